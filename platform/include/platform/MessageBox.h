@@ -1,0 +1,37 @@
+// Modal message boxes for the engine and the game.
+//
+// Tests and headless runs must never block on a dialog: a hook installed with
+// SetMessageBoxHook answers every box instead of the user, and without a display
+// the text goes to stderr and the default answer is returned.
+#pragma once
+
+namespace platform {
+
+enum class MessageBoxButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MessageBoxIcon { None, Information, Warning, Error, Question };
+enum class MessageBoxResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+struct MessageBoxRequest {
+  const char* text;
+  const char* caption;
+  MessageBoxButtons buttons;
+  MessageBoxIcon icon;
+};
+
+// Answers a box in place of the user. Returns the button "pressed".
+using MessageBoxHook = MessageBoxResult (*)(const MessageBoxRequest& request, void* userData);
+
+// Installs (or, with null, removes) the hook; returns the previous one.
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook, void* userData = nullptr);
+
+// The answer a box gets when nobody can answer it: the first button
+// (Ok, Yes, Retry or Abort).
+MessageBoxResult DefaultMessageBoxResult(MessageBoxButtons buttons);
+
+// Shows a modal box without owner window and returns the button chosen.
+MessageBoxResult ShowMessageBox(const MessageBoxRequest& request);
+
+// True when a graphical display is reachable (DISPLAY or WAYLAND_DISPLAY set).
+bool HasDisplay();
+
+}  // namespace platform
