@@ -11,6 +11,8 @@ PACKAGES=(
   zlib1g-dev libminizip-dev libpng-dev libjpeg62-turbo-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri mesa-utils
   xvfb xauth
+  libx11-dev libglx-dev
+  tzdata
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 #include "Ostbase.h"
 
+#include <climits>
 #include <new>
 
 extern "C" {
@@ -44,13 +45,14 @@ class OSTBASE_API OstbaseObject {
  public:
   virtual ~OstbaseObject() {}
 
+  // The library heap counts in int; a larger request fails instead of wrapping.
   static void* operator new(size_t size) {
-    void* p = OstbaseAlloc(static_cast<int>(size));
+    void* p = size <= static_cast<size_t>(INT_MAX) ? OstbaseAlloc(static_cast<int>(size)) : nullptr;
     if (!p) throw std::bad_alloc();
     return p;
   }
   static void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    return OstbaseAlloc(static_cast<int>(size));
+    return size <= static_cast<size_t>(INT_MAX) ? OstbaseAlloc(static_cast<int>(size)) : nullptr;
   }
   static void* operator new(size_t, void* where) noexcept { return where; }
   static void operator delete(void* p) noexcept { OstbaseDealloc(p); }

@@ -33,6 +33,11 @@ class OSTBASE_API VString {
   VString& operator+=(char c);
   VString& operator+=(double value);
 
+  // Byte-wise and case-sensitive. Equality: false for a null text, else true
+  // when both texts are equal (a string without buffer equals ""). Inequality:
+  // true for a null text or when this string has no buffer, else true when the
+  // texts differ. Comparing with another string compares with its raw pointer
+  // (null without buffer).
   bool operator==(const char* text) const;
   bool operator==(char* text) const { return *this == static_cast<const char*>(text); }
   bool operator==(const VString& other) const;
@@ -43,7 +48,8 @@ class OSTBASE_API VString {
   // The text, or the shared empty text without buffer; never null.
   operator const char*() const { return AsChar(); }
   const char* AsChar() const { return m_pString ? m_pString : s_EmptyString; }
-  // The raw buffer; null without buffer.
+  // The raw buffer; null without buffer. Note that a non-const string converts
+  // through this one, so read through AsChar where the string may be empty.
   operator char*() { return m_pString; }
   char* GetChar() { return m_pString; }
 
@@ -62,12 +68,17 @@ class OSTBASE_API VString {
   void ConvertToLocale();
   void ConvertFromLocale();
 
-  // printf-style formatting; returns the new length. An empty result empties
-  // the string and returns 0.
+  // printf-style formatting with '.' as decimal point whatever the process
+  // locale; returns the new length. An empty result (or a format the C library
+  // refuses) leaves the string holding "" and returns 0. Only when no work
+  // buffer can be allocated for a long result does the string keep its text.
   int Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
   int FormatArgList(const char* format, va_list args);
-  // Format with the extra "%h" conversion: "%f" with trailing zeros (and a
-  // trailing point) removed.
+  // Format with the extra "%h" conversion: "%f" with the same flags, width and
+  // precision, then the trailing zeros of the fraction and a trailing point
+  // removed ("%h" of 2.0 is "2"). A directive runs from '%' to the first of
+  // "cCdiouxXeEfgGnpsSh", so "%hd" is "%h" followed by 'd'; "%%" is a literal
+  // percent sign. An empty result behaves as in Format.
   int FormatEx(const char* format, ...);
 
   // True when the whole text matches the pattern ('*' any run, '?' one character).
@@ -96,8 +107,14 @@ class OSTBASE_API VString {
   bool GetVar(unsigned short& out);
   bool GetVar(unsigned int& out);
   bool GetVar(unsigned long& out);
-  // Parses the whole text by type letter (b c C s S i I l L f d).
+  // Parses the whole text by type letter (b c C s S i I l L f d); leading and
+  // trailing blanks are allowed, 'l'/'L' may end an l or L, 'f'/'F' an f or
+  // d. Ranges are those of the Windows types (long is 32 bits). Out of range:
+  // false and out untouched; trailing garbage: false after out was written.
+  // For f and d the locale's decimal separator in the text becomes '.'.
   bool NumericParse(void* out, char typeLetter);
+  // The text becomes the number with 16 significant digits ("2", "0.5",
+  // "1.e+020" for 1e20, "5.e-002" for 0.05).
   void VarToString(double value);
   static bool Match(const char* pattern, const char* text);
   static bool Scan(const char*& pattern, const char*& text);

@@ -1,0 +1,143 @@
+// VArchive throughput: writing and reading 100000 small objects (a class tag
+// index and 10 bytes of values each) in memory, beside a plain memcpy of the
+// same bytes as the reference for what moving them costs at all.
+#include "VArchive.h"
+#include "VType.h"
+#include "VTypeManager.h"
+#include "filesys/IVFileStream.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kObjects = 100000;
+constexpr int kBufferSize = 4096;
+
+VModule g_benchModule = {1,       1,       "ArchiveBench", "Bench", "archive benchmark",
+                         nullptr, nullptr, nullptr,        nullptr, nullptr,
+                         nullptr, nullptr};
+
+class BenchItem : public VTypedObject {
+  V_DECLARE_SERIAL(BenchItem)
+ public:
+  void Serialize(VArchive& ar) override {
+    if (ar.IsLoading()) {
+      ar >> id >> weight >> flags;
+    } else {
+      ar << id << weight << flags;
+    }
+  }
+  int id = 0;
+  float weight = 0.0f;
+  short flags = 0;
+};
+V_IMPLEMENT_SERIAL(BenchItem, VTypedObject, 1, &g_benchModule)
+
+class VectorOutStream : public IVFileOutStream {
+ public:
+  void Close() override {}
+  int Write(const void* data, int size) override {
+    const char* p = static_cast<const char*>(data);
+    bytes.insert(bytes.end(), p, p + size);
+    return size;
+  }
+  void Flush() override {}
+  const char* GetFileName() override { return "bench"; }
+  std::vector<char> bytes;
+};
+
+class SpanInStream : public IVFileInStream {
+ public:
+  explicit SpanInStream(const std::vector<char>& bytes) : m_bytes(bytes) {}
+  void Close() override {}
+  int Read(void* buffer, int size) override {
+    size_t n = std::min(static_cast<size_t>(size), m_bytes.size() - m_pos);
+    std::memcpy(buffer, m_bytes.data() + m_pos, n);
+    m_pos += n;
+    return static_cast<int>(n);
+  }
+  int SetPos(int, int) override { return 0; }
+  int GetPos() override { return static_cast<int>(m_pos); }
+  int GetSize() override { return static_cast<int>(m_bytes.size()); }
+  const char* GetFileName() override { return "bench"; }
+
+ private:
+  const std::vector<char>& m_bytes;
+  size_t m_pos = 0;
+};
+
+std::vector<BenchItem> MakeItems() {
+  std::vector<BenchItem> items(kObjects);
+  for (int i = 0; i < kObjects; ++i) {
+    items[i].id = i;
+    items[i].weight = static_cast<float>(i) * 0.25f;
+    items[i].flags = static_cast<short>(i & 0x7FFF);
+  }
+  return items;
+}
+
+std::vector<char> WriteAll(const std::vector<BenchItem>& items) {
+  VectorOutStream out;
+  out.bytes.reserve(static_cast<size_t>(kObjects) * 14 + 64);
+  VArchive ar("bench", &out, nullptr, kBufferSize);
+  for (const BenchItem& item : items) ar << &item;
+  ar.Close();
+  return std::move(out.bytes);
+}
+
+void SetThroughput(benchmark::State& state, size_t bytesPerIteration) {
+  double total = static_cast<double>(bytesPerIteration) * static_cast<double>(state.iterations());
+  state.SetBytesProcessed(static_cast<int64_t>(total));
+  state.counters["MB"] = benchmark::Counter(total / 1e6, benchmark::Counter::kIsRate);
+}
+
+void BM_ArchiveWriteObjects(benchmark::State& state) {
+  std::vector<BenchItem> items = MakeItems();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::vector<char> out = WriteAll(items);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  SetThroughput(state, bytes);
+}
+BENCHMARK(BM_ArchiveWriteObjects)->Unit(benchmark::kMillisecond);
+
+void BM_ArchiveReadObjects(benchmark::State& state) {
+  const std::vector<char> bytes = WriteAll(MakeItems());
+  VTypeManager types;
+  types.RegisterModule(&g_benchModule);
+  std::vector<VTypedObject*> read;
+  read.reserve(kObjects);
+  for (auto _ : state) {
+    SpanInStream in(bytes);
+    VArchive ar("bench", &in, &types, kBufferSize);
+    for (int i = 0; i < kObjects; ++i) read.push_back(ar.ReadObject(BenchItem::GetClassTypeId()));
+    ar.Close();
+    state.PauseTiming();
+    for (VTypedObject* o : read) delete o;
+    read.clear();
+    state.ResumeTiming();
+  }
+  SetThroughput(state, bytes.size());
+}
+BENCHMARK(BM_ArchiveReadObjects)->Unit(benchmark::kMillisecond);
+
+// The reference: the same number of bytes moved by one memcpy.
+void BM_MemcpySameBytes(benchmark::State& state) {
+  const std::vector<char> bytes = WriteAll(MakeItems());
+  std::vector<char> copy(bytes.size());
+  for (auto _ : state) {
+    std::memcpy(copy.data(), bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  SetThroughput(state, bytes.size());
+}
+BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,200 @@
+// Mounts arbitrary bytes as a zip archive and reads everything it lists: the
+// folder view (VFSZipDir over an in-memory file, with a parent that can open
+// the archive again for more handles) and the zip stream manager (over the
+// same bytes in a temporary file). Nothing may crash or read out of bounds;
+// reads never return negative counts.
+#include "filesys/IVFileStream.h"
+#include "filesys/VFSZipDir.h"
+#include "filesys/VZipFileStreamManager.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class MemoryFile : public VFile {
+ public:
+  explicit MemoryFile(const std::string* bytes) : bytes_(bytes) {}
+  ~MemoryFile() override { Close(); }
+  int Open(const char*, int) override { return 0; }
+  long Read(void* buffer, int size) override {
+    if (!open_ || size <= 0) return 0;
+    size_t left = bytes_->size() - pos_;
+    size_t n = left < static_cast<size_t>(size) ? left : static_cast<size_t>(size);
+    std::memcpy(buffer, bytes_->data() + pos_, n);
+    pos_ += n;
+    return static_cast<long>(n);
+  }
+  int Write(const void*, int) override { return 0; }
+  long GetSize() override { return static_cast<long>(bytes_->size()); }
+  long GetPos() override { return static_cast<long>(pos_); }
+  void SetPos(long offset, SeekPosition origin) override {
+    long size = GetSize();
+    long target = origin == SP_BEGIN     ? offset
+                  : origin == SP_CURRENT ? static_cast<long>(pos_) + offset
+                                         : size - offset;
+    if (target < 0) target = 0;
+    if (target > size) target = size;
+    pos_ = static_cast<size_t>(target);
+  }
+  void Close() override {
+    if (!open_) return;
+    open_ = false;
+    NotifyFileClosed();
+  }
+  int IsOpen() override { return open_ ? 1 : 0; }
+  int Eof() override { return pos_ >= bytes_->size() ? 1 : 0; }
+  void Flush() override {}
+  void Rewind() override { pos_ = 0; }
+  int SetEndOfFile() override { return 0; }
+
+ private:
+  const std::string* bytes_;
+  size_t pos_ = 0;
+  bool open_ = true;
+};
+
+// Holds the archive "\fuzz.zip"; every open gives a fresh file over it.
+class MemoryFileSystem : public VFileSystem {
+ public:
+  explicit MemoryFileSystem(const std::string* bytes) : bytes_(bytes) {}
+  int MkDir(const char*, char**, int*) override { return 0; }
+  int RmDir(const char*, char**, int*) override { return 0; }
+  int ChDir(const char*, char**, int*) override { return 0; }
+  VFile* OpenFile(const char* path, int, char**, int*) override {
+    if (!path || std::strcmp(path, "\\fuzz.zip") != 0) return nullptr;
+    auto* f = new MemoryFile(bytes_);
+    f->SetParentFileSystem(this);
+    return f;
+  }
+  int RemoveFile(const char*, char**, int*) override { return 0; }
+  int Rename(const char*, const char*, char**, int*) override { return 0; }
+  VFileFindData* FindFirst(const char*, char**, int*) override { return nullptr; }
+  int GetOpenedFilesCtr() override { return 0; }
+
+ private:
+  const std::string* bytes_;
+};
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// Reads a member in a few ways; the results must be sane byte counts.
+void Exercise(VFile* f) {
+  char buf[1024];
+  long total = 0;
+  for (int i = 0; i < 64; ++i) {
+    long n = f->Read(buf, sizeof(buf));
+    Check(n >= 0 && n <= static_cast<long>(sizeof(buf)));
+    if (n == 0) break;
+    total += n;
+  }
+  (void)total;
+  f->GetSize();
+  f->SetPos(3, VFile::SP_END);
+  f->SetPos(1, VFile::SP_BEGIN);
+  Check(f->Read(buf, 16) >= 0);
+  f->Eof();
+  f->Rewind();
+}
+
+void MountAndRead(const std::string& bytes) {
+  MemoryFileSystem parent(&bytes);
+  VFSZipDir dir;
+  if (!dir.Initialize("\\fuzz.zip", parent.OpenFile("\\fuzz.zip", 1, nullptr, nullptr), &parent)) {
+    return;
+  }
+  std::vector<std::string> names;
+  std::vector<std::string> patterns = {"\\*", "\\*.*"};
+  for (size_t p = 0; p < patterns.size() && p < 8; ++p) {
+    VFileFindData* found = dir.FindFirst(patterns[p].c_str(), nullptr, nullptr);
+    if (!found) continue;
+    int guard = 0;
+    do {
+      std::string folder = patterns[p].substr(0, patterns[p].rfind('\\'));
+      std::string name = folder + "\\" + found->m_szName;
+      if (names.size() < 32) names.push_back(name);
+      if (std::strchr(found->m_szName, '.') == nullptr && patterns.size() < 8) {
+        patterns.push_back(name + "\\*");
+      }
+    } while (found->Next() && ++guard < 64);
+    delete found;
+  }
+  // Several members open at once take further handles from the parent.
+  std::vector<VFile*> open;
+  for (const std::string& name : names) {
+    char* rest = nullptr;
+    int error = 0;
+    dir.ChDir(name.c_str(), &rest, &error);
+    VFile* f = dir.OpenFile(name.c_str(), VFILE_READ, &rest, &error);
+    if (!f) continue;
+    Exercise(f);
+    if (open.size() < 5) {
+      open.push_back(f);
+    } else {
+      delete f;
+    }
+  }
+  for (VFile* f : open) {
+    f->Close();
+    delete f;
+  }
+  // Unmount with one member still open.
+  VFile* last =
+      names.empty() ? nullptr : dir.OpenFile(names[0].c_str(), VFILE_READ, nullptr, nullptr);
+  dir.DeInitialize();
+  delete last;
+
+  // The stream manager reads the same bytes from disk.
+  static struct TempFile {
+    TempFile() {
+      char tmpl[] = "/tmp/tarvex_zipfuzz_XXXXXX";
+      int fd = mkstemp(tmpl);
+      if (fd >= 0) {
+        close(fd);
+        path = tmpl;
+      }
+    }
+    ~TempFile() {
+      if (!path.empty()) unlink(path.c_str());
+    }
+    std::string path;
+  } temp;
+  const std::string& path = temp.path;
+  if (path.empty()) return;
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+  std::string enginePath = "C:" + path;
+  VZipFileStreamManager zip;
+  if (!zip.SetDataDirectory(0, enginePath.c_str())) return;
+  for (const std::string& name : names) {
+    IVFileInStream* in = zip.Open(name.c_str() + 1);
+    if (!in) continue;
+    char buf[512];
+    for (int i = 0; i < 32; ++i) {
+      int n = in->Read(buf, sizeof(buf));
+      Check(n >= 0 && n <= static_cast<int>(sizeof(buf)));
+      if (n == 0) break;
+    }
+    in->SetPos(7, 2);
+    in->SetPos(0, 0);
+    Check(in->Read(buf, 8) >= 0);
+    in->Close();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  MountAndRead(std::string(reinterpret_cast<const char*>(data), size));
+  return 0;
+}

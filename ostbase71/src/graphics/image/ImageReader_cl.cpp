@@ -1,0 +1,32 @@
+#include "graphics/image/ImageReader_cl.h"
+
+#include "graphics/image/BMPReader_cl.h"
+#include "graphics/image/DDSReader_cl.h"
+#include "graphics/image/PCXReader_cl.h"
+#include "graphics/image/TEXReader_cl.h"
+#include "graphics/image/TGAReader_cl.h"
+
+ImageReader_cl::~ImageReader_cl() {}
+
+long ImageReader_cl::UnpackRawMaps(Image_cl* /*image*/) {
+  return IMAGE_ERR_RAW_NOT_DECODABLE;
+}
+
+ImageReader_cl* ImageReader_cl::CreateReader(ImageFileType_e type) {
+  switch (type) {
+    case IMAGE_FILE_TEX:
+      return new TEXReader_cl;
+    case IMAGE_FILE_BMP:
+      return new BMPReader_cl;
+    case IMAGE_FILE_PCX:
+      return new PCXReader_cl;
+    case IMAGE_FILE_TGA:
+      return new TGAReader_cl;
+    case IMAGE_FILE_DDS:
+      return new DDSReader_cl;
+    default:
+      // T24 has no reader; TIFF and DEM readers are not part of this library
+      // build yet.
+      return nullptr;
+  }
+}

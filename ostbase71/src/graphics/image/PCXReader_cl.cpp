@@ -1,0 +1,166 @@
+// PCX files: a 128-byte header, run-length encoded rows (planes one after the
+// other within a row) and an optional 256-colour palette ending the file,
+// marked by the byte 12 769 bytes before the end.
+#include "graphics/image/PCXReader_cl.h"
+
+#include "filesys/IVFileStream.h"
+#include "graphics/image/ImageFileIO.h"
+
+#include <cstdlib>
+#include <cstring>
+
+using image_io::HeapBlock;
+
+namespace {
+
+constexpr int kHeaderBytes = 128;
+constexpr int kPaletteBlockBytes = 769;
+
+struct PcxHeader {
+  long width;
+  long height;
+  int planes;
+  int64_t bytesPerLine;
+  int paletteInfo;
+  bool hasPalette;
+  unsigned char palette[kPaletteBlockBytes];
+  int64_t dataBytes;
+};
+
+long ReadHeader(IVFileInStream* stream, PcxHeader* h) {
+  unsigned char b[kHeaderBytes];
+  if (!image_io::ReadExact(stream, b, kHeaderBytes)) return IMAGE_ERR_DAMAGED;
+  if (b[0] != 10 || b[1] < 5 || b[2] != 1 || b[3] != 8) return IMAGE_ERR_UNSUPPORTED;
+  h->width = static_cast<long>(image_io::U16(b + 8)) - image_io::U16(b + 4) + 1;
+  h->height = static_cast<long>(image_io::U16(b + 10)) - image_io::U16(b + 6) + 1;
+  h->planes = b[65];
+  h->bytesPerLine = image_io::U16(b + 66);
+  h->paletteInfo = image_io::U16(b + 68);
+  const int64_t fileSize = stream->GetSize();
+  h->hasPalette = false;
+  std::memset(h->palette, 0, sizeof(h->palette));
+  if (fileSize >= kPaletteBlockBytes &&
+      stream->SetPos(static_cast<int>(fileSize - kPaletteBlockBytes), 0) &&
+      image_io::ReadExact(stream, h->palette, kPaletteBlockBytes)) {
+    h->hasPalette = h->palette[0] == 12;
+  }
+  h->dataBytes = fileSize - kHeaderBytes - (h->hasPalette ? kPaletteBlockBytes : 0);
+  if (h->dataBytes < 0) return IMAGE_ERR_DAMAGED;
+  if (h->width < 1 || h->height < 1) return IMAGE_ERR_DAMAGED;
+  return 0;
+}
+
+// Run-length decoding over one input block: a byte below 192 is a value, a
+// byte of 192 or more repeats the next byte by its low 6 bits. Values a run
+// gives beyond the count asked for are dropped.
+class PcxDecoder {
+ public:
+  PcxDecoder(const unsigned char* in, int64_t size) : m_in(in), m_size(size) {}
+
+  // Calls put(x, value) for x = 0 .. count - 1; false when the input ends first.
+  template <typename Put>
+  bool Decode(int64_t count, Put put) {
+    int64_t x = 0;
+    while (x < count) {
+      if (m_pos >= m_size) return false;
+      unsigned value = m_in[m_pos++];
+      unsigned run = 1;
+      if (value >= 192) {
+        if (m_pos >= m_size) return false;
+        run = value & 0x3F;
+        value = m_in[m_pos++];
+      }
+      for (unsigned k = 0; k < run && x < count; ++k) put(x++, value);
+    }
+    return true;
+  }
+  // Steps over the line padding in the input.
+  void Skip(int64_t bytes) { m_pos += bytes; }
+
+ private:
+  const unsigned char* m_in;
+  int64_t m_size;
+  int64_t m_pos = 0;
+};
+
+}  // namespace
+
+long PCXReader_cl::LoadHeader(IVFileInStream* stream, long* width, long* height,
+                              long* bitsPerPixel) {
+  if (!stream) return IMAGE_ERR_NO_STREAM;
+  PcxHeader h;
+  long r = ReadHeader(stream, &h);
+  if (r != 0) return r;
+  if (width) *width = h.width;
+  if (height) *height = h.height;
+  if (bitsPerPixel) *bitsPerPixel = h.planes * 8;
+  return 0;
+}
+
+long PCXReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
+  if (!stream) return IMAGE_ERR_NO_STREAM;
+  PcxHeader h;
+  long r = ReadHeader(stream, &h);
+  if (r != 0) return r;
+  // Four planes have no defined meaning for this reader.
+  if (h.planes == 4) return IMAGE_ERR_UNSUPPORTED;
+  enum { kPalette, kGrey, kRgb } mode;
+  if (h.hasPalette) {
+    if (h.planes != 1) return IMAGE_ERR_DAMAGED;
+    mode = kPalette;
+  } else if (h.planes == 1 && h.paletteInfo == 2) {
+    mode = kGrey;
+  } else if (h.planes == 3) {
+    mode = kRgb;
+  } else {
+    return IMAGE_ERR_DAMAGED;
+  }
+  const int64_t w = h.width;
+  const int64_t ht = h.height;
+  if (h.bytesPerLine < w) return IMAGE_ERR_DAMAGED;
+  const int64_t mapBytes = image_io::MapBytes(w, ht, 3);
+  if (mapBytes < 0) return IMAGE_ERR_OUT_OF_MEMORY;
+  // Two input bytes give at most 63 values.
+  if ((h.dataBytes / 2 + 1) * 63 < w * ht * h.planes) return IMAGE_ERR_DAMAGED;
+
+  HeapBlock data(static_cast<char*>(std::malloc(static_cast<size_t>(h.dataBytes + 1))));
+  HeapBlock map(image_io::AllocZeroed(mapBytes));
+  if (!data.get() || !map.get()) return IMAGE_ERR_OUT_OF_MEMORY;
+  if (!stream->SetPos(kHeaderBytes, 0) || !image_io::ReadExact(stream, data.get(), h.dataBytes)) {
+    return IMAGE_ERR_DAMAGED;
+  }
+  PcxDecoder decoder(data.bytes(), h.dataBytes);
+  const unsigned char* pal = h.palette + 1;
+  const int64_t padding = h.bytesPerLine - w;
+  for (int64_t y = 0; y < ht; ++y) {
+    unsigned char* row = map.bytes() + y * w * 3;
+    bool ok = true;
+    if (mode == kRgb) {
+      for (int p = 0; p < 3 && ok; ++p) {
+        ok = decoder.Decode(w, [row, p](int64_t x, unsigned v) {
+          row[3 * x + 2 - p] = static_cast<unsigned char>(v);
+        });
+        decoder.Skip(padding);
+      }
+    } else {
+      const bool grey = mode == kGrey;
+      ok = decoder.Decode(w, [row, pal, grey](int64_t x, unsigned v) {
+        unsigned char* px = row + 3 * x;
+        if (grey) {
+          px[0] = px[1] = px[2] = static_cast<unsigned char>(v);
+        } else {
+          px[0] = pal[3 * v + 2];
+          px[1] = pal[3 * v + 1];
+          px[2] = pal[3 * v];
+        }
+      });
+      decoder.Skip(padding);
+    }
+    if (!ok) return IMAGE_ERR_DAMAGED;  // the rows stop short of the image
+  }
+
+  r = image->AddColorMap(h.width, h.height, COLOR_DEPTH_24BPP, map.get());
+  if (r != 0) return r;
+  image->GenMipMaps() = 1;
+  return 0;
+}

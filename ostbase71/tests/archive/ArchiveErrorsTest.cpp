@@ -1,0 +1,187 @@
+// Damaged and foreign streams: each gives the archive's exception with its
+// code, never a read outside the buffer (the tests run under ASan).
+#include "archive/ArchiveTestClasses.h"
+#include "archive/ArchiveTestStreams.h"
+#include "VSenderReceiver.h"
+
+#include <gtest/gtest.h>
+
+namespace archtest {
+namespace {
+
+// Reads one object (of wanted, may be null) after `prefix` objects of any
+// class; returns the code of the VArchiveException, or -1 when none came.
+int CodeOfRead(const Bytes& bytes, VTypeManager* types, const VType* wanted, int prefix = 0) {
+  MemoryInStream in(bytes);
+  VArchive ar("damaged.archive", &in, types, 16);
+  try {
+    for (int i = 0; i < prefix; ++i) ar.ReadObject(nullptr);
+    ar.ReadObject(wanted);
+  } catch (const VArchiveException& e) {
+    EXPECT_STREQ(e.m_sArchiveName.AsChar(), "damaged.archive");
+    ar.Abort();
+    return e.m_iCode;
+  }
+  ar.Close();
+  return -1;
+}
+
+struct DamageCase {
+  const char* name;
+  Bytes bytes;
+  const VType* wanted;
+  int prefix;  // objects read successfully before the one that fails
+  int code;
+};
+
+TEST(ArchiveErrors, DamagedStreamsThrowTheirCodes) {
+  TestTypes t;
+  const VType* leaf = ArchLeaf::GetClassTypeId();
+  const Bytes kLeaf = Cat({NewClassTag("ArchLeaf", 2), U32(42)});  // class 1, object 2
+  const DamageCase kCases[] = {
+      {"schema differs from the class record", Cat({NewClassTag("ArchLeaf", 9), U32(42)}), nullptr,
+       0, VArchiveException::BadSchema},
+      {"unknown class", Cat({NewClassTag("NoSuchClass", 1), U32(42)}), nullptr, 0,
+       VArchiveException::BadClass},
+      {"wrong class requested", kLeaf, ArchOther::GetClassTypeId(), 0, VArchiveException::BadClass},
+      {"base class where a derived one is requested", kLeaf, ArchDerivedLeaf::GetClassTypeId(), 0,
+       VArchiveException::BadClass},
+      {"back-reference of the wrong class", Cat({kLeaf, U32(2)}), ArchOther::GetClassTypeId(), 1,
+       VArchiveException::BadClass},
+      {"class name of 64 bytes", Cat({U32(0xFFFFFFFFu), U16(1), U16(64), Bytes(64, 'A')}), nullptr,
+       0, VArchiveException::BadClass},
+      {"class name cut short", Cat({U32(0xFFFFFFFFu), U16(2), U16(8), Text("Arch")}), nullptr, 0,
+       VArchiveException::BadClass},
+      {"class name with a zero byte",
+       Cat({U32(0xFFFFFFFFu), U16(2), U16(9), Text("ArchLeaf"), Bytes{0}}), nullptr, 0,
+       VArchiveException::BadClass},
+      {"class index 0", Cat({U32(0x80000000u), U32(42)}), nullptr, 0, VArchiveException::BadIndex},
+      {"class index not yet read", Cat({kLeaf, U32(0x80000005u)}), nullptr, 1,
+       VArchiveException::BadIndex},
+      {"object index not yet read", U32(7), nullptr, 0, VArchiveException::BadIndex},
+      {"object index naming a class", Cat({kLeaf, U32(1)}), nullptr, 1,
+       VArchiveException::BadIndex},
+      {"class index naming an object", Cat({kLeaf, U32(0x80000002u), U32(1)}), nullptr, 1,
+       VArchiveException::BadIndex},
+      {"stream ends inside a tag", Bytes{0xFF, 0xFF}, nullptr, 0, VArchiveException::EndOfFile},
+      {"stream ends inside the object's values", Cat({NewClassTag("ArchLeaf", 2), Bytes{1, 2}}),
+       nullptr, 0, VArchiveException::EndOfFile},
+      {"string longer than the stream",
+       Cat({NewClassTag("ArchNode", 1), U32(1), U32(1000), Text("abc")}), nullptr, 0,
+       VArchiveException::EndOfFile},
+      {"string length near 2^31",
+       Cat({NewClassTag("ArchNode", 1), U32(1), U32(0x7FFFFFFFu), Text("abc")}), nullptr, 0,
+       VArchiveException::EndOfFile},
+      {"empty stream", Bytes{}, leaf, 0, VArchiveException::EndOfFile},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CodeOfRead(c.bytes, &t.types, c.wanted, c.prefix), c.code);
+  }
+}
+
+TEST(ArchiveErrors, DerivedClassIsAcceptedWhereItsBaseIsRequested) {
+  TestTypes t;
+  ArchDerivedLeaf d;
+  d.value = 4;
+  Bytes bytes = Save([&](VArchive& ar) { ar << &d << &d; }, &t.types);
+  Load(
+      bytes,
+      [](VArchive& ar) {
+        VTypedObject* o = ar.ReadObject(ArchLeaf::GetClassTypeId());
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(static_cast<ArchLeaf*>(o)->value, 4);
+        EXPECT_EQ(ar.ReadObject(ArchLeaf::GetClassTypeId()), o);
+      },
+      &t.types);
+}
+
+TEST(ArchiveErrors, RefTargetRequestedWhereTheStreamHoldsASenderReceiver) {
+  TestTypes t;
+  VSenderReceiver sender;
+  Bytes bytes = Save([&](VArchive& ar) { ar << &sender; }, &t.types);
+  MemoryInStream in(bytes);
+  VArchive ar("scene", &in, &t.types, 64);
+  try {
+    ar.ReadObject(VRefTarget::GetClassTypeId());
+    ADD_FAILURE() << "no exception";
+  } catch (const VArchiveException& e) {
+    EXPECT_EQ(e.m_iCode, VArchiveException::BadClass);
+  }
+  ar.Abort();
+}
+
+TEST(ArchiveErrors, WithoutTypeManagerNoClassCanBeRead) {
+  TestTypes t;
+  ArchLeaf leaf;
+  Bytes bytes = Save([&](VArchive& ar) { ar << &leaf; }, &t.types);
+  EXPECT_EQ(CodeOfRead(bytes, nullptr, nullptr), VArchiveException::BadClass);
+}
+
+TEST(ArchiveErrors, UnserializableClassIsRefusedBeforeAnythingIsWritten) {
+  TestTypes t;
+  ArchUnserializable object;
+  MemoryOutStream out;
+  VArchive ar("out", &out, &t.types, 64);
+  EXPECT_THROW(ar << &object, VNotSupportedException);
+  EXPECT_EQ(ar.Close(), 1);
+  EXPECT_TRUE(out.bytes.empty());
+
+  // Requesting the class while reading is refused the same way.
+  MemoryInStream in(U32(0));
+  VArchive reader("in", &in, &t.types, 64);
+  EXPECT_THROW(reader.ReadObject(ArchUnserializable::GetClassTypeId()), VNotSupportedException);
+  reader.Abort();
+}
+
+TEST(ArchiveErrors, ClassWithoutCreateFunctionGivesMemoryException) {
+  TestTypes t;
+  MemoryInStream in(NewClassTag("ArchNotCreatable", 1));
+  VArchive ar("in", &in, &t.types, 64);
+  EXPECT_THROW(ar.ReadObject(nullptr), VMemoryException);
+  ar.Abort();
+}
+
+TEST(ArchiveErrors, ObjectReferenceWhereOnlyAClassTagMayStand) {
+  TestTypes t;
+  MemoryInStream in(U32(0));
+  VArchive ar("in", &in, &t.types, 64);
+  try {
+    ar.SerializeClass(ArchLeaf::GetClassTypeId());
+    ADD_FAILURE() << "no exception";
+  } catch (const VArchiveException& e) {
+    EXPECT_EQ(e.m_iCode, VArchiveException::BadIndex);
+  }
+  ar.Abort();
+}
+
+TEST(ArchiveErrors, NestingBeyondTheReadLimitIsRefusedNotOverflowingTheStack) {
+  TestTypes t;
+  // Each node's first reference is a new node of the same class: 100000
+  // levels deep, far more than any real graph.
+  Bytes bytes = Cat({NewClassTag("ArchNode", 1), U32(0), U32(0)});
+  for (int i = 0; i < 100000; ++i) {
+    Bytes level = Cat({U32(0x80000001u), U32(0), U32(0)});
+    bytes.insert(bytes.end(), level.begin(), level.end());
+  }
+  EXPECT_EQ(CodeOfRead(bytes, &t.types, nullptr), VArchiveException::Generic);
+}
+
+TEST(ArchiveErrors, ExceptionsCopyCodeAndName) {
+  VArchiveException e(VArchiveException::BadSchema, "a.archive");
+  VArchiveException copy(e);
+  VArchiveException assigned;
+  EXPECT_EQ(assigned.m_iCode, 0);
+  assigned = copy;
+  EXPECT_EQ(assigned.m_iCode, 7);
+  EXPECT_STREQ(assigned.m_sArchiveName.AsChar(), "a.archive");
+  char text[8] = "keep";
+  EXPECT_EQ(e.GetErrorMessage(text, sizeof(text), nullptr), 0);
+  EXPECT_STREQ(text, "keep");
+  EXPECT_THROW(VThrowArchiveException(5, nullptr), VArchiveException);
+  EXPECT_THROW(VThrowMemoryException(), VMemoryException);
+  EXPECT_THROW(VThrowNotSupportedException(), VNotSupportedException);
+}
+
+}  // namespace
+}  // namespace archtest

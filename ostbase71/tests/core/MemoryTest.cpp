@@ -1,0 +1,297 @@
+#include "OstbaseMemory.h"
+
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(OstbaseHeap, ZeroSizeAndNullBehaveAsTheCRuntime) {
+  void* block = OstbaseAlloc(0);  // malloc(0): null or a block that may be freed
+  OstbaseDealloc(block);
+  OstbaseDealloc(nullptr);
+  SVFree(nullptr);
+  OGWFree(nullptr);
+  EXPECT_EQ(OstbaseAlloc(-1), nullptr);
+  EXPECT_EQ(OstbaseAlloc(INT_MIN), nullptr);
+}
+
+TEST(OstbaseHeap, BlocksAreUsableAndFreedByEveryName) {
+  for (void (*release)(void*) : {&OstbaseDealloc, &SVFree, &OGWFree}) {
+    auto* bytes = static_cast<unsigned char*>(OstbaseAlloc(64));
+    ASSERT_NE(bytes, nullptr);
+    for (int i = 0; i < 64; ++i) bytes[i] = static_cast<unsigned char>(i);
+    release(bytes);
+  }
+}
+
+int g_destroyed = 0;
+
+class HeapBase : public OstbaseObject {
+ public:
+  ~HeapBase() override { ++g_destroyed; }
+};
+
+class LargeDerived : public HeapBase {
+ public:
+  ~LargeDerived() override { ++g_destroyed; }
+  char payload[4096] = {};
+};
+
+// Deleting through the base goes through the class's own delete: under
+// AddressSanitizer a block from OstbaseAlloc released with the global delete
+// would be reported as a mismatch.
+TEST(OstbaseHeap, DerivedObjectDeletedThroughBasePointer) {
+  g_destroyed = 0;
+  OstbaseObject* object = new LargeDerived;
+  static_cast<LargeDerived*>(object)->payload[4095] = 'x';
+  delete object;
+  EXPECT_EQ(g_destroyed, 2);
+
+  HeapBase* nothrow = new (std::nothrow) LargeDerived;
+  ASSERT_NE(nothrow, nullptr);
+  delete nothrow;
+  EXPECT_EQ(g_destroyed, 4);
+}
+
+// Larger than the int the library heap counts in: the request must fail
+// rather than wrap to a small block that the constructor would overrun.
+class BeyondIntSize : public OstbaseObject {
+ public:
+  unsigned char bytes[(size_t{1} << 32) + 64];
+};
+
+TEST(OstbaseHeap, ObjectLargerThanAnIntIsRefused) {
+  BeyondIntSize* object = new (std::nothrow) BeyondIntSize;
+  EXPECT_EQ(object, nullptr);
+  delete object;
+  EXPECT_THROW(delete new BeyondIntSize, std::bad_alloc);
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class DebugFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = fs::path(testing::TempDir()) /
+            ("debugfile_" + std::to_string(::getpid()) + "_" +
+             testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override {
+    SVDebugClose();
+    fs::remove_all(m_dir);
+  }
+  std::string PathOf(const char* name) { return (m_dir / name).string(); }
+  fs::path m_dir;
+};
+
+TEST_F(DebugFileTest, FlagOneFlushesEveryPrint) {
+  std::string path = PathOf("debug.txt");
+  SVDebugOpen(path.data(), 1);
+  SVDebugPrint(const_cast<char*>("value %d;"), 7);
+  EXPECT_EQ(ReadFile(path), "value 7;");  // on disk while the file is open
+  SVDebugPrint(const_cast<char*>("%s"), "no newline");
+  EXPECT_EQ(ReadFile(path), "value 7;no newline");
+  SVDebugClose();
+}
+
+TEST_F(DebugFileTest, OpenTruncatesAndCloseWritesEverything) {
+  std::string path = PathOf("debug.txt");
+  { std::ofstream(path) << "old text that must go"; }
+  SVDebugOpen(path.data(), 0);
+  SVDebugPrint(const_cast<char*>("a\r\n"));
+  SVDebugFlush();
+  EXPECT_EQ(ReadFile(path), "a\r\n");  // binary: the line end stays as written
+  SVDebugClose();
+  EXPECT_EQ(ReadFile(path), "a\r\n");
+}
+
+TEST_F(DebugFileTest, PrintsWithoutAnOpenFileDoNothing) {
+  SVDebugClose();
+  SVDebugPrint(const_cast<char*>("before %d"), 1);
+  SVDebugFlush();
+
+  std::string path = PathOf("debug.txt");
+  SVDebugOpen(path.data(), 1);
+  SVDebugPrint(const_cast<char*>("kept"));
+  SVDebugClose();
+  SVDebugPrint(const_cast<char*>("after"));
+  SVDebugClose();
+  EXPECT_EQ(ReadFile(path), "kept");
+}
+
+TEST_F(DebugFileTest, OpeningAgainClosesTheFirstFileWithItsText) {
+  std::string first = PathOf("first.txt");
+  std::string second = PathOf("second.txt");
+  SVDebugOpen(first.data(), 0);
+  SVDebugPrint(const_cast<char*>("one"));
+  SVDebugOpen(second.data(), 0);
+  SVDebugPrint(const_cast<char*>("two"));
+  SVDebugClose();
+  EXPECT_EQ(ReadFile(first), "one");
+  EXPECT_EQ(ReadFile(second), "two");
+}
+
+TEST_F(DebugFileTest, UnopenableFileLeavesPrintsIgnored) {
+  std::string path = PathOf("no/such/folder/debug.txt");
+  SVDebugOpen(path.data(), 1);
+  SVDebugPrint(const_cast<char*>("lost"));
+  SVDebugClose();
+  EXPECT_FALSE(fs::exists(path));
+}
+
+// Changes the working folder for one test and restores it afterwards.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const fs::path& dir) : m_previous(fs::current_path()) {
+    fs::current_path(dir);
+  }
+  ~WorkingFolder() { fs::current_path(m_previous); }
+
+ private:
+  fs::path m_previous;
+};
+
+TEST_F(DebugFileTest, NullOrEmptyPathMeansDebugFileInTheWorkingFolder) {
+  struct Case {
+    bool nullPath;
+    unsigned long flags;
+  };
+  constexpr Case kCases[] = {{true, 1}, {false, 0}};
+  WorkingFolder here(m_dir);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.nullPath ? "null path" : "empty path");
+    char empty[1] = {'\0'};
+    SVDebugOpen(c.nullPath ? nullptr : empty, c.flags);
+    SVDebugPrint(const_cast<char*>("line"));
+    SVDebugClose();
+    EXPECT_EQ(ReadFile(m_dir / "DebugFile.txt"), "line");
+    fs::remove(m_dir / "DebugFile.txt");
+  }
+}
+
+struct AssertAnswer {
+  platform::MessageBoxResult answer{};
+  bool called = false;
+  std::string text, caption;
+  platform::MessageBoxButtons buttons{};
+  platform::MessageBoxIcon icon{};
+};
+
+platform::MessageBoxResult AnswerAssert(const platform::MessageBoxRequest& r, void* user) {
+  auto* a = static_cast<AssertAnswer*>(user);
+  a->called = true;
+  a->text = r.text;
+  a->caption = r.caption;
+  a->buttons = r.buttons;
+  a->icon = r.icon;
+  return a->answer;
+}
+
+// Hides the display variables for one test: a box that no hook answers then
+// goes to stderr instead of waiting for a user.
+class NoDisplay {
+ public:
+  NoDisplay() {
+    for (int i = 0; i < 2; ++i) {
+      const char* value = std::getenv(kNames[i]);
+      m_had[i] = value != nullptr;
+      if (value) m_values[i] = value;
+      ::unsetenv(kNames[i]);
+    }
+  }
+  ~NoDisplay() {
+    for (int i = 0; i < 2; ++i) {
+      if (m_had[i]) ::setenv(kNames[i], m_values[i].c_str(), 1);
+    }
+  }
+
+ private:
+  static constexpr const char* kNames[2] = {"DISPLAY", "WAYLAND_DISPLAY"};
+  bool m_had[2];
+  std::string m_values[2];
+};
+
+// Asks VAssert with the hook answering; false when the hook was not reached.
+bool AskWithHook(AssertAnswer& seen, const char* file, int line, int* result) {
+  NoDisplay hidden;
+  platform::SetMessageBoxHook(&AnswerAssert, &seen);
+  *result = VAssert(file, line);
+  platform::SetMessageBoxHook(nullptr);
+  return seen.called;
+}
+
+// The engine library links the platform layer statically and so keeps its own
+// message-box hook, which a test binary's SetMessageBoxHook does not reach.
+constexpr const char* kHookNotShared =
+    "the hook set here does not reach the engine library's copy of the platform layer";
+
+TEST(VAssertBox, ReturnsOneOnlyForYes) {
+  using R = platform::MessageBoxResult;
+  struct Case {
+    R answer;
+    int result;
+  };
+  constexpr Case kCases[] = {{R::Yes, 1},   {R::No, 0},    {R::Cancel, 0}, {R::Ok, 0},
+                             {R::Retry, 0}, {R::Abort, 0}, {R::Ignore, 0}};
+  for (const auto& c : kCases) {
+    AssertAnswer seen;
+    seen.answer = c.answer;
+    int result = -1;
+    if (!AskWithHook(seen, "engine/thing.cpp", 42, &result)) GTEST_SKIP() << kHookNotShared;
+    EXPECT_EQ(result, c.result) << static_cast<int>(c.answer);
+  }
+}
+
+TEST(VAssertBox, ShowsFileAndLineInAYesNoErrorBox) {
+  AssertAnswer seen;
+  seen.answer = platform::MessageBoxResult::No;
+  int result = -1;
+  if (!AskWithHook(seen, "engine/thing.cpp", 42, &result)) GTEST_SKIP() << kHookNotShared;
+  EXPECT_EQ(seen.text,
+            "Debug Assertion occurred!\n\nFile: engine/thing.cpp\nLine 42\n\n"
+            "(Press yes to debug the application)");
+  EXPECT_EQ(seen.caption, "Debug Assertion!");
+  EXPECT_EQ(seen.buttons, platform::MessageBoxButtons::YesNo);
+  EXPECT_EQ(seen.icon, platform::MessageBoxIcon::Error);
+}
+
+TEST(VAssertBox, WithoutDisplayPrintsTheBoxAndTakesTheFirstButton) {
+  NoDisplay hidden;
+  testing::internal::CaptureStderr();
+  const int result = VAssert("engine/thing.cpp", 42);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, 1);  // Yes is the first button
+  EXPECT_NE(printed.find("Debug Assertion!"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("File: engine/thing.cpp\nLine 42\n"), std::string::npos) << printed;
+}
+
+TEST(VAssertBox, LongFileNameIsCutNotOverrun) {
+  NoDisplay hidden;
+  const std::string longName(5000, 'f');
+  testing::internal::CaptureStderr();
+  VAssert(longName.c_str(), 1);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_NE(printed.find("Debug Assertion occurred!\n\nFile: fff"), std::string::npos);
+  EXPECT_LT(printed.size(), 1100u);
+}
+
+}  // namespace

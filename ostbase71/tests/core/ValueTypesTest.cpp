@@ -1,0 +1,167 @@
+#include "VClipBoard.h"
+#include "VColor.h"
+#include "VFileCRC.h"
+#include "VGUID.h"
+
+#include "platform/Clipboard.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(VColorValues, DefaultsAndComponents) {
+  VColor white;
+  EXPECT_EQ(white, VColor(1, 1, 1));
+  VColor c(0.25f, 0.5f, 0.75f);
+  const float* rgb = c;
+  EXPECT_EQ(rgb[0], 0.25f);
+  EXPECT_EQ(rgb[2], 0.75f);
+  const float values[3] = {0.1f, 0.2f, 0.3f};
+  c.Set(values);
+  EXPECT_EQ(c == VColor(0.1f, 0.2f, 0.3f), 1);
+  EXPECT_EQ(c == VColor(0.1f, 0.2f, 0.31f), 0);
+
+  VColor4f four;
+  EXPECT_EQ(four == VColor4f(1, 1, 1, 0), 1);  // white with alpha 0
+}
+
+TEST(VColorValues, AssigningAnRgbColourKeepsAlpha) {
+  VColor4f c(0.0f, 0.0f, 0.0f, 0.5f);
+  c = VColor(0.2f, 0.4f, 0.6f);
+  EXPECT_EQ(c == VColor4f(0.2f, 0.4f, 0.6f, 0.5f), 1);
+  float rgba[4] = {1, 2, 3, 4};
+  c.Set(rgba);
+  EXPECT_EQ(c.a, 4.0f);
+  c = VColor4f(5, 6, 7, 8);
+  EXPECT_EQ(c == VColor4f(5, 6, 7, 8), 1);
+}
+
+TEST(VGUIDValues, InvalidUntilSetAndAfterReset) {
+  VGUID id;
+  EXPECT_EQ(id.IsValid(), 0);
+  const VGUID value(0x12345678u, 0x9abc, 0xdef0, 1, 2, 3, 4, 5, 6, 7, 8);
+  EXPECT_EQ(value.IsValid(), 1);
+  id = value;
+  EXPECT_EQ(id.IsValid(), 1);
+  EXPECT_EQ(id.Equals(value), 1);
+  id.Reset();
+  EXPECT_EQ(id.IsValid(), 0);
+  EXPECT_EQ(id.Equals(VGUID()), 1);
+  id.SetValue(value);
+  EXPECT_EQ(id.Equals(value), 1);
+}
+
+TEST(VGUIDValues, EveryBitTakesPart) {
+  // A single cleared bit anywhere makes the GUID valid and different.
+  for (int bit = 0; bit < 128; ++bit) {
+    VGUID id;
+    reinterpret_cast<unsigned char*>(&id)[bit / 8] ^= static_cast<unsigned char>(1 << (bit % 8));
+    EXPECT_EQ(id.IsValid(), 1) << bit;
+    EXPECT_EQ(id.Equals(VGUID()), 0) << bit;
+  }
+}
+
+// The plain bitwise CRC-32, independent of the library's table.
+uint32_t BitwiseCrc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char c : bytes) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+class FileCrcTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = fs::path(testing::TempDir()) /
+            ("filecrc_" + std::to_string(::getpid()) + "_" +
+             testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+  std::string Write(const char* name, const std::string& bytes) {
+    const std::string path = (m_dir / name).string();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f) {
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
+    return path;
+  }
+  fs::path m_dir;
+};
+
+TEST_F(FileCrcTest, CheckValueOfTheStandardString) {
+  Sys_makeCRCtable();
+  EXPECT_EQ(Sys_fileCRC(Write("check.txt", "123456789").c_str()), 0xCBF43926u);
+}
+
+TEST_F(FileCrcTest, WholeFileAcrossReadPiecesWithAllByteValues) {
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += static_cast<char>((i * 7 + i / 256) & 0xFF);
+  EXPECT_EQ(Sys_fileCRC(Write("big.bin", bytes).c_str()), BitwiseCrc32(bytes));
+}
+
+TEST_F(FileCrcTest, MissingEmptyAndUnreadableGiveZero) {
+  EXPECT_EQ(Sys_fileCRC(Write("empty.bin", "").c_str()), 0u);
+  EXPECT_EQ(Sys_fileCRC((m_dir / "missing.bin").string().c_str()), 0u);
+  EXPECT_EQ(Sys_fileCRC(m_dir.string().c_str()), 0u);  // a folder
+  EXPECT_EQ(Sys_fileCRC(nullptr), 0u);
+}
+
+TEST(ClipBoard, TextIsReadBackThroughThePlatform) {
+  if (!platform::HasDisplay()) GTEST_SKIP() << "no display";
+  // Engine text is Windows-1252: 0xE4 is a-umlaut, 0x80 the euro sign.
+  const char kText[] = "Tarvex clip \xe4\x80 1";
+  ASSERT_EQ(VClipBoard::SetText(kText), 1);
+  std::string back;
+  ASSERT_TRUE(platform::GetClipboardText(back));
+  EXPECT_EQ(back, kText);
+
+  ASSERT_EQ(VClipBoard::SetText(""), 1);
+  EXPECT_EQ(VClipBoard::SetText(nullptr), 0);
+}
+
+// Hides the display variables for one test and puts them back afterwards.
+class NoDisplay {
+ public:
+  NoDisplay() {
+    for (int i = 0; i < 2; ++i) {
+      const char* value = std::getenv(kNames[i]);
+      m_had[i] = value != nullptr;
+      if (value) m_values[i] = value;
+      ::unsetenv(kNames[i]);
+    }
+  }
+  ~NoDisplay() {
+    for (int i = 0; i < 2; ++i) {
+      if (m_had[i]) ::setenv(kNames[i], m_values[i].c_str(), 1);
+    }
+  }
+
+ private:
+  static constexpr const char* kNames[2] = {"DISPLAY", "WAYLAND_DISPLAY"};
+  bool m_had[2];
+  std::string m_values[2];
+};
+
+TEST(ClipBoard, FailsAtOnceWithoutADisplay) {
+  NoDisplay hidden;
+  EXPECT_EQ(VClipBoard::SetText("text"), 0);
+  std::string back = "old";
+  EXPECT_FALSE(platform::GetClipboardText(back));
+  EXPECT_EQ(back, "");
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// Top-level windows and their message handlers.
+//
+// A window is an opaque object owned by whoever created it. Everything that
+// happens to it (key presses, mouse, focus, size, close) reaches its handler
+// as a numbered window message (platform/Events.h) when the owner pumps and
+// dispatches messages; the handler passes what it does not answer itself to
+// DefaultWindowHandler. Use windows from one thread only, the one that
+// created them.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+
+// The platform layer is linked statically into the engine library and into
+// programs; its functions are exported from the engine library so that a
+// program binds to that one copy and every module shares one set of windows
+// and one message queue.
+#pragma GCC visibility push(default)
+
+namespace platform {
+
+struct Window;
+struct PixelFormatRequest;
+
+// Handles one message for a window. The result goes back to whoever sent the
+// message; dispatched messages drop it.
+using WindowHandler = intptr_t (*)(Window* window, uint32_t message, uintptr_t wParam,
+                                   intptr_t lParam, void* userData);
+
+// The decoration around the client area. None is a pop-up: no border, no
+// title bar (what full screen uses). Border and Caption both get the desktop's
+// normal decoration.
+enum class WindowFrame { None, Border, Caption };
+
+// Position value that lets the desktop place the window.
+constexpr int kWindowPosDefault = INT_MIN;
+
+struct WindowDesc {
+  const char* title = "";
+  int x = kWindowPosDefault;
+  int y = kWindowPosDefault;
+  // Client area in pixels; the decoration comes on top of it.
+  int width = 640;
+  int height = 480;
+  WindowFrame frame = WindowFrame::Caption;
+  bool visible = true;
+  WindowHandler handler = nullptr;  // null: DefaultWindowHandler
+  void* userData = nullptr;
+  // The pixel format the window's OpenGL surface is chosen for; null takes
+  // the default request. A window can later be given another format with
+  // SetPixelFormat as long as no GL context was created on it.
+  const PixelFormatRequest* pixelFormat = nullptr;
+};
+
+// Creates a window; null on failure (no display, or the desktop refused),
+// with the reason in LastWindowError.
+Window* CreateWindow(const WindowDesc& desc);
+const char* LastWindowError();
+
+// Sends kMessageDestroy to the window's handler, then closes the window and
+// drops its queued messages. The pointer is invalid afterwards. Null, an
+// unknown window and a window already being destroyed are ignored.
+void DestroyWindow(Window* window);
+
+// True while the window exists (created and not destroyed).
+bool IsWindowAlive(const Window* window);
+
+void SetWindowHandler(Window* window, WindowHandler handler, void* userData);
+
+// Calls the window's handler at once and returns its result; 0 for a window
+// that does not exist.
+intptr_t SendWindowMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// What happens to a message nobody answered: kMessageClose destroys the
+// window, kMessageSysCommand with kSysCommandMaximize maximizes it (not in
+// full screen); everything else is ignored. Returns 0.
+intptr_t DefaultWindowHandler(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+void ShowWindow(Window* window);
+// Brings the window to the front and gives it the keyboard focus.
+void RaiseWindow(Window* window);
+void SetWindowTitle(Window* window, const char* title);
+
+void SetWindowFrame(Window* window, WindowFrame frame);
+WindowFrame GetWindowFrame(const Window* window);
+
+// Places the window's client area at (x, y) with the given size.
+void MoveWindow(Window* window, int x, int y, int width, int height);
+// Changes the client size and keeps the position.
+void ResizeWindow(Window* window, int width, int height);
+// The client size in pixels; false for a window that does not exist.
+bool GetWindowClientSize(const Window* window, int* width, int* height);
+
+// While grabbed, system key combinations (Alt+Tab and the like) go to the
+// window instead of the desktop, where the desktop allows it.
+void SetWindowKeyboardGrab(Window* window, bool grabbed);
+
+}  // namespace platform
+
+#pragma GCC visibility pop

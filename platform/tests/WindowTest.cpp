@@ -1,0 +1,156 @@
+// Windows, GL contexts, display modes, gamma, clocks and thread priorities.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "platform/Display.h"
+#include "platform/Events.h"
+#include "platform/GLContext.h"
+#include "platform/MessageBox.h"
+#include "platform/Thread.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
+
+namespace {
+
+class PlatformWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!platform::HasDisplay()) GTEST_SKIP() << "no display";
+  }
+  void TearDown() override {
+    platform::WindowMessage m;
+    while (platform::PeekWindowMessage(nullptr, &m)) platform::DispatchWindowMessage(m);
+  }
+};
+
+TEST_F(PlatformWindow, NewFormatOnAWindowWithoutContextKeepsTheHandle) {
+  platform::PixelFormatRequest none;
+  none.depthBits = 0;
+  platform::WindowDesc desc;
+  desc.width = 64;
+  desc.height = 48;
+  desc.pixelFormat = &none;
+  platform::Window* w = platform::CreateWindow(desc);
+  ASSERT_NE(w, nullptr) << platform::LastWindowError();
+
+  platform::PixelFormatRequest deep;
+  deep.depthBits = 24;
+  deep.stencilBits = 8;
+  ASSERT_TRUE(platform::SetPixelFormat(w, deep));
+  EXPECT_TRUE(platform::IsWindowAlive(w));
+  platform::GLContext* context = platform::CreateGLContext(w);
+  ASSERT_NE(context, nullptr);
+  platform::PixelFormat f;
+  ASSERT_TRUE(platform::DescribePixelFormat(w, &f));
+  EXPECT_GE(f.depthBits, 24);
+  EXPECT_GE(f.stencilBits, 8);
+  EXPECT_EQ(f.redShift, f.greenShift + f.greenBits);
+  EXPECT_EQ(f.greenShift, f.blueShift + f.blueBits);
+
+  // With a context the format stays; asking still succeeds.
+  EXPECT_TRUE(platform::SetPixelFormat(w, none));
+  ASSERT_TRUE(platform::DescribePixelFormat(w, &f));
+  EXPECT_GE(f.depthBits, 24);
+  int width = 0, height = 0;
+  ASSERT_TRUE(platform::GetWindowClientSize(w, &width, &height));
+  EXPECT_EQ(width, 64);
+  EXPECT_EQ(height, 48);
+  platform::DeleteGLContext(context);
+  platform::DestroyWindow(w);
+}
+
+TEST_F(PlatformWindow, DescribeNeedsTheWindowsContextCurrent) {
+  platform::WindowDesc desc;
+  desc.width = 32;
+  desc.height = 32;
+  platform::Window* w = platform::CreateWindow(desc);
+  ASSERT_NE(w, nullptr);
+  platform::MakeGLContextCurrent(nullptr, nullptr);
+  platform::PixelFormat f;
+  EXPECT_FALSE(platform::DescribePixelFormat(w, &f));
+  platform::DestroyWindow(w);
+  EXPECT_FALSE(platform::DescribePixelFormat(w, &f));  // gone: refused, not used
+}
+
+TEST_F(PlatformWindow, DisplayModesAreListedSmallestFirstAndHoldTheDesktop) {
+  const auto modes = platform::ListDisplayModes();
+  ASSERT_FALSE(modes.empty());
+  platform::DisplayMode desktop;
+  ASSERT_TRUE(platform::GetDesktopDisplayMode(&desktop));
+  bool found = false;
+  for (size_t i = 0; i < modes.size(); ++i) {
+    if (i > 0) {
+      EXPECT_LE(modes[i - 1].width * 100000 + modes[i - 1].height,
+                modes[i].width * 100000 + modes[i].height);
+    }
+    found |= modes[i].width == desktop.width && modes[i].height == desktop.height;
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(PlatformWindow, FullScreenAtDesktopSizeAndBack) {
+  platform::DisplayMode desktop;
+  ASSERT_TRUE(platform::GetDesktopDisplayMode(&desktop));
+  platform::WindowDesc desc;
+  desc.width = 100;
+  desc.height = 100;
+  desc.frame = platform::WindowFrame::None;
+  platform::Window* w = platform::CreateWindow(desc);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(platform::EnterFullScreen(w, desktop));
+  EXPECT_TRUE(platform::IsFullScreen(w));
+  platform::LeaveFullScreen(w);
+  EXPECT_FALSE(platform::IsFullScreen(w));
+  // A size the display does not list is refused and changes nothing.
+  platform::DisplayMode odd{desktop.width + 7, desktop.height + 3, desktop.bitsPerPixel, 0};
+  EXPECT_FALSE(platform::EnterFullScreen(w, odd));
+  EXPECT_FALSE(platform::IsFullScreen(w));
+  platform::DestroyWindow(w);
+}
+
+TEST_F(PlatformWindow, GammaRampIsRememberedWhereTheDisplayCannotTakeIt) {
+  uint16_t ramp[3][256];
+  for (int i = 0; i < 256; ++i) {
+    ramp[0][i] = static_cast<uint16_t>(i << 8);
+    ramp[1][i] = static_cast<uint16_t>((255 - i) << 8);
+    ramp[2][i] = 0x8000;
+  }
+  // Without a window the ramp can only be remembered.
+  ASSERT_TRUE(platform::SetGammaRamp(nullptr, ramp[0], ramp[1], ramp[2]));
+  EXPECT_FALSE(platform::GammaRampReachedDisplay());
+  uint16_t back[3][256] = {};
+  ASSERT_TRUE(platform::GetGammaRamp(nullptr, back[0], back[1], back[2]));
+  EXPECT_EQ(0, std::memcmp(ramp, back, sizeof(ramp)));
+}
+
+}  // namespace
+
+TEST(PlatformClock, TickCountAdvancesAcrossASleep) {
+  const uint64_t t0 = platform::MonotonicNanoseconds();
+  const uint32_t ms0 = platform::TickCountMilliseconds();
+  platform::SleepMilliseconds(30);
+  EXPECT_GE(platform::MonotonicNanoseconds() - t0, 30000000u);
+  EXPECT_GE(static_cast<uint32_t>(platform::TickCountMilliseconds() - ms0), 29u);
+}
+
+TEST(PlatformThread, PriorityOfAnotherThreadCanBeLowered) {
+  std::atomic<int> id{0};
+  std::atomic<bool> done{false};
+  std::thread t([&] {
+    id = platform::CurrentThreadId();
+    while (!done) platform::SleepMilliseconds(1);
+  });
+  while (id == 0) platform::YieldThread();
+  EXPECT_NE(id.load(), platform::CurrentThreadId());
+  EXPECT_TRUE(platform::SetThreadPriority(id, platform::ThreadPriority::Idle));
+  EXPECT_EQ(platform::GetThreadPriority(id), platform::ThreadPriority::Idle);
+  // The calling thread keeps its own priority.
+  EXPECT_EQ(platform::GetThreadPriority(platform::CurrentThreadId()),
+            platform::ThreadPriority::Normal);
+  done = true;
+  t.join();
+  EXPECT_FALSE(platform::SetThreadPriority(0, platform::ThreadPriority::Idle));
+}
