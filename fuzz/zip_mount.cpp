@@ -6,6 +6,7 @@
 #include "filesys/IVFileStream.h"
 #include "filesys/VFSZipDir.h"
 #include "filesys/VZipFileStreamManager.h"
+#include "support/MemoryFileSystem.h"
 
 #include <unistd.h>
 
@@ -18,69 +19,7 @@
 
 namespace {
 
-class MemoryFile : public VFile {
- public:
-  explicit MemoryFile(const std::string* bytes) : bytes_(bytes) {}
-  ~MemoryFile() override { Close(); }
-  int Open(const char*, int) override { return 0; }
-  long Read(void* buffer, int size) override {
-    if (!open_ || size <= 0) return 0;
-    size_t left = bytes_->size() - pos_;
-    size_t n = left < static_cast<size_t>(size) ? left : static_cast<size_t>(size);
-    std::memcpy(buffer, bytes_->data() + pos_, n);
-    pos_ += n;
-    return static_cast<long>(n);
-  }
-  int Write(const void*, int) override { return 0; }
-  long GetSize() override { return static_cast<long>(bytes_->size()); }
-  long GetPos() override { return static_cast<long>(pos_); }
-  void SetPos(long offset, SeekPosition origin) override {
-    long size = GetSize();
-    long target = origin == SP_BEGIN     ? offset
-                  : origin == SP_CURRENT ? static_cast<long>(pos_) + offset
-                                         : size - offset;
-    if (target < 0) target = 0;
-    if (target > size) target = size;
-    pos_ = static_cast<size_t>(target);
-  }
-  void Close() override {
-    if (!open_) return;
-    open_ = false;
-    NotifyFileClosed();
-  }
-  int IsOpen() override { return open_ ? 1 : 0; }
-  int Eof() override { return pos_ >= bytes_->size() ? 1 : 0; }
-  void Flush() override {}
-  void Rewind() override { pos_ = 0; }
-  int SetEndOfFile() override { return 0; }
-
- private:
-  const std::string* bytes_;
-  size_t pos_ = 0;
-  bool open_ = true;
-};
-
-// Holds the archive "\fuzz.zip"; every open gives a fresh file over it.
-class MemoryFileSystem : public VFileSystem {
- public:
-  explicit MemoryFileSystem(const std::string* bytes) : bytes_(bytes) {}
-  int MkDir(const char*, char**, int*) override { return 0; }
-  int RmDir(const char*, char**, int*) override { return 0; }
-  int ChDir(const char*, char**, int*) override { return 0; }
-  VFile* OpenFile(const char* path, int, char**, int*) override {
-    if (!path || std::strcmp(path, "\\fuzz.zip") != 0) return nullptr;
-    auto* f = new MemoryFile(bytes_);
-    f->SetParentFileSystem(this);
-    return f;
-  }
-  int RemoveFile(const char*, char**, int*) override { return 0; }
-  int Rename(const char*, const char*, char**, int*) override { return 0; }
-  VFileFindData* FindFirst(const char*, char**, int*) override { return nullptr; }
-  int GetOpenedFilesCtr() override { return 0; }
-
- private:
-  const std::string* bytes_;
-};
+using test_support::MemoryFileSystem;
 
 void Check(bool ok) {
   if (!ok) std::abort();
@@ -106,7 +45,9 @@ void Exercise(VFile* f) {
 }
 
 void MountAndRead(const std::string& bytes) {
-  MemoryFileSystem parent(&bytes);
+  // Every open of "\fuzz.zip" gives a fresh file over the same bytes.
+  MemoryFileSystem parent;
+  parent.Add("\\fuzz.zip", bytes);
   VFSZipDir dir;
   if (!dir.Initialize("\\fuzz.zip", parent.OpenFile("\\fuzz.zip", 1, nullptr, nullptr), &parent)) {
     return;

@@ -42,7 +42,8 @@ class OSTBASE_API VFileSystemManager {
   static int Init(const char* rootPath);
   // Unmounts and deletes every file system, drops the registrations and closes
   // the access log. 1 when no mounted file system still counted open files (a
-  // mounted zip archive always counts its own), and 1 when not started.
+  // mounted zip archive counts only its members that are open), 0 otherwise,
+  // and 1 when not started.
   static int DeInit();
   static int IsInitialized();
 

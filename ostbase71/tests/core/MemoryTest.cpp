@@ -1,14 +1,12 @@
 #include "OstbaseMemory.h"
 
 #include "platform/MessageBox.h"
+#include "support/NoDisplay.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::NoDisplay;
+using test_support::ScratchDir;
 
 TEST(OstbaseHeap, ZeroSizeAndNullBehaveAsTheCRuntime) {
   void* block = OstbaseAlloc(0);  // malloc(0): null or a block that may be freed
@@ -89,18 +89,9 @@ std::string ReadFile(const fs::path& path) {
 
 class DebugFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    m_dir = fs::path(testing::TempDir()) /
-            ("debugfile_" + std::to_string(::getpid()) + "_" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override {
-    SVDebugClose();
-    fs::remove_all(m_dir);
-  }
-  std::string PathOf(const char* name) { return (m_dir / name).string(); }
-  fs::path m_dir;
+  void TearDown() override { SVDebugClose(); }
+  std::string PathOf(const char* name) { return m_dir.Host(name); }
+  ScratchDir m_dir;
 };
 
 TEST_F(DebugFileTest, FlagOneFlushesEveryPrint) {
@@ -176,21 +167,21 @@ TEST_F(DebugFileTest, NullOrEmptyPathMeansDebugFileInTheWorkingFolder) {
     unsigned long flags;
   };
   constexpr Case kCases[] = {{true, 1}, {false, 0}};
-  WorkingFolder here(m_dir);
+  WorkingFolder here(m_dir.Host());
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.nullPath ? "null path" : "empty path");
     char empty[1] = {'\0'};
     SVDebugOpen(c.nullPath ? nullptr : empty, c.flags);
     SVDebugPrint(const_cast<char*>("line"));
     SVDebugClose();
-    EXPECT_EQ(ReadFile(m_dir / "DebugFile.txt"), "line");
-    fs::remove(m_dir / "DebugFile.txt");
+    EXPECT_EQ(ReadFile(PathOf("DebugFile.txt")), "line");
+    fs::remove(PathOf("DebugFile.txt"));
   }
 }
 
 struct AssertAnswer {
   platform::MessageBoxResult answer{};
-  bool called = false;
+  int numCalls = 0;
   std::string text, caption;
   platform::MessageBoxButtons buttons{};
   platform::MessageBoxIcon icon{};
@@ -198,7 +189,7 @@ struct AssertAnswer {
 
 platform::MessageBoxResult AnswerAssert(const platform::MessageBoxRequest& r, void* user) {
   auto* a = static_cast<AssertAnswer*>(user);
-  a->called = true;
+  ++a->numCalls;
   a->text = r.text;
   a->caption = r.caption;
   a->buttons = r.buttons;
@@ -206,43 +197,16 @@ platform::MessageBoxResult AnswerAssert(const platform::MessageBoxRequest& r, vo
   return a->answer;
 }
 
-// Hides the display variables for one test: a box that no hook answers then
-// goes to stderr instead of waiting for a user.
-class NoDisplay {
- public:
-  NoDisplay() {
-    for (int i = 0; i < 2; ++i) {
-      const char* value = std::getenv(kNames[i]);
-      m_had[i] = value != nullptr;
-      if (value) m_values[i] = value;
-      ::unsetenv(kNames[i]);
-    }
-  }
-  ~NoDisplay() {
-    for (int i = 0; i < 2; ++i) {
-      if (m_had[i]) ::setenv(kNames[i], m_values[i].c_str(), 1);
-    }
-  }
-
- private:
-  static constexpr const char* kNames[2] = {"DISPLAY", "WAYLAND_DISPLAY"};
-  bool m_had[2];
-  std::string m_values[2];
-};
-
-// Asks VAssert with the hook answering; false when the hook was not reached.
-bool AskWithHook(AssertAnswer& seen, const char* file, int line, int* result) {
+// Asks VAssert with the hook answering. The display stays hidden so that a
+// box the hook does not answer prints to stderr instead of waiting for a user
+// (and the test then fails on seen.numCalls).
+int AskWithHook(AssertAnswer& seen, const char* file, int line) {
   NoDisplay hidden;
   platform::SetMessageBoxHook(&AnswerAssert, &seen);
-  *result = VAssert(file, line);
+  const int result = VAssert(file, line);
   platform::SetMessageBoxHook(nullptr);
-  return seen.called;
+  return result;
 }
-
-// The engine library links the platform layer statically and so keeps its own
-// message-box hook, which a test binary's SetMessageBoxHook does not reach.
-constexpr const char* kHookNotShared =
-    "the hook set here does not reach the engine library's copy of the platform layer";
 
 TEST(VAssertBox, ReturnsOneOnlyForYes) {
   using R = platform::MessageBoxResult;
@@ -253,19 +217,19 @@ TEST(VAssertBox, ReturnsOneOnlyForYes) {
   constexpr Case kCases[] = {{R::Yes, 1},   {R::No, 0},    {R::Cancel, 0}, {R::Ok, 0},
                              {R::Retry, 0}, {R::Abort, 0}, {R::Ignore, 0}};
   for (const auto& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
     AssertAnswer seen;
     seen.answer = c.answer;
-    int result = -1;
-    if (!AskWithHook(seen, "engine/thing.cpp", 42, &result)) GTEST_SKIP() << kHookNotShared;
-    EXPECT_EQ(result, c.result) << static_cast<int>(c.answer);
+    EXPECT_EQ(AskWithHook(seen, "engine/thing.cpp", 42), c.result);
+    EXPECT_EQ(seen.numCalls, 1);
   }
 }
 
 TEST(VAssertBox, ShowsFileAndLineInAYesNoErrorBox) {
   AssertAnswer seen;
   seen.answer = platform::MessageBoxResult::No;
-  int result = -1;
-  if (!AskWithHook(seen, "engine/thing.cpp", 42, &result)) GTEST_SKIP() << kHookNotShared;
+  EXPECT_EQ(AskWithHook(seen, "engine/thing.cpp", 42), 0);
+  ASSERT_EQ(seen.numCalls, 1);
   EXPECT_EQ(seen.text,
             "Debug Assertion occurred!\n\nFile: engine/thing.cpp\nLine 42\n\n"
             "(Press yes to debug the application)");

@@ -5,19 +5,17 @@
 
 #include "platform/Clipboard.h"
 #include "platform/MessageBox.h"
+#include "support/NoDisplay.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
+using test_support::NoDisplay;
+using test_support::ScratchDir;
 
 TEST(VColorValues, DefaultsAndComponents) {
   VColor white;
@@ -83,23 +81,12 @@ uint32_t BitwiseCrc32(const std::string& bytes) {
 
 class FileCrcTest : public testing::Test {
  protected:
-  void SetUp() override {
-    m_dir = fs::path(testing::TempDir()) /
-            ("filecrc_" + std::to_string(::getpid()) + "_" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
+  // Writes a file of the given bytes and returns its host path.
   std::string Write(const char* name, const std::string& bytes) {
-    const std::string path = (m_dir / name).string();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f) {
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
-      std::fclose(f);
-    }
-    return path;
+    m_dir.Write(name, bytes);
+    return m_dir.Host(name);
   }
-  fs::path m_dir;
+  ScratchDir m_dir;
 };
 
 TEST_F(FileCrcTest, CheckValueOfTheStandardString) {
@@ -115,8 +102,8 @@ TEST_F(FileCrcTest, WholeFileAcrossReadPiecesWithAllByteValues) {
 
 TEST_F(FileCrcTest, MissingEmptyAndUnreadableGiveZero) {
   EXPECT_EQ(Sys_fileCRC(Write("empty.bin", "").c_str()), 0u);
-  EXPECT_EQ(Sys_fileCRC((m_dir / "missing.bin").string().c_str()), 0u);
-  EXPECT_EQ(Sys_fileCRC(m_dir.string().c_str()), 0u);  // a folder
+  EXPECT_EQ(Sys_fileCRC(m_dir.Host("missing.bin").c_str()), 0u);
+  EXPECT_EQ(Sys_fileCRC(m_dir.Host().c_str()), 0u);  // a folder
   EXPECT_EQ(Sys_fileCRC(nullptr), 0u);
 }
 
@@ -132,29 +119,6 @@ TEST(ClipBoard, TextIsReadBackThroughThePlatform) {
   ASSERT_EQ(VClipBoard::SetText(""), 1);
   EXPECT_EQ(VClipBoard::SetText(nullptr), 0);
 }
-
-// Hides the display variables for one test and puts them back afterwards.
-class NoDisplay {
- public:
-  NoDisplay() {
-    for (int i = 0; i < 2; ++i) {
-      const char* value = std::getenv(kNames[i]);
-      m_had[i] = value != nullptr;
-      if (value) m_values[i] = value;
-      ::unsetenv(kNames[i]);
-    }
-  }
-  ~NoDisplay() {
-    for (int i = 0; i < 2; ++i) {
-      if (m_had[i]) ::setenv(kNames[i], m_values[i].c_str(), 1);
-    }
-  }
-
- private:
-  static constexpr const char* kNames[2] = {"DISPLAY", "WAYLAND_DISPLAY"};
-  bool m_had[2];
-  std::string m_values[2];
-};
 
 TEST(ClipBoard, FailsAtOnceWithoutADisplay) {
   NoDisplay hidden;

@@ -1,7 +1,8 @@
 #include "filesys/IVFileStream.h"
 #include "filesys/VDiskFileStreamManager.h"
 
-#include "StreamTestSupport.h"
+#include "support/ReadAll.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,9 @@
 #include <string>
 
 namespace {
+
+using test_support::ReadAll;
+using test_support::ScratchDir;
 
 // A manager that reports its own deletion, to watch the slot's reference.
 class CountingManager : public IVFileStreamManager {
@@ -26,14 +30,6 @@ class CountingManager : public IVFileStreamManager {
  private:
   bool* deleted_;
 };
-
-std::string ReadAll(IVFileInStream* in) {
-  std::string out;
-  char buf[64];
-  int n;
-  while ((n = in->Read(buf, sizeof(buf))) > 0) out.append(buf, n);
-  return out;
-}
 
 }  // namespace
 

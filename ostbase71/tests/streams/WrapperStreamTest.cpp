@@ -1,7 +1,8 @@
 #include "filesys/VFileSystemManager.h"
 #include "filesys/VFileWrapperStreamManager.h"
 
-#include "StreamTestSupport.h"
+#include "support/ReadAll.h"
+#include "support/ScratchDir.h"
 #include "zip/ZipTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,8 @@
 
 namespace {
 
-std::string ReadAll(IVFileInStream* in) {
-  std::string out;
-  char buf[37];
-  int n;
-  while ((n = in->Read(buf, sizeof(buf))) > 0) out.append(buf, static_cast<size_t>(n));
-  return out;
-}
+using test_support::ReadAll;
+using test_support::ScratchDir;
 
 class WrapperStreams : public testing::Test {
  protected:

@@ -4,15 +4,16 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "platform/Thread.h"
+#include "support/NoDisplay.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using test_support::NoDisplay;
 
 class ReturnsSeven : public VThread {
  protected:
@@ -158,31 +159,6 @@ TEST(VThread, PriorityReachesTheRunningThread) {
             platform::ThreadPriority::Lowest);
   t.Stop(0);
 }
-
-// Hides the display for the scope, so that message boxes of the engine
-// library print to stderr and take their default answer instead of waiting
-// for a user. (The library has its own copy of the message-box hook.)
-class NoDisplay {
- public:
-  NoDisplay() {
-    for (int i = 0; i < 2; ++i) {
-      const char* value = std::getenv(kNames[i]);
-      m_had[i] = value != nullptr;
-      if (value) m_values[i] = value;
-      ::unsetenv(kNames[i]);
-    }
-  }
-  ~NoDisplay() {
-    for (int i = 0; i < 2; ++i) {
-      if (m_had[i]) ::setenv(kNames[i], m_values[i].c_str(), 1);
-    }
-  }
-
- private:
-  static constexpr const char* kNames[2] = {"DISPLAY", "WAYLAND_DISPLAY"};
-  bool m_had[2];
-  std::string m_values[2];
-};
 
 // A body that only uses the base class, so it may outlive the derived part
 // while the base destructor stops it.

@@ -9,17 +9,10 @@
 
 using ziptest::MakeZip;
 using ziptest::Pattern;
+using ziptest::ReadAll;
 using ziptest::ScratchDir;
 
 namespace {
-
-std::string ReadAll(IVFileInStream* in) {
-  std::string out;
-  char buf[37];
-  int n;
-  while ((n = in->Read(buf, sizeof(buf))) > 0) out.append(buf, static_cast<size_t>(n));
-  return out;
-}
 
 class ZipStreams : public testing::Test {
  protected:

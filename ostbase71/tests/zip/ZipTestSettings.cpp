@@ -1,15 +1,18 @@
-// The settings of the zip tests: the scramble key of ".o" archives, and the
-// drive "T:" whose root is a scratch folder (so that paths like
-// "\data\pack.zip" stay inside it). The engine library keeps its own copy of
-// the platform's settings store (the platform library is linked into it
-// statically), so a test binary cannot reach it with SetSetting; the settings
-// file is read by both. It is written before any test runs, and so before the
-// library first reads a setting.
+// The settings the zip tests run under: the scramble key of ".o" archives,
+// and the drive "T:" whose root is a scratch folder (so that paths like
+// "\data\pack.zip" stay inside it). They are set once for the whole run,
+// before the first test, and override whatever the user's settings file says.
 #include "zip/ZipTestSupport.h"
 
-#include <cstdlib>
+#include "platform/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
+#include <string>
+#include <system_error>
 
 namespace ziptest {
 
@@ -25,27 +28,31 @@ const std::string& DriveTFolder() {
 
 namespace {
 
-struct SettingsFile {
-  SettingsFile() {
-    std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
-                                ("tarvex_zip_config_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir / "tarvex");
-    std::filesystem::create_directories(dir / "drive_t");
-    g_driveFolder = (dir / "drive_t").string();
-    std::ofstream(dir / "tarvex" / "settings.ini") << "# written by the zip tests\n"
-                                                   << "ostbase.ZipScrambleKey = 0x3C\n"
-                                                   << "files.drive.T = " << g_driveFolder << "\n";
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    path = dir;
+class ZipSettings : public testing::Environment {
+ public:
+  void SetUp() override {
+    m_dir = std::filesystem::path(testing::TempDir()) /
+            ("tarvex_zip_drive_t_" + std::to_string(getpid()));
+    std::filesystem::remove_all(m_dir);
+    std::filesystem::create_directories(m_dir);
+    g_driveFolder = m_dir.string();
+    platform::SetSetting("ostbase.ZipScrambleKey", "0x3C");
+    platform::SetSetting("files.drive.T", g_driveFolder);
   }
-  ~SettingsFile() {
+  void TearDown() override {
+    platform::ResetSettings();
+    g_driveFolder.clear();
     std::error_code ec;
-    std::filesystem::remove_all(path, ec);
+    std::filesystem::remove_all(m_dir, ec);
   }
-  std::filesystem::path path;
+
+ private:
+  std::filesystem::path m_dir;
 };
 
-SettingsFile g_settingsFile;
+// gtest_main runs the tests, so the environment is registered while the
+// binary starts; gtest owns and deletes it.
+testing::Environment* const g_zipSettings = testing::AddGlobalTestEnvironment(new ZipSettings);
 
 }  // namespace
 }  // namespace ziptest

@@ -91,12 +91,16 @@ long ClassifyPixels(const unsigned char* h, PixelFormat* out) {
 
 // Bytes of a level of w x h pixels. Block formats take whole 4 x 4 blocks, so
 // a level of 1 x 1 or 2 x 2 pixels still takes one block, and a side that is
-// not a multiple of 4 is rounded up to the next block.
+// not a multiple of 4 is rounded up to the next block. Sides are at most
+// 2^31 - 1, so the unit count fits 64 bits; anything above the buffer limit
+// gives -1.
 int64_t LevelBytes(const PixelFormat& f, int64_t w, int64_t h) {
-  if (IsBlockFormat(f.format)) {
-    return ((w + 3) / 4) * ((h + 3) / 4) * (f.format == RAW_FORMAT_DXT1 ? 8 : 16);
-  }
-  return w * h * f.bits / 8;
+  const bool blocks = IsBlockFormat(f.format);
+  const int64_t units = blocks ? ((w + 3) / 4) * ((h + 3) / 4) : w * h;
+  const int64_t bytesPerUnit = blocks ? (f.format == RAW_FORMAT_DXT1 ? 8 : 16) : f.bits;
+  if (units > image_io::kMaxBufferBytes) return -1;
+  const int64_t bytes = units * bytesPerUnit;
+  return blocks ? bytes : bytes / 8;
 }
 
 // The table of thirds: entry (x, y) holds (4x + 8y) / 3 and (8x + 4y) / 3 for
@@ -208,7 +212,8 @@ void DDSReader_cl::DecodeBlock(RawExternalFormal_e format, const unsigned char* 
     }
     uint64_t bits = 0;
     for (int i = 0; i < 6; ++i) bits |= static_cast<uint64_t>(block[2 + i]) << (8 * i);
-    for (int k = 0; k < 16; ++k) out[k][3] = static_cast<unsigned char>(alpha[(bits >> (3 * k)) & 7]);
+    for (int k = 0; k < 16; ++k)
+      out[k][3] = static_cast<unsigned char>(alpha[(bits >> (3 * k)) & 7]);
   }
 }
 
@@ -273,6 +278,7 @@ long DDSReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
     levelW[l] = w;
     levelH[l] = ht;
     levelBytes[l] = LevelBytes(pf, w, ht);
+    if (levelBytes[l] < 0) return IMAGE_ERR_RAW_TOO_SHORT;
     faceBytes += levelBytes[l];
     if (faceBytes > image_io::kMaxBufferBytes) return IMAGE_ERR_RAW_TOO_SHORT;
     w = w / 2 < 1 ? 1 : w / 2;

@@ -2,7 +2,9 @@
 
 #include "graphics/image/BMPReader_cl.h"
 #include "graphics/image/DDSReader_cl.h"
+#include "graphics/image/JPEGReader_cl.h"
 #include "graphics/image/PCXReader_cl.h"
+#include "graphics/image/PNGReader_cl.h"
 #include "graphics/image/TEXReader_cl.h"
 #include "graphics/image/TGAReader_cl.h"
 
@@ -24,6 +26,10 @@ ImageReader_cl* ImageReader_cl::CreateReader(ImageFileType_e type) {
       return new TGAReader_cl;
     case IMAGE_FILE_DDS:
       return new DDSReader_cl;
+    case IMAGE_FILE_JPG:
+      return new JPEGReader_cl;
+    case IMAGE_FILE_PNG:
+      return new PNGReader_cl;
     default:
       // T24 has no reader; TIFF and DEM readers are not part of this library
       // build yet.

@@ -2,7 +2,6 @@
 
 #include "graphics/math/VMatrixOps.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -60,15 +59,11 @@ void VMatrix4d::SetValue(const double* values) {
 }
 
 void VMatrix4d::SetValue4x3(const double rows[4][3]) {
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 3; ++c) m[3 * r + c] = rows[r][c];
-  }
+  vmatrix::SetRows4x3(m, rows);
 }
 
 void VMatrix4d::SetValue4x4(const double* values) {
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 3; ++c) m[3 * r + c] = values[4 * r + c];
-  }
+  vmatrix::SetRows4x4(m, values);
 }
 
 VMatrix4d::operator double*() const {
@@ -77,49 +72,35 @@ VMatrix4d::operator double*() const {
 }
 
 void VMatrix4d::GetTranslation(VVertex3f& v) const {
-  v.SetValue(static_cast<float>(m[9]), static_cast<float>(m[10]), static_cast<float>(m[11]));
+  vmatrix::GetTranslation(m, v);
 }
 
 void VMatrix4d::GetTranslation(VVertex3d& v) const {
-  v.SetValue(m[9], m[10], m[11]);
+  vmatrix::GetTranslation(m, v);
 }
 
 void VMatrix4d::SetTranslation(const VVertex3f& v) {
-  m[9] = v.x;
-  m[10] = v.y;
-  m[11] = v.z;
+  vmatrix::SetTranslation(m, v);
 }
 
 void VMatrix4d::SetTranslation(const VVertex3d& v) {
-  m[9] = v.x;
-  m[10] = v.y;
-  m[11] = v.z;
+  vmatrix::SetTranslation(m, v);
 }
 
 void VMatrix4d::Translate(const VVertex3d& v) {
-  m[9] += v.x;
-  m[10] += v.y;
-  m[11] += v.z;
+  vmatrix::Translate(m, v.x, v.y, v.z);
 }
 
 void VMatrix4d::Translate(float dx, float dy, float dz) {
-  m[9] += dx;
-  m[10] += dy;
-  m[11] += dz;
+  vmatrix::Translate(m, dx, dy, dz);
 }
 
 void VMatrix4d::PreTranslate(const VVertex3d& v) {
-  for (int c = 0; c < 3; ++c) m[9 + c] += v.x * m[c] + v.y * m[3 + c] + v.z * m[6 + c];
+  vmatrix::PreTranslate(m, v);
 }
 
 void VMatrix4d::Scale(double sx, double sy, double sz, int scaleTranslation) {
-  const double s[3] = {sx, sy, sz};
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) m[3 * r + c] *= s[c];
-  }
-  if (scaleTranslation) {
-    for (int c = 0; c < 3; ++c) m[9 + c] *= s[c];
-  }
+  vmatrix::Scale(m, sx, sy, sz, scaleTranslation);
 }
 
 void VMatrix4d::Scale(const VVertex3d& s, int scaleTranslation) {
@@ -127,33 +108,23 @@ void VMatrix4d::Scale(const VVertex3d& s, int scaleTranslation) {
 }
 
 void VMatrix4d::PreScale(const VVertex3d& s, bool) {
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) m[3 * r + c] *= s[r];
-  }
+  vmatrix::PreScale(m, s);
 }
 
 VMatrix4d VMatrix4d::RotXMat(float degrees) {
-  VMatrix4d r(true);
-  vmatrix::AxisRotation(r.m, 0, degrees);
-  return r;
+  return vmatrix::AxisRotationMatrix<VMatrix4d>(0, degrees);
 }
 
 VMatrix4d VMatrix4d::RotYMat(float degrees) {
-  VMatrix4d r(true);
-  vmatrix::AxisRotation(r.m, 1, degrees);
-  return r;
+  return vmatrix::AxisRotationMatrix<VMatrix4d>(1, degrees);
 }
 
 VMatrix4d VMatrix4d::RotZMat(float degrees) {
-  VMatrix4d r(true);
-  vmatrix::AxisRotation(r.m, 2, degrees);
-  return r;
+  return vmatrix::AxisRotationMatrix<VMatrix4d>(2, degrees);
 }
 
 VMatrix4d VMatrix4d::TransMat(const VVertex3d& v) {
-  VMatrix4d r;
-  r.SetTranslation(v);
-  return r;
+  return vmatrix::TranslationMatrix<VMatrix4d>(v);
 }
 
 void VMatrix4d::RotateX(float degrees) {
@@ -180,15 +151,11 @@ void VMatrix4d::SetRotAround(const VVertex3d& axis, float degrees) {
 }
 
 void VMatrix4d::Rotate(const VVertex3d& axis, float degrees) {
-  VMatrix4d r(true);
-  r.SetRotAround(axis, degrees);
-  Multiply(r);
+  Multiply(vmatrix::RotationAroundMatrix<VMatrix4d>(axis, degrees));
 }
 
 void VMatrix4d::PreRotate(const VVertex3d& axis, float degrees) {
-  VMatrix4d r(true);
-  r.SetRotAround(axis, degrees);
-  PreMultiply(r);
+  PreMultiply(vmatrix::RotationAroundMatrix<VMatrix4d>(axis, degrees));
 }
 
 void VMatrix4d::Multiply(const VMatrix4d& b) {
@@ -211,18 +178,15 @@ VMatrix4d VMatrix4d::operator*(const VMatrix4d& b) const {
 }
 
 void VMatrix4d::operator+=(const VMatrix4d& b) {
-  for (int i = 0; i < 12; ++i) m[i] += b.m[i];
+  vmatrix::Add(m, b.m);
 }
 
 void VMatrix4d::operator-=(const VMatrix4d& b) {
-  for (int i = 0; i < 12; ++i) m[i] -= b.m[i];
+  vmatrix::Subtract(m, b.m);
 }
 
 int VMatrix4d::IsEqual(const VMatrix4d& b, double eps) const {
-  for (int i = 0; i < 12; ++i) {
-    if (!(std::fabs(m[i] - b.m[i]) <= eps)) return 0;
-  }
-  return 1;
+  return vmatrix::IsEqual(m, b.m, eps);
 }
 
 int VMatrix4d::operator==(const VMatrix4d& b) const {
@@ -234,14 +198,11 @@ int VMatrix4d::operator!=(const VMatrix4d& b) const {
 }
 
 void VMatrix4d::Transform(const VVertex3d& in, VVertex3d& out, int addTranslation) const {
-  out.x = in.x * m[0] + in.y * m[3] + in.z * m[6];
-  if (addTranslation) out.x += m[9];
-  out.y = in.x * m[1] + in.y * m[4] + in.z * m[7];
-  if (addTranslation) out.y += m[10];
-  out.z = in.x * m[2] + in.y * m[5] + in.z * m[8];
-  if (addTranslation) out.z += m[11];
+  vmatrix::Transform(m, in, out, addTranslation);
 }
 
+// Computed in double and rounded to float once, after the translation is
+// added (vmatrix::Transform on the float vector would round twice).
 void VMatrix4d::Transform(VVertex3f& v, int addTranslation) const {
   VVertex3d in(v);
   VVertex3d out;
@@ -250,8 +211,7 @@ void VMatrix4d::Transform(VVertex3f& v, int addTranslation) const {
 }
 
 void VMatrix4d::Transform(VVertex3d& v, int addTranslation) const {
-  VVertex3d in(v);
-  Transform(in, v, addTranslation);
+  vmatrix::Transform(m, v, addTranslation);
 }
 
 int VMatrix4d::Invert() {
@@ -259,23 +219,19 @@ int VMatrix4d::Invert() {
 }
 
 void VMatrix4d::SetEulerAngles(VVertex3d angles) {
-  SetAngles(angles.x, angles.y, angles.z, V_EULER_ZXYs);
+  vmatrix::SetEulerAngles(m, angles);
 }
 
 void VMatrix4d::SetEulerAngles(VVertex3f angles) {
-  SetEulerAngles(VVertex3d(angles));
+  vmatrix::SetEulerAngles(m, angles);
 }
 
 void VMatrix4d::GetEulerAngles(VVertex3d& angles) const {
-  double a[3];
-  GetAngles(a, V_EULER_ZXYs);
-  angles.SetValue(a[0], a[1], a[2]);
+  vmatrix::GetEulerAngles(m, angles);
 }
 
 void VMatrix4d::GetEulerAngles(VVertex3f& angles) const {
-  double a[3];
-  GetAngles(a, V_EULER_ZXYs);
-  angles.SetValue(static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]));
+  vmatrix::GetEulerAngles(m, angles);
 }
 
 void VMatrix4d::SetAngles(double a0, double a1, double a2, eEULERTYPES order) {

@@ -2,7 +2,6 @@
 
 #include "graphics/math/VMatrixOps.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -59,15 +58,11 @@ void VMatrix4f::SetValue(const float* values) {
 }
 
 void VMatrix4f::SetValue4x3(const float rows[4][3]) {
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 3; ++c) m[3 * r + c] = rows[r][c];
-  }
+  vmatrix::SetRows4x3(m, rows);
 }
 
 void VMatrix4f::SetValue4x4(const float* values) {
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 3; ++c) m[3 * r + c] = values[4 * r + c];
-  }
+  vmatrix::SetRows4x4(m, values);
 }
 
 VMatrix4f::operator float*() const {
@@ -76,47 +71,35 @@ VMatrix4f::operator float*() const {
 }
 
 void VMatrix4f::GetTranslation(VVertex3f& v) const {
-  v.SetValue(m[9], m[10], m[11]);
+  vmatrix::GetTranslation(m, v);
 }
 
 void VMatrix4f::GetTranslation(VVertex3d& v) const {
-  v.SetValue(static_cast<double>(m[9]), static_cast<double>(m[10]), static_cast<double>(m[11]));
+  vmatrix::GetTranslation(m, v);
 }
 
 void VMatrix4f::SetTranslation(const VVertex3f& v) {
-  m[9] = v.x;
-  m[10] = v.y;
-  m[11] = v.z;
+  vmatrix::SetTranslation(m, v);
 }
 
 void VMatrix4f::SetTranslation(const VVertex3d& v) {
-  m[9] = static_cast<float>(v.x);
-  m[10] = static_cast<float>(v.y);
-  m[11] = static_cast<float>(v.z);
+  vmatrix::SetTranslation(m, v);
 }
 
 void VMatrix4f::Translate(const VVertex3f& v) {
-  Translate(v.x, v.y, v.z);
+  vmatrix::Translate(m, v.x, v.y, v.z);
 }
 
 void VMatrix4f::Translate(float dx, float dy, float dz) {
-  m[9] += dx;
-  m[10] += dy;
-  m[11] += dz;
+  vmatrix::Translate(m, dx, dy, dz);
 }
 
 void VMatrix4f::PreTranslate(const VVertex3f& v) {
-  for (int c = 0; c < 3; ++c) m[9 + c] += v.x * m[c] + v.y * m[3 + c] + v.z * m[6 + c];
+  vmatrix::PreTranslate(m, v);
 }
 
 void VMatrix4f::Scale(float sx, float sy, float sz, int scaleTranslation) {
-  const float s[3] = {sx, sy, sz};
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) m[3 * r + c] *= s[c];
-  }
-  if (scaleTranslation) {
-    for (int c = 0; c < 3; ++c) m[9 + c] *= s[c];
-  }
+  vmatrix::Scale(m, sx, sy, sz, scaleTranslation);
 }
 
 void VMatrix4f::Scale(const VVertex3f& s, int scaleTranslation) {
@@ -124,33 +107,23 @@ void VMatrix4f::Scale(const VVertex3f& s, int scaleTranslation) {
 }
 
 void VMatrix4f::PreScale(const VVertex3f& s, bool) {
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) m[3 * r + c] *= s[r];
-  }
+  vmatrix::PreScale(m, s);
 }
 
 VMatrix4f VMatrix4f::RotXMat(float degrees) {
-  VMatrix4f r(true);
-  vmatrix::AxisRotation(r.m, 0, degrees);
-  return r;
+  return vmatrix::AxisRotationMatrix<VMatrix4f>(0, degrees);
 }
 
 VMatrix4f VMatrix4f::RotYMat(float degrees) {
-  VMatrix4f r(true);
-  vmatrix::AxisRotation(r.m, 1, degrees);
-  return r;
+  return vmatrix::AxisRotationMatrix<VMatrix4f>(1, degrees);
 }
 
 VMatrix4f VMatrix4f::RotZMat(float degrees) {
-  VMatrix4f r(true);
-  vmatrix::AxisRotation(r.m, 2, degrees);
-  return r;
+  return vmatrix::AxisRotationMatrix<VMatrix4f>(2, degrees);
 }
 
 VMatrix4f VMatrix4f::TransMat(const VVertex3f& v) {
-  VMatrix4f r;
-  r.SetTranslation(v);
-  return r;
+  return vmatrix::TranslationMatrix<VMatrix4f>(v);
 }
 
 void VMatrix4f::RotateX(float degrees) {
@@ -177,15 +150,11 @@ void VMatrix4f::SetRotAround(const VVertex3f& axis, float degrees) {
 }
 
 void VMatrix4f::Rotate(const VVertex3f& axis, float degrees) {
-  VMatrix4f r(true);
-  r.SetRotAround(axis, degrees);
-  Multiply(r);
+  Multiply(vmatrix::RotationAroundMatrix<VMatrix4f>(axis, degrees));
 }
 
 void VMatrix4f::PreRotate(const VVertex3f& axis, float degrees) {
-  VMatrix4f r(true);
-  r.SetRotAround(axis, degrees);
-  PreMultiply(r);
+  PreMultiply(vmatrix::RotationAroundMatrix<VMatrix4f>(axis, degrees));
 }
 
 void VMatrix4f::Multiply(const VMatrix4f& b) {
@@ -208,18 +177,15 @@ VMatrix4f VMatrix4f::operator*(const VMatrix4f& b) const {
 }
 
 void VMatrix4f::operator+=(const VMatrix4f& b) {
-  for (int i = 0; i < 12; ++i) m[i] += b.m[i];
+  vmatrix::Add(m, b.m);
 }
 
 void VMatrix4f::operator-=(const VMatrix4f& b) {
-  for (int i = 0; i < 12; ++i) m[i] -= b.m[i];
+  vmatrix::Subtract(m, b.m);
 }
 
 int VMatrix4f::IsEqual(const VMatrix4f& b, float eps) const {
-  for (int i = 0; i < 12; ++i) {
-    if (!(std::fabs(m[i] - b.m[i]) <= eps)) return 0;
-  }
-  return 1;
+  return vmatrix::IsEqual(m, b.m, eps);
 }
 
 int VMatrix4f::operator==(const VMatrix4f& b) const {
@@ -231,26 +197,16 @@ int VMatrix4f::operator!=(const VMatrix4f& b) const {
 }
 
 void VMatrix4f::Transform(const VVertex3f& in, VVertex3f& out, int addTranslation) const {
-  out.x = in.x * m[0] + in.y * m[3] + in.z * m[6];
-  if (addTranslation) out.x += m[9];
-  out.y = in.x * m[1] + in.y * m[4] + in.z * m[7];
-  if (addTranslation) out.y += m[10];
-  out.z = in.x * m[2] + in.y * m[5] + in.z * m[8];
-  if (addTranslation) out.z += m[11];
+  vmatrix::Transform(m, in, out, addTranslation);
 }
 
 void VMatrix4f::Transform(VVertex3f& v, int addTranslation) const {
-  VVertex3f in(v);
-  Transform(in, v, addTranslation);
+  vmatrix::Transform(m, v, addTranslation);
 }
 
+// Computed in double, from the double components.
 void VMatrix4f::Transform(VVertex3d& v, int addTranslation) const {
-  double r[3];
-  for (int c = 0; c < 3; ++c) {
-    r[c] = v.x * m[c] + v.y * m[3 + c] + v.z * m[6 + c];
-    if (addTranslation) r[c] += m[9 + c];
-  }
-  v.SetValue(r[0], r[1], r[2]);
+  vmatrix::Transform(m, v, addTranslation);
 }
 
 int VMatrix4f::Invert() {
@@ -258,23 +214,19 @@ int VMatrix4f::Invert() {
 }
 
 void VMatrix4f::SetEulerAngles(VVertex3d angles) {
-  SetAngles(angles.x, angles.y, angles.z, V_EULER_ZXYs);
+  vmatrix::SetEulerAngles(m, angles);
 }
 
 void VMatrix4f::SetEulerAngles(VVertex3f angles) {
-  SetEulerAngles(VVertex3d(angles));
+  vmatrix::SetEulerAngles(m, angles);
 }
 
 void VMatrix4f::GetEulerAngles(VVertex3d& angles) const {
-  double a[3];
-  GetAngles(a, V_EULER_ZXYs);
-  angles.SetValue(a[0], a[1], a[2]);
+  vmatrix::GetEulerAngles(m, angles);
 }
 
 void VMatrix4f::GetEulerAngles(VVertex3f& angles) const {
-  double a[3];
-  GetAngles(a, V_EULER_ZXYs);
-  angles.SetValue(static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]));
+  vmatrix::GetEulerAngles(m, angles);
 }
 
 void VMatrix4f::SetAngles(double a0, double a1, double a2, eEULERTYPES order) {

@@ -5,6 +5,12 @@
 // (r, c) is number 3r + c. Products are in the element type; rotations,
 // inversion and Euler angles are computed in double and stored in the element
 // type, so both classes give the same angles for the same input.
+//
+// Vectors are any type with members x, y, z (VVertex3f, VVertex3d). Where a
+// vector and the matrix differ in precision, the usual promotions of the
+// expressions below apply, so each class member keeps the precision it had
+// when it was written out by hand. The templates that build a whole matrix
+// take the class (VMatrix4f or VMatrix4d) as their first parameter.
 #pragma once
 
 #include "graphics/math/VMatrixTypes.h"
@@ -298,6 +304,147 @@ template <class T>
 void EngineMatrix(const T* m, VMatrixEngine3& out) {
   const T e[9] = {m[0], -m[6], m[3], -m[2], m[8], -m[5], m[1], -m[7], m[4]};
   for (int i = 0; i < 9; ++i) out.e[i] = static_cast<float>(e[i]);
+}
+
+// Row r of rows to row r of m.
+template <class T>
+void SetRows4x3(T* m, const T rows[4][3]) {
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 3; ++c) m[3 * r + c] = rows[r][c];
+  }
+}
+
+// Columns 0 to 2 of a row-major 4x4 array; column 3 is ignored.
+template <class T>
+void SetRows4x4(T* m, const T* values) {
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 3; ++c) m[3 * r + c] = values[4 * r + c];
+  }
+}
+
+// The translation, converted to the vector's element type.
+template <class T, class V>
+void GetTranslation(const T* m, V& v) {
+  using E = decltype(v.x);
+  v.SetValue(static_cast<E>(m[9]), static_cast<E>(m[10]), static_cast<E>(m[11]));
+}
+
+template <class T, class V>
+void SetTranslation(T* m, const V& v) {
+  m[9] = static_cast<T>(v.x);
+  m[10] = static_cast<T>(v.y);
+  m[11] = static_cast<T>(v.z);
+}
+
+// this * T(d): adds d to the translation.
+template <class T, class D>
+void Translate(T* m, D dx, D dy, D dz) {
+  m[9] += dx;
+  m[10] += dy;
+  m[11] += dz;
+}
+
+// T(v) * this: the translation becomes v * L + t.
+template <class T, class V>
+void PreTranslate(T* m, const V& v) {
+  for (int c = 0; c < 3; ++c) m[9 + c] += v.x * m[c] + v.y * m[3 + c] + v.z * m[6 + c];
+}
+
+// Column c of the linear part (and of the translation when scaleTranslation
+// is non-zero) times s_c.
+template <class T>
+void Scale(T* m, T sx, T sy, T sz, int scaleTranslation) {
+  const T s[3] = {sx, sy, sz};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) m[3 * r + c] *= s[c];
+  }
+  if (scaleTranslation) {
+    for (int c = 0; c < 3; ++c) m[9 + c] *= s[c];
+  }
+}
+
+// S(s) * this: row r of the linear part times s_r.
+template <class T, class V>
+void PreScale(T* m, const V& s) {
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) m[3 * r + c] *= s[r];
+  }
+}
+
+template <class T>
+void Add(T* m, const T* b) {
+  for (int i = 0; i < 12; ++i) m[i] += b[i];
+}
+
+template <class T>
+void Subtract(T* m, const T* b) {
+  for (int i = 0; i < 12; ++i) m[i] -= b[i];
+}
+
+// 1 when every element differs by at most eps.
+template <class T>
+int IsEqual(const T* a, const T* b, T eps) {
+  for (int i = 0; i < 12; ++i) {
+    if (!(std::fabs(a[i] - b[i]) <= eps)) return 0;
+  }
+  return 1;
+}
+
+// out = in * L (+ t). in and out must be different vectors. Each component
+// is rounded to out's type before the translation is added.
+template <class T, class V>
+void Transform(const T* m, const V& in, V& out, int addTranslation) {
+  out.x = in.x * m[0] + in.y * m[3] + in.z * m[6];
+  if (addTranslation) out.x += m[9];
+  out.y = in.x * m[1] + in.y * m[4] + in.z * m[7];
+  if (addTranslation) out.y += m[10];
+  out.z = in.x * m[2] + in.y * m[5] + in.z * m[8];
+  if (addTranslation) out.z += m[11];
+}
+
+// Transform in place.
+template <class T, class V>
+void Transform(const T* m, V& v, int addTranslation) {
+  V in(v);
+  Transform(m, in, v, addTranslation);
+}
+
+// The Euler angles of order V_EULER_ZXYs, converted to the vector's type.
+template <class T, class V>
+void GetEulerAngles(const T* m, V& angles) {
+  using E = decltype(angles.x);
+  double a[3];
+  GetAngles(m, a, V_EULER_ZXYs);
+  angles.SetValue(static_cast<E>(a[0]), static_cast<E>(a[1]), static_cast<E>(a[2]));
+}
+
+template <class T, class V>
+void SetEulerAngles(T* m, const V& angles) {
+  SetAngles(m, static_cast<double>(angles.x), static_cast<double>(angles.y),
+            static_cast<double>(angles.z), V_EULER_ZXYs);
+}
+
+// The rotation about axis 0, 1 or 2 by degrees as a Matrix.
+template <class Matrix>
+Matrix AxisRotationMatrix(int axis, float degrees) {
+  Matrix r(true);
+  AxisRotation(r.m, axis, degrees);
+  return r;
+}
+
+// The rotation about axis by degrees as a Matrix.
+template <class Matrix, class V>
+Matrix RotationAroundMatrix(const V& axis, float degrees) {
+  Matrix r(true);
+  RotationAround(r.m, axis.x, axis.y, axis.z, degrees);
+  return r;
+}
+
+template <class Matrix, class V>
+Matrix TranslationMatrix(const V& v) {
+  Matrix r;
+  SetTranslation(r.m, v);
+  return r;
 }
 
 // Copies the matrix into the row-major 4x4 export buffer.

@@ -1,18 +1,11 @@
 #include "graphics/math/VVertex3d.h"
 
-#include "VArchive.h"
-
-#include <cmath>
+#include "graphics/math/VVertexOps.h"
 
 namespace {
 
-constexpr double kZeroTolerance = 0.0001;
 // The single-precision tolerance, widened: both vector classes compare alike.
 constexpr double kEqualTolerance = static_cast<double>(0.05f);
-
-// The axis directions in the order of VDIRECTION.
-constexpr double kDirections[6][3] = {{1.0, 0.0, 0.0},  {0.0, 1.0, 0.0},  {0.0, 0.0, 1.0},
-                                      {-1.0, 0.0, 0.0}, {0.0, -1.0, 0.0}, {0.0, 0.0, -1.0}};
 
 }  // namespace
 
@@ -45,102 +38,73 @@ void VVertex3d::Zero() {
 }
 
 int VVertex3d::IsZero() const {
-  return (std::fabs(x) <= kZeroTolerance && std::fabs(y) <= kZeroTolerance &&
-          std::fabs(z) <= kZeroTolerance)
-             ? 1
-             : 0;
+  return vvertex::IsZero(*this);
 }
 
 double VVertex3d::Length() const {
-  return std::sqrt(x * x + y * y + z * z);
+  return vvertex::Length(*this);
 }
 
 double VVertex3d::Normalize() {
-  double length = Length();
-  if (length == 0.0) {
-    Zero();
-    return 0.0;
-  }
-  double inverse = 1.0 / length;
-  x *= inverse;
-  y *= inverse;
-  z *= inverse;
-  return length;
+  return vvertex::Normalize(*this);
 }
 
 double VVertex3d::Dot(const VVertex3d& v) const {
-  return x * v.x + y * v.y + z * v.z;
+  return vvertex::Dot<double>(*this, v);
 }
 
 double VVertex3d::Dot(const VVertex3f& v) const {
-  return x * v.x + y * v.y + z * v.z;
+  return vvertex::Dot<double>(*this, v);
 }
 
 void VVertex3d::Cross(const VVertex3d& v) {
-  double cx = y * v.z - z * v.y;
-  double cy = z * v.x - x * v.z;
-  double cz = x * v.y - y * v.x;
-  SetValue(cx, cy, cz);
+  vvertex::Cross(*this, v);
 }
 
 void VVertex3d::MakeOrthogonal(VVertex3f& v) const {
-  double along = Dot(v);
-  v.x = static_cast<float>(v.x - along * x);
-  v.y = static_cast<float>(v.y - along * y);
-  v.z = static_cast<float>(v.z - along * z);
-  v.Normalize();
+  vvertex::MakeOrthogonal(*this, v);
 }
 
 void VVertex3d::operator+=(const VVertex3d& v) {
-  x += v.x;
-  y += v.y;
-  z += v.z;
+  vvertex::AddTo(*this, v);
 }
 
 void VVertex3d::operator-=(const VVertex3d& v) {
-  x -= v.x;
-  y -= v.y;
-  z -= v.z;
+  vvertex::SubtractFrom(*this, v);
 }
 
 VVertex3d VVertex3d::operator+(const VVertex3d& v) const {
-  return VVertex3d(x + v.x, y + v.y, z + v.z);
+  return vvertex::Sum(*this, v);
 }
 
 VVertex3d VVertex3d::operator-(const VVertex3d& v) const {
-  return VVertex3d(x - v.x, y - v.y, z - v.z);
+  return vvertex::Difference(*this, v);
 }
 
 VVertex3d VVertex3d::operator-() const {
-  return VVertex3d(-x, -y, -z);
+  return vvertex::Negated(*this);
 }
 
 VVertex3d VVertex3d::operator*(double s) const {
-  return VVertex3d(x * s, y * s, z * s);
+  return vvertex::Scaled(*this, s);
 }
 
 VVertex3d& VVertex3d::operator*=(double s) {
-  x *= s;
-  y *= s;
-  z *= s;
+  vvertex::ScaleBy(*this, s);
   return *this;
 }
 
 VVertex3d VVertex3d::operator/(double s) const {
-  double inverse = 1.0 / s;
-  return VVertex3d(x * inverse, y * inverse, z * inverse);
+  return vvertex::Divided(*this, s);
 }
 
 VVertex3d& VVertex3d::operator/=(double s) {
-  double inverse = 1.0 / s;
-  x *= inverse;
-  y *= inverse;
-  z *= inverse;
+  vvertex::DivideBy(*this, s);
   return *this;
 }
 
 int VVertex3d::IsEqual(const VVertex3d& v, double eps) const {
-  return (std::fabs(x - v.x) < eps && std::fabs(y - v.y) < eps && std::fabs(z - v.z) < eps) ? 1 : 0;
+  return vvertex::IsEqual(*this, v, eps);
 }
 
 int VVertex3d::operator==(const VVertex3d& v) const {
@@ -148,32 +112,19 @@ int VVertex3d::operator==(const VVertex3d& v) const {
 }
 
 void VVertex3d::EditorToMax() {
-  SetValue(x, -z, y);
+  vvertex::EditorToMax(*this);
 }
 
 void VVertex3d::MaxToEditor() {
-  SetValue(x, z, -y);
+  vvertex::MaxToEditor(*this);
 }
 
 VDIRECTION VVertex3d::GetDirection() const {
-  double best = x * kDirections[0][0] + y * kDirections[0][1] + z * kDirections[0][2];
-  int bestIndex = 0;
-  for (int i = 1; i < 6; ++i) {
-    double d = x * kDirections[i][0] + y * kDirections[i][1] + z * kDirections[i][2];
-    if (d >= best) {
-      best = d;
-      bestIndex = i;
-    }
-  }
-  return static_cast<VDIRECTION>(bestIndex);
+  return vvertex::GetDirection(*this);
 }
 
 void VVertex3d::SerializeX(VArchive& ar) {
-  if (ar.IsSaving()) {
-    ar << x << y << z;
-  } else {
-    ar >> x >> y >> z;
-  }
+  vvertex::Serialize(ar, *this);
 }
 
 double Dot(const VVertex3d& a, const VVertex3d& b) {
@@ -181,9 +132,7 @@ double Dot(const VVertex3d& a, const VVertex3d& b) {
 }
 
 VVertex3d Cross(const VVertex3d& a, const VVertex3d& b) {
-  VVertex3d result(a);
-  result.Cross(b);
-  return result;
+  return vvertex::CrossProduct(a, b);
 }
 
 VVertex3d operator*(double s, VVertex3d v) {

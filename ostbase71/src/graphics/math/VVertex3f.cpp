@@ -1,18 +1,11 @@
 #include "graphics/math/VVertex3f.h"
 
-#include "VArchive.h"
 #include "graphics/math/VVertex3d.h"
-
-#include <cmath>
+#include "graphics/math/VVertexOps.h"
 
 namespace {
 
-constexpr double kZeroTolerance = 0.0001;
 constexpr float kEqualTolerance = 0.05f;
-
-// The axis directions in the order of VDIRECTION.
-constexpr float kDirections[6][3] = {{1.0f, 0.0f, 0.0f},  {0.0f, 1.0f, 0.0f},  {0.0f, 0.0f, 1.0f},
-                                     {-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, -1.0f}};
 
 }  // namespace
 
@@ -48,104 +41,74 @@ void VVertex3f::Zero() {
 }
 
 int VVertex3f::IsZero() const {
-  return (std::fabs(static_cast<double>(x)) <= kZeroTolerance &&
-          std::fabs(static_cast<double>(y)) <= kZeroTolerance &&
-          std::fabs(static_cast<double>(z)) <= kZeroTolerance)
-             ? 1
-             : 0;
+  return vvertex::IsZero(*this);
 }
 
 float VVertex3f::Length() const {
-  return std::sqrt(x * x + y * y + z * z);
+  return vvertex::Length(*this);
 }
 
 float VVertex3f::Normalize() {
-  float length = Length();
-  if (length == 0.0f) {
-    Zero();
-    return 0.0f;
-  }
-  float inverse = 1.0f / length;
-  x *= inverse;
-  y *= inverse;
-  z *= inverse;
-  return length;
+  return vvertex::Normalize(*this);
 }
 
 float VVertex3f::Dot(const VVertex3f& v) const {
-  return x * v.x + y * v.y + z * v.z;
+  return vvertex::Dot<float>(*this, v);
 }
 
+// Computed in double, rounded to float.
 float VVertex3f::Dot(const VVertex3d& v) const {
-  return static_cast<float>(static_cast<double>(x) * v.x + static_cast<double>(y) * v.y +
-                            static_cast<double>(z) * v.z);
+  return vvertex::Dot<float>(*this, v);
 }
 
 void VVertex3f::Cross(const VVertex3f& v) {
-  float cx = y * v.z - z * v.y;
-  float cy = z * v.x - x * v.z;
-  float cz = x * v.y - y * v.x;
-  SetValue(cx, cy, cz);
+  vvertex::Cross(*this, v);
 }
 
 void VVertex3f::MakeOrthogonal(VVertex3f& v) const {
-  float along = Dot(v);
-  v.x -= along * x;
-  v.y -= along * y;
-  v.z -= along * z;
-  v.Normalize();
+  vvertex::MakeOrthogonal(*this, v);
 }
 
 void VVertex3f::operator+=(const VVertex3f& v) {
-  x += v.x;
-  y += v.y;
-  z += v.z;
+  vvertex::AddTo(*this, v);
 }
 
 void VVertex3f::operator-=(const VVertex3f& v) {
-  x -= v.x;
-  y -= v.y;
-  z -= v.z;
+  vvertex::SubtractFrom(*this, v);
 }
 
 VVertex3f VVertex3f::operator+(const VVertex3f& v) const {
-  return VVertex3f(x + v.x, y + v.y, z + v.z);
+  return vvertex::Sum(*this, v);
 }
 
 VVertex3f VVertex3f::operator-(const VVertex3f& v) const {
-  return VVertex3f(x - v.x, y - v.y, z - v.z);
+  return vvertex::Difference(*this, v);
 }
 
 VVertex3f VVertex3f::operator-() const {
-  return VVertex3f(-x, -y, -z);
+  return vvertex::Negated(*this);
 }
 
 VVertex3f VVertex3f::operator*(float s) const {
-  return VVertex3f(x * s, y * s, z * s);
+  return vvertex::Scaled(*this, s);
 }
 
 VVertex3f& VVertex3f::operator*=(float s) {
-  x *= s;
-  y *= s;
-  z *= s;
+  vvertex::ScaleBy(*this, s);
   return *this;
 }
 
 VVertex3f VVertex3f::operator/(float s) const {
-  float inverse = 1.0f / s;
-  return VVertex3f(x * inverse, y * inverse, z * inverse);
+  return vvertex::Divided(*this, s);
 }
 
 VVertex3f& VVertex3f::operator/=(float s) {
-  float inverse = 1.0f / s;
-  x *= inverse;
-  y *= inverse;
-  z *= inverse;
+  vvertex::DivideBy(*this, s);
   return *this;
 }
 
 int VVertex3f::IsEqual(const VVertex3f& v, float eps) const {
-  return (std::fabs(x - v.x) < eps && std::fabs(y - v.y) < eps && std::fabs(z - v.z) < eps) ? 1 : 0;
+  return vvertex::IsEqual(*this, v, eps);
 }
 
 int VVertex3f::operator==(const VVertex3f& v) const {
@@ -153,32 +116,19 @@ int VVertex3f::operator==(const VVertex3f& v) const {
 }
 
 void VVertex3f::EditorToMax() {
-  SetValue(x, -z, y);
+  vvertex::EditorToMax(*this);
 }
 
 void VVertex3f::MaxToEditor() {
-  SetValue(x, z, -y);
+  vvertex::MaxToEditor(*this);
 }
 
 VDIRECTION VVertex3f::GetDirection() const {
-  float best = x * kDirections[0][0] + y * kDirections[0][1] + z * kDirections[0][2];
-  int bestIndex = 0;
-  for (int i = 1; i < 6; ++i) {
-    float d = x * kDirections[i][0] + y * kDirections[i][1] + z * kDirections[i][2];
-    if (d >= best) {
-      best = d;
-      bestIndex = i;
-    }
-  }
-  return static_cast<VDIRECTION>(bestIndex);
+  return vvertex::GetDirection(*this);
 }
 
 void VVertex3f::SerializeX(VArchive& ar) {
-  if (ar.IsSaving()) {
-    ar << x << y << z;
-  } else {
-    ar >> x >> y >> z;
-  }
+  vvertex::Serialize(ar, *this);
 }
 
 float Dot(const VVertex3f& a, const VVertex3f& b) {
@@ -186,9 +136,7 @@ float Dot(const VVertex3f& a, const VVertex3f& b) {
 }
 
 VVertex3f Cross(const VVertex3f& a, const VVertex3f& b) {
-  VVertex3f result(a);
-  result.Cross(b);
-  return result;
+  return vvertex::CrossProduct(a, b);
 }
 
 VVertex3f operator*(float s, VVertex3f v) {

@@ -1,20 +1,23 @@
-// Scratch folders and small file helpers for the stream tests.
+// A fresh folder below testing::TempDir() for one test, removed with its
+// contents at the end.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
-// A fresh folder below testing::TempDir(), removed with its contents at the end.
+namespace test_support {
+
 class ScratchDir {
  public:
   ScratchDir() {
     static int counter = 0;
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("tarvex_streams_") + std::to_string(getpid()) + "_" +
+    std::string name = "tarvex_scratch_" + std::to_string(getpid()) + "_" +
                        std::to_string(++counter) + "_" + (info ? info->name() : "x");
     path_ = std::filesystem::path(testing::TempDir()) / name;
     std::filesystem::remove_all(path_);
@@ -24,13 +27,17 @@ class ScratchDir {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
-  std::string Path(const std::string& rel = "") const {
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  // The host path of the folder, or of rel inside it.
+  std::string Host(const std::string& rel = "") const {
     return rel.empty() ? path_.string() : (path_ / rel).string();
   }
   // The engine's spelling of the same place: drive "C:" (the host's root)
   // and '\'.
   std::string Win(const std::string& rel = "") const {
-    std::string s = "C:" + Path(rel);
+    std::string s = "C:" + Host(rel);
     for (char& c : s) {
       if (c == '/') c = '\\';
     }
@@ -49,3 +56,5 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
 };
+
+}  // namespace test_support

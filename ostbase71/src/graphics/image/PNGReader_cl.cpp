@@ -1,0 +1,189 @@
+// PNG reading through libpng 1.6. Library errors jump back to the loading
+// call (png_jmpbuf); what must survive the jump lives in the reader object or
+// a heap context, not in automatic variables changed after setjmp.
+#include "graphics/image/PNGReader_cl.h"
+
+#include "filesys/IVFileStream.h"
+#include "graphics/image/ImageFileIO.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <png.h>
+
+namespace {
+
+constexpr int kSignatureBytes = 8;
+// Deflate expands at most about 1032 to 1; a file that claims more image
+// bytes than its size allows is damaged, and is refused before the rows are
+// allocated.
+constexpr int64_t kMaxInflateRatio = 1032;
+
+void ErrorFn(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+void WarningFn(png_structp, png_const_charp) {}
+
+void ReadFn(png_structp png, png_bytep data, png_size_t length) {
+  IVFileInStream* stream = static_cast<IVFileInStream*>(png_get_io_ptr(png));
+  if (!stream) png_error(png, "No stream");
+  if (image_io::ReadSome(stream, data, static_cast<int64_t>(length)) !=
+      static_cast<int64_t>(length)) {
+    png_error(png, "Read Error");
+  }
+}
+
+struct PngContext {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  char* colour = nullptr;
+  char* opacity = nullptr;
+  ~PngContext() {
+    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    std::free(colour);
+    std::free(opacity);
+  }
+};
+
+// Checks the signature and creates the library structures; 0 or -20105.
+long Open(IVFileInStream* stream, PngContext* ctx) {
+  png_byte sig[kSignatureBytes];
+  if (!image_io::ReadExact(stream, sig, kSignatureBytes)) return IMAGE_ERR_DAMAGED;
+  if (png_sig_cmp(sig, 0, kSignatureBytes) != 0) return IMAGE_ERR_DAMAGED;
+  ctx->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorFn, WarningFn);
+  if (!ctx->png) return IMAGE_ERR_DAMAGED;
+  ctx->info = png_create_info_struct(ctx->png);
+  if (!ctx->info) return IMAGE_ERR_DAMAGED;
+  return 0;
+}
+
+}  // namespace
+
+PNGReader_cl::~PNGReader_cl() {
+  FreeRows();
+}
+
+void PNGReader_cl::FreeRows() {
+  if (m_ppRows) {
+    for (long y = 0; y < m_iRowCount; ++y) std::free(m_ppRows[y]);
+    std::free(m_ppRows);
+  }
+  m_ppRows = nullptr;
+  m_iRowCount = 0;
+}
+
+long PNGReader_cl::LoadHeader(IVFileInStream* stream, long* width, long* height,
+                              long* bitsPerPixel) {
+  if (!stream) return IMAGE_ERR_NO_STREAM;
+  PngContext* ctx = new PngContext;
+  long code = Open(stream, ctx);
+  if (code == 0) {
+    if (setjmp(png_jmpbuf(ctx->png))) {
+      delete ctx;
+      return IMAGE_ERR_DAMAGED;
+    }
+    png_set_read_fn(ctx->png, stream, ReadFn);
+    png_set_sig_bytes(ctx->png, kSignatureBytes);
+    png_read_info(ctx->png, ctx->info);
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, colourType = 0;
+    png_get_IHDR(ctx->png, ctx->info, &w, &h, &depth, &colourType, nullptr, nullptr, nullptr);
+    int channels = 1;
+    if (colourType == PNG_COLOR_TYPE_RGB || colourType == PNG_COLOR_TYPE_PALETTE) channels = 3;
+    if (colourType == PNG_COLOR_TYPE_GRAY_ALPHA) channels = 2;
+    if (colourType == PNG_COLOR_TYPE_RGB_ALPHA) channels = 4;
+    if (width) *width = static_cast<long>(w);
+    if (height) *height = static_cast<long>(h);
+    if (bitsPerPixel) *bitsPerPixel = depth * channels;
+  }
+  delete ctx;
+  return code;
+}
+
+long PNGReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
+  if (!stream) return IMAGE_ERR_NO_STREAM;
+  FreeRows();
+  PngContext* ctx = new PngContext;
+  long code = Open(stream, ctx);
+  if (code != 0) {
+    delete ctx;
+    return code;
+  }
+  if (setjmp(png_jmpbuf(ctx->png))) {
+    delete ctx;
+    FreeRows();
+    return IMAGE_ERR_DAMAGED;
+  }
+  png_set_read_fn(ctx->png, stream, ReadFn);
+  png_set_sig_bytes(ctx->png, kSignatureBytes);
+  png_read_info(ctx->png, ctx->info);
+  png_uint_32 w = 0, h = 0;
+  int depth = 0, colourType = 0;
+  png_get_IHDR(ctx->png, ctx->info, &w, &h, &depth, &colourType, nullptr, nullptr, nullptr);
+  if (depth == 16) png_set_strip_16(ctx->png);
+  if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_expand(ctx->png);
+  if (colourType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand(ctx->png);
+  if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+    png_set_gray_to_rgb(ctx->png);
+  }
+  png_set_bgr(ctx->png);
+  png_read_update_info(ctx->png, ctx->info);
+  const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0;
+  png_get_IHDR(ctx->png, ctx->info, &w, &h, &depth, &colourType, nullptr, nullptr, nullptr);
+  // The stride comes from the rows as the library delivers them: a palette or
+  // grey file with a transparency chunk gets a fourth byte per pixel, whose
+  // transparency is dropped because the file has no alpha channel.
+  const int64_t channels = png_get_channels(ctx->png, ctx->info);
+  const int64_t rowBytes = static_cast<int64_t>(png_get_rowbytes(ctx->png, ctx->info));
+  const int64_t width = w, height = h;
+  if (channels < 3 || rowBytes < width * channels) {
+    delete ctx;
+    return IMAGE_ERR_DAMAGED;
+  }
+  const int64_t fileBytes = stream->GetSize();
+  if (rowBytes * height > fileBytes * kMaxInflateRatio ||
+      rowBytes * height > image_io::kMaxBufferBytes || image_io::MapBytes(width, height, 3) < 0) {
+    delete ctx;
+    return IMAGE_ERR_DAMAGED;
+  }
+
+  m_ppRows = static_cast<unsigned char**>(
+      std::calloc(static_cast<size_t>(height) + 1, sizeof(unsigned char*)));
+  if (!m_ppRows) {
+    delete ctx;
+    return IMAGE_ERR_OUT_OF_MEMORY;
+  }
+  for (m_iRowCount = 0; m_iRowCount < height; ++m_iRowCount) {
+    m_ppRows[m_iRowCount] = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(rowBytes)));
+    if (!m_ppRows[m_iRowCount]) {
+      delete ctx;
+      FreeRows();
+      return IMAGE_ERR_OUT_OF_MEMORY;
+    }
+  }
+  ctx->colour = image_io::AllocZeroed(width * height * 3);
+  ctx->opacity = alpha ? image_io::AllocZeroed(width * height) : nullptr;
+  if (!ctx->colour || (alpha && !ctx->opacity)) {
+    delete ctx;
+    FreeRows();
+    return IMAGE_ERR_OUT_OF_MEMORY;
+  }
+  png_read_image(ctx->png, m_ppRows);
+
+  for (int64_t y = 0; y < height; ++y) {
+    const unsigned char* p = m_ppRows[y];
+    for (int64_t x = 0; x < width; ++x, p += channels) {
+      std::memcpy(ctx->colour + 3 * (y * width + x), p, 3);
+      if (alpha) ctx->opacity[y * width + x] = static_cast<char>(p[3]);
+    }
+  }
+  code = image->AddColorMap(static_cast<long>(width), static_cast<long>(height), COLOR_DEPTH_24BPP,
+                            ctx->colour);
+  if (code == 0) image->GenMipMaps() = 1;
+  if (code == 0 && alpha) {
+    code = image->AddOpacityMap(static_cast<long>(width), static_cast<long>(height),
+                                COLOR_DEPTH_8BPP, ctx->opacity);
+  }
+  delete ctx;
+  return code;
+}
