@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstring>
@@ -25,16 +24,6 @@ using image_test::Bytes;
 using image_test::MemoryInStream;
 using image_test::MemoryStreamManager;
 
-template <typename F>
-F* LibFunction(const char* name) {
-  void* p = dlsym(RTLD_DEFAULT, name);
-  if (!p) {
-    ADD_FAILURE() << "library function " << name << " not found";
-    std::abort();
-  }
-  return reinterpret_cast<F*>(p);
-}
-#define LIB(fn) (*LibFunction<decltype(fn)>(#fn))
 
 long LoadAs(Image_cl& img, const char* name, const Bytes& file) {
   MemoryInStream* in = new MemoryInStream(name, file);
@@ -59,46 +48,46 @@ Bytes SaveJpeg(Image_cl& img, int quality, long* result, long long accept = -1) 
 std::vector<unsigned char> DecodeRgb(const Bytes& file, unsigned* width, unsigned* height) {
   jpeg_decompress_struct cinfo;
   jpeg_error_mgr err;
-  cinfo.err = LIB(jpeg_std_error)(&err);
-  LIB(jpeg_CreateDecompress)(&cinfo, JPEG_LIB_VERSION, sizeof(cinfo));
-  LIB(jpeg_mem_src)(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
-  LIB(jpeg_read_header)(&cinfo, TRUE);
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_CreateDecompress(&cinfo, JPEG_LIB_VERSION, sizeof(cinfo));
+  jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+  jpeg_read_header(&cinfo, TRUE);
   cinfo.out_color_space = JCS_RGB;
-  LIB(jpeg_start_decompress)(&cinfo);
+  jpeg_start_decompress(&cinfo);
   *width = cinfo.output_width;
   *height = cinfo.output_height;
   std::vector<unsigned char> rgb(static_cast<size_t>(cinfo.output_width) * cinfo.output_height * 3);
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW row = rgb.data() + cinfo.output_scanline * cinfo.output_width * 3;
-    LIB(jpeg_read_scanlines)(&cinfo, &row, 1);
+    jpeg_read_scanlines(&cinfo, &row, 1);
   }
-  LIB(jpeg_finish_decompress)(&cinfo);
-  LIB(jpeg_destroy_decompress)(&cinfo);
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
   return rgb;
 }
 
 Bytes GreyJpeg(int width, int height) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
-  cinfo.err = LIB(jpeg_std_error)(&err);
-  LIB(jpeg_CreateCompress)(&cinfo, JPEG_LIB_VERSION, sizeof(cinfo));
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_CreateCompress(&cinfo, JPEG_LIB_VERSION, sizeof(cinfo));
   unsigned char* out = nullptr;
   unsigned long size = 0;
-  LIB(jpeg_mem_dest)(&cinfo, &out, &size);
+  jpeg_mem_dest(&cinfo, &out, &size);
   cinfo.image_width = static_cast<JDIMENSION>(width);
   cinfo.image_height = static_cast<JDIMENSION>(height);
   cinfo.input_components = 1;
   cinfo.in_color_space = JCS_GRAYSCALE;
-  LIB(jpeg_set_defaults)(&cinfo);
-  LIB(jpeg_start_compress)(&cinfo, TRUE);
+  jpeg_set_defaults(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
   std::vector<unsigned char> row(static_cast<size_t>(width), 128);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW r = row.data();
-    LIB(jpeg_write_scanlines)(&cinfo, &r, 1);
+    jpeg_write_scanlines(&cinfo, &r, 1);
   }
-  LIB(jpeg_finish_compress)(&cinfo);
+  jpeg_finish_compress(&cinfo);
   Bytes b(out, out + size);
-  LIB(jpeg_destroy_compress)(&cinfo);
+  jpeg_destroy_compress(&cinfo);
   free(out);
   return b;
 }
@@ -211,7 +200,7 @@ TEST(JpegFile, HugeFrameFromASmallFileIsRefused) {
 // ---- PNG fixtures, written with libpng.
 
 void AppendToBytes(png_structp png, png_bytep data, png_size_t length) {
-  Bytes* out = static_cast<Bytes*>(LIB(png_get_io_ptr)(png));
+  Bytes* out = static_cast<Bytes*>(png_get_io_ptr(png));
   out->insert(out->end(), data, data + length);
 }
 void NoFlush(png_structp) {}
@@ -225,23 +214,23 @@ struct PngSpec {
 
 Bytes WritePng(const PngSpec& s) {
   Bytes out;
-  png_structp png = LIB(png_create_write_struct)(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = LIB(png_create_info_struct)(png);
-  LIB(png_set_write_fn)(png, &out, AppendToBytes, NoFlush);
-  LIB(png_set_IHDR)
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, AppendToBytes, NoFlush);
+  png_set_IHDR
   (png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), s.depth,
    s.colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (!s.palette.empty()) {
-    LIB(png_set_PLTE)(png, info, s.palette.data(), static_cast<int>(s.palette.size()));
+    png_set_PLTE(png, info, s.palette.data(), static_cast<int>(s.palette.size()));
   }
   if (!s.transparency.empty()) {
-    LIB(png_set_tRNS)
+    png_set_tRNS
     (png, info, s.transparency.data(), static_cast<int>(s.transparency.size()), nullptr);
   }
-  LIB(png_write_info)(png, info);
-  for (const Bytes& row : s.rows) LIB(png_write_row)(png, row.data());
-  LIB(png_write_end)(png, nullptr);
-  LIB(png_destroy_write_struct)(&png, &info);
+  png_write_info(png, info);
+  for (const Bytes& row : s.rows) png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
   return out;
 }
 

@@ -47,11 +47,12 @@ inline std::string MakeZip(const std::vector<Member>& members) {
     zip_fileinfo info;
     std::memset(&info, 0, sizeof(info));
     int method = (m.deflate && !m.data.empty()) ? Z_DEFLATED : 0;
-    EXPECT_EQ(zipOpenNewFileInZip(zf, m.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
-                      Z_DEFAULT_COMPRESSION),
+    EXPECT_EQ(zipOpenNewFileInZip(zf, m.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                  method, Z_DEFAULT_COMPRESSION),
               ZIP_OK);
     if (!m.data.empty()) {
-      EXPECT_EQ(zipWriteInFileInZip(zf, m.data.data(), static_cast<unsigned>(m.data.size())), ZIP_OK);
+      EXPECT_EQ(zipWriteInFileInZip(zf, m.data.data(), static_cast<unsigned>(m.data.size())),
+                ZIP_OK);
     }
     EXPECT_EQ(zipCloseFileInZip(zf), ZIP_OK);
   }
