@@ -301,6 +301,19 @@ VArchive& VArchive::operator<<(const char* text) {
   return *this;
 }
 
+namespace {
+
+// A block of n + 1 bytes from OstbaseAlloc for a string read. Its size is an
+// int, so the longest length a stream may hold (0x7FFFFFFF) cannot get one.
+char* NewStringBlock(unsigned n) {
+  if (n >= static_cast<unsigned>(INT_MAX)) VThrowMemoryException();
+  char* text = static_cast<char*>(OstbaseAlloc(static_cast<int>(n + 1)));
+  if (!text) VThrowMemoryException();
+  return text;
+}
+
+}  // namespace
+
 char* VArchive::ReadString() {
   int32_t stored = static_cast<int32_t>(Get4());
   if (stored < 0) return nullptr;
@@ -317,14 +330,12 @@ char* VArchive::ReadString() {
       collected.resize(at + chunk);
       ReadExact(&collected[at], chunk);
     }
-    char* text = static_cast<char*>(OstbaseAlloc(static_cast<int>(n) + 1));
-    if (!text) VThrowMemoryException();
+    char* text = NewStringBlock(n);
     std::memcpy(text, collected.data(), n);
     text[n] = '\0';
     return text;
   }
-  char* text = static_cast<char*>(OstbaseAlloc(static_cast<int>(n) + 1));
-  if (!text) VThrowMemoryException();
+  char* text = NewStringBlock(n);
   std::memcpy(text, m_pCur, n);
   m_pCur += n;
   text[n] = '\0';

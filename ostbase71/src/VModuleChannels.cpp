@@ -29,7 +29,12 @@ void SendFormatted(VModule& module, VString& buffer, int message, const char* fo
                    va_list args) {
   buffer.FormatArgList(format, args);
   VBroadcaster* log = module.GetLogBroadcaster();
-  if (log) log->Send(message, const_cast<char*>(buffer.AsChar()));
+  if (!log) return;
+  // A receiver may print in turn, which rebuilds the shared buffer (and frees
+  // its text) while later receivers of this message are still to be served;
+  // they all get a copy that lives until this delivery ends.
+  const VString text(buffer);
+  log->Send(message, const_cast<char*>(text.AsChar()));
 }
 
 }  // namespace

@@ -39,6 +39,10 @@ platform::ThreadPriority ToPlatform(VThreadPriority p) {
   return platform::ThreadPriority::TimeCritical;
 }
 
+// Set on a worker thread whose body destroyed its own object: the entry must
+// then not touch the object again once the body returns.
+thread_local bool t_ownObjectDestroyed = false;
+
 }  // namespace
 
 VThread::VThread() = default;
@@ -49,6 +53,9 @@ VThread::~VThread() {
     Stop(0xFFFFFFFFul);
   }
   std::lock_guard<std::mutex> lock(m_lock);
+  if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id()) {
+    t_ownObjectDestroyed = true;
+  }
   JoinFinishedLocked();
 }
 
@@ -67,6 +74,7 @@ int VThread::Go() {
   if (m_handle.load() != 0) return 0;
   JoinFinishedLocked();
   m_stopRequested = false;
+  m_stoppedItself = false;
   m_threadId = 0;
   m_started = false;
   try {
@@ -85,6 +93,7 @@ int VThread::Go() {
 
 unsigned int VThread::StaticThreadFunc(void* object) {
   auto* self = static_cast<VThread*>(object);
+  t_ownObjectDestroyed = false;
   {
     std::lock_guard<std::mutex> lock(self->m_lock);
     self->m_threadId = static_cast<uint32_t>(platform::CurrentThreadId());
@@ -93,11 +102,14 @@ unsigned int VThread::StaticThreadFunc(void* object) {
     self->m_changed.notify_all();
   }
   const unsigned int result = self->ThreadFunc();
+  // A body that deleted its own object (a programmer error the destructor
+  // reports) leaves nothing to update.
+  if (t_ownObjectDestroyed) return result;
   {
     // The last touch of the object: once the lock is released a waiter may
     // destroy it.
     std::lock_guard<std::mutex> lock(self->m_lock);
-    self->m_returnValue = result;
+    self->m_returnValue = self->m_stoppedItself ? self->m_ownExitCode : result;
     self->m_handle = 0;
     self->m_threadId = 0;
     self->m_state = 2;
@@ -114,7 +126,12 @@ void VThread::Stop(unsigned long exitCode) {
   }
   m_stopRequested = true;
   m_changed.notify_all();
-  if (m_threadId.load() == static_cast<uint32_t>(platform::CurrentThreadId())) return;
+  if (m_threadId.load() == static_cast<uint32_t>(platform::CurrentThreadId())) {
+    // The body cannot wait for itself; the code is applied when it returns.
+    m_stoppedItself = true;
+    m_ownExitCode = static_cast<uint32_t>(exitCode);
+    return;
+  }
   m_changed.wait(lock, [this] { return m_handle.load() == 0; });
   JoinFinishedLocked();
   m_returnValue = static_cast<uint32_t>(exitCode);
@@ -135,6 +152,9 @@ unsigned long VThread::WaitUntilFinished() {
 }
 
 void VThread::SetThreadPriority(VThreadPriority priority) {
+  // Under the lock the id still names our thread: the worker clears it before
+  // it ends, so the kernel cannot have handed the id to another thread yet.
+  std::lock_guard<std::mutex> lock(m_lock);
   const uint32_t id = m_threadId.load();
   if (m_handle.load() == 0 || id == 0) return;
   platform::SetThreadPriority(static_cast<int>(id), ToPlatform(priority));

@@ -49,7 +49,8 @@ class OSTBASE_API VThread {
 
   // Asks the running body to end, waits for it, then stores exitCode as the
   // return value and sets the state to finished. Does nothing when no thread
-  // runs. Called from the body itself it only asks (the body then returns).
+  // runs. Called from the body itself it only asks and cannot wait; exitCode
+  // still becomes the return value once the body has returned.
   void Stop(unsigned long exitCode);
 
   // Waits without time limit for the running thread to end; returns the
@@ -91,6 +92,9 @@ class OSTBASE_API VThread {
   std::atomic<int> m_state{0};
   std::atomic<bool> m_stopRequested{false};
   bool m_started = false;  // under m_lock: the new thread has published its id
+  // Under m_lock: the body stopped itself; its exit code replaces the result.
+  bool m_stoppedItself = false;
+  uint32_t m_ownExitCode = 0;
 
   void JoinFinishedLocked();
 };

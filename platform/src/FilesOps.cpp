@@ -337,7 +337,7 @@ bool FileWrite(FileHandle* file, const void* data, size_t size) {
 }
 
 int FileSeek(FileHandle* file, int64_t offset, int origin) {
-  if (!file) return EINVAL;
+  if (!file || origin < 0 || origin > 2) return EINVAL;
   int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
   if (fseeko(file->stream, static_cast<off_t>(offset), whence) != 0) return Fail();
   return 0;

@@ -81,6 +81,38 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
+bool IsDecimalDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Length of the number at the start of text in the only form the engine's C
+// run-time read: white space, an optional sign, digits with an optional point
+// (at least one digit), an optional exponent. glibc's strtod also takes
+// hexadecimal numbers, "inf" and "nan", which would let texts such as "0x10"
+// or "nan" pass as parameter values; those stop after the leading "0" or are
+// no number at all. 0 when there is no number.
+size_t DecimalNumberLength(const char* text) {
+  const char* p = text;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  if (*p == '+' || *p == '-') ++p;
+  size_t digits = 0;
+  while (IsDecimalDigit(*p)) ++p, ++digits;
+  if (*p == '.') {
+    ++p;
+    while (IsDecimalDigit(*p)) ++p, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (*p == 'e' || *p == 'E') {
+    const char* e = p + 1;
+    if (*e == '+' || *e == '-') ++e;
+    if (IsDecimalDigit(*e)) {
+      while (IsDecimalDigit(*e)) ++e;
+      p = e;
+    }
+  }
+  return static_cast<size_t>(p - text);
+}
+
 // The number conversion the engine's texts were written with: 'digits'
 // significant digits; fixed form when the decimal exponent lies in
 // -1..digits-1, else the exponent form "d.ddde+ddd" with a three-digit
@@ -228,9 +260,16 @@ VString& VString::operator+=(const VString& other) {
   if (own + added > static_cast<size_t>(INT_MAX)) return *this;
   char* joined = static_cast<char*>(std::malloc(own + added + 1));
   if (!joined) return *this;
-  if (own) std::memcpy(joined, m_pString, own);
-  std::memcpy(joined + own, other.m_pString, added);
-  joined[own + added] = '\0';
+  // The buffer is sized from the stored lengths, but the texts are joined as
+  // they read: a caller may have cut the text short through GetChar (say, at
+  // the last backslash of a path), and the appended text follows that cut.
+  const size_t ownText = m_pString ? strnlen(m_pString, own) : 0;
+  const size_t addedText = other.m_pString ? strnlen(other.m_pString, added) : 0;
+  if (ownText) std::memcpy(joined, m_pString, ownText);
+  if (addedText) std::memcpy(joined + ownText, other.m_pString, addedText);
+  // Zeroing the rest too leaves no undefined bytes for copies, which copy
+  // the whole stored length.
+  std::memset(joined + ownText + addedText, 0, own + added + 1 - ownText - addedText);
   std::free(m_pString);
   m_pString = joined;
   m_iLen = static_cast<int>(own + added);
@@ -603,10 +642,13 @@ bool VString::NumericParse(void* out, char typeLetter) {
     }
   }
 
-  char* end = start;
+  const size_t numberLength = DecimalNumberLength(start);
+  if (numberLength == 0) return false;
+  const std::string number(start, numberLength);
   const locale_t c = CLocale();
-  const double value = c ? strtod_l(start, &end, c) : std::strtod(start, &end);
-  if (end == start) return false;
+  const double value =
+      c ? strtod_l(number.c_str(), nullptr, c) : std::strtod(number.c_str(), nullptr);
+  char* end = start + numberLength;
   if ((typeLetter == 'l' || typeLetter == 'L') && (*end == 'l' || *end == 'L')) ++end;
   if (isFloat && (*end == 'f' || *end == 'F')) ++end;
 

@@ -34,12 +34,24 @@ VStringTokenizer::~VStringTokenizer() {
 }
 
 // Duplicates the other's buffer and points the (already copied) elements into
-// the duplicate at the same offsets.
+// the duplicate at the same offsets. The tokens are list elements that callers
+// may have reordered, shortened or flagged (nulled) since the text was cut, so
+// the part of the buffer to copy reaches to the end of the furthest token, and
+// null elements stay null.
 void VStringTokenizer::CopyFrom(const VStringTokenizer& other) {
-  if (!other.m_pBuffer || other.m_iCount <= 0) return;
-  const char* last = other.Get(other.m_iCount - 1);
-  const size_t size = static_cast<size_t>(last - other.m_pBuffer) + strlen(last) + 1;
+  if (!other.m_pBuffer) return;
+  size_t size = 0;
+  for (int i = 0; i < other.m_iCount; ++i) {
+    const char* token = other.Get(i);
+    if (!token) continue;
+    const size_t end = static_cast<size_t>(token - other.m_pBuffer) + strlen(token) + 1;
+    if (end > size) size = end;
+  }
+  if (size == 0) return;
   m_pBuffer = static_cast<char*>(malloc(size));
   memcpy(m_pBuffer, other.m_pBuffer, size);
-  for (int i = 0; i < m_iCount; ++i) m_pArray[i] = m_pBuffer + (other.Get(i) - other.m_pBuffer);
+  for (int i = 0; i < m_iCount; ++i) {
+    const char* token = other.Get(i);
+    m_pArray[i] = token ? m_pBuffer + (token - other.m_pBuffer) : nullptr;
+  }
 }

@@ -21,7 +21,15 @@ void SetError(int* error, int code) {
 }  // namespace
 
 VFSStandardDrive::VFSStandardDrive() : m_iOpenedFiles(0) {}
-VFSStandardDrive::~VFSStandardDrive() {}
+VFSStandardDrive::~VFSStandardDrive() {
+  // Each Close reports back through OnFileClosed, which shortens the list.
+  while (m_OpenFiles.GetLength() > 0) {
+    VFile* file = static_cast<VFile*>(m_OpenFiles[m_OpenFiles.GetLength() - 1]);
+    int before = m_OpenFiles.GetLength();
+    file->Close();
+    if (m_OpenFiles.GetLength() == before) m_OpenFiles.RemoveAt(before - 1);
+  }
+}
 
 int VFSStandardDrive::DiskPath(const char* path, char* out) const {
   size_t driveLen = std::strlen(GetDriveName());
@@ -107,6 +115,7 @@ VFile* VFSStandardDrive::OpenFile(const char* path, int flags, char** rest, int*
   }
   VFileStandard* file = new (std::nothrow) VFileStandard;
   if (file && file->Open(disk, flags)) {
+    m_OpenFiles.Append(file);
     ++m_iOpenedFiles;
     file->SetParentFileSystem(this);
     return file;
@@ -191,12 +200,17 @@ int VFSStandardDrive::GetOpenedFilesCtr() {
   return m_iOpenedFiles;
 }
 
-void VFSStandardDrive::OnFileClosed(VFile*) {
+void VFSStandardDrive::OnFileClosed(VFile* file) {
+  // A file closed and opened again by its owner is no longer this drive's to
+  // count: only the opening that OpenFile counted is taken off.
+  int index = m_OpenFiles.Find(file);
+  if (index < 0) return;
+  m_OpenFiles.RemoveAt(index);
   --m_iOpenedFiles;
 }
 
 int VFSStandardDrive::Initialize(const char*) {
-  m_iOpenedFiles = 0;
+  m_iOpenedFiles = m_OpenFiles.GetLength();
   return 1;
 }
 

@@ -6,13 +6,17 @@
 // VFileFindDataStd objects.
 #pragma once
 
+#include "Oadt/VPList.h"
 #include "filesys/VFileSystem.h"
 
 class OSTBASE_API VFSStandardDrive : public VDriveFileSys {
  public:
   VFSStandardDrive();
-  VFSStandardDrive(const VFSStandardDrive& other) = default;
-  VFSStandardDrive& operator=(const VFSStandardDrive& other) = default;
+  // A copy would close the same files twice.
+  VFSStandardDrive(const VFSStandardDrive& other) = delete;
+  VFSStandardDrive& operator=(const VFSStandardDrive& other) = delete;
+  // Closes the files still open in this drive (their owners delete them as
+  // usual; a later Close does nothing), so none reports to a drive that is gone.
   ~VFSStandardDrive() override;
 
   // Errors: -206 missing (also a missing parent), -208 exists, other -200.
@@ -32,6 +36,7 @@ class OSTBASE_API VFSStandardDrive : public VDriveFileSys {
   VFileFindData* FindFirst(const char* pattern, char** rest, int* error) override;
   // Files open in this drive.
   int GetOpenedFilesCtr() override;
+  // Counts a file of this drive closed; other files are ignored.
   void OnFileClosed(VFile* file) override;
 
   // Counter = 0; always 1.
@@ -54,5 +59,6 @@ class OSTBASE_API VFSStandardDrive : public VDriveFileSys {
   // parent was missing.
   int FindMissingComponent(const char* path, char** rest) const;
 
-  int32_t m_iOpenedFiles;
+  int32_t m_iOpenedFiles;  // the length of m_OpenFiles
+  VPList m_OpenFiles;      // VFile*: the files this drive opened that are open now
 };

@@ -459,15 +459,18 @@ VFileZip::~VFileZip() {
 
 int VFileZip::Open(const char* name, int flags) {
   if (!m_pHandle || !name || (flags & VFILE_ACCESS_MASK) != VFILE_READ) return 0;
-  if (m_bOpen) Close();
+  // An open file keeps its handle: the new member replaces the old one on it
+  // (opening a member ends the handle's previous one). Closing first would
+  // hand the handle back to the archive, which may close it or give it to
+  // another member.
   char member[V_MAX_PATH];
-  if (!ToArchiveName(name, member, sizeof(member))) return 0;
-  if (unzLocateFile(m_pHandle, member, 2) != UNZ_OK) return 0;
   unz_file_pos pos;
   unz_file_info info;
-  if (unzGetFilePos(m_pHandle, &pos) != UNZ_OK ||
+  if (!ToArchiveName(name, member, sizeof(member)) ||
+      unzLocateFile(m_pHandle, member, 2) != UNZ_OK || unzGetFilePos(m_pHandle, &pos) != UNZ_OK ||
       unzGetCurrentFileInfo(m_pHandle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
       unzOpenCurrentFile(m_pHandle) != UNZ_OK) {
+    Close();
     return 0;
   }
   m_iDirPos = pos.pos_in_zip_directory;
@@ -558,6 +561,10 @@ void VFileZip::Close() {
   if (!m_bOpen) return;
   unzCloseCurrentFile(m_pHandle);
   m_bOpen = 0;
+  // A handle of an archive's pool goes back to it now; the archive may close
+  // it or give it to another member, so this file never uses it again (a
+  // later Open fails). A file on a handle of its own keeps it.
+  if (GetParentFileSystem()) m_pHandle = nullptr;
   NotifyFileClosed();
 }
 

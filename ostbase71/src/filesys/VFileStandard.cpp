@@ -16,10 +16,13 @@ VFileStandard::~VFileStandard() {
   Close();
 }
 
-int VFileStandard::Open(const char* path, int flags) {
-  Close();
-  if (!path) return 0;
-  if ((flags & VFILE_CREATE) && (flags & VFILE_OPEN_ALWAYS)) return 0;
+namespace {
+
+// The stream for path opened with the VFILE_* flags (see VFileStandard::Open);
+// null when it does not open.
+platform::FileHandle* OpenStream(const char* path, int flags) {
+  if (!path) return nullptr;
+  if ((flags & VFILE_CREATE) && (flags & VFILE_OPEN_ALWAYS)) return nullptr;
   int access = flags & VFILE_ACCESS_MASK;
   // The existence test looks at this very file on disk. Asking the virtual
   // file system instead would see nothing before it is started (and truncate
@@ -30,15 +33,29 @@ int VFileStandard::Open(const char* path, int flags) {
   const char* mode;
   if (create) {
     platform::FileHandle* fresh = platform::FileOpen(path, "wb", nullptr);
-    if (!fresh) return 0;
+    if (!fresh) return nullptr;
     platform::FileClose(fresh);
     mode = access == VFILE_READ ? "rb" : access == VFILE_READWRITE ? "w+b" : "wb";
   } else {
-    if (!exists) return 0;
-    if (access == 0) return 0;
+    if (!exists) return nullptr;
+    if (access == 0) return nullptr;
     mode = access == VFILE_READ ? "rb" : access == VFILE_WRITE ? "ab" : "r+b";
   }
-  m_pFile = platform::FileOpen(path, mode, nullptr);
+  return platform::FileOpen(path, mode, nullptr);
+}
+
+}  // namespace
+
+int VFileStandard::Open(const char* path, int flags) {
+  // An open file ends its stream first but stays open for its file system
+  // (which counts it once) unless the new opening fails.
+  bool wasOpen = m_pFile != nullptr;
+  if (m_pFile) {
+    platform::FileClose(m_pFile);
+    m_pFile = nullptr;
+  }
+  m_pFile = OpenStream(path, flags);
+  if (!m_pFile && wasOpen) NotifyFileClosed();
   return m_pFile ? 1 : 0;
 }
 

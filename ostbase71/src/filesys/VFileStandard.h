@@ -32,7 +32,8 @@ class OSTBASE_API VFileStandard : public VFile {
   //   keeping the content (3); access 0 fails.
   // - Both creation bits together fail. Sharing bits are accepted; this
   //   platform does not lock files against other openers.
-  // 1 on success. Opening an open file closes it first.
+  // 1 on success. Opening an open file ends its stream first; it stays counted
+  // as open by its file system unless the new opening fails.
   int Open(const char* path, int flags) override;
   // Bytes read; 0 without a file.
   long Read(void* buffer, int size) override;

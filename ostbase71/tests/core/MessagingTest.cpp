@@ -268,6 +268,57 @@ TEST(ModuleChannels, PrintSendsZeroAndPrintWarningOneWithTheFormattedText) {
   EXPECT_EQ(texts.messages, (Messages{{0, "x=3"}, {1, "tex.dds missing"}, {0, ""}}));
 }
 
+// A log receiver that prints (or warns) itself rebuilds the shared print
+// buffer in the middle of a delivery; the receivers after it must still read
+// the text of the message they are given.
+TEST(ModuleChannels, PrintingFromALogReceiverLeavesLaterReceiversTheirText) {
+  struct Case {
+    const char* name;
+    bool warnOuter;
+    bool warnInner;
+  };
+  constexpr Case kCases[] = {
+      {"print in print", false, false},
+      {"warning in warning", true, true},
+      {"print in warning", true, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    VModule module = MakeModule();
+    VModuleCleanup cleanup(&module);
+    VBroadcaster* log = module.GetLogBroadcaster();
+    ASSERT_NE(log, nullptr);
+    Journal journal;
+    Recorder echo(journal, "echo");
+    bool echoed = false;
+    echo.onReceive = [&](int) {
+      if (echoed) return;
+      echoed = true;
+      if (c.warnInner) {
+        module.PrintWarning("inner %d", 2);
+      } else {
+        module.Print("inner %d", 2);
+      }
+    };
+    TextLog texts;
+    VReceiver later(&StoreText, &texts);
+    log->Add(echo);
+    log->Add(later);
+    if (c.warnOuter) {
+      module.PrintWarning("outer %s", "text that is long enough to need its own block");
+    } else {
+      module.Print("outer %s", "text that is long enough to need its own block");
+    }
+    log->Remove(echo);
+    log->Remove(later);
+    using Messages = std::vector<std::pair<int, std::string>>;
+    EXPECT_EQ(
+        texts.messages,
+        (Messages{{c.warnInner ? 1 : 0, "inner 2"},
+                  {c.warnOuter ? 1 : 0, "outer text that is long enough to need its own block"}}));
+  }
+}
+
 TEST(ModuleChannels, CleanupFreesTheChannelsAndClearsThePointers) {
   VModule used = MakeModule();
   used.GetLogBroadcaster();

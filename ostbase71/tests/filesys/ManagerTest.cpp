@@ -258,6 +258,34 @@ TEST_F(ManagerTest, CountersAndSupportQueries) {
   EXPECT_EQ(M::DeInit(), 1);
 }
 
+// Shutting down with files still open reports them (0); the owners close and
+// delete those files later, after their drive is gone. Nothing written is
+// lost, and a later Close of the file does nothing.
+TEST_F(ManagerTest, FilesOpenAtShutDownAreClosedWithTheirDrive) {
+  StartIn("Game");
+  VFile* written = M::OpenFile("a.txt", VFILE_CREATE | VFILE_WRITE);
+  VFile* reopened = M::OpenFile("b.txt", VFILE_CREATE | VFILE_WRITE);
+  ASSERT_NE(written, nullptr);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(written->Write("kept", 4), 1);
+  // Opening an open file again ends the first opening; the drive counts the
+  // file once.
+  EXPECT_EQ(reopened->Open((tmp_.Path() + "/Game/b.txt").c_str(), VFILE_WRITE), 1);
+  EXPECT_EQ(M::GetOpenedFilesCtr(), 2);
+  // A failed opening of an open file leaves it closed and uncounted.
+  VFile* failed = M::OpenFile("c.txt", VFILE_CREATE | VFILE_WRITE);
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ(failed->Open((tmp_.Path() + "/Game/missing.txt").c_str(), VFILE_READ), 0);
+  EXPECT_EQ(M::GetOpenedFilesCtr(), 2);
+  M::CloseFile(failed);
+  EXPECT_EQ(M::GetOpenedFilesCtr(), 2);
+  EXPECT_EQ(M::DeInit(), 0);
+  EXPECT_EQ(written->IsOpen(), 0);
+  EXPECT_EQ(tmp_.Read("Game/a.txt"), "kept");
+  M::CloseFile(written);
+  M::CloseFile(reopened);
+}
+
 TEST_F(ManagerTest, FindListsMatchesAndReportsMissingOnes) {
   StartIn("x");
   tmp_.Write("x/b.txt", "bb");

@@ -461,6 +461,32 @@ TEST(DdsFile, HeaderIsAlways32Bits) {
   EXPECT_EQ(bits, 32);
 }
 
+TEST(DdsFile, HeaderSidesKeepTheir32BitRange) {
+  // The sides come out as 32-bit signed values: a hostile side of 2^31 or more
+  // reads as negative, which every caller refuses, never as a huge size.
+  struct Case {
+    uint32_t width, height;
+    long expectW, expectH;
+  };
+  const Case cases[] = {
+      {0x7FFFFFFFu, 1, 0x7FFFFFFFL, 1},
+      {0xFFFFFFFFu, 2, -1, 2},
+      {3, 0x80000000u, 3, -2147483648L},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    DdsSpec s;
+    s.width = c.width;
+    s.height = c.height;
+    MemoryInStream* in = new MemoryInStream("h.dds", MakeDds(s));
+    long w = 0, h = 0;
+    EXPECT_EQ(DDSReader_cl().LoadHeader(in, &w, &h, nullptr), 0);
+    in->Close();
+    EXPECT_EQ(w, c.expectW);
+    EXPECT_EQ(h, c.expectH);
+  }
+}
+
 TEST(DdsFile, CopiesTakeNoRawMapsAndSavingDecodesFirst) {
   DdsSpec s;
   s.pfFlags = 0x40;

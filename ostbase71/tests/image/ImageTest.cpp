@@ -128,6 +128,27 @@ TEST(ImageMaps, OpacityAndHeightDepthRules) {
   EXPECT_EQ(height.GetHeightMapDepth(), COLOR_DEPTH_8BPP);
 }
 
+TEST(ImageMaps, HeightSourcesOfOtherDepthsAreRefusedWithoutReadingThem) {
+  // Only depths 1, 2 and 4 convert; any other depth is a depth error (not an
+  // allocation failure), the size is still adopted, and the caller's buffer
+  // (here exactly one byte per pixel) is never read at the bogus depth.
+  const int depths[] = {0, 3, 5, 8, -2};
+  for (int d : depths) {
+    SCOPED_TRACE(d);
+    Image_cl img;
+    std::vector<char> one(4, 9);
+    EXPECT_EQ(img.AddHeightMap(2, 2, static_cast<ColorDepth_e>(d), one.data()), IMAGE_ERR_DEPTH);
+    EXPECT_EQ(img.NrHeightMaps(), 0);
+    if (d != 3) {  // depth 3 is refused before the size is adopted
+      EXPECT_EQ(img.GetWidth(), 2);
+      EXPECT_EQ(img.GetHeight(), 2);
+    }
+    ASSERT_EQ(img.AddHeightMap(2, 2, COLOR_DEPTH_8BPP, one.data()), 0);
+    EXPECT_EQ(img.ReplaceHeightMap(0, 2, 2, static_cast<ColorDepth_e>(d), one.data()),
+              IMAGE_ERR_DEPTH);
+  }
+}
+
 TEST(ImageMaps, MapsWithoutPixelsAreRefused) {
   Image_cl img;
   auto px = Pixels(4, 3);

@@ -129,6 +129,41 @@ TEST(TexFile, UnanimatedColourMapsWriteOnlyTheFirst) {
   EXPECT_EQ(file[7], 1);
 }
 
+TEST(TexFile, AnyNonzeroAnimatedFlagWritesAnimationFlagOne) {
+  // The animated properties are plain ints; whatever nonzero value a caller
+  // stores, the file says 1, so that the reader (bit 0) sees an animation.
+  struct Case {
+    int colour, opacity, height;
+    unsigned char expected;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0}, {1, 0, 0, 1}, {2, 0, 0, 1}, {256, 0, 0, 1}, {0, 4, 0, 1}, {0, 0, -1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.colour << " " << c.opacity << " " << c.height);
+    Image_cl img;
+    for (int i = 0; i < 2; ++i) {
+      auto px = Pixels(4, 3, i);
+      ASSERT_EQ(img.AddColorMap(2, 2, COLOR_DEPTH_24BPP, px.data()), 0);
+    }
+    img.ColorMapAnimated() = c.colour;
+    img.OpacityMapAnimated() = c.opacity;
+    img.HeightMapAnimated() = c.height;
+    long r;
+    Bytes file = Saved([&](IVFileOutStream* s) { return img.SaveTEX(s); }, &r);
+    ASSERT_EQ(r, 0);
+    EXPECT_EQ(file[14], c.expected);
+    if (c.colour != 0) {
+      // Both frames are written and come back as an animation.
+      EXPECT_EQ(file.size(), 19u + 2 * 12);
+      Image_cl back;
+      ASSERT_EQ(LoadTex(back, file), 0);
+      EXPECT_EQ(back.NrColorMaps(), 2);
+      EXPECT_EQ(back.ColorMapAnimated(), 1);
+    }
+  }
+}
+
 TEST(TexFile, HeightMapsKeepTheirDepth) {
   Image_cl img;
   auto h = Pixels(4, 2);

@@ -47,6 +47,46 @@ TEST(StringTokenizer, CopiesHaveTheirOwnBuffer) {
   EXPECT_EQ(Tokens(assigned), expected);
 }
 
+// The tokens are list elements: a caller may reorder, flag or drop them
+// before copying. The copy must still hold every remaining token in its own
+// buffer (the last element no longer marks the end of the text).
+TEST(StringTokenizer, CopiesOfAnEditedTokenListKeepEveryToken) {
+  struct Case {
+    const char* name;
+    void (*edit)(VStringTokenizer&);
+    std::vector<const char*> tokens;  // null: a flagged (null) element
+  };
+  const Case kCases[] = {
+      {"reversed", [](VStringTokenizer& t) { t.Reverse(); }, {"long_last", "b", "a"}},
+      {"last flagged", [](VStringTokenizer& t) { t.FlagForRemovalAt(2); }, {"a", "b", nullptr}},
+      {"last removed", [](VStringTokenizer& t) { t.RemoveAt(2); }, {"a", "b"}},
+      {"all flagged",
+       [](VStringTokenizer& t) {
+         for (int i = 0; i < t.GetLength(); ++i) t.FlagForRemovalAt(i);
+       },
+       {nullptr, nullptr, nullptr}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto* original = new VStringTokenizer("a,b,long_last", ",");
+    c.edit(*original);
+    VStringTokenizer copy(*original);
+    VStringTokenizer assigned("p", ";");
+    assigned = *original;
+    delete original;
+    for (const VStringTokenizer* t : {&copy, &assigned}) {
+      ASSERT_EQ(t->GetLength(), static_cast<int>(c.tokens.size()));
+      for (int i = 0; i < t->GetLength(); ++i) {
+        if (!c.tokens[i]) {
+          EXPECT_EQ(t->Get(i), nullptr) << i;
+        } else {
+          EXPECT_STREQ(t->Get(i), c.tokens[i]) << i;
+        }
+      }
+    }
+  }
+}
+
 TEST(StrRef, CopyOwnsADuplicateAndBorrowingSeesChanges) {
   char buffer[] = "abc";
   VStrRef owned(buffer, true);

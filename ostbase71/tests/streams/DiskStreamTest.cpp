@@ -170,6 +170,12 @@ TEST(DiskInStream, SetPosFollowsTheCRuntimeOrigins) {
   EXPECT_EQ(in->GetSize(), 10);
   EXPECT_EQ(in->GetPos(), 9);  // GetSize puts the position back
   EXPECT_EQ(in->SetPos(-1, 0), 0);
+  // Origins other than 0-2 fail as fseek's do, and the position stays.
+  for (int origin : {-1, 3, 7}) {
+    SCOPED_TRACE(origin);
+    EXPECT_EQ(in->SetPos(1, origin), 0);
+    EXPECT_EQ(in->GetPos(), 9);
+  }
   in->Close();
 }
 

@@ -108,6 +108,22 @@ constexpr ParseCase kParseCases[] = {
     {"1.5L", 'd', false, 0},
     {"abc", 'd', false, 0},
     {"nan", 'f', false, 0},
+    // only the decimal form is a number: no hexadecimal, infinity or NaN texts
+    {"0x10", 'i', false, 0},
+    {"0X1F", 'L', false, 0},
+    {"0x1p3", 'd', false, 0},
+    {"nan", 'd', false, 0},
+    {"-inf", 'd', false, 0},
+    {"infinity", 'd', false, 0},
+    {"+7", 'i', true, 7},
+    {".5", 'd', true, 0.5},
+    {"5.", 'd', true, 5},
+    {"1e3", 'i', true, 1000},
+    {"2.5E-1", 'd', true, 0.25},
+    {"1e", 'd', false, 0},
+    {"-", 'd', false, 0},
+    {".", 'd', false, 0},
+    {"\n5", 'i', true, 5},  // the number reader itself skips any white space
 };
 
 TEST(VStringNumericParse, TableOfTypeLettersRangesAndSuffixes) {

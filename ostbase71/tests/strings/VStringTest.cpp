@@ -151,6 +151,38 @@ TEST(VStringAppend, TextCharacterNumberAndItself) {
   EXPECT_EQ(s.GetLength(), 12);
 }
 
+// Callers cut a text in place through GetChar (a path at its last backslash,
+// a name at a marker); what is appended afterwards must follow the visible
+// text, not the bytes behind the cut.
+TEST(VStringAppend, FollowsATextCutShortThroughTheRawBuffer) {
+  struct Case {
+    const char* text;
+    int cutAt;  // index where a NUL is written into the text
+    const char* appended;
+    const char* expected;
+  };
+  constexpr Case kCases[] = {
+      {"dir\\file.tex", 3, "\\x.dds", "dir\\x.dds"},
+      {"abc", 0, "z", "z"},
+      {"abc", 2, "", "ab"},  // an empty append changes nothing, the cut stays
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.text << " cut at " << c.cutAt << " + " << c.appended);
+    VString s(c.text);
+    s.GetChar()[c.cutAt] = '\0';
+    s += c.appended;
+    EXPECT_STREQ(s.AsChar(), c.expected);
+    EXPECT_EQ(s.GetLength(), static_cast<int>(std::strlen(c.expected)));
+  }
+  // The appended string may itself have been cut short.
+  VString head("ab");
+  VString tail("cd\\ef");
+  tail.GetChar()[2] = '\0';
+  head += tail;
+  head += "g";
+  EXPECT_STREQ(head.AsChar(), "abcdg");
+}
+
 TEST(VStringLeft, TakesTheFirstCharactersOrEmptiesWithoutBuffer) {
   struct Case {
     const char* source;

@@ -204,4 +204,65 @@ TEST(VThread, FinishedThreadNeedsNoStopBeforeDestruction) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// Stops itself with the given code, then returns 11 as its own result.
+class StopsItself : public VThread {
+ public:
+  unsigned long code = 0;
+
+ protected:
+  unsigned int ThreadFunc() override {
+    Stop(code);
+    return 11;
+  }
+};
+
+TEST(VThread, StopFromTheBodyStoresTheExitCodeAsReturnValue) {
+  constexpr unsigned long kCodes[] = {3, 0, 0xFFFFFFFFul};
+  StopsItself t;
+  for (unsigned long code : kCodes) {
+    SCOPED_TRACE(code);
+    t.code = code;
+    ASSERT_EQ(t.Go(), 1);
+    EXPECT_EQ(t.WaitUntilFinished(), code);
+    EXPECT_EQ(t.GetReturnValue(), code);
+    EXPECT_EQ(t.GetState(), 2);
+    EXPECT_EQ(t.GetThreadHandle(), nullptr);
+  }
+  // A run that does not stop itself gets its own result again.
+  ReturnsSeven plain;
+  ASSERT_EQ(plain.Go(), 1);
+  EXPECT_EQ(plain.WaitUntilFinished(), 7u);
+}
+
+// Deletes its own object while running (a programmer error), then tells the
+// test it is about to return.
+class DeletesItself : public VThread {
+ public:
+  std::atomic<bool>* returning = nullptr;
+
+ protected:
+  unsigned int ThreadFunc() override {
+    std::atomic<bool>* flag = returning;
+    delete this;
+    *flag = true;
+    return 5;
+  }
+};
+
+TEST(VThread, BodyDeletingItsOwnObjectLeavesItAlone) {
+  // Under AddressSanitizer any touch of the freed object after the body
+  // returns ends the test binary.
+  std::atomic<bool> returning{false};
+  NoDisplay hidden;
+  testing::internal::CaptureStderr();
+  auto* t = new DeletesItself;
+  t->returning = &returning;
+  ASSERT_EQ(t->Go(), 1);
+  WaitFor(returning);
+  // Long enough for the sanitizer's report to end the binary.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::string box = testing::internal::GetCapturedStderr();
+  EXPECT_NE(box.find("Line 50"), std::string::npos) << box;
+}
+
 }  // namespace

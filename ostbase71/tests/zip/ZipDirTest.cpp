@@ -192,6 +192,47 @@ TEST_F(MountedZip, FourOpenMembersUseFourHandlesAndThreeStayPooled) {
   EXPECT_EQ(dir_->GetOpenedFilesCtr(), 0);
 }
 
+// A member file hands its pooled handle back when it closes; the handle may
+// then be closed (slots from 3 on) or given to another member, so the file
+// must not read through it again. Opening an open file switches members on
+// its own handle.
+TEST_F(MountedZip, OpeningAgainNeverUsesAHandleGivenBack) {
+  VFile* files[4];
+  for (VFile*& f : files) {
+    f = dir_->OpenFile("\\readme.txt", VFILE_READ, nullptr, nullptr);
+    ASSERT_NE(f, nullptr);
+  }
+  // Switching the member of an open file keeps its handle.
+  EXPECT_EQ(files[1]->Open("textures\\a.dds", VFILE_READ), 1);
+  EXPECT_EQ(dir_->GetOpenedFilesCtr(), 4);
+  EXPECT_EQ(ReadAll(files[1]), "aaaa");
+  EXPECT_EQ(ReadAll(files[0]), "hello");
+
+  // Slot 3's handle is closed with its file; slot 0's goes back to the pool.
+  for (int i : {3, 0}) {
+    SCOPED_TRACE(i);
+    files[i]->Close();
+    EXPECT_EQ(files[i]->Open("readme.txt", VFILE_READ), 0);
+    EXPECT_EQ(files[i]->IsOpen(), 0);
+    char c;
+    EXPECT_EQ(files[i]->Read(&c, 1), 0);
+  }
+  EXPECT_EQ(fs_.NumOpenFiles(), 3);
+  VFile* other = dir_->OpenFile("\\textures\\b.tga", VFILE_READ, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(ReadAll(other), "bb");
+  EXPECT_EQ(ReadAll(files[2]), "hello");
+
+  // A member that cannot be switched to closes the file and frees its handle.
+  EXPECT_EQ(files[2]->Open("missing.txt", VFILE_READ), 0);
+  EXPECT_EQ(files[2]->IsOpen(), 0);
+  EXPECT_EQ(dir_->GetOpenedFilesCtr(), 2);
+  for (VFile* f : files) delete f;
+  delete other;
+  EXPECT_EQ(dir_->GetOpenedFilesCtr(), 0);
+  dir_.reset();
+}
+
 TEST_F(MountedZip, NoFileWhenTheArchiveCannotBeOpenedAgain) {
   VFile* first = dir_->OpenFile("\\readme.txt", VFILE_READ, nullptr, nullptr);
   ASSERT_NE(first, nullptr);

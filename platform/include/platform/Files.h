@@ -96,7 +96,8 @@ int FileClose(FileHandle* file);
 size_t FileRead(FileHandle* file, void* buffer, size_t size);
 // True when all size bytes were written.
 bool FileWrite(FileHandle* file, const void* data, size_t size);
-// origin: 0 start, 1 current position, 2 end. 0 or an errno value.
+// origin: 0 start, 1 current position, 2 end (any other: EINVAL). 0 or an
+// errno value.
 int FileSeek(FileHandle* file, int64_t offset, int origin);
 // The position, -1 on failure.
 int64_t FileTell(FileHandle* file);

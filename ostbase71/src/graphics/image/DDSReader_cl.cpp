@@ -223,8 +223,10 @@ long DDSReader_cl::LoadHeader(IVFileInStream* stream, long* width, long* height,
   unsigned char h[kHeaderBytes];
   if (!image_io::ReadExact(stream, h, kHeaderBytes)) return IMAGE_ERR_RAW_TOO_SHORT;
   if (std::memcmp(h, "DDS ", 4) != 0 || U32(h + 4) != 124) return IMAGE_ERR_DAMAGED;
-  if (width) *width = U32(h + 16);
-  if (height) *height = U32(h + 12);
+  // The sides are 32-bit fields handed out in 32-bit longs: a side above
+  // 2^31 - 1 comes out negative, never as a huge positive size.
+  if (width) *width = static_cast<int32_t>(U32(h + 16));
+  if (height) *height = static_cast<int32_t>(U32(h + 12));
   if (bitsPerPixel) *bitsPerPixel = 32;
   return 0;
 }

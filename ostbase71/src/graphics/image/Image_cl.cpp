@@ -178,6 +178,12 @@ long Image_cl::PrepareMap(MapKind_e kind, long width, long height, ColorDepth_e 
     if (m_iWidth < 1) m_iWidth = width;
     if (m_iHeight < 1) m_iHeight = height;
   }
+  // A height source of another depth is refused by the conversion below; it
+  // is tested here so that a bogus depth never sizes the copy of the caller's
+  // buffer.
+  if (kind == KIND_HEIGHT && (!IsHeightDepth(depth) || !IsHeightDepth(m_eHeightDepth))) {
+    return IMAGE_ERR_DEPTH;
+  }
   const int64_t bytes = image_io::MapBytes(width, height, depth);
   if (bytes < 0) return IMAGE_ERR_OUT_OF_MEMORY;
   char* copy = CopyBlock(data, bytes);

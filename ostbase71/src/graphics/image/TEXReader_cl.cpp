@@ -192,8 +192,9 @@ long Image_cl::SaveTEX(IVFileOutStream* stream) {
   h[11] = static_cast<unsigned char>(bits);
   h[12] = static_cast<unsigned char>(m_iTexMorphing);
   h[13] = static_cast<unsigned char>(m_iAnimStartStatus);
-  h[14] = static_cast<unsigned char>(m_iColorMapAnimated | m_iOpacityMapAnimated |
-                                     m_iHeightMapAnimated);
+  // The flags are ints of any nonzero value; the file stores 1 for "animated"
+  // because the reader tests bit 0 only.
+  h[14] = (m_iColorMapAnimated || m_iOpacityMapAnimated || m_iHeightMapAnimated) ? 1 : 0;
   h[17] = 'O';
   h[18] = 'T';
   if (!image_io::WriteAll(stream, h, kHeaderBytes)) return IMAGE_ERR_WRITE;
