@@ -4,9 +4,11 @@
 
 #include <dlfcn.h>
 
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -46,6 +48,21 @@ int VAssert(const char* file, int line) {
   platform::MessageBoxRequest request{text, "Debug Assertion!", platform::MessageBoxButtons::YesNo,
                                       platform::MessageBoxIcon::Error};
   return platform::ShowMessageBox(request) == platform::MessageBoxResult::Yes ? 1 : 0;
+}
+
+void VDebugBreak() {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return;
+  char line[256];
+  bool attached = false;
+  while (std::fgets(line, sizeof(line), f)) {
+    if (std::strncmp(line, "TracerPid:", 10) == 0) {
+      attached = std::atoi(line + 10) != 0;
+      break;
+    }
+  }
+  std::fclose(f);
+  if (attached) std::raise(SIGTRAP);
 }
 
 void SVDebugOpen(char* path, unsigned long flags) {

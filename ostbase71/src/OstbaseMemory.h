@@ -21,6 +21,10 @@ OSTBASE_API void OGWFree(void* block);
 // chose to debug (Yes), else 0. Tests answer it through the platform's
 // message-box hook.
 OSTBASE_API int VAssert(const char* file, int line);
+// What a caller does when VAssert answers 1: stops in the debugger when one is
+// attached, and does nothing otherwise (a headless run answers boxes with their
+// default, which must not end the process).
+OSTBASE_API void VDebugBreak();
 
 // The debug file: opened with "wb" (truncating); a null or empty path means
 // "DebugFile.txt" in the current directory. Flag bit 0: flush after every print.

@@ -1,8 +1,5 @@
 #include "VThread.h"
 
-#include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <system_error>
 
 #include "OstbaseMemory.h"
@@ -10,23 +7,6 @@
 #include "platform/Timer.h"
 
 namespace {
-
-// The assertion box's "debug" answer traps only when a debugger is there to
-// catch it; otherwise SIGTRAP would end the process.
-bool DebuggerAttached() {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return false;
-  char line[256];
-  bool attached = false;
-  while (std::fgets(line, sizeof(line), f)) {
-    if (std::strncmp(line, "TracerPid:", 10) == 0) {
-      attached = std::atoi(line + 10) != 0;
-      break;
-    }
-  }
-  std::fclose(f);
-  return attached;
-}
 
 platform::ThreadPriority ToPlatform(VThreadPriority p) {
   const int v = static_cast<int>(p);
@@ -49,7 +29,7 @@ VThread::VThread() = default;
 
 VThread::~VThread() {
   if (m_handle.load() != 0) {
-    if (VAssert(".\\src\\VThread", 50) && DebuggerAttached()) std::raise(SIGTRAP);
+    if (VAssert(".\\src\\VThread", 50)) VDebugBreak();
     Stop(0xFFFFFFFFul);
   }
   std::lock_guard<std::mutex> lock(m_lock);

@@ -79,7 +79,7 @@ void VPList::Expand(int wantedSize) {
   }
   void** fresh = new void*[capacity];
   if (!IsPlausible(fresh)) {
-    if (VAssert(".\\src\\Oadt\\VPList", 218)) __builtin_trap();
+    if (VAssert(".\\src\\Oadt\\VPList", 218)) VDebugBreak();
   }
   int kept = 0;
   if (m_pArray) {

@@ -258,4 +258,11 @@ TEST(VAssertBox, LongFileNameIsCutNotOverrun) {
   EXPECT_LT(printed.size(), 1100u);
 }
 
+// A headless run answers the assertion box with Yes; the break that follows
+// must not end a process that no debugger is watching.
+TEST(DebugBreak, WithoutADebuggerTheProcessGoesOn) {
+  VDebugBreak();
+  SUCCEED();
+}
+
 }  // namespace
