@@ -71,12 +71,17 @@ class OSTBASE_API VWordMap {
   void AllocateTable();
   void CopyFrom(const VWordMap& other);
 
-  VPair** m_pHashTable;
+  VPair** m_pHashTable = nullptr;
   uint32_t m_nHashTableSize;
-  int32_t m_nCount;
-  VPair* m_pFreeList;
-  VBlock* m_pBlocks;
+  int32_t m_nCount = 0;
+  VPair* m_pFreeList = nullptr;
+  VBlock* m_pBlocks = nullptr;
   int32_t m_nBlockSize;
+
+  // Oadt/VHashChains.h holds the table, block and iteration code that these
+  // maps share with VMapStrToPtr.
+  template <class MAP>
+  friend struct VHashChains;
 };
 
 extern template class VWordMap<void*, void*>;

@@ -1,8 +1,8 @@
 #include "Oadt/VMapStrToPtr.h"
 
+#include "Oadt/VHashChains.h"
+
 #include <cstring>
-#include <new>
-#include <vector>
 
 namespace {
 
@@ -13,30 +13,18 @@ const char* BufferOf(const VString& s) {
 
 }  // namespace
 
-VMapStrToPtr::VMapStrToPtr(int blockSize)
-    : m_pHashTable(nullptr),
-      m_nHashTableSize(137),
-      m_nCount(0),
-      m_pFreeList(nullptr),
-      m_pBlocks(nullptr),
-      m_nBlockSize(blockSize < 1 ? 1 : blockSize) {}
+using StrChains = VHashChains<VMapStrToPtr>;
 
-VMapStrToPtr::VMapStrToPtr(const VMapStrToPtr& other)
-    : m_pHashTable(nullptr),
-      m_nHashTableSize(other.m_nHashTableSize),
-      m_nCount(0),
-      m_pFreeList(nullptr),
-      m_pBlocks(nullptr),
-      m_nBlockSize(other.m_nBlockSize) {
+VMapStrToPtr::VMapStrToPtr(int blockSize)
+    : m_nHashTableSize(137), m_nBlockSize(blockSize < 1 ? 1 : blockSize) {}
+
+VMapStrToPtr::VMapStrToPtr(const VMapStrToPtr& other) : VMapStrToPtr(other.m_nBlockSize) {
+  m_nHashTableSize = other.m_nHashTableSize;
   CopyFrom(other);
 }
 
 VMapStrToPtr& VMapStrToPtr::operator=(const VMapStrToPtr& other) {
-  if (&other == this) return *this;
-  RemoveAll();
-  m_nHashTableSize = other.m_nHashTableSize;
-  m_nBlockSize = other.m_nBlockSize;
-  CopyFrom(other);
+  StrChains::Assign(*this, other);
   return *this;
 }
 
@@ -49,47 +37,23 @@ void VMapStrToPtr::CopyFrom(const VMapStrToPtr& other) {
   // Pairs are linked directly instead of looked up: a pair stored from a key
   // without buffer has an equal twin that operator[] would merge.
   AllocateTable();
-  std::vector<VPair*> chain;
-  for (uint32_t b = 0; b < other.m_nHashTableSize; ++b) {
-    chain.clear();
-    for (VPair* p = other.m_pHashTable[b]; p; p = p->pNext) chain.push_back(p);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-      VPair* pair = NewPair();
-      pair->key = (*it)->key.AsChar();
-      pair->value = (*it)->value;
-      pair->nHashValue = b;
-      pair->pNext = m_pHashTable[b];
-      m_pHashTable[b] = pair;
-    }
-  }
+  StrChains::ForEachOldestFirst(other, [this](unsigned bucket, const VPair& source) {
+    VPair* pair = StrChains::LinkNewPair(*this, bucket);
+    pair->key = source.key.AsChar();
+    pair->value = source.value;
+    pair->nHashValue = bucket;
+  });
 }
 
 void VMapStrToPtr::AllocateTable() {
-  m_pHashTable = new VPair*[m_nHashTableSize];
-  memset(m_pHashTable, 0, sizeof(VPair*) * m_nHashTableSize);
+  StrChains::AllocateTable(*this);
 }
 
 void VMapStrToPtr::InitHashTable(unsigned size, int allocate) {
-  // With no buckets every key's bucket would be a division by zero.
-  if (size == 0) return;
-  std::vector<VPair*> pairs;
-  if (m_pHashTable) {
-    for (uint32_t b = 0; b < m_nHashTableSize; ++b) {
-      for (VPair* p = m_pHashTable[b]; p; p = p->pNext) pairs.push_back(p);
-    }
-  }
-  delete[] m_pHashTable;
-  m_pHashTable = nullptr;
-  m_nHashTableSize = size;
-  if (allocate || !pairs.empty()) AllocateTable();
-  // Relinking from the last collected pair keeps the newest-first order of
-  // pairs that share a bucket again.
-  for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) {
-    VPair* pair = *it;
-    pair->nHashValue = HashKey(pair->key) % m_nHashTableSize;
-    pair->pNext = m_pHashTable[pair->nHashValue];
-    m_pHashTable[pair->nHashValue] = pair;
-  }
+  StrChains::InitHashTable(*this, size, allocate, [this](VPair& pair) {
+    pair.nHashValue = HashKey(pair.key) % m_nHashTableSize;
+    return pair.nHashValue;
+  });
 }
 
 unsigned VMapStrToPtr::HashKey(const VString& key) const {
@@ -107,85 +71,40 @@ unsigned VMapStrToPtr::HashKey(const VString& key) const {
 
 VMapStrToPtr::VPair* VMapStrToPtr::GetPairAt(const VString& key, unsigned& bucket) const {
   bucket = HashKey(key) % m_nHashTableSize;
-  if (!m_pHashTable) return nullptr;
   const char* text = BufferOf(key);
   if (!text) return nullptr;
-  for (VPair* p = m_pHashTable[bucket]; p; p = p->pNext) {
-    if (strcmp(p->key.AsChar(), text) == 0) return p;
-  }
-  return nullptr;
+  return StrChains::Find(
+      *this, bucket, [text](const VPair& pair) { return strcmp(pair.key.AsChar(), text) == 0; });
 }
 
 int VMapStrToPtr::Lookup(const VString& key, void*& value) const {
-  unsigned bucket;
-  VPair* pair = GetPairAt(key, bucket);
-  if (!pair) return 0;
-  value = pair->value;
-  return 1;
+  return StrChains::Lookup(*this, key, value);
 }
 
 void*& VMapStrToPtr::operator[](const VString& key) {
-  unsigned bucket;
-  VPair* pair = GetPairAt(key, bucket);
-  if (pair) return pair->value;
-  if (!m_pHashTable) AllocateTable();
-  pair = NewPair();
-  pair->nHashValue = bucket;
-  // Assigning the text gives a buffer even for a key without one.
-  pair->key = key.AsChar();
-  pair->pNext = m_pHashTable[bucket];
-  m_pHashTable[bucket] = pair;
-  return pair->value;
+  return StrChains::Slot(*this, key, [&key](VPair& pair, unsigned bucket) {
+    pair.nHashValue = bucket;
+    // Assigning the text gives a buffer even for a key without one.
+    pair.key = key.AsChar();
+  });
 }
 
 int VMapStrToPtr::RemoveKey(const VString& key) {
-  if (!m_pHashTable) return 0;
   const char* text = BufferOf(key);
   if (!text) return 0;
-  VPair** link = &m_pHashTable[HashKey(key) % m_nHashTableSize];
-  for (VPair* p = *link; p; link = &p->pNext, p = p->pNext) {
-    if (strcmp(p->key.AsChar(), text) == 0) {
-      *link = p->pNext;
-      FreePair(p);
-      return 1;
-    }
-  }
-  return 0;
+  return StrChains::Remove(*this, HashKey(key) % m_nHashTableSize, [text](const VPair& pair) {
+    return strcmp(pair.key.AsChar(), text) == 0;
+  });
 }
 
 void VMapStrToPtr::RemoveAll() {
-  delete[] m_pHashTable;
-  m_pHashTable = nullptr;
-  m_nCount = 0;
-  m_pFreeList = nullptr;
   // Destroying every pair of every block releases the texts of the keys that
   // were still in the map.
-  while (m_pBlocks) {
-    VBlock* next = m_pBlocks->pNext;
-    VPair* pairs = m_pBlocks->Pairs();
-    for (int i = 0; i < m_nBlockSize; ++i) pairs[i].~VPair();
-    ::operator delete(m_pBlocks);
-    m_pBlocks = next;
-  }
+  StrChains::RemoveAll(*this);
 }
 
 VMapStrToPtr::VPair* VMapStrToPtr::NewPair() {
-  if (!m_pFreeList) {
-    void* raw = ::operator new(sizeof(VBlock) + sizeof(VPair) * static_cast<size_t>(m_nBlockSize));
-    VBlock* block = static_cast<VBlock*>(raw);
-    block->pNext = m_pBlocks;
-    m_pBlocks = block;
-    // Chained from the last pair down, so the first pair of the block is
-    // handed out first.
-    VPair* pairs = block->Pairs();
-    for (int i = m_nBlockSize - 1; i >= 0; --i) {
-      VPair* pair = new (&pairs[i]) VPair{m_pFreeList, VString(), nullptr, 0};
-      m_pFreeList = pair;
-    }
-  }
-  VPair* pair = m_pFreeList;
-  m_pFreeList = pair->pNext;
-  ++m_nCount;
+  VPair* pair = StrChains::TakePair(*this);
   pair->key.Reset();
   pair->value = nullptr;
   return pair;
@@ -193,33 +112,13 @@ VMapStrToPtr::VPair* VMapStrToPtr::NewPair() {
 
 void VMapStrToPtr::FreePair(VPair* pair) {
   pair->key.Reset();
-  pair->pNext = m_pFreeList;
-  m_pFreeList = pair;
-  if (--m_nCount == 0) RemoveAll();
+  StrChains::ReleasePair(*this, pair);
 }
 
 VPOSITION VMapStrToPtr::GetStartPosition() const {
-  return m_nCount > 0 ? V_BEFORE_START_POSITION : nullptr;
+  return StrChains::GetStartPosition(*this);
 }
 
 void VMapStrToPtr::GetNextPair(VPOSITION& pos, VString& key, void*& value) const {
-  VPair* pair = nullptr;
-  if (pos == V_BEFORE_START_POSITION) {
-    for (uint32_t b = 0; m_pHashTable && b < m_nHashTableSize && !pair; ++b) {
-      pair = m_pHashTable[b];
-    }
-  } else {
-    pair = reinterpret_cast<VPair*>(pos);
-  }
-  if (!pair) {
-    pos = nullptr;
-    return;
-  }
-  key = pair->key;
-  value = pair->value;
-  VPair* next = pair->pNext;
-  for (uint32_t b = pair->nHashValue + 1; !next && b < m_nHashTableSize; ++b) {
-    next = m_pHashTable[b];
-  }
-  pos = reinterpret_cast<VPOSITION>(next);
+  StrChains::GetNextPair(*this, pos, key, value, [](const VPair& pair) { return pair.nHashValue; });
 }

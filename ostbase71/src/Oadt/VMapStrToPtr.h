@@ -74,10 +74,15 @@ class OSTBASE_API VMapStrToPtr {
   void AllocateTable();
   void CopyFrom(const VMapStrToPtr& other);
 
-  VPair** m_pHashTable;
+  VPair** m_pHashTable = nullptr;
   uint32_t m_nHashTableSize;
-  int32_t m_nCount;
-  VPair* m_pFreeList;
-  VBlock* m_pBlocks;
+  int32_t m_nCount = 0;
+  VPair* m_pFreeList = nullptr;
+  VBlock* m_pBlocks = nullptr;
   int32_t m_nBlockSize;
+
+  // Oadt/VHashChains.h holds the table, block and iteration code that this
+  // map shares with the word-keyed maps of VMapPtrToPtr.h.
+  template <class MAP>
+  friend struct VHashChains;
 };

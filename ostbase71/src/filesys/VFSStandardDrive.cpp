@@ -207,6 +207,7 @@ void VFSStandardDrive::OnFileClosed(VFile* file) {
   if (index < 0) return;
   m_OpenFiles.RemoveAt(index);
   --m_iOpenedFiles;
+  file->ReleaseParentFileSystem(this);
 }
 
 int VFSStandardDrive::Initialize(const char*) {

@@ -129,6 +129,12 @@ class OSTBASE_API VFile {
   void SetParentFileSystem(VFileSystem* fileSystem);
   // The file system that opened the file; null when none did.
   VFileSystem* GetParentFileSystem() const { return m_pParentFileSystem; }
+  // Forgets the parent when it is fileSystem. A file system that no longer
+  // counts a closed file calls it, so that the file, opened and closed again
+  // by its owner later, never reports to a file system that may be gone.
+  void ReleaseParentFileSystem(const VFileSystem* fileSystem) {
+    if (m_pParentFileSystem == fileSystem) m_pParentFileSystem = nullptr;
+  }
 
  protected:
   // Calls the parent's OnFileClosed(this) when there is a parent.

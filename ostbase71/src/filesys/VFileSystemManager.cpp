@@ -32,6 +32,22 @@ VFileSystemManagerState& S() {
   return VFileSystemManagerState::Get();
 }
 
+// The first registered package type with an extension for which
+// matches(extension) holds; null extensions are passed over.
+template <class MATCH>
+VDirFileSysReg_t* FindDirFileSysReg(VFileSystemManagerState& s, MATCH matches) {
+  for (int i = 0; i < s.registeredDirFS.GetLength(); ++i) {
+    VDirFileSysReg_t* reg = s.registeredDirFS.Get(i);
+    if (!reg || !reg->GetValidExtensionCount || !reg->GetValidExtension) continue;
+    const int count = reg->GetValidExtensionCount();
+    for (int e = 0; e < count; ++e) {
+      const char* ext = reg->GetValidExtension(e);
+      if (ext && matches(ext)) return reg;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- start-up and shut-down ----
@@ -212,18 +228,9 @@ int VFileSystemManager::IsDriveSupported(const char* drive) {
 }
 
 int VFileSystemManager::IsDirFileSystemSupported(const char* extension) {
-  VFileSystemManagerState& s = S();
   if (!extension) return 0;
-  for (int i = 0; i < s.registeredDirFS.GetLength(); ++i) {
-    VDirFileSysReg_t* reg = s.registeredDirFS.Get(i);
-    if (!reg || !reg->GetValidExtensionCount || !reg->GetValidExtension) continue;
-    int count = reg->GetValidExtensionCount();
-    for (int e = 0; e < count; ++e) {
-      const char* ext = reg->GetValidExtension(e);
-      if (ext && std::strcmp(ext, extension) == 0) return 1;
-    }
-  }
-  return 0;
+  const auto same = [extension](const char* ext) { return std::strcmp(ext, extension) == 0; };
+  return FindDirFileSysReg(S(), same) ? 1 : 0;
 }
 
 // ---- drives ----
@@ -414,23 +421,14 @@ int VFileSystemManager::PrepareInputPath(const char* path, Prepared& prepared, b
 // ---- packages ----
 
 VDirFileSysReg_t* VFileSystemManager::GetRegByExtension(const char* path, const char** fileName) {
-  VFileSystemManagerState& s = S();
   if (!path || !std::strchr(path, '.')) return nullptr;
-  for (int i = 0; i < s.registeredDirFS.GetLength(); ++i) {
-    VDirFileSysReg_t* reg = s.registeredDirFS.Get(i);
-    if (!reg || !reg->GetValidExtensionCount || !reg->GetValidExtension) continue;
-    int count = reg->GetValidExtensionCount();
-    for (int e = 0; e < count; ++e) {
-      const char* ext = reg->GetValidExtension(e);
-      if (!ext || !*ext || !EndsWith(path, ext)) continue;
-      if (fileName) {
-        const char* slash = std::strrchr(path, '\\');
-        *fileName = slash ? slash + 1 : path;
-      }
-      return reg;
-    }
+  VDirFileSysReg_t* reg =
+      FindDirFileSysReg(S(), [path](const char* ext) { return *ext && EndsWith(path, ext); });
+  if (reg && fileName) {
+    const char* slash = std::strrchr(path, '\\');
+    *fileName = slash ? slash + 1 : path;
   }
-  return nullptr;
+  return reg;
 }
 
 VDirFileSys* VFileSystemManager::SearchForOpenedDirFileSystem(const std::string& rootPath) {

@@ -1,6 +1,7 @@
 #include "OstbaseMemory.h"
 
 #include "platform/MessageBox.h"
+#include "support/MessageBoxAnswer.h"
 #include "support/NoDisplay.h"
 #include "support/ScratchDir.h"
 
@@ -15,6 +16,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::AnswerMessageBox;
+using test_support::MessageBoxAnswer;
 using test_support::NoDisplay;
 using test_support::ScratchDir;
 
@@ -179,30 +182,12 @@ TEST_F(DebugFileTest, NullOrEmptyPathMeansDebugFileInTheWorkingFolder) {
   }
 }
 
-struct AssertAnswer {
-  platform::MessageBoxResult answer{};
-  int numCalls = 0;
-  std::string text, caption;
-  platform::MessageBoxButtons buttons{};
-  platform::MessageBoxIcon icon{};
-};
-
-platform::MessageBoxResult AnswerAssert(const platform::MessageBoxRequest& r, void* user) {
-  auto* a = static_cast<AssertAnswer*>(user);
-  ++a->numCalls;
-  a->text = r.text;
-  a->caption = r.caption;
-  a->buttons = r.buttons;
-  a->icon = r.icon;
-  return a->answer;
-}
-
 // Asks VAssert with the hook answering. The display stays hidden so that a
 // box the hook does not answer prints to stderr instead of waiting for a user
 // (and the test then fails on seen.numCalls).
-int AskWithHook(AssertAnswer& seen, const char* file, int line) {
+int AskWithHook(MessageBoxAnswer& seen, const char* file, int line) {
   NoDisplay hidden;
-  platform::SetMessageBoxHook(&AnswerAssert, &seen);
+  platform::SetMessageBoxHook(&AnswerMessageBox, &seen);
   const int result = VAssert(file, line);
   platform::SetMessageBoxHook(nullptr);
   return result;
@@ -218,7 +203,7 @@ TEST(VAssertBox, ReturnsOneOnlyForYes) {
                              {R::Retry, 0}, {R::Abort, 0}, {R::Ignore, 0}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(static_cast<int>(c.answer));
-    AssertAnswer seen;
+    MessageBoxAnswer seen;
     seen.answer = c.answer;
     EXPECT_EQ(AskWithHook(seen, "engine/thing.cpp", 42), c.result);
     EXPECT_EQ(seen.numCalls, 1);
@@ -226,7 +211,7 @@ TEST(VAssertBox, ReturnsOneOnlyForYes) {
 }
 
 TEST(VAssertBox, ShowsFileAndLineInAYesNoErrorBox) {
-  AssertAnswer seen;
+  MessageBoxAnswer seen;
   seen.answer = platform::MessageBoxResult::No;
   EXPECT_EQ(AskWithHook(seen, "engine/thing.cpp", 42), 0);
   ASSERT_EQ(seen.numCalls, 1);

@@ -1,5 +1,5 @@
-#include "filesys/TempFolder.h"
 #include "filesys/VFileHelper.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include <string>
 
 namespace {
+
+using test_support::ScratchDir;
 
 struct CombineCase {
   const char* dir;
@@ -91,7 +93,7 @@ TEST(VFileHelper, IsAbsolutePath) {
 }
 
 TEST(VFileHelper, DiskFunctionsWorkOnMixedCaseWindowsPaths) {
-  TempFolder tmp;
+  ScratchDir tmp;
   tmp.MakeDirs("data");
   tmp.Write("data/file.txt", "abc");
   EXPECT_TRUE(VFileHelper::Exists(tmp.Win("DATA\\File.TXT").c_str()));
@@ -115,7 +117,7 @@ TEST(VFileHelper, DiskFunctionsWorkOnMixedCaseWindowsPaths) {
 }
 
 TEST(VFileHelper, GetModifyTimeReadsUtc) {
-  TempFolder tmp;
+  ScratchDir tmp;
   tmp.Write("t.txt", "");
   struct timespec times[2] = {{1087479910, 0}, {1087479910, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, tmp.Host("t.txt").c_str(), times, 0), 0);
@@ -126,7 +128,7 @@ TEST(VFileHelper, GetModifyTimeReadsUtc) {
 }
 
 TEST(VFileCopyList, ExistingTargetFailsUnlessOverwriteDeletesIt) {
-  TempFolder tmp;
+  ScratchDir tmp;
   tmp.Write("a.txt", "A");
   tmp.Write("b.txt", "B");
   tmp.Write("old.txt", "old");
@@ -158,7 +160,7 @@ TEST(VFileCopyList, ExistingTargetFailsUnlessOverwriteDeletesIt) {
 }
 
 TEST(VFileCopyList, StopOnErrorLeavesLaterRecordsPending) {
-  TempFolder tmp;
+  ScratchDir tmp;
   tmp.Write("a.txt", "A");
   VFileCopyList list;
   VFileCopyInfo* missing = list.Add(tmp.Win("none.txt").c_str());

@@ -1,7 +1,7 @@
 #include "OstbaseMemory.h"
 #include "VFileUtil.h"
-#include "filesys/TempFolder.h"
 #include "platform/Files.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace {
+
+using test_support::ScratchDir;
 
 // The text of a new string (freed here); "<null>" for null.
 std::string Take(char* s) {
@@ -181,7 +183,7 @@ TEST(GetRelativePath, ExpressesPathFromBase) {
 }
 
 TEST(DiskUtilities, RecursiveMakeDirCreatesParentsAndRefusesExisting) {
-  TempFolder tmp;
+  ScratchDir tmp;
   EXPECT_EQ(ExistsDir(tmp.Win("a\\b\\c").c_str()), 0);
   EXPECT_EQ(RecursiveMakeDir(tmp.Win("a\\b\\c").c_str()), 0);
   EXPECT_EQ(ExistsDir(tmp.Win("A\\B\\C").c_str()), 1);
@@ -190,7 +192,7 @@ TEST(DiskUtilities, RecursiveMakeDirCreatesParentsAndRefusesExisting) {
 }
 
 TEST(DiskUtilities, FileCopyKeepsTimesAndSkipsAnIdenticalTarget) {
-  TempFolder tmp;
+  ScratchDir tmp;
   tmp.Write("src.txt", "source");
   ASSERT_EQ(platform::SetFileTimes(tmp.Host("src.txt").c_str(), 1000, 2000000000), 0);
   EXPECT_EQ(FileCopy(tmp.Win("src.txt").c_str(), tmp.Win("dst.txt").c_str()), 0);
@@ -210,7 +212,7 @@ TEST(DiskUtilities, FileCopyKeepsTimesAndSkipsAnIdenticalTarget) {
 }
 
 TEST(DiskUtilities, CreateLinkMakesASymbolicLink) {
-  TempFolder tmp;
+  ScratchDir tmp;
   tmp.Write("game.bin", "x");
   EXPECT_EQ(CreateLink(tmp.Win("game.bin").c_str(), tmp.Win("game.lnk").c_str(), "the game"), 0);
   EXPECT_EQ(tmp.Read("game.lnk"), "x");
@@ -226,7 +228,7 @@ void CollectReport(const char* line) {
 }
 
 TEST(CopyAll, CopiesATreeAndClearsReadOnly) {
-  TempFolder tmp;
+  ScratchDir tmp;
   tmp.MakeDirs("src/sub/deep");
   tmp.MakeDirs("src/empty");
   tmp.Write("src/top.txt", "top");
@@ -259,7 +261,7 @@ TEST(CopyAll, CopiesATreeAndClearsReadOnly) {
 }
 
 TEST(CopyAll, ReportsFilesThatDidNotCopyAndAMissingSource) {
-  TempFolder tmp;
+  ScratchDir tmp;
   tmp.MakeDirs("src");
   tmp.MakeDirs("dst");
   tmp.Write("src/a.txt", "new");

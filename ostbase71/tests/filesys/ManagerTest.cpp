@@ -1,9 +1,9 @@
 #include "filesys/FakePackage.h"
 #include "filesys/ScopedTimeZone.h"
-#include "filesys/TempFolder.h"
 #include "filesys/VFileSystemManager.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,8 @@
 
 namespace {
 
+using test_support::ScratchDir;
+
 using M = VFileSystemManager;
 
 // Drive "T:" is mapped to a fresh temporary folder, so paths within the drive
@@ -22,7 +24,7 @@ using M = VFileSystemManager;
 class ManagerTest : public testing::Test {
  protected:
   void SetUp() override {
-    platform::SetSetting("files.drive.T", tmp_.Path());
+    platform::SetSetting("files.drive.T", tmp_.Host());
     FakePackage::Mounts() = 0;
   }
   void TearDown() override {
@@ -56,7 +58,7 @@ class ManagerTest : public testing::Test {
     return text;
   }
 
-  TempFolder tmp_;
+  ScratchDir tmp_;
 };
 
 TEST_F(ManagerTest, InitMakesTheRootCurrentAndOnlyTheFirstInitCounts) {
@@ -212,10 +214,10 @@ TEST_F(ManagerTest, RmDirRemoveFileAndRenameReportTheirCodes) {
 
 TEST_F(ManagerTest, OtherDrivesAreUsedAndLeftUnlessChDirMovesThere) {
   StartIn("Game");
-  TempFolder other;
+  ScratchDir other;
   other.MakeDirs("sub");
   other.Write("x.txt", "on D");
-  platform::SetSetting("files.drive.D", other.Path());
+  platform::SetSetting("files.drive.D", other.Host());
   EXPECT_EQ(ReadThrough("D:\\x.txt"), "on D");
   EXPECT_STREQ(M::GetDrive(), "T:");
   EXPECT_STREQ(M::GetDir(), "\\Game");
@@ -270,12 +272,12 @@ TEST_F(ManagerTest, FilesOpenAtShutDownAreClosedWithTheirDrive) {
   EXPECT_EQ(written->Write("kept", 4), 1);
   // Opening an open file again ends the first opening; the drive counts the
   // file once.
-  EXPECT_EQ(reopened->Open((tmp_.Path() + "/Game/b.txt").c_str(), VFILE_WRITE), 1);
+  EXPECT_EQ(reopened->Open((tmp_.Host() + "/Game/b.txt").c_str(), VFILE_WRITE), 1);
   EXPECT_EQ(M::GetOpenedFilesCtr(), 2);
   // A failed opening of an open file leaves it closed and uncounted.
   VFile* failed = M::OpenFile("c.txt", VFILE_CREATE | VFILE_WRITE);
   ASSERT_NE(failed, nullptr);
-  EXPECT_EQ(failed->Open((tmp_.Path() + "/Game/missing.txt").c_str(), VFILE_READ), 0);
+  EXPECT_EQ(failed->Open((tmp_.Host() + "/Game/missing.txt").c_str(), VFILE_READ), 0);
   EXPECT_EQ(M::GetOpenedFilesCtr(), 2);
   M::CloseFile(failed);
   EXPECT_EQ(M::GetOpenedFilesCtr(), 2);
@@ -284,6 +286,21 @@ TEST_F(ManagerTest, FilesOpenAtShutDownAreClosedWithTheirDrive) {
   EXPECT_EQ(tmp_.Read("Game/a.txt"), "kept");
   M::CloseFile(written);
   M::CloseFile(reopened);
+}
+
+// A file whose counted opening has ended belongs to its owner alone: opened
+// and closed again by the owner after the drive is gone, it reports nowhere.
+TEST_F(ManagerTest, FileReopenedByItsOwnerOutlivesItsDrive) {
+  StartIn("Game");
+  VFile* file = M::OpenFile("late.txt", VFILE_CREATE | VFILE_WRITE);
+  ASSERT_NE(file, nullptr);
+  file->Close();
+  EXPECT_EQ(M::GetOpenedFilesCtr(), 0);
+  ASSERT_EQ(file->Open((tmp_.Host() + "/Game/late.txt").c_str(), VFILE_WRITE), 1);
+  EXPECT_EQ(file->Write("late", 4), 1);
+  EXPECT_EQ(M::DeInit(), 1);
+  M::CloseFile(file);  // closing must not reach the deleted drive
+  EXPECT_EQ(tmp_.Read("Game/late.txt"), "late");
 }
 
 TEST_F(ManagerTest, FindListsMatchesAndReportsMissingOnes) {

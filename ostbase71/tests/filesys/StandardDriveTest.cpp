@@ -1,8 +1,8 @@
-#include "filesys/TempFolder.h"
 #include "filesys/VFSStandardDrive.h"
 #include "filesys/VFileStandard.h"
 #include "filesys/VFileSystemManager.h"
 #include "platform/Settings.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,10 @@
 
 namespace {
 
+using test_support::ScratchDir;
+
 // A drive instance without drive name works on the host's root, so paths
-// are the temporary folder's host path with '\' ("\tmp\vfs_x\a\b").
+// are the temporary folder's host path with '\' ("\tmp\tarvex_scratch_x\a\b").
 class StandardDriveTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(drive_.Initialize(""), 1); }
@@ -20,7 +22,7 @@ class StandardDriveTest : public testing::Test {
   // The position of rest within path, as text ("<null>" when unset).
   static std::string RestText(const char* rest) { return rest ? rest : "<null>"; }
 
-  TempFolder tmp_;
+  ScratchDir tmp_;
   VFSStandardDrive drive_;
 };
 
@@ -154,8 +156,8 @@ TEST(VFSStandardDrive, ValidDrivesAreTheHostAndMappedDrives) {
   EXPECT_EQ(VFSStandardDrive::IsValidDrive("c:"), 1);
   EXPECT_EQ(VFSStandardDrive::IsValidDrive("abc:"), 0);
   EXPECT_EQ(VFSStandardDrive::IsValidDrive("\\\\server\\share"), 0);
-  TempFolder tmp;
-  platform::SetSetting("files.drive.ABC", tmp.Path());
+  ScratchDir tmp;
+  platform::SetSetting("files.drive.ABC", tmp.Host());
   EXPECT_EQ(VFSStandardDrive::IsValidDrive("abc:"), 1);
   platform::ResetSettings();
 }
@@ -199,10 +201,10 @@ constexpr FlagCase kFlags[] = {
 TEST(VFileStandardOpen, FlagTableOnRealFiles) {
   for (const auto& c : kFlags) {
     SCOPED_TRACE(c.name);
-    TempFolder tmp;
+    ScratchDir tmp;
     if (c.present) tmp.Write("f.txt", "old");
     // Through the manager, as the engine opens files.
-    platform::SetSetting("files.drive.T", tmp.Path());
+    platform::SetSetting("files.drive.T", tmp.Host());
     ASSERT_EQ(VFileSystemManager::Init("T:\\"), 1);
     VFile* file = VFileSystemManager::OpenFile("\\F.txt", c.flags);
     EXPECT_EQ(file != nullptr, c.opens);
@@ -233,7 +235,7 @@ TEST(VFileStandardOpen, FlagTableOnRealFiles) {
 // Truncating used to cut the file behind the stream's back, so bytes still in
 // the stream's buffer were written after the cut when it was flushed later.
 TEST(VFileStandard, SetEndOfFileAfterBufferedWritesKeepsExactlyTheBytesBeforeThePosition) {
-  TempFolder tmp;
+  ScratchDir tmp;
   VFileStandard file(tmp.Host("t.bin").c_str(), VFILE_CREATE | VFILE_READWRITE);
   ASSERT_EQ(file.IsOpen(), 1);
   ASSERT_EQ(file.Write("0123456789", 10), 1);
@@ -264,7 +266,7 @@ TEST(VFileStandard, ClosedFileAnswersSafely) {
 }
 
 TEST(VFileStandard, EndOffsetCountsFromTheEndAndEofFollowsReads) {
-  TempFolder tmp;
+  ScratchDir tmp;
   tmp.Write("e.txt", "hello");
   VFileStandard file(tmp.Host("e.txt").c_str(), VFILE_READ);
   ASSERT_EQ(file.IsOpen(), 1);

@@ -1,5 +1,5 @@
 // A fresh folder below testing::TempDir() for one test, removed with its
-// contents at the end.
+// contents (read-only files and folders included) at the end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,13 +19,23 @@ class ScratchDir {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
     std::string name = "tarvex_scratch_" + std::to_string(getpid()) + "_" +
                        std::to_string(++counter) + "_" + (info ? info->name() : "x");
+    // Parameterised test names hold '/', which must not make a sub-folder.
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
     path_ = std::filesystem::path(testing::TempDir()) / name;
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
   ~ScratchDir() {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    // A folder the test made read-only would keep its contents.
+    for (auto it = fs::recursive_directory_iterator(path_, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ec);
+    }
+    fs::remove_all(path_, ec);
   }
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
@@ -43,6 +53,11 @@ class ScratchDir {
     }
     return s;
   }
+  // The same place within drive C: ("\tmp\tarvex_scratch_...").
+  std::string InDrive(const std::string& rel = "") const { return Win(rel).substr(2); }
+
+  void MakeDirs(const std::string& rel) const { std::filesystem::create_directories(path_ / rel); }
+  // Writes bytes to rel, making its parent folders first.
   void Write(const std::string& rel, const std::string& bytes) const {
     std::filesystem::path p = path_ / rel;
     std::filesystem::create_directories(p.parent_path());
@@ -51,6 +66,11 @@ class ScratchDir {
   std::string Read(const std::string& rel) const {
     std::ifstream in(path_ / rel, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // True when rel names anything, a dangling link included.
+  bool Exists(const std::string& rel) const {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path_ / rel, ec));
   }
 
  private:

@@ -2,15 +2,17 @@
 
 #include <chrono>
 #include <cmath>
-#include <string>
 #include <thread>
 
 #include "OGWTestSupport.h"
 #include "graphics/window/OGW.h"
+#include "support/MessageBoxAnswer.h"
 
 namespace {
 
 using ogwtest::OGWLayer;
+using test_support::AnswerMessageBox;
+using test_support::MessageBoxAnswer;
 
 TEST(OGWTimer, ReadsTheStartValueRightAfterSetting) {
   OGWSetTimer(5000);
@@ -43,21 +45,6 @@ TEST(OGWVersion, PacksTheVersionOfALoadedLibrary) {
   EXPECT_EQ(OGWGetVersion(nullptr), 0ul);
 }
 
-struct BoxSeen {
-  std::string text, caption;
-  platform::MessageBoxButtons buttons{};
-  platform::MessageBoxIcon icon{};
-};
-
-platform::MessageBoxResult AnswerBox(const platform::MessageBoxRequest& r, void* user) {
-  auto* seen = static_cast<BoxSeen*>(user);
-  seen->text = r.text ? r.text : "";
-  seen->caption = r.caption ? r.caption : "";
-  seen->buttons = r.buttons;
-  seen->icon = r.icon;
-  return platform::MessageBoxResult::Ok;
-}
-
 TEST(OGWMessageBoxes, PlainAndErrorBoxesWithOneOkButton) {
   struct Case {
     void (*show)(const char*, const char*);
@@ -66,8 +53,8 @@ TEST(OGWMessageBoxes, PlainAndErrorBoxesWithOneOkButton) {
   const Case kCases[] = {{OGWMessageBox, platform::MessageBoxIcon::None},
                          {OGWErrorMessage, platform::MessageBoxIcon::Error}};
   for (const Case& c : kCases) {
-    BoxSeen seen;
-    platform::SetMessageBoxHook(AnswerBox, &seen);
+    MessageBoxAnswer seen;
+    platform::SetMessageBoxHook(AnswerMessageBox, &seen);
     c.show("Out of fuel", "Tarvex");
     platform::SetMessageBoxHook(nullptr);
     EXPECT_EQ(seen.text, "Out of fuel");

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -21,6 +22,26 @@ char* CopyBlock(const char* src, int64_t bytes) {
   char* p = static_cast<char*>(std::malloc(static_cast<size_t>(bytes)));
   if (p) std::memcpy(p, src, static_cast<size_t>(bytes));
   return p;
+}
+
+// Links a new node holding data into list before `before`, or at the end when
+// before is null. A template because the list and node types are the image's
+// own.
+template <class LIST>
+void LinkNodeBefore(LIST& list, decltype(LIST::first) before, char* data) {
+  using Node = std::remove_pointer_t<decltype(LIST::first)>;
+  Node* node = new Node{before, before ? before->prev : list.last, data};
+  if (node->prev) {
+    node->prev->next = node;
+  } else {
+    list.first = node;
+  }
+  if (before) {
+    before->prev = node;
+  } else {
+    list.last = node;
+  }
+  ++list.count;
 }
 
 }  // namespace
@@ -49,18 +70,13 @@ Image_cl::Image_cl(const Image_cl& other) {
 
 void Image_cl::InitEmpty(int resampleOption) {
   m_iResampleOption = resampleOption;
+  // ClearImage frees the raw buffers and resets the rest of the raw state
+  // (FreeRawMaps); the buffers start null so that there is nothing to free.
   m_pRawData = nullptr;
   m_ppRawMaps = nullptr;
   m_pRawMapInfo = nullptr;
-  m_iRawLoadState = 0;
   m_eRawMapType = IMAGE_RAW_PLAIN;
   m_eRawHint = IMAGE_RAW_HINT_NONE;
-  m_eRawFormat = RAW_FORMAT_NONE;
-  m_iRawFaceCount = 0;
-  m_iRawMipCount = 0;
-  m_iRawSource = 3;
-  m_iRawOpacityCount = 0;
-  m_iRawColorCount = 0;
   ClearImage();
 }
 
@@ -82,15 +98,7 @@ Image_cl& Image_cl::operator=(const Image_cl& other) {
     for (MapNode_t* n = other.List(kind).first; n; n = n->next) {
       char* copy = CopyBlock(n->data, bytes);
       if (!copy) continue;  // out of memory: the copy lacks this map
-      MapNode_t* node = new MapNode_t{nullptr, List(kind).last, copy};
-      MapList_t& list = List(kind);
-      if (list.last) {
-        list.last->next = node;
-      } else {
-        list.first = node;
-      }
-      list.last = node;
-      ++list.count;
+      LinkNodeBefore(List(kind), nullptr, copy);
     }
   }
   return *this;
@@ -220,19 +228,7 @@ long Image_cl::InsertMap(MapKind_e kind, long index, long width, long height, Co
   char* copy = nullptr;
   long r = PrepareMap(kind, width, height, depth, data, true, &copy);
   if (r != 0) return r;
-  MapNode_t* before = NodeAt(list, index);  // null: append
-  MapNode_t* node = new MapNode_t{before, before ? before->prev : list.last, copy};
-  if (node->prev) {
-    node->prev->next = node;
-  } else {
-    list.first = node;
-  }
-  if (before) {
-    before->prev = node;
-  } else {
-    list.last = node;
-  }
-  ++list.count;
+  LinkNodeBefore(list, NodeAt(list, index), copy);  // a null node appends
   return 0;
 }
 
@@ -277,16 +273,6 @@ ImageMap_cl Image_cl::GetMap(MapKind_e kind, long index) {
   return ImageMap_cl(m_iWidth, m_iHeight, static_cast<ColorDepth_e>(ChannelsOf(kind)), node->data);
 }
 
-ImageMap_cl Image_cl::GetColorMap(long index) {
-  return GetMap(KIND_COLOR, index);
-}
-ImageMap_cl Image_cl::GetOpacityMap(long index) {
-  return GetMap(KIND_OPACITY, index);
-}
-ImageMap_cl Image_cl::GetHeightMap(long index) {
-  return GetMap(KIND_HEIGHT, index);
-}
-
 long Image_cl::NrColorMaps() const {
   return m_iRawLoadState ? m_iRawColorCount : List(KIND_COLOR).count;
 }
@@ -296,100 +282,49 @@ long Image_cl::NrOpacityMaps() const {
 long Image_cl::NrHeightMaps() const {
   return List(KIND_HEIGHT).count;
 }
-int Image_cl::HasColorMap() const {
-  return NrColorMaps() > 0;
-}
-int Image_cl::HasOpacityMap() const {
-  return NrOpacityMaps() > 0;
-}
-int Image_cl::HasHeightMap() const {
-  return NrHeightMaps() > 0;
-}
 
-long Image_cl::InsertColorMap(long index, long width, long height, ColorDepth_e depth, char* data) {
-  return InsertMap(KIND_COLOR, index, width, height, depth, data);
-}
-long Image_cl::InsertOpacityMap(long index, long width, long height, ColorDepth_e depth,
-                                char* data) {
-  return InsertMap(KIND_OPACITY, index, width, height, depth, data);
-}
-long Image_cl::InsertHeightMap(long index, long width, long height, ColorDepth_e depth,
-                               char* data) {
-  return InsertMap(KIND_HEIGHT, index, width, height, depth, data);
-}
-long Image_cl::InsertColorMap(long index, ImageMap_cl map) {
-  return InsertMap(KIND_COLOR, index, map.GetWidth(), map.GetHeight(), map.GetDepth(),
-                   map.GetData());
-}
-long Image_cl::InsertOpacityMap(long index, ImageMap_cl map) {
-  return InsertMap(KIND_OPACITY, index, map.GetWidth(), map.GetHeight(), map.GetDepth(),
-                   map.GetData());
-}
-long Image_cl::InsertHeightMap(long index, ImageMap_cl map) {
-  return InsertMap(KIND_HEIGHT, index, map.GetWidth(), map.GetHeight(), map.GetDepth(),
-                   map.GetData());
-}
-long Image_cl::AddColorMap(long width, long height, ColorDepth_e depth, char* data) {
-  return InsertMap(KIND_COLOR, -1, width, height, depth, data);
-}
-long Image_cl::AddOpacityMap(long width, long height, ColorDepth_e depth, char* data) {
-  return InsertMap(KIND_OPACITY, -1, width, height, depth, data);
-}
-long Image_cl::AddHeightMap(long width, long height, ColorDepth_e depth, char* data) {
-  return InsertMap(KIND_HEIGHT, -1, width, height, depth, data);
-}
-long Image_cl::AddColorMap(const ImageMap_cl& map) {
-  return InsertMap(KIND_COLOR, -1, map.GetWidth(), map.GetHeight(), map.GetDepth(), map.GetData());
-}
-long Image_cl::AddOpacityMap(const ImageMap_cl& map) {
-  return InsertMap(KIND_OPACITY, -1, map.GetWidth(), map.GetHeight(), map.GetDepth(),
-                   map.GetData());
-}
-long Image_cl::AddHeightMap(const ImageMap_cl& map) {
-  return InsertMap(KIND_HEIGHT, -1, map.GetWidth(), map.GetHeight(), map.GetDepth(), map.GetData());
-}
-long Image_cl::ReplaceColorMap(long index, long width, long height, ColorDepth_e depth,
-                               char* data) {
-  return ReplaceMap(KIND_COLOR, index, width, height, depth, data);
-}
-long Image_cl::ReplaceOpacityMap(long index, long width, long height, ColorDepth_e depth,
-                                 char* data) {
-  return ReplaceMap(KIND_OPACITY, index, width, height, depth, data);
-}
-long Image_cl::ReplaceHeightMap(long index, long width, long height, ColorDepth_e depth,
-                                char* data) {
-  return ReplaceMap(KIND_HEIGHT, index, width, height, depth, data);
-}
-long Image_cl::ReplaceColorMap(long index, ImageMap_cl map) {
-  return ReplaceMap(KIND_COLOR, index, map.GetWidth(), map.GetHeight(), map.GetDepth(),
-                    map.GetData());
-}
-long Image_cl::ReplaceOpacityMap(long index, ImageMap_cl map) {
-  return ReplaceMap(KIND_OPACITY, index, map.GetWidth(), map.GetHeight(), map.GetDepth(),
-                    map.GetData());
-}
-long Image_cl::ReplaceHeightMap(long index, ImageMap_cl map) {
-  return ReplaceMap(KIND_HEIGHT, index, map.GetWidth(), map.GetHeight(), map.GetDepth(),
-                    map.GetData());
-}
-long Image_cl::RemoveColorMap(long index) {
-  return RemoveMap(KIND_COLOR, index);
-}
-long Image_cl::RemoveOpacityMap(long index) {
-  return RemoveMap(KIND_OPACITY, index);
-}
-long Image_cl::RemoveHeightMap(long index) {
-  return RemoveMap(KIND_HEIGHT, index);
-}
-void Image_cl::DeleteColorMaps() {
-  FreeList(List(KIND_COLOR));
-}
-void Image_cl::DeleteOpacityMaps() {
-  FreeList(List(KIND_OPACITY));
-}
-void Image_cl::DeleteHeightMaps() {
-  FreeList(List(KIND_HEIGHT));
-}
+// The public operations of the three map kinds only name the kind for the
+// operations above; this one definition serves colour, opacity and height.
+#define IMAGE_MAP_KIND_OPERATIONS(Kind, kind)                                                      \
+  ImageMap_cl Image_cl::Get##Kind##Map(long index) {                                               \
+    return GetMap(kind, index);                                                                    \
+  }                                                                                                \
+  int Image_cl::Has##Kind##Map() const {                                                           \
+    return Nr##Kind##Maps() > 0;                                                                   \
+  }                                                                                                \
+  long Image_cl::Insert##Kind##Map(long index, long width, long height, ColorDepth_e depth,        \
+                                   char* data) {                                                   \
+    return InsertMap(kind, index, width, height, depth, data);                                     \
+  }                                                                                                \
+  long Image_cl::Insert##Kind##Map(long index, ImageMap_cl map) {                                  \
+    return InsertMap(kind, index, map.GetWidth(), map.GetHeight(), map.GetDepth(), map.GetData()); \
+  }                                                                                                \
+  long Image_cl::Add##Kind##Map(long width, long height, ColorDepth_e depth, char* data) {         \
+    return InsertMap(kind, -1, width, height, depth, data);                                        \
+  }                                                                                                \
+  long Image_cl::Add##Kind##Map(const ImageMap_cl& map) {                                          \
+    return InsertMap(kind, -1, map.GetWidth(), map.GetHeight(), map.GetDepth(), map.GetData());    \
+  }                                                                                                \
+  long Image_cl::Replace##Kind##Map(long index, long width, long height, ColorDepth_e depth,       \
+                                    char* data) {                                                  \
+    return ReplaceMap(kind, index, width, height, depth, data);                                    \
+  }                                                                                                \
+  long Image_cl::Replace##Kind##Map(long index, ImageMap_cl map) {                                 \
+    return ReplaceMap(kind, index, map.GetWidth(), map.GetHeight(), map.GetDepth(),                \
+                      map.GetData());                                                              \
+  }                                                                                                \
+  long Image_cl::Remove##Kind##Map(long index) {                                                   \
+    return RemoveMap(kind, index);                                                                 \
+  }                                                                                                \
+  void Image_cl::Delete##Kind##Maps() {                                                            \
+    FreeList(List(kind));                                                                          \
+  }
+
+IMAGE_MAP_KIND_OPERATIONS(Color, KIND_COLOR)
+IMAGE_MAP_KIND_OPERATIONS(Opacity, KIND_OPACITY)
+IMAGE_MAP_KIND_OPERATIONS(Height, KIND_HEIGHT)
+
+#undef IMAGE_MAP_KIND_OPERATIONS
 
 // ---------------------------------------------------------------------------
 // Height depth and size

@@ -57,6 +57,32 @@ long Open(IVFileInStream* stream, PngContext* ctx) {
   return 0;
 }
 
+struct PngHeader {
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  int depth = 0;
+  int colourType = 0;
+};
+
+// The image header as the library delivers the rows, after the
+// transformations set so far.
+PngHeader HeaderOf(const PngContext& ctx) {
+  PngHeader header;
+  png_get_IHDR(ctx.png, ctx.info, &header.width, &header.height, &header.depth, &header.colourType,
+               nullptr, nullptr, nullptr);
+  return header;
+}
+
+// Reads the chunks before the image data, the signature having been checked
+// by Open. Call it under the caller's setjmp: a damaged file jumps back there
+// (nothing here needs destroying).
+PngHeader ReadHeader(IVFileInStream* stream, PngContext* ctx) {
+  png_set_read_fn(ctx->png, stream, ReadFn);
+  png_set_sig_bytes(ctx->png, kSignatureBytes);
+  png_read_info(ctx->png, ctx->info);
+  return HeaderOf(*ctx);
+}
+
 }  // namespace
 
 PNGReader_cl::~PNGReader_cl() {
@@ -82,19 +108,15 @@ long PNGReader_cl::LoadHeader(IVFileInStream* stream, long* width, long* height,
       delete ctx;
       return IMAGE_ERR_DAMAGED;
     }
-    png_set_read_fn(ctx->png, stream, ReadFn);
-    png_set_sig_bytes(ctx->png, kSignatureBytes);
-    png_read_info(ctx->png, ctx->info);
-    png_uint_32 w = 0, h = 0;
-    int depth = 0, colourType = 0;
-    png_get_IHDR(ctx->png, ctx->info, &w, &h, &depth, &colourType, nullptr, nullptr, nullptr);
+    const PngHeader header = ReadHeader(stream, ctx);
+    const int colourType = header.colourType;
     int channels = 1;
     if (colourType == PNG_COLOR_TYPE_RGB || colourType == PNG_COLOR_TYPE_PALETTE) channels = 3;
     if (colourType == PNG_COLOR_TYPE_GRAY_ALPHA) channels = 2;
     if (colourType == PNG_COLOR_TYPE_RGB_ALPHA) channels = 4;
-    if (width) *width = static_cast<long>(w);
-    if (height) *height = static_cast<long>(h);
-    if (bitsPerPixel) *bitsPerPixel = depth * channels;
+    if (width) *width = static_cast<long>(header.width);
+    if (height) *height = static_cast<long>(header.height);
+    if (bitsPerPixel) *bitsPerPixel = header.depth * channels;
   }
   delete ctx;
   return code;
@@ -114,12 +136,8 @@ long PNGReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
     FreeRows();
     return IMAGE_ERR_DAMAGED;
   }
-  png_set_read_fn(ctx->png, stream, ReadFn);
-  png_set_sig_bytes(ctx->png, kSignatureBytes);
-  png_read_info(ctx->png, ctx->info);
-  png_uint_32 w = 0, h = 0;
-  int depth = 0, colourType = 0;
-  png_get_IHDR(ctx->png, ctx->info, &w, &h, &depth, &colourType, nullptr, nullptr, nullptr);
+  const PngHeader header = ReadHeader(stream, ctx);
+  const int depth = header.depth, colourType = header.colourType;
   if (depth == 16) png_set_strip_16(ctx->png);
   if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_expand(ctx->png);
   if (colourType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand(ctx->png);
@@ -129,13 +147,13 @@ long PNGReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   png_set_bgr(ctx->png);
   png_read_update_info(ctx->png, ctx->info);
   const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0;
-  png_get_IHDR(ctx->png, ctx->info, &w, &h, &depth, &colourType, nullptr, nullptr, nullptr);
+  const PngHeader delivered = HeaderOf(*ctx);
   // The stride comes from the rows as the library delivers them: a palette or
   // grey file with a transparency chunk gets a fourth byte per pixel, whose
   // transparency is dropped because the file has no alpha channel.
   const int64_t channels = png_get_channels(ctx->png, ctx->info);
   const int64_t rowBytes = static_cast<int64_t>(png_get_rowbytes(ctx->png, ctx->info));
-  const int64_t width = w, height = h;
+  const int64_t width = delivered.width, height = delivered.height;
   if (channels < 3 || rowBytes < width * channels) {
     delete ctx;
     return IMAGE_ERR_DAMAGED;
