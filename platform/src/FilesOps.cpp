@@ -36,9 +36,11 @@ struct OpenTable {
   std::map<std::pair<dev_t, ino_t>, int> counts;
 };
 
+// Never destroyed: file systems may close their files from static
+// destructors or exit handlers while the process ends.
 OpenTable& TheOpenTable() {
-  static OpenTable table;
-  return table;
+  static OpenTable* table = new OpenTable;
+  return *table;
 }
 
 void AddOpen(dev_t dev, ino_t ino) {

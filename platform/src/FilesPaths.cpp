@@ -52,9 +52,10 @@ struct NameCache {
   std::unordered_map<std::string, Listing> listings;
 };
 
+// Never destroyed, for the same reason as the table of open files.
 NameCache& TheCache() {
-  static NameCache cache;
-  return cache;
+  static NameCache* cache = new NameCache;
+  return *cache;
 }
 
 constexpr size_t kMaxListings = 1024;

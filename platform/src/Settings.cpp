@@ -15,9 +15,10 @@ struct Store {
   std::map<std::string, std::string> overrides;
 };
 
+// Never destroyed: settings may still be read while the process exits.
 Store& TheStore() {
-  static Store store;
-  return store;
+  static Store* store = new Store;
+  return *store;
 }
 
 std::string ConfigDir() {
