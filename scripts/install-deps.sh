@@ -12,7 +12,7 @@ PACKAGES=(
   libsdl2-dev libgl-dev libgl1-mesa-dri mesa-utils
   xvfb xauth
   libx11-dev libglx-dev
-  tzdata
+  tzdata locales
 )
 
 missing=()
