@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -149,7 +150,11 @@ void GcvtLike(double value, int digits, char* out, size_t size) {
     while (last > point + 1 && last[-1] == '0') --last;
     if (last != end) std::memmove(last, end, std::strlen(end) + 1);
   }
-  std::snprintf(out, size, "%s", work);
+  if (size == 0) return;
+  // Cut to the caller's buffer; 16 significant digits always fit in 32 bytes.
+  const size_t n = std::min(std::strlen(work), size - 1);
+  std::memcpy(out, work, n);
+  out[n] = '\0';
 }
 
 // Wildcard matching with an early stop: once a '*' has tried every later text
