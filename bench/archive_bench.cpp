@@ -1,10 +1,10 @@
 // VArchive throughput: writing and reading 100000 small objects (a class tag
 // index and 10 bytes of values each) in memory, beside a plain memcpy of the
 // same bytes as the reference for what moving them costs at all.
-#include "VArchive.h"
-#include "VType.h"
-#include "VTypeManager.h"
-#include "filesys/IVFileStream.h"
+#include "ostbase71/archive/VArchive.h"
+#include "ostbase71/core/VType.h"
+#include "ostbase71/messaging/VTypeManager.h"
+#include "ostbase71/streams/IVFileStream.h"
 
 #include <benchmark/benchmark.h>
 

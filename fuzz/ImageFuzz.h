@@ -3,7 +3,7 @@
 // Nothing may read or write outside its buffers.
 #pragma once
 
-#include "graphics/image/Image_cl.h"
+#include "ostbase71/graphics/image/Image_cl.h"
 
 #include "support/ImageTestStreams.h"
 

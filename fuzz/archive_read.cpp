@@ -1,14 +1,14 @@
 // Reads arbitrary bytes as an archive of object graphs with ReadObject. A
 // damaged stream may only end in one of the archive's exceptions; it must
 // never read outside a buffer, overflow the stack or leak.
-#include "Oadt/VString.h"
-#include "OstbaseMemory.h"
-#include "VArchive.h"
-#include "VType.h"
-#include "VTypeManager.h"
-#include "filesys/IVFileStream.h"
-#include "graphics/math/VMappingVertex.h"
-#include "graphics/math/VVertex3f.h"
+#include "ostbase71/Oadt/VString.h"
+#include "ostbase71/core/OstbaseMemory.h"
+#include "ostbase71/archive/VArchive.h"
+#include "ostbase71/core/VType.h"
+#include "ostbase71/messaging/VTypeManager.h"
+#include "ostbase71/streams/IVFileStream.h"
+#include "ostbase71/graphics/math/VMappingVertex.h"
+#include "ostbase71/graphics/math/VVertex3f.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // console: the strict number parser, wildcard matching, the tokenizer and the
 // parameter-path forms. The first byte picks the operation; the rest is text
 // (with a second text after the first NUL where one is needed).
-#include "Oadt/VString.h"
-#include "Oadt/VStringTokenizer.h"
-#include "Oadt/VStringUtil.h"
+#include "ostbase71/Oadt/VString.h"
+#include "ostbase71/Oadt/VStringTokenizer.h"
+#include "ostbase71/Oadt/VStringUtil.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // separators, wildcards and names that pass through a mounted archive. Only
 // reading operations run, on a drive "F:" mapped to a scratch folder; inputs
 // that name a drive are skipped, so nothing outside that folder is touched.
-#include "filesys/VFileSystem.h"
-#include "filesys/VFileSystemManager.h"
+#include "ostbase71/filesys/VFileSystem.h"
+#include "ostbase71/filesys/VFileSystemManager.h"
 #include "platform/Settings.h"
 
 #include <sys/stat.h>

@@ -3,9 +3,9 @@
 // the archive again for more handles) and the zip stream manager (over the
 // same bytes in a temporary file). Nothing may crash or read out of bounds;
 // reads never return negative counts.
-#include "filesys/IVFileStream.h"
-#include "filesys/VFSZipDir.h"
-#include "filesys/VZipFileStreamManager.h"
+#include "ostbase71/streams/IVFileStream.h"
+#include "ostbase71/filesys/zip/VFSZipDir.h"
+#include "ostbase71/filesys/zip/VZipFileStreamManager.h"
 #include "support/MemoryFileSystem.h"
 
 #include <unistd.h>

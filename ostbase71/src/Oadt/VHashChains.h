@@ -10,7 +10,7 @@
 // include this header.
 #pragma once
 
-#include "Oadt/VPosition.h"
+#include "ostbase71/Oadt/VPosition.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Oadt/VMapPtrToPtr.h"
+#include "ostbase71/Oadt/VMapPtrToPtr.h"
 
 #include "Oadt/VHashChains.h"
 

@@ -1,4 +1,4 @@
-#include "Oadt/VMapStrToPtr.h"
+#include "ostbase71/Oadt/VMapStrToPtr.h"
 
 #include "Oadt/VHashChains.h"
 

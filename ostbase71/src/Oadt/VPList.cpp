@@ -1,6 +1,6 @@
-#include "Oadt/VPList.h"
+#include "ostbase71/Oadt/VPList.h"
 
-#include "OstbaseMemory.h"
+#include "ostbase71/core/OstbaseMemory.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
-#include "Oadt/VStrList.h"
+#include "ostbase71/Oadt/VStrList.h"
 
-#include "Oadt/VStringUtil.h"
+#include "ostbase71/Oadt/VStringUtil.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
-#include "Oadt/VStrRef.h"
+#include "ostbase71/Oadt/VStrRef.h"
 
-#include "Oadt/VStringUtil.h"
+#include "ostbase71/Oadt/VStringUtil.h"
 
 #include <cstdlib>
 

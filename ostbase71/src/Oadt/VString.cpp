@@ -1,4 +1,4 @@
-#include "Oadt/VString.h"
+#include "ostbase71/Oadt/VString.h"
 
 #include <locale.h>
 

@@ -1,4 +1,4 @@
-#include "Oadt/VStringTokenizer.h"
+#include "ostbase71/Oadt/VStringTokenizer.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "Oadt/VStringUtil.h"
+#include "ostbase71/Oadt/VStringUtil.h"
 
-#include "Oadt/VString.h"
+#include "ostbase71/Oadt/VString.h"
 
 #include <cctype>
 #include <climits>

@@ -1,11 +1,20 @@
-#include "filesys/VDiskFileStreamManager.h"
+#include "ostbase71/filesys/VDiskFileStreamManager.h"
 
-#include "Oadt/VStringUtil.h"
-#include "filesys/VFileHelper.h"
+#include "ostbase71/Oadt/VStringUtil.h"
+#include "ostbase71/filesys/VFileHelper.h"
+
+#include "streams/DefaultStreamManager.h"
 
 #include "platform/Files.h"
 
 namespace {
+
+// Until a caller sets another, the current stream manager reads and writes
+// the disk.
+IVFileStreamManager* MakeDiskManager() {
+  return new VDiskFileStreamManager();
+}
+const bool g_bDiskManagerIsDefault = (VSetDefaultFileStreamManagerMaker(&MakeDiskManager), true);
 
 // Names go through the platform's file layer: both separators, names matched
 // without regard to case, "C:" the host's root.

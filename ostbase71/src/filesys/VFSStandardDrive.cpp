@@ -1,6 +1,6 @@
-#include "filesys/VFSStandardDrive.h"
+#include "ostbase71/filesys/VFSStandardDrive.h"
 
-#include "filesys/VFileStandard.h"
+#include "ostbase71/filesys/VFileStandard.h"
 #include "platform/Files.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "filesys/VFileStandard.h"
+#include "ostbase71/filesys/VFileStandard.h"
 
-#include "Oadt/VStringUtil.h"
+#include "ostbase71/Oadt/VStringUtil.h"
 #include "platform/Files.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "filesys/VFileSystem.h"
+#include "ostbase71/filesys/VFileSystem.h"
 
-#include "Oadt/VStringUtil.h"
+#include "ostbase71/Oadt/VStringUtil.h"
 
 #include <cstring>
 #include <ctime>

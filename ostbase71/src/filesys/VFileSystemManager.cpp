@@ -1,23 +1,23 @@
 // The manager's state, start-up and shut-down, drives, path preparation,
 // mounting and the access log. The per-operation resolvers are in
 // VFileSystemManagerOps.cpp.
-#include "filesys/VFileSystemManager.h"
+#include "ostbase71/filesys/VFileSystemManager.h"
 
-#include "Oadt/VPList.h"
-#include "Oadt/VStringUtil.h"
-#include "OstbaseMemory.h"
-#include "filesys/VFSStandardDrive.h"
+#include "ostbase71/Oadt/VPList.h"
+#include "ostbase71/Oadt/VStringUtil.h"
+#include "ostbase71/core/OstbaseMemory.h"
+#include "ostbase71/filesys/VFSStandardDrive.h"
 #include "filesys/VFileSystemManagerState.h"
 #include "platform/Files.h"
-
-#if __has_include("filesys/VFSZipDir.h")
-#include "filesys/VFSZipDir.h"
-#define VFS_HAVE_ZIP_DIR 1
-#endif
 
 #include <cstring>
 #include <new>
 #include <vector>
+
+std::vector<VDirFileSysReg_t>& VFileSystemManagerState::BuiltInPackageTypes() {
+  static std::vector<VDirFileSysReg_t>* types = new std::vector<VDirFileSysReg_t>;
+  return *types;
+}
 
 VFileSystemManagerState& VFileSystemManagerState::Get() {
   // Never destroyed, so static objects of other modules may still register
@@ -82,12 +82,9 @@ int VFileSystemManager::Init(const char* rootPath) {
 
   VDriveFileSysReg_t disk = {&VFSStandardDrive::IsValidDrive, &VFSStandardDrive::CreateInstance};
   RegisterDriveFileSystem(&disk);
-#ifdef VFS_HAVE_ZIP_DIR
-  VDirFileSysReg_t zip = {&VFSZipDir::IsValidRootFile,   &VFSZipDir::GetValidExtensionCount,
-                          &VFSZipDir::GetValidExtension, &VFSZipDir::CreateInstance,
-                          &VFSZipDir::InitPackageFile,   &VFSZipDir::AllowNewPackages};
-  RegisterDirFileSystem(&zip);
-#endif
+  for (VDirFileSysReg_t& builtIn : VFileSystemManagerState::BuiltInPackageTypes()) {
+    RegisterDirFileSystem(&builtIn);
+  }
 
   if (!ChDir(path.c_str())) {
     DeInit();

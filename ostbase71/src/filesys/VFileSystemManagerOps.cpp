@@ -1,6 +1,6 @@
 // The path operations of VFileSystemManager and the resolution that carries
 // them through packages mounted on the way.
-#include "filesys/VFileSystemManager.h"
+#include "ostbase71/filesys/VFileSystemManager.h"
 
 #include "filesys/VFileSystemManagerState.h"
 #include "platform/Files.h"

@@ -2,10 +2,11 @@
 // header).
 #pragma once
 
-#include "Oadt/VPList.h"
-#include "filesys/VFileSystemManager.h"
+#include "ostbase71/Oadt/VPList.h"
+#include "ostbase71/filesys/VFileSystemManager.h"
 
 #include <string>
+#include <vector>
 
 namespace platform {
 struct FileHandle;
@@ -13,6 +14,10 @@ struct FileHandle;
 
 struct VFileSystemManagerState {
   static VFileSystemManagerState& Get();
+  // Package types that come with the library (the zip folders); each adds
+  // itself while the library loads, and Init registers them in that order.
+  // Never destroyed, like the state.
+  static std::vector<VDirFileSysReg_t>& BuiltInPackageTypes();
 
   int initialized = 0;
   char* curDrive = nullptr;  // heap block of VFS_MAX_DRIVENAME bytes while started

@@ -1,6 +1,6 @@
 // The library's self-test of a file system: a fixed script on real folders and
 // files below "\DUT_TEST" at the file system's root.
-#include "filesys/VFileSystem.h"
+#include "ostbase71/filesys/VFileSystem.h"
 
 #include <cstring>
 #include <string>

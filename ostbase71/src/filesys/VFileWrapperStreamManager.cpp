@@ -1,8 +1,8 @@
-#include "filesys/VFileWrapperStreamManager.h"
+#include "ostbase71/filesys/VFileWrapperStreamManager.h"
 
-#include "Oadt/VStringUtil.h"
-#include "filesys/VFileSystem.h"
-#include "filesys/VFileSystemManager.h"
+#include "ostbase71/Oadt/VStringUtil.h"
+#include "ostbase71/filesys/VFileSystem.h"
+#include "ostbase71/filesys/VFileSystemManager.h"
 
 VFileWrapperStreamManager::VFileWrapperStreamManager() {}
 

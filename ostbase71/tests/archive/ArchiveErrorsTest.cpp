@@ -2,7 +2,7 @@
 // code, never a read outside the buffer (the tests run under ASan).
 #include "archive/ArchiveTestClasses.h"
 #include "archive/ArchiveTestStreams.h"
-#include "VSenderReceiver.h"
+#include "ostbase71/messaging/VSenderReceiver.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // created, also after a damaged stream stopped it halfway.
 #pragma once
 
-#include "Oadt/VString.h"
-#include "VArchive.h"
-#include "VType.h"
-#include "VTypeManager.h"
+#include "ostbase71/Oadt/VString.h"
+#include "ostbase71/archive/VArchive.h"
+#include "ostbase71/core/VType.h"
+#include "ostbase71/messaging/VTypeManager.h"
 
 #include <cstdint>
 #include <set>

@@ -1,8 +1,8 @@
 // In-memory streams for archive tests, and the round-trip helper.
 #pragma once
 
-#include "VArchive.h"
-#include "filesys/IVFileStream.h"
+#include "ostbase71/archive/VArchive.h"
+#include "ostbase71/streams/IVFileStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "OstbaseMemory.h"
-#include "VType.h"
+#include "ostbase71/core/OstbaseMemory.h"
+#include "ostbase71/core/VType.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "OstbaseMemory.h"
+#include "ostbase71/core/OstbaseMemory.h"
 
 #include "platform/MessageBox.h"
 #include "support/MessageBoxAnswer.h"

@@ -1,11 +1,7 @@
-#include "VClipBoard.h"
-#include "VColor.h"
-#include "VFileCRC.h"
-#include "VGUID.h"
+#include "ostbase71/core/VColor.h"
+#include "ostbase71/core/VFileCRC.h"
+#include "ostbase71/core/VGUID.h"
 
-#include "platform/Clipboard.h"
-#include "platform/MessageBox.h"
-#include "support/NoDisplay.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +10,6 @@
 
 namespace {
 
-using test_support::NoDisplay;
 using test_support::ScratchDir;
 
 TEST(VColorValues, DefaultsAndComponents) {
@@ -105,27 +100,6 @@ TEST_F(FileCrcTest, MissingEmptyAndUnreadableGiveZero) {
   EXPECT_EQ(Sys_fileCRC(m_dir.Host("missing.bin").c_str()), 0u);
   EXPECT_EQ(Sys_fileCRC(m_dir.Host().c_str()), 0u);  // a folder
   EXPECT_EQ(Sys_fileCRC(nullptr), 0u);
-}
-
-TEST(ClipBoard, TextIsReadBackThroughThePlatform) {
-  if (!platform::HasDisplay()) GTEST_SKIP() << "no display";
-  // Engine text is Windows-1252: 0xE4 is a-umlaut, 0x80 the euro sign.
-  const char kText[] = "Tarvex clip \xe4\x80 1";
-  ASSERT_EQ(VClipBoard::SetText(kText), 1);
-  std::string back;
-  ASSERT_TRUE(platform::GetClipboardText(back));
-  EXPECT_EQ(back, kText);
-
-  ASSERT_EQ(VClipBoard::SetText(""), 1);
-  EXPECT_EQ(VClipBoard::SetText(nullptr), 0);
-}
-
-TEST(ClipBoard, FailsAtOnceWithoutADisplay) {
-  NoDisplay hidden;
-  EXPECT_EQ(VClipBoard::SetText("text"), 0);
-  std::string back = "old";
-  EXPECT_FALSE(platform::GetClipboardText(back));
-  EXPECT_EQ(back, "");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // itself such a text, with '|' standing for line breaks.
 #pragma once
 
-#include "filesys/VFileSystem.h"
+#include "ostbase71/filesys/VFileSystem.h"
 
 #include <cstring>
 #include <map>

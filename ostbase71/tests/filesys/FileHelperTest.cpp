@@ -1,4 +1,4 @@
-#include "filesys/VFileHelper.h"
+#include "ostbase71/filesys/VFileHelper.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>

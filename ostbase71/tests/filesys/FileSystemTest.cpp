@@ -1,5 +1,5 @@
 #include "filesys/ScopedTimeZone.h"
-#include "filesys/VFileSystem.h"
+#include "ostbase71/filesys/VFileSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "OstbaseMemory.h"
-#include "VFileUtil.h"
+#include "ostbase71/core/OstbaseMemory.h"
+#include "ostbase71/filesys/VFileUtil.h"
 #include "platform/Files.h"
 #include "support/ScratchDir.h"
 

@@ -1,6 +1,6 @@
 #include "filesys/FakePackage.h"
 #include "filesys/ScopedTimeZone.h"
-#include "filesys/VFileSystemManager.h"
+#include "ostbase71/filesys/VFileSystemManager.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
 #include "support/ScratchDir.h"

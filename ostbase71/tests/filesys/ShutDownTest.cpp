@@ -1,5 +1,5 @@
-#include "filesys/VFileSystem.h"
-#include "filesys/VFileSystemManager.h"
+#include "ostbase71/filesys/VFileSystem.h"
+#include "ostbase71/filesys/VFileSystemManager.h"
 #include "platform/Settings.h"
 #include "support/ScratchDir.h"
 

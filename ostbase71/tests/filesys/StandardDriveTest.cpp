@@ -1,6 +1,6 @@
-#include "filesys/VFSStandardDrive.h"
-#include "filesys/VFileStandard.h"
-#include "filesys/VFileSystemManager.h"
+#include "ostbase71/filesys/VFSStandardDrive.h"
+#include "ostbase71/filesys/VFileStandard.h"
+#include "ostbase71/filesys/VFileSystemManager.h"
 #include "platform/Settings.h"
 #include "support/ScratchDir.h"
 

@@ -3,7 +3,7 @@
 // exactly what a writer produced.
 #pragma once
 
-#include "filesys/IVFileStream.h"
+#include "ostbase71/streams/IVFileStream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 // library's public headers (no test framework), so fuzz targets use it too.
 #pragma once
 
-#include "filesys/VFileSystem.h"
+#include "ostbase71/filesys/VFileSystem.h"
 
 #include <cstring>
 #include <map>

@@ -5,16 +5,18 @@
 // one every call fails at once instead of waiting for a server.
 #pragma once
 
+#include "platform/Export.h"
+
 #include <string>
 
 namespace platform {
 
 // Replaces the clipboard's content with text. False for a null text, with no
 // display, or when the system refuses.
-bool SetClipboardText(const char* text);
+PLATFORM_API bool SetClipboardText(const char* text);
 
 // The clipboard's text; characters that Windows-1252 cannot hold become '?'.
 // False (and an empty out) with no display or when the clipboard holds no text.
-bool GetClipboardText(std::string& out);
+PLATFORM_API bool GetClipboardText(std::string& out);
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // Display modes, full screen and the display's gamma ramp (primary display).
 #pragma once
 
+#include "platform/Export.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -23,19 +25,19 @@ struct DisplayMode {
 
 // The modes the display offers, smallest first (by width, height, bits, then
 // refresh rate); empty without a display.
-std::vector<DisplayMode> ListDisplayModes();
+PLATFORM_API std::vector<DisplayMode> ListDisplayModes();
 
 // The mode the desktop runs in; false without a display.
-bool GetDesktopDisplayMode(DisplayMode* mode);
+PLATFORM_API bool GetDesktopDisplayMode(DisplayMode* mode);
 
 // Puts the window into full screen in the given mode: when the mode is the
 // desktop's own size the desktop is simply covered (no mode switch); otherwise
 // the display switches to the mode (a refresh rate of 0 takes any). False
 // when the display refuses the mode; the window is then left as it was.
-bool EnterFullScreen(Window* window, const DisplayMode& mode);
+PLATFORM_API bool EnterFullScreen(Window* window, const DisplayMode& mode);
 // Takes the window out of full screen; the display returns to the desktop mode.
-void LeaveFullScreen(Window* window);
-bool IsFullScreen(const Window* window);
+PLATFORM_API void LeaveFullScreen(Window* window);
+PLATFORM_API bool IsFullScreen(const Window* window);
 
 // Gamma ramps are 256 entries per channel, 0..65535.
 //
@@ -44,11 +46,11 @@ bool IsFullScreen(const Window* window);
 // display's ramp where it can and otherwise gives the remembered one (an
 // identity ramp before anything was set). Both are false only without a
 // display. The window may be null: the ramp is then only remembered.
-bool GetGammaRamp(Window* window, uint16_t* red, uint16_t* green, uint16_t* blue);
-bool SetGammaRamp(Window* window, const uint16_t* red, const uint16_t* green, const uint16_t* blue);
+PLATFORM_API bool GetGammaRamp(Window* window, uint16_t* red, uint16_t* green, uint16_t* blue);
+PLATFORM_API bool SetGammaRamp(Window* window, const uint16_t* red, const uint16_t* green, const uint16_t* blue);
 // True when the last SetGammaRamp reached the display, false when it was only
 // remembered.
-bool GammaRampReachedDisplay();
+PLATFORM_API bool GammaRampReachedDisplay();
 
 }  // namespace platform
 

@@ -6,6 +6,8 @@
 // numbers, scan codes) are written for them.
 #pragma once
 
+#include "platform/Export.h"
+
 #include <cstdint>
 
 #include "platform/Window.h"
@@ -98,23 +100,23 @@ struct WindowMessage {
 // the process) off the queue, first collecting what the desktop has reported
 // since the last call. A posted quit comes after the window's queued
 // messages. False when nothing is waiting.
-bool PeekWindowMessage(Window* window, WindowMessage* message);
+PLATFORM_API bool PeekWindowMessage(Window* window, WindowMessage* message);
 
 // Passes the message to its window's handler; returns the handler's result
 // (0 when the window no longer exists or for kMessageQuit).
-intptr_t DispatchWindowMessage(const WindowMessage& message);
+PLATFORM_API intptr_t DispatchWindowMessage(const WindowMessage& message);
 
 // Queues kMessageQuit with the exit code for this thread's message loop.
-void PostQuitMessage(int exitCode);
+PLATFORM_API void PostQuitMessage(int exitCode);
 
 // Test hooks: they queue a synthetic desktop event for the window, which then
 // goes through the same translation as a real one on the next
 // PeekWindowMessage. keyNumber is the key's DirectInput-style number (the PC
 // set-1 scan code, plus 0x80 for the extended keys: 0x1E is A, 0xC8 Up).
 // False for an unknown window or key.
-bool InjectKeyEvent(Window* window, int keyNumber, bool pressed);
-bool InjectTextEvent(Window* window, const char* utf8);
-bool InjectCloseEvent(Window* window);
+PLATFORM_API bool InjectKeyEvent(Window* window, int keyNumber, bool pressed);
+PLATFORM_API bool InjectTextEvent(Window* window, const char* utf8);
+PLATFORM_API bool InjectCloseEvent(Window* window);
 
 }  // namespace platform
 

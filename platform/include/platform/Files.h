@@ -29,6 +29,8 @@
 // Thread-safe: the name cache and the table of open files are locked.
 #pragma once
 
+#include "platform/Export.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,16 +40,16 @@ namespace platform {
 // The host path for path: drive mapped, separators turned into '/', every
 // existing component spelled as on the host. False (and ENOENT in errno) for
 // null, a network share or an unmapped drive.
-bool ResolveHostPath(const char* path, std::string* hostPath);
+PLATFORM_API bool ResolveHostPath(const char* path, std::string* hostPath);
 
 // The process's working folder as a path on the host drive ("C:\home\me"),
 // without trailing separator except for the root ("C:\").
-std::string GetWorkingFolder();
+PLATFORM_API std::string GetWorkingFolder();
 
 // Forgets every cached folder listing. The layer drops the listings it
 // invalidates itself; this is for tests and for callers that changed folders
 // behind the layer's back in the same timestamp tick.
-void ClearNameCache();
+PLATFORM_API void ClearNameCache();
 
 struct FileStatus {
   uint64_t size = 0;
@@ -59,55 +61,55 @@ struct FileStatus {
 };
 
 // 0 and the status, or an errno value. Symbolic links are followed.
-int GetFileStatus(const char* path, FileStatus* status);
+PLATFORM_API int GetFileStatus(const char* path, FileStatus* status);
 // True when path is a folder the process may enter.
-bool IsFolder(const char* path);
+PLATFORM_API bool IsFolder(const char* path);
 
-int CreateFolder(const char* path);
+PLATFORM_API int CreateFolder(const char* path);
 // Fails with ENOTEMPTY when the folder holds anything.
-int RemoveFolder(const char* path);
+PLATFORM_API int RemoveFolder(const char* path);
 // Deletes a file (not a folder: EACCES).
-int RemoveFile(const char* path);
+PLATFORM_API int RemoveFile(const char* path);
 // Renames or moves from to to; to names the new entry with the given spelling
 // (a change of case only is allowed).
-int RenameEntry(const char* from, const char* to);
+PLATFORM_API int RenameEntry(const char* from, const char* to);
 // Copies a whole file with its permission bits and its access and
 // modification times. The copy is written beside the destination and renamed
 // over it, so a failed copy leaves an existing destination as it was. With
 // failIfExists an existing destination gives EEXIST.
-int CopyFileTo(const char* from, const char* to, bool failIfExists);
+PLATFORM_API int CopyFileTo(const char* from, const char* to, bool failIfExists);
 // Sets access and modification time (seconds since 1970, UTC).
-int SetFileTimes(const char* path, int64_t accessTime, int64_t modifyTime);
+PLATFORM_API int SetFileTimes(const char* path, int64_t accessTime, int64_t modifyTime);
 // Sets or clears the read-only attribute (all write permissions off, or the
 // owner's on).
-int SetReadOnly(const char* path, bool readOnly);
+PLATFORM_API int SetReadOnly(const char* path, bool readOnly);
 // Makes link a symbolic link to target (target is mapped but kept as given
 // when it does not exist).
-int CreateSymlink(const char* target, const char* link);
+PLATFORM_API int CreateSymlink(const char* target, const char* link);
 
 // Open files: a C runtime stream underneath, with its buffering.
 struct FileHandle;
 
 // mode as for fopen ("rb", "wb", "ab", "r+b", "w+b", ...). Null and *error set
 // on failure (error may be null).
-FileHandle* FileOpen(const char* path, const char* mode, int* error);
+PLATFORM_API FileHandle* FileOpen(const char* path, const char* mode, int* error);
 // Closes and frees the handle; 0 or an errno value (a failed flush).
-int FileClose(FileHandle* file);
-size_t FileRead(FileHandle* file, void* buffer, size_t size);
+PLATFORM_API int FileClose(FileHandle* file);
+PLATFORM_API size_t FileRead(FileHandle* file, void* buffer, size_t size);
 // True when all size bytes were written.
-bool FileWrite(FileHandle* file, const void* data, size_t size);
+PLATFORM_API bool FileWrite(FileHandle* file, const void* data, size_t size);
 // origin: 0 start, 1 current position, 2 end (any other: EINVAL). 0 or an
 // errno value.
-int FileSeek(FileHandle* file, int64_t offset, int origin);
+PLATFORM_API int FileSeek(FileHandle* file, int64_t offset, int origin);
 // The position, -1 on failure.
-int64_t FileTell(FileHandle* file);
-int FileFlush(FileHandle* file);
+PLATFORM_API int64_t FileTell(FileHandle* file);
+PLATFORM_API int FileFlush(FileHandle* file);
 // The stream's end-of-file indicator.
-bool FileEof(FileHandle* file);
-void FileRewind(FileHandle* file);
+PLATFORM_API bool FileEof(FileHandle* file);
+PLATFORM_API void FileRewind(FileHandle* file);
 // Cuts the file at the current position, after writing out buffered data so
 // nothing lands behind the cut. 0 or an errno value.
-int FileTruncate(FileHandle* file);
+PLATFORM_API int FileTruncate(FileHandle* file);
 
 // Searches with the wildcards '*' (any run) and '?' (one character), compared
 // without regard to case. A pattern ending in ".*" also matches names without
@@ -128,12 +130,12 @@ struct FindHandle;
 // The first match of pattern (folder part + name pattern) in *entry. Null and
 // *error set when the folder is missing or nothing matches (ENOENT) or the
 // name pattern is empty (EINVAL).
-FindHandle* FindFirst(const char* pattern, FindEntry* entry, int* error);
+PLATFORM_API FindHandle* FindFirst(const char* pattern, FindEntry* entry, int* error);
 // The next match; false at the end.
-bool FindNext(FindHandle* find, FindEntry* entry);
-void FindClose(FindHandle* find);
+PLATFORM_API bool FindNext(FindHandle* find, FindEntry* entry);
+PLATFORM_API void FindClose(FindHandle* find);
 
 // Wildcard match of the search rules above (exposed for callers and tests).
-bool MatchWildcard(const char* name, const char* pattern);
+PLATFORM_API bool MatchWildcard(const char* name, const char* pattern);
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 // out to be.
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/Window.h"
 
 // The platform layer is linked statically into the engine library and into
@@ -43,29 +45,29 @@ struct GLContext;
 // one that has a context keeps the format it has, and the call still
 // succeeds: read the outcome back with DescribePixelFormat. False when no
 // format could be had.
-bool SetPixelFormat(Window* window, const PixelFormatRequest& request);
+PLATFORM_API bool SetPixelFormat(Window* window, const PixelFormatRequest& request);
 
 // Creates an OpenGL (compatibility profile) context for the window and makes
 // it current on the calling thread; null on failure.
-GLContext* CreateGLContext(Window* window);
+PLATFORM_API GLContext* CreateGLContext(Window* window);
 // Makes the context current for the window; both null releases the current
 // context. False on failure.
-bool MakeGLContextCurrent(Window* window, GLContext* context);
+PLATFORM_API bool MakeGLContextCurrent(Window* window, GLContext* context);
 // Deletes the context (releasing it first when it is current). Null is ignored.
-void DeleteGLContext(GLContext* context);
+PLATFORM_API void DeleteGLContext(GLContext* context);
 
 // Reads the pixel format of the current context, which must belong to window.
-bool DescribePixelFormat(Window* window, PixelFormat* format);
+PLATFORM_API bool DescribePixelFormat(Window* window, PixelFormat* format);
 
-void SwapGLBuffers(Window* window);
-void SetGLViewport(int x, int y, int width, int height);
+PLATFORM_API void SwapGLBuffers(Window* window);
+PLATFORM_API void SetGLViewport(int x, int y, int width, int height);
 // The address of an OpenGL function or extension; null when unknown.
-void* GetGLProcAddress(const char* name);
+PLATFORM_API void* GetGLProcAddress(const char* name);
 
 // Loads the OpenGL library ahead of the first window (counted: each load
 // needs an unload). False when there is no display or no library.
-bool LoadGLLibrary();
-void UnloadGLLibrary();
+PLATFORM_API bool LoadGLLibrary();
+PLATFORM_API void UnloadGLLibrary();
 
 }  // namespace platform
 

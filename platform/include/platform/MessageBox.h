@@ -5,6 +5,8 @@
 // the text goes to stderr and the default answer is returned.
 #pragma once
 
+#include "platform/Export.h"
+
 namespace platform {
 
 enum class MessageBoxButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
@@ -22,16 +24,16 @@ struct MessageBoxRequest {
 using MessageBoxHook = MessageBoxResult (*)(const MessageBoxRequest& request, void* userData);
 
 // Installs (or, with null, removes) the hook; returns the previous one.
-MessageBoxHook SetMessageBoxHook(MessageBoxHook hook, void* userData = nullptr);
+PLATFORM_API MessageBoxHook SetMessageBoxHook(MessageBoxHook hook, void* userData = nullptr);
 
 // The answer a box gets when nobody can answer it: the first button
 // (Ok, Yes, Retry or Abort).
-MessageBoxResult DefaultMessageBoxResult(MessageBoxButtons buttons);
+PLATFORM_API MessageBoxResult DefaultMessageBoxResult(MessageBoxButtons buttons);
 
 // Shows a modal box without owner window and returns the button chosen.
-MessageBoxResult ShowMessageBox(const MessageBoxRequest& request);
+PLATFORM_API MessageBoxResult ShowMessageBox(const MessageBoxRequest& request);
 
 // True when a graphical display is reachable (DISPLAY or WAYLAND_DISPLAY set).
-bool HasDisplay();
+PLATFORM_API bool HasDisplay();
 
 }  // namespace platform

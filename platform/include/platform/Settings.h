@@ -7,16 +7,18 @@
 // comment), then the caller's default. Keys compare exactly.
 #pragma once
 
+#include "platform/Export.h"
+
 #include <string>
 
 namespace platform {
 
-std::string GetSetting(const std::string& key, const std::string& defaultValue);
+PLATFORM_API std::string GetSetting(const std::string& key, const std::string& defaultValue);
 
 // Overrides a value for the rest of the process (tests, command line).
-void SetSetting(const std::string& key, const std::string& value);
+PLATFORM_API void SetSetting(const std::string& key, const std::string& value);
 
 // Drops every override and forgets the loaded file, so the next read loads it again.
-void ResetSettings();
+PLATFORM_API void ResetSettings();
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 // wall-clock time is changed.
 #pragma once
 
+#include "platform/Export.h"
+
 #include <cstdint>
 
 // The platform layer is linked statically into the engine library and into
@@ -13,18 +15,18 @@
 namespace platform {
 
 // Nanoseconds since an arbitrary fixed point (CLOCK_MONOTONIC).
-uint64_t MonotonicNanoseconds();
+PLATFORM_API uint64_t MonotonicNanoseconds();
 
 // Milliseconds since an arbitrary fixed point, wrapping at 2^32 like the
 // 32-bit tick count callers store.
-uint32_t TickCountMilliseconds();
+PLATFORM_API uint32_t TickCountMilliseconds();
 
 // Suspends the calling thread for at least the given time; resumes after
 // signals until the time is up.
-void SleepMilliseconds(uint32_t milliseconds);
+PLATFORM_API void SleepMilliseconds(uint32_t milliseconds);
 
 // Gives the rest of the calling thread's time slice to other threads.
-void YieldThread();
+PLATFORM_API void YieldThread();
 
 }  // namespace platform
 

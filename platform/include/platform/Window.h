@@ -8,6 +8,8 @@
 // created them.
 #pragma once
 
+#include "platform/Export.h"
+
 #include <climits>
 #include <cstdint>
 
@@ -54,46 +56,46 @@ struct WindowDesc {
 
 // Creates a window; null on failure (no display, or the desktop refused),
 // with the reason in LastWindowError.
-Window* CreateWindow(const WindowDesc& desc);
-const char* LastWindowError();
+PLATFORM_API Window* CreateWindow(const WindowDesc& desc);
+PLATFORM_API const char* LastWindowError();
 
 // Sends kMessageDestroy to the window's handler, then closes the window and
 // drops its queued messages. The pointer is invalid afterwards. Null, an
 // unknown window and a window already being destroyed are ignored.
-void DestroyWindow(Window* window);
+PLATFORM_API void DestroyWindow(Window* window);
 
 // True while the window exists (created and not destroyed).
-bool IsWindowAlive(const Window* window);
+PLATFORM_API bool IsWindowAlive(const Window* window);
 
-void SetWindowHandler(Window* window, WindowHandler handler, void* userData);
+PLATFORM_API void SetWindowHandler(Window* window, WindowHandler handler, void* userData);
 
 // Calls the window's handler at once and returns its result; 0 for a window
 // that does not exist.
-intptr_t SendWindowMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+PLATFORM_API intptr_t SendWindowMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 // What happens to a message nobody answered: kMessageClose destroys the
 // window, kMessageSysCommand with kSysCommandMaximize maximizes it (not in
 // full screen); everything else is ignored. Returns 0.
-intptr_t DefaultWindowHandler(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+PLATFORM_API intptr_t DefaultWindowHandler(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
-void ShowWindow(Window* window);
+PLATFORM_API void ShowWindow(Window* window);
 // Brings the window to the front and gives it the keyboard focus.
-void RaiseWindow(Window* window);
-void SetWindowTitle(Window* window, const char* title);
+PLATFORM_API void RaiseWindow(Window* window);
+PLATFORM_API void SetWindowTitle(Window* window, const char* title);
 
-void SetWindowFrame(Window* window, WindowFrame frame);
-WindowFrame GetWindowFrame(const Window* window);
+PLATFORM_API void SetWindowFrame(Window* window, WindowFrame frame);
+PLATFORM_API WindowFrame GetWindowFrame(const Window* window);
 
 // Places the window's client area at (x, y) with the given size.
-void MoveWindow(Window* window, int x, int y, int width, int height);
+PLATFORM_API void MoveWindow(Window* window, int x, int y, int width, int height);
 // Changes the client size and keeps the position.
-void ResizeWindow(Window* window, int width, int height);
+PLATFORM_API void ResizeWindow(Window* window, int width, int height);
 // The client size in pixels; false for a window that does not exist.
-bool GetWindowClientSize(const Window* window, int* width, int* height);
+PLATFORM_API bool GetWindowClientSize(const Window* window, int* width, int* height);
 
 // While grabbed, system key combinations (Alt+Tab and the like) go to the
 // window instead of the desktop, where the desktop allows it.
-void SetWindowKeyboardGrab(Window* window, bool grabbed);
+PLATFORM_API void SetWindowKeyboardGrab(Window* window, bool grabbed);
 
 }  // namespace platform
 

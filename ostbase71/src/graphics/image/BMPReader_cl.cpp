@@ -1,9 +1,9 @@
 // BMP files: a 14-byte file header, an information header (40 bytes, or 12 in
 // the core form), an optional palette and rows stored bottom-up, each padded
 // to a multiple of 4 bytes.
-#include "graphics/image/BMPReader_cl.h"
+#include "ostbase71/graphics/image/BMPReader_cl.h"
 
-#include "filesys/IVFileStream.h"
+#include "ostbase71/streams/IVFileStream.h"
 #include "graphics/image/ImageFileIO.h"
 
 #include <cstdlib>

@@ -2,9 +2,9 @@
 // fields) and the pixel data from offset 128: face after face, within a face
 // the mip levels from the top down, a palettised face starting with its
 // 256-entry palette.
-#include "graphics/image/DDSReader_cl.h"
+#include "ostbase71/graphics/image/DDSReader_cl.h"
 
-#include "filesys/IVFileStream.h"
+#include "ostbase71/streams/IVFileStream.h"
 #include "graphics/image/ImageFileIO.h"
 
 #include <cstdlib>

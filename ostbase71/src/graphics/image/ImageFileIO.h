@@ -3,8 +3,8 @@
 // from turning into huge allocations. Internal to the image folder.
 #pragma once
 
-#include "filesys/IVFileStream.h"
-#include "graphics/image/Image_cl.h"
+#include "ostbase71/streams/IVFileStream.h"
+#include "ostbase71/graphics/image/Image_cl.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "graphics/image/ImageMap_cl.h"
+#include "ostbase71/graphics/image/ImageMap_cl.h"
 
 #include "graphics/image/ImageFileIO.h"
 

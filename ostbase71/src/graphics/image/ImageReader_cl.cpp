@@ -1,12 +1,12 @@
-#include "graphics/image/ImageReader_cl.h"
+#include "ostbase71/graphics/image/ImageReader_cl.h"
 
-#include "graphics/image/BMPReader_cl.h"
-#include "graphics/image/DDSReader_cl.h"
-#include "graphics/image/JPEGReader_cl.h"
-#include "graphics/image/PCXReader_cl.h"
-#include "graphics/image/PNGReader_cl.h"
-#include "graphics/image/TEXReader_cl.h"
-#include "graphics/image/TGAReader_cl.h"
+#include "ostbase71/graphics/image/BMPReader_cl.h"
+#include "ostbase71/graphics/image/DDSReader_cl.h"
+#include "ostbase71/graphics/image/JPEGReader_cl.h"
+#include "ostbase71/graphics/image/PCXReader_cl.h"
+#include "ostbase71/graphics/image/PNGReader_cl.h"
+#include "ostbase71/graphics/image/TEXReader_cl.h"
+#include "ostbase71/graphics/image/TGAReader_cl.h"
 
 ImageReader_cl::~ImageReader_cl() {}
 

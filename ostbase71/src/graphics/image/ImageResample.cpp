@@ -1,4 +1,4 @@
-#include "graphics/image/ImageResample.h"
+#include "ostbase71/graphics/image/ImageResample.h"
 
 #include "graphics/image/ImageFileIO.h"
 

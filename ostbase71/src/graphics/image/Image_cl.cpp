@@ -1,9 +1,9 @@
-#include "graphics/image/Image_cl.h"
+#include "ostbase71/graphics/image/Image_cl.h"
 
-#include "filesys/IVFileStream.h"
+#include "ostbase71/streams/IVFileStream.h"
 #include "graphics/image/ImageFileIO.h"
-#include "graphics/image/ImageReader_cl.h"
-#include "graphics/image/ImageResample.h"
+#include "ostbase71/graphics/image/ImageReader_cl.h"
+#include "ostbase71/graphics/image/ImageResample.h"
 
 #include <cstdlib>
 #include <cstring>

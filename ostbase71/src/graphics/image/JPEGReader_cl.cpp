@@ -2,9 +2,9 @@
 // reports fatal errors through its error_exit hook, which jumps back to the
 // calling function; everything that must survive the jump lives in a heap
 // context, not in automatic variables changed after setjmp.
-#include "graphics/image/JPEGReader_cl.h"
+#include "ostbase71/graphics/image/JPEGReader_cl.h"
 
-#include "filesys/IVFileStream.h"
+#include "ostbase71/streams/IVFileStream.h"
 #include "graphics/image/ImageFileIO.h"
 
 #include <csetjmp>

@@ -1,9 +1,9 @@
 // PCX files: a 128-byte header, run-length encoded rows (planes one after the
 // other within a row) and an optional 256-colour palette ending the file,
 // marked by the byte 12 769 bytes before the end.
-#include "graphics/image/PCXReader_cl.h"
+#include "ostbase71/graphics/image/PCXReader_cl.h"
 
-#include "filesys/IVFileStream.h"
+#include "ostbase71/streams/IVFileStream.h"
 #include "graphics/image/ImageFileIO.h"
 
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // PNG reading through libpng 1.6. Library errors jump back to the loading
 // call (png_jmpbuf); what must survive the jump lives in the reader object or
 // a heap context, not in automatic variables changed after setjmp.
-#include "graphics/image/PNGReader_cl.h"
+#include "ostbase71/graphics/image/PNGReader_cl.h"
 
-#include "filesys/IVFileStream.h"
+#include "ostbase71/streams/IVFileStream.h"
 #include "graphics/image/ImageFileIO.h"
 
 #include <cstdlib>

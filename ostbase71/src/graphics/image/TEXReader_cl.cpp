@@ -9,9 +9,9 @@
 //
 // Map flags: bit 0 the data are maps, bit 3 they are height maps; with bit 0
 // clear and any of bits 1..3 set no data follow.
-#include "graphics/image/TEXReader_cl.h"
+#include "ostbase71/graphics/image/TEXReader_cl.h"
 
-#include "filesys/IVFileStream.h"
+#include "ostbase71/streams/IVFileStream.h"
 #include "graphics/image/ImageFileIO.h"
 
 #include <cstdio>

@@ -1,9 +1,9 @@
 // TGA files: an 18-byte header, an identification field, an optional colour
 // map and the pixels, plain or run-length encoded, starting in the corner that
 // descriptor bits 4 and 5 name.
-#include "graphics/image/TGAReader_cl.h"
+#include "ostbase71/graphics/image/TGAReader_cl.h"
 
-#include "filesys/IVFileStream.h"
+#include "ostbase71/streams/IVFileStream.h"
 #include "graphics/image/ImageFileIO.h"
 
 #include <cstdlib>

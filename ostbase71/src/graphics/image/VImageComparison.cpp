@@ -1,7 +1,7 @@
-#include "graphics/image/VImageComparison.h"
+#include "ostbase71/graphics/image/VImageComparison.h"
 
-#include "filesys/IVFileStream.h"
-#include "graphics/image/Image_cl.h"
+#include "ostbase71/streams/IVFileStream.h"
+#include "ostbase71/graphics/image/Image_cl.h"
 
 #include <cstdint>
 #include <cstdlib>

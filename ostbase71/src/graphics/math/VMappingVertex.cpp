@@ -1,6 +1,6 @@
-#include "graphics/math/VMappingVertex.h"
+#include "ostbase71/graphics/math/VMappingVertex.h"
 
-#include "VArchive.h"
+#include "ostbase71/archive/VArchive.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "graphics/math/VMatrix4d.h"
+#include "ostbase71/graphics/math/VMatrix4d.h"
 
 #include "graphics/math/VMatrixOps.h"
 

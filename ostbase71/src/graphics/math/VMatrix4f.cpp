@@ -1,4 +1,4 @@
-#include "graphics/math/VMatrix4f.h"
+#include "ostbase71/graphics/math/VMatrix4f.h"
 
 #include "graphics/math/VMatrixOps.h"
 

@@ -13,8 +13,8 @@
 // take the class (VMatrix4f or VMatrix4d) as their first parameter.
 #pragma once
 
-#include "graphics/math/VMatrixTypes.h"
-#include "graphics/math/VQuat.h"
+#include "ostbase71/graphics/math/VMatrixTypes.h"
+#include "ostbase71/graphics/math/VQuat.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "graphics/math/VVertex3d.h"
+#include "ostbase71/graphics/math/VVertex3d.h"
 
 #include "graphics/math/VVertexOps.h"
 

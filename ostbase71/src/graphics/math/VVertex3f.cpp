@@ -1,6 +1,6 @@
-#include "graphics/math/VVertex3f.h"
+#include "ostbase71/graphics/math/VVertex3f.h"
 
-#include "graphics/math/VVertex3d.h"
+#include "ostbase71/graphics/math/VVertex3d.h"
 #include "graphics/math/VVertexOps.h"
 
 namespace {

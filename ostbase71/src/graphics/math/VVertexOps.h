@@ -7,8 +7,8 @@
 // result is converted to the element type it is stored in.
 #pragma once
 
-#include "VArchive.h"
-#include "graphics/math/VVertex3f.h"
+#include "ostbase71/archive/VArchive.h"
+#include "ostbase71/graphics/math/VVertex3f.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // Start-up, screen modes, full screen and the OpenGL context of the window
 // layer.
-#include "graphics/window/OGW.h"
+#include "ostbase71/graphics/window/OGW.h"
 
 #include <dlfcn.h>
 

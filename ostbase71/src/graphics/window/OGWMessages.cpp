@@ -1,5 +1,5 @@
 // The message pump and the handler of the layer's own windows.
-#include "graphics/window/OGW.h"
+#include "ostbase71/graphics/window/OGW.h"
 #include "graphics/window/OGWState.h"
 #include "platform/Events.h"
 

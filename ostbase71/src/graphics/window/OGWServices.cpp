@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <strings.h>
 
-#include "VModuleInfoList.h"
-#include "graphics/window/OGW.h"
+#include "ostbase71/system/VModuleInfoList.h"
+#include "ostbase71/graphics/window/OGW.h"
 #include "graphics/window/OGWState.h"
 #include "platform/Display.h"
 #include "platform/MessageBox.h"

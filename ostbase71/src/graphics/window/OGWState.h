@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "graphics/window/OGW.h"
+#include "ostbase71/graphics/window/OGW.h"
 #include "platform/Display.h"
 #include "platform/GLContext.h"
 

@@ -1,0 +1,122 @@
+# The one place that says how a Tarvex library, test binary, fuzz target or
+# benchmark is built: options, warnings, sanitizers, visibility, include roots
+# and dependencies.
+include_guard(GLOBAL)
+
+option(TARVEX_BUILD_TESTS "Build the GoogleTest binaries" ON)
+option(TARVEX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(TARVEX_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+option(TARVEX_BENCH "Build the Google Benchmark programs" OFF)
+option(TARVEX_WERROR "Treat warnings in our code as errors" OFF)
+
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+
+find_program(TARVEX_CCACHE ccache)
+if(TARVEX_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${TARVEX_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${TARVEX_CCACHE})
+endif()
+
+# Our own targets get warnings; third-party code is included as SYSTEM.
+set(TARVEX_WARNINGS -Wall -Wextra)
+# g++ 12 reports false -Wrestrict overlaps inside libstdc++'s std::string
+# concatenation when optimising; they say nothing about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND TARVEX_WARNINGS -Wno-restrict)
+endif()
+if(TARVEX_WERROR)
+  list(APPEND TARVEX_WARNINGS -Werror)
+endif()
+add_compile_options(-ffp-contract=off)
+
+if(TARVEX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(TARVEX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TARVEX_FUZZ needs clang (configure with CXX=clang++-14)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Assertions (V_ASSERT) are active in debug and test builds.
+if(TARVEX_BUILD_TESTS OR TARVEX_FUZZ)
+  add_compile_definitions(V_ASSERTS_ACTIVE=1)
+endif()
+
+if(TARVEX_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
+# tarvex_add_library(NAME SHARED|STATIC
+#                    [BUILDING_DEFINE macro]
+#                    SOURCES src...
+#                    [PUBLIC_DEPS targets...] [PRIVATE_DEPS targets...])
+#
+# Builds NAME from the sources, compiled once into the object library
+# NAME_objects:
+#   - NAME (alias tarvex::NAME): the library callers link; its public include
+#     root is <dir>/include, its private sources and headers stay under
+#     <dir>/src and cannot be included from outside.
+#   - NAME_internal: an interface target for the library's own tests that links
+#     the same objects directly (not the shared library) and sees <dir>/src, so
+#     a test can reach internals without the library exporting them.
+# Hidden visibility: only what the sources mark with the library's export
+# macro is exported. Third-party libraries belong in PRIVATE_DEPS.
+function(tarvex_add_library name kind)
+  cmake_parse_arguments(ARG "" "BUILDING_DEFINE" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  add_library(${name}_objects OBJECT ${ARG_SOURCES})
+  target_include_directories(${name}_objects PUBLIC ${dir}/include PRIVATE ${dir}/src)
+  target_compile_options(${name}_objects PRIVATE ${TARVEX_WARNINGS})
+  if(ARG_BUILDING_DEFINE)
+    target_compile_definitions(${name}_objects PRIVATE ${ARG_BUILDING_DEFINE})
+  endif()
+  target_link_libraries(${name}_objects PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+
+  add_library(${name} ${kind} $<TARGET_OBJECTS:${name}_objects>)
+  add_library(tarvex::${name} ALIAS ${name})
+  target_include_directories(${name} PUBLIC ${dir}/include)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+
+  add_library(${name}_internal INTERFACE)
+  target_sources(${name}_internal INTERFACE $<TARGET_OBJECTS:${name}_objects>)
+  target_include_directories(${name}_internal INTERFACE ${dir}/include ${dir}/src)
+  target_link_libraries(${name}_internal INTERFACE ${ARG_PUBLIC_DEPS} ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# tarvex_add_test_binary(NAME SOURCES src... LIBS targets... [PER_TEST])
+#
+# A GoogleTest binary registered with CTest. By default the whole binary is one
+# CTest test (every binary must pass when run whole); PER_TEST registers each
+# test on its own, for binaries whose tests need a process each.
+function(tarvex_add_test_binary name)
+  cmake_parse_arguments(ARG "PER_TEST" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${TARVEX_WARNINGS})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  if(ARG_PER_TEST)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  endif()
+endfunction()
+
+# tarvex_add_program(NAME SOURCES src... LIBS targets...): fuzz targets,
+# benchmarks and tools get the same warnings as the libraries.
+function(tarvex_add_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${TARVEX_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+endfunction()

@@ -1,0 +1,25 @@
+// ImageReader_cl: the interface of the file readers. A reader object lives for
+// one call: it is created, used once and destroyed, and frees its own work
+// buffers in its destructor. Readers treat every file as hostile: counts and
+// sizes are checked against the bytes the stream holds before anything is
+// allocated or indexed.
+#pragma once
+
+#include "ostbase71/graphics/image/Image_cl.h"
+
+class OSTBASE_API ImageReader_cl {
+ public:
+  virtual ~ImageReader_cl();
+  // Reads the file from stream into image (which Image_cl::Load has cleared);
+  // 0 or an error code. A failing reader may leave the maps it added so far.
+  virtual long Load(IVFileInStream* stream, Image_cl* image) = 0;
+  // Reads only as far as the size; any output may be null.
+  virtual long LoadHeader(IVFileInStream* stream, long* width, long* height,
+                          long* bitsPerPixel) = 0;
+  // Decodes raw maps into colour and opacity maps; only the DDS reader can.
+  virtual long UnpackRawMaps(Image_cl* image);
+
+  // A new reader for the file type (delete it after use), or null for types
+  // without reader.
+  static ImageReader_cl* CreateReader(ImageFileType_e type);
+};

@@ -1,8 +1,0 @@
-#include "VClipBoard.h"
-
-#include "platform/Clipboard.h"
-
-int VClipBoard::SetText(const char* text) {
-  if (!text) return 0;
-  return platform::SetClipboardText(text) ? 1 : 0;
-}

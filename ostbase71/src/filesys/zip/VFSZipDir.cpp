@@ -1,0 +1,623 @@
+#include "ostbase71/filesys/zip/VFSZipDir.h"
+
+#include "ostbase71/Oadt/VStringUtil.h"
+#include "ostbase71/filesys/VFileUtil.h"
+#include "ostbase71/filesys/zip/VZipScramble.h"
+#include "filesys/VFileSystemManagerState.h"
+#include "filesys/zip/VZipEndRecord.h"
+#include "filesys/zip/VZipNames.h"
+
+#include <unzip.h>
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Zip folders are a package type of the file system manager from its start.
+const bool g_bZipIsBuiltIn = [] {
+  VFileSystemManagerState::BuiltInPackageTypes().push_back(
+      {&VFSZipDir::IsValidRootFile, &VFSZipDir::GetValidExtensionCount,
+       &VFSZipDir::GetValidExtension, &VFSZipDir::CreateInstance, &VFSZipDir::InitPackageFile,
+       &VFSZipDir::AllowNewPackages});
+  return true;
+}();
+
+}  // namespace
+
+// One zip reader handle on the archive: the handle, the archive file it reads
+// through, and the member file that reads through it now (null when free).
+struct VFSZipDir::HandleEntry {
+  unzFile handle;
+  VFile* source;
+  VFile* user;
+};
+
+// The zip reader's file functions over a VFile. The opaque pointer is the
+// VFSZipDir (for the scramble key); the stream is the source file.
+struct VFSZipDirIo {
+  static voidpf ZCALLBACK Open(voidpf opaque, const char*, int) {
+    return static_cast<VFSZipDir*>(opaque)->m_pPendingSource;
+  }
+
+  static uLong ZCALLBACK Read(voidpf opaque, voidpf stream, void* buf, uLong size) {
+    auto* dir = static_cast<VFSZipDir*>(opaque);
+    auto* file = static_cast<VFile*>(stream);
+    uLong done = 0;
+    // VFile reads take an int; the reader asks for at most a few kilobytes,
+    // but keep larger requests correct.
+    while (done < size) {
+      uLong want = size - done;
+      if (want > static_cast<uLong>(INT_MAX)) want = INT_MAX;
+      long n = file->Read(static_cast<char*>(buf) + done, static_cast<int>(want));
+      if (n <= 0) break;
+      done += static_cast<uLong>(n);
+      if (static_cast<uLong>(n) < want) break;
+    }
+    if (dir->m_bScrambled) VZipScrambleWithKey(buf, done, dir->m_iScrambleKey);
+    return done;
+  }
+
+  static uLong ZCALLBACK Write(voidpf, voidpf stream, const void* buf, uLong size) {
+    if (size > static_cast<uLong>(INT_MAX)) return 0;
+    return static_cast<VFile*>(stream)->Write(buf, static_cast<int>(size)) ? size : 0;
+  }
+
+  static long ZCALLBACK Tell(voidpf, voidpf stream) {
+    return static_cast<VFile*>(stream)->GetPos();
+  }
+
+  static long ZCALLBACK Seek(voidpf, voidpf stream, uLong offset, int origin) {
+    if (origin < 0 || origin > 2) return -1;
+    if (offset > static_cast<uLong>(LONG_MAX)) return -1;
+    static_cast<VFile*>(stream)->SetPos(static_cast<long>(offset),
+                                        static_cast<VFile::SeekPosition>(origin));
+    return 0;
+  }
+
+  static int ZCALLBACK Close(voidpf, voidpf stream) {
+    auto* file = static_cast<VFile*>(stream);
+    if (file->IsOpen()) file->Close();
+    return 1;
+  }
+
+  static int ZCALLBACK Error(voidpf, voidpf) { return 0; }
+};
+
+namespace {
+
+// The member-name conversion for lookups; false when the name does not fit
+// (such a member could not be found anyway: the reader refuses long names).
+bool ToArchiveName(const char* name, char* out, size_t outSize) {
+  size_t len = std::strlen(name);
+  if (len >= outSize) return false;
+  std::memcpy(out, name, len + 1);
+  VZipNameToArchive(out);
+  return true;
+}
+
+// Whether the archive file ends with a whole end record (VZipEndRecord.h).
+// Leaves the file at position 0.
+bool HasWholeEndRecord(VFile* file, bool scrambled, unsigned char key) {
+  long size = file->GetSize();
+  if (size < 22) return false;
+  long length = size < static_cast<long>(V_ZIP_END_RECORD_TAIL)
+                    ? size
+                    : static_cast<long>(V_ZIP_END_RECORD_TAIL);
+  std::vector<unsigned char> tail(static_cast<size_t>(length));
+  file->SetPos(size - length, VFile::SP_BEGIN);
+  long done = 0;
+  while (done < length) {
+    long n = file->Read(tail.data() + done, static_cast<int>(length - done));
+    if (n <= 0) break;
+    done += n;
+  }
+  file->SetPos(0, VFile::SP_BEGIN);
+  if (done != length) return false;
+  if (scrambled) VZipScrambleWithKey(tail.data(), tail.size(), key);
+  return VZipHasWholeEndRecord(tail.data(), tail.size());
+}
+
+}  // namespace
+
+VFSZipDir::VFSZipDir()
+    : m_pParent(nullptr), m_bScrambled(0), m_iScrambleKey(0), m_pPendingSource(nullptr) {
+  m_szArchivePath[0] = '\0';
+}
+
+VFSZipDir::~VFSZipDir() {
+  DeInitialize();
+}
+
+int VFSZipDir::MkDir(const char*, char**, int* error) {
+  if (error) *error = VFS_ERR_NOT_SUPPORTED;
+  return 0;
+}
+
+int VFSZipDir::RmDir(const char* path, char** rest, int* error) {
+  return MkDir(path, rest, error);
+}
+
+int VFSZipDir::RemoveFile(const char* path, char** rest, int* error) {
+  return MkDir(path, rest, error);
+}
+
+int VFSZipDir::Rename(const char*, const char*, char**, int* error) {
+  if (error) *error = VFS_ERR_NOT_SUPPORTED;
+  return 0;
+}
+
+int VFSZipDir::IsValidRootFile(const char* path, VFile*) {
+  if (!path) return 0;
+  char lower[256];
+  vstrncpy(lower, path, sizeof(lower));
+  for (char* c = lower; *c; ++c) {
+    if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
+  }
+  // ".o" also matches ".opk"; it is listed for clarity.
+  bool named = std::strstr(lower, ".zip") || std::strstr(lower, ".o") || std::strstr(lower, ".opk");
+  return named ? 1 : 0;
+}
+
+int VFSZipDir::GetValidExtensionCount() {
+  return 3;
+}
+
+const char* VFSZipDir::GetValidExtension(int index) {
+  switch (index) {
+    case 0:
+      return "zip";
+    case 1:
+      return "o";
+    case 2:
+      return "opk";
+    default:
+      return nullptr;
+  }
+}
+
+VDirFileSys* VFSZipDir::CreateInstance() {
+  return new VFSZipDir();
+}
+
+int VFSZipDir::AllowNewPackages() {
+  return 0;
+}
+
+int VFSZipDir::InitPackageFile(VFile*, const char*) {
+  return 0;
+}
+
+void* VFSZipDir::OpenZipOver(VFile* source) {
+  zlib_filefunc_def functions;
+  functions.zopen_file = VFSZipDirIo::Open;
+  functions.zread_file = VFSZipDirIo::Read;
+  functions.zwrite_file = VFSZipDirIo::Write;
+  functions.ztell_file = VFSZipDirIo::Tell;
+  functions.zseek_file = VFSZipDirIo::Seek;
+  functions.zclose_file = VFSZipDirIo::Close;
+  functions.zerror_file = VFSZipDirIo::Error;
+  functions.opaque = this;
+  m_pPendingSource = source;
+  unzFile zip = unzOpen2(m_szArchivePath, &functions);
+  m_pPendingSource = nullptr;
+  if (!zip) {
+    // The reader closes its stream on failure, but not always: make sure.
+    if (source->IsOpen()) source->Close();
+    delete source;
+  }
+  return zip;
+}
+
+int VFSZipDir::Initialize(const char* path, VFile* rootFile, VFileSystem* parent) {
+  if (!rootFile) return 0;
+  if (!path || std::strlen(path) >= sizeof(m_szArchivePath)) {
+    if (rootFile->IsOpen()) rootFile->Close();
+    delete rootFile;
+    return 0;
+  }
+  m_pParent = parent;
+  std::strcpy(m_szArchivePath, path);
+  const char* dot = std::strrchr(path, '.');
+  m_bScrambled = (dot && vstricmp(dot, ".o") == 0) ? 1 : 0;
+  m_iScrambleKey = Ostbase_GetZipScrambleKey();
+  // The reader opens archives whose end is cut off: refuse them here.
+  if (!HasWholeEndRecord(rootFile, m_bScrambled != 0, m_iScrambleKey)) {
+    if (rootFile->IsOpen()) rootFile->Close();
+    delete rootFile;
+    return 0;
+  }
+  void* zip = OpenZipOver(rootFile);
+  if (!zip) return 0;
+  // A directory whose first record cannot be read is no archive either.
+  unz_global_info global;
+  if (unzGetGlobalInfo(zip, &global) != UNZ_OK ||
+      (global.number_entry > 0 && unzGoToFirstFile(zip) != UNZ_OK)) {
+    unzClose(zip);
+    if (rootFile->IsOpen()) rootFile->Close();
+    delete rootFile;
+    return 0;
+  }
+  AddZipFileToList(zip, rootFile, nullptr);
+  return 1;
+}
+
+void VFSZipDir::CloseEntry(int slot) {
+  auto* e = static_cast<HandleEntry*>(m_Handles[slot]);
+  m_Handles[slot] = nullptr;
+  if (!e) return;
+  // unzClose closes the source through the file functions; the source's
+  // Close reports to the file system that holds the archive.
+  unzClose(e->handle);
+  if (e->source->IsOpen()) e->source->Close();
+  delete e->source;
+  delete e;
+}
+
+void VFSZipDir::DeInitialize() {
+  for (int i = 0; i < m_Handles.GetLength(); ++i) {
+    auto* e = static_cast<HandleEntry*>(m_Handles[i]);
+    if (!e) continue;
+    if (e->user && e->user->IsOpen()) {
+      // Closing releases the file from its slot (OnFileClosed), which may
+      // already have deleted the entry.
+      e->user->Close();
+    }
+    CloseEntry(i);
+  }
+}
+
+int VFSZipDir::GetOpenedFilesCtr() {
+  int count = 0;
+  for (int i = 0; i < m_Handles.GetLength(); ++i) {
+    auto* e = static_cast<HandleEntry*>(m_Handles[i]);
+    if (e && e->user && e->user->IsOpen()) ++count;
+  }
+  return count;
+}
+
+void VFSZipDir::OnFileClosed(VFile* file) {
+  RemoveFileFromList(file);
+}
+
+VFile* VFSZipDir::AddZipFileToList(void* handle, VFile* source, VFile* user) {
+  auto* e = new HandleEntry{static_cast<unzFile>(handle), source, user};
+  for (int i = 0; i < m_Handles.GetLength(); ++i) {
+    if (!m_Handles[i]) {
+      m_Handles[i] = e;
+      return user;
+    }
+  }
+  m_Handles.Append(e);
+  return user;
+}
+
+void VFSZipDir::RemoveFileFromList(VFile* file) {
+  if (!file) return;
+  for (int i = 0; i < m_Handles.GetLength(); ++i) {
+    auto* e = static_cast<HandleEntry*>(m_Handles[i]);
+    if (!e || e->user != file || !e->handle) continue;
+    if (i < 3) {
+      e->user = nullptr;  // the handle stays open for the next member
+    } else {
+      e->user = nullptr;
+      CloseEntry(i);
+    }
+    return;
+  }
+}
+
+void* VFSZipDir::GetValidZipHandle() {
+  if (m_Handles.GetLength() == 0 || !m_Handles[0]) return nullptr;
+  return static_cast<HandleEntry*>(m_Handles[0])->handle;
+}
+
+int VFSZipDir::IsDirectory(const char* name) {
+  void* zip = GetValidZipHandle();
+  if (!zip || !name) return 0;
+  char folder[VFS_MAX_PATH];
+  if (!ToArchiveName(name, folder, sizeof(folder) - 1)) return 0;
+  size_t len = std::strlen(folder);
+  if (len == 0 || folder[len - 1] != '/') {
+    folder[len] = '/';
+    folder[len + 1] = '\0';
+  }
+  return unzLocateFile(zip, folder, 2) == UNZ_OK ? 1 : 0;
+}
+
+int VFSZipDir::ChDir(const char* path, char** rest, int* error) {
+  if (!path || path[0] != '\\') return 0;
+  if (path[1] == '\0') return 1;
+  const char* inner = path + 1;
+  if (IsDirectory(inner)) return 1;
+  if (rest) {
+    char current[VFS_MAX_PATH];
+    char parent[VFS_MAX_PATH];
+    vstrncpy(current, inner, sizeof(current));
+    int index = 0;
+    for (;;) {
+      int found = RemoveLastDirFromPath(current, parent, index);
+      if (!found || IsDirectory(parent)) break;
+      std::strcpy(current, parent);
+    }
+    *rest = const_cast<char*>(inner) + index;
+  }
+  if (error) *error = VFS_ERR_NOT_FOUND;
+  return 0;
+}
+
+VFile* VFSZipDir::DoGetFileInstance() {
+  for (int i = 0; i < m_Handles.GetLength(); ++i) {
+    auto* e = static_cast<HandleEntry*>(m_Handles[i]);
+    if (e && e->handle && !e->user) {
+      e->user = new VFileZip(e->handle);
+      return e->user;
+    }
+  }
+  if (!m_pParent) return nullptr;
+  VFile* source = m_pParent->OpenFile(m_szArchivePath, VFILE_READ, nullptr, nullptr);
+  if (!source) return nullptr;
+  void* zip = OpenZipOver(source);
+  if (!zip) return nullptr;
+  return AddZipFileToList(zip, source, new VFileZip(zip));
+}
+
+VFile* VFSZipDir::OpenFile(const char* path, int flags, char** rest, int* error) {
+  if (!path || path[0] != '\\') return nullptr;
+  VFile* file = DoGetFileInstance();
+  if (!file) {
+    if (error) *error = VFS_ERR_CANNOT_OPEN;
+    return nullptr;
+  }
+  if (file->Open(path + 1, flags)) {
+    file->SetParentFileSystem(this);
+    return file;
+  }
+  if (rest) ChDir(path, rest, nullptr);
+  if (error) *error = VFS_ERR_CANNOT_OPEN;
+  RemoveFileFromList(file);
+  delete file;
+  return nullptr;
+}
+
+namespace {
+
+// Whether name begins with prefix, ASCII letters compared without case.
+bool StartsWithI(const char* name, const char* prefix, size_t prefixLen) {
+  for (size_t i = 0; i < prefixLen; ++i) {
+    unsigned char a = static_cast<unsigned char>(name[i]);
+    unsigned char b = static_cast<unsigned char>(prefix[i]);
+    if (a >= 'a' && a <= 'z') a = static_cast<unsigned char>(a - 'a' + 'A');
+    if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 'a' + 'A');
+    if (a != b) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+VFileFindData* VFSZipDir::FindFirst(const char* pattern, char** rest, int* error) {
+  if (!pattern || pattern[0] != '\\') return nullptr;
+  const char* inner = pattern + 1;
+  char folder[VFS_MAX_PATH];
+  int nameIndex = 0;
+  RemoveLastDirFromPath(inner, folder, nameIndex);
+  const char* lastSep = std::strrchr(inner, '\\');
+  const char* namePattern = lastSep ? lastSep + 1 : inner;
+  for (char* c = folder; *c; ++c) {
+    if (*c == '\\') *c = '/';
+  }
+  size_t folderLen = std::strlen(folder);
+
+  auto* search = new VFileFindDataZip();
+  void* zip = GetValidZipHandle();
+  if (zip && unzGoToFirstFile(zip) == UNZ_OK) {
+    char name[VFS_MAX_PATH];
+    do {
+      unz_file_info info;
+      std::memset(name, 0, sizeof(name));
+      if (unzGetCurrentFileInfo(zip, &info, name, sizeof(name) - 1, nullptr, 0, nullptr, 0) !=
+          UNZ_OK) {
+        continue;
+      }
+      const char* listed = nullptr;
+      if (folderLen == 0) {
+        if (CompareFileToSpec(name, namePattern)) listed = name;
+      } else if (std::strlen(name) > folderLen && StartsWithI(name, folder, folderLen) &&
+                 CompareFileToSpec(name + folderLen + 1, namePattern)) {
+        listed = name + folderLen + 1;
+      }
+      if (!listed) continue;
+      auto* record = new VFileData();
+      record->m_iSize = static_cast<unsigned int>(info.uncompressed_size);
+      record->m_iAttrib = 0;
+      vstrncpy(record->m_szName, listed, sizeof(record->m_szName));
+      search->m_Entries.Append(record);
+    } while (unzGoToNextFile(zip) == UNZ_OK);
+  }
+
+  search->m_iCount = search->m_Entries.GetLength();
+  if (search->m_iCount > 0) {
+    search->m_iIndex = 0;
+    search->Load(0);
+    return search;
+  }
+  delete search;
+  if (rest) {
+    char parent[VFS_MAX_PATH];
+    int index = 0;
+    if (!RemoveLastDirFromPath(pattern, parent, index)) {
+      *rest = const_cast<char*>(pattern);
+    } else {
+      char* parentRest = nullptr;
+      if (!ChDir(parent, &parentRest, nullptr) && parentRest) {
+        *rest = const_cast<char*>(pattern) + (parentRest - parent);
+      }
+    }
+  }
+  if (error) *error = VFS_ERR_FAILED;
+  return nullptr;
+}
+
+VFileZip::VFileZip(void* handle)
+    : m_pHandle(handle), m_bOpen(0), m_bError(0), m_iDirPos(0), m_iFileNum(0), m_iSize(0) {}
+
+VFileZip::VFileZip(const char* name, int flags, void* handle) : VFileZip(handle) {
+  Open(name, flags);
+}
+
+VFileZip::~VFileZip() {
+  Close();
+}
+
+int VFileZip::Open(const char* name, int flags) {
+  if (!m_pHandle || !name || (flags & VFILE_ACCESS_MASK) != VFILE_READ) return 0;
+  // An open file keeps its handle: the new member replaces the old one on it
+  // (opening a member ends the handle's previous one). Closing first would
+  // hand the handle back to the archive, which may close it or give it to
+  // another member.
+  char member[V_MAX_PATH];
+  unz_file_pos pos;
+  unz_file_info info;
+  if (!ToArchiveName(name, member, sizeof(member)) ||
+      unzLocateFile(m_pHandle, member, 2) != UNZ_OK || unzGetFilePos(m_pHandle, &pos) != UNZ_OK ||
+      unzGetCurrentFileInfo(m_pHandle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+      unzOpenCurrentFile(m_pHandle) != UNZ_OK) {
+    Close();
+    return 0;
+  }
+  m_iDirPos = pos.pos_in_zip_directory;
+  m_iFileNum = pos.num_of_file;
+  m_iSize = info.uncompressed_size > static_cast<uLong>(LONG_MAX)
+                ? LONG_MAX
+                : static_cast<long>(info.uncompressed_size);
+  m_bError = 0;
+  m_bOpen = 1;
+  return 1;
+}
+
+long VFileZip::Read(void* buffer, int size) {
+  if (!m_bOpen || !buffer || size <= 0) return 0;
+  int n = unzReadCurrentFile(m_pHandle, buffer, static_cast<unsigned>(size));
+  if (n < 0) {
+    // A damaged member: its error code is not a byte count.
+    m_bError = 1;
+    return 0;
+  }
+  return n;
+}
+
+int VFileZip::Write(const void*, int) {
+  return 0;
+}
+
+long VFileZip::GetSize() {
+  return m_bOpen ? m_iSize : 0;
+}
+
+long VFileZip::GetPos() {
+  if (!m_bOpen) return 0;
+  long pos = unztell(m_pHandle);
+  return pos < 0 ? 0 : pos;
+}
+
+bool VFileZip::Reopen() {
+  // The handle may have looked up other members since this one was opened
+  // (folder tests and searches use the main handle): go back to this member
+  // before opening it again.
+  unzCloseCurrentFile(m_pHandle);
+  unz_file_pos pos;
+  pos.pos_in_zip_directory = m_iDirPos;
+  pos.num_of_file = m_iFileNum;
+  if (unzGoToFilePos(m_pHandle, &pos) != UNZ_OK || unzOpenCurrentFile(m_pHandle) != UNZ_OK) {
+    m_bError = 1;
+    return false;
+  }
+  m_bError = 0;
+  return true;
+}
+
+void VFileZip::SetPos(long offset, SeekPosition origin) {
+  if (!m_bOpen) return;
+  long current = GetPos();
+  long target;
+  switch (origin) {
+    case SP_BEGIN:
+      target = offset;
+      break;
+    case SP_CURRENT:
+      target = current + offset;
+      break;
+    case SP_END:
+      target = m_iSize - offset;
+      break;
+    default:
+      return;
+  }
+  if (target < current) {
+    if (!Reopen()) return;
+    current = 0;
+  }
+  char scratch[4096];
+  while (current < target) {
+    long left = target - current;
+    int chunk = left > static_cast<long>(sizeof(scratch)) ? static_cast<int>(sizeof(scratch))
+                                                          : static_cast<int>(left);
+    int n = unzReadCurrentFile(m_pHandle, scratch, static_cast<unsigned>(chunk));
+    if (n < 0) m_bError = 1;
+    if (n < chunk) break;
+    current += n;
+  }
+}
+
+void VFileZip::Close() {
+  if (!m_bOpen) return;
+  unzCloseCurrentFile(m_pHandle);
+  m_bOpen = 0;
+  // A handle of an archive's pool goes back to it now; the archive may close
+  // it or give it to another member, so this file never uses it again (a
+  // later Open fails). A file on a handle of its own keeps it.
+  if (GetParentFileSystem()) m_pHandle = nullptr;
+  NotifyFileClosed();
+}
+
+int VFileZip::IsOpen() {
+  return m_bOpen;
+}
+
+int VFileZip::Eof() {
+  if (!m_bOpen || m_bError) return 1;
+  return unzeof(m_pHandle) == 1 ? 1 : 0;
+}
+
+void VFileZip::Flush() {}
+
+void VFileZip::Rewind() {
+  if (m_bOpen) SetPos(0, SP_BEGIN);
+}
+
+int VFileZip::SetEndOfFile() {
+  return 0;
+}
+
+VFileFindDataZip::VFileFindDataZip() : m_iIndex(0), m_iCount(0) {}
+
+VFileFindDataZip::~VFileFindDataZip() {
+  for (int i = 0; i < m_Entries.GetLength(); ++i) delete static_cast<VFileData*>(m_Entries[i]);
+}
+
+void VFileFindDataZip::Load(int index) {
+  const auto* e = static_cast<const VFileData*>(m_Entries[index]);
+  m_iSize = e->m_iSize;
+  std::memcpy(m_szName, e->m_szName, sizeof(m_szName));
+  m_iAttrib = e->m_iAttrib;
+}
+
+int VFileFindDataZip::Next() {
+  if (m_iIndex >= m_iCount) return 0;
+  ++m_iIndex;
+  if (m_iIndex == m_iCount) return 0;
+  Load(m_iIndex);
+  return 1;
+}

@@ -1,0 +1,214 @@
+#include "ostbase71/streams/IVFileStream.h"
+#include "ostbase71/filesys/VDiskFileStreamManager.h"
+
+#include "support/ReadAll.h"
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using test_support::ReadAll;
+using test_support::ScratchDir;
+
+// A manager that reports its own deletion, to watch the slot's reference.
+class CountingManager : public IVFileStreamManager {
+ public:
+  explicit CountingManager(bool* deleted) : deleted_(deleted) {}
+  ~CountingManager() override { *deleted_ = true; }
+  const char* GetName() override { return "CountingManager"; }
+  IVFileInStream* Open(const char*) override { return nullptr; }
+  IVFileOutStream* Create(const char*, int) override { return nullptr; }
+  int Exists(const char*) override { return 0; }
+  int GetNumDataDirectories() override { return 0; }
+  bool SetDataDirectory(int, const char*) override { return false; }
+  const char* GetDataDirectory(int) override { return nullptr; }
+
+ private:
+  bool* deleted_;
+};
+
+}  // namespace
+
+TEST(CurrentStreamManager, DefaultsToOneDiskManagerWithoutDataDirectory) {
+  Ostbase_SetFileStreamManager(nullptr);
+  IVFileStreamManager* m = Ostbase_GetFileStreamManager();
+  ASSERT_NE(m, nullptr);
+  EXPECT_STREQ(m->GetName(), "VDiskFileStreamManager");
+  EXPECT_STREQ(m->GetDataDirectory(0), "");
+  EXPECT_EQ(m->GetRefCount(), 1);  // the slot's reference only
+  EXPECT_EQ(Ostbase_GetFileStreamManager(), m);
+}
+
+TEST(CurrentStreamManager, SlotHoldsOneReferenceAndReleasesIt) {
+  bool deleted = false;
+  auto* mine = new CountingManager(&deleted);
+  Ostbase_SetFileStreamManager(mine);
+  EXPECT_EQ(mine->GetRefCount(), 1);
+  // Making the current manager current again must not delete it.
+  Ostbase_SetFileStreamManager(mine);
+  EXPECT_FALSE(deleted);
+  EXPECT_EQ(mine->GetRefCount(), 1);
+  EXPECT_EQ(Ostbase_GetFileStreamManager(), mine);
+
+  Ostbase_SetFileStreamManager(nullptr);
+  EXPECT_TRUE(deleted);
+  EXPECT_STREQ(Ostbase_GetFileStreamManager()->GetName(), "VDiskFileStreamManager");
+}
+
+TEST(CurrentStreamManager, ManagerWithOtherReferencesSurvivesReplacement) {
+  bool deleted = false;
+  auto* mine = new CountingManager(&deleted);
+  mine->AddRef();
+  Ostbase_SetFileStreamManager(mine);
+  Ostbase_SetFileStreamManager(nullptr);
+  EXPECT_FALSE(deleted);
+  EXPECT_EQ(mine->GetRefCount(), 1);
+  mine->Release();
+  EXPECT_TRUE(deleted);
+}
+
+TEST(DiskStreamManager, OnlyDataDirectoryZeroExists) {
+  VDiskFileStreamManager m;
+  EXPECT_EQ(m.GetNumDataDirectories(), 1);
+  EXPECT_FALSE(m.SetDataDirectory(1, "x"));
+  EXPECT_EQ(m.GetDataDirectory(1), nullptr);
+  EXPECT_EQ(m.GetDataDirectory(-1), nullptr);
+  EXPECT_TRUE(m.SetDataDirectory(0, "a/b/c"));
+  EXPECT_STREQ(m.GetDataDirectory(0), "a\\b\\c");
+}
+
+TEST(DiskStreamManager, DataDirectoryIsCutTo259Characters) {
+  VDiskFileStreamManager m;
+  std::string longPath(400, 'd');
+  EXPECT_TRUE(m.SetDataDirectory(0, longPath.c_str()));
+  EXPECT_EQ(std::strlen(m.GetDataDirectory(0)), 259u);
+}
+
+TEST(DiskStreamManager, OpensNamesBelowTheDataDirectory) {
+  ScratchDir dir;
+  dir.Write("tex/a.dds", "abcd");
+  VDiskFileStreamManager m;
+  ASSERT_TRUE(m.SetDataDirectory(0, dir.Win().c_str()));
+  EXPECT_EQ(m.Exists("tex\\a.dds"), 1);
+  EXPECT_EQ(m.Exists("tex\\missing.dds"), 0);
+  IVFileInStream* in = m.Open("tex\\a.dds");
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(in->GetRefCount(), 0);  // streams start without references
+  EXPECT_FALSE(in->m_bEOF);
+  EXPECT_EQ(ReadAll(in), "abcd");
+  in->Close();
+  EXPECT_EQ(m.Open("tex\\missing.dds"), nullptr);
+}
+
+TEST(DiskStreamManager, EffectiveNameCombinesOnlyRelativeNames) {
+  ScratchDir dir;
+  ScratchDir other;
+  dir.Write("tex/a.dds", "in data");
+  dir.Write("x.dds", "below data");
+  other.Write("x.dds", "elsewhere");
+  VDiskFileStreamManager m;
+  ASSERT_TRUE(m.SetDataDirectory(0, dir.Win().c_str()));
+  struct Case {
+    std::string name;
+    std::string fileName;  // under which the stream was opened
+    const char* content;
+  };
+  const Case cases[] = {
+      {"tex\\a.dds", dir.Win("tex\\a.dds"), "in data"},
+      {"tex/A.DDS", dir.Win("tex\\A.DDS"), "in data"},        // names ignore case on the host
+      {other.Win("x.dds"), other.Win("x.dds"), "elsewhere"},  // absolute: unchanged
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IVFileInStream* in = m.Open(c.name.c_str());
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(in->GetFileName(), c.fileName);
+    EXPECT_EQ(ReadAll(in), c.content);
+    in->Close();
+  }
+  // The combination drops a leading separator and the data directory with it:
+  // '\x.dds' names x.dds in the working folder, not the one below the data.
+  EXPECT_EQ(m.Exists("\\x.dds"), 0);
+}
+
+TEST(DiskInStream, ShortReadKeepsEndFlagUntilNothingIsLeft) {
+  ScratchDir dir;
+  dir.Write("four.bin", "1234");
+  VDiskFileStreamManager m;
+  m.SetDataDirectory(0, dir.Win().c_str());
+  IVFileInStream* in = m.Open("four.bin");
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(in->GetSize(), 4);
+  char buf[10];
+  EXPECT_EQ(in->Read(buf, 10), 4);
+  EXPECT_FALSE(in->m_bEOF);
+  EXPECT_EQ(in->Read(buf, 10), 0);
+  EXPECT_TRUE(in->m_bEOF);
+  in->Close();
+}
+
+TEST(DiskInStream, SetPosFollowsTheCRuntimeOrigins) {
+  ScratchDir dir;
+  dir.Write("ten.bin", "0123456789");
+  VDiskFileStreamManager m;
+  m.SetDataDirectory(0, dir.Win().c_str());
+  IVFileInStream* in = m.Open("ten.bin");
+  ASSERT_NE(in, nullptr);
+  char c;
+  EXPECT_EQ(in->SetPos(3, 0), 1);
+  EXPECT_EQ(in->GetPos(), 3);
+  EXPECT_EQ(in->SetPos(2, 1), 1);
+  EXPECT_EQ(in->Read(&c, 1), 1);
+  EXPECT_EQ(c, '5');
+  EXPECT_EQ(in->SetPos(-2, 2), 1);  // the disk stream counts from the end like fseek
+  EXPECT_EQ(in->Read(&c, 1), 1);
+  EXPECT_EQ(c, '8');
+  EXPECT_EQ(in->GetSize(), 10);
+  EXPECT_EQ(in->GetPos(), 9);  // GetSize puts the position back
+  EXPECT_EQ(in->SetPos(-1, 0), 0);
+  // Origins other than 0-2 fail as fseek's do, and the position stays.
+  for (int origin : {-1, 3, 7}) {
+    SCOPED_TRACE(origin);
+    EXPECT_EQ(in->SetPos(1, origin), 0);
+    EXPECT_EQ(in->GetPos(), 9);
+  }
+  in->Close();
+}
+
+TEST(DiskOutStream, ZeroFlagsTruncateAndOtherFlagsAppend) {
+  ScratchDir dir;
+  dir.Write("log.txt", "old");
+  VDiskFileStreamManager m;
+  m.SetDataDirectory(0, dir.Win().c_str());
+
+  IVFileOutStream* out = m.Create("log.txt", 1);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out->Write("+more", 5), 5);
+  out->Close();
+  EXPECT_EQ(dir.Read("log.txt"), "old+more");
+
+  out = m.Create("log.txt", 0);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out->Write("new", 3), 3);
+  out->Flush();
+  EXPECT_EQ(dir.Read("log.txt"), "new");
+  out->Close();
+
+  // Appending to a file that does not exist yet creates it.
+  out = m.Create("fresh.txt", 6);
+  ASSERT_NE(out, nullptr);
+  out->Write("x", 1);
+  out->Close();
+  EXPECT_EQ(dir.Read("fresh.txt"), "x");
+}
+
+TEST(DiskOutStream, CreateInMissingFolderFails) {
+  ScratchDir dir;
+  VDiskFileStreamManager m;
+  m.SetDataDirectory(0, dir.Win().c_str());
+  EXPECT_EQ(m.Create("no\\such\\folder\\x.txt", 0), nullptr);
+}

@@ -1,0 +1,268 @@
+#include "ostbase71/system/VThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/Thread.h"
+#include "support/NoDisplay.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using test_support::NoDisplay;
+
+class ReturnsSeven : public VThread {
+ protected:
+  unsigned int ThreadFunc() override { return 7; }
+};
+
+// Runs until asked to stop; tells when it has started.
+class RunsUntilStopped : public VThread {
+ public:
+  std::atomic<bool> running{false};
+  std::atomic<bool> release{false};  // lets the body end by itself
+  unsigned int sleepMs = 5;
+
+ protected:
+  unsigned int ThreadFunc() override {
+    running = true;
+    while (!StopRequested() && !release) Sleep(sleepMs);
+    return 11;
+  }
+};
+
+void WaitFor(const std::atomic<bool>& flag) {
+  const auto end = Clock::now() + std::chrono::seconds(10);
+  while (!flag && Clock::now() < end) std::this_thread::yield();
+  ASSERT_TRUE(flag.load());
+}
+
+TEST(VThread, BodyResultBecomesReturnValueAndStateFinished) {
+  ReturnsSeven t;
+  ASSERT_EQ(t.Go(), 1);
+  EXPECT_EQ(t.WaitUntilFinished(), 7u);
+  EXPECT_EQ(t.GetReturnValue(), 7u);
+  EXPECT_EQ(t.GetThreadHandle(), nullptr);
+  EXPECT_EQ(t.GetState(), 2);
+  EXPECT_EQ(t.GetThreadId(), 0u);
+}
+
+TEST(VThread, NeverStartedObjectIgnoresWaitStopAndPriority) {
+  ReturnsSeven t;
+  EXPECT_EQ(t.GetState(), 0);
+  EXPECT_EQ(t.WaitUntilFinished(), 0u);
+  t.Stop(3);
+  t.SetThreadPriority(VTHREAD_PRIORITY_IDLE);
+  EXPECT_EQ(t.GetReturnValue(), 0u);
+  EXPECT_EQ(t.GetThreadHandle(), nullptr);
+  EXPECT_EQ(t.GetState(), 0);
+}
+
+TEST(VThread, RunningThreadShowsHandleIdAndRunningState) {
+  RunsUntilStopped t;
+  ASSERT_EQ(t.Go(), 1);
+  // Go returns once the thread has its id.
+  EXPECT_NE(t.GetThreadId(), 0u);
+  WaitFor(t.running);
+  EXPECT_NE(t.GetThreadHandle(), nullptr);
+  EXPECT_EQ(t.GetState(), 1);
+  t.release = true;
+  EXPECT_EQ(t.WaitUntilFinished(), 11u);
+}
+
+TEST(VThread, StopAsksTheBodyToEndAndStoresTheExitCode) {
+  RunsUntilStopped t;
+  t.sleepMs = 60000;  // Stop must not have to wait out the sleep
+  ASSERT_EQ(t.Go(), 1);
+  WaitFor(t.running);
+  const auto start = Clock::now();
+  t.Stop(3);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(t.GetReturnValue(), 3u);
+  EXPECT_EQ(t.GetThreadHandle(), nullptr);
+  EXPECT_EQ(t.GetState(), 2);
+  // Nothing runs any more: a second Stop changes nothing.
+  t.Stop(4);
+  EXPECT_EQ(t.GetReturnValue(), 3u);
+}
+
+TEST(VThread, GoWhileRunningIsRefusedAndRestartAfterFinishWorks) {
+  RunsUntilStopped t;
+  ASSERT_EQ(t.Go(), 1);
+  WaitFor(t.running);
+  EXPECT_EQ(t.Go(), 0);  // would share this object's state between two threads
+  t.release = true;
+  EXPECT_EQ(t.WaitUntilFinished(), 11u);
+
+  t.release = false;
+  t.running = false;
+  ASSERT_EQ(t.Go(), 1);
+  WaitFor(t.running);
+  EXPECT_EQ(t.GetState(), 1);
+  t.Stop(9);
+  EXPECT_EQ(t.GetReturnValue(), 9u);
+}
+
+TEST(VThread, SeveralWaitersAllSeeTheResult) {
+  RunsUntilStopped t;
+  ASSERT_EQ(t.Go(), 1);
+  WaitFor(t.running);
+  std::atomic<unsigned long> a{0}, b{0};
+  std::thread w1([&] { a = t.WaitUntilFinished(); });
+  std::thread w2([&] { b = t.WaitUntilFinished(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  t.release = true;
+  w1.join();
+  w2.join();
+  EXPECT_EQ(a.load(), 11u);
+  EXPECT_EQ(b.load(), 11u);
+}
+
+TEST(VThread, StateReadFromOtherThreadsWhileItChanges) {
+  // Many short runs watched by a reader that never sees anything but the
+  // three states and a handle that is null exactly when the state is not 1
+  // at the moment the run ends.
+  ReturnsSeven t;
+  std::atomic<bool> done{false};
+  std::atomic<int> bad{0};
+  std::thread reader([&] {
+    while (!done) {
+      const int s = t.GetState();
+      if (s < 0 || s > 2) ++bad;
+      (void)t.GetThreadHandle();
+      (void)t.GetReturnValue();
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_EQ(t.Go(), 1);
+    ASSERT_EQ(t.WaitUntilFinished(), 7u);
+    ASSERT_EQ(t.GetThreadHandle(), nullptr);
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(bad.load(), 0);
+}
+
+TEST(VThread, PriorityReachesTheRunningThread) {
+  RunsUntilStopped t;
+  ASSERT_EQ(t.Go(), 1);
+  WaitFor(t.running);
+  t.SetThreadPriority(VTHREAD_PRIORITY_IDLE);
+  EXPECT_EQ(platform::GetThreadPriority(static_cast<int>(t.GetThreadId())),
+            platform::ThreadPriority::Idle);
+  t.SetThreadPriority(VTHREAD_PRIORITY_LOWEST);
+  EXPECT_EQ(platform::GetThreadPriority(static_cast<int>(t.GetThreadId())),
+            platform::ThreadPriority::Lowest);
+  t.Stop(0);
+}
+
+// A body that only uses the base class, so it may outlive the derived part
+// while the base destructor stops it.
+class Watched : public VThread {
+ public:
+  std::atomic<bool> running{false};
+  std::atomic<bool>* ended = nullptr;
+
+ protected:
+  unsigned int ThreadFunc() override {
+    std::atomic<bool>* e = ended;
+    running = true;
+    while (!StopRequested()) Sleep(60000);
+    *e = true;
+    return 0;
+  }
+};
+
+TEST(VThread, DestroyingWhileRunningAssertsThenStopsTheThread) {
+  std::atomic<bool> ended{false};
+  NoDisplay hidden;
+  testing::internal::CaptureStderr();
+  {
+    Watched t;
+    t.ended = &ended;
+    ASSERT_EQ(t.Go(), 1);
+    WaitFor(t.running);
+  }
+  const std::string box = testing::internal::GetCapturedStderr();
+  EXPECT_NE(box.find("File: .\\src\\VThread"), std::string::npos) << box;
+  EXPECT_NE(box.find("Line 50"), std::string::npos) << box;
+  EXPECT_TRUE(ended.load());  // stopped and waited for, not left running
+}
+
+TEST(VThread, FinishedThreadNeedsNoStopBeforeDestruction) {
+  NoDisplay hidden;
+  testing::internal::CaptureStderr();
+  {
+    ReturnsSeven t;
+    ASSERT_EQ(t.Go(), 1);
+    while (t.GetState() != 2) std::this_thread::yield();
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Stops itself with the given code, then returns 11 as its own result.
+class StopsItself : public VThread {
+ public:
+  unsigned long code = 0;
+
+ protected:
+  unsigned int ThreadFunc() override {
+    Stop(code);
+    return 11;
+  }
+};
+
+TEST(VThread, StopFromTheBodyStoresTheExitCodeAsReturnValue) {
+  constexpr unsigned long kCodes[] = {3, 0, 0xFFFFFFFFul};
+  StopsItself t;
+  for (unsigned long code : kCodes) {
+    SCOPED_TRACE(code);
+    t.code = code;
+    ASSERT_EQ(t.Go(), 1);
+    EXPECT_EQ(t.WaitUntilFinished(), code);
+    EXPECT_EQ(t.GetReturnValue(), code);
+    EXPECT_EQ(t.GetState(), 2);
+    EXPECT_EQ(t.GetThreadHandle(), nullptr);
+  }
+  // A run that does not stop itself gets its own result again.
+  ReturnsSeven plain;
+  ASSERT_EQ(plain.Go(), 1);
+  EXPECT_EQ(plain.WaitUntilFinished(), 7u);
+}
+
+// Deletes its own object while running (a programmer error), then tells the
+// test it is about to return.
+class DeletesItself : public VThread {
+ public:
+  std::atomic<bool>* returning = nullptr;
+
+ protected:
+  unsigned int ThreadFunc() override {
+    std::atomic<bool>* flag = returning;
+    delete this;
+    *flag = true;
+    return 5;
+  }
+};
+
+TEST(VThread, BodyDeletingItsOwnObjectLeavesItAlone) {
+  // Under AddressSanitizer any touch of the freed object after the body
+  // returns ends the test binary.
+  std::atomic<bool> returning{false};
+  NoDisplay hidden;
+  testing::internal::CaptureStderr();
+  auto* t = new DeletesItself;
+  t->returning = &returning;
+  ASSERT_EQ(t->Go(), 1);
+  WaitFor(returning);
+  // Long enough for the sanitizer's report to end the binary.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::string box = testing::internal::GetCapturedStderr();
+  EXPECT_NE(box.find("Line 50"), std::string::npos) << box;
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// Wildcard searches of the file layer.
+#include "platform/Files.h"
+
+#include "files/FilesInternal.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+struct FindHandle {
+  std::vector<FindEntry> entries;
+  size_t next = 0;
+};
+
+namespace {
+
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool Glob(const char* name, const char* pattern) {
+  // Iterative match with backtracking to the last star.
+  const char* starPattern = nullptr;
+  const char* starName = nullptr;
+  while (*name) {
+    if (*pattern == '*') {
+      starPattern = ++pattern;
+      starName = name;
+    } else if (*pattern == '?' || (*pattern && Lower(*pattern) == Lower(*name))) {
+      ++pattern;
+      ++name;
+    } else if (starPattern) {
+      pattern = starPattern;
+      name = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == '*') ++pattern;
+  return *pattern == '\0';
+}
+
+bool FillEntry(int dirFd, const std::string& name, FindEntry* entry) {
+  struct stat st;
+  if (fstatat(dirFd, name.c_str(), &st, 0) != 0 &&
+      fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return false;
+  }
+  entry->name = name;
+  entry->size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+  entry->attributes = 0;
+  if (S_ISDIR(st.st_mode)) entry->attributes |= kFileAttrFolder;
+  if ((st.st_mode & S_IWUSR) == 0) entry->attributes |= kFileAttrReadOnly;
+  entry->modifyTime = st.st_mtim.tv_sec;
+  return true;
+}
+
+}  // namespace
+
+bool MatchWildcard(const char* name, const char* pattern) {
+  if (!name || !pattern) return false;
+  if (Glob(name, pattern)) return true;
+  // "name.*" also finds "name", as the searches of the callers' platform do.
+  size_t len = std::strlen(pattern);
+  if (len >= 2 && pattern[len - 2] == '.' && pattern[len - 1] == '*' &&
+      std::strchr(name, '.') == nullptr) {
+    std::string shorter(pattern, len - 2);
+    return Glob(name, shorter.c_str());
+  }
+  return false;
+}
+
+FindHandle* FindFirst(const char* pattern, FindEntry* entry, int* error) {
+  int dummy;
+  if (!error) error = &dummy;
+  std::string mapped;
+  if (!files_detail::MapToHost(pattern, &mapped)) {
+    *error = ENOENT;
+    return nullptr;
+  }
+  if (mapped.empty() || mapped.back() == '/') {
+    *error = EINVAL;
+    return nullptr;
+  }
+  size_t slash = mapped.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string(".")
+                       : slash == 0               ? std::string("/")
+                                                  : mapped.substr(0, slash);
+  std::string namePattern = slash == std::string::npos ? mapped : mapped.substr(slash + 1);
+  std::string host = files_detail::ResolveCase(folder);
+  DIR* d = opendir(host.c_str());
+  if (!d) {
+    *error = ENOENT;
+    return nullptr;
+  }
+  auto* find = new FindHandle;
+  std::vector<std::string> names;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (MatchWildcard(name.c_str(), namePattern.c_str())) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    std::string la = files_detail::LowerAscii(a), lb = files_detail::LowerAscii(b);
+    return la != lb ? la < lb : a < b;
+  });
+  // Folders other than the root list themselves and their parent first.
+  bool isRoot = host == "/";
+  if (!isRoot) {
+    std::vector<std::string> dots;
+    if (MatchWildcard(".", namePattern.c_str())) dots.push_back(".");
+    if (MatchWildcard("..", namePattern.c_str())) dots.push_back("..");
+    names.insert(names.begin(), dots.begin(), dots.end());
+  }
+  int dirFd = dirfd(d);
+  for (const std::string& name : names) {
+    FindEntry found;
+    if (FillEntry(dirFd, name, &found)) find->entries.push_back(std::move(found));
+  }
+  closedir(d);
+  if (find->entries.empty()) {
+    delete find;
+    *error = ENOENT;
+    return nullptr;
+  }
+  *error = 0;
+  *entry = find->entries[0];
+  find->next = 1;
+  return find;
+}
+
+bool FindNext(FindHandle* find, FindEntry* entry) {
+  if (!find || find->next >= find->entries.size()) return false;
+  *entry = find->entries[find->next++];
+  return true;
+}
+
+void FindClose(FindHandle* find) {
+  delete find;
+}
+
+}  // namespace platform

@@ -1,0 +1,377 @@
+// File and folder operations of the file layer: status, folders, delete,
+// rename, copy, times, attributes, links and open files.
+#include "platform/Files.h"
+
+#include "files/FilesInternal.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace platform {
+
+using files_detail::InvalidateParent;
+using files_detail::Resolve;
+
+struct FileHandle {
+  FILE* stream = nullptr;
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+
+namespace {
+
+// Files open through the layer, by device and inode, so that deleting one of
+// them can be refused as the callers' platform does.
+struct OpenTable {
+  std::mutex lock;
+  std::map<std::pair<dev_t, ino_t>, int> counts;
+};
+
+// Never destroyed: file systems may close their files from static
+// destructors or exit handlers while the process ends.
+OpenTable& TheOpenTable() {
+  static OpenTable* table = new OpenTable;
+  return *table;
+}
+
+void AddOpen(dev_t dev, ino_t ino) {
+  OpenTable& t = TheOpenTable();
+  std::lock_guard<std::mutex> guard(t.lock);
+  ++t.counts[{dev, ino}];
+}
+
+void DropOpen(dev_t dev, ino_t ino) {
+  OpenTable& t = TheOpenTable();
+  std::lock_guard<std::mutex> guard(t.lock);
+  auto it = t.counts.find({dev, ino});
+  if (it != t.counts.end() && --it->second <= 0) t.counts.erase(it);
+}
+
+bool IsOpen(dev_t dev, ino_t ino) {
+  OpenTable& t = TheOpenTable();
+  std::lock_guard<std::mutex> guard(t.lock);
+  return t.counts.count({dev, ino}) != 0;
+}
+
+bool ReadOnlyMode(mode_t mode) {
+  return (mode & S_IWUSR) == 0;
+}
+
+int Fail() {
+  return errno != 0 ? errno : EIO;
+}
+
+// Writes all of size bytes to fd; false on failure (errno set).
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Renames without replacing an existing entry.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return Fail();
+  // A file system without the flag: test, then rename.
+  struct stat st;
+  if (lstat(to.c_str(), &st) == 0) return EEXIST;
+  if (rename(from.c_str(), to.c_str()) != 0) return Fail();
+  return 0;
+}
+
+}  // namespace
+
+int GetFileStatus(const char* path, FileStatus* status) {
+  std::string host;
+  if (!Resolve(path, &host)) return ENOENT;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return Fail();
+  status->size = static_cast<uint64_t>(st.st_size);
+  status->isFolder = S_ISDIR(st.st_mode);
+  status->readOnly = ReadOnlyMode(st.st_mode);
+  status->accessTime = st.st_atim.tv_sec;
+  status->modifyTime = st.st_mtim.tv_sec;
+  status->changeTime = st.st_ctim.tv_sec;
+  return 0;
+}
+
+bool IsFolder(const char* path) {
+  std::string host;
+  if (!Resolve(path, &host)) return false;
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(host.c_str(), X_OK) == 0;
+}
+
+int CreateFolder(const char* path) {
+  std::string host;
+  if (!Resolve(path, &host)) return ENOENT;
+  if (mkdir(host.c_str(), 0777) != 0) return Fail();
+  InvalidateParent(host);
+  return 0;
+}
+
+int RemoveFolder(const char* path) {
+  std::string host;
+  if (!Resolve(path, &host)) return ENOENT;
+  if (rmdir(host.c_str()) != 0) {
+    int e = Fail();
+    return e == EEXIST ? ENOTEMPTY : e;
+  }
+  InvalidateParent(host);
+  return 0;
+}
+
+int RemoveFile(const char* path) {
+  std::string host;
+  if (!Resolve(path, &host)) return ENOENT;
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0) return Fail();
+  if (S_ISDIR(st.st_mode)) return EACCES;
+  if (S_ISREG(st.st_mode) && (ReadOnlyMode(st.st_mode) || IsOpen(st.st_dev, st.st_ino))) {
+    return EACCES;
+  }
+  if (unlink(host.c_str()) != 0) return Fail();
+  InvalidateParent(host);
+  return 0;
+}
+
+int RenameEntry(const char* from, const char* to) {
+  std::string source;
+  if (!Resolve(from, &source)) return ENOENT;
+  struct stat sst;
+  if (lstat(source.c_str(), &sst) != 0) return Fail();
+  std::string mappedTo;
+  if (!files_detail::MapToHost(to, &mappedTo) || mappedTo.empty()) return ENOENT;
+  std::string parent, name;
+  files_detail::SplitLast(mappedTo, &parent, &name);
+  if (name.empty()) return EINVAL;
+  std::string resolvedParent = parent.empty() ? std::string() : files_detail::ResolveCase(parent);
+  std::string target = resolvedParent.empty()         ? name
+                       : resolvedParent.back() == '/' ? resolvedParent + name
+                                                      : resolvedParent + "/" + name;
+  std::string existing = files_detail::ResolveCase(mappedTo);
+  struct stat tst;
+  int result = 0;
+  if (lstat(existing.c_str(), &tst) == 0) {
+    if (tst.st_dev != sst.st_dev || tst.st_ino != sst.st_ino) return EACCES;
+    // The same entry under another spelling: a change of case.
+    if (target == source) return 0;
+    if (rename(source.c_str(), target.c_str()) != 0) result = Fail();
+  } else {
+    result = RenameNoReplace(source, target);
+    if (result == EEXIST) result = EACCES;
+  }
+  if (result == 0) {
+    InvalidateParent(source);
+    InvalidateParent(target);
+  }
+  return result;
+}
+
+int CopyFileTo(const char* from, const char* to, bool failIfExists) {
+  std::string source, target;
+  if (!Resolve(from, &source) || !Resolve(to, &target)) return ENOENT;
+  int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return Fail();
+  struct stat sst;
+  if (fstat(in, &sst) != 0 || S_ISDIR(sst.st_mode)) {
+    int e = S_ISDIR(sst.st_mode) ? EACCES : Fail();
+    close(in);
+    return e;
+  }
+  struct stat tst;
+  if (lstat(target.c_str(), &tst) == 0) {
+    int e = 0;
+    if (failIfExists) {
+      e = EEXIST;
+    } else if (S_ISDIR(tst.st_mode) || ReadOnlyMode(tst.st_mode)) {
+      e = EACCES;
+    } else if (tst.st_dev == sst.st_dev && tst.st_ino == sst.st_ino) {
+      e = EACCES;  // a file onto itself
+    }
+    if (e != 0) {
+      close(in);
+      return e;
+    }
+  }
+  std::string temp = target + ".copy-XXXXXX";
+  int out = mkostemp(temp.data(), O_CLOEXEC);
+  if (out < 0) {
+    int e = Fail();
+    close(in);
+    return e;
+  }
+  int result = 0;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(in, buffer, sizeof(buffer));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result = Fail();
+      break;
+    }
+    if (n == 0) break;
+    if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
+      result = Fail();
+      break;
+    }
+  }
+  close(in);
+  if (result == 0 && fchmod(out, sst.st_mode & 07777) != 0) result = Fail();
+  timespec times[2] = {sst.st_atim, sst.st_mtim};
+  if (result == 0 && futimens(out, times) != 0) result = Fail();
+  if (close(out) != 0 && result == 0) result = Fail();
+  if (result == 0) {
+    if (failIfExists) {
+      result = RenameNoReplace(temp, target);
+    } else if (rename(temp.c_str(), target.c_str()) != 0) {
+      result = Fail();
+    }
+  }
+  if (result != 0) unlink(temp.c_str());
+  InvalidateParent(target);
+  return result;
+}
+
+int SetFileTimes(const char* path, int64_t accessTime, int64_t modifyTime) {
+  std::string host;
+  if (!Resolve(path, &host)) return ENOENT;
+  timespec times[2];
+  times[0].tv_sec = static_cast<time_t>(accessTime);
+  times[0].tv_nsec = 0;
+  times[1].tv_sec = static_cast<time_t>(modifyTime);
+  times[1].tv_nsec = 0;
+  if (utimensat(AT_FDCWD, host.c_str(), times, 0) != 0) return Fail();
+  return 0;
+}
+
+int SetReadOnly(const char* path, bool readOnly) {
+  std::string host;
+  if (!Resolve(path, &host)) return ENOENT;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return Fail();
+  mode_t mode = st.st_mode & 07777;
+  mode = readOnly ? (mode & ~static_cast<mode_t>(0222)) : (mode | S_IWUSR);
+  if (chmod(host.c_str(), mode) != 0) return Fail();
+  return 0;
+}
+
+int CreateSymlink(const char* target, const char* link) {
+  std::string hostTarget, hostLink;
+  if (!Resolve(target, &hostTarget) || !Resolve(link, &hostLink)) return ENOENT;
+  if (symlink(hostTarget.c_str(), hostLink.c_str()) != 0) return Fail();
+  InvalidateParent(hostLink);
+  return 0;
+}
+
+// ---- open files ----
+
+FileHandle* FileOpen(const char* path, const char* mode, int* error) {
+  int dummy;
+  if (!error) error = &dummy;
+  *error = 0;
+  std::string host;
+  if (!mode || !Resolve(path, &host)) {
+    *error = mode ? ENOENT : EINVAL;
+    return nullptr;
+  }
+  bool writes = std::strpbrk(mode, "wa+") != nullptr;
+  bool creates = std::strpbrk(mode, "wa") != nullptr;
+  struct stat st;
+  bool existed = stat(host.c_str(), &st) == 0;
+  if (existed && (S_ISDIR(st.st_mode) || (writes && ReadOnlyMode(st.st_mode)))) {
+    *error = EACCES;
+    return nullptr;
+  }
+  std::string fullMode = std::string(mode) + "e";  // close on exec
+  FILE* stream = fopen(host.c_str(), fullMode.c_str());
+  if (!stream) {
+    *error = Fail();
+    return nullptr;
+  }
+  if (fstat(fileno(stream), &st) != 0 || S_ISDIR(st.st_mode)) {
+    *error = S_ISDIR(st.st_mode) ? EACCES : Fail();
+    fclose(stream);
+    return nullptr;
+  }
+  if (creates && !existed) InvalidateParent(host);
+  FileHandle* file = new FileHandle;
+  file->stream = stream;
+  file->dev = st.st_dev;
+  file->ino = st.st_ino;
+  AddOpen(file->dev, file->ino);
+  return file;
+}
+
+int FileClose(FileHandle* file) {
+  if (!file) return EINVAL;
+  int result = fclose(file->stream) == 0 ? 0 : Fail();
+  DropOpen(file->dev, file->ino);
+  delete file;
+  return result;
+}
+
+size_t FileRead(FileHandle* file, void* buffer, size_t size) {
+  if (!file || size == 0) return 0;
+  return fread(buffer, 1, size, file->stream);
+}
+
+bool FileWrite(FileHandle* file, const void* data, size_t size) {
+  if (!file) return false;
+  if (size == 0) return true;
+  return fwrite(data, 1, size, file->stream) == size;
+}
+
+int FileSeek(FileHandle* file, int64_t offset, int origin) {
+  if (!file || origin < 0 || origin > 2) return EINVAL;
+  int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
+  if (fseeko(file->stream, static_cast<off_t>(offset), whence) != 0) return Fail();
+  return 0;
+}
+
+int64_t FileTell(FileHandle* file) {
+  if (!file) return -1;
+  return static_cast<int64_t>(ftello(file->stream));
+}
+
+int FileFlush(FileHandle* file) {
+  if (!file) return EINVAL;
+  return fflush(file->stream) == 0 ? 0 : Fail();
+}
+
+bool FileEof(FileHandle* file) {
+  return file && feof(file->stream) != 0;
+}
+
+void FileRewind(FileHandle* file) {
+  if (file) rewind(file->stream);
+}
+
+int FileTruncate(FileHandle* file) {
+  if (!file) return EINVAL;
+  // Buffered bytes must reach the file first, or they would be written behind
+  // the cut when the stream flushes later.
+  if (fflush(file->stream) != 0) return Fail();
+  off_t pos = ftello(file->stream);
+  if (pos < 0) return Fail();
+  if (ftruncate(fileno(file->stream), pos) != 0) return Fail();
+  return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,249 @@
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/Display.h"
+#include "platform/Events.h"
+
+#include "video/SdlVideo.h"
+#include "video/WindowImpl.h"
+
+namespace platform {
+namespace {
+
+// Every window that exists, so that stale pointers (a window destroyed from
+// inside its own handler) are recognised instead of used.
+std::vector<Window*> g_windows;
+std::string g_lastError;
+
+}  // namespace
+
+void detail::ApplyGlAttributes(const PixelFormatRequest& r) {
+  SDL_GL_ResetAttributes();
+  const bool sixteen = r.colorBits > 0 && r.colorBits <= 16;
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, sixteen ? 5 : 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, sixteen ? 6 : 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, sixteen ? 5 : 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, std::max(r.depthBits, 0));
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, std::max(r.stencilBits, 0));
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, r.doubleBuffer ? 1 : 0);
+}
+
+namespace {
+
+// The formats to try for a request, best first. The desktop picks among its
+// formats by minimum sizes, so only when nothing has the asked-for buffers do
+// we settle for less: fewer stencil bits first, then fewer depth bits, then
+// the other kind of buffering.
+std::vector<PixelFormatRequest> Candidates(const PixelFormatRequest& r) {
+  std::vector<int> depths{std::max(r.depthBits, 0)};
+  for (int d : {24, 16, 0}) {
+    if (d < depths.front()) depths.push_back(d);
+  }
+  std::vector<int> stencils{std::max(r.stencilBits, 0)};
+  if (stencils.front() > 8) stencils.push_back(8);
+  if (stencils.front() > 0) stencils.push_back(0);
+  std::vector<PixelFormatRequest> out;
+  for (bool db : {r.doubleBuffer, !r.doubleBuffer}) {
+    for (int d : depths) {
+      for (int s : stencils) {
+        PixelFormatRequest c = r;
+        c.depthBits = d;
+        c.stencilBits = s;
+        c.doubleBuffer = db;
+        out.push_back(c);
+      }
+    }
+  }
+  return out;
+}
+
+// Creates an SDL window whose GL surface meets the request as closely as the
+// desktop allows; *chosen receives the request that worked.
+SDL_Window* CreateSdlWindow(const char* title, int x, int y, int w, int h, Uint32 flags,
+                            const PixelFormatRequest& request, PixelFormatRequest* chosen) {
+  if (const unsigned long visual = detail::ChooseX11Visual(request)) {
+    char id[32];
+    SDL_snprintf(id, sizeof(id), "0x%lx", visual);
+    detail::ApplyGlAttributes(request);
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, id);
+    SDL_Window* sdl = SDL_CreateWindow(title, x, y, w, h, flags | SDL_WINDOW_OPENGL);
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, "");
+    if (sdl) {
+      *chosen = request;
+      return sdl;
+    }
+  }
+  for (const PixelFormatRequest& c : Candidates(request)) {
+    detail::ApplyGlAttributes(c);
+    SDL_Window* sdl = SDL_CreateWindow(title, x, y, w, h, flags | SDL_WINDOW_OPENGL);
+    if (sdl) {
+      *chosen = c;
+      return sdl;
+    }
+  }
+  return nullptr;
+}
+
+int SdlPos(int p) {
+  return p == kWindowPosDefault ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : p;
+}
+
+}  // namespace
+
+namespace detail {
+
+Window* FindWindowBySdlId(uint32_t id) {
+  for (Window* w : g_windows) {
+    if (w->sdlId == id && !w->destroying) return w;
+  }
+  return nullptr;
+}
+
+bool RecreateSdlWindow(Window* w, const PixelFormatRequest& request) {
+  const Uint32 oldFlags = SDL_GetWindowFlags(w->sdl);
+  int x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowPosition(w->sdl, &x, &y);
+  SDL_GetWindowSize(w->sdl, &width, &height);
+  const Uint32 keep = oldFlags & (SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+  PixelFormatRequest chosen;
+  SDL_Window* sdl =
+      CreateSdlWindow(SDL_GetWindowTitle(w->sdl), x, y, width, height, keep, request, &chosen);
+  if (!sdl) return false;
+  if (oldFlags & SDL_WINDOW_FULLSCREEN) {
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(w->sdl, &mode) == 0) SDL_SetWindowDisplayMode(sdl, &mode);
+    SDL_SetWindowFullscreen(sdl, oldFlags & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  SDL_DestroyWindow(w->sdl);
+  w->sdl = sdl;
+  w->sdlId = SDL_GetWindowID(sdl);
+  w->requested = request;
+  w->chosen = chosen;
+  return true;
+}
+
+}  // namespace detail
+
+Window* CreateWindow(const WindowDesc& desc) {
+  if (!detail::EnsureSdlVideo()) {
+    g_lastError = SDL_GetError();
+    return nullptr;
+  }
+  Uint32 flags = desc.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+  if (desc.frame == WindowFrame::None) flags |= SDL_WINDOW_BORDERLESS;
+  const PixelFormatRequest request = desc.pixelFormat ? *desc.pixelFormat : PixelFormatRequest{};
+  PixelFormatRequest chosen;
+  SDL_Window* sdl =
+      CreateSdlWindow(desc.title ? desc.title : "", SdlPos(desc.x), SdlPos(desc.y),
+                      std::max(desc.width, 1), std::max(desc.height, 1), flags, request, &chosen);
+  if (!sdl) {
+    g_lastError = SDL_GetError();
+    return nullptr;
+  }
+  Window* w = new Window;
+  w->sdl = sdl;
+  w->sdlId = SDL_GetWindowID(sdl);
+  w->handler = desc.handler;
+  w->userData = desc.userData;
+  w->frame = desc.frame;
+  w->requested = request;
+  w->chosen = chosen;
+  g_windows.push_back(w);
+  return w;
+}
+
+const char* LastWindowError() {
+  return g_lastError.c_str();
+}
+
+bool IsWindowAlive(const Window* window) {
+  return window && std::find(g_windows.begin(), g_windows.end(), window) != g_windows.end();
+}
+
+void DestroyWindow(Window* window) {
+  if (!IsWindowAlive(window) || window->destroying) return;
+  window->destroying = true;
+  // The handler still sees a working window while it tidies up.
+  SendWindowMessage(window, kMessageDestroy, 0, 0);
+  SDL_DestroyWindow(window->sdl);
+  detail::DropQueuedMessages(window);
+  g_windows.erase(std::find(g_windows.begin(), g_windows.end(), window));
+  delete window;
+}
+
+void SetWindowHandler(Window* window, WindowHandler handler, void* userData) {
+  if (!IsWindowAlive(window)) return;
+  window->handler = handler;
+  window->userData = userData;
+}
+
+intptr_t SendWindowMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (!IsWindowAlive(window)) return 0;
+  if (window->handler) return window->handler(window, message, wParam, lParam, window->userData);
+  return DefaultWindowHandler(window, message, wParam, lParam);
+}
+
+intptr_t DefaultWindowHandler(Window* window, uint32_t message, uintptr_t wParam,
+                              intptr_t /*lParam*/) {
+  if (!IsWindowAlive(window)) return 0;
+  if (message == kMessageClose) {
+    DestroyWindow(window);
+  } else if (message == kMessageSysCommand && (wParam & 0xFFF0) == kSysCommandMaximize) {
+    // A full-screen window already covers the display; maximizing it would
+    // only make the desktop re-arrange it.
+    if (!IsFullScreen(window)) SDL_MaximizeWindow(window->sdl);
+  }
+  return 0;
+}
+
+void ShowWindow(Window* window) {
+  if (IsWindowAlive(window)) SDL_ShowWindow(window->sdl);
+}
+
+void RaiseWindow(Window* window) {
+  if (IsWindowAlive(window)) SDL_RaiseWindow(window->sdl);
+}
+
+void SetWindowTitle(Window* window, const char* title) {
+  if (IsWindowAlive(window)) SDL_SetWindowTitle(window->sdl, title ? title : "");
+}
+
+void SetWindowFrame(Window* window, WindowFrame frame) {
+  if (!IsWindowAlive(window)) return;
+  window->frame = frame;
+  SDL_SetWindowBordered(window->sdl, frame == WindowFrame::None ? SDL_FALSE : SDL_TRUE);
+}
+
+WindowFrame GetWindowFrame(const Window* window) {
+  return IsWindowAlive(window) ? window->frame : WindowFrame::None;
+}
+
+void MoveWindow(Window* window, int x, int y, int width, int height) {
+  if (!IsWindowAlive(window)) return;
+  SDL_SetWindowSize(window->sdl, std::max(width, 1), std::max(height, 1));
+  SDL_SetWindowPosition(window->sdl, x, y);
+}
+
+void ResizeWindow(Window* window, int width, int height) {
+  if (IsWindowAlive(window))
+    SDL_SetWindowSize(window->sdl, std::max(width, 1), std::max(height, 1));
+}
+
+bool GetWindowClientSize(const Window* window, int* width, int* height) {
+  if (!IsWindowAlive(window)) return false;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window->sdl, &w, &h);
+  if (width) *width = w;
+  if (height) *height = h;
+  return true;
+}
+
+void SetWindowKeyboardGrab(Window* window, bool grabbed) {
+  if (IsWindowAlive(window)) SDL_SetWindowKeyboardGrab(window->sdl, grabbed ? SDL_TRUE : SDL_FALSE);
+}
+
+}  // namespace platform
