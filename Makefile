@@ -3,22 +3,30 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build/test
 FUZZ_BUILD ?= build/fuzz
+RELEASE_BUILD ?= build/release
 
-.PHONY: deps test build fuzz clean
+.PHONY: deps test build fuzz release clean
 
 deps:
 	scripts/install-deps.sh
 
+# Debug with AddressSanitizer and UndefinedBehaviorSanitizer: the unit tests.
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVEX_SANITIZE=ON -DTARVEX_BUILD_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
+# clang with libFuzzer: the fuzz targets.
 fuzz: deps
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVEX_FUZZ=ON -DTARVEX_BUILD_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
-test: build fuzz
-	scripts/run-tests.sh $(BUILD) $(FUZZ_BUILD)
+# Optimised, warnings as errors: the libraries and the benchmarks.
+release: deps
+	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEX_WERROR=ON -DTARVEX_BUILD_TESTS=OFF -DTARVEX_BENCH=ON
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+
+test: build fuzz release
+	scripts/run-tests.sh $(BUILD) $(FUZZ_BUILD) $(RELEASE_BUILD)
 
 clean:
 	rm -rf build

@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth
   libx11-dev libglx-dev
   tzdata locales
+  ccache
 )
 
 missing=()

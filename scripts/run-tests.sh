@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Runs every test: the GoogleTest binaries under CTest (with a virtual X
-# display for window tests) and each fuzz target for a few seconds.
+# display for window tests), each fuzz target for a few seconds, and each
+# benchmark once briefly as a smoke run (its timings are not checked).
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build/test}
 fuzz_build=${2:-build/fuzz}
+release_build=${3:-build/release}
 
 xvfb_pid=""
 cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
@@ -24,12 +27,21 @@ fi
 # Tests must never write into the user's real configuration.
 export XDG_CONFIG_HOME="$(mktemp -d)"
 export XDG_RUNTIME_DIR="$(mktemp -d)"
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+chmod 700 "$XDG_RUNTIME_DIR"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || status=1
 if [ -d "$fuzz_build" ]; then
   ctest --test-dir "$fuzz_build" --output-on-failure -j "$(nproc)" || status=1
+fi
+if [ -d "$release_build/bench" ]; then
+  for b in "$release_build"/bench/*_bench; do
+    [ -x "$b" ] || continue
+    echo "smoke run: $(basename "$b")"
+    "$b" --benchmark_min_time=0.01 >/dev/null || { echo "FAILED: $b"; status=1; }
+  done
 fi
 exit $status
