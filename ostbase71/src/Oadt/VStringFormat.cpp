@@ -18,10 +18,10 @@ using vstring_detail::ScopedCLocale;
 
 namespace {
 
-// Results shorter than this are formatted without a heap work buffer. Shared
-// by all strings: the formatter belongs to the main thread.
+// Results shorter than this are formatted without a heap work buffer. Each
+// thread has its own, so that threads may format at once.
 constexpr int kScratchSize = 8192;
-char s_scratch[kScratchSize];
+thread_local char s_scratch[kScratchSize];
 
 // The marker FormatEx puts around each "%h" number so that the number can be
 // found again in the formatted text.
@@ -111,7 +111,7 @@ int VString::FormatArgList(const char* format, va_list args) {
   return length;
 }
 
-// Formats into the shared scratch when the result fits, else into heap work
+// Formats into the thread's scratch when the result fits, else into heap work
 // buffers of 16384, 32768, ... bytes. An empty result, and a format the C
 // library refuses (such as a '%' at its end), leave a buffer holding the empty
 // text: after a Format the string never shows an earlier text. Only when a
