@@ -1,5 +1,6 @@
 #include "ostbase71/filesys/VFSStandardDrive.h"
 
+#include "filesys/VFileErrors.h"
 #include "ostbase71/filesys/VFileStandard.h"
 #include "platform/Files.h"
 
@@ -73,7 +74,7 @@ int VFSStandardDrive::MkDir(const char* path, char** rest, int* error) {
   // A missing parent found by the walk counts as "not found", whatever the
   // creation itself reported.
   if (rest && FindMissingComponent(path, rest)) e = ENOENT;
-  SetError(error, e == ENOENT ? VFS_ERR_NOT_FOUND : e == EEXIST ? VFS_ERR_EXISTS : VFS_ERR_FAILED);
+  SetError(error, FileSystemErrorFromErrno(e));
   return 0;
 }
 
@@ -87,9 +88,7 @@ int VFSStandardDrive::RmDir(const char* path, char** rest, int* error) {
   int e = platform::RemoveFolder(disk);
   if (e == 0) return 1;
   if (rest && FindMissingComponent(path, rest)) e = ENOENT;
-  SetError(error, e == ENOENT      ? VFS_ERR_NOT_FOUND
-                  : e == ENOTEMPTY ? VFS_ERR_NOT_EMPTY
-                                   : VFS_ERR_FAILED);
+  SetError(error, FileSystemErrorFromErrno(e));
   return 0;
 }
 
@@ -135,9 +134,7 @@ int VFSStandardDrive::RemoveFile(const char* path, char** rest, int* error) {
   }
   int e = platform::RemoveFile(disk);
   if (e == 0) return 1;
-  SetError(error, e == ENOENT   ? VFS_ERR_NOT_FOUND
-                  : e == EACCES ? VFS_ERR_ACCESS_DENIED
-                                : VFS_ERR_FAILED);
+  SetError(error, FileSystemErrorFromErrno(e));
   if (rest) ChDir(path, rest, nullptr);
   return 0;
 }
@@ -157,10 +154,10 @@ int VFSStandardDrive::Rename(const char* path, const char* newName, char** rest,
   }
   int e = platform::RenameEntry(disk, diskTarget);
   if (e == 0) return 1;
-  SetError(error, e == ENOENT   ? VFS_ERR_NOT_FOUND
-                  : e == EACCES ? VFS_ERR_EXISTS
-                  : e == EINVAL ? VFS_ERR_INVALID_NAME
-                                : VFS_ERR_FAILED);
+  // The platform layer reports a new name that exists already as EACCES, the
+  // run-time's rename convention, so a refusal here means "exists".
+  if (e == EACCES) e = EEXIST;
+  SetError(error, FileSystemErrorFromErrno(e));
   if (rest) ChDir(path, rest, nullptr);
   return 0;
 }
@@ -176,9 +173,7 @@ VFileFindData* VFSStandardDrive::FindFirst(const char* pattern, char** rest, int
   int e = ENOMEM;
   if (find && find->Init(disk, &e)) return find;
   delete find;
-  SetError(error, e == ENOENT   ? VFS_ERR_NOT_FOUND
-                  : e == EINVAL ? VFS_ERR_INVALID_NAME
-                                : VFS_ERR_FAILED);
+  SetError(error, FileSystemErrorFromErrno(e));
   if (rest) {
     char folder[VFS_MAX_PATH];
     int index = 0;

@@ -8,16 +8,23 @@
 
 namespace {
 
-// The print buffers live for the whole process and are never destroyed, so
-// a module may still print from its static destructors.
-VString& PrintBuffer() {
-  static VString* buffer = new VString;
-  return *buffer;
-}
+// Each thread formats its prints and warnings in buffers of its own, so that
+// threads printing at once never share a text. A thread's buffers are freed
+// when it ends; whatever it prints after that (from a later thread-local
+// destructor, or on the main thread from the static destructors, which run
+// after the thread-local ones) is formatted in a buffer for that one message.
+struct PrintBuffers {
+  ~PrintBuffers();
+  VString print;
+  VString warning;
+};
 
-VString& WarningBuffer() {
-  static VString* buffer = new VString;
-  return *buffer;
+// Trivially destructible, so it can still be read once the buffers are gone.
+thread_local bool t_buffersGone = false;
+thread_local PrintBuffers t_buffers;
+
+PrintBuffers::~PrintBuffers() {
+  t_buffersGone = true;
 }
 
 VBroadcaster* GetOrCreate(VBroadcaster*& slot) {
@@ -25,12 +32,13 @@ VBroadcaster* GetOrCreate(VBroadcaster*& slot) {
   return slot;
 }
 
-void SendFormatted(VModule& module, VString& buffer, int message, const char* format,
-                   va_list args) {
+void SendFormatted(VModule& module, int message, const char* format, va_list args) {
+  VString late;
+  VString& buffer = t_buffersGone ? late : message == 0 ? t_buffers.print : t_buffers.warning;
   buffer.FormatArgList(format, args);
   VBroadcaster* log = module.GetLogBroadcaster();
   if (!log) return;
-  // A receiver may print in turn, which rebuilds the shared buffer (and frees
+  // A receiver may print in turn, which rebuilds the thread's buffer (and frees
   // its text) while later receivers of this message are still to be served;
   // they all get a copy that lives until this delivery ends.
   const VString text(buffer);
@@ -50,14 +58,14 @@ VBroadcaster* VModule::GetParamBroadcaster() {
 void VModule::Print(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  SendFormatted(*this, PrintBuffer(), 0, format, args);
+  SendFormatted(*this, 0, format, args);
   va_end(args);
 }
 
 void VModule::PrintWarning(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  SendFormatted(*this, WarningBuffer(), 1, format, args);
+  SendFormatted(*this, 1, format, args);
   va_end(args);
 }
 

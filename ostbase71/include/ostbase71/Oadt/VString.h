@@ -4,8 +4,8 @@
 // empty text); both read as "" through AsChar, but the comparison operators
 // tell them apart.
 //
-// The formatter shares one 8192-byte scratch buffer among all strings and is
-// therefore for the main thread only.
+// The formatter works in an 8192-byte scratch buffer of the calling thread, so
+// different strings may be formatted on different threads at once.
 #pragma once
 
 #include "ostbase71/core/Ostbase.h"

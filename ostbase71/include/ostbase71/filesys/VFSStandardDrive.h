@@ -19,9 +19,11 @@ class OSTBASE_API VFSStandardDrive : public VDriveFileSys {
   // usual; a later Close does nothing), so none reports to a drive that is gone.
   ~VFSStandardDrive() override;
 
-  // Errors: -206 missing (also a missing parent), -208 exists, other -200.
+  // Errors: -206 missing (also a missing parent), -208 exists, -210 access
+  // denied, other -200.
   int MkDir(const char* path, char** rest, int* error) override;
-  // Errors: -206 missing, -209 not empty, other -200.
+  // Errors: -206 missing, -209 not empty, -210 access denied, -100 invalid
+  // name ("."), other -200.
   int RmDir(const char* path, char** rest, int* error) override;
   // 1 when path is a folder; else -206.
   int ChDir(const char* path, char** rest, int* error) override;
