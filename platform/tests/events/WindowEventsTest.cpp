@@ -140,6 +140,31 @@ TEST_F(WindowEvents, TextArrivesAsWindows1252Characters) {
   EXPECT_EQ(chars, (std::vector<uintptr_t>{0xE9, 0x80, 'x', '?', '?'}));
 }
 
+// Text input decodes as every other conversion does: the undefined
+// Windows-1252 bytes arrive as themselves, a cut-short sequence is one '?'
+// and an overlong form never types the ASCII character it spells.
+TEST_F(WindowEvents, TextFollowsTheSharedUtf8Rules) {
+  struct Case {
+    const char* name;
+    const char* utf8;
+    std::vector<uintptr_t> chars;
+  };
+  const Case kCases[] = {
+      {"C1 control of an undefined byte", "\xC2\x81", {0x81}},
+      {"cut short before a letter", "\xE2\x82\x41", {'?', 'A'}},
+      {"overlong slash", "\xC0\xAF", {'?', '?'}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    recorder_.seen.clear();
+    ASSERT_TRUE(platform::InjectTextEvent(window_, c.utf8));
+    Drain();
+    std::vector<uintptr_t> chars;
+    for (const Recorded& r : Only({platform::kMessageChar})) chars.push_back(r.wParam);
+    EXPECT_EQ(chars, c.chars);
+  }
+}
+
 TEST_F(WindowEvents, LongTextIsSplitBetweenCharactersNotLost) {
   std::string text;
   for (int i = 0; i < 40; ++i) text += "\xC3\xA4";  // 40 x ä, 80 bytes
