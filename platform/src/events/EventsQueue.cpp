@@ -17,6 +17,16 @@ std::deque<WindowMessage> g_queue;
 bool g_quitPosted = false;
 int g_quitCode = 0;
 
+// Drops every queued message of a window that is going away, so that a later
+// window at the same address never receives them.
+void DropQueuedMessages(const Window* w) {
+  g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(),
+                               [w](const WindowMessage& m) { return m.window == w; }),
+                g_queue.end());
+}
+const bool g_bDropsMessagesOfGoneWindows =
+    (detail::SetWindowGoneHook(&DropQueuedMessages), true);
+
 void CollectDesktopEvents() {
   // Nothing can have happened to a window before video was started, and
   // peeking must not start it.
@@ -32,12 +42,6 @@ namespace detail {
 void Enqueue(Window* w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (g_queue.size() >= kMaxQueued) g_queue.pop_front();
   g_queue.push_back(WindowMessage{w, message, wParam, lParam});
-}
-
-void DropQueuedMessages(const Window* w) {
-  g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(),
-                               [w](const WindowMessage& m) { return m.window == w; }),
-                g_queue.end());
 }
 
 }  // namespace detail

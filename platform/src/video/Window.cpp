@@ -17,6 +17,7 @@ namespace {
 // inside its own handler) are recognised instead of used.
 std::vector<Window*> g_windows;
 std::string g_lastError;
+detail::WindowGoneHook g_windowGone = nullptr;
 
 }  // namespace
 
@@ -160,6 +161,10 @@ const char* LastWindowError() {
   return g_lastError.c_str();
 }
 
+void detail::SetWindowGoneHook(WindowGoneHook hook) {
+  g_windowGone = hook;
+}
+
 bool IsWindowAlive(const Window* window) {
   return window && std::find(g_windows.begin(), g_windows.end(), window) != g_windows.end();
 }
@@ -170,7 +175,7 @@ void DestroyWindow(Window* window) {
   // The handler still sees a working window while it tidies up.
   SendWindowMessage(window, kMessageDestroy, 0, 0);
   SDL_DestroyWindow(window->sdl);
-  detail::DropQueuedMessages(window);
+  if (g_windowGone) g_windowGone(window);
   g_windows.erase(std::find(g_windows.begin(), g_windows.end(), window));
   delete window;
 }

@@ -37,8 +37,11 @@ bool RecreateSdlWindow(Window* w, const PixelFormatRequest& request);
 // On X11: the visual closest to request (0 elsewhere, or when none fits);
 // SDL is told to use it for the next window.
 unsigned long ChooseX11Visual(const PixelFormatRequest& request);
-// Drops every queued message of the window (it is going away).
-void DropQueuedMessages(const Window* w);
+// Called with every window that is going away, after its destroy message and
+// before its memory is freed. The message queue (which lies above the windows)
+// installs itself here to drop the window's queued messages; null for none.
+using WindowGoneHook = void (*)(const Window* w);
+void SetWindowGoneHook(WindowGoneHook hook);
 
 }  // namespace detail
 }  // namespace platform
