@@ -102,6 +102,35 @@ TEST_F(ZipThroughManager, ShutDownWithIdleArchiveReportsNoOpenFiles) {
   EXPECT_EQ(VFileSystemManager::DeInit(), 1);
 }
 
+// An open member counts as an open file at shut-down; pooled handles, and the
+// archive files that an idle nested archive keeps open in its outer one, do
+// not. The shut-down closes open members all the same; their owners still
+// close and delete them afterwards.
+TEST_F(ZipThroughManager, ShutDownReportsOpenMembersOfMountedArchives) {
+  struct Case {
+    const char* path;
+    bool leftOpen;
+    int result;
+  };
+  const Case cases[] = {
+      {"\\data\\pack.zip\\readme.txt", true, 0},
+      {"\\data\\outer.zip\\docs\\inner.zip\\a.txt", true, 0},
+      {"\\data\\outer.zip\\docs\\inner.zip\\a.txt", false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.path << (c.leftOpen ? " left open" : " closed"));
+    VFile* f = VFileSystemManager::OpenFile(c.path, VFILE_READ);
+    ASSERT_NE(f, nullptr);
+    if (!c.leftOpen) VFileSystemManager::CloseFile(f);
+    EXPECT_EQ(VFileSystemManager::DeInit(), c.result);
+    if (c.leftOpen) {
+      EXPECT_EQ(f->IsOpen(), 0);
+      VFileSystemManager::CloseFile(f);
+    }
+    ASSERT_EQ(VFileSystemManager::Init("T:\\"), 1);
+  }
+}
+
 TEST_F(ZipThroughManager, TruncatedArchiveDoesNotMount) {
   const std::string good = MakeZip({{"a.txt", Pattern(500)}});
   Write("data/bad.zip", good.substr(0, good.size() - 10));
