@@ -4,6 +4,7 @@
 #include "ostbase71/filesys/zip/VZipScramble.h"
 #include "filesys/zip/VZipNames.h"
 #include "filesys/zip/VZipReader.h"
+#include "filesys/zip/VZipScrambleInternal.h"
 
 #include "platform/Files.h"
 

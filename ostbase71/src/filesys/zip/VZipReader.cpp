@@ -1,7 +1,7 @@
 #include "filesys/zip/VZipReader.h"
 
 #include "filesys/zip/VZipEndRecord.h"
-#include "ostbase71/filesys/zip/VZipScramble.h"
+#include "filesys/zip/VZipScrambleInternal.h"
 
 #include <unzip.h>
 
