@@ -167,7 +167,6 @@ int VFSZipDir::Initialize(const char* path, VFile* rootFile, VFileSystem* parent
     delete rootFile;
     return 0;
   }
-  m_pParent = parent;
   std::strcpy(m_szArchivePath, path);
   const char* dot = std::strrchr(path, '.');
   m_bScrambled = (dot && vstricmp(dot, ".o") == 0) ? 1 : 0;
@@ -182,6 +181,9 @@ int VFSZipDir::Initialize(const char* path, VFile* rootFile, VFileSystem* parent
     unzClose(zip);
     return 0;
   }
+  // Only a mounted archive opens more handles through its parent: one that
+  // failed to mount must not read the archive after all.
+  m_pParent = parent;
   AddZipFileToList(zip, nullptr);
   return 1;
 }
