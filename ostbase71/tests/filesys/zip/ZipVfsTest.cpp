@@ -75,6 +75,40 @@ TEST_F(ZipThroughManager, MemberOfAZipInsideAZipReads) {
   VFileSystemManager::CloseFile(b);
 }
 
+TEST_F(ZipThroughManager, SearchListsMembersInsideArchivesAndNestedArchives) {
+  struct Case {
+    const char* pattern;
+    const char* names;  // in archive order; null: nothing matches
+  };
+  const Case cases[] = {
+      {"\\data\\pack.zip\\textures\\*.dds", "wall.dds"},
+      {"\\data\\pack.zip\\*.txt", "readme.txt"},
+      {"\\data\\outer.zip\\docs\\*.zip", "inner.zip"},
+      {"\\data\\outer.zip\\docs\\inner.zip\\*.txt", "a.txt"},
+      {"\\data\\outer.zip\\docs\\inner.zip\\*", "a.txt"},
+      {"\\data\\pack.zip\\textures\\*.bmp", nullptr},
+      {"\\data\\outer.zip\\docs\\inner.zip\\*.bmp", nullptr},
+      {"\\data\\pack.zip\\nothere\\*.dds", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    VFileFindData* found = VFileSystemManager::FindFirst(c.pattern);
+    if (!c.names) {
+      EXPECT_EQ(found, nullptr);
+      continue;
+    }
+    ASSERT_NE(found, nullptr);
+    std::string names = found->m_szName;
+    while (VFileSystemManager::FindNext(found)) names += std::string(",") + found->m_szName;
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(VFileSystemManager::FindNext(found), 0);
+    EXPECT_EQ(VFileSystemManager::FindClose(found), 1);
+  }
+  // The three archives were mounted on the way; the searches keep nothing open.
+  EXPECT_EQ(VFileSystemManager::GetOpenedDirsCtr(), 3);
+  EXPECT_EQ(VFileSystemManager::DeInit(), 1);
+}
+
 TEST_F(ZipThroughManager, ChDirEntersTheArchive) {
   ASSERT_EQ(VFileSystemManager::ChDir("\\data\\pack.zip"), 1);
   EXPECT_STREQ(VFileSystemManager::GetDir(), "\\data\\pack.zip");
