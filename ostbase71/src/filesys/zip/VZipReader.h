@@ -7,9 +7,8 @@
 
 #include <memory>
 
-// The bytes of one archive, read by one zip reader handle. The zip reader
-// moves around in it freely; the source keeps no position of its own apart
-// from the one it is asked to keep.
+// The bytes of one archive, read by one zip reader handle, which moves
+// around in it freely.
 class VZipByteSource {
  public:
   // Closes the source.
