@@ -104,7 +104,19 @@ int VFileSystemManager::DeInit() {
   s.m_pLogFile = nullptr;
   s.m_bLog = 0;
   s.curDriveSys = nullptr;
+  // A package's open members must be counted before it is shut down, which
+  // closes them. Nested packages were mounted after the ones that hold them
+  // and go first: an idle nested package still holds its archive file open in
+  // the outer one until it is shut down.
+  bool packageFilesOpen = false;
+  for (int i = s.openedDirFSI.GetLength() - 1; i >= 0; --i) {
+    VDirFileSys* dir = s.openedDirFSI.Get(i);
+    if (!dir) continue;
+    if (dir->GetOpenedFilesCtr() != 0) packageFilesOpen = true;
+    dir->DeInitialize();
+  }
   int result = CloseAllFSI();
+  if (packageFilesOpen) result = 0;
   UnRegisterAll();
   s.initialized = 0;
   return result;

@@ -4,14 +4,14 @@
 #include "ostbase71/filesys/VFileUtil.h"
 #include "ostbase71/filesys/zip/VZipScramble.h"
 #include "filesys/VFileSystemManagerState.h"
-#include "filesys/zip/VZipEndRecord.h"
 #include "filesys/zip/VZipNames.h"
+#include "filesys/zip/VZipReader.h"
 
 #include <unzip.h>
 
 #include <climits>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -26,66 +26,55 @@ const bool g_bZipIsBuiltIn = [] {
 
 }  // namespace
 
-// One zip reader handle on the archive: the handle, the archive file it reads
-// through, and the member file that reads through it now (null when free).
+// One zip reader handle on the archive (which owns the archive file it reads
+// through), and the member file that reads through it now (null when free).
 struct VFSZipDir::HandleEntry {
   unzFile handle;
-  VFile* source;
   VFile* user;
 };
 
-// The zip reader's file functions over a VFile. The opaque pointer is the
-// VFSZipDir (for the scramble key); the stream is the source file.
-struct VFSZipDirIo {
-  static voidpf ZCALLBACK Open(voidpf opaque, const char*, int) {
-    return static_cast<VFSZipDir*>(opaque)->m_pPendingSource;
-  }
+namespace {
 
-  static uLong ZCALLBACK Read(voidpf opaque, voidpf stream, void* buf, uLong size) {
-    auto* dir = static_cast<VFSZipDir*>(opaque);
-    auto* file = static_cast<VFile*>(stream);
-    uLong done = 0;
+// An archive file of the file system that holds the archive, as the zip
+// reader's byte source. The source owns the file: destroying it closes the
+// file, which reports to that file system, and deletes it.
+class VFileByteSource : public VZipByteSource {
+ public:
+  explicit VFileByteSource(VFile* file) : m_pFile(file) {}
+  ~VFileByteSource() override {
+    if (m_pFile->IsOpen()) m_pFile->Close();
+    delete m_pFile;
+  }
+  VFileByteSource(const VFileByteSource&) = delete;
+  VFileByteSource& operator=(const VFileByteSource&) = delete;
+
+  long GetSize() override { return m_pFile->GetSize(); }
+
+  unsigned long Read(void* buffer, unsigned long size) override {
+    unsigned long done = 0;
     // VFile reads take an int; the reader asks for at most a few kilobytes,
     // but keep larger requests correct.
     while (done < size) {
-      uLong want = size - done;
-      if (want > static_cast<uLong>(INT_MAX)) want = INT_MAX;
-      long n = file->Read(static_cast<char*>(buf) + done, static_cast<int>(want));
+      unsigned long want = size - done;
+      if (want > static_cast<unsigned long>(INT_MAX)) want = INT_MAX;
+      long n = m_pFile->Read(static_cast<char*>(buffer) + done, static_cast<int>(want));
       if (n <= 0) break;
-      done += static_cast<uLong>(n);
-      if (static_cast<uLong>(n) < want) break;
+      done += static_cast<unsigned long>(n);
+      if (static_cast<unsigned long>(n) < want) break;
     }
-    if (dir->m_bScrambled) VZipScrambleWithKey(buf, done, dir->m_iScrambleKey);
     return done;
   }
 
-  static uLong ZCALLBACK Write(voidpf, voidpf stream, const void* buf, uLong size) {
-    if (size > static_cast<uLong>(INT_MAX)) return 0;
-    return static_cast<VFile*>(stream)->Write(buf, static_cast<int>(size)) ? size : 0;
-  }
+  long Tell() override { return m_pFile->GetPos(); }
 
-  static long ZCALLBACK Tell(voidpf, voidpf stream) {
-    return static_cast<VFile*>(stream)->GetPos();
-  }
-
-  static long ZCALLBACK Seek(voidpf, voidpf stream, uLong offset, int origin) {
-    if (origin < 0 || origin > 2) return -1;
-    if (offset > static_cast<uLong>(LONG_MAX)) return -1;
-    static_cast<VFile*>(stream)->SetPos(static_cast<long>(offset),
-                                        static_cast<VFile::SeekPosition>(origin));
+  long Seek(long offset, int origin) override {
+    m_pFile->SetPos(offset, static_cast<VFile::SeekPosition>(origin));
     return 0;
   }
 
-  static int ZCALLBACK Close(voidpf, voidpf stream) {
-    auto* file = static_cast<VFile*>(stream);
-    if (file->IsOpen()) file->Close();
-    return 1;
-  }
-
-  static int ZCALLBACK Error(voidpf, voidpf) { return 0; }
+ private:
+  VFile* m_pFile;
 };
-
-namespace {
 
 // The member-name conversion for lookups; false when the name does not fit
 // (such a member could not be found anyway: the reader refuses long names).
@@ -97,32 +86,9 @@ bool ToArchiveName(const char* name, char* out, size_t outSize) {
   return true;
 }
 
-// Whether the archive file ends with a whole end record (VZipEndRecord.h).
-// Leaves the file at position 0.
-bool HasWholeEndRecord(VFile* file, bool scrambled, unsigned char key) {
-  long size = file->GetSize();
-  if (size < 22) return false;
-  long length = size < static_cast<long>(V_ZIP_END_RECORD_TAIL)
-                    ? size
-                    : static_cast<long>(V_ZIP_END_RECORD_TAIL);
-  std::vector<unsigned char> tail(static_cast<size_t>(length));
-  file->SetPos(size - length, VFile::SP_BEGIN);
-  long done = 0;
-  while (done < length) {
-    long n = file->Read(tail.data() + done, static_cast<int>(length - done));
-    if (n <= 0) break;
-    done += n;
-  }
-  file->SetPos(0, VFile::SP_BEGIN);
-  if (done != length) return false;
-  if (scrambled) VZipScrambleWithKey(tail.data(), tail.size(), key);
-  return VZipHasWholeEndRecord(tail.data(), tail.size());
-}
-
 }  // namespace
 
-VFSZipDir::VFSZipDir()
-    : m_pParent(nullptr), m_bScrambled(0), m_iScrambleKey(0), m_pPendingSource(nullptr) {
+VFSZipDir::VFSZipDir() : m_pParent(nullptr), m_bScrambled(0), m_iScrambleKey(0) {
   m_szArchivePath[0] = '\0';
 }
 
@@ -189,25 +155,9 @@ int VFSZipDir::InitPackageFile(VFile*, const char*) {
   return 0;
 }
 
-void* VFSZipDir::OpenZipOver(VFile* source) {
-  zlib_filefunc_def functions;
-  functions.zopen_file = VFSZipDirIo::Open;
-  functions.zread_file = VFSZipDirIo::Read;
-  functions.zwrite_file = VFSZipDirIo::Write;
-  functions.ztell_file = VFSZipDirIo::Tell;
-  functions.zseek_file = VFSZipDirIo::Seek;
-  functions.zclose_file = VFSZipDirIo::Close;
-  functions.zerror_file = VFSZipDirIo::Error;
-  functions.opaque = this;
-  m_pPendingSource = source;
-  unzFile zip = unzOpen2(m_szArchivePath, &functions);
-  m_pPendingSource = nullptr;
-  if (!zip) {
-    // The reader closes its stream on failure, but not always: make sure.
-    if (source->IsOpen()) source->Close();
-    delete source;
-  }
-  return zip;
+void* VFSZipDir::OpenZipOver(VFile* source, bool checkEndRecord) {
+  return VZipOpenReader(std::make_unique<VFileByteSource>(source),
+                        VZipScrambling{m_bScrambled != 0, m_iScrambleKey}, checkEndRecord);
 }
 
 int VFSZipDir::Initialize(const char* path, VFile* rootFile, VFileSystem* parent) {
@@ -217,29 +167,24 @@ int VFSZipDir::Initialize(const char* path, VFile* rootFile, VFileSystem* parent
     delete rootFile;
     return 0;
   }
-  m_pParent = parent;
   std::strcpy(m_szArchivePath, path);
   const char* dot = std::strrchr(path, '.');
   m_bScrambled = (dot && vstricmp(dot, ".o") == 0) ? 1 : 0;
   m_iScrambleKey = Ostbase_GetZipScrambleKey();
   // The reader opens archives whose end is cut off: refuse them here.
-  if (!HasWholeEndRecord(rootFile, m_bScrambled != 0, m_iScrambleKey)) {
-    if (rootFile->IsOpen()) rootFile->Close();
-    delete rootFile;
-    return 0;
-  }
-  void* zip = OpenZipOver(rootFile);
+  void* zip = OpenZipOver(rootFile, true);
   if (!zip) return 0;
   // A directory whose first record cannot be read is no archive either.
   unz_global_info global;
   if (unzGetGlobalInfo(zip, &global) != UNZ_OK ||
       (global.number_entry > 0 && unzGoToFirstFile(zip) != UNZ_OK)) {
     unzClose(zip);
-    if (rootFile->IsOpen()) rootFile->Close();
-    delete rootFile;
     return 0;
   }
-  AddZipFileToList(zip, rootFile, nullptr);
+  // Only a mounted archive opens more handles through its parent: one that
+  // failed to mount must not read the archive after all.
+  m_pParent = parent;
+  AddZipFileToList(zip, nullptr);
   return 1;
 }
 
@@ -247,11 +192,9 @@ void VFSZipDir::CloseEntry(int slot) {
   auto* e = static_cast<HandleEntry*>(m_Handles[slot]);
   m_Handles[slot] = nullptr;
   if (!e) return;
-  // unzClose closes the source through the file functions; the source's
-  // Close reports to the file system that holds the archive.
+  // unzClose closes and deletes the archive file; its Close reports to the
+  // file system that holds the archive.
   unzClose(e->handle);
-  if (e->source->IsOpen()) e->source->Close();
-  delete e->source;
   delete e;
 }
 
@@ -281,8 +224,8 @@ void VFSZipDir::OnFileClosed(VFile* file) {
   RemoveFileFromList(file);
 }
 
-VFile* VFSZipDir::AddZipFileToList(void* handle, VFile* source, VFile* user) {
-  auto* e = new HandleEntry{static_cast<unzFile>(handle), source, user};
+VFile* VFSZipDir::AddZipFileToList(void* handle, VFile* user) {
+  auto* e = new HandleEntry{static_cast<unzFile>(handle), user};
   for (int i = 0; i < m_Handles.GetLength(); ++i) {
     if (!m_Handles[i]) {
       m_Handles[i] = e;
@@ -358,9 +301,9 @@ VFile* VFSZipDir::DoGetFileInstance() {
   if (!m_pParent) return nullptr;
   VFile* source = m_pParent->OpenFile(m_szArchivePath, VFILE_READ, nullptr, nullptr);
   if (!source) return nullptr;
-  void* zip = OpenZipOver(source);
+  void* zip = OpenZipOver(source, false);
   if (!zip) return nullptr;
-  return AddZipFileToList(zip, source, new VFileZip(zip));
+  return AddZipFileToList(zip, new VFileZip(zip));
 }
 
 VFile* VFSZipDir::OpenFile(const char* path, int flags, char** rest, int* error) {

@@ -1,9 +1,10 @@
 #include "ostbase71/filesys/zip/VZipFileStreamManager.h"
 
 #include "ostbase71/Oadt/VStringUtil.h"
-#include "filesys/zip/VZipEndRecord.h"
-#include "filesys/zip/VZipNames.h"
 #include "ostbase71/filesys/zip/VZipScramble.h"
+#include "filesys/zip/VZipNames.h"
+#include "filesys/zip/VZipReader.h"
+#include "filesys/zip/VZipScrambleInternal.h"
 
 #include "platform/Files.h"
 
@@ -12,67 +13,53 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 namespace {
 
-// The C runtime read of minizip's stdio file functions, wrapped by ScrambledRead.
-read_file_func g_plainRead = nullptr;
+// A host file as the zip reader's byte source; destroying it closes the file.
+class HostFileByteSource : public VZipByteSource {
+ public:
+  explicit HostFileByteSource(FILE* file) : m_pFile(file) {}
+  ~HostFileByteSource() override { std::fclose(m_pFile); }
+  HostFileByteSource(const HostFileByteSource&) = delete;
+  HostFileByteSource& operator=(const HostFileByteSource&) = delete;
 
-// Reads through the stdio functions and undoes the scramble. The key travels
-// in the opaque pointer of the function table, so it is fixed per open archive.
-uLong ZCALLBACK ScrambledRead(voidpf opaque, voidpf stream, void* buf, uLong size) {
-  uLong n = g_plainRead(opaque, stream, buf, size);
-  VZipScrambleWithKey(buf, n, static_cast<unsigned char>(reinterpret_cast<uintptr_t>(opaque)));
-  return n;
-}
-
-// Whether the archive at the host path ends with a whole end record
-// (VZipEndRecord.h); the reader itself opens archives whose end is cut off.
-bool HasWholeEndRecord(const char* host, bool scrambled) {
-  FILE* f = std::fopen(host, "rb");
-  if (!f) return false;
-  bool ok = false;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    long size = std::ftell(f);
-    if (size >= 22) {
-      long length = size < static_cast<long>(V_ZIP_END_RECORD_TAIL)
-                        ? size
-                        : static_cast<long>(V_ZIP_END_RECORD_TAIL);
-      std::vector<unsigned char> tail(static_cast<size_t>(length));
-      if (std::fseek(f, size - length, SEEK_SET) == 0 &&
-          std::fread(tail.data(), 1, tail.size(), f) == tail.size()) {
-        if (scrambled) VZipScrambleWithKey(tail.data(), tail.size(), Ostbase_GetZipScrambleKey());
-        ok = VZipHasWholeEndRecord(tail.data(), tail.size());
-      }
-    }
+  long GetSize() override {
+    long pos = std::ftell(m_pFile);
+    if (pos < 0 || std::fseek(m_pFile, 0, SEEK_END) != 0) return -1;
+    long size = std::ftell(m_pFile);
+    if (std::fseek(m_pFile, pos, SEEK_SET) != 0) return -1;
+    return size;
   }
-  std::fclose(f);
-  return ok;
-}
+  unsigned long Read(void* buffer, unsigned long size) override {
+    return std::fread(buffer, 1, size, m_pFile);
+  }
+  long Tell() override { return std::ftell(m_pFile); }
+  long Seek(long offset, int origin) override {
+    return std::fseek(m_pFile, offset, origin) == 0 ? 0 : -1;
+  }
 
-// Opens the archive at path: through a read that undoes the scramble when the
-// path ends with ".o", as a plain zip archive otherwise. With checkEnd the
-// archive must end with a whole end record. Null on failure.
+ private:
+  FILE* m_pFile;
+};
+
+// Opens the archive at path, unscrambling it when the path ends with ".o".
+// With checkEnd the archive must end with a whole end record. Null on failure.
 unzFile OpenArchive(const char* path, bool checkEnd) {
   if (!path || !*path) return nullptr;
   // The archive path is a path of the platform's file layer (either
-  // separator, any case, "C:" for the host's root); the reader's stdio
-  // functions need the host's spelling.
+  // separator, any case, "C:" for the host's root); the host's file functions
+  // need the host's spelling.
   std::string hostPath;
   if (!platform::ResolveHostPath(path, &hostPath)) return nullptr;
-  const char* host = hostPath.c_str();
-  bool scrambled = VZipIsScrambledName(path);
-  if (checkEnd && !HasWholeEndRecord(host, scrambled)) return nullptr;
-  if (!scrambled) return unzOpen(host);
-  zlib_filefunc_def functions;
-  fill_fopen_filefunc(&functions);
-  g_plainRead = functions.zread_file;
-  functions.zread_file = ScrambledRead;
-  functions.opaque = reinterpret_cast<voidpf>(static_cast<uintptr_t>(Ostbase_GetZipScrambleKey()));
-  return unzOpen2(host, &functions);
+  FILE* file = std::fopen(hostPath.c_str(), "rb");
+  if (!file) return nullptr;
+  VZipScrambling scrambling{VZipIsScrambledName(path), 0};
+  if (scrambling.scrambled) scrambling.key = Ostbase_GetZipScrambleKey();
+  return VZipOpenReader(std::make_unique<HostFileByteSource>(file), scrambling, checkEnd);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "ostbase71/filesys/zip/VZipScramble.h"
+#include "filesys/zip/VZipScrambleInternal.h"
 
 #include "ostbase71/Oadt/VStringUtil.h"
 #include "platform/Settings.h"

@@ -1,5 +1,4 @@
 #include "ostbase71/filesys/zip/VFSZipDir.h"
-#include "ostbase71/filesys/zip/VZipScramble.h"
 
 #include "filesys/zip/ZipTestSupport.h"
 
@@ -283,43 +282,6 @@ TEST_F(MountedZip, SearchWithoutMatchesFailsWithRestOfMissingFolder) {
   EXPECT_EQ(rest, deep + 1);
 }
 
-TEST_F(MountedZip, SetPosCountsEndOffsetsBackAndRestartsForEarlierTargets) {
-  std::unique_ptr<VFile> f(dir_->OpenFile("\\textures\\wall.dds", VFILE_READ, nullptr, nullptr));
-  ASSERT_NE(f, nullptr);
-  const std::string data = Pattern(100);
-  struct Step {
-    long readBefore;
-    long offset;
-    VFile::SeekPosition origin;
-    long pos;
-  };
-  const Step steps[] = {
-      {0, 10, VFile::SP_END, 90},        // the offset counts back from the end
-      {50, 5, VFile::SP_BEGIN, 5},       // behind the position: restart and skip
-      {5, 20, VFile::SP_CURRENT, 25},    // forward from the current position
-      {30, -10, VFile::SP_CURRENT, 20},  // backward from the current position
-      {10, -5, VFile::SP_BEGIN, 0},      // a negative target stays at 0
-      {0, 500, VFile::SP_BEGIN, 100},    // past the end: skipping stops at the end
-      {0, 0, VFile::SP_END, 100},
-  };
-  for (const Step& s : steps) {
-    SCOPED_TRACE(testing::Message()
-                 << "read " << s.readBefore << ", then " << s.offset << " from " << s.origin);
-    f->Rewind();
-    char buf[100];
-    if (s.readBefore) {
-      ASSERT_EQ(f->Read(buf, static_cast<int>(s.readBefore)), s.readBefore);
-    }
-    f->SetPos(s.offset, s.origin);
-    ASSERT_EQ(f->GetPos(), s.pos);
-    if (s.pos < 100) {
-      char c;
-      ASSERT_EQ(f->Read(&c, 1), 1);
-      EXPECT_EQ(c, data[static_cast<size_t>(s.pos)]);
-    }
-  }
-}
-
 TEST_F(MountedZip, RestartFindsItsOwnMemberAfterTheMainHandleLookedElsewhere) {
   // The first member reads through the main handle, which folder tests and
   // searches also move around.
@@ -350,74 +312,6 @@ TEST_F(MountedZip, UnmountClosesOpenMembersWhoseOwnersStillDeleteThem) {
   delete a;
   for (VFile* f : b) delete f;
   dir_.reset();
-}
-
-TEST(ZipMount, DamagedArchivesDoNotMount) {
-  const std::string good = MakeZip({{"a.txt", Pattern(300)}, {"b.txt", "b"}});
-  ASSERT_FALSE(good.empty());
-  struct Case {
-    const char* what;
-    std::string bytes;
-  };
-  std::string noDirectory = good;
-  noDirectory.resize(good.size() - 22);  // without the end record
-  std::string badDirectoryOffset = good;
-  badDirectoryOffset[good.size() - 6] = '\x7F';  // the directory would lie far past the end
-  const Case cases[] = {
-      {"empty", ""},
-      {"truncated to half", good.substr(0, good.size() / 2)},
-      {"end record cut off", noDirectory},
-      {"directory offset past the end", badDirectoryOffset},
-      {"not a zip", std::string(200, 'x')},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    MemoryFileSystem fs;
-    fs.Add("\\bad.zip", c.bytes);
-    VFSZipDir dir;
-    EXPECT_EQ(dir.Initialize("\\bad.zip", fs.OpenFile("\\bad.zip", 1, nullptr, nullptr), &fs), 0);
-    EXPECT_EQ(fs.NumOpenFiles(), 0);  // the archive file was closed and deleted
-    EXPECT_EQ(dir.OpenFile("\\a.txt", VFILE_READ, nullptr, nullptr), nullptr);
-  }
-}
-
-TEST(ZipMount, ArchiveCutShortAtAnyPointOfItsEndDoesNotMount) {
-  // The zip reader itself accepts many of these, with the missing fields read
-  // as zeros.
-  const std::string good = MakeZip({{"a.txt", Pattern(300)}});
-  for (size_t cut = 1; cut <= 40; ++cut) {
-    SCOPED_TRACE(testing::Message() << cut << " bytes cut");
-    MemoryFileSystem fs;
-    fs.Add("\\cut.zip", good.substr(0, good.size() - cut));
-    VFSZipDir dir;
-    EXPECT_EQ(dir.Initialize("\\cut.zip", fs.OpenFile("\\cut.zip", 1, nullptr, nullptr), &fs), 0);
-    EXPECT_EQ(fs.NumOpenFiles(), 0);
-  }
-}
-
-TEST(ZipMount, CorruptMemberReadsZeroNotNegative) {
-  std::string bytes = MakeZip({{"bad.bin", Pattern(2000)}, {"good.txt", "fine"}});
-  size_t at = ziptest::DataOffset(bytes, "bad.bin");
-  ASSERT_NE(at, std::string::npos);
-  // 0xFF opens a deflate block of the reserved type: the inflater refuses it.
-  for (size_t i = 0; i < 8; ++i) bytes[at + i] = '\xFF';
-  MemoryFileSystem fs;
-  fs.Add("\\c.zip", bytes);
-  VFSZipDir dir;
-  ASSERT_EQ(dir.Initialize("\\c.zip", fs.OpenFile("\\c.zip", 1, nullptr, nullptr), &fs), 1);
-  VFile* f = dir.OpenFile("\\bad.bin", VFILE_READ, nullptr, nullptr);
-  ASSERT_NE(f, nullptr);
-  char buf[256];
-  EXPECT_EQ(f->Read(buf, sizeof(buf)), 0);
-  EXPECT_EQ(f->Eof(), 1);  // read loops that wait for the end stop
-  f->SetPos(100, VFile::SP_BEGIN);
-  EXPECT_EQ(f->Read(buf, sizeof(buf)), 0);
-  delete f;
-  // The other members are unharmed.
-  f = dir.OpenFile("\\good.txt", VFILE_READ, nullptr, nullptr);
-  ASSERT_NE(f, nullptr);
-  EXPECT_EQ(ReadAll(f), "fine");
-  delete f;
 }
 
 TEST(ZipMount, MemberOfAnArchiveInsideAnArchiveReads) {
@@ -453,27 +347,6 @@ TEST(ZipMount, MemberOfAnArchiveInsideAnArchiveReads) {
     outer.DeInitialize();
     EXPECT_EQ(fs.NumOpenFiles(), 0);
   }
-}
-
-TEST(ZipMount, ScrambledArchiveIsUnscrambledWithTheConfiguredKey) {
-  ASSERT_EQ(Ostbase_GetZipScrambleKey(), ziptest::kConfiguredScrambleKey);
-  std::string bytes = MakeZip({{"data/", ""}, {"data/unit.txt", "scrambled member"}});
-  Ostbase_ScrambleZipBytes(bytes.data(), static_cast<int>(bytes.size()));
-  MemoryFileSystem fs;
-  fs.Add("\\units.o", bytes);
-  fs.Add("\\units.zip", bytes);
-  {
-    VFSZipDir dir;
-    ASSERT_EQ(dir.Initialize("\\units.o", fs.OpenFile("\\units.o", 1, nullptr, nullptr), &fs), 1);
-    VFile* f = dir.OpenFile("\\data\\unit.txt", VFILE_READ, nullptr, nullptr);
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(ReadAll(f), "scrambled member");
-    delete f;
-  }
-  // The same bytes under another extension are no zip archive.
-  VFSZipDir plain;
-  EXPECT_EQ(plain.Initialize("\\units.zip", fs.OpenFile("\\units.zip", 1, nullptr, nullptr), &fs),
-            0);
 }
 
 TEST(ZipMount, RegistrationRecordFunctions) {

@@ -70,6 +70,18 @@ inline std::string Pattern(int n, int seed = 0) {
   return s;
 }
 
+// n bytes without a short period (Pattern repeats every 256 bytes), so that a
+// read from the wrong place shows.
+inline std::string Noise(int n, unsigned seed) {
+  std::string s(static_cast<size_t>(n), '\0');
+  unsigned x = seed;
+  for (char& c : s) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 24);
+  }
+  return s;
+}
+
 // Offset of a member's compressed data in an archive written by MakeZip: the
 // local header is 30 bytes plus the name (the writer adds no extra field).
 inline size_t DataOffset(const std::string& zip, const std::string& name) {

@@ -75,6 +75,40 @@ TEST_F(ZipThroughManager, MemberOfAZipInsideAZipReads) {
   VFileSystemManager::CloseFile(b);
 }
 
+TEST_F(ZipThroughManager, SearchListsMembersInsideArchivesAndNestedArchives) {
+  struct Case {
+    const char* pattern;
+    const char* names;  // in archive order; null: nothing matches
+  };
+  const Case cases[] = {
+      {"\\data\\pack.zip\\textures\\*.dds", "wall.dds"},
+      {"\\data\\pack.zip\\*.txt", "readme.txt"},
+      {"\\data\\outer.zip\\docs\\*.zip", "inner.zip"},
+      {"\\data\\outer.zip\\docs\\inner.zip\\*.txt", "a.txt"},
+      {"\\data\\outer.zip\\docs\\inner.zip\\*", "a.txt"},
+      {"\\data\\pack.zip\\textures\\*.bmp", nullptr},
+      {"\\data\\outer.zip\\docs\\inner.zip\\*.bmp", nullptr},
+      {"\\data\\pack.zip\\nothere\\*.dds", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    VFileFindData* found = VFileSystemManager::FindFirst(c.pattern);
+    if (!c.names) {
+      EXPECT_EQ(found, nullptr);
+      continue;
+    }
+    ASSERT_NE(found, nullptr);
+    std::string names = found->m_szName;
+    while (VFileSystemManager::FindNext(found)) names += std::string(",") + found->m_szName;
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(VFileSystemManager::FindNext(found), 0);
+    EXPECT_EQ(VFileSystemManager::FindClose(found), 1);
+  }
+  // The three archives were mounted on the way; the searches keep nothing open.
+  EXPECT_EQ(VFileSystemManager::GetOpenedDirsCtr(), 3);
+  EXPECT_EQ(VFileSystemManager::DeInit(), 1);
+}
+
 TEST_F(ZipThroughManager, ChDirEntersTheArchive) {
   ASSERT_EQ(VFileSystemManager::ChDir("\\data\\pack.zip"), 1);
   EXPECT_STREQ(VFileSystemManager::GetDir(), "\\data\\pack.zip");
@@ -100,6 +134,35 @@ TEST_F(ZipThroughManager, IdleMountedArchiveCanBeRemoved) {
 TEST_F(ZipThroughManager, ShutDownWithIdleArchiveReportsNoOpenFiles) {
   EXPECT_EQ(ReadPath("\\data\\pack.zip\\readme.txt"), "hello");
   EXPECT_EQ(VFileSystemManager::DeInit(), 1);
+}
+
+// An open member counts as an open file at shut-down; pooled handles, and the
+// archive files that an idle nested archive keeps open in its outer one, do
+// not. The shut-down closes open members all the same; their owners still
+// close and delete them afterwards.
+TEST_F(ZipThroughManager, ShutDownReportsOpenMembersOfMountedArchives) {
+  struct Case {
+    const char* path;
+    bool leftOpen;
+    int result;
+  };
+  const Case cases[] = {
+      {"\\data\\pack.zip\\readme.txt", true, 0},
+      {"\\data\\outer.zip\\docs\\inner.zip\\a.txt", true, 0},
+      {"\\data\\outer.zip\\docs\\inner.zip\\a.txt", false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.path << (c.leftOpen ? " left open" : " closed"));
+    VFile* f = VFileSystemManager::OpenFile(c.path, VFILE_READ);
+    ASSERT_NE(f, nullptr);
+    if (!c.leftOpen) VFileSystemManager::CloseFile(f);
+    EXPECT_EQ(VFileSystemManager::DeInit(), c.result);
+    if (c.leftOpen) {
+      EXPECT_EQ(f->IsOpen(), 0);
+      VFileSystemManager::CloseFile(f);
+    }
+    ASSERT_EQ(VFileSystemManager::Init("T:\\"), 1);
+  }
 }
 
 TEST_F(ZipThroughManager, TruncatedArchiveDoesNotMount) {

@@ -74,14 +74,14 @@ class OSTBASE_API VFSZipDir : public VDirFileSys {
   static int InitPackageFile(VFile* file, const char* name);
 
  private:
-  friend struct VFSZipDirIo;
   struct HandleEntry;
 
-  // Opens the zip reader over source; null when that fails (source is then
-  // closed and deleted).
-  void* OpenZipOver(VFile* source);
+  // Opens the zip reader over source, which the handle owns from then on;
+  // with checkEndRecord the archive must end with a whole end record. Null
+  // when that fails (source is then closed and deleted).
+  void* OpenZipOver(VFile* source, bool checkEndRecord);
   // A new handle entry in the first empty slot, or appended; returns user.
-  VFile* AddZipFileToList(void* handle, VFile* source, VFile* user);
+  VFile* AddZipFileToList(void* handle, VFile* user);
   void RemoveFileFromList(VFile* file);
   // The handle of slot 0.
   void* GetValidZipHandle();
@@ -97,7 +97,6 @@ class OSTBASE_API VFSZipDir : public VDirFileSys {
   VPList m_Handles;  // HandleEntry*; slot 0 is the main handle; empty slots are reused
   int32_t m_bScrambled;
   unsigned char m_iScrambleKey;
-  VFile* m_pPendingSource;  // the source file while the zip reader opens it
 };
 
 // A member of a mounted archive, open for reading.

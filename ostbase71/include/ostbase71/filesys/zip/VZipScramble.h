@@ -19,7 +19,3 @@ OSTBASE_API unsigned char Ostbase_GetZipScrambleKey();
 OSTBASE_API void Ostbase_ScrambleZipBytes(void* data, int size);
 }
 
-// True when path names a scrambled archive: it ends with ".o", ignoring case.
-bool VZipIsScrambledName(const char* path);
-// Combines size bytes with key by exclusive or.
-void VZipScrambleWithKey(void* data, unsigned long size, unsigned char key);
