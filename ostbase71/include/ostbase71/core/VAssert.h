@@ -1,4 +1,4 @@
-// The assertion box and the break into an attached debugger.
+// The assertion box and the V_ASSERT macro that callers use to reach it.
 #pragma once
 
 #include "ostbase71/core/Ostbase.h"
@@ -15,3 +15,20 @@ OSTBASE_API int VAssert(const char* file, int line);
 OSTBASE_API void VDebugBreak();
 
 }  // extern "C"
+
+// V_ASSERT(cond): when cond is false, shows the assertion box with the file and
+// line of the V_ASSERT itself and breaks into an attached debugger when the
+// user asks for it. Active where V_ASSERTS_ACTIVE is 1 (test and fuzz builds)
+// or NDEBUG is not defined; elsewhere cond is not evaluated, though it is
+// still compiled so that it cannot rot. Whether it is active is decided where
+// this header is first included.
+#if (defined(V_ASSERTS_ACTIVE) && V_ASSERTS_ACTIVE) || !defined(NDEBUG)
+#define V_ASSERT(cond)                                     \
+  do {                                                     \
+    if (!(cond) && VAssert(__FILE__, __LINE__) != 0) {     \
+      VDebugBreak();                                       \
+    }                                                      \
+  } while (0)
+#else
+#define V_ASSERT(cond) static_cast<void>(sizeof(!(cond)))
+#endif
