@@ -12,20 +12,6 @@ V_IMPLEMENT_DYNAMIC(VPList, VTypedObject, &g_OstbaseModule)
 
 namespace {
 
-// Guards against arrays that were never set or were already freed: the debug
-// heaps fill such memory with these patterns, and small values are null
-// pointers with an offset.
-bool IsPlausible(const void* p) {
-  const uintptr_t v = reinterpret_cast<uintptr_t>(p);
-  if (v <= 4096) return false;
-  constexpr uint32_t kFills[] = {0xCCCCCCCCu, 0xCDCDCDCDu, 0xDDDDDDDDu, 0xFCFCFCFCu, 0xFDFDFDFDu};
-  for (uint32_t fill : kFills) {
-    const uint64_t wide = (static_cast<uint64_t>(fill) << 32) | fill;
-    if (v == fill || v == wide) return false;
-  }
-  return true;
-}
-
 uintptr_t Address(const void* p) {
   return reinterpret_cast<uintptr_t>(p);
 }
@@ -78,9 +64,7 @@ void VPList::Expand(int wantedSize) {
     capacity *= 2;
   }
   void** fresh = new void*[capacity];
-  if (!IsPlausible(fresh)) {
-    if (VAssert(".\\src\\Oadt\\VPList", 218)) VDebugBreak();
-  }
+  V_ASSERT(fresh != nullptr && capacity >= wantedSize);
   int kept = 0;
   if (m_pArray) {
     kept = std::min(m_iCount, capacity);
@@ -193,14 +177,14 @@ void VPList::Sort(int (*compare)(const void*, const void*)) {
 }
 
 void VPList::RemoveAt(int index) {
-  if (m_iCount <= 0 || !IsPlausible(m_pArray)) return;
+  if (m_iCount <= 0 || !m_pArray) return;
   if (index < 0 || index >= m_iCount) return;
   memmove(m_pArray + index, m_pArray + index + 1, sizeof(void*) * (m_iCount - index - 1));
   m_pArray[--m_iCount] = nullptr;
 }
 
 void VPList::Remove(const void* element) {
-  if (!element || !IsPlausible(m_pArray)) return;
+  if (!element || !m_pArray) return;
   RemoveAt(Find(element));
 }
 
@@ -256,7 +240,7 @@ void VPList::Reverse() {
 int VPList::operator==(const VPList& other) const {
   if (m_iCount != other.m_iCount) return 0;
   if (m_iCount == 0) return 1;
-  if (!IsPlausible(m_pArray) || !IsPlausible(other.m_pArray)) return 0;
+  if (!m_pArray || !other.m_pArray) return 0;
   for (int i = 0; i < m_iCount; ++i) {
     if (m_pArray[i] != other.m_pArray[i]) return 0;
   }

@@ -28,10 +28,10 @@ thread_local bool t_ownObjectDestroyed = false;
 VThread::VThread() = default;
 
 VThread::~VThread() {
-  if (m_handle.load() != 0) {
-    if (VAssert(".\\src\\VThread", 50)) VDebugBreak();
-    Stop(0xFFFFFFFFul);
-  }
+  // Destroying the object of a running thread is the caller's fault; the
+  // thread is still stopped and waited for before the object goes.
+  V_ASSERT(m_handle.load() == 0);
+  if (m_handle.load() != 0) Stop(0xFFFFFFFFul);
   std::lock_guard<std::mutex> lock(m_lock);
   if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id()) {
     t_ownObjectDestroyed = true;

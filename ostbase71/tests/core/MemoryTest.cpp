@@ -152,6 +152,32 @@ TEST_F(DebugFileTest, UnopenableFileLeavesPrintsIgnored) {
   EXPECT_FALSE(fs::exists(path));
 }
 
+// The debug file goes through the library's file layer, so an engine path
+// reaches the same folder as a host path would.
+TEST_F(DebugFileTest, PathResolvesWithEitherSeparatorAndAnyCase) {
+  m_dir.MakeDirs("Logs");
+  const std::string kPaths[] = {m_dir.Win("Logs\\debug.txt"), m_dir.Host("LOGS/debug.txt"),
+                                m_dir.Win("logs\\debug.txt")};
+  for (const std::string& path : kPaths) {
+    SCOPED_TRACE(path);
+    std::string writable = path;
+    SVDebugOpen(writable.data(), 0);
+    SVDebugPrint(const_cast<char*>("found"));
+    SVDebugClose();
+    EXPECT_EQ(ReadFile(PathOf("Logs/debug.txt")), "found");
+    fs::remove(PathOf("Logs/debug.txt"));
+  }
+}
+
+TEST_F(DebugFileTest, PrintLongerThanAnyLineBufferIsWrittenWhole) {
+  std::string path = PathOf("debug.txt");
+  const std::string longText(5000, 'x');
+  SVDebugOpen(path.data(), 0);
+  SVDebugPrint(const_cast<char*>("<%s>"), longText.c_str());
+  SVDebugClose();
+  EXPECT_EQ(ReadFile(path), "<" + longText + ">");
+}
+
 // Changes the working folder for one test and restores it afterwards.
 class WorkingFolder {
  public:

@@ -95,6 +95,18 @@ TEST_F(FileCrcTest, WholeFileAcrossReadPiecesWithAllByteValues) {
   EXPECT_EQ(Sys_fileCRC(Write("big.bin", bytes).c_str()), BitwiseCrc32(bytes));
 }
 
+// The file is read through the library's file layer, so an engine path finds
+// it: '\\' separators, the "C:" drive and names in another case.
+TEST_F(FileCrcTest, PathResolvesWithEitherSeparatorAndAnyCase) {
+  m_dir.Write("Data/Check.txt", "123456789");
+  const std::string kPaths[] = {m_dir.Win("Data\\Check.txt"), m_dir.Host("DATA/check.TXT"),
+                                m_dir.Win("data\\CHECK.txt")};
+  for (const std::string& path : kPaths) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(Sys_fileCRC(path.c_str()), 0xCBF43926u);
+  }
+}
+
 TEST_F(FileCrcTest, MissingEmptyAndUnreadableGiveZero) {
   EXPECT_EQ(Sys_fileCRC(Write("empty.bin", "").c_str()), 0u);
   EXPECT_EQ(Sys_fileCRC(m_dir.Host("missing.bin").c_str()), 0u);

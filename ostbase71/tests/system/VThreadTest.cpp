@@ -1,5 +1,6 @@
 #include "ostbase71/system/VThread.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -188,8 +189,8 @@ TEST(VThread, DestroyingWhileRunningAssertsThenStopsTheThread) {
     WaitFor(t.running);
   }
   const std::string box = testing::internal::GetCapturedStderr();
-  EXPECT_NE(box.find("File: .\\src\\VThread"), std::string::npos) << box;
-  EXPECT_NE(box.find("Line 50"), std::string::npos) << box;
+  EXPECT_THAT(box, testing::ContainsRegex("File: [^\n]*src/system/VThread\\.cpp\n"));
+  EXPECT_THAT(box, testing::ContainsRegex("\nLine [1-9][0-9]*\n"));
   EXPECT_TRUE(ended.load());  // stopped and waited for, not left running
 }
 
@@ -262,7 +263,7 @@ TEST(VThread, BodyDeletingItsOwnObjectLeavesItAlone) {
   // Long enough for the sanitizer's report to end the binary.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const std::string box = testing::internal::GetCapturedStderr();
-  EXPECT_NE(box.find("Line 50"), std::string::npos) << box;
+  EXPECT_THAT(box, testing::ContainsRegex("\nLine [1-9][0-9]*\n"));
 }
 
 }  // namespace

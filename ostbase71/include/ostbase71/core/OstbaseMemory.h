@@ -1,8 +1,11 @@
 // The library heap, the root class of heap objects that cross module
-// boundaries, the assertion box and the debug text file.
+// boundaries and the library's instance handle; includes the assertion box
+// and the debug text file, which callers reach through this header.
 #pragma once
 
 #include "ostbase71/core/Ostbase.h"
+#include "ostbase71/core/VAssert.h"
+#include "ostbase71/core/VDebugFile.h"
 
 #include <climits>
 #include <new>
@@ -16,25 +19,6 @@ OSTBASE_API void OstbaseDealloc(void* block);
 // Other names of OstbaseDealloc kept for callers that use them.
 OSTBASE_API void SVFree(void* block);
 OSTBASE_API void OGWFree(void* block);
-
-// Shows the modal "Debug Assertion!" box for file and line; 1 when the user
-// chose to debug (Yes), else 0. Tests answer it through the platform's
-// message-box hook.
-OSTBASE_API int VAssert(const char* file, int line);
-// What a caller does when VAssert answers 1: stops in the debugger when one is
-// attached, and does nothing otherwise (a headless run answers boxes with their
-// default, which must not end the process).
-OSTBASE_API void VDebugBreak();
-
-// The debug file: opened with "wb" (truncating); a null or empty path means
-// "DebugFile.txt" in the current directory. Flag bit 0: flush after every print.
-// Opening again closes the previous file first.
-OSTBASE_API void SVDebugOpen(char* path, unsigned long flags);
-OSTBASE_API void SVDebugClose();
-OSTBASE_API void SVDebugFlush();
-// printf-style print into the debug file; nothing without an open file. No
-// newline is added.
-OSTBASE_API void SVDebugPrint(char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The library's instance handle: on Linux the base address of the loaded
 // shared object, remembered when the library is loaded.
