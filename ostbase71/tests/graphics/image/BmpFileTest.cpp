@@ -19,7 +19,7 @@ using image_test::Put16;
 using image_test::Put32;
 
 long LoadBytes(Image_cl& img, const Bytes& file, const char* name = "in.bmp") {
-  MemoryInStream* in = new MemoryInStream(name, file);
+  MemoryInStream* in = image_test::NewInStream(name, file);
   long r = img.Load(in);
   in->Close();
   return r;
@@ -149,7 +149,7 @@ TEST(BmpFile, EightBitFilesUseTheirPalette) {
   ExpectPaletteColour(c.GetColorMap(0).GetData(), 200);
   ExpectPaletteColour(c.GetColorMap(0).GetData() + 3, 5);
   long w = 0, h = 0, bits = 0;
-  MemoryInStream* in = new MemoryInStream("c.bmp", core);
+  MemoryInStream* in = image_test::NewInStream("c.bmp", core);
   EXPECT_EQ(Image_cl::LoadDimensions(&w, &h, &bits, in), 0);
   in->Close();
   EXPECT_EQ(w, 2);

@@ -50,7 +50,7 @@ Bytes MakeDds(const DdsSpec& s) {
 }
 
 long LoadDds(Image_cl& img, const Bytes& file) {
-  MemoryInStream* in = new MemoryInStream("t.dds", file);
+  MemoryInStream* in = image_test::NewInStream("t.dds", file);
   long r = img.Load(in);
   in->Close();
   return r;
@@ -452,7 +452,7 @@ TEST(DdsFile, HeaderIsAlways32Bits) {
   s.width = 7;
   s.height = 3;
   Bytes file = MakeDds(s);
-  MemoryInStream* in = new MemoryInStream("h.dds", file);
+  MemoryInStream* in = image_test::NewInStream("h.dds", file);
   long w = 0, h = 0, bits = 0;
   EXPECT_EQ(Image_cl::LoadDimensions(&w, &h, &bits, in), 0);
   in->Close();
@@ -478,7 +478,7 @@ TEST(DdsFile, HeaderSidesKeepTheir32BitRange) {
     DdsSpec s;
     s.width = c.width;
     s.height = c.height;
-    MemoryInStream* in = new MemoryInStream("h.dds", MakeDds(s));
+    MemoryInStream* in = image_test::NewInStream("h.dds", MakeDds(s));
     long w = 0, h = 0;
     EXPECT_EQ(DDSReader_cl().LoadHeader(in, &w, &h, nullptr), 0);
     in->Close();

@@ -26,7 +26,7 @@ using image_test::MemoryStreamManager;
 
 
 long LoadAs(Image_cl& img, const char* name, const Bytes& file) {
-  MemoryInStream* in = new MemoryInStream(name, file);
+  MemoryInStream* in = image_test::NewInStream(name, file);
   long r = img.Load(in);
   in->Close();
   return r;
@@ -127,7 +127,7 @@ TEST(JpegFile, BlueFirstRedIsSavedAsRed) {
   EXPECT_LT(p[0], 16);
   EXPECT_GT(p[2], 240);
   long lw = 0, lh = 0, bits = 0;
-  MemoryInStream* in = new MemoryInStream("x.jpg", file);
+  MemoryInStream* in = image_test::NewInStream("x.jpg", file);
   EXPECT_EQ(Image_cl::LoadDimensions(&lw, &lh, &bits, in), 0);
   in->Close();
   EXPECT_EQ(lw, 16);
@@ -154,7 +154,7 @@ TEST(JpegFile, EmptyGreyAndCutFiles) {
   Bytes grey = GreyJpeg(8, 8);
   EXPECT_EQ(LoadAs(img, "grey.jpg", grey), IMAGE_ERR_DAMAGED);
   long w, h, bits = 0;
-  MemoryInStream* in = new MemoryInStream("grey.jpg", grey);
+  MemoryInStream* in = image_test::NewInStream("grey.jpg", grey);
   EXPECT_EQ(JPEGReader_cl().LoadHeader(in, &w, &h, &bits), 0);
   in->Close();
   EXPECT_EQ(bits, 8);
@@ -308,7 +308,7 @@ TEST(PngFile, HeaderBitsAreDepthTimesChannels) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bits);
     Bytes file = WritePng(*c.spec);
-    MemoryInStream* in = new MemoryInStream("h.png", file);
+    MemoryInStream* in = image_test::NewInStream("h.png", file);
     long w = 0, h = 0, bits = 0;
     EXPECT_EQ(PNGReader_cl().LoadHeader(in, &w, &h, &bits), 0);
     in->Close();

@@ -14,7 +14,7 @@ using image_test::MemoryInStream;
 using image_test::Put16;
 
 long LoadPcx(Image_cl& img, const Bytes& file) {
-  MemoryInStream* in = new MemoryInStream("in.pcx", file);
+  MemoryInStream* in = image_test::NewInStream("in.pcx", file);
   long r = img.Load(in);
   in->Close();
   return r;
@@ -99,7 +99,7 @@ TEST(PcxFile, ThreePlanesSkipOnePadBytePerPlane) {
   for (int i = 0; i < 9; ++i) EXPECT_EQ(p[i], expected[i]) << i;
   long w, h, bits;
   Bytes file = MakePcx(s);
-  MemoryInStream* in = new MemoryInStream("x.pcx", file);
+  MemoryInStream* in = image_test::NewInStream("x.pcx", file);
   EXPECT_EQ(PCXReader_cl().LoadHeader(in, &w, &h, &bits), 0);
   in->Close();
   EXPECT_EQ(w, 3);

@@ -37,7 +37,7 @@ Bytes Saved(const std::function<long(IVFileOutStream*)>& save, long* result,
 }
 
 long LoadTex(Image_cl& img, const Bytes& bytes) {
-  MemoryInStream* in = new MemoryInStream("in.tex", bytes);
+  MemoryInStream* in = image_test::NewInStream("in.tex", bytes);
   long r = img.Load(in);
   in->Close();
   return r;
@@ -230,7 +230,7 @@ TEST(TexFile, DamagedHeadersAreRefused) {
     SCOPED_TRACE(c.what);
     Image_cl img;
     EXPECT_EQ(LoadTex(img, c.file), IMAGE_ERR_DAMAGED);
-    MemoryInStream* in = new MemoryInStream("x.tex", c.file);
+    MemoryInStream* in = image_test::NewInStream("x.tex", c.file);
     long w;
     if (std::string(c.what) != "24-bit height") {
       EXPECT_EQ(TEXReader_cl().LoadHeader(in, &w, nullptr, nullptr), IMAGE_ERR_DAMAGED);

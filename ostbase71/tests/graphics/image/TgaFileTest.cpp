@@ -14,7 +14,7 @@ using image_test::MemoryInStream;
 using image_test::Put16;
 
 long LoadTga(Image_cl& img, const Bytes& file) {
-  MemoryInStream* in = new MemoryInStream("in.tga", file);
+  MemoryInStream* in = image_test::NewInStream("in.tga", file);
   long r = img.Load(in);
   in->Close();
   return r;
@@ -120,7 +120,7 @@ TEST(TgaFile, HeaderAcceptanceRules) {
     s.entryBits = c.entryBits;
     s.pixels = Bytes(4, 0);
     Bytes file = MakeTga(s);
-    MemoryInStream* in = new MemoryInStream("h.tga", file);
+    MemoryInStream* in = image_test::NewInStream("h.tga", file);
     long w = 0, h = 0, bits = 0;
     EXPECT_EQ(TGAReader_cl().LoadHeader(in, &w, &h, &bits), c.expected);
     in->Close();
