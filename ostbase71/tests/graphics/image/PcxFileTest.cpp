@@ -20,7 +20,7 @@ long LoadPcx(Image_cl& img, const Bytes& file) {
   return r;
 }
 
-struct PcxSpec {
+struct PcxFixture {
   int version = 5;
   int width = 1;
   int height = 1;
@@ -32,7 +32,7 @@ struct PcxSpec {
 };
 
 // Palette entry v is (red v, green 255 - v, blue v / 2).
-Bytes MakePcx(const PcxSpec& s) {
+Bytes MakePcx(const PcxFixture& s) {
   Bytes b(128, 0);
   b[0] = 10;
   b[1] = static_cast<unsigned char>(s.version);
@@ -61,7 +61,7 @@ const unsigned char* Colour(Image_cl& img, ImageMap_cl& keep) {
 }
 
 TEST(PcxFile, PaletteImageDecodesRunsAndSkipsLinePadding) {
-  PcxSpec s;
+  PcxFixture s;
   s.width = 3;
   s.height = 2;
   s.bytesPerLine = 4;
@@ -84,7 +84,7 @@ TEST(PcxFile, PaletteImageDecodesRunsAndSkipsLinePadding) {
 }
 
 TEST(PcxFile, ThreePlanesSkipOnePadBytePerPlane) {
-  PcxSpec s;
+  PcxFixture s;
   s.width = 3;
   s.height = 1;
   s.planes = 3;
@@ -107,7 +107,7 @@ TEST(PcxFile, ThreePlanesSkipOnePadBytePerPlane) {
 }
 
 TEST(PcxFile, GreyImagesNeedPaletteInformationTwo) {
-  PcxSpec s;
+  PcxFixture s;
   s.width = 2;
   s.paletteInfo = 2;
   s.data = {77, 0xC1, 5};
@@ -127,35 +127,35 @@ TEST(PcxFile, GreyImagesNeedPaletteInformationTwo) {
 TEST(PcxFile, UnsupportedAndDamagedFiles) {
   struct Case {
     const char* what;
-    PcxSpec spec;
+    PcxFixture fixture;
     long expected;
   };
-  PcxSpec v3;
+  PcxFixture v3;
   v3.version = 3;
   v3.data = {1};
-  PcxSpec fourPlanes;
+  PcxFixture fourPlanes;
   fourPlanes.planes = 4;
   fourPlanes.data = {1, 2, 3, 4};
-  PcxSpec paletteWithPlanes;
+  PcxFixture paletteWithPlanes;
   paletteWithPlanes.planes = 3;
   paletteWithPlanes.palette = true;
   paletteWithPlanes.data = {1, 2, 3};
-  PcxSpec runsOut;
+  PcxFixture runsOut;
   runsOut.width = 4;
   runsOut.height = 2;
   runsOut.paletteInfo = 2;
   runsOut.data = {1, 2, 3, 4, 0xC2};  // the second row stops in a run
-  PcxSpec narrowLines;
+  PcxFixture narrowLines;
   narrowLines.width = 4;
   narrowLines.bytesPerLine = 2;
   narrowLines.paletteInfo = 2;
   narrowLines.data = {1, 2, 3, 4};
-  PcxSpec huge;
+  PcxFixture huge;
   huge.width = 20000;
   huge.height = 20000;
   huge.planes = 3;
   huge.data = {0xFF, 1};
-  PcxSpec twoPlanes;
+  PcxFixture twoPlanes;
   twoPlanes.planes = 2;
   twoPlanes.data = {1, 2};
   const Case cases[] = {
@@ -170,7 +170,7 @@ TEST(PcxFile, UnsupportedAndDamagedFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Image_cl img;
-    EXPECT_EQ(LoadPcx(img, MakePcx(c.spec)), c.expected);
+    EXPECT_EQ(LoadPcx(img, MakePcx(c.fixture)), c.expected);
     EXPECT_EQ(img.NrColorMaps(), 0);
   }
   Image_cl img;

@@ -20,7 +20,7 @@ long LoadTga(Image_cl& img, const Bytes& file) {
   return r;
 }
 
-struct TgaSpec {
+struct TgaFixture {
   int type = 2;
   int mapType = 0;
   int firstEntry = 0;
@@ -35,7 +35,7 @@ struct TgaSpec {
   Bytes pixels;
 };
 
-Bytes MakeTga(const TgaSpec& s) {
+Bytes MakeTga(const TgaFixture& s) {
   Bytes b(18, 0);
   b[0] = static_cast<unsigned char>(s.id.size());
   b[1] = static_cast<unsigned char>(s.mapType);
@@ -54,8 +54,8 @@ Bytes MakeTga(const TgaSpec& s) {
 }
 
 // 2 x 2, 32 bits: file pixel k has colour (k, 10 + k, 20 + k) and opacity 100 + k.
-TgaSpec Rgba2x2(int descriptor) {
-  TgaSpec s;
+TgaFixture Rgba2x2(int descriptor) {
+  TgaFixture s;
   s.width = 2;
   s.height = 2;
   s.depth = 32;
@@ -113,7 +113,7 @@ TEST(TgaFile, HeaderAcceptanceRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TgaSpec s;
+    TgaFixture s;
     s.type = c.type;
     s.mapType = c.mapType;
     s.depth = c.depth;
@@ -133,7 +133,7 @@ TEST(TgaFile, HeaderAcceptanceRules) {
 TEST(TgaFile, ColourMapEntriesOfEverySizeAreLookedUpByIndex) {
   for (int entryBits : {16, 24, 32}) {
     SCOPED_TRACE(entryBits);
-    TgaSpec s;
+    TgaFixture s;
     s.type = 1;
     s.mapType = 1;
     s.entryBits = entryBits;
@@ -172,7 +172,7 @@ TEST(TgaFile, ColourMapEntriesOfEverySizeAreLookedUpByIndex) {
 }
 
 TEST(TgaFile, RunLengthPacketsRepeatAndCopy) {
-  TgaSpec s;
+  TgaFixture s;
   s.type = 11;
   s.depth = 8;
   s.width = 5;
@@ -199,26 +199,26 @@ TEST(TgaFile, RunLengthPacketsRepeatAndCopy) {
 TEST(TgaFile, DamagedFilesAreRefused) {
   struct Case {
     const char* what;
-    TgaSpec spec;
+    TgaFixture fixture;
     long expected;
   };
-  TgaSpec shortPixels;
+  TgaFixture shortPixels;
   shortPixels.width = 4;
   shortPixels.pixels = Bytes(11, 1);
-  TgaSpec zeroWidth;
+  TgaFixture zeroWidth;
   zeroWidth.width = 0;
-  TgaSpec negative;
+  TgaFixture negative;
   negative.height = -2;
-  TgaSpec truncatedRle;
+  TgaFixture truncatedRle;
   truncatedRle.type = 10;
   truncatedRle.width = 8;
   truncatedRle.pixels = {0x83, 1, 2, 3, 0x05, 1, 2};  // a literal packet cut short
-  TgaSpec hugeRle;
+  TgaFixture hugeRle;
   hugeRle.type = 10;
   hugeRle.width = 20000;
   hugeRle.height = 20000;
   hugeRle.pixels = {0xFF, 1, 2, 3};
-  TgaSpec mapPastEnd;
+  TgaFixture mapPastEnd;
   mapPastEnd.type = 1;
   mapPastEnd.mapType = 1;
   mapPastEnd.entryBits = 24;
@@ -236,7 +236,7 @@ TEST(TgaFile, DamagedFilesAreRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Image_cl img;
-    EXPECT_EQ(LoadTga(img, MakeTga(c.spec)), c.expected);
+    EXPECT_EQ(LoadTga(img, MakeTga(c.fixture)), c.expected);
     EXPECT_EQ(img.NrColorMaps(), 0);
   }
   Image_cl img;
