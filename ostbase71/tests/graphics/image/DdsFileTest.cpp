@@ -405,6 +405,32 @@ TEST(DdsFile, HostileHeadersAreRefusedBeforeAllocating) {
   odd16.masks[0] = 0xFF;
   DdsFixture noFlags;
   noFlags.pfFlags = 0;
+  // Files one byte short of what their header needs; the same files with
+  // that byte load in the tests above (the 9-level DXT1 file, the cube map,
+  // the volume and the uncompressed formats).
+  DdsFixture rgbOneShort;
+  rgbOneShort.width = 3;
+  rgbOneShort.height = 1;
+  rgbOneShort.pfFlags = 0x40;
+  rgbOneShort.bits = 24;
+  rgbOneShort.data = Bytes(8, 1);
+  DdsFixture paletteWithoutPixel;
+  paletteWithoutPixel.width = paletteWithoutPixel.height = 1;
+  paletteWithoutPixel.pfFlags = 0x20;
+  paletteWithoutPixel.bits = 8;
+  paletteWithoutPixel.data = Bytes(1024, 0);
+  DdsFixture cubeOneShort;
+  cubeOneShort.caps2 = 0x200 | 0xFC00;
+  cubeOneShort.data = Bytes(6 * 8 - 1, 0);
+  DdsFixture volumeOneShort;
+  volumeOneShort.flags = 0x800000;
+  volumeOneShort.caps2 = 0x200000;
+  volumeOneShort.depth = 3;
+  volumeOneShort.pfFlags = 0x40;
+  volumeOneShort.bits = 24;
+  volumeOneShort.width = 2;
+  volumeOneShort.height = 1;
+  volumeOneShort.data = Bytes(17, 1);
   const Case cases[] = {
       {"sides beyond 2^31", hugeSides, IMAGE_ERR_DAMAGED},
       {"64K x 64K from 128 bytes", bigButShort, IMAGE_ERR_RAW_TOO_SHORT},
@@ -416,6 +442,10 @@ TEST(DdsFile, HostileHeadersAreRefusedBeforeAllocating) {
       {"unknown four-character code", unknownCode, IMAGE_ERR_UNSUPPORTED},
       {"unknown 16-bit layout", odd16, IMAGE_ERR_UNSUPPORTED},
       {"no pixel-format flag", noFlags, IMAGE_ERR_UNSUPPORTED},
+      {"24-bit pixels one byte short", rgbOneShort, IMAGE_ERR_RAW_TOO_SHORT},
+      {"palette without its pixel", paletteWithoutPixel, IMAGE_ERR_RAW_TOO_SHORT},
+      {"last cube face one byte short", cubeOneShort, IMAGE_ERR_RAW_TOO_SHORT},
+      {"last volume slice one byte short", volumeOneShort, IMAGE_ERR_RAW_TOO_SHORT},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -431,6 +461,9 @@ TEST(DdsFile, HostileHeadersAreRefusedBeforeAllocating) {
   EXPECT_EQ(LoadDds(img, badMagic), IMAGE_ERR_DAMAGED);
   EXPECT_EQ(LoadDds(img, badPfSize), IMAGE_ERR_DAMAGED);
   EXPECT_EQ(LoadDds(img, Bytes(100, 0)), IMAGE_ERR_RAW_TOO_SHORT);
+  Bytes headerOneShort = MakeDds(DdsFixture{});
+  headerOneShort.resize(127);
+  EXPECT_EQ(LoadDds(img, headerOneShort), IMAGE_ERR_RAW_TOO_SHORT);
 }
 
 TEST(DdsFile, MipCountZeroReadsTheTopLevel) {

@@ -124,11 +124,30 @@ TEST(PcxFile, GreyImagesNeedPaletteInformationTwo) {
   EXPECT_EQ(LoadPcx(refused, MakePcx(s)), IMAGE_ERR_DAMAGED);
 }
 
+// A grey image (palette information 2) of width x height over data.
+PcxFixture Grey(int width, int height, Bytes data) {
+  PcxFixture s;
+  s.width = width;
+  s.height = height;
+  s.paletteInfo = 2;
+  s.data = std::move(data);
+  return s;
+}
+
+PcxFixture Paletted(int width, Bytes data) {
+  PcxFixture s;
+  s.width = width;
+  s.palette = true;
+  s.data = std::move(data);
+  return s;
+}
+
 TEST(PcxFile, UnsupportedAndDamagedFiles) {
   struct Case {
     const char* what;
     PcxFixture fixture;
     long expected;
+    Bytes colour;  // for files that load: the colour map
   };
   PcxFixture v3;
   v3.version = 3;
@@ -158,23 +177,43 @@ TEST(PcxFile, UnsupportedAndDamagedFiles) {
   PcxFixture twoPlanes;
   twoPlanes.planes = 2;
   twoPlanes.data = {1, 2};
+  // The exact boundaries: run-length data that end with the last value the
+  // image needs load (before the palette block, where there is one); one
+  // byte less is refused.
   const Case cases[] = {
-      {"version 3", v3, IMAGE_ERR_UNSUPPORTED},
-      {"four planes", fourPlanes, IMAGE_ERR_UNSUPPORTED},
-      {"palette with three planes", paletteWithPlanes, IMAGE_ERR_DAMAGED},
-      {"data run out", runsOut, IMAGE_ERR_DAMAGED},
-      {"bytes per line below the width", narrowLines, IMAGE_ERR_DAMAGED},
-      {"huge image from two bytes", huge, IMAGE_ERR_DAMAGED},
-      {"two planes", twoPlanes, IMAGE_ERR_DAMAGED},
+      {"version 3", v3, IMAGE_ERR_UNSUPPORTED, {}},
+      {"four planes", fourPlanes, IMAGE_ERR_UNSUPPORTED, {}},
+      {"palette with three planes", paletteWithPlanes, IMAGE_ERR_DAMAGED, {}},
+      {"data run out", runsOut, IMAGE_ERR_DAMAGED, {}},
+      {"bytes per line below the width", narrowLines, IMAGE_ERR_DAMAGED, {}},
+      {"huge image from two bytes", huge, IMAGE_ERR_DAMAGED, {}},
+      {"two planes", twoPlanes, IMAGE_ERR_DAMAGED, {}},
+      {"run ends with the file", Grey(4, 1, {0xC4, 9}), 0, Bytes(12, 9)},
+      {"run value missing at the end", Grey(4, 1, {0xC4}), IMAGE_ERR_DAMAGED, {}},
+      {"plain values end with the file", Grey(2, 2, {1, 2, 0xC2, 3}), 0,
+       {1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 3, 3}},
+      {"one value short", Grey(2, 2, {1, 2, 3}), IMAGE_ERR_DAMAGED, {}},
+      {"run ends at the palette block", Paletted(2, {0xC2, 6}), 0, {3, 249, 6, 3, 249, 6}},
+      {"one value short of the palette block", Paletted(2, {6}), IMAGE_ERR_DAMAGED, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Image_cl img;
     EXPECT_EQ(LoadPcx(img, MakePcx(c.fixture)), c.expected);
-    EXPECT_EQ(img.NrColorMaps(), 0);
+    if (c.expected != 0) {
+      EXPECT_EQ(img.NrColorMaps(), 0);
+      continue;
+    }
+    ASSERT_EQ(img.NrColorMaps(), 1);
+    ImageMap_cl keep;
+    const unsigned char* p = Colour(img, keep);
+    EXPECT_EQ(Bytes(p, p + c.colour.size()), c.colour);
   }
   Image_cl img;
   EXPECT_EQ(LoadPcx(img, Bytes(100, 10)), IMAGE_ERR_DAMAGED);
+  Bytes shortHeader = MakePcx(PcxFixture{});
+  shortHeader.resize(127);
+  EXPECT_EQ(LoadPcx(img, shortHeader), IMAGE_ERR_DAMAGED);
 }
 
 }  // namespace

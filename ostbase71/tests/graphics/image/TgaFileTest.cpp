@@ -196,11 +196,28 @@ TEST(TgaFile, RunLengthPacketsRepeatAndCopy) {
   EXPECT_EQ(cut.GetColorMap(0).GetData()[12], 5);
 }
 
+// One row of 1 x width, 24 bits; run-length encoded when rle.
+TgaFixture Row24(int width, bool rle, Bytes pixels) {
+  TgaFixture s;
+  s.type = rle ? 10 : 2;
+  s.width = width;
+  s.pixels = std::move(pixels);
+  return s;
+}
+
+// Repeats a 3-byte colour count times.
+Bytes Repeat3(int count, unsigned char b, unsigned char g, unsigned char r) {
+  Bytes out;
+  for (int i = 0; i < count; ++i) out.insert(out.end(), {b, g, r});
+  return out;
+}
+
 TEST(TgaFile, DamagedFilesAreRefused) {
   struct Case {
     const char* what;
     TgaFixture fixture;
     long expected;
+    Bytes colour;  // for files that load: the colour map
   };
   TgaFixture shortPixels;
   shortPixels.width = 4;
@@ -225,22 +242,46 @@ TEST(TgaFile, DamagedFilesAreRefused) {
   mapPastEnd.mapLength = 256;
   mapPastEnd.depth = 8;
   mapPastEnd.map = Bytes(30, 0);
+  // The exact boundaries: data that end with the last byte the image needs
+  // load; one byte less is refused.
   const Case cases[] = {
-      {"pixels missing", shortPixels, IMAGE_ERR_DAMAGED},
-      {"zero width", zeroWidth, IMAGE_ERR_DAMAGED},
-      {"negative height", negative, IMAGE_ERR_DAMAGED},
-      {"run-length data end early", truncatedRle, IMAGE_ERR_DAMAGED},
-      {"huge image from a few packets", hugeRle, IMAGE_ERR_DAMAGED},
-      {"colour map beyond the file", mapPastEnd, IMAGE_ERR_DAMAGED},
+      {"pixels missing", shortPixels, IMAGE_ERR_DAMAGED, {}},
+      {"zero width", zeroWidth, IMAGE_ERR_DAMAGED, {}},
+      {"negative height", negative, IMAGE_ERR_DAMAGED, {}},
+      {"run-length data end early", truncatedRle, IMAGE_ERR_DAMAGED, {}},
+      {"huge image from a few packets", hugeRle, IMAGE_ERR_DAMAGED, {}},
+      {"colour map beyond the file", mapPastEnd, IMAGE_ERR_DAMAGED, {}},
+      {"plain pixels end with the file", Row24(2, false, {1, 2, 3, 4, 5, 6}), 0,
+       {1, 2, 3, 4, 5, 6}},
+      {"repeat packet ends with the file", Row24(3, true, {0x82, 1, 2, 3}), 0,
+       Repeat3(3, 1, 2, 3)},
+      {"repeat packet one byte short", Row24(3, true, {0x82, 1, 2}), IMAGE_ERR_DAMAGED, {}},
+      {"literal packet ends with the file", Row24(3, true, {0x80, 9, 9, 9, 0x01, 1, 2, 3, 4, 5, 6}),
+       0, {9, 9, 9, 1, 2, 3, 4, 5, 6}},
+      {"literal packet one byte short", Row24(2, true, {0x01, 1, 2, 3, 4, 5}), IMAGE_ERR_DAMAGED,
+       {}},
+      {"128 pixels from the one packet there is", Row24(128, true, {0xFF, 7, 8, 9}), 0,
+       Repeat3(128, 7, 8, 9)},
+      {"129 pixels from one packet", Row24(129, true, {0xFF, 7, 8, 9}), IMAGE_ERR_DAMAGED, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Image_cl img;
     EXPECT_EQ(LoadTga(img, MakeTga(c.fixture)), c.expected);
-    EXPECT_EQ(img.NrColorMaps(), 0);
+    if (c.expected != 0) {
+      EXPECT_EQ(img.NrColorMaps(), 0);
+      continue;
+    }
+    ASSERT_EQ(img.NrColorMaps(), 1);
+    ImageMap_cl map = img.GetColorMap(0);
+    const char* p = map.GetData();
+    EXPECT_EQ(Bytes(p, p + c.colour.size()), c.colour);
   }
   Image_cl img;
   EXPECT_EQ(LoadTga(img, Bytes(5, 0)), IMAGE_ERR_DAMAGED);
+  Bytes shortHeader = MakeTga(Row24(1, false, {}));
+  shortHeader.pop_back();
+  EXPECT_EQ(LoadTga(img, shortHeader), IMAGE_ERR_DAMAGED);
   EXPECT_EQ(TGAReader_cl().LoadHeader(nullptr, nullptr, nullptr, nullptr), IMAGE_ERR_NO_STREAM);
 }
 
