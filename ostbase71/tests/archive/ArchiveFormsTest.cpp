@@ -123,8 +123,10 @@ TEST_F(ArchiveForms, StrListKeepsEmptyAndNullStringsReadFromAStream) {
   EXPECT_EQ(Strings(loaded), (std::vector<std::string>{"", "<null>", "z"}));
   // They are stored again as they came.
   EXPECT_EQ(Save([&](VArchive& ar) { ar << loaded; }), stored);
+  // A copy keeps the empty and the null entry apart: it is stored the same.
   VStrList copy(loaded);
-  EXPECT_EQ(Strings(copy), Strings(loaded));
+  EXPECT_EQ(Strings(copy), (std::vector<std::string>{"", "<null>", "z"}));
+  EXPECT_EQ(Save([&](VArchive& ar) { ar << copy; }), stored);
 }
 
 TEST_F(ArchiveForms, StrListCountBeyondTheStreamEndsInEndOfFile) {
