@@ -4,11 +4,11 @@
 #include "ostbase71/archive/VArchive.h"
 #include "ostbase71/core/VType.h"
 #include "ostbase71/messaging/VTypeManager.h"
-#include "ostbase71/streams/IVFileStream.h"
+
+#include "support/MemoryStreams.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -37,38 +37,7 @@ class BenchItem : public VTypedObject {
 };
 V_IMPLEMENT_SERIAL(BenchItem, VTypedObject, 1, &g_benchModule)
 
-class VectorOutStream : public IVFileOutStream {
- public:
-  void Close() override {}
-  int Write(const void* data, int size) override {
-    const char* p = static_cast<const char*>(data);
-    bytes.insert(bytes.end(), p, p + size);
-    return size;
-  }
-  void Flush() override {}
-  const char* GetFileName() override { return "bench"; }
-  std::vector<char> bytes;
-};
-
-class SpanInStream : public IVFileInStream {
- public:
-  explicit SpanInStream(const std::vector<char>& bytes) : m_bytes(bytes) {}
-  void Close() override {}
-  int Read(void* buffer, int size) override {
-    size_t n = std::min(static_cast<size_t>(size), m_bytes.size() - m_pos);
-    std::memcpy(buffer, m_bytes.data() + m_pos, n);
-    m_pos += n;
-    return static_cast<int>(n);
-  }
-  int SetPos(int, int) override { return 0; }
-  int GetPos() override { return static_cast<int>(m_pos); }
-  int GetSize() override { return static_cast<int>(m_bytes.size()); }
-  const char* GetFileName() override { return "bench"; }
-
- private:
-  const std::vector<char>& m_bytes;
-  size_t m_pos = 0;
-};
+using test_support::Bytes;
 
 std::vector<BenchItem> MakeItems() {
   std::vector<BenchItem> items(kObjects);
@@ -80,8 +49,8 @@ std::vector<BenchItem> MakeItems() {
   return items;
 }
 
-std::vector<char> WriteAll(const std::vector<BenchItem>& items) {
-  VectorOutStream out;
+Bytes WriteAll(const std::vector<BenchItem>& items) {
+  test_support::MemoryOutStream out({.name = "bench"});
   out.bytes.reserve(static_cast<size_t>(kObjects) * 14 + 64);
   VArchive ar("bench", &out, nullptr, kBufferSize);
   for (const BenchItem& item : items) ar << &item;
@@ -99,7 +68,7 @@ void BM_ArchiveWriteObjects(benchmark::State& state) {
   std::vector<BenchItem> items = MakeItems();
   size_t bytes = 0;
   for (auto _ : state) {
-    std::vector<char> out = WriteAll(items);
+    Bytes out = WriteAll(items);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
@@ -108,13 +77,13 @@ void BM_ArchiveWriteObjects(benchmark::State& state) {
 BENCHMARK(BM_ArchiveWriteObjects)->Unit(benchmark::kMillisecond);
 
 void BM_ArchiveReadObjects(benchmark::State& state) {
-  const std::vector<char> bytes = WriteAll(MakeItems());
+  const Bytes bytes = WriteAll(MakeItems());
   VTypeManager types;
   types.RegisterModule(&g_benchModule);
   std::vector<VTypedObject*> read;
   read.reserve(kObjects);
   for (auto _ : state) {
-    SpanInStream in(bytes);
+    test_support::MemoryInStream in(bytes.data(), bytes.size(), {.name = "bench"});
     VArchive ar("bench", &in, &types, kBufferSize);
     for (int i = 0; i < kObjects; ++i) read.push_back(ar.ReadObject(BenchItem::GetClassTypeId()));
     ar.Close();
@@ -129,8 +98,8 @@ BENCHMARK(BM_ArchiveReadObjects)->Unit(benchmark::kMillisecond);
 
 // The reference: the same number of bytes moved by one memcpy.
 void BM_MemcpySameBytes(benchmark::State& state) {
-  const std::vector<char> bytes = WriteAll(MakeItems());
-  std::vector<char> copy(bytes.size());
+  const Bytes bytes = WriteAll(MakeItems());
+  Bytes copy(bytes.size());
   for (auto _ : state) {
     std::memcpy(copy.data(), bytes.data(), bytes.size());
     benchmark::DoNotOptimize(copy.data());

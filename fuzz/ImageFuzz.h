@@ -5,23 +5,23 @@
 
 #include "ostbase71/graphics/image/Image_cl.h"
 
-#include "support/ImageTestStreams.h"
+#include "support/MemoryStreams.h"
 
 #include <cstddef>
 #include <cstdint>
 
 template <class SaveFn>
 int FuzzImageFile(const char* name, const uint8_t* data, size_t size, SaveFn save) {
-  image_test::Bytes bytes(data, data + size);
-  auto* in = new image_test::MemoryInStream(name, bytes);
+  test_support::MemoryInStream* in =
+      new test_support::MemoryInStream(data, size, {.name = name, .deleteOnClose = true});
   long w = 0, h = 0, bits = 0;
   Image_cl::LoadDimensions(&w, &h, &bits, in);
   in->SetPos(0, 0);
   Image_cl image;
   if (image.Load(in) == 0) {
-    auto* out = new image_test::MemoryOutStream(nullptr, "out");
-    save(image, out);
-    out->Close();
+    test_support::MemoryOutStream out({.name = "out"});
+    save(image, &out);
+    out.Close();
   }
   in->Close();
   return 0;

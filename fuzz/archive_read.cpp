@@ -6,13 +6,12 @@
 #include "ostbase71/archive/VArchive.h"
 #include "ostbase71/core/VType.h"
 #include "ostbase71/messaging/VTypeManager.h"
-#include "ostbase71/streams/IVFileStream.h"
 #include "ostbase71/graphics/math/VMappingVertex.h"
 #include "ostbase71/graphics/math/VVertex3f.h"
 
-#include <algorithm>
+#include "support/MemoryStreams.h"
+
 #include <cstdint>
-#include <cstring>
 #include <set>
 #include <vector>
 
@@ -93,29 +92,6 @@ class FuzzNode : public Tracked {
 };
 V_IMPLEMENT_SERIAL(FuzzNode, VTypedObject, 1, &g_fuzzModule)
 
-class FuzzInStream : public IVFileInStream {
- public:
-  FuzzInStream(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-  void Close() override {}
-  int Read(void* buffer, int size) override {
-    if (size <= 0) return 0;
-    // Deliver in uneven pieces so refills are exercised at every offset.
-    size_t n = std::min({static_cast<size_t>(size), m_size - m_pos, m_pos % 7 + 1});
-    std::memcpy(buffer, m_data + m_pos, n);
-    m_pos += n;
-    return static_cast<int>(n);
-  }
-  int SetPos(int, int) override { return 0; }
-  int GetPos() override { return static_cast<int>(m_pos); }
-  int GetSize() override { return static_cast<int>(m_size); }
-  const char* GetFileName() override { return "fuzz"; }
-
- private:
-  const uint8_t* m_data;
-  size_t m_size;
-  size_t m_pos = 0;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -124,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     t->RegisterModule(&g_fuzzModule);
     return t;
   }();
-  FuzzInStream in(data, size);
+  // Delivered in uneven pieces so refills are exercised at every offset.
+  test_support::MemoryInStream in(data, size, {.name = "fuzz", .unevenPieces = true});
   {
     VArchive ar("fuzz", &in, types, 32);
     try {

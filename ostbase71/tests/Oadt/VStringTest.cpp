@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -213,6 +214,22 @@ TEST(VStringLeft, CountBeyondTheSourceDoesNotHideLaterAppends) {
   s += "x";
   EXPECT_STREQ(s.AsChar(), "abx");
   EXPECT_EQ(s.GetLength(), 3);
+}
+
+TEST(VStringLeft, CountBeyondTheSourceKeepsTheRealLengthInCopies) {
+  VString left;
+  left.Left("ab", 5);
+  const VString copied(left);
+  VString assigned("a longer previous text");
+  assigned = left;
+  for (const VString* s : {&std::as_const(left), &copied, &std::as_const(assigned)}) {
+    EXPECT_STREQ(s->AsChar(), "ab");
+    EXPECT_EQ(s->GetLength(), 2);
+  }
+  VString appended(copied);
+  appended += "x";
+  EXPECT_STREQ(appended.AsChar(), "abx");
+  EXPECT_EQ(appended.GetLength(), 3);
 }
 
 TEST(VStringCase, OnlyAsciiLettersChange) {

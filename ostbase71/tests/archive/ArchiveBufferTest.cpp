@@ -47,7 +47,7 @@ TEST(ArchiveBuffer, CloseAndFlushReportAShortWrite) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    MemoryOutStream out(c.capacity);
+    MemoryOutStream out({.capacity = c.capacity});
     VArchive ar("full", &out, nullptr, c.bufferSize);
     for (int i = 0; i < c.numInts; ++i) ar << i;
     std::vector<uint8_t> raw(c.rawBytes, 0xAB);
@@ -100,7 +100,7 @@ TEST(ArchiveBuffer, ValuesSpanningRefillsFromATricklingStream) {
   });
   ASSERT_EQ(bytes.size(), 1400u);
   // A 16-byte buffer and a stream that hands out 3 bytes per call.
-  MemoryInStream in(bytes, 3);
+  MemoryInStream in(bytes, {.maxPerRead = 3});
   VArchive ar("trickle", &in, nullptr, 16);
   for (int i = 0; i < 100; ++i) {
     short s = 0;
@@ -125,7 +125,7 @@ TEST(ArchiveBuffer, ObjectGraphFromAStreamThatDeliversInPieces) {
   Bytes bytes = Save([&](VArchive& ar) { ar << &root; }, &t.types);
   for (int piece : {1, 3, 5}) {
     SCOPED_TRACE(piece);
-    MemoryInStream in(bytes, piece);
+    MemoryInStream in(bytes, {.maxPerRead = piece});
     VArchive ar("pieces", &in, &t.types, 16);
     auto* r = static_cast<ArchNode*>(ar.ReadObject(ArchNode::GetClassTypeId()));
     ASSERT_NE(r, nullptr);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace archtest {
 namespace {
 
@@ -155,29 +157,69 @@ TEST(ArchiveErrors, ObjectReferenceWhereOnlyAClassTagMayStand) {
   ar.Abort();
 }
 
-TEST(ArchiveErrors, NestingBeyondTheReadLimitIsRefusedNotOverflowingTheStack) {
-  TestTypes t;
-  // Each node's first reference is a new node of the same class: 100000
-  // levels deep, far more than any real graph.
+// A chain of nodes: each node's first reference is a new node of the same
+// class, the last one's is null, and every second reference is null. Reading
+// it nests nodes + 1 reads deep (the last is the null reference).
+Bytes Chain(int nodes) {
   Bytes bytes = Cat({NewClassTag("ArchNode", 1), U32(0), U32(0)});
-  for (int i = 0; i < 100000; ++i) {
-    Bytes level = Cat({U32(0x80000001u), U32(0), U32(0)});
-    bytes.insert(bytes.end(), level.begin(), level.end());
-  }
-  EXPECT_EQ(CodeOfRead(bytes, &t.types, nullptr), VArchiveException::Generic);
+  const Bytes level = Cat({U32(0x80000001u), U32(0), U32(0)});
+  for (int i = 1; i < nodes; ++i) bytes.insert(bytes.end(), level.begin(), level.end());
+  for (int i = 0; i <= nodes; ++i) bytes.insert(bytes.end(), {0, 0, 0, 0});
+  return bytes;
 }
 
-TEST(ArchiveErrors, ExceptionsCopyCodeAndName) {
-  VArchiveException e(VArchiveException::BadSchema, "a.archive");
-  VArchiveException copy(e);
-  VArchiveException assigned;
-  EXPECT_EQ(assigned.m_iCode, 0);
-  assigned = copy;
-  EXPECT_EQ(assigned.m_iCode, 7);
-  EXPECT_STREQ(assigned.m_sArchiveName.AsChar(), "a.archive");
+TEST(ArchiveErrors, NestingUpToTheReadLimitLoadsOneLevelMoreIsRefused) {
+  // Reads nested inside each other's Serialize; deeper ones are refused
+  // before they can overflow the stack.
+  constexpr int kReadDepthLimit = 4096;
+  TestTypes t;
+  int nodes = 0;
+  Load(
+      Chain(kReadDepthLimit - 1),
+      [&](VArchive& ar) {
+        for (auto* n = static_cast<ArchNode*>(ar.ReadObject(ArchNode::GetClassTypeId())); n;
+             n = static_cast<ArchNode*>(n->first)) {
+          ++nodes;
+        }
+      },
+      &t.types);
+  EXPECT_EQ(nodes, kReadDepthLimit - 1);
+  EXPECT_EQ(CodeOfRead(Chain(kReadDepthLimit), &t.types, nullptr), VArchiveException::Generic);
+}
+
+TEST(ArchiveErrors, CaughtExceptionKeepsCodeAndNameAfterTheArchiveIsGone) {
+  TestTypes t;
+  VArchiveException kept;
+  EXPECT_EQ(kept.m_iCode, 0);
+  {
+    // Callers keep a copy of the exception past the archive and past the
+    // text its name came from.
+    std::string name = "scene.archive";
+    MemoryInStream in(Cat({NewClassTag("ArchLeaf", 9), U32(42)}));
+    VArchive ar(name.c_str(), &in, &t.types, 64);
+    try {
+      ar.ReadObject(nullptr);
+      ADD_FAILURE() << "no exception";
+    } catch (const VArchiveException& e) {
+      VArchiveException copy(e);
+      kept = copy;
+    }
+    ar.Abort();
+    name.assign(name.size(), 'x');
+  }
+  EXPECT_EQ(kept.m_iCode, VArchiveException::BadSchema);
+  EXPECT_STREQ(kept.m_sArchiveName.AsChar(), "scene.archive");
+  // There is no message text: the buffer is left as it was.
   char text[8] = "keep";
-  EXPECT_EQ(e.GetErrorMessage(text, sizeof(text), nullptr), 0);
+  EXPECT_EQ(kept.GetErrorMessage(text, sizeof(text), nullptr), 0);
   EXPECT_STREQ(text, "keep");
+
+  try {
+    VThrowArchiveException(5, "a.archive");
+  } catch (const VArchiveException& e) {
+    EXPECT_EQ(e.m_iCode, 5);
+    EXPECT_STREQ(e.m_sArchiveName.AsChar(), "a.archive");
+  }
   EXPECT_THROW(VThrowArchiveException(5, nullptr), VArchiveException);
   EXPECT_THROW(VThrowMemoryException(), VMemoryException);
   EXPECT_THROW(VThrowNotSupportedException(), VNotSupportedException);

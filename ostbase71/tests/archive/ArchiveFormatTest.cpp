@@ -121,6 +121,18 @@ TEST(ArchiveFormat, VStringIsStoredAsArchiveString) {
   });
 }
 
+TEST(ArchiveFormat, VStringCutByLeftBeyondItsSourceStoresItsRealLength) {
+  VString left;
+  left.Left("ab", 5);
+  const Bytes stored = Save([&](VArchive& ar) { ar << left; });
+  EXPECT_EQ(stored, Bytes({2, 0, 0, 0, 'a', 'b'}));
+  VString loaded;
+  Load(stored, [&](VArchive& ar) { ar >> loaded; });
+  EXPECT_STREQ(loaded.AsChar(), "ab");
+  EXPECT_EQ(loaded.GetLength(), 2);
+  EXPECT_EQ(Save([&](VArchive& ar) { ar << loaded; }), stored);
+}
+
 // Object references. Indices run over classes and objects together: a fresh
 // archive gives the first class index 1 and its first object index 2.
 TEST(ArchiveFormat, ObjectGraphByteTable) {

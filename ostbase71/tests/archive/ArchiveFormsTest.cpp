@@ -5,11 +5,11 @@
 #include "ostbase71/archive/VArchive.h"
 #include "ostbase71/messaging/VSenderReceiver.h"
 #include "ostbase71/messaging/VTypeManager.h"
-#include "ostbase71/streams/IVFileStream.h"
+
+#include "support/MemoryStreams.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -19,41 +19,9 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-class InStream : public IVFileInStream {
- public:
-  explicit InStream(Bytes bytes) : m_bytes(std::move(bytes)) {}
-  void Close() override {}
-  int Read(void* buffer, int size) override {
-    const size_t n = std::min(static_cast<size_t>(std::max(size, 0)), m_bytes.size() - m_pos);
-    if (n == 0) m_bEOF = true;
-    if (n > 0) memcpy(buffer, m_bytes.data() + m_pos, n);
-    m_pos += n;
-    return static_cast<int>(n);
-  }
-  int SetPos(int, int) override { return 0; }
-  int GetPos() override { return static_cast<int>(m_pos); }
-  int GetSize() override { return static_cast<int>(m_bytes.size()); }
-  const char* GetFileName() override { return "memory"; }
-
- private:
-  Bytes m_bytes;
-  size_t m_pos = 0;
-};
-
-class OutStream : public IVFileOutStream {
- public:
-  void Close() override {}
-  int Write(const void* data, int size) override {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    bytes.insert(bytes.end(), p, p + size);
-    return size;
-  }
-  void Flush() override {}
-  const char* GetFileName() override { return "memory"; }
-  Bytes bytes;
-};
+using test_support::Bytes;
+using test_support::MemoryInStream;
+using test_support::MemoryOutStream;
 
 VModule g_formsModule = {1,       1,       "ArchiveForms", "Tests", "list archive tests",
                          nullptr, nullptr, nullptr,        nullptr, nullptr,
@@ -87,7 +55,7 @@ class ArchiveForms : public testing::Test {
   }
 
   Bytes Save(const std::function<void(VArchive&)>& write) {
-    OutStream out;
+    MemoryOutStream out;
     VArchive ar("forms", &out, &types, 256);
     write(ar);
     EXPECT_EQ(ar.Close(), 1);
@@ -95,7 +63,7 @@ class ArchiveForms : public testing::Test {
   }
   // Runs read; returns the code of a VArchiveException it threw, else 0.
   int Load(const Bytes& bytes, const std::function<void(VArchive&)>& read) {
-    InStream in(bytes);
+    MemoryInStream in(bytes);
     VArchive ar("forms", &in, &types, 256);
     try {
       read(ar);
@@ -155,8 +123,10 @@ TEST_F(ArchiveForms, StrListKeepsEmptyAndNullStringsReadFromAStream) {
   EXPECT_EQ(Strings(loaded), (std::vector<std::string>{"", "<null>", "z"}));
   // They are stored again as they came.
   EXPECT_EQ(Save([&](VArchive& ar) { ar << loaded; }), stored);
+  // A copy keeps the empty and the null entry apart: it is stored the same.
   VStrList copy(loaded);
-  EXPECT_EQ(Strings(copy), Strings(loaded));
+  EXPECT_EQ(Strings(copy), (std::vector<std::string>{"", "<null>", "z"}));
+  EXPECT_EQ(Save([&](VArchive& ar) { ar << copy; }), stored);
 }
 
 TEST_F(ArchiveForms, StrListCountBeyondTheStreamEndsInEndOfFile) {

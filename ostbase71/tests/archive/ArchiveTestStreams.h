@@ -1,8 +1,9 @@
-// In-memory streams for archive tests, and the round-trip helper.
+// The archive tests' save, load and round-trip helpers over the in-memory
+// streams, and builders for the bytes of hand-made archives.
 #pragma once
 
 #include "ostbase71/archive/VArchive.h"
-#include "ostbase71/streams/IVFileStream.h"
+#include "support/MemoryStreams.h"
 
 #include <gtest/gtest.h>
 
@@ -14,76 +15,10 @@
 
 namespace archtest {
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = test_support::Bytes;
 
-// Reads from a byte vector. maxPerRead limits what one Read delivers, to show
-// that the archive copes with streams that hand out data in small pieces.
-class MemoryInStream : public IVFileInStream {
- public:
-  explicit MemoryInStream(Bytes bytes, int maxPerRead = 0)
-      : m_bytes(std::move(bytes)), m_maxPerRead(maxPerRead) {}
-
-  void Close() override {}
-  int Read(void* buffer, int size) override {
-    ++readCalls;
-    if (size <= 0) return 0;
-    size_t left = m_bytes.size() - m_pos;
-    size_t n = std::min(static_cast<size_t>(size), left);
-    if (m_maxPerRead > 0) n = std::min(n, static_cast<size_t>(m_maxPerRead));
-    if (n == 0) {
-      m_bEOF = true;
-      return 0;
-    }
-    std::memcpy(buffer, m_bytes.data() + m_pos, n);
-    m_pos += n;
-    return static_cast<int>(n);
-  }
-  int SetPos(int offset, int origin) override {
-    long base = origin == 0   ? 0
-                : origin == 1 ? static_cast<long>(m_pos)
-                              : static_cast<long>(m_bytes.size());
-    long at = base + offset;
-    if (at < 0 || at > static_cast<long>(m_bytes.size())) return 0;
-    m_pos = static_cast<size_t>(at);
-    return 1;
-  }
-  int GetPos() override { return static_cast<int>(m_pos); }
-  int GetSize() override { return static_cast<int>(m_bytes.size()); }
-  const char* GetFileName() override { return "memory"; }
-
-  int readCalls = 0;
-
- private:
-  Bytes m_bytes;
-  size_t m_pos = 0;
-  int m_maxPerRead;
-};
-
-// Collects what is written. With a capacity it takes at most that many bytes
-// in total and reports the rest as not written (a full disk).
-class MemoryOutStream : public IVFileOutStream {
- public:
-  explicit MemoryOutStream(size_t capacity = SIZE_MAX) : m_capacity(capacity) {}
-
-  void Close() override {}
-  int Write(const void* data, int size) override {
-    ++writeCalls;
-    if (size <= 0) return 0;
-    size_t room = m_capacity - bytes.size();
-    size_t n = std::min(static_cast<size_t>(size), room);
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    bytes.insert(bytes.end(), p, p + n);
-    return static_cast<int>(n);
-  }
-  void Flush() override {}
-  const char* GetFileName() override { return "memory"; }
-
-  Bytes bytes;
-  int writeCalls = 0;
-
- private:
-  size_t m_capacity;
-};
+using test_support::MemoryInStream;
+using test_support::MemoryOutStream;
 
 constexpr int kBufferSize = 4096;
 

@@ -94,12 +94,12 @@ TEST(ExtractInPlace, RewritesTheCallersBuffer) {
   ExtractDir(static_cast<char*>(nullptr));  // null is accepted
 }
 
-struct SpecCase {
+struct PatternCase {
   const char* name;
-  const char* spec;
+  const char* pattern;
   bool match;
 };
-constexpr SpecCase kSpecs[] = {
+constexpr PatternCase kPatterns[] = {
     {"wall.dds", "*.dds", true},
     {"wall.DDS", "*.dds", false},     // extensions compare with case
     {"wall.ddsx", "*.dds", true},     // a longer extension still begins with the pattern's
@@ -118,9 +118,9 @@ constexpr SpecCase kSpecs[] = {
 };
 
 TEST(CompareFileToSpec, PrefixWildcardsOnBaseAndExtension) {
-  for (const auto& c : kSpecs) {
-    SCOPED_TRACE(testing::Message() << c.name << " ~ " << c.spec);
-    EXPECT_EQ(CompareFileToSpec(c.name, c.spec) != 0, c.match);
+  for (const auto& c : kPatterns) {
+    SCOPED_TRACE(testing::Message() << c.name << " ~ " << c.pattern);
+    EXPECT_EQ(CompareFileToSpec(c.name, c.pattern) != 0, c.match);
   }
   EXPECT_EQ(CompareFileToSpec(nullptr, "*.txt"), 0);
   EXPECT_EQ(CompareFileToSpec("a.txt", nullptr), 0);

@@ -12,12 +12,12 @@ namespace {
 MessageBoxHook g_hook = nullptr;
 void* g_hookData = nullptr;
 
-struct ButtonSpec {
+struct ButtonInfo {
   MessageBoxResult result;
   const char* label;
 };
 
-std::vector<ButtonSpec> ButtonsOf(MessageBoxButtons buttons) {
+std::vector<ButtonInfo> ButtonsOf(MessageBoxButtons buttons) {
   switch (buttons) {
     case MessageBoxButtons::Ok: return {{MessageBoxResult::Ok, "OK"}};
     case MessageBoxButtons::OkCancel:
@@ -76,13 +76,13 @@ MessageBoxResult ShowMessageBox(const MessageBoxRequest& request) {
     return fallback;
   }
 
-  std::vector<ButtonSpec> specs = ButtonsOf(request.buttons);
+  std::vector<ButtonInfo> infos = ButtonsOf(request.buttons);
   std::vector<SDL_MessageBoxButtonData> buttons;
-  for (size_t i = 0; i < specs.size(); ++i) {
+  for (size_t i = 0; i < infos.size(); ++i) {
     Uint32 flags = 0;
     if (i == 0) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    if (i + 1 == specs.size()) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    buttons.push_back({flags, static_cast<int>(i), specs[i].label});
+    if (i + 1 == infos.size()) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    buttons.push_back({flags, static_cast<int>(i), infos[i].label});
   }
   SDL_MessageBoxData data{};
   data.flags = SdlFlagsOf(request.icon);
@@ -92,11 +92,11 @@ MessageBoxResult ShowMessageBox(const MessageBoxRequest& request) {
   data.buttons = buttons.data();
   int chosen = -1;
   if (SDL_ShowMessageBox(&data, &chosen) != 0 || chosen < 0 ||
-      chosen >= static_cast<int>(specs.size())) {
+      chosen >= static_cast<int>(infos.size())) {
     std::fprintf(stderr, "[%s] %s\n", caption, text);
     return fallback;
   }
-  return specs[static_cast<size_t>(chosen)].result;
+  return infos[static_cast<size_t>(chosen)].result;
 }
 
 }  // namespace platform

@@ -19,7 +19,7 @@ using image_test::Put16;
 using image_test::Put32;
 
 long LoadBytes(Image_cl& img, const Bytes& file, const char* name = "in.bmp") {
-  MemoryInStream* in = new MemoryInStream(name, file);
+  MemoryInStream* in = image_test::NewInStream(name, file);
   long r = img.Load(in);
   in->Close();
   return r;
@@ -86,6 +86,16 @@ void ExpectPaletteColour(const char* px, int index) {
   EXPECT_EQ(static_cast<unsigned char>(px[2]), index / 2);
 }
 
+// The colour map that palette entries give, one index per pixel.
+Bytes PaletteColours(std::initializer_list<int> indices) {
+  Bytes out;
+  for (int i : indices) {
+    out.insert(out.end(), {static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i),
+                           static_cast<unsigned char>(i / 2)});
+  }
+  return out;
+}
+
 TEST(BmpFile, FiveByTwoImageIs86BytesAndRoundTrips) {
   Image_cl img;
   std::vector<char> px(30);
@@ -149,7 +159,7 @@ TEST(BmpFile, EightBitFilesUseTheirPalette) {
   ExpectPaletteColour(c.GetColorMap(0).GetData(), 200);
   ExpectPaletteColour(c.GetColorMap(0).GetData() + 3, 5);
   long w = 0, h = 0, bits = 0;
-  MemoryInStream* in = new MemoryInStream("c.bmp", core);
+  MemoryInStream* in = image_test::NewInStream("c.bmp", core);
   EXPECT_EQ(Image_cl::LoadDimensions(&w, &h, &bits, in), 0);
   in->Close();
   EXPECT_EQ(w, 2);
@@ -187,6 +197,7 @@ TEST(BmpFile, UnsupportedVariantsAndDamagedFiles) {
     const char* what;
     Bytes file;
     long expected;
+    Bytes colour;  // for files that load: the colour map
   };
   Bytes notBm = MakeBmp(1, 1, 24, 0, {}, {1, 2, 3, 0});
   notBm[0] = 'X';
@@ -196,27 +207,64 @@ TEST(BmpFile, UnsupportedVariantsAndDamagedFiles) {
   Put32(hugeOffset, 10, 0xFFFFFFF0u);
   Bytes hugePaletteOffset = MakeBmp(1, 1, 8, 0, {}, {1, 0, 0, 0});
   Put32(hugePaletteOffset, 14, 0xFFFFFFF0u);
+  Bytes infoOneShort = MakeBmp(1, 1, 24, 0, {}, {});
+  infoOneShort.resize(14 + 19);  // the reader needs 20 bytes of the information header
+  Bytes coreOneShort = MakeBmp(1, 1, 24, 0, {}, {}, true);
+  coreOneShort.resize(14 + 11);
+  Bytes oneRun255(255 * 3);
+  for (int i = 0; i < 255; ++i) {
+    const Bytes px = PaletteColours({9});
+    std::copy(px.begin(), px.end(), oneRun255.begin() + 3 * i);
+  }
+  // The exact boundaries: pixel data that end with the last byte the image
+  // needs load (the last row needs no padding); one byte less is refused.
   const Case cases[] = {
-      {"not BM", notBm, IMAGE_ERR_UNKNOWN_TYPE},
-      {"24 bits, compression 3", MakeBmp(1, 1, 24, 3, {}, {1, 2, 3, 0}), IMAGE_ERR_UNSUPPORTED},
-      {"16 bits", MakeBmp(1, 1, 16, 0, {}, {1, 2, 0, 0}), IMAGE_ERR_UNSUPPORTED},
-      {"8 bits, compression 2", MakeBmp(1, 1, 8, 2, Palette(4), {1, 0}), IMAGE_ERR_UNSUPPORTED},
-      {"top-down rows", MakeBmp(1, -1, 24, 0, {}, {1, 2, 3, 0}), IMAGE_ERR_UNSUPPORTED},
-      {"zero width", MakeBmp(0, 1, 24, 0, {}, {1, 2, 3, 0}), IMAGE_ERR_DAMAGED},
-      {"24-bit rows missing", MakeBmp(4, 4, 24, 0, {}, Bytes(40, 1)), IMAGE_ERR_DAMAGED},
-      {"8-bit rows missing", MakeBmp(8, 8, 8, 0, Palette(4), Bytes(20, 1)), IMAGE_ERR_DAMAGED},
+      {"not BM", notBm, IMAGE_ERR_UNKNOWN_TYPE, {}},
+      {"24 bits, compression 3", MakeBmp(1, 1, 24, 3, {}, {1, 2, 3, 0}), IMAGE_ERR_UNSUPPORTED, {}},
+      {"16 bits", MakeBmp(1, 1, 16, 0, {}, {1, 2, 0, 0}), IMAGE_ERR_UNSUPPORTED, {}},
+      {"8 bits, compression 2", MakeBmp(1, 1, 8, 2, Palette(4), {1, 0}), IMAGE_ERR_UNSUPPORTED,
+       {}},
+      {"top-down rows", MakeBmp(1, -1, 24, 0, {}, {1, 2, 3, 0}), IMAGE_ERR_UNSUPPORTED, {}},
+      {"zero width", MakeBmp(0, 1, 24, 0, {}, {1, 2, 3, 0}), IMAGE_ERR_DAMAGED, {}},
+      {"24-bit rows missing", MakeBmp(4, 4, 24, 0, {}, Bytes(40, 1)), IMAGE_ERR_DAMAGED, {}},
+      {"8-bit rows missing", MakeBmp(8, 8, 8, 0, Palette(4), Bytes(20, 1)), IMAGE_ERR_DAMAGED, {}},
       {"huge RLE image from a few bytes", MakeBmp(10000, 10000, 8, 1, Palette(4), {0, 1}),
-       IMAGE_ERR_DAMAGED},
-      {"pixel offset past the end", pastEnd, IMAGE_ERR_DAMAGED},
-      {"pixel offset beyond 2 GB", hugeOffset, IMAGE_ERR_DAMAGED},
-      {"palette offset beyond the file", hugePaletteOffset, IMAGE_ERR_DAMAGED},
-      {"short file", Bytes{'B', 'M', 0}, IMAGE_ERR_DAMAGED},
+       IMAGE_ERR_DAMAGED, {}},
+      {"pixel offset past the end", pastEnd, IMAGE_ERR_DAMAGED, {}},
+      {"pixel offset beyond 2 GB", hugeOffset, IMAGE_ERR_DAMAGED, {}},
+      {"palette offset beyond the file", hugePaletteOffset, IMAGE_ERR_DAMAGED, {}},
+      {"short file", Bytes{'B', 'M', 0}, IMAGE_ERR_DAMAGED, {}},
+      {"information header one byte short", infoOneShort, IMAGE_ERR_DAMAGED, {}},
+      {"core header one byte short", coreOneShort, IMAGE_ERR_DAMAGED, {}},
+      {"24-bit rows end with the file", MakeBmp(1, 2, 24, 0, {}, {1, 2, 3, 0, 4, 5, 6}), 0,
+       {4, 5, 6, 1, 2, 3}},
+      {"24-bit rows one byte short", MakeBmp(1, 2, 24, 0, {}, {1, 2, 3, 0, 4, 5}),
+       IMAGE_ERR_DAMAGED, {}},
+      {"8-bit rows end with the file", MakeBmp(1, 2, 8, 0, Palette(4), {7, 0, 0, 0, 9}), 0,
+       PaletteColours({9, 7})},
+      {"8-bit rows one byte short", MakeBmp(1, 2, 8, 0, Palette(4), {7, 0, 0, 0}),
+       IMAGE_ERR_DAMAGED, {}},
+      {"RLE run ends with the file", MakeBmp(3, 1, 8, 1, Palette(4), {1, 5, 2, 9}), 0,
+       PaletteColours({5, 9, 9})},
+      {"RLE absolute run ends with the file", MakeBmp(3, 1, 8, 1, Palette(4), {0, 3, 4, 5, 6}), 0,
+       PaletteColours({4, 5, 6})},
+      {"255 pixels from the one run there is", MakeBmp(255, 1, 8, 1, Palette(4), {255, 9}), 0,
+       oneRun255},
+      {"256 pixels from one run", MakeBmp(256, 1, 8, 1, Palette(4), {255, 9}), IMAGE_ERR_DAMAGED,
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Image_cl img;
     EXPECT_EQ(LoadBytes(img, c.file), c.expected);
-    EXPECT_EQ(img.NrColorMaps(), 0);
+    if (c.expected != 0) {
+      EXPECT_EQ(img.NrColorMaps(), 0);
+      continue;
+    }
+    ASSERT_EQ(img.NrColorMaps(), 1);
+    ImageMap_cl map = img.GetColorMap(0);
+    const char* p = map.GetData();
+    EXPECT_EQ(Bytes(p, p + c.colour.size()), c.colour);
   }
 }
 

@@ -16,7 +16,7 @@ using image_test::Bytes;
 using image_test::MemoryInStream;
 using image_test::Put32;
 
-struct DdsSpec {
+struct DdsFixture {
   uint32_t flags = 0;
   uint32_t width = 4;
   uint32_t height = 4;
@@ -30,7 +30,7 @@ struct DdsSpec {
   Bytes data;
 };
 
-Bytes MakeDds(const DdsSpec& s) {
+Bytes MakeDds(const DdsFixture& s) {
   Bytes b(128, 0);
   std::memcpy(b.data(), "DDS ", 4);
   Put32(b, 4, 124);
@@ -50,7 +50,7 @@ Bytes MakeDds(const DdsSpec& s) {
 }
 
 long LoadDds(Image_cl& img, const Bytes& file) {
-  MemoryInStream* in = new MemoryInStream("t.dds", file);
+  MemoryInStream* in = image_test::NewInStream("t.dds", file);
   long r = img.Load(in);
   in->Close();
   return r;
@@ -145,7 +145,7 @@ TEST(DdsBlocks, DecodedBlocksAgreeWithAnIndependentDecoder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.code << " " << c.width << "x" << c.height);
     const uint32_t bw = (c.width + 3) / 4, bh = (c.height + 3) / 4;
-    DdsSpec s;
+    DdsFixture s;
     s.fourCC = c.code;
     s.width = c.width;
     s.height = c.height;
@@ -203,7 +203,7 @@ TEST(DdsBlocks, ThreeColourModeAndAlphaNibbles) {
 }
 
 TEST(DdsFile, Dxt1With9LevelsReadsEveryLevel) {
-  DdsSpec s;
+  DdsFixture s;
   s.flags = 0x20000;
   s.width = s.height = 256;
   s.mipCount = 9;
@@ -241,7 +241,7 @@ TEST(DdsFile, Dxt1With9LevelsReadsEveryLevel) {
 }
 
 TEST(DdsFile, CubeMapsNeedAllSixFaces) {
-  DdsSpec s;
+  DdsFixture s;
   s.caps2 = 0x200 | 0x7C00;  // five face bits
   s.data = Bytes(6 * 8, 0);
   Image_cl img;
@@ -256,7 +256,7 @@ TEST(DdsFile, CubeMapsNeedAllSixFaces) {
 }
 
 TEST(DdsFile, VolumeSlicesBecomeOneMapEach) {
-  DdsSpec s;
+  DdsFixture s;
   s.flags = 0x800000;
   s.caps2 = 0x200000;
   s.depth = 3;
@@ -348,7 +348,7 @@ TEST(DdsFile, UncompressedFormatsDecodeByTheirLayout) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    DdsSpec s;
+    DdsFixture s;
     s.width = s.height = 1;
     s.pfFlags = c.pfFlags;
     s.bits = c.bits;
@@ -375,36 +375,62 @@ TEST(DdsFile, UncompressedFormatsDecodeByTheirLayout) {
 TEST(DdsFile, HostileHeadersAreRefusedBeforeAllocating) {
   struct Case {
     const char* what;
-    DdsSpec spec;
+    DdsFixture fixture;
     long expected;
   };
-  DdsSpec hugeSides;
+  DdsFixture hugeSides;
   hugeSides.width = hugeSides.height = 0xFFFFFFFFu;
-  DdsSpec bigButShort;
+  DdsFixture bigButShort;
   bigButShort.width = bigButShort.height = 65536;
-  DdsSpec midButShort;
+  DdsFixture midButShort;
   midButShort.width = midButShort.height = 16384;
-  DdsSpec deepVolume;
+  DdsFixture deepVolume;
   deepVolume.flags = 0x800000;
   deepVolume.caps2 = 0x200000;
   deepVolume.depth = 0xFFFFFFFFu;
   deepVolume.data = Bytes(64, 0);
-  DdsSpec manyLevels;
+  DdsFixture manyLevels;
   manyLevels.flags = 0x20000;
   manyLevels.mipCount = 0xFFFFFFFFu;
-  DdsSpec zeroWidth;
+  DdsFixture zeroWidth;
   zeroWidth.width = 0;
-  DdsSpec zeroDepth;
+  DdsFixture zeroDepth;
   zeroDepth.flags = 0x800000;
   zeroDepth.caps2 = 0x200000;
-  DdsSpec unknownCode;
+  DdsFixture unknownCode;
   unknownCode.fourCC = "ATI2";
-  DdsSpec odd16;
+  DdsFixture odd16;
   odd16.pfFlags = 0x40;
   odd16.bits = 16;
   odd16.masks[0] = 0xFF;
-  DdsSpec noFlags;
+  DdsFixture noFlags;
   noFlags.pfFlags = 0;
+  // Files one byte short of what their header needs; the same files with
+  // that byte load in the tests above (the 9-level DXT1 file, the cube map,
+  // the volume and the uncompressed formats).
+  DdsFixture rgbOneShort;
+  rgbOneShort.width = 3;
+  rgbOneShort.height = 1;
+  rgbOneShort.pfFlags = 0x40;
+  rgbOneShort.bits = 24;
+  rgbOneShort.data = Bytes(8, 1);
+  DdsFixture paletteWithoutPixel;
+  paletteWithoutPixel.width = paletteWithoutPixel.height = 1;
+  paletteWithoutPixel.pfFlags = 0x20;
+  paletteWithoutPixel.bits = 8;
+  paletteWithoutPixel.data = Bytes(1024, 0);
+  DdsFixture cubeOneShort;
+  cubeOneShort.caps2 = 0x200 | 0xFC00;
+  cubeOneShort.data = Bytes(6 * 8 - 1, 0);
+  DdsFixture volumeOneShort;
+  volumeOneShort.flags = 0x800000;
+  volumeOneShort.caps2 = 0x200000;
+  volumeOneShort.depth = 3;
+  volumeOneShort.pfFlags = 0x40;
+  volumeOneShort.bits = 24;
+  volumeOneShort.width = 2;
+  volumeOneShort.height = 1;
+  volumeOneShort.data = Bytes(17, 1);
   const Case cases[] = {
       {"sides beyond 2^31", hugeSides, IMAGE_ERR_DAMAGED},
       {"64K x 64K from 128 bytes", bigButShort, IMAGE_ERR_RAW_TOO_SHORT},
@@ -416,25 +442,32 @@ TEST(DdsFile, HostileHeadersAreRefusedBeforeAllocating) {
       {"unknown four-character code", unknownCode, IMAGE_ERR_UNSUPPORTED},
       {"unknown 16-bit layout", odd16, IMAGE_ERR_UNSUPPORTED},
       {"no pixel-format flag", noFlags, IMAGE_ERR_UNSUPPORTED},
+      {"24-bit pixels one byte short", rgbOneShort, IMAGE_ERR_RAW_TOO_SHORT},
+      {"palette without its pixel", paletteWithoutPixel, IMAGE_ERR_RAW_TOO_SHORT},
+      {"last cube face one byte short", cubeOneShort, IMAGE_ERR_RAW_TOO_SHORT},
+      {"last volume slice one byte short", volumeOneShort, IMAGE_ERR_RAW_TOO_SHORT},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Image_cl img;
-    EXPECT_EQ(LoadDds(img, MakeDds(c.spec)), c.expected);
+    EXPECT_EQ(LoadDds(img, MakeDds(c.fixture)), c.expected);
     EXPECT_FALSE(img.HasRawMap());
   }
-  Bytes badMagic = MakeDds(DdsSpec{});
+  Bytes badMagic = MakeDds(DdsFixture{});
   badMagic[0] = 'X';
-  Bytes badPfSize = MakeDds(DdsSpec{});
+  Bytes badPfSize = MakeDds(DdsFixture{});
   Put32(badPfSize, 76, 24);
   Image_cl img;
   EXPECT_EQ(LoadDds(img, badMagic), IMAGE_ERR_DAMAGED);
   EXPECT_EQ(LoadDds(img, badPfSize), IMAGE_ERR_DAMAGED);
   EXPECT_EQ(LoadDds(img, Bytes(100, 0)), IMAGE_ERR_RAW_TOO_SHORT);
+  Bytes headerOneShort = MakeDds(DdsFixture{});
+  headerOneShort.resize(127);
+  EXPECT_EQ(LoadDds(img, headerOneShort), IMAGE_ERR_RAW_TOO_SHORT);
 }
 
 TEST(DdsFile, MipCountZeroReadsTheTopLevel) {
-  DdsSpec s;
+  DdsFixture s;
   s.flags = 0x20000;
   s.mipCount = 0;
   s.data = Bytes(8, 0);
@@ -446,13 +479,13 @@ TEST(DdsFile, MipCountZeroReadsTheTopLevel) {
 }
 
 TEST(DdsFile, HeaderIsAlways32Bits) {
-  DdsSpec s;
+  DdsFixture s;
   s.pfFlags = 0x40;
   s.bits = 16;
   s.width = 7;
   s.height = 3;
   Bytes file = MakeDds(s);
-  MemoryInStream* in = new MemoryInStream("h.dds", file);
+  MemoryInStream* in = image_test::NewInStream("h.dds", file);
   long w = 0, h = 0, bits = 0;
   EXPECT_EQ(Image_cl::LoadDimensions(&w, &h, &bits, in), 0);
   in->Close();
@@ -475,10 +508,10 @@ TEST(DdsFile, HeaderSidesKeepTheir32BitRange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.width);
-    DdsSpec s;
+    DdsFixture s;
     s.width = c.width;
     s.height = c.height;
-    MemoryInStream* in = new MemoryInStream("h.dds", MakeDds(s));
+    MemoryInStream* in = image_test::NewInStream("h.dds", MakeDds(s));
     long w = 0, h = 0;
     EXPECT_EQ(DDSReader_cl().LoadHeader(in, &w, &h, nullptr), 0);
     in->Close();
@@ -488,7 +521,7 @@ TEST(DdsFile, HeaderSidesKeepTheir32BitRange) {
 }
 
 TEST(DdsFile, CopiesTakeNoRawMapsAndSavingDecodesFirst) {
-  DdsSpec s;
+  DdsFixture s;
   s.pfFlags = 0x40;
   s.bits = 24;
   s.width = 2;

@@ -42,7 +42,7 @@ TEST(ImageFileType, ExtensionAfterTheLastDotChoosesTheReader) {
 TEST(ImageLoad, NamesWithoutReaderAreRefused) {
   for (const char* name : {"noext", "tex.t24", "x.gif"}) {
     SCOPED_TRACE(name);
-    MemoryInStream* s = new MemoryInStream(name, Bytes(64, 0));
+    MemoryInStream* s = image_test::NewInStream(name, Bytes(64, 0));
     Image_cl img;
     EXPECT_EQ(img.Load(s), IMAGE_ERR_UNKNOWN_TYPE);
     long w = 0;

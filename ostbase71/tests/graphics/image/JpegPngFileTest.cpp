@@ -26,7 +26,7 @@ using image_test::MemoryStreamManager;
 
 
 long LoadAs(Image_cl& img, const char* name, const Bytes& file) {
-  MemoryInStream* in = new MemoryInStream(name, file);
+  MemoryInStream* in = image_test::NewInStream(name, file);
   long r = img.Load(in);
   in->Close();
   return r;
@@ -127,7 +127,7 @@ TEST(JpegFile, BlueFirstRedIsSavedAsRed) {
   EXPECT_LT(p[0], 16);
   EXPECT_GT(p[2], 240);
   long lw = 0, lh = 0, bits = 0;
-  MemoryInStream* in = new MemoryInStream("x.jpg", file);
+  MemoryInStream* in = image_test::NewInStream("x.jpg", file);
   EXPECT_EQ(Image_cl::LoadDimensions(&lw, &lh, &bits, in), 0);
   in->Close();
   EXPECT_EQ(lw, 16);
@@ -154,7 +154,7 @@ TEST(JpegFile, EmptyGreyAndCutFiles) {
   Bytes grey = GreyJpeg(8, 8);
   EXPECT_EQ(LoadAs(img, "grey.jpg", grey), IMAGE_ERR_DAMAGED);
   long w, h, bits = 0;
-  MemoryInStream* in = new MemoryInStream("grey.jpg", grey);
+  MemoryInStream* in = image_test::NewInStream("grey.jpg", grey);
   EXPECT_EQ(JPEGReader_cl().LoadHeader(in, &w, &h, &bits), 0);
   in->Close();
   EXPECT_EQ(bits, 8);
@@ -205,14 +205,14 @@ void AppendToBytes(png_structp png, png_bytep data, png_size_t length) {
 }
 void NoFlush(png_structp) {}
 
-struct PngSpec {
+struct PngFixture {
   int width = 2, height = 1, depth = 8, colourType = PNG_COLOR_TYPE_RGB;
   std::vector<png_color> palette;
   std::vector<png_byte> transparency;
   std::vector<Bytes> rows;  // as stored
 };
 
-Bytes WritePng(const PngSpec& s) {
+Bytes WritePng(const PngFixture& s) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -235,7 +235,7 @@ Bytes WritePng(const PngSpec& s) {
 }
 
 TEST(PngFile, SixteenBitRgbaGivesColourAndOpacity) {
-  PngSpec s;
+  PngFixture s;
   s.depth = 16;
   s.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
   s.rows = {{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0,  // R G B A
@@ -255,7 +255,7 @@ TEST(PngFile, SixteenBitRgbaGivesColourAndOpacity) {
 }
 
 TEST(PngFile, TwoBitGreyBecomesGreyColours) {
-  PngSpec s;
+  PngFixture s;
   s.width = 4;
   s.depth = 2;
   s.colourType = PNG_COLOR_TYPE_GRAY;
@@ -273,7 +273,7 @@ TEST(PngFile, TwoBitGreyBecomesGreyColours) {
 }
 
 TEST(PngFile, PaletteImagesHaveNoOpacityMapEvenWithTransparency) {
-  PngSpec s;
+  PngFixture s;
   s.width = 3;
   s.depth = 8;
   s.colourType = PNG_COLOR_TYPE_PALETTE;
@@ -293,22 +293,22 @@ TEST(PngFile, PaletteImagesHaveNoOpacityMapEvenWithTransparency) {
 }
 
 TEST(PngFile, HeaderBitsAreDepthTimesChannels) {
-  PngSpec rgba;
+  PngFixture rgba;
   rgba.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
   rgba.rows = {Bytes(8, 1)};
-  PngSpec pal4;
+  PngFixture pal4;
   pal4.depth = 4;
   pal4.colourType = PNG_COLOR_TYPE_PALETTE;
   pal4.palette = {{1, 2, 3}};
   pal4.rows = {{0}};
   const struct {
-    const PngSpec* spec;
+    const PngFixture* fixture;
     long bits;
   } cases[] = {{&rgba, 32}, {&pal4, 12}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bits);
-    Bytes file = WritePng(*c.spec);
-    MemoryInStream* in = new MemoryInStream("h.png", file);
+    Bytes file = WritePng(*c.fixture);
+    MemoryInStream* in = image_test::NewInStream("h.png", file);
     long w = 0, h = 0, bits = 0;
     EXPECT_EQ(PNGReader_cl().LoadHeader(in, &w, &h, &bits), 0);
     in->Close();
@@ -337,7 +337,7 @@ void AppendChunk(Bytes& b, const char* type, const Bytes& data) {
 }
 
 TEST(PngFile, DamagedFilesGiveDamaged) {
-  PngSpec s;
+  PngFixture s;
   s.rows = {Bytes(6, 7)};
   Bytes good = WritePng(s);
   Bytes badCrc = good;

@@ -14,13 +14,13 @@ using image_test::MemoryInStream;
 using image_test::Put16;
 
 long LoadPcx(Image_cl& img, const Bytes& file) {
-  MemoryInStream* in = new MemoryInStream("in.pcx", file);
+  MemoryInStream* in = image_test::NewInStream("in.pcx", file);
   long r = img.Load(in);
   in->Close();
   return r;
 }
 
-struct PcxSpec {
+struct PcxFixture {
   int version = 5;
   int width = 1;
   int height = 1;
@@ -32,7 +32,7 @@ struct PcxSpec {
 };
 
 // Palette entry v is (red v, green 255 - v, blue v / 2).
-Bytes MakePcx(const PcxSpec& s) {
+Bytes MakePcx(const PcxFixture& s) {
   Bytes b(128, 0);
   b[0] = 10;
   b[1] = static_cast<unsigned char>(s.version);
@@ -61,7 +61,7 @@ const unsigned char* Colour(Image_cl& img, ImageMap_cl& keep) {
 }
 
 TEST(PcxFile, PaletteImageDecodesRunsAndSkipsLinePadding) {
-  PcxSpec s;
+  PcxFixture s;
   s.width = 3;
   s.height = 2;
   s.bytesPerLine = 4;
@@ -84,7 +84,7 @@ TEST(PcxFile, PaletteImageDecodesRunsAndSkipsLinePadding) {
 }
 
 TEST(PcxFile, ThreePlanesSkipOnePadBytePerPlane) {
-  PcxSpec s;
+  PcxFixture s;
   s.width = 3;
   s.height = 1;
   s.planes = 3;
@@ -99,7 +99,7 @@ TEST(PcxFile, ThreePlanesSkipOnePadBytePerPlane) {
   for (int i = 0; i < 9; ++i) EXPECT_EQ(p[i], expected[i]) << i;
   long w, h, bits;
   Bytes file = MakePcx(s);
-  MemoryInStream* in = new MemoryInStream("x.pcx", file);
+  MemoryInStream* in = image_test::NewInStream("x.pcx", file);
   EXPECT_EQ(PCXReader_cl().LoadHeader(in, &w, &h, &bits), 0);
   in->Close();
   EXPECT_EQ(w, 3);
@@ -107,7 +107,7 @@ TEST(PcxFile, ThreePlanesSkipOnePadBytePerPlane) {
 }
 
 TEST(PcxFile, GreyImagesNeedPaletteInformationTwo) {
-  PcxSpec s;
+  PcxFixture s;
   s.width = 2;
   s.paletteInfo = 2;
   s.data = {77, 0xC1, 5};
@@ -124,57 +124,96 @@ TEST(PcxFile, GreyImagesNeedPaletteInformationTwo) {
   EXPECT_EQ(LoadPcx(refused, MakePcx(s)), IMAGE_ERR_DAMAGED);
 }
 
+// A grey image (palette information 2) of width x height over data.
+PcxFixture Grey(int width, int height, Bytes data) {
+  PcxFixture s;
+  s.width = width;
+  s.height = height;
+  s.paletteInfo = 2;
+  s.data = std::move(data);
+  return s;
+}
+
+PcxFixture Paletted(int width, Bytes data) {
+  PcxFixture s;
+  s.width = width;
+  s.palette = true;
+  s.data = std::move(data);
+  return s;
+}
+
 TEST(PcxFile, UnsupportedAndDamagedFiles) {
   struct Case {
     const char* what;
-    PcxSpec spec;
+    PcxFixture fixture;
     long expected;
+    Bytes colour;  // for files that load: the colour map
   };
-  PcxSpec v3;
+  PcxFixture v3;
   v3.version = 3;
   v3.data = {1};
-  PcxSpec fourPlanes;
+  PcxFixture fourPlanes;
   fourPlanes.planes = 4;
   fourPlanes.data = {1, 2, 3, 4};
-  PcxSpec paletteWithPlanes;
+  PcxFixture paletteWithPlanes;
   paletteWithPlanes.planes = 3;
   paletteWithPlanes.palette = true;
   paletteWithPlanes.data = {1, 2, 3};
-  PcxSpec runsOut;
+  PcxFixture runsOut;
   runsOut.width = 4;
   runsOut.height = 2;
   runsOut.paletteInfo = 2;
   runsOut.data = {1, 2, 3, 4, 0xC2};  // the second row stops in a run
-  PcxSpec narrowLines;
+  PcxFixture narrowLines;
   narrowLines.width = 4;
   narrowLines.bytesPerLine = 2;
   narrowLines.paletteInfo = 2;
   narrowLines.data = {1, 2, 3, 4};
-  PcxSpec huge;
+  PcxFixture huge;
   huge.width = 20000;
   huge.height = 20000;
   huge.planes = 3;
   huge.data = {0xFF, 1};
-  PcxSpec twoPlanes;
+  PcxFixture twoPlanes;
   twoPlanes.planes = 2;
   twoPlanes.data = {1, 2};
+  // The exact boundaries: run-length data that end with the last value the
+  // image needs load (before the palette block, where there is one); one
+  // byte less is refused.
   const Case cases[] = {
-      {"version 3", v3, IMAGE_ERR_UNSUPPORTED},
-      {"four planes", fourPlanes, IMAGE_ERR_UNSUPPORTED},
-      {"palette with three planes", paletteWithPlanes, IMAGE_ERR_DAMAGED},
-      {"data run out", runsOut, IMAGE_ERR_DAMAGED},
-      {"bytes per line below the width", narrowLines, IMAGE_ERR_DAMAGED},
-      {"huge image from two bytes", huge, IMAGE_ERR_DAMAGED},
-      {"two planes", twoPlanes, IMAGE_ERR_DAMAGED},
+      {"version 3", v3, IMAGE_ERR_UNSUPPORTED, {}},
+      {"four planes", fourPlanes, IMAGE_ERR_UNSUPPORTED, {}},
+      {"palette with three planes", paletteWithPlanes, IMAGE_ERR_DAMAGED, {}},
+      {"data run out", runsOut, IMAGE_ERR_DAMAGED, {}},
+      {"bytes per line below the width", narrowLines, IMAGE_ERR_DAMAGED, {}},
+      {"huge image from two bytes", huge, IMAGE_ERR_DAMAGED, {}},
+      {"two planes", twoPlanes, IMAGE_ERR_DAMAGED, {}},
+      {"run ends with the file", Grey(4, 1, {0xC4, 9}), 0, Bytes(12, 9)},
+      {"run value missing at the end", Grey(4, 1, {0xC4}), IMAGE_ERR_DAMAGED, {}},
+      {"plain values end with the file", Grey(2, 2, {1, 2, 0xC2, 3}), 0,
+       {1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 3, 3}},
+      {"one value short", Grey(2, 2, {1, 2, 3}), IMAGE_ERR_DAMAGED, {}},
+      {"run ends at the palette block", Paletted(2, {0xC2, 6}), 0, {3, 249, 6, 3, 249, 6}},
+      {"one value short of the palette block", Paletted(2, {6}), IMAGE_ERR_DAMAGED, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Image_cl img;
-    EXPECT_EQ(LoadPcx(img, MakePcx(c.spec)), c.expected);
-    EXPECT_EQ(img.NrColorMaps(), 0);
+    EXPECT_EQ(LoadPcx(img, MakePcx(c.fixture)), c.expected);
+    if (c.expected != 0) {
+      EXPECT_EQ(img.NrColorMaps(), 0);
+      continue;
+    }
+    ASSERT_EQ(img.NrColorMaps(), 1);
+    ImageMap_cl keep;
+    const unsigned char* p = Colour(img, keep);
+    EXPECT_EQ(Bytes(p, p + c.colour.size()), c.colour);
   }
   Image_cl img;
   EXPECT_EQ(LoadPcx(img, Bytes(100, 10)), IMAGE_ERR_DAMAGED);
+  Bytes shortHeader = MakePcx(PcxFixture{});
+  shortHeader.resize(127);
+  EXPECT_EQ(LoadPcx(img, shortHeader), IMAGE_ERR_DAMAGED);
 }
 
 }  // namespace

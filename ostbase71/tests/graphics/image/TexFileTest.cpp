@@ -37,7 +37,7 @@ Bytes Saved(const std::function<long(IVFileOutStream*)>& save, long* result,
 }
 
 long LoadTex(Image_cl& img, const Bytes& bytes) {
-  MemoryInStream* in = new MemoryInStream("in.tex", bytes);
+  MemoryInStream* in = image_test::NewInStream("in.tex", bytes);
   long r = img.Load(in);
   in->Close();
   return r;
@@ -230,7 +230,7 @@ TEST(TexFile, DamagedHeadersAreRefused) {
     SCOPED_TRACE(c.what);
     Image_cl img;
     EXPECT_EQ(LoadTex(img, c.file), IMAGE_ERR_DAMAGED);
-    MemoryInStream* in = new MemoryInStream("x.tex", c.file);
+    MemoryInStream* in = image_test::NewInStream("x.tex", c.file);
     long w;
     if (std::string(c.what) != "24-bit height") {
       EXPECT_EQ(TEXReader_cl().LoadHeader(in, &w, nullptr, nullptr), IMAGE_ERR_DAMAGED);
@@ -259,6 +259,47 @@ TEST(TexFile, FramesShorterThanTheHeaderClaimsAreRefused) {
   huge[7] = 255;
   huge[14] = 1;
   EXPECT_EQ(LoadTex(img, huge), IMAGE_ERR_DAMAGED);
+}
+
+// Frame k of a file is filled with the byte 0x10 + k; cut drops that many
+// bytes from the end.
+Bytes FramesFile(int bits, int frames, size_t cut) {
+  Bytes file = TexHeader(2, 2, bits);
+  file[7] = static_cast<unsigned char>(frames);
+  file[14] = frames > 1 ? 1 : 0;
+  const size_t frameBytes = 4u * static_cast<size_t>(bits / 8);
+  for (int k = 0; k < frames; ++k) file.insert(file.end(), frameBytes, 0x10 + k);
+  file.resize(file.size() - cut);
+  return file;
+}
+
+TEST(TexFile, FramesEndingWithTheFileLoadAndOneByteLessIsRefused) {
+  struct Case {
+    const char* what;
+    Bytes file;
+    long expected;
+    int colourMaps;
+  };
+  Bytes shortHeader = TexHeader(2, 2, 24);
+  shortHeader.pop_back();
+  const Case cases[] = {
+      {"five frames end with the file", FramesFile(24, 5, 0), 0, 5},
+      {"the fifth frame one byte short", FramesFile(24, 5, 1), IMAGE_ERR_DAMAGED, 0},
+      {"a 32-bit frame ends with the file", FramesFile(32, 1, 0), 0, 1},
+      {"a 32-bit frame one byte short", FramesFile(32, 1, 1), IMAGE_ERR_DAMAGED, 0},
+      {"header one byte short", shortHeader, IMAGE_ERR_DAMAGED, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Image_cl img;
+    EXPECT_EQ(LoadTex(img, c.file), c.expected);
+    ASSERT_EQ(img.NrColorMaps(), c.colourMaps);
+    for (int k = 0; k < c.colourMaps; ++k) {
+      ImageMap_cl map = img.GetColorMap(k);
+      EXPECT_EQ(map.GetData()[0], 0x10 + k);
+      EXPECT_EQ(map.GetData()[11], 0x10 + k);
+    }
+  }
 }
 
 TEST(TexFile, FlagsWithoutDataLoadOnlyProperties) {

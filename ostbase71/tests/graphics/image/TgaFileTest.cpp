@@ -14,13 +14,13 @@ using image_test::MemoryInStream;
 using image_test::Put16;
 
 long LoadTga(Image_cl& img, const Bytes& file) {
-  MemoryInStream* in = new MemoryInStream("in.tga", file);
+  MemoryInStream* in = image_test::NewInStream("in.tga", file);
   long r = img.Load(in);
   in->Close();
   return r;
 }
 
-struct TgaSpec {
+struct TgaFixture {
   int type = 2;
   int mapType = 0;
   int firstEntry = 0;
@@ -35,7 +35,7 @@ struct TgaSpec {
   Bytes pixels;
 };
 
-Bytes MakeTga(const TgaSpec& s) {
+Bytes MakeTga(const TgaFixture& s) {
   Bytes b(18, 0);
   b[0] = static_cast<unsigned char>(s.id.size());
   b[1] = static_cast<unsigned char>(s.mapType);
@@ -54,8 +54,8 @@ Bytes MakeTga(const TgaSpec& s) {
 }
 
 // 2 x 2, 32 bits: file pixel k has colour (k, 10 + k, 20 + k) and opacity 100 + k.
-TgaSpec Rgba2x2(int descriptor) {
-  TgaSpec s;
+TgaFixture Rgba2x2(int descriptor) {
+  TgaFixture s;
   s.width = 2;
   s.height = 2;
   s.depth = 32;
@@ -113,14 +113,14 @@ TEST(TgaFile, HeaderAcceptanceRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TgaSpec s;
+    TgaFixture s;
     s.type = c.type;
     s.mapType = c.mapType;
     s.depth = c.depth;
     s.entryBits = c.entryBits;
     s.pixels = Bytes(4, 0);
     Bytes file = MakeTga(s);
-    MemoryInStream* in = new MemoryInStream("h.tga", file);
+    MemoryInStream* in = image_test::NewInStream("h.tga", file);
     long w = 0, h = 0, bits = 0;
     EXPECT_EQ(TGAReader_cl().LoadHeader(in, &w, &h, &bits), c.expected);
     in->Close();
@@ -133,7 +133,7 @@ TEST(TgaFile, HeaderAcceptanceRules) {
 TEST(TgaFile, ColourMapEntriesOfEverySizeAreLookedUpByIndex) {
   for (int entryBits : {16, 24, 32}) {
     SCOPED_TRACE(entryBits);
-    TgaSpec s;
+    TgaFixture s;
     s.type = 1;
     s.mapType = 1;
     s.entryBits = entryBits;
@@ -172,7 +172,7 @@ TEST(TgaFile, ColourMapEntriesOfEverySizeAreLookedUpByIndex) {
 }
 
 TEST(TgaFile, RunLengthPacketsRepeatAndCopy) {
-  TgaSpec s;
+  TgaFixture s;
   s.type = 11;
   s.depth = 8;
   s.width = 5;
@@ -196,51 +196,92 @@ TEST(TgaFile, RunLengthPacketsRepeatAndCopy) {
   EXPECT_EQ(cut.GetColorMap(0).GetData()[12], 5);
 }
 
+// One row of 1 x width, 24 bits; run-length encoded when rle.
+TgaFixture Row24(int width, bool rle, Bytes pixels) {
+  TgaFixture s;
+  s.type = rle ? 10 : 2;
+  s.width = width;
+  s.pixels = std::move(pixels);
+  return s;
+}
+
+// Repeats a 3-byte colour count times.
+Bytes Repeat3(int count, unsigned char b, unsigned char g, unsigned char r) {
+  Bytes out;
+  for (int i = 0; i < count; ++i) out.insert(out.end(), {b, g, r});
+  return out;
+}
+
 TEST(TgaFile, DamagedFilesAreRefused) {
   struct Case {
     const char* what;
-    TgaSpec spec;
+    TgaFixture fixture;
     long expected;
+    Bytes colour;  // for files that load: the colour map
   };
-  TgaSpec shortPixels;
+  TgaFixture shortPixels;
   shortPixels.width = 4;
   shortPixels.pixels = Bytes(11, 1);
-  TgaSpec zeroWidth;
+  TgaFixture zeroWidth;
   zeroWidth.width = 0;
-  TgaSpec negative;
+  TgaFixture negative;
   negative.height = -2;
-  TgaSpec truncatedRle;
+  TgaFixture truncatedRle;
   truncatedRle.type = 10;
   truncatedRle.width = 8;
   truncatedRle.pixels = {0x83, 1, 2, 3, 0x05, 1, 2};  // a literal packet cut short
-  TgaSpec hugeRle;
+  TgaFixture hugeRle;
   hugeRle.type = 10;
   hugeRle.width = 20000;
   hugeRle.height = 20000;
   hugeRle.pixels = {0xFF, 1, 2, 3};
-  TgaSpec mapPastEnd;
+  TgaFixture mapPastEnd;
   mapPastEnd.type = 1;
   mapPastEnd.mapType = 1;
   mapPastEnd.entryBits = 24;
   mapPastEnd.mapLength = 256;
   mapPastEnd.depth = 8;
   mapPastEnd.map = Bytes(30, 0);
+  // The exact boundaries: data that end with the last byte the image needs
+  // load; one byte less is refused.
   const Case cases[] = {
-      {"pixels missing", shortPixels, IMAGE_ERR_DAMAGED},
-      {"zero width", zeroWidth, IMAGE_ERR_DAMAGED},
-      {"negative height", negative, IMAGE_ERR_DAMAGED},
-      {"run-length data end early", truncatedRle, IMAGE_ERR_DAMAGED},
-      {"huge image from a few packets", hugeRle, IMAGE_ERR_DAMAGED},
-      {"colour map beyond the file", mapPastEnd, IMAGE_ERR_DAMAGED},
+      {"pixels missing", shortPixels, IMAGE_ERR_DAMAGED, {}},
+      {"zero width", zeroWidth, IMAGE_ERR_DAMAGED, {}},
+      {"negative height", negative, IMAGE_ERR_DAMAGED, {}},
+      {"run-length data end early", truncatedRle, IMAGE_ERR_DAMAGED, {}},
+      {"huge image from a few packets", hugeRle, IMAGE_ERR_DAMAGED, {}},
+      {"colour map beyond the file", mapPastEnd, IMAGE_ERR_DAMAGED, {}},
+      {"plain pixels end with the file", Row24(2, false, {1, 2, 3, 4, 5, 6}), 0,
+       {1, 2, 3, 4, 5, 6}},
+      {"repeat packet ends with the file", Row24(3, true, {0x82, 1, 2, 3}), 0,
+       Repeat3(3, 1, 2, 3)},
+      {"repeat packet one byte short", Row24(3, true, {0x82, 1, 2}), IMAGE_ERR_DAMAGED, {}},
+      {"literal packet ends with the file", Row24(3, true, {0x80, 9, 9, 9, 0x01, 1, 2, 3, 4, 5, 6}),
+       0, {9, 9, 9, 1, 2, 3, 4, 5, 6}},
+      {"literal packet one byte short", Row24(2, true, {0x01, 1, 2, 3, 4, 5}), IMAGE_ERR_DAMAGED,
+       {}},
+      {"128 pixels from the one packet there is", Row24(128, true, {0xFF, 7, 8, 9}), 0,
+       Repeat3(128, 7, 8, 9)},
+      {"129 pixels from one packet", Row24(129, true, {0xFF, 7, 8, 9}), IMAGE_ERR_DAMAGED, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Image_cl img;
-    EXPECT_EQ(LoadTga(img, MakeTga(c.spec)), c.expected);
-    EXPECT_EQ(img.NrColorMaps(), 0);
+    EXPECT_EQ(LoadTga(img, MakeTga(c.fixture)), c.expected);
+    if (c.expected != 0) {
+      EXPECT_EQ(img.NrColorMaps(), 0);
+      continue;
+    }
+    ASSERT_EQ(img.NrColorMaps(), 1);
+    ImageMap_cl map = img.GetColorMap(0);
+    const char* p = map.GetData();
+    EXPECT_EQ(Bytes(p, p + c.colour.size()), c.colour);
   }
   Image_cl img;
   EXPECT_EQ(LoadTga(img, Bytes(5, 0)), IMAGE_ERR_DAMAGED);
+  Bytes shortHeader = MakeTga(Row24(1, false, {}));
+  shortHeader.pop_back();
+  EXPECT_EQ(LoadTga(img, shortHeader), IMAGE_ERR_DAMAGED);
   EXPECT_EQ(TGAReader_cl().LoadHeader(nullptr, nullptr, nullptr, nullptr), IMAGE_ERR_NO_STREAM);
 }
 
