@@ -3,6 +3,7 @@
 #include "ostbase71/filesys/VFileSystemManager.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
+#include "support/RequireEnvironment.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -357,6 +358,8 @@ TEST_F(ManagerTest, ModifyTimeRoundTripsExactlyInEveryTimeZone) {
   const std::string disk = tmp_.Win("Game\\T.TXT");
   for (const char* zone : {"America/New_York", "Asia/Tokyo"}) {
     SCOPED_TRACE(zone);
+    REQUIRE_ENVIRONMENT(ScopedTimeZone::Installed(zone),
+                        std::string("time zone ") + zone + " is not installed");
     ScopedTimeZone tz(zone);
     VFileTime set(2004, 5, 17, 13, 45, 10);
     ASSERT_EQ(M::SetModifyTime(disk.c_str(), set), 1);
