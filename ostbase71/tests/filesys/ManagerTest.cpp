@@ -129,7 +129,6 @@ TEST_F(ManagerTest, AccessLogMatchesItsFormatByteForByte) {
       "Opening: \\Game\\a.txt\n"
       "Opening: \\Game\\c.txt\n";
   EXPECT_EQ(tmp_.Read("access.log"), expected);
-  EXPECT_EQ(std::string("Quenvik File System Library: log of all file accesses\r\n").size(), 55u);
 }
 
 TEST_F(ManagerTest, AccessLogThatCannotBeCreatedStaysOff) {
