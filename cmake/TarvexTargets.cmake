@@ -103,11 +103,14 @@ endfunction()
 # A GoogleTest binary registered with CTest. By default the whole binary is one
 # CTest test (every binary must pass when run whole); PER_TEST registers each
 # test on its own, for binaries whose tests need a process each.
+# A binary sees its own tests folder and then platform/tests, so the platform's
+# test helpers ("support/RequireEnvironment.h") serve every library above it.
 function(tarvex_add_test_binary name)
   cmake_parse_arguments(ARG "PER_TEST" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TARVEX_WARNINGS})
-  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+                                             ${PROJECT_SOURCE_DIR}/platform/tests)
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
   if(ARG_PER_TEST)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)

@@ -24,7 +24,6 @@ class Probe : public Map {
     for (auto* b = this->m_pBlocks; b; b = b->pNext) ++n;
     return n;
   }
-  unsigned TableSize() const { return this->m_nHashTableSize; }
   int Count() const { return this->m_nCount; }
 };
 
@@ -53,19 +52,20 @@ std::vector<std::string> StrKeys(const VMapStrToPtr& map) {
   return out;
 }
 
-TEST(HashMap, NewMapsHaveTheirBucketCountsAndNoMemory) {
+// The bucket counts (17, and 137 for names) show in the iteration orders below.
+TEST(HashMap, NewMapsAreEmptyAndTakeNoMemory) {
   Probe<VMapPtrToPtr> ptrs;
   Probe<VMapIntToPtr> ints;
   Probe<VMapPtrToInt> counts;
   Probe<VMapStrToPtr> names;
-  EXPECT_EQ(ptrs.TableSize(), 17u);
-  EXPECT_EQ(ints.TableSize(), 17u);
-  EXPECT_EQ(counts.TableSize(), 17u);
-  EXPECT_EQ(names.GetHashTableSize(), 137u);
   EXPECT_EQ(names.GetCount(), 0);
   EXPECT_EQ(ptrs.GetStartPosition(), nullptr);
+  EXPECT_EQ(ints.GetStartPosition(), nullptr);
+  EXPECT_EQ(counts.GetStartPosition(), nullptr);
   EXPECT_EQ(names.GetStartPosition(), nullptr);
   EXPECT_FALSE(ptrs.HasTable());
+  EXPECT_FALSE(ints.HasTable());
+  EXPECT_FALSE(counts.HasTable());
   EXPECT_FALSE(names.HasTable());
   EXPECT_EQ(ptrs.NumBlocks(), 0);
 }
@@ -75,14 +75,21 @@ TEST(HashMap, IterationIsByBucketThenNewestFirst) {
   // (1, 18 and 35 modulo 17). 0x1000000010 hashes all its bits: 0x100000001 % 17
   // is 2, where a truncated key would share bucket 1.
   const uintptr_t kInserted[] = {0x10, 0x120, 0x1000000010, 0x00, 0x05, 0x230};
+  const std::vector<uintptr_t> kOrder = {0x05, 0x00, 0x230, 0x120, 0x10, 0x1000000010};
   VMapPtrToPtr map;
   for (uintptr_t k : kInserted) map.SetAt(P(k), P(k + 1));
-  EXPECT_EQ(map.HashKey(P(0x120)), 0x12u);
-  EXPECT_EQ(PtrKeys(map), (std::vector<uintptr_t>{0x05, 0x00, 0x230, 0x120, 0x10, 0x1000000010}));
+  EXPECT_EQ(PtrKeys(map), kOrder);
   void* value = nullptr;
   ASSERT_EQ(map.Lookup(P(0x1000000010), value), 1);
   EXPECT_EQ(value, P(0x1000000011));
   EXPECT_EQ(map.Lookup(P(0x110), value), 0);
+
+  // Counting maps share the scheme.
+  VMapPtrToInt counts;
+  for (uintptr_t k : kInserted) counts.SetAt(P(k), 1);
+  std::vector<uintptr_t> countKeys;
+  for (void* k : KeysInOrder<void*, int>(counts)) countKeys.push_back(reinterpret_cast<uintptr_t>(k));
+  EXPECT_EQ(countKeys, kOrder);
 }
 
 TEST(HashMap, IntKeysHashTheir32BitPattern) {
@@ -90,27 +97,40 @@ TEST(HashMap, IntKeysHashTheir32BitPattern) {
   VMapIntToPtr map;
   for (int k : {-1, 0x10, 0x120, 3}) map[k] = P(0x100);
   EXPECT_EQ((KeysInOrder<int, void*>(map)), (std::vector<int>{3, 0x120, 0x10, -1}));
-  EXPECT_EQ(map.HashKey(-1), 0x0FFFFFFFu);
+
+  // With 7 buckets -1 shares bucket 1 with 0x10 (0x0FFFFFFF % 7); widened to
+  // 64 bits with its sign it would land in bucket 0 beside 3.
+  VMapIntToPtr seven;
+  seven.InitHashTable(7, 1);
+  for (int k : {-1, 0x10, 0x120, 3}) seven[k] = P(0x100);
+  EXPECT_EQ((KeysInOrder<int, void*>(seven)), (std::vector<int>{3, 0x10, -1, 0x120}));
 }
 
+// Two names share a bucket, and then iterate newest first, exactly when their
+// lengths and first four bytes (the terminator of a shorter name included)
+// add up to the same value modulo the bucket count.
 TEST(HashMap, StringKeysHashLengthPlusFirstFourBytes) {
   struct Case {
-    const char* key;
-    unsigned hash;
+    const char* first;
+    const char* second;
+    bool sameBucket;
   };
   constexpr Case kCases[] = {
-      {"", 0},                   // terminator only
-      {"A", 66},                 // 'A' + length 1
-      {"Box", 0x00786F42u + 3},  // three bytes and the terminator
-      {"abcd", 0x64636261u + 4},
-      {"abcdX", 0x64636261u + 5},  // bytes after the fourth do not count
+      {"abcdX", "abcdY", true},  // bytes after the fourth do not count
+      {"abcd", "abcdX", false},  // the length does: buckets 8 and 9
+      {"B", "abce", true},       // 'B' + 1 and 0x65636261 + 4 meet modulo 137
+      {"A", "B", false},         // buckets 66 and 67
   };
-  VMapStrToPtr map;
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.key);
-    EXPECT_EQ(map.HashKey(VString(c.key)), c.hash);
+    SCOPED_TRACE(testing::Message() << c.first << ", then " << c.second);
+    VMapStrToPtr map;
+    map.SetAt(VString(c.first), P(1));
+    map.SetAt(VString(c.second), P(2));
+    const std::vector<std::string> expected =
+        c.sameBucket ? std::vector<std::string>{c.second, c.first}
+                     : std::vector<std::string>{c.first, c.second};
+    EXPECT_EQ(StrKeys(map), expected);
   }
-  EXPECT_EQ(map.HashKey(VString()), 0u);  // no buffer hashes as ""
 }
 
 TEST(HashMap, StringIterationIsByBucketThenNewestFirst) {
@@ -179,6 +199,7 @@ TEST(HashMap, EmptyingAStringMapFreesItsKeysTableAndBlocks) {
   for (bool removeAll : {false, true}) {
     SCOPED_TRACE(removeAll ? "RemoveAll" : "RemoveKey of each");
     Probe<VMapStrToPtr> map(4);
+    map.InitHashTable(2, 0);
     const char* kNames[] = {"a", "b", "c", "d", "e", "f"};
     for (const char* n : kNames) map.SetAt(VString(n), P(1));
     EXPECT_EQ(map.NumBlocks(), 2);
@@ -190,7 +211,9 @@ TEST(HashMap, EmptyingAStringMapFreesItsKeysTableAndBlocks) {
     EXPECT_EQ(map.IsEmpty(), 1);
     EXPECT_FALSE(map.HasTable());
     EXPECT_EQ(map.NumBlocks(), 0);
-    EXPECT_EQ(map.GetHashTableSize(), 137u);  // the size stays
+    // The bucket count stays: 'A' + 1 and 'C' + 1 share a bucket of two.
+    for (const char* k : {"A", "B", "C"}) map.SetAt(VString(k), P(1));
+    EXPECT_EQ(StrKeys(map), (std::vector<std::string>{"C", "A", "B"}));
   }
 }
 
@@ -214,7 +237,7 @@ TEST(HashMap, InitHashTableRehashesPairsAndRefusesZeroBuckets) {
   Probe<VMapPtrToPtr> map;
   for (uintptr_t k : {0x10, 0x20, 0x30}) map.SetAt(P(k), P(k));
   map.InitHashTable(0, 1);  // no buckets would mean a division by zero
-  EXPECT_EQ(map.TableSize(), 17u);
+  EXPECT_EQ(PtrKeys(map), (std::vector<uintptr_t>{0x10, 0x20, 0x30}));  // still 17 buckets
   // New buckets: 0x10 -> 1, 0x20 -> 0, 0x30 -> 1; pairs that meet in a bucket
   // keep the order they had in the iteration.
   map.InitHashTable(2, 0);

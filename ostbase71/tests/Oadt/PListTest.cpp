@@ -10,14 +10,6 @@
 
 namespace {
 
-// Opens the capacity and the array to the tests.
-class ProbeList : public VPList {
- public:
-  using VPList::VPList;
-  int Capacity() const { return m_iCapacity; }
-  void** Array() const { return m_pArray; }
-};
-
 void* P(uintptr_t v) {
   return reinterpret_cast<void*>(v);
 }
@@ -28,7 +20,20 @@ std::vector<uintptr_t> Elements(const VPList& list) {
   return out;
 }
 
-TEST(PList, CapacityStartsAtFourAndDoublesWhenFull) {
+// Get may index any slot below the capacity, which starts at 4 and doubles as
+// the list fills: such slots behind the count read as null, and the array
+// stays where it is (GetPtrs) until it is full. AddressSanitizer reports a
+// slot that is not there.
+void ExpectRoomUpTo(VPList& list, int capacity) {
+  const int count = list.GetLength();
+  for (int i = count; i < capacity; ++i) EXPECT_EQ(list.Get(i), nullptr) << "slot " << i;
+  void** const array = list.GetPtrs();
+  for (int i = count; i < capacity; ++i) list.Append(P(0x9000 + i));
+  EXPECT_EQ(list.GetPtrs(), array) << "moved before " << capacity << " elements";
+  EXPECT_EQ(list.GetLength(), capacity);
+}
+
+TEST(PList, AppendsKeepOrderAndLeaveNullSlotsUpToTheDoubledCapacity) {
   struct Case {
     int appends;
     int capacity;
@@ -36,12 +41,14 @@ TEST(PList, CapacityStartsAtFourAndDoublesWhenFull) {
   constexpr Case kCases[] = {{0, 4}, {4, 4}, {5, 8}, {8, 8}, {9, 16}, {16, 16}, {17, 32}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.appends << " appends");
-    ProbeList list;
-    for (int i = 0; i < c.appends; ++i) list.Append(P(0x1000 + i));
-    EXPECT_EQ(list.Capacity(), c.capacity);
-    EXPECT_EQ(list.GetLength(), c.appends);
-    // Slots behind the count are null after every growth.
-    for (int i = c.appends; i < list.Capacity(); ++i) EXPECT_EQ(list.Array()[i], nullptr);
+    VPList list;
+    std::vector<uintptr_t> expected;
+    for (int i = 0; i < c.appends; ++i) {
+      list.Append(P(0x1000 + i));
+      expected.push_back(0x1000 + i);
+    }
+    EXPECT_EQ(Elements(list), expected);
+    ExpectRoomUpTo(list, c.capacity);
   }
 }
 
@@ -53,33 +60,32 @@ TEST(PList, InitialSizeRoundsUpToFourDoubled) {
   constexpr Case kCases[] = {{-3, 4}, {0, 4}, {4, 4}, {5, 8}, {16, 16}, {17, 32}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << "initial size " << c.initialSize);
-    ProbeList list(c.initialSize);
-    EXPECT_EQ(list.Capacity(), c.capacity);
+    VPList list(c.initialSize);
     EXPECT_EQ(list.GetLength(), 0);
+    ExpectRoomUpTo(list, c.capacity);
   }
 }
 
 TEST(PList, ResetAndTruncateToZeroReleaseTheArrayAndGrowingRestartsAtFour) {
   for (bool viaTruncate : {false, true}) {
     SCOPED_TRACE(viaTruncate ? "Truncate(0)" : "Reset");
-    ProbeList list;
+    VPList list;
     for (int i = 0; i < 9; ++i) list.Append(P(0x1000 + i));
     if (viaTruncate) {
       list.Truncate(0);
     } else {
       list.Reset();
     }
-    EXPECT_EQ(list.Array(), nullptr);
-    EXPECT_EQ(list.Capacity(), 0);
+    EXPECT_EQ(list.GetPtrs(), nullptr);
     EXPECT_EQ(list.GetLength(), 0);
     list.Append(P(0x2000));
-    EXPECT_EQ(list.Capacity(), 4);
     EXPECT_EQ(Elements(list), std::vector<uintptr_t>{0x2000});
+    ExpectRoomUpTo(list, 4);
   }
 }
 
 TEST(PList, TruncateKeepsThePrefixAndNeverGrows) {
-  ProbeList list;
+  VPList list;
   for (int i = 1; i <= 5; ++i) list.Append(P(i * 0x1000));
   list.Truncate(7);  // beyond the count: ignored, no unfilled slots exposed
   EXPECT_EQ(list.GetLength(), 5);
@@ -132,10 +138,11 @@ TEST(PList, AddUniqueSortedAndFindSortedAgreeWithAnOrderedSet) {
 }
 
 TEST(PList, AddUniqueSortedAfterResetGrowsAgain) {
-  ProbeList list;
+  VPList list;
   list.Reset();
   EXPECT_EQ(list.AddUniqueSorted(P(0x50)), 0);
-  EXPECT_EQ(list.Capacity(), 4);
+  EXPECT_EQ(Elements(list), std::vector<uintptr_t>{0x50});
+  ExpectRoomUpTo(list, 4);
 }
 
 TEST(PList, InsertAtTheCountAppendsAndAtZeroShiftsEverything) {
@@ -246,14 +253,14 @@ TEST(PList, CopyAppendAndAttachKeepOrderAndSurviveSelfUse) {
   b.Append(b);
   EXPECT_EQ(Elements(b), (std::vector<uintptr_t>{0x1000, 0x2000, 0x3000, 0x1000, 0x2000, 0x3000}));
 
-  ProbeList target;
+  VPList target;
   target.Append(P(0x0100));
-  ProbeList source;
+  VPList source;
   source.Append(P(0x0200));
   target.Attach(source);
   EXPECT_EQ(Elements(target), (std::vector<uintptr_t>{0x0100, 0x0200}));
   EXPECT_EQ(source.GetLength(), 0);
-  EXPECT_EQ(source.Capacity(), 0);
+  EXPECT_EQ(source.GetPtrs(), nullptr);  // its array is released
   target.Attach(target);  // attaching a list to itself keeps it as it is
   EXPECT_EQ(Elements(target), (std::vector<uintptr_t>{0x0100, 0x0200}));
 }

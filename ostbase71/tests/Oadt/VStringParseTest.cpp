@@ -2,17 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
+
+#include "support/RequireEnvironment.h"
 
 namespace {
 
@@ -188,53 +184,27 @@ TEST(VStringNumericParse, StringWithoutBufferParsesNothing) {
   EXPECT_EQ(i, 3);
 }
 
-// Restores the decimal separator the string class has cached, the process
-// locale and LOCPATH after a test changed them.
+// Restores the decimal separator the string class has cached and the process
+// locale after a test changed them.
 class DecimalSeparatorTest : public testing::Test {
  protected:
   void SetUp() override {
     std::memcpy(m_savedDecimal, VString::m_szDecimal, sizeof(m_savedDecimal));
     m_savedLocale = std::setlocale(LC_ALL, nullptr);
-    const char* locpath = std::getenv("LOCPATH");
-    m_hadLocpath = locpath != nullptr;
-    if (locpath) m_savedLocpath = locpath;
   }
   void TearDown() override {
     std::setlocale(LC_ALL, m_savedLocale.c_str());
     std::memcpy(VString::m_szDecimal, m_savedDecimal, sizeof(m_savedDecimal));
-    if (m_hadLocpath) {
-      ::setenv("LOCPATH", m_savedLocpath.c_str(), 1);
-    } else {
-      ::unsetenv("LOCPATH");
-    }
-    if (!m_localeDir.empty()) std::filesystem::remove_all(m_localeDir);
   }
 
-  // Switches the process to a locale whose decimal separator is ','. Uses an
-  // installed one, else compiles de_DE into a temporary folder with localedef
-  // (from the locales package); false when neither works.
-  bool UseCommaLocale() {
+  // Switches the process to an installed locale whose decimal separator is
+  // ','; false when none is installed (scripts/install-deps.sh generates
+  // de_DE.UTF-8).
+  static bool UseCommaLocale() {
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
       if (SwitchTo(name)) return true;
     }
-    m_localeDir =
-        std::filesystem::path(testing::TempDir()) / ("tarvex_locale_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(m_localeDir);
-    const std::string target = (m_localeDir / "de_DE.UTF-8").string();
-    const char* argv[] = {"localedef", "-i", "de_DE", "-f", "UTF-8", target.c_str(), nullptr};
-    pid_t child = 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawnp(&child, "localedef", &actions, nullptr,
-                                     const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::setenv("LOCPATH", m_localeDir.c_str(), 1);
-    return SwitchTo("de_DE.UTF-8");
+    return false;
   }
 
   static bool SwitchTo(const char* name) {
@@ -247,9 +217,6 @@ class DecimalSeparatorTest : public testing::Test {
 
   char m_savedDecimal[4];
   std::string m_savedLocale;
-  bool m_hadLocpath = false;
-  std::string m_savedLocpath;
-  std::filesystem::path m_localeDir;
 };
 
 TEST_F(DecimalSeparatorTest, CommaSeparatorParsesAndIsReplacedInTheString) {
@@ -288,7 +255,7 @@ TEST_F(DecimalSeparatorTest, SeparatorIsReadFromTheProcessLocale) {
 }
 
 TEST_F(DecimalSeparatorTest, CommaLocaleParsesAndNumbersStillFormatWithAPoint) {
-  if (!UseCommaLocale()) GTEST_SKIP() << "no locale with a ',' decimal separator can be had";
+  REQUIRE_ENVIRONMENT(UseCommaLocale(), "no locale with a ',' decimal separator is installed");
   TestString s("1,5");
   double d = 0;
   EXPECT_TRUE(s.GetVar(d));

@@ -1,5 +1,6 @@
 #include "filesys/ScopedTimeZone.h"
 #include "ostbase71/filesys/VFileSystem.h"
+#include "support/RequireEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,8 @@ TEST(VFileTime, ComparesFieldByFieldFromTheYear) {
 TEST(VFileTime, ConvertsInUtcWhateverTheTimeZone) {
   for (const char* zone : {"America/New_York", "Asia/Tokyo", "UTC"}) {
     SCOPED_TRACE(zone);
+    REQUIRE_ENVIRONMENT(ScopedTimeZone::Installed(zone),
+                        std::string("time zone ") + zone + " is not installed");
     ScopedTimeZone tz(zone);
     VFileTime t;
     t = 1087479910L;  // 2004-06-17 13:45:10 UTC, daylight saving in New York

@@ -3,6 +3,7 @@
 #include "ostbase71/filesys/VFileSystemManager.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
+#include "support/RequireEnvironment.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -128,7 +129,6 @@ TEST_F(ManagerTest, AccessLogMatchesItsFormatByteForByte) {
       "Opening: \\Game\\a.txt\n"
       "Opening: \\Game\\c.txt\n";
   EXPECT_EQ(tmp_.Read("access.log"), expected);
-  EXPECT_EQ(std::string("Quenvik File System Library: log of all file accesses\r\n").size(), 55u);
 }
 
 TEST_F(ManagerTest, AccessLogThatCannotBeCreatedStaysOff) {
@@ -357,6 +357,8 @@ TEST_F(ManagerTest, ModifyTimeRoundTripsExactlyInEveryTimeZone) {
   const std::string disk = tmp_.Win("Game\\T.TXT");
   for (const char* zone : {"America/New_York", "Asia/Tokyo"}) {
     SCOPED_TRACE(zone);
+    REQUIRE_ENVIRONMENT(ScopedTimeZone::Installed(zone),
+                        std::string("time zone ") + zone + " is not installed");
     ScopedTimeZone tz(zone);
     VFileTime set(2004, 5, 17, 13, 45, 10);
     ASSERT_EQ(M::SetModifyTime(disk.c_str(), set), 1);

@@ -3,7 +3,9 @@
 
 #include <stdlib.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 class ScopedTimeZone {
@@ -23,6 +25,16 @@ class ScopedTimeZone {
     }
     tzset();
   }
+  // True when the zone's rules are installed (tzdata). Without them the C
+  // library quietly takes the zone for UTC, and a test meant for another
+  // zone would only test UTC.
+  static bool Installed(const char* zone) {
+    if (std::strcmp(zone, "UTC") == 0) return true;
+    const char* dir = getenv("TZDIR");
+    const std::string path = std::string(dir && *dir ? dir : "/usr/share/zoneinfo") + "/" + zone;
+    return access(path.c_str(), R_OK) == 0;
+  }
+
   ScopedTimeZone(const ScopedTimeZone&) = delete;
   ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
 

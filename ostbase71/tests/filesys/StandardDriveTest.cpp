@@ -250,19 +250,36 @@ TEST(VFileStandard, SetEndOfFileAfterBufferedWritesKeepsExactlyTheBytesBeforeThe
 }
 
 TEST(VFileStandard, ClosedFileAnswersSafely) {
-  VFileStandard file;
-  char c;
-  EXPECT_EQ(file.IsOpen(), 0);
-  EXPECT_EQ(file.Read(&c, 1), 0);
-  EXPECT_EQ(file.Write(&c, 1), 0);
-  EXPECT_EQ(file.GetSize(), 0);
-  EXPECT_EQ(file.GetPos(), -1);
-  EXPECT_EQ(file.Eof(), 1);
-  EXPECT_EQ(file.SetEndOfFile(), 0);
-  file.SetPos(3, VFile::SP_END);
-  file.Flush();
-  file.Rewind();
-  file.Close();
+  // Never opened, and opened then closed: the second must not reach the
+  // released stream (AddressSanitizer ends the binary if it does).
+  for (bool wasOpen : {false, true}) {
+    SCOPED_TRACE(wasOpen ? "closed after use" : "never opened");
+    ScratchDir tmp;
+    tmp.Write("c.txt", "content");
+    VFileStandard file;
+    if (wasOpen) {
+      ASSERT_EQ(file.Open(tmp.Host("c.txt").c_str(), VFILE_READWRITE), 1);
+      file.Close();
+    }
+    char c;
+    EXPECT_EQ(file.IsOpen(), 0);
+    EXPECT_EQ(file.Read(&c, 1), 0);
+    EXPECT_EQ(file.Write(&c, 1), 0);
+    EXPECT_EQ(file.GetSize(), 0);
+    EXPECT_EQ(file.GetPos(), -1);
+    EXPECT_EQ(file.Eof(), 1);
+    EXPECT_EQ(file.SetEndOfFile(), 0);
+    // Moving, flushing and closing again change nothing and open nothing.
+    file.SetPos(3, VFile::SP_END);
+    EXPECT_EQ(file.GetPos(), -1);
+    file.Flush();
+    file.Rewind();
+    EXPECT_EQ(file.GetPos(), -1);
+    file.Close();
+    EXPECT_EQ(file.IsOpen(), 0);
+    EXPECT_EQ(file.Read(&c, 1), 0);
+    EXPECT_EQ(tmp.Read("c.txt"), "content");
+  }
 }
 
 TEST(VFileStandard, EndOffsetCountsFromTheEndAndEofFollowsReads) {

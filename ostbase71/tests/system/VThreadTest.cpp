@@ -2,18 +2,24 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
+#include "platform/MessageBox.h"
 #include "platform/Thread.h"
+#include "support/MessageBoxAnswer.h"
 #include "support/NoDisplay.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using test_support::AnswerMessageBox;
+using test_support::MessageBoxAnswer;
 using test_support::NoDisplay;
 
 class ReturnsSeven : public VThread {
@@ -36,10 +42,40 @@ class RunsUntilStopped : public VThread {
   }
 };
 
-void WaitFor(const std::atomic<bool>& flag) {
+template <class Condition>
+bool WaitUntil(Condition done) {
   const auto end = Clock::now() + std::chrono::seconds(10);
-  while (!flag && Clock::now() < end) std::this_thread::yield();
-  ASSERT_TRUE(flag.load());
+  while (!done() && Clock::now() < end) std::this_thread::yield();
+  return done();
+}
+
+void WaitFor(const std::atomic<bool>& flag) {
+  ASSERT_TRUE(WaitUntil([&] { return flag.load(); }));
+}
+
+// Answers the assertion boxes a test expects with "No" (do not debug) and
+// records them.
+class AnsweredBoxes {
+ public:
+  AnsweredBoxes() {
+    seen.answer = platform::MessageBoxResult::No;
+    platform::SetMessageBoxHook(AnswerMessageBox, &seen);
+  }
+  ~AnsweredBoxes() { platform::SetMessageBoxHook(nullptr); }
+  AnsweredBoxes(const AnsweredBoxes&) = delete;
+  AnsweredBoxes& operator=(const AnsweredBoxes&) = delete;
+
+  MessageBoxAnswer seen;
+};
+
+// The one assertion box a VThread shows: destroyed while its thread runs.
+void ExpectOneThreadAssertion(const MessageBoxAnswer& seen) {
+  EXPECT_EQ(seen.numCalls, 1);
+  EXPECT_EQ(seen.caption, "Debug Assertion!");
+  EXPECT_EQ(seen.buttons, platform::MessageBoxButtons::YesNo);
+  // The box names the real place of the assertion.
+  EXPECT_THAT(seen.text, testing::ContainsRegex("File: [^\n]*src/system/VThread\\.cpp\n"));
+  EXPECT_THAT(seen.text, testing::ContainsRegex("\nLine [1-9][0-9]*\n"));
 }
 
 TEST(VThread, BodyResultBecomesReturnValueAndStateFinished) {
@@ -148,16 +184,43 @@ TEST(VThread, StateReadFromOtherThreadsWhileItChanges) {
   EXPECT_EQ(bad.load(), 0);
 }
 
+// Whether this process may lower a thread's nice value to niceValue: with
+// CAP_SYS_NICE, or within its RLIMIT_NICE allowance (a nice floor of 20 - limit).
+bool MayLowerNiceTo(int niceValue) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NICE, &limit) == 0 &&
+      (limit.rlim_cur == RLIM_INFINITY || 20 - static_cast<long>(limit.rlim_cur) <= niceValue)) {
+    return true;
+  }
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("CapEff:", 0) == 0) {
+      const unsigned long long caps = std::stoull(line.substr(7), nullptr, 16);
+      constexpr int kCapSysNice = 23;
+      return (caps >> kCapSysNice) & 1;
+    }
+  }
+  return false;
+}
+
 TEST(VThread, PriorityReachesTheRunningThread) {
   RunsUntilStopped t;
   ASSERT_EQ(t.Go(), 1);
   WaitFor(t.running);
-  t.SetThreadPriority(VTHREAD_PRIORITY_IDLE);
-  EXPECT_EQ(platform::GetThreadPriority(static_cast<int>(t.GetThreadId())),
-            platform::ThreadPriority::Idle);
+  const int id = static_cast<int>(t.GetThreadId());
+  // Lowering needs no right.
   t.SetThreadPriority(VTHREAD_PRIORITY_LOWEST);
-  EXPECT_EQ(platform::GetThreadPriority(static_cast<int>(t.GetThreadId())),
-            platform::ThreadPriority::Lowest);
+  EXPECT_EQ(platform::GetThreadPriority(id), platform::ThreadPriority::Lowest);
+  t.SetThreadPriority(VTHREAD_PRIORITY_IDLE);
+  EXPECT_EQ(platform::GetThreadPriority(id), platform::ThreadPriority::Idle);
+  // Raising it again takes the right to; without it the thread keeps what it has.
+  t.SetThreadPriority(VTHREAD_PRIORITY_LOWEST);
+  if (MayLowerNiceTo(10)) {
+    EXPECT_EQ(platform::GetThreadPriority(id), platform::ThreadPriority::Lowest);
+  } else {
+    EXPECT_EQ(platform::GetThreadPriority(id), platform::ThreadPriority::Idle);
+  }
   t.Stop(0);
 }
 
@@ -180,17 +243,15 @@ class Watched : public VThread {
 
 TEST(VThread, DestroyingWhileRunningAssertsThenStopsTheThread) {
   std::atomic<bool> ended{false};
-  NoDisplay hidden;
-  testing::internal::CaptureStderr();
+  AnsweredBoxes boxes;
   {
     Watched t;
     t.ended = &ended;
     ASSERT_EQ(t.Go(), 1);
     WaitFor(t.running);
+    EXPECT_EQ(boxes.seen.numCalls, 0);
   }
-  const std::string box = testing::internal::GetCapturedStderr();
-  EXPECT_THAT(box, testing::ContainsRegex("File: [^\n]*src/system/VThread\\.cpp\n"));
-  EXPECT_THAT(box, testing::ContainsRegex("\nLine [1-9][0-9]*\n"));
+  ExpectOneThreadAssertion(boxes.seen);
   EXPECT_TRUE(ended.load());  // stopped and waited for, not left running
 }
 
@@ -200,7 +261,7 @@ TEST(VThread, FinishedThreadNeedsNoStopBeforeDestruction) {
   {
     ReturnsSeven t;
     ASSERT_EQ(t.Go(), 1);
-    while (t.GetState() != 2) std::this_thread::yield();
+    ASSERT_TRUE(WaitUntil([&] { return t.GetState() == 2; }));
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
@@ -235,35 +296,40 @@ TEST(VThread, StopFromTheBodyStoresTheExitCodeAsReturnValue) {
   EXPECT_EQ(plain.WaitUntilFinished(), 7u);
 }
 
-// Deletes its own object while running (a programmer error), then tells the
-// test it is about to return.
+// Sets its flag when the thread that owns it ends: a thread_local's
+// destructor runs after the thread's entry function has returned.
+struct SignalsThreadEnd {
+  std::atomic<bool>* ended = nullptr;
+  ~SignalsThreadEnd() {
+    if (ended) *ended = true;
+  }
+};
+
+// Deletes its own object while running (a programmer error); its thread
+// reports its end once nothing of the thread's entry runs any more.
 class DeletesItself : public VThread {
  public:
-  std::atomic<bool>* returning = nullptr;
+  std::atomic<bool>* threadEnded = nullptr;
 
  protected:
   unsigned int ThreadFunc() override {
-    std::atomic<bool>* flag = returning;
+    static thread_local SignalsThreadEnd atEnd;
+    atEnd.ended = threadEnded;
     delete this;
-    *flag = true;
     return 5;
   }
 };
 
 TEST(VThread, BodyDeletingItsOwnObjectLeavesItAlone) {
   // Under AddressSanitizer any touch of the freed object after the body
-  // returns ends the test binary.
-  std::atomic<bool> returning{false};
-  NoDisplay hidden;
-  testing::internal::CaptureStderr();
+  // returns ends the test binary before the thread's end is signalled.
+  std::atomic<bool> threadEnded{false};
+  AnsweredBoxes boxes;
   auto* t = new DeletesItself;
-  t->returning = &returning;
+  t->threadEnded = &threadEnded;
   ASSERT_EQ(t->Go(), 1);
-  WaitFor(returning);
-  // Long enough for the sanitizer's report to end the binary.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const std::string box = testing::internal::GetCapturedStderr();
-  EXPECT_THAT(box, testing::ContainsRegex("\nLine [1-9][0-9]*\n"));
+  WaitFor(threadEnded);
+  ExpectOneThreadAssertion(boxes.seen);
 }
 
 }  // namespace

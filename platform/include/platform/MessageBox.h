@@ -33,7 +33,12 @@ PLATFORM_API MessageBoxResult DefaultMessageBoxResult(MessageBoxButtons buttons)
 // Shows a modal box without owner window and returns the button chosen.
 PLATFORM_API MessageBoxResult ShowMessageBox(const MessageBoxRequest& request);
 
-// True when a graphical display is reachable (DISPLAY or WAYLAND_DISPLAY set).
+// True when a graphical display can be opened now: the X display that DISPLAY
+// names, or the Wayland socket that WAYLAND_DISPLAY names. A variable that is
+// set but names no running display does not count. An X connection that
+// answered stays open and is checked again on the next call (an X server
+// resets when its last client leaves), so the process holds one connection per
+// display it asked about.
 PLATFORM_API bool HasDisplay();
 
 }  // namespace platform

@@ -16,7 +16,7 @@ bool EnsureSdlVideo() {
   // whether the program ends, not SDL.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (!HasDisplay()) {
-    SDL_SetError("no display (DISPLAY and WAYLAND_DISPLAY are unset)");
+    SDL_SetError("no display (none that DISPLAY or WAYLAND_DISPLAY names opens)");
     return false;
   }
   // A failure is not remembered: the display may be reachable later.

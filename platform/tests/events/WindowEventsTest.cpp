@@ -8,6 +8,7 @@
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
+#include "support/RequireEnvironment.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ intptr_t Record(platform::Window* w, uint32_t message, uintptr_t wParam, intptr_
 class WindowEvents : public testing::Test {
  protected:
   void SetUp() override {
-    if (!platform::HasDisplay()) GTEST_SKIP() << "no display";
+    REQUIRE_ENVIRONMENT(platform::HasDisplay(), "no display opens");
     platform::WindowDesc desc;
     desc.title = "events";
     desc.width = 160;

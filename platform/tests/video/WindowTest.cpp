@@ -12,13 +12,14 @@
 #include "platform/Thread.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
+#include "support/RequireEnvironment.h"
 
 namespace {
 
 class PlatformWindow : public testing::Test {
  protected:
   void SetUp() override {
-    if (!platform::HasDisplay()) GTEST_SKIP() << "no display";
+    REQUIRE_ENVIRONMENT(platform::HasDisplay(), "no display opens");
   }
   void TearDown() override {
     platform::WindowMessage m;

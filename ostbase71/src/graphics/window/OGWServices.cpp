@@ -52,6 +52,10 @@ unsigned long OGWGetTimer() {
   return static_cast<uint32_t>(elapsedMs);
 }
 
+void OGWSeedRand(unsigned long seed) {
+  g_randState = static_cast<uint32_t>(seed);
+}
+
 unsigned long OGWRand() {
   g_randState = g_randState * 214013u + 2531011u;
   return (g_randState >> 16) & 0x7FFF;

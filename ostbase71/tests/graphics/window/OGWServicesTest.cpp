@@ -32,9 +32,33 @@ TEST(OGWTimer, WrapsAtThirtyTwoBits) {
 }
 
 TEST(OGWRand, FollowsTheWindowsRuntimeSequence) {
-  // The first values of the Windows C runtime's rand() from its initial seed.
+  // The first values of the Windows C runtime's rand() from its initial seed 1.
   constexpr unsigned long kFirst[] = {41, 18467, 6334, 26500, 19169, 15724};
+  OGWSeedRand(1);
   for (unsigned long expected : kFirst) EXPECT_EQ(OGWRand(), expected);
+}
+
+TEST(OGWRand, ReseedingRepeatsTheSequenceOfThatSeed) {
+  struct Case {
+    unsigned long seed;
+    unsigned long first[3];
+  };
+  // Values of the runtime's rand() after srand(seed); a seed keeps all 32
+  // bits, and bits above them are dropped.
+  constexpr Case kCases[] = {
+      {0, {38, 7719, 21238}},
+      {1, {41, 18467, 6334}},
+      {0x10000ul, {17443, 1584, 32475}},  // a seed above 15 bits still counts
+      {0x100000001ul, {41, 18467, 6334}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+    for (int round = 0; round < 2; ++round) {
+      OGWSeedRand(c.seed);
+      for (unsigned long expected : c.first) EXPECT_EQ(OGWRand(), expected);
+    }
+  }
+  OGWSeedRand(1);
 }
 
 TEST(OGWVersion, PacksTheVersionOfALoadedLibrary) {

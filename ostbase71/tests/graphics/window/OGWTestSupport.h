@@ -9,6 +9,7 @@
 #include "ostbase71/graphics/window/OGW.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
+#include "support/RequireEnvironment.h"
 
 namespace ogwtest {
 
@@ -60,7 +61,7 @@ inline void DrainMessages() {
 class OGWLayer : public testing::Test {
  protected:
   void SetUp() override {
-    if (!platform::HasDisplay()) GTEST_SKIP() << "no display";
+    REQUIRE_ENVIRONMENT(platform::HasDisplay(), "no display opens");
     SeenMessages().clear();
     ASSERT_EQ(OGWInitialize("Tarvex window test", "Window Test", &Record), 0);
   }

@@ -148,6 +148,9 @@ OSTBASE_API unsigned long OGWGetTimer();
 OSTBASE_API void OGWSetTimer(unsigned long startMilliseconds);
 // 0..32767, the sequence of the Windows C runtime's rand().
 OSTBASE_API unsigned long OGWRand();
+// Restarts that sequence from seed, as srand() does; only its low 32 bits
+// count. A process starts as if seeded with 1. Not thread-safe, like OGWRand.
+OSTBASE_API void OGWSeedRand(unsigned long seed);
 
 OSTBASE_API void OGWMessageBox(const char* text, const char* caption);
 OSTBASE_API void OGWErrorMessage(const char* text, const char* caption);
