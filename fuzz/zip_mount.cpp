@@ -2,7 +2,7 @@
 // folder view (VFSZipDir over an in-memory file, with a parent that can open
 // the archive again for more handles) and the zip stream manager (over the
 // same bytes in a temporary file). Nothing may crash or read out of bounds;
-// reads never return negative counts.
+// reads never return negative counts nor more bytes than the member's size.
 #include "ostbase71/streams/IVFileStream.h"
 #include "ostbase71/filesys/zip/VFSZipDir.h"
 #include "ostbase71/filesys/zip/VZipFileStreamManager.h"
@@ -35,8 +35,8 @@ void Exercise(VFile* f) {
     if (n == 0) break;
     total += n;
   }
-  (void)total;
-  f->GetSize();
+  // A member never delivers more than the size it reports.
+  Check(total <= f->GetSize());
   f->SetPos(3, VFile::SP_END);
   f->SetPos(1, VFile::SP_BEGIN);
   Check(f->Read(buf, 16) >= 0);
@@ -121,11 +121,14 @@ void MountAndRead(const std::string& bytes) {
     IVFileInStream* in = zip.Open(name.c_str() + 1);
     if (!in) continue;
     char buf[512];
+    int total = 0;
     for (int i = 0; i < 32; ++i) {
       int n = in->Read(buf, sizeof(buf));
       Check(n >= 0 && n <= static_cast<int>(sizeof(buf)));
       if (n == 0) break;
+      total += n;
     }
+    Check(total <= in->GetSize());
     in->SetPos(7, 2);
     in->SetPos(0, 0);
     Check(in->Read(buf, 8) >= 0);

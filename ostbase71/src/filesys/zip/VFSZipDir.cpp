@@ -4,6 +4,7 @@
 #include "ostbase71/filesys/VFileUtil.h"
 #include "ostbase71/filesys/zip/VZipScramble.h"
 #include "filesys/VFileSystemManagerState.h"
+#include "filesys/zip/VZipIndex.h"
 #include "filesys/zip/VZipNames.h"
 #include "filesys/zip/VZipReader.h"
 
@@ -88,7 +89,8 @@ bool ToArchiveName(const char* name, char* out, size_t outSize) {
 
 }  // namespace
 
-VFSZipDir::VFSZipDir() : m_pParent(nullptr), m_bScrambled(0), m_iScrambleKey(0) {
+VFSZipDir::VFSZipDir()
+    : m_pParent(nullptr), m_pIndex(nullptr), m_iArchiveSize(0), m_bScrambled(0), m_iScrambleKey(0) {
   m_szArchivePath[0] = '\0';
 }
 
@@ -171,6 +173,7 @@ int VFSZipDir::Initialize(const char* path, VFile* rootFile, VFileSystem* parent
   const char* dot = std::strrchr(path, '.');
   m_bScrambled = (dot && vstricmp(dot, ".o") == 0) ? 1 : 0;
   m_iScrambleKey = Ostbase_GetZipScrambleKey();
+  long archiveSize = rootFile->GetSize();
   // The reader opens archives whose end is cut off: refuse them here.
   void* zip = OpenZipOver(rootFile, true);
   if (!zip) return 0;
@@ -181,6 +184,9 @@ int VFSZipDir::Initialize(const char* path, VFile* rootFile, VFileSystem* parent
     unzClose(zip);
     return 0;
   }
+  m_pIndex = new VZipIndex();
+  m_pIndex->Build(zip);
+  m_iArchiveSize = archiveSize;
   // Only a mounted archive opens more handles through its parent: one that
   // failed to mount must not read the archive after all.
   m_pParent = parent;
@@ -209,6 +215,8 @@ void VFSZipDir::DeInitialize() {
     }
     CloseEntry(i);
   }
+  delete m_pIndex;
+  m_pIndex = nullptr;
 }
 
 int VFSZipDir::GetOpenedFilesCtr() {
@@ -251,14 +259,8 @@ void VFSZipDir::RemoveFileFromList(VFile* file) {
   }
 }
 
-void* VFSZipDir::GetValidZipHandle() {
-  if (m_Handles.GetLength() == 0 || !m_Handles[0]) return nullptr;
-  return static_cast<HandleEntry*>(m_Handles[0])->handle;
-}
-
 int VFSZipDir::IsDirectory(const char* name) {
-  void* zip = GetValidZipHandle();
-  if (!zip || !name) return 0;
+  if (!m_pIndex || !name) return 0;
   char folder[VFS_MAX_PATH];
   if (!ToArchiveName(name, folder, sizeof(folder) - 1)) return 0;
   size_t len = std::strlen(folder);
@@ -266,7 +268,7 @@ int VFSZipDir::IsDirectory(const char* name) {
     folder[len] = '/';
     folder[len + 1] = '\0';
   }
-  return unzLocateFile(zip, folder, 2) == UNZ_OK ? 1 : 0;
+  return m_pIndex->Find(folder) ? 1 : 0;
 }
 
 int VFSZipDir::ChDir(const char* path, char** rest, int* error) {
@@ -291,19 +293,26 @@ int VFSZipDir::ChDir(const char* path, char** rest, int* error) {
 }
 
 VFile* VFSZipDir::DoGetFileInstance() {
-  for (int i = 0; i < m_Handles.GetLength(); ++i) {
+  VFileZip* file = nullptr;
+  for (int i = 0; i < m_Handles.GetLength() && !file; ++i) {
     auto* e = static_cast<HandleEntry*>(m_Handles[i]);
     if (e && e->handle && !e->user) {
-      e->user = new VFileZip(e->handle);
-      return e->user;
+      file = new VFileZip(e->handle);
+      e->user = file;
     }
   }
-  if (!m_pParent) return nullptr;
-  VFile* source = m_pParent->OpenFile(m_szArchivePath, VFILE_READ, nullptr, nullptr);
-  if (!source) return nullptr;
-  void* zip = OpenZipOver(source, false);
-  if (!zip) return nullptr;
-  return AddZipFileToList(zip, new VFileZip(zip));
+  if (!file) {
+    if (!m_pParent) return nullptr;
+    VFile* source = m_pParent->OpenFile(m_szArchivePath, VFILE_READ, nullptr, nullptr);
+    if (!source) return nullptr;
+    void* zip = OpenZipOver(source, false);
+    if (!zip) return nullptr;
+    file = new VFileZip(zip);
+    AddZipFileToList(zip, file);
+  }
+  file->m_pIndex = m_pIndex;
+  file->m_iArchiveSize = m_iArchiveSize;
+  return file;
 }
 
 VFile* VFSZipDir::OpenFile(const char* path, int flags, char** rest, int* error) {
@@ -354,30 +363,23 @@ VFileFindData* VFSZipDir::FindFirst(const char* pattern, char** rest, int* error
   size_t folderLen = std::strlen(folder);
 
   auto* search = new VFileFindDataZip();
-  void* zip = GetValidZipHandle();
-  if (zip && unzGoToFirstFile(zip) == UNZ_OK) {
-    char name[VFS_MAX_PATH];
-    do {
-      unz_file_info info;
-      std::memset(name, 0, sizeof(name));
-      if (unzGetCurrentFileInfo(zip, &info, name, sizeof(name) - 1, nullptr, 0, nullptr, 0) !=
-          UNZ_OK) {
-        continue;
-      }
-      const char* listed = nullptr;
-      if (folderLen == 0) {
-        if (CompareFileToSpec(name, namePattern)) listed = name;
-      } else if (std::strlen(name) > folderLen && StartsWithI(name, folder, folderLen) &&
-                 CompareFileToSpec(name + folderLen + 1, namePattern)) {
-        listed = name + folderLen + 1;
-      }
-      if (!listed) continue;
-      auto* record = new VFileData();
-      record->m_iSize = static_cast<unsigned int>(info.uncompressed_size);
-      record->m_iAttrib = 0;
-      vstrncpy(record->m_szName, listed, sizeof(record->m_szName));
-      search->m_Entries.Append(record);
-    } while (unzGoToNextFile(zip) == UNZ_OK);
+  const size_t numMembers = m_pIndex ? m_pIndex->Members().size() : 0;
+  for (size_t i = 0; i < numMembers; ++i) {
+    const VZipIndex::Member& member = m_pIndex->Members()[i];
+    const char* name = member.name.c_str();
+    const char* listed = nullptr;
+    if (folderLen == 0) {
+      if (CompareFileToSpec(name, namePattern)) listed = name;
+    } else if (member.name.size() > folderLen && StartsWithI(name, folder, folderLen) &&
+               CompareFileToSpec(name + folderLen + 1, namePattern)) {
+      listed = name + folderLen + 1;
+    }
+    if (!listed) continue;
+    auto* record = new VFileData();
+    record->m_iSize = static_cast<unsigned int>(member.uncompressedSize);
+    record->m_iAttrib = 0;
+    vstrncpy(record->m_szName, listed, sizeof(record->m_szName));
+    search->m_Entries.Append(record);
   }
 
   search->m_iCount = search->m_Entries.GetLength();
@@ -404,7 +406,16 @@ VFileFindData* VFSZipDir::FindFirst(const char* pattern, char** rest, int* error
 }
 
 VFileZip::VFileZip(void* handle)
-    : m_pHandle(handle), m_bOpen(0), m_bError(0), m_iDirPos(0), m_iFileNum(0), m_iSize(0) {}
+    : m_pHandle(handle),
+      m_pIndex(nullptr),
+      m_iArchiveSize(LONG_MAX),
+      m_bOpen(0),
+      m_bError(0),
+      m_iCrc(0),
+      m_iExpectedCrc(0),
+      m_iDirPos(0),
+      m_iFileNum(0),
+      m_iSize(0) {}
 
 VFileZip::VFileZip(const char* name, int flags, void* handle) : VFileZip(handle) {
   Open(name, flags);
@@ -421,34 +432,43 @@ int VFileZip::Open(const char* name, int flags) {
   // hand the handle back to the archive, which may close it or give it to
   // another member.
   char member[V_MAX_PATH];
-  unz_file_pos pos;
-  unz_file_info info;
-  if (!ToArchiveName(name, member, sizeof(member)) ||
-      unzLocateFile(m_pHandle, member, 2) != UNZ_OK || unzGetFilePos(m_pHandle, &pos) != UNZ_OK ||
-      unzGetCurrentFileInfo(m_pHandle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-      unzOpenCurrentFile(m_pHandle) != UNZ_OK) {
+  bool located = ToArchiveName(name, member, sizeof(member));
+  unz64_file_pos pos;
+  if (located && m_pIndex) {
+    const VZipIndex::Member* found = m_pIndex->Find(member);
+    located = found && VZipIndex::GoTo(m_pHandle, *found);
+    if (located) {
+      pos.pos_in_zip_directory = found->dirPos;
+      pos.num_of_file = found->fileNum;
+    }
+  } else if (located) {
+    located = unzLocateFile(m_pHandle, member, 2) == UNZ_OK &&
+              unzGetFilePos64(m_pHandle, &pos) == UNZ_OK;
+  }
+  long size = located ? VZipOpenMember(m_pHandle, m_iArchiveSize, &m_iExpectedCrc) : -1;
+  if (size < 0) {
     Close();
     return 0;
   }
   m_iDirPos = pos.pos_in_zip_directory;
   m_iFileNum = pos.num_of_file;
-  m_iSize = info.uncompressed_size > static_cast<uLong>(LONG_MAX)
-                ? LONG_MAX
-                : static_cast<long>(info.uncompressed_size);
+  m_iSize = size;
+  m_iCrc = 0;
   m_bError = 0;
   m_bOpen = 1;
   return 1;
 }
 
+long VFileZip::ReadChecked(void* buffer, unsigned size) {
+  bool failed = m_bError != 0;
+  int n = VZipReadMember(m_pHandle, buffer, size, &m_iCrc, m_iExpectedCrc, &failed);
+  m_bError = failed ? 1 : 0;
+  return n;
+}
+
 long VFileZip::Read(void* buffer, int size) {
   if (!m_bOpen || !buffer || size <= 0) return 0;
-  int n = unzReadCurrentFile(m_pHandle, buffer, static_cast<unsigned>(size));
-  if (n < 0) {
-    // A damaged member: its error code is not a byte count.
-    m_bError = 1;
-    return 0;
-  }
-  return n;
+  return ReadChecked(buffer, static_cast<unsigned>(size));
 }
 
 int VFileZip::Write(const void*, int) {
@@ -470,13 +490,14 @@ bool VFileZip::Reopen() {
   // (folder tests and searches use the main handle): go back to this member
   // before opening it again.
   unzCloseCurrentFile(m_pHandle);
-  unz_file_pos pos;
+  unz64_file_pos pos;
   pos.pos_in_zip_directory = m_iDirPos;
   pos.num_of_file = m_iFileNum;
-  if (unzGoToFilePos(m_pHandle, &pos) != UNZ_OK || unzOpenCurrentFile(m_pHandle) != UNZ_OK) {
+  if (unzGoToFilePos64(m_pHandle, &pos) != UNZ_OK || unzOpenCurrentFile(m_pHandle) != UNZ_OK) {
     m_bError = 1;
     return false;
   }
+  m_iCrc = 0;
   m_bError = 0;
   return true;
 }
@@ -507,8 +528,7 @@ void VFileZip::SetPos(long offset, SeekPosition origin) {
     long left = target - current;
     int chunk = left > static_cast<long>(sizeof(scratch)) ? static_cast<int>(sizeof(scratch))
                                                           : static_cast<int>(left);
-    int n = unzReadCurrentFile(m_pHandle, scratch, static_cast<unsigned>(chunk));
-    if (n < 0) m_bError = 1;
+    long n = ReadChecked(scratch, static_cast<unsigned>(chunk));
     if (n < chunk) break;
     current += n;
   }
@@ -527,6 +547,10 @@ void VFileZip::Close() {
 
 int VFileZip::IsOpen() {
   return m_bOpen;
+}
+
+int VFileZip::HasReadError() {
+  return m_bOpen ? m_bError : 0;
 }
 
 int VFileZip::Eof() {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -48,7 +49,8 @@ class HostFileByteSource : public VZipByteSource {
 
 // Opens the archive at path, unscrambling it when the path ends with ".o".
 // With checkEnd the archive must end with a whole end record. Null on failure.
-unzFile OpenArchive(const char* path, bool checkEnd) {
+// archiveSize, when given, receives the archive's size in bytes.
+unzFile OpenArchive(const char* path, bool checkEnd, long* archiveSize = nullptr) {
   if (!path || !*path) return nullptr;
   // The archive path is a path of the platform's file layer (either
   // separator, any case, "C:" for the host's root); the host's file functions
@@ -59,7 +61,9 @@ unzFile OpenArchive(const char* path, bool checkEnd) {
   if (!file) return nullptr;
   VZipScrambling scrambling{VZipIsScrambledName(path), 0};
   if (scrambling.scrambled) scrambling.key = Ostbase_GetZipScrambleKey();
-  return VZipOpenReader(std::make_unique<HostFileByteSource>(file), scrambling, checkEnd);
+  auto source = std::make_unique<HostFileByteSource>(file);
+  if (archiveSize) *archiveSize = source->GetSize();
+  return VZipOpenReader(std::move(source), scrambling, checkEnd);
 }
 
 }  // namespace
@@ -164,13 +168,15 @@ IVFileInStream* VZipFileStreamManager::Open(const char* name) {
   }
   if (!entry) return nullptr;
 
-  unzFile zip = OpenArchive(m_szArchivePath, false);
+  long archiveSize = -1;
+  unzFile zip = OpenArchive(m_szArchivePath, false, &archiveSize);
   if (!zip) return nullptr;
   auto* stream = new VZipFileInStream(zip, entry->m_iSize, entry->m_szName);
   unz_file_pos pos;
   pos.pos_in_zip_directory = static_cast<uint32_t>(entry->m_iDirPos);
   pos.num_of_file = static_cast<uint32_t>(entry->m_iEntryNum);
-  if (unzGoToFilePos(zip, &pos) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK) {
+  if (unzGoToFilePos(zip, &pos) != UNZ_OK ||
+      VZipOpenMember(zip, archiveSize, &stream->m_iExpectedCrc) < 0) {
     // Streams start without references: one release deletes it, and its
     // destructor closes the handle.
     stream->Release();
@@ -180,7 +186,7 @@ IVFileInStream* VZipFileStreamManager::Open(const char* name) {
 }
 
 VZipFileInStream::VZipFileInStream(void* handle, int size, const char* name)
-    : m_pHandle(handle), m_iSize(size) {
+    : m_pHandle(handle), m_iSize(size), m_bError(false), m_iCrc(0), m_iExpectedCrc(0) {
   vstrncpy(m_szFileName, name, sizeof(m_szFileName));
 }
 
@@ -203,14 +209,14 @@ void VZipFileInStream::Close() {
 
 int VZipFileInStream::Read(void* buffer, int size) {
   if (!m_pHandle || !buffer || size <= 0) return 0;
-  int n = unzReadCurrentFile(m_pHandle, buffer, static_cast<unsigned>(size));
-  if (n < 0) {
-    // The reader's error codes are not byte counts: report nothing read and
-    // end the stream, so that read loops stop.
+  int n = VZipReadMember(m_pHandle, buffer, static_cast<unsigned>(size), &m_iCrc, m_iExpectedCrc,
+                         &m_bError);
+  // A damaged member ends the stream, so that read loops stop.
+  if (m_bError) {
     m_bEOF = true;
-    return 0;
+  } else if (n < size) {
+    m_bEOF = unzeof(m_pHandle) == 1;
   }
-  if (n < size) m_bEOF = unzeof(m_pHandle) == 1;
   return n;
 }
 
@@ -237,6 +243,8 @@ int VZipFileInStream::SetPos(int offset, int origin) {
       m_bEOF = true;
       return 0;
     }
+    m_iCrc = 0;
+    m_bError = false;
     current = 0;
   }
   char scratch[4096];
@@ -244,19 +252,24 @@ int VZipFileInStream::SetPos(int offset, int origin) {
     int64_t left = target - current;
     int chunk = left > static_cast<int64_t>(sizeof(scratch)) ? static_cast<int>(sizeof(scratch))
                                                              : static_cast<int>(left);
-    int n = unzReadCurrentFile(m_pHandle, scratch, static_cast<unsigned>(chunk));
+    int n = VZipReadMember(m_pHandle, scratch, static_cast<unsigned>(chunk), &m_iCrc,
+                           m_iExpectedCrc, &m_bError);
     if (n < chunk) {
-      m_bEOF = n < 0 || unzeof(m_pHandle) == 1;
+      m_bEOF = m_bError || unzeof(m_pHandle) == 1;
       return 0;
     }
     current += n;
   }
-  m_bEOF = unzeof(m_pHandle) == 1;
+  m_bEOF = m_bError || unzeof(m_pHandle) == 1;
   return 1;
 }
 
 int VZipFileInStream::GetPos() {
   return m_pHandle ? static_cast<int>(unztell(m_pHandle)) : 0;
+}
+
+bool VZipFileInStream::HasReadError() {
+  return m_bError;
 }
 
 int VZipFileInStream::GetSize() {

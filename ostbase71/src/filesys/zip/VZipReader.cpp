@@ -113,3 +113,45 @@ void* VZipOpenReader(std::unique_ptr<VZipByteSource> source, VZipScrambling scra
   state->ownedByHandle = true;
   return zip;
 }
+
+long VZipOpenMember(void* zip, long archiveSize, unsigned long* expectedCrc) {
+  unz_file_info64 info;
+  if (!zip || archiveSize < 0 ||
+      unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    return -1;
+  }
+  // Every bit pair of a deflate stream yields at most one 258-byte match.
+  constexpr ZPOS64_T kMaxDeflateRatio = 1032;
+  const ZPOS64_T compressed = info.compressed_size;
+  const ZPOS64_T size = info.uncompressed_size;
+  if (size > static_cast<ZPOS64_T>(INT_MAX)) return -1;
+  if (info.compression_method == 0 && size > compressed) return -1;
+  if (info.compression_method == Z_DEFLATED && size > compressed * kMaxDeflateRatio) return -1;
+  if (unzOpenCurrentFile(zip) != UNZ_OK) return -1;
+  const ZPOS64_T dataPos = unzGetCurrentFileZStreamPos64(zip);
+  const auto end = static_cast<ZPOS64_T>(archiveSize);
+  if (dataPos > end || compressed > end - dataPos) {
+    unzCloseCurrentFile(zip);
+    return -1;
+  }
+  if (expectedCrc) *expectedCrc = info.crc;
+  return static_cast<long>(size);
+}
+
+int VZipReadMember(void* zip, void* buffer, unsigned size, unsigned long* crc,
+                   unsigned long expectedCrc, bool* failed) {
+  int n = unzReadCurrentFile(zip, buffer, size);
+  if (n < 0) {
+    // The reader's error codes are not byte counts.
+    *failed = true;
+    return 0;
+  }
+  *crc = crc32(*crc, static_cast<const Bytef*>(buffer), static_cast<uInt>(n));
+  if (unzeof(zip) == 1) {
+    if (*crc != expectedCrc) *failed = true;
+  } else if (static_cast<unsigned>(n) < size) {
+    // The data ran out before the stated size.
+    *failed = true;
+  }
+  return n;
+}

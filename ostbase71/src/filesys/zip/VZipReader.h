@@ -40,3 +40,23 @@ struct VZipScrambling {
 // Null when the archive cannot be opened; the source is destroyed then.
 void* VZipOpenReader(std::unique_ptr<VZipByteSource> source, VZipScrambling scrambling,
                      bool checkEndRecord);
+
+// Opens the member the handle is on for reading, after checking that the
+// sizes its directory record states can be delivered: its compressed bytes
+// lie inside the archive's archiveSize bytes, a stored member holds no more
+// bytes than it has compressed ones, a deflated one no more than deflate can
+// expand them to (1032 bytes from each byte), and the size fits an int, as
+// the file and stream interfaces count. Such a member could never be read
+// whole: it is refused here rather than reported with a size a caller would
+// trust. Returns the uncompressed size and sets *expectedCrc; -1 when the
+// member is refused or cannot be opened (nothing is open then).
+long VZipOpenMember(void* zip, long archiveSize, unsigned long* expectedCrc);
+
+// Reads up to size bytes of the member open on zip; the number read, never
+// negative. *crc carries the CRC-32 of the bytes read since the member was
+// (re)opened (start it at 0). *failed becomes true when the member's data
+// cannot be inflated, when it ends before its stated size, and when its
+// bytes do not match expectedCrc once the end is reached; the read that
+// finds the fault still returns what it got.
+int VZipReadMember(void* zip, void* buffer, unsigned size, unsigned long* crc,
+                   unsigned long expectedCrc, bool* failed);

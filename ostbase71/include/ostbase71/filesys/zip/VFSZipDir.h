@@ -20,6 +20,8 @@
 
 #include <cstdint>
 
+class VZipIndex;
+
 class OSTBASE_API VFSZipDir : public VDirFileSys {
  public:
   // Empty archive path, no handles, no parent.
@@ -55,7 +57,9 @@ class OSTBASE_API VFSZipDir : public VDirFileSys {
   void OnFileClosed(VFile* file) override;
 
   // Opens the zip reader over rootFile (which this file system owns from now
-  // on). 0 when the archive cannot be read: rootFile is closed and deleted.
+  // on) and reads the archive's directory once: listing, folder tests and
+  // opening all use what it lists. 0 when the archive cannot be read:
+  // rootFile is closed and deleted.
   int Initialize(const char* path, VFile* rootFile, VFileSystem* parent) override;
   // Closes every member still open (their VFileZip objects stay with their
   // owners, whose later Close does nothing), every handle and its source file.
@@ -83,8 +87,6 @@ class OSTBASE_API VFSZipDir : public VDirFileSys {
   // A new handle entry in the first empty slot, or appended; returns user.
   VFile* AddZipFileToList(void* handle, VFile* user);
   void RemoveFileFromList(VFile* file);
-  // The handle of slot 0.
-  void* GetValidZipHandle();
   // 1 when the archive has the folder entry name + "/" (ignoring case).
   int IsDirectory(const char* name);
   // A closed VFileZip on a free handle, opening the archive once more when
@@ -93,6 +95,8 @@ class OSTBASE_API VFSZipDir : public VDirFileSys {
   void CloseEntry(int slot);
 
   VFileSystem* m_pParent;
+  VZipIndex* m_pIndex;  // the members, from the mount on; null before
+  long m_iArchiveSize;
   char m_szArchivePath[VFS_MAX_PATH];
   VPList m_Handles;  // HandleEntry*; slot 0 is the main handle; empty slots are reused
   int32_t m_bScrambled;
@@ -112,10 +116,13 @@ class OSTBASE_API VFileZip : public VFile {
   VFileZip& operator=(const VFileZip&) = delete;
 
   // Only access VFILE_READ. The name ('\' or '/', Windows-1252) is located
-  // ignoring case; 1 when the member opened.
+  // ignoring case; 1 when the member opened. A member whose stated sizes
+  // cannot be delivered (VZipOpenMember in the zip reader) does not open.
   int Open(const char* name, int flags) override;
-  // The number of bytes read, never negative: a member whose data cannot be
-  // inflated reads 0 and Eof becomes 1.
+  // The number of bytes read, never negative. A read that finds the member
+  // damaged (its data cannot be inflated, it ends before its stated size, or
+  // its bytes fail their CRC at the end) returns what it got, and from then
+  // on HasReadError and Eof are 1.
   long Read(void* buffer, int size) override;
   // 0: members are read only.
   int Write(const void* data, int size) override;
@@ -135,12 +142,22 @@ class OSTBASE_API VFileZip : public VFile {
   void Rewind() override;
   int SetEndOfFile() override;
 
+  // 1 when a read or SetPos found the open member damaged (see Read); moving
+  // backwards restarts the member and clears it.
+  int HasReadError();
+
  private:
+  friend class VFSZipDir;
   bool Reopen();
+  long ReadChecked(void* buffer, unsigned size);
 
   void* m_pHandle;
+  const VZipIndex* m_pIndex;  // the archive's members; null: look names up
+  long m_iArchiveSize;        // in the directory, archive size unknown
   int32_t m_bOpen;
   int32_t m_bError;
+  unsigned long m_iCrc;          // of the bytes read since the member (re)opened
+  unsigned long m_iExpectedCrc;  // as the directory states it
   unsigned long m_iDirPos;   // where the member's directory record lies, to
   unsigned long m_iFileNum;  // restart it even after the handle looked elsewhere
   long m_iSize;

@@ -26,7 +26,9 @@ class OSTBASE_API VZipFileStreamManager : public IVFileStreamManager {
   const char* GetName() override;
   // A stream on the first member whose name equals name ignoring ASCII case
   // (name is compared as given: use '\'). Every stream has an archive handle
-  // of its own. Null when there is no such member or it cannot be opened.
+  // of its own. Null when there is no such member or it cannot be opened,
+  // which includes a member whose stated sizes cannot be delivered
+  // (VZipOpenMember in the zip reader).
   IVFileInStream* Open(const char* name) override;
   // Null: archives are read only.
   IVFileOutStream* Create(const char* name, int flags = 0) override;
@@ -58,9 +60,11 @@ class OSTBASE_API VZipFileInStream : public IVFileInStream {
 
   // Closes the member and the archive and deletes the stream.
   void Close() override;
-  // The number of bytes read, never negative: when the member's data cannot
-  // be inflated (a damaged archive) the result is 0 and the end flag is set.
-  // A count below size sets the end flag when the member's end is reached.
+  // The number of bytes read, never negative. A count below size sets the end
+  // flag when the member's end is reached. A read that finds the member
+  // damaged (its data cannot be inflated, it ends before its stated size, or
+  // its bytes fail their CRC at the end) returns what it got and sets the
+  // end flag and HasReadError.
   int Read(void* buffer, int size) override;
   // origin 0: offset from the start; 1: from the current position; 2: offset
   // counts back from the end (size - offset). Moving backwards restarts the
@@ -73,10 +77,18 @@ class OSTBASE_API VZipFileInStream : public IVFileInStream {
   int GetSize() override;
   const char* GetFileName() override;
 
+  // True when a read or SetPos found the member damaged (see Read); moving
+  // backwards restarts the member and clears it.
+  bool HasReadError();
+
  private:
+  friend class VZipFileStreamManager;
   void CloseHandle();
 
   void* m_pHandle;
   int32_t m_iSize;
+  bool m_bError;
+  unsigned long m_iCrc;          // of the bytes read since the member (re)opened
+  unsigned long m_iExpectedCrc;  // as the directory states it
   char m_szFileName[V_MAX_PATH];
 };
