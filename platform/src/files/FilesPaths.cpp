@@ -150,7 +150,7 @@ std::string LowerAscii(const std::string& text) {
   return s;
 }
 
-bool MapToHost(const char* path, std::string* hostPath) {
+bool MapToHost(const char* path, std::string* hostPath, std::string* root) {
   if (!path) return false;
   if (IsSep(path[0]) && IsSep(path[1])) return false;  // network share
   const char* colon = nullptr;
@@ -162,6 +162,7 @@ bool MapToHost(const char* path, std::string* hostPath) {
   }
   if (!colon) {
     *hostPath = SlashesFrom(path);
+    if (root) *root = "/";
     return true;
   }
   std::string drive(path, static_cast<size_t>(colon - path + 1));
@@ -174,6 +175,7 @@ bool MapToHost(const char* path, std::string* hostPath) {
     // "C:\x" is absolute on the host; "C:x" is relative to the working folder.
     if (tail.empty()) tail = absolute ? "/" : ".";
     *hostPath = tail;
+    if (root) *root = "/";
     return true;
   }
   std::string folder =
@@ -183,6 +185,7 @@ bool MapToHost(const char* path, std::string* hostPath) {
   // On a mapped drive "D:x" counts from the drive's root as well.
   tail = NormalizeDriveAbsolute(tail);
   *hostPath = tail.empty() ? folder : (folder == "/" ? tail : folder + tail);
+  if (root) *root = folder;
   return true;
 }
 
@@ -219,9 +222,9 @@ std::string ResolveCase(const std::string& hostPath) {
   return out;
 }
 
-bool Resolve(const char* path, std::string* hostPath) {
+bool Resolve(const char* path, std::string* hostPath, std::string* root) {
   std::string mapped;
-  if (!MapToHost(path, &mapped)) {
+  if (!MapToHost(path, &mapped, root)) {
     errno = ENOENT;
     return false;
   }
