@@ -28,7 +28,7 @@ constexpr PathCase kDrivePaths[] = {
     {"D:..\\x", "D:x"},
     {"ABC:\\..\\x", "ABC:\\x"},  // drive names may be longer than a letter
     {"D:", "D:"},
-    {"..\\D:\\x", "..\\D:\\x"},        // a colon after a separator names no drive
+    {"..\\D:\\x", "..\\D:\\x"},  // a colon after a separator names no drive
     {"a\\b:c\\..\\..\\..", ".."},
 };
 

@@ -105,7 +105,8 @@ Place LocateBeneath(const std::string& root, const std::string& hostPath, bool f
   // the entry: a drive may be mapped to a link.
   std::string real;
   linksLeft = kMaxLinks;
-  if (!RealPath(hostPath, followLast || hostPath == root, &linksLeft, &real)) return Place::kUnknown;
+  if (!RealPath(hostPath, followLast || hostPath == root, &linksLeft, &real))
+    return Place::kUnknown;
   return IsWithin(real, rootReal) ? Place::kBeneath : Place::kOutside;
 }
 

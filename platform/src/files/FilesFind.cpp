@@ -56,9 +56,8 @@ bool FillEntry(int dirFd, const std::string& root, const std::string& folder,
                const std::string& name, const std::string& statName, FindEntry* entry) {
   struct stat st;
   if (fstatat(dirFd, statName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  if (S_ISLNK(st.st_mode) &&
-      files_detail::LocateBeneath(root, folder + "/" + statName, true) ==
-          files_detail::Place::kBeneath) {
+  if (S_ISLNK(st.st_mode) && files_detail::LocateBeneath(root, folder + "/" + statName, true) ==
+                                 files_detail::Place::kBeneath) {
     struct stat target;
     if (fstatat(dirFd, statName.c_str(), &target, 0) == 0) st = target;
   }
@@ -103,7 +102,7 @@ FindHandle* FindFirst(const char* pattern, FindEntry* entry, int* error) {
                        : slash == 0               ? std::string("/")
                                                   : mapped.substr(0, slash);
   std::string namePattern = slash == std::string::npos ? mapped : mapped.substr(slash + 1);
-  std::string host = files_detail::ResolveCase(folder);
+  std::string host = files_detail::ResolveCase(folder, root);
   // A folder whose real path cannot be found does not open below either.
   if (files_detail::LocateBeneath(root, host, true) == files_detail::Place::kOutside) {
     *error = EACCES;

@@ -11,8 +11,10 @@ namespace platform::files_detail {
 // mapped drive, "/" for the host drive and for paths without drive.
 bool MapToHost(const char* path, std::string* hostPath, std::string* root = nullptr);
 // Every existing component spelled as on the host (exact match first, else
-// the unique case-insensitive one). Missing components stay as written.
-std::string ResolveCase(const std::string& hostPath);
+// the unique case-insensitive one). Missing components stay as written. No
+// folder outside root (a drive's folder, see MapToHost) is listed for a
+// spelling, so a name behind a link out of the drive stays as written.
+std::string ResolveCase(const std::string& hostPath, const std::string& root = "/");
 // MapToHost followed by ResolveCase; sets errno to ENOENT when mapping fails.
 bool Resolve(const char* path, std::string* hostPath, std::string* root = nullptr);
 // Where a host path leads, measured against a drive's root folder.

@@ -165,13 +165,14 @@ int RenameEntry(const char* from, const char* to) {
   std::string parent, name;
   files_detail::SplitLast(mappedTo, &parent, &name);
   if (name.empty()) return EINVAL;
-  std::string resolvedParent = parent.empty() ? std::string() : files_detail::ResolveCase(parent);
+  std::string resolvedParent =
+      parent.empty() ? std::string() : files_detail::ResolveCase(parent, toRoot);
   std::string target = resolvedParent.empty()         ? name
                        : resolvedParent.back() == '/' ? resolvedParent + name
                                                       : resolvedParent + "/" + name;
   // Rename follows no link in either name, so the entries' folders count.
   if (int e = files_detail::CheckBeneath(toRoot, target, false)) return e;
-  std::string existing = files_detail::ResolveCase(mappedTo);
+  std::string existing = files_detail::ResolveCase(mappedTo, toRoot);
   struct stat tst;
   int result = 0;
   if (lstat(existing.c_str(), &tst) == 0) {

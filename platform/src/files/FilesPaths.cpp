@@ -189,7 +189,7 @@ bool MapToHost(const char* path, std::string* hostPath, std::string* root) {
   return true;
 }
 
-std::string ResolveCase(const std::string& hostPath) {
+std::string ResolveCase(const std::string& hostPath, const std::string& root) {
   if (hostPath.empty()) return hostPath;
   std::string out = hostPath[0] == '/' ? "/" : "";
   bool missing = false;
@@ -211,7 +211,8 @@ std::string ResolveCase(const std::string& hostPath) {
       continue;
     }
     std::string actual;
-    if (errno == ENOENT && LookupCaseInsensitive(out, comp, &actual)) {
+    if (errno == ENOENT && LocateBeneath(root, out, true) == Place::kBeneath &&
+        LookupCaseInsensitive(out, comp, &actual)) {
       out = Join(out, actual);
     } else {
       out = candidate;
@@ -223,16 +224,13 @@ std::string ResolveCase(const std::string& hostPath) {
 }
 
 bool Resolve(const char* path, std::string* hostPath, std::string* root) {
-  std::string mapped;
-  if (!MapToHost(path, &mapped, root)) {
+  std::string mapped, driveRoot;
+  if (!MapToHost(path, &mapped, &driveRoot) || mapped.empty()) {
     errno = ENOENT;
     return false;
   }
-  if (mapped.empty()) {
-    errno = ENOENT;
-    return false;
-  }
-  *hostPath = ResolveCase(mapped);
+  *hostPath = ResolveCase(mapped, driveRoot);
+  if (root) *root = driveRoot;
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,7 +54,8 @@ class FilesLinksTest : public testing::Test {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(base_, ec);
          it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      if (!it->is_symlink()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+      if (!it->is_symlink())
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }
     fs::remove_all(base_, ec);
   }
@@ -76,8 +78,8 @@ class FilesLinksTest : public testing::Test {
     for (const auto& e : fs::recursive_directory_iterator(base_ + "/outside")) {
       struct stat st;
       lstat(e.path().c_str(), &st);
-      s << e.path().string() << " " << std::oct << st.st_mode << std::dec << " " << st.st_mtim.tv_sec
-        << "." << st.st_mtim.tv_nsec << " " << st.st_ino;
+      s << e.path().string() << " " << std::oct << st.st_mode << std::dec << " "
+        << st.st_mtim.tv_sec << "." << st.st_mtim.tv_nsec << " " << st.st_ino;
       if (e.is_regular_file()) s << " " << Slurp(e.path());
       s << "\n";
     }
@@ -173,6 +175,23 @@ TEST_F(FilesLinksTest, EveryOperationThroughALinkOutOfTheDriveIsRefused) {
   EXPECT_FALSE(fs::exists(base_ + "/drive/taken.txt"));
   EXPECT_FALSE(fs::exists(base_ + "/drive/copy.txt"));
   EXPECT_EQ(Slurp(base_ + "/drive/in.txt"), "inside");
+}
+
+// Looking up the spelling of "SECRET.TXT" behind a link out used to list the
+// folder outside the drive; no operation may open anything there.
+TEST_F(FilesLinksTest, SpellingLookupsBehindALinkOutOpenNothingOutside) {
+  int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, (base_ + "/outside").c_str(), IN_ALL_EVENTS), 0);
+  EXPECT_EQ(ReadThrough("Q:\\out\\SECRET.TXT"), "<fail " + std::to_string(EACCES) + ">");
+  EXPECT_EQ(FindError("Q:\\OUTREL\\Empty\\*"), EACCES);
+  EXPECT_EQ(platform::RenameEntry("Q:\\in.txt", "Q:\\out\\Empty\\x"), EACCES);
+  std::string host;
+  ASSERT_TRUE(platform::ResolveHostPath("Q:\\out\\SECRET.TXT", &host));
+  EXPECT_EQ(host, base_ + "/drive/out/SECRET.TXT");
+  char events[4096];
+  EXPECT_LT(read(watch, events, sizeof(events)), 0) << "an operation reached outside the drive";
+  close(watch);
 }
 
 TEST_F(FilesLinksTest, LinksThatStayInsideTheDriveKeepWorking) {
