@@ -155,8 +155,10 @@ int VFSStandardDrive::Rename(const char* path, const char* newName, char** rest,
   int e = platform::RenameEntry(disk, diskTarget);
   if (e == 0) return 1;
   // The platform layer reports a new name that exists already as EACCES, the
-  // run-time's rename convention, so a refusal here means "exists".
-  if (e == EACCES) e = EEXIST;
+  // run-time's rename convention, so a refusal here means "exists" -- unless
+  // the entry itself is refused, as one behind a link out of the drive is.
+  platform::FileStatus status;
+  if (e == EACCES && platform::GetFileStatus(disk, &status) != EACCES) e = EEXIST;
   SetError(error, FileSystemErrorFromErrno(e));
   if (rest) ChDir(path, rest, nullptr);
   return 0;

@@ -19,8 +19,21 @@ void VFileHelper::ResolvePath(char* out, const char* path) {
     out[0] = '\0';
     return;
   }
-  std::vector<std::string> parts;
+  // A drive prefix ("D:", with the root after it in "D:\x") is a root: ".."
+  // never removes it, or enough of them would turn a path on the drive into
+  // one relative to the working folder. "D:x" counts from the drive's root
+  // as well, so the name after the colon is an ordinary component.
+  std::string drive;
+  bool rooted = false;
   const char* p = path;
+  const char* firstEnd = std::strpbrk(path, "\\/");
+  const char* colon = std::strchr(path, ':');
+  if (colon && (!firstEnd || colon < firstEnd)) {
+    drive.assign(path, static_cast<size_t>(colon - path + 1));
+    p = colon + 1;
+    rooted = *p == '\\' || *p == '/';
+  }
+  std::vector<std::string> parts;
   while (*p) {
     const char* start = p;
     while (*p && *p != '\\' && *p != '/') ++p;
@@ -29,11 +42,14 @@ void VFileHelper::ResolvePath(char* out, const char* path) {
     if (comp.empty()) continue;
     if (comp == ".." && !parts.empty() && parts.back() != "..") {
       parts.pop_back();
+    } else if (comp == ".." && !drive.empty()) {
+      // At the drive's root ".." stays there.
     } else {
       parts.push_back(comp);
     }
   }
-  std::string joined;
+  std::string joined = drive;
+  if (rooted) joined += '\\';
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i) joined += '\\';
     joined += parts[i];

@@ -14,7 +14,12 @@
 // drive) is relative to the working folder on the host drive and to the mapped
 // folder on other drives. After a drive, "." and ".." are resolved by name
 // and ".." at a drive's root stays there, so no path on a drive leads outside
-// its folder. Network shares ("\\server\share") and unmapped drives
+// its folder. Nor does a symbolic link: every operation on a mapped drive
+// whose path leads out of the drive's folder through a link fails with
+// EACCES (a link that is itself the named entry can still be deleted,
+// renamed or replaced by a copy, and searches describe it by itself), while
+// links that stay inside work as usual. The host drive's root is "/", which
+// nothing leads out of. Network shares ("\\server\share") and unmapped drives
 // cannot be reached: every function fails with ENOENT for them. A path without
 // drive that begins with a separator is absolute on the host; any other path is
 // relative to the process's working folder, which nothing here changes.
@@ -60,9 +65,11 @@ struct FileStatus {
   int64_t changeTime = 0;
 };
 
-// 0 and the status, or an errno value. Symbolic links are followed.
+// 0 and the status, or an errno value. Symbolic links are followed (within the
+// drive, see above).
 PLATFORM_API int GetFileStatus(const char* path, FileStatus* status);
-// True when path is a folder the process may enter.
+// True when path is a folder the process may enter; false with errno set
+// to EACCES for one behind a link out of its drive.
 PLATFORM_API bool IsFolder(const char* path);
 
 PLATFORM_API int CreateFolder(const char* path);

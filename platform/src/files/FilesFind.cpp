@@ -47,11 +47,19 @@ bool Glob(const char* name, const char* pattern) {
   return *pattern == '\0';
 }
 
-bool FillEntry(int dirFd, const std::string& name, FindEntry* entry) {
+// The entry name of the folder dirFd (whose host path is folder), with the
+// status of statName there: the entry's own name, or "." for a ".." that
+// would lead out of the drive's root. A link is described by its target
+// when that stays beneath root, otherwise by itself, as a link that leads
+// nowhere is.
+bool FillEntry(int dirFd, const std::string& root, const std::string& folder,
+               const std::string& name, const std::string& statName, FindEntry* entry) {
   struct stat st;
-  if (fstatat(dirFd, name.c_str(), &st, 0) != 0 &&
-      fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    return false;
+  if (fstatat(dirFd, statName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (S_ISLNK(st.st_mode) && files_detail::LocateBeneath(root, folder + "/" + statName, true) ==
+                                 files_detail::Place::kBeneath) {
+    struct stat target;
+    if (fstatat(dirFd, statName.c_str(), &target, 0) == 0) st = target;
   }
   entry->name = name;
   entry->size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
@@ -80,8 +88,8 @@ bool MatchWildcard(const char* name, const char* pattern) {
 FindHandle* FindFirst(const char* pattern, FindEntry* entry, int* error) {
   int dummy;
   if (!error) error = &dummy;
-  std::string mapped;
-  if (!files_detail::MapToHost(pattern, &mapped)) {
+  std::string mapped, root;
+  if (!files_detail::MapToHost(pattern, &mapped, &root)) {
     *error = ENOENT;
     return nullptr;
   }
@@ -94,7 +102,12 @@ FindHandle* FindFirst(const char* pattern, FindEntry* entry, int* error) {
                        : slash == 0               ? std::string("/")
                                                   : mapped.substr(0, slash);
   std::string namePattern = slash == std::string::npos ? mapped : mapped.substr(slash + 1);
-  std::string host = files_detail::ResolveCase(folder);
+  std::string host = files_detail::ResolveCase(folder, root);
+  // A folder whose real path cannot be found does not open below either.
+  if (files_detail::LocateBeneath(root, host, true) == files_detail::Place::kOutside) {
+    *error = EACCES;
+    return nullptr;
+  }
   DIR* d = opendir(host.c_str());
   if (!d) {
     *error = ENOENT;
@@ -120,9 +133,15 @@ FindHandle* FindFirst(const char* pattern, FindEntry* entry, int* error) {
     names.insert(names.begin(), dots.begin(), dots.end());
   }
   int dirFd = dirfd(d);
+  // At the drive's root ".." stays at the root, as it does in paths.
+  bool parentOutside = !isRoot && files_detail::LocateBeneath(root, host + "/..", true) !=
+                                      files_detail::Place::kBeneath;
   for (const std::string& name : names) {
     FindEntry found;
-    if (FillEntry(dirFd, name, &found)) find->entries.push_back(std::move(found));
+    const std::string& statName = name == ".." && parentOutside ? std::string(".") : name;
+    if (FillEntry(dirFd, root, host, name, statName, &found)) {
+      find->entries.push_back(std::move(found));
+    }
   }
   closedir(d);
   if (find->entries.empty()) {

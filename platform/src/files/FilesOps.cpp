@@ -20,6 +20,7 @@ namespace platform {
 
 using files_detail::InvalidateParent;
 using files_detail::Resolve;
+using files_detail::ResolveBeneath;
 
 struct FileHandle {
   FILE* stream = nullptr;
@@ -99,7 +100,7 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 int GetFileStatus(const char* path, FileStatus* status) {
   std::string host;
-  if (!Resolve(path, &host)) return ENOENT;
+  if (int e = ResolveBeneath(path, true, &host)) return e;
   struct stat st;
   if (stat(host.c_str(), &st) != 0) return Fail();
   status->size = static_cast<uint64_t>(st.st_size);
@@ -113,14 +114,17 @@ int GetFileStatus(const char* path, FileStatus* status) {
 
 bool IsFolder(const char* path) {
   std::string host;
-  if (!Resolve(path, &host)) return false;
+  if (int e = ResolveBeneath(path, true, &host)) {
+    errno = e;
+    return false;
+  }
   struct stat st;
   return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(host.c_str(), X_OK) == 0;
 }
 
 int CreateFolder(const char* path) {
   std::string host;
-  if (!Resolve(path, &host)) return ENOENT;
+  if (int e = ResolveBeneath(path, false, &host)) return e;
   if (mkdir(host.c_str(), 0777) != 0) return Fail();
   InvalidateParent(host);
   return 0;
@@ -128,7 +132,7 @@ int CreateFolder(const char* path) {
 
 int RemoveFolder(const char* path) {
   std::string host;
-  if (!Resolve(path, &host)) return ENOENT;
+  if (int e = ResolveBeneath(path, false, &host)) return e;
   if (rmdir(host.c_str()) != 0) {
     int e = Fail();
     return e == EEXIST ? ENOTEMPTY : e;
@@ -139,7 +143,7 @@ int RemoveFolder(const char* path) {
 
 int RemoveFile(const char* path) {
   std::string host;
-  if (!Resolve(path, &host)) return ENOENT;
+  if (int e = ResolveBeneath(path, false, &host)) return e;
   struct stat st;
   if (lstat(host.c_str(), &st) != 0) return Fail();
   if (S_ISDIR(st.st_mode)) return EACCES;
@@ -153,19 +157,22 @@ int RemoveFile(const char* path) {
 
 int RenameEntry(const char* from, const char* to) {
   std::string source;
-  if (!Resolve(from, &source)) return ENOENT;
+  if (int e = ResolveBeneath(from, false, &source)) return e;
   struct stat sst;
   if (lstat(source.c_str(), &sst) != 0) return Fail();
-  std::string mappedTo;
-  if (!files_detail::MapToHost(to, &mappedTo) || mappedTo.empty()) return ENOENT;
+  std::string mappedTo, toRoot;
+  if (!files_detail::MapToHost(to, &mappedTo, &toRoot) || mappedTo.empty()) return ENOENT;
   std::string parent, name;
   files_detail::SplitLast(mappedTo, &parent, &name);
   if (name.empty()) return EINVAL;
-  std::string resolvedParent = parent.empty() ? std::string() : files_detail::ResolveCase(parent);
+  std::string resolvedParent =
+      parent.empty() ? std::string() : files_detail::ResolveCase(parent, toRoot);
   std::string target = resolvedParent.empty()         ? name
                        : resolvedParent.back() == '/' ? resolvedParent + name
                                                       : resolvedParent + "/" + name;
-  std::string existing = files_detail::ResolveCase(mappedTo);
+  // Rename follows no link in either name, so the entries' folders count.
+  if (int e = files_detail::CheckBeneath(toRoot, target, false)) return e;
+  std::string existing = files_detail::ResolveCase(mappedTo, toRoot);
   struct stat tst;
   int result = 0;
   if (lstat(existing.c_str(), &tst) == 0) {
@@ -186,7 +193,10 @@ int RenameEntry(const char* from, const char* to) {
 
 int CopyFileTo(const char* from, const char* to, bool failIfExists) {
   std::string source, target;
-  if (!Resolve(from, &source) || !Resolve(to, &target)) return ENOENT;
+  // The copy is made beside the destination and renamed over it, which
+  // replaces a link there rather than writing where it leads.
+  if (int e = ResolveBeneath(from, true, &source)) return e;
+  if (int e = ResolveBeneath(to, false, &target)) return e;
   int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return Fail();
   struct stat sst;
@@ -251,7 +261,7 @@ int CopyFileTo(const char* from, const char* to, bool failIfExists) {
 
 int SetFileTimes(const char* path, int64_t accessTime, int64_t modifyTime) {
   std::string host;
-  if (!Resolve(path, &host)) return ENOENT;
+  if (int e = ResolveBeneath(path, true, &host)) return e;
   timespec times[2];
   times[0].tv_sec = static_cast<time_t>(accessTime);
   times[0].tv_nsec = 0;
@@ -263,7 +273,7 @@ int SetFileTimes(const char* path, int64_t accessTime, int64_t modifyTime) {
 
 int SetReadOnly(const char* path, bool readOnly) {
   std::string host;
-  if (!Resolve(path, &host)) return ENOENT;
+  if (int e = ResolveBeneath(path, true, &host)) return e;
   struct stat st;
   if (stat(host.c_str(), &st) != 0) return Fail();
   mode_t mode = st.st_mode & 07777;
@@ -274,7 +284,9 @@ int SetReadOnly(const char* path, bool readOnly) {
 
 int CreateSymlink(const char* target, const char* link) {
   std::string hostTarget, hostLink;
-  if (!Resolve(target, &hostTarget) || !Resolve(link, &hostLink)) return ENOENT;
+  // Where the new link points is checked by whatever follows it later.
+  if (!Resolve(target, &hostTarget)) return ENOENT;
+  if (int e = ResolveBeneath(link, false, &hostLink)) return e;
   if (symlink(hostTarget.c_str(), hostLink.c_str()) != 0) return Fail();
   InvalidateParent(hostLink);
   return 0;
@@ -287,8 +299,12 @@ FileHandle* FileOpen(const char* path, const char* mode, int* error) {
   if (!error) error = &dummy;
   *error = 0;
   std::string host;
-  if (!mode || !Resolve(path, &host)) {
-    *error = mode ? ENOENT : EINVAL;
+  if (!mode) {
+    *error = EINVAL;
+    return nullptr;
+  }
+  if (int e = ResolveBeneath(path, true, &host)) {
+    *error = e;
     return nullptr;
   }
   bool writes = std::strpbrk(mode, "wa+") != nullptr;

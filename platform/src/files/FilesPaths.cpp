@@ -150,7 +150,7 @@ std::string LowerAscii(const std::string& text) {
   return s;
 }
 
-bool MapToHost(const char* path, std::string* hostPath) {
+bool MapToHost(const char* path, std::string* hostPath, std::string* root) {
   if (!path) return false;
   if (IsSep(path[0]) && IsSep(path[1])) return false;  // network share
   const char* colon = nullptr;
@@ -162,6 +162,7 @@ bool MapToHost(const char* path, std::string* hostPath) {
   }
   if (!colon) {
     *hostPath = SlashesFrom(path);
+    if (root) *root = "/";
     return true;
   }
   std::string drive(path, static_cast<size_t>(colon - path + 1));
@@ -174,6 +175,7 @@ bool MapToHost(const char* path, std::string* hostPath) {
     // "C:\x" is absolute on the host; "C:x" is relative to the working folder.
     if (tail.empty()) tail = absolute ? "/" : ".";
     *hostPath = tail;
+    if (root) *root = "/";
     return true;
   }
   std::string folder =
@@ -183,10 +185,11 @@ bool MapToHost(const char* path, std::string* hostPath) {
   // On a mapped drive "D:x" counts from the drive's root as well.
   tail = NormalizeDriveAbsolute(tail);
   *hostPath = tail.empty() ? folder : (folder == "/" ? tail : folder + tail);
+  if (root) *root = folder;
   return true;
 }
 
-std::string ResolveCase(const std::string& hostPath) {
+std::string ResolveCase(const std::string& hostPath, const std::string& root) {
   if (hostPath.empty()) return hostPath;
   std::string out = hostPath[0] == '/' ? "/" : "";
   bool missing = false;
@@ -208,7 +211,8 @@ std::string ResolveCase(const std::string& hostPath) {
       continue;
     }
     std::string actual;
-    if (errno == ENOENT && LookupCaseInsensitive(out, comp, &actual)) {
+    if (errno == ENOENT && LocateBeneath(root, out, true) == Place::kBeneath &&
+        LookupCaseInsensitive(out, comp, &actual)) {
       out = Join(out, actual);
     } else {
       out = candidate;
@@ -219,17 +223,14 @@ std::string ResolveCase(const std::string& hostPath) {
   return out;
 }
 
-bool Resolve(const char* path, std::string* hostPath) {
-  std::string mapped;
-  if (!MapToHost(path, &mapped)) {
+bool Resolve(const char* path, std::string* hostPath, std::string* root) {
+  std::string mapped, driveRoot;
+  if (!MapToHost(path, &mapped, &driveRoot) || mapped.empty()) {
     errno = ENOENT;
     return false;
   }
-  if (mapped.empty()) {
-    errno = ENOENT;
-    return false;
-  }
-  *hostPath = ResolveCase(mapped);
+  *hostPath = ResolveCase(mapped, driveRoot);
+  if (root) *root = driveRoot;
   return true;
 }
 

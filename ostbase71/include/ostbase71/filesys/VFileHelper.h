@@ -19,7 +19,9 @@ class OSTBASE_API VFileHelper {
   // Splits path at '\' and '/', drops empty components, lets ".." remove the
   // component before it (unless there is none or that one is ".." too) and
   // joins with '\', without separator in front or at the end:
-  // "C:\a\..\b\" gives "C:\b", "..\a" stays. out needs V_MAX_PATH bytes; a
+  // "C:\a\..\b\" gives "C:\b", "..\a" stays. A drive prefix ("D:" up to the
+  // first separator, and the root after it) is never removed: "D:\..\x" gives
+  // "D:\x", "D:\a\.." gives "D:\". out needs V_MAX_PATH bytes; a
   // path of V_MAX_PATH characters or more gives "" (a cut path would name
   // another file).
   static void ResolvePath(char* out, const char* path);
