@@ -1,5 +1,6 @@
 #include "ostbase71/archive/VArchive.h"
 
+#include "ostbase71/Oadt/VMapPtrToPtr.h"
 #include "ostbase71/Oadt/VPList.h"
 #include "ostbase71/core/OstbaseMemory.h"
 #include "ostbase71/core/VType.h"
@@ -31,83 +32,8 @@ constexpr unsigned kStringChunk = 64 * 1024;
 
 enum EntryKind : uint8_t { kNullEntry, kClassEntry, kObjectEntry };
 
-// The written-objects table starts with this many slots and doubles when it
-// is half full.
-constexpr size_t kInitialStoreSlots = 256;
-
-// What a writing archive has written (objects and class records) by address,
-// with the index each got. Open addressing with linear probing over
-// Fibonacci-hashed addresses: one probe finds an address or the free slot
-// where it goes, and growing moves entries without comparing anything.
-class StoreTable {
- public:
-  StoreTable() : m_slots(kInitialStoreSlots), m_shift(64 - std::countr_zero(kInitialStoreSlots)) {}
-
-  // The index stored for key, or null; slot then receives where key would go.
-  const uint32_t* Find(const void* key, size_t& slot) const {
-    if (!key) return m_hasNull ? &m_nullIndex : nullptr;
-    const size_t mask = m_slots.size() - 1;
-    for (slot = Home(key); m_slots[slot].key; slot = (slot + 1) & mask) {
-      if (m_slots[slot].key == key) return &m_slots[slot].index;
-    }
-    return nullptr;
-  }
-
-  // Enters an absent key at the slot Find gave, with no entry made since.
-  void AddAt(size_t slot, const void* key, uint32_t index) {
-    if (!key) {
-      m_hasNull = true;
-      m_nullIndex = index;
-      return;
-    }
-    m_slots[slot] = {key, index};
-    if (++m_count * 2 > m_slots.size()) Grow();
-  }
-
-  // Enters key, or gives a key already there its new index.
-  void Set(const void* key, uint32_t index) {
-    size_t slot = 0;
-    if (const uint32_t* found = Find(key, slot)) {
-      *const_cast<uint32_t*>(found) = index;
-    } else {
-      AddAt(slot, key, index);
-    }
-  }
-
-  // Grows with every new key: equal before and after a call means the slot
-  // Find gave is still the one to fill.
-  size_t Count() const { return m_count + (m_hasNull ? 1 : 0); }
-
- private:
-  struct Entry {
-    const void* key;  // null: free
-    uint32_t index;
-  };
-
-  size_t Home(const void* key) const {
-    return static_cast<size_t>((reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >>
-                               m_shift);
-  }
-
-  void Grow() {
-    std::vector<Entry> old(m_slots.size() * 2);
-    old.swap(m_slots);
-    --m_shift;
-    const size_t mask = m_slots.size() - 1;
-    for (const Entry& e : old) {
-      if (!e.key) continue;
-      size_t slot = Home(e.key);
-      while (m_slots[slot].key) slot = (slot + 1) & mask;
-      m_slots[slot] = e;
-    }
-  }
-
-  std::vector<Entry> m_slots;
-  int m_shift;  // 64 - log2 of the slot count: Home keeps the top bits
-  size_t m_count = 0;
-  bool m_hasNull = false;
-  uint32_t m_nullIndex = 0;
-};
+constexpr unsigned kInitialStoreBuckets = 137;
+constexpr unsigned kMaxPairsPerBucket = 4;
 
 }  // namespace
 
@@ -117,16 +43,20 @@ class StoreTable {
 struct VArchiveTables {
   VPList loadList;
   std::vector<uint8_t> loadKinds;
-  StoreTable store;
-  // The class written last, with its index: objects of one class in a row
-  // are the common case, and they skip the table for their class.
-  const VType* lastClass = nullptr;
-  uint32_t lastClassIndex = 0;
+  // The store map starts with 137 buckets; it is re-hashed into a larger
+  // table as it fills, since a fixed table makes writing a large graph
+  // quadratic in its size.
+  VMapPtrToInt storeMap{10};
+  unsigned storeBuckets = kInitialStoreBuckets;
+  unsigned storeCount = 0;
   std::vector<void (*)(VArchive&)> closeCallbacks;
 
   void Store(const void* key, uint32_t index) {
-    store.Set(key, index);
-    if (key && key == lastClass) lastClassIndex = index;
+    storeMap.SetAt(const_cast<void*>(key), static_cast<int>(index));
+    if (++storeCount > storeBuckets * kMaxPairsPerBucket) {
+      storeBuckets = storeBuckets * 8 + 1;
+      storeMap.InitHashTable(storeBuckets);
+    }
   }
 };
 
@@ -196,6 +126,7 @@ void VArchive::Init(const char* name, VTypeManager* types, int bufferSize) {
   m_pTables = new VArchiveTables;
   m_pTables->loadList.Append(nullptr);
   m_pTables->loadKinds.push_back(kNullEntry);
+  m_pTables->storeMap.InitHashTable(kInitialStoreBuckets);
   m_pTables->Store(nullptr, 0);
   m_bRecurseNodes = false;
   m_bWriteFailed = false;
@@ -434,24 +365,14 @@ void VArchive::StoreType(VType* t) {
 void VArchive::WriteClass(const VType* t) {
   // A record without name (IsBad) cannot be found again either.
   if (t->m_wSchema == 0xFFFF || t->IsBad()) VThrowNotSupportedException();
-  VArchiveTables& tables = *m_pTables;
-  if (t == tables.lastClass) {
-    Put4(kClassIndexBit | tables.lastClassIndex);
-    return;
-  }
-  size_t slot = 0;
-  if (const uint32_t* index = tables.store.Find(t, slot)) {
-    tables.lastClass = t;
-    tables.lastClassIndex = *index;
-    Put4(kClassIndexBit | *index);
+  int index = 0;
+  if (m_pTables->storeMap.Lookup(const_cast<VType*>(t), index)) {
+    Put4(kClassIndexBit | static_cast<uint32_t>(index));
     return;
   }
   Put4(kNewClassTag);
   StoreType(const_cast<VType*>(t));
-  const uint32_t index = TakeIndex();
-  tables.store.AddAt(slot, t, index);
-  tables.lastClass = t;
-  tables.lastClassIndex = index;
+  m_pTables->Store(t, TakeIndex());
 }
 
 VType* VArchive::Load(unsigned* schema) {
@@ -520,22 +441,13 @@ void VArchive::WriteObject(const VTypedObject* object) {
     return;
   }
   VTypedObject* obj = const_cast<VTypedObject*>(object);
-  VArchiveTables& tables = *m_pTables;
-  size_t slot = 0;
-  if (const uint32_t* index = tables.store.Find(obj, slot)) {
-    Put4(*index);
+  int index = 0;
+  if (m_pTables->storeMap.Lookup(obj, index)) {
+    Put4(static_cast<uint32_t>(index));
     return;
   }
-  const size_t count = tables.store.Count();
   WriteClass(obj->GetTypeId());
-  const uint32_t index = TakeIndex();
-  // A class written for the first time took an entry, and the slot may have
-  // moved with it.
-  if (tables.store.Count() == count) {
-    tables.store.AddAt(slot, obj, index);
-  } else {
-    tables.Store(obj, index);
-  }
+  m_pTables->Store(obj, TakeIndex());
   obj->SetBusySerializing(1);
   obj->Serialize(*this);
   obj->SetBusySerializing(0);
