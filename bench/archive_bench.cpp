@@ -1,6 +1,8 @@
 // VArchive throughput: writing and reading 100000 small objects (a class tag
 // index and 10 bytes of values each) in memory, beside a plain memcpy of the
-// same bytes as the reference for what moving them costs at all.
+// same bytes as the reference for what moving them costs at all; each
+// benchmark also times that memcpy in its own iterations and reports the
+// ratio.
 #include "ostbase71/archive/VArchive.h"
 #include "ostbase71/core/VType.h"
 #include "ostbase71/messaging/VTypeManager.h"
@@ -9,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -64,37 +67,76 @@ void SetThroughput(benchmark::State& state, size_t bytesPerIteration) {
   state.counters["MB"] = benchmark::Counter(total / 1e6, benchmark::Counter::kIsRate);
 }
 
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+// Times one memcpy of bytes, the reference each iteration is set against.
+double MemcpySeconds(const Bytes& bytes, Bytes& copy) {
+  Clock::time_point t0 = Clock::now();
+  std::memcpy(copy.data(), bytes.data(), bytes.size());
+  benchmark::DoNotOptimize(copy.data());
+  benchmark::ClobberMemory();
+  return Seconds(t0, Clock::now());
+}
+
+// "ratio": the archive's time over the memcpy's in the same iterations.
+void SetRatio(benchmark::State& state, double ownSeconds, double refSeconds) {
+  state.counters["ratio"] = refSeconds > 0 ? ownSeconds / refSeconds : 0;
+  state.counters["memcpy_us"] =
+      refSeconds * 1e6 / static_cast<double>(state.iterations() ? state.iterations() : 1);
+}
+
 void BM_ArchiveWriteObjects(benchmark::State& state) {
   std::vector<BenchItem> items = MakeItems();
+  const Bytes reference = WriteAll(items);
+  Bytes copy(reference.size());
   size_t bytes = 0;
+  double ownSeconds = 0, refSeconds = 0;
   for (auto _ : state) {
+    Clock::time_point t0 = Clock::now();
     Bytes out = WriteAll(items);
-    bytes = out.size();
     benchmark::DoNotOptimize(out.data());
+    const double own = Seconds(t0, Clock::now());
+    bytes = out.size();
+    ownSeconds += own;
+    refSeconds += MemcpySeconds(reference, copy);
+    state.SetIterationTime(own);
   }
   SetThroughput(state, bytes);
+  SetRatio(state, ownSeconds, refSeconds);
 }
-BENCHMARK(BM_ArchiveWriteObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveWriteObjects)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ArchiveReadObjects(benchmark::State& state) {
   const Bytes bytes = WriteAll(MakeItems());
+  Bytes copy(bytes.size());
   VTypeManager types;
   types.RegisterModule(&g_benchModule);
   std::vector<VTypedObject*> read;
   read.reserve(kObjects);
+  double ownSeconds = 0, refSeconds = 0;
   for (auto _ : state) {
-    test_support::MemoryInStream in(bytes.data(), bytes.size(), {.name = "bench"});
-    VArchive ar("bench", &in, &types, kBufferSize);
-    for (int i = 0; i < kObjects; ++i) read.push_back(ar.ReadObject(BenchItem::GetClassTypeId()));
-    ar.Close();
-    state.PauseTiming();
+    Clock::time_point t0 = Clock::now();
+    {
+      test_support::MemoryInStream in(bytes.data(), bytes.size(), {.name = "bench"});
+      VArchive ar("bench", &in, &types, kBufferSize);
+      for (int i = 0; i < kObjects; ++i) read.push_back(ar.ReadObject(BenchItem::GetClassTypeId()));
+      ar.Close();
+    }
+    const double own = Seconds(t0, Clock::now());
+    ownSeconds += own;
+    refSeconds += MemcpySeconds(bytes, copy);
+    state.SetIterationTime(own);
     for (VTypedObject* o : read) delete o;
     read.clear();
-    state.ResumeTiming();
   }
   SetThroughput(state, bytes.size());
+  SetRatio(state, ownSeconds, refSeconds);
 }
-BENCHMARK(BM_ArchiveReadObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveReadObjects)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The reference: the same number of bytes moved by one memcpy.
 void BM_MemcpySameBytes(benchmark::State& state) {

@@ -59,6 +59,7 @@ class OSTBASE_API VMapStrToPtr {
     VString key;
     void* value;
     uint32_t nHashValue;  // the bucket index the pair was inserted under
+    uint32_t nFullHash;   // a hash of the whole text, for the lookup index
   };
   // One allocation: the link to the previously allocated block, then
   // m_nBlockSize pairs, all constructed while the block lives.
@@ -73,6 +74,11 @@ class OSTBASE_API VMapStrToPtr {
   VPair* GetPairAt(const VString& key, unsigned& bucket) const;
   void AllocateTable();
   void CopyFrom(const VMapStrToPtr& other);
+  // The lookup index beside the buckets (see VMapStrToPtr.cpp).
+  VPair* IndexFind(const char* text, uint32_t fullHash) const;
+  void IndexAdd(VPair* pair);
+  void IndexErase(const VPair* pair);
+  void IndexGrow();
 
   VPair** m_pHashTable = nullptr;
   uint32_t m_nHashTableSize;
@@ -80,6 +86,10 @@ class OSTBASE_API VMapStrToPtr {
   VPair* m_pFreeList = nullptr;
   VBlock* m_pBlocks = nullptr;
   int32_t m_nBlockSize;
+  // Open-addressing index of the pairs by their full hash: its slots hold
+  // pair pointers (null when free), m_nIndexMask + 1 of them, a power of two.
+  VPair** m_pIndex = nullptr;
+  uint32_t m_nIndexMask = 0;
 
   // Oadt/VHashChains.h holds the table, block and iteration code that this
   // map shares with the word-keyed maps of VMapPtrToPtr.h.
