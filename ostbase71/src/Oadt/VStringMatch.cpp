@@ -5,46 +5,79 @@
 
 namespace {
 
-// Wildcard matching with an early stop: once a '*' has tried every later text
-// position without success, no earlier '*' can succeed by taking more text
-// (it would only leave less for the later one), so the whole match fails at
-// once. This keeps patterns with many '*' from taking exponential time.
-enum class MatchResult { Yes, No, Abort };
+// The matcher keeps no frame per '*': patterns come from mods, and a
+// recursive matcher overflowed the stack on a few hundred KB of "*a*a...".
+// Only the latest '*' run is ever retried at a later text position. Once it
+// has tried every position without success, no earlier '*' can succeed by
+// taking more text (that would only leave less for the later one), so the
+// match fails at once; the time stays within pattern length times text
+// length however many '*' there are.
+enum class SegmentResult { Yes, No, Abort, Star };
 
-MatchResult ScanStar(const char*& pattern, const char*& text);
-
-MatchResult MatchFrom(const char* pattern, const char* text) {
-  while (*pattern) {
-    if (*pattern == '*') return ScanStar(pattern, text);
-    if (!*text) return MatchResult::Abort;
-    if (*pattern != '?' && *pattern != *text) return MatchResult::No;
-    ++pattern;
-    ++text;
+// Matches the literal characters and '?' up to the next '*' or the pattern's
+// end. Abort when the text ends first: a later start leaves even less text.
+SegmentResult MatchSegment(const char*& pattern, const char*& text) {
+  for (; *pattern && *pattern != '*'; ++pattern, ++text) {
+    if (!*text) return SegmentResult::Abort;
+    if (*pattern != '?' && *pattern != *text) return SegmentResult::No;
   }
-  return *text ? MatchResult::No : MatchResult::Yes;
+  if (*pattern) return SegmentResult::Star;
+  return *text ? SegmentResult::No : SegmentResult::Yes;
 }
 
-// pattern points at a '*'. Skips further '*' and '?' ('?' takes one text
-// character each), then tries the rest of the pattern at every text position
-// that holds the pattern's next character.
-MatchResult ScanStar(const char*& pattern, const char*& text) {
-  while (*pattern == '*' || *pattern == '?') {
+// Skips a run of '*' and '?', where each '?' takes one text character. False
+// when a '?' meets the text's end; pattern is then left at that '?'.
+bool SkipStarRun(const char*& pattern, const char*& text) {
+  for (; *pattern == '*' || *pattern == '?'; ++pattern) {
     if (*pattern == '?') {
-      if (!*text) return MatchResult::Abort;
+      if (!*text) return false;
       ++text;
     }
-    ++pattern;
   }
-  if (!*pattern) {
-    text += std::strlen(text);
-    return MatchResult::Yes;
+  return true;
+}
+
+// The first position from text on that holds c, or the text's end.
+const char* FindFrom(const char* text, char c) {
+  while (*text && *text != c) ++text;
+  return text;
+}
+
+// pattern points at a '*' run (or at what follows an implied one). True when
+// the rest of the text matches. pattern is left after the first run and text
+// at the last position the rest was tried from, or at the text's end when
+// none was left; Scan hands both back.
+bool MatchStarRun(const char*& pattern, const char*& text) {
+  const char* p = pattern;
+  const char* t = text;
+  for (bool first = true;; first = false) {
+    if (!SkipStarRun(p, t) || !*p) {
+      const bool matched = !*p;
+      if (matched) t += std::strlen(t);
+      if (first) {
+        pattern = p;
+        text = t;
+      }
+      return matched;
+    }
+    // The rest is tried only where the text holds its first character, which
+    // is a literal: the run took every '*' and '?' before it.
+    const char* const retryPattern = p;
+    const char* retryText = FindFrom(t, *p);
+    SegmentResult result = SegmentResult::No;
+    while (result == SegmentResult::No) {
+      if (first) {
+        pattern = retryPattern;
+        text = retryText;
+      }
+      if (!*retryText) return false;
+      p = retryPattern;
+      t = retryText;
+      result = MatchSegment(p, t);
+      if (result == SegmentResult::No) retryText = FindFrom(retryText + 1, *retryPattern);
+    }
+    if (result != SegmentResult::Star) return result == SegmentResult::Yes;
   }
-  for (; *text; ++text) {
-    if (*text != *pattern) continue;
-    const MatchResult rest = MatchFrom(pattern, text);
-    if (rest != MatchResult::No) return rest;
-  }
-  return MatchResult::Abort;
 }
 
 }  // namespace
@@ -55,10 +88,17 @@ bool VString::Search(const char* pattern) const {
 
 bool VString::Match(const char* pattern, const char* text) {
   if (!pattern || !text) return false;
-  return MatchFrom(pattern, text) == MatchResult::Yes;
+  switch (MatchSegment(pattern, text)) {
+    case SegmentResult::Yes:
+      return true;
+    case SegmentResult::Star:
+      return MatchStarRun(pattern, text);
+    default:
+      return false;
+  }
 }
 
 bool VString::Scan(const char*& pattern, const char*& text) {
   if (!pattern || !text) return false;
-  return ScanStar(pattern, text) == MatchResult::Yes;
+  return MatchStarRun(pattern, text);
 }

@@ -23,12 +23,29 @@ constexpr uint32_t kNewClassTag = 0xFFFFFFFFu;
 constexpr uint32_t kClassIndexBit = 0x80000000u;
 constexpr uint32_t kMaxIndex = 0x7FFFFFFFu;
 constexpr unsigned kMaxClassNameLength = 64;  // names of this length or more are refused
-// Objects read inside each other's Serialize. A damaged stream could nest new
-// objects until the stack overflows; real graphs stay far below this.
-constexpr int kMaxReadDepth = 4096;
+// Object references read or written inside each other's Serialize, null and
+// back-references included. A damaged stream could nest new objects until the
+// stack overflows, so the limit must fit a worker thread's small stack: a
+// chain at the limit takes about 90 KB of stack in the sanitizer build,
+// roughly a third of a 256 KB stack, leaving room for classes whose Serialize
+// takes more than the smallest. Writing refuses what reading would, so a
+// graph that can be written can be read back.
+constexpr int kMaxNestingDepth = 256;
 // Strings longer than what is buffered are collected in pieces of this size,
 // so a damaged length never allocates much more than the stream delivers.
 constexpr unsigned kStringChunk = 64 * 1024;
+
+// Counts the object references being read or written inside each other.
+class NestingGuard {
+ public:
+  explicit NestingGuard(int& depth) : m_depth(depth) { ++m_depth; }
+  ~NestingGuard() { --m_depth; }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+
+ private:
+  int& m_depth;
+};
 
 enum EntryKind : uint8_t { kNullEntry, kClassEntry, kObjectEntry };
 
@@ -436,6 +453,9 @@ void VArchive::SerializeClass(const VType* t) {
 }
 
 void VArchive::WriteObject(const VTypedObject* object) {
+  // An archive only reads or only writes, so the read depth counts writes too.
+  NestingGuard guard(m_iReadDepth);
+  if (m_iReadDepth > kMaxNestingDepth) Throw(VArchiveException::Generic);
   if (!object) {
     Put4(0);
     return;
@@ -453,25 +473,9 @@ void VArchive::WriteObject(const VTypedObject* object) {
   obj->SetBusySerializing(0);
 }
 
-namespace {
-
-// Counts the objects being read inside each other.
-class ReadDepthGuard {
- public:
-  explicit ReadDepthGuard(int& depth) : m_depth(depth) { ++m_depth; }
-  ~ReadDepthGuard() { --m_depth; }
-  ReadDepthGuard(const ReadDepthGuard&) = delete;
-  ReadDepthGuard& operator=(const ReadDepthGuard&) = delete;
-
- private:
-  int& m_depth;
-};
-
-}  // namespace
-
 VTypedObject* VArchive::ReadObject(const VType* wanted) {
-  ReadDepthGuard guard(m_iReadDepth);
-  if (m_iReadDepth > kMaxReadDepth) Throw(VArchiveException::Generic);
+  NestingGuard guard(m_iReadDepth);
+  if (m_iReadDepth > kMaxNestingDepth) Throw(VArchiveException::Generic);
   unsigned schema = 0;
   unsigned long tag = 0;
   VType* record = ReadClass(wanted, &schema, &tag);

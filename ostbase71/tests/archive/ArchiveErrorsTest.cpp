@@ -170,8 +170,8 @@ Bytes Chain(int nodes) {
 
 TEST(ArchiveErrors, NestingUpToTheReadLimitLoadsOneLevelMoreIsRefused) {
   // Reads nested inside each other's Serialize; deeper ones are refused
-  // before they can overflow the stack.
-  constexpr int kReadDepthLimit = 4096;
+  // before they can overflow the stack of a small worker thread.
+  constexpr int kReadDepthLimit = 256;
   TestTypes t;
   int nodes = 0;
   Load(
