@@ -116,6 +116,7 @@ long BMPReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   if (r != 0) return r;
   const int64_t w = h.width;
   const int64_t ht = h.height;
+  if (!image_io::WithinSizeLimits(w, ht)) return IMAGE_ERR_DAMAGED;
   const int64_t mapBytes = image_io::MapBytes(w, ht, 3);
   if (mapBytes < 0) return IMAGE_ERR_OUT_OF_MEMORY;
   if (h.pixelOffset >= fileSize) return IMAGE_ERR_DAMAGED;

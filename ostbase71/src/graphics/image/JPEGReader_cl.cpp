@@ -191,6 +191,8 @@ long JPEGReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
     const int64_t fileBytes = stream->GetSize() > 0 ? stream->GetSize() : 1;
     if (ctx->cinfo.jpeg_color_space == JCS_GRAYSCALE || ctx->cinfo.num_components == 1) {
       code = IMAGE_ERR_DAMAGED;  // no grey-to-colour conversion, as the engine always did
+    } else if (!image_io::WithinSizeLimits(ctx->cinfo.image_width, ctx->cinfo.image_height)) {
+      code = IMAGE_ERR_DAMAGED;
     } else if (pixels > fileBytes * kMaxPixelsPerByte) {
       code = IMAGE_ERR_DAMAGED;
     } else if (image_io::MapBytes(ctx->cinfo.image_width, ctx->cinfo.image_height, 3) < 0) {

@@ -117,6 +117,7 @@ long PCXReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   }
   const int64_t w = h.width;
   const int64_t ht = h.height;
+  if (!image_io::WithinSizeLimits(w, ht)) return IMAGE_ERR_DAMAGED;
   if (h.bytesPerLine < w) return IMAGE_ERR_DAMAGED;
   const int64_t mapBytes = image_io::MapBytes(w, ht, 3);
   if (mapBytes < 0) return IMAGE_ERR_OUT_OF_MEMORY;
