@@ -16,6 +16,11 @@ constexpr const char* IMAGE_MAX_SIDE_SETTING = "ostbase.ImageMaxSide";  // pixel
 constexpr long long IMAGE_MAX_SIDE_DEFAULT = 16384;
 constexpr const char* IMAGE_MAX_PIXELS_SETTING = "ostbase.ImageMaxPixels";  // width x height
 constexpr long long IMAGE_MAX_PIXELS_DEFAULT = 256LL * 1024 * 1024;
+// Scans a JPEG file may hold. Encoders write about ten for a progressive file
+// (a few dozen at most); thousands of near-empty scans over a large frame only
+// cost decoding time.
+constexpr const char* IMAGE_JPEG_MAX_SCANS_SETTING = "ostbase.JpegMaxScans";
+constexpr long long IMAGE_JPEG_MAX_SCANS_DEFAULT = 500;
 
 class OSTBASE_API ImageReader_cl {
  public:
