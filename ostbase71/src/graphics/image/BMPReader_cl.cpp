@@ -65,32 +65,39 @@ long ReadHeader(IVFileInStream* stream, BmpHeader* out) {
   return 0;
 }
 
-// Decodes RLE8 data into rows of 3-byte pixels in stored order. Output beyond
-// the buffer is dropped; decoding stops at the end of the input or at the
-// end-of-bitmap escape. The delta escape (2) is read as an absolute run of
-// two pixels, as the engine always did.
+// Decodes RLE8 data into rows of 3-byte pixels in stored order. A row ends
+// only at an end-of-line escape: pixels that runs give past the row's end are
+// dropped, since encoders that code every row to a padded width (40 pixels
+// for a width of 37, say) put the padding into the runs. Decoding
+// stops at the end of the input, at the end-of-bitmap escape or after the
+// last row. The delta escape (2) is read as an absolute run of two pixels, as
+// the engine always did.
 void DecodeRle8(const unsigned char* in, int64_t inBytes, const unsigned char* palette,
-                int entryBytes, unsigned char* out, int64_t width, int64_t pixels) {
-  int64_t pos = 0;  // output pixel
-  int64_t i = 0;    // input byte
+                int entryBytes, unsigned char* out, int64_t width, int64_t height) {
+  int64_t x = 0;  // output pixel in the row
+  int64_t y = 0;  // output row
+  int64_t i = 0;  // input byte
   auto put = [&](unsigned index) {
-    if (pos < pixels) std::memcpy(out + 3 * pos, palette + entryBytes * index, 3);
-    ++pos;
+    if (x < width) std::memcpy(out + 3 * (y * width + x), palette + entryBytes * index, 3);
+    ++x;
   };
-  while (i + 1 < inBytes) {
+  while (i + 1 < inBytes && y < height) {
     const unsigned n = in[i++];
     const unsigned v = in[i++];
     if (n > 0) {
       for (unsigned k = 0; k < n; ++k) put(v);
     } else if (v == 0) {
-      if (pos % width != 0) pos = (pos / width + 1) * width;
+      // At the start of a row an end-of-line has nothing to end.
+      if (x != 0) {
+        x = 0;
+        ++y;
+      }
     } else if (v == 1) {
       break;
     } else {
       for (unsigned k = 0; k < v && i < inBytes; ++k) put(in[i++]);
       if (v & 1) ++i;
     }
-    if (pos >= pixels) break;
   }
 }
 
@@ -116,6 +123,7 @@ long BMPReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   if (r != 0) return r;
   const int64_t w = h.width;
   const int64_t ht = h.height;
+  if (!image_io::WithinSizeLimits(w, ht)) return IMAGE_ERR_DAMAGED;
   const int64_t mapBytes = image_io::MapBytes(w, ht, 3);
   if (mapBytes < 0) return IMAGE_ERR_OUT_OF_MEMORY;
   if (h.pixelOffset >= fileSize) return IMAGE_ERR_DAMAGED;
@@ -171,7 +179,7 @@ long BMPReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   } else {
     HeapBlock decoded(image_io::AllocZeroed(mapBytes));
     if (!decoded.get()) return IMAGE_ERR_OUT_OF_MEMORY;
-    DecodeRle8(in, dataBytes, palette, entryBytes, decoded.bytes(), w, w * ht);
+    DecodeRle8(in, dataBytes, palette, entryBytes, decoded.bytes(), w, ht);
     for (int64_t y = 0; y < ht; ++y) {
       std::memcpy(out + y * 3 * w, decoded.bytes() + (ht - 1 - y) * 3 * w,
                   static_cast<size_t>(3 * w));

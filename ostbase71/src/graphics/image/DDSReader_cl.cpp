@@ -289,6 +289,8 @@ long DDSReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   const int64_t available = image_io::BytesLeft(stream);
   if (faces > available / faceBytes) return IMAGE_ERR_RAW_TOO_SHORT;
   const int64_t total = faces * faceBytes;
+  // Checked after the data: a header over too few bytes stays "too short".
+  if (!image_io::WithinSizeLimits(width, height)) return IMAGE_ERR_DAMAGED;
 
   HeapBlock block(static_cast<char*>(std::malloc(static_cast<size_t>(total))));
   if (!block.get()) return IMAGE_ERR_OUT_OF_MEMORY;

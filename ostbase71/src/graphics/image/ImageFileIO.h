@@ -4,12 +4,16 @@
 #pragma once
 
 #include "ostbase71/streams/IVFileStream.h"
+#include "ostbase71/graphics/image/ImageReader_cl.h"
 #include "ostbase71/graphics/image/Image_cl.h"
+#include "platform/Settings.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace image_io {
 
@@ -73,6 +77,29 @@ inline int64_t MapBytes(int64_t width, int64_t height, int64_t bytesPerPixel) {
   int64_t pixels = width * height;
   if (pixels > kMaxBufferBytes / bytesPerPixel) return -1;
   return pixels * bytesPerPixel;
+}
+
+// The setting key as a whole number of at least 1; fallback when the setting
+// is missing or holds anything else.
+inline int64_t PositiveSetting(const char* key, int64_t fallback) {
+  const std::string text = platform::GetSetting(key, "");
+  if (text.empty()) return fallback;
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || end == text.c_str() || *end != '\0' || value < 1) return fallback;
+  return value;
+}
+
+// Whether a picture of width x height (both at least 1) is inside the size
+// limits in force. Every reader asks this as soon as it knows the size, before
+// it allocates anything for the picture, and refuses the file otherwise.
+inline bool WithinSizeLimits(int64_t width, int64_t height) {
+  const int64_t maxSide = PositiveSetting(IMAGE_MAX_SIDE_SETTING, IMAGE_MAX_SIDE_DEFAULT);
+  const int64_t maxPixels = PositiveSetting(IMAGE_MAX_PIXELS_SETTING, IMAGE_MAX_PIXELS_DEFAULT);
+  if (width < 1 || height < 1 || width > maxSide || height > maxSide) return false;
+  // Divided rather than multiplied: a huge side setting must not overflow.
+  return width <= maxPixels / height;
 }
 
 // A zero-filled heap block of size bytes (size >= 1), or null.

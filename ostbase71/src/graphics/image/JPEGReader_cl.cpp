@@ -134,9 +134,29 @@ void TermDestination(j_compress_ptr cinfo) {
   }
 }
 
+// Refuses files with more scans than maxScans. The library calls the monitor
+// before each step of its input loops, so a scan is seen as soon as its
+// header has been read, before its data are decoded.
+struct ScanLimit {
+  jpeg_progress_mgr pub;
+  int64_t maxScans;
+};
+
+void MonitorScans(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  const ScanLimit* limit = reinterpret_cast<const ScanLimit*>(cinfo->progress);
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > limit->maxScans) {
+    // Not an error of the library's own: no message code, so the file counts
+    // as damaged.
+    cinfo->err->msg_code = 0;
+    (*cinfo->err->error_exit)(cinfo);
+  }
+}
+
 struct ReadContext {
   jpeg_decompress_struct cinfo;
   JpegError err;
+  ScanLimit scans;
   char* map;
 };
 
@@ -186,11 +206,17 @@ long JPEGReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   } else {
     jpeg_create_decompress(&ctx->cinfo);
     AttachSource(&ctx->cinfo, stream);
+    ctx->scans.pub.progress_monitor = MonitorScans;
+    ctx->scans.maxScans =
+        image_io::PositiveSetting(IMAGE_JPEG_MAX_SCANS_SETTING, IMAGE_JPEG_MAX_SCANS_DEFAULT);
+    ctx->cinfo.progress = &ctx->scans.pub;
     jpeg_read_header(&ctx->cinfo, TRUE);
     const int64_t pixels = static_cast<int64_t>(ctx->cinfo.image_width) * ctx->cinfo.image_height;
     const int64_t fileBytes = stream->GetSize() > 0 ? stream->GetSize() : 1;
     if (ctx->cinfo.jpeg_color_space == JCS_GRAYSCALE || ctx->cinfo.num_components == 1) {
       code = IMAGE_ERR_DAMAGED;  // no grey-to-colour conversion, as the engine always did
+    } else if (!image_io::WithinSizeLimits(ctx->cinfo.image_width, ctx->cinfo.image_height)) {
+      code = IMAGE_ERR_DAMAGED;
     } else if (pixels > fileBytes * kMaxPixelsPerByte) {
       code = IMAGE_ERR_DAMAGED;
     } else if (image_io::MapBytes(ctx->cinfo.image_width, ctx->cinfo.image_height, 3) < 0) {

@@ -52,30 +52,35 @@ long ReadHeader(IVFileInStream* stream, PcxHeader* h) {
 
 // Run-length decoding over one input block: a byte below 192 is a value, a
 // byte of 192 or more repeats the next byte by its low 6 bits. Values a run
-// gives beyond the count asked for are dropped.
+// gives beyond the line asked for are dropped.
 class PcxDecoder {
  public:
   PcxDecoder(const unsigned char* in, int64_t size) : m_in(in), m_size(size) {}
 
-  // Calls put(x, value) for x = 0 .. count - 1; false when the input ends first.
+  // Decodes one plane line of lineBytes values and calls put(x, value) for
+  // x = 0 .. width - 1. The values past the width are the line's padding:
+  // encoders code them with the line, often in the same run as its last
+  // pixels, so they are decoded and dropped, never skipped as coded bytes.
+  // False when the input ends before the width is reached; padding that the
+  // input's end cuts short is no loss.
   template <typename Put>
-  bool Decode(int64_t count, Put put) {
+  bool DecodeLine(int64_t width, int64_t lineBytes, Put put) {
     int64_t x = 0;
-    while (x < count) {
-      if (m_pos >= m_size) return false;
+    while (x < lineBytes) {
+      if (m_pos >= m_size) return x >= width;
       unsigned value = m_in[m_pos++];
       unsigned run = 1;
       if (value >= 192) {
-        if (m_pos >= m_size) return false;
+        if (m_pos >= m_size) return x >= width;
         run = value & 0x3F;
         value = m_in[m_pos++];
       }
-      for (unsigned k = 0; k < run && x < count; ++k) put(x++, value);
+      for (unsigned k = 0; k < run && x < lineBytes; ++k, ++x) {
+        if (x < width) put(x, value);
+      }
     }
     return true;
   }
-  // Steps over the line padding in the input.
-  void Skip(int64_t bytes) { m_pos += bytes; }
 
  private:
   const unsigned char* m_in;
@@ -117,6 +122,7 @@ long PCXReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   }
   const int64_t w = h.width;
   const int64_t ht = h.height;
+  if (!image_io::WithinSizeLimits(w, ht)) return IMAGE_ERR_DAMAGED;
   if (h.bytesPerLine < w) return IMAGE_ERR_DAMAGED;
   const int64_t mapBytes = image_io::MapBytes(w, ht, 3);
   if (mapBytes < 0) return IMAGE_ERR_OUT_OF_MEMORY;
@@ -131,20 +137,18 @@ long PCXReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   }
   PcxDecoder decoder(data.bytes(), h.dataBytes);
   const unsigned char* pal = h.palette + 1;
-  const int64_t padding = h.bytesPerLine - w;
   for (int64_t y = 0; y < ht; ++y) {
     unsigned char* row = map.bytes() + y * w * 3;
     bool ok = true;
     if (mode == kRgb) {
       for (int p = 0; p < 3 && ok; ++p) {
-        ok = decoder.Decode(w, [row, p](int64_t x, unsigned v) {
+        ok = decoder.DecodeLine(w, h.bytesPerLine, [row, p](int64_t x, unsigned v) {
           row[3 * x + 2 - p] = static_cast<unsigned char>(v);
         });
-        decoder.Skip(padding);
       }
     } else {
       const bool grey = mode == kGrey;
-      ok = decoder.Decode(w, [row, pal, grey](int64_t x, unsigned v) {
+      ok = decoder.DecodeLine(w, h.bytesPerLine, [row, pal, grey](int64_t x, unsigned v) {
         unsigned char* px = row + 3 * x;
         if (grey) {
           px[0] = px[1] = px[2] = static_cast<unsigned char>(v);
@@ -154,7 +158,6 @@ long PCXReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
           px[2] = pal[3 * v];
         }
       });
-      decoder.Skip(padding);
     }
     if (!ok) return IMAGE_ERR_DAMAGED;  // the rows stop short of the image
   }

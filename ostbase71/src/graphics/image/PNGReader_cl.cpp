@@ -137,6 +137,10 @@ long PNGReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
     return IMAGE_ERR_DAMAGED;
   }
   const PngHeader header = ReadHeader(stream, ctx);
+  if (!image_io::WithinSizeLimits(header.width, header.height)) {
+    delete ctx;
+    return IMAGE_ERR_DAMAGED;
+  }
   const int depth = header.depth, colourType = header.colourType;
   if (depth == 16) png_set_strip_16(ctx->png);
   if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_expand(ctx->png);

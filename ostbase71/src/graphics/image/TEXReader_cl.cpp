@@ -76,6 +76,7 @@ long TEXReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
     // Colour data of 8, 16 or 32 bits without opacity are never written and
     // would not fit a 24-bit colour map.
     if (!isHeight && !colourWithOpacity && bits != 24) return IMAGE_ERR_UNSUPPORTED;
+    if (!image_io::WithinSizeLimits(width, height)) return IMAGE_ERR_DAMAGED;
     const int64_t frames = animated ? h[7] : 1;
     const int64_t frameBytes = image_io::MapBytes(width, height, bits / 8);
     if (frameBytes < 0) return IMAGE_ERR_DAMAGED;

@@ -99,6 +99,7 @@ long TGAReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   const int64_t fileSize = stream->GetSize();
   const int64_t w = h.width;
   const int64_t ht = h.height;
+  if (!image_io::WithinSizeLimits(w, ht)) return IMAGE_ERR_DAMAGED;
   const int bpp = h.depth / 8;
   const int64_t pixels = w * ht;
   const int64_t decodedBytes = image_io::MapBytes(w, ht, bpp);

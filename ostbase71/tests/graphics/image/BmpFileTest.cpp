@@ -188,7 +188,7 @@ TEST(BmpFile, Rle8RunsEscapesAndEndOfInput) {
   Bytes overflow = {255, 1, 255, 2, 0, 255};
   for (int i = 0; i < 255; ++i) overflow.push_back(3);
   Image_cl o;
-  ASSERT_EQ(LoadBytes(o, MakeBmp(4, 2, 8, 1, Palette(4), overflow)), 0);
+  ASSERT_EQ(LoadBytes(o, MakeBmp(4, 1, 8, 1, Palette(4), overflow)), 0);
   ExpectPaletteColour(o.GetColorMap(0).GetData(), 1);
 }
 
@@ -252,6 +252,15 @@ TEST(BmpFile, UnsupportedVariantsAndDamagedFiles) {
        oneRun255},
       {"256 pixels from one run", MakeBmp(256, 1, 8, 1, Palette(4), {255, 9}), IMAGE_ERR_DAMAGED,
        {}},
+      {"RLE run past the row's end is cut there",
+       MakeBmp(3, 2, 8, 1, Palette(4), {4, 5, 0, 0, 3, 6, 0, 1}), 0,
+       PaletteColours({6, 6, 6, 5, 5, 5})},
+      {"RLE absolute run past the row's end is cut there",
+       MakeBmp(3, 2, 8, 1, Palette(4), {0, 4, 7, 8, 9, 10, 0, 0, 3, 6, 0, 1}), 0,
+       PaletteColours({6, 6, 6, 7, 8, 9})},
+      {"RLE end of line at a row's start ends nothing",
+       MakeBmp(3, 2, 8, 1, Palette(4), {0, 0, 3, 6, 0, 0, 0, 0, 3, 5}), 0,
+       PaletteColours({5, 5, 5, 6, 6, 6})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

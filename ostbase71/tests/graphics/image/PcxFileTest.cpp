@@ -177,6 +177,10 @@ TEST(PcxFile, UnsupportedAndDamagedFiles) {
   PcxFixture twoPlanes;
   twoPlanes.planes = 2;
   twoPlanes.data = {1, 2};
+  PcxFixture padInRun = Grey(3, 2, {0xC4, 7, 1, 2, 3, 0});  // row 0's pad byte is in its run
+  padInRun.bytesPerLine = 4;
+  PcxFixture padCutShort = Grey(3, 1, {1, 2, 3});  // the file ends before the pad byte
+  padCutShort.bytesPerLine = 4;
   // The exact boundaries: run-length data that end with the last value the
   // image needs load (before the palette block, where there is one); one
   // byte less is refused.
@@ -195,6 +199,10 @@ TEST(PcxFile, UnsupportedAndDamagedFiles) {
       {"one value short", Grey(2, 2, {1, 2, 3}), IMAGE_ERR_DAMAGED, {}},
       {"run ends at the palette block", Paletted(2, {0xC2, 6}), 0, {3, 249, 6, 3, 249, 6}},
       {"one value short of the palette block", Paletted(2, {6}), IMAGE_ERR_DAMAGED, {}},
+      {"line padding inside a run", padInRun, 0,
+       {7, 7, 7, 7, 7, 7, 7, 7, 7, 1, 1, 1, 2, 2, 2, 3, 3, 3}},
+      {"line padding cut short by the end of the file", padCutShort, 0,
+       {1, 1, 1, 2, 2, 2, 3, 3, 3}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -7,6 +7,21 @@
 
 #include "ostbase71/graphics/image/Image_cl.h"
 
+// Limits on the pictures the readers accept, as settings (platform::GetSetting,
+// read on every load). A file whose header claims a larger picture is refused
+// as damaged before anything is allocated for it. Each value is a decimal
+// whole number of at least 1; a missing or bad value gives the default, which
+// leaves every real asset room.
+constexpr const char* IMAGE_MAX_SIDE_SETTING = "ostbase.ImageMaxSide";  // pixels, either side
+constexpr long long IMAGE_MAX_SIDE_DEFAULT = 16384;
+constexpr const char* IMAGE_MAX_PIXELS_SETTING = "ostbase.ImageMaxPixels";  // width x height
+constexpr long long IMAGE_MAX_PIXELS_DEFAULT = 256LL * 1024 * 1024;
+// Scans a JPEG file may hold. Encoders write about ten for a progressive file
+// (a few dozen at most); thousands of near-empty scans over a large frame only
+// cost decoding time.
+constexpr const char* IMAGE_JPEG_MAX_SCANS_SETTING = "ostbase.JpegMaxScans";
+constexpr long long IMAGE_JPEG_MAX_SCANS_DEFAULT = 500;
+
 class OSTBASE_API ImageReader_cl {
  public:
   virtual ~ImageReader_cl();
