@@ -57,6 +57,7 @@ int VThread::Go() {
   m_stoppedItself = false;
   m_threadId = 0;
   m_started = false;
+  m_goFinished = false;
   try {
     m_thread = std::thread(&VThread::StaticThreadFunc, this);
   } catch (const std::system_error&) {
@@ -68,6 +69,10 @@ int VThread::Go() {
   // Returning only once the thread has its id makes SetThreadPriority work
   // right after Go.
   m_changed.wait(lock, [this] { return m_started; });
+  // The body waits for this, so it cannot delete the object while Go still
+  // reads it.
+  m_goFinished = true;
+  m_changed.notify_all();
   return 1;
 }
 
@@ -75,11 +80,12 @@ unsigned int VThread::StaticThreadFunc(void* object) {
   auto* self = static_cast<VThread*>(object);
   t_ownObjectDestroyed = false;
   {
-    std::lock_guard<std::mutex> lock(self->m_lock);
+    std::unique_lock<std::mutex> lock(self->m_lock);
     self->m_threadId = static_cast<uint32_t>(platform::CurrentThreadId());
     self->m_state = 1;
     self->m_started = true;
     self->m_changed.notify_all();
+    self->m_changed.wait(lock, [self] { return self->m_goFinished; });
   }
   const unsigned int result = self->ThreadFunc();
   // A body that deleted its own object (a programmer error the destructor

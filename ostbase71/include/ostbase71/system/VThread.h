@@ -92,6 +92,9 @@ class OSTBASE_API VThread {
   std::atomic<int> m_state{0};
   std::atomic<bool> m_stopRequested{false};
   bool m_started = false;  // under m_lock: the new thread has published its id
+  // Under m_lock: Go has seen m_started and touches the object no more, so the
+  // body may run (a body may delete its own object).
+  bool m_goFinished = false;
   // Under m_lock: the body stopped itself; its exit code replaces the result.
   bool m_stoppedItself = false;
   uint32_t m_ownExitCode = 0;
