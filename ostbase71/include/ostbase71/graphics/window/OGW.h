@@ -24,6 +24,7 @@ constexpr long VERR_CHANGERESTART = -403;  // the display mode needs a restart
 constexpr long OGWERR_NOPIXELFORMAT = -404;
 constexpr long OGWERR_NOGAMMA = -500;  // no display for the gamma ramp
 constexpr long OGWERR_NOINPUT = -502;  // input device not initialised
+constexpr long VERR_NOOPENGL = -1001;  // OpenGL cannot be loaded
 constexpr long VERR_NOGLCONTEXT = -1002;
 constexpr long VERR_NOWINDOW = -2001;
 constexpr long OGWERR_INPUTFAILED = -2120;

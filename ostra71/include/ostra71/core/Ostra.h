@@ -1,0 +1,53 @@
+// The engine's entry points (namespace Ostra) and its global objects.
+#pragma once
+
+#include "ostra71/core/OstPlugin.h"
+#include "ostra71/core/OstraApp.h"
+#include "ostra71/core/OstraBase.h"
+#include "ostra71/core/OstraConfig.h"
+#include "ostra71/math/OstMath.h"
+#include "ostra71/system/OstError.h"
+#include "ostra71/system/OstFile.h"
+#include "ostra71/system/OstGame.h"
+#include "ostra71/system/OstMessage.h"
+#include "ostra71/system/OstProfiling.h"
+#include "ostra71/system/OstTimer.h"
+
+class VTypeManager;
+
+// Every call comes from the main thread. Setters may be called before Init:
+// they store their value and it applies from Init on; none fails.
+namespace Ostra {
+
+// Remembers a folder to search for plug-ins; call before Init. The engine
+// loads no plug-in libraries: plug-ins register themselves statically.
+OSTRA_API void AddPluginDirectory(const char* folder);
+
+// Starts the engine with the start-up record (null: OstraConfig_Default()):
+// the back end, the random table from its seed, the timer (slow motion on at
+// scale 1.0) and a counted reference to the current stream manager. The
+// display is started separately. False when the engine is already running or
+// the back end fails; nothing changes then.
+OSTRA_API bool Init(const OstraConfig_t* config);
+// Stops the engine: releases what Init took, removes the report callbacks and
+// closes the report file, forgets the plug-in folders. Init may follow again.
+// Nothing when the engine is not running.
+OSTRA_API void DeInit();
+
+// The engine's type manager, valid for the life of the process (before Init
+// and after DeInit too): programs register their modules in it, and the
+// engine creates classes by name through it.
+OSTRA_API VTypeManager* GetTypeManager();
+
+// Loads "<baseName>.o3d" through the current stream manager. On failure the
+// engine keeps whatever world it had. Worlds cannot be loaded yet: always
+// false.
+OSTRA_API bool LoadWorld(const char* baseName);
+// Renders the world and the screen masks into the current frame without
+// presenting it, calling the application's OnRunGameLoop in the first render
+// after each presented frame. Drawing is not there yet: nothing happens.
+OSTRA_API void RenderScene();
+// The application whose hook RenderScene calls; it is never destroyed.
+OSTRA_API void SetApplication(OstraApp* app);
+
+}  // namespace Ostra

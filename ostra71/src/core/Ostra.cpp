@@ -1,0 +1,68 @@
+#include "ostra71/core/Ostra.h"
+
+#include "core/OstraCoreAccess.h"
+#include "core/OstraState.h"
+#include "ostbase71/messaging/VTypeManager.h"
+
+OstraState_t& OstraGetState() {
+  static OstraState_t state;
+  return state;
+}
+
+namespace Ostra {
+
+void AddPluginDirectory(const char* folder) {
+  if (folder) OstraGetState().pluginDirectories.emplace_back(folder);
+}
+
+bool Init(const OstraConfig_t* config) {
+  OstraState_t& state = OstraGetState();
+  if (state.initialized) return false;
+  const OstraConfig_t chosen = config ? *config : OstraConfig_Default();
+  std::unique_ptr<OstBackend_i> backend = OstCreateHeadlessBackend();
+  if (!backend->Init(chosen)) return false;
+
+  state.config = chosen;
+  state.backend = std::move(backend);
+  state.engineManager = Ostbase_GetFileStreamManager();
+  if (state.engineManager) state.engineManager->AddRef();
+  OstraCoreAccess::FillRandTable(Game);
+  OstraCoreAccess::StartTimer(Timer);
+  Timer.SetSlowMotion(true);
+  Timer.SetSlowMotionTimeScale(1.0f);
+  state.initialized = true;
+  return true;
+}
+
+void DeInit() {
+  OstraState_t& state = OstraGetState();
+  if (!state.initialized) return;
+  state.backend->DeInit();
+  state.backend.reset();
+  if (state.engineManager) state.engineManager->Release();
+  state.engineManager = nullptr;
+  OstraCoreAccess::StopTimer(Timer);
+  OstraCoreAccess::ResetProfiling(Profiling);
+  OstraCoreAccess::ResetError(Error);
+  Message.ClearTexts();
+  state.pluginDirectories.clear();
+  state.application = nullptr;
+  state.initialized = false;
+}
+
+VTypeManager* GetTypeManager() {
+  // Programs unregister their modules after DeInit, so the manager outlives it.
+  static VTypeManager manager;
+  return &manager;
+}
+
+bool LoadWorld(const char* baseName) {
+  (void)baseName;
+  return false;
+}
+
+void RenderScene() {}
+
+void SetApplication(OstraApp* app) { OstraGetState().application = app; }
+
+}  // namespace Ostra

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/ImageTestStreams.h"
+#include "system/EngineFixture.h"
+
+namespace {
+
+using ostra_test::AdvanceMs;
+using image_test::ScopedMemoryManager;
+
+std::string Snapshot(ScopedMemoryManager& files) {
+  EXPECT_TRUE(Ostra::Profiling.SavePerformanceSnapshot("perf.txt"));
+  const auto& bytes = files->files["perf.txt"];
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<std::string> g_errors;
+int CollectErrors(const char* text, int type, void*) {
+  if (type == OST_REPORT_ERROR) g_errors.push_back(text);
+  return 0;
+}
+
+class OstProfiling : public ostra_test::EngineTest {
+ protected:
+  ScopedMemoryManager files;
+};
+
+TEST_F(OstProfiling, ElementsRegisterOnceUnderTheirGroupAndNest) {
+  Ostra::Profiling.AddGroup("Physics");
+  Ostra::Profiling.AddElement(3901, "Step", 1);
+  Ostra::Profiling.AddElement(3902, "Collide", 0);
+  Ostra::Profiling.AddElement(3901, "Again", 0);  // duplicate id: ignored
+  Ostra::Profiling.AddGroup("Tarvex");
+  Ostra::Profiling.AddElement(2500, "Tick", 0);
+
+  Ostra::Profiling.StopElement(3902);   // no start: ignored
+  Ostra::Profiling.StartElement(4711);  // unknown: ignored
+  Ostra::Profiling.StartElement(3901);
+  AdvanceMs(2);
+  Ostra::Profiling.StartElement(3901);  // nested: counted once
+  Ostra::Profiling.StartElement(3902);
+  AdvanceMs(3);
+  Ostra::Profiling.StopElement(3902);
+  Ostra::Profiling.StopElement(3901);
+  AdvanceMs(1);
+  Ostra::Profiling.StopElement(3901);
+  Ostra::Profiling.StartElement(3902);  // a second run in the same frame adds up
+  AdvanceMs(4);
+  Ostra::Profiling.StopElement(3902);
+  Ostra::Profiling.EndFrame();
+
+  EXPECT_EQ(Snapshot(files),
+            "Physics\t3901\tStep\t1\t6.000\n"
+            "Physics\t3902\tCollide\t0\t7.000\n"
+            "Tarvex\t2500\tTick\t0\t0.000\n");
+  Ostra::Profiling.EndFrame();  // a frame without timing
+  EXPECT_EQ(Snapshot(files),
+            "Physics\t3901\tStep\t1\t0.000\n"
+            "Physics\t3902\tCollide\t0\t0.000\n"
+            "Tarvex\t2500\tTick\t0\t0.000\n");
+}
+
+TEST_F(OstProfiling, SnapshotThatCannotBeWrittenFailsWithAnErrorReport) {
+  g_errors.clear();
+  Ostra::Error.AddCallback(&CollectErrors);
+  Ostra::Profiling.AddElement(3000, "Render", 1);
+  files->refuseCreate = true;
+  EXPECT_FALSE(Ostra::Profiling.SavePerformanceSnapshot("perf.txt"));
+  files->refuseCreate = false;
+  files->writeLimit = 5;
+  EXPECT_FALSE(Ostra::Profiling.SavePerformanceSnapshot("short.txt"));
+  ASSERT_EQ(g_errors.size(), 2u);
+  EXPECT_NE(g_errors[0].find("perf.txt"), std::string::npos);
+  EXPECT_NE(g_errors[1].find("short.txt"), std::string::npos);
+}
+
+TEST_F(OstProfiling, ShowPrintsThePageEachFrameUntilShownAgain) {
+  for (int i = 0; i < 25; ++i) {
+    Ostra::Profiling.AddElement(2500 + i, ("E" + std::to_string(i)).c_str(), 0);
+  }
+  Ostra::Profiling.Show();
+  Ostra::Profiling.EndFrame();
+  ASSERT_EQ(Ostra::Message.GetNumTexts(), 20);
+  EXPECT_NE(Ostra::Message.GetText(0)->text.find("E0 "), std::string::npos);
+  Ostra::Message.ClearTexts();
+
+  Ostra::Profiling.NextPage();
+  Ostra::Profiling.NextPage();  // there is no third page
+  Ostra::Profiling.EndFrame();
+  ASSERT_EQ(Ostra::Message.GetNumTexts(), 5);
+  EXPECT_NE(Ostra::Message.GetText(0)->text.find("E20 "), std::string::npos);
+  Ostra::Message.ClearTexts();
+
+  Ostra::Profiling.PreviousPage();
+  Ostra::Profiling.PreviousPage();
+  Ostra::Profiling.EndFrame();
+  EXPECT_EQ(Ostra::Message.GetNumTexts(), 20);
+  Ostra::Message.ClearTexts();
+
+  Ostra::Profiling.Show();
+  Ostra::Profiling.EndFrame();
+  EXPECT_EQ(Ostra::Message.GetNumTexts(), 0);
+}
+
+}  // namespace
