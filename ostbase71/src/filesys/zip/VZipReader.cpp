@@ -39,10 +39,10 @@ struct VZipReader {
 
 namespace {
 
-// One fetch from the source. 256 KB keeps the seek, the call through the
-// source and the inflater's refill a small part of the cost (16 KB blocks
-// cost stored reads a third of their speed), and stays inside the caches for
-// the CRC that follows.
+// One fetch from the source: large enough that the seek and the call through
+// the source (a VFile of the parent file system, or another archive's member)
+// are a small part of each block's cost, small enough to stay in the caches
+// for the CRC that follows.
 constexpr size_t kBlockSize = 256 * 1024;
 
 VZipReader* ReaderOf(voidpf opaque) {
