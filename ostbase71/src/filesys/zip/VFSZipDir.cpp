@@ -30,11 +30,16 @@ const bool g_bZipIsBuiltIn = [] {
 // One zip reader handle on the archive (which owns the archive file it reads
 // through), and the member file that reads through it now (null when free).
 struct VFSZipDir::HandleEntry {
-  unzFile handle;
+  VZipReader* handle;
   VFile* user;
 };
 
 namespace {
+
+// The handles in VFSZipDir and VFileZip are zip readers (VZipReader.h).
+VZipReader* ReaderOf(void* handle) {
+  return static_cast<VZipReader*>(handle);
+}
 
 // An archive file of the file system that holds the archive, as the zip
 // reader's byte source. The source owns the file: destroying it closes the
@@ -178,14 +183,15 @@ int VFSZipDir::Initialize(const char* path, VFile* rootFile, VFileSystem* parent
   void* zip = OpenZipOver(rootFile, true);
   if (!zip) return 0;
   // A directory whose first record cannot be read is no archive either.
+  void* directory = VZipDirectoryOf(ReaderOf(zip));
   unz_global_info global;
-  if (unzGetGlobalInfo(zip, &global) != UNZ_OK ||
-      (global.number_entry > 0 && unzGoToFirstFile(zip) != UNZ_OK)) {
-    unzClose(zip);
+  if (unzGetGlobalInfo(directory, &global) != UNZ_OK ||
+      (global.number_entry > 0 && unzGoToFirstFile(directory) != UNZ_OK)) {
+    VZipCloseReader(ReaderOf(zip));
     return 0;
   }
   m_pIndex = new VZipIndex();
-  m_pIndex->Build(zip);
+  m_pIndex->Build(directory);
   m_iArchiveSize = archiveSize;
   // Only a mounted archive opens more handles through its parent: one that
   // failed to mount must not read the archive after all.
@@ -198,9 +204,9 @@ void VFSZipDir::CloseEntry(int slot) {
   auto* e = static_cast<HandleEntry*>(m_Handles[slot]);
   m_Handles[slot] = nullptr;
   if (!e) return;
-  // unzClose closes and deletes the archive file; its Close reports to the
-  // file system that holds the archive.
-  unzClose(e->handle);
+  // Closing the reader closes and deletes the archive file; its Close reports
+  // to the file system that holds the archive.
+  VZipCloseReader(e->handle);
   delete e;
 }
 
@@ -233,7 +239,7 @@ void VFSZipDir::OnFileClosed(VFile* file) {
 }
 
 VFile* VFSZipDir::AddZipFileToList(void* handle, VFile* user) {
-  auto* e = new HandleEntry{static_cast<unzFile>(handle), user};
+  auto* e = new HandleEntry{ReaderOf(handle), user};
   for (int i = 0; i < m_Handles.GetLength(); ++i) {
     if (!m_Handles[i]) {
       m_Handles[i] = e;
@@ -433,19 +439,21 @@ int VFileZip::Open(const char* name, int flags) {
   // another member.
   char member[V_MAX_PATH];
   bool located = ToArchiveName(name, member, sizeof(member));
+  void* directory = VZipDirectoryOf(ReaderOf(m_pHandle));
   unz64_file_pos pos;
   if (located && m_pIndex) {
     const VZipIndex::Member* found = m_pIndex->Find(member);
-    located = found && VZipIndex::GoTo(m_pHandle, *found);
+    located = found && VZipIndex::GoTo(directory, *found);
     if (located) {
       pos.pos_in_zip_directory = found->dirPos;
       pos.num_of_file = found->fileNum;
     }
   } else if (located) {
-    located = unzLocateFile(m_pHandle, member, 2) == UNZ_OK &&
-              unzGetFilePos64(m_pHandle, &pos) == UNZ_OK;
+    located = unzLocateFile(directory, member, 2) == UNZ_OK &&
+              unzGetFilePos64(directory, &pos) == UNZ_OK;
   }
-  long size = located ? VZipOpenMember(m_pHandle, m_iArchiveSize, &m_iExpectedCrc) : -1;
+  long size =
+      located ? VZipOpenMember(ReaderOf(m_pHandle), m_iArchiveSize, &m_iExpectedCrc) : -1;
   if (size < 0) {
     Close();
     return 0;
@@ -461,7 +469,7 @@ int VFileZip::Open(const char* name, int flags) {
 
 long VFileZip::ReadChecked(void* buffer, unsigned size) {
   bool failed = m_bError != 0;
-  int n = VZipReadMember(m_pHandle, buffer, size, &m_iCrc, m_iExpectedCrc, &failed);
+  int n = VZipReadMember(ReaderOf(m_pHandle), buffer, size, &m_iCrc, m_iExpectedCrc, &failed);
   m_bError = failed ? 1 : 0;
   return n;
 }
@@ -481,7 +489,7 @@ long VFileZip::GetSize() {
 
 long VFileZip::GetPos() {
   if (!m_bOpen) return 0;
-  long pos = unztell(m_pHandle);
+  long pos = VZipMemberPos(ReaderOf(m_pHandle));
   return pos < 0 ? 0 : pos;
 }
 
@@ -489,11 +497,12 @@ bool VFileZip::Reopen() {
   // The handle may have looked up other members since this one was opened
   // (folder tests and searches use the main handle): go back to this member
   // before opening it again.
-  unzCloseCurrentFile(m_pHandle);
+  VZipReader* reader = ReaderOf(m_pHandle);
+  VZipCloseMember(reader);
   unz64_file_pos pos;
   pos.pos_in_zip_directory = m_iDirPos;
   pos.num_of_file = m_iFileNum;
-  if (unzGoToFilePos64(m_pHandle, &pos) != UNZ_OK || unzOpenCurrentFile(m_pHandle) != UNZ_OK) {
+  if (unzGoToFilePos64(VZipDirectoryOf(reader), &pos) != UNZ_OK || !VZipRestartMember(reader)) {
     m_bError = 1;
     return false;
   }
@@ -536,7 +545,7 @@ void VFileZip::SetPos(long offset, SeekPosition origin) {
 
 void VFileZip::Close() {
   if (!m_bOpen) return;
-  unzCloseCurrentFile(m_pHandle);
+  VZipCloseMember(ReaderOf(m_pHandle));
   m_bOpen = 0;
   // A handle of an archive's pool goes back to it now; the archive may close
   // it or give it to another member, so this file never uses it again (a
@@ -555,7 +564,7 @@ int VFileZip::HasReadError() {
 
 int VFileZip::Eof() {
   if (!m_bOpen || m_bError) return 1;
-  return unzeof(m_pHandle) == 1 ? 1 : 0;
+  return VZipMemberAtEnd(ReaderOf(m_pHandle)) ? 1 : 0;
 }
 
 void VFileZip::Flush() {}

@@ -50,7 +50,7 @@ class HostFileByteSource : public VZipByteSource {
 // Opens the archive at path, unscrambling it when the path ends with ".o".
 // With checkEnd the archive must end with a whole end record. Null on failure.
 // archiveSize, when given, receives the archive's size in bytes.
-unzFile OpenArchive(const char* path, bool checkEnd, long* archiveSize = nullptr) {
+VZipReader* OpenArchive(const char* path, bool checkEnd, long* archiveSize = nullptr) {
   if (!path || !*path) return nullptr;
   // The archive path is a path of the platform's file layer (either
   // separator, any case, "C:" for the host's root); the host's file functions
@@ -64,6 +64,11 @@ unzFile OpenArchive(const char* path, bool checkEnd, long* archiveSize = nullptr
   auto source = std::make_unique<HostFileByteSource>(file);
   if (archiveSize) *archiveSize = source->GetSize();
   return VZipOpenReader(std::move(source), scrambling, checkEnd);
+}
+
+// The stream's handle is a zip reader (VZipReader.h).
+VZipReader* ReaderOf(void* handle) {
+  return static_cast<VZipReader*>(handle);
 }
 
 }  // namespace
@@ -103,8 +108,9 @@ bool VZipFileStreamManager::SetDataDirectory(int index, const char* path) {
   FreeEntries();
   m_szArchivePath[0] = '\0';
 
-  unzFile zip = OpenArchive(path, true);
-  if (!zip) return false;
+  VZipReader* reader = OpenArchive(path, true);
+  if (!reader) return false;
+  void* zip = VZipDirectoryOf(reader);
 
   bool ok = false;
   unz_global_info global;
@@ -144,7 +150,7 @@ bool VZipFileStreamManager::SetDataDirectory(int index, const char* path) {
       }
     }
   }
-  unzClose(zip);
+  VZipCloseReader(reader);
   vstrncpy(m_szArchivePath, path, sizeof(m_szArchivePath));
   return ok;
 }
@@ -169,14 +175,14 @@ IVFileInStream* VZipFileStreamManager::Open(const char* name) {
   if (!entry) return nullptr;
 
   long archiveSize = -1;
-  unzFile zip = OpenArchive(m_szArchivePath, false, &archiveSize);
-  if (!zip) return nullptr;
-  auto* stream = new VZipFileInStream(zip, entry->m_iSize, entry->m_szName);
+  VZipReader* reader = OpenArchive(m_szArchivePath, false, &archiveSize);
+  if (!reader) return nullptr;
+  auto* stream = new VZipFileInStream(reader, entry->m_iSize, entry->m_szName);
   unz_file_pos pos;
   pos.pos_in_zip_directory = static_cast<uint32_t>(entry->m_iDirPos);
   pos.num_of_file = static_cast<uint32_t>(entry->m_iEntryNum);
-  if (unzGoToFilePos(zip, &pos) != UNZ_OK ||
-      VZipOpenMember(zip, archiveSize, &stream->m_iExpectedCrc) < 0) {
+  if (unzGoToFilePos(VZipDirectoryOf(reader), &pos) != UNZ_OK ||
+      VZipOpenMember(reader, archiveSize, &stream->m_iExpectedCrc) < 0) {
     // Streams start without references: one release deletes it, and its
     // destructor closes the handle.
     stream->Release();
@@ -196,8 +202,7 @@ VZipFileInStream::~VZipFileInStream() {
 
 void VZipFileInStream::CloseHandle() {
   if (!m_pHandle) return;
-  unzCloseCurrentFile(m_pHandle);
-  unzClose(m_pHandle);
+  VZipCloseReader(ReaderOf(m_pHandle));
   m_pHandle = nullptr;
   m_bEOF = true;
 }
@@ -209,20 +214,21 @@ void VZipFileInStream::Close() {
 
 int VZipFileInStream::Read(void* buffer, int size) {
   if (!m_pHandle || !buffer || size <= 0) return 0;
-  int n = VZipReadMember(m_pHandle, buffer, static_cast<unsigned>(size), &m_iCrc, m_iExpectedCrc,
-                         &m_bError);
+  int n = VZipReadMember(ReaderOf(m_pHandle), buffer, static_cast<unsigned>(size), &m_iCrc,
+                         m_iExpectedCrc, &m_bError);
   // A damaged member ends the stream, so that read loops stop.
   if (m_bError) {
     m_bEOF = true;
   } else if (n < size) {
-    m_bEOF = unzeof(m_pHandle) == 1;
+    m_bEOF = VZipMemberAtEnd(ReaderOf(m_pHandle));
   }
   return n;
 }
 
 int VZipFileInStream::SetPos(int offset, int origin) {
   if (!m_pHandle) return 0;
-  int64_t current = unztell(m_pHandle);
+  VZipReader* reader = ReaderOf(m_pHandle);
+  int64_t current = VZipMemberPos(reader);
   int64_t target;
   switch (origin) {
     case 0:
@@ -238,8 +244,7 @@ int VZipFileInStream::SetPos(int offset, int origin) {
       return 0;
   }
   if (target < current) {
-    unzCloseCurrentFile(m_pHandle);
-    if (unzOpenCurrentFile(m_pHandle) != UNZ_OK) {
+    if (!VZipRestartMember(reader)) {
       m_bEOF = true;
       return 0;
     }
@@ -252,20 +257,20 @@ int VZipFileInStream::SetPos(int offset, int origin) {
     int64_t left = target - current;
     int chunk = left > static_cast<int64_t>(sizeof(scratch)) ? static_cast<int>(sizeof(scratch))
                                                              : static_cast<int>(left);
-    int n = VZipReadMember(m_pHandle, scratch, static_cast<unsigned>(chunk), &m_iCrc,
-                           m_iExpectedCrc, &m_bError);
+    int n = VZipReadMember(reader, scratch, static_cast<unsigned>(chunk), &m_iCrc, m_iExpectedCrc,
+                           &m_bError);
     if (n < chunk) {
-      m_bEOF = m_bError || unzeof(m_pHandle) == 1;
+      m_bEOF = m_bError || VZipMemberAtEnd(reader);
       return 0;
     }
     current += n;
   }
-  m_bEOF = m_bError || unzeof(m_pHandle) == 1;
+  m_bEOF = m_bError || VZipMemberAtEnd(reader);
   return 1;
 }
 
 int VZipFileInStream::GetPos() {
-  return m_pHandle ? static_cast<int>(unztell(m_pHandle)) : 0;
+  return m_pHandle ? static_cast<int>(VZipMemberPos(ReaderOf(m_pHandle))) : 0;
 }
 
 bool VZipFileInStream::HasReadError() {
