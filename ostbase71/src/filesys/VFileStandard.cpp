@@ -24,6 +24,13 @@ platform::FileHandle* OpenStream(const char* path, int flags) {
   if (!path) return nullptr;
   if ((flags & VFILE_CREATE) && (flags & VFILE_OPEN_ALWAYS)) return nullptr;
   int access = flags & VFILE_ACCESS_MASK;
+  if (!(flags & (VFILE_CREATE | VFILE_OPEN_ALWAYS)) && access != VFILE_WRITE) {
+    // These modes never create, and the open itself refuses a missing file
+    // or a folder.
+    if (access == VFILE_READ) return platform::FileOpen(path, "rb", nullptr);
+    if (access == VFILE_READWRITE) return platform::FileOpen(path, "r+b", nullptr);
+    return nullptr;
+  }
   // The existence test looks at this very file on disk. Asking the virtual
   // file system instead would see nothing before it is started (and truncate
   // an existing file) and would write a nested entry into its access log.

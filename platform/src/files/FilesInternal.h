@@ -14,7 +14,19 @@ bool MapToHost(const char* path, std::string* hostPath, std::string* root = null
 // the unique case-insensitive one). Missing components stay as written. No
 // folder outside root (a drive's folder, see MapToHost) is listed for a
 // spelling, so a name behind a link out of the drive stays as written.
-std::string ResolveCase(const std::string& hostPath, const std::string& root = "/");
+// lastMissing tells that the whole path as written was just found missing
+// (an open of JoinComponents(hostPath) failed with ENOENT), which spares
+// looking at it again.
+std::string ResolveCase(const std::string& hostPath, const std::string& root = "/",
+                        bool lastMissing = false);
+// What ResolveCase gives when every component exists as written: the
+// components joined by single '/', without a trailing one.
+std::string JoinComponents(const std::string& hostPath);
+// The host spelling of hostPath (components joined as by JoinComponents,
+// all but the last existing as written) when the cached listing of its
+// folder, still current, holds another spelling of the last component and
+// not the name as written. False when there is no such listing.
+bool OtherSpellingInListing(const std::string& hostPath, std::string* spelled);
 // MapToHost followed by ResolveCase; sets errno to ENOENT when mapping fails.
 bool Resolve(const char* path, std::string* hostPath, std::string* root = nullptr);
 // Where a host path leads, measured against a drive's root folder.

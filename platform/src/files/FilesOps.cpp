@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -26,6 +27,8 @@ struct FileHandle {
   FILE* stream = nullptr;
   dev_t dev = 0;
   ino_t ino = 0;
+  // The stream's buffer; outlives the stream (freed after fclose).
+  std::unique_ptr<char[]> buffer;
 };
 
 namespace {
@@ -61,6 +64,12 @@ bool IsOpen(dev_t dev, ino_t ino) {
   OpenTable& t = TheOpenTable();
   std::lock_guard<std::mutex> guard(t.lock);
   return t.counts.count({dev, ino}) != 0;
+}
+
+// The C runtime's choice: the file system's block size, at most BUFSIZ.
+size_t StreamBufferSize(const struct stat& st) {
+  if (st.st_blksize > 0 && st.st_blksize < BUFSIZ) return static_cast<size_t>(st.st_blksize);
+  return BUFSIZ;
 }
 
 bool ReadOnlyMode(mode_t mode) {
@@ -298,28 +307,61 @@ FileHandle* FileOpen(const char* path, const char* mode, int* error) {
   int dummy;
   if (!error) error = &dummy;
   *error = 0;
-  std::string host;
   if (!mode) {
     *error = EINVAL;
     return nullptr;
   }
-  if (int e = ResolveBeneath(path, true, &host)) {
-    *error = e;
+  std::string mapped, root;
+  if (!files_detail::MapToHost(path, &mapped, &root) || mapped.empty()) {
+    *error = ENOENT;
     return nullptr;
   }
   bool writes = std::strpbrk(mode, "wa+") != nullptr;
   bool creates = std::strpbrk(mode, "wa") != nullptr;
-  struct stat st;
-  bool existed = stat(host.c_str(), &st) == 0;
-  if (existed && (S_ISDIR(st.st_mode) || (writes && ReadOnlyMode(st.st_mode)))) {
-    *error = EACCES;
-    return nullptr;
-  }
   std::string fullMode = std::string(mode) + "e";  // close on exec
-  FILE* stream = fopen(host.c_str(), fullMode.c_str());
-  if (!stream) {
-    *error = Fail();
-    return nullptr;
+  std::string host;
+  FILE* stream = nullptr;
+  struct stat st;
+  bool existed = true;
+  if (!writes && root == "/") {
+    // A read on a drive that nothing leads out of opens the name as written
+    // first; only a name missing that way is looked up without regard to
+    // case. Opening changes nothing, and a folder is refused below.
+    const std::string written = files_detail::JoinComponents(mapped);
+    host = written;
+    // A name found in another spelling before goes there at once.
+    std::string other;
+    if (files_detail::OtherSpellingInListing(written, &other)) host = other;
+    stream = fopen(host.c_str(), fullMode.c_str());
+    if (!stream && errno == ENOENT) {
+      std::string spelled = files_detail::ResolveCase(mapped, root, host == written);
+      if (spelled != host) {
+        host = spelled;
+        stream = fopen(host.c_str(), fullMode.c_str());
+      } else {
+        errno = ENOENT;
+      }
+    }
+    if (!stream) {
+      *error = Fail();
+      return nullptr;
+    }
+  } else {
+    host = files_detail::ResolveCase(mapped, root);
+    if (int e = files_detail::CheckBeneath(root, host, true)) {
+      *error = e;
+      return nullptr;
+    }
+    existed = stat(host.c_str(), &st) == 0;
+    if (existed && (S_ISDIR(st.st_mode) || (writes && ReadOnlyMode(st.st_mode)))) {
+      *error = EACCES;
+      return nullptr;
+    }
+    stream = fopen(host.c_str(), fullMode.c_str());
+    if (!stream) {
+      *error = Fail();
+      return nullptr;
+    }
   }
   if (fstat(fileno(stream), &st) != 0 || S_ISDIR(st.st_mode)) {
     *error = S_ISDIR(st.st_mode) ? EACCES : Fail();
@@ -331,6 +373,14 @@ FileHandle* FileOpen(const char* path, const char* mode, int* error) {
   file->stream = stream;
   file->dev = st.st_dev;
   file->ino = st.st_ino;
+  if (S_ISREG(st.st_mode)) {
+    // The buffer of a file's stream is ours, sized as the C runtime would
+    // size it from the status just taken, which spares the runtime its own
+    // look at the file.
+    const size_t bufferSize = StreamBufferSize(st);
+    file->buffer.reset(new char[bufferSize]);
+    setvbuf(stream, file->buffer.get(), _IOFBF, bufferSize);
+  }
   AddOpen(file->dev, file->ino);
   return file;
 }

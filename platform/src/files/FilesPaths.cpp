@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 #include <mutex>
 #include <unordered_map>
@@ -38,11 +40,14 @@ std::string SlashesFrom(const char* text) {
 }
 
 // A folder listing keyed by lower-case name; the value is the host spelling,
-// or empty when several entries share the lower-case name.
+// or empty when several entries share the lower-case name. It stands for the
+// folder while the folder's stamp (device, inode, modification time to the
+// nanosecond, size) stays the one it was read with.
 struct Listing {
   dev_t dev = 0;
   ino_t ino = 0;
   timespec mtime{};
+  off_t size = 0;
   timespec builtAt{};
   std::unordered_map<std::string, std::string> byLower;
 };
@@ -64,20 +69,52 @@ bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// A listing taken in the same second in which the folder last changed may
-// miss an entry added a moment later without a new timestamp (file systems
-// stamp with a coarse clock), so such listings are read again.
+bool SameStamp(const Listing& l, const struct stat& st) {
+  return l.dev == st.st_dev && l.ino == st.st_ino && SameTime(l.mtime, st.st_mtim) &&
+         l.size == st.st_size;
+}
+
+int64_t Nanoseconds(const timespec& t) {
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// How long after a change the folder's modification time can still be stamped
+// on a later change: the kernel stamps with its coarse clock, so a change in
+// the same tick keeps the time. A generous margin over the tick costs only
+// re-reads within that margin after a change.
+int64_t StampTickNs() {
+  static const int64_t tick = [] {
+    timespec res{};
+    int64_t ns = clock_getres(CLOCK_REALTIME_COARSE, &res) == 0 ? Nanoseconds(res) : 0;
+    return std::max<int64_t>(2 * ns, 20000000);
+  }();
+  return tick;
+}
+
+// A listing read after the tick of the folder's modification time had passed
+// sees every later change as a new stamp. One read within that tick may miss
+// a change made a moment later under the same stamp, so it is read again.
 bool Settled(const Listing& l) {
-  return l.builtAt.tv_sec > l.mtime.tv_sec + 1;
+  return Nanoseconds(l.builtAt) - Nanoseconds(l.mtime) >= StampTickNs();
+}
+
+// File systems that keep whole seconds (or two, as FAT does) stamp every
+// change within the same seconds alike. A listing read that soon after a
+// change is read again before a name is reported missing.
+bool Recent(const Listing& l) {
+  return l.builtAt.tv_sec <= l.mtime.tv_sec + 2;
 }
 
 bool ReadListing(const std::string& dir, const struct stat& st, Listing* out) {
+  // The clock is read before the folder, so nothing the listing misses can
+  // carry a stamp from before builtAt.
+  clock_gettime(CLOCK_REALTIME, &out->builtAt);
   DIR* d = opendir(dir.c_str());
   if (!d) return false;
   out->dev = st.st_dev;
   out->ino = st.st_ino;
   out->mtime = st.st_mtim;
-  clock_gettime(CLOCK_REALTIME, &out->builtAt);
+  out->size = st.st_size;
   out->byLower.clear();
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
@@ -90,24 +127,46 @@ bool ReadListing(const std::string& dir, const struct stat& st, Listing* out) {
 }
 
 // The host spelling of name inside dir when exactly one entry matches it
-// without regard to case.
-bool LookupCaseInsensitive(const std::string& dir, const std::string& name, std::string* actual) {
+// without regard to case. dirStatus, when given, is the status of dir just
+// taken (stat, following links).
+bool LookupCaseInsensitive(const std::string& dir, const struct stat* dirStatus,
+                           const std::string& name, std::string* actual) {
   const std::string& dirPath = dir.empty() ? std::string(".") : dir;
   struct stat st;
-  if (stat(dirPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (dirStatus) {
+    st = *dirStatus;
+  } else if (stat(dirPath.c_str(), &st) != 0) {
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) return false;
   NameCache& cache = TheCache();
   std::lock_guard<std::mutex> guard(cache.lock);
-  auto it = cache.listings.find(dirPath);
-  if (it == cache.listings.end() || it->second.dev != st.st_dev || it->second.ino != st.st_ino ||
-      !SameTime(it->second.mtime, st.st_mtim) || !Settled(it->second)) {
+  auto read = [&]() -> bool {
     if (cache.listings.size() >= kMaxListings) cache.listings.clear();
     Listing fresh;
-    if (!ReadListing(dirPath, st, &fresh)) return false;
-    it = cache.listings.insert_or_assign(dirPath, std::move(fresh)).first;
+    if (!ReadListing(dirPath, st, &fresh)) {
+      cache.listings.erase(dirPath);
+      return false;
+    }
+    cache.listings.insert_or_assign(dirPath, std::move(fresh));
+    return true;
+  };
+  auto it = cache.listings.find(dirPath);
+  bool readNow = it == cache.listings.end() || !SameStamp(it->second, st) || !Settled(it->second);
+  if (readNow && !read()) return false;
+  const std::string lower = LowerAscii(name);
+  auto find = [&]() -> const std::string* {
+    const Listing& l = cache.listings.find(dirPath)->second;
+    auto found = l.byLower.find(lower);
+    return found == l.byLower.end() || found->second.empty() ? nullptr : &found->second;
+  };
+  const std::string* found = find();
+  if (!found && !readNow && Recent(cache.listings.find(dirPath)->second)) {
+    if (!read()) return false;
+    found = find();
   }
-  auto found = it->second.byLower.find(LowerAscii(name));
-  if (found == it->second.byLower.end() || found->second.empty()) return false;
-  *actual = found->second;
+  if (!found) return false;
+  *actual = *found;
   return true;
 }
 
@@ -189,30 +248,73 @@ bool MapToHost(const char* path, std::string* hostPath, std::string* root) {
   return true;
 }
 
-std::string ResolveCase(const std::string& hostPath, const std::string& root) {
+std::string JoinComponents(const std::string& hostPath) {
   if (hostPath.empty()) return hostPath;
   std::string out = hostPath[0] == '/' ? "/" : "";
-  bool missing = false;
   size_t i = 0;
   while (i < hostPath.size()) {
     size_t j = hostPath.find('/', i);
     if (j == std::string::npos) j = hostPath.size();
-    std::string comp = hostPath.substr(i, j - i);
+    if (j > i) out = Join(out, hostPath.substr(i, j - i));
     i = j + 1;
-    if (comp.empty()) continue;
+  }
+  return out;
+}
+
+std::string ResolveCase(const std::string& hostPath, const std::string& root, bool lastMissing) {
+  if (hostPath.empty()) return hostPath;
+  // prefixes[k]: the first k components joined as written.
+  std::vector<std::string> comps;
+  std::vector<std::string> prefixes{hostPath[0] == '/' ? "/" : ""};
+  size_t i = 0;
+  while (i < hostPath.size()) {
+    size_t j = hostPath.find('/', i);
+    if (j == std::string::npos) j = hostPath.size();
+    if (j > i) {
+      comps.push_back(hostPath.substr(i, j - i));
+      prefixes.push_back(Join(prefixes.back(), comps.back()));
+    }
+    i = j + 1;
+  }
+  const size_t n = comps.size();
+  if (n == 0) return prefixes[0];
+  // Most names are spelled as on the host: one look at the whole path.
+  struct stat st;
+  int lastErrno = ENOENT;
+  if (!lastMissing) {
+    if (lstat(prefixes[n].c_str(), &st) == 0) return prefixes[n];
+    lastErrno = errno;
+  }
+  // The deepest folder on the way that exists as written; every component up
+  // to it is then spelled as on the host.
+  size_t k = n - 1;
+  while (k > 0 && stat(prefixes[k].c_str(), &st) != 0) --k;
+  if (k == n - 1) {
+    const std::string& comp = comps[n - 1];
+    std::string actual;
+    if (comp != "." && comp != ".." && lastErrno == ENOENT &&
+        LocateBeneath(root, prefixes[k], true) == Place::kBeneath &&
+        LookupCaseInsensitive(prefixes[k], k > 0 ? &st : nullptr, comp, &actual)) {
+      return Join(prefixes[k], actual);
+    }
+    return prefixes[n];
+  }
+  std::string out = prefixes[k];
+  bool missing = false;
+  for (size_t c = k; c < n; ++c) {
+    const std::string& comp = comps[c];
     std::string candidate = Join(out, comp);
     if (missing || comp == "." || comp == "..") {
       out = candidate;
       continue;
     }
-    struct stat st;
     if (lstat(candidate.c_str(), &st) == 0) {
       out = candidate;
       continue;
     }
     std::string actual;
     if (errno == ENOENT && LocateBeneath(root, out, true) == Place::kBeneath &&
-        LookupCaseInsensitive(out, comp, &actual)) {
+        LookupCaseInsensitive(out, nullptr, comp, &actual)) {
       out = Join(out, actual);
     } else {
       out = candidate;
@@ -231,6 +333,41 @@ bool Resolve(const char* path, std::string* hostPath, std::string* root) {
   }
   *hostPath = ResolveCase(mapped, driveRoot);
   if (root) *root = driveRoot;
+  return true;
+}
+
+bool OtherSpellingInListing(const std::string& hostPath, std::string* spelled) {
+  std::string parent, name;
+  SplitLast(hostPath, &parent, &name);
+  if (name.empty() || name == "." || name == "..") return false;
+  const std::string dirPath = parent.empty() ? std::string(".") : parent;
+  std::string actual;
+  Listing seen;
+  {
+    NameCache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    auto it = cache.listings.find(dirPath);
+    if (it == cache.listings.end()) return false;
+    auto found = it->second.byLower.find(LowerAscii(name));
+    if (found == it->second.byLower.end() || found->second.empty() || found->second == name)
+      return false;
+    actual = found->second;
+    seen.dev = it->second.dev;
+    seen.ino = it->second.ino;
+    seen.mtime = it->second.mtime;
+    seen.size = it->second.size;
+    seen.builtAt = it->second.builtAt;
+  }
+  // The listing holds for the folder only while its stamp is the one it was
+  // read with and no later change can share that stamp. Stamps of whole
+  // seconds leave that open for a while, so such a listing is not relied on
+  // for telling that the name as written is missing.
+  struct stat st;
+  if (stat(dirPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !SameStamp(seen, st) ||
+      !Settled(seen) || (seen.mtime.tv_nsec == 0 && Recent(seen))) {
+    return false;
+  }
+  *spelled = Join(parent, actual);
   return true;
 }
 
