@@ -1,11 +1,11 @@
 #include "ostbase71/archive/VArchive.h"
 
-#include "ostbase71/Oadt/VMapPtrToPtr.h"
-#include "ostbase71/Oadt/VPList.h"
 #include "ostbase71/core/OstbaseMemory.h"
 #include "ostbase71/core/VType.h"
 #include "ostbase71/messaging/VTypeManager.h"
 #include "ostbase71/streams/IVFileStream.h"
+
+#include "archive/VArchiveObjectTables.h"
 
 #include <bit>
 #include <climits>
@@ -47,33 +47,30 @@ class NestingGuard {
   int& m_depth;
 };
 
-enum EntryKind : uint8_t { kNullEntry, kClassEntry, kObjectEntry };
-
-constexpr unsigned kInitialStoreBuckets = 137;
-constexpr unsigned kMaxPairsPerBucket = 4;
+// The load list keeps an entry's kind in the low bit of its address.
+static_assert(alignof(VType) >= 2 && alignof(VTypedObject) >= 2);
 
 }  // namespace
 
 // The archive's tables. Entry i of the load list is what got index i while
 // reading; its kind tells a class record from an object, so that a damaged
-// index naming the wrong kind is refused instead of followed.
+// index naming the wrong kind is refused instead of followed. The store table
+// gives what was written its index.
 struct VArchiveTables {
-  VPList loadList;
-  std::vector<uint8_t> loadKinds;
-  // The store map starts with 137 buckets; it is re-hashed into a larger
-  // table as it fills, since a fixed table makes writing a large graph
-  // quadratic in its size.
-  VMapPtrToInt storeMap{10};
-  unsigned storeBuckets = kInitialStoreBuckets;
-  unsigned storeCount = 0;
+  varchive::LoadList loadList;
+  varchive::StoreTable store;
+  // The class written last, with its index, and the class tag read last,
+  // with its record: objects of one class in a row are the common case, and
+  // they skip the tables for their class.
+  const VType* lastWrittenClass = nullptr;
+  uint32_t lastWrittenClassIndex = 0;
+  uint32_t lastReadClassTag = 0;  // never a class tag: none read yet
+  VType* lastReadClass = nullptr;
   std::vector<void (*)(VArchive&)> closeCallbacks;
 
   void Store(const void* key, uint32_t index) {
-    storeMap.SetAt(const_cast<void*>(key), static_cast<int>(index));
-    if (++storeCount > storeBuckets * kMaxPairsPerBucket) {
-      storeBuckets = storeBuckets * 8 + 1;
-      storeMap.InitHashTable(storeBuckets);
-    }
+    store.Set(key, index);
+    if (key == lastWrittenClass) lastWrittenClassIndex = index;
   }
 };
 
@@ -141,10 +138,6 @@ void VArchive::Init(const char* name, VTypeManager* types, int bufferSize) {
   m_uNextIndex = 1;
   m_pTypeManager = types;
   m_pTables = new VArchiveTables;
-  m_pTables->loadList.Append(nullptr);
-  m_pTables->loadKinds.push_back(kNullEntry);
-  m_pTables->storeMap.InitHashTable(kInitialStoreBuckets);
-  m_pTables->Store(nullptr, 0);
   m_bRecurseNodes = false;
   m_bWriteFailed = false;
   m_iLoadingVersion = 1;
@@ -382,14 +375,23 @@ void VArchive::StoreType(VType* t) {
 void VArchive::WriteClass(const VType* t) {
   // A record without name (IsBad) cannot be found again either.
   if (t->m_wSchema == 0xFFFF || t->IsBad()) VThrowNotSupportedException();
-  int index = 0;
-  if (m_pTables->storeMap.Lookup(const_cast<VType*>(t), index)) {
-    Put4(kClassIndexBit | static_cast<uint32_t>(index));
-    return;
+  VArchiveTables& tables = *m_pTables;
+  if (t != tables.lastWrittenClass) {
+    size_t slot = 0;
+    uint32_t index = tables.store.Find(t, &slot);
+    if (index == 0) {
+      Put4(kNewClassTag);
+      StoreType(const_cast<VType*>(t));
+      index = TakeIndex();
+      tables.store.EnterAt(slot, t, index);
+      tables.lastWrittenClass = t;
+      tables.lastWrittenClassIndex = index;
+      return;
+    }
+    tables.lastWrittenClass = t;
+    tables.lastWrittenClassIndex = index;
   }
-  Put4(kNewClassTag);
-  StoreType(const_cast<VType*>(t));
-  m_pTables->Store(t, TakeIndex());
+  Put4(kClassIndexBit | tables.lastWrittenClassIndex);
 }
 
 VType* VArchive::Load(unsigned* schema) {
@@ -423,17 +425,22 @@ VType* VArchive::ReadClass(const VType* wanted, unsigned* schema, unsigned long*
     record = Load(&stored);
     if (!record) Throw(VArchiveException::BadClass);
     if (stored != record->m_wSchema) Throw(VArchiveException::BadSchema);
-    TakeIndex();
-    m_pTables->loadList.Append(record);
-    m_pTables->loadKinds.push_back(kClassEntry);
+    const uint32_t index = TakeIndex();
+    m_pTables->loadList.AppendClass(record);
+    m_pTables->lastReadClassTag = kClassIndexBit | index;
+    m_pTables->lastReadClass = record;
     recordSchema = stored;
   } else {
-    uint32_t index = t & ~kClassIndexBit;
-    if (index == 0 || index >= static_cast<uint32_t>(m_pTables->loadList.GetLength()) ||
-        m_pTables->loadKinds[index] != kClassEntry) {
-      Throw(VArchiveException::BadIndex);
+    VArchiveTables& tables = *m_pTables;
+    if (t != tables.lastReadClassTag) {
+      uint32_t index = t & ~kClassIndexBit;
+      if (index == 0 || index >= tables.loadList.Size() || !tables.loadList.IsClass(index)) {
+        Throw(VArchiveException::BadIndex);
+      }
+      tables.lastReadClassTag = t;
+      tables.lastReadClass = static_cast<VType*>(tables.loadList.Get(index));
     }
-    record = static_cast<VType*>(m_pTables->loadList[static_cast<int>(index)]);
+    record = tables.lastReadClass;
     recordSchema = record->m_wSchema;
   }
   if (wanted && record != wanted && !record->IsDerivedFrom(wanted)) {
@@ -461,13 +468,22 @@ void VArchive::WriteObject(const VTypedObject* object) {
     return;
   }
   VTypedObject* obj = const_cast<VTypedObject*>(object);
-  int index = 0;
-  if (m_pTables->storeMap.Lookup(obj, index)) {
-    Put4(static_cast<uint32_t>(index));
+  varchive::StoreTable& store = m_pTables->store;
+  size_t slot = 0;
+  if (const uint32_t index = store.Find(obj, &slot)) {
+    Put4(index);
     return;
   }
+  const size_t count = store.Count();
   WriteClass(obj->GetTypeId());
-  m_pTables->Store(obj, TakeIndex());
+  const uint32_t index = TakeIndex();
+  // A class written for the first time took an entry, which may have moved
+  // the object's slot; then the object is entered anew.
+  if (store.Count() == count) {
+    store.EnterAt(slot, obj, index);
+  } else {
+    store.Set(obj, index);
+  }
   obj->SetBusySerializing(1);
   obj->Serialize(*this);
   obj->SetBusySerializing(0);
@@ -481,19 +497,17 @@ VTypedObject* VArchive::ReadObject(const VType* wanted) {
   VType* record = ReadClass(wanted, &schema, &tag);
   VArchiveTables& tables = *m_pTables;
   if (!record) {
-    if (tag >= static_cast<unsigned long>(tables.loadList.GetLength()) ||
-        tables.loadKinds[tag] == kClassEntry) {
+    if (tag >= tables.loadList.Size() || tables.loadList.IsClass(tag)) {
       Throw(VArchiveException::BadIndex);
     }
-    auto* entry = static_cast<VTypedObject*>(tables.loadList[static_cast<int>(tag)]);
+    auto* entry = static_cast<VTypedObject*>(tables.loadList.Get(tag));
     if (!entry || !wanted || entry->IsOfType(wanted)) return entry;
     Throw(VArchiveException::BadClass);
   }
   VTypedObject* object = record->CreateInstance();
   if (!object) VThrowMemoryException();
   TakeIndex();
-  tables.loadList.Append(object);
-  tables.loadKinds.push_back(kObjectEntry);
+  tables.loadList.AppendObject(object);
   if (wanted && !object->IsOfType(wanted)) Throw(VArchiveException::BadClass);
   object->SetBusySerializing(1);
   if (!g_pSerializeParamContainer || !g_pSerializeParamContainer(object, *this)) {
@@ -509,8 +523,7 @@ void VArchive::MapObject(const VTypedObject* object) {
     m_pTables->Store(object, TakeIndex());
   } else if (IsLoading()) {
     TakeIndex();
-    m_pTables->loadList.Append(const_cast<VTypedObject*>(object));
-    m_pTables->loadKinds.push_back(kObjectEntry);
+    m_pTables->loadList.AppendObject(object);
   }
 }
 
