@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+class VParamBlock;
 class VParamContainerBase;
 class VString;
 
@@ -28,7 +29,7 @@ enum { V_PARAMMSG_PRECHANGE = 1, V_PARAMMSG_CHANGED = 2 };
 // Passed with both change messages; valid only during the call.
 struct VParamChangeInfo {
   VParam* pParam;
-  class VParamBlock* pBlock;
+  VParamBlock* pBlock;
   VParamContainerBase* pOwner;
 };
 
