@@ -172,15 +172,9 @@ void VParamDesc::Declare(int firstTag, va_list* args) {
           return;
         }
         const char* list = va_arg(*args, const char*);
-        // Entries read so far have borrowed names; from now on names are
-        // owned, so copy those first.
-        if (!current->m_iOwnsEntryNames) {
-          for (int i = 0; i < current->m_Entries.GetLength(); ++i) {
-            auto* e = static_cast<dictpair_t*>(current->m_Entries.Get(i));
-            if (e->name) e->name = strdup(e->name);
-          }
-          current->m_iOwnsEntryNames = 1;
-        }
+        // Only entries of an earlier enum string can be there, and their
+        // names are already copies.
+        current->m_iOwnsEntryNames = 1;
         VStringTokenizer pieces(list ? list : "", "\\/");
         for (int i = 0; i < pieces.GetLength(); ++i) current->AddEnum(pieces.Get(i), i);
         break;
