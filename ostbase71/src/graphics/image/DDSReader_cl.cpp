@@ -438,7 +438,8 @@ long DDSReader_cl::UnpackRawMaps(Image_cl* image) {
           // Pixels of a partial block beyond the map's edge are dropped.
           DecodeBlock(format, block, px);
           for (int64_t row = 0; row < rows; ++row) {
-            for (int64_t col = 0; col < columns; ++col) put(first + row * w + col, px[4 * row + col]);
+            for (int64_t col = 0; col < columns; ++col)
+              put(first + row * w + col, px[4 * row + col]);
           }
         }
       }

@@ -175,7 +175,8 @@ long PNGReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   // the library decodes into them. Other rows (a fourth byte a pixel) are
   // decoded into one block and split afterwards.
   const bool direct = channels == 3 && rowBytes == width * 3;
-  if (!direct) m_pRowBlock = reinterpret_cast<unsigned char*>(image_io::AllocUnfilled(rowBytes * height));
+  if (!direct)
+    m_pRowBlock = reinterpret_cast<unsigned char*>(image_io::AllocUnfilled(rowBytes * height));
   if (!m_ppRows || !ctx->colour || (alpha && !ctx->opacity) || (!direct && !m_pRowBlock)) {
     delete ctx;
     FreeRows();

@@ -254,8 +254,7 @@ long ReadPlain(IVFileInStream* stream, PixelWriter<Bpp, Mode>& writer, int64_t w
 // Decodes run-length packets from in straight into the maps. Packets may
 // cross rows; pixels that the last packet gives past the image are dropped.
 template <int Bpp, PixelMode Mode>
-long DecodeRle(const unsigned char* p, const unsigned char* end,
-               PixelWriter<Bpp, Mode>& writer) {
+long DecodeRle(const unsigned char* p, const unsigned char* end, PixelWriter<Bpp, Mode>& writer) {
   while (!writer.Done()) {
     if (p >= end) return IMAGE_ERR_DAMAGED;  // the packets stop short of the image
     int64_t count = (*p & 0x7F) + 1;
@@ -379,9 +378,9 @@ long TGAReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   unsigned char* o = opacity.bytes();
   switch (bpp) {
     case 1:
-      r = grey ? DecodePixels<1, kGrey>(stream, rleBegin, rleEnd, c, o, w, ht, orientation, map3)
-               : DecodePixels<1, kIndexed>(stream, rleBegin, rleEnd, c, o, w, ht, orientation,
-                                           map3);
+      r = grey
+              ? DecodePixels<1, kGrey>(stream, rleBegin, rleEnd, c, o, w, ht, orientation, map3)
+              : DecodePixels<1, kIndexed>(stream, rleBegin, rleEnd, c, o, w, ht, orientation, map3);
       break;
     case 2:
       r = trueColourWithMap
