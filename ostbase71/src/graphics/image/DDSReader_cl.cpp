@@ -159,12 +159,16 @@ inline uint32_t BlockColours(RawExternalFormal_e format, const unsigned char* bl
   const unsigned char* colour = dxt1 ? block : block + 8;
   const unsigned c0 = U16(colour);
   const unsigned c1 = U16(colour + 2);
+  // The end colours as Expand565 gives them, masked rather than branched for
+  // the transparent black of 0.
   unsigned e[4][4];
   for (int i = 0; i < 2; ++i) {
     const unsigned v = i == 0 ? c0 : c1;
-    unsigned char bgra[4];
-    Expand565(v, bgra);
-    for (int lane = 0; lane < 4; ++lane) e[i][lane] = bgra[lane];
+    const unsigned keep = v == 0 ? 0u : 0xFFu;
+    e[i][0] = (((v & 0x1F) << 3) | 7) & keep;
+    e[i][1] = ((((v >> 5) & 0x3F) << 2) | 3) & keep;
+    e[i][2] = (((v >> 11) << 3) | 7) & keep;
+    e[i][3] = keep;
   }
   // Both modes are worked out and one is picked without a branch: in real
   // textures blocks of the two modes mix, and a branch on the mode
