@@ -65,7 +65,8 @@ long ReadHeader(IVFileInStream* stream, BmpHeader* out) {
   return 0;
 }
 
-// Decodes RLE8 data into rows of 3-byte pixels in stored order. A row ends
+// Decodes RLE8 data into rows of 3-byte pixels, the first stored row at the
+// bottom of out. A row ends
 // only at an end-of-line escape: pixels that runs give past the row's end are
 // dropped, since encoders that code every row to a padded width (40 pixels
 // for a width of 37, say) put the padding into the runs. Decoding
@@ -78,7 +79,9 @@ void DecodeRle8(const unsigned char* in, int64_t inBytes, const unsigned char* p
   int64_t y = 0;  // output row
   int64_t i = 0;  // input byte
   auto put = [&](unsigned index) {
-    if (x < width) std::memcpy(out + 3 * (y * width + x), palette + entryBytes * index, 3);
+    if (x < width) {
+      std::memcpy(out + 3 * ((height - 1 - y) * width + x), palette + entryBytes * index, 3);
+    }
     ++x;
   };
   while (i + 1 < inBytes && y < height) {
@@ -153,8 +156,42 @@ long BMPReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   }
   if (dataBytes < needed) return IMAGE_ERR_DAMAGED;
 
+  if (h.bits == 24) {
+    // The rows go from the stream straight into their place in the map; the
+    // bytes after them (row padding, whatever follows the last row) are
+    // still read, so that a stream shorter than its size is refused as
+    // before.
+    HeapBlock map(image_io::AllocUnfilled(mapBytes));
+    if (!map.get()) return IMAGE_ERR_OUT_OF_MEMORY;
+    if (!stream->SetPos(static_cast<int>(h.pixelOffset), 0)) return IMAGE_ERR_DAMAGED;
+    const int64_t rowBytes = 3 * w;
+    const int64_t padBytes = PaddedRow(rowBytes) - rowBytes;
+    unsigned char skip[4096];
+    int64_t left = dataBytes;
+    for (int64_t y = ht - 1; y >= 0; --y) {
+      if (!image_io::ReadExact(stream, map.get() + y * rowBytes, rowBytes)) {
+        return IMAGE_ERR_DAMAGED;
+      }
+      left -= rowBytes;
+      const int64_t pad = y > 0 ? padBytes : 0;
+      if (!image_io::ReadExact(stream, skip, pad)) return IMAGE_ERR_DAMAGED;
+      left -= pad;
+    }
+    while (left > 0) {
+      const int64_t n = left < static_cast<int64_t>(sizeof(skip)) ? left : sizeof(skip);
+      if (!image_io::ReadExact(stream, skip, n)) return IMAGE_ERR_DAMAGED;
+      left -= n;
+    }
+    r = AdoptColorMap(image, h.width, h.height, map.release());
+    if (r != 0) return r;
+    image->GenMipMaps() = 1;
+    return 0;
+  }
+
   HeapBlock data(static_cast<char*>(std::malloc(static_cast<size_t>(dataBytes))));
-  HeapBlock map(image_io::AllocZeroed(mapBytes));
+  // Run-length data may leave pixels unset, which stay black.
+  HeapBlock map(h.compression == 0 ? image_io::AllocUnfilled(mapBytes)
+                                   : image_io::AllocZeroed(mapBytes));
   if (!data.get() || !map.get()) return IMAGE_ERR_OUT_OF_MEMORY;
   if (!stream->SetPos(static_cast<int>(h.pixelOffset), 0) ||
       !image_io::ReadExact(stream, data.get(), dataBytes)) {
@@ -163,30 +200,23 @@ long BMPReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   const unsigned char* in = data.bytes();
   unsigned char* out = map.bytes();
 
-  if (h.bits == 24) {
-    const int64_t rowBytes = PaddedRow(3 * w);
-    for (int64_t y = 0; y < ht; ++y) {
-      std::memcpy(out + y * 3 * w, in + (ht - 1 - y) * rowBytes, static_cast<size_t>(3 * w));
-    }
-  } else if (h.compression == 0) {
+  if (h.compression == 0) {
     const int64_t rowBytes = PaddedRow(w);
     for (int64_t y = 0; y < ht; ++y) {
       const unsigned char* src = in + (ht - 1 - y) * rowBytes;
-      for (int64_t x = 0; x < w; ++x) {
-        std::memcpy(out + 3 * (y * w + x), palette + entryBytes * src[x], 3);
+      unsigned char* dst = out + y * 3 * w;
+      for (int64_t x = 0; x < w; ++x, dst += 3) {
+        const unsigned char* entry = palette + entryBytes * src[x];
+        dst[0] = entry[0];
+        dst[1] = entry[1];
+        dst[2] = entry[2];
       }
     }
   } else {
-    HeapBlock decoded(image_io::AllocZeroed(mapBytes));
-    if (!decoded.get()) return IMAGE_ERR_OUT_OF_MEMORY;
-    DecodeRle8(in, dataBytes, palette, entryBytes, decoded.bytes(), w, ht);
-    for (int64_t y = 0; y < ht; ++y) {
-      std::memcpy(out + y * 3 * w, decoded.bytes() + (ht - 1 - y) * 3 * w,
-                  static_cast<size_t>(3 * w));
-    }
+    DecodeRle8(in, dataBytes, palette, entryBytes, out, w, ht);
   }
 
-  r = image->AddColorMap(h.width, h.height, COLOR_DEPTH_24BPP, map.get());
+  r = AdoptColorMap(image, h.width, h.height, map.release());
   if (r != 0) return r;
   image->GenMipMaps() = 1;
   return 0;

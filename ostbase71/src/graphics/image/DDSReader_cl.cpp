@@ -7,6 +7,7 @@
 #include "ostbase71/streams/IVFileStream.h"
 #include "graphics/image/ImageFileIO.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -103,28 +104,6 @@ int64_t LevelBytes(const PixelFormat& f, int64_t w, int64_t h) {
   return blocks ? bytes : bytes / 8;
 }
 
-// The table of thirds: entry (x, y) holds (4x + 8y) / 3 and (8x + 4y) / 3 for
-// the two interpolated colours of a block. Built on first use, thread-safely,
-// and only read afterwards.
-struct ThirdsTable {
-  unsigned char entry[64][64][2];
-  ThirdsTable() {
-    for (int x = 0; x < 64; ++x) {
-      for (int y = 0; y < 64; ++y) {
-        const int a = (4 * x + 8 * y) / 3;
-        const int b = (8 * x + 4 * y) / 3;
-        entry[x][y][0] = static_cast<unsigned char>(a > 255 ? 255 : a);
-        entry[x][y][1] = static_cast<unsigned char>(b > 255 ? 255 : b);
-      }
-    }
-  }
-};
-
-const ThirdsTable& Thirds() {
-  static const ThirdsTable table;
-  return table;
-}
-
 // Blue, green, red, alpha of a 5-6-5 value; 0 stands for transparent black.
 void Expand565(unsigned v, unsigned char out[4]) {
   if (v == 0) {
@@ -168,38 +147,57 @@ void Decode16(RawExternalFormal_e format, unsigned v, unsigned char out[4]) {
 
 }  // namespace
 
-void DDSReader_cl::DecodeBlock(RawExternalFormal_e format, const unsigned char* block,
-                               unsigned char out[16][4]) {
+namespace {
+
+// The four colours of a block's colour half, each packed as blue | green << 8
+// | red << 16 | alpha << 24, and its 2-bit indices, pixel k at bits 2k. The
+// colours are worked out in registers: building them bytewise in memory and
+// reading them back as words stalls the loads.
+inline uint32_t BlockColours(RawExternalFormal_e format, const unsigned char* block,
+                             uint32_t packed[4]) {
   const bool dxt1 = format == RAW_FORMAT_DXT1;
   const unsigned char* colour = dxt1 ? block : block + 8;
   const unsigned c0 = U16(colour);
   const unsigned c1 = U16(colour + 2);
-  const uint32_t indices = U32(colour + 4);
-  unsigned char entries[4][4];
-  Expand565(c0, entries[0]);
-  Expand565(c1, entries[1]);
-  if (!dxt1 || c0 > c1) {
-    const ThirdsTable& t = Thirds();
-    for (int lane = 0; lane < 4; ++lane) {
-      const int x = entries[1][lane] / 4;
-      const int y = entries[0][lane] / 4;
-      entries[2][lane] = t.entry[x][y][0];
-      entries[3][lane] = t.entry[x][y][1];
-    }
-  } else {
-    for (int lane = 0; lane < 4; ++lane) {
-      entries[2][lane] = static_cast<unsigned char>((entries[0][lane] + entries[1][lane]) >> 1);
-      entries[3][lane] = 0;
-    }
+  // The end colours as Expand565 gives them, masked rather than branched for
+  // the transparent black of 0.
+  unsigned e[4][4];
+  for (int i = 0; i < 2; ++i) {
+    const unsigned v = i == 0 ? c0 : c1;
+    const unsigned keep = v == 0 ? 0u : 0xFFu;
+    e[i][0] = (((v & 0x1F) << 3) | 7) & keep;
+    e[i][1] = ((((v >> 5) & 0x3F) << 2) | 3) & keep;
+    e[i][2] = (((v >> 11) << 3) | 7) & keep;
+    e[i][3] = keep;
   }
-  for (int k = 0; k < 16; ++k) std::memcpy(out[k], entries[(indices >> (2 * k)) & 3], 4);
+  // Both modes are worked out and one is picked without a branch: in real
+  // textures blocks of the two modes mix, and a branch on the mode
+  // mispredicts. The interpolated colours are (4x + 8y) / 3 and
+  // (8x + 4y) / 3 of the two end colours' top six bits x and y, capped at 255.
+  const bool fourColours = !dxt1 || c0 > c1;
+  for (int lane = 0; lane < 4; ++lane) {
+    const unsigned x = e[1][lane] / 4;
+    const unsigned y = e[0][lane] / 4;
+    const unsigned a = (4 * x + 8 * y) / 3;
+    const unsigned b = (8 * x + 4 * y) / 3;
+    const unsigned half = (e[0][lane] + e[1][lane]) >> 1;
+    e[2][lane] = fourColours ? (a > 255 ? 255 : a) : half;
+    e[3][lane] = fourColours ? (b > 255 ? 255 : b) : 0;
+  }
+  for (int i = 0; i < 4; ++i) {
+    packed[i] = e[i][0] | (e[i][1] << 8) | (e[i][2] << 16) | (e[i][3] << 24);
+  }
+  return U32(colour + 4);
+}
 
+// The alpha of the 16 pixels of a DXT3 or DXT5 block.
+void BlockAlpha(RawExternalFormal_e format, const unsigned char* block, unsigned char out[16]) {
   if (format == RAW_FORMAT_DXT3) {
     for (int k = 0; k < 16; ++k) {
       const unsigned nibble = (k & 1) ? (block[k / 2] >> 4) : (block[k / 2] & 0xF);
-      out[k][3] = static_cast<unsigned char>(nibble * 16);
+      out[k] = static_cast<unsigned char>(nibble * 16);
     }
-  } else if (format == RAW_FORMAT_DXT5) {
+  } else {
     const unsigned a0 = block[0];
     const unsigned a1 = block[1];
     unsigned alpha[8] = {a0, a1};
@@ -212,8 +210,61 @@ void DDSReader_cl::DecodeBlock(RawExternalFormal_e format, const unsigned char* 
     }
     uint64_t bits = 0;
     for (int i = 0; i < 6; ++i) bits |= static_cast<uint64_t>(block[2 + i]) << (8 * i);
-    for (int k = 0; k < 16; ++k)
-      out[k][3] = static_cast<unsigned char>(alpha[(bits >> (3 * k)) & 7]);
+    for (int k = 0; k < 16; ++k) out[k] = static_cast<unsigned char>(alpha[(bits >> (3 * k)) & 7]);
+  }
+}
+
+// Decodes a whole 4 x 4 block straight into the maps at pixel first of a map
+// width pixels wide. Colours go out four bytes a store, the fourth landing on
+// the next pixel, which is written after it; the last pixel of a row is
+// written bytewise, so nothing past the row is touched.
+template <bool kOpacity>
+void DecodeWholeBlock(RawExternalFormal_e format, const unsigned char* block, unsigned char* colour,
+                      unsigned char* opacity, int64_t first, int64_t width) {
+  static_assert(std::endian::native == std::endian::little,
+                "a packed colour is stored as its bytes blue, green, red, alpha");
+  uint32_t entries[4];
+  const uint32_t indices = BlockColours(format, block, entries);
+  unsigned char alpha[16];
+  const bool separateAlpha = format != RAW_FORMAT_DXT1;
+  if (kOpacity && separateAlpha) BlockAlpha(format, block, alpha);
+  for (int row = 0; row < 4; ++row) {
+    const int64_t at = first + row * width;
+    unsigned char* c = colour + 3 * at;
+    const uint32_t bits = indices >> (8 * row);
+    const uint32_t e0 = entries[bits & 3];
+    const uint32_t e1 = entries[(bits >> 2) & 3];
+    const uint32_t e2 = entries[(bits >> 4) & 3];
+    const uint32_t e3 = entries[(bits >> 6) & 3];
+    std::memcpy(c, &e0, 4);
+    std::memcpy(c + 3, &e1, 4);
+    std::memcpy(c + 6, &e2, 4);
+    std::memcpy(c + 9, &e3, 3);
+    if constexpr (kOpacity) {
+      if (separateAlpha) {
+        std::memcpy(opacity + at, alpha + 4 * row, 4);
+      } else {
+        const uint32_t a = (e0 >> 24) | ((e1 >> 24) << 8) | ((e2 >> 24) << 16) | (e3 & 0xFF000000u);
+        std::memcpy(opacity + at, &a, 4);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void DDSReader_cl::DecodeBlock(RawExternalFormal_e format, const unsigned char* block,
+                               unsigned char out[16][4]) {
+  uint32_t entries[4];
+  const uint32_t indices = BlockColours(format, block, entries);
+  for (int k = 0; k < 16; ++k) {
+    const uint32_t e = entries[(indices >> (2 * k)) & 3];
+    for (int lane = 0; lane < 4; ++lane) out[k][lane] = static_cast<unsigned char>(e >> (8 * lane));
+  }
+  if (format == RAW_FORMAT_DXT3 || format == RAW_FORMAT_DXT5) {
+    unsigned char alpha[16];
+    BlockAlpha(format, block, alpha);
+    for (int k = 0; k < 16; ++k) out[k][3] = alpha[k];
   }
 }
 
@@ -359,8 +410,9 @@ long DDSReader_cl::UnpackRawMaps(Image_cl* image) {
     const int64_t w = image->m_pRawMapInfo[3 * e + 1];
     const int64_t h = image->m_pRawMapInfo[3 * e + 2];
     const int64_t pixels = w * h;
-    HeapBlock colour(image_io::AllocZeroed(image_io::MapBytes(w, h, 3)));
-    HeapBlock opacity(alpha ? image_io::AllocZeroed(pixels) : nullptr);
+    // Every pixel of both maps is written below.
+    HeapBlock colour(image_io::AllocUnfilled(image_io::MapBytes(w, h, 3)));
+    HeapBlock opacity(alpha ? image_io::AllocUnfilled(pixels) : nullptr);
     if (!colour.get() || (alpha && !opacity.get())) return IMAGE_ERR_OUT_OF_MEMORY;
     unsigned char* c = colour.bytes();
     unsigned char* o = opacity.bytes();
@@ -374,13 +426,24 @@ long DDSReader_cl::UnpackRawMaps(Image_cl* image) {
       if (blocksWide * ((h + 3) / 4) * blockBytes > bytes) return IMAGE_ERR_RAW_NOT_DECODABLE;
       unsigned char px[16][4];
       for (int64_t by = 0; by * 4 < h; ++by) {
+        const int64_t rows = h - by * 4 < 4 ? h - by * 4 : 4;
         for (int64_t bx = 0; bx < blocksWide; ++bx) {
-          DecodeBlock(format, p + (by * blocksWide + bx) * blockBytes, px);
+          const unsigned char* block = p + (by * blocksWide + bx) * blockBytes;
+          const int64_t columns = w - bx * 4 < 4 ? w - bx * 4 : 4;
+          const int64_t first = by * 4 * w + bx * 4;
+          if (rows == 4 && columns == 4) {
+            if (o) {
+              DecodeWholeBlock<true>(format, block, c, o, first, w);
+            } else {
+              DecodeWholeBlock<false>(format, block, c, o, first, w);
+            }
+            continue;
+          }
           // Pixels of a partial block beyond the map's edge are dropped.
-          for (int k = 0; k < 16; ++k) {
-            const int64_t x = bx * 4 + k % 4;
-            const int64_t y = by * 4 + k / 4;
-            if (x < w && y < h) put(y * w + x, px[k]);
+          DecodeBlock(format, block, px);
+          for (int64_t row = 0; row < rows; ++row) {
+            for (int64_t col = 0; col < columns; ++col)
+              put(first + row * w + col, px[4 * row + col]);
           }
         }
       }
@@ -407,11 +470,9 @@ long DDSReader_cl::UnpackRawMaps(Image_cl* image) {
         put(i, bgra);
       }
     }
-    long r = image->AddColorMap(static_cast<long>(w), static_cast<long>(h), COLOR_DEPTH_24BPP,
-                                colour.get());
+    long r = AdoptColorMap(image, static_cast<long>(w), static_cast<long>(h), colour.release());
     if (r == 0 && alpha) {
-      r = image->AddOpacityMap(static_cast<long>(w), static_cast<long>(h), COLOR_DEPTH_8BPP,
-                               opacity.get());
+      r = AdoptOpacityMap(image, static_cast<long>(w), static_cast<long>(h), opacity.release());
     }
     if (r != 0) return r;
   }

@@ -108,6 +108,13 @@ inline char* AllocZeroed(int64_t size) {
   return static_cast<char*>(std::calloc(static_cast<size_t>(size), 1));
 }
 
+// A heap block of size bytes (size >= 1) left as malloc gives it, or null:
+// for buffers whose every byte the caller writes.
+inline char* AllocUnfilled(int64_t size) {
+  if (size < 1 || size > kMaxBufferBytes) return nullptr;
+  return static_cast<char*>(std::malloc(static_cast<size_t>(size)));
+}
+
 // Owns a malloc'ed block for the length of a scope.
 class HeapBlock {
  public:

@@ -14,6 +14,14 @@ long ImageReader_cl::UnpackRawMaps(Image_cl* /*image*/) {
   return IMAGE_ERR_RAW_NOT_DECODABLE;
 }
 
+long ImageReader_cl::AdoptColorMap(Image_cl* image, long width, long height, char* data) {
+  return image->AdoptMap(Image_cl::KIND_COLOR, width, height, COLOR_DEPTH_24BPP, data);
+}
+
+long ImageReader_cl::AdoptOpacityMap(Image_cl* image, long width, long height, char* data) {
+  return image->AdoptMap(Image_cl::KIND_OPACITY, width, height, COLOR_DEPTH_8BPP, data);
+}
+
 ImageReader_cl* ImageReader_cl::CreateReader(ImageFileType_e type) {
   switch (type) {
     case IMAGE_FILE_TEX:

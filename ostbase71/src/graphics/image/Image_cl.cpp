@@ -246,6 +246,24 @@ long Image_cl::ReplaceMap(MapKind_e kind, long index, long width, long height, C
   return 0;
 }
 
+long Image_cl::AdoptMap(MapKind_e kind, long width, long height, ColorDepth_e depth, char* data) {
+  const bool asStored = (kind == KIND_COLOR && depth == COLOR_DEPTH_24BPP) ||
+                        (kind == KIND_OPACITY && depth == COLOR_DEPTH_8BPP);
+  // The size the image has after InsertMap adopted it.
+  const long imageWidth = m_iWidth < 1 ? width : m_iWidth;
+  const long imageHeight = m_iHeight < 1 ? height : m_iHeight;
+  if (!asStored || !data || width < 1 || height < 1 || width != imageWidth ||
+      height != imageHeight) {
+    const long r = InsertMap(kind, -1, width, height, depth, data);
+    std::free(data);
+    return r;
+  }
+  m_iWidth = imageWidth;
+  m_iHeight = imageHeight;
+  LinkNodeBefore(List(kind), nullptr, data);
+  return 0;
+}
+
 long Image_cl::RemoveMap(MapKind_e kind, long index) {
   MapList_t& list = List(kind);
   MapNode_t* node = NodeAt(list, index);

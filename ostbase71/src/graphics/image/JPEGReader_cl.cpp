@@ -226,17 +226,25 @@ long JPEGReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
       jpeg_start_decompress(&ctx->cinfo);
       const int64_t rowBytes =
           static_cast<int64_t>(ctx->cinfo.output_width) * ctx->cinfo.output_components;
-      JSAMPARRAY row =
-          (*ctx->cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&ctx->cinfo), JPOOL_IMAGE,
-                                          static_cast<JDIMENSION>(rowBytes), 1);
-      ctx->map = image_io::AllocZeroed(rowBytes * ctx->cinfo.output_height);
+      // The library writes the rows straight into the map, a few at a time
+      // (as many as it decodes in one step).
+      ctx->map = image_io::AllocUnfilled(rowBytes * ctx->cinfo.output_height);
       if (!ctx->map) {
         code = IMAGE_ERR_OUT_OF_MEMORY;
       } else {
+        JSAMPROW rows[16];
+        const int64_t height = ctx->cinfo.output_height;
         while (ctx->cinfo.output_scanline < ctx->cinfo.output_height) {
-          const JDIMENSION y = ctx->cinfo.output_scanline;
-          if (jpeg_read_scanlines(&ctx->cinfo, row, 1) != 1) break;
-          std::memcpy(ctx->map + y * rowBytes, row[0], static_cast<size_t>(rowBytes));
+          const int64_t y = ctx->cinfo.output_scanline;
+          const int64_t n = height - y < 16 ? height - y : 16;
+          for (int64_t k = 0; k < n; ++k) {
+            rows[k] = reinterpret_cast<JSAMPROW>(ctx->map + (y + k) * rowBytes);
+          }
+          if (jpeg_read_scanlines(&ctx->cinfo, rows, static_cast<JDIMENSION>(n)) == 0) {
+            // Rows the library never delivered stay black.
+            std::memset(ctx->map + y * rowBytes, 0, static_cast<size_t>((height - y) * rowBytes));
+            break;
+          }
         }
         jpeg_finish_decompress(&ctx->cinfo);
       }
@@ -248,8 +256,9 @@ long JPEGReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   char* map = ctx->map;
   delete ctx;
   if (code == 0) {
-    code = image->AddColorMap(width, height, COLOR_DEPTH_24BPP, map);
+    code = AdoptColorMap(image, width, height, map);
     if (code == 0) image->GenMipMaps() = 1;
+    return code;
   }
   std::free(map);
   return code;

@@ -162,7 +162,7 @@ long PCXReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
     if (!ok) return IMAGE_ERR_DAMAGED;  // the rows stop short of the image
   }
 
-  r = image->AddColorMap(h.width, h.height, COLOR_DEPTH_24BPP, map.get());
+  r = AdoptColorMap(image, h.width, h.height, map.release());
   if (r != 0) return r;
   image->GenMipMaps() = 1;
   return 0;

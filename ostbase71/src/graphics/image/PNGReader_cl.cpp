@@ -90,12 +90,10 @@ PNGReader_cl::~PNGReader_cl() {
 }
 
 void PNGReader_cl::FreeRows() {
-  if (m_ppRows) {
-    for (long y = 0; y < m_iRowCount; ++y) std::free(m_ppRows[y]);
-    std::free(m_ppRows);
-  }
+  std::free(m_ppRows);
+  std::free(m_pRowBlock);
   m_ppRows = nullptr;
-  m_iRowCount = 0;
+  m_pRowBlock = nullptr;
 }
 
 long PNGReader_cl::LoadHeader(IVFileInStream* stream, long* width, long* height,
@@ -171,41 +169,53 @@ long PNGReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
 
   m_ppRows = static_cast<unsigned char**>(
       std::calloc(static_cast<size_t>(height) + 1, sizeof(unsigned char*)));
-  if (!m_ppRows) {
-    delete ctx;
-    return IMAGE_ERR_OUT_OF_MEMORY;
-  }
-  for (m_iRowCount = 0; m_iRowCount < height; ++m_iRowCount) {
-    m_ppRows[m_iRowCount] = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(rowBytes)));
-    if (!m_ppRows[m_iRowCount]) {
-      delete ctx;
-      FreeRows();
-      return IMAGE_ERR_OUT_OF_MEMORY;
-    }
-  }
-  ctx->colour = image_io::AllocZeroed(width * height * 3);
-  ctx->opacity = alpha ? image_io::AllocZeroed(width * height) : nullptr;
-  if (!ctx->colour || (alpha && !ctx->opacity)) {
+  ctx->colour = image_io::AllocUnfilled(width * height * 3);
+  ctx->opacity = alpha ? image_io::AllocUnfilled(width * height) : nullptr;
+  // Rows of exactly three bytes a pixel are the colour map's own rows, and
+  // the library decodes into them. Other rows (a fourth byte a pixel) are
+  // decoded into one block and split afterwards.
+  const bool direct = channels == 3 && rowBytes == width * 3;
+  if (!direct)
+    m_pRowBlock = reinterpret_cast<unsigned char*>(image_io::AllocUnfilled(rowBytes * height));
+  if (!m_ppRows || !ctx->colour || (alpha && !ctx->opacity) || (!direct && !m_pRowBlock)) {
     delete ctx;
     FreeRows();
     return IMAGE_ERR_OUT_OF_MEMORY;
   }
+  unsigned char* rows = direct ? reinterpret_cast<unsigned char*>(ctx->colour) : m_pRowBlock;
+  for (int64_t y = 0; y < height; ++y) m_ppRows[y] = rows + y * rowBytes;
   png_read_image(ctx->png, m_ppRows);
 
-  for (int64_t y = 0; y < height; ++y) {
-    const unsigned char* p = m_ppRows[y];
-    for (int64_t x = 0; x < width; ++x, p += channels) {
-      std::memcpy(ctx->colour + 3 * (y * width + x), p, 3);
-      if (alpha) ctx->opacity[y * width + x] = static_cast<char>(p[3]);
+  if (!direct) {
+    unsigned char* colour = reinterpret_cast<unsigned char*>(ctx->colour);
+    unsigned char* opacity = reinterpret_cast<unsigned char*>(ctx->opacity);
+    for (int64_t y = 0; y < height; ++y) {
+      const unsigned char* p = m_ppRows[y];
+      unsigned char* c = colour + y * width * 3;
+      for (int64_t x = 0; x < width; ++x, p += channels, c += 3) {
+        c[0] = p[0];
+        c[1] = p[1];
+        c[2] = p[2];
+      }
+      if (alpha) {
+        p = m_ppRows[y];
+        unsigned char* o = opacity + y * width;
+        for (int64_t x = 0; x < width; ++x, p += channels) o[x] = p[3];
+      }
     }
   }
-  code = image->AddColorMap(static_cast<long>(width), static_cast<long>(height), COLOR_DEPTH_24BPP,
-                            ctx->colour);
+  FreeRows();
+  char* colour = ctx->colour;
+  char* opacity = ctx->opacity;
+  ctx->colour = nullptr;
+  ctx->opacity = nullptr;
+  delete ctx;
+  code = AdoptColorMap(image, static_cast<long>(width), static_cast<long>(height), colour);
   if (code == 0) image->GenMipMaps() = 1;
   if (code == 0 && alpha) {
-    code = image->AddOpacityMap(static_cast<long>(width), static_cast<long>(height),
-                                COLOR_DEPTH_8BPP, ctx->opacity);
+    code = AdoptOpacityMap(image, static_cast<long>(width), static_cast<long>(height), opacity);
+    opacity = nullptr;
   }
-  delete ctx;
+  std::free(opacity);
   return code;
 }

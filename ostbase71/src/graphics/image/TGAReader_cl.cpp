@@ -6,6 +6,8 @@
 #include "ostbase71/streams/IVFileStream.h"
 #include "graphics/image/ImageFileIO.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -77,6 +79,220 @@ void Expand16(unsigned v, unsigned char* bgr) {
   bgr[2] = static_cast<unsigned char>((v >> 7) & 0xF8);
 }
 
+// How stored pixels turn into blue, green, red and opacity.
+enum PixelMode {
+  kPlain,       // true colour as stored
+  kGrey,        // one grey byte
+  kIndexed,     // an index into the colour map
+  kThroughMap,  // true colour whose bytes index the colour map
+};
+
+// Writes decoded pixels into the colour and opacity maps in the order the
+// file stores them, starting at the corner the descriptor names. The
+// conversion is a template per stored pixel size so that every copy has a
+// size known at compile time.
+template <int Bpp, PixelMode Mode>
+class PixelWriter {
+ public:
+  PixelWriter(unsigned char* colour, unsigned char* opacity, int64_t width, int64_t height,
+              int orientation, const std::vector<unsigned char>& map3)
+      : m_colour(colour),
+        m_opacity(opacity),
+        m_width(width),
+        m_height(height),
+        m_fromTop((orientation & 2) != 0),
+        m_step((orientation & 1) ? -1 : 1),
+        m_map(map3.data()),
+        m_mapSize(map3.size()) {
+    StartRow();
+  }
+
+  bool Done() const { return m_row >= m_height; }
+
+  // The stored pixel at src as blue, green, red, alpha.
+  void Convert(const unsigned char* src, unsigned char bgra[4]) const {
+    bgra[0] = bgra[1] = bgra[2] = bgra[3] = 0;
+    if constexpr (Mode == kGrey) {
+      bgra[0] = bgra[1] = bgra[2] = src[0];
+    } else if constexpr (Mode == kIndexed) {
+      for (unsigned c = 0; c < 3; ++c) bgra[c] = MapByte(3u * src[0] + c);
+    } else if constexpr (Bpp == 2) {
+      Expand16(image_io::U16(src), bgra);
+    } else {
+      std::memcpy(bgra, src, Bpp);
+    }
+    if constexpr (Mode == kThroughMap) {
+      for (int c = 0; c < (Bpp == 4 ? 4 : 3); ++c) bgra[c] = MapByte(bgra[c]);
+    }
+  }
+
+  // Stores count copies of one pixel from the current place on and moves on;
+  // count is at least 1 and not beyond the pixels left in the row.
+  void Fill(const unsigned char bgra[4], int64_t count) {
+    const int64_t first = m_index, step = m_step;
+    if (step > 0) {
+      // Twelve bytes (four pixels) at a time from a pattern of the colour,
+      // then four-byte stores whose fourth byte lands on the next pixel,
+      // which is written after it; the last pixel bytewise. Runs are short,
+      // so memset and memcpy calls would cost more than the stores.
+      unsigned char* c = m_colour + 3 * first;
+      unsigned char pattern[16];
+      for (int k = 0; k < 15; ++k) pattern[k] = bgra[k % 3];
+      pattern[15] = 0;
+      int64_t k = 0;
+      for (; k + 4 <= count; k += 4) {
+        std::memcpy(c + 3 * k, pattern, 8);
+        std::memcpy(c + 3 * k + 8, pattern + 8, 4);
+      }
+      for (; k + 1 < count; ++k) std::memcpy(c + 3 * k, pattern, 4);
+      if (k < count) std::memcpy(c + 3 * k, pattern, 3);
+      if constexpr (Bpp == 4) {
+        unsigned char* o = m_opacity + first;
+        const uint64_t a = 0x0101010101010101ull * bgra[3];
+        if (count >= 8) {
+          for (k = 0; k + 8 <= count; k += 8) std::memcpy(o + k, &a, 8);
+          std::memcpy(o + count - 8, &a, 8);
+        } else {
+          for (k = 0; k < count; ++k) o[k] = bgra[3];
+        }
+      }
+    } else {
+      for (int64_t k = 0; k < count; ++k) std::memcpy(m_colour + 3 * (first - k), bgra, 3);
+      if constexpr (Bpp == 4) {
+        for (int64_t k = 0; k < count; ++k) m_opacity[first - k] = bgra[3];
+      }
+    }
+    Advance(count);
+  }
+
+  // Converts and stores count stored pixels from src, as Fill.
+  void Copy(const unsigned char* src, int64_t count) {
+    const int64_t first = m_index, step = m_step;
+    if constexpr (Bpp == 4 && Mode == kPlain) {
+      if (step > 0) {
+        // Two pixels a word: their colours are packed into six bytes and
+        // stored as eight, the last two landing on the next pixel, which is
+        // written after them (hence one pixel always left for the tail).
+        static_assert(std::endian::native == std::endian::little,
+                      "words hold the stored bytes in file order");
+        unsigned char* c = m_colour + 3 * first;
+        unsigned char* o = m_opacity + first;
+        int64_t k = 0;
+        for (; k + 2 < count; k += 2) {
+          uint64_t v;
+          std::memcpy(&v, src + 4 * k, 8);
+          const uint64_t colours = (v & 0xFFFFFFull) | ((v >> 8) & 0xFFFFFF000000ull);
+          std::memcpy(c + 3 * k, &colours, 8);
+          o[k] = static_cast<unsigned char>(v >> 24);
+          o[k + 1] = static_cast<unsigned char>(v >> 56);
+        }
+        for (; k < count; ++k) {
+          std::memcpy(c + 3 * k, src + 4 * k, 3);
+          o[k] = src[4 * k + 3];
+        }
+        Advance(count);
+        return;
+      }
+    }
+    unsigned char bgra[4];
+    for (int64_t k = 0; k < count; ++k, src += Bpp) {
+      const int64_t i = first + k * step;
+      Convert(src, bgra);
+      std::memcpy(m_colour + 3 * i, bgra, 3);
+      if constexpr (Bpp == 4) m_opacity[i] = bgra[3];
+    }
+    Advance(count);
+  }
+
+  // Pixels left in the current row.
+  int64_t LeftInRow() const { return m_width - m_column; }
+
+ private:
+  unsigned char MapByte(unsigned index) const { return index < m_mapSize ? m_map[index] : 0; }
+
+  void Advance(int64_t count) {
+    m_index += count * m_step;
+    m_column += count;
+    if (m_column == m_width) {
+      ++m_row;
+      StartRow();
+    }
+  }
+
+  void StartRow() {
+    m_column = 0;
+    if (m_row >= m_height) return;
+    const int64_t y = m_fromTop ? m_row : m_height - 1 - m_row;
+    m_index = y * m_width + (m_step < 0 ? m_width - 1 : 0);
+  }
+
+  unsigned char* m_colour;
+  unsigned char* m_opacity;
+  int64_t m_width;
+  int64_t m_height;
+  bool m_fromTop;
+  int64_t m_step;
+  const unsigned char* m_map;
+  size_t m_mapSize;
+  int64_t m_row = 0;
+  int64_t m_column = 0;
+  int64_t m_index = 0;
+};
+
+// Reads rows of plain pixels, one row at a time through a buffer of a row.
+template <int Bpp, PixelMode Mode>
+long ReadPlain(IVFileInStream* stream, PixelWriter<Bpp, Mode>& writer, int64_t width,
+               int64_t height) {
+  std::vector<unsigned char> row(static_cast<size_t>(width * Bpp));
+  for (int64_t y = 0; y < height; ++y) {
+    if (!image_io::ReadExact(stream, row.data(), width * Bpp)) return IMAGE_ERR_DAMAGED;
+    writer.Copy(row.data(), width);
+  }
+  return 0;
+}
+
+// Decodes run-length packets from in straight into the maps. Packets may
+// cross rows; pixels that the last packet gives past the image are dropped.
+template <int Bpp, PixelMode Mode>
+long DecodeRle(const unsigned char* p, const unsigned char* end, PixelWriter<Bpp, Mode>& writer) {
+  while (!writer.Done()) {
+    if (p >= end) return IMAGE_ERR_DAMAGED;  // the packets stop short of the image
+    int64_t count = (*p & 0x7F) + 1;
+    const bool repeat = (*p & 0x80) != 0;
+    ++p;
+    if (repeat) {
+      if (end - p < Bpp) return IMAGE_ERR_DAMAGED;
+      unsigned char bgra[4];
+      writer.Convert(p, bgra);
+      while (count > 0 && !writer.Done()) {
+        const int64_t n = count < writer.LeftInRow() ? count : writer.LeftInRow();
+        writer.Fill(bgra, n);
+        count -= n;
+      }
+      p += Bpp;
+    } else {
+      if (end - p < count * Bpp) return IMAGE_ERR_DAMAGED;
+      const unsigned char* next = p + count * Bpp;
+      while (count > 0 && !writer.Done()) {
+        const int64_t n = count < writer.LeftInRow() ? count : writer.LeftInRow();
+        writer.Copy(p, n);
+        p += n * Bpp;
+        count -= n;
+      }
+      p = next;
+    }
+  }
+  return 0;
+}
+
+template <int Bpp, PixelMode Mode>
+long DecodePixels(IVFileInStream* stream, const unsigned char* rle, const unsigned char* rleEnd,
+                  unsigned char* colour, unsigned char* opacity, int64_t width, int64_t height,
+                  int orientation, const std::vector<unsigned char>& map3) {
+  PixelWriter<Bpp, Mode> writer(colour, opacity, width, height, orientation, map3);
+  return rle ? DecodeRle(rle, rleEnd, writer) : ReadPlain(stream, writer, width, height);
+}
+
 }  // namespace
 
 long TGAReader_cl::LoadHeader(IVFileInStream* stream, long* width, long* height,
@@ -130,9 +346,6 @@ long TGAReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
       }
     }
   }
-  auto mapByte = [&map3](unsigned index) -> unsigned char {
-    return index < map3.size() ? map3[index] : 0;
-  };
 
   const int64_t pixelOffset = kHeaderBytes + h.idLength + mapBytes;
   const int64_t available = fileSize - pixelOffset;
@@ -143,81 +356,58 @@ long TGAReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
     return IMAGE_ERR_DAMAGED;
   }
 
-  HeapBlock decoded(image_io::AllocZeroed(decodedBytes));
-  HeapBlock colour(image_io::AllocZeroed(pixels * 3));
-  HeapBlock opacity(h.depth == 32 ? image_io::AllocZeroed(pixels) : nullptr);
-  if (!decoded.get() || !colour.get() || (h.depth == 32 && !opacity.get())) {
-    return IMAGE_ERR_OUT_OF_MEMORY;
-  }
+  // Every pixel of both maps is written below.
+  HeapBlock colour(image_io::AllocUnfilled(pixels * 3));
+  HeapBlock opacity(h.depth == 32 ? image_io::AllocUnfilled(pixels) : nullptr);
+  if (!colour.get() || (h.depth == 32 && !opacity.get())) return IMAGE_ERR_OUT_OF_MEMORY;
   if (!stream->SetPos(static_cast<int>(pixelOffset), 0)) return IMAGE_ERR_DAMAGED;
-  if (!rle) {
-    if (!image_io::ReadExact(stream, decoded.get(), decodedBytes)) return IMAGE_ERR_DAMAGED;
-  } else {
-    HeapBlock in(static_cast<char*>(std::malloc(static_cast<size_t>(available))));
+  HeapBlock in;
+  if (rle) {
+    in.reset(static_cast<char*>(std::malloc(static_cast<size_t>(available))));
     if (!in.get()) return IMAGE_ERR_OUT_OF_MEMORY;
     if (!image_io::ReadExact(stream, in.get(), available)) return IMAGE_ERR_DAMAGED;
-    const unsigned char* p = in.bytes();
-    const unsigned char* end = p + available;
-    unsigned char* out = decoded.bytes();
-    int64_t done = 0;  // decoded bytes
-    while (done < decodedBytes) {
-      if (p >= end) return IMAGE_ERR_DAMAGED;  // the packets stop short of the image
-      const int count = (*p & 0x7F) + 1;
-      const bool repeat = (*p & 0x80) != 0;
-      ++p;
-      if (repeat) {
-        if (end - p < bpp) return IMAGE_ERR_DAMAGED;
-        for (int k = 0; k < count && done < decodedBytes; ++k, done += bpp) {
-          std::memcpy(out + done, p, static_cast<size_t>(bpp));
-        }
-        p += bpp;
-      } else {
-        if (end - p < static_cast<int64_t>(count) * bpp) return IMAGE_ERR_DAMAGED;
-        for (int k = 0; k < count; ++k, p += bpp) {
-          if (done < decodedBytes) {
-            std::memcpy(out + done, p, static_cast<size_t>(bpp));
-            done += bpp;
-          }
-        }
-      }
-    }
   }
+  const unsigned char* rleBegin = rle ? in.bytes() : nullptr;
+  const unsigned char* rleEnd = rle ? in.bytes() + available : nullptr;
 
   const bool grey = h.imageType == 3 || h.imageType == 11;
   const bool mapped = h.imageType == 1 || h.imageType == 9;
   const bool trueColourWithMap = !mapped && !grey && hasMap;
   const int orientation = (h.descriptor >> 4) & 3;
-  const unsigned char* src = decoded.bytes();
-  for (int64_t fy = 0; fy < ht; ++fy) {
-    const int64_t dy = (orientation & 2) ? fy : ht - 1 - fy;
-    for (int64_t fx = 0; fx < w; ++fx, src += bpp) {
-      const int64_t dx = (orientation & 1) ? w - 1 - fx : fx;
-      const int64_t d = dy * w + dx;
-      unsigned char bgra[4] = {0, 0, 0, 0};
-      if (bpp == 1) {
-        if (grey) {
-          bgra[0] = bgra[1] = bgra[2] = src[0];
-        } else {
-          for (int c = 0; c < 3; ++c) bgra[c] = mapByte(3u * src[0] + c);
-        }
-      } else if (bpp == 2) {
-        Expand16(image_io::U16(src), bgra);
-      } else {
-        std::memcpy(bgra, src, static_cast<size_t>(bpp));
-      }
-      if (trueColourWithMap) {
-        for (int c = 0; c < (bpp == 4 ? 4 : 3); ++c) bgra[c] = mapByte(bgra[c]);
-      }
-      std::memcpy(colour.bytes() + 3 * d, bgra, 3);
-      if (opacity.get()) opacity.bytes()[d] = bgra[3];
-    }
+  unsigned char* c = colour.bytes();
+  unsigned char* o = opacity.bytes();
+  switch (bpp) {
+    case 1:
+      r = grey
+              ? DecodePixels<1, kGrey>(stream, rleBegin, rleEnd, c, o, w, ht, orientation, map3)
+              : DecodePixels<1, kIndexed>(stream, rleBegin, rleEnd, c, o, w, ht, orientation, map3);
+      break;
+    case 2:
+      r = trueColourWithMap
+              ? DecodePixels<2, kThroughMap>(stream, rleBegin, rleEnd, c, o, w, ht, orientation,
+                                             map3)
+              : DecodePixels<2, kPlain>(stream, rleBegin, rleEnd, c, o, w, ht, orientation, map3);
+      break;
+    case 3:
+      r = trueColourWithMap
+              ? DecodePixels<3, kThroughMap>(stream, rleBegin, rleEnd, c, o, w, ht, orientation,
+                                             map3)
+              : DecodePixels<3, kPlain>(stream, rleBegin, rleEnd, c, o, w, ht, orientation, map3);
+      break;
+    default:
+      r = trueColourWithMap
+              ? DecodePixels<4, kThroughMap>(stream, rleBegin, rleEnd, c, o, w, ht, orientation,
+                                             map3)
+              : DecodePixels<4, kPlain>(stream, rleBegin, rleEnd, c, o, w, ht, orientation, map3);
+      break;
   }
+  if (r != 0) return r;
 
-  r = image->AddColorMap(h.width, h.height, COLOR_DEPTH_24BPP, colour.get());
+  r = AdoptColorMap(image, h.width, h.height, colour.release());
   if (r != 0) return r;
   image->GenMipMaps() = 1;
   if (opacity.get()) {
-    r = image->AddOpacityMap(h.width, h.height, COLOR_DEPTH_8BPP, opacity.get());
+    r = AdoptOpacityMap(image, h.width, h.height, opacity.release());
     if (r != 0) return r;
   }
   return 0;

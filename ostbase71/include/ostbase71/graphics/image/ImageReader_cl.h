@@ -37,4 +37,12 @@ class OSTBASE_API ImageReader_cl {
   // A new reader for the file type (delete it after use), or null for types
   // without reader.
   static ImageReader_cl* CreateReader(ImageFileType_e type);
+
+ protected:
+  // AddColorMap (3 bytes per pixel) and AddOpacityMap (1 byte) for a block
+  // the reader decoded: data comes from malloc and is taken over, so a map of
+  // the image's size is kept as it is instead of being copied. The block is
+  // freed when the image does not keep it, failures included.
+  static long AdoptColorMap(Image_cl* image, long width, long height, char* data);
+  static long AdoptOpacityMap(Image_cl* image, long width, long height, char* data);
 };

@@ -243,6 +243,7 @@ class OSTBASE_API Image_cl {
 
  private:
   friend class DDSReader_cl;
+  friend class ImageReader_cl;
 
   struct MapNode_t {
     MapNode_t* next;
@@ -270,6 +271,11 @@ class OSTBASE_API Image_cl {
                  const char* data);
   long ReplaceMap(MapKind_e kind, long index, long width, long height, ColorDepth_e depth,
                   const char* data);
+  // Appends data as InsertMap(kind, -1, ...) does, taking the block over (a
+  // malloc'ed width x height x depth bytes): a map that needs no conversion
+  // and no resampling becomes the stored map itself, anything else is copied
+  // as usual. The block is freed on every other path, failures included.
+  long AdoptMap(MapKind_e kind, long width, long height, ColorDepth_e depth, char* data);
   long RemoveMap(MapKind_e kind, long index);
   ImageMap_cl GetMap(MapKind_e kind, long index);
   void FreeRawMaps();

@@ -16,7 +16,8 @@ class OSTBASE_API PNGReader_cl : public ImageReader_cl {
  private:
   void FreeRows();
 
-  // The image rows; freed when the reader is destroyed.
+  // The row pointers the library decodes through, and the block of rows when
+  // they are not the colour map's own; freed when the reader is destroyed.
   unsigned char** m_ppRows = nullptr;
-  long m_iRowCount = 0;
+  unsigned char* m_pRowBlock = nullptr;
 };
