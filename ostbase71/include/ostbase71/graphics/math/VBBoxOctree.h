@@ -32,7 +32,7 @@ struct VBBoxOctreeNodeElemDesc {
 
 class OSTBASE_API VBBoxOctreeNode {
  public:
-  // Levels below the root at which nodes still split.
+  // Nodes this many levels below the root no longer split.
   static constexpr int kMaxDepth = 16;
   // A split pays only while its elements touch at most this many of the
   // eight octants each on average.
