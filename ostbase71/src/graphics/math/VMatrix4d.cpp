@@ -1,5 +1,6 @@
 #include "ostbase71/graphics/math/VMatrix4d.h"
 
+#include "graphics/math/VAffineScale.h"
 #include "graphics/math/VMatrixOps.h"
 
 #include <cstring>
@@ -248,4 +249,20 @@ void VMatrix4d::GetEngineMatrix(VMatrixEngine3& out) const {
 
 void VMatrix4d::GetMaxMatrix(VMatrixMax4& out) const {
   vmatrix::MaxMatrix(m, out);
+}
+
+void VMatrix4d::GetScale(VVertex3f& k) const {
+  vaffine::GetScale(*this, k);
+}
+
+void VMatrix4d::SetScale(const VVertex3f& k) {
+  vaffine::SetScale(*this, k);
+}
+
+void VMatrix4d::GetScaleRot(VVertex3f& angles) const {
+  vaffine::GetScaleRot(*this, angles);
+}
+
+void VMatrix4d::SetScaleRot(const VVertex3f& angles) {
+  vaffine::SetScaleRot(*this, angles);
 }

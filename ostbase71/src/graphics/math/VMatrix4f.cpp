@@ -1,5 +1,6 @@
 #include "ostbase71/graphics/math/VMatrix4f.h"
 
+#include "graphics/math/VAffineScale.h"
 #include "graphics/math/VMatrixOps.h"
 
 #include <cstring>
@@ -243,4 +244,20 @@ void VMatrix4f::GetEngineMatrix(VMatrixEngine3& out) const {
 
 void VMatrix4f::GetMaxMatrix(VMatrixMax4& out) const {
   vmatrix::MaxMatrix(m, out);
+}
+
+void VMatrix4f::GetScale(VVertex3f& k) const {
+  vaffine::GetScale(*this, k);
+}
+
+void VMatrix4f::SetScale(const VVertex3f& k) {
+  vaffine::SetScale(*this, k);
+}
+
+void VMatrix4f::GetScaleRot(VVertex3f& angles) const {
+  vaffine::GetScaleRot(*this, angles);
+}
+
+void VMatrix4f::SetScaleRot(const VVertex3f& angles) {
+  vaffine::SetScaleRot(*this, angles);
 }

@@ -119,6 +119,10 @@ void VVertex3d::MaxToEditor() {
   vvertex::MaxToEditor(*this);
 }
 
+int VVertex3d::IsOnPlane(const VPlane& plane) const {
+  return vvertex::IsOnPlane(*this, plane);
+}
+
 VDIRECTION VVertex3d::GetDirection() const {
   return vvertex::GetDirection(*this);
 }

@@ -123,6 +123,10 @@ void VVertex3f::MaxToEditor() {
   vvertex::MaxToEditor(*this);
 }
 
+int VVertex3f::IsOnPlane(const VPlane& plane) const {
+  return vvertex::IsOnPlane(*this, plane);
+}
+
 VDIRECTION VVertex3f::GetDirection() const {
   return vvertex::GetDirection(*this);
 }

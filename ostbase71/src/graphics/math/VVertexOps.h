@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ostbase71/archive/VArchive.h"
+#include "ostbase71/graphics/math/VPlane.h"
 #include "ostbase71/graphics/math/VVertex3f.h"
 
 #include <cmath>
@@ -171,6 +172,15 @@ VDIRECTION GetDirection(const V& v) {
     }
   }
   return static_cast<VDIRECTION>(bestIndex);
+}
+
+// The band of IsOnPlane, exact in binary: 1/64.
+constexpr double kOnPlaneBand = 0.015625;
+
+template <class V>
+int IsOnPlane(const V& v, const VPlane& plane) {
+  const double s = plane.a * v.x + plane.b * v.y + plane.c * v.z - plane.d;
+  return (s > -kOnPlaneBand && s < kOnPlaneBand) ? 1 : 0;
 }
 
 // Writes x, y, z when the archive is saving, reads them otherwise.

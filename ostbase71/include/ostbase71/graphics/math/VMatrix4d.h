@@ -115,6 +115,14 @@ class OSTBASE_API VMatrix4d {
   void SetEulerAngles(VVertex3f angles);
   void GetEulerAngles(VVertex3d& angles) const;
   void GetEulerAngles(VVertex3f& angles) const;
+  // The stretch of the affine decomposition (VAffineParts): the factors k
+  // and, as Euler angles in radians (order of GetEulerAngles), the rotation
+  // of the stretch axes. The setters rebuild the matrix with the new factors
+  // or axes; the rotation, the sign of the determinant and the translation stay.
+  void GetScale(VVertex3f& k) const;
+  void SetScale(const VVertex3f& k);
+  void GetScaleRot(VVertex3f& angles) const;
+  void SetScaleRot(const VVertex3f& angles);
   // Euler angles for any order; only the linear part is written or read.
   void SetAngles(double a0, double a1, double a2, eEULERTYPES order);
   void GetAngles(double angles[3], eEULERTYPES order) const;

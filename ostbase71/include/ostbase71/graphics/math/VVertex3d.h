@@ -5,6 +5,8 @@
 
 #include "ostbase71/graphics/math/VVertex3f.h"
 
+class VPlane;
+
 class OSTBASE_API VVertex3d {
  public:
   VVertex3d() : x(0.0), y(0.0), z(0.0) {}
@@ -65,6 +67,10 @@ class OSTBASE_API VVertex3d {
   void EngineToEditor() { MaxToEditor(); }
   void EngineToMax() {}
   void MaxToEngine() {}
+
+  // 1 when the signed distance n . p - d from the plane lies strictly
+  // between -1/64 and +1/64 (in double precision).
+  int IsOnPlane(const VPlane& plane) const;
 
   // The axis direction with the largest dot product; ties go to the later one.
   VDIRECTION GetDirection() const;

@@ -11,6 +11,7 @@
 #include "ostbase71/core/Ostbase.h"
 
 class VArchive;
+class VPlane;
 class VVertex3d;
 
 // The six axis directions.
@@ -86,6 +87,10 @@ class OSTBASE_API VVertex3f {
   // Max and engine axes are the same: these leave the vector unchanged.
   void EngineToMax() {}
   void MaxToEngine() {}
+
+  // 1 when the signed distance n . p - d from the plane lies strictly
+  // between -1/64 and +1/64 (in double precision).
+  int IsOnPlane(const VPlane& plane) const;
 
   // The axis direction with the largest dot product; a tie goes to the later
   // direction, so the zero vector gives VDIR_NEGZ.
