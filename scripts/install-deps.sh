@@ -9,6 +9,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libminizip-dev libpng-dev libjpeg62-turbo-dev
+  libtinygltf-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri mesa-utils
   xvfb xauth
   libx11-dev libglx-dev

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "backend/OstFrameRecord.h"
 #include "ostra71/core/OstraConfig.h"
 
 class OstBackend_i {
@@ -14,6 +16,11 @@ class OstBackend_i {
   // False when the back end cannot start; Ostra::Init fails then.
   virtual bool Init(const OstraConfig_t& config) = 0;
   virtual void DeInit() = 0;
+  // Draws one scene render: the entities and the queued debug primitives.
+  virtual void RenderScene(const OstFrameRecord_t& scene) = 0;
+  // The renders recorded since Init, oldest first; null for back ends that
+  // draw.
+  virtual std::vector<OstFrameRecord_t>* GetFrameRecords() { return nullptr; }
 };
 
 // The back end without a display: it records instead of drawing.

@@ -2,6 +2,9 @@
 
 #include "core/OstraCoreAccess.h"
 #include "core/OstraState.h"
+#include "entity/OstEntityTable.h"
+#include "ostra71/entity/OstBaseEntity.h"
+#include "system/OstDebugQueue.h"
 #include "ostbase71/messaging/VTypeManager.h"
 
 OstraState_t& OstraGetState() {
@@ -37,6 +40,9 @@ bool Init(const OstraConfig_t* config) {
 void DeInit() {
   OstraState_t& state = OstraGetState();
   if (!state.initialized) return;
+  OstEntityTableAccess::RemoveAll(Game);
+  OstGetDebugQueue() = OstDebugQueue_t();
+  state.hookDone = false;
   state.backend->DeInit();
   state.backend.reset();
   if (state.engineManager) state.engineManager->Release();
@@ -61,8 +67,38 @@ bool LoadWorld(const char* baseName) {
   return false;
 }
 
-void RenderScene() {}
+void RenderScene() {
+  OstraState_t& state = OstraGetState();
+  if (!state.initialized) return;
+  OstFrameRecord_t record;
+  record.depth = ++state.renderDepth;
+  const uint64_t presents = OstraCoreAccess::NumPresents(Timer);
+  if (record.depth == 1 && (!state.hookDone || state.hookPresents != presents)) {
+    state.hookDone = true;
+    state.hookPresents = presents;
+    record.hookRan = true;
+    if (state.application) {
+      state.application->OnRunGameLoop();
+    } else {
+      OstEntityTableAccess::RunBaseStep(Game, Timer.GetTimeDifference());
+    }
+  }
+  // The draw list is built after the hook, which may create, move and
+  // remove entities.
+  for (const OstBaseEntity_cl* e : OstEntityTableAccess::Entities(Game))
+    if (e && !e->IsInvisibleInWorld()) record.entities.push_back(e);
+  record.lines = OstGetDebugQueue().lines;
+  record.lines2D = OstGetDebugQueue().lines2D;
+  state.backend->RenderScene(record);
+  if (--state.renderDepth == 0) {
+    OstEntityTableAccess::MarkDrawn(Game);
+    OstGetDebugQueue() = OstDebugQueue_t();
+  }
+}
 
-void SetApplication(OstraApp* app) { OstraGetState().application = app; }
+void SetApplication(OstraApp* app) {
+  OstraGetState().application = app;
+  OstraGetState().hookDone = false;
+}
 
 }  // namespace Ostra

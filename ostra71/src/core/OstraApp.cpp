@@ -1,5 +1,8 @@
 #include "ostra71/core/OstraApp.h"
 
+#include "entity/OstEntityTable.h"
+#include "ostra71/system/OstTimer.h"
+
 OstraApp::OstraApp() : m_bUseNewGameLoop(false) {}
 
 OstraApp::~OstraApp() {}
@@ -15,8 +18,8 @@ OstBaseEntity_cl* OstraApp::OnCreateEntity(const char* className) {
   return nullptr;
 }
 
-// The base step runs the entities' pre-think and think calls, the animation
-// clocks and the emitters; there are none yet.
-void OstraApp::OnRunGameLoop() {}
+// The base step: the entities' pre-think calls, the animation clocks by the
+// frame time, then the think calls.
+void OstraApp::OnRunGameLoop() { OstEntityTableAccess::RunBaseStep(Ostra::Game, Ostra::Timer.GetTimeDifference()); }
 
 void OstraApp::SetUseNewGameLoop(bool use) { m_bUseNewGameLoop = use; }

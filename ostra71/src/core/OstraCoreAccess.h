@@ -13,4 +13,5 @@ struct OstraCoreAccess {
   static void FillRandTable(OstGame_cl& game) { game.FillRandTable(); }
   static void ResetError(OstError_cl& error) { error.Reset(); }
   static void ResetProfiling(OstProfiling_cl& profiling) { profiling.Reset(); }
+  static uint64_t NumPresents(const OstTimer_cl& timer) { return timer.m_iNumUpdates; }
 };

@@ -1,6 +1,7 @@
 // What Ostra::Init set up, for the engine's own parts.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ struct OstraState_t {
   IVFileStreamManager* engineManager = nullptr;
   std::vector<std::string> pluginDirectories;
   OstraApp* application = nullptr;
+  // The frame hook runs in the first outermost render after each present
+  // (the timer's update count) or after SetApplication.
+  bool hookDone = false;
+  uint64_t hookPresents = 0;
+  int renderDepth = 0;
 };
 
 OstraState_t& OstraGetState();

@@ -2,6 +2,10 @@
 
 namespace {
 
+// The most recent renders kept; older ones are dropped, so a long run does
+// not grow without bound.
+constexpr size_t kMaxRecords = 256;
+
 class OstHeadlessBackend final : public OstBackend_i {
  public:
   const char* GetName() const override { return "headless"; }
@@ -9,7 +13,15 @@ class OstHeadlessBackend final : public OstBackend_i {
     (void)config;
     return true;
   }
-  void DeInit() override {}
+  void DeInit() override { m_Records.clear(); }
+  void RenderScene(const OstFrameRecord_t& scene) override {
+    if (m_Records.size() >= kMaxRecords) m_Records.erase(m_Records.begin());
+    m_Records.push_back(scene);
+  }
+  std::vector<OstFrameRecord_t>* GetFrameRecords() override { return &m_Records; }
+
+ private:
+  std::vector<OstFrameRecord_t> m_Records;
 };
 
 }  // namespace

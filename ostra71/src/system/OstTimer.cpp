@@ -49,6 +49,7 @@ float OstTimer_cl::GetTime() const {
 
 void OstTimer_cl::Update() {
   if (!m_bRunning) return;
+  ++m_iNumUpdates;
   const uint64_t now = Now();
   const uint64_t elapsed = now > m_iLastNs ? now - m_iLastNs : 0;
   m_iLastNs = std::max(now, m_iLastNs);

@@ -10,6 +10,7 @@
 #include "ostra71/system/OstFile.h"
 #include "ostra71/system/OstGame.h"
 #include "ostra71/system/OstMessage.h"
+#include "ostra71/system/OstPhysics.h"
 #include "ostra71/system/OstProfiling.h"
 #include "ostra71/system/OstTimer.h"
 
@@ -43,9 +44,12 @@ OSTRA_API VTypeManager* GetTypeManager();
 // engine keeps whatever world it had. Worlds cannot be loaded yet: always
 // false.
 OSTRA_API bool LoadWorld(const char* baseName);
-// Renders the world and the screen masks into the current frame without
-// presenting it, calling the application's OnRunGameLoop in the first render
-// after each presented frame. Drawing is not there yet: nothing happens.
+// Renders the entities and the queued debug primitives into the current
+// frame without presenting it. The first outermost render after each
+// presented frame (or after SetApplication) first calls the application's
+// OnRunGameLoop, or without an application runs the engine's base step;
+// nested and later renders skip it. The outermost render clears the debug
+// queue when it is done. The headless back end records each render.
 OSTRA_API void RenderScene();
 // The application whose hook RenderScene calls; it is never destroyed.
 OSTRA_API void SetApplication(OstraApp* app);

@@ -1,10 +1,16 @@
-// OstGame_cl (Ostra::Game): the game-wide engine state. So far it holds the
-// shared random table.
+// OstGame_cl (Ostra::Game): the game-wide engine state: the shared random
+// table, the entities and the debug drawing of the frame.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ostra71/core/OstraBase.h"
+#include "ostra71/math/OstBoundingBox.h"
+#include "ostra71/math/OstMatrix3x3.h"
+#include "ostra71/math/OstVector.h"
+
+class OstBaseEntity_cl;
 
 constexpr int OST_RAND_TABLE_SIZE = 8192;
 
@@ -27,13 +33,61 @@ class OSTRA_API OstGame_cl {
   // Any value is taken modulo 8192.
   void SetRandIndex(int index);
 
+  // Creates an entity of the class "OstBaseEntity_cl" (compared without
+  // case), of a class in the type manager, or else the one the
+  // application's OnCreateEntity gives. The entity gets the world position,
+  // the owner parent (which never moves it), the model file (shared with
+  // every entity of that name) and the parameter text: key="value" pairs,
+  // each key matched without case or blanks against a variable's name or
+  // description. InitFunction runs last, inside the call. Null, with nothing
+  // left behind, before Ostra::Init, for an unknown class, for a model that
+  // cannot be read (the reader reports it once with its name) and for a
+  // model without vertices. Legal inside the frame hook and nested renders.
+  OstBaseEntity_cl* CreateEntity(const char* className, const OstVector_cl& position,
+                                 OstBaseEntity_cl* parent = nullptr, const char* modelFile = nullptr,
+                                 const char* parameters = nullptr);
+  // The world's container entity; null while no world is loaded (worlds
+  // cannot be loaded yet).
+  OstBaseEntity_cl* GetContainerEntity() const { return nullptr; }
+  // The entity table: removed entities leave null slots, which later
+  // entities fill again.
+  int GetNumEntities() const { return static_cast<int>(m_Entities.size()); }
+  OstBaseEntity_cl* GetEntity(int index) const;
+  // Runs OnDeInit, unlinks the entity's children from it and deletes it; its
+  // model loses a user and is freed with its last one. The two calls differ
+  // only in name, and flag is ignored: a model another entity still uses is
+  // never freed under it. Nothing for null or an entity not in the table.
+  void RemoveEntity(OstBaseEntity_cl* entity);
+  void RemoveEntityAndFreeModel(OstBaseEntity_cl* entity, int flag = 0);
+  // The number of loaded model resources.
+  int CountModelInterfaces() const;
+
+  // Debug drawing: each call queues primitives that every scene render of
+  // the frame draws; the outermost Ostra::RenderScene clears the queue when
+  // it is done. At most 65536 lines are queued; the excess is dropped.
+  // Colours are bytes r, g, b; widths are pixels.
+  void DrawSingleLine(const OstVector_cl& start, const OstVector_cl& end, uint8_t r, uint8_t g, uint8_t b,
+                      float width = 1.0f);
+  // Screen pixels, top left origin.
+  void DrawSingleLine2D(float x1, float y1, float x2, float y2, uint8_t r, uint8_t g, uint8_t b,
+                        float width = 1.0f);
+  // The twelve edges of an axis-aligned world box.
+  void DrawBoundingBox(const OstBoundingBox_cl& box, uint8_t r, uint8_t g, uint8_t b, float width = 1.0f);
+  void DrawSimpleBox(const OstVector_cl& corner1, const OstVector_cl& corner2, uint8_t r, uint8_t g, uint8_t b,
+                     float width = 1.0f);
+  // The box in local axes, turned by rotation and moved to position.
+  void DrawOrientedBoundingBox(const OstBoundingBox_cl& box, const OstMatrix3x3_cl& rotation,
+                               const OstVector_cl& position, uint8_t r, uint8_t g, uint8_t b, float width = 1.0f);
+
  private:
   friend struct OstraCoreAccess;
+  friend struct OstEntityTableAccess;
   void FillRandTable();
 
   uint32_t m_iRandSeed;
   int m_iRandIndex;
   int16_t m_RandTable[OST_RAND_TABLE_SIZE];
+  std::vector<OstBaseEntity_cl*> m_Entities;
 };
 
 namespace Ostra {

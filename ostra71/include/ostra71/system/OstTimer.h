@@ -56,6 +56,7 @@ class OSTRA_API OstTimer_cl {
   uint64_t m_iLastNs;
   float m_fFrameTimeSec;
   uint64_t m_iFrameTicks;
+  uint64_t m_iNumUpdates = 0;  // presented frames, for the frame hook
 };
 
 namespace Ostra {

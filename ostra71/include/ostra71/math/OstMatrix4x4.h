@@ -1,0 +1,33 @@
+// OstMatrix4x4_cl: a rotation and translation, as bone matrices carry them.
+#pragma once
+
+#include "ostra71/core/OstraBase.h"
+#include "ostra71/math/OstMatrix3x3.h"
+#include "ostra71/math/OstVector.h"
+
+// Sixteen floats m[0..15] stored row by row, vectors as columns: the upper
+// 3x3 is the rotation (columns forward, left, up) and the last column
+// (m3, m7, m11) the translation; the last row is (0, 0, 0, 1).
+class OSTRA_API OstMatrix4x4_cl {
+ public:
+  // The identity.
+  OstMatrix4x4_cl() : m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1} {}
+  OstMatrix4x4_cl(const OstMatrix3x3_cl& rotation, const OstVector_cl& translation);
+
+  OstMatrix4x4_cl operator*(const OstMatrix4x4_cl& n) const;
+  // Transforms a point: rotation times p plus the translation.
+  OstVector_cl TransformPoint(const OstVector_cl& p) const {
+    return OstVector_cl(m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3],
+                        m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
+                        m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]);
+  }
+  OstMatrix3x3_cl GetRotation() const {
+    return OstMatrix3x3_cl(m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]);
+  }
+  OstVector_cl GetTranslation() const { return OstVector_cl(m[3], m[7], m[11]); }
+  // The inverse of a matrix whose last row is (0, 0, 0, 1); a singular upper
+  // 3x3 gives the identity.
+  OstMatrix4x4_cl GetInverse() const;
+
+  float m[16];
+};

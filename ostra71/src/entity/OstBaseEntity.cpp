@@ -1,0 +1,204 @@
+#include "ostra71/entity/OstBaseEntity.h"
+
+#include <strings.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "model/OstModelData.h"
+#include "model/OstModelManager.h"
+#include "ostra71/model/OstAnimation.h"
+#include "ostra71/model/OstModel.h"
+
+V_IMPLEMENT_DYNCREATE(OstBaseEntity_cl, OstObject3D_cl, &g_OstraModule)
+
+OstBaseEntity_cl::OstBaseEntity_cl() = default;
+
+OstBaseEntity_cl::~OstBaseEntity_cl() = default;
+
+const OstVariableList_t& OstBaseEntity_cl::GetVariableList() {
+  static const OstVariableList_t list = [this] {
+    OstVariableList_t l = OstObject3D_cl::GetVariableList();
+    l.push_back({"Key", "entity key", [](OstBaseEntity_cl* e, const char* v) { e->SetObjectKey(v); }});
+    l.push_back({"ModelFile", "model file", [](OstBaseEntity_cl* e, const char* v) { e->m_ModelFileVariable = v; }});
+    return l;
+  }();
+  return list;
+}
+
+namespace {
+
+std::string TrimmedWithoutBlanks(const char* begin, const char* end) {
+  std::string s;
+  for (const char* p = begin; p < end; ++p)
+    if (*p != ' ' && *p != '\t') s += *p;
+  return s;
+}
+
+}  // namespace
+
+bool OstBaseEntity_cl::SetVariablesByString(const char* text) {
+  if (!text) return false;
+  const char* eq = std::strchr(text, '=');
+  if (!eq) return false;
+  const std::string name = TrimmedWithoutBlanks(text, eq);
+  for (const OstEntityVariable_t& v : GetVariableList()) {
+    if (strcasecmp(v.name, name.c_str()) == 0) {
+      v.apply(this, eq + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+OstAnimation_cl* OstBaseEntity_cl::CreateAnimComponent(int kind) {
+  std::unique_ptr<OstAnimation_cl>* slot =
+      kind == OST_ANIM_MUSCLE ? &m_pMuscle : kind == OST_ANIM_SKELETAL ? &m_pSkeletal : nullptr;
+  if (!slot) return nullptr;
+  if (!*slot) slot->reset(new OstAnimation_cl(this, kind));
+  return slot->get();
+}
+
+OstAnimation_cl* OstBaseEntity_cl::GetAnimComponent(int kind) const {
+  return kind == OST_ANIM_MUSCLE ? m_pMuscle.get() : kind == OST_ANIM_SKELETAL ? m_pSkeletal.get() : nullptr;
+}
+
+void OstBaseEntity_cl::ForceUpdateAnimation() { EvaluatePose(); }
+
+void OstBaseEntity_cl::OnPoseChanged() {
+  // World-space joint matrices depend on the entity's pose.
+  for (const CustomJoint& c : m_CustomJoints)
+    if (c.set && c.usage == 2) {
+      MarkPoseChanged();
+      break;
+    }
+}
+
+OstMatrix4x4_cl OstBaseEntity_cl::GetWorldMatrix() const {
+  return OstMatrix4x4_cl(GetRotationMatrix(), GetPosition());
+}
+
+void OstBaseEntity_cl::SetJointMatrix(int joint, int usage, const OstMatrix4x4_cl& matrix) {
+  if (!m_pModel || joint < 0 || joint >= m_pModel->GetNumOfBones()) return;
+  m_CustomJoints.resize(m_pModel->GetNumOfBones());
+  m_CustomJoints[joint] = {true, usage, matrix};
+  MarkPoseChanged();
+}
+
+namespace {
+
+// The channel's value at timeSec: held before the first and after the last
+// key, linear (rotations normalised) or stepped between.
+void Sample(const OstModelChannel_t& c, float timeSec, float* out) {
+  const int n = c.path == OST_CHANNEL_ROTATION ? 4 : 3;
+  const size_t keys = c.times.size();
+  if (keys == 0) return;
+  size_t k = 0;
+  while (k + 1 < keys && c.times[k + 1] <= timeSec) ++k;
+  const float* a = &c.values[k * n];
+  if (c.step || k + 1 >= keys || timeSec <= c.times[k]) {
+    std::memcpy(out, a, n * sizeof(float));
+    return;
+  }
+  const float* b = &c.values[(k + 1) * n];
+  const float span = c.times[k + 1] - c.times[k];
+  const float f = span > 0 ? (timeSec - c.times[k]) / span : 0.0f;
+  float sign = 1.0f;
+  if (n == 4 && a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3] < 0) sign = -1.0f;
+  for (int i = 0; i < n; ++i) out[i] = a[i] + (sign * b[i] - a[i]) * f;
+  if (n == 4) {
+    const float len = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2] + out[3] * out[3]);
+    if (len > 0)
+      for (int i = 0; i < 4; ++i) out[i] /= len;
+  }
+}
+
+}  // namespace
+
+void OstBaseEntity_cl::EvaluatePose() {
+  m_bPoseValid = true;
+  m_bPoseVerticesValid = false;
+  if (!m_pModel) {
+    m_PoseNodes.clear();
+    return;
+  }
+  const OstModelData_t& d = m_pModel->GetData();
+  const size_t n = d.nodes.size();
+  std::vector<float> trs(n * 10);
+  for (size_t i = 0; i < n; ++i) {
+    std::memcpy(&trs[i * 10], d.nodes[i].t, 12);
+    std::memcpy(&trs[i * 10 + 3], d.nodes[i].r, 16);
+    std::memcpy(&trs[i * 10 + 7], d.nodes[i].s, 12);
+  }
+  if (m_pSkeletal && m_pSkeletal->GetSequenceIndex() >= 0) {
+    const OstModelSequence_t& seq = d.sequences[m_pSkeletal->GetSequenceIndex()];
+    const float t = m_pSkeletal->GetPoseTime();
+    for (const OstModelChannel_t& c : seq.channels) {
+      const int offset = c.path == OST_CHANNEL_TRANSLATION ? 0 : c.path == OST_CHANNEL_ROTATION ? 3 : 7;
+      Sample(c, t, &trs[c.node * 10 + offset]);
+    }
+  }
+  // Custom joint matrices by node.
+  std::vector<const CustomJoint*> custom(n, nullptr);
+  for (size_t j = 0; j < m_CustomJoints.size() && j < d.joints.size(); ++j)
+    if (m_CustomJoints[j].set) custom[d.joints[j]] = &m_CustomJoints[j];
+  const OstMatrix4x4_cl worldInverse = GetWorldMatrix().GetInverse();
+  m_PoseNodes.assign(n, OstMatrix4x4_cl());
+  for (int i : d.nodeOrder) {
+    const OstModelNode_t& node = d.nodes[i];
+    OstMatrix4x4_cl local =
+        node.hasMatrix ? node.matrix : OstComposeMatrix(&trs[i * 10], &trs[i * 10 + 3], &trs[i * 10 + 7]);
+    if (custom[i] && custom[i]->usage != 2) local = local * custom[i]->matrix;
+    m_PoseNodes[i] = node.parent < 0 ? local : m_PoseNodes[node.parent] * local;
+    if (custom[i] && custom[i]->usage == 2) m_PoseNodes[i] = worldInverse * custom[i]->matrix;
+  }
+}
+
+const std::vector<OstMatrix4x4_cl>& OstBaseEntity_cl::GetPoseNodeMatrices() {
+  if (!m_bPoseValid) EvaluatePose();
+  return m_PoseNodes;
+}
+
+const std::vector<float>& OstBaseEntity_cl::GetPoseVertices() {
+  if (m_bPoseVerticesValid && m_bPoseValid) return m_PoseVertices;
+  const std::vector<OstMatrix4x4_cl>& nodes = GetPoseNodeMatrices();
+  m_bPoseVerticesValid = true;
+  m_PoseVertices.clear();
+  if (!m_pModel) return m_PoseVertices;
+  const OstModelData_t& d = m_pModel->GetData();
+  std::vector<OstMatrix4x4_cl> skin(d.joints.size());
+  for (size_t j = 0; j < d.joints.size(); ++j) skin[j] = nodes[d.joints[j]] * d.inverseBind[j];
+  m_PoseVertices.reserve(d.vertices.size() * 3);
+  for (const OstModelVertex_t& v : d.vertices) {
+    const OstVector_cl p(v.pos[0], v.pos[1], v.pos[2]);
+    OstVector_cl out;
+    float total = 0.0f;
+    for (int k = 0; k < 4; ++k) {
+      if (v.weights[k] == 0.0f || skin.empty()) continue;
+      out += skin[v.joints[k]].TransformPoint(p) * v.weights[k];
+      total += v.weights[k];
+    }
+    if (total == 0.0f) out = p;
+    m_PoseVertices.insert(m_PoseVertices.end(), {out.x, out.y, out.z});
+  }
+  return m_PoseVertices;
+}
+
+OstBoundingBox_cl OstBaseEntity_cl::GetCurrentPoseBoundingBox() {
+  if (!m_pModel) return OstBoundingBox_cl();
+  if (!m_pModel->GetData().skinned) return m_pModel->GetModelBoundingBox();
+  const std::vector<float>& v = GetPoseVertices();
+  if (v.empty()) return OstBoundingBox_cl();
+  OstBoundingBox_cl box(v[0], v[1], v[2], v[0], v[1], v[2]);
+  for (size_t i = 0; i < v.size(); i += 3) {
+    box.minX = std::fmin(box.minX, v[i]), box.maxX = std::fmax(box.maxX, v[i]);
+    box.minY = std::fmin(box.minY, v[i + 1]), box.maxY = std::fmax(box.maxY, v[i + 1]);
+    box.minZ = std::fmin(box.minZ, v[i + 2]), box.maxZ = std::fmax(box.maxZ, v[i + 2]);
+  }
+  return box;
+}
+
+OstBoundingBox_cl OstBaseEntity_cl::GetCurrentVisBoundingBox() {
+  return m_bVisBox ? m_VisBox : GetCurrentPoseBoundingBox();
+}

@@ -1,0 +1,95 @@
+// What the engine keeps of a model file: the node tree with its bind pose,
+// the mesh, the skin, the surfaces and the sequences. The glTF reader fills
+// it; nothing here depends on the file format's library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ostra71/math/OstBoundingBox.h"
+#include "ostra71/math/OstMatrix4x4.h"
+
+struct OstModelNode_t {
+  std::string name;
+  int parent = -1;
+  std::vector<int> children;  // in the file's order
+  // The bind pose relative to the parent, as translation, rotation
+  // (quaternion x, y, z, w) and scale; a node given as a matrix keeps it.
+  float t[3] = {0, 0, 0};
+  float r[4] = {0, 0, 0, 1};
+  float s[3] = {1, 1, 1};
+  bool hasMatrix = false;
+  OstMatrix4x4_cl matrix;
+};
+
+struct OstModelVertex_t {
+  float pos[3] = {0, 0, 0};
+  float normal[3] = {0, 0, 0};
+  float uv[2] = {0, 0};
+  uint16_t joints[4] = {0, 0, 0, 0};  // indices into the skin's joints
+  float weights[4] = {0, 0, 0, 0};    // all 0 for a vertex the skin does not move
+};
+
+struct OstModelTriangle_t {
+  int v[3];
+  int surface;  // index into surfaces, -1 for none
+};
+
+struct OstModelSurface_t {
+  std::string name;
+  bool doubleSided = false;
+  bool class2 = false;  // the material's extra "class2": the second collision class
+};
+
+// Channel paths.
+constexpr int OST_CHANNEL_TRANSLATION = 0;
+constexpr int OST_CHANNEL_ROTATION = 1;
+constexpr int OST_CHANNEL_SCALE = 2;
+
+struct OstModelChannel_t {
+  int node = -1;
+  int path = OST_CHANNEL_TRANSLATION;
+  bool step = false;             // hold each key until the next, else linear
+  std::vector<float> times;      // ascending seconds
+  std::vector<float> values;     // 3 or 4 floats per key
+};
+
+// Sequence kinds, as the game counts them.
+constexpr int OST_SEQUENCE_MUSCLE = 1;
+constexpr int OST_SEQUENCE_SKELETAL = 2;
+
+struct OstModelSequence_t {
+  std::string name;
+  int kind = OST_SEQUENCE_SKELETAL;  // muscle when it animates only morph weights
+  float lengthSec = 0.0f;
+  int numKeys = 0;  // the key count of its longest sampler
+  std::vector<OstModelChannel_t> channels;
+};
+
+struct OstModelData_t {
+  std::vector<OstModelNode_t> nodes;
+  std::vector<int> nodeOrder;  // every node after its parent
+  std::vector<OstModelVertex_t> vertices;
+  std::vector<OstModelTriangle_t> triangles;
+  std::vector<OstModelSurface_t> surfaces;
+  bool skinned = false;
+  std::vector<int> joints;  // node index of each bone
+  std::vector<OstMatrix4x4_cl> inverseBind;
+  std::vector<OstModelSequence_t> sequences;
+  OstBoundingBox_cl bindBox;  // from the position accessors' min and max
+};
+
+// The limit on a model file's size: larger files are refused before any of
+// them is read.
+constexpr int OST_MODEL_MAX_FILE_BYTES = 64 * 1024 * 1024;
+
+// Reads a glTF 2.0 binary file held in memory. False with a reason in error
+// when the bytes are not a model the engine can use; out is then unchanged.
+bool OstReadGltfModel(const unsigned char* bytes, size_t size, OstModelData_t& out,
+                      std::string& error);
+
+// The bind pose of a node relative to its parent.
+OstMatrix4x4_cl OstNodeBindMatrix(const OstModelNode_t& node);
+// A matrix from translation, rotation (x, y, z, w) and scale.
+OstMatrix4x4_cl OstComposeMatrix(const float* t, const float* r, const float* s);

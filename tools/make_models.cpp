@@ -1,0 +1,343 @@
+// Writes the models the engine's tests and the game's data need, as glTF 2.0
+// binary files in engine axes (z up, world units):
+//   box.o3o        a box of 100 x 60 x 40 standing on the origin, no bones
+//   person.o3o     a skeleton root > pelvis > spine > head, hand_r, hand_l with
+//                  a skinned mesh and the sequences walk, idle and default, and
+//                  the morph sequence blink
+//   vehicle.o3o    a body with two skinned doors (door_l, door_r) and the
+//                  sequences open_door_l and open_door_r; a double-sided
+//                  "glass" surface of the second collision class
+//   novertex.o3o   a node without a mesh
+//   empty.o3o      one triangle of zero size at the origin, for callers
+//                  that fall back on it
+// Usage: make_models <output folder>
+#include <tiny_gltf.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Joint {
+  const char* name;
+  int parent;  // index into the joint list, -1 for the root
+  float t[3];  // bind translation relative to the parent
+};
+
+class Writer {
+ public:
+  Writer() {
+    model_.asset.version = "2.0";
+    model_.asset.generator = "make_models";
+    model_.scenes.resize(1);
+    model_.defaultScene = 0;
+  }
+
+  // An accessor over floats; min and max are given for positions.
+  int Floats(const std::vector<float>& values, int type, bool withBounds = false) {
+    const int n = tinygltf::GetNumComponentsInType(type);
+    tinygltf::Accessor a;
+    a.bufferView = View(values.data(), values.size() * 4);
+    a.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
+    a.type = type;
+    a.count = values.size() / n;
+    if (withBounds) {
+      a.minValues.assign(n, 1e30);
+      a.maxValues.assign(n, -1e30);
+      for (size_t i = 0; i < values.size(); ++i) {
+        a.minValues[i % n] = std::fmin(a.minValues[i % n], values[i]);
+        a.maxValues[i % n] = std::fmax(a.maxValues[i % n], values[i]);
+      }
+    }
+    model_.accessors.push_back(a);
+    return static_cast<int>(model_.accessors.size()) - 1;
+  }
+  int Shorts(const std::vector<uint16_t>& values, int type) {
+    tinygltf::Accessor a;
+    a.bufferView = View(values.data(), values.size() * 2);
+    a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
+    a.type = type;
+    a.count = values.size() / tinygltf::GetNumComponentsInType(type);
+    model_.accessors.push_back(a);
+    return static_cast<int>(model_.accessors.size()) - 1;
+  }
+  int Material(const char* name, bool doubleSided, bool class2 = false) {
+    tinygltf::Material m;
+    m.name = name;
+    m.doubleSided = doubleSided;
+    if (class2) {
+      tinygltf::Value::Object extras;
+      extras["class2"] = tinygltf::Value(true);
+      m.extras = tinygltf::Value(extras);
+    }
+    model_.materials.push_back(m);
+    return static_cast<int>(model_.materials.size()) - 1;
+  }
+  int Node(const char* name, const float* t = nullptr) {
+    tinygltf::Node n;
+    n.name = name;
+    if (t) n.translation = {t[0], t[1], t[2]};
+    model_.nodes.push_back(n);
+    return static_cast<int>(model_.nodes.size()) - 1;
+  }
+  void Child(int parent, int child) {
+    if (parent < 0)
+      model_.scenes[0].nodes.push_back(child);
+    else
+      model_.nodes[parent].children.push_back(child);
+  }
+  // A mesh node of triangles, optionally skinned (joints and weights per
+  // vertex, 4 each).
+  int Mesh(int node, const std::vector<float>& positions, const std::vector<uint16_t>& indices, int material,
+           const std::vector<uint16_t>* joints = nullptr, const std::vector<float>* weights = nullptr,
+           int numTargets = 0) {
+    tinygltf::Primitive p;
+    p.mode = TINYGLTF_MODE_TRIANGLES;
+    p.material = material;
+    p.attributes["POSITION"] = Floats(positions, TINYGLTF_TYPE_VEC3, true);
+    p.indices = Shorts(indices, TINYGLTF_TYPE_SCALAR);
+    if (joints) {
+      p.attributes["JOINTS_0"] = Shorts(*joints, TINYGLTF_TYPE_VEC4);
+      p.attributes["WEIGHTS_0"] = Floats(*weights, TINYGLTF_TYPE_VEC4);
+    }
+    for (int t = 0; t < numTargets; ++t) {
+      std::vector<float> offsets(positions.size(), 0.0f);
+      p.targets.push_back({{"POSITION", Floats(offsets, TINYGLTF_TYPE_VEC3, true)}});
+    }
+    tinygltf::Mesh m;
+    m.primitives.push_back(p);
+    model_.meshes.push_back(m);
+    model_.nodes[node].mesh = static_cast<int>(model_.meshes.size()) - 1;
+    return model_.nodes[node].mesh;
+  }
+  // A skeleton of joint nodes under parentNode; returns the node indices.
+  std::vector<int> Skeleton(const std::vector<Joint>& joints, int parentNode) {
+    std::vector<int> nodes;
+    for (const Joint& j : joints) {
+      nodes.push_back(Node(j.name, j.t));
+      Child(j.parent < 0 ? parentNode : nodes[j.parent], nodes.back());
+    }
+    return nodes;
+  }
+  // The skin over the joint nodes; the inverse bind matrices undo each
+  // joint's bind translation (the bind pose has no rotation).
+  void Skin(const std::vector<Joint>& joints, const std::vector<int>& nodes) {
+    tinygltf::Skin s;
+    s.joints = nodes;
+    std::vector<float> inverse;
+    for (size_t j = 0; j < joints.size(); ++j) {
+      float g[3];
+      Global(joints, static_cast<int>(j), g);
+      const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -g[0], -g[1], -g[2], 1};  // column-major
+      inverse.insert(inverse.end(), m, m + 16);
+    }
+    s.inverseBindMatrices = Floats(inverse, TINYGLTF_TYPE_MAT4);
+    model_.skins.push_back(s);
+  }
+  static void Global(const std::vector<Joint>& joints, int j, float* g) {
+    g[0] = g[1] = g[2] = 0;
+    for (; j >= 0; j = joints[j].parent)
+      for (int k = 0; k < 3; ++k) g[k] += joints[j].t[k];
+  }
+  void SkinNode(int node) { model_.nodes[node].skin = 0; }
+
+  // One channel per call; animations are made by name on first use.
+  void Channel(const char* animation, int node, const char* path, const std::vector<float>& times,
+               const std::vector<float>& values) {
+    tinygltf::Animation* anim = nullptr;
+    for (tinygltf::Animation& a : model_.animations)
+      if (a.name == animation) anim = &a;
+    if (!anim) {
+      model_.animations.emplace_back();
+      anim = &model_.animations.back();
+      anim->name = animation;
+    }
+    tinygltf::AnimationSampler s;
+    s.input = Floats(times, TINYGLTF_TYPE_SCALAR);
+    const int type = std::strcmp(path, "rotation") == 0 ? TINYGLTF_TYPE_VEC4
+                     : std::strcmp(path, "weights") == 0 ? TINYGLTF_TYPE_SCALAR
+                                                         : TINYGLTF_TYPE_VEC3;
+    s.output = Floats(values, type);
+    s.interpolation = "LINEAR";
+    anim->samplers.push_back(s);
+    tinygltf::AnimationChannel c;
+    c.sampler = static_cast<int>(anim->samplers.size()) - 1;
+    c.target_node = node;
+    c.target_path = path;
+    anim->channels.push_back(c);
+  }
+
+  bool Write(const std::string& path) {
+    tinygltf::TinyGLTF gltf;
+    if (gltf.WriteGltfSceneToFile(&model_, path, false, true, false, true)) return true;
+    std::fprintf(stderr, "make_models: cannot write %s\n", path.c_str());
+    return false;
+  }
+
+ private:
+  int View(const void* data, size_t bytes) {
+    // A file without data has no buffer at all.
+    if (model_.buffers.empty()) model_.buffers.resize(1);
+    std::vector<unsigned char>& buf = model_.buffers[0].data;
+    while (buf.size() % 4) buf.push_back(0);
+    tinygltf::BufferView v;
+    v.buffer = 0;
+    v.byteOffset = buf.size();
+    v.byteLength = bytes;
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    buf.insert(buf.end(), p, p + bytes);
+    model_.bufferViews.push_back(v);
+    return static_cast<int>(model_.bufferViews.size()) - 1;
+  }
+
+  tinygltf::Model model_;
+};
+
+// The 8 corners and 12 triangles of a box, outward winding.
+void Box(const float* lo, const float* hi, std::vector<float>& pos, std::vector<uint16_t>& idx) {
+  const uint16_t base = static_cast<uint16_t>(pos.size() / 3);
+  for (int c = 0; c < 8; ++c) {
+    pos.push_back(c & 1 ? hi[0] : lo[0]);
+    pos.push_back(c & 2 ? hi[1] : lo[1]);
+    pos.push_back(c & 4 ? hi[2] : lo[2]);
+  }
+  const uint16_t faces[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                              2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+  for (uint16_t f : faces) idx.push_back(static_cast<uint16_t>(base + f));
+}
+
+const std::vector<Joint> kPersonJoints = {
+    {"pelvis", -1, {0, 0, 90}}, {"spine", 0, {0, 0, 30}},  {"head", 1, {0, 0, 40}},
+    {"hand_r", 1, {0, -30, 0}}, {"hand_l", 1, {0, 30, 0}},
+};
+
+// A quaternion about z by degrees, as x, y, z, w.
+void TurnZ(float degrees, std::vector<float>& out) {
+  const float h = degrees * 3.14159265f / 360.0f;
+  out.insert(out.end(), {0, 0, std::sin(h), std::cos(h)});
+}
+
+// Under "root", the person's joints; one small box per joint, moved by that
+// joint alone.
+// Returns the mesh node.
+int PersonSkeleton(Writer& w, std::vector<int>& jointNodes) {
+  const int root = w.Node("root");
+  w.Child(-1, root);
+  jointNodes = w.Skeleton(kPersonJoints, root);
+  w.Skin(kPersonJoints, jointNodes);
+  std::vector<float> pos, weights;
+  std::vector<uint16_t> idx, joints;
+  for (size_t j = 0; j < kPersonJoints.size(); ++j) {
+    float g[3];
+    Writer::Global(kPersonJoints, static_cast<int>(j), g);
+    const float lo[3] = {g[0] - 5, g[1] - 5, g[2] - 5}, hi[3] = {g[0] + 5, g[1] + 5, g[2] + 5};
+    Box(lo, hi, pos, idx);
+    for (int v = 0; v < 8; ++v) {
+      joints.insert(joints.end(), {static_cast<uint16_t>(j), 0, 0, 0});
+      weights.insert(weights.end(), {1, 0, 0, 0});
+    }
+  }
+  const int body = w.Node("body");
+  w.Child(root, body);
+  w.Mesh(body, pos, idx, w.Material("skin", false), &joints, &weights, 1);
+  w.SkinNode(body);
+  return body;
+}
+
+bool WriteBox(const std::string& dir) {
+  Writer w;
+  std::vector<float> pos;
+  std::vector<uint16_t> idx;
+  const float lo[3] = {-50, -30, 0}, hi[3] = {50, 30, 40};
+  Box(lo, hi, pos, idx);
+  const int node = w.Node("box");
+  w.Child(-1, node);
+  w.Mesh(node, pos, idx, w.Material("box_paint", false));
+  return w.Write(dir + "/box.o3o");
+}
+
+bool WritePerson(const std::string& dir) {
+  Writer w;
+  std::vector<int> j;
+  const int body = PersonSkeleton(w, j);
+  // walk: hand_r swings 40 forward and back over 1 s; the pelvis rises by
+  // 10 halfway.
+  w.Channel("walk", j[3], "translation", {0, 0.5f, 1}, {0, -30, 0, 40, -30, 0, 0, -30, 0});
+  w.Channel("walk", j[0], "translation", {0, 0.5f, 1}, {0, 0, 90, 0, 0, 100, 0, 0, 90});
+  // idle: the spine turns 90 degrees about z over 2 s.
+  std::vector<float> turns;
+  TurnZ(0, turns);
+  TurnZ(90, turns);
+  w.Channel("idle", j[1], "rotation", {0, 2}, turns);
+  w.Channel("default", j[2], "translation", {0, 1}, {0, 0, 40, 0, 0, 40});
+  w.Channel("blink", body, "weights", {0, 0.25f}, {0, 1});
+  return w.Write(dir + "/person.o3o");
+}
+
+bool WriteVehicle(const std::string& dir) {
+  Writer w;
+  const int root = w.Node("vehicle");
+  w.Child(-1, root);
+  const std::vector<Joint> doors = {{"door_l", -1, {0, 40, 30}}, {"door_r", -1, {0, -40, 30}}};
+  const std::vector<int> nodes = w.Skeleton(doors, root);
+  w.Skin(doors, nodes);
+  std::vector<float> pos, weights;
+  std::vector<uint16_t> idx, joints;
+  const float bodyLo[3] = {-100, -38, 0}, bodyHi[3] = {100, 38, 60};
+  Box(bodyLo, bodyHi, pos, idx);
+  for (int v = 0; v < 8; ++v) joints.insert(joints.end(), {0, 0, 0, 0}), weights.insert(weights.end(), {0, 0, 0, 0});
+  const int numBody = static_cast<int>(idx.size());
+  for (int d = 0; d < 2; ++d) {
+    const float y = d == 0 ? 38.0f : -40.0f;
+    const float lo[3] = {0, y, 10}, hi[3] = {60, y + 2, 50};
+    Box(lo, hi, pos, idx);
+    for (int v = 0; v < 8; ++v)
+      joints.insert(joints.end(), {static_cast<uint16_t>(d), 0, 0, 0}), weights.insert(weights.end(), {1, 0, 0, 0});
+  }
+  // The body is painted; the doors are glass.
+  const int body = w.Node("shell");
+  w.Child(root, body);
+  std::vector<uint16_t> bodyIdx(idx.begin(), idx.begin() + numBody), doorIdx(idx.begin() + numBody, idx.end());
+  w.Mesh(body, pos, bodyIdx, w.Material("paint", false), &joints, &weights);
+  w.SkinNode(body);
+  const int glass = w.Node("windows");
+  w.Child(root, glass);
+  w.Mesh(glass, pos, doorIdx, w.Material("glass", true, true), &joints, &weights);
+  w.SkinNode(glass);
+  for (int d = 0; d < 2; ++d) {
+    std::vector<float> turns;
+    TurnZ(0, turns);
+    TurnZ(d == 0 ? 90.0f : -90.0f, turns);
+    w.Channel(d == 0 ? "open_door_l" : "open_door_r", nodes[d], "rotation", {0, 1}, turns);
+  }
+  return w.Write(dir + "/vehicle.o3o");
+}
+
+bool WriteNoVertex(const std::string& dir) {
+  Writer w;
+  w.Child(-1, w.Node("nothing"));
+  return w.Write(dir + "/novertex.o3o");
+}
+
+bool WriteEmpty(const std::string& dir) {
+  Writer w;
+  const int node = w.Node("empty");
+  w.Child(-1, node);
+  w.Mesh(node, {0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 2}, w.Material("empty", false));
+  return w.Write(dir + "/empty.o3o");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_models <output folder>\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  const bool ok = WriteBox(dir) && WritePerson(dir) && WriteVehicle(dir) && WriteNoVertex(dir) && WriteEmpty(dir);
+  return ok ? 0 : 1;
+}
