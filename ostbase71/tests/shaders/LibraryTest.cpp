@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,6 +40,9 @@ TEST_F(ShaderLibrary, FallbackRefusesIndicesBeyond16Bits) {
   EXPECT_EQ(fallback.SetShaderIndices(tooFar, 2), 0);
   const int negative[] = {-1};
   EXPECT_EQ(fallback.SetShaderIndices(negative, 1), 0);
+  // The count is 16 bits wide as well.
+  const std::vector<int> many(32768, 0);
+  EXPECT_EQ(fallback.SetShaderIndices(many.data(), 32768), 0);
   int count = 0;
   const int16_t* indices = fallback.GetShaderIndices(count);
   ASSERT_EQ(count, 2);

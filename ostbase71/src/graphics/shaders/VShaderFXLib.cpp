@@ -29,7 +29,7 @@ bool SameName(const VString& a, const char* b) {
 // ---- fallbacks, parameters, effects, shaders
 
 int VEffectFallback::SetShaderIndices(const int* indices, int count) {
-  if (count > kMaxFallbackIndex + 1) return 0;
+  if (count > kMaxFallbackIndex) return 0;
   for (int i = 0; i < count; ++i) {
     if (indices[i] < 0 || indices[i] > kMaxFallbackIndex) return 0;
   }
