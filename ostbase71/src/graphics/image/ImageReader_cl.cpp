@@ -2,6 +2,7 @@
 
 #include "ostbase71/graphics/image/BMPReader_cl.h"
 #include "ostbase71/graphics/image/DDSReader_cl.h"
+#include "ostbase71/graphics/image/DEMReader_cl.h"
 #include "ostbase71/graphics/image/JPEGReader_cl.h"
 #include "ostbase71/graphics/image/PCXReader_cl.h"
 #include "ostbase71/graphics/image/PNGReader_cl.h"
@@ -41,6 +42,8 @@ ImageReader_cl* ImageReader_cl::CreateReader(ImageFileType_e type) {
       return new PNGReader_cl;
     case IMAGE_FILE_TIF:
       return new TIFFReader_cl;
+    case IMAGE_FILE_DEM:
+      return new DEMReader_cl;
     default:
       // T24 has no reader.
       return nullptr;
