@@ -163,13 +163,10 @@ class DemScanner {
     }
     if (end == m_pos) return false;
     std::string token(m_text + m_pos, end - m_pos);
-    const size_t letter = token.find_first_of("DdEe");
+    const size_t letter = token.find_first_of("DE");
     if (letter != std::string::npos) {
       token[letter] = 'e';
-      if (token.size() - letter - 1 > 4) {
-        token.resize(letter + 4);
-        end = m_pos + token.size();
-      }
+      if (token.size() - letter - 1 > 4) token.resize(letter + 4);
     }
     char* stop = nullptr;
     const float value = std::strtof(token.c_str(), &stop);
