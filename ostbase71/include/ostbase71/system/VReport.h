@@ -15,7 +15,8 @@
 
 class IVFileStreamManager;
 
-enum VReportType {
+// Stored as int: entries of other values exist and are shown as unknown.
+enum VReportType : int {
   VReportType_Info = 0,
   VReportType_Warning = 1,
   VReportType_Error = 2,
