@@ -2,11 +2,13 @@
 
 #include "ostbase71/graphics/image/BMPReader_cl.h"
 #include "ostbase71/graphics/image/DDSReader_cl.h"
+#include "ostbase71/graphics/image/DEMReader_cl.h"
 #include "ostbase71/graphics/image/JPEGReader_cl.h"
 #include "ostbase71/graphics/image/PCXReader_cl.h"
 #include "ostbase71/graphics/image/PNGReader_cl.h"
 #include "ostbase71/graphics/image/TEXReader_cl.h"
 #include "ostbase71/graphics/image/TGAReader_cl.h"
+#include "ostbase71/graphics/image/TIFFReader_cl.h"
 
 ImageReader_cl::~ImageReader_cl() {}
 
@@ -38,9 +40,12 @@ ImageReader_cl* ImageReader_cl::CreateReader(ImageFileType_e type) {
       return new JPEGReader_cl;
     case IMAGE_FILE_PNG:
       return new PNGReader_cl;
+    case IMAGE_FILE_TIF:
+      return new TIFFReader_cl;
+    case IMAGE_FILE_DEM:
+      return new DEMReader_cl;
     default:
-      // T24 has no reader; TIFF and DEM readers are not part of this library
-      // build yet.
+      // T24 has no reader.
       return nullptr;
   }
 }

@@ -237,6 +237,12 @@ class OSTBASE_API Image_cl {
   long SaveSplittedTEX(const char* baseName, char* extension, int tileWidth, int tileHeight,
                        IVFileStreamManager* manager);
 
+  // Writes the first height map as a DEM file at the disk path (not through a
+  // stream manager), scaled to elevations 0 to 8191. -20106 without height
+  // map, -20202 for a height depth other than 1, 2 or 4, -20102 when the file
+  // cannot be created, -20103 when writing it fails.
+  long SaveDEM(const char* path);
+
   // Allocates pixelCount x 4 bytes in *out (free() them) and fills each pixel
   // with the three colour bytes followed by the opacity byte.
   static long CombineColorAndOpacityMap(char** out, char* colour, char* opacity, long pixelCount);

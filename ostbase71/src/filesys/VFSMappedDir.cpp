@@ -1,0 +1,348 @@
+#include "ostbase71/filesys/VFSMappedDir.h"
+
+#include "ostbase71/core/VType.h"
+#include "ostbase71/filesys/VFileStandard.h"
+#include "platform/Files.h"
+#include "platform/Settings.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr int kMarkerBytes = 4096;
+
+bool IsRelativeToFolder(const char* path) {
+  return path && path[0] == '\\';
+}
+
+void SetError(int* error, int code) {
+  if (error) *error = code;
+}
+
+// The errno values each operation tells apart; everything else is -200.
+int MkDirError(int e) {
+  return e == ENOENT ? VFS_ERR_NOT_FOUND : e == EEXIST ? VFS_ERR_EXISTS : VFS_ERR_FAILED;
+}
+int RmDirError(int e) {
+  return e == ENOENT ? VFS_ERR_NOT_FOUND : e == ENOTEMPTY ? VFS_ERR_NOT_EMPTY : VFS_ERR_FAILED;
+}
+int RemoveError(int e) {
+  return e == ENOENT ? VFS_ERR_NOT_FOUND : e == EACCES ? VFS_ERR_ACCESS_DENIED : VFS_ERR_FAILED;
+}
+int RenameError(int e) {
+  switch (e) {
+    case ENOENT: return VFS_ERR_NOT_FOUND;
+    case EACCES:
+    case EEXIST: return VFS_ERR_EXISTS;
+    case EINVAL: return VFS_ERR_INVALID_NAME;
+    default: return VFS_ERR_FAILED;
+  }
+}
+
+// A host path made absolute, with links and "." / ".." resolved as far as it
+// exists; empty when the platform cannot map it (an unmapped drive).
+std::string CanonicalHostPath(const std::string& path) {
+  std::string host;
+  if (path.empty() || !platform::ResolveHostPath(path.c_str(), &host) || host.empty()) return "";
+  std::error_code ec;
+  std::filesystem::path canonical = std::filesystem::weakly_canonical(host, ec);
+  if (ec) return "";
+  std::string text = canonical.lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+bool IsInside(const std::string& path, const std::string& root) {
+  if (root == "/") return !path.empty() && path[0] == '/';
+  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                          path[root.size()] == '/');
+}
+
+// Whether folder is one of the configured roots or lies below one; roots
+// receives the setting's text for the warning.
+bool UnderConfiguredRoot(const char* folder, std::string* roots) {
+  *roots = platform::GetSetting(MAPPED_DIR_ROOTS_SETTING, "");
+  const std::string target = CanonicalHostPath(folder);
+  if (target.empty()) return false;
+  size_t start = 0;
+  while (start <= roots->size()) {
+    size_t end = roots->find(';', start);
+    if (end == std::string::npos) end = roots->size();
+    const std::string root = CanonicalHostPath(roots->substr(start, end - start));
+    if (!root.empty() && IsInside(target, root)) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+VFSMappedDir::VFSMappedDir() : m_pParent(nullptr), m_iOpenedFiles(0) {
+  m_szMappedPath[0] = '\0';
+}
+
+VFSMappedDir::VFSMappedDir(const VFSMappedDir& other)
+    : VDirFileSys(other), m_pParent(other.m_pParent), m_iOpenedFiles(other.m_iOpenedFiles) {
+  std::memcpy(m_szMappedPath, other.m_szMappedPath, sizeof(m_szMappedPath));
+}
+
+VFSMappedDir& VFSMappedDir::operator=(const VFSMappedDir& other) {
+  if (this == &other) return *this;
+  VDirFileSys::operator=(other);
+  std::memcpy(m_szMappedPath, other.m_szMappedPath, sizeof(m_szMappedPath));
+  m_pParent = other.m_pParent;
+  m_iOpenedFiles = other.m_iOpenedFiles;
+  return *this;
+}
+
+VFSMappedDir::~VFSMappedDir() {
+  // A file still open outlives this file system; it must not report back.
+  for (int i = 0; i < m_OpenFiles.GetLength(); ++i) {
+    static_cast<VFile*>(m_OpenFiles.Get(i))->ReleaseParentFileSystem(this);
+  }
+}
+
+int VFSMappedDir::DiskPath(const char* path, char* out) const {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char* p = path;; ++p) {
+    if (*p == '\\' || *p == '/' || *p == '\0') {
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.push_back(part);
+      }
+      part.clear();
+      if (*p == '\0') break;
+    } else {
+      part += *p;
+    }
+  }
+  std::string disk = m_szMappedPath;
+  for (const std::string& s : parts) {
+    if (!disk.empty() && disk.back() != '\\' && disk.back() != '/') disk += '\\';
+    disk += s;
+  }
+  if (disk.size() >= static_cast<size_t>(VFS_MAX_PATH)) return 0;
+  std::memcpy(out, disk.c_str(), disk.size() + 1);
+  return 1;
+}
+
+int VFSMappedDir::FolderExists(const char* path) const {
+  char disk[VFS_MAX_PATH];
+  return DiskPath(path, disk) && platform::IsFolder(disk) ? 1 : 0;
+}
+
+void VFSMappedDir::FindMissingComponent(const char* path, char** rest) const {
+  char current[VFS_MAX_PATH];
+  char parent[VFS_MAX_PATH];
+  int index = 0;
+  if (std::strlen(path) >= sizeof(current)) return;
+  std::strcpy(current, path);
+  while (RemoveLastDirFromPath(current, parent, index)) {
+    *rest = const_cast<char*>(path) + index;
+    if (FolderExists(parent)) break;
+    std::strcpy(current, parent);
+  }
+}
+
+int VFSMappedDir::MkDir(const char* path, char** rest, int* error) {
+  if (!IsRelativeToFolder(path)) return 0;
+  char disk[VFS_MAX_PATH];
+  if (!DiskPath(path, disk)) {
+    SetError(error, VFS_ERR_INVALID_NAME);
+    return 0;
+  }
+  const int e = platform::CreateFolder(disk);
+  if (e == 0) return 1;
+  SetError(error, MkDirError(e));
+  if (rest) FindMissingComponent(path, rest);
+  return 0;
+}
+
+int VFSMappedDir::RmDir(const char* path, char** rest, int* error) {
+  if (!IsRelativeToFolder(path)) return 0;
+  char disk[VFS_MAX_PATH];
+  if (!DiskPath(path, disk)) {
+    SetError(error, VFS_ERR_INVALID_NAME);
+    return 0;
+  }
+  const int e = platform::RemoveFolder(disk);
+  if (e == 0) return 1;
+  SetError(error, RmDirError(e));
+  if (rest) FindMissingComponent(path, rest);
+  return 0;
+}
+
+int VFSMappedDir::ChDir(const char* path, char** rest, int* error) {
+  if (!IsRelativeToFolder(path)) return 0;
+  if (std::strcmp(path, "\\") == 0) return 1;
+  if (FolderExists(path)) return 1;
+  SetError(error, VFS_ERR_NOT_FOUND);
+  if (rest) FindMissingComponent(path, rest);
+  return 0;
+}
+
+VFile* VFSMappedDir::OpenFile(const char* path, int flags, char** rest, int* error) {
+  if (!IsRelativeToFolder(path)) return nullptr;
+  char disk[VFS_MAX_PATH];
+  VFileStandard* file = nullptr;
+  if (DiskPath(path, disk)) {
+    file = new (std::nothrow) VFileStandard;
+    if (file && file->Open(disk, flags)) {
+      m_OpenFiles.Append(file);
+      m_iOpenedFiles = m_OpenFiles.GetLength();
+      file->SetParentFileSystem(this);
+      return file;
+    }
+  }
+  delete file;
+  SetError(error, VFS_ERR_CANNOT_OPEN);
+  if (rest) ChDir(path, rest, nullptr);
+  return nullptr;
+}
+
+int VFSMappedDir::RemoveFile(const char* path, char** rest, int* error) {
+  if (!IsRelativeToFolder(path)) return 0;
+  char disk[VFS_MAX_PATH];
+  if (!DiskPath(path, disk)) {
+    SetError(error, VFS_ERR_INVALID_NAME);
+    return 0;
+  }
+  const int e = platform::RemoveFile(disk);
+  if (e == 0) return 1;
+  SetError(error, RemoveError(e));
+  if (rest) ChDir(path, rest, nullptr);
+  return 0;
+}
+
+int VFSMappedDir::Rename(const char* path, const char* newName, char** rest, int* error) {
+  if (!IsRelativeToFolder(path) || !newName) return 0;
+  // The new path: the folder part of path and newName without a leading '\'.
+  std::string target(path);
+  target.erase(target.find_last_of("\\/") + 1);
+  while (*newName == '\\') ++newName;
+  target += newName;
+  char disk[VFS_MAX_PATH];
+  char diskTarget[VFS_MAX_PATH];
+  if (!DiskPath(path, disk) || !DiskPath(target.c_str(), diskTarget)) {
+    SetError(error, VFS_ERR_INVALID_NAME);
+    return 0;
+  }
+  const int e = platform::RenameEntry(disk, diskTarget);
+  if (e == 0) return 1;
+  SetError(error, RenameError(e));
+  if (rest) ChDir(path, rest, nullptr);
+  return 0;
+}
+
+VFileFindData* VFSMappedDir::FindFirst(const char* pattern, char** rest, int* error) {
+  if (!IsRelativeToFolder(pattern)) return nullptr;
+  char disk[VFS_MAX_PATH];
+  if (!DiskPath(pattern, disk)) {
+    SetError(error, VFS_ERR_INVALID_NAME);
+    return nullptr;
+  }
+  VFileFindDataStd* find = new (std::nothrow) VFileFindDataStd;
+  int e = ENOMEM;
+  if (find && find->Init(disk, &e)) return find;
+  delete find;
+  SetError(error, e == ENOENT ? VFS_ERR_NOT_FOUND : VFS_ERR_FAILED);
+  if (rest) {
+    char folder[VFS_MAX_PATH];
+    int index = 0;
+    if (RemoveLastDirFromPath(pattern, folder, index)) {
+      // The folder is a prefix of the pattern, so a position in it is the
+      // same position in the pattern.
+      char* restInFolder = nullptr;
+      if (!ChDir(folder, &restInFolder, nullptr) && restInFolder) {
+        *rest = const_cast<char*>(pattern) + (restInFolder - folder);
+      }
+    } else {
+      *rest = const_cast<char*>(pattern);
+    }
+  }
+  return nullptr;
+}
+
+int VFSMappedDir::GetOpenedFilesCtr() {
+  return m_iOpenedFiles;
+}
+
+void VFSMappedDir::OnFileClosed(VFile* file) {
+  const int index = m_OpenFiles.Find(file);
+  if (index < 0) return;
+  m_OpenFiles.RemoveAt(index);
+  m_iOpenedFiles = m_OpenFiles.GetLength();
+  file->ReleaseParentFileSystem(this);
+}
+
+int VFSMappedDir::Initialize(const char* path, VFile* rootFile, VFileSystem* parent) {
+  m_pParent = parent;
+  m_iOpenedFiles = 0;
+  m_szMappedPath[0] = '\0';
+  if (!rootFile) return 0;
+  char content[kMarkerBytes];
+  long size = 0;
+  while (size < kMarkerBytes) {
+    const long n = rootFile->Read(content + size, kMarkerBytes - static_cast<int>(size));
+    if (n <= 0) break;
+    size += n;
+  }
+  rootFile->Close();
+  delete rootFile;
+  if (size > 0 && content[size - 1] == '\n') --size;
+  if (size > 0 && content[size - 1] == '\r') --size;
+  // The path and its terminator must fit; a zero byte would cut it short.
+  if (size < 1 || size >= VFS_MAX_PATH || std::memchr(content, '\0', static_cast<size_t>(size))) {
+    g_OstbaseModule.PrintWarning("Mapped folder marker \"%s\" holds no usable path\n",
+                                 path ? path : "");
+    return 0;
+  }
+  std::string mapped(content, static_cast<size_t>(size));
+  std::string roots;
+  if (!UnderConfiguredRoot(mapped.c_str(), &roots)) {
+    g_OstbaseModule.PrintWarning(
+        "Mapped folder \"%s\" of marker \"%s\" is outside the allowed roots \"%s\" (%s)\n",
+        mapped.c_str(), path ? path : "", roots.c_str(), MAPPED_DIR_ROOTS_SETTING);
+    return 0;
+  }
+  std::memcpy(m_szMappedPath, mapped.c_str(), mapped.size() + 1);
+  return 1;
+}
+
+void VFSMappedDir::DeInitialize() {}
+
+int VFSMappedDir::IsValidRootFile(const char* path, VFile* file) {
+  if (!path || !file || !std::strstr(path, ".mappeddir")) return 0;
+  char buffer[kMarkerBytes];
+  return file->Read(buffer, kMarkerBytes) >= 1 ? 1 : 0;
+}
+
+int VFSMappedDir::GetValidExtensionCount() {
+  return 1;
+}
+
+const char* VFSMappedDir::GetValidExtension(int index) {
+  return index == 0 ? "mappeddir" : nullptr;
+}
+
+VDirFileSys* VFSMappedDir::CreateInstance() {
+  return new (std::nothrow) VFSMappedDir;
+}
+
+int VFSMappedDir::InitPackageFile(VFile* file, const char* fileName) {
+  if (!file || !fileName || !fileName[0] || fileName[1] != '.') return 0;
+  const char root[3] = {fileName[0], ':', '\\'};
+  return file->Write(root, 3);
+}
+
+int VFSMappedDir::AllowNewPackages() {
+  return 1;
+}
