@@ -116,7 +116,8 @@ struct InstallContainerHooks {
 
 }  // namespace
 
-VParamContainer::VParamContainer() : m_pParamBlock(nullptr), m_iParamUpdateFlags(1) {}
+VParamContainer::VParamContainer()
+    : m_pParamBlock(nullptr), m_iParamUpdateFlags(1), m_bCheckingValid(false) {}
 
 VParamContainer::~VParamContainer() {
   delete m_pParamBlock;
@@ -181,7 +182,12 @@ VParamContainer* VParamContainer::Clone() {
 }
 
 void VParamContainer::AssertValid() {
-  if (m_pParamBlock) m_pParamBlock->AssertValid();
+  // Containers may refer to each other in a ring; one already being checked
+  // further up is not checked again.
+  if (m_bCheckingValid || !m_pParamBlock) return;
+  m_bCheckingValid = true;
+  m_pParamBlock->AssertValid();
+  m_bCheckingValid = false;
 }
 
 void VParamContainer::Serialize(VArchive& ar) {

@@ -59,6 +59,28 @@ VParamContainer* NewContainer() {
   return static_cast<VParamContainer*>(VParamContainer::classVParamContainer.CreateInstance());
 }
 
+VModule g_objectsTestModule = {1,
+                               1,
+                               "ParamObjectsTests",
+                               "Tests",
+                               "ring nodes",
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr};
+
+// A container that refers to another one.
+class RingNode : public VParamContainer {
+  V_DECLARE_PARAM_CONTAINER(RingNode)
+};
+VParamDesc RingNode::RingNode_desc(V_PARAM_TYPE, VPT_PCOBJECT, V_PARAM_NAME, "Next", V_PARAM_TYPE,
+                                   VPT_INT, V_PARAM_NAME, "Mark", V_PARAM_FLAGS, 0x100,
+                                   V_PARAM_END);
+V_IMPLEMENT_PARAM_CONTAINER(RingNode, VParamContainer, 1, &g_objectsTestModule)
+
 }  // namespace
 
 TEST(CompositeParam, DefaultsGiveEmptyObjectsAndPathsReachInside) {
@@ -230,6 +252,26 @@ TEST(ParamBlockObjects, NestedContainersAndTheOwner) {
   EXPECT_EQ(f.block->GetNestedContainer("Link/Link"), nullptr);
   EXPECT_EQ(inner->GetParamBlock()->GetNestedContainer(""), inner);
   f.block->SetPCObject(kLink, nullptr);  // the last reference
+}
+
+// Two containers that refer to each other: walks through them end, and
+// each block is reported once.
+TEST(ParamBlockObjects, ContainersInARingAreWalkedOnce) {
+  auto* a = static_cast<RingNode*>(RingNode::classRingNode.CreateInstance());
+  auto* b = static_cast<RingNode*>(RingNode::classRingNode.CreateInstance());
+  a->AddRef();
+  a->SetPCObject(0, b);
+  b->SetPCObject(0, a);
+  a->AssertValid();
+  VPList found;
+  EXPECT_EQ(a->GetParamBlock()->FindParamsByFlags(0x100, found), 1);
+  ASSERT_EQ(found.GetLength(), 2);
+  EXPECT_EQ(static_cast<VParamLocation*>(found.Get(0))->pBlock, b->GetParamBlock());
+  EXPECT_EQ(static_cast<VParamLocation*>(found.Get(1))->pBlock, a->GetParamBlock());
+  for (int i = 0; i < found.GetLength(); ++i) delete static_cast<VParamLocation*>(found.Get(i));
+  EXPECT_EQ(a->GetParamBlock()->GetNestedContainer("Next/Next"), a);
+  b->SetPCObject(0, nullptr);  // breaks the ring: releasing a frees both
+  a->Release();
 }
 
 TEST(ParamBlockObjects, FindParamsByFlagsReachesIntoComposites) {

@@ -119,6 +119,7 @@ class OSTBASE_API VParamContainer : public VParamContainerBase {
 
   VParamBlock* m_pParamBlock;  // owned; null until first needed
   int32_t m_iParamUpdateFlags;
+  bool m_bCheckingValid;  // inside AssertValid
 };
 
 OSTBASE_API VArchive& operator>>(VArchive& ar, VParamContainer*& container);
