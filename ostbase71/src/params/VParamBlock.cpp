@@ -1,7 +1,9 @@
 // Layout, copies and the change protocol of parameter blocks.
 #include "ostbase71/params/VParamBlock.h"
 
-#include "ostbase71/params/VParamContainerBase.h"
+#include "ostbase71/params/VCompositeParam.h"
+#include "ostbase71/params/VParamArray.h"
+#include "ostbase71/params/VParamContainer.h"
 #include "params/VParamSlot.h"
 
 #include <cstdlib>
@@ -122,12 +124,14 @@ void VParamBlock::FillIn(const VParamBlock& source) {
         const char* text = LoadSlot<char>(from);
         SetStringValue(i, text ? text : "");
       } else if (p->m_eType == VPT_PCOBJECT) {
-        VRefTarget* object = LoadSlot<VRefTarget>(from);
-        if (object) object->AddRef();
-        StoreSlot(to, object);
+        SetPCObject(i, LoadSlot<VParamContainer>(from));
+      } else if (p->m_eType == VPT_COMPOSITE) {
+        auto* composite = LoadSlot<VCompositeParam>(from);
+        if (composite) AssignComposite(i, composite->Clone());
+      } else if (p->m_eType == VPT_ARRAY) {
+        auto* array = LoadSlot<VParamArray>(from);
+        if (array) AssignArrayParam(i, array->Clone());
       }
-      // Composite and array values are copied by their own classes' Clone,
-      // which the block does not know; the copy holds none.
     }
     if (i < source.m_iFlagCount) m_pParamFlags[i] = source.m_pParamFlags[i];
   }
@@ -170,13 +174,19 @@ void VParamBlock::SetDefaultValue(int index) {
         }
       }
       break;
-    case VPT_COMPOSITE:
-    case VPT_PCOBJECT:
-    case VPT_ARRAY:
-      // Object values start empty; the classes of composite and array values
-      // give them their objects.
-      ReleaseValue(p, GetParamPtr(p));
+    case VPT_COMPOSITE: {
+      auto* composite = new (std::nothrow) VCompositeParam;
+      if (composite && !AssignComposite(index, composite)) delete composite;
       break;
+    }
+    case VPT_PCOBJECT:
+      SetPCObject(index, nullptr);
+      break;
+    case VPT_ARRAY: {
+      auto* array = new (std::nothrow) VParamArray;
+      if (array && !AssignArrayParam(index, array)) delete array;
+      break;
+    }
     default:
       g_OstbaseModule.PrintWarning("No SetDefaultValue() for type %i\n", p->m_eType);
       break;

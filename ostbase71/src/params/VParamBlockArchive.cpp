@@ -2,7 +2,8 @@
 #include "ostbase71/params/VParamBlock.h"
 
 #include "ostbase71/archive/VArchive.h"
-#include "ostbase71/messaging/VSenderReceiver.h"
+#include "ostbase71/params/VCompositeParam.h"
+#include "ostbase71/params/VParamContainer.h"
 #include "params/VParamSlot.h"
 
 #include <cstdlib>
@@ -137,25 +138,22 @@ void VParamBlock::ReadValues(VArchive& ar) {
         ar >> n;
         if (n < 0) Refuse(VArchiveException::EndOfFile);
         StoreSlot<char>(at, n > 0 ? ReadText(ar, n) : nullptr);
-      } else if (p->m_eType == VPT_COMPOSITE || p->m_eType == VPT_PCOBJECT) {
-        const bool counted = p->m_eType == VPT_PCOBJECT;
-        VTypedObject* object = ar.ReadObject(counted ? &VRefTarget::classVRefTarget
-                                                     : &VSenderReceiver::classVSenderReceiver);
-        // An owned object referenced twice would be deleted twice.
-        for (int j = 0; object && !counted && j < i; ++j) {
-          VParam* q = m_pDesc->GetParam(j);
-          if (q->m_eType == VPT_COMPOSITE &&
-              LoadSlot<VTypedObject>(buffer + q->m_iValueOffset) == object) {
-            Refuse(VArchiveException::BadIndex);
-          }
+      } else if (p->m_eType == VPT_COMPOSITE) {
+        auto* composite = static_cast<VCompositeParam*>(
+            ar.ReadObject(&VCompositeParam::classVCompositeParam));
+        // A block owns its composites: one that another block holds already,
+        // or one still being read around this block (which would come to own
+        // itself), would be deleted twice.
+        if (composite && (composite->m_bHeld || composite->IsBusySerializing())) {
+          Refuse(VArchiveException::BadIndex);
         }
-        if (counted) {
-          auto* target = static_cast<VRefTarget*>(object);
-          if (target) target->AddRef();
-          StoreSlot(at, target);
-        } else {
-          StoreSlot(at, object);
-        }
+        if (composite) composite->m_bHeld = true;
+        StoreSlot(at, composite);
+      } else if (p->m_eType == VPT_PCOBJECT) {
+        auto* object = static_cast<VParamContainer*>(
+            ar.ReadObject(&VParamContainer::classVParamContainer));
+        if (object) object->AddRef();
+        StoreSlot(at, object);
       }
     }
     for (int i = 0; i < count; ++i) ar >> flags[i];
@@ -168,6 +166,18 @@ void VParamBlock::ReadValues(VArchive& ar) {
   m_iSize = size;
   m_pParamFlags = flags;
   m_iFlagCount = count;
+  // A container read in is set through its setter, so the owner hears of it;
+  // the reference taken while reading is handed over to the setter's.
+  for (int i = 0; i < count && m_pOwner; ++i) {
+    VParam* p = m_pDesc->GetParam(i);
+    if (p->m_eType != VPT_PCOBJECT) continue;
+    void* at = GetParamPtr(p);
+    auto* object = LoadSlot<VParamContainer>(at);
+    if (!object) continue;
+    StoreSlot<VParamContainer>(at, nullptr);
+    SetPCObject(i, object);
+    object->Release();
+  }
 }
 
 VArchive& operator<<(VArchive& ar, VParamBlock& block) {

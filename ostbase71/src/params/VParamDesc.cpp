@@ -7,9 +7,10 @@
 
 V_IMPLEMENT_SERIAL(VParamDesc, VTypedObject, 1, &g_OstbaseModule)
 
-VParamDesc::VParamDesc() : m_pDefaultBlock(nullptr), m_iErrorFlag(0) {}
+VParamDesc::VParamDesc() : m_pDefaultBlock(nullptr), m_iErrorFlag(0), m_eReadOwner(kReadByNone) {}
 
-VParamDesc::VParamDesc(int firstTag, ...) : m_pDefaultBlock(nullptr), m_iErrorFlag(0) {
+VParamDesc::VParamDesc(int firstTag, ...)
+    : m_pDefaultBlock(nullptr), m_iErrorFlag(0), m_eReadOwner(kReadByNone) {
   va_list args;
   va_start(args, firstTag);
   Declare(firstTag, &args);
@@ -152,8 +153,15 @@ void VParamDesc::Serialize(VArchive& ar) {
     m_Params.Serialize(ar);
     return;
   }
+  // The archive marks an object it has just created while it reads it.
+  const bool madeByTheArchive = IsBusySerializing() != 0;
   Reset();
-  m_Params.Serialize(ar);
+  try {
+    m_Params.Serialize(ar);
+  } catch (...) {
+    if (madeByTheArchive) delete this;
+    throw;
+  }
   for (int i = 0; i < m_Params.GetLength(); ++i) m_Params.Get(i)->m_iIndex = i;
 }
 

@@ -338,7 +338,8 @@ OSTBASE_API VArchive& operator<<(VArchive& ar, const VTypedObject* object);
 // Hook for the parameter containers: when object is a parameter container it
 // runs its Serialize with the update flags switched off, restores them, calls
 // OnParamChange(null) once and returns 1; otherwise it does nothing and
-// returns 0 (the archive then calls Serialize itself). The parameter
-// containers install it; until they do (or after null), no object is one.
+// returns 0 (the archive then calls Serialize itself). The parameter area
+// installs it while the library loads, so every container an archive reads
+// goes through it.
 using VParamContainerSerializer = int (*)(VTypedObject* object, VArchive& ar);
 OSTBASE_API void VArchiveSetParamContainerSerializer(VParamContainerSerializer serialize);

@@ -129,6 +129,20 @@ class OSTBASE_API VParam {
   int IsValid() const;
 
   static int IsValidType(VParamType type) { return type >= 0 && type <= 204 ? 1 : 0; }
+  // Reads a value of type from text into value; 1 on success, 0 with value
+  // untouched otherwise. p gives the entries of enumerations and flags and the
+  // alpha flag of colours (those types fail without it); component names a
+  // vector component (then one float is read into the first float) or, for
+  // VPT_FLAGS, a flag (then the first word gets its bits and the second the
+  // boolean state). Texts are stored as the pointer itself, not copied.
+  // Numbers of a vector are split at single spaces; every part but the last
+  // holds at most 31 characters.
+  static int ParseString(VParamType type, const char* text, ParamValUnion& value, VParam* p,
+                         const char* component);
+  // "true", "on", "1" give 1, "false", "off", "0" give 0, "toggle", "-1" give
+  // -1 (ignoring case and surrounding spaces), stored in *result; anything
+  // else is a warning and 0 with *result untouched.
+  static int EvalBool(const char* text, int* result);
   // "INT", "FLOAT", "BOOL", "FLOATVEC" ignoring case; -1 for anything else.
   static VParamType GetType(const char* name);
   // True when name holds none of '\', '/', ' ', ':', ';', '.', '+', '-'.

@@ -20,7 +20,10 @@
 
 #include <cstdint>
 
+class VCompositeParam;
+class VParamArray;
 class VParamBlock;
+class VParamContainer;
 class VParamContainerBase;
 class VString;
 
@@ -31,6 +34,12 @@ struct VParamChangeInfo {
   VParam* pParam;
   VParamBlock* pBlock;
   VParamContainerBase* pOwner;
+};
+
+// One result of FindParamsByFlags; made with new, owned by the caller.
+struct VParamLocation {
+  VParamBlock* pBlock;
+  int32_t iIndex;
 };
 
 class OSTBASE_API VParamBlock {
@@ -48,8 +57,19 @@ class OSTBASE_API VParamBlock {
   // A new block with this block's values; null when memory is exhausted.
   VParamBlock* Clone() const;
   // Copies source's values by index; both blocks use the source's description.
-  // The owner of this block stays.
+  // The owner of this block stays. Composites and arrays are cloned,
+  // containers shared.
   void FillIn(const VParamBlock& source);
+  // Copies source's values by parameter name through the setters, so a block
+  // of a newer description takes what an older one held: parameters it lacks
+  // keep their values, types that differ convert through the text form where
+  // they can (an integer into a float). Controllers and reserved types hold
+  // no value and are skipped.
+  void CopyValues(const VParamBlock* source);
+  // Appends a VParamLocation for every parameter whose declared flags share a
+  // bit with mask, reaching into composites and containers (not arrays).
+  // Returns 1 when result is then not empty; 0 for a mask of 0.
+  int FindParamsByFlags(int mask, VPList& result);
   // Releases every text and object value and frees the buffer and flags.
   void Reset();
   void LoadDefaultValues();
@@ -98,6 +118,10 @@ class OSTBASE_API VParamBlock {
   // '1'/'y', '2'/'z', '3'.
   float GetFloatVector(int index, const char* component) const;
 
+  VCompositeParam* GetCompositeParam(int index) const;
+  VParamContainer* GetPCObject(int index) const;
+  VParamArray* GetArrayParam(int index) const;
+
   // Setters go through the change protocol; a locked parameter or a value of
   // the wrong type changes nothing.
   // -1 toggles. On a VPT_CTRL_BOOL only the change notification happens.
@@ -121,6 +145,34 @@ class OSTBASE_API VParamBlock {
   // other values set.
   void SetFlag(int index, int bits, int state);
   void SetFlag(int index, const char* name, int state);
+  // Null, or a VParamContainer (or derived) that gets a reference; the old
+  // one is released afterwards. Locks do not apply to object values.
+  void SetPCObject(int index, VParamContainer* object);
+  // The block takes the object (deleting the old one unless it is the same)
+  // and returns 1; 0 when the parameter is not of the type, and the object
+  // stays the caller's.
+  int AssignComposite(int index, VCompositeParam* composite);
+  int AssignArrayParam(int index, VParamArray* array);
+
+  // Text forms. SetString parses text as the parameter's type and stores it
+  // through the setters (a relative edit such as "+=2" of a numeric value
+  // applies to the current one); 1 on success, 0 with a warning for a text
+  // that does not parse, 0 for a locked parameter. component names a vector
+  // component ('0'-'3', 'x', 'y', 'z'), a flag, a path inside a composite or
+  // container, or "<element>@<rest>" inside an array; empty counts as none.
+  int SetString(int index, const char* text, const char* component);
+  // The text form of a value (empty for a missing value); floats as "%h".
+  void GetString(int index, VString& text, const char* component) const;
+  // The same by parameter path: "Pos.y", "Sub.Speed", "List[2].x".
+  int SetString(const char* path, const char* text);
+  void GetString(const char* path, VString& text) const;
+  // The parameter a path of names cut at '/' or '\' reaches through
+  // composites, containers and arrays (an array stands for its element);
+  // null when a piece is missing or a plain value is not last.
+  VParam* GetNestedParam(const char* path) const;
+  // The container reached through a path of container parameters; an empty
+  // path gives the owner when it is a container. Null on any failure.
+  VParamContainer* GetNestedContainer(const char* path) const;
 
   // A relative edit of a numeric parameter (see VParamExpression.h) applied
   // to its current value: result gets the plain text of the new value ("%d"
@@ -144,6 +196,8 @@ class OSTBASE_API VParamBlock {
 
  private:
   friend class VParamDesc;
+  friend class VParamArray;
+  friend class VCompositeParam;
 
   // Steps of the change protocol.
   VParam* ParamForChange(int index, int type, void** value);
@@ -159,6 +213,11 @@ class OSTBASE_API VParamBlock {
   // and its flag word, releasing a text or object it held.
   void RemoveValue(VParam* p, int index);
   void ReadValues(VArchive& ar);
+  // After a change made inside a composite, container or array value: the
+  // owner's hook (update bit 0) and V_PARAMMSG_CHANGED.
+  void NotifyChanged(VParam* p);
+  // Whether index may take an object of the given class; stores nothing.
+  VParam* ObjectParam(int index, int type, void** value) const;
 
   int32_t m_iSize;
   unsigned char* m_pBuffer;

@@ -61,10 +61,20 @@ class OSTBASE_API VParamDesc : public VTypedObject {
   int GetErrorFlag() const { return m_iErrorFlag; }
 
   // Writes the parameter list; reading replaces the parameters by those read
-  // and indexes them.
+  // and indexes them. A description the archive created for the read
+  // (ReadObject) that fails to read deletes itself, since no one else can
+  // reach it.
   void Serialize(VArchive& ar) override;
 
  private:
+  friend class VCompositeParam;
+  friend class VParamArray;
+  friend class VParamContainer;
+
+  // Who took a description read from an archive, so that a stream cannot
+  // hand one to two owners.
+  enum ReadOwner : int32_t { kReadByNone = 0, kReadByComposite = 1, kReadForArchive = 2 };
+
   void Reset();
   void ResetParamList();
   void DropDefaultBlock();
@@ -74,6 +84,7 @@ class OSTBASE_API VParamDesc : public VTypedObject {
   VParamList m_Params;          // owned elements
   VParamBlock* m_pDefaultBlock; // built on first demand, owned
   int32_t m_iErrorFlag;
+  ReadOwner m_eReadOwner;
 };
 
 OSTBASE_API VArchive& operator>>(VArchive& ar, VParamDesc*& desc);
