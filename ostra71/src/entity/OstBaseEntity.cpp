@@ -91,7 +91,7 @@ namespace {
 // The channel's value at timeSec: held before the first and after the last
 // key, linear (rotations normalised) or stepped between.
 void Sample(const OstModelChannel_t& c, float timeSec, float* out) {
-  const int n = c.path == OST_CHANNEL_ROTATION ? 4 : 3;
+  const int n = c.width;
   const size_t keys = c.times.size();
   if (keys == 0) return;
   size_t k = 0;
@@ -105,9 +105,10 @@ void Sample(const OstModelChannel_t& c, float timeSec, float* out) {
   const float span = c.times[k + 1] - c.times[k];
   const float f = span > 0 ? (timeSec - c.times[k]) / span : 0.0f;
   float sign = 1.0f;
-  if (n == 4 && a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3] < 0) sign = -1.0f;
+  const bool rotation = c.path == OST_CHANNEL_ROTATION;
+  if (rotation && a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3] < 0) sign = -1.0f;
   for (int i = 0; i < n; ++i) out[i] = a[i] + (sign * b[i] - a[i]) * f;
-  if (n == 4) {
+  if (rotation) {
     const float len = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2] + out[3] * out[3]);
     if (len > 0)
       for (int i = 0; i < 4; ++i) out[i] /= len;
@@ -131,12 +132,20 @@ void OstBaseEntity_cl::EvaluatePose() {
     std::memcpy(&trs[i * 10 + 3], d.nodes[i].r, 16);
     std::memcpy(&trs[i * 10 + 7], d.nodes[i].s, 12);
   }
-  if (m_pSkeletal && m_pSkeletal->GetSequenceIndex() >= 0) {
-    const OstModelSequence_t& seq = d.sequences[m_pSkeletal->GetSequenceIndex()];
-    const float t = m_pSkeletal->GetPoseTime();
-    for (const OstModelChannel_t& c : seq.channels) {
-      const int offset = c.path == OST_CHANNEL_TRANSLATION ? 0 : c.path == OST_CHANNEL_ROTATION ? 3 : 7;
-      Sample(c, t, &trs[c.node * 10 + offset]);
+  // Morph weights start from each node's own; either component's sequence
+  // may weigh them, the skeletal one also moves nodes.
+  m_PoseWeights.clear();
+  for (const OstModelMorph_t& morph : d.morphs) m_PoseWeights.push_back(morph.weights);
+  for (const OstAnimation_cl* anim : {m_pMuscle.get(), m_pSkeletal.get()}) {
+    if (!anim || !anim->GetPlayingSequence()) continue;
+    const float t = anim->GetPoseTime();
+    for (const OstModelChannel_t& c : anim->GetPlayingSequence()->channels) {
+      if (c.path == OST_CHANNEL_WEIGHTS) {
+        Sample(c, t, m_PoseWeights[c.node].data());
+      } else if (anim == m_pSkeletal.get()) {
+        const int offset = c.path == OST_CHANNEL_TRANSLATION ? 0 : c.path == OST_CHANNEL_ROTATION ? 3 : 7;
+        Sample(c, t, &trs[c.node * 10 + offset]);
+      }
     }
   }
   // Custom joint matrices by node.
@@ -169,9 +178,27 @@ const std::vector<float>& OstBaseEntity_cl::GetPoseVertices() {
   const OstModelData_t& d = m_pModel->GetData();
   std::vector<OstMatrix4x4_cl> skin(d.joints.size());
   for (size_t j = 0; j < d.joints.size(); ++j) skin[j] = nodes[d.joints[j]] * d.inverseBind[j];
+  // The morphed positions first, then the skin moves them.
+  std::vector<float> morphed;
+  for (size_t k = 0; k < d.morphs.size(); ++k) {
+    const OstModelMorph_t& morph = d.morphs[k];
+    if (morphed.empty()) {
+      morphed.resize(d.vertices.size() * 3);
+      for (size_t i = 0; i < d.vertices.size(); ++i) std::memcpy(&morphed[i * 3], d.vertices[i].pos, 12);
+    }
+    for (int t = 0; t < morph.numTargets; ++t) {
+      const float w = m_PoseWeights[k][t];
+      if (w == 0.0f) continue;
+      const float* off = &morph.offsets[static_cast<size_t>(t) * morph.numVertices * 3];
+      float* out = &morphed[static_cast<size_t>(morph.firstVertex) * 3];
+      for (int i = 0; i < morph.numVertices * 3; ++i) out[i] += w * off[i];
+    }
+  }
   m_PoseVertices.reserve(d.vertices.size() * 3);
-  for (const OstModelVertex_t& v : d.vertices) {
-    const OstVector_cl p(v.pos[0], v.pos[1], v.pos[2]);
+  for (size_t i = 0; i < d.vertices.size(); ++i) {
+    const OstModelVertex_t& v = d.vertices[i];
+    const OstVector_cl p = morphed.empty() ? OstVector_cl(v.pos[0], v.pos[1], v.pos[2])
+                                           : OstVector_cl(morphed[i * 3], morphed[i * 3 + 1], morphed[i * 3 + 2]);
     OstVector_cl out;
     float total = 0.0f;
     for (int k = 0; k < 4; ++k) {
@@ -187,7 +214,7 @@ const std::vector<float>& OstBaseEntity_cl::GetPoseVertices() {
 
 OstBoundingBox_cl OstBaseEntity_cl::GetCurrentPoseBoundingBox() {
   if (!m_pModel) return OstBoundingBox_cl();
-  if (!m_pModel->GetData().skinned) return m_pModel->GetModelBoundingBox();
+  if (!m_pModel->GetData().skinned && m_pModel->GetData().morphs.empty()) return m_pModel->GetModelBoundingBox();
   const std::vector<float>& v = GetPoseVertices();
   if (v.empty()) return OstBoundingBox_cl();
   OstBoundingBox_cl box(v[0], v[1], v[2], v[0], v[1], v[2]);

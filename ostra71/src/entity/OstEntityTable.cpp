@@ -144,7 +144,7 @@ void OstEntityTableAccess::RemoveAll(OstGame_cl& game) {
   for (size_t i = 0; i < game.m_Entities.size(); ++i)
     if (game.m_Entities[i]) game.RemoveEntity(game.m_Entities[i]);
   game.m_Entities.clear();
-  OstModelAccess::FreeAll();
+  OstModelAccess::OnEngineDeInit();
 }
 
 void OstEntityTableAccess::MarkDrawn(OstGame_cl& game) {

@@ -109,7 +109,8 @@ class OSTRA_API OstBaseEntity_cl : public OstObject3D_cl {
   // The current pose: each node's matrix in model space, evaluated when the
   // animation or a joint matrix changed. Empty without a model.
   const std::vector<OstMatrix4x4_cl>& GetPoseNodeMatrices();
-  // The current pose's vertex positions in model space (three floats each).
+  // The current pose's vertex positions in model space (three floats each):
+  // morphed by the current weights, then skinned.
   const std::vector<float>& GetPoseVertices();
   // Custom joint matrices (OstBone_cl).
   void SetJointMatrix(int joint, int usage, const OstMatrix4x4_cl& matrix);
@@ -136,6 +137,7 @@ class OSTRA_API OstBaseEntity_cl : public OstObject3D_cl {
   std::vector<CustomJoint> m_CustomJoints;
   std::vector<OstMatrix4x4_cl> m_PoseNodes;
   std::vector<float> m_PoseVertices;
+  std::vector<std::vector<float>> m_PoseWeights;  // per morph of the model, per target
   bool m_bPoseValid = false;
   bool m_bPoseVerticesValid = false;
   std::string m_ModelFileVariable;
