@@ -52,6 +52,41 @@ bool OstBaseEntity_cl::SetVariablesByString(const char* text) {
   return false;
 }
 
+void OstBaseEntity_cl::AssignEffect(int effectId) {
+  m_iEffect = effectId;
+  for (int& id : m_SurfaceEffects) id = effectId;
+}
+
+namespace {
+
+int SurfaceIndex(const OstModelInterface_cl* model, const char* name) {
+  if (!model || !name) return -1;
+  const std::vector<OstModelSurface_t>& surfaces = model->GetData().surfaces;
+  for (size_t i = 0; i < surfaces.size(); ++i)
+    if (strcasecmp(surfaces[i].name.c_str(), name) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+bool OstBaseEntity_cl::AssignSurfaceEffect(const char* surfaceName, int effectId) {
+  const int i = SurfaceIndex(m_pModel, surfaceName);
+  if (i < 0) return false;
+  m_SurfaceEffects[i] = effectId;
+  return true;
+}
+
+int OstBaseEntity_cl::GetSurfaceEffect(const char* surfaceName) const {
+  return GetSurfaceEffect(SurfaceIndex(m_pModel, surfaceName));
+}
+
+int OstBaseEntity_cl::GetSurfaceEffect(int surfaceIndex) const {
+  return surfaceIndex >= 0 && static_cast<size_t>(surfaceIndex) < m_SurfaceEffects.size() ? m_SurfaceEffects[surfaceIndex]
+                                                                                          : 0;
+}
+
+void OstBaseEntity_cl::RemoveEffects() { AssignEffect(0); }
+
 OstAnimation_cl* OstBaseEntity_cl::CreateAnimComponent(int kind) {
   std::unique_ptr<OstAnimation_cl>* slot =
       kind == OST_ANIM_MUSCLE ? &m_pMuscle : kind == OST_ANIM_SKELETAL ? &m_pSkeletal : nullptr;

@@ -104,6 +104,22 @@ class OSTRA_API OstBaseEntity_cl : public OstObject3D_cl {
   // Evaluates the pose now, so bone queries in the same tick see it.
   void ForceUpdateAnimation();
 
+  // Shader effects by id, as the shader effects number them (0 draws plain
+  // textured). Each surface of the model has one; AssignEffect gives the
+  // whole entity an effect: every surface takes it, and GetEffect returns it
+  // for what the entity draws without a surface. RemoveEffects sets every id
+  // back to 0. The ids are bookkeeping only: the renderer reads them.
+  void AssignEffect(int effectId);
+  int GetEffect() const { return m_iEffect; }
+  // The surface by name, compared without case; false for a surface the
+  // model does not have.
+  bool AssignSurfaceEffect(const char* surfaceName, int effectId);
+  // 0 for a surface the model does not have.
+  int GetSurfaceEffect(const char* surfaceName) const;
+  // By the model's surface order (GetSurfaceNameList); 0 out of range.
+  int GetSurfaceEffect(int surfaceIndex) const;
+  void RemoveEffects();
+
   // The world transform: rotation and position.
   OstMatrix4x4_cl GetWorldMatrix() const;
   // The current pose: each node's matrix in model space, evaluated when the
@@ -141,6 +157,8 @@ class OSTRA_API OstBaseEntity_cl : public OstObject3D_cl {
   bool m_bPoseValid = false;
   bool m_bPoseVerticesValid = false;
   std::string m_ModelFileVariable;
+  std::vector<int> m_SurfaceEffects;  // one per model surface
+  int m_iEffect = 0;
 
   bool m_bInvisibleInWorld = false;
   bool m_bInvisibleInMirror = false;
