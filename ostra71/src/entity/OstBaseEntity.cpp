@@ -8,14 +8,78 @@
 
 #include "model/OstModelData.h"
 #include "model/OstModelManager.h"
+#include "ostbase71/archive/VArchive.h"
+#include "ostbase71/core/OstbaseMemory.h"
 #include "ostra71/model/OstAnimation.h"
 #include "ostra71/model/OstModel.h"
 
-V_IMPLEMENT_DYNCREATE(OstBaseEntity_cl, OstObject3D_cl, &g_OstraModule)
+// Schema 1: pose, key and model file (Serialize).
+V_IMPLEMENT_SERIAL(OstBaseEntity_cl, OstObject3D_cl, 1, &g_OstraModule)
 
 OstBaseEntity_cl::OstBaseEntity_cl() = default;
 
-OstBaseEntity_cl::~OstBaseEntity_cl() = default;
+OstBaseEntity_cl::~OstBaseEntity_cl() {
+  // The components may hold sequences of the model; they go first.
+  m_pMuscle.reset();
+  m_pSkeletal.reset();
+  OstModelAccess::Release(m_pModel);
+}
+
+void OstBaseEntity_cl::AttachModel(OstModelInterface_cl* model, const char* fileName) {
+  m_ModelFileVariable = fileName ? fileName : "";
+  if (model == m_pModel) {
+    OstModelAccess::Release(model);  // the entity holds its user already
+    return;
+  }
+  OstModelInterface_cl* old = m_pModel;
+  m_pModel = model;
+  // Sequences, joints and surfaces belong to the old model.
+  if (m_pMuscle) m_pMuscle->Stop();
+  if (m_pSkeletal) m_pSkeletal->Stop();
+  m_CustomJoints.clear();
+  m_SurfaceEffects.assign(model ? model->GetData().surfaces.size() : 0, 0);
+  m_iEffect = 0;
+  MarkPoseChanged();
+  OstModelAccess::Release(old);
+}
+
+namespace {
+
+// A text read from an archive, freed however the reading ends.
+struct ArchiveText {
+  ArchiveText() = default;
+  ArchiveText(const ArchiveText&) = delete;
+  ArchiveText& operator=(const ArchiveText&) = delete;
+  ~ArchiveText() { OstbaseDealloc(text); }
+  const char* Get() const { return text ? text : ""; }
+  char* text = nullptr;
+};
+
+}  // namespace
+
+void OstBaseEntity_cl::Serialize(VArchive& ar) {
+  if (ar.IsSaving()) {
+    const OstVector_cl& p = GetPosition();
+    const OstVector_cl o = GetOrientation();
+    ar << p.x << p.y << p.z << o.x << o.y << o.z;
+    ar << GetObjectKey();
+    ar << (m_pModel ? m_pModel->GetModelFileName() : m_ModelFileVariable.c_str());
+    return;
+  }
+  // Everything is read before anything changes, so a stream that ends early
+  // leaves the entity as it was.
+  float v[6];
+  for (float& f : v) ar >> f;
+  ArchiveText key, model;
+  ar >> key.text;
+  ar >> model.text;
+  SetPosition(OstVector_cl(v[0], v[1], v[2]));
+  SetOrientation(OstVector_cl(v[3], v[4], v[5]));
+  SetObjectKey(key.Get());
+  const std::string fileName = model.Get();
+  if (m_pModel && fileName == m_pModel->GetModelFileName()) return;
+  AttachModel(fileName.empty() ? nullptr : OstModelAccess::Acquire(fileName.c_str()), fileName.c_str());
+}
 
 const OstVariableList_t& OstBaseEntity_cl::GetVariableList() {
   static const OstVariableList_t list = [this] {
