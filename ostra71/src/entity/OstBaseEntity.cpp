@@ -233,8 +233,8 @@ void OstBaseEntity_cl::EvaluatePose() {
   }
   // Morph weights start from each node's own; either component's sequence
   // may weigh them, the skeletal one also moves nodes.
-  m_PoseWeights.clear();
-  for (const OstModelMorph_t& morph : d.morphs) m_PoseWeights.push_back(morph.weights);
+  m_PoseWeights.resize(d.morphs.size());
+  for (size_t k = 0; k < d.morphs.size(); ++k) m_PoseWeights[k] = d.morphs[k].weights;
   for (const OstAnimation_cl* anim : {m_pMuscle.get(), m_pSkeletal.get()}) {
     if (!anim || !anim->GetPlayingSequence()) continue;
     const float t = anim->GetPoseTime();
@@ -281,13 +281,13 @@ const std::vector<float>& OstBaseEntity_cl::GetPoseVertices() {
   std::vector<float> morphed;
   for (size_t k = 0; k < d.morphs.size(); ++k) {
     const OstModelMorph_t& morph = d.morphs[k];
-    if (morphed.empty()) {
-      morphed.resize(d.vertices.size() * 3);
-      for (size_t i = 0; i < d.vertices.size(); ++i) std::memcpy(&morphed[i * 3], d.vertices[i].pos, 12);
-    }
     for (int t = 0; t < morph.numTargets; ++t) {
       const float w = m_PoseWeights[k][t];
       if (w == 0.0f) continue;
+      if (morphed.empty()) {
+        morphed.resize(d.vertices.size() * 3);
+        for (size_t i = 0; i < d.vertices.size(); ++i) std::memcpy(&morphed[i * 3], d.vertices[i].pos, 12);
+      }
       const float* off = &morph.offsets[static_cast<size_t>(t) * morph.numVertices * 3];
       float* out = &morphed[static_cast<size_t>(morph.firstVertex) * 3];
       for (int i = 0; i < morph.numVertices * 3; ++i) out[i] += w * off[i];
