@@ -155,8 +155,9 @@ void OstModelInterface_cl::ReleaseSequence(int id) { m_Sequences.erase(id); }
 
 bool OstModelInterface_cl::AddSkeletalAnimationSet(OstSkeletalAnimationSet_cl* set) {
   if (!set || !set->IsLoaded() || !set->IsCompatibleWith(this)) return false;
+  const uint64_t serial = OstAnimationSetAccess::SerialOf(set);
   for (const AddedSet& added : m_AddedSets)
-    if (added.set == set) return false;
+    if (added.serial == serial) return false;
   // Copies of the set's skeletal sequences whose channels drive this
   // model's bones; IsCompatibleWith made sure each one has its bone.
   const OstModelData_t& from = *set->GetData();
@@ -170,13 +171,14 @@ bool OstModelInterface_cl::AddSkeletalAnimationSet(OstSkeletalAnimationSet_cl* s
     copies->push_back(std::move(copy));
   }
   for (const OstModelSequence_t& seq : *copies) m_AllSequences.push_back({&seq, copies});
-  m_AddedSets.push_back({set, copies});
+  m_AddedSets.push_back({serial, copies});
   return true;
 }
 
 void OstModelInterface_cl::RemoveSkeletalAnimationSet(OstSkeletalAnimationSet_cl* set) {
+  const uint64_t serial = OstAnimationSetAccess::SerialOf(set);
   for (auto it = m_AddedSets.begin(); it != m_AddedSets.end(); ++it) {
-    if (it->set != set) continue;
+    if (it->serial != serial) continue;
     const void* keep = it->keep.get();
     std::erase_if(m_AllSequences, [keep](const SequenceRef& s) { return s.keep.get() == keep; });
     std::erase_if(m_Sequences, [keep](const auto& entry) { return entry.second.keep.get() == keep; });

@@ -2,6 +2,7 @@
 // users.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -36,4 +37,6 @@ struct OstModelAccess {
 struct OstAnimationSetAccess {
   // Unloads every set that exists (IsLoaded becomes false).
   static void UnloadAll();
+  // The set's number, unique for the life of the process.
+  static uint64_t SerialOf(const OstSkeletalAnimationSet_cl* set);
 };

@@ -31,6 +31,8 @@ std::shared_ptr<const OstModelData_t> ReadSet(const std::string& fileName) {
 }  // namespace
 
 OstSkeletalAnimationSet_cl::OstSkeletalAnimationSet_cl(const char* fileName) : m_FileName(fileName) {
+  static uint64_t lastSerial = 0;
+  m_iSerial = ++lastSerial;
   Sets().insert(this);
 }
 
@@ -81,3 +83,5 @@ const char* OstSkeletalAnimationSet_cl::GetSequenceName(int index) const {
 void OstAnimationSetAccess::UnloadAll() {
   for (OstSkeletalAnimationSet_cl* set : Sets()) set->m_pData.reset();
 }
+
+uint64_t OstAnimationSetAccess::SerialOf(const OstSkeletalAnimationSet_cl* set) { return set ? set->m_iSerial : 0; }

@@ -2,6 +2,7 @@
 // entity that uses it; OstSurfaceHandle_cl: one of its surfaces.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -113,7 +114,7 @@ class OSTRA_API OstModelInterface_cl {
     std::shared_ptr<const void> keep;
   };
   struct AddedSet {
-    const OstSkeletalAnimationSet_cl* set;
+    uint64_t serial;  // the set's (OstAnimationSetAccess::SerialOf)
     std::shared_ptr<const void> keep;
   };
   std::string m_FileName;

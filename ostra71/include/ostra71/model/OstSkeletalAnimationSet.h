@@ -2,6 +2,7 @@
 // which every model whose bones carry the same names can play.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -55,4 +56,7 @@ class OSTRA_API OstSkeletalAnimationSet_cl {
 
   std::string m_FileName;
   std::shared_ptr<const OstModelData_t> m_pData;
+  // Models know the sets added to them by this number, never reused, so a
+  // set made where a released one lived is never taken for it.
+  uint64_t m_iSerial;
 };
