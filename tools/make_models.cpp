@@ -3,13 +3,18 @@
 //   box.o3o        a box of 100 x 60 x 40 standing on the origin, no bones
 //   person.o3o     a skeleton root > pelvis > spine > head, hand_r, hand_l with
 //                  a skinned mesh and the sequences walk, idle and default, and
-//                  the morph sequence blink
+//                  the morph sequence blink, whose one target lifts the head
 //   vehicle.o3o    a body with two skinned doors (door_l, door_r) and the
 //                  sequences open_door_l and open_door_r; a double-sided
 //                  "glass" surface of the second collision class
 //   novertex.o3o   a node without a mesh
 //   empty.o3o      one triangle of zero size at the origin, for callers
 //                  that fall back on it
+//   adult_anim.glb an animation set for the person's skeleton: the skin of
+//                  its joints without a mesh, and the sequences wave and
+//                  crouch
+//   animal_anim.glb an animation set no person can play: its sequence wag
+//                  moves a "tail" besides the pelvis
 // Usage: make_models <output folder>
 #include <tiny_gltf.h>
 
@@ -93,7 +98,7 @@ class Writer {
   // vertex, 4 each).
   int Mesh(int node, const std::vector<float>& positions, const std::vector<uint16_t>& indices, int material,
            const std::vector<uint16_t>* joints = nullptr, const std::vector<float>* weights = nullptr,
-           int numTargets = 0) {
+           const std::vector<std::vector<float>>& targets = {}) {
     tinygltf::Primitive p;
     p.mode = TINYGLTF_MODE_TRIANGLES;
     p.material = material;
@@ -103,10 +108,8 @@ class Writer {
       p.attributes["JOINTS_0"] = Shorts(*joints, TINYGLTF_TYPE_VEC4);
       p.attributes["WEIGHTS_0"] = Floats(*weights, TINYGLTF_TYPE_VEC4);
     }
-    for (int t = 0; t < numTargets; ++t) {
-      std::vector<float> offsets(positions.size(), 0.0f);
+    for (const std::vector<float>& offsets : targets)
       p.targets.push_back({{"POSITION", Floats(offsets, TINYGLTF_TYPE_VEC3, true)}});
-    }
     tinygltf::Mesh m;
     m.primitives.push_back(p);
     model_.meshes.push_back(m);
@@ -240,9 +243,12 @@ int PersonSkeleton(Writer& w, std::vector<int>& jointNodes) {
       weights.insert(weights.end(), {1, 0, 0, 0});
     }
   }
+  // One morph target: the head's box rises by 6.
+  std::vector<float> lift(pos.size(), 0.0f);
+  for (int v = 16; v < 24; ++v) lift[v * 3 + 2] = 6.0f;
   const int body = w.Node("body");
   w.Child(root, body);
-  w.Mesh(body, pos, idx, w.Material("skin", false), &joints, &weights, 1);
+  w.Mesh(body, pos, idx, w.Material("skin", false), &joints, &weights, {lift});
   w.SkinNode(body);
   return body;
 }
@@ -330,6 +336,37 @@ bool WriteEmpty(const std::string& dir) {
   return w.Write(dir + "/empty.o3o");
 }
 
+// An animation set: the joints under "root" with their skin, no mesh.
+std::vector<int> SetSkeleton(Writer& w, const std::vector<Joint>& joints) {
+  const int root = w.Node("root");
+  w.Child(-1, root);
+  const std::vector<int> nodes = w.Skeleton(joints, root);
+  w.Skin(joints, nodes);
+  return nodes;
+}
+
+bool WriteAdultAnimationSet(const std::string& dir) {
+  Writer w;
+  const std::vector<int> j = SetSkeleton(w, kPersonJoints);
+  // wave: hand_l rises by 50 over 1 s.
+  w.Channel("wave", j[4], "translation", {0, 1}, {0, 30, 0, 0, 30, 50});
+  // crouch: the pelvis sinks from 90 to 60 over 2 s.
+  w.Channel("crouch", j[0], "translation", {0, 2}, {0, 0, 90, 0, 0, 60});
+  return w.Write(dir + "/adult_anim.glb");
+}
+
+bool WriteAnimalAnimationSet(const std::string& dir) {
+  Writer w;
+  const std::vector<Joint> joints = {{"pelvis", -1, {0, 0, 40}}, {"tail", 0, {-30, 0, 0}}};
+  const std::vector<int> j = SetSkeleton(w, joints);
+  std::vector<float> turns;
+  TurnZ(-30, turns);
+  TurnZ(30, turns);
+  w.Channel("wag", j[1], "rotation", {0, 0.5f}, turns);
+  w.Channel("wag", j[0], "translation", {0, 0.5f}, {0, 0, 40, 0, 0, 42});
+  return w.Write(dir + "/animal_anim.glb");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -338,6 +375,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  const bool ok = WriteBox(dir) && WritePerson(dir) && WriteVehicle(dir) && WriteNoVertex(dir) && WriteEmpty(dir);
+  const bool ok = WriteBox(dir) && WritePerson(dir) && WriteVehicle(dir) && WriteNoVertex(dir) && WriteEmpty(dir) &&
+                  WriteAdultAnimationSet(dir) && WriteAnimalAnimationSet(dir);
   return ok ? 0 : 1;
 }

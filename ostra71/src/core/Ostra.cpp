@@ -59,6 +59,9 @@ void DeInit() {
 VTypeManager* GetTypeManager() {
   // Programs unregister their modules after DeInit, so the manager outlives it.
   static VTypeManager manager;
+  // The engine's own classes, so archives can read them back by name.
+  static const bool engineClasses = manager.RegisterModule(&g_OstraModule) == 1;
+  (void)engineClasses;
   return &manager;
 }
 

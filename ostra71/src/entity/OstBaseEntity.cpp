@@ -8,14 +8,78 @@
 
 #include "model/OstModelData.h"
 #include "model/OstModelManager.h"
+#include "ostbase71/archive/VArchive.h"
+#include "ostbase71/core/OstbaseMemory.h"
 #include "ostra71/model/OstAnimation.h"
 #include "ostra71/model/OstModel.h"
 
-V_IMPLEMENT_DYNCREATE(OstBaseEntity_cl, OstObject3D_cl, &g_OstraModule)
+// Schema 1: pose, key and model file (Serialize).
+V_IMPLEMENT_SERIAL(OstBaseEntity_cl, OstObject3D_cl, 1, &g_OstraModule)
 
 OstBaseEntity_cl::OstBaseEntity_cl() = default;
 
-OstBaseEntity_cl::~OstBaseEntity_cl() = default;
+OstBaseEntity_cl::~OstBaseEntity_cl() {
+  // The components may hold sequences of the model; they go first.
+  m_pMuscle.reset();
+  m_pSkeletal.reset();
+  OstModelAccess::Release(m_pModel);
+}
+
+void OstBaseEntity_cl::AttachModel(OstModelInterface_cl* model, const char* fileName) {
+  m_ModelFileVariable = fileName ? fileName : "";
+  if (model == m_pModel) {
+    OstModelAccess::Release(model);  // the entity holds its user already
+    return;
+  }
+  OstModelInterface_cl* old = m_pModel;
+  m_pModel = model;
+  // Sequences, joints and surfaces belong to the old model.
+  if (m_pMuscle) m_pMuscle->Stop();
+  if (m_pSkeletal) m_pSkeletal->Stop();
+  m_CustomJoints.clear();
+  m_SurfaceEffects.assign(model ? model->GetData().surfaces.size() : 0, 0);
+  m_iEffect = 0;
+  MarkPoseChanged();
+  OstModelAccess::Release(old);
+}
+
+namespace {
+
+// A text read from an archive, freed however the reading ends.
+struct ArchiveText {
+  ArchiveText() = default;
+  ArchiveText(const ArchiveText&) = delete;
+  ArchiveText& operator=(const ArchiveText&) = delete;
+  ~ArchiveText() { OstbaseDealloc(text); }
+  const char* Get() const { return text ? text : ""; }
+  char* text = nullptr;
+};
+
+}  // namespace
+
+void OstBaseEntity_cl::Serialize(VArchive& ar) {
+  if (ar.IsSaving()) {
+    const OstVector_cl& p = GetPosition();
+    const OstVector_cl o = GetOrientation();
+    ar << p.x << p.y << p.z << o.x << o.y << o.z;
+    ar << GetObjectKey();
+    ar << (m_pModel ? m_pModel->GetModelFileName() : m_ModelFileVariable.c_str());
+    return;
+  }
+  // Everything is read before anything changes, so a stream that ends early
+  // leaves the entity as it was.
+  float v[6];
+  for (float& f : v) ar >> f;
+  ArchiveText key, model;
+  ar >> key.text;
+  ar >> model.text;
+  SetPosition(OstVector_cl(v[0], v[1], v[2]));
+  SetOrientation(OstVector_cl(v[3], v[4], v[5]));
+  SetObjectKey(key.Get());
+  const std::string fileName = model.Get();
+  if (m_pModel && fileName == m_pModel->GetModelFileName()) return;
+  AttachModel(fileName.empty() ? nullptr : OstModelAccess::Acquire(fileName.c_str()), fileName.c_str());
+}
 
 const OstVariableList_t& OstBaseEntity_cl::GetVariableList() {
   static const OstVariableList_t list = [this] {
@@ -51,6 +115,41 @@ bool OstBaseEntity_cl::SetVariablesByString(const char* text) {
   }
   return false;
 }
+
+void OstBaseEntity_cl::AssignEffect(int effectId) {
+  m_iEffect = effectId;
+  for (int& id : m_SurfaceEffects) id = effectId;
+}
+
+namespace {
+
+int SurfaceIndex(const OstModelInterface_cl* model, const char* name) {
+  if (!model || !name) return -1;
+  const std::vector<OstModelSurface_t>& surfaces = model->GetData().surfaces;
+  for (size_t i = 0; i < surfaces.size(); ++i)
+    if (strcasecmp(surfaces[i].name.c_str(), name) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+bool OstBaseEntity_cl::AssignSurfaceEffect(const char* surfaceName, int effectId) {
+  const int i = SurfaceIndex(m_pModel, surfaceName);
+  if (i < 0) return false;
+  m_SurfaceEffects[i] = effectId;
+  return true;
+}
+
+int OstBaseEntity_cl::GetSurfaceEffect(const char* surfaceName) const {
+  return GetSurfaceEffect(SurfaceIndex(m_pModel, surfaceName));
+}
+
+int OstBaseEntity_cl::GetSurfaceEffect(int surfaceIndex) const {
+  return surfaceIndex >= 0 && static_cast<size_t>(surfaceIndex) < m_SurfaceEffects.size() ? m_SurfaceEffects[surfaceIndex]
+                                                                                          : 0;
+}
+
+void OstBaseEntity_cl::RemoveEffects() { AssignEffect(0); }
 
 OstAnimation_cl* OstBaseEntity_cl::CreateAnimComponent(int kind) {
   std::unique_ptr<OstAnimation_cl>* slot =
@@ -91,7 +190,7 @@ namespace {
 // The channel's value at timeSec: held before the first and after the last
 // key, linear (rotations normalised) or stepped between.
 void Sample(const OstModelChannel_t& c, float timeSec, float* out) {
-  const int n = c.path == OST_CHANNEL_ROTATION ? 4 : 3;
+  const int n = c.width;
   const size_t keys = c.times.size();
   if (keys == 0) return;
   size_t k = 0;
@@ -105,9 +204,10 @@ void Sample(const OstModelChannel_t& c, float timeSec, float* out) {
   const float span = c.times[k + 1] - c.times[k];
   const float f = span > 0 ? (timeSec - c.times[k]) / span : 0.0f;
   float sign = 1.0f;
-  if (n == 4 && a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3] < 0) sign = -1.0f;
+  const bool rotation = c.path == OST_CHANNEL_ROTATION;
+  if (rotation && a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3] < 0) sign = -1.0f;
   for (int i = 0; i < n; ++i) out[i] = a[i] + (sign * b[i] - a[i]) * f;
-  if (n == 4) {
+  if (rotation) {
     const float len = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2] + out[3] * out[3]);
     if (len > 0)
       for (int i = 0; i < 4; ++i) out[i] /= len;
@@ -131,12 +231,20 @@ void OstBaseEntity_cl::EvaluatePose() {
     std::memcpy(&trs[i * 10 + 3], d.nodes[i].r, 16);
     std::memcpy(&trs[i * 10 + 7], d.nodes[i].s, 12);
   }
-  if (m_pSkeletal && m_pSkeletal->GetSequenceIndex() >= 0) {
-    const OstModelSequence_t& seq = d.sequences[m_pSkeletal->GetSequenceIndex()];
-    const float t = m_pSkeletal->GetPoseTime();
-    for (const OstModelChannel_t& c : seq.channels) {
-      const int offset = c.path == OST_CHANNEL_TRANSLATION ? 0 : c.path == OST_CHANNEL_ROTATION ? 3 : 7;
-      Sample(c, t, &trs[c.node * 10 + offset]);
+  // Morph weights start from each node's own; either component's sequence
+  // may weigh them, the skeletal one also moves nodes.
+  m_PoseWeights.resize(d.morphs.size());
+  for (size_t k = 0; k < d.morphs.size(); ++k) m_PoseWeights[k] = d.morphs[k].weights;
+  for (const OstAnimation_cl* anim : {m_pMuscle.get(), m_pSkeletal.get()}) {
+    if (!anim || !anim->GetPlayingSequence()) continue;
+    const float t = anim->GetPoseTime();
+    for (const OstModelChannel_t& c : anim->GetPlayingSequence()->channels) {
+      if (c.path == OST_CHANNEL_WEIGHTS) {
+        Sample(c, t, m_PoseWeights[c.node].data());
+      } else if (anim == m_pSkeletal.get()) {
+        const int offset = c.path == OST_CHANNEL_TRANSLATION ? 0 : c.path == OST_CHANNEL_ROTATION ? 3 : 7;
+        Sample(c, t, &trs[c.node * 10 + offset]);
+      }
     }
   }
   // Custom joint matrices by node.
@@ -169,9 +277,27 @@ const std::vector<float>& OstBaseEntity_cl::GetPoseVertices() {
   const OstModelData_t& d = m_pModel->GetData();
   std::vector<OstMatrix4x4_cl> skin(d.joints.size());
   for (size_t j = 0; j < d.joints.size(); ++j) skin[j] = nodes[d.joints[j]] * d.inverseBind[j];
+  // The morphed positions first, then the skin moves them.
+  std::vector<float> morphed;
+  for (size_t k = 0; k < d.morphs.size(); ++k) {
+    const OstModelMorph_t& morph = d.morphs[k];
+    for (int t = 0; t < morph.numTargets; ++t) {
+      const float w = m_PoseWeights[k][t];
+      if (w == 0.0f) continue;
+      if (morphed.empty()) {
+        morphed.resize(d.vertices.size() * 3);
+        for (size_t i = 0; i < d.vertices.size(); ++i) std::memcpy(&morphed[i * 3], d.vertices[i].pos, 12);
+      }
+      const float* off = &morph.offsets[static_cast<size_t>(t) * morph.numVertices * 3];
+      float* out = &morphed[static_cast<size_t>(morph.firstVertex) * 3];
+      for (int i = 0; i < morph.numVertices * 3; ++i) out[i] += w * off[i];
+    }
+  }
   m_PoseVertices.reserve(d.vertices.size() * 3);
-  for (const OstModelVertex_t& v : d.vertices) {
-    const OstVector_cl p(v.pos[0], v.pos[1], v.pos[2]);
+  for (size_t i = 0; i < d.vertices.size(); ++i) {
+    const OstModelVertex_t& v = d.vertices[i];
+    const OstVector_cl p = morphed.empty() ? OstVector_cl(v.pos[0], v.pos[1], v.pos[2])
+                                           : OstVector_cl(morphed[i * 3], morphed[i * 3 + 1], morphed[i * 3 + 2]);
     OstVector_cl out;
     float total = 0.0f;
     for (int k = 0; k < 4; ++k) {
@@ -187,7 +313,7 @@ const std::vector<float>& OstBaseEntity_cl::GetPoseVertices() {
 
 OstBoundingBox_cl OstBaseEntity_cl::GetCurrentPoseBoundingBox() {
   if (!m_pModel) return OstBoundingBox_cl();
-  if (!m_pModel->GetData().skinned) return m_pModel->GetModelBoundingBox();
+  if (!m_pModel->GetData().skinned && m_pModel->GetData().morphs.empty()) return m_pModel->GetModelBoundingBox();
   const std::vector<float>& v = GetPoseVertices();
   if (v.empty()) return OstBoundingBox_cl();
   OstBoundingBox_cl box(v[0], v[1], v[2], v[0], v[1], v[2]);

@@ -5,10 +5,9 @@
 #include "ostra71/model/OstAnimation.h"
 
 struct OstEntityAccess {
+  // The entity takes over the user of model already counted.
   static void SetModel(OstBaseEntity_cl* e, OstModelInterface_cl* model, const char* fileName) {
-    e->m_pModel = model;
-    e->m_ModelFileVariable = fileName ? fileName : "";
-    e->MarkPoseChanged();
+    e->AttachModel(model, fileName);
   }
   static void SetParent(OstBaseEntity_cl* e, OstBaseEntity_cl* parent) { e->m_pParent = parent; }
   static void SetVisibleLastFrame(OstBaseEntity_cl* e, bool on) { e->m_bVisibleLastFrame = on; }

@@ -118,9 +118,7 @@ void OstGame_cl::RemoveEntity(OstBaseEntity_cl* entity) {
   if (it != m_Entities.end()) *it = nullptr;
   for (OstBaseEntity_cl* other : m_Entities)
     if (other && other->GetParent() == entity) OstEntityAccess::SetParent(other, nullptr);
-  OstModelInterface_cl* model = entity->GetModel();
-  delete entity;
-  OstModelAccess::Release(model);
+  delete entity;  // which lets its model go
 }
 
 void OstGame_cl::RemoveEntityAndFreeModel(OstBaseEntity_cl* entity, int flag) {
@@ -144,7 +142,7 @@ void OstEntityTableAccess::RemoveAll(OstGame_cl& game) {
   for (size_t i = 0; i < game.m_Entities.size(); ++i)
     if (game.m_Entities[i]) game.RemoveEntity(game.m_Entities[i]);
   game.m_Entities.clear();
-  OstModelAccess::FreeAll();
+  OstModelAccess::OnEngineDeInit();
 }
 
 void OstEntityTableAccess::MarkDrawn(OstGame_cl& game) {

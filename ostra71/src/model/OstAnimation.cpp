@@ -23,12 +23,13 @@ Mode ModeOf(int flags) {
 bool OstAnimation_cl::Start(int sequenceId, int flags, float speed, float blendInSec, float blendOutSec) {
   OstModelInterface_cl* model = m_pEntity->GetModel();
   if (!model) return false;
-  const int index = OstModelAccess::FindSequence(model, sequenceId);
-  if (index < 0) return false;
-  const OstModelSequence_t& seq = model->GetData().sequences[index];
-  if (seq.kind != m_iKind) return false;
+  const OstModelSequence_t* found = nullptr;
+  std::shared_ptr<const void> keep;
+  if (!OstModelAccess::FindSequence(model, sequenceId, found, keep) || found->kind != m_iKind) return false;
+  const OstModelSequence_t& seq = *found;
   m_iSequenceId = sequenceId;
-  m_iSequence = index;
+  m_pSequence = found;
+  m_pKeepSequence = std::move(keep);
   m_iFlags = flags;
   m_fSpeed = speed;
   m_fBlendInSec = blendInSec;
@@ -44,7 +45,8 @@ bool OstAnimation_cl::Start(int sequenceId, int flags, float speed, float blendI
 
 void OstAnimation_cl::Stop() {
   m_iSequenceId = -1;
-  m_iSequence = -1;
+  m_pSequence = nullptr;
+  m_pKeepSequence.reset();
   m_fTimeSec = 0.0f;
   m_fLengthSec = 0.0f;
   m_iNumPhases = 0;
@@ -54,7 +56,7 @@ void OstAnimation_cl::Stop() {
 }
 
 void OstAnimation_cl::SetCurrentTime(float timeSec) {
-  if (m_iSequence < 0) return;
+  if (!m_pSequence) return;
   const float end = ModeOf(m_iFlags) == Mode::BackAndForth ? 2.0f * m_fLengthSec : m_fLengthSec;
   m_fTimeSec = std::fmin(std::fmax(timeSec, 0.0f), end);
   if (ModeOf(m_iFlags) == Mode::Once) m_bFinished = m_fTimeSec >= m_fLengthSec && m_fLengthSec > 0;
@@ -68,7 +70,7 @@ bool OstAnimation_cl::Halt() {
 }
 
 bool OstAnimation_cl::Continue() {
-  if (m_iSequence < 0 || !m_bHalted) return false;
+  if (!m_pSequence || !m_bHalted) return false;
   m_bHalted = false;
   return true;
 }

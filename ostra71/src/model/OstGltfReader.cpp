@@ -4,6 +4,7 @@
 // refused instead of read out of bounds.
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +16,9 @@ namespace {
 // mesh from many nodes, and each reference would be copied.
 constexpr size_t kMaxVertices = 4u * 1024u * 1024u;
 constexpr size_t kMaxTriangles = 8u * 1024u * 1024u;
+// Morph offsets: targets times vertices, summed over the file.
+constexpr size_t kMaxMorphVertices = 4u * 1024u * 1024u;
+constexpr size_t kMaxMorphTargets = 256;
 
 uint32_t ReadU32(const unsigned char* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -237,10 +241,26 @@ class Converter {
           ni = m_.accessors[p.indices].count;
         }
         if (nv > kMaxVertices || ni / 3 > kMaxTriangles) return Fail("too many vertices");
+        if (p.targets.size() > kMaxMorphTargets) return Fail("too many morph targets");
         numVertices += nv;
         numTriangles += ni / 3;
         if (numVertices > kMaxVertices || numTriangles > kMaxTriangles) return Fail("too many vertices");
       }
+    }
+    // Each mesh node's morph offsets cover all its vertices, for the most
+    // targets any of its primitives has.
+    size_t numMorphVertices = 0;
+    for (int i : out_.nodeOrder) {
+      const int mesh = m_.nodes[i].mesh;
+      if (mesh < 0) continue;
+      size_t nodeVertices = 0, nodeTargets = 0;
+      for (const tinygltf::Primitive& p : m_.meshes[mesh].primitives) {
+        if (!IsTriangles(p)) continue;
+        nodeVertices += m_.accessors[p.attributes.at("POSITION")].count;
+        nodeTargets = std::max(nodeTargets, p.targets.size());
+      }
+      numMorphVertices += nodeVertices * nodeTargets;
+      if (numMorphVertices > kMaxMorphVertices) return Fail("too many morph targets");
     }
     out_.vertices.reserve(numVertices);
     out_.triangles.reserve(numTriangles);
@@ -252,6 +272,13 @@ class Converter {
       // Skinned vertices are in model space already; others move with their node.
       const bool skinnedNode = node.skin >= 0 && out_.skinned;
       const OstMatrix4x4_cl& g = globals_[i];
+      OstModelMorph_t morph;
+      morph.node = i;
+      morph.firstVertex = static_cast<int>(out_.vertices.size());
+      for (const tinygltf::Primitive& p : m_.meshes[node.mesh].primitives) {
+        if (!IsTriangles(p)) continue;
+        morph.numTargets = std::max(morph.numTargets, static_cast<int>(p.targets.size()));
+      }
       for (const tinygltf::Primitive& p : m_.meshes[node.mesh].primitives) {
         if (!IsTriangles(p)) continue;
         std::vector<float> pos, nrm, uv;
@@ -292,6 +319,28 @@ class Converter {
         }
         const int first = static_cast<int>(out_.vertices.size());
         const OstMatrix3x3_cl rot = g.GetRotation();
+        if (morph.numTargets > 0) {
+          if (morph.offsets.empty() && first == morph.firstVertex) {
+            size_t nodeVertices = 0;
+            for (const tinygltf::Primitive& q : m_.meshes[node.mesh].primitives)
+              if (IsTriangles(q)) nodeVertices += m_.accessors[q.attributes.at("POSITION")].count;
+            morph.numVertices = static_cast<int>(nodeVertices);
+            morph.offsets.assign(nodeVertices * morph.numTargets * 3, 0.0f);
+          }
+          for (size_t t = 0; t < p.targets.size(); ++t) {
+            auto it = p.targets[t].find("POSITION");
+            if (it == p.targets[t].end()) continue;
+            std::vector<float> d;
+            if (!Floats(it->second, TINYGLTF_TYPE_VEC3, d)) return false;
+            if (d.size() != pos.size()) return Fail("morph target count differs");
+            for (size_t v = 0; v < nv; ++v) {
+              OstVector_cl off(d[v * 3], d[v * 3 + 1], d[v * 3 + 2]);
+              if (!skinnedNode) off = rot * off;  // the node's linear part; offsets do not move
+              float* o = &morph.offsets[((t * morph.numVertices) + (first - morph.firstVertex) + v) * 3];
+              o[0] = off.x, o[1] = off.y, o[2] = off.z;
+            }
+          }
+        }
         for (size_t v = 0; v < nv; ++v) {
           OstModelVertex_t vx;
           OstVector_cl pv(pos[v * 3], pos[v * 3 + 1], pos[v * 3 + 2]);
@@ -352,6 +401,16 @@ class Converter {
           box.maxY = std::fmax(box.maxY, corner.y), box.maxZ = std::fmax(box.maxZ, corner.z);
         }
       }
+      if (morph.numTargets > 0) {
+        const std::vector<double>& w =
+            node.weights.size() == static_cast<size_t>(morph.numTargets) ? node.weights : m_.meshes[node.mesh].weights;
+        morph.weights.assign(morph.numTargets, 0.0f);
+        if (w.size() == static_cast<size_t>(morph.numTargets))
+          for (int t = 0; t < morph.numTargets; ++t) morph.weights[t] = static_cast<float>(w[t]);
+        for (float x : morph.weights)
+          if (!std::isfinite(x)) return Fail("a value is not finite");
+        out_.morphs.push_back(std::move(morph));
+      }
     }
     out_.bindBox = box;
     return true;
@@ -371,10 +430,17 @@ class Converter {
           if (times[k] < times[k - 1]) return Fail("key times run backwards");
         for (float t : times) seq.lengthSec = std::fmax(seq.lengthSec, t);
         seq.numKeys = std::max(seq.numKeys, static_cast<int>(times.size()));
-        if (ch.target_path == "weights") continue;  // morph weights: the clock only
         OstModelChannel_t c;
-        int type;
-        if (ch.target_path == "translation") {
+        int type = TINYGLTF_TYPE_SCALAR;
+        if (ch.target_path == "weights") {
+          // A node without morph targets has nothing to weigh: the clock only.
+          c.node = -1;
+          for (size_t k = 0; k < out_.morphs.size(); ++k)
+            if (out_.morphs[k].node == ch.target_node) c.node = static_cast<int>(k);
+          if (c.node < 0) continue;
+          c.path = OST_CHANNEL_WEIGHTS;
+          c.width = out_.morphs[c.node].numTargets;
+        } else if (ch.target_path == "translation") {
           c.path = OST_CHANNEL_TRANSLATION, type = TINYGLTF_TYPE_VEC3;
         } else if (ch.target_path == "rotation") {
           c.path = OST_CHANNEL_ROTATION, type = TINYGLTF_TYPE_VEC4;
@@ -383,11 +449,15 @@ class Converter {
         } else {
           return Fail("unknown channel path");
         }
-        if (ch.target_node < 0 || static_cast<size_t>(ch.target_node) >= out_.nodes.size()) return Fail("bad channel node");
-        c.node = ch.target_node;
+        if (c.path != OST_CHANNEL_WEIGHTS) {
+          if (ch.target_node < 0 || static_cast<size_t>(ch.target_node) >= out_.nodes.size())
+            return Fail("bad channel node");
+          c.node = ch.target_node;
+          c.width = tinygltf::GetNumComponentsInType(type);
+        }
         std::vector<float> values;
         if (!Floats(sm.output, type, values)) return false;
-        const size_t n = tinygltf::GetNumComponentsInType(type);
+        const size_t n = static_cast<size_t>(c.width);
         if (sm.interpolation == "CUBICSPLINE") {
           // In-tangent, value, out-tangent per key: the values alone are kept.
           if (values.size() != times.size() * n * 3) return Fail("key count differs");
@@ -401,8 +471,8 @@ class Converter {
         c.step = sm.interpolation == "STEP";
         c.times.swap(times);
         c.values.swap(values);
+        anyNode = anyNode || c.path != OST_CHANNEL_WEIGHTS;
         seq.channels.push_back(std::move(c));
-        anyNode = true;
       }
       seq.kind = anyNode || anim.channels.empty() ? OST_SEQUENCE_SKELETAL : OST_SEQUENCE_MUSCLE;
       out_.sequences.push_back(std::move(seq));

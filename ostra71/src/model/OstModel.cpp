@@ -7,6 +7,7 @@
 #include "model/OstModelData.h"
 #include "model/OstModelManager.h"
 #include "ostbase71/streams/IVFileStream.h"
+#include "ostra71/model/OstSkeletalAnimationSet.h"
 #include "ostra71/system/OstError.h"
 
 namespace {
@@ -26,13 +27,7 @@ void ReportLoadFailure(const char* fileName, const char* why) {
 
 // Reads the whole file, never more than the model size limit, whatever the
 // stream claims its size is.
-bool ReadLimited(const char* fileName, std::vector<unsigned char>& bytes, const char*& why) {
-  IVFileStreamManager* manager = Ostbase_GetFileStreamManager();
-  IVFileInStream* in = manager ? manager->Open(fileName) : nullptr;
-  if (!in) {
-    why = "file not found";
-    return false;
-  }
+bool ReadLimited(IVFileInStream* in, std::vector<unsigned char>& bytes, std::string& why) {
   const int claimed = in->GetSize();
   if (claimed > OST_MODEL_MAX_FILE_BYTES) {
     in->Close();
@@ -61,6 +56,20 @@ bool ReadLimited(const char* fileName, std::vector<unsigned char>& bytes, const 
 
 }  // namespace
 
+bool OstLoadModelFile(const char* fileName, OstModelData_t& out, std::string& why, bool& notFound) {
+  notFound = false;
+  IVFileStreamManager* manager = Ostbase_GetFileStreamManager();
+  IVFileInStream* in = manager && fileName ? manager->Open(fileName) : nullptr;
+  if (!in) {
+    notFound = true;
+    why = "file not found";
+    return false;
+  }
+  std::vector<unsigned char> bytes;
+  if (!ReadLimited(in, bytes, why)) return false;
+  return OstReadGltfModel(bytes.data(), bytes.size(), out, why);
+}
+
 OstMatrix4x4_cl OstComposeMatrix(const float* t, const float* q, const float* s) {
   const float x = q[0], y = q[1], z = q[2], w = q[3];
   const OstMatrix3x3_cl r(1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w),
@@ -84,6 +93,7 @@ OstModelInterface_cl::OstModelInterface_cl(const char* fileName, std::unique_ptr
     handle.m_bDoubleSided = s.doubleSided;
     m_Surfaces.push_back(handle);
   }
+  for (const OstModelSequence_t& seq : m_pData->sequences) m_AllSequences.push_back({&seq, nullptr});
 }
 
 OstModelInterface_cl::~OstModelInterface_cl() = default;
@@ -114,13 +124,13 @@ bool OstModelInterface_cl::DoesBoneExist(const char* name) const { return GetBon
 
 int OstModelInterface_cl::GetNumOfSequences(int kind) const {
   int n = 0;
-  for (const OstModelSequence_t& s : m_pData->sequences) n += s.kind == kind;
+  for (const SequenceRef& s : m_AllSequences) n += s.sequence->kind == kind;
   return n;
 }
 
 const char* OstModelInterface_cl::GetSequenceName(int kind, int index) const {
-  for (const OstModelSequence_t& s : m_pData->sequences)
-    if (s.kind == kind && index-- == 0) return s.name.c_str();
+  for (const SequenceRef& s : m_AllSequences)
+    if (s.sequence->kind == kind && index-- == 0) return s.sequence->name.c_str();
   return nullptr;
 }
 
@@ -132,10 +142,9 @@ int OstModelInterface_cl::GetAvailableSequenceID() const {
 
 bool OstModelInterface_cl::GetSequence(int kind, const char* name, int id, float, int, float, float) {
   if (!name || id < 1 || m_Sequences.count(id)) return false;
-  for (size_t i = 0; i < m_pData->sequences.size(); ++i) {
-    const OstModelSequence_t& s = m_pData->sequences[i];
-    if (s.kind == kind && strcasecmp(s.name.c_str(), name) == 0) {
-      m_Sequences[id] = {static_cast<int>(i)};
+  for (const SequenceRef& s : m_AllSequences) {
+    if (s.sequence->kind == kind && strcasecmp(s.sequence->name.c_str(), name) == 0) {
+      m_Sequences[id] = s;
       return true;
     }
   }
@@ -143,6 +152,40 @@ bool OstModelInterface_cl::GetSequence(int kind, const char* name, int id, float
 }
 
 void OstModelInterface_cl::ReleaseSequence(int id) { m_Sequences.erase(id); }
+
+bool OstModelInterface_cl::AddSkeletalAnimationSet(OstSkeletalAnimationSet_cl* set) {
+  if (!set || !set->IsLoaded() || !set->IsCompatibleWith(this)) return false;
+  const uint64_t serial = OstAnimationSetAccess::SerialOf(set);
+  for (const AddedSet& added : m_AddedSets)
+    if (added.serial == serial) return false;
+  // Copies of the set's skeletal sequences whose channels drive this
+  // model's bones; IsCompatibleWith made sure each one has its bone.
+  const OstModelData_t& from = *set->GetData();
+  auto copies = std::make_shared<std::vector<OstModelSequence_t>>();
+  for (const OstModelSequence_t& seq : from.sequences) {
+    if (seq.kind != OST_SEQUENCE_SKELETAL) continue;
+    OstModelSequence_t copy = seq;
+    // Morph weights belong to the set's own meshes.
+    std::erase_if(copy.channels, [](const OstModelChannel_t& c) { return c.path == OST_CHANNEL_WEIGHTS; });
+    for (OstModelChannel_t& c : copy.channels) c.node = m_pData->joints[GetBoneIndex(from.nodes[c.node].name.c_str())];
+    copies->push_back(std::move(copy));
+  }
+  for (const OstModelSequence_t& seq : *copies) m_AllSequences.push_back({&seq, copies});
+  m_AddedSets.push_back({serial, copies});
+  return true;
+}
+
+void OstModelInterface_cl::RemoveSkeletalAnimationSet(OstSkeletalAnimationSet_cl* set) {
+  const uint64_t serial = OstAnimationSetAccess::SerialOf(set);
+  for (auto it = m_AddedSets.begin(); it != m_AddedSets.end(); ++it) {
+    if (it->serial != serial) continue;
+    const void* keep = it->keep.get();
+    std::erase_if(m_AllSequences, [keep](const SequenceRef& s) { return s.keep.get() == keep; });
+    std::erase_if(m_Sequences, [keep](const auto& entry) { return entry.second.keep.get() == keep; });
+    m_AddedSets.erase(it);
+    return;
+  }
+}
 
 int OstModelInterface_cl::GetSurfaceNameList(const char** names, int maxNames) const {
   int n = 0;
@@ -190,16 +233,11 @@ OstModelInterface_cl* OstModelAccess::Acquire(const char* fileName) {
     ++it->second->m_iRefCount;
     return it->second;
   }
-  std::vector<unsigned char> bytes;
-  const char* why = nullptr;
-  if (!ReadLimited(fileName, bytes, why)) {
-    ReportLoadFailure(fileName, why);
-    return nullptr;
-  }
   auto data = std::make_unique<OstModelData_t>();
-  std::string error;
-  if (!OstReadGltfModel(bytes.data(), bytes.size(), *data, error)) {
-    ReportLoadFailure(fileName, error.c_str());
+  std::string why;
+  bool notFound;
+  if (!OstLoadModelFile(fileName, *data, why, notFound)) {
+    ReportLoadFailure(fileName, why.c_str());
     return nullptr;
   }
   auto* model = new OstModelInterface_cl(fileName, std::move(data));
@@ -214,14 +252,15 @@ void OstModelAccess::Release(OstModelInterface_cl* model) {
   delete model;
 }
 
-int OstModelAccess::FindSequence(const OstModelInterface_cl* model, int id) {
+bool OstModelAccess::FindSequence(const OstModelInterface_cl* model, int id, const OstModelSequence_t*& sequence,
+                                  std::shared_ptr<const void>& keep) {
   auto it = model->m_Sequences.find(id);
-  return it == model->m_Sequences.end() ? -1 : it->second.sequence;
+  if (it == model->m_Sequences.end()) return false;
+  sequence = it->second.sequence;
+  keep = it->second.keep;
+  return true;
 }
 
 int OstModelAccess::NumLoaded() { return static_cast<int>(Models().size()); }
 
-void OstModelAccess::FreeAll() {
-  for (auto& [name, model] : Models()) delete model;
-  Models().clear();
-}
+void OstModelAccess::OnEngineDeInit() { OstAnimationSetAccess::UnloadAll(); }

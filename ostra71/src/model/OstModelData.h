@@ -46,13 +46,26 @@ struct OstModelSurface_t {
 constexpr int OST_CHANNEL_TRANSLATION = 0;
 constexpr int OST_CHANNEL_ROTATION = 1;
 constexpr int OST_CHANNEL_SCALE = 2;
+constexpr int OST_CHANNEL_WEIGHTS = 3;  // the morph weights of a mesh node
 
 struct OstModelChannel_t {
-  int node = -1;
+  int node = -1;   // for weights: the index into the morphs
   int path = OST_CHANNEL_TRANSLATION;
+  int width = 3;   // floats per key: 3, 4 for a rotation, the target count for weights
   bool step = false;             // hold each key until the next, else linear
   std::vector<float> times;      // ascending seconds
-  std::vector<float> values;     // 3 or 4 floats per key
+  std::vector<float> values;     // width floats per key
+};
+
+// The morph targets of one mesh node: offsets of its vertices' positions,
+// in model space like the vertices.
+struct OstModelMorph_t {
+  int node = -1;
+  int firstVertex = 0;  // the node's vertices, contiguous
+  int numVertices = 0;
+  int numTargets = 0;
+  std::vector<float> weights;  // the node's own weights, one per target
+  std::vector<float> offsets;  // per target, per vertex: x, y, z
 };
 
 // Sequence kinds, as the game counts them.
@@ -77,6 +90,7 @@ struct OstModelData_t {
   std::vector<int> joints;  // node index of each bone
   std::vector<OstMatrix4x4_cl> inverseBind;
   std::vector<OstModelSequence_t> sequences;
+  std::vector<OstModelMorph_t> morphs;
   OstBoundingBox_cl bindBox;  // from the position accessors' min and max
 };
 

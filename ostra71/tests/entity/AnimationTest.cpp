@@ -182,6 +182,36 @@ TEST_F(Animation, TheThreeBoxesOfARotatedAnimatedPersonAreInEntityAxes) {
   ExpectBox(none, 0, 0, 0, 0, 0, 0);
 }
 
+TEST_F(Animation, AMuscleSequenceWeighsTheMorphTargetsIntoThePose) {
+  // blink weighs the one target, which lifts the head's box (top at 165)
+  // by 6, from 0 to 1 over 0.25 s.
+  const int blink = person->GetModel()->GetAvailableSequenceID();
+  ASSERT_TRUE(person->GetModel()->GetSequence(OST_ANIM_MUSCLE, "blink", blink));
+  OstAnimation_cl* muscle = person->CreateAnimComponent(OST_ANIM_MUSCLE);
+  EXPECT_FALSE(skeletal->Start(blink, OST_ANIM_ONCE, 1.0f));
+  ASSERT_TRUE(muscle->Start(blink, OST_ANIM_ONCE, 1.0f, -1.0f, -1.0f));
+  EXPECT_FLOAT_EQ(muscle->GetLength(), 0.25f);
+  EXPECT_FLOAT_EQ(muscle->GetBlendInTime(), -1.0f);
+  EXPECT_NEAR(person->GetCurrentPoseBoundingBox().maxZ, 165.0f, 1e-3f);
+  muscle->Advance(0.125f);
+  EXPECT_NEAR(person->GetCurrentPoseBoundingBox().maxZ, 168.0f, 1e-3f);
+  muscle->Advance(0.5f);
+  EXPECT_TRUE(muscle->IsFinished());
+  EXPECT_NEAR(person->GetCurrentPoseBoundingBox().maxZ, 171.0f, 1e-3f);
+  // The skeleton moves the morphed head: walk raises the pelvis by 10 at
+  // its middle. The blend times are kept, the pose changes at once.
+  ASSERT_TRUE(skeletal->Start(walkId, OST_ANIM_ONCE, 1.0f, 0.25f, 0.5f));
+  EXPECT_FLOAT_EQ(skeletal->GetBlendInTime(), 0.25f);
+  EXPECT_FLOAT_EQ(skeletal->GetBlendOutTime(), 0.5f);
+  skeletal->Advance(0.5f);
+  float top = -1e9f;
+  for (const OstCollisionTriangle_t& t : Ostra::Physics.GetCollisionMeshEntity(person)->triangles)
+    for (const OstVector_cl& v : t.vertices) top = std::fmax(top, v.z);
+  EXPECT_NEAR(top, 181.0f, 1e-3f);
+  muscle->Stop();
+  EXPECT_NEAR(person->GetCurrentPoseBoundingBox().maxZ, 175.0f, 1e-3f);
+}
+
 TEST_F(Animation, TheCollisionMeshFollowsThePoseAndCarriesSurfaceFlags) {
   OstBaseEntity_cl* car = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/vehicle.o3o");
   ASSERT_NE(car, nullptr);

@@ -24,7 +24,8 @@ inline std::vector<unsigned char> ReadBuiltModel(const char* file) {
 class ModelTest : public EngineTest {
  protected:
   void SetUp() override {
-    for (const char* file : {"box.o3o", "person.o3o", "vehicle.o3o", "novertex.o3o", "empty.o3o"}) {
+    for (const char* file : {"box.o3o", "person.o3o", "vehicle.o3o", "novertex.o3o", "empty.o3o", "adult_anim.glb",
+                             "animal_anim.glb"}) {
       std::vector<unsigned char> bytes = ReadBuiltModel(file);
       ASSERT_FALSE(bytes.empty()) << file;
       files_->files[std::string("mod:Models/") + file] = bytes;

@@ -119,6 +119,10 @@ TEST_F(Models, DamagedOrHostileFilesGiveNoModelAndOneReportWithTheName) {
       {"node is its own child", WithText(person, "\"children\":[2]", "\"children\":[1]")},
       {"node under its own descendant", WithText(person, "\"children\":[3,4,5]", "\"children\":[1,4,5]")},
       {"buffer view beyond the buffer", WithText(box, "\"byteLength\":96", "\"byteLength\":9e9")},
+      {"morph target of the wrong type", WithText(person, "\"targets\":[{\"POSITION\":5}]", "\"targets\":[{\"POSITION\":2}]")},
+      {"morph weights for fewer keys than times",
+       WithText(person, "{\"input\":14,\"interpolation\":\"LINEAR\",\"output\":15}",
+                "{\"input\":6 ,\"interpolation\":\"LINEAR\",\"output\":15}")},
   };
   int i = 0;
   for (const Case& c : cases) {

@@ -14,7 +14,10 @@ class OstModelInterface_cl;
 class OstAnimation_cl;
 
 // Entities are made by OstGame_cl::CreateEntity and removed by RemoveEntity
-// or RemoveEntityAndFreeModel, never deleted by the program. The engine calls
+// or RemoveEntityAndFreeModel, never deleted by the program; the one
+// exception is an entity the program reads itself with VArchive::ReadObject,
+// which stands outside the entity table, belongs to the program and is
+// deleted by it (before Ostra::DeInit or after: either is safe). The engine calls
 // InitFunction inside CreateEntity, after the pose and the variables are
 // set, and OnDeInit on removal and at Ostra::DeInit. Each frame the base step
 // calls OnPreThink on every entity, advances the animation clocks, then calls
@@ -27,6 +30,17 @@ class OSTRA_API OstBaseEntity_cl : public OstObject3D_cl {
 
   // The engine's own variables: "Key" (the object key) and "ModelFile".
   const OstVariableList_t& GetVariableList() override;
+  // The engine's part of the entity in an archive, which derived classes
+  // write or read first: the position and the orientation angles (six
+  // floats), the object key and the model file name (texts of a 32-bit
+  // length and their bytes). Reading sets the pose and the key and loads the
+  // model through the current stream manager; a model other than the
+  // entity's old one stops its animation and forgets its joint matrices and
+  // effects. A model that cannot be loaded leaves the entity without one
+  // (the loader reports it), its name kept for the next write. A stream that
+  // ends early throws VArchiveException from the archive, and the entity is
+  // then unchanged.
+  void Serialize(VArchive& ar) override;
   // Derived classes call the base first.
   virtual void InitFunction() {}
   virtual void OnDeInit() {}
@@ -104,12 +118,29 @@ class OSTRA_API OstBaseEntity_cl : public OstObject3D_cl {
   // Evaluates the pose now, so bone queries in the same tick see it.
   void ForceUpdateAnimation();
 
+  // Shader effects by id, as the shader effects number them (0 draws plain
+  // textured). Each surface of the model has one; AssignEffect gives the
+  // whole entity an effect: every surface takes it, and GetEffect returns it
+  // for what the entity draws without a surface. RemoveEffects sets every id
+  // back to 0. The ids are bookkeeping only: the renderer reads them.
+  void AssignEffect(int effectId);
+  int GetEffect() const { return m_iEffect; }
+  // The surface by name, compared without case; false for a surface the
+  // model does not have.
+  bool AssignSurfaceEffect(const char* surfaceName, int effectId);
+  // 0 for a surface the model does not have.
+  int GetSurfaceEffect(const char* surfaceName) const;
+  // By the model's surface order (GetSurfaceNameList); 0 out of range.
+  int GetSurfaceEffect(int surfaceIndex) const;
+  void RemoveEffects();
+
   // The world transform: rotation and position.
   OstMatrix4x4_cl GetWorldMatrix() const;
   // The current pose: each node's matrix in model space, evaluated when the
   // animation or a joint matrix changed. Empty without a model.
   const std::vector<OstMatrix4x4_cl>& GetPoseNodeMatrices();
-  // The current pose's vertex positions in model space (three floats each).
+  // The current pose's vertex positions in model space (three floats each):
+  // morphed by the current weights, then skinned.
   const std::vector<float>& GetPoseVertices();
   // Custom joint matrices (OstBone_cl).
   void SetJointMatrix(int joint, int usage, const OstMatrix4x4_cl& matrix);
@@ -128,6 +159,10 @@ class OSTRA_API OstBaseEntity_cl : public OstObject3D_cl {
   };
 
   void EvaluatePose();
+  // Gives the entity model (with its user already counted) under fileName
+  // and lets the old one go; a different model stops the animation and
+  // resets the joint matrices and the effects.
+  void AttachModel(OstModelInterface_cl* model, const char* fileName);
 
   OstModelInterface_cl* m_pModel = nullptr;
   OstBaseEntity_cl* m_pParent = nullptr;
@@ -136,9 +171,12 @@ class OSTRA_API OstBaseEntity_cl : public OstObject3D_cl {
   std::vector<CustomJoint> m_CustomJoints;
   std::vector<OstMatrix4x4_cl> m_PoseNodes;
   std::vector<float> m_PoseVertices;
+  std::vector<std::vector<float>> m_PoseWeights;  // per morph of the model, per target
   bool m_bPoseValid = false;
   bool m_bPoseVerticesValid = false;
   std::string m_ModelFileVariable;
+  std::vector<int> m_SurfaceEffects;  // one per model surface
+  int m_iEffect = 0;
 
   bool m_bInvisibleInWorld = false;
   bool m_bInvisibleInMirror = false;

@@ -2,9 +2,12 @@
 // of the entity's model on a clock the engine's base step advances.
 #pragma once
 
+#include <memory>
+
 #include "ostra71/core/OstraBase.h"
 
 class OstBaseEntity_cl;
+struct OstModelSequence_t;
 
 // Start flags.
 constexpr int OST_ANIM_ONCE = 0;          // play once and hold the end
@@ -25,9 +28,11 @@ class OSTRA_API OstAnimation_cl {
 
   int GetKind() const { return m_iKind; }
   // Starts the sequence registered under id on the entity's model (see
-  // OstModelInterface_cl::GetSequence) at time 0. speed scales the clock;
-  // the blend times are kept, the pose changes at once. False, and nothing
-  // changes, for an id the model does not know or one of the other kind.
+  // OstModelInterface_cl::GetSequence) at time 0. speed scales the clock.
+  // The blend times (seconds; negative for none) are kept for the
+  // renderer's sake but not applied: the pose changes at once. False, and
+  // nothing changes, for an id the model does not know or one of the other
+  // kind.
   bool Start(int sequenceId, int flags, float speed, float blendInSec = -1.0f, float blendOutSec = -1.0f);
   // Ends playing and forgets the sequence; the pose returns to the bind pose.
   void Stop();
@@ -40,7 +45,7 @@ class OSTRA_API OstAnimation_cl {
   float GetLength() const { return m_fLengthSec; }
   // True once a sequence played once has reached its end.
   bool IsFinished() const { return m_bFinished; }
-  bool IsPlaying() const { return m_iSequence >= 0 && !m_bHalted && !m_bFinished; }
+  bool IsPlaying() const { return m_pSequence && !m_bHalted && !m_bFinished; }
   // Halt stops the clock, Continue restarts it; each reports whether it acted.
   bool Halt();
   bool Continue();
@@ -49,14 +54,20 @@ class OSTRA_API OstAnimation_cl {
   // Jumps to phase i of GetNumPhases(): time = length * i / phases.
   void SetPhase(int phase);
 
-  // The id and the model sequence playing, -1 for none.
+  // The id of the sequence playing, -1 for none.
   int GetSequenceId() const { return m_iSequenceId; }
+  // The flags, speed and blend times of the last successful Start.
+  int GetFlags() const { return m_iFlags; }
+  float GetSpeed() const { return m_fSpeed; }
+  float GetBlendInTime() const { return m_fBlendInSec; }
+  float GetBlendOutTime() const { return m_fBlendOutSec; }
   // Advances the clock by dtSec times the speed (the base step does this).
   void Advance(float dtSec);
   // The sequence's time for the pose: back-and-forth plays the second half
   // of each period backwards.
   float GetPoseTime() const;
-  int GetSequenceIndex() const { return m_iSequence; }
+  // The sequence playing, null for none; for the engine's pose evaluation.
+  const OstModelSequence_t* GetPlayingSequence() const { return m_pSequence; }
 
  private:
   friend class OstBaseEntity_cl;
@@ -65,7 +76,8 @@ class OSTRA_API OstAnimation_cl {
   OstBaseEntity_cl* m_pEntity;
   int m_iKind;
   int m_iSequenceId = -1;
-  int m_iSequence = -1;
+  const OstModelSequence_t* m_pSequence = nullptr;
+  std::shared_ptr<const void> m_pKeepSequence;  // holds a copy from an animation set alive
   int m_iFlags = 0;
   float m_fSpeed = 1.0f;
   float m_fBlendInSec = -1.0f;

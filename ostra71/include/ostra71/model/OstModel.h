@@ -2,6 +2,7 @@
 // entity that uses it; OstSurfaceHandle_cl: one of its surfaces.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,8 @@
 #include "ostra71/math/OstBoundingBox.h"
 
 struct OstModelData_t;
+struct OstModelSequence_t;
+class OstSkeletalAnimationSet_cl;
 
 // A material of the model, by name.
 class OSTRA_API OstSurfaceHandle_cl {
@@ -52,7 +55,8 @@ class OSTRA_API OstModelInterface_cl {
   int GetBoneIndex(const char* name) const;
 
   // kind: 1 muscle (morph weights only), 2 skeletal. Counts and names run in
-  // the file's order.
+  // the file's order, followed by the sequences of the animation sets added,
+  // in the order they were added.
   int GetNumOfSequences(int kind) const;
   // Null for an index out of range.
   const char* GetSequenceName(int kind, int index) const;
@@ -66,6 +70,18 @@ class OSTRA_API OstModelInterface_cl {
                    float reserved2 = 1.0f, float reserved3 = 0.0f);
   // Frees a registered id; nothing for an unknown one.
   void ReleaseSequence(int id);
+
+  // Makes the skeletal sequences of set sequences of this model (after its
+  // own and those of sets added before), played on the model's bones of the
+  // same names. The model keeps its own copy, so the set may be released or
+  // reloaded afterwards. False, changing nothing, for null, a set that is not
+  // loaded, one that is not compatible (IsCompatibleWith) or one already
+  // added.
+  bool AddSkeletalAnimationSet(OstSkeletalAnimationSet_cl* set);
+  // Takes the set's sequences off the model again and frees the ids
+  // registered for them; a component playing one of them plays it on until
+  // it is stopped or started anew. Nothing for a set not added.
+  void RemoveSkeletalAnimationSet(OstSkeletalAnimationSet_cl* set);
 
   // Surfaces in the file's order; fills up to maxNames pointers (valid while
   // the model lives) and returns how many it filled.
@@ -90,12 +106,22 @@ class OSTRA_API OstModelInterface_cl {
   OstModelInterface_cl(const char* fileName, std::unique_ptr<OstModelData_t> data);
   ~OstModelInterface_cl();
 
-  struct RegisteredSequence {
-    int sequence;  // index into the data's sequences
+  // A sequence the model can play: one of its own (keep is null) or one of
+  // an added set's, whose copies keep holds alive for the components that
+  // play them.
+  struct SequenceRef {
+    const OstModelSequence_t* sequence = nullptr;
+    std::shared_ptr<const void> keep;
+  };
+  struct AddedSet {
+    uint64_t serial;  // the set's (OstAnimationSetAccess::SerialOf)
+    std::shared_ptr<const void> keep;
   };
   std::string m_FileName;
   std::unique_ptr<OstModelData_t> m_pData;
   std::vector<OstSurfaceHandle_cl> m_Surfaces;
-  std::map<int, RegisteredSequence> m_Sequences;
+  std::vector<SequenceRef> m_AllSequences;  // own ones first, then the sets'
+  std::vector<AddedSet> m_AddedSets;
+  std::map<int, SequenceRef> m_Sequences;  // by registered id
   int m_iRefCount = 0;
 };
