@@ -54,7 +54,7 @@ class BLCharBuffer {
   }
 
  private:
-  static constexpr int kMaxCapacity = 0x7fffffff / static_cast<int>(sizeof(T));
+  static constexpr int kMaxCapacity = INT_MAX / static_cast<int>(sizeof(T));
 
   T* m_data = nullptr;
   int m_capacity = 0;
