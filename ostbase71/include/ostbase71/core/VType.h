@@ -95,6 +95,10 @@ struct OSTBASE_API VModule {
   VType* GetTypeList() const { return m_pTypeList; }
   VActionType* GetActionTypeList() const { return m_pActionTypes; }
   VCommandType* GetCommandTypeList() const { return m_pCommandTypes; }
+  // Links a at the head of the action types unless one of the same name,
+  // compared without regard to ASCII case, is already there; a record without
+  // name is refused. Defined with the action types.
+  void RegisterScriptAction(VActionType* a);
   void DumpPlugin() {}
 
   // The module's message channels: created on first use, freed by the
