@@ -95,6 +95,11 @@ struct OSTBASE_API VModule {
   VType* GetTypeList() const { return m_pTypeList; }
   VActionType* GetActionTypeList() const { return m_pActionTypes; }
   VCommandType* GetCommandTypeList() const { return m_pCommandTypes; }
+  // Link the record at the head of its list unless one of the same name,
+  // compared without regard to ASCII case, is already there; a record without
+  // name is refused. Defined with the action and command types.
+  void RegisterScriptAction(VActionType* a);
+  void RegisterCommandType(VCommandType* c);
   void DumpPlugin() {}
 
   // The module's message channels: created on first use, freed by the
