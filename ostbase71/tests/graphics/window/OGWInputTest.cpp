@@ -285,8 +285,10 @@ TEST_F(OGWInput, DeviceMouseButtons) {
     int button;
     int32_t OGWMouse_t::*field;
   };
-  const Case cases[] = {{1, &OGWMouse_t::left},    {2, &OGWMouse_t::middle},
-                        {3, &OGWMouse_t::right},   {4, &OGWMouse_t::button4},
+  const Case cases[] = {{1, &OGWMouse_t::left},
+                        {2, &OGWMouse_t::middle},
+                        {3, &OGWMouse_t::right},
+                        {4, &OGWMouse_t::button4},
                         {5, &OGWMouse_t::button5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
@@ -326,6 +328,20 @@ TEST_F(OGWInput, MessageMouseMeasuresFromTheCentre) {
   OGWEnableMouse();
   EXPECT_EQ(OGWDeInitializeMouse(), 0);
   EXPECT_EQ(OGWIsMouseInit(), 0);
+}
+
+// A captured pointer left of the window reports a negative x; it moves the
+// mouse left, where read as unsigned it would jump to the right edge.
+TEST_F(OGWInput, MessageMouseLeftOfTheWindowMovesLeft) {
+  ASSERT_EQ(OGWInitializeMouse(0, 1), 0);
+  OGWMouse_t m{};
+  OGWGetMouse(&m);
+  const int cx = kWidth / 2, cy = kHeight / 2;
+  ASSERT_TRUE(platform::InjectMouseMotionEvent(window_, -10, cy, -10 - cx, 0));
+  Pump();
+  OGWGetMouse(&m);
+  EXPECT_EQ(m.dx, -10 - cx);
+  EXPECT_EQ(m.x, 0);
 }
 
 TEST_F(OGWInput, FocusLossStopsAMessageMouseAndFocusBringsItBack) {

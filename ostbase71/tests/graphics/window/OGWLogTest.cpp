@@ -16,6 +16,7 @@
 
 #include "ostbase71/graphics/window/OGW.h"
 #include "ostbase71/graphics/window/OGWLog.h"
+#include "platform/Events.h"
 #include "support/RequireEnvironment.h"
 #include "support/ScratchDir.h"
 
@@ -80,6 +81,13 @@ int ListenAt(const std::string& path) {
     return -1;
   }
   return fd;
+}
+
+// Throws away whatever is queued for any window, a posted quit included.
+void DrainQueue() {
+  platform::WindowMessage m;
+  while (platform::PeekWindowMessage(nullptr, &m)) {
+  }
 }
 
 class OGWLog : public testing::Test {
@@ -200,6 +208,17 @@ TEST_F(OGWLog, DumpWithoutTimeReturnsAtOnceAndDropsEarlierAnswers) {
   EXPECT_EQ(TextOf(f), "OGW_LOG_DUMP");
   // The stale answer is not taken for the answer to a later request.
   EXPECT_EQ(OGWLogDump(50), nullptr);
+}
+
+// Waiting for the viewer pumps the layer's messages; a quit met there stays
+// for the caller's own loop.
+TEST_F(OGWLog, DumpLeavesAQuitForTheCaller) {
+  DrainQueue();
+  platform::PostQuitMessage(0);
+  EXPECT_EQ(OGWLogDump(2000), nullptr);
+  platform::WindowMessage m;
+  ASSERT_TRUE(platform::PeekWindowMessage(nullptr, &m));
+  EXPECT_EQ(m.message, WM_QUIT);
 }
 
 // A viewer of another user is never talked to: nothing is sent to it, and
