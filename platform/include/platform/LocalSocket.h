@@ -33,8 +33,8 @@ PLATFORM_API void CloseLocalSocket(LocalConnection* connection);
 // Sends one frame, waiting while the listener is slow to take it (but not
 // without end: a listener that takes nothing for a few seconds counts as
 // gone). False when the connection is closed or broken; it stays broken.
-PLATFORM_API bool SendLocalFrame(LocalConnection* connection, uint32_t identifier,
-                                 const void* data, size_t size);
+PLATFORM_API bool SendLocalFrame(LocalConnection* connection, uint32_t identifier, const void* data,
+                                 size_t size);
 
 enum class LocalReceive { Frame, Nothing, Closed };
 

@@ -13,7 +13,8 @@ namespace platform {
 // the program path itself, arguments follow) and the process's environment.
 // The process id, or -1 with errno set (ENOENT, EACCES, ...): a program that
 // cannot be run is reported here, not as an exit status.
-PLATFORM_API int StartProcess(const std::string& program, const std::vector<std::string>& arguments);
+PLATFORM_API int StartProcess(const std::string& program,
+                              const std::vector<std::string>& arguments);
 
 // Waits for a process that StartProcess started; its exit status (0..255),
 // 128 + the signal number when a signal ended it, or -1.

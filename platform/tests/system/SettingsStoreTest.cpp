@@ -77,13 +77,14 @@ TEST_F(SettingsStore, KeysAndValuesIgnoreCaseAndKeepTheirSpelling) {
   ASSERT_TRUE(platform::SetSettingsValue(SettingsRoot::LocalMachine, "Software\\Maker\\Game",
                                          "PATH", 1, "/b"));
   platform::SettingValue v;
-  ASSERT_TRUE(platform::GetSettingsValue(SettingsRoot::LocalMachine, "Software\\Maker\\Game",
-                                         "path", &v));
+  ASSERT_TRUE(
+      platform::GetSettingsValue(SettingsRoot::LocalMachine, "Software\\Maker\\Game", "path", &v));
   EXPECT_EQ(v.data, "/b");
   EXPECT_NE(Read("machine.settings").find("[SOFTWARE\\Maker\\Game]\nPath=1:/b\n"),
             std::string::npos);
   // Values of a key that does not exist are never set.
-  EXPECT_FALSE(platform::SetSettingsValue(SettingsRoot::LocalMachine, "Software\\None", "x", 1, ""));
+  EXPECT_FALSE(
+      platform::SetSettingsValue(SettingsRoot::LocalMachine, "Software\\None", "x", 1, ""));
 }
 
 TEST_F(SettingsStore, KeysWithSubkeysGoOnlyWhenAskedTo) {
@@ -104,7 +105,7 @@ TEST_F(SettingsStore, DamagedFileIsLeftAsItIs) {
   ASSERT_TRUE(platform::SetSettingsValue(SettingsRoot::CurrentUser, "Software\\Game", "W", 4,
                                          std::string("\x10\0\0\0", 4)));
   const char* damages[] = {
-      "W=4:1\n",             // a value before any key
+      "W=4:1\n",              // a value before any key
       "[Software]\nW=4:1\n",  // odd hex digits
       "[Software]\nW=x:00\n",
       "[Software\\\\Game]\n",  // an empty key name
@@ -122,8 +123,10 @@ TEST_F(SettingsStore, DamagedFileIsLeftAsItIs) {
     EXPECT_FALSE(platform::CreateSettingsKey(SettingsRoot::CurrentUser, "Software\\New"));
     EXPECT_EQ(Read("user.settings"), text);
     // Mended by hand, the store reads again.
-    { std::ofstream(File("user.settings"), std::ios::binary | std::ios::trunc)
-          << text.substr(0, text.size() - std::strlen(damage)); }
+    {
+      std::ofstream(File("user.settings"), std::ios::binary | std::ios::trunc)
+          << text.substr(0, text.size() - std::strlen(damage));
+    }
     EXPECT_TRUE(platform::GetSettingsValue(SettingsRoot::CurrentUser, "Software\\Game", "W", &v));
   }
 }

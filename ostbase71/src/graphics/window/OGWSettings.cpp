@@ -120,7 +120,8 @@ std::string ProgramOfCommandLine(const char* commandLine) {
   line = line.substr(0, line.find_first_of("\r\n"));
   if (!line.empty() && line[0] == '"') {
     const size_t close = line.find('"', 1);
-    return ExistingProgram(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    return ExistingProgram(
+        line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
   }
   // Unquoted, a path may hold blanks: the first prefix that names a program
   // wins, as when the line is started.
@@ -357,8 +358,8 @@ char* OGWGetProgramsDir() {
 char* OGWGetStartDir() {
   std::string dir;
   if (!ReadText(SettingsRoot::CurrentUser,
-                "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                "Programs", &dir)) {
+                "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Programs",
+                &dir)) {
     return nullptr;
   }
   return NewText(dir);
