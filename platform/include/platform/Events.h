@@ -117,6 +117,20 @@ PLATFORM_API void PostQuitMessage(int exitCode);
 PLATFORM_API bool InjectKeyEvent(Window* window, int keyNumber, bool pressed);
 PLATFORM_API bool InjectTextEvent(Window* window, const char* utf8);
 PLATFORM_API bool InjectCloseEvent(Window* window);
+// Mouse: (x, y) the pointer's place in client pixels, (dx, dy) the movement
+// that led there. button 1 left, 2 middle, 3 right, 4 and 5 the extra
+// buttons. notches: whole wheel notches, positive away from the user.
+PLATFORM_API bool InjectMouseMotionEvent(Window* window, int x, int y, int dx, int dy);
+PLATFORM_API bool InjectMouseButtonEvent(Window* window, int button, bool pressed, int x, int y);
+PLATFORM_API bool InjectMouseWheelEvent(Window* window, int notches);
+// The window gains or loses the keyboard focus.
+PLATFORM_API bool InjectFocusEvent(Window* window, bool gained);
+
+// Test hook: while set, key, mouse and focus events that the desktop reports
+// are dropped and only injected ones count, so that a test on a display it
+// shares (other programs moving the pointer or taking the focus) sees exactly
+// what it injected.
+PLATFORM_API void IgnoreDesktopInput(bool ignore);
 
 }  // namespace platform
 

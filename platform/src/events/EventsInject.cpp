@@ -16,6 +16,29 @@ bool Push(SDL_Event& e) {
 
 }  // namespace
 
+namespace detail {
+
+bool IsInjected(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return e.key.padding2 == kInjectedMark;
+    case SDL_WINDOWEVENT:
+      return e.window.padding1 == kInjectedMark;
+    case SDL_MOUSEMOTION:
+      return e.motion.which == kInjectedMouseId;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return e.button.which == kInjectedMouseId;
+    case SDL_MOUSEWHEEL:
+      return e.wheel.which == kInjectedMouseId;
+    default:
+      return false;
+  }
+}
+
+}  // namespace detail
+
 bool InjectKeyEvent(Window* window, int keyNumber, bool pressed) {
   const detail::KeyInfo* key = detail::KeyByNumber(keyNumber);
   if (!IsWindowAlive(window) || !key) return false;
@@ -27,6 +50,7 @@ bool InjectKeyEvent(Window* window, int keyNumber, bool pressed) {
   e.key.keysym.scancode = key->sdl;
   e.key.keysym.sym = SDL_GetKeyFromScancode(key->sdl);
   e.key.keysym.mod = static_cast<Uint16>(SDL_GetModState());
+  e.key.padding2 = detail::kInjectedMark;
   return Push(e);
 }
 
@@ -63,6 +87,60 @@ bool InjectCloseEvent(Window* window) {
   e.window.timestamp = SDL_GetTicks();
   e.window.windowID = window->sdlId;
   e.window.event = SDL_WINDOWEVENT_CLOSE;
+  e.window.padding1 = detail::kInjectedMark;
+  return Push(e);
+}
+
+bool InjectMouseMotionEvent(Window* window, int x, int y, int dx, int dy) {
+  if (!IsWindowAlive(window)) return false;
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.timestamp = SDL_GetTicks();
+  e.motion.windowID = window->sdlId;
+  e.motion.which = detail::kInjectedMouseId;
+  e.motion.x = x;
+  e.motion.y = y;
+  e.motion.xrel = dx;
+  e.motion.yrel = dy;
+  return Push(e);
+}
+
+bool InjectMouseButtonEvent(Window* window, int button, bool pressed, int x, int y) {
+  if (!IsWindowAlive(window) || button < SDL_BUTTON_LEFT || button > SDL_BUTTON_X2) return false;
+  SDL_Event e{};
+  e.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.timestamp = SDL_GetTicks();
+  e.button.windowID = window->sdlId;
+  e.button.which = detail::kInjectedMouseId;
+  e.button.button = static_cast<Uint8>(button);
+  e.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  return Push(e);
+}
+
+bool InjectMouseWheelEvent(Window* window, int notches) {
+  if (!IsWindowAlive(window)) return false;
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.timestamp = SDL_GetTicks();
+  e.wheel.windowID = window->sdlId;
+  e.wheel.which = detail::kInjectedMouseId;
+  e.wheel.y = notches;
+  e.wheel.preciseY = static_cast<float>(notches);
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  return Push(e);
+}
+
+bool InjectFocusEvent(Window* window, bool gained) {
+  if (!IsWindowAlive(window)) return false;
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.timestamp = SDL_GetTicks();
+  e.window.windowID = window->sdlId;
+  e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+  e.window.padding1 = detail::kInjectedMark;
   return Push(e);
 }
 

@@ -38,11 +38,29 @@ const KeyInfo* KeyByNumber(int number);
 // key numbers do. Keys SDL knows no character for keep their US number.
 uint8_t LayoutVirtualKey(const KeyInfo& key, SDL_Keycode sym);
 
+// What the injection hooks put into the events they make, where SDL leaves
+// room (a padding byte, a device id), so that the translation can tell them
+// from the desktop's own.
+inline constexpr uint8_t kInjectedMark = 0xA5;
+inline constexpr uint32_t kInjectedMouseId = 0x7A5E0001;
+// True for events made by the injection hooks.
+bool IsInjected(const SDL_Event& e);
+
 // Appends a message to the queue, dropping the oldest when it is full.
 void Enqueue(Window* w, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 // Queues the messages one desktop event means for its window (none for an
 // event of no window of ours).
 void TranslateEvent(const SDL_Event& e);
+
+// Takes what the desktop has reported since the last call through the
+// translation (and so into the queue and the input devices).
+void CollectDesktopEvents();
+
+// Keeps the input devices (EventsDevices.cpp) up to date with one desktop
+// event; called by the translation for every event before it queues messages.
+void FeedInputDevices(const SDL_Event& e);
+// The devices of a window that is going away report it as gone from now on.
+void ForgetInputDevicesOf(const Window* w);
 
 }  // namespace platform::detail

@@ -18,26 +18,28 @@ bool g_quitPosted = false;
 int g_quitCode = 0;
 
 // Drops every queued message of a window that is going away, so that a later
-// window at the same address never receives them.
+// window at the same address never receives them; its input devices let go
+// of it for the same reason.
 void DropQueuedMessages(const Window* w) {
   g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(),
                                [w](const WindowMessage& m) { return m.window == w; }),
                 g_queue.end());
+  detail::ForgetInputDevicesOf(w);
 }
 const bool g_bDropsMessagesOfGoneWindows =
     (detail::SetWindowGoneHook(&DropQueuedMessages), true);
+
+}  // namespace
+
+namespace detail {
 
 void CollectDesktopEvents() {
   // Nothing can have happened to a window before video was started, and
   // peeking must not start it.
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) detail::TranslateEvent(e);
+  while (SDL_PollEvent(&e)) TranslateEvent(e);
 }
-
-}  // namespace
-
-namespace detail {
 
 void Enqueue(Window* w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (g_queue.size() >= kMaxQueued) g_queue.pop_front();
@@ -47,7 +49,7 @@ void Enqueue(Window* w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
 }  // namespace detail
 
 bool PeekWindowMessage(Window* window, WindowMessage* message) {
-  CollectDesktopEvents();
+  detail::CollectDesktopEvents();
   for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
     if (window && it->window != window) continue;
     if (message) *message = *it;

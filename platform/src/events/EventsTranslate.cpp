@@ -162,9 +162,32 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
   }
 }
 
+bool g_ignoreDesktopInput = false;
+
+// Key, mouse and focus events are what a test must be able to shut out.
+bool IsDesktopInput(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+      return !IsInjected(e);
+    case SDL_WINDOWEVENT:
+      return (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+              e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) &&
+             !IsInjected(e);
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void TranslateEvent(const SDL_Event& e) {
+  if (g_ignoreDesktopInput && IsDesktopInput(e)) return;
+  FeedInputDevices(e);
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -236,3 +259,11 @@ void TranslateEvent(const SDL_Event& e) {
 }
 
 }  // namespace platform::detail
+
+namespace platform {
+
+void IgnoreDesktopInput(bool ignore) {
+  detail::g_ignoreDesktopInput = ignore;
+}
+
+}  // namespace platform

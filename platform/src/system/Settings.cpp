@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include "system/UserDirs.h"
+
 namespace platform {
 namespace {
 
@@ -21,13 +23,6 @@ Store& TheStore() {
   return *store;
 }
 
-std::string ConfigDir() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && *xdg) return std::string(xdg) + "/tarvex";
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : "/tmp") + "/.config/tarvex";
-}
-
 std::string Trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r\n");
   if (b == std::string::npos) return std::string();
@@ -38,7 +33,7 @@ std::string Trim(const std::string& s) {
 void LoadFileLocked(Store& store) {
   if (store.fileLoaded) return;
   store.fileLoaded = true;
-  std::ifstream in(ConfigDir() + "/settings.ini");
+  std::ifstream in(detail::ConfigDir() + "/settings.ini");
   std::string line;
   while (std::getline(in, line)) {
     line = Trim(line);

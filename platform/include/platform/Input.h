@@ -1,0 +1,79 @@
+// Keyboard and mouse read as devices, beside the window messages: the
+// keyboard as the state of every key at once, the mouse as a buffer of
+// relative movements, wheel turns and button changes.
+//
+// Keys are named by their DirectInput-style numbers (platform/Events.h: the
+// PC set-1 scan code, plus 0x80 for the extended keys). A device belongs to
+// one window and sees what happens while that window has the focus: losing
+// the focus releases every key, empties the mouse buffer and leaves the
+// device not acquired until the window has the focus again.
+//
+// Devices are read on the thread that owns the windows; reading first
+// collects what the desktop has reported, like PeekWindowMessage.
+#pragma once
+
+#include "platform/Export.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/Window.h"
+
+namespace platform {
+
+struct InputDevice;
+
+enum class DeviceResult {
+  Ok,           // read; for the mouse, one event
+  Empty,        // mouse: nothing buffered
+  Overflow,     // mouse: an event, but older ones were dropped for want of room
+  NotAcquired,  // the device lost its window's focus (or was never acquired)
+  Gone,         // the device's window no longer exists
+};
+
+// The keyboard of a window; null without a display or for a window that does
+// not exist. The device starts acquired.
+PLATFORM_API InputDevice* OpenKeyboardDevice(Window* window);
+// The mouse of a window, with room for bufferEvents events (at least 1);
+// null as for the keyboard. While acquired, the pointer is hidden and held in
+// the window, so movement never stops at the edge of the screen.
+PLATFORM_API InputDevice* OpenMouseDevice(Window* window, size_t bufferEvents);
+// Null is ignored.
+PLATFORM_API void CloseInputDevice(InputDevice* device);
+
+// True when the device is acquired afterwards: false while its window is gone
+// or lacks the focus.
+PLATFORM_API bool AcquireInputDevice(InputDevice* device);
+PLATFORM_API void UnacquireInputDevice(InputDevice* device);
+
+// state[number] gets 0x80 for every key that is down, 0 for the others.
+PLATFORM_API DeviceResult ReadKeyboardState(InputDevice* keyboard, uint8_t state[256]);
+
+struct MouseDeviceEvent {
+  enum Kind { X, Y, Wheel, Button };
+  Kind kind = X;
+  // X, Y: movement in pixels (right, down positive). Wheel: 120 per notch,
+  // positive away from the user. Button: 0x80 pressed, 0 released.
+  int value = 0;
+  // Button: 0 left, 1 right, 2 middle, 3 and 4 the extra buttons.
+  int button = 0;
+};
+
+// Takes the oldest buffered event of a mouse device.
+PLATFORM_API DeviceResult ReadMouseEvent(InputDevice* mouse, MouseDeviceEvent* event);
+
+// The mouse pointer over the process's windows.
+PLATFORM_API void ShowMouseCursor(bool shown);
+// While captured, the window keeps receiving mouse messages when the pointer
+// leaves it (where the desktop allows it).
+PLATFORM_API void CaptureMouse(Window* window, bool captured);
+// Moves the pointer to (x, y) in the window's client pixels.
+PLATFORM_API void WarpMouse(Window* window, int x, int y);
+
+// True when the keyboard is a German one (QWERTZ, with the sharp s beside the
+// zero). The setting "input.keyboard_layout" decides when it is set: "de"
+// German, any other value not; otherwise the desktop's key map does (without a
+// display: not German).
+PLATFORM_API bool IsGermanKeyboardLayout();
+
+}  // namespace platform

@@ -1,0 +1,134 @@
+// The per-user settings store, in a folder of the test's own.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/SettingsStore.h"
+
+namespace {
+
+using platform::SettingsRoot;
+
+class SettingsStore : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = testing::TempDir() + "/tarvex_store_XXXXXX";
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    dir_ = templ;
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    hadOld_ = old != nullptr;
+    if (old) old_ = old;
+    ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadOld_) {
+      ::setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+    } else {
+      ::unsetenv("XDG_CONFIG_HOME");
+    }
+    std::filesystem::remove_all(dir_);
+  }
+  std::string File(const char* name) const { return dir_ + "/tarvex/" + name; }
+  std::string Read(const char* name) const {
+    std::ifstream in(File(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string dir_;
+  bool hadOld_ = false;
+  std::string old_;
+};
+
+TEST_F(SettingsStore, AnyNameAndAnyBytesComeBackFromTheFile) {
+  // Names and data with what structures the file: separators, brackets,
+  // '=', '%', '@', line ends, NUL and bytes above 0x7F.
+  const std::string key = "Software\\[Odd] = Key%41\\\xE9t\xE9";
+  const std::string names[] = {"", "@", "a=b", "[x]", "line\r\nend", std::string("nul\0in", 6)};
+  const std::string data = std::string("text\0\r\n%41=[]\xFF", 14);
+  ASSERT_TRUE(platform::CreateSettingsKey(SettingsRoot::CurrentUser, key));
+  for (const std::string& n : names) {
+    for (uint32_t type : {platform::kSettingText, platform::kSettingBinary, 7u}) {
+      SCOPED_TRACE(n + " type " + std::to_string(type));
+      ASSERT_TRUE(platform::SetSettingsValue(SettingsRoot::CurrentUser, key, n, type, data));
+      platform::SettingValue v;
+      ASSERT_TRUE(platform::GetSettingsValue(SettingsRoot::CurrentUser, key, n, &v));
+      EXPECT_EQ(v.type, type);
+      EXPECT_EQ(v.data, data);
+    }
+  }
+  std::vector<std::string> subkeys;
+  ASSERT_TRUE(platform::ListSettingsSubkeys(SettingsRoot::CurrentUser, "software", &subkeys));
+  EXPECT_EQ(subkeys, std::vector<std::string>{"[Odd] = Key%41"});
+}
+
+TEST_F(SettingsStore, KeysAndValuesIgnoreCaseAndKeepTheirSpelling) {
+  ASSERT_TRUE(platform::CreateSettingsKey(SettingsRoot::LocalMachine, "SOFTWARE\\Maker\\Game"));
+  EXPECT_TRUE(platform::SettingsKeyExists(SettingsRoot::LocalMachine, "software\\maker\\GAME\\"));
+  EXPECT_TRUE(platform::SettingsKeyExists(SettingsRoot::LocalMachine, "Software\\\\Maker"));
+  EXPECT_FALSE(platform::SettingsKeyExists(SettingsRoot::CurrentUser, "Software\\Maker"));
+  ASSERT_TRUE(platform::SetSettingsValue(SettingsRoot::LocalMachine, "software\\maker\\game",
+                                         "Path", 1, "/a"));
+  ASSERT_TRUE(platform::SetSettingsValue(SettingsRoot::LocalMachine, "Software\\Maker\\Game",
+                                         "PATH", 1, "/b"));
+  platform::SettingValue v;
+  ASSERT_TRUE(
+      platform::GetSettingsValue(SettingsRoot::LocalMachine, "Software\\Maker\\Game", "path", &v));
+  EXPECT_EQ(v.data, "/b");
+  EXPECT_NE(Read("machine.settings").find("[SOFTWARE\\Maker\\Game]\nPath=1:/b\n"),
+            std::string::npos);
+  // Values of a key that does not exist are never set.
+  EXPECT_FALSE(
+      platform::SetSettingsValue(SettingsRoot::LocalMachine, "Software\\None", "x", 1, ""));
+}
+
+TEST_F(SettingsStore, KeysWithSubkeysGoOnlyWhenAskedTo) {
+  ASSERT_TRUE(platform::CreateSettingsKey(SettingsRoot::CurrentUser, "A\\B\\C"));
+  EXPECT_FALSE(platform::DeleteSettingsKey(SettingsRoot::CurrentUser, "A\\B", false));
+  EXPECT_TRUE(platform::SettingsKeyExists(SettingsRoot::CurrentUser, "A\\B\\C"));
+  EXPECT_TRUE(platform::DeleteSettingsKey(SettingsRoot::CurrentUser, "A\\B", true));
+  EXPECT_FALSE(platform::SettingsKeyExists(SettingsRoot::CurrentUser, "A\\B"));
+  EXPECT_TRUE(platform::SettingsKeyExists(SettingsRoot::CurrentUser, "A"));
+  EXPECT_FALSE(platform::DeleteSettingsKey(SettingsRoot::CurrentUser, "A\\B", true));
+  EXPECT_FALSE(platform::DeleteSettingsKey(SettingsRoot::CurrentUser, "", true));  // the root
+}
+
+// A file that is not a store (damaged, or edited into something else) is
+// neither read as one nor overwritten.
+TEST_F(SettingsStore, DamagedFileIsLeftAsItIs) {
+  ASSERT_TRUE(platform::CreateSettingsKey(SettingsRoot::CurrentUser, "Software\\Game"));
+  ASSERT_TRUE(platform::SetSettingsValue(SettingsRoot::CurrentUser, "Software\\Game", "W", 4,
+                                         std::string("\x10\0\0\0", 4)));
+  const char* damages[] = {
+      "W=4:1\n",              // a value before any key
+      "[Software]\nW=4:1\n",  // odd hex digits
+      "[Software]\nW=x:00\n",
+      "[Software\\\\Game]\n",  // an empty key name
+      "[Software]\nW=1:%4\n",
+      "[Software]\nW=99999999999:00\n",
+  };
+  for (const char* damage : damages) {
+    SCOPED_TRACE(damage);
+    const std::string text = Read("user.settings") + damage;
+    { std::ofstream(File("user.settings"), std::ios::binary | std::ios::trunc) << text; }
+    platform::SettingValue v;
+    EXPECT_FALSE(platform::GetSettingsValue(SettingsRoot::CurrentUser, "Software\\Game", "W", &v));
+    EXPECT_FALSE(platform::SetSettingsValue(SettingsRoot::CurrentUser, "Software\\Game", "W", 4,
+                                            std::string(4, '\0')));
+    EXPECT_FALSE(platform::CreateSettingsKey(SettingsRoot::CurrentUser, "Software\\New"));
+    EXPECT_EQ(Read("user.settings"), text);
+    // Mended by hand, the store reads again.
+    {
+      std::ofstream(File("user.settings"), std::ios::binary | std::ios::trunc)
+          << text.substr(0, text.size() - std::strlen(damage));
+    }
+    EXPECT_TRUE(platform::GetSettingsValue(SettingsRoot::CurrentUser, "Software\\Game", "W", &v));
+  }
+}
+
+}  // namespace
