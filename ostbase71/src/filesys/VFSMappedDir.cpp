@@ -1,7 +1,7 @@
 #include "ostbase71/filesys/VFSMappedDir.h"
 
+#include "filesys/VFSDiskSteps.h"
 #include "ostbase71/core/VType.h"
-#include "ostbase71/filesys/VFileStandard.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
 
@@ -134,24 +134,6 @@ int VFSMappedDir::DiskPath(const char* path, char* out) const {
   return 1;
 }
 
-int VFSMappedDir::FolderExists(const char* path) const {
-  char disk[VFS_MAX_PATH];
-  return DiskPath(path, disk) && platform::IsFolder(disk) ? 1 : 0;
-}
-
-void VFSMappedDir::FindMissingComponent(const char* path, char** rest) const {
-  char current[VFS_MAX_PATH];
-  char parent[VFS_MAX_PATH];
-  int index = 0;
-  if (std::strlen(path) >= sizeof(current)) return;
-  std::strcpy(current, path);
-  while (RemoveLastDirFromPath(current, parent, index)) {
-    *rest = const_cast<char*>(path) + index;
-    if (FolderExists(parent)) break;
-    std::strcpy(current, parent);
-  }
-}
-
 int VFSMappedDir::MkDir(const char* path, char** rest, int* error) {
   if (!IsRelativeToFolder(path)) return 0;
   char disk[VFS_MAX_PATH];
@@ -162,7 +144,7 @@ int VFSMappedDir::MkDir(const char* path, char** rest, int* error) {
   const int e = platform::CreateFolder(disk);
   if (e == 0) return 1;
   SetError(error, MkDirError(e));
-  if (rest) FindMissingComponent(path, rest);
+  if (rest) vfs_disk::FindMissingComponent(this, path, rest);
   return 0;
 }
 
@@ -176,33 +158,29 @@ int VFSMappedDir::RmDir(const char* path, char** rest, int* error) {
   const int e = platform::RemoveFolder(disk);
   if (e == 0) return 1;
   SetError(error, RmDirError(e));
-  if (rest) FindMissingComponent(path, rest);
+  if (rest) vfs_disk::FindMissingComponent(this, path, rest);
   return 0;
 }
 
 int VFSMappedDir::ChDir(const char* path, char** rest, int* error) {
   if (!IsRelativeToFolder(path)) return 0;
   if (std::strcmp(path, "\\") == 0) return 1;
-  if (FolderExists(path)) return 1;
+  char disk[VFS_MAX_PATH];
+  if (DiskPath(path, disk) && platform::IsFolder(disk)) return 1;
   SetError(error, VFS_ERR_NOT_FOUND);
-  if (rest) FindMissingComponent(path, rest);
+  if (rest) vfs_disk::FindMissingComponent(this, path, rest);
   return 0;
 }
 
 VFile* VFSMappedDir::OpenFile(const char* path, int flags, char** rest, int* error) {
   if (!IsRelativeToFolder(path)) return nullptr;
   char disk[VFS_MAX_PATH];
-  VFileStandard* file = nullptr;
   if (DiskPath(path, disk)) {
-    file = new (std::nothrow) VFileStandard;
-    if (file && file->Open(disk, flags)) {
-      m_OpenFiles.Append(file);
+    if (VFile* file = vfs_disk::OpenFile(disk, flags, this, &m_OpenFiles)) {
       m_iOpenedFiles = m_OpenFiles.GetLength();
-      file->SetParentFileSystem(this);
       return file;
     }
   }
-  delete file;
   SetError(error, VFS_ERR_CANNOT_OPEN);
   if (rest) ChDir(path, rest, nullptr);
   return nullptr;
@@ -249,25 +227,10 @@ VFileFindData* VFSMappedDir::FindFirst(const char* pattern, char** rest, int* er
     SetError(error, VFS_ERR_INVALID_NAME);
     return nullptr;
   }
-  VFileFindDataStd* find = new (std::nothrow) VFileFindDataStd;
-  int e = ENOMEM;
-  if (find && find->Init(disk, &e)) return find;
-  delete find;
+  int e = 0;
+  if (VFileFindData* find = vfs_disk::FindFirst(disk, &e)) return find;
   SetError(error, e == ENOENT ? VFS_ERR_NOT_FOUND : VFS_ERR_FAILED);
-  if (rest) {
-    char folder[VFS_MAX_PATH];
-    int index = 0;
-    if (RemoveLastDirFromPath(pattern, folder, index)) {
-      // The folder is a prefix of the pattern, so a position in it is the
-      // same position in the pattern.
-      char* restInFolder = nullptr;
-      if (!ChDir(folder, &restInFolder, nullptr) && restInFolder) {
-        *rest = const_cast<char*>(pattern) + (restInFolder - folder);
-      }
-    } else {
-      *rest = const_cast<char*>(pattern);
-    }
-  }
+  if (rest) vfs_disk::FindMissingInPattern(this, pattern, rest);
   return nullptr;
 }
 
@@ -276,11 +239,7 @@ int VFSMappedDir::GetOpenedFilesCtr() {
 }
 
 void VFSMappedDir::OnFileClosed(VFile* file) {
-  const int index = m_OpenFiles.Find(file);
-  if (index < 0) return;
-  m_OpenFiles.RemoveAt(index);
-  m_iOpenedFiles = m_OpenFiles.GetLength();
-  file->ReleaseParentFileSystem(this);
+  if (vfs_disk::ForgetFile(&m_OpenFiles, file, this)) m_iOpenedFiles = m_OpenFiles.GetLength();
 }
 
 int VFSMappedDir::Initialize(const char* path, VFile* rootFile, VFileSystem* parent) {

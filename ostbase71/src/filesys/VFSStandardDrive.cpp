@@ -1,7 +1,7 @@
 #include "ostbase71/filesys/VFSStandardDrive.h"
 
+#include "filesys/VFSDiskSteps.h"
 #include "filesys/VFileErrors.h"
-#include "ostbase71/filesys/VFileStandard.h"
 #include "platform/Files.h"
 
 #include <cerrno>
@@ -41,27 +41,6 @@ int VFSStandardDrive::DiskPath(const char* path, char* out) const {
   return 1;
 }
 
-int VFSStandardDrive::FolderExists(const char* path) const {
-  char disk[VFS_MAX_PATH];
-  return DiskPath(path, disk) && platform::IsFolder(disk) ? 1 : 0;
-}
-
-int VFSStandardDrive::FindMissingComponent(const char* path, char** rest) const {
-  char current[VFS_MAX_PATH];
-  char parent[VFS_MAX_PATH];
-  int index = 0;
-  int missing = 0;
-  if (std::strlen(path) >= sizeof(current)) return 0;
-  std::strcpy(current, path);
-  while (RemoveLastDirFromPath(current, parent, index)) {
-    if (rest) *rest = const_cast<char*>(path) + index;
-    if (FolderExists(parent)) break;
-    missing = 1;
-    std::strcpy(current, parent);
-  }
-  return missing;
-}
-
 int VFSStandardDrive::MkDir(const char* path, char** rest, int* error) {
   if (!IsDriveAbsolute(path)) return 0;
   char disk[VFS_MAX_PATH];
@@ -73,7 +52,7 @@ int VFSStandardDrive::MkDir(const char* path, char** rest, int* error) {
   if (e == 0) return 1;
   // A missing parent found by the walk counts as "not found", whatever the
   // creation itself reported.
-  if (rest && FindMissingComponent(path, rest)) e = ENOENT;
+  if (rest && vfs_disk::FindMissingComponent(this, path, rest)) e = ENOENT;
   SetError(error, FileSystemErrorFromErrno(e));
   return 0;
 }
@@ -87,7 +66,7 @@ int VFSStandardDrive::RmDir(const char* path, char** rest, int* error) {
   }
   int e = platform::RemoveFolder(disk);
   if (e == 0) return 1;
-  if (rest && FindMissingComponent(path, rest)) e = ENOENT;
+  if (rest && vfs_disk::FindMissingComponent(this, path, rest)) e = ENOENT;
   SetError(error, FileSystemErrorFromErrno(e));
   return 0;
 }
@@ -100,7 +79,7 @@ int VFSStandardDrive::ChDir(const char* path, char** rest, int* error) {
     return 0;
   }
   if (platform::IsFolder(disk)) return 1;
-  if (rest) FindMissingComponent(path, rest);
+  if (rest) vfs_disk::FindMissingComponent(this, path, rest);
   SetError(error, VFS_ERR_NOT_FOUND);
   return 0;
 }
@@ -112,14 +91,10 @@ VFile* VFSStandardDrive::OpenFile(const char* path, int flags, char** rest, int*
     SetError(error, VFS_ERR_INVALID_NAME);
     return nullptr;
   }
-  VFileStandard* file = new (std::nothrow) VFileStandard;
-  if (file && file->Open(disk, flags)) {
-    m_OpenFiles.Append(file);
+  if (VFile* file = vfs_disk::OpenFile(disk, flags, this, &m_OpenFiles)) {
     ++m_iOpenedFiles;
-    file->SetParentFileSystem(this);
     return file;
   }
-  delete file;
   SetError(error, VFS_ERR_CANNOT_OPEN);
   if (rest) ChDir(path, rest, nullptr);
   return nullptr;
@@ -171,25 +146,10 @@ VFileFindData* VFSStandardDrive::FindFirst(const char* pattern, char** rest, int
     SetError(error, VFS_ERR_INVALID_NAME);
     return nullptr;
   }
-  VFileFindDataStd* find = new (std::nothrow) VFileFindDataStd;
-  int e = ENOMEM;
-  if (find && find->Init(disk, &e)) return find;
-  delete find;
+  int e = 0;
+  if (VFileFindData* find = vfs_disk::FindFirst(disk, &e)) return find;
   SetError(error, FileSystemErrorFromErrno(e));
-  if (rest) {
-    char folder[VFS_MAX_PATH];
-    int index = 0;
-    if (RemoveLastDirFromPath(pattern, folder, index)) {
-      // The folder is a prefix of the pattern, so a position in it is the
-      // same position in the pattern.
-      char* restInFolder = nullptr;
-      if (!ChDir(folder, &restInFolder, nullptr) && restInFolder) {
-        *rest = const_cast<char*>(pattern) + (restInFolder - folder);
-      }
-    } else {
-      *rest = const_cast<char*>(pattern);
-    }
-  }
+  if (rest) vfs_disk::FindMissingInPattern(this, pattern, rest);
   return nullptr;
 }
 
@@ -200,11 +160,7 @@ int VFSStandardDrive::GetOpenedFilesCtr() {
 void VFSStandardDrive::OnFileClosed(VFile* file) {
   // A file closed and opened again by its owner is no longer this drive's to
   // count: only the opening that OpenFile counted is taken off.
-  int index = m_OpenFiles.Find(file);
-  if (index < 0) return;
-  m_OpenFiles.RemoveAt(index);
-  --m_iOpenedFiles;
-  file->ReleaseParentFileSystem(this);
+  if (vfs_disk::ForgetFile(&m_OpenFiles, file, this)) --m_iOpenedFiles;
 }
 
 int VFSStandardDrive::Initialize(const char*) {

@@ -88,10 +88,6 @@ class OSTBASE_API VFSMappedDir : public VDirFileSys {
   // The disk path of a path relative to the mapped folder ("\sub\a.txt"),
   // with "." and ".." resolved inside it; 0 when it would be too long.
   int DiskPath(const char* path, char* out) const;
-  int FolderExists(const char* path) const;
-  // The rest convention: steps from path to its parents while they are not
-  // folders; *rest points at the first missing component.
-  void FindMissingComponent(const char* path, char** rest) const;
 
   char m_szMappedPath[VFS_MAX_PATH];
   VFileSystem* m_pParent;  // holds the marker file

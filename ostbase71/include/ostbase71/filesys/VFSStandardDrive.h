@@ -54,12 +54,6 @@ class OSTBASE_API VFSStandardDrive : public VDriveFileSys {
   // The host-mappable disk path of a drive-absolute path ("C:" + "\x"); 0
   // when drive name and path together exceed VFS_MAX_PATH.
   int DiskPath(const char* path, char* out) const;
-  // 1 when the drive-absolute path is a folder.
-  int FolderExists(const char* path) const;
-  // The rest convention: steps from path to its parents while they are not
-  // folders; *rest points at the first missing component. Returns 1 when a
-  // parent was missing.
-  int FindMissingComponent(const char* path, char** rest) const;
 
   int32_t m_iOpenedFiles;  // the length of m_OpenFiles
   VPList m_OpenFiles;      // VFile*: the files this drive opened that are open now

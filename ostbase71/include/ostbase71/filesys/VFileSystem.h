@@ -186,7 +186,6 @@ class OSTBASE_API VFileSystem {
   // writable file system that ignores case.
   int DoUnitTest();
 
- protected:
   // Splits off the last component: for "\a\b\c" (one trailing '\' ignored) the
   // parent is "\a\b" and nameIndex 5, the index where "c" begins; for "\a"
   // the parent is "\" and nameIndex 1. An empty path, "\" and a path without
