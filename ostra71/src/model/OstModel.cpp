@@ -6,6 +6,7 @@
 
 #include "model/OstModelData.h"
 #include "model/OstModelManager.h"
+#include "system/OstFileRead.h"
 #include "ostbase71/streams/IVFileStream.h"
 #include "ostra71/system/OstError.h"
 
@@ -27,36 +28,7 @@ void ReportLoadFailure(const char* fileName, const char* why) {
 // Reads the whole file, never more than the model size limit, whatever the
 // stream claims its size is.
 bool ReadLimited(const char* fileName, std::vector<unsigned char>& bytes, const char*& why) {
-  IVFileStreamManager* manager = Ostbase_GetFileStreamManager();
-  IVFileInStream* in = manager ? manager->Open(fileName) : nullptr;
-  if (!in) {
-    why = "file not found";
-    return false;
-  }
-  const int claimed = in->GetSize();
-  if (claimed > OST_MODEL_MAX_FILE_BYTES) {
-    in->Close();
-    why = "file too large";
-    return false;
-  }
-  bytes.resize(claimed > 0 ? static_cast<size_t>(claimed) : 0);
-  size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) {
-      if (bytes.size() > static_cast<size_t>(OST_MODEL_MAX_FILE_BYTES)) break;
-      bytes.resize(bytes.size() + 65536);
-    }
-    const int n = in->Read(bytes.data() + used, static_cast<int>(bytes.size() - used));
-    if (n <= 0) break;
-    used += static_cast<size_t>(n);
-  }
-  in->Close();
-  if (used > static_cast<size_t>(OST_MODEL_MAX_FILE_BYTES)) {
-    why = "file too large";
-    return false;
-  }
-  bytes.resize(used);
-  return true;
+  return OstReadFileLimited(fileName, static_cast<size_t>(OST_MODEL_MAX_FILE_BYTES), bytes, why);
 }
 
 }  // namespace
