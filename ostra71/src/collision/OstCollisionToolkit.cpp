@@ -71,16 +71,34 @@ OstVector_cl BoxNormal(const OstSegment_t& s, const float* lo, const float* hi, 
   return Vec(n);
 }
 
+// False when the segment (from along delta, t in [0, bound]) passes farther
+// than the box's half diagonal from its centre, so no test of the entity can
+// hit: most entities of a trace are left at this.
+bool MayReach(const OstBoundingBox_cl& box, const OstMatrix3x3_cl& r, const OstVector_cl& p, const OstVector_cl& from,
+              const OstVector_cl& delta, float deltaLengthSquared, float bound) {
+  const OstVector_cl c = r * OstVector_cl((box.minX + box.maxX) * 0.5f, (box.minY + box.maxY) * 0.5f,
+                                          (box.minZ + box.maxZ) * 0.5f) + p;
+  const OstVector_cl h((box.maxX - box.minX) * 0.5f, (box.maxY - box.minY) * 0.5f, (box.maxZ - box.minZ) * 0.5f);
+  const float radiusSquared = h.Dot(h) * 1.002f + 1e-3f;
+  const OstVector_cl toCentre = c - from;
+  float t = deltaLengthSquared > 0.0f ? toCentre.Dot(delta) / deltaLengthSquared : 0.0f;
+  t = std::min(std::max(t, 0.0f), bound);
+  const OstVector_cl away = toCentre - delta * t;
+  return away.Dot(away) <= radiusSquared;
+}
+
 // The entity's nearest hit with t <= bound, as a parameter and a world normal.
 bool TraceEntity(OstBaseEntity_cl* e, const OstVector_cl& from, const OstVector_cl& to, float bound, float& t,
                  OstVector_cl& normal) {
   const int accuracy = e->GetTraceAccuracy();
   const OstMatrix3x3_cl& r = e->GetRotationMatrix();
   const OstVector_cl& p = e->GetPosition();
+  const OstVector_cl delta = to - from;
+  const float deltaLengthSquared = delta.Dot(delta);
   if (accuracy == 1 || accuracy == 2) {
     const OstBoundingBox_cl* custom = e->GetCustomTraceBBox();
     const OstBoundingBox_cl box = custom ? *custom : e->GetCurrentPoseBoundingBox();
-    if (box.IsEmpty()) return false;
+    if (box.IsEmpty() || !MayReach(box, r, p, from, delta, deltaLengthSquared, bound)) return false;
     float lo[3], hi[3];
     OstSegment_t s = LocalSegment(r, p, from, to);
     if (accuracy == 1) {
@@ -112,8 +130,9 @@ bool TraceEntity(OstBaseEntity_cl* e, const OstVector_cl& from, const OstVector_
   // The model's triangles at the current pose, in entity axes.
   OstModelInterface_cl* model = e->GetModel();
   if (!model) return false;
-  const OstSegment_t s = LocalSegment(r, p, from, to);
   const OstBoundingBox_cl box = e->GetCurrentPoseBoundingBox();
+  if (!MayReach(box, r, p, from, delta, deltaLengthSquared, bound)) return false;
+  const OstSegment_t s = LocalSegment(r, p, from, to);
   const float lo[3] = {box.minX, box.minY, box.minZ}, hi[3] = {box.maxX, box.maxY, box.maxZ};
   float enter, exit;
   if (!OstSegmentBox(s, lo, hi, bound, enter, exit)) return false;
