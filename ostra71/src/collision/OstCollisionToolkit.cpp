@@ -164,6 +164,10 @@ int OstCollisionAccess::Trace(const OstVector_cl& start, const OstVector_cl& end
                               uint32_t entityMask, const OstBaseEntity_cl* ignore1, const OstBaseEntity_cl* ignore2,
                               OstTraceLineInfo_t (&hits)[OST_MAX_TRACE_HITS]) {
   HitList list(hits);
+  // A segment with an end that is not finite (a direction normalised from
+  // zero, say) meets nothing.
+  for (float v : {start.x, start.y, start.z, end.x, end.y, end.z})
+    if (!std::isfinite(v)) return 0;
   const OstVector_cl delta = end - start;
   const float length = delta.GetLength();
   auto add = [&](float t, OstVector_cl normal, OstBaseEntity_cl* entity, int primitive, int surface) {

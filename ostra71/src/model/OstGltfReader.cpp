@@ -421,6 +421,7 @@ class Converter {
 
 // Beyond these totals a world is refused.
 constexpr size_t kMaxWorldTriangles = 4u * 1024u * 1024u;
+constexpr size_t kMaxWorldVertices = 12u * 1024u * 1024u;
 constexpr size_t kMaxWorldEntities = 65536;
 constexpr int kMaxHeightfieldSide = 513;
 
@@ -590,7 +591,15 @@ class WorldConverter : public Converter {
       }
       if (IsTriangles(p)) {
         auto posIt = p.attributes.find("POSITION");
-        if (posIt == p.attributes.end()) return Fail("a primitive without positions");
+        if (posIt == p.attributes.end() || posIt->second < 0 ||
+            static_cast<size_t>(posIt->second) >= m_.accessors.size())
+          return Fail("a primitive without positions");
+        // Counted before anything is copied: many nodes may share one mesh.
+        numVertices_ += m_.accessors[posIt->second].count;
+        if (numVertices_ > kMaxWorldVertices) return Fail("too many vertices");
+        if (p.indices >= 0 && static_cast<size_t>(p.indices) >= m_.accessors.size()) return Fail("bad accessor");
+        numTriangles_ += (p.indices >= 0 ? m_.accessors[p.indices].count : m_.accessors[posIt->second].count) / 3;
+        if (numTriangles_ > kMaxWorldTriangles) return Fail("too many triangles");
         std::vector<float> pos;
         if (!Floats(posIt->second, TINYGLTF_TYPE_VEC3, pos)) return false;
         const size_t nv = pos.size() / 3;
@@ -603,8 +612,6 @@ class WorldConverter : public Converter {
           idx.resize(nv);
           for (size_t k = 0; k < nv; ++k) idx[k] = static_cast<uint32_t>(k);
         }
-        numTriangles_ += idx.size() / 3;
-        if (numTriangles_ > kMaxWorldTriangles) return Fail("too many triangles");
         std::vector<OstVector_cl> world(nv);
         for (size_t v = 0; v < nv; ++v) world[v] = g.TransformPoint(OstVector_cl(pos[v * 3], pos[v * 3 + 1], pos[v * 3 + 2]));
         prim.triangles.reserve(idx.size() / 3 * 9);
@@ -655,6 +662,7 @@ class WorldConverter : public Converter {
   OstModelData_t nodes_;
   OstWorldData_t& world_;
   size_t numTriangles_ = 0;
+  size_t numVertices_ = 0;
 };
 
 // Checks the container and hands the bytes to tinygltf, with no file access

@@ -97,8 +97,10 @@ bool OstHeightfield_t::SearchSector(const OstSegment_t& s, int sc, int sr, float
   const float v = (OST_WORLD_HALF_EXTENT - (s.origin[1] + s.delta[1] * tMid)) * scale;
   const float du = s.delta[0] * scale, dv = -s.delta[1] * scale;
   const int c0 = sc * kSectorCells, r0 = sr * kSectorCells;
-  int c = std::clamp(static_cast<int>(std::floor(u)), c0, c0 + kSectorCells - 1);
-  int r = std::clamp(static_cast<int>(std::floor(v)), r0, r0 + kSectorCells - 1);
+  // Clamped as floats: far-off segments must not reach the conversion out of
+  // the int range.
+  int c = static_cast<int>(std::clamp(std::floor(u), static_cast<float>(c0), static_cast<float>(c0 + kSectorCells - 1)));
+  int r = static_cast<int>(std::clamp(std::floor(v), static_cast<float>(r0), static_cast<float>(r0 + kSectorCells - 1)));
   const int stepC = du > 0 ? 1 : -1, stepR = dv > 0 ? 1 : -1;
   // The parameter at which the segment crosses the next column or row line.
   float nextC = du != 0 ? tEnter + ((du > 0 ? c + 1 : c) - u) / du : INFINITY;

@@ -373,3 +373,31 @@ TEST(TriangleTree, FindsTheNearestHitOfABruteForceScan) {
 }
 
 }  // namespace
+
+namespace {
+
+using ostra_test::WorldTest;
+
+class OddTraces : public WorldTest {};
+
+// A direction normalised from zero turns into NaN in the game; the trace
+// must neither crash nor report a hit. Far-off finite segments cross the
+// terrain square and are traced.
+TEST_F(OddTraces, NonFiniteEndsMeetNothingAndFarEndsAreTraced) {
+  ASSERT_TRUE(Ostra::LoadWorld("mod:Maps/flat"));
+  const float nan = std::nanf(""), inf = INFINITY;
+  OstTraceLineInfo_t info{};
+  info.distance = 5.0f;
+  for (const OstVector_cl& end : {OstVector_cl(nan, 0, 0), OstVector_cl(0, inf, -100), OstVector_cl(0, 0, -inf)}) {
+    EXPECT_NE(Ostra::CollisionToolkit.TraceLine(OstVector_cl(0, 0, 100), end, 0xFFFFFFFFu, 0xFFFFFFFFu, nullptr,
+                                                nullptr, &info),
+              0);
+    EXPECT_EQ(info.distance, 5.0f);
+  }
+  ASSERT_EQ(Ostra::CollisionToolkit.TraceLine(OstVector_cl(-1e30f, 0, 1e29f), OstVector_cl(1e30f, 0, -1e29f),
+                                              0xFFFFFFFFu, 0, nullptr, nullptr, &info),
+            0);
+  EXPECT_EQ(info.hitEntity, nullptr);
+}
+
+}  // namespace
