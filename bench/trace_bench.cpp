@@ -71,7 +71,9 @@ std::vector<unsigned char> WorldFile(const std::vector<float>& triangles) {
 }
 
 uint64_t g_nowNs = 0;
-uint64_t FakeClock() { return g_nowNs; }
+uint64_t FakeClock() {
+  return g_nowNs;
+}
 
 struct Ray {
   OstVector_cl from, to;
@@ -91,24 +93,26 @@ class Scene {
  private:
   Scene() {
     std::mt19937 rng(20261215);
-    std::uniform_real_distribution<float> xy(-kHalf, kHalf), z(-782.0f, 1200.0f), off(-40.0f, 40.0f);
+    std::uniform_real_distribution<float> xy(-kHalf, kHalf), z(-782.0f, 1200.0f),
+        off(-40.0f, 40.0f);
     triangles.reserve(kTriangles * 9);
     for (int i = 0; i < kTriangles; ++i) {
       const float c[3] = {xy(rng), xy(rng), z(rng)};
       for (int v = 0; v < 3; ++v)
         for (int k = 0; k < 3; ++k) triangles.push_back(c[k] + off(rng));
     }
-    const std::filesystem::path build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+    const std::filesystem::path build =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
     std::ifstream in(build / "test-models" / "box.o3o", std::ios::binary);
-    files_->files["box.o3o"] =
-        std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    files_->files["box.o3o"] = std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
+                                                          std::istreambuf_iterator<char>());
     files_->files["big.o3d"] = WorldFile(triangles);
     Ostra::Timer.SetClock(&FakeClock);
     Ostra::Init(nullptr);
     if (!Ostra::LoadWorld("big")) std::abort();
     for (int i = 0; i < kEntities; ++i) {
-      OstBaseEntity_cl* e =
-          Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(xy(rng), xy(rng), z(rng)), nullptr, "box.o3o");
+      OstBaseEntity_cl* e = Ostra::Game.CreateEntity(
+          "OstBaseEntity_cl", OstVector_cl(xy(rng), xy(rng), z(rng)), nullptr, "box.o3o");
       if (!e) std::abort();
       e->SetOrientation(static_cast<float>(i % 360), 0, 0);
       e->SetTraceAccuracy(i % 3 == 0 ? 1 : i % 3 == 1 ? 2 : 7);
@@ -137,14 +141,16 @@ bool ScanNearest(const std::vector<float>& tris, const Ray& ray, float& best) {
     const float* a = &tris[i];
     const float e1[3] = {a[3] - a[0], a[4] - a[1], a[5] - a[2]};
     const float e2[3] = {a[6] - a[0], a[7] - a[1], a[8] - a[2]};
-    const float p[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
+    const float p[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2],
+                        d[0] * e2[1] - d[1] * e2[0]};
     const float det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
     if (std::fabs(det) < 1e-12f) continue;
     const float inv = 1.0f / det;
     const float s[3] = {o[0] - a[0], o[1] - a[1], o[2] - a[2]};
     const float u = (s[0] * p[0] + s[1] * p[1] + s[2] * p[2]) * inv;
     if (u < 0.0f || u > 1.0f) continue;
-    const float q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
+    const float q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2],
+                        s[0] * e1[1] - s[1] * e1[0]};
     const float v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) * inv;
     if (v < 0.0f || u + v > 1.0f) continue;
     const float t = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) * inv;
@@ -164,7 +170,8 @@ void BM_TraceLineAgainstScan(benchmark::State& state) {
     const auto t0 = Clock::now();
     for (int i = 0; i < kRaysPerIteration; ++i) {
       const Ray& r = scene.rays[(first + i) % kRays];
-      hits += Ostra::CollisionToolkit.TraceLine(r.from, r.to, 0xFFFFFFFFu, 0xFFFFFFFFu, nullptr, nullptr, &info) == 0;
+      hits += Ostra::CollisionToolkit.TraceLine(r.from, r.to, 0xFFFFFFFFu, 0xFFFFFFFFu, nullptr,
+                                                nullptr, &info) == 0;
     }
     const auto t1 = Clock::now();
     for (int i = 0; i < kRaysPerIteration; ++i) {

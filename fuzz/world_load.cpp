@@ -22,8 +22,8 @@ image_test::MemoryStreamManager* Files() {
     // The box model the seed worlds' entities use, from the model target's
     // seeds.
     std::ifstream in(std::string(TARVEX_FUZZ_CORPUS_DIR) + "/model_load/box.o3o", std::ios::binary);
-    m->files["mod:Models/box.o3o"] =
-        std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    m->files["mod:Models/box.o3o"] = std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
+                                                                std::istreambuf_iterator<char>());
     Ostra::Init(nullptr);
     return m;
   }();
@@ -32,12 +32,14 @@ image_test::MemoryStreamManager* Files() {
 
 void Exercise() {
   for (int i = 0; i < Ostra::Game.GetNumEntities(); ++i)
-    if (OstBaseEntity_cl* e = Ostra::Game.GetEntity(i)) e->SetTraceAccuracy(1 + i % 3 * 3);  // 1, 4, 7
+    if (OstBaseEntity_cl* e = Ostra::Game.GetEntity(i))
+      e->SetTraceAccuracy(1 + i % 3 * 3);  // 1, 4, 7
   OstTraceLineInfo_t info{};
-  Ostra::CollisionToolkit.TraceLine(OstVector_cl(100, 200, 32000), OstVector_cl(100, 200, -32000), 0xFFFFFFFFu,
-                                    0xFFFFFFFFu, nullptr, nullptr, &info);
-  Ostra::CollisionToolkit.TraceLine(OstVector_cl(-20000, -20000, -700), OstVector_cl(20000, 20000, 500), 0xFFFFFFFFu,
-                                    0xFFFFFFFFu, nullptr, nullptr, &info);
+  Ostra::CollisionToolkit.TraceLine(OstVector_cl(100, 200, 32000), OstVector_cl(100, 200, -32000),
+                                    0xFFFFFFFFu, 0xFFFFFFFFu, nullptr, nullptr, &info);
+  Ostra::CollisionToolkit.TraceLine(OstVector_cl(-20000, -20000, -700),
+                                    OstVector_cl(20000, 20000, 500), 0xFFFFFFFFu, 0xFFFFFFFFu,
+                                    nullptr, nullptr, &info);
   OstTraceLineInfo_t* table[OST_MAX_TRACE_HITS];
   Ostra::CollisionToolkit.GetTraceInfoTable(table);
   const OstVector_cl up(0, 0, 1);

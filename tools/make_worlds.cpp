@@ -42,7 +42,8 @@ class WorldWriter {
   int Material(const char* name, const char* userData = nullptr) {
     tinygltf::Material m;
     m.name = name;
-    if (userData) m.extras = tinygltf::Value(Object{{"userdata", tinygltf::Value(std::string(userData))}});
+    if (userData)
+      m.extras = tinygltf::Value(Object{{"userdata", tinygltf::Value(std::string(userData))}});
     model_.materials.push_back(m);
     return static_cast<int>(model_.materials.size()) - 1;
   }
@@ -72,8 +73,8 @@ class WorldWriter {
   }
 
   // An entity node: yaw in degrees about z.
-  void Entity(const char* cls, const char* key, const char* model, const Object& vars, const float* position,
-              float yawDegrees = 0.0f) {
+  void Entity(const char* cls, const char* key, const char* model, const Object& vars,
+              const float* position, float yawDegrees = 0.0f) {
     tinygltf::Node n;
     n.name = key;
     n.translation = {position[0], position[1], position[2]};
@@ -81,7 +82,8 @@ class WorldWriter {
       const double h = yawDegrees * 3.14159265358979 / 360.0;
       n.rotation = {0, 0, std::sin(h), std::cos(h)};
     }
-    Object extras{{"class", tinygltf::Value(std::string(cls))}, {"key", tinygltf::Value(std::string(key))}};
+    Object extras{{"class", tinygltf::Value(std::string(cls))},
+                  {"key", tinygltf::Value(std::string(key))}};
     if (model) extras["model"] = tinygltf::Value(std::string(model));
     if (!vars.empty()) extras["vars"] = tinygltf::Value(vars);
     n.extras = tinygltf::Value(extras);
@@ -89,7 +91,8 @@ class WorldWriter {
   }
 
   // A point light keyed by the node's name; colour on 0..1.
-  void Light(const char* key, const float* position, const float* rgb, double intensity, bool dynamic = false) {
+  void Light(const char* key, const float* position, const float* rgb, double intensity,
+             bool dynamic = false) {
     tinygltf::Light l;
     l.name = key;
     l.type = "point";
@@ -99,8 +102,8 @@ class WorldWriter {
     tinygltf::Node n;
     n.name = key;
     n.translation = {position[0], position[1], position[2]};
-    n.extensions["KHR_lights_punctual"] =
-        tinygltf::Value(Object{{"light", tinygltf::Value(static_cast<int>(model_.lights.size()) - 1)}});
+    n.extensions["KHR_lights_punctual"] = tinygltf::Value(
+        Object{{"light", tinygltf::Value(static_cast<int>(model_.lights.size()) - 1)}});
     if (dynamic) n.extras = tinygltf::Value(Object{{"dynamic", tinygltf::Value(true)}});
     Add(n);
   }
@@ -108,14 +111,17 @@ class WorldWriter {
   // width x height samples, row by row.
   void Heightfield(const std::vector<uint16_t>& samples, int width, int height) {
     std::vector<unsigned char> bytes;
-    for (uint16_t s : samples) bytes.insert(bytes.end(), {static_cast<unsigned char>(s), static_cast<unsigned char>(s >> 8)});
+    for (uint16_t s : samples)
+      bytes.insert(bytes.end(),
+                   {static_cast<unsigned char>(s), static_cast<unsigned char>(s >> 8)});
     const int view = View(bytes.data(), bytes.size());
     root_["heightfield"] = tinygltf::Value(Object{{"bufferView", tinygltf::Value(view)},
                                                   {"width", tinygltf::Value(width)},
                                                   {"height", tinygltf::Value(height)}});
   }
   void Ambient(float r, float g, float b) {
-    root_["ambient"] = tinygltf::Value(tinygltf::Value::Array{tinygltf::Value(r), tinygltf::Value(g), tinygltf::Value(b)});
+    root_["ambient"] = tinygltf::Value(
+        tinygltf::Value::Array{tinygltf::Value(r), tinygltf::Value(g), tinygltf::Value(b)});
   }
 
   bool Write(const std::string& path) {
@@ -171,8 +177,9 @@ void Quad(std::vector<float>& out, const float* a, const float* b, const float* 
 
 // The four walls and the flat roof of a house of lo..hi, as separate parts.
 void House(const float* lo, const float* hi, std::vector<float>& walls, std::vector<float>& roof) {
-  const float c[8][3] = {{lo[0], lo[1], lo[2]}, {hi[0], lo[1], lo[2]}, {hi[0], hi[1], lo[2]}, {lo[0], hi[1], lo[2]},
-                         {lo[0], lo[1], hi[2]}, {hi[0], lo[1], hi[2]}, {hi[0], hi[1], hi[2]}, {lo[0], hi[1], hi[2]}};
+  const float c[8][3] = {{lo[0], lo[1], lo[2]}, {hi[0], lo[1], lo[2]}, {hi[0], hi[1], lo[2]},
+                         {lo[0], hi[1], lo[2]}, {lo[0], lo[1], hi[2]}, {hi[0], lo[1], hi[2]},
+                         {hi[0], hi[1], hi[2]}, {lo[0], hi[1], hi[2]}};
   for (int k = 0; k < 4; ++k) Quad(walls, c[k], c[(k + 1) % 4], c[(k + 1) % 4 + 4], c[k + 4]);
   Quad(roof, c[4], c[5], c[6], c[7]);
 }
@@ -188,7 +195,8 @@ bool WriteFlat(const std::string& dir, bool withHeightfield) {
   for (int r = 0; r < kSide; ++r)
     for (int c = 0; c < kSide; ++c) {
       const int d = std::max(std::abs(c - 400), std::abs(r - 100));
-      if (d < 50) samples[static_cast<size_t>(r) * kSide + c] = static_cast<uint16_t>(20000 + (50 - d) * 64);
+      if (d < 50)
+        samples[static_cast<size_t>(r) * kSide + c] = static_cast<uint16_t>(20000 + (50 - d) * 64);
     }
   if (withHeightfield) w.Heightfield(samples, kSide, kSide);
   w.Ambient(20, 20, 30);
@@ -204,16 +212,20 @@ bool WriteFlat(const std::string& dir, bool withHeightfield) {
   Quad(window, a, b, c, d);
   w.Geometry("house", {{walls, brick, 1}, {roof, roofMat, 1}, {window, glass, 0}});
   const float white[3] = {1, 1, 1}, red[3] = {1, 0, 0};
-  const float sunAt[3] = {0, 0, 20000}, lampAt[3] = {1800, 2150, kGround + 100}, flickerAt[3] = {0, 0, 0};
+  const float sunAt[3] = {0, 0, 20000}, lampAt[3] = {1800, 2150, kGround + 100},
+              flickerAt[3] = {0, 0, 0};
   w.Light("sun", sunAt, white, 10000.0);
   w.Light("lamp", lampAt, red, 100.0);
   w.Light("flicker", flickerAt, white, 50.0, true);
-  const float crateAt[3] = {100, 200, kGround}, gateAt[3] = {-500, 0, kGround}, smokeAt[3] = {300, -300, kGround};
+  const float crateAt[3] = {100, 200, kGround}, gateAt[3] = {-500, 0, kGround},
+              smokeAt[3] = {300, -300, kGround};
   const float rockAt[3] = {-1000, -1000, kGround};
-  w.Entity("GameEntity_cl", "crate", "mod:Models/box.o3o", Object{{"Health", tinygltf::Value(75)}}, crateAt);
-  w.Entity("TargetEntity_cl", "gate", nullptr, Object{{"Target", tinygltf::Value(std::string("crate"))}}, gateAt);
-  w.Entity("Emitter_cl", "smoke", nullptr, Object{{"EmitterFile", tinygltf::Value(std::string("fire.xml"))}},
-           smokeAt);
+  w.Entity("GameEntity_cl", "crate", "mod:Models/box.o3o", Object{{"Health", tinygltf::Value(75)}},
+           crateAt);
+  w.Entity("TargetEntity_cl", "gate", nullptr,
+           Object{{"Target", tinygltf::Value(std::string("crate"))}}, gateAt);
+  w.Entity("Emitter_cl", "smoke", nullptr,
+           Object{{"EmitterFile", tinygltf::Value(std::string("fire.xml"))}}, smokeAt);
   w.Entity("OstBaseEntity_cl", "rock", "mod:Models/box.o3o", Object{}, rockAt, 90.0f);
   return w.Write(dir + (withHeightfield ? "/flat.o3d" : "/house.o3d"));
 }
@@ -222,7 +234,8 @@ bool WriteSecond(const std::string& dir) {
   WorldWriter w;
   const int floor = w.Material("floor");
   std::vector<float> tris;
-  const float a[3] = {-1000, -1000, 0}, b[3] = {1000, -1000, 0}, c[3] = {1000, 1000, 0}, d[3] = {-1000, 1000, 0};
+  const float a[3] = {-1000, -1000, 0}, b[3] = {1000, -1000, 0}, c[3] = {1000, 1000, 0},
+              d[3] = {-1000, 1000, 0};
   Quad(tris, a, b, c, d);
   w.Geometry("floor", {{tris, floor, 1}});
   const float white[3] = {1, 1, 1}, sunAt[3] = {0, 0, 20000}, at[3] = {0, 0, 0};

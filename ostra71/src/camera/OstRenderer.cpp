@@ -19,7 +19,8 @@ namespace {
 // The line from a point to a light is free of the world and the entities.
 bool Reaches(const OstVector_cl& point, const OstVector_cl& light) {
   OstTraceLineInfo_t hits[OST_MAX_TRACE_HITS];
-  return OstCollisionAccess::Trace(point, light, 0xFFFFFFFFu, 0xFFFFFFFFu, nullptr, nullptr, hits) == 0;
+  return OstCollisionAccess::Trace(point, light, 0xFFFFFFFFu, 0xFFFFFFFFu, nullptr, nullptr,
+                                   hits) == 0;
 }
 
 }  // namespace
@@ -31,12 +32,14 @@ void OstRenderer_cl::SetScreenSize(int width, int height) {
 OstVector_cl OstPixelRay(float x, float y) {
   const float w = static_cast<float>(Ostra::Renderer.GetScreenWidth());
   const float h = static_cast<float>(Ostra::Renderer.GetScreenHeight());
-  const OstVector_cl local(OstFocalLengthPixels(w, Ostra::Renderer.GetPerspective()), w * 0.5f - x, h * 0.5f - y);
+  const OstVector_cl local(OstFocalLengthPixels(w, Ostra::Renderer.GetPerspective()), w * 0.5f - x,
+                           h * 0.5f - y);
   return Ostra::Camera.GetRotationMatrix() * local;
 }
 
 int OstProjectToScreen(const OstVector_cl& point, float& x, float& y) {
-  const OstVector_cl local = Ostra::Camera.GetRotationMatrix().GetTransposed() * (point - Ostra::Camera.GetPosition());
+  const OstVector_cl local =
+      Ostra::Camera.GetRotationMatrix().GetTransposed() * (point - Ostra::Camera.GetPosition());
   if (!(local.x > Ostra::Renderer.GetNearPlane())) return 0;
   const float w = static_cast<float>(Ostra::Renderer.GetScreenWidth());
   const float h = static_cast<float>(Ostra::Renderer.GetScreenHeight());
@@ -56,7 +59,8 @@ int OstRenderer_cl::GetZBufferReadback(int x, int y, float depthAlongView) {
   const OstVector_cl from = Ostra::Camera.GetPosition();
   const OstVector_cl to = from + ray * (depthAlongView / focal);
   OstTraceLineInfo_t hits[OST_MAX_TRACE_HITS];
-  return OstCollisionAccess::Trace(from, to, 0xFFFFFFFFu, 0xFFFFFFFFu, Ostra::Camera.GetEntity(), nullptr, hits) == 0
+  return OstCollisionAccess::Trace(from, to, 0xFFFFFFFFu, 0xFFFFFFFFu, Ostra::Camera.GetEntity(),
+                                   nullptr, hits) == 0
              ? 1
              : 0;
 }
@@ -67,7 +71,8 @@ OstVector_cl OstRenderer_cl::EvaluateBrightnessAtPointEx(const OstVector_cl& poi
   (void)flags;
   const OstWorldState_t& w = OstGetWorldState();
   OstVector_cl total;
-  if (!direction) total = OstVector_cl(w.world.data.ambient[0], w.world.data.ambient[1], w.world.data.ambient[2]);
+  if (!direction)
+    total = OstVector_cl(w.world.data.ambient[0], w.world.data.ambient[1], w.world.data.ambient[2]);
   OstVector_cl wanted;
   if (direction) {
     wanted = *direction;

@@ -38,7 +38,9 @@ struct HitList {
   }
 };
 
-OstVector_cl Vec(const float* v) { return OstVector_cl(v[0], v[1], v[2]); }
+OstVector_cl Vec(const float* v) {
+  return OstVector_cl(v[0], v[1], v[2]);
+}
 
 // Local point-space segment of an entity: world = R * local + P.
 OstSegment_t LocalSegment(const OstMatrix3x3_cl& r, const OstVector_cl& p, const OstVector_cl& from,
@@ -74,11 +76,15 @@ OstVector_cl BoxNormal(const OstSegment_t& s, const float* lo, const float* hi, 
 // False when the segment (from along delta, t in [0, bound]) passes farther
 // than the box's half diagonal from its centre, so no test of the entity can
 // hit: most entities of a trace are left at this.
-bool MayReach(const OstBoundingBox_cl& box, const OstMatrix3x3_cl& r, const OstVector_cl& p, const OstVector_cl& from,
-              const OstVector_cl& delta, float deltaLengthSquared, float bound) {
-  const OstVector_cl c = r * OstVector_cl((box.minX + box.maxX) * 0.5f, (box.minY + box.maxY) * 0.5f,
-                                          (box.minZ + box.maxZ) * 0.5f) + p;
-  const OstVector_cl h((box.maxX - box.minX) * 0.5f, (box.maxY - box.minY) * 0.5f, (box.maxZ - box.minZ) * 0.5f);
+bool MayReach(const OstBoundingBox_cl& box, const OstMatrix3x3_cl& r, const OstVector_cl& p,
+              const OstVector_cl& from, const OstVector_cl& delta, float deltaLengthSquared,
+              float bound) {
+  const OstVector_cl c =
+      r * OstVector_cl((box.minX + box.maxX) * 0.5f, (box.minY + box.maxY) * 0.5f,
+                       (box.minZ + box.maxZ) * 0.5f) +
+      p;
+  const OstVector_cl h((box.maxX - box.minX) * 0.5f, (box.maxY - box.minY) * 0.5f,
+                       (box.maxZ - box.minZ) * 0.5f);
   const float radiusSquared = h.Dot(h) * 1.002f + 1e-3f;
   const OstVector_cl toCentre = c - from;
   float t = deltaLengthSquared > 0.0f ? toCentre.Dot(delta) / deltaLengthSquared : 0.0f;
@@ -88,8 +94,8 @@ bool MayReach(const OstBoundingBox_cl& box, const OstMatrix3x3_cl& r, const OstV
 }
 
 // The entity's nearest hit with t <= bound, as a parameter and a world normal.
-bool TraceEntity(OstBaseEntity_cl* e, const OstVector_cl& from, const OstVector_cl& to, float bound, float& t,
-                 OstVector_cl& normal) {
+bool TraceEntity(OstBaseEntity_cl* e, const OstVector_cl& from, const OstVector_cl& to, float bound,
+                 float& t, OstVector_cl& normal) {
   const int accuracy = e->GetTraceAccuracy();
   const OstMatrix3x3_cl& r = e->GetRotationMatrix();
   const OstVector_cl& p = e->GetPosition();
@@ -103,12 +109,15 @@ bool TraceEntity(OstBaseEntity_cl* e, const OstVector_cl& from, const OstVector_
     OstSegment_t s = LocalSegment(r, p, from, to);
     if (accuracy == 1) {
       // The world-axis box around the turned box.
-      const float c[3] = {(box.minX + box.maxX) * 0.5f, (box.minY + box.maxY) * 0.5f, (box.minZ + box.maxZ) * 0.5f};
-      const float h[3] = {(box.maxX - box.minX) * 0.5f, (box.maxY - box.minY) * 0.5f, (box.maxZ - box.minZ) * 0.5f};
+      const float c[3] = {(box.minX + box.maxX) * 0.5f, (box.minY + box.maxY) * 0.5f,
+                          (box.minZ + box.maxZ) * 0.5f};
+      const float h[3] = {(box.maxX - box.minX) * 0.5f, (box.maxY - box.minY) * 0.5f,
+                          (box.maxZ - box.minZ) * 0.5f};
       const OstVector_cl wc = r * Vec(c) + p;
       const float wcf[3] = {wc.x, wc.y, wc.z};
       for (int k = 0; k < 3; ++k) {
-        const float extent = std::fabs(r.m[k * 3]) * h[0] + std::fabs(r.m[k * 3 + 1]) * h[1] + std::fabs(r.m[k * 3 + 2]) * h[2];
+        const float extent = std::fabs(r.m[k * 3]) * h[0] + std::fabs(r.m[k * 3 + 1]) * h[1] +
+                             std::fabs(r.m[k * 3 + 2]) * h[2];
         lo[k] = wcf[k] - extent, hi[k] = wcf[k] + extent;
       }
       const float fa[3] = {from.x, from.y, from.z}, fb[3] = {to.x, to.y, to.z};
@@ -160,8 +169,9 @@ bool TraceEntity(OstBaseEntity_cl* e, const OstVector_cl& from, const OstVector_
 
 }  // namespace
 
-int OstCollisionAccess::Trace(const OstVector_cl& start, const OstVector_cl& end, uint32_t worldMask,
-                              uint32_t entityMask, const OstBaseEntity_cl* ignore1, const OstBaseEntity_cl* ignore2,
+int OstCollisionAccess::Trace(const OstVector_cl& start, const OstVector_cl& end,
+                              uint32_t worldMask, uint32_t entityMask,
+                              const OstBaseEntity_cl* ignore1, const OstBaseEntity_cl* ignore2,
                               OstTraceLineInfo_t (&hits)[OST_MAX_TRACE_HITS]) {
   HitList list(hits);
   // A segment with an end that is not finite (a direction normalised from
@@ -170,7 +180,8 @@ int OstCollisionAccess::Trace(const OstVector_cl& start, const OstVector_cl& end
     if (!std::isfinite(v)) return 0;
   const OstVector_cl delta = end - start;
   const float length = delta.GetLength();
-  auto add = [&](float t, OstVector_cl normal, OstBaseEntity_cl* entity, int primitive, int surface) {
+  auto add = [&](float t, OstVector_cl normal, OstBaseEntity_cl* entity, int primitive,
+                 int surface) {
     if (normal.Dot(delta) > 0.0f) normal *= -1.0f;
     OstTraceLineInfo_t hit;
     hit.touchPoint = start + delta * t;
@@ -190,7 +201,8 @@ int OstCollisionAccess::Trace(const OstVector_cl& start, const OstVector_cl& end
     int id = -1;
     float terrainNormal[3];
     const bool primitiveHit = w.loaded && w.world.tree.Nearest(s, 1.0f, tWorld, id);
-    const bool terrainHit = w.heightfield.Nearest(s, primitiveHit ? tWorld : 1.0f, tTerrain, terrainNormal);
+    const bool terrainHit =
+        w.heightfield.Nearest(s, primitiveHit ? tWorld : 1.0f, tTerrain, terrainNormal);
     if (terrainHit) {
       add(tTerrain, Vec(terrainNormal), nullptr, 0, -1);
     } else if (primitiveHit) {
@@ -210,11 +222,13 @@ int OstCollisionAccess::Trace(const OstVector_cl& start, const OstVector_cl& end
   return list.count;
 }
 
-int OstCollisionToolkit_cl::TraceLine(const OstVector_cl& start, const OstVector_cl& end, uint32_t worldMask,
-                                      uint32_t entityMask, OstBaseEntity_cl* ignore1, OstBaseEntity_cl* ignore2,
+int OstCollisionToolkit_cl::TraceLine(const OstVector_cl& start, const OstVector_cl& end,
+                                      uint32_t worldMask, uint32_t entityMask,
+                                      OstBaseEntity_cl* ignore1, OstBaseEntity_cl* ignore2,
                                       OstTraceLineInfo_t* info, int reserved) {
   (void)reserved;
-  m_iNumHits = OstCollisionAccess::Trace(start, end, worldMask, entityMask, ignore1, ignore2, m_Hits);
+  m_iNumHits =
+      OstCollisionAccess::Trace(start, end, worldMask, entityMask, ignore1, ignore2, m_Hits);
   if (m_iNumHits == 0) return 1;
   if (info) *info = m_Hits[0];
   return 0;

@@ -19,8 +19,8 @@ OstSegment_t::OstSegment_t(const float* from, const float* to) {
   }
 }
 
-bool OstSegmentBox(const OstSegment_t& s, const float* lo, const float* hi, float tMax, float& tEnter,
-                   float& tExit) {
+bool OstSegmentBox(const OstSegment_t& s, const float* lo, const float* hi, float tMax,
+                   float& tEnter, float& tExit) {
   float t0 = 0.0f, t1 = tMax;
   for (int k = 0; k < 3; ++k) {
     if (s.delta[k] == 0.0f) {
@@ -39,7 +39,8 @@ bool OstSegmentBox(const OstSegment_t& s, const float* lo, const float* hi, floa
   return true;
 }
 
-bool OstSegmentTriangle(const OstSegment_t& s, const float* a, const float* b, const float* c, float tMax, float& t) {
+bool OstSegmentTriangle(const OstSegment_t& s, const float* a, const float* b, const float* c,
+                        float tMax, float& t) {
   // Moller-Trumbore in double, so that grazing hits on shared edges do not
   // fall through the gap between two triangles.
   const double e1[3] = {b[0] - static_cast<double>(a[0]), b[1] - static_cast<double>(a[1]),
@@ -47,16 +48,19 @@ bool OstSegmentTriangle(const OstSegment_t& s, const float* a, const float* b, c
   const double e2[3] = {c[0] - static_cast<double>(a[0]), c[1] - static_cast<double>(a[1]),
                         c[2] - static_cast<double>(a[2])};
   const double d[3] = {s.delta[0], s.delta[1], s.delta[2]};
-  const double p[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
+  const double p[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2],
+                       d[0] * e2[1] - d[1] * e2[0]};
   const double det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
   if (std::fabs(det) < 1e-18) return false;
   const double inv = 1.0 / det;
-  const double o[3] = {s.origin[0] - static_cast<double>(a[0]), s.origin[1] - static_cast<double>(a[1]),
+  const double o[3] = {s.origin[0] - static_cast<double>(a[0]),
+                       s.origin[1] - static_cast<double>(a[1]),
                        s.origin[2] - static_cast<double>(a[2])};
   const double u = (o[0] * p[0] + o[1] * p[1] + o[2] * p[2]) * inv;
   constexpr double kEdge = 1e-7;
   if (u < -kEdge || u > 1.0 + kEdge) return false;
-  const double q[3] = {o[1] * e1[2] - o[2] * e1[1], o[2] * e1[0] - o[0] * e1[2], o[0] * e1[1] - o[1] * e1[0]};
+  const double q[3] = {o[1] * e1[2] - o[2] * e1[1], o[2] * e1[0] - o[0] * e1[2],
+                       o[0] * e1[1] - o[1] * e1[0]};
   const double v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) * inv;
   if (v < -kEdge || u + v > 1.0 + kEdge) return false;
   const double hit = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) * inv;
@@ -78,7 +82,8 @@ void OstTriangleTree_t::Build(const std::vector<float>& triangles, const std::ve
   std::vector<float> centroids(n * 3);
   for (size_t i = 0; i < n; ++i)
     for (int k = 0; k < 3; ++k)
-      centroids[i * 3 + k] = (triangles[i * 9 + k] + triangles[i * 9 + 3 + k] + triangles[i * 9 + 6 + k]) / 3.0f;
+      centroids[i * 3 + k] =
+          (triangles[i * 9 + k] + triangles[i * 9 + 3 + k] + triangles[i * 9 + 6 + k]) / 3.0f;
   std::vector<uint32_t> order(n);
   std::iota(order.begin(), order.end(), 0u);
   m_Nodes.reserve(2 * n / kLeafTriangles + 2);
@@ -96,9 +101,11 @@ void OstTriangleTree_t::Build(const std::vector<float>& triangles, const std::ve
     for (uint32_t i = job.begin; i < job.end; ++i) {
       const float* t = &triangles[order[i] * 9];
       for (int v = 0; v < 3; ++v)
-        for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], t[v * 3 + k]), hi[k] = std::max(hi[k], t[v * 3 + k]);
+        for (int k = 0; k < 3; ++k)
+          lo[k] = std::min(lo[k], t[v * 3 + k]), hi[k] = std::max(hi[k], t[v * 3 + k]);
       for (int k = 0; k < 3; ++k)
-        clo[k] = std::min(clo[k], centroids[order[i] * 3 + k]), chi[k] = std::max(chi[k], centroids[order[i] * 3 + k]);
+        clo[k] = std::min(clo[k], centroids[order[i] * 3 + k]),
+        chi[k] = std::max(chi[k], centroids[order[i] * 3 + k]);
     }
     Node& node = m_Nodes[job.node];
     for (int k = 0; k < 3; ++k) node.min[k] = lo[k], node.max[k] = hi[k];
@@ -113,8 +120,9 @@ void OstTriangleTree_t::Build(const std::vector<float>& triangles, const std::ve
       continue;
     }
     const uint32_t mid = job.begin + count / 2;
-    std::nth_element(order.begin() + job.begin, order.begin() + mid, order.begin() + job.end,
-                     [&](uint32_t a, uint32_t b) { return centroids[a * 3 + axis] < centroids[b * 3 + axis]; });
+    std::nth_element(
+        order.begin() + job.begin, order.begin() + mid, order.begin() + job.end,
+        [&](uint32_t a, uint32_t b) { return centroids[a * 3 + axis] < centroids[b * 3 + axis]; });
     const uint32_t left = static_cast<uint32_t>(m_Nodes.size());
     m_Nodes[job.node].first = left;
     m_Nodes[job.node].count = 0;
@@ -166,8 +174,10 @@ bool OstTriangleTree_t::Nearest(const OstSegment_t& s, float tMax, float& tOut, 
     // The nearer child goes on top, so it is searched first and the farther
     // one is often pruned by then.
     float e0, x0, e1, x1;
-    const bool h0 = OstSegmentBox(s, m_Nodes[node.first].min, m_Nodes[node.first].max, best, e0, x0);
-    const bool h1 = OstSegmentBox(s, m_Nodes[node.first + 1].min, m_Nodes[node.first + 1].max, best, e1, x1);
+    const bool h0 =
+        OstSegmentBox(s, m_Nodes[node.first].min, m_Nodes[node.first].max, best, e0, x0);
+    const bool h1 =
+        OstSegmentBox(s, m_Nodes[node.first + 1].min, m_Nodes[node.first + 1].max, best, e1, x1);
     if (top + 2 > 96) continue;
     if (h0 && h1) {
       if (e0 <= e1) {

@@ -17,11 +17,12 @@ struct OstSegment_t {
 
 // Segment against an axis-aligned box: the parameter interval inside it,
 // clipped to [0, tMax]. False when it misses.
-bool OstSegmentBox(const OstSegment_t& s, const float* boxMin, const float* boxMax, float tMax, float& tEnter,
-                   float& tExit);
+bool OstSegmentBox(const OstSegment_t& s, const float* boxMin, const float* boxMax, float tMax,
+                   float& tEnter, float& tExit);
 // Segment against a triangle, from either side: the parameter of the hit in
 // [0, tMax]. False when it misses.
-bool OstSegmentTriangle(const OstSegment_t& s, const float* a, const float* b, const float* c, float tMax, float& t);
+bool OstSegmentTriangle(const OstSegment_t& s, const float* a, const float* b, const float* c,
+                        float tMax, float& t);
 
 class OstTriangleTree_t {
  public:

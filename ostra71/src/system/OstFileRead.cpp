@@ -2,7 +2,8 @@
 
 #include "ostbase71/streams/IVFileStream.h"
 
-bool OstReadFileLimited(const char* fileName, size_t limit, std::vector<unsigned char>& bytes, const char*& why) {
+bool OstReadFileLimited(const char* fileName, size_t limit, std::vector<unsigned char>& bytes,
+                        const char*& why) {
   IVFileStreamManager* manager = Ostbase_GetFileStreamManager();
   IVFileInStream* in = manager && fileName ? manager->Open(fileName) : nullptr;
   if (!in) {

@@ -7,4 +7,5 @@
 // Reads the whole file, never more than limitBytes, whatever the stream
 // claims its size is. False with a reason ("file not found", "file too
 // large") otherwise.
-bool OstReadFileLimited(const char* fileName, size_t limitBytes, std::vector<unsigned char>& bytes, const char*& why);
+bool OstReadFileLimited(const char* fileName, size_t limitBytes, std::vector<unsigned char>& bytes,
+                        const char*& why);

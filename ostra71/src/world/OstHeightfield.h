@@ -19,7 +19,9 @@ class OstHeightfield_t {
   void Reset();
   int GetWidth() const { return kSide; }
   int GetHeight() const { return kSide; }
-  uint16_t GetSample(int column, int row) const { return m_Samples[static_cast<size_t>(row) * kSide + column]; }
+  uint16_t GetSample(int column, int row) const {
+    return m_Samples[static_cast<size_t>(row) * kSide + column];
+  }
   // Takes the samples of the rectangle from data (sample (x, y) at
   // x + y * 513), clamped to the map, and refreshes the sectors it touches.
   void Update(const uint16_t* data, int x, int y, int w, int h);
@@ -41,9 +43,10 @@ class OstHeightfield_t {
   };
   void RefreshSector(int sectorColumn, int sectorRow);
   void RefreshLevels();
-  void SearchNode(const OstSegment_t& s, int level, int column, int row, float& best, bool& found, float* normal) const;
-  bool SearchSector(const OstSegment_t& s, int sectorColumn, int sectorRow, float tEnter, float tExit, float& best,
-                    float* normal) const;
+  void SearchNode(const OstSegment_t& s, int level, int column, int row, float& best, bool& found,
+                  float* normal) const;
+  bool SearchSector(const OstSegment_t& s, int sectorColumn, int sectorRow, float tEnter,
+                    float tExit, float& best, float* normal) const;
   bool Cell(const OstSegment_t& s, int column, int row, float tMax, float& t, float* normal) const;
 
   std::vector<uint16_t> m_Samples;

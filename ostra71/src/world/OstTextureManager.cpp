@@ -15,8 +15,10 @@ constexpr const char* kHeightfieldName = "Textures\\floor_nos3tc";
 
 bool SameTextureName(const char* a, const char* b) {
   for (;; ++a, ++b) {
-    const char ca = *a == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(*a)));
-    const char cb = *b == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(*b)));
+    const char ca =
+        *a == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(*a)));
+    const char cb =
+        *b == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(*b)));
     if (ca != cb) return false;
     if (!ca) return true;
   }
@@ -24,7 +26,8 @@ bool SameTextureName(const char* a, const char* b) {
 
 }  // namespace
 
-bool OstTextureManager_cl::GetColorMapDataByTextureName(const char* name, OstTextureManipulationData_t& record) const {
+bool OstTextureManager_cl::GetColorMapDataByTextureName(
+    const char* name, OstTextureManipulationData_t& record) const {
   if (!name || !SameTextureName(name, kHeightfieldName)) return false;
   OstHeightfield_t& h = OstGetWorldState().heightfield;
   record.width = static_cast<uint16_t>(h.GetWidth());
@@ -36,11 +39,12 @@ bool OstTextureManager_cl::GetColorMapDataByTextureName(const char* name, OstTex
 
 int OstTextureManager_cl::UpdateColorMap(const OstTextureManipulationData_t& record) {
   OstHeightfield_t& h = OstGetWorldState().heightfield;
-  if (!record.data || record.texture != &h || record.width != h.GetWidth() || record.height != h.GetHeight() ||
-      record.bitsPerPixel != 16)
+  if (!record.data || record.texture != &h || record.width != h.GetWidth() ||
+      record.height != h.GetHeight() || record.bitsPerPixel != 16)
     return 0;
   const bool whole = record.updateWidth <= 0 || record.updateHeight <= 0;
-  h.Update(static_cast<const uint16_t*>(record.data), whole ? 0 : record.updateX, whole ? 0 : record.updateY,
-           whole ? h.GetWidth() : record.updateWidth, whole ? h.GetHeight() : record.updateHeight);
+  h.Update(static_cast<const uint16_t*>(record.data), whole ? 0 : record.updateX,
+           whole ? 0 : record.updateY, whole ? h.GetWidth() : record.updateWidth,
+           whole ? h.GetHeight() : record.updateHeight);
   return 1;
 }

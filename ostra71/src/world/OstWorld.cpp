@@ -49,9 +49,13 @@ void OstWorld_cl::EnableExp2DepthFog(float density, uint8_t r, uint8_t g, uint8_
   m_Fog.mode = OST_FOG_EXP2;
 }
 
-void OstWorld_cl::DisableDepthFog() { m_Fog = OstDepthFog_t(); }
+void OstWorld_cl::DisableDepthFog() {
+  m_Fog = OstDepthFog_t();
+}
 
-OstDepthFog_t OstWorld_cl::GetDepthFog() const { return OstGetWorldState().loaded ? m_Fog : OstDepthFog_t(); }
+OstDepthFog_t OstWorld_cl::GetDepthFog() const {
+  return OstGetWorldState().loaded ? m_Fog : OstDepthFog_t();
+}
 
 void OstWorld_cl::GetWorldExtensions(OstVector_cl& min, OstVector_cl& max) const {
   const OstWorldState_t& w = OstGetWorldState();
@@ -64,8 +68,10 @@ void OstWorld_cl::GetWorldExtensions(OstVector_cl& min, OstVector_cl& max) const
   max = OstVector_cl(half, half, w.heightfield.GetMaxHeight());
   for (const OstWorldPrimitive_t& p : w.world.data.primitives) {
     if (p.triangles.empty()) continue;
-    min.x = std::min(min.x, p.box.minX), min.y = std::min(min.y, p.box.minY), min.z = std::min(min.z, p.box.minZ);
-    max.x = std::max(max.x, p.box.maxX), max.y = std::max(max.y, p.box.maxY), max.z = std::max(max.z, p.box.maxZ);
+    min.x = std::min(min.x, p.box.minX), min.y = std::min(min.y, p.box.minY),
+    min.z = std::min(min.z, p.box.minZ);
+    max.x = std::max(max.x, p.box.maxX), max.y = std::max(max.y, p.box.maxY),
+    max.z = std::max(max.z, p.box.maxZ);
   }
 }
 
@@ -73,7 +79,8 @@ namespace {
 
 const OstWorldPrimitive_t* Primitive(int number) {
   const OstWorldState_t& w = OstGetWorldState();
-  if (!w.loaded || number < 1 || static_cast<size_t>(number) > w.world.data.primitives.size()) return nullptr;
+  if (!w.loaded || number < 1 || static_cast<size_t>(number) > w.world.data.primitives.size())
+    return nullptr;
   return &w.world.data.primitives[number - 1];
 }
 
@@ -108,7 +115,9 @@ int OstWorld_cl::FindObjectsByKey(const char* key, std::vector<OstBase_cl*>& out
   return static_cast<int>(out.size() - before);
 }
 
-int OstWorld_cl::GetNumLightSources() const { return static_cast<int>(OstGetWorldState().lights.size()); }
+int OstWorld_cl::GetNumLightSources() const {
+  return static_cast<int>(OstGetWorldState().lights.size());
+}
 
 OstLightSource_cl* OstWorld_cl::GetLightSource(int index) const {
   const auto& lights = OstGetWorldState().lights;
@@ -123,7 +132,9 @@ int OstGame_cl::Project2D(const OstVector_cl& point, float& x, float& y) const {
   return OstProjectToScreen(point, x, y);
 }
 
-OstBaseEntity_cl* OstGame_cl::GetContainerEntity() const { return OstGetWorldState().container; }
+OstBaseEntity_cl* OstGame_cl::GetContainerEntity() const {
+  return OstGetWorldState().container;
+}
 
 int OstGame_cl::GetWorldSurfaceNameList(const char** names, int* ids, int limit) const {
   const OstWorldState_t& w = OstGetWorldState();
@@ -160,6 +171,7 @@ const OstCollisionMeshTriangleArray_t* OstPhysics_cl::GetCollisionMeshTriangleAr
   m_TriangleArray.numTriangles = static_cast<int>(p->triangles.size() / 9);
   m_TriangleArray.normals = p->normals.data();
   m_TriangleArray.normalStride = 3 * sizeof(float);
-  m_TriangleArray.flags = p->surface >= 0 && surfaces[p->surface].doubleSided ? OST_TRIANGLE_DOUBLESIDED : 0;
+  m_TriangleArray.flags =
+      p->surface >= 0 && surfaces[p->surface].doubleSided ? OST_TRIANGLE_DOUBLESIDED : 0;
   return &m_TriangleArray;
 }

@@ -17,7 +17,7 @@
 struct OstWorldEntityRecord_t {
   std::string className;
   std::string key;
-  std::string model;  // "" for none
+  std::string model;                                      // "" for none
   std::vector<std::pair<std::string, std::string>> vars;  // name and value, in name order
   OstVector_cl position;
   OstMatrix3x3_cl rotation;
@@ -41,11 +41,11 @@ struct OstWorldSurfaceRecord_t {
 
 // One glTF primitive of a geometry node, in world coordinates.
 struct OstWorldPrimitive_t {
-  int surface = -1;                // material index, -1 for none
-  uint32_t collisionFlags = 1;     // primitive extras "collision"; bit 0: collidable
-  std::vector<float> triangles;    // 9 floats per triangle: three vertices
-  std::vector<float> normals;      // 3 floats per triangle, unit, right-hand rule over the vertex order
-  OstBoundingBox_cl box;           // of its vertices; zero without triangles
+  int surface = -1;              // material index, -1 for none
+  uint32_t collisionFlags = 1;   // primitive extras "collision"; bit 0: collidable
+  std::vector<float> triangles;  // 9 floats per triangle: three vertices
+  std::vector<float> normals;  // 3 floats per triangle, unit, right-hand rule over the vertex order
+  OstBoundingBox_cl box;       // of its vertices; zero without triangles
 };
 
 struct OstWorldData_t {
@@ -53,7 +53,7 @@ struct OstWorldData_t {
   std::vector<OstWorldLightRecord_t> lights;
   std::vector<OstWorldSurfaceRecord_t> surfaces;
   std::vector<OstWorldPrimitive_t> primitives;  // primitive n is element n - 1
-  float ambient[3] = {0.0f, 0.0f, 0.0f};         // root extras "ambient", 0..255
+  float ambient[3] = {0.0f, 0.0f, 0.0f};        // root extras "ambient", 0..255
   // Root extras "heightfield" {bufferView, width, height}: width x height
   // little-endian uint16 samples, row by row (sample (x, y) at x + y * width).
   bool hasHeightfield = false;
@@ -69,4 +69,5 @@ constexpr int OST_WORLD_MAX_FILE_BYTES = 128 * 1024 * 1024;
 // Reads a world held in memory (a glTF 2.0 binary file). False with a reason
 // in error when the bytes are not a world the engine can use; out is then
 // unchanged.
-bool OstReadGltfWorld(const unsigned char* bytes, size_t size, OstWorldData_t& out, std::string& error);
+bool OstReadGltfWorld(const unsigned char* bytes, size_t size, OstWorldData_t& out,
+                      std::string& error);

@@ -20,7 +20,9 @@
 
 namespace {
 
-void Report(int type, const std::string& line) { Ostra::Error.Report(type, line.c_str()); }
+void Report(int type, const std::string& line) {
+  Ostra::Error.Report(type, line.c_str());
+}
 
 struct Bringing {
   const OstWorldEntityRecord_t* record;
@@ -37,16 +39,18 @@ void PrepareEntity(OstBaseEntity_cl* entity, void* user) {
   for (const auto& [name, value] : b.record->vars) {
     const std::string text = name + "=" + value;
     if (!entity->SetVariablesByString(text.c_str()))
-      Report(OST_REPORT_WARNING, std::string("!World ") + b.world + ": class " + b.record->className +
-                                     " has no variable " + name);
+      Report(OST_REPORT_WARNING, std::string("!World ") + b.world + ": class " +
+                                     b.record->className + " has no variable " + name);
   }
 }
 
 }  // namespace
 
 void OstWorldAccess::Status(float progressPercent, int status, const char* baseName) {
-  if (Ostra::World.m_pStatusCallback) Ostra::World.m_pStatusCallback(progressPercent, status, Ostra::World.m_pStatusUser);
-  if (OstraApp* app = OstraGetState().application) app->OnLoadWorldStatus(status, progressPercent, baseName);
+  if (Ostra::World.m_pStatusCallback)
+    Ostra::World.m_pStatusCallback(progressPercent, status, Ostra::World.m_pStatusUser);
+  if (OstraApp* app = OstraGetState().application)
+    app->OnLoadWorldStatus(status, progressPercent, baseName);
 }
 
 void OstWorldAccess::Prepare(OstPreparedWorld_t& world) {
@@ -57,7 +61,8 @@ void OstWorldAccess::Prepare(OstPreparedWorld_t& world) {
     const OstWorldPrimitive_t& prim = world.data.primitives[p];
     if (!(prim.collisionFlags & 1u)) continue;
     for (size_t t = 0; t < prim.triangles.size() / 9; ++t) {
-      triangles.insert(triangles.end(), prim.triangles.begin() + t * 9, prim.triangles.begin() + t * 9 + 9);
+      triangles.insert(triangles.end(), prim.triangles.begin() + t * 9,
+                       prim.triangles.begin() + t * 9 + 9);
       ids.push_back(static_cast<int>(world.triangles.size()));
       world.triangles.emplace_back(static_cast<int>(p), static_cast<int>(t));
     }
@@ -100,7 +105,8 @@ void OstWorldAccess::Install(OstPreparedWorld_t&& world) {
     w.lights.push_back(std::move(l));
   }
   if (d.hasHeightfield)
-    w.heightfield.Update(d.heightfield.data(), 0, 0, OstHeightfield_t::kSide, OstHeightfield_t::kSide);
+    w.heightfield.Update(d.heightfield.data(), 0, 0, OstHeightfield_t::kSide,
+                         OstHeightfield_t::kSide);
   w.container = new OstBaseEntity_cl;
   w.loaded = true;
 }
@@ -124,13 +130,15 @@ bool OstWorldAccess::Load(const char* baseName) {
   std::vector<unsigned char> bytes;
   const char* why = nullptr;
   std::string error;
-  bool ok = OstReadFileLimited(file.c_str(), static_cast<size_t>(OST_WORLD_MAX_FILE_BYTES), bytes, why);
+  bool ok =
+      OstReadFileLimited(file.c_str(), static_cast<size_t>(OST_WORLD_MAX_FILE_BYTES), bytes, why);
   if (!ok) {
     error = why;
   } else if (!OstReadGltfWorld(bytes.data(), bytes.size(), world.data, error)) {
     ok = false;
-  } else if (world.data.hasHeightfield && (world.data.heightfieldWidth != OstHeightfield_t::kSide ||
-                                           world.data.heightfieldHeight != OstHeightfield_t::kSide)) {
+  } else if (world.data.hasHeightfield &&
+             (world.data.heightfieldWidth != OstHeightfield_t::kSide ||
+              world.data.heightfieldHeight != OstHeightfield_t::kSide)) {
     ok = false;
     error = "the heightfield is not 513 x 513 samples";
   }
@@ -147,7 +155,8 @@ bool OstWorldAccess::Load(const char* baseName) {
   // entities have them, so models both worlds use are not read twice.
   std::map<std::string, OstModelInterface_cl*> models;
   for (const OstWorldEntityRecord_t& e : world.data.entities)
-    if (!e.model.empty() && !models.count(e.model)) models[e.model] = OstModelAccess::Acquire(e.model.c_str());
+    if (!e.model.empty() && !models.count(e.model))
+      models[e.model] = OstModelAccess::Acquire(e.model.c_str());
   Status(20.0f, OST_LOADWORLD_PROGRESS, baseName);
 
   Retire();
@@ -163,12 +172,15 @@ bool OstWorldAccess::Load(const char* baseName) {
     Bringing b{&rec, file.c_str()};
     if (modelMissing ||
         !OstEntityTableAccess::Create(Ostra::Game, rec.className.c_str(), rec.position, w.container,
-                                      rec.model.empty() ? nullptr : rec.model.c_str(), nullptr, &PrepareEntity, &b))
-      Report(OST_REPORT_WARNING, "?World " + file + ": could not create the entity " +
-                                     (rec.key.empty() ? std::string("without a key") : "\"" + rec.key + "\"") +
-                                     " of class " + rec.className);
-    if ((i & 63) == 63) Status(20.0f + 80.0f * static_cast<float>(i) / static_cast<float>(records.size()),
-                              OST_LOADWORLD_PROGRESS, baseName);
+                                      rec.model.empty() ? nullptr : rec.model.c_str(), nullptr,
+                                      &PrepareEntity, &b))
+      Report(OST_REPORT_WARNING,
+             "?World " + file + ": could not create the entity " +
+                 (rec.key.empty() ? std::string("without a key") : "\"" + rec.key + "\"") +
+                 " of class " + rec.className);
+    if ((i & 63) == 63)
+      Status(20.0f + 80.0f * static_cast<float>(i) / static_cast<float>(records.size()),
+             OST_LOADWORLD_PROGRESS, baseName);
   }
   for (auto& [name, model] : models) OstModelAccess::Release(model);
   Status(100.0f, OST_LOADWORLD_FINISHED, baseName);

@@ -39,14 +39,16 @@ TEST_F(Camera, Project2DPlacesAPointInFrontWhereTheLensRuleSays) {
   };
   const ProjectCase kCases[] = {
       {0, {0, 0, 0}, {1000, 0, 0}, 160, 400, 300},      // straight ahead: the centre
-      {0, {0, 0, 0}, {1000, 100, 50}, 160, 360, 280},   // left and up of the view go left and up on the screen
+      {0, {0, 0, 0}, {1000, 100, 50}, 160, 360, 280},   // left and up of the view go left and up on
+                                                        // the screen
       {90, {0, 0, 0}, {-100, 1000, 0}, 160, 360, 300},  // looking along y, -x is to the left
       {0, {10, 20, 30}, {510, 20, 30 - 100}, 160, 400, 380},
       {0, {0, 0, 0}, {1000, -100, 0}, 600, 400 + 1500 * 0.1f, 300},  // a preview lens of 600
-      {0, {0, 0, 0}, {100, 500, 0}, 160, -1600, 300},  // off the screen, still given
+      {0, {0, 0, 0}, {100, 500, 0}, 160, -1600, 300},                // off the screen, still given
   };
   for (const ProjectCase& c : kCases) {
-    SCOPED_TRACE(testing::Message() << c.point.x << " " << c.point.y << " " << c.point.z << " lens " << c.lens);
+    SCOPED_TRACE(testing::Message()
+                 << c.point.x << " " << c.point.y << " " << c.point.z << " lens " << c.lens);
     Ostra::Renderer.SetPerspective(c.lens);
     Ostra::Camera.Set(Euler(c.yaw, 0, 0), c.camera);
     float x = -1, y = -1;
@@ -67,11 +69,13 @@ TEST_F(Camera, APointBehindTheCameraOrBeforeTheNearPlaneFails) {
     float along;
     bool ok;
   };
-  constexpr BehindCase kCases[] = {{-100, false}, {0, false}, {0.4f, false}, {0.6f, true}, {5000, true}};
+  constexpr BehindCase kCases[] = {
+      {-100, false}, {0, false}, {0.4f, false}, {0.6f, true}, {5000, true}};
   for (const BehindCase& c : kCases) {
     SCOPED_TRACE(c.along);
     float x = 7, y = 8;
-    const OstVector_cl p = OstVector_cl(100, 100, 100) + forward * c.along + Ostra::Camera.GetRotationMatrix().GetColumn(1) * 0.01f;
+    const OstVector_cl p = OstVector_cl(100, 100, 100) + forward * c.along +
+                           Ostra::Camera.GetRotationMatrix().GetColumn(1) * 0.01f;
     EXPECT_EQ(Ostra::Game.Project2D(p, x, y) != 0, c.ok);
     if (!c.ok) {
       EXPECT_EQ(x, 7);  // left alone
@@ -139,11 +143,11 @@ TEST_F(Camera, TheDepthReadbackTellsWhetherSomethingStoodInFrontOfThePoint) {
   EXPECT_EQ(Ostra::Renderer.GetZBufferReadback(-1, py, 10.0f), 0);    // off the screen
   EXPECT_EQ(Ostra::Renderer.GetZBufferReadback(800, py, 10.0f), 0);
   // The readback's traces leave the trace table alone.
-  ASSERT_NE(Ostra::CollisionToolkit.TraceLine(OstVector_cl(0, 0, 5000), OstVector_cl(1, 0, 5000), 0xFFFFFFFFu,
-                                              0xFFFFFFFFu, nullptr, nullptr, nullptr),
+  ASSERT_NE(Ostra::CollisionToolkit.TraceLine(OstVector_cl(0, 0, 5000), OstVector_cl(1, 0, 5000),
+                                              0xFFFFFFFFu, 0xFFFFFFFFu, nullptr, nullptr, nullptr),
             0);
-  ASSERT_EQ(Ostra::CollisionToolkit.TraceLine(OstVector_cl(0, 0, 0), OstVector_cl(0, 0, -5000), 0xFFFFFFFFu, 0,
-                                              nullptr, nullptr, nullptr),
+  ASSERT_EQ(Ostra::CollisionToolkit.TraceLine(OstVector_cl(0, 0, 0), OstVector_cl(0, 0, -5000),
+                                              0xFFFFFFFFu, 0, nullptr, nullptr, nullptr),
             0);
   Ostra::Renderer.GetZBufferReadback(px, py, 1010.0f);
   OstTraceLineInfo_t* table[OST_MAX_TRACE_HITS];
@@ -158,16 +162,19 @@ TEST_F(Camera, BrightnessSumsTheStaticLightsThatReachThePointAndTheAmbient) {
   const OstVector_cl p(1700, 2150, -682);
   const float sun = 10000.0f / (OstVector_cl(0, 0, 20000) - p).GetLength();
   const float lamp = 100.0f / 100.0f;
-  const OstVector_cl total = Ostra::Renderer.EvaluateBrightnessAtPointEx(p, 10.0f, nullptr, 0xF0306);
+  const OstVector_cl total =
+      Ostra::Renderer.EvaluateBrightnessAtPointEx(p, 10.0f, nullptr, 0xF0306);
   ExpectVec(total, 20 + 255 * (sun + lamp), 20 + 255 * sun, 30 + 255 * sun, 1e-2f);
   // In the direction of the lamp, only the lamp's share.
   const OstVector_cl toLamp(1, 0, 0);
-  ExpectVec(Ostra::Renderer.EvaluateBrightnessAtPointEx(p, 10.0f, &toLamp, 0xF0306), 255 * lamp, 0, 0, 1e-2f);
+  ExpectVec(Ostra::Renderer.EvaluateBrightnessAtPointEx(p, 10.0f, &toLamp, 0xF0306), 255 * lamp, 0,
+            0, 1e-2f);
   const OstVector_cl nowhere(0, 0, -1);
   ExpectVec(Ostra::Renderer.EvaluateBrightnessAtPointEx(p, 10.0f, &nowhere, 0xF0306), 0, 0, 0);
   // Inside the house the walls and the roof block both lights.
-  ExpectVec(Ostra::Renderer.EvaluateBrightnessAtPointEx(OstVector_cl(2200, 2150, -700), 10.0f, nullptr, 0xF0306), 20,
-            20, 30);
+  ExpectVec(Ostra::Renderer.EvaluateBrightnessAtPointEx(OstVector_cl(2200, 2150, -700), 10.0f,
+                                                        nullptr, 0xF0306),
+            20, 20, 30);
 }
 
 }  // namespace

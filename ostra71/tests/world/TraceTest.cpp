@@ -24,8 +24,9 @@ class Traces : public WorldTest {
   static int Probe(float x, float y, OstTraceLineInfo_t* info, uint32_t world = 0xFFFFFFFFu,
                    uint32_t entities = 0xFFFFFFFFu, OstBaseEntity_cl* ignore1 = nullptr,
                    OstBaseEntity_cl* ignore2 = nullptr) {
-    return Ostra::CollisionToolkit.TraceLine(OstVector_cl(x, y, OST_PROBE_TOP_Z), OstVector_cl(x, y, OST_PROBE_BOTTOM_Z),
-                                             world, entities, ignore1, ignore2, info, 0);
+    return Ostra::CollisionToolkit.TraceLine(OstVector_cl(x, y, OST_PROBE_TOP_Z),
+                                             OstVector_cl(x, y, OST_PROBE_BOTTOM_Z), world,
+                                             entities, ignore1, ignore2, info, 0);
   }
 };
 
@@ -36,7 +37,8 @@ void ExpectVec(const OstVector_cl& v, float x, float y, float z, float tolerance
 }
 
 TEST_F(Traces, AProbeFromAboveHitsABoxEntityAtItsTop) {
-  OstBaseEntity_cl* crate = Find("crate");  // the box model: -50..50, -30..30, 0..40, at (100, 200, -782)
+  OstBaseEntity_cl* crate =
+      Find("crate");  // the box model: -50..50, -30..30, 0..40, at (100, 200, -782)
   for (int accuracy : {1, 2, 7}) {
     SCOPED_TRACE(accuracy);
     crate->SetTraceAccuracy(accuracy);
@@ -61,8 +63,8 @@ TEST_F(Traces, AnEntityOfAccuracyZeroIsMissedAndTheTerrainHitInstead) {
 
 TEST_F(Traces, TheTwoIgnoredEntitiesAreSkipped) {
   OstBaseEntity_cl* crate = Find("crate");
-  OstBaseEntity_cl* top = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(100, 200, -742), nullptr,
-                                                   "mod:Models/box.o3o");
+  OstBaseEntity_cl* top = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(100, 200, -742),
+                                                   nullptr, "mod:Models/box.o3o");
   crate->SetTraceAccuracy(1);
   top->SetTraceAccuracy(1);
   OstTraceLineInfo_t info{};
@@ -85,9 +87,10 @@ TEST_F(Traces, AFreeLineReturnsTrueAndLeavesTheRecordAndTableEmpty) {
   info.touchPoint = OstVector_cl(1, 2, 3);
   info.distance = 77.0f;
   // High above everything.
-  EXPECT_NE(Ostra::CollisionToolkit.TraceLine(OstVector_cl(-5000, 0, 1000), OstVector_cl(5000, 0, 1000), 0xFFFFFFFFu,
-                                              0xFFFFFFFFu, nullptr, nullptr, &info),
-            0);
+  EXPECT_NE(
+      Ostra::CollisionToolkit.TraceLine(OstVector_cl(-5000, 0, 1000), OstVector_cl(5000, 0, 1000),
+                                        0xFFFFFFFFu, 0xFFFFFFFFu, nullptr, nullptr, &info),
+      0);
   ExpectVec(info.touchPoint, 1, 2, 3);
   EXPECT_EQ(info.distance, 77.0f);
   OstTraceLineInfo_t* table[OST_MAX_TRACE_HITS];
@@ -128,13 +131,13 @@ TEST_F(Traces, TheHitTableHoldsTheSixteenNearestHitsInOrder) {
   // table order is not the table's creation order.
   std::vector<OstBaseEntity_cl*> row(20);
   for (int i = 19; i >= 0; --i) {
-    row[i] = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(6000.0f + 200.0f * i, 0, 0), nullptr,
-                                      "mod:Models/box.o3o");
+    row[i] = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(6000.0f + 200.0f * i, 0, 0),
+                                      nullptr, "mod:Models/box.o3o");
     row[i]->SetTraceAccuracy(i % 2 ? 1 : 7);
   }
   OstTraceLineInfo_t info{};
-  ASSERT_EQ(Ostra::CollisionToolkit.TraceLine(OstVector_cl(5000, 0, 20), OstVector_cl(12000, 0, 20), 0, 0xFFFFFFFFu,
-                                              nullptr, nullptr, &info),
+  ASSERT_EQ(Ostra::CollisionToolkit.TraceLine(OstVector_cl(5000, 0, 20), OstVector_cl(12000, 0, 20),
+                                              0, 0xFFFFFFFFu, nullptr, nullptr, &info),
             0);
   OstTraceLineInfo_t* table[OST_MAX_TRACE_HITS];
   ASSERT_EQ(Ostra::CollisionToolkit.GetTraceInfoTable(table), OST_MAX_TRACE_HITS);
@@ -160,11 +163,11 @@ TEST_F(Traces, TurnedEntitiesAreTracedByTheirTurnedOrWorldAxisBox) {
   struct TurnCase {
     float yaw;
     int accuracy;
-    float x;     // where a probe goes down, relative to the rock
+    float x;  // where a probe goes down, relative to the rock
     bool hits;
   };
   constexpr TurnCase kCases[] = {
-      {90, 2, 29, true},  {90, 2, 31, false}, {90, 1, 29, true}, {90, 1, 31, false},
+      {90, 2, 29, true},  {90, 2, 31, false}, {90, 1, 29, true},  {90, 1, 31, false},
       {45, 2, 55, false}, {45, 1, 55, true},  {45, 7, 55, false}, {45, 7, 10, true},
   };
   for (const TurnCase& c : kCases) {
@@ -179,8 +182,9 @@ TEST_F(Traces, TurnedEntitiesAreTracedByTheirTurnedOrWorldAxisBox) {
   rock->SetOrientation(90, 0, 0);
   rock->SetTraceAccuracy(2);
   OstTraceLineInfo_t info{};
-  ASSERT_EQ(Ostra::CollisionToolkit.TraceLine(OstVector_cl(-1500, -1000, -770), OstVector_cl(-500, -1000, -770), 0,
-                                              0xFFFFFFFFu, nullptr, nullptr, &info),
+  ASSERT_EQ(Ostra::CollisionToolkit.TraceLine(OstVector_cl(-1500, -1000, -770),
+                                              OstVector_cl(-500, -1000, -770), 0, 0xFFFFFFFFu,
+                                              nullptr, nullptr, &info),
             0);
   ExpectVec(info.touchPoint, -1030, -1000, -770);
   ExpectVec(info.normal, -1, 0, 0);
@@ -205,8 +209,8 @@ TEST_F(Traces, ProbesOverTheHeightfieldHitTheHeightOfItsSamples) {
     int sample;
   };
   constexpr SampleCase kCases[] = {
-      {400, 100, 23200}, {380, 100, 20000 + 30 * 64}, {400, 60, 20000 + 10 * 64}, {0, 0, 20000}, {512, 512, 20000},
-      {256, 256, 20000},
+      {400, 100, 23200}, {380, 100, 20000 + 30 * 64}, {400, 60, 20000 + 10 * 64},
+      {0, 0, 20000},     {512, 512, 20000},           {256, 256, 20000},
   };
   for (const SampleCase& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.column << ", " << c.row);
@@ -222,7 +226,8 @@ TEST_F(Traces, ProbesOverTheHeightfieldHitTheHeightOfItsSamples) {
   const float x = (OstTerrainColumnToX(380) + OstTerrainColumnToX(381)) * 0.5f;
   OstTraceLineInfo_t info{};
   ASSERT_EQ(Probe(x, OstTerrainRowToY(100), &info, 0xFFFFFFFFu, 0), 0);
-  EXPECT_NEAR(info.touchPoint.z, (OstTerrainSampleToHeight(21920) + OstTerrainSampleToHeight(21984)) * 0.5f, 1e-2f);
+  EXPECT_NEAR(info.touchPoint.z,
+              (OstTerrainSampleToHeight(21920) + OstTerrainSampleToHeight(21984)) * 0.5f, 1e-2f);
   EXPECT_LT(info.normal.x, 0.0f);
   EXPECT_GT(info.normal.z, 0.9f);
   // Outside the terrain square there is no ground.
@@ -237,11 +242,12 @@ TEST_F(Traces, AHorizontalTraceMeetsTheHillsSlope) {
   const float y = OstTerrainRowToY(100) - 10.0f;
   OstTraceLineInfo_t info{};
   ASSERT_EQ(Ostra::CollisionToolkit.TraceLine(OstVector_cl(OstTerrainColumnToX(300), y, z),
-                                              OstVector_cl(OstTerrainColumnToX(450), y, z), 0xFFFFFFFFu, 0, nullptr,
-                                              nullptr, &info),
+                                              OstVector_cl(OstTerrainColumnToX(450), y, z),
+                                              0xFFFFFFFFu, 0, nullptr, nullptr, &info),
             0);
   EXPECT_NEAR(info.touchPoint.x, OstTerrainColumnToX(375), 1e-2f);
-  EXPECT_NEAR(info.normal.x, -info.normal.z * 4.0f / 64.0f, 1e-4f);  // 4 units up per sample eastward
+  EXPECT_NEAR(info.normal.x, -info.normal.z * 4.0f / 64.0f,
+              1e-4f);  // 4 units up per sample eastward
   EXPECT_NEAR(info.normal.y, 0.0f, 1e-6f);
 }
 
@@ -249,8 +255,9 @@ TEST_F(Traces, WorldPrimitivesAreHitByNumberAndSurfaceAndTheWindowIsPassed) {
   OstTraceLineInfo_t info{};
   // Eastward into the house's west wall at x 2000, through the window pane
   // at x 1990 that nothing collides with.
-  ASSERT_EQ(Ostra::CollisionToolkit.TraceLine(OstVector_cl(1500, 2150, -700), OstVector_cl(2500, 2150, -700),
-                                              0xFFFFFFFFu, 0xFFFFFFFFu, nullptr, nullptr, &info),
+  ASSERT_EQ(Ostra::CollisionToolkit.TraceLine(OstVector_cl(1500, 2150, -700),
+                                              OstVector_cl(2500, 2150, -700), 0xFFFFFFFFu,
+                                              0xFFFFFFFFu, nullptr, nullptr, &info),
             0);
   ExpectVec(info.touchPoint, 2000, 2150, -700);
   ExpectVec(info.normal, -1, 0, 0);
@@ -263,9 +270,10 @@ TEST_F(Traces, WorldPrimitivesAreHitByNumberAndSurfaceAndTheWindowIsPassed) {
   EXPECT_EQ(info.primitiveId, 2);
   EXPECT_EQ(info.surfaceId, 1);
   // From inside the house upwards the roof's normal faces the start.
-  ASSERT_EQ(Ostra::CollisionToolkit.TraceLine(OstVector_cl(2200, 2150, -700), OstVector_cl(2200, 2150, 0), 0xFFFFFFFFu,
-                                              0, nullptr, nullptr, &info),
-            0);
+  ASSERT_EQ(
+      Ostra::CollisionToolkit.TraceLine(OstVector_cl(2200, 2150, -700), OstVector_cl(2200, 2150, 0),
+                                        0xFFFFFFFFu, 0, nullptr, nullptr, &info),
+      0);
   ExpectVec(info.normal, 0, 0, -1);
 }
 
@@ -357,7 +365,8 @@ TEST(TriangleTree, FindsTheNearestHitOfABruteForceScan) {
     int bestId = -1;
     for (size_t i = 0; i < ids.size(); ++i) {
       float t;
-      if (OstSegmentTriangle(s, &tris[i * 9], &tris[i * 9 + 3], &tris[i * 9 + 6], best, t) && (bestId < 0 || t < best))
+      if (OstSegmentTriangle(s, &tris[i * 9], &tris[i * 9 + 3], &tris[i * 9 + 6], best, t) &&
+          (bestId < 0 || t < best))
         best = t, bestId = ids[i];
     }
     float t = -1.0f;
@@ -388,14 +397,16 @@ TEST_F(OddTraces, NonFiniteEndsMeetNothingAndFarEndsAreTraced) {
   const float nan = std::nanf(""), inf = INFINITY;
   OstTraceLineInfo_t info{};
   info.distance = 5.0f;
-  for (const OstVector_cl& end : {OstVector_cl(nan, 0, 0), OstVector_cl(0, inf, -100), OstVector_cl(0, 0, -inf)}) {
-    EXPECT_NE(Ostra::CollisionToolkit.TraceLine(OstVector_cl(0, 0, 100), end, 0xFFFFFFFFu, 0xFFFFFFFFu, nullptr,
-                                                nullptr, &info),
+  for (const OstVector_cl& end :
+       {OstVector_cl(nan, 0, 0), OstVector_cl(0, inf, -100), OstVector_cl(0, 0, -inf)}) {
+    EXPECT_NE(Ostra::CollisionToolkit.TraceLine(OstVector_cl(0, 0, 100), end, 0xFFFFFFFFu,
+                                                0xFFFFFFFFu, nullptr, nullptr, &info),
               0);
     EXPECT_EQ(info.distance, 5.0f);
   }
-  ASSERT_EQ(Ostra::CollisionToolkit.TraceLine(OstVector_cl(-1e30f, 0, 1e29f), OstVector_cl(1e30f, 0, -1e29f),
-                                              0xFFFFFFFFu, 0, nullptr, nullptr, &info),
+  ASSERT_EQ(Ostra::CollisionToolkit.TraceLine(OstVector_cl(-1e30f, 0, 1e29f),
+                                              OstVector_cl(1e30f, 0, -1e29f), 0xFFFFFFFFu, 0,
+                                              nullptr, nullptr, &info),
             0);
   EXPECT_EQ(info.hitEntity, nullptr);
 }

@@ -55,13 +55,27 @@ TEST_F(WorldLoad, EntitiesOfTheGameClassesGetTheirPoseAndVariablesBeforeInitFunc
 // loaded.
 Bytes Damaged(Bytes b, int kind) {
   switch (kind) {
-    case 0: b.resize(12); break;                 // the header cut short
-    case 1: b.resize(b.size() / 2); break;       // the binary chunk cut short
-    case 2: b[0] = 'X'; break;                   // not a glTF file
-    case 3: b[4] = 1; break;                     // another version
-    case 4: b[12] = 0xFF, b[13] = 0xFF; break;   // a JSON chunk longer than the file
-    case 5: b[20] = '['; break;                  // the JSON broken
-    case 6: b.clear(); break;                    // empty
+    case 0:
+      b.resize(12);
+      break;  // the header cut short
+    case 1:
+      b.resize(b.size() / 2);
+      break;  // the binary chunk cut short
+    case 2:
+      b[0] = 'X';
+      break;  // not a glTF file
+    case 3:
+      b[4] = 1;
+      break;  // another version
+    case 4:
+      b[12] = 0xFF, b[13] = 0xFF;
+      break;  // a JSON chunk longer than the file
+    case 5:
+      b[20] = '[';
+      break;  // the JSON broken
+    case 6:
+      b.clear();
+      break;  // empty
   }
   return b;
 }
@@ -86,11 +100,13 @@ TEST_F(WorldLoad, ADamagedWorldLeavesTheOldWorldAndItsEntitiesUntouched) {
   std::vector<Bytes> bad;
   for (int kind = 0; kind < 7; ++kind) bad.push_back(Damaged(good, kind));
   // Same-length edits that keep the JSON well formed but the world unusable.
-  bad.push_back(EditJson(good, "\"light\":0", "\"light\":9"));        // a light that does not exist
-  bad.push_back(EditJson(good, "\"vars\":{\"Health\":75}", "\"vars\":[\"Health\",75]"));  // variables not by name
-  bad.push_back(EditJson(good, "\"mesh\":0", "\"mesh\":7"));          // a mesh that does not exist
+  bad.push_back(EditJson(good, "\"light\":0", "\"light\":9"));  // a light that does not exist
+  bad.push_back(EditJson(good, "\"vars\":{\"Health\":75}",
+                         "\"vars\":[\"Health\",75]"));        // variables not by name
+  bad.push_back(EditJson(good, "\"mesh\":0", "\"mesh\":7"));  // a mesh that does not exist
   const std::string cls = "\"class\":\"GameEntity_cl\"";
-  bad.push_back(EditJson(good, cls, "\"class\":1" + std::string(cls.size() - 9, '0')));  // a class that is no name
+  bad.push_back(EditJson(
+      good, cls, "\"class\":1" + std::string(cls.size() - 9, '0')));  // a class that is no name
   const std::vector<std::string> eventsBefore = g_worldEvents;
   for (size_t k = 0; k < bad.size(); ++k) {
     SCOPED_TRACE(k);
@@ -101,7 +117,8 @@ TEST_F(WorldLoad, ADamagedWorldLeavesTheOldWorldAndItsEntitiesUntouched) {
     EXPECT_EQ(reports[0].rfind("?Could not load world mod:Maps/bad.o3d: ", 0), 0u) << reports[0];
     EXPECT_EQ(Ostra::Game.GetContainerEntity(), container);
     ASSERT_EQ(Ostra::Game.GetNumEntities(), static_cast<int>(before.size()));
-    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(Ostra::Game.GetEntity(static_cast<int>(i)), before[i]);
+    for (size_t i = 0; i < before.size(); ++i)
+      EXPECT_EQ(Ostra::Game.GetEntity(static_cast<int>(i)), before[i]);
     EXPECT_EQ(Ostra::World.GetNumLightSources(), 3);
     EXPECT_EQ(Ostra::Physics.GetNumOfPrimitives(), 3);
   }
@@ -126,14 +143,16 @@ TEST_F(WorldLoad, AHeightfieldOfAnotherSizeIsRefused) {
 TEST_F(WorldLoad, ANewWorldRetiresEveryEntityOfTheOldOneBeforeItsOwnStart) {
   ASSERT_TRUE(Ostra::LoadWorld("mod:Maps/flat"));
   // An entity the game made in the old world goes with it.
-  OstBaseEntity_cl* made =
-      Ostra::Game.CreateEntity("GameEntity_cl", OstVector_cl(), Ostra::Game.GetContainerEntity(), nullptr, "Key=\"made\"");
+  OstBaseEntity_cl* made = Ostra::Game.CreateEntity(
+      "GameEntity_cl", OstVector_cl(), Ostra::Game.GetContainerEntity(), nullptr, "Key=\"made\"");
   ASSERT_NE(made, nullptr);
   g_worldEvents.clear();
   ASSERT_TRUE(Ostra::LoadWorld("mod:Maps/second"));
-  EXPECT_EQ(g_worldEvents, (std::vector<std::string>{"deinit crate", "deinit gate", "deinit smoke", "deinit made"}));
+  EXPECT_EQ(g_worldEvents, (std::vector<std::string>{"deinit crate", "deinit gate", "deinit smoke",
+                                                     "deinit made"}));
   int alive = 0;
-  for (int i = 0; i < Ostra::Game.GetNumEntities(); ++i) alive += Ostra::Game.GetEntity(i) != nullptr;
+  for (int i = 0; i < Ostra::Game.GetNumEntities(); ++i)
+    alive += Ostra::Game.GetEntity(i) != nullptr;
   EXPECT_EQ(alive, 1);
   ASSERT_NE(Find("lonely"), nullptr);
   EXPECT_EQ(Find("lonely")->GetParent(), Ostra::Game.GetContainerEntity());
@@ -176,7 +195,8 @@ TEST_F(WorldLoad, TheStatusCallbackSeesStartProgressAndFinishOneBitPerCall) {
   }
   log.calls.clear();
   EXPECT_FALSE(Ostra::LoadWorld("mod:Maps/missing"));
-  EXPECT_EQ(log.calls, (std::vector<std::pair<float, int>>{{0.0f, OST_LOADWORLD_STARTED}, {100.0f, OST_LOADWORLD_FINISHED}}));
+  EXPECT_EQ(log.calls, (std::vector<std::pair<float, int>>{{0.0f, OST_LOADWORLD_STARTED},
+                                                           {100.0f, OST_LOADWORLD_FINISHED}}));
   Ostra::World.SetLoadWorldStatusCallback(nullptr);
 }
 
@@ -192,7 +212,8 @@ TEST_F(WorldLoad, SurfacesArePrimitivesMaterialsInFileOrder) {
   EXPECT_STREQ(names[1], "roof");
   EXPECT_STREQ(names[2], "glass");
   EXPECT_EQ(ids, (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(Ostra::Game.GetWorldSurfaceNameList(names.data(), nullptr, 2), 2);  // fewer than the count
+  EXPECT_EQ(Ostra::Game.GetWorldSurfaceNameList(names.data(), nullptr, 2),
+            2);  // fewer than the count
   OstWorldSurface_cl* roof = Ostra::World.GetSurfaceHandle("ROOF");
   ASSERT_NE(roof, nullptr);
   EXPECT_STREQ(roof->GetUserDataString(), "Specs/Surfaces/roof.xml");
@@ -204,24 +225,28 @@ TEST_F(WorldLoad, SurfacesArePrimitivesMaterialsInFileOrder) {
     int primitive, flags, surface, type, triangles;
   };
   constexpr PrimitiveCase kCases[] = {
-      {1, 1, 0, OST_COLMESH_TRIANGLES, 8}, {2, 1, 1, OST_COLMESH_TRIANGLES, 2}, {3, 0, 2, OST_COLMESH_TRIANGLES, 2},
-      {0, 0, -1, 0, -1},                   {4, 0, -1, 0, -1},
+      {1, 1, 0, OST_COLMESH_TRIANGLES, 8},
+      {2, 1, 1, OST_COLMESH_TRIANGLES, 2},
+      {3, 0, 2, OST_COLMESH_TRIANGLES, 2},
+      {0, 0, -1, 0, -1},
+      {4, 0, -1, 0, -1},
   };
   for (const PrimitiveCase& c : kCases) {
     SCOPED_TRACE(c.primitive);
     EXPECT_EQ(Ostra::World.GetPrimitiveCollisionFlags(c.primitive), c.flags);
     EXPECT_EQ(Ostra::World.GetSurfaceIDFromPrimitiveID(c.primitive), c.surface);
     EXPECT_EQ(Ostra::Physics.GetPrimitiveColMeshType(c.primitive), c.type);
-    const OstCollisionMeshTriangleArray_t* a = Ostra::Physics.GetCollisionMeshTriangleArray(c.primitive);
+    const OstCollisionMeshTriangleArray_t* a =
+        Ostra::Physics.GetCollisionMeshTriangleArray(c.primitive);
     EXPECT_EQ(a ? a->numTriangles : -1, c.triangles);
   }
   const OstCollisionMeshTriangleArray_t* roofTris = Ostra::Physics.GetCollisionMeshTriangleArray(2);
   ASSERT_NE(roofTris, nullptr);
-  const float* second = reinterpret_cast<const float*>(reinterpret_cast<const char*>(roofTris->triangles) +
-                                                       roofTris->triangleStride);
+  const float* second = reinterpret_cast<const float*>(
+      reinterpret_cast<const char*>(roofTris->triangles) + roofTris->triangleStride);
   EXPECT_FLOAT_EQ(second[2], -782.0f + 250.0f);  // the roof's height
-  const float* normal = reinterpret_cast<const float*>(reinterpret_cast<const char*>(roofTris->normals) +
-                                                       roofTris->normalStride);
+  const float* normal = reinterpret_cast<const float*>(
+      reinterpret_cast<const char*>(roofTris->normals) + roofTris->normalStride);
   EXPECT_FLOAT_EQ(normal[2], 1.0f);
   EXPECT_EQ(Ostra::Physics.GetCollisionMeshPolygon(1), nullptr);
 }
@@ -233,7 +258,8 @@ TEST_F(WorldLoad, ExtensionsCoverTheTerrainSquareAndThePrimitives) {
   EXPECT_FLOAT_EQ(lo.x, -16384.0f);
   EXPECT_FLOAT_EQ(hi.y, 16384.0f);
   EXPECT_FLOAT_EQ(lo.z, -782.0f);
-  EXPECT_FLOAT_EQ(hi.z, -532.0f);  // the roof; the hill's peak is at (23200 - 20000) / 16 - 782 = -582
+  EXPECT_FLOAT_EQ(hi.z,
+                  -532.0f);  // the roof; the hill's peak is at (23200 - 20000) / 16 - 782 = -582
   ASSERT_TRUE(Ostra::LoadWorld("mod:Maps/second"));
   Ostra::World.GetWorldExtensions(lo, hi);
   EXPECT_FLOAT_EQ(hi.z, 0.0f);  // the floor at 0 rises above the flat terrain
@@ -300,7 +326,8 @@ TEST_F(WorldLoad, LoadingBeforeInitFailsAndDeInitRetiresTheWorld) {
   ASSERT_TRUE(Ostra::LoadWorld("mod:Maps/flat"));
   g_worldEvents.clear();
   Ostra::DeInit();
-  EXPECT_EQ(g_worldEvents, (std::vector<std::string>{"deinit crate", "deinit gate", "deinit smoke"}));
+  EXPECT_EQ(g_worldEvents,
+            (std::vector<std::string>{"deinit crate", "deinit gate", "deinit smoke"}));
   EXPECT_EQ(Ostra::Game.GetContainerEntity(), nullptr);
   EXPECT_FALSE(Ostra::LoadWorld("mod:Maps/flat"));
   ASSERT_TRUE(Ostra::Init(nullptr));

@@ -12,11 +12,11 @@ class OstBaseEntity_cl;
 // One hit of a trace.
 struct OstTraceLineInfo_t {
   OstVector_cl touchPoint;
-  OstVector_cl normal;           // unit, turned to face the start
-  OstBaseEntity_cl* hitEntity;   // null for the terrain and the world's primitives
-  float distance;                // from the start, world units
-  int primitiveId;               // the world primitive 1..N; 0 for the terrain and entities
-  int surfaceId;                 // the primitive's surface id; -1 for none, the terrain and entities
+  OstVector_cl normal;          // unit, turned to face the start
+  OstBaseEntity_cl* hitEntity;  // null for the terrain and the world's primitives
+  float distance;               // from the start, world units
+  int primitiveId;              // the world primitive 1..N; 0 for the terrain and entities
+  int surfaceId;                // the primitive's surface id; -1 for none, the terrain and entities
 };
 
 constexpr int OST_MAX_TRACE_HITS = 16;
@@ -36,8 +36,9 @@ class OSTRA_API OstCollisionToolkit_cl {
   // hit, and the hit table holds up to 16 hits nearest first: one per entity
   // and the nearest of the terrain and primitives. Returns 1 when nothing is
   // hit: info stays untouched and the table is empty.
-  int TraceLine(const OstVector_cl& start, const OstVector_cl& end, uint32_t worldMask, uint32_t entityMask,
-                OstBaseEntity_cl* ignore1, OstBaseEntity_cl* ignore2, OstTraceLineInfo_t* info, int reserved = 0);
+  int TraceLine(const OstVector_cl& start, const OstVector_cl& end, uint32_t worldMask,
+                uint32_t entityMask, OstBaseEntity_cl* ignore1, OstBaseEntity_cl* ignore2,
+                OstTraceLineInfo_t* info, int reserved = 0);
   // Points table[0..n-1] at the hits of the last trace, nearest first, and
   // returns n (at most 16). The records stay valid until the next trace; a
   // hit of an entity that has been removed since is dropped.

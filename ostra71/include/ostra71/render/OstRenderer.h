@@ -33,8 +33,8 @@ class OSTRA_API OstRenderer_cl {
   // with a direction, the share of the reached light that lies in that
   // direction (black when none does). x, y and z are red, green and blue.
   // radius and flags are accepted for the callers' sake.
-  OstVector_cl EvaluateBrightnessAtPointEx(const OstVector_cl& point, float radius, const OstVector_cl* direction,
-                                           int flags);
+  OstVector_cl EvaluateBrightnessAtPointEx(const OstVector_cl& point, float radius,
+                                           const OstVector_cl* direction, int flags);
 
  private:
   float m_fLens = 160.0f;
