@@ -172,6 +172,18 @@ TEST_F(WorldLoad, UnknownClassesAreSkippedWithALineEachAndTheWorldStillLoads) {
   EXPECT_EQ(Find("crate"), nullptr);
 }
 
+TEST_F(WorldLoad, EntitiesWhoseModelIsMissingAreSkippedAndTheRestLoads) {
+  files_->files.erase("mod:Models/box.o3o");
+  ASSERT_TRUE(Ostra::LoadWorld("mod:Maps/flat"));
+  EXPECT_EQ(CountReports("?Could not load model mod:Models/box.o3o"),
+            1);  // read once for both entities
+  EXPECT_EQ(CountReports("?World mod:Maps/flat.o3d: could not create the entity \"crate\""), 1);
+  EXPECT_EQ(CountReports("?World mod:Maps/flat.o3d: could not create the entity \"rock\""), 1);
+  EXPECT_EQ(Find("crate"), nullptr);
+  EXPECT_NE(Find("gate"), nullptr);
+  EXPECT_EQ(Ostra::Game.CountModelInterfaces(), 0);
+}
+
 struct StatusLog {
   std::vector<std::pair<float, int>> calls;
   static void Record(float progress, int status, void* user) {
@@ -193,6 +205,21 @@ TEST_F(WorldLoad, TheStatusCallbackSeesStartProgressAndFinishOneBitPerCall) {
     EXPECT_LE(log.calls[i].first, 100.0f);
     last = log.calls[i].first;
   }
+  // The application sees the same calls.
+  struct StatusApp : OstraApp {
+    void OnLoadWorldStatus(int status, float progress, const char* text) override {
+      seen.emplace_back(progress, status);
+      name = text;
+    }
+    std::vector<std::pair<float, int>> seen;
+    std::string name;
+  } app;
+  Ostra::SetApplication(&app);
+  log.calls.clear();
+  ASSERT_TRUE(Ostra::LoadWorld("mod:Maps/second"));
+  Ostra::SetApplication(nullptr);
+  EXPECT_EQ(app.seen, log.calls);
+  EXPECT_EQ(app.name, "mod:Maps/second");
   log.calls.clear();
   EXPECT_FALSE(Ostra::LoadWorld("mod:Maps/missing"));
   EXPECT_EQ(log.calls, (std::vector<std::pair<float, int>>{{0.0f, OST_LOADWORLD_STARTED},
