@@ -1,10 +1,13 @@
 #include "ostra71/core/Ostra.h"
 
+#include "camera/OstCameraAccess.h"
+#include "collision/OstCollisionAccess.h"
 #include "core/OstraCoreAccess.h"
 #include "core/OstraState.h"
 #include "entity/OstEntityTable.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "system/OstDebugQueue.h"
+#include "world/OstWorldState.h"
 #include "ostbase71/messaging/VTypeManager.h"
 
 OstraState_t& OstraGetState() {
@@ -30,6 +33,12 @@ bool Init(const OstraConfig_t* config) {
   state.engineManager = Ostbase_GetFileStreamManager();
   if (state.engineManager) state.engineManager->AddRef();
   OstraCoreAccess::FillRandTable(Game);
+  OstWorldAccess::Start();
+  OstCameraAccess::Reset(Camera);
+  Renderer.SetPerspective(chosen.fFov);
+  Renderer.SetFarPlane(static_cast<float>(chosen.iClipFar));
+  OstEntityTableAccess::AddRemovalListener(&OstCameraAccess::OnEntityRemoved);
+  OstEntityTableAccess::AddRemovalListener(&OstCollisionAccess::OnEntityRemoved);
   OstraCoreAccess::StartTimer(Timer);
   Timer.SetSlowMotion(true);
   Timer.SetSlowMotionTimeScale(1.0f);
@@ -40,7 +49,9 @@ bool Init(const OstraConfig_t* config) {
 void DeInit() {
   OstraState_t& state = OstraGetState();
   if (!state.initialized) return;
+  OstWorldAccess::Stop();
   OstEntityTableAccess::RemoveAll(Game);
+  OstCameraAccess::Reset(Camera);
   OstGetDebugQueue() = OstDebugQueue_t();
   state.hookDone = false;
   state.backend->DeInit();
@@ -65,10 +76,7 @@ VTypeManager* GetTypeManager() {
   return &manager;
 }
 
-bool LoadWorld(const char* baseName) {
-  (void)baseName;
-  return false;
-}
+bool LoadWorld(const char* baseName) { return OstWorldAccess::Load(baseName); }
 
 void RenderScene() {
   OstraState_t& state = OstraGetState();

@@ -69,10 +69,29 @@ void ApplyParameters(OstBaseEntity_cl* entity, const char* text) {
   }
 }
 
+// Fixed slots, filled once by the engine's parts at Ostra::Init.
+std::vector<void (*)(OstBaseEntity_cl*)>& RemovalListeners() {
+  static std::vector<void (*)(OstBaseEntity_cl*)> listeners;
+  return listeners;
+}
+
 }  // namespace
+
+void OstEntityTableAccess::AddRemovalListener(void (*listener)(OstBaseEntity_cl*)) {
+  for (auto* l : RemovalListeners())
+    if (l == listener) return;
+  RemovalListeners().push_back(listener);
+}
 
 OstBaseEntity_cl* OstGame_cl::CreateEntity(const char* className, const OstVector_cl& position,
                                            OstBaseEntity_cl* parent, const char* modelFile, const char* parameters) {
+  return OstEntityTableAccess::Create(*this, className, position, parent, modelFile, parameters, nullptr, nullptr);
+}
+
+OstBaseEntity_cl* OstEntityTableAccess::Create(OstGame_cl& game, const char* className, const OstVector_cl& position,
+                                               OstBaseEntity_cl* parent, const char* modelFile, const char* parameters,
+                                               void (*prepare)(OstBaseEntity_cl*, void*), void* user) {
+  std::vector<OstBaseEntity_cl*>& entities = game.m_Entities;
   if (!OstraGetState().initialized || !className) return nullptr;
   OstModelInterface_cl* model = nullptr;
   if (modelFile && *modelFile) {
@@ -92,14 +111,15 @@ OstBaseEntity_cl* OstGame_cl::CreateEntity(const char* className, const OstVecto
   OstEntityAccess::SetParent(entity, parent);
   entity->SetPosition(position);
   if (parameters) ApplyParameters(entity, parameters);
+  if (prepare) prepare(entity, user);
   bool placed = false;
-  for (OstBaseEntity_cl*& slot : m_Entities)
+  for (OstBaseEntity_cl*& slot : entities)
     if (!slot) {
       slot = entity;
       placed = true;
       break;
     }
-  if (!placed) m_Entities.push_back(entity);
+  if (!placed) entities.push_back(entity);
   entity->InitFunction();
   return entity;
 }
@@ -118,6 +138,8 @@ void OstGame_cl::RemoveEntity(OstBaseEntity_cl* entity) {
   if (it != m_Entities.end()) *it = nullptr;
   for (OstBaseEntity_cl* other : m_Entities)
     if (other && other->GetParent() == entity) OstEntityAccess::SetParent(other, nullptr);
+  for (void (*listener)(OstBaseEntity_cl*) : RemovalListeners())
+    if (listener) listener(entity);
   delete entity;  // which lets its model go
 }
 

@@ -6,6 +6,7 @@
 
 #include "model/OstModelData.h"
 #include "model/OstModelManager.h"
+#include "system/OstFileRead.h"
 #include "ostbase71/streams/IVFileStream.h"
 #include "ostra71/model/OstSkeletalAnimationSet.h"
 #include "ostra71/system/OstError.h"
@@ -25,48 +26,17 @@ void ReportLoadFailure(const char* fileName, const char* why) {
   Ostra::Error.Report(OST_REPORT_WARNING, line.c_str());
 }
 
-// Reads the whole file, never more than the model size limit, whatever the
-// stream claims its size is.
-bool ReadLimited(IVFileInStream* in, std::vector<unsigned char>& bytes, std::string& why) {
-  const int claimed = in->GetSize();
-  if (claimed > OST_MODEL_MAX_FILE_BYTES) {
-    in->Close();
-    why = "file too large";
-    return false;
-  }
-  bytes.resize(claimed > 0 ? static_cast<size_t>(claimed) : 0);
-  size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) {
-      if (bytes.size() > static_cast<size_t>(OST_MODEL_MAX_FILE_BYTES)) break;
-      bytes.resize(bytes.size() + 65536);
-    }
-    const int n = in->Read(bytes.data() + used, static_cast<int>(bytes.size() - used));
-    if (n <= 0) break;
-    used += static_cast<size_t>(n);
-  }
-  in->Close();
-  if (used > static_cast<size_t>(OST_MODEL_MAX_FILE_BYTES)) {
-    why = "file too large";
-    return false;
-  }
-  bytes.resize(used);
-  return true;
-}
-
 }  // namespace
 
 bool OstLoadModelFile(const char* fileName, OstModelData_t& out, std::string& why, bool& notFound) {
-  notFound = false;
-  IVFileStreamManager* manager = Ostbase_GetFileStreamManager();
-  IVFileInStream* in = manager && fileName ? manager->Open(fileName) : nullptr;
-  if (!in) {
-    notFound = true;
-    why = "file not found";
+  std::vector<unsigned char> bytes;
+  const char* reason = "";
+  if (!OstReadFileLimited(fileName, static_cast<size_t>(OST_MODEL_MAX_FILE_BYTES), bytes, reason)) {
+    why = reason;
+    notFound = std::strcmp(reason, "file not found") == 0;
     return false;
   }
-  std::vector<unsigned char> bytes;
-  if (!ReadLimited(in, bytes, why)) return false;
+  notFound = false;
   return OstReadGltfModel(bytes.data(), bytes.size(), out, why);
 }
 

@@ -1,11 +1,14 @@
 // The engine's entry points (namespace Ostra) and its global objects.
 #pragma once
 
+#include "ostra71/camera/OstCamera.h"
+#include "ostra71/collision/OstCollisionToolkit.h"
 #include "ostra71/core/OstPlugin.h"
 #include "ostra71/core/OstraApp.h"
 #include "ostra71/core/OstraBase.h"
 #include "ostra71/core/OstraConfig.h"
 #include "ostra71/math/OstMath.h"
+#include "ostra71/render/OstRenderer.h"
 #include "ostra71/system/OstError.h"
 #include "ostra71/system/OstFile.h"
 #include "ostra71/system/OstGame.h"
@@ -13,6 +16,8 @@
 #include "ostra71/system/OstPhysics.h"
 #include "ostra71/system/OstProfiling.h"
 #include "ostra71/system/OstTimer.h"
+#include "ostra71/texture/OstTextureManager.h"
+#include "ostra71/world/OstWorld.h"
 
 class VTypeManager;
 
@@ -40,9 +45,14 @@ OSTRA_API void DeInit();
 // engine creates classes by name through it.
 OSTRA_API VTypeManager* GetTypeManager();
 
-// Loads "<baseName>.o3d" through the current stream manager. On failure the
-// engine keeps whatever world it had. Worlds cannot be loaded yet: always
-// false.
+// Loads "<baseName>.o3d" through the current stream manager (README
+// "Worlds"). The whole file is read first; then every entity of the table
+// gets OnDeInit and is removed, the old world goes, and the new one's
+// entities are created by class with their pose, key and variables, each
+// InitFunction running in file order. The status callback and the
+// application's OnLoadWorldStatus see it start, progress and finish. A file
+// that is missing or cannot be used is reported in one line and leaves the
+// loaded world and its entities untouched: false then, and before Init.
 OSTRA_API bool LoadWorld(const char* baseName);
 // Renders the entities and the queued debug primitives into the current
 // frame without presenting it. The first outermost render after each

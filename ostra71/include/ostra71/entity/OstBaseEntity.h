@@ -104,7 +104,9 @@ class OSTRA_API OstBaseEntity_cl : public OstObject3D_cl {
   // 0: never clipped.
   void SetFarClipDistance(float distance) { m_fFarClip = distance; }
   float GetFarClipDistance() const { return m_fFarClip; }
+  // 1 by default; the game gives 256 to entities the sun must not light.
   void SetLightInfluenceBitmask(uint32_t mask) { m_iLightMask = mask; }
+  uint32_t GetLightInfluenceBitmask() const { return m_iLightMask; }
   void SetCastShadows(bool on) { m_bCastShadows = on; }
   uint32_t GetEntityFlags() const { return m_iEntityFlags; }
   void SetEntityFlags(uint32_t flags) { m_iEntityFlags = flags; }
@@ -201,7 +203,7 @@ class OSTRA_API OstBaseEntity_cl : public OstObject3D_cl {
   int m_iCoronaMode = 0;
   bool m_bNoWorldShadows = false;
   float m_fFarClip = 0.0f;
-  uint32_t m_iLightMask = 0;
+  uint32_t m_iLightMask = 1;
   bool m_bCastShadows = true;
   uint32_t m_iEntityFlags = 0;
   int m_iGameMarker = 0;

@@ -46,9 +46,9 @@ class OSTRA_API OstGame_cl {
   OstBaseEntity_cl* CreateEntity(const char* className, const OstVector_cl& position,
                                  OstBaseEntity_cl* parent = nullptr, const char* modelFile = nullptr,
                                  const char* parameters = nullptr);
-  // The world's container entity; null while no world is loaded (worlds
-  // cannot be loaded yet).
-  OstBaseEntity_cl* GetContainerEntity() const { return nullptr; }
+  // The world's container entity, the parent of the world's entities; null
+  // while no world is loaded. It is not in the entity table.
+  OstBaseEntity_cl* GetContainerEntity() const;
   // The entity table: removed entities leave null slots, which later
   // entities fill again.
   int GetNumEntities() const { return static_cast<int>(m_Entities.size()); }
@@ -61,6 +61,19 @@ class OSTRA_API OstGame_cl {
   void RemoveEntityAndFreeModel(OstBaseEntity_cl* entity, int flag = 0);
   // The number of loaded model resources.
   int CountModelInterfaces() const;
+
+  // The screen pixel of a world point seen by Ostra::Camera through the
+  // renderer's lens (origin top left, y down), the inverse of the ray
+  // through a pixel. Non-zero when the point lies in front of the camera,
+  // beyond the near plane; x and y are given then even off the screen, and
+  // are left alone otherwise.
+  int Project2D(const OstVector_cl& point, float& x, float& y) const;
+  // The world's surfaces (its materials, in the file's order) and their ids.
+  // Without buffers (or with a negative limit) the number of surfaces; with
+  // them, fills up to limit names and ids (either may be null) and returns
+  // how many it filled. 0 while no world is loaded. Names stay valid until
+  // the next successful load.
+  int GetWorldSurfaceNameList(const char** names, int* ids, int limit) const;
 
   // Debug drawing: each call queues primitives that every scene render of
   // the frame draws; the outermost Ostra::RenderScene clears the queue when

@@ -1,0 +1,200 @@
+// Line traces: random rays through a world of 200,000 triangles and 2000
+// box entities (a third each traced by their world-axis box, their turned
+// box and their model's triangles) over the flat terrain, beside a
+// brute-force scan of the rays against a 2000-triangle subset of the same
+// triangles in the same iteration, scaled by 100 to the whole world. The
+// reported time is the engine's; "rays_per_s" is the engine's rate,
+// "ref_rays_per_s" the scaled scan's, "ratio" the engine's time per ray over
+// the scaled scan's.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ostra71/core/Ostra.h"
+#include "ostra71/entity/OstBaseEntity.h"
+#include "support/ImageTestStreams.h"
+
+namespace {
+
+constexpr int kTriangles = 200000;
+constexpr int kSubset = 2000;
+constexpr int kEntities = 2000;
+constexpr int kRays = 100000;
+constexpr int kRaysPerIteration = 1000;
+constexpr float kHalf = 8000.0f;  // the scene's square half side
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+void Put32(std::string& s, uint32_t v) {
+  for (int k = 0; k < 4; ++k) s += static_cast<char>(v >> (8 * k));
+}
+
+// A glTF binary world of one geometry node whose one primitive holds the
+// triangles (9 floats each), unindexed.
+std::vector<unsigned char> WorldFile(const std::vector<float>& triangles) {
+  const size_t bytes = triangles.size() * 4;
+  const std::string json =
+      "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
+      "\"nodes\":[{\"name\":\"ground\",\"mesh\":0}],"
+      "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0},\"mode\":4}]}],"
+      "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"type\":\"VEC3\",\"count\":" +
+      std::to_string(triangles.size() / 3) +
+      "}],\"bufferViews\":[{\"buffer\":0,\"byteLength\":" + std::to_string(bytes) +
+      "}],\"buffers\":[{\"byteLength\":" + std::to_string(bytes) + "}]}";
+  std::string padded = json;
+  while (padded.size() % 4) padded += ' ';
+  std::string out = "glTF";
+  Put32(out, 2);
+  Put32(out, static_cast<uint32_t>(12 + 8 + padded.size() + 8 + bytes));
+  Put32(out, static_cast<uint32_t>(padded.size()));
+  Put32(out, 0x4E4F534Au);
+  out += padded;
+  Put32(out, static_cast<uint32_t>(bytes));
+  Put32(out, 0x004E4942u);
+  std::vector<unsigned char> file(out.begin(), out.end());
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(triangles.data());
+  file.insert(file.end(), p, p + bytes);
+  return file;
+}
+
+uint64_t g_nowNs = 0;
+uint64_t FakeClock() {
+  return g_nowNs;
+}
+
+struct Ray {
+  OstVector_cl from, to;
+};
+
+// The engine with the big world loaded, built once per process.
+class Scene {
+ public:
+  static Scene& Get() {
+    static Scene scene;
+    return scene;
+  }
+
+  std::vector<float> triangles;
+  std::vector<Ray> rays;
+
+ private:
+  Scene() {
+    std::mt19937 rng(20261215);
+    std::uniform_real_distribution<float> xy(-kHalf, kHalf), z(-782.0f, 1200.0f),
+        off(-40.0f, 40.0f);
+    triangles.reserve(kTriangles * 9);
+    for (int i = 0; i < kTriangles; ++i) {
+      const float c[3] = {xy(rng), xy(rng), z(rng)};
+      for (int v = 0; v < 3; ++v)
+        for (int k = 0; k < 3; ++k) triangles.push_back(c[k] + off(rng));
+    }
+    const std::filesystem::path build =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+    std::ifstream in(build / "test-models" / "box.o3o", std::ios::binary);
+    files_->files["box.o3o"] = std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
+                                                          std::istreambuf_iterator<char>());
+    files_->files["big.o3d"] = WorldFile(triangles);
+    Ostra::Timer.SetClock(&FakeClock);
+    Ostra::Init(nullptr);
+    if (!Ostra::LoadWorld("big")) std::abort();
+    for (int i = 0; i < kEntities; ++i) {
+      OstBaseEntity_cl* e = Ostra::Game.CreateEntity(
+          "OstBaseEntity_cl", OstVector_cl(xy(rng), xy(rng), z(rng)), nullptr, "box.o3o");
+      if (!e) std::abort();
+      e->SetOrientation(static_cast<float>(i % 360), 0, 0);
+      e->SetTraceAccuracy(i % 3 == 0 ? 1 : i % 3 == 1 ? 2 : 7);
+    }
+    rays.reserve(kRays);
+    std::uniform_real_distribution<float> len(200.0f, 4000.0f), dir(-1.0f, 1.0f);
+    for (int i = 0; i < kRays; ++i) {
+      const OstVector_cl from(xy(rng), xy(rng), z(rng));
+      OstVector_cl d(dir(rng), dir(rng), dir(rng) * 0.5f);
+      d.Normalize();
+      rays.push_back({from, from + d * len(rng)});
+    }
+  }
+
+  image_test::ScopedMemoryManager files_;
+};
+
+// The nearest hit of a ray among the subset's triangles, by the textbook
+// test, as a reference for the work per triangle.
+bool ScanNearest(const std::vector<float>& tris, const Ray& ray, float& best) {
+  const float o[3] = {ray.from.x, ray.from.y, ray.from.z};
+  const float d[3] = {ray.to.x - o[0], ray.to.y - o[1], ray.to.z - o[2]};
+  bool found = false;
+  best = 1.0f;
+  for (size_t i = 0; i < static_cast<size_t>(kSubset) * 9; i += 9) {
+    const float* a = &tris[i];
+    const float e1[3] = {a[3] - a[0], a[4] - a[1], a[5] - a[2]};
+    const float e2[3] = {a[6] - a[0], a[7] - a[1], a[8] - a[2]};
+    const float p[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2],
+                        d[0] * e2[1] - d[1] * e2[0]};
+    const float det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
+    if (std::fabs(det) < 1e-12f) continue;
+    const float inv = 1.0f / det;
+    const float s[3] = {o[0] - a[0], o[1] - a[1], o[2] - a[2]};
+    const float u = (s[0] * p[0] + s[1] * p[1] + s[2] * p[2]) * inv;
+    if (u < 0.0f || u > 1.0f) continue;
+    const float q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2],
+                        s[0] * e1[1] - s[1] * e1[0]};
+    const float v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) * inv;
+    if (v < 0.0f || u + v > 1.0f) continue;
+    const float t = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) * inv;
+    if (t >= 0.0f && t < best) best = t, found = true;
+  }
+  return found;
+}
+
+void BM_TraceLineAgainstScan(benchmark::State& state) {
+  Scene& scene = Scene::Get();
+  size_t next = 0;
+  double traceSeconds = 0, scanSeconds = 0;
+  int64_t hits = 0, scanHits = 0, traced = 0;
+  OstTraceLineInfo_t info{};
+  for (auto _ : state) {
+    const size_t first = next;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kRaysPerIteration; ++i) {
+      const Ray& r = scene.rays[(first + i) % kRays];
+      hits += Ostra::CollisionToolkit.TraceLine(r.from, r.to, 0xFFFFFFFFu, 0xFFFFFFFFu, nullptr,
+                                                nullptr, &info) == 0;
+    }
+    const auto t1 = Clock::now();
+    for (int i = 0; i < kRaysPerIteration; ++i) {
+      float t;
+      scanHits += ScanNearest(scene.triangles, scene.rays[(first + i) % kRays], t);
+    }
+    const auto t2 = Clock::now();
+    next = (first + kRaysPerIteration) % kRays;
+    traced += kRaysPerIteration;
+    traceSeconds += Seconds(t0, t1);
+    scanSeconds += Seconds(t1, t2);
+    state.SetIterationTime(Seconds(t0, t1));
+  }
+  // The scan covers 1/100 of the triangles: its time per ray is scaled up.
+  const double scale = static_cast<double>(kTriangles) / kSubset;
+  const double rays = static_cast<double>(traced);
+  state.counters["rays_per_s"] = traceSeconds > 0 ? rays / traceSeconds : 0;
+  state.counters["ref_rays_per_s"] = scanSeconds > 0 ? rays / (scanSeconds * scale) : 0;
+  state.counters["ratio"] = scanSeconds > 0 ? traceSeconds / (scanSeconds * scale) : 0;
+  state.counters["hit_fraction"] = rays > 0 ? static_cast<double>(hits) / rays : 0;
+  benchmark::DoNotOptimize(scanHits);
+  state.SetItemsProcessed(traced);
+}
+BENCHMARK(BM_TraceLineAgainstScan)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

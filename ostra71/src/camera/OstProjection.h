@@ -1,0 +1,12 @@
+// The lens rule of the main view, shared by every projection call: the ray
+// through pixel (x, y) runs along R * (W * lens / 320, W / 2 - x, H / 2 - y)
+// from the camera, and a point projects back onto its pixel.
+#pragma once
+
+#include "ostra71/math/OstVector.h"
+
+// See OstGame_cl::Project2D.
+int OstProjectToScreen(const OstVector_cl& point, float& x, float& y);
+// The unnormalised direction through pixel (x, y); its component along the
+// view direction is the focal length in pixels.
+OstVector_cl OstPixelRay(float x, float y);

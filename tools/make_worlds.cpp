@@ -1,0 +1,256 @@
+// Writes the worlds the engine's tests and the game's data need, as glTF 2.0
+// binary files (".o3d") in engine axes (z up, world units):
+//   flat.o3d    the test world: a heightfield that is flat ground (-782)
+//               but for a pyramid hill in the north-east; a house of two
+//               collidable primitives (walls "brick", roof "roof" with the
+//               editor user-data "Specs/Surfaces/roof.xml") and a window
+//               primitive that is not collidable ("glass"); the lights
+//               "sun", "lamp" and the dynamic "flicker"; the entities
+//               "crate" (GameEntity_cl with the box model, Health 75),
+//               "gate" (TargetEntity_cl aiming at "crate"), "smoke"
+//               (Emitter_cl with EmitterFile fire.xml) and "rock" (a plain
+//               OstBaseEntity_cl with the box model, turned by 90 degrees);
+//               an ambient colour of (20, 20, 30)
+//   house.o3d   flat.o3d without the heightfield, small enough to seed the
+//               fuzz target whole
+//   second.o3d  a small world without a heightfield: one plain entity
+//               "lonely" with the box model, a floor primitive and a "sun"
+// Entities name their models as "mod:Models/<file>", as the tests and the
+// game's data hold them.
+// Usage: make_worlds <output folder>
+#include <tiny_gltf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Object = tinygltf::Value::Object;
+
+class WorldWriter {
+ public:
+  WorldWriter() {
+    model_.asset.version = "2.0";
+    model_.asset.generator = "make_worlds";
+    model_.scenes.resize(1);
+    model_.defaultScene = 0;
+  }
+
+  int Material(const char* name, const char* userData = nullptr) {
+    tinygltf::Material m;
+    m.name = name;
+    if (userData)
+      m.extras = tinygltf::Value(Object{{"userdata", tinygltf::Value(std::string(userData))}});
+    model_.materials.push_back(m);
+    return static_cast<int>(model_.materials.size()) - 1;
+  }
+
+  // A geometry node whose mesh has one primitive per part; each part is
+  // triangles (9 floats each) of one material, collidable or not.
+  struct Part {
+    std::vector<float> triangles;
+    int material;
+    int collision;
+  };
+  void Geometry(const char* name, const std::vector<Part>& parts) {
+    tinygltf::Mesh mesh;
+    for (const Part& part : parts) {
+      tinygltf::Primitive p;
+      p.mode = TINYGLTF_MODE_TRIANGLES;
+      p.material = part.material;
+      p.attributes["POSITION"] = Positions(part.triangles);
+      p.extras = tinygltf::Value(Object{{"collision", tinygltf::Value(part.collision)}});
+      mesh.primitives.push_back(p);
+    }
+    model_.meshes.push_back(mesh);
+    tinygltf::Node n;
+    n.name = name;
+    n.mesh = static_cast<int>(model_.meshes.size()) - 1;
+    Add(n);
+  }
+
+  // An entity node: yaw in degrees about z.
+  void Entity(const char* cls, const char* key, const char* model, const Object& vars,
+              const float* position, float yawDegrees = 0.0f) {
+    tinygltf::Node n;
+    n.name = key;
+    n.translation = {position[0], position[1], position[2]};
+    if (yawDegrees != 0.0f) {
+      const double h = yawDegrees * 3.14159265358979 / 360.0;
+      n.rotation = {0, 0, std::sin(h), std::cos(h)};
+    }
+    Object extras{{"class", tinygltf::Value(std::string(cls))},
+                  {"key", tinygltf::Value(std::string(key))}};
+    if (model) extras["model"] = tinygltf::Value(std::string(model));
+    if (!vars.empty()) extras["vars"] = tinygltf::Value(vars);
+    n.extras = tinygltf::Value(extras);
+    Add(n);
+  }
+
+  // A point light keyed by the node's name; colour on 0..1.
+  void Light(const char* key, const float* position, const float* rgb, double intensity,
+             bool dynamic = false) {
+    tinygltf::Light l;
+    l.name = key;
+    l.type = "point";
+    l.color = {rgb[0], rgb[1], rgb[2]};
+    l.intensity = intensity;
+    model_.lights.push_back(l);
+    tinygltf::Node n;
+    n.name = key;
+    n.translation = {position[0], position[1], position[2]};
+    n.extensions["KHR_lights_punctual"] = tinygltf::Value(
+        Object{{"light", tinygltf::Value(static_cast<int>(model_.lights.size()) - 1)}});
+    if (dynamic) n.extras = tinygltf::Value(Object{{"dynamic", tinygltf::Value(true)}});
+    Add(n);
+  }
+
+  // width x height samples, row by row.
+  void Heightfield(const std::vector<uint16_t>& samples, int width, int height) {
+    std::vector<unsigned char> bytes;
+    for (uint16_t s : samples)
+      bytes.insert(bytes.end(),
+                   {static_cast<unsigned char>(s), static_cast<unsigned char>(s >> 8)});
+    const int view = View(bytes.data(), bytes.size());
+    root_["heightfield"] = tinygltf::Value(Object{{"bufferView", tinygltf::Value(view)},
+                                                  {"width", tinygltf::Value(width)},
+                                                  {"height", tinygltf::Value(height)}});
+  }
+  void Ambient(float r, float g, float b) {
+    root_["ambient"] = tinygltf::Value(
+        tinygltf::Value::Array{tinygltf::Value(r), tinygltf::Value(g), tinygltf::Value(b)});
+  }
+
+  bool Write(const std::string& path) {
+    if (!root_.empty()) model_.extras = tinygltf::Value(root_);
+    tinygltf::TinyGLTF gltf;
+    if (gltf.WriteGltfSceneToFile(&model_, path, false, true, false, true)) return true;
+    std::fprintf(stderr, "make_worlds: cannot write %s\n", path.c_str());
+    return false;
+  }
+
+ private:
+  void Add(const tinygltf::Node& n) {
+    model_.nodes.push_back(n);
+    model_.scenes[0].nodes.push_back(static_cast<int>(model_.nodes.size()) - 1);
+  }
+  int View(const void* data, size_t bytes) {
+    if (model_.buffers.empty()) model_.buffers.resize(1);
+    std::vector<unsigned char>& buf = model_.buffers[0].data;
+    while (buf.size() % 4) buf.push_back(0);
+    tinygltf::BufferView v;
+    v.buffer = 0;
+    v.byteOffset = buf.size();
+    v.byteLength = bytes;
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    buf.insert(buf.end(), p, p + bytes);
+    model_.bufferViews.push_back(v);
+    return static_cast<int>(model_.bufferViews.size()) - 1;
+  }
+  int Positions(const std::vector<float>& values) {
+    tinygltf::Accessor a;
+    a.bufferView = View(values.data(), values.size() * 4);
+    a.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
+    a.type = TINYGLTF_TYPE_VEC3;
+    a.count = values.size() / 3;
+    a.minValues.assign(3, 1e30);
+    a.maxValues.assign(3, -1e30);
+    for (size_t i = 0; i < values.size(); ++i) {
+      a.minValues[i % 3] = std::min(a.minValues[i % 3], static_cast<double>(values[i]));
+      a.maxValues[i % 3] = std::max(a.maxValues[i % 3], static_cast<double>(values[i]));
+    }
+    model_.accessors.push_back(a);
+    return static_cast<int>(model_.accessors.size()) - 1;
+  }
+
+  tinygltf::Model model_;
+  Object root_;
+};
+
+// A quad as two triangles, corners in order around it.
+void Quad(std::vector<float>& out, const float* a, const float* b, const float* c, const float* d) {
+  for (const float* p : {a, b, c, a, c, d}) out.insert(out.end(), p, p + 3);
+}
+
+// The four walls and the flat roof of a house of lo..hi, as separate parts.
+void House(const float* lo, const float* hi, std::vector<float>& walls, std::vector<float>& roof) {
+  const float c[8][3] = {{lo[0], lo[1], lo[2]}, {hi[0], lo[1], lo[2]}, {hi[0], hi[1], lo[2]},
+                         {lo[0], hi[1], lo[2]}, {lo[0], lo[1], hi[2]}, {hi[0], lo[1], hi[2]},
+                         {hi[0], hi[1], hi[2]}, {lo[0], hi[1], hi[2]}};
+  for (int k = 0; k < 4; ++k) Quad(walls, c[k], c[(k + 1) % 4], c[(k + 1) % 4 + 4], c[k + 4]);
+  Quad(roof, c[4], c[5], c[6], c[7]);
+}
+
+constexpr int kSide = 513;
+constexpr float kGround = -782.0f;
+
+bool WriteFlat(const std::string& dir, bool withHeightfield) {
+  WorldWriter w;
+  // Flat ground, and a pyramid hill of 200 units (3200 sample steps) whose
+  // peak is the sample at column 400, row 100.
+  std::vector<uint16_t> samples(static_cast<size_t>(kSide) * kSide, 20000);
+  for (int r = 0; r < kSide; ++r)
+    for (int c = 0; c < kSide; ++c) {
+      const int d = std::max(std::abs(c - 400), std::abs(r - 100));
+      if (d < 50)
+        samples[static_cast<size_t>(r) * kSide + c] = static_cast<uint16_t>(20000 + (50 - d) * 64);
+    }
+  if (withHeightfield) w.Heightfield(samples, kSide, kSide);
+  w.Ambient(20, 20, 30);
+  const int brick = w.Material("brick");
+  const int roofMat = w.Material("roof", "Specs/Surfaces/roof.xml");
+  const int glass = w.Material("glass");
+  std::vector<float> walls, roof, window;
+  const float lo[3] = {2000, 2000, kGround}, hi[3] = {2400, 2300, kGround + 250};
+  House(lo, hi, walls, roof);
+  // A window pane standing in front of the house's west wall.
+  const float a[3] = {1990, 2100, kGround + 50}, b[3] = {1990, 2200, kGround + 50};
+  const float c[3] = {1990, 2200, kGround + 150}, d[3] = {1990, 2100, kGround + 150};
+  Quad(window, a, b, c, d);
+  w.Geometry("house", {{walls, brick, 1}, {roof, roofMat, 1}, {window, glass, 0}});
+  const float white[3] = {1, 1, 1}, red[3] = {1, 0, 0};
+  const float sunAt[3] = {0, 0, 20000}, lampAt[3] = {1800, 2150, kGround + 100},
+              flickerAt[3] = {0, 0, 0};
+  w.Light("sun", sunAt, white, 10000.0);
+  w.Light("lamp", lampAt, red, 100.0);
+  w.Light("flicker", flickerAt, white, 50.0, true);
+  const float crateAt[3] = {100, 200, kGround}, gateAt[3] = {-500, 0, kGround},
+              smokeAt[3] = {300, -300, kGround};
+  const float rockAt[3] = {-1000, -1000, kGround};
+  w.Entity("GameEntity_cl", "crate", "mod:Models/box.o3o", Object{{"Health", tinygltf::Value(75)}},
+           crateAt);
+  w.Entity("TargetEntity_cl", "gate", nullptr,
+           Object{{"Target", tinygltf::Value(std::string("crate"))}}, gateAt);
+  w.Entity("Emitter_cl", "smoke", nullptr,
+           Object{{"EmitterFile", tinygltf::Value(std::string("fire.xml"))}}, smokeAt);
+  w.Entity("OstBaseEntity_cl", "rock", "mod:Models/box.o3o", Object{}, rockAt, 90.0f);
+  return w.Write(dir + (withHeightfield ? "/flat.o3d" : "/house.o3d"));
+}
+
+bool WriteSecond(const std::string& dir) {
+  WorldWriter w;
+  const int floor = w.Material("floor");
+  std::vector<float> tris;
+  const float a[3] = {-1000, -1000, 0}, b[3] = {1000, -1000, 0}, c[3] = {1000, 1000, 0},
+              d[3] = {-1000, 1000, 0};
+  Quad(tris, a, b, c, d);
+  w.Geometry("floor", {{tris, floor, 1}});
+  const float white[3] = {1, 1, 1}, sunAt[3] = {0, 0, 20000}, at[3] = {0, 0, 0};
+  w.Light("sun", sunAt, white, 5000.0);
+  w.Entity("OstBaseEntity_cl", "lonely", "mod:Models/box.o3o", Object{}, at);
+  return w.Write(dir + "/second.o3d");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_worlds <output folder>\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  return WriteFlat(dir, true) && WriteFlat(dir, false) && WriteSecond(dir) ? 0 : 1;
+}
