@@ -16,9 +16,15 @@ using testunit::XmlText;
 
 namespace {
 
-std::string Located(const char* file, int line, const char* what) {
+std::string AssertLine(const char* file, int line) {
   VString text;
-  text.Format("%s(%i) : %s\n", file ? file : "", line, what);
+  text.Format("%s(%i) : Test assertion failed\n", file, line);
+  return text.AsChar();
+}
+
+std::string ImageLine(const char* file, int line) {
+  VString text;
+  text.Format("%s (%i) : Image Comparison failed\n", file, line);
   return text.AsChar();
 }
 
@@ -39,7 +45,7 @@ int VTestClass::AssertTest(int condition, const char* file, int line, const char
   const char* fileName = file ? file : "";
   m_pUnit->Printf(4, PRINTF_ERROR, "%s(%i): Test assertion failed", fileName, line);
   if (message) m_pUnit->Printf(4, PRINTF_ITALIC, "%s", message);
-  DebugOutput(Located(fileName, line, "Test assertion failed"));
+  DebugOutput(AssertLine(fileName, line));
   m_pUnit->XMLPrintf(
       "    <failure message=\"%s!\" type=\"Error\">\n      %s (%d) : Assertion failed\n"
       "    </failure>\n",
@@ -72,7 +78,7 @@ int VTestClass::AssertImage(VImageComparison& comparison, const char* path, int 
   }
   ++m_iErrors;
   const char* fileName = file ? file : "";
-  DebugOutput(Located(fileName, line, "Image Comparison failed"));
+  DebugOutput(ImageLine(fileName, line));
   VString message;
   message.Format("Result of image comp: %i average, %i max error", average, maximum);
   m_pUnit->XMLPrintf(

@@ -275,7 +275,7 @@ TEST_F(TestAssertImage, AFailedComparisonSavesThePicturesAndLinksThem) {
   ASSERT_EQ(comparison.LoadTargetBitmapFromMemory(b.data(), 4, 4, 24), 1);
   testing::internal::CaptureStderr();
   EXPECT_EQ(test->AssertImage(comparison, "shot", 0, 0, "img.cpp", 6), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "img.cpp(6) : Image Comparison failed\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "img.cpp (6) : Image Comparison failed\n");
   EXPECT_EQ(test->GetAssertions(), 2);
   EXPECT_EQ(test->GetErrors(), 1);
   EXPECT_TRUE(tmp_.Exists("shot.REF.bmp"));
