@@ -15,6 +15,7 @@ PACKAGES=(
   libx11-dev libglx-dev
   tzdata locales
   ccache
+  libxml2-utils
 )
 
 missing=()
