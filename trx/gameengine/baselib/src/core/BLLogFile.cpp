@@ -2,6 +2,8 @@
 
 #include "platform/Files.h"
 
+#include <atomic>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -15,6 +17,27 @@ BLLogFile::PathSource g_pathSource = nullptr;
 BLLogFile* g_instance = nullptr;
 
 constexpr int kMaxLineLength = 1023;
+
+// Two buffers, so that a reader in a signal handler always sees a complete
+// path: the writer (under the write lock) fills the one not shown and then
+// shows it.
+constexpr size_t kMaxKeptPath = 4096;
+char g_keptPaths[2][kMaxKeptPath] = {};
+std::atomic<int> g_shownPath{0};
+
+// Called under the write lock.
+void KeepPath(const BLString& path) {
+  const int shown = g_shownPath.load();
+  if (std::strcmp(g_keptPaths[shown], path.GetText()) == 0) return;
+  const size_t length = static_cast<size_t>(path.Length());
+  char* target = g_keptPaths[1 - shown];
+  if (length < kMaxKeptPath) {
+    std::memcpy(target, path.GetText(), length + 1);
+  } else {
+    target[0] = 0;
+  }
+  g_shownPath.store(1 - shown);
+}
 
 }  // namespace
 
@@ -38,7 +61,12 @@ void BLLogFile::SetPathSource(PathSource source) {
 // Called under the write lock.
 BLLogFile::BLLogFile() {
   const BLString path = GetPath();
+  KeepPath(path);
   if (path.Length() > 0) platform::RemoveFile(path.GetText());
+}
+
+const char* BLLogFile::GetLastPath() {
+  return g_keptPaths[g_shownPath.load()];
 }
 
 BLString BLLogFile::GetPath() const {
@@ -65,6 +93,7 @@ void BLLogFile::PrintfV(const char* format, va_list args) {
 
   std::lock_guard<std::mutex> guard(WriteLock());
   const BLString path = GetPath();
+  KeepPath(path);
   if (path.Length() == 0) return;
   platform::FileHandle* file = platform::FileOpen(path.GetText(), "ab", nullptr);
   if (!file) return;

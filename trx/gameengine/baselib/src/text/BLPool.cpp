@@ -1,5 +1,7 @@
 #include "baselib/text/BLPool.h"
 
+#include "baselib/text/BLAllocFailure.h"
+
 #include <cstdlib>
 #include <mutex>
 
@@ -60,6 +62,7 @@ void Unpoison(void* block, int bytes) {
 
 void* BLPoolAlloc(int sizeBytes) {
   if (sizeBytes < 1) return nullptr;
+  if (BLAllocFails(static_cast<size_t>(sizeBytes))) return nullptr;
   if (sizeBytes > kLargestPooled) return std::malloc(static_cast<size_t>(sizeBytes));
   const int cls = ClassOf(sizeBytes);
   const int classSize = (cls + 1) * kClassBytes;

@@ -40,6 +40,12 @@ class BLLogFile {
   // The host path of the log file, empty while there is none.
   BLString GetPath() const;
 
+  // The path of the last line written (or of the file a new writer started),
+  // kept in a fixed buffer for the crash handler, which may not allocate or
+  // take locks; empty before that or when the path was too long to keep.
+  // Stays valid for the whole run.
+  static const char* GetLastPath();
+
  private:
   BLLogFile();
   void PrintfChecked(const char* format, ...);

@@ -3,6 +3,7 @@
 // bytes are then a free-list pop), else from the heap.
 #pragma once
 
+#include "baselib/text/BLAllocFailure.h"
 #include "baselib/text/BLPool.h"
 
 #include <climits>
@@ -22,13 +23,23 @@ class BLCharBuffer {
   int Capacity() const { return m_capacity; }
 
   // Drops the contents and allocates capacity characters, the first set to 0.
-  // On failure the buffer holds nothing (capacity 0) and false is returned.
+  // On failure (a capacity that cannot be held counts as one) "Out of memory"
+  // is reported, the buffer holds nothing (capacity 0) and false is returned.
   bool Allocate(int capacity) {
     Release();
-    if (capacity < 1 || capacity > kMaxCapacity) return false;
-    const int bytes = capacity * static_cast<int>(sizeof(T));
-    void* block = m_pooled ? BLPoolAlloc(bytes) : std::malloc(static_cast<size_t>(bytes));
-    if (block == nullptr) return false;
+    void* block = nullptr;
+    if (capacity >= 1 && capacity <= kMaxCapacity) {
+      const int bytes = capacity * static_cast<int>(sizeof(T));
+      if (m_pooled) {
+        block = BLPoolAlloc(bytes);
+      } else if (!BLAllocFails(static_cast<size_t>(bytes))) {
+        block = std::malloc(static_cast<size_t>(bytes));
+      }
+    }
+    if (block == nullptr) {
+      BLReportOutOfMemory(kBLArraySource, kBLArrayAllocLine);
+      return false;
+    }
     m_data = static_cast<T*>(block);
     m_capacity = capacity;
     m_data[0] = T(0);

@@ -9,7 +9,8 @@
 
 // Sizes below 1 give null; sizes up to 256 bytes take a block of their class
 // (size rounded up to a multiple of 8); larger sizes come from the heap
-// unrounded. Null when the heap has no room.
+// unrounded. Null when the heap has no room (or the test failure hook of
+// BLAllocFailure.h says so); the pool does not report it, its callers do.
 void* BLPoolAlloc(int sizeBytes);
 
 // Gives back a block of BLPoolAlloc. sizeBytes must be the size it was
