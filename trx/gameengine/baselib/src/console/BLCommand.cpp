@@ -1,0 +1,238 @@
+#include "baselib/console/BLCommand.h"
+
+#include "baselib/console/BLConsole.h"
+#include "baselib/console/BLConsoleVar.h"
+#include "baselib/text/BLArgList.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+BLCommandRegistry* g_registry = nullptr;
+
+// The executions in progress, shared by all command lines.
+int g_nesting = 0;
+
+struct NestingGuard {
+  NestingGuard() { ++g_nesting; }
+  ~NestingGuard() { --g_nesting; }
+};
+
+constexpr size_t kMaxVarName = 127;
+
+void AppendValue(std::string* statement, const std::string& name) {
+  if (name.empty()) return;
+  const BLConsoleVarRegistry* vars = BLConsoleVarRegistry::Existing();
+  if (const BLConsoleVar* var = vars != nullptr ? vars->Find(name.c_str()) : nullptr) {
+    statement->append(var->GetString());
+  }
+}
+
+// One pass over the line: splits it into statements at "$ " and inserts the
+// variables' values, both outside double quotes only.
+std::vector<std::string> SplitStatements(const char* line) {
+  std::vector<std::string> statements;
+  std::string statement;
+  std::string name;
+  bool quoted = false;
+  bool collecting = false;
+  auto finish = [&statements, &statement] {
+    if (!statement.empty()) statements.push_back(std::move(statement));
+    statement.clear();
+  };
+  for (const char* p = line; *p != 0; ++p) {
+    const char c = *p;
+    if (collecting) {
+      if (c == ' ' || c == '$') {
+        collecting = false;
+        if (name.empty()) {
+          if (c == ' ') {
+            finish();
+          } else {
+            statement += '$';
+          }
+        } else {
+          AppendValue(&statement, name);
+          if (c == ' ' && !statement.empty()) statement += ' ';
+        }
+      } else if (name.size() < kMaxVarName) {
+        name += c;
+      }
+      continue;
+    }
+    if (quoted) {
+      statement += c;
+      if (c == '"') quoted = false;
+      continue;
+    }
+    if (c == '"') {
+      quoted = true;
+      statement += c;
+    } else if (c == '$') {
+      collecting = true;
+      name.clear();
+    } else if (c != ' ' || !statement.empty()) {
+      statement += c;
+    }
+  }
+  if (collecting) AppendValue(&statement, name);
+  finish();
+  return statements;
+}
+
+}  // namespace
+
+BLCommand::BLCommand(const char* name, Handler handler) : m_handler(handler), m_name(name) {
+  BLCommandRegistry::GetInstance()->Register(this);
+}
+
+BLCommand::~BLCommand() {
+  if (BLCommandRegistry* registry = BLCommandRegistry::Existing()) registry->Unregister(this);
+}
+
+bool BLCommand::Invoke(const BLString& args) const {
+  if (m_handler == nullptr) return false;
+  const BLString copy(args);
+  return m_handler(copy);
+}
+
+BLCommandRegistry* BLCommandRegistry::GetInstance() {
+  if (g_registry == nullptr) g_registry = new BLCommandRegistry();
+  return g_registry;
+}
+
+BLCommandRegistry* BLCommandRegistry::Existing() {
+  return g_registry;
+}
+
+void BLCommandRegistry::DestroyInstance() {
+  BLCommandRegistry* registry = g_registry;
+  g_registry = nullptr;
+  delete registry;
+}
+
+void BLCommandRegistry::Register(BLCommand* command) {
+  if (command == nullptr) return;
+  m_commands.erase(command->GetName());
+  m_commands.emplace(command->GetName(), command);
+}
+
+void BLCommandRegistry::Unregister(const char* name) {
+  if (m_commands.erase(name != nullptr ? name : "") == 0) {
+    BLGetConsole()->Print("?Cannot unregister unknown command %s", name);
+  }
+}
+
+void BLCommandRegistry::Unregister(const BLCommand* command) {
+  for (auto it = m_commands.begin(); it != m_commands.end(); ++it) {
+    if (it->second == command) {
+      m_commands.erase(it);
+      return;
+    }
+  }
+}
+
+void BLCommandRegistry::SetActive(const char* name, bool active) {
+  const auto it = m_commands.find(name != nullptr ? name : "");
+  if (it == m_commands.end()) {
+    BLGetConsole()->Print("?Cannot activate unknown command %s", name);
+    return;
+  }
+  it->second->SetActive(active);
+}
+
+BLCommand* BLCommandRegistry::FindActive(const char* name) const {
+  const auto it = m_commands.find(name != nullptr ? name : "");
+  return it != m_commands.end() && it->second->IsActive() ? it->second : nullptr;
+}
+
+const BLString* BLCommandRegistry::FindAlias(const char* name) const {
+  const auto it = m_aliases.find(name != nullptr ? name : "");
+  return it != m_aliases.end() ? &it->second : nullptr;
+}
+
+bool BLCommandRegistry::Execute(const char* line) {
+  const NestingGuard nesting;
+  if (g_nesting > kMaxNesting) {
+    BLGetConsole()->Print("?Recursive command sequence");
+    return false;
+  }
+  if (line == nullptr || *line == 0) return true;
+
+  for (const std::string& statement : SplitStatements(line)) {
+    const size_t nameEnd = std::min(statement.find(' '), statement.size());
+    const std::string name = statement.substr(0, nameEnd);
+    if (const BLCommand* command = FindActive(name.c_str())) {
+      const size_t argsStart = std::min(nameEnd + 1, statement.size());
+      if (!command->Invoke(BLString(statement.c_str() + argsStart))) return false;
+    } else if (const BLString* alias = FindAlias(name.c_str())) {
+      // Copied before it runs: the alias may redefine or remove itself.
+      std::string expanded(alias->GetText());
+      expanded.append(statement, nameEnd, std::string::npos);
+      if (!Execute(expanded.c_str())) return false;
+    } else {
+      BLGetConsole()->Print("?unknown command '%s'", name.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+void BLCommandRegistry::List() const {
+  for (const auto& entry : m_commands) {
+    if (entry.second->IsActive()) BLGetConsole()->Print("%s\n", entry.first);
+  }
+}
+
+bool BLCommandRegistry::DefineAlias(const char* name, const char* text) {
+  if (name == nullptr) name = "";
+  if (m_commands.find(name) != m_commands.end()) {
+    BLGetConsole()->Print("?Invalid alias identifier '%s'", name);
+    return false;
+  }
+  const auto it = m_aliases.find(name);
+  if (it != m_aliases.end()) {
+    BLGetConsole()->Print("Note: alias '%s' has been redefined", name);
+    it->second = text;
+    return true;
+  }
+  m_aliases.emplace(BLString(name), BLString(text));
+  return true;
+}
+
+bool BLCommandRegistry::RemoveAlias(const char* name) {
+  return m_aliases.erase(name != nullptr ? name : "") > 0;
+}
+
+void BLCommandRegistry::ListAliases() const {
+  BLConsole* console = BLGetConsole();
+  console->SetDeferUpdate(true);
+  for (const auto& entry : m_aliases) console->Print("%s: %s", entry.first, entry.second);
+  console->SetDeferUpdate(false);
+}
+
+bool BLCommandRegistry::AliasCommand(const BLString& args) {
+  const BLArgList list(args);
+  if (list.GetCount() == 0) {
+    ListAliases();
+    return true;
+  }
+  const BLString& name = list.GetArg(0);
+  if (list.GetCount() == 1) {
+    if (RemoveAlias(name)) return true;
+    BLGetConsole()->Print("?alias: unknown alias '%s'", name);
+    return false;
+  }
+  // The raw text after the first argument, which ends, as the argument list
+  // reads it, at the first space or comma outside quotes after it began.
+  const char* p = args.GetText();
+  while (*p == ' ' || *p == ',') ++p;
+  for (bool quoted = false; *p != 0; ++p) {
+    if (*p == '"') quoted = !quoted;
+    if (!quoted && (*p == ' ' || *p == ',')) break;
+  }
+  if (*p != 0) ++p;  // the separating character
+  return DefineAlias(name, p);
+}
