@@ -2,6 +2,7 @@
 
 #include "baselib/console/BLBaseVars.h"
 #include "baselib/core/BLLogFile.h"
+#include "baselib/system/BLSystemOutput.h"
 
 #include <algorithm>
 #include <atomic>
@@ -141,6 +142,14 @@ void BLLogConsole::AddLine(const BLString& text) {
 namespace {
 
 std::atomic<BLConsole*> g_console{nullptr};
+
+// The timers, threads and the class registry lie below the console; their
+// lines reach it through their print hook from static start-up on.
+void PrintSystemLine(const char* text) { BLGetConsole()->Print("%s", text); }
+
+struct SystemPrintInstaller {
+  SystemPrintInstaller() { BLSetSystemPrint(PrintSystemLine); }
+} g_systemPrintInstaller;
 
 }  // namespace
 

@@ -1,21 +1,21 @@
 #include "baselib/system/BLSystemOutput.h"
 
+#include "baselib/core/BLError.h"
+
 #include <atomic>
 #include <cstdio>
-#include <stdexcept>
 
 namespace {
 
 void PrintToStderr(const char* text) { std::fprintf(stderr, "%s\n", text); }
 
-// The line the error record writes to the log file.
-void ReportToStderr(const char* message, int code, const char* sourceFile, int line) {
-  std::fprintf(stderr, "*** EXCEPTION %x at %s (%i): %s\n", static_cast<unsigned>(code), sourceFile,
-               line, message);
+// The error record writes its line to the log file.
+void ReportToErrorRecord(const char* message, int code, const char* sourceFile, int line) {
+  BLError(message, code, sourceFile, line);
 }
 
 std::atomic<BLSystemPrintFunction> g_print{PrintToStderr};
-std::atomic<BLSystemErrorFunction> g_report{ReportToStderr};
+std::atomic<BLSystemErrorFunction> g_report{ReportToErrorRecord};
 
 const char* OrUnknown(const char* text) { return text != nullptr ? text : "UNKNOWN"; }
 
@@ -26,7 +26,7 @@ BLSystemPrintFunction BLSetSystemPrint(BLSystemPrintFunction print) {
 }
 
 BLSystemErrorFunction BLSetSystemError(BLSystemErrorFunction report) {
-  return g_report.exchange(report != nullptr ? report : ReportToStderr);
+  return g_report.exchange(report != nullptr ? report : ReportToErrorRecord);
 }
 
 void BLSystemPrint(const char* text) { g_print.load()(text != nullptr ? text : ""); }
@@ -36,6 +36,10 @@ void BLSystemReportError(const char* message, int code, const char* sourceFile, 
 }
 
 void BLSystemThrowError(const char* message, int code, const char* sourceFile, int line) {
-  BLSystemReportError(message, code, sourceFile, line);
-  throw std::runtime_error(OrUnknown(message));
+  // An installed hook (a test's) sees the error too; the record itself writes
+  // the log line, and its thrown copy does not write it again.
+  const BLSystemErrorFunction report = g_report.load();
+  if (report != ReportToErrorRecord) report(OrUnknown(message), code, OrUnknown(sourceFile), line);
+  const BLError error(OrUnknown(message), code, OrUnknown(sourceFile), line);
+  throw error;
 }

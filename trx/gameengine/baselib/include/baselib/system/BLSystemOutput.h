@@ -1,7 +1,7 @@
 // Where the timers, threads and the class registry send their console lines
-// and error records. Both go to stderr until the program connects them to
-// the console and to the error record; tests install their own to capture
-// what is written.
+// and error records. Lines go to stderr until the console (which lies above
+// this area) connects itself at static start-up; error records become
+// BLError records. Tests install their own hooks to capture what is written.
 //
 // The hooks may be called from any thread (a worker's lock misuse is
 // reported on the worker). Installing a hook is not synchronised with a call
@@ -24,8 +24,8 @@ void BLSystemPrint(const char* text);
 // Records an error through the installed hook; the caller then goes on with
 // its failure result. Null texts become "UNKNOWN".
 void BLSystemReportError(const char* message, int code, const char* sourceFile, int line);
-// Records the error as above and throws it; the one failure of this area that
-// is thrown rather than returned. Until the error record is connected the
-// thrown object is a std::runtime_error whose what() is the message.
+// Writes the error record and throws it (a BLError); the one failure of this
+// area that is thrown rather than returned. A hook installed in place of the
+// default sees the error as well.
 [[noreturn]] void BLSystemThrowError(const char* message, int code, const char* sourceFile,
                                      int line);
