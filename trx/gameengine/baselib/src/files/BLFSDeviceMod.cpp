@@ -1,0 +1,171 @@
+#include "baselib/files/BLFSDevices.h"
+#include "baselib/files/BLFileHost.h"
+
+#include "files/DevicePaths.h"
+
+#include <string>
+#include <vector>
+
+using bl_files::ModActive;
+using bl_files::ModRoot;
+using bl_files::PathBeneath;
+
+namespace {
+
+BLFSDevice* Local() { return BLFileSystem::GetInstance()->GetDefaultDevice(); }
+
+// Creates each missing folder from root down to the folder that holds
+// path. Failures are left to the open that follows.
+void MakeFoldersFor(const BLString& root, const BLString& full) {
+  BLFSDevice* local = Local();
+  if (!local) return;
+  std::string text(full.GetText());
+  // The mods folder and the modification's folder first, then the path's.
+  size_t from = 0;
+  const std::string base(BLGetFileSettings().execDir.GetText());
+  if (text.compare(0, base.size(), base) == 0) from = base.size();
+  (void)root;
+  for (size_t slash = text.find('/', from + 1); slash != std::string::npos; slash = text.find('/', slash + 1)) {
+    const std::string folder = text.substr(0, slash);
+    platform::FileStatus status;
+    if (platform::GetFileStatus(folder.c_str(), &status) != 0) local->MakeDir(folder.c_str());
+  }
+}
+
+// The merged listing of the modification's folder and the base folder.
+class ModFind : public bl_files::LocalFind {
+ public:
+  bool FindFirst(const char* pattern) override {
+    m_pattern = pattern;
+    m_baseStage = false;
+    platform::FindEntry entry;
+    BLString full;
+    if (ModActive() && PathBeneath(ModRoot(), pattern, &full) && Start(full.GetText(), &entry)) {
+      Record(entry);
+      return true;
+    }
+    return StartBase();
+  }
+
+  bool FindNext() override {
+    platform::FindEntry entry;
+    while (Continue(&entry)) {
+      if (!Seen(entry)) {
+        Record(entry);
+        return true;
+      }
+    }
+    return !m_baseStage && StartBase();
+  }
+
+ private:
+  static std::string KeyOf(const platform::FindEntry& entry) {
+    std::string key = (entry.attributes & platform::kFileAttrFolder) ? "__DIR__" : "__FILE__";
+    key += entry.name;
+    return key;
+  }
+
+  bool Seen(const platform::FindEntry& entry) const {
+    const std::string key = KeyOf(entry);
+    for (const BLString& seen : m_keys) {
+      if (BLStrICmp(seen.GetText(), key.c_str()) == 0) return true;
+    }
+    return false;
+  }
+
+  void Record(const platform::FindEntry& entry) {
+    m_keys.emplace_back(KeyOf(entry).c_str());
+    Take(entry);
+  }
+
+  bool StartBase() {
+    m_baseStage = true;
+    BLString full;
+    platform::FindEntry entry;
+    if (!PathBeneath(bl_files::BaseRoot(), m_pattern.GetText(), &full) || !Start(full.GetText(), &entry)) return false;
+    do {
+      if (!Seen(entry)) {
+        Record(entry);
+        return true;
+      }
+    } while (Continue(&entry));
+    return false;
+  }
+
+  BLString m_pattern;
+  bool m_baseStage = false;
+  std::vector<BLString> m_keys;
+};
+
+}  // namespace
+
+BLFSDeviceMod::BLFSDeviceMod() : BLFSForwardingDevice("mod"), m_base(BLFileSystem::GetInstance()->GetDevice("base")) {}
+
+bool BLFSDeviceMod::Exists(const char* path) {
+  BLFSDevice* local = Local();
+  BLString full;
+  if (ModActive() && local && PathBeneath(ModRoot(), path, &full) && local->Exists(full.GetText())) return true;
+  return m_base && m_base->Exists(path);
+}
+
+bool BLFSDeviceMod::Open(BLFile* file, const char* path, int mode, int storageFlags) {
+  BLFSDevice* local = Local();
+  if (ModActive() && local) {
+    BLString full;
+    if (!PathBeneath(ModRoot(), path, &full)) return false;
+    if (mode == BLFM_WRITE) MakeFoldersFor(ModRoot(), full);
+    // Written files stay in the modification's folder, whatever happens.
+    if (mode != BLFM_READ) return local->Open(file, full.GetText(), mode, storageFlags);
+    if (local->Exists(full.GetText())) return local->Open(file, full.GetText(), mode, storageFlags);
+  }
+  return m_base && m_base->Open(file, path, mode, storageFlags);
+}
+
+bool BLFSDeviceMod::Delete(const char* path) {
+  BLFSDevice* local = Local();
+  BLString full;
+  return ModActive() && local && PathBeneath(ModRoot(), path, &full) && local->Delete(full.GetText());
+}
+
+bool BLFSDeviceMod::Resolve(const char*, BLString*) { return false; }
+
+int BLFSDeviceMod::GetStorageFlags(const char* path, int mode, int requestedFlags) {
+  BLFSDevice* local = Local();
+  BLString full;
+  if (ModActive() && local && PathBeneath(ModRoot(), path, &full)) {
+    if (mode != BLFM_READ) return local->GetStorageFlags(full.GetText(), mode, requestedFlags);
+    if (const int flags = local->GetStorageFlags(full.GetText(), mode, requestedFlags)) return flags;
+  }
+  return m_base ? m_base->GetStorageFlags(path, mode, requestedFlags) : 0;
+}
+
+BLFSFind* BLFSDeviceMod::FindFirst(const char* pattern) {
+  auto* find = new ModFind();
+  if (pattern && find->FindFirst(pattern)) return find;
+  delete find;
+  return nullptr;
+}
+
+const char* BLFSDeviceMod::GetRealPath(const char* path) {
+  BLFSDevice* local = Local();
+  BLString full;
+  if (!(ModActive() && local && PathBeneath(ModRoot(), path, &full) && local->Exists(full.GetText()))) {
+    if (!PathBeneath(bl_files::BaseRoot(), path, &full)) full = "";
+  }
+  m_realPath = full.Length() > 1023 ? full.Left(1023) : full;
+  return m_realPath.GetText();
+}
+
+bool BLFSDeviceMod::MakeDir(const char* path) {
+  BLFSDevice* local = Local();
+  BLString full;
+  if (!ModActive()) return m_base && m_base->MakeDir(path);
+  return local && PathBeneath(ModRoot(), path, &full) && local->MakeDir(full.GetText());
+}
+
+bool BLFSDeviceMod::RemoveDir(const char* path) {
+  BLFSDevice* local = Local();
+  BLString full;
+  if (!ModActive()) return m_base && m_base->RemoveDir(path);
+  return local && PathBeneath(ModRoot(), path, &full) && local->RemoveDir(full.GetText());
+}

@@ -1,0 +1,163 @@
+#include "FilesFixture.h"
+
+#include <unistd.h>
+
+#include <set>
+
+namespace {
+
+using files_test::FilesTree;
+using files_test::Lines;
+
+BLFileSystem* Fs() { return BLFileSystem::GetInstance(); }
+
+using FileSystem = FilesTree;
+
+TEST_F(FileSystem, LangPrefersTheLanguageFolderThenTheSharedOne) {
+  Put("base/lang/any/x", "any");
+  EXPECT_EQ(ReadUrl("lang:x"), "any");
+  Put("base/lang/de/x", "de");
+  EXPECT_EQ(ReadUrl("lang:x"), "de");
+  EXPECT_EQ(ReadUrl("base:x"), "de");
+  EXPECT_EQ(ReadUrl("base:/x"), "de");
+}
+
+TEST_F(FileSystem, BasePrefersTheLanguageCopyAndWritesUnderBase) {
+  Put("base/t.txt", "base");
+  Put("base/lang/de/t.txt", "lang");
+  EXPECT_EQ(ReadUrl("base:t.txt"), "lang");
+  ASSERT_TRUE(WriteUrl("base:t.txt", "new"));
+  EXPECT_EQ(files_test::ReadHost(Host("base/t.txt")), "new");
+  EXPECT_EQ(files_test::ReadHost(Host("base/lang/de/t.txt")), "lang");
+}
+
+TEST_F(FileSystem, AMissingReadPrintsOneLine) {
+  EXPECT_EQ(ReadUrl("base:nope"), "<none>");
+  EXPECT_EQ(Lines(), std::vector<std::string>{"?BLFileSystem::Open(\"base:nope\",BLFM_READ): Could not open"});
+  Lines().clear();
+  EXPECT_EQ(ReadUrl("base:model.o3s"), "<none>");
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(Fs()->Open("base:nope", BLFM_READ, false), nullptr);
+  EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(FileSystem, DeviceNamesAndFileNamesIgnoreCase) {
+  Put("base/dir/file.txt", "found");
+  EXPECT_EQ(ReadUrl("BASE:Dir\\File.TXT"), "found");
+  EXPECT_EQ(Fs()->DeviceFromFilename("Lang:x"), lang_.get());
+}
+
+TEST_F(FileSystem, UrlsWithoutADeviceNameGoToTheDefaultDevice) {
+  EXPECT_EQ(Fs()->DeviceFromFilename("C:\\x"), local_.get());
+  EXPECT_EQ(Fs()->DeviceFromFilename("plain/path"), local_.get());
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(Fs()->DeviceFromFilename("nodev:x"), local_.get());
+  EXPECT_EQ(Lines(), std::vector<std::string>{"?BLFileSystem::DeviceFromFilename(\"nodev:x\"): unknown device name in URL"});
+}
+
+TEST_F(FileSystem, AnExplicitLocalUrlOpens) {
+  Put("base/h.txt", "host");
+  EXPECT_EQ(ReadUrl(("local:" + Host("base/h.txt")).c_str()), "host");
+}
+
+TEST_F(FileSystem, PathsCannotLeaveTheDeviceFolder) {
+  Put("secret.txt", "secret");
+  Put("base/lang/any/ok.txt", "ok");
+  ASSERT_EQ(symlink(Host("secret.txt").c_str(), Host("base/link.txt").c_str()), 0);
+  ASSERT_EQ(symlink(root_.c_str(), Host("base/up").c_str()), 0);
+  for (const char* url : {"base:../../etc/passwd", "base:../secret.txt", "base:a/../../secret.txt",
+                          "base://etc/passwd", "base:C:/etc/passwd", "base:link.txt", "base:up/secret.txt",
+                          "lang:../../../secret.txt"}) {
+    SCOPED_TRACE(url);
+    EXPECT_EQ(ReadUrl(url), "<none>");
+    EXPECT_FALSE(Fs()->Exists(url));
+    // Without the mapping, which would write a new file into the shared
+    // language folder.
+    EXPECT_EQ(Fs()->Open(url, BLFM_WRITE, false), nullptr);
+  }
+  EXPECT_EQ(files_test::ReadHost(Host("secret.txt")), "secret");
+  EXPECT_EQ(ReadUrl("base:lang/any/../any/ok.txt"), "ok");
+}
+
+TEST_F(FileSystem, AWriteIntoAFolderThatCannotBeWrittenFails) {
+  Put("base/afile", "x");
+  EXPECT_FALSE(WriteUrl("base:afile/x.txt", "data"));
+  if (geteuid() != 0) {
+    std::filesystem::create_directories(Host("base/ro"));
+    std::filesystem::permissions(Host("base/ro"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_FALSE(WriteUrl("base:ro/x.txt", "data"));
+    std::filesystem::permissions(Host("base/ro"), std::filesystem::perms::owner_all);
+  }
+}
+
+TEST_F(FileSystem, ListingsFollowTheMappingAfterTheDevicesOwnEntries) {
+  Put("base/d/a.txt", "1");
+  Put("base/lang/de/d/b.txt", "2");
+  std::vector<std::string> names;
+  BLFSFind* find = Fs()->FindFirst("base:d/*.txt");
+  ASSERT_NE(find, nullptr);
+  do names.push_back(find->GetName().GetText());
+  while (Fs()->FindNext(find));
+  EXPECT_FALSE(Fs()->FindNext(find));
+  Fs()->FindClose(find);
+  EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+TEST_F(FileSystem, SaveDeviceWritesBelowTheSaveFolder) {
+  BLFSDeviceSave save;
+  std::filesystem::create_directories(Host("save"));
+  ASSERT_TRUE(WriteUrl("save:game.sav", "state"));
+  EXPECT_EQ(files_test::ReadHost(Host("save/game.sav")), "state");
+  EXPECT_TRUE(Fs()->Exists("save:game.sav"));
+  EXPECT_TRUE(Fs()->Delete("save:game.sav"));
+  EXPECT_FALSE(Fs()->Exists("save:game.sav"));
+}
+
+TEST_F(FileSystem, ASecondDeviceOfTheSameNameIsRefused) {
+  BLFSDeviceBase second;
+  EXPECT_EQ(Lines(), std::vector<std::string>{"?BLFileSystem::RegisterDevice(\"base\"): device already registered"});
+  EXPECT_EQ(Fs()->GetDevice("base"), base_.get());
+}
+
+class ModDevice : public FilesTree {
+ protected:
+  void SetUp() override {
+    FilesTree::SetUp();
+    mod_ = std::make_unique<BLFSDeviceMod>();
+    BLGetFileSettings().mod = "m";
+  }
+  void TearDown() override {
+    mod_.reset();
+    FilesTree::TearDown();
+  }
+  std::unique_ptr<BLFSDeviceMod> mod_;
+};
+
+TEST_F(ModDevice, ReadsFallBackToBaseAndWritesStayInTheMod) {
+  Put("base/only.txt", "base");
+  EXPECT_EQ(ReadUrl("mod:only.txt"), "base");
+  ASSERT_TRUE(WriteUrl("mod:a/b/c.txt", "mine"));
+  EXPECT_EQ(files_test::ReadHost(Host("mods/m/a/b/c.txt")), "mine");
+  EXPECT_FALSE(std::filesystem::exists(Host("base/a")));
+  EXPECT_FALSE(Fs()->Delete("mod:only.txt"));
+  EXPECT_TRUE(std::filesystem::exists(Host("base/only.txt")));
+  EXPECT_EQ(Fs()->TransformFilename("mod:only.txt").Length(), 0);
+  BLGetFileSettings().mod = "";
+  EXPECT_EQ(ReadUrl("mod:a/b/c.txt"), "<none>");
+}
+
+TEST_F(ModDevice, AMergedListingNamesEachFileOnceModFirst) {
+  Put("base/s/both.xml", "b");
+  Put("base/s/base.xml", "b");
+  Put("mods/m/s/BOTH.xml", "m");
+  Put("mods/m/s/mod.xml", "m");
+  std::vector<std::string> names;
+  BLFSFind* find = Fs()->FindFirst("mod:s/*.xml");
+  ASSERT_NE(find, nullptr);
+  do names.push_back(find->GetName().GetText());
+  while (Fs()->FindNext(find));
+  Fs()->FindClose(find);
+  EXPECT_EQ(names, (std::vector<std::string>{"BOTH.xml", "mod.xml", "base.xml"}));
+}
+
+}  // namespace
