@@ -198,6 +198,10 @@ char16_t* XmlElement::ParsePlatformBlock(char16_t* text, XmlDocument* document) 
     return nullptr;
   }
   LinkAttribute(attribute);
+  // A block closed in its start tag holds nothing. This is how a document
+  // saved with a block in it writes the block, so it must read back.
+  char16_t* close = SkipSpace(p);
+  if (close[0] == u'/' && close[1] == u'>') return close + 2;
   if (taken) {
     // The block's nodes belong to the parent: the element ends with its
     // start tag, and the end tag is blanked out for the parent's reader.
@@ -214,18 +218,16 @@ char16_t* XmlElement::ParsePlatformBlock(char16_t* text, XmlDocument* document) 
   // Not taken: further attributes and the content are skipped.
   while (*p != 0 && *p != u'>') ++p;
   if (*p == 0) return p;
-  if (p[-1] == u'/') return p + 1;  // "<if platform="..." />": nothing inside
+  if (p[-1] == u'/') return p + 1;
   char16_t* content = p + 1;
   char16_t* end = FindBlockEnd(content);
-  char16_t* lastTag = nullptr;
+  // A text after the content's last tag (or all of a content without tags)
+  // stays with the block element, as its text child, which a saved block
+  // writes back as its content.
+  char16_t* textStart = content;
   for (char16_t* q = content; q < end; ++q) {
-    if (*q == u'>') lastTag = q;
+    if (*q == u'>') textStart = q + 1;
   }
-  if (lastTag == nullptr) {
-    document->SetError(XmlDocument::kErrorParsingElement);
-    return nullptr;
-  }
-  // A text after the content's last tag stays with the block element.
   auto* after = new (std::nothrow) XmlText();
   if (after == nullptr) {
     document->SetError(XmlDocument::kErrorOutOfMemory);
@@ -233,7 +235,7 @@ char16_t* XmlElement::ParsePlatformBlock(char16_t* text, XmlDocument* document) 
   }
   const char16_t saved = *end;
   *end = 0;  // the text ends at the block's end tag, whatever it holds
-  after->Parse(lastTag + 1, document);
+  after->Parse(textStart, document);
   *end = saved;
   if (after->Value().Empty()) {
     delete after;

@@ -58,7 +58,7 @@ void QuotedPart(XmlString& out, const char* name, const XmlString& value) {
   if (value.Empty()) return;
   out.AppendAscii(name);
   out.AppendAscii("=\"");
-  out.Append(value);
+  Encode(out, value);  // a quote inside must not end the value
   out.AppendAscii("\" ");
 }
 

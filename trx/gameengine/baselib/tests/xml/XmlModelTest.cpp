@@ -110,6 +110,21 @@ TEST(XmlPrint, PrintedTextReadsBackAsTheSameTree) {
   EXPECT_EQ(Dump(reread), Dump(document));
 }
 
+TEST(XmlPrint, SavedPlatformBlocksAndDeclarationsReadBack) {
+  XmlDocument document;
+  Parse(document,
+        "<?xml version='1\"0'?><r><if platform=\"WINDOWS\"><a/></if>"
+        "<if platform=\"XBOX\"><b/> tail</if></r>");
+  const std::string tree = Dump(document);
+  EXPECT_EQ(tree, "D:1\"0// E:r{E:if[platform=WINDOWS] E:a E:if[platform=XBOX]{T:tail}}");
+  XmlString printed;
+  document.Print(printed, 0);
+  XmlDocument reread;
+  const std::string bytes = printed.ToNarrow().GetText();
+  ASSERT_TRUE(reread.LoadBytes(bytes.data(), bytes.size())) << bytes;
+  EXPECT_EQ(Dump(reread), tree);
+}
+
 TEST(XmlSave, FileStartsWithTheMarkAndRoundTrips) {
   xml_test::ScratchDir dir;
   XmlDocument document;

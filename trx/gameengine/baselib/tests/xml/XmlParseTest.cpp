@@ -195,6 +195,11 @@ TEST(XmlParse, PlatformBlocks) {
       // Only "=" and a double quote directly after the name select the block.
       {"<r><if platform = \"WINDOWS\"><a/></if></r>", "E:r{E:if[platform=WINDOWS]}", 0},
       {"<r><if platform='WINDOWS'><a/></if></r>", "E:r{E:if[platform=WINDOWS]}", 0},
+      // A saved document writes a block as an empty element or with its text
+      // child; both read back as they were.
+      {"<r><if platform=\"WINDOWS\" /><a/></r>", "E:r{E:if[platform=WINDOWS] E:a}", 0},
+      {"<r><if platform=\"XBOX\" /><a/></r>", "E:r{E:if[platform=XBOX] E:a}", 0},
+      {"<r><if platform=\"XBOX\">text only</if><a/></r>", "E:r{E:if[platform=XBOX]{T:text only} E:a}", 0},
       // Another first attribute: an ordinary element.
       {"<r><if mode=\"x\" platform=\"XBOX\"><a/></if></r>", "E:r{E:if[mode=x][platform=XBOX]{E:a}}", 0},
   };
@@ -210,7 +215,6 @@ TEST(XmlParse, PlatformBlockErrors) {
   const ParseCase kCases[] = {
       {"<r><if platform=\"WINDOWS\" x=\"1\"><a/></if></r>", "E:r{E:if[platform=WINDOWS]}", 6},
       {"<if platform=\"WINDOWS\" ><a/></if>", "E:if[platform=WINDOWS]", 4},
-      {"<if platform=\"XBOX\">text only</if>", "E:if[platform=XBOX]", 4},
   };
   for (const ParseCase& c : kCases) {
     SCOPED_TRACE(c.text);
