@@ -133,7 +133,10 @@ char16_t* XmlElement::Parse(char16_t* text, XmlDocument* document) {
     document->SetError(XmlDocument::kErrorReadingElementName);
     return nullptr;
   }
-  const bool mayBeBlock = StartsWith(m_value.C_Str(), "if", true);
+  // Only an element named "if" can be a platform block: the block ends at
+  // "</if>", which would never close a longer name such as "ifdef", and the
+  // block would swallow the rest of the document.
+  const bool mayBeBlock = m_value == u"if";
   for (;;) {
     if (*p == 0) return p;
     p = SkipSpace(p);

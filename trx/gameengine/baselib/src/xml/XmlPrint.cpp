@@ -128,7 +128,16 @@ void XmlComment::Print(XmlString& out, int depth) const {
 
 void XmlComment::StreamOut(XmlString& out) const {
   out.AppendAscii("<!--");
-  out.Append(m_value);
+  // The text is written as it stands, except a "-->" inside (the reader
+  // decodes "&gt;" in comments to one), which would end the comment early
+  // and spill the rest as markup.
+  for (int i = 0; i < m_value.Length(); ++i) {
+    if (m_value[i] == u'>' && i >= 2 && m_value[i - 1] == u'-' && m_value[i - 2] == u'-') {
+      out.AppendAscii("&gt;");
+    } else {
+      out.Append(m_value[i]);
+    }
+  }
   out.AppendAscii("-->");
 }
 

@@ -102,11 +102,14 @@ TEST(XmlPrint, PrintedTextReadsBackAsTheSameTree) {
   odd->SetAttribute(u"q", u"both \" and ' and &#x<b/>;");
   odd->AppendChild(new XmlText(u"&#x<c/>; tab\u0007"));
   config->AppendChild(odd);
+  auto* comment = new XmlComment();
+  comment->SetValue(" a --> <b/> ");  // read from "<!-- a --&gt; <b/> -->"
+  config->AppendChild(comment);
   XmlString printed;
   document.Print(printed, 0);
   XmlDocument reread;
   const std::string bytes = printed.ToNarrow().GetText();
-  ASSERT_TRUE(reread.LoadBytes(bytes.data(), bytes.size()));
+  ASSERT_TRUE(reread.LoadBytes(bytes.data(), bytes.size())) << bytes;
   EXPECT_EQ(Dump(reread), Dump(document));
 }
 

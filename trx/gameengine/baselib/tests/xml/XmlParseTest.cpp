@@ -200,6 +200,8 @@ TEST(XmlParse, PlatformBlocks) {
       {"<r><if platform=\"WINDOWS\" /><a/></r>", "E:r{E:if[platform=WINDOWS] E:a}", 0},
       {"<r><if platform=\"XBOX\" /><a/></r>", "E:r{E:if[platform=XBOX] E:a}", 0},
       {"<r><if platform=\"XBOX\">text only</if><a/></r>", "E:r{E:if[platform=XBOX]{T:text only} E:a}", 0},
+      // A longer name is an ordinary element, closed by its own end tag.
+      {"<r><ifdef platform=\"XBOX\"><a/></ifdef><b/></r>", "E:r{E:ifdef[platform=XBOX]{E:a} E:b}", 0},
       // Another first attribute: an ordinary element.
       {"<r><if mode=\"x\" platform=\"XBOX\"><a/></if></r>", "E:r{E:if[mode=x][platform=XBOX]{E:a}}", 0},
   };
