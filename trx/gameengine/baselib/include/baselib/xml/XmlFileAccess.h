@@ -1,0 +1,36 @@
+// Where XML documents read and write their files.
+//
+// Until the game's file system is set here, documents use the host's files
+// through the platform file layer: names are host paths (Files.h rules:
+// either separator, names resolved without regard to case). Writing goes to
+// a temporary file beside the target, which then replaces the target, so a
+// failed save leaves the old file as it was.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+class XmlFileAccess {
+ public:
+  enum class ReadResult {
+    kRead,        // bytes holds the whole file
+    kCannotOpen,  // the file does not exist or cannot be opened
+    kShortRead,   // fewer bytes arrived than the file's size
+    kTooLarge,    // the file holds more than maxBytes; nothing was read
+  };
+
+  virtual ~XmlFileAccess() = default;
+  // Reads the whole file into bytes (replacing what it held).
+  virtual ReadResult ReadFile(const char* path, size_t maxBytes, std::vector<unsigned char>* bytes) = 0;
+  // Replaces the file with size bytes of data; false when not every byte
+  // reached the file, which then stays as it was.
+  virtual bool WriteFile(const char* path, const void* data, size_t size) = 0;
+};
+
+// The host files.
+XmlFileAccess& XmlHostFileAccess();
+// The access every document uses; the host files unless one was set.
+XmlFileAccess& XmlGetFileAccess();
+// Sets the access (null: the host files again) and answers the previous one.
+// Not synchronised: set it at start-up, or in tests.
+XmlFileAccess* XmlSetFileAccess(XmlFileAccess* access);

@@ -1,0 +1,122 @@
+// Loading and saving documents: the encoding of the file's bytes, the error
+// table.
+#include "baselib/xml/XmlDocument.h"
+
+#include "baselib/xml/XmlFileAccess.h"
+#include "platform/Text.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr const char16_t* kErrorTexts[] = {
+    u"No error",
+    u"Error",
+    u"Failed to open file",
+    u"Memory allocation failed.",
+    u"Error parsing Element.",
+    u"Failed to read Element name",
+    u"Error reading Element value.",
+    u"Error reading Attributes.",
+    u"Error: empty tag.",
+    u"Error reading end tag.",
+    u"Error parsing Unknown.",
+    u"Error parsing Comment.",
+    u"Error parsing Declaration.",
+    u"Error document empty.",
+};
+
+// The text of a file's bytes. UTF-16 is recognised by its first two bytes
+// when the length is even and each of them is 0, 254 or 255: swapped to
+// little-endian when they read as a big-endian mark or as a zero byte next
+// to a unit above 127, and a mark of two bytes of 254 or 255 is dropped.
+// Everything else is narrow text. Either text ends at its first zero, as
+// the parser reads it.
+std::u16string DecodeFileText(const unsigned char* bytes, size_t size) {
+  const auto markByte = [](unsigned char b) { return b == 0 || b > 253; };
+  if (size >= 2 && size % 2 == 0 && markByte(bytes[0]) && markByte(bytes[1])) {
+    const unsigned first = bytes[0] | (unsigned{bytes[1]} << 8);
+    const bool swap = first == 0xFFFE || ((bytes[0] == 0 || bytes[1] == 0) && first > 127);
+    size_t start = (bytes[0] >= 254 && bytes[1] >= 254) ? 2 : 0;
+    std::u16string text;
+    text.reserve((size - start) / 2);
+    for (size_t i = start; i < size; i += 2) {
+      const unsigned lo = swap ? bytes[i + 1] : bytes[i];
+      const unsigned hi = swap ? bytes[i] : bytes[i + 1];
+      const auto unit = static_cast<char16_t>(lo | (hi << 8));
+      if (unit == 0) break;
+      text.push_back(unit);
+    }
+    return text;
+  }
+  size_t length = 0;
+  while (length < size && bytes[length] != 0) ++length;
+  return platform::Windows1252ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes), length));
+}
+
+std::string NarrowName(const XmlString& name) { return platform::Utf16ToWindows1252(name.C_Str()); }
+
+}  // namespace
+
+void XmlDocument::SetError(int id) {
+  if (id < 0 || id >= static_cast<int>(std::size(kErrorTexts))) id = kError;
+  m_error = true;
+  m_errorId = id;
+  m_errorDesc = kErrorTexts[id];
+}
+
+bool XmlDocument::LoadFile() { return LoadFile(XmlString(Value()).C_Str()); }
+
+bool XmlDocument::LoadFile(const char* fileName) { return LoadFile(XmlString(fileName).C_Str()); }
+
+bool XmlDocument::LoadFile(const char16_t* fileName) {
+  const XmlString name(fileName);
+  Clear();
+  m_value = name;
+  std::vector<unsigned char> bytes;
+  switch (XmlGetFileAccess().ReadFile(NarrowName(name).c_str(), kMaxFileBytes, &bytes)) {
+    case XmlFileAccess::ReadResult::kRead:
+      break;
+    case XmlFileAccess::ReadResult::kTooLarge:
+      SetError(kErrorOutOfMemory);
+      return false;
+    case XmlFileAccess::ReadResult::kCannotOpen:
+    case XmlFileAccess::ReadResult::kShortRead:
+      SetError(kErrorOpeningFile);
+      return false;
+  }
+  return LoadBytes(bytes.data(), bytes.size());
+}
+
+bool XmlDocument::LoadBytes(const void* data, size_t size) {
+  Clear();
+  if (size == 0) return false;
+  if (size > kMaxFileBytes) {
+    SetError(kErrorOutOfMemory);
+    return false;
+  }
+  std::u16string text = DecodeFileText(static_cast<const unsigned char*>(data), size);
+  Parse(text.data(), this);
+  return !Error();
+}
+
+bool XmlDocument::SaveFile() const { return SaveFile(XmlString(Value()).C_Str()); }
+
+bool XmlDocument::SaveFile(const char* fileName) const { return SaveFile(XmlString(fileName).C_Str()); }
+
+bool XmlDocument::SaveFile(const char16_t* fileName) const {
+  XmlString text;
+  Print(text, 0);
+  if (text.Failed()) return false;
+  std::vector<unsigned char> bytes;
+  bytes.reserve(2 + 2 * static_cast<size_t>(text.Length()));
+  bytes.push_back(0xFF);
+  bytes.push_back(0xFE);
+  for (int i = 0; i < text.Length(); ++i) {
+    bytes.push_back(static_cast<unsigned char>(text[i] & 0xFF));
+    bytes.push_back(static_cast<unsigned char>(text[i] >> 8));
+  }
+  return XmlGetFileAccess().WriteFile(NarrowName(XmlString(fileName)).c_str(), bytes.data(), bytes.size());
+}
