@@ -334,7 +334,9 @@ TEST(InstallPackage, ProgramCodeNeedsAConfirmation) {
     EXPECT_NE(ui.shown[0].text.find("contains program code"), std::string::npos);
     EXPECT_EQ(ui.shown[0].buttons, platform::MessageBoxButtons::YesNo);
     EXPECT_EQ(dir.Exists("game/Mods/Scripted/Scripts/startup"), yes);
-    if (!yes) EXPECT_EQ(TreeBelow(dir.Host()), kOnlyModsFolder);
+    if (!yes) {
+      EXPECT_EQ(TreeBelow(dir.Host()), kOnlyModsFolder);
+    }
   }
 }
 
