@@ -52,6 +52,9 @@ struct WindowDesc {
   // the default request. A window can later be given another format with
   // SetPixelFormat as long as no GL context was created on it.
   const PixelFormatRequest* pixelFormat = nullptr;
+  // The name by which the desktop groups the program's windows (on X11 the
+  // window's WM_CLASS); null or empty: the program's file name.
+  const char* className = nullptr;
 };
 
 // Creates a window; null on failure (no display, or the desktop refused),
@@ -67,6 +70,13 @@ PLATFORM_API void DestroyWindow(Window* window);
 // True while the window exists (created and not destroyed).
 PLATFORM_API bool IsWindowAlive(const Window* window);
 
+// A number that names the window while it exists (never 0); 0 for a window
+// that does not exist. Numbers are not reused within a run.
+PLATFORM_API uint32_t GetWindowId(const Window* window);
+// The class name the window was created with ("" when it had none, and for a
+// window that does not exist).
+PLATFORM_API const char* GetWindowClassName(const Window* window);
+
 PLATFORM_API void SetWindowHandler(Window* window, WindowHandler handler, void* userData);
 
 // Calls the window's handler at once and returns its result; 0 for a window
@@ -75,7 +85,8 @@ PLATFORM_API intptr_t SendWindowMessage(Window* window, uint32_t message, uintpt
 
 // What happens to a message nobody answered: kMessageClose destroys the
 // window, kMessageSysCommand with kSysCommandMaximize maximizes it (not in
-// full screen); everything else is ignored. Returns 0.
+// full screen), and Alt+F4 (kMessageSysKeyDown for F4 with Alt held) sends
+// the window kMessageClose; everything else is ignored. Returns 0.
 PLATFORM_API intptr_t DefaultWindowHandler(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 PLATFORM_API void ShowWindow(Window* window);

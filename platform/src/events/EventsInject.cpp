@@ -42,6 +42,25 @@ bool IsInjected(const SDL_Event& e) {
 bool InjectKeyEvent(Window* window, int keyNumber, bool pressed) {
   const detail::KeyInfo* key = detail::KeyByNumber(keyNumber);
   if (!IsWindowAlive(window) || !key) return false;
+  // SDL keeps its modifier state from the real keyboard only, so injected
+  // modifier keys are tracked here: an injected Alt held down makes the
+  // injected keys after it Alt combinations, as on a keyboard.
+  static Uint16 injectedMods = 0;
+  Uint16 modBit = 0;
+  switch (key->sdl) {
+    case SDL_SCANCODE_LALT: modBit = KMOD_LALT; break;
+    case SDL_SCANCODE_RALT: modBit = KMOD_RALT; break;
+    case SDL_SCANCODE_LCTRL: modBit = KMOD_LCTRL; break;
+    case SDL_SCANCODE_RCTRL: modBit = KMOD_RCTRL; break;
+    case SDL_SCANCODE_LSHIFT: modBit = KMOD_LSHIFT; break;
+    case SDL_SCANCODE_RSHIFT: modBit = KMOD_RSHIFT; break;
+    default: break;
+  }
+  if (pressed) {
+    injectedMods = static_cast<Uint16>(injectedMods | modBit);
+  } else {
+    injectedMods = static_cast<Uint16>(injectedMods & ~modBit);
+  }
   SDL_Event e{};
   e.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
   e.key.timestamp = SDL_GetTicks();
@@ -49,7 +68,7 @@ bool InjectKeyEvent(Window* window, int keyNumber, bool pressed) {
   e.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
   e.key.keysym.scancode = key->sdl;
   e.key.keysym.sym = SDL_GetKeyFromScancode(key->sdl);
-  e.key.keysym.mod = static_cast<Uint16>(SDL_GetModState());
+  e.key.keysym.mod = static_cast<Uint16>(SDL_GetModState() | injectedMods);
   e.key.padding2 = detail::kInjectedMark;
   return Push(e);
 }

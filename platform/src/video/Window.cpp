@@ -138,9 +138,11 @@ Window* CreateWindow(const WindowDesc& desc) {
   if (desc.frame == WindowFrame::None) flags |= SDL_WINDOW_BORDERLESS;
   const PixelFormatRequest request = desc.pixelFormat ? *desc.pixelFormat : PixelFormatRequest{};
   PixelFormatRequest chosen;
+  const std::string className = desc.className ? desc.className : "";
   SDL_Window* sdl =
       CreateSdlWindow(desc.title ? desc.title : "", SdlPos(desc.x), SdlPos(desc.y),
                       std::max(desc.width, 1), std::max(desc.height, 1), flags, request, &chosen);
+  if (sdl && !className.empty()) detail::SetX11ClassName(sdl, className.c_str());
   if (!sdl) {
     g_lastError = SDL_GetError();
     return nullptr;
@@ -153,6 +155,7 @@ Window* CreateWindow(const WindowDesc& desc) {
   w->frame = desc.frame;
   w->requested = request;
   w->chosen = chosen;
+  w->className = className;
   g_windows.push_back(w);
   return w;
 }
@@ -180,6 +183,14 @@ void DestroyWindow(Window* window) {
   delete window;
 }
 
+uint32_t GetWindowId(const Window* window) {
+  return IsWindowAlive(window) ? window->sdlId : 0;
+}
+
+const char* GetWindowClassName(const Window* window) {
+  return IsWindowAlive(window) ? window->className.c_str() : "";
+}
+
 void SetWindowHandler(Window* window, WindowHandler handler, void* userData) {
   if (!IsWindowAlive(window)) return;
   window->handler = handler;
@@ -193,9 +204,15 @@ intptr_t SendWindowMessage(Window* window, uint32_t message, uintptr_t wParam, i
 }
 
 intptr_t DefaultWindowHandler(Window* window, uint32_t message, uintptr_t wParam,
-                              intptr_t /*lParam*/) {
+                              intptr_t lParam) {
+  constexpr uintptr_t kKeyF4 = 0x73;
+  constexpr intptr_t kAltHeld = intptr_t{1} << 29;
   if (!IsWindowAlive(window)) return 0;
-  if (message == kMessageClose) {
+  if (message == kMessageSysKeyDown && wParam == kKeyF4 && (lParam & kAltHeld) != 0) {
+    // As on the desktops the game's input tables come from: Alt+F4 asks the
+    // window to close, and its handler decides.
+    SendWindowMessage(window, kMessageClose, 0, 0);
+  } else if (message == kMessageClose) {
     DestroyWindow(window);
   } else if (message == kMessageSysCommand && (wParam & 0xFFF0) == kSysCommandMaximize) {
     // A full-screen window already covers the display; maximizing it would

@@ -21,6 +21,7 @@ struct Window {
   // chosen with (the closest the desktop had).
   PixelFormatRequest requested;
   PixelFormatRequest chosen;
+  std::string className;
   int numContexts = 0;  // GL contexts alive on this window
   bool destroying = false;
 };
@@ -37,6 +38,9 @@ bool RecreateSdlWindow(Window* w, const PixelFormatRequest& request);
 // On X11: the visual closest to request (0 elsewhere, or when none fits);
 // SDL is told to use it for the next window.
 unsigned long ChooseX11Visual(const PixelFormatRequest& request);
+// On X11: gives the window the class name (WM_CLASS, name and class alike);
+// SDL names every window after the program. Nothing elsewhere.
+void SetX11ClassName(SDL_Window* sdl, const char* className);
 // Called with every window that is going away, after its destroy message and
 // before its memory is freed. The message queue (which lies above the windows)
 // installs itself here to drop the window's queued messages; null for none.

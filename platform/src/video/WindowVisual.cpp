@@ -12,6 +12,7 @@
 #include <cstring>
 
 // Last: X11 defines macros (None, Bool, ...) that clash with our names.
+#include <SDL_syswm.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -85,6 +86,17 @@ unsigned long ChooseX11Visual(const PixelFormatRequest& r) {
   }
   XFree(visuals);
   return best;
+}
+
+void SetX11ClassName(SDL_Window* sdl, const char* className) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  XClassHint hint;
+  hint.res_name = const_cast<char*>(className);
+  hint.res_class = const_cast<char*>(className);
+  XSetClassHint(info.info.x11.display, info.info.x11.window, &hint);
+  XFlush(info.info.x11.display);
 }
 
 }  // namespace platform::detail

@@ -129,6 +129,83 @@ TEST_F(PlatformWindow, GammaRampIsRememberedWhereTheDisplayCannotTakeIt) {
 
 }  // namespace
 
+TEST_F(PlatformWindow, ClassNameAndIdNameTheWindowWhileItExists) {
+  platform::WindowDesc desc;
+  desc.width = 32;
+  desc.height = 32;
+  desc.className = "TESTWNDCLS";
+  platform::Window* named = platform::CreateWindow(desc);
+  ASSERT_NE(named, nullptr) << platform::LastWindowError();
+  desc.className = nullptr;
+  platform::Window* plain = platform::CreateWindow(desc);
+  ASSERT_NE(plain, nullptr) << platform::LastWindowError();
+
+  EXPECT_STREQ(platform::GetWindowClassName(named), "TESTWNDCLS");
+  EXPECT_STREQ(platform::GetWindowClassName(plain), "");
+  const uint32_t id = platform::GetWindowId(named);
+  EXPECT_NE(id, 0u);
+  EXPECT_NE(id, platform::GetWindowId(plain));
+
+  platform::DestroyWindow(named);
+  EXPECT_EQ(platform::GetWindowId(named), 0u);
+  EXPECT_STREQ(platform::GetWindowClassName(named), "");
+  platform::DestroyWindow(plain);
+}
+
+struct CloseRecorder {
+  int closes = 0;
+  int sysKeys = 0;
+};
+
+intptr_t RecordCloseHandler(platform::Window* window, uint32_t message, uintptr_t wParam,
+                            intptr_t lParam, void* userData) {
+  auto* record = static_cast<CloseRecorder*>(userData);
+  if (message == platform::kMessageClose) {
+    ++record->closes;  // answered: the window stays
+    return 0;
+  }
+  if (message == platform::kMessageSysKeyDown) ++record->sysKeys;
+  return platform::DefaultWindowHandler(window, message, wParam, lParam);
+}
+
+TEST_F(PlatformWindow, DefaultHandlingOfAltF4AsksTheWindowToClose) {
+  constexpr int kAlt = 0x38, kF4 = 0x3E, kX = 0x2D;
+  platform::IgnoreDesktopInput(true);
+  CloseRecorder record;
+  platform::WindowDesc desc;
+  desc.width = 32;
+  desc.height = 32;
+  desc.handler = RecordCloseHandler;
+  desc.userData = &record;
+  platform::Window* w = platform::CreateWindow(desc);
+  ASSERT_NE(w, nullptr) << platform::LastWindowError();
+  auto pump = [&] {
+    platform::WindowMessage m;
+    while (platform::PeekWindowMessage(w, &m)) platform::DispatchWindowMessage(m);
+  };
+
+  // F4 alone and Alt+X are plain keys to the default handling.
+  platform::InjectKeyEvent(w, kF4, true);
+  platform::InjectKeyEvent(w, kF4, false);
+  platform::InjectKeyEvent(w, kAlt, true);
+  platform::InjectKeyEvent(w, kX, true);
+  platform::InjectKeyEvent(w, kX, false);
+  pump();
+  EXPECT_EQ(record.closes, 0);
+
+  platform::InjectKeyEvent(w, kF4, true);
+  pump();
+  EXPECT_EQ(record.closes, 1);
+  EXPECT_TRUE(platform::IsWindowAlive(w));
+  platform::InjectKeyEvent(w, kF4, false);
+  platform::InjectKeyEvent(w, kAlt, false);
+  pump();
+  EXPECT_GE(record.sysKeys, 2);  // Alt itself, X and F4 came as system keys
+
+  platform::DestroyWindow(w);
+  platform::IgnoreDesktopInput(false);
+}
+
 TEST(PlatformClock, TickCountAdvancesAcrossASleep) {
   const uint64_t t0 = platform::MonotonicNanoseconds();
   const uint32_t ms0 = platform::TickCountMilliseconds();
