@@ -93,6 +93,8 @@ PLATFORM_API void ShowWindow(Window* window);
 // Brings the window to the front and gives it the keyboard focus.
 PLATFORM_API void RaiseWindow(Window* window);
 PLATFORM_API void SetWindowTitle(Window* window, const char* title);
+// The title in UTF-8; "" for a window that does not exist.
+PLATFORM_API const char* GetWindowTitle(const Window* window);
 
 PLATFORM_API void SetWindowFrame(Window* window, WindowFrame frame);
 PLATFORM_API WindowFrame GetWindowFrame(const Window* window);

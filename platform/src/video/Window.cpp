@@ -234,6 +234,10 @@ void SetWindowTitle(Window* window, const char* title) {
   if (IsWindowAlive(window)) SDL_SetWindowTitle(window->sdl, title ? title : "");
 }
 
+const char* GetWindowTitle(const Window* window) {
+  return IsWindowAlive(window) ? SDL_GetWindowTitle(window->sdl) : "";
+}
+
 void SetWindowFrame(Window* window, WindowFrame frame) {
   if (!IsWindowAlive(window)) return;
   window->frame = frame;

@@ -6,6 +6,8 @@ BLConsoleVar s_debug("s_debug", false, BLConsoleVar::kPersistent, nullptr);
 BLConsoleVar s_appname("s_appname", "Unnamed", BLConsoleVar::kReadOnly, nullptr);
 BLConsoleVar fs_execdir("fs_execdir", "./", BLConsoleVar::kReadOnly, nullptr);
 BLConsoleVar fs_logfile("fs_logfile", "logfile.txt", BLConsoleVar::kPersistent, nullptr);
+BLConsoleVar s_hwnd("s_hwnd", 0, BLConsoleVar::kReadOnly, nullptr);
+BLConsoleVar s_hinstance("s_hinstance", 0, BLConsoleVar::kReadOnly, nullptr);
 
 namespace {
 

@@ -15,3 +15,7 @@ extern BLConsoleVar fs_execdir;
 // The log file name below fs_execdir, "logfile.txt"; empty switches the log
 // file off; persistent.
 extern BLConsoleVar fs_logfile;
+// The main window's number while it exists (0 before and after); read-only.
+extern BLConsoleVar s_hwnd;
+// The program instance's number, set at start-up; read-only.
+extern BLConsoleVar s_hinstance;

@@ -1,0 +1,30 @@
+// The base library's application layer: the start-up that the application
+// calls first (BLInit), the per-frame message pump that its main loop calls
+// every frame (BLUpdate), and the shut-down it calls last (BLShutdown). One
+// running flag tells the main loop whether to go on.
+//
+// Main thread only.
+#pragma once
+
+// The application: it derives from this class and implements Run as its
+// main loop. The base library keeps the object given to BLInit but never
+// calls Run; the program's entry does.
+class BLApplication {
+ public:
+  virtual ~BLApplication() = default;
+  virtual void Run() = 0;
+};
+
+// Starts the base library (folders, single instance, file system, the
+// configuration, console, update chain, timers, screen, script host, the
+// main window) and sets the running flag. False, doing nothing, when it is
+// running already.
+bool BLInit(BLApplication* application);
+// Dispatches the pending window messages, then runs the update chain (not in
+// a frame that brought a quit message); answers the running flag.
+bool BLUpdate();
+// Clears the running flag: the main loop ends after this frame.
+void BLQuit();
+// Shuts the base library down in the reverse order of BLInit and clears the
+// running flag.
+void BLShutdown();
