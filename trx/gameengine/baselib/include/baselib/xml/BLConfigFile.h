@@ -41,9 +41,11 @@ class BLConfigFile {
 
   // Sets the variables the file names, in the file's order, from their
   // "value" (a missing one counts as empty). Names without a variable are
-  // skipped, and so are read-only variables: the file is the user's to
-  // edit, and what the program fixes (its folders, its module name) must
-  // not change through it. A missing or broken file changes nothing.
+  // skipped, and so are read-only variables that are not persistent: the
+  // file is the user's to edit, and what the program fixes (its folders, its
+  // module name) must not change through it. A read-only persistent
+  // variable is one the program saves here to read it back, so it is set.
+  // A missing or broken file changes nothing.
   static void Load(BLConfigVariables& variables);
 
   // Writes every persistent variable, sorted by name without regard to
