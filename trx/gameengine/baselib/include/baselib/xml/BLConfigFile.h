@@ -5,12 +5,15 @@
 // element and attribute names are looked up without regard to case.
 //
 // The variables themselves live in the console-variable registry, which
-// these functions reach through BLConfigVariables.
+// these functions reach through BLConfigVariables; the registry's LoadConfig
+// and SaveConfig run them on BLConsoleConfigVariables.
 #pragma once
 
 #include "baselib/text/BLString.h"
 
 #include <vector>
+
+class BLConsoleVarRegistry;
 
 // What the configuration file needs of the registered console variables.
 class BLConfigVariables {
@@ -32,6 +35,23 @@ class BLConfigVariables {
   virtual void SetVariable(const char* name, const char* value) = 0;
   // Every registered variable, in any order.
   virtual std::vector<Entry> ListVariables() const = 0;
+};
+
+// The variables of a console-variable registry, which must outlive this.
+// The registry's read-only and persistent flags map to kReadOnly and
+// kPersistent; SetVariable is the variable's SetString, change callbacks and
+// all, and does nothing for a name that is not registered.
+class BLConsoleConfigVariables final : public BLConfigVariables {
+ public:
+  explicit BLConsoleConfigVariables(BLConsoleVarRegistry& registry) : m_registry(registry) {}
+
+  bool FindVariable(const char* name, BLString* value, int* flags) const override;
+  void SetVariable(const char* name, const char* value) override;
+  // In the registry's order (by name without regard to case).
+  std::vector<Entry> ListVariables() const override;
+
+ private:
+  BLConsoleVarRegistry& m_registry;
 };
 
 class BLConfigFile {
