@@ -22,6 +22,8 @@ StringTableManager& StringTableManager::GetInstance() {
 
 void StringTableManager::DestroyInstance() { Instance().reset(); }
 
+StringTableManager::StringTableManager() : m_log(&StringTableConsoleLog()) {}
+
 StringTableManager::~StringTableManager() = default;
 
 void StringTableManager::Log(const BLString& line) const {

@@ -1,5 +1,7 @@
 #include "baselib/xml/XmlFileAccess.h"
 
+#include "xml/XmlFileReplace.h"
+
 #include "platform/Files.h"
 
 #include <cstdint>
@@ -33,34 +35,36 @@ class HostFileAccess final : public XmlFileAccess {
   }
 
   bool WriteFile(const char* path, const void* data, size_t size) override {
-    const std::string temp = std::string(path) + ".tmp";
+    const std::string temp = std::string(path) + xml_files::kTempSuffix;
     platform::FileHandle* file = platform::FileOpen(temp.c_str(), "wb", nullptr);
     if (file == nullptr) return false;
     bool written = size == 0 || platform::FileWrite(file, data, size);
     // The close flushes the last buffered bytes, so it can fail as well.
     written = platform::FileClose(file) == 0 && written;
-    if (written) written = Replace(temp.c_str(), path);
+    if (written) written = xml_files::ReplaceWithTemp(temp.c_str(), path);
     if (!written) platform::RemoveFile(temp.c_str());
     return written;
-  }
-
- private:
-  // Moves the finished temporary file to path. The layer's rename never
-  // replaces a file, so an existing one is replaced by a copy, which the
-  // layer writes beside it and renames over it: the target is never half
-  // written.
-  static bool Replace(const char* temp, const char* path) {
-    platform::FileStatus status;
-    if (platform::GetFileStatus(path, &status) != 0) return platform::RenameEntry(temp, path) == 0;
-    if (platform::CopyFileTo(temp, path, false) != 0) return false;
-    platform::RemoveFile(temp);
-    return true;
   }
 };
 
 XmlFileAccess* g_access = nullptr;
 
 }  // namespace
+
+namespace xml_files {
+
+// The layer's rename never replaces a file, so an existing one is replaced
+// by a copy, which the layer writes beside it and renames over it: the
+// target is never half written.
+bool ReplaceWithTemp(const char* temp, const char* path) {
+  platform::FileStatus status;
+  if (platform::GetFileStatus(path, &status) != 0) return platform::RenameEntry(temp, path) == 0;
+  if (platform::CopyFileTo(temp, path, false) != 0) return false;
+  platform::RemoveFile(temp);
+  return true;
+}
+
+}  // namespace xml_files
 
 XmlFileAccess& XmlHostFileAccess() {
   static HostFileAccess host;

@@ -101,7 +101,7 @@ TEST(ConfigFile, FailedSaveIsReported) {
   EXPECT_FALSE(BLConfigFile::Save(vars));
 }
 
-TEST(ConfigFile, LoadSetsWritableVariablesInFileOrder) {
+TEST(ConfigFile, LoadSetsVariablesInFileOrderButNotFixedOnes) {
   xml_test::MemoryFiles files;
   files.Put("base:/trx.cfg",
             "<?xml version=\"1.0\"?>\n<CONFIG>\n"
@@ -121,11 +121,14 @@ TEST(ConfigFile, LoadSetsWritableVariablesInFileOrder) {
   vars.Add("a_name", "x", kPersistent);
   vars.Add("s_startupconsole", "1", kPersistent | kReadOnly);
   BLConfigFile::Load(vars);
-  EXPECT_EQ(vars.sets, (std::vector<std::string>{"R_WIDTH=800", "s_debug=1", "a_name="}));
-  // A user-writable file does not move the program's folders or its name.
+  EXPECT_EQ(vars.sets,
+            (std::vector<std::string>{"R_WIDTH=800", "s_debug=1", "a_name=", "s_startupconsole=0"}));
+  // A user-writable file does not move the program's folders or its name
+  // (read-only, not persistent)...
   EXPECT_EQ(vars.Value("fs_execdir"), "base:/");
   EXPECT_EQ(vars.Value("s_modulename"), "trx");
-  EXPECT_EQ(vars.Value("s_startupconsole"), "1");
+  // ...but a read-only variable the program saves is read back.
+  EXPECT_EQ(vars.Value("s_startupconsole"), "0");
 }
 
 TEST(ConfigFile, VariablesAtTheTopLevelAreRead) {

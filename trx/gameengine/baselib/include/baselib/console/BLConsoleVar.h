@@ -149,6 +149,14 @@ class BLConsoleVarRegistry {
   // Deletes every variable created at run time (for shut-down and tests).
   void DeleteAutoVars();
 
+  // The configuration file "%s%s.cfg" (fs_execdir, s_modulename), kept with
+  // the XML model (baselib/xml/BLConfigFile.h has the rules). LoadConfig sets
+  // the variables the file names; SaveConfig writes every persistent one and
+  // answers false, with a "?" line, when the file could not be written (the
+  // old file then stays).
+  void LoadConfig();
+  bool SaveConfig();
+
  private:
   BLConsoleVarRegistry() = default;
   ~BLConsoleVarRegistry();

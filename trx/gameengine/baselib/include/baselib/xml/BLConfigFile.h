@@ -5,12 +5,15 @@
 // element and attribute names are looked up without regard to case.
 //
 // The variables themselves live in the console-variable registry, which
-// these functions reach through BLConfigVariables.
+// these functions reach through BLConfigVariables; the registry's LoadConfig
+// and SaveConfig run them on BLConsoleConfigVariables.
 #pragma once
 
 #include "baselib/text/BLString.h"
 
 #include <vector>
+
+class BLConsoleVarRegistry;
 
 // What the configuration file needs of the registered console variables.
 class BLConfigVariables {
@@ -34,6 +37,23 @@ class BLConfigVariables {
   virtual std::vector<Entry> ListVariables() const = 0;
 };
 
+// The variables of a console-variable registry, which must outlive this.
+// The registry's read-only and persistent flags map to kReadOnly and
+// kPersistent; SetVariable is the variable's SetString, change callbacks and
+// all, and does nothing for a name that is not registered.
+class BLConsoleConfigVariables final : public BLConfigVariables {
+ public:
+  explicit BLConsoleConfigVariables(BLConsoleVarRegistry& registry) : m_registry(registry) {}
+
+  bool FindVariable(const char* name, BLString* value, int* flags) const override;
+  void SetVariable(const char* name, const char* value) override;
+  // In the registry's order (by name without regard to case).
+  std::vector<Entry> ListVariables() const override;
+
+ private:
+  BLConsoleVarRegistry& m_registry;
+};
+
 class BLConfigFile {
  public:
   // fs_execdir + s_modulename + ".cfg" (a missing variable counts as empty).
@@ -41,9 +61,11 @@ class BLConfigFile {
 
   // Sets the variables the file names, in the file's order, from their
   // "value" (a missing one counts as empty). Names without a variable are
-  // skipped, and so are read-only variables: the file is the user's to
-  // edit, and what the program fixes (its folders, its module name) must
-  // not change through it. A missing or broken file changes nothing.
+  // skipped, and so are read-only variables that are not persistent: the
+  // file is the user's to edit, and what the program fixes (its folders, its
+  // module name) must not change through it. A read-only persistent
+  // variable is one the program saves here to read it back, so it is set.
+  // A missing or broken file changes nothing.
   static void Load(BLConfigVariables& variables);
 
   // Writes every persistent variable, sorted by name without regard to

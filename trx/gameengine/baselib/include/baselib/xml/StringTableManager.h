@@ -26,6 +26,10 @@ class StringTableLog {
   virtual void DebugLog(const char* line) = 0;
 };
 
+// The program's console (BLGetConsole at each line), with s_debug deciding
+// DebugEnabled. Every new manager logs here.
+StringTableLog& StringTableConsoleLog();
+
 class StringTableManager {
  public:
   // The instance, created on first use.
@@ -36,7 +40,8 @@ class StringTableManager {
 
   virtual ~StringTableManager();
 
-  // Lines go to log (null: nowhere). The log must outlive its use here.
+  // Lines go to log (null: nowhere) instead of the console. The log must
+  // outlive its use here.
   void SetLog(StringTableLog* log) { m_log = log; }
 
   // Loads every table file the meta list at path names, logging "Loaded
@@ -51,7 +56,8 @@ class StringTableManager {
   // The text of key, or null.
   const char16_t* FindString(const char16_t* key) const;
   // Empties the table and loads the loaded files again, in their order;
-  // true only when every file loaded.
+  // true only when every file loaded. The console command "reload" calls it
+  // and always succeeds.
   bool Reload();
   // Empties the table and the list of loaded files.
   void Clear();
@@ -60,7 +66,7 @@ class StringTableManager {
   const std::vector<BLString>& LoadedFiles() const { return m_files; }
 
  private:
-  StringTableManager() = default;
+  StringTableManager();
 
   struct NoCaseLess {
     bool operator()(const BLWString& a, const BLWString& b) const {
@@ -72,5 +78,5 @@ class StringTableManager {
 
   std::map<BLWString, BLWString, NoCaseLess> m_table;
   std::vector<BLString> m_files;
-  StringTableLog* m_log = nullptr;
+  StringTableLog* m_log;
 };

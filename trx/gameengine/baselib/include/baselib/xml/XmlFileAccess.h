@@ -2,9 +2,12 @@
 //
 // Until the game's file system is set here, documents use the host's files
 // through the platform file layer: names are host paths (Files.h rules:
-// either separator, names resolved without regard to case). Writing goes to
-// a temporary file beside the target, which then replaces the target, so a
-// failed save leaves the old file as it was.
+// either separator, names resolved without regard to case). Once the program
+// has created its file system it sets XmlFileSystemAccess, and names are the
+// file system's URLs ("base:/Specs/x.xml", or a host path for the default
+// device). Either way writing goes to a temporary file beside the target (the
+// target's name + ".tmp"), which then replaces the target, so a failed save
+// leaves the old file as it was.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +32,13 @@ class XmlFileAccess {
 
 // The host files.
 XmlFileAccess& XmlHostFileAccess();
+// The game's virtual file system (BLFileSystem): reads follow the devices'
+// mappings and decode compressed and scrambled files, so sizes count content
+// bytes. Writes store plain files: the temporary file is written through the
+// file system, then moved over the target on the host, so a device that can
+// name no host file for it fails the save. Main thread only, like the file
+// system.
+XmlFileAccess& XmlFileSystemAccess();
 // The access every document uses; the host files unless one was set.
 XmlFileAccess& XmlGetFileAccess();
 // Sets the access (null: the host files again) and answers the previous one.
