@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <malloc.h>
 #include <pugixml.hpp>
 
 #include <cstdarg>
@@ -32,6 +33,18 @@
 namespace {
 
 constexpr size_t kTargetBytes = 5u << 20;
+
+// glibc moves its mmap and trim thresholds as large blocks come and go, so
+// without fixed values a row's timing depends on the rows before it (a row
+// after another parser's ran up to four times slower here), and a row whose
+// heap is handed back to the system after each iteration mostly measures
+// page faults. Fixed thresholds keep freed memory in the process, as a long
+// running game holds it, and give every row the same heap.
+[[maybe_unused]] const bool kHeapFixed = [] {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  return true;
+}();
 
 enum class Form { kNarrow, kUtf16 };
 
@@ -407,11 +420,12 @@ void BM_PugixmlSave(benchmark::State& state) {
 
 }  // namespace
 
+// libxml2 leaves the heap the most fragmented, so its rows run last.
 BENCHMARK_CAPTURE(BM_XmlDocumentParse, narrow, Form::kNarrow)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PugixmlParse, narrow, Form::kNarrow)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Libxml2Parse, narrow, Form::kNarrow)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_XmlDocumentParse, utf16, Form::kUtf16)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PugixmlParse, utf16, Form::kUtf16)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Libxml2Parse, utf16, Form::kUtf16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlDocumentSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlSave)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Libxml2Parse, narrow, Form::kNarrow)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Libxml2Parse, utf16, Form::kUtf16)->Unit(benchmark::kMillisecond);
