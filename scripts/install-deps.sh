@@ -17,6 +17,7 @@ PACKAGES=(
   tzdata locales
   ccache
   libxml2-utils
+  libpugixml-dev libxml2-dev
 )
 
 missing=()
