@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -128,6 +129,31 @@ inline std::vector<std::string> TreeBelow(const std::string& root) {
   std::sort(paths.begin(), paths.end());
   return paths;
 }
+
+// Points this process's settings store ($XDG_CONFIG_HOME/tarvex/) at dir for
+// the object's lifetime.
+class ScopedConfigHome {
+ public:
+  explicit ScopedConfigHome(const std::string& dir) {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    hadOld_ = old != nullptr;
+    if (old) old_ = old;
+    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  }
+  ~ScopedConfigHome() {
+    if (hadOld_) {
+      ::setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+    } else {
+      ::unsetenv("XDG_CONFIG_HOME");
+    }
+  }
+  ScopedConfigHome(const ScopedConfigHome&) = delete;
+  ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
+
+ private:
+  bool hadOld_ = false;
+  std::string old_;
+};
 
 // Runs a program (argv[0] searched in PATH) and returns its exit status, -1
 // when it could not start or did not exit normally. stdout and stderr go to
