@@ -157,9 +157,10 @@ class ScopedConfigHome {
 
 // Runs a program (argv[0] searched in PATH) and returns its exit status, -1
 // when it could not start or did not exit normally. stdout and stderr go to
-// outputPath when it is not empty.
+// outputPath when it is not empty; the program runs in workingDir when that
+// is not empty.
 inline int RunProgram(const std::vector<std::string>& args, const std::string& outputPath = "",
-                      char** env = environ) {
+                      char** env = environ, const std::string& workingDir = "") {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -169,6 +170,7 @@ inline int RunProgram(const std::vector<std::string>& args, const std::string& o
     posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
+  if (!workingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env);
   posix_spawn_file_actions_destroy(&actions);
