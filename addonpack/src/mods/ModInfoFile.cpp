@@ -36,8 +36,8 @@ bool LoadInfoBytes(const unsigned char* bytes, size_t size, XmlDocument* documen
   if (size < sizeof kUtf8Mark || std::memcmp(bytes, kUtf8Mark, sizeof kUtf8Mark) != 0) {
     return document->LoadBytes(bytes, size);
   }
-  const std::u16string text = platform::Utf8ToUtf16(
-      std::string_view(reinterpret_cast<const char*>(bytes) + sizeof kUtf8Mark, size - sizeof kUtf8Mark));
+  const std::u16string text = platform::Utf8ToUtf16(std::string_view(
+      reinterpret_cast<const char*>(bytes) + sizeof kUtf8Mark, size - sizeof kUtf8Mark));
   std::vector<unsigned char> utf16 = {0xFF, 0xFE};
   utf16.reserve(2 + 2 * text.size());
   for (char16_t unit : text) {
@@ -64,7 +64,8 @@ bool ParseModInfoBytes(const unsigned char* bytes, size_t size, ModDescription* 
 }  // namespace
 
 bool ParseModInfoText(const std::string& xml, ModDescription* description) {
-  return ParseModInfoBytes(reinterpret_cast<const unsigned char*>(xml.data()), xml.size(), description);
+  return ParseModInfoBytes(reinterpret_cast<const unsigned char*>(xml.data()), xml.size(),
+                           description);
 }
 
 bool ReadModInfo(ModInfo* mod) {

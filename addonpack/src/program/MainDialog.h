@@ -26,7 +26,8 @@ int RunMainDialog(const std::string& installDir, const std::string& packagePath,
 // for a cancelled dialog. Each setter installs (null: removes) its hook and
 // returns the previous one. Main thread only.
 using FileDialogHook = std::string (*)(const char* title, void* userData);
-platform::MessageBoxHook SetDialogMessageHook(platform::MessageBoxHook hook, void* userData = nullptr);
+platform::MessageBoxHook SetDialogMessageHook(platform::MessageBoxHook hook,
+                                              void* userData = nullptr);
 FileDialogHook SetFileDialogHook(FileDialogHook hook, void* userData = nullptr);
 
 // The main window. GTK must be initialised before one is made.

@@ -27,8 +27,8 @@ TEST(ReadInstallDir, FirstKeyMissingSecondPresentAndTheOptionOverrides) {
   SetValue(kInstallDirKeys[3], "InstallDir", platform::kSettingText, "/games/nl");
   // A key of the user's root is no installation.
   ASSERT_TRUE(platform::CreateSettingsKey(SettingsRoot::CurrentUser, kInstallDirKeys[0]));
-  ASSERT_TRUE(platform::SetSettingsValue(SettingsRoot::CurrentUser, kInstallDirKeys[0], "InstallDir",
-                                         platform::kSettingText, "/games/user"));
+  ASSERT_TRUE(platform::SetSettingsValue(SettingsRoot::CurrentUser, kInstallDirKeys[0],
+                                         "InstallDir", platform::kSettingText, "/games/user"));
   std::string found;
   ASSERT_TRUE(ReadInstallDir("", &found));
   EXPECT_EQ(found, "/games/tarvex en");
@@ -47,8 +47,8 @@ TEST(ReadInstallDir, OnlyATextValueIsAFolder) {
   const ValueCase cases[] = {
       {"text", "InstallDir", platform::kSettingText, "/games/a", "/games/a"},
       {"value name in another case", "INSTALLDIR", platform::kSettingText, "/games/a", "/games/a"},
-      {"text stored with its NUL", "InstallDir", platform::kSettingText, std::string("/games/a\0", 9),
-       "/games/a"},
+      {"text stored with its NUL", "InstallDir", platform::kSettingText,
+       std::string("/games/a\0", 9), "/games/a"},
       {"expandable text", "InstallDir", 2, "/games/a", "/games/a"},
       {"Windows-1252 text becomes a host path", "InstallDir", platform::kSettingText,
        "/spiele/J\xFCrgen", "/spiele/J\xC3\xBCrgen"},

@@ -47,13 +47,14 @@ TEST(AddonpackProgram, DialogStartsAndClosesUnderTheDisplay) {
   // GTK and its libraries keep process-wide data until exit; the
   // suppressions name those libraries, so the leak check of this child
   // still sees ours.
-  Environment env({"ASAN_OPTIONS=detect_leaks=1",
-                   std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + ADDONPACK_LSAN_SUPPRESSIONS,
-                   "NO_AT_BRIDGE=1", "GDK_BACKEND=x11", "GSETTINGS_BACKEND=memory"});
+  Environment env(
+      {"ASAN_OPTIONS=detect_leaks=1",
+       std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + ADDONPACK_LSAN_SUPPRESSIONS,
+       "NO_AT_BRIDGE=1", "GDK_BACKEND=x11", "GSETTINGS_BACKEND=memory"});
   dir.MakeDirs("work");
-  EXPECT_EQ(addonpack_test::RunProgram({ADDONPACK_PROGRAM, "--game-dir", dir.Host("game"),
-                                        "--quit-after-start"},
-                                       dir.Host("out.txt"), env.get(), dir.Host("work")),
+  EXPECT_EQ(addonpack_test::RunProgram(
+                {ADDONPACK_PROGRAM, "--game-dir", dir.Host("game"), "--quit-after-start"},
+                dir.Host("out.txt"), env.get(), dir.Host("work")),
             0)
       << dir.Read("out.txt");
   EXPECT_EQ(addonpack_test::TreeBelow(dir.Host("work")), std::vector<std::string>{});
@@ -76,7 +77,8 @@ TEST(AddonpackProgram, InstallationFolderComesFromTheSettingsStore) {
                                            platform::kSettingText, dir.Host("game")));
   }
   Environment env({"XDG_CONFIG_HOME=" + dir.Host("config")});
-  EXPECT_EQ(addonpack_test::RunProgram({ADDONPACK_PROGRAM, "list"}, dir.Host("list.txt"), env.get()), 0);
+  EXPECT_EQ(
+      addonpack_test::RunProgram({ADDONPACK_PROGRAM, "list"}, dir.Host("list.txt"), env.get()), 0);
   EXPECT_EQ(dir.Read("list.txt"), "Fleet\tFleet\n");
 }
 
@@ -96,8 +98,8 @@ TEST(AddonpackProgram, WritesNoLogFile) {
   }
   EXPECT_TRUE(dir.Exists("fleet.txmod"));
   EXPECT_EQ(addonpack_test::TreeBelow(dir.Host("work")), std::vector<std::string>{});
-  EXPECT_EQ(addonpack_test::TreeBelow(game), (std::vector<std::string>{"Mods", "Mods/Fleet",
-                                                                      "Mods/Fleet/txmod.info"}));
+  EXPECT_EQ(addonpack_test::TreeBelow(game),
+            (std::vector<std::string>{"Mods", "Mods/Fleet", "Mods/Fleet/txmod.info"}));
 }
 
 TEST(AddonpackProgram, CommandLineListsAndMissingInstallationIsReported) {

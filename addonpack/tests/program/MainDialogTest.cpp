@@ -52,7 +52,8 @@ class MainDialogTest : public testing::Test {
     SetFileDialogHook(nullptr);
   }
 
-  static platform::MessageBoxResult AnswerBox(const platform::MessageBoxRequest& request, void* self) {
+  static platform::MessageBoxResult AnswerBox(const platform::MessageBoxRequest& request,
+                                              void* self) {
     auto* test = static_cast<MainDialogTest*>(self);
     test->shown.push_back({request.text, request.caption, request.icon, request.buttons});
     if (request.buttons != MessageBoxButtons::YesNo) return platform::MessageBoxResult::Ok;
@@ -143,15 +144,17 @@ TEST_F(MainDialogTest, UninstallAsksThenRemovesTheSelectedMod) {
     Click(dialog.UninstallButton());
 
     if (yes) {
-      ExpectShown({{question, "Uninstall modification", MessageBoxIcon::Question, MessageBoxButtons::YesNo},
-                   {"Modification successfully uninstalled", "Completed", MessageBoxIcon::Information,
-                    MessageBoxButtons::Ok}});
+      ExpectShown(
+          {{question, "Uninstall modification", MessageBoxIcon::Question, MessageBoxButtons::YesNo},
+           {"Modification successfully uninstalled", "Completed", MessageBoxIcon::Information,
+            MessageBoxButtons::Ok}});
       EXPECT_FALSE(dir.Exists("game/Mods/Fleet"));
       EXPECT_EQ(Listed(dialog), std::vector<std::string>{"Other"});
       // The text stays until another selection is made.
       EXPECT_EQ(dialog.InfoText(), "Fleet\nAuthor: Ann\n\nBoats");
     } else {
-      ExpectShown({{question, "Uninstall modification", MessageBoxIcon::Question, MessageBoxButtons::YesNo}});
+      ExpectShown({{question, "Uninstall modification", MessageBoxIcon::Question,
+                    MessageBoxButtons::YesNo}});
       EXPECT_EQ(dir.Read("game/Mods/Fleet/Save/game.txs"), "saved");
       EXPECT_EQ(Listed(dialog), (std::vector<std::string>{"Fleet", "Other"}));
     }
@@ -187,8 +190,9 @@ TEST_F(MainDialogTest, MakePackageWritesTheChosenFileOrReportsTheFailure) {
   // The package holds the mod: installed elsewhere it gives the same tree.
   addonpack_test::RecordingUi ui;
   dir.MakeDirs("copy/Mods");
-  ASSERT_EQ(InstallPackageFile(dir.Host("out/fleet.txmod"), dir.Host("copy/Mods"), ui, InstallLimits()),
-            InstallResult::Installed);
+  ASSERT_EQ(
+      InstallPackageFile(dir.Host("out/fleet.txmod"), dir.Host("copy/Mods"), ui, InstallLimits()),
+      InstallResult::Installed);
   EXPECT_EQ(TreeBelow(dir.Host("copy/Mods/Fleet")), TreeBelow(dir.Host("game/Mods/Fleet")));
   EXPECT_EQ(dir.Read("copy/Mods/Fleet/Maps/harbour.txm"), std::string(70000, 'm'));
 
@@ -197,7 +201,8 @@ TEST_F(MainDialogTest, MakePackageWritesTheChosenFileOrReportsTheFailure) {
   chosenPath.clear();
   Select(dialog, "Fleet");
   Click(dialog.MakePackageButton());
-  ExpectShown({{"Could not create package", "Operation failed", MessageBoxIcon::Error, MessageBoxButtons::Ok}});
+  ExpectShown({{"Could not create package", "Operation failed", MessageBoxIcon::Error,
+                MessageBoxButtons::Ok}});
   EXPECT_EQ(TreeBelow(dir.Host("out")), std::vector<std::string>{"fleet.txmod"});
   EXPECT_TRUE(gtk_widget_get_sensitive(dialog.Window()));
 }
@@ -219,17 +224,19 @@ TEST_F(MainDialogTest, InstallInstallsTheChosenPackageOnce) {
 
   chosenPath = dir.Host("harbour.txmod");
   Click(dialog.InstallButton());
-  ExpectShown({{"Package successfully installed", "Success", MessageBoxIcon::Information, MessageBoxButtons::Ok}});
+  ExpectShown({{"Package successfully installed", "Success", MessageBoxIcon::Information,
+                MessageBoxButtons::Ok}});
   EXPECT_EQ(dir.Read("game/Mods/Harbour/txmod.info"), Info("Harbour", "Cy"));
   EXPECT_EQ(Listed(dialog), std::vector<std::string>{"Harbour"});
 
   // The same package again: refused, the installed mod untouched.
   shown.clear();
   Click(dialog.InstallButton());
-  ExpectShown({{"There appears to be a modification with the same name installed. Can't install "
-                "modification.\n\nRemove or rename the existent modification folder in order to "
-                "install this modification package.",
-                "Error", MessageBoxIcon::Error, MessageBoxButtons::Ok}});
+  ExpectShown(
+      {{"There appears to be a modification with the same name installed. Can't install "
+        "modification.\n\nRemove or rename the existent modification folder in order to "
+        "install this modification package.",
+        "Error", MessageBoxIcon::Error, MessageBoxButtons::Ok}});
   EXPECT_EQ(TreeBelow(dir.Host("game")),
             (std::vector<std::string>{"Mods", "Mods/Harbour", "Mods/Harbour/txmod.info"}));
   EXPECT_TRUE(gtk_widget_get_sensitive(dialog.Window()));
