@@ -6,17 +6,19 @@
 
 namespace addonpack {
 
-// Reads one value of the settings store that replaces the registry: key (a
-// path below HKEY_LOCAL_MACHINE), value name; true and *data when the key
-// opens and holds the value.
+// Reads one value below HKEY_LOCAL_MACHINE: key (names separated by '\'),
+// value name; true and *data (a host path, UTF-8) when the key opens and holds
+// the value.
 using InstallDirLookup =
     std::function<bool(const std::string& key, const std::string& valueName, std::string* data)>;
 
 // The keys tried for "InstallDir", in order; the first that yields it wins.
 extern const char* const kInstallDirKeys[6];
 
-// The lookup used until the settings store is there: the platform setting
-// named "HKEY_LOCAL_MACHINE\<key>\<value>".
+// The lookup in the per-user settings store that replaces the registry
+// (platform/SettingsStore.h, root LocalMachine). Only a text value of 1 to
+// 259 bytes (Windows-1252, a trailing NUL dropped) yields a folder; a value
+// of another type, an empty one or a longer one counts as missing.
 bool LookupInstallDirSetting(const std::string& key, const std::string& valueName,
                              std::string* data);
 

@@ -30,15 +30,17 @@ struct ModInfo {
 
 using ModList = std::vector<std::unique_ptr<ModInfo>>;
 
-// Reads infoFilePath into description. The first element of the document
-// (whatever its name) and in it the first element "mod" give the attributes
-// "name", "author" and "comment"; absent ones are empty. True when the file
-// loads as XML and has an element, also when that element has no "mod"
-// child; false when the file cannot be read or is not well-formed XML.
+// Reads infoFilePath into description with the game's XML document model
+// (narrow text is Windows-1252, UTF-16 is recognised by its mark, and so is
+// UTF-8 with its mark; names match without regard to case). The first
+// element of the document (whatever its name) and in it the first element
+// "mod" give the attributes "name", "author" and "comment"; absent ones are
+// empty. True when the file loads and has an element, also when that element
+// has no "mod" child; false when the file cannot be read, is larger than
+// 16 MiB or does not load as a document.
 bool ReadModInfo(ModInfo* mod);
 
-// Reads the mod description from the text of a "txmod.info". The narrow
-// interface to the XML model that the installer needs.
+// The same from the bytes of a "txmod.info".
 bool ParseModInfoText(const std::string& xml, ModDescription* description);
 
 // Appends a record for every valid mod folder of modsFolder (a host path), in

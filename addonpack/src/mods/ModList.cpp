@@ -8,37 +8,6 @@
 #include <cstdio>
 
 namespace addonpack {
-namespace {
-
-// An info file is a few lines; anything larger is not taken for one.
-constexpr size_t kMaxInfoFileBytes = 16u << 20;
-
-bool ReadSmallFile(const std::string& path, std::string* bytes) {
-  platform::FileHandle* file = platform::FileOpen(path.c_str(), "rb", nullptr);
-  if (!file) return false;
-  bytes->clear();
-  char buffer[16384];
-  bool ok = true;
-  for (;;) {
-    size_t got = platform::FileRead(file, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (bytes->size() + got > kMaxInfoFileBytes) {
-      ok = false;
-      break;
-    }
-    bytes->append(buffer, got);
-  }
-  platform::FileClose(file);
-  return ok;
-}
-
-}  // namespace
-
-bool ReadModInfo(ModInfo* mod) {
-  std::string xml;
-  if (!mod || !ReadSmallFile(mod->infoFilePath, &xml)) return false;
-  return ParseModInfoText(xml, &mod->description);
-}
 
 void ScanInstalledMods(const std::string& modsFolder, ModList* mods) {
   // Installs and uninstalls change the mods folder behind the file layer's

@@ -10,63 +10,22 @@
 #include <gtk/gtk.h>
 
 #include <string>
-#include <vector>
 
 namespace addonpack {
 namespace {
 
 enum Column { kColumnName, kColumnMod, kNumColumns };
 
-class MainDialog : public InstallerUi {
- public:
-  explicit MainDialog(const std::string& installDir)
-      : installDir_(installDir), modsFolder_(ModsFolderOf(installDir)) {
-    gchar* cwd = g_get_current_dir();
-    lastFolder_ = cwd;
-    g_free(cwd);
-  }
-  ~MainDialog() override {
-    if (waitWindow_) gtk_widget_destroy(waitWindow_);
-    if (window_) gtk_widget_destroy(window_);
-  }
-
-  bool Create();
-  void RefreshModList();
-  void AskInstallFromCommandLine(const std::string& packagePath);
-  GtkWidget* Window() const { return window_; }
-
-  platform::MessageBoxResult Message(const platform::MessageBoxRequest& request) override;
-  void BeginWait() override;
-  void EndWait() override;
-  void PumpOnce() override {
-    if (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-  }
-
- private:
-  static void OnSelectionChanged(GtkTreeSelection*, gpointer self);
-  static void OnUninstall(GtkButton*, gpointer self);
-  static void OnMakePackage(GtkButton*, gpointer self);
-  static void OnInstall(GtkButton*, gpointer self);
-  static void OnExit(GtkButton*, gpointer) { gtk_main_quit(); }
-
-  ModInfo* SelectedMod() const;
-  void ShowModInfo(const ModInfo& mod);
-  std::string ChoosePackage(bool create);
-  void SetBusy(bool busy) { gtk_widget_set_sensitive(window_, !busy); }
-  void Activate() { gtk_window_present(GTK_WINDOW(window_)); }
-
-  std::string installDir_;
-  std::string modsFolder_;
-  std::string lastFolder_;
-  ModList mods_;
-  GtkWidget* window_ = nullptr;
-  GtkWidget* waitWindow_ = nullptr;
-  GtkListStore* store_ = nullptr;
-  GtkWidget* list_ = nullptr;
-  GtkWidget* info_ = nullptr;
-  GtkWidget* uninstallButton_ = nullptr;
-  GtkWidget* makeButton_ = nullptr;
+struct MessageHookSlot {
+  platform::MessageBoxHook hook = nullptr;
+  void* userData = nullptr;
 };
+struct FileDialogHookSlot {
+  FileDialogHook hook = nullptr;
+  void* userData = nullptr;
+};
+MessageHookSlot g_messageHook;
+FileDialogHookSlot g_fileDialogHook;
 
 std::string Utf8(const std::string& windows1252) { return platform::Windows1252ToUtf8(windows1252); }
 
@@ -74,7 +33,33 @@ GtkWidget* Button(const char* label, bool mnemonic) {
   return mnemonic ? gtk_button_new_with_mnemonic(label) : gtk_button_new_with_label(label);
 }
 
-bool MainDialog::Create() {
+}  // namespace
+
+platform::MessageBoxHook SetDialogMessageHook(platform::MessageBoxHook hook, void* userData) {
+  platform::MessageBoxHook previous = g_messageHook.hook;
+  g_messageHook = {hook, userData};
+  return previous;
+}
+
+FileDialogHook SetFileDialogHook(FileDialogHook hook, void* userData) {
+  FileDialogHook previous = g_fileDialogHook.hook;
+  g_fileDialogHook = {hook, userData};
+  return previous;
+}
+
+MainDialog::MainDialog(const std::string& installDir)
+    : installDir_(installDir), modsFolder_(ModsFolderOf(installDir)) {
+  gchar* cwd = g_get_current_dir();
+  lastFolder_ = cwd;
+  g_free(cwd);
+}
+
+MainDialog::~MainDialog() {
+  if (waitWindow_) gtk_widget_destroy(waitWindow_);
+  if (window_) gtk_widget_destroy(window_);
+}
+
+void MainDialog::Create() {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window_), "Tarvex addonpack");
   gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
@@ -116,18 +101,18 @@ bool MainDialog::Create() {
   GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
   uninstallButton_ = Button("_Uninstall", true);
   makeButton_ = Button("_Make Package", true);
-  GtkWidget* installButton = Button("Install package...", false);
+  installButton_ = Button("Install package...", false);
   GtkWidget* exitButton = Button("_Exit", true);
   gtk_widget_set_sensitive(uninstallButton_, FALSE);
   gtk_widget_set_sensitive(makeButton_, FALSE);
   gtk_box_pack_start(GTK_BOX(buttons), uninstallButton_, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(buttons), makeButton_, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(buttons), installButton, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(buttons), installButton_, FALSE, FALSE, 0);
   gtk_box_pack_end(GTK_BOX(buttons), exitButton, FALSE, FALSE, 0);
   gtk_grid_attach(GTK_GRID(grid), buttons, 1, 1, 1, 1);
   g_signal_connect(uninstallButton_, "clicked", G_CALLBACK(OnUninstall), this);
   g_signal_connect(makeButton_, "clicked", G_CALLBACK(OnMakePackage), this);
-  g_signal_connect(installButton, "clicked", G_CALLBACK(OnInstall), this);
+  g_signal_connect(installButton_, "clicked", G_CALLBACK(OnInstall), this);
   g_signal_connect(exitButton, "clicked", G_CALLBACK(OnExit), this);
 
   GtkWidget* version = gtk_label_new("Tarvex addonpack, version 1.0");
@@ -157,7 +142,6 @@ bool MainDialog::Create() {
 
   gtk_widget_show_all(window_);
   Activate();
-  return true;
 }
 
 void MainDialog::RefreshModList() {
@@ -193,6 +177,17 @@ void MainDialog::ShowModInfo(const ModInfo& mod) {
     if (c != '\r') plain.push_back(c);
   }
   gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(info_)), plain.c_str(), -1);
+}
+
+std::string MainDialog::InfoText() const {
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(info_));
+  GtkTextIter start;
+  GtkTextIter end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  std::string copy = text;
+  g_free(text);
+  return copy;
 }
 
 void MainDialog::OnSelectionChanged(GtkTreeSelection*, gpointer self) {
@@ -256,8 +251,23 @@ void MainDialog::AskInstallFromCommandLine(const std::string& packagePath) {
 }
 
 std::string MainDialog::ChoosePackage(bool create) {
+  const char* title = create ? "Create package" : "Select package";
+  std::string path = g_fileDialogHook.hook ? g_fileDialogHook.hook(title, g_fileDialogHook.userData)
+                                           : RunFileChooser(title, create);
+  if (path.empty()) return path;
+  // The next dialog starts where this one ended, without changing the
+  // process's working folder.
+  size_t slash = path.rfind('/');
+  if (slash != std::string::npos) lastFolder_ = slash == 0 ? "/" : path.substr(0, slash);
+  // The default extension, for a name typed without one.
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (create && base.find('.') == std::string::npos) path += ".txmod";
+  return path;
+}
+
+std::string MainDialog::RunFileChooser(const char* title, bool create) {
   GtkWidget* chooser = gtk_file_chooser_dialog_new(
-      create ? "Create package" : "Select package", GTK_WINDOW(window_),
+      title, GTK_WINDOW(window_),
       create ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
       GTK_RESPONSE_CANCEL, create ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileFilter* filter = gtk_file_filter_new();
@@ -274,18 +284,11 @@ std::string MainDialog::ChoosePackage(bool create) {
     }
   }
   gtk_widget_destroy(chooser);
-  if (path.empty()) return path;
-  // The next dialog starts where this one ended, without changing the
-  // process's working folder.
-  size_t slash = path.rfind('/');
-  lastFolder_ = slash == 0 ? "/" : path.substr(0, slash);
-  // The default extension, for a name typed without one.
-  std::string base = path.substr(slash + 1);
-  if (create && base.find('.') == std::string::npos) path += ".txmod";
   return path;
 }
 
 platform::MessageBoxResult MainDialog::Message(const platform::MessageBoxRequest& request) {
+  if (g_messageHook.hook) return g_messageHook.hook(request, g_messageHook.userData);
   GtkMessageType type = GTK_MESSAGE_OTHER;
   switch (request.icon) {
     case platform::MessageBoxIcon::Error: type = GTK_MESSAGE_ERROR; break;
@@ -314,7 +317,9 @@ void MainDialog::BeginWait() {
 
 void MainDialog::EndWait() { gtk_widget_hide(waitWindow_); }
 
-}  // namespace
+void MainDialog::PumpOnce() {
+  if (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
 
 int RunMainDialog(const std::string& installDir, const std::string& packagePath,
                   bool quitAfterStart) {

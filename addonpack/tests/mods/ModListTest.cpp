@@ -1,5 +1,7 @@
 #include "addonpack/InstallDir.h"
 #include "addonpack/ModList.h"
+#include "baselib/xml/XmlDocument.h"
+#include "platform/Text.h"
 #include "support/InstallerTestSupport.h"
 #include "support/ScratchDir.h"
 
@@ -25,11 +27,22 @@ TEST(ScanInstalledMods, ListsOnlyFoldersWithAReadableInfoFile) {
   dir.Write("Mods/Bare/txmod.info", "<other><settings/></other>");
   dir.Write("Mods/Upper/TXMOD.INFO", Info("name=\"Upper\""));
   dir.Write("Mods/loose.txt", "not a folder");
+  // The info file as the editor writes it: through the document model, in
+  // UTF-16 with its mark.
+  {
+    XmlDocument document;
+    auto* root = static_cast<XmlElement*>(document.AppendChild(new XmlElement("txmod")));
+    auto* mod = static_cast<XmlElement*>(root->AppendChild(new XmlElement("mod")));
+    mod->SetAttribute("name", "Caf\xE9 Fleet");
+    mod->SetAttribute("author", "Unknown");
+    dir.MakeDirs("Mods/Edited");
+    ASSERT_TRUE(document.SaveFile(dir.Host("Mods/Edited/txmod.info").c_str()));
+  }
   ModList mods;
   ScanInstalledMods(dir.Host("Mods"), &mods);
   std::map<std::string, ModDescription> byFolder;
   for (const auto& mod : mods) byFolder[mod->folderName] = mod->description;
-  ASSERT_EQ(byFolder.size(), 3u);
+  ASSERT_EQ(byFolder.size(), 4u);
   EXPECT_EQ(byFolder["Alpha"].name, "Alpha Mod");
   EXPECT_EQ(byFolder["Alpha"].author, "Ann");
   EXPECT_EQ(byFolder["Alpha"].comment, "Fires");
@@ -37,6 +50,8 @@ TEST(ScanInstalledMods, ListsOnlyFoldersWithAReadableInfoFile) {
   ASSERT_EQ(byFolder.count("Bare"), 1u);
   EXPECT_EQ(byFolder["Bare"].name, "");
   EXPECT_EQ(byFolder["Upper"].name, "Upper");
+  EXPECT_EQ(byFolder["Edited"].name, "Caf\xE9 Fleet");
+  EXPECT_EQ(byFolder["Edited"].author, "Unknown");
   for (const auto& mod : mods) {
     EXPECT_EQ(mod->folderPath, dir.Host("Mods/" + mod->folderName));
   }
@@ -57,28 +72,59 @@ struct InfoCase {
   const char* author;
 };
 
+// The bytes of text as UTF-16 with its mark, in either byte order.
+std::string Utf16(const std::string& utf8, bool bigEndian = false) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t unit : platform::Utf8ToUtf16(utf8)) {
+    char lo = static_cast<char>(unit & 0xFF);
+    char hi = static_cast<char>(unit >> 8);
+    bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+  }
+  return bytes;
+}
+
+// The document model reads what the game reads: narrow text as
+// Windows-1252, UTF-16 by its mark; it stops quietly at what makes no node
+// after the first element, and only fails on a tag it cannot finish.
 const InfoCase kInfoCases[] = {
     {"plain", Info("name=\"N\" author=\"A\""), true, "N", "A"},
     {"single quotes and blanks", "<txmod>\n<mod  name = 'N' />\n</txmod>", true, "N", ""},
-    {"references", Info("name=\"a &amp; b &lt;&gt;&quot;&apos; &#65;&#x42;\""), true,
-     "a & b <>\"' AB", ""},
-    {"UTF-8 becomes Windows-1252", Info("name=\"Caf\xC3\xA9 \xE2\x82\xAC\""), true, "Caf\xE9 \x80", ""},
-    {"declared Windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><t><mod name=\"Caf\xE9\"/></t>",
-     true, "Caf\xE9", ""},
-    {"only the first mod child counts", "<t><mod name=\"one\"/><mod name=\"two\"/></t>", true, "one", ""},
+    {"references", Info("name=\"a &amp; b &lt;&gt;&quot;&apos; &#x41;\""), true, "a & b <>\"' A",
+     ""},
+    {"other references stay text", Info("name=\"&#65; &nbsp;\""), true, "&#65; &nbsp;", ""},
+    {"narrow text is Windows-1252", Info("name=\"Caf\xE9 \x80\""), true, "Caf\xE9 \x80", ""},
+    {"UTF-8 without its mark reads as Windows-1252", Info("name=\"Caf\xC3\xA9\""), true,
+     "Caf\xC3\xA9", ""},
+    {"declared Windows-1252",
+     "<?xml version=\"1.0\" encoding=\"windows-1252\"?><t><mod name=\"Caf\xE9\"/></t>", true,
+     "Caf\xE9", ""},
+    {"UTF-8 with its mark", "\xEF\xBB\xBF<t><mod name=\"Caf\xC3\xA9 \xE2\x82\xAC\"/></t>", true,
+     "Caf\xE9 \x80", ""},
+    {"UTF-16 little-endian, as the editor saves it",
+     Utf16(Info("name=\"Caf\xC3\xA9\" author=\"A\"")), true, "Caf\xE9", "A"},
+    {"UTF-16 big-endian", Utf16(Info("name=\"N\""), true), true, "N", ""},
+    {"names without regard to case", "<TXMOD><MOD NAME=\"Up\" Author=\"A\"/></TXMOD>", true, "Up",
+     "A"},
+    {"only the first mod child counts", "<t><mod name=\"one\"/><mod name=\"two\"/></t>", true,
+     "one", ""},
     {"a grandchild is no mod child", "<t><x><mod name=\"deep\"/></x></t>", true, "", ""},
-    {"first element of any name", "<!-- c --><anything><mod name=\"n\"></mod></anything>", true, "n", ""},
-    {"byte order mark", "\xEF\xBB\xBF<t><mod name=\"bom\"/></t>", true, "bom", ""},
-    {"line breaks in values become blanks", "<t><mod name=\"a\nb\"/></t>", true, "a b", ""},
+    {"first element of any name", "<!-- c --><anything><mod name=\"n\"></mod></anything>", true,
+     "n", ""},
+    {"line breaks in values stay", "<t><mod name=\"a\nb\"/></t>", true, "a\nb", ""},
+    {"a second root element is not read", "<t/><u><mod name=\"x\"/></u>", true, "", ""},
+    {"text after the root is not read", "<t><mod name=\"n\"/></t>junk", true, "n", ""},
+    {"unquoted value", "<t><mod name=x/></t>", true, "x", ""},
+    {"a repeated attribute keeps its last value", "<t><mod name=\"a\" name=\"b\"/></t>", true, "b",
+     ""},
     {"no element", "<?xml version=\"1.0\"?>", false, "", ""},
+    {"text before the first element", "junk<t><mod name=\"x\"/></t>", false, "", ""},
     {"empty file", "", false, "", ""},
+    {"only a UTF-8 mark", "\xEF\xBB\xBF", false, "", ""},
+    {"only a UTF-16 mark", "\xFF\xFE", false, "", ""},
     {"mismatched end tag", "<t><mod name=\"x\"/></u>", false, "", ""},
     {"unclosed element", "<t><mod name=\"x\"/>", false, "", ""},
-    {"two root elements", "<t/><u/>", false, "", ""},
-    {"unknown reference", Info("name=\"&nbsp;\""), false, "", ""},
-    {"unquoted attribute", "<t><mod name=x/></t>", false, "", ""},
-    {"duplicate attribute", "<t><mod name=\"a\" name=\"b\"/></t>", false, "", ""},
-    {"text outside the root", "<t/>junk", false, "", ""},
+    {"unclosed attribute value", "<t><mod name=\"x/></t>", false, "", ""},
+    {"attribute without value", "<t><mod name/></t>", false, "", ""},
 };
 
 TEST(ParseModInfoText, ReadsTheFirstModElementOfAWellFormedDocument) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -129,11 +130,37 @@ inline std::vector<std::string> TreeBelow(const std::string& root) {
   return paths;
 }
 
+// Points this process's settings store ($XDG_CONFIG_HOME/tarvex/) at dir for
+// the object's lifetime.
+class ScopedConfigHome {
+ public:
+  explicit ScopedConfigHome(const std::string& dir) {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    hadOld_ = old != nullptr;
+    if (old) old_ = old;
+    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  }
+  ~ScopedConfigHome() {
+    if (hadOld_) {
+      ::setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+    } else {
+      ::unsetenv("XDG_CONFIG_HOME");
+    }
+  }
+  ScopedConfigHome(const ScopedConfigHome&) = delete;
+  ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
+
+ private:
+  bool hadOld_ = false;
+  std::string old_;
+};
+
 // Runs a program (argv[0] searched in PATH) and returns its exit status, -1
 // when it could not start or did not exit normally. stdout and stderr go to
-// outputPath when it is not empty.
+// outputPath when it is not empty; the program runs in workingDir when that
+// is not empty.
 inline int RunProgram(const std::vector<std::string>& args, const std::string& outputPath = "",
-                      char** env = environ) {
+                      char** env = environ, const std::string& workingDir = "") {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -143,6 +170,7 @@ inline int RunProgram(const std::vector<std::string>& args, const std::string& o
     posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
+  if (!workingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env);
   posix_spawn_file_actions_destroy(&actions);
