@@ -3,14 +3,14 @@
 #include "baselib/app/BLApp.h"
 #include "baselib/console/BLBaseVars.h"
 #include "baselib/console/BLConsole.h"
-#include "system/SystemSingleton.h"
+#include "baselib/system/BLSingleton.h"
 
 #include "platform/Events.h"
 #include "platform/Window.h"
 
 namespace {
 
-bl_system::SingletonGuard<BLScreen> g_guard;
+BLSingletonGuard<BLScreen> g_guard;
 
 constexpr uintptr_t kKeyF4 = 0x73;
 constexpr uintptr_t kKeyF10 = 0x79;
@@ -29,11 +29,11 @@ int HighWord(intptr_t value) { return static_cast<int>((static_cast<uintptr_t>(v
 
 }  // namespace
 
-BLScreen* BLScreen::GetInstance() { return bl_system::Singleton<BLScreen>::Get(); }
+BLScreen* BLScreen::GetInstance() { return BLSingletonOf<BLScreen>::Get(); }
 
-BLScreen* BLScreen::Existing() { return bl_system::Singleton<BLScreen>::Peek(); }
+BLScreen* BLScreen::Existing() { return BLSingletonOf<BLScreen>::Peek(); }
 
-void BLScreen::DestroyInstance() { bl_system::Singleton<BLScreen>::Destroy(); }
+void BLScreen::DestroyInstance() { BLSingletonOf<BLScreen>::Destroy(); }
 
 BLScreen::BLScreen() { s_appname.SetCallback(AppNameChanged); }
 

@@ -1,24 +1,24 @@
 #include "baselib/system/BLTimerManager.h"
 
 #include "baselib/system/BLClock.h"
+#include "baselib/system/BLSingleton.h"
 #include "baselib/system/BLSystemOutput.h"
 #include "baselib/system/BLTimer.h"
 #include "baselib/system/UpdateChain.h"
-#include "system/SystemSingleton.h"
 
 #include <algorithm>
 #include <new>
 
 namespace {
 
-using ManagerSingleton = bl_system::Singleton<BLTimerManager>;
-bl_system::SingletonGuard<BLTimerManager> g_guard;
+using ManagerSingleton = BLSingletonOf<BLTimerManager>;
+BLSingletonGuard<BLTimerManager> g_guard;
 
 }  // namespace
 
 BLTimerManager* BLTimerManager::GetInstance() { return ManagerSingleton::Get(nullptr); }
 
-void BLTimerManager::CreateInstance(const BLClock* clock) { ManagerSingleton::Get(clock); }
+void BLTimerManager::CreateInstance(const BLClock* clock) { ManagerSingleton::Create(clock); }
 
 void BLTimerManager::DestroyInstance() { ManagerSingleton::Destroy(); }
 
@@ -29,7 +29,7 @@ BLTimerManager::BLTimerManager(const BLClock* clock)
 
 BLTimerManager::~BLTimerManager() {
   // At program exit the chain may be gone already; it is not made again.
-  if (UpdateChain* chain = bl_system::Singleton<UpdateChain>::Peek()) chain->Remove(UpdateCallback);
+  if (UpdateChain* chain = BLSingletonOf<UpdateChain>::Peek()) chain->Remove(UpdateCallback);
   for (BLTimer* timer : m_timers) delete timer;
 }
 

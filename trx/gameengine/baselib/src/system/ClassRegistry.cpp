@@ -1,11 +1,11 @@
 #include "baselib/system/ClassRegistry.h"
 
-#include "system/SystemSingleton.h"
+#include "baselib/system/BLSingleton.h"
 
 namespace {
 
-using RegistrySingleton = bl_system::Singleton<ClassRegistry>;
-bl_system::SingletonGuard<ClassRegistry> g_guard;
+using RegistrySingleton = BLSingletonOf<ClassRegistry>;
+BLSingletonGuard<ClassRegistry> g_guard;
 
 BLSystemPrintFunction OrSystemPrint(BLSystemPrintFunction print) {
   return print != nullptr ? print : BLSystemPrint;

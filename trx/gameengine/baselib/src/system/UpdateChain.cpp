@@ -1,20 +1,20 @@
 #include "baselib/system/UpdateChain.h"
 
-#include "system/SystemSingleton.h"
+#include "baselib/system/BLSingleton.h"
 
 #include <algorithm>
 
 namespace {
 
-bl_system::SingletonGuard<UpdateChain> g_guard;
+BLSingletonGuard<UpdateChain> g_guard;
 
 }  // namespace
 
-UpdateChain* UpdateChain::GetInstance() { return bl_system::Singleton<UpdateChain>::Get(); }
+UpdateChain* UpdateChain::GetInstance() { return BLSingletonOf<UpdateChain>::Get(); }
 
-void UpdateChain::CreateInstance() { bl_system::Singleton<UpdateChain>::Get(); }
+void UpdateChain::CreateInstance() { BLSingletonOf<UpdateChain>::Create(); }
 
-void UpdateChain::DestroyInstance() { bl_system::Singleton<UpdateChain>::Destroy(); }
+void UpdateChain::DestroyInstance() { BLSingletonOf<UpdateChain>::Destroy(); }
 
 UpdateChain::~UpdateChain() = default;
 

@@ -8,10 +8,8 @@
 class BLClock;
 class BLTimer;
 
-namespace bl_system {
 template <class T>
-class Singleton;
-}
+class BLSingletonOf;
 
 class BLTimerManager {
  public:
@@ -50,7 +48,7 @@ class BLTimerManager {
 
  private:
   template <class T>
-  friend class bl_system::Singleton;
+  friend class BLSingletonOf;
   explicit BLTimerManager(const BLClock* clock);
   static int UpdateCallback();
 

@@ -12,10 +12,10 @@
 #include <map>
 #include <new>
 
-namespace bl_system {
 template <class T>
-class Singleton;
+class BLSingletonOf;
 
+namespace bl_system {
 struct NameLess {
   bool operator()(const BLString& a, const BLString& b) const { return BLStrICmp(a, b) < 0; }
 };
@@ -101,7 +101,7 @@ class ClassRegistry {
 
  private:
   template <class T>
-  friend class bl_system::Singleton;
+  friend class BLSingletonOf;
   ClassRegistry() = default;
 
   struct ObjectEntry {

@@ -4,10 +4,8 @@
 
 #include <vector>
 
-namespace bl_system {
 template <class T>
-class Singleton;
-}
+class BLSingletonOf;
 
 // A per-frame callback: 1 ends the chain's run for this frame and the main
 // loop; any other value lets the chain go on.
@@ -43,7 +41,7 @@ class UpdateChain {
 
  private:
   template <class T>
-  friend class bl_system::Singleton;
+  friend class BLSingletonOf;
   UpdateChain() = default;
 
   std::vector<BLUpdateCallback> m_callbacks;
