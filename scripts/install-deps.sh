@@ -17,6 +17,7 @@ PACKAGES=(
   tzdata locales
   ccache
   libxml2-utils
+  x11-utils
 )
 
 missing=()
