@@ -205,6 +205,18 @@ class AppInit : public testing::Test {
   TestApplication app_;
 };
 
+// First in the binary: the check forks, best before any window has
+// started threads of its own.
+TEST_F(AppInit, ASecondInstanceEndsAtOnceWithMinusOne) {
+  platform::InstanceLock* first = platform::AcquireInstanceLock("apptest");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EXIT(BLInit(&app_), testing::ExitedWithCode(255), "");
+  platform::ReleaseInstanceLock(first);
+  // It ended before it printed or logged a line.
+  EXPECT_FALSE(fs::exists(root_ + "/logfile.txt"));
+  EXPECT_EQ(ReadFile(terminalPath_), "");
+}
+
 TEST_F(AppInit, StartupAndShutdownAnnounceTheirStepsInOrder) {
   ASSERT_TRUE(BLInit(&app_));
   EXPECT_EQ(Announcements(Recorded()), kStartupSteps);
@@ -396,16 +408,6 @@ TEST_F(AppInit, TheMainLoopEndsOnQuitAQuitMessageACommandAndAnUpdateCallback) {
     BLShutdown();
   }
   EXPECT_NE(ReadFile(terminalPath_).find(">quit\n"), std::string::npos);
-}
-
-TEST_F(AppInit, ASecondInstanceEndsAtOnceWithMinusOne) {
-  platform::InstanceLock* first = platform::AcquireInstanceLock("apptest");
-  ASSERT_NE(first, nullptr);
-  EXPECT_EXIT(BLInit(&app_), testing::ExitedWithCode(255), "");
-  platform::ReleaseInstanceLock(first);
-  // It ended before it printed or logged a line.
-  EXPECT_FALSE(fs::exists(root_ + "/logfile.txt"));
-  EXPECT_EQ(ReadFile(terminalPath_), "");
 }
 
 }  // namespace
