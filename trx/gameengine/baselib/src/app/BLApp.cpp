@@ -71,8 +71,7 @@ void TakeInstanceLock() {
   }
   if (g_instanceLock == nullptr) {
     // No usable lock folder: the program runs, unguarded.
-    BLGetConsole()->PrintLog("!Could not take the single-instance lock %s",
-                             platform::InstanceLockPath(s_modulename.GetString()).c_str());
+    BLGetConsole()->PrintLog("!Could not take the single-instance lock of %s", s_modulename.GetString());
   }
 }
 

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -312,6 +313,30 @@ TEST_F(AppInit, ASecondInitAnswersFalseAndRepeatsNothing) {
   BLShutdown();
   BLShutdown();  // a second shut-down finds nothing to do
   EXPECT_EQ(Announcements(Recorded()), kAllSteps);
+}
+
+TEST_F(AppInit, WithoutAPlaceForTheLockTheProgramRunsAndSaysSo) {
+  // Neither the runtime folder (open to others) nor the fallback (a link)
+  // can hold the lock.
+  ASSERT_EQ(chmod(runtime_.c_str(), 0755), 0);
+  const std::string tmp = root_ + "/tmp";
+  ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+  ASSERT_EQ(symlink(root_.c_str(), (tmp + "/tarvex-" + std::to_string(geteuid())).c_str()), 0);
+  std::optional<std::string> oldTmp;
+  if (const char* old = getenv("TMPDIR")) oldTmp = old;
+  setenv("TMPDIR", tmp.c_str(), 1);
+  const bool started = BLInit(&app_);
+  if (oldTmp) {
+    setenv("TMPDIR", oldTmp->c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  ASSERT_TRUE(started);
+  const std::vector<std::string>& lines = Recorded();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "!Could not take the single-instance lock of apptest"),
+            lines.end());
+  EXPECT_EQ(Announcements(lines), kStartupSteps);
+  EXPECT_FALSE(fs::exists(root_ + "/apptest.lock"));
 }
 
 TEST_F(AppInit, ShutdownWritesOnlyThePersistentVariables) {
