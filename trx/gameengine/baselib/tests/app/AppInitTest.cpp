@@ -373,6 +373,18 @@ TEST_F(AppInit, ShutdownWritesOnlyThePersistentVariables) {
   EXPECT_EQ(saved["s_startupconsole"], "1");
 }
 
+TEST_F(AppInit, AConfigurationThatCannotBeWrittenIsReported) {
+  // A folder in the file's place: the write cannot replace it.
+  ASSERT_TRUE(fs::create_directory(root_ + "/apptest.cfg"));
+  ASSERT_TRUE(BLInit(&app_));
+  BLShutdown();
+  const std::string line = "?Could not write the configuration file " + root_ + "/apptest.cfg";
+  const std::vector<std::string>& lines = Recorded();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end());
+  EXPECT_NE(LogText().find(line + "\n"), std::string::npos);
+  EXPECT_TRUE(fs::is_directory(root_ + "/apptest.cfg"));
+}
+
 TEST_F(AppInit, StartupReadsTheConfigurationBesideTheProgram) {
   std::ofstream(root_ + "/apptest.cfg")
       << "<?xml version=\"1.0\" ?>\n<config>\n"
