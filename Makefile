@@ -4,8 +4,9 @@ JOBS ?= $(shell nproc)
 BUILD ?= build/test
 FUZZ_BUILD ?= build/fuzz
 RELEASE_BUILD ?= build/release
+RUN_BUILD ?= build/run
 
-.PHONY: deps test build fuzz release clean
+.PHONY: deps test build fuzz release run clean
 
 deps:
 	scripts/install-deps.sh
@@ -27,6 +28,12 @@ release: deps
 
 test: build fuzz release
 	scripts/run-tests.sh $(BUILD) $(FUZZ_BUILD) $(RELEASE_BUILD)
+
+# Optimised, without tests: builds the program and starts it on this terminal.
+run: deps
+	cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEX_BUILD_TESTS=OFF
+	cmake --build $(RUN_BUILD) -j $(JOBS) --target trx trx_crash_dialog
+	$(RUN_BUILD)/bin/trx
 
 clean:
 	rm -rf build

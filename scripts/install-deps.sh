@@ -18,6 +18,7 @@ PACKAGES=(
   ccache
   libxml2-utils
   libpugixml-dev libxml2-dev
+  x11-utils
 )
 
 missing=()

@@ -8,6 +8,19 @@ BLConsoleVar fs_execdir("fs_execdir", "./", BLConsoleVar::kReadOnly, nullptr);
 BLConsoleVar fs_logfile("fs_logfile", "logfile.txt", BLConsoleVar::kPersistent, nullptr);
 BLConsoleVar s_hwnd("s_hwnd", 0, BLConsoleVar::kReadOnly, nullptr);
 BLConsoleVar s_hinstance("s_hinstance", 0, BLConsoleVar::kReadOnly, nullptr);
+BLConsoleVar fs_basepath("fs_basepath", "base/", BLConsoleVar::kPersistent, nullptr);
+BLConsoleVar fs_langpath("fs_langpath", "lang/", BLConsoleVar::kPersistent, nullptr);
+BLConsoleVar fs_archiveext("fs_archiveext", "qpk", BLConsoleVar::kReadOnly, nullptr);
+BLConsoleVar fs_savepath("fs_savepath", "save/", BLConsoleVar::kPersistent, nullptr);
+BLConsoleVar fs_nomissingmsg("fs_nomissingmsg", ".o3s", BLConsoleVar::kPersistent, nullptr);
+BLConsoleVar s_modulename("s_modulename", "", BLConsoleVar::kReadOnly, nullptr);
+BLConsoleVar s_username("s_username", "unknown", BLConsoleVar::kReadOnly, nullptr);
+BLConsoleVar s_boxname("s_boxname", "unknown", BLConsoleVar::kReadOnly, nullptr);
+BLConsoleVar s_language("s_language", "de", BLConsoleVar::kPersistent, nullptr);
+BLConsoleVar s_startupconsole("s_startupconsole", true,
+                              BLConsoleVar::kReadOnly | BLConsoleVar::kPersistent, nullptr);
+BLConsoleVar s_appguid("s_appguid", "00000000-0000-0000-0000-000000000000", BLConsoleVar::kReadOnly,
+                       nullptr);
 
 namespace {
 

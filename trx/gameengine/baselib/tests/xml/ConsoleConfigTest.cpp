@@ -1,5 +1,6 @@
 #include "console/ConsoleFixture.h"
 
+#include "baselib/console/BLBaseVars.h"
 #include "baselib/console/BLConsoleVar.h"
 #include "baselib/files/BLFSDevices.h"
 #include "baselib/files/BLFileSystem.h"
@@ -58,6 +59,12 @@ class ConsoleConfig : public console_test::ConsoleFixture, public testing::WithP
  protected:
   void SetUp() override {
     ConsoleFixture::SetUp();
+    // The library's own module name (read-only, not persistent) names the
+    // file; its start-up console switch is read-only and persistent.
+    moduleName_ = s_modulename.GetString();
+    s_modulename.SetString("xmlcfg");
+    s_startupconsole.SetBool(true);
+    s_startupconsole.SetCallback(RecordChange);
     Changes().clear();
     if (GetParam()) {
       local_ = std::make_unique<FSDeviceLocal>();
@@ -70,6 +77,9 @@ class ConsoleConfig : public console_test::ConsoleFixture, public testing::WithP
       local_.reset();
       BLFileSystem::DestroyInstance();
     }
+    s_startupconsole.SetCallback(nullptr);
+    s_startupconsole.SetBool(true);
+    s_modulename.SetString(moduleName_.c_str());
     ConsoleFixture::TearDown();
   }
 
@@ -84,14 +94,12 @@ class ConsoleConfig : public console_test::ConsoleFixture, public testing::WithP
     return false;
   }
 
+  std::string moduleName_;
   // Fixed by the program: read-only and not persistent.
-  BLConsoleVar modulename_{"s_modulename", "xmlcfg", BLConsoleVar::kReadOnly, nullptr};
   BLConsoleVar fixed_{"t_fixed", "fixed", BLConsoleVar::kReadOnly, RecordChange};
   BLConsoleVar width_{"T_Width", 1024, BLConsoleVar::kPersistent, RecordChange};
   BLConsoleVar alpha_{"t_alpha", "a \"quoted\" <&>", BLConsoleVar::kPersistent, RecordChange};
   BLConsoleVar session_{"t_session", "none", 0, RecordChange};
-  BLConsoleVar startupConsole_{"s_startupconsole", true, BLConsoleVar::kReadOnly | BLConsoleVar::kPersistent,
-                               RecordChange};
   std::unique_ptr<FSDeviceLocal> local_;
   XmlFileAccess* previous_ = nullptr;
 };
@@ -134,7 +142,7 @@ TEST_P(ConsoleConfig, LoadSetsNamedVariablesThroughTheirCallbacks) {
   Registry()->LoadConfig();
   EXPECT_EQ(width_.GetInt(), 800);
   EXPECT_STREQ(session_.GetString(), "loaded");
-  EXPECT_FALSE(startupConsole_.m_boolValue);
+  EXPECT_FALSE(s_startupconsole.m_boolValue);
   EXPECT_STREQ(fixed_.GetString(), "fixed");
   EXPECT_EQ(fs_execdir.GetString(), execDir);
   EXPECT_EQ(Registry()->Find("t_unknown"), nullptr);
@@ -147,15 +155,15 @@ TEST_P(ConsoleConfig, LoadSetsNamedVariablesThroughTheirCallbacks) {
 
 TEST_P(ConsoleConfig, SavedConfigurationLoadsBack) {
   width_.SetInt(1280);
-  startupConsole_.SetBool(false);
+  s_startupconsole.SetBool(false);
   ASSERT_TRUE(Registry()->SaveConfig());
   width_.SetInt(1);
   alpha_.SetString("changed");
-  startupConsole_.SetBool(true);
+  s_startupconsole.SetBool(true);
   Registry()->LoadConfig();
   EXPECT_EQ(width_.GetInt(), 1280);
   EXPECT_STREQ(alpha_.GetString(), "a \"quoted\" <&>");
-  EXPECT_FALSE(startupConsole_.m_boolValue);
+  EXPECT_FALSE(s_startupconsole.m_boolValue);
 }
 
 TEST_P(ConsoleConfig, MissingFileChangesNothing) {

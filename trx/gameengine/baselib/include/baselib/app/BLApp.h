@@ -17,14 +17,20 @@ class BLApplication {
 
 // Starts the base library (folders, single instance, file system, the
 // configuration, console, update chain, timers, screen, script host, the
-// main window) and sets the running flag. False, doing nothing, when it is
-// running already.
+// main window) and sets the running flag; each step is announced with a
+// line "Init <part>...". The program folder becomes the working folder.
+// While another process of the same program name runs, the process ends
+// here at once with exit code -1 (255), before it has a console or a
+// window. False, doing nothing, when the library is started already (until
+// BLShutdown, also after a quit).
 bool BLInit(BLApplication* application);
-// Dispatches the pending window messages, then runs the update chain (not in
-// a frame that brought a quit message); answers the running flag.
+// Dispatches the pending window messages and the command lines waiting on
+// the terminal console, then runs the update chain (not in a frame that
+// brought a quit message); answers the running flag.
 bool BLUpdate();
 // Clears the running flag: the main loop ends after this frame.
 void BLQuit();
-// Shuts the base library down in the reverse order of BLInit and clears the
-// running flag.
+// Shuts the base library down in the reverse order of BLInit ("Destroy
+// <part>..." lines), writes the configuration file, drops the single-instance
+// lock and clears the running flag. Nothing but the flag without a BLInit.
 void BLShutdown();
