@@ -24,9 +24,14 @@ bool ToDisk(const DiskFileSystem& fs, const char* path, char* disk, int* error) 
   return false;
 }
 
-// MkDir and RmDir: both walk to the first missing parent for the rest.
-int FolderFailed(const DiskFileSystem& fs, int (*code)(int), int e, const char* path, char** rest,
-                 int* error) {
+// MkDir and RmDir: operation (platform/Files.h) on the disk path of path; a
+// failure walks to the first missing parent for the rest.
+int FolderStep(const DiskFileSystem& fs, int (*operation)(const char* disk), int (*code)(int),
+               const char* path, char** rest, int* error) {
+  char disk[VFS_MAX_PATH];
+  if (!IsRooted(path) || !ToDisk(fs, path, disk, error)) return 0;
+  int e = operation(disk);
+  if (e == 0) return 1;
   if (rest && FindMissingComponent(fs.FileSystem(), path, rest) &&
       fs.Codes().missingParentIsNotFound) {
     e = ENOENT;
@@ -99,19 +104,11 @@ void FindMissingInPattern(VFileSystem* fileSystem, const char* pattern, char** r
 }
 
 int MkDir(const DiskFileSystem& fs, const char* path, char** rest, int* error) {
-  char disk[VFS_MAX_PATH];
-  if (!IsRooted(path) || !ToDisk(fs, path, disk, error)) return 0;
-  const int e = platform::CreateFolder(disk);
-  if (e == 0) return 1;
-  return FolderFailed(fs, fs.Codes().mkDir, e, path, rest, error);
+  return FolderStep(fs, platform::CreateFolder, fs.Codes().mkDir, path, rest, error);
 }
 
 int RmDir(const DiskFileSystem& fs, const char* path, char** rest, int* error) {
-  char disk[VFS_MAX_PATH];
-  if (!IsRooted(path) || !ToDisk(fs, path, disk, error)) return 0;
-  const int e = platform::RemoveFolder(disk);
-  if (e == 0) return 1;
-  return FolderFailed(fs, fs.Codes().rmDir, e, path, rest, error);
+  return FolderStep(fs, platform::RemoveFolder, fs.Codes().rmDir, path, rest, error);
 }
 
 int RemoveFile(const DiskFileSystem& fs, const char* path, char** rest, int* error) {
