@@ -56,37 +56,37 @@ void VActionManager::AddCommentsIfNecessary(VString& text) {
   text = commented;
 }
 
-void VActionManager::Print(const char* format, ...) {
+void VActionManager::PrintArgs(int message, bool comment, const char* format, va_list args) {
   if (m_iLoggingStopped) return;
   VString text;
+  text.FormatArgList(format, args);
+  if (comment) {
+    AddCommentsIfNecessary(text);
+  } else {
+    AddToActionStringHistory(text.AsChar());
+  }
+  SendText(message, text.AsChar());
+}
+
+void VActionManager::Print(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  text.FormatArgList(format, args);
+  PrintArgs(0, true, format, args);
   va_end(args);
-  AddCommentsIfNecessary(text);
-  SendText(0, text.AsChar());
 }
 
 void VActionManager::PrintWarning(const char* format, ...) {
-  if (m_iLoggingStopped) return;
-  VString text;
   va_list args;
   va_start(args, format);
-  text.FormatArgList(format, args);
+  PrintArgs(1, true, format, args);
   va_end(args);
-  AddCommentsIfNecessary(text);
-  SendText(1, text.AsChar());
 }
 
 void VActionManager::PrintWithoutComments(const char* format, ...) {
-  if (m_iLoggingStopped) return;
-  VString text;
   va_list args;
   va_start(args, format);
-  text.FormatArgList(format, args);
+  PrintArgs(0, false, format, args);
   va_end(args);
-  AddToActionStringHistory(text.AsChar());
-  SendText(0, text.AsChar());
 }
 
 void VActionManager::CloseLog() {

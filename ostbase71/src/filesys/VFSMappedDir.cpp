@@ -17,10 +17,6 @@ namespace {
 
 constexpr int kMarkerBytes = 4096;
 
-bool IsRelativeToFolder(const char* path) {
-  return path && path[0] == '\\';
-}
-
 void SetError(int* error, int code) {
   if (error) *error = code;
 }
@@ -35,7 +31,7 @@ int RmDirError(int e) {
 int RemoveError(int e) {
   return e == ENOENT ? VFS_ERR_NOT_FOUND : e == EACCES ? VFS_ERR_ACCESS_DENIED : VFS_ERR_FAILED;
 }
-int RenameError(int e) {
+int RenameError(int e, const char*) {
   switch (e) {
     case ENOENT: return VFS_ERR_NOT_FOUND;
     case EACCES:
@@ -44,6 +40,17 @@ int RenameError(int e) {
     default: return VFS_ERR_FAILED;
   }
 }
+int FindError(int e) {
+  return e == ENOENT ? VFS_ERR_NOT_FOUND : VFS_ERR_FAILED;
+}
+
+// A missing parent keeps the code of what the creation or removal reported.
+constexpr vfs_disk::ErrorCodes kCodes = {.mkDir = MkDirError,
+                                         .rmDir = RmDirError,
+                                         .removeFile = RemoveError,
+                                         .rename = RenameError,
+                                         .findFirst = FindError,
+                                         .missingParentIsNotFound = false};
 
 // A host path made absolute, with links and "." / ".." resolved as far as it
 // exists; empty when the platform cannot map it (an unmapped drive).
@@ -135,35 +142,15 @@ int VFSMappedDir::DiskPath(const char* path, char* out) const {
 }
 
 int VFSMappedDir::MkDir(const char* path, char** rest, int* error) {
-  if (!IsRelativeToFolder(path)) return 0;
-  char disk[VFS_MAX_PATH];
-  if (!DiskPath(path, disk)) {
-    SetError(error, VFS_ERR_INVALID_NAME);
-    return 0;
-  }
-  const int e = platform::CreateFolder(disk);
-  if (e == 0) return 1;
-  SetError(error, MkDirError(e));
-  if (rest) vfs_disk::FindMissingComponent(this, path, rest);
-  return 0;
+  return vfs_disk::MkDir({this, &VFSMappedDir::DiskPath, kCodes}, path, rest, error);
 }
 
 int VFSMappedDir::RmDir(const char* path, char** rest, int* error) {
-  if (!IsRelativeToFolder(path)) return 0;
-  char disk[VFS_MAX_PATH];
-  if (!DiskPath(path, disk)) {
-    SetError(error, VFS_ERR_INVALID_NAME);
-    return 0;
-  }
-  const int e = platform::RemoveFolder(disk);
-  if (e == 0) return 1;
-  SetError(error, RmDirError(e));
-  if (rest) vfs_disk::FindMissingComponent(this, path, rest);
-  return 0;
+  return vfs_disk::RmDir({this, &VFSMappedDir::DiskPath, kCodes}, path, rest, error);
 }
 
 int VFSMappedDir::ChDir(const char* path, char** rest, int* error) {
-  if (!IsRelativeToFolder(path)) return 0;
+  if (!vfs_disk::IsRooted(path)) return 0;
   if (std::strcmp(path, "\\") == 0) return 1;
   char disk[VFS_MAX_PATH];
   if (DiskPath(path, disk) && platform::IsFolder(disk)) return 1;
@@ -173,7 +160,7 @@ int VFSMappedDir::ChDir(const char* path, char** rest, int* error) {
 }
 
 VFile* VFSMappedDir::OpenFile(const char* path, int flags, char** rest, int* error) {
-  if (!IsRelativeToFolder(path)) return nullptr;
+  if (!vfs_disk::IsRooted(path)) return nullptr;
   char disk[VFS_MAX_PATH];
   if (DiskPath(path, disk)) {
     if (VFile* file = vfs_disk::OpenFile(disk, flags, this, &m_OpenFiles)) {
@@ -187,51 +174,17 @@ VFile* VFSMappedDir::OpenFile(const char* path, int flags, char** rest, int* err
 }
 
 int VFSMappedDir::RemoveFile(const char* path, char** rest, int* error) {
-  if (!IsRelativeToFolder(path)) return 0;
-  char disk[VFS_MAX_PATH];
-  if (!DiskPath(path, disk)) {
-    SetError(error, VFS_ERR_INVALID_NAME);
-    return 0;
-  }
-  const int e = platform::RemoveFile(disk);
-  if (e == 0) return 1;
-  SetError(error, RemoveError(e));
-  if (rest) ChDir(path, rest, nullptr);
-  return 0;
+  return vfs_disk::RemoveFile({this, &VFSMappedDir::DiskPath, kCodes}, path, rest, error);
 }
 
 int VFSMappedDir::Rename(const char* path, const char* newName, char** rest, int* error) {
-  if (!IsRelativeToFolder(path) || !newName) return 0;
-  // The new path: the folder part of path and newName without a leading '\'.
-  std::string target(path);
-  target.erase(target.find_last_of("\\/") + 1);
-  while (*newName == '\\') ++newName;
-  target += newName;
-  char disk[VFS_MAX_PATH];
-  char diskTarget[VFS_MAX_PATH];
-  if (!DiskPath(path, disk) || !DiskPath(target.c_str(), diskTarget)) {
-    SetError(error, VFS_ERR_INVALID_NAME);
-    return 0;
-  }
-  const int e = platform::RenameEntry(disk, diskTarget);
-  if (e == 0) return 1;
-  SetError(error, RenameError(e));
-  if (rest) ChDir(path, rest, nullptr);
-  return 0;
+  // The new name is taken without a leading '\\'.
+  while (newName && *newName == '\\') ++newName;
+  return vfs_disk::Rename({this, &VFSMappedDir::DiskPath, kCodes}, path, newName, rest, error);
 }
 
 VFileFindData* VFSMappedDir::FindFirst(const char* pattern, char** rest, int* error) {
-  if (!IsRelativeToFolder(pattern)) return nullptr;
-  char disk[VFS_MAX_PATH];
-  if (!DiskPath(pattern, disk)) {
-    SetError(error, VFS_ERR_INVALID_NAME);
-    return nullptr;
-  }
-  int e = 0;
-  if (VFileFindData* find = vfs_disk::FindFirst(disk, &e)) return find;
-  SetError(error, e == ENOENT ? VFS_ERR_NOT_FOUND : VFS_ERR_FAILED);
-  if (rest) vfs_disk::FindMissingInPattern(this, pattern, rest);
-  return nullptr;
+  return vfs_disk::FindFirst({this, &VFSMappedDir::DiskPath, kCodes}, pattern, rest, error);
 }
 
 int VFSMappedDir::GetOpenedFilesCtr() {

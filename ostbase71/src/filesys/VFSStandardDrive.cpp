@@ -11,13 +11,28 @@
 
 namespace {
 
-bool IsDriveAbsolute(const char* path) {
-  return path && path[0] == '\\';
-}
-
 void SetError(int* error, int code) {
   if (error) *error = code;
 }
+
+// The platform layer reports a new name that exists already as EACCES, the
+// run-time's rename convention, so a refusal means "exists" -- unless the
+// entry itself is refused, as one behind a link out of the drive is.
+int RenameError(int e, const char* disk) {
+  platform::FileStatus status;
+  if (e == EACCES && platform::GetFileStatus(disk, &status) != EACCES) e = EEXIST;
+  return FileSystemErrorFromErrno(e);
+}
+
+// The one errno translation for every operation; a missing parent that the
+// rest walk finds makes MkDir and RmDir "not found", whatever the creation
+// or removal itself reported.
+constexpr vfs_disk::ErrorCodes kCodes = {.mkDir = FileSystemErrorFromErrno,
+                                         .rmDir = FileSystemErrorFromErrno,
+                                         .removeFile = FileSystemErrorFromErrno,
+                                         .rename = RenameError,
+                                         .findFirst = FileSystemErrorFromErrno,
+                                         .missingParentIsNotFound = true};
 
 }  // namespace
 
@@ -42,37 +57,15 @@ int VFSStandardDrive::DiskPath(const char* path, char* out) const {
 }
 
 int VFSStandardDrive::MkDir(const char* path, char** rest, int* error) {
-  if (!IsDriveAbsolute(path)) return 0;
-  char disk[VFS_MAX_PATH];
-  if (!DiskPath(path, disk)) {
-    SetError(error, VFS_ERR_INVALID_NAME);
-    return 0;
-  }
-  int e = platform::CreateFolder(disk);
-  if (e == 0) return 1;
-  // A missing parent found by the walk counts as "not found", whatever the
-  // creation itself reported.
-  if (rest && vfs_disk::FindMissingComponent(this, path, rest)) e = ENOENT;
-  SetError(error, FileSystemErrorFromErrno(e));
-  return 0;
+  return vfs_disk::MkDir({this, &VFSStandardDrive::DiskPath, kCodes}, path, rest, error);
 }
 
 int VFSStandardDrive::RmDir(const char* path, char** rest, int* error) {
-  if (!IsDriveAbsolute(path)) return 0;
-  char disk[VFS_MAX_PATH];
-  if (!DiskPath(path, disk)) {
-    SetError(error, VFS_ERR_INVALID_NAME);
-    return 0;
-  }
-  int e = platform::RemoveFolder(disk);
-  if (e == 0) return 1;
-  if (rest && vfs_disk::FindMissingComponent(this, path, rest)) e = ENOENT;
-  SetError(error, FileSystemErrorFromErrno(e));
-  return 0;
+  return vfs_disk::RmDir({this, &VFSStandardDrive::DiskPath, kCodes}, path, rest, error);
 }
 
 int VFSStandardDrive::ChDir(const char* path, char** rest, int* error) {
-  if (!IsDriveAbsolute(path)) return 0;
+  if (!vfs_disk::IsRooted(path)) return 0;
   char disk[VFS_MAX_PATH];
   if (!DiskPath(path, disk)) {
     SetError(error, VFS_ERR_INVALID_NAME);
@@ -85,7 +78,7 @@ int VFSStandardDrive::ChDir(const char* path, char** rest, int* error) {
 }
 
 VFile* VFSStandardDrive::OpenFile(const char* path, int flags, char** rest, int* error) {
-  if (!IsDriveAbsolute(path)) return nullptr;
+  if (!vfs_disk::IsRooted(path)) return nullptr;
   char disk[VFS_MAX_PATH];
   if (!DiskPath(path, disk)) {
     SetError(error, VFS_ERR_INVALID_NAME);
@@ -101,56 +94,15 @@ VFile* VFSStandardDrive::OpenFile(const char* path, int flags, char** rest, int*
 }
 
 int VFSStandardDrive::RemoveFile(const char* path, char** rest, int* error) {
-  if (!IsDriveAbsolute(path)) return 0;
-  char disk[VFS_MAX_PATH];
-  if (!DiskPath(path, disk)) {
-    SetError(error, VFS_ERR_INVALID_NAME);
-    return 0;
-  }
-  int e = platform::RemoveFile(disk);
-  if (e == 0) return 1;
-  SetError(error, FileSystemErrorFromErrno(e));
-  if (rest) ChDir(path, rest, nullptr);
-  return 0;
+  return vfs_disk::RemoveFile({this, &VFSStandardDrive::DiskPath, kCodes}, path, rest, error);
 }
 
 int VFSStandardDrive::Rename(const char* path, const char* newName, char** rest, int* error) {
-  if (!IsDriveAbsolute(path) || !newName) return 0;
-  // The new path: the folder part of path (up to its last separator) and newName.
-  std::string target(path);
-  size_t sep = target.find_last_of("\\/");
-  target.erase(sep + 1);
-  target += newName;
-  char disk[VFS_MAX_PATH];
-  char diskTarget[VFS_MAX_PATH];
-  if (!DiskPath(path, disk) || !DiskPath(target.c_str(), diskTarget)) {
-    SetError(error, VFS_ERR_INVALID_NAME);
-    return 0;
-  }
-  int e = platform::RenameEntry(disk, diskTarget);
-  if (e == 0) return 1;
-  // The platform layer reports a new name that exists already as EACCES, the
-  // run-time's rename convention, so a refusal here means "exists" -- unless
-  // the entry itself is refused, as one behind a link out of the drive is.
-  platform::FileStatus status;
-  if (e == EACCES && platform::GetFileStatus(disk, &status) != EACCES) e = EEXIST;
-  SetError(error, FileSystemErrorFromErrno(e));
-  if (rest) ChDir(path, rest, nullptr);
-  return 0;
+  return vfs_disk::Rename({this, &VFSStandardDrive::DiskPath, kCodes}, path, newName, rest, error);
 }
 
 VFileFindData* VFSStandardDrive::FindFirst(const char* pattern, char** rest, int* error) {
-  if (!IsDriveAbsolute(pattern)) return nullptr;
-  char disk[VFS_MAX_PATH];
-  if (!DiskPath(pattern, disk)) {
-    SetError(error, VFS_ERR_INVALID_NAME);
-    return nullptr;
-  }
-  int e = 0;
-  if (VFileFindData* find = vfs_disk::FindFirst(disk, &e)) return find;
-  SetError(error, FileSystemErrorFromErrno(e));
-  if (rest) vfs_disk::FindMissingInPattern(this, pattern, rest);
-  return nullptr;
+  return vfs_disk::FindFirst({this, &VFSStandardDrive::DiskPath, kCodes}, pattern, rest, error);
 }
 
 int VFSStandardDrive::GetOpenedFilesCtr() {

@@ -20,6 +20,7 @@
 #include "ostbase71/core/Ostbase.h"
 #include "ostbase71/messaging/VSenderReceiver.h"
 
+#include <cstdarg>
 #include <cstdint>
 
 class IVFileOutStream;
@@ -129,6 +130,11 @@ class OSTBASE_API VActionManager : public VBroadcaster {
   bool OpenLog(const char* name);
   void ReportLogFailure(const char* format, const char* name);
   void SendText(int message, const char* text);
+  // Unless logging is stopped: formats, then either comments the text (Print,
+  // PrintWarning) or keeps it in the action string history as it is
+  // (PrintWithoutComments), and sends it as message.
+  void PrintArgs(int message, bool comment, const char* format, va_list args)
+      __attribute__((format(printf, 4, 0)));
 
   VMapStrToPtr m_NameMap;
   VTypedPList<VActionType> m_ActionTypes;

@@ -283,6 +283,41 @@ struct VShaderFileReader {
   int ShaderStatement(const char* key, char* value);
   int StageStatement(const char* key, char* value);
   int EffectStatement(const char* key, char* value);
+
+  // ---- blocks
+  //
+  // A block is a run of "key = value;" statements up to its '}'; the kinds
+  // differ only in the statements they take. Each entry reads one statement
+  // or one boundary and gives 0 when a statement fails; at the end of the
+  // text pos stands at end and Run stops with success.
+
+  using StatementFn = int (VShaderFileReader::*)(const char* key, char* value);
+
+  // The key of the next statement of a block, cut out and trimmed. Null at
+  // the block's '}', where the context goes back to parent, and when the text
+  // ends.
+  char* BlockKey(Context parent) {
+    char* key = nullptr;
+    const char t = Scan("=}", key);
+    if (t == '}') context = parent;
+    return t == '=' ? Trim(key) : nullptr;
+  }
+  // Reads the value behind key up to its ';' and hands both to statement.
+  int Statement(const char* key, StatementFn statement) {
+    char* value = nullptr;
+    if (!Scan(";", value)) return 1;
+    return (this->*statement)(key, Trim(value));
+  }
+  // One entry of a block that holds statements only.
+  int BlockStatement(Context parent, StatementFn statement) {
+    const char* key = BlockKey(parent);
+    return key ? Statement(key, statement) : 1;
+  }
+  // The top level: statements and the starts of blocks ("NAME {").
+  int TopEntry();
+  int ShaderEntry();
+  // Combiner blocks are a run of commands, each up to its ';'.
+  int CombinerEntry();
   int Run();
 };
 
@@ -525,129 +560,109 @@ int VShaderFileReader::EffectStatement(const char* key, char* value) {
   return 1;
 }
 
+int VShaderFileReader::TopEntry() {
+  char* key = nullptr;
+  const char t = Scan("={", key);
+  if (!t) return 1;
+  key = Trim(key);
+  if (t == '=') return Statement(key, &VShaderFileReader::TopStatement);
+  if (Is(key, "CONSTANTS")) {
+    context = kConstants;
+  } else if (StartsWithI(key, "SHADER") && IsWhite(key[6])) {
+    shader = lib.CreateNewShader();
+    shader->m_sName = Trim(key + 6);
+    context = kShader;
+  } else if (StartsWithI(key, "EFFECT") && IsWhite(key[6])) {
+    char* name = key + 6;
+    while (IsWhite(*name)) ++name;
+    effect = lib.CreateNewEffect();
+    effect->m_sName = name;
+    context = kEffect;
+  }
+  return 1;
+}
+
+int VShaderFileReader::ShaderEntry() {
+  char* key = BlockKey(kTop);
+  if (!key) return 1;
+  if (Is(key, "FINALCOMBINER")) {
+    if (SkipToBrace()) context = kFinal;
+  } else if (StartsWithI(key, "STAGE")) {
+    const int n = ReadInt(key + 5);
+    if (n < 1 || n > V_SHADER_MAX_STAGES) {
+      return Fail("Shader '%s': Invalid number of stages", shader->GetShaderName());
+    }
+    if (SkipToBrace()) {
+      stage = n - 1;
+      context = kStage;
+    }
+  } else if (StartsWithI(key, "COMBINER")) {
+    const int n = ReadInt(key + 8);
+    if (n < 0 || n >= V_SHADER_MAX_COMBINERS) {
+      return Fail("Shader '%s': Invalid combiner stage", shader->GetShaderName());
+    }
+    if (SkipToBrace()) {
+      combiner = n;
+      context = kCombiner;
+    }
+  } else if (Is(key, "description")) {
+    ReadSource(shader->m_sDescription);
+  } else if (Is(key, "vertexprogram")) {
+    ReadSource(shader->m_sVertexProgram);
+  } else if (Is(key, "vertexprogram_model")) {
+    ReadSource(shader->m_sModelVertexProgram);
+  } else if (Is(key, "fragmentshader")) {
+    ReadSource(shader->m_sFragmentShader);
+  } else {
+    return Statement(key, &VShaderFileReader::ShaderStatement);
+  }
+  return 1;
+}
+
+int VShaderFileReader::CombinerEntry() {
+  char* value = nullptr;
+  const char t = Scan(";}", value);
+  if (t == '}') context = kShader;
+  if (t != ';') return 1;
+  char* command = Trim(value);
+  if (!*command) return 1;
+  if (context == kCombiner) {
+    if (!shader->m_CombinerSetup.AddGeneralCombinerCommand(combiner, command)) {
+      return Fail("Invalid combiner command :'%s'", command);
+    }
+  } else if (!shader->m_CombinerSetup.AddFinalCombinerCommand(command)) {
+    return Fail("Invalid final combiner command :'%s'", command);
+  }
+  return 1;
+}
+
 int VShaderFileReader::Run() {
   while (true) {
     if (pos < end && *pos == '\n') ++pos;
     if (pos >= end) return 1;
-    char* key = nullptr;
-    char* value = nullptr;
-    char t = 0;
+    int ok = 1;
     switch (context) {
-      case kTop: {
-        t = Scan("={", key);
-        if (!t) return 1;
-        key = Trim(key);
-        if (t == '{') {
-          if (Is(key, "CONSTANTS")) {
-            context = kConstants;
-          } else if (StartsWithI(key, "SHADER") && IsWhite(key[6])) {
-            shader = lib.CreateNewShader();
-            shader->m_sName = Trim(key + 6);
-            context = kShader;
-          } else if (StartsWithI(key, "EFFECT") && IsWhite(key[6])) {
-            char* name = key + 6;
-            while (IsWhite(*name)) ++name;
-            effect = lib.CreateNewEffect();
-            effect->m_sName = name;
-            context = kEffect;
-          }
-          break;
-        }
-        if (!Scan(";", value)) return 1;
-        if (!TopStatement(key, Trim(value))) return 0;
+      case kTop:
+        ok = TopEntry();
         break;
-      }
       case kConstants:
-        t = Scan("=}", key);
-        if (!t) return 1;
-        if (t == '}') {
-          context = kTop;
-          break;
-        }
-        if (!Scan(";", value)) return 1;
-        if (!ConstantStatement(Trim(key), Trim(value))) return 0;
+        ok = BlockStatement(kTop, &VShaderFileReader::ConstantStatement);
         break;
-      case kShader: {
-        t = Scan("=}", key);
-        if (!t) return 1;
-        if (t == '}') {
-          context = kTop;
-          break;
-        }
-        key = Trim(key);
-        if (Is(key, "FINALCOMBINER")) {
-          if (!SkipToBrace()) return 1;
-          context = kFinal;
-        } else if (StartsWithI(key, "STAGE")) {
-          const int n = ReadInt(key + 5);
-          if (n < 1 || n > V_SHADER_MAX_STAGES) {
-            return Fail("Shader '%s': Invalid number of stages", shader->GetShaderName());
-          }
-          if (!SkipToBrace()) return 1;
-          stage = n - 1;
-          context = kStage;
-        } else if (StartsWithI(key, "COMBINER")) {
-          const int n = ReadInt(key + 8);
-          if (n < 0 || n >= V_SHADER_MAX_COMBINERS) {
-            return Fail("Shader '%s': Invalid combiner stage", shader->GetShaderName());
-          }
-          if (!SkipToBrace()) return 1;
-          combiner = n;
-          context = kCombiner;
-        } else if (Is(key, "description")) {
-          ReadSource(shader->m_sDescription);
-        } else if (Is(key, "vertexprogram")) {
-          ReadSource(shader->m_sVertexProgram);
-        } else if (Is(key, "vertexprogram_model")) {
-          ReadSource(shader->m_sModelVertexProgram);
-        } else if (Is(key, "fragmentshader")) {
-          ReadSource(shader->m_sFragmentShader);
-        } else {
-          if (!Scan(";", value)) return 1;
-          if (!ShaderStatement(key, Trim(value))) return 0;
-        }
+      case kShader:
+        ok = ShaderEntry();
         break;
-      }
       case kStage:
-        t = Scan("=}", key);
-        if (!t) return 1;
-        if (t == '}') {
-          context = kShader;
-          break;
-        }
-        if (!Scan(";", value)) return 1;
-        if (!StageStatement(Trim(key), Trim(value))) return 0;
+        ok = BlockStatement(kShader, &VShaderFileReader::StageStatement);
         break;
       case kCombiner:
-      case kFinal: {
-        t = Scan(";}", value);
-        if (!t) return 1;
-        if (t == '}') {
-          context = kShader;
-          break;
-        }
-        char* command = Trim(value);
-        if (!*command) break;
-        if (context == kCombiner) {
-          if (!shader->m_CombinerSetup.AddGeneralCombinerCommand(combiner, command)) {
-            return Fail("Invalid combiner command :'%s'", command);
-          }
-        } else if (!shader->m_CombinerSetup.AddFinalCombinerCommand(command)) {
-          return Fail("Invalid final combiner command :'%s'", command);
-        }
+      case kFinal:
+        ok = CombinerEntry();
         break;
-      }
       case kEffect:
-        t = Scan("=}", key);
-        if (!t) return 1;
-        if (t == '}') {
-          context = kTop;
-          break;
-        }
-        if (!Scan(";", value)) return 1;
-        if (!EffectStatement(Trim(key), Trim(value))) return 0;
+        ok = BlockStatement(kTop, &VShaderFileReader::EffectStatement);
         break;
     }
+    if (!ok) return 0;
   }
 }
 
