@@ -2,6 +2,7 @@
 // header, compression, scrambling) and reads it every way a caller does:
 // whole, in lines, after a rewind and loaded into memory. Nothing may read
 // past its buffers or allocate from a damaged size.
+#include "baselib/core/BLLogFile.h"
 #include "baselib/files/BLFSDevices.h"
 #include "baselib/files/BLFileHost.h"
 #include "baselib/files/BLFileSystem.h"
@@ -35,6 +36,13 @@ struct Tree {
 };
 
 }  // namespace
+
+// The log file has no path: lines the library logs about an input would
+// otherwise pile up in the folder the fuzzer runs in.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  BLLogFile::SetPathSource(nullptr);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Tree tree;

@@ -14,6 +14,7 @@
 //
 // Layout: byte 0 picks the part; the rest is split at NUL bytes into the
 // pieces each part reads.
+#include "baselib/core/BLLogFile.h"
 #include "baselib/math/BLColor.h"
 #include "baselib/text/BLArgList.h"
 #include "baselib/text/BLFormat.h"
@@ -287,6 +288,13 @@ void FuzzReaders(const std::vector<std::string>& pieces) {
 }
 
 }  // namespace
+
+// The log file has no path: lines the library logs about an input would
+// otherwise pile up in the folder the fuzzer runs in.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  BLLogFile::SetPathSource(nullptr);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -6,6 +6,7 @@
 // error is printed as a saved file would be and read again: that must load
 // without an error too, and from then on printing and reading give the same
 // text (the first pass may still fold white space and references).
+#include "baselib/core/BLLogFile.h"
 #include "baselib/xml/XmlDocument.h"
 
 #include <cstddef>
@@ -32,6 +33,13 @@ std::string SavedBytes(const XmlDocument& document) {
 }
 
 }  // namespace
+
+// The log file has no path: lines the library logs about an input would
+// otherwise pile up in the folder the fuzzer runs in.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  BLLogFile::SetPathSource(nullptr);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   XmlDocument document;

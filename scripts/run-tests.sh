@@ -32,10 +32,25 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# CTest starts each test in a folder of the build tree, and no test may write
+# into the folder it runs in. The game's log file ("logfile.txt", which goes
+# to the working folder by default) written in a build tree during this run
+# fails the run; older ones are left alone.
+run_start=$(mktemp)
+log_roots=("$build")
+if [ -d "$fuzz_build" ]; then log_roots+=("$fuzz_build"); fi
+
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || status=1
 if [ -d "$fuzz_build" ]; then
   ctest --test-dir "$fuzz_build" --output-on-failure -j "$(nproc)" || status=1
+fi
+stray_logs=$(find "${log_roots[@]}" -name logfile.txt -type f -newer "$run_start" || true)
+rm -f "$run_start"
+if [ -n "$stray_logs" ]; then
+  echo "FAILED: tests wrote a log file into their working folder:"
+  echo "$stray_logs"
+  status=1
 fi
 if [ -d "$release_build/bench" ]; then
   for b in "$release_build"/bench/*_bench; do

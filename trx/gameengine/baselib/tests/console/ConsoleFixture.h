@@ -57,6 +57,7 @@ inline std::string ReadFile(const std::string& path) {
 class ConsoleFixture : public testing::Test {
  protected:
   void SetUp() override {
+    previousExecDir_ = fs_execdir.GetString();
     std::string pattern = testing::TempDir() + "tarvex_console_XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
@@ -74,7 +75,7 @@ class ConsoleFixture : public testing::Test {
     BLLogFile::DestroyInstance();
     // Lines printed outside a test go nowhere on disk.
     fs_logfile.SetString("");
-    fs_execdir.SetString("./");
+    fs_execdir.SetString(previousExecDir_.c_str());
     s_debug.SetBool(false);
     BLCommandRegistry::GetInstance()->ClearAliases();
     BLConsoleVarRegistry::GetInstance()->DeleteAutoVars();
@@ -85,6 +86,7 @@ class ConsoleFixture : public testing::Test {
   std::string LogText() const { return ReadFile(LogPath()); }
 
   std::string folder_;
+  std::string previousExecDir_;
   RecordingConsole console_;
 };
 
