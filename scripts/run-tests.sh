@@ -27,6 +27,9 @@ fi
 # Tests must never write into the user's real configuration.
 export XDG_CONFIG_HOME="$(mktemp -d)"
 export XDG_RUNTIME_DIR="$(mktemp -d)"
+# Caches (Mesa keeps compiled shaders there) stay out of the user's home.
+export XDG_CACHE_HOME="$(mktemp -d)"
+export MESA_SHADER_CACHE_DISABLE=true
 chmod 700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"

@@ -150,13 +150,13 @@ class AppInit : public testing::Test {
     close(input_[1]);
     close(output_);
 
+    // The variables get back what they held before the test, fs_execdir
+    // among them: lines printed after it go where they went before it, not
+    // into the test's removed folder or the working folder.
     RegisterAgain();
     for (const SavedVar& saved : vars_) saved.var->SetString(saved.value.c_str());
     BLConsoleVarRegistry::GetInstance()->DeleteAutoVars();
     BLLogFile::DestroyInstance();
-    // Lines printed after the test go nowhere on disk.
-    fs_logfile.SetString("");
-    fs_execdir.SetString("./");
 
     fs::current_path(oldCwd_);
     if (oldRuntime_) {
