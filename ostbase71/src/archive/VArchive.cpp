@@ -2,6 +2,7 @@
 
 #include "ostbase71/core/OstbaseMemory.h"
 #include "ostbase71/core/VType.h"
+#include "ostbase71/messaging/VSenderReceiver.h"
 #include "ostbase71/messaging/VTypeManager.h"
 #include "ostbase71/streams/IVFileStream.h"
 
@@ -497,7 +498,7 @@ VTypedObject* VArchive::ReadObject(const VType* wanted) {
   VType* record = ReadClass(wanted, &schema, &tag);
   VArchiveTables& tables = *m_pTables;
   if (!record) {
-    if (tag >= tables.loadList.Size() || tables.loadList.IsClass(tag)) {
+    if (tag >= tables.loadList.Size() || !tables.loadList.IsObject(tag)) {
       Throw(VArchiveException::BadIndex);
     }
     auto* entry = static_cast<VTypedObject*>(tables.loadList.Get(tag));
@@ -506,15 +507,34 @@ VTypedObject* VArchive::ReadObject(const VType* wanted) {
   }
   VTypedObject* object = record->CreateInstance();
   if (!object) VThrowMemoryException();
-  TakeIndex();
-  tables.loadList.AppendObject(object);
-  if (wanted && !object->IsOfType(wanted)) Throw(VArchiveException::BadClass);
-  object->SetBusySerializing(1);
-  if (!g_pSerializeParamContainer || !g_pSerializeParamContainer(object, *this)) {
-    object->Serialize(*this);
+  const size_t entry = tables.loadList.Size();
+  try {
+    TakeIndex();
+    tables.loadList.AppendObject(object);
+    if (wanted && !object->IsOfType(wanted)) Throw(VArchiveException::BadClass);
+    object->SetBusySerializing(1);
+    if (!g_pSerializeParamContainer || !g_pSerializeParamContainer(object, *this)) {
+      object->Serialize(*this);
+    }
+  } catch (...) {
+    DiscardUnfinished(object, entry);
+    throw;
   }
   object->SetBusySerializing(0);
   return object;
+}
+
+void VArchive::DiscardUnfinished(VTypedObject* object, size_t entry) {
+  // The objects read inside the unfinished one's Serialize may belong to it
+  // and go with it, so none of them can be handed out again.
+  if (entry < m_pTables->loadList.Size()) m_pTables->loadList.ForgetObjectsFrom(entry);
+  // Nobody else has the object, unless it is counted and its Serialize gave
+  // a reference away: then the holder releases it.
+  if (object->IsOfType(VRefTarget::GetClassTypeId()) &&
+      static_cast<VRefTarget*>(object)->GetRefCount() > 0) {
+    return;
+  }
+  delete object;
 }
 
 void VArchive::MapObject(const VTypedObject* object) {

@@ -240,6 +240,10 @@ class OSTBASE_API VArchive {
   // Reads an object reference; a new object is created through its class
   // record and filled by its Serialize. With wanted given, the object must be
   // of that class or derived from it. The objects belong to the caller.
+  // When an exception leaves a new object's Serialize, the object is deleted
+  // (unless it is a VRefTarget whose Serialize gave a reference away) and it
+  // and every object read inside it are forgotten: a later back-reference to
+  // any of them throws BadIndex.
   VTypedObject* ReadObject(const VType* wanted);
   // Gives object the next index without writing or reading anything; both
   // sides must call it at the same point of the stream.
@@ -248,6 +252,9 @@ class OSTBASE_API VArchive {
  private:
   void Init(const char* name, VTypeManager* types, int bufferSize);
   [[noreturn]] void Throw(int code) const;
+  // Frees a new object whose reading failed and forgets the load-list entries
+  // from its own on.
+  void DiscardUnfinished(VTypedObject* object, size_t entry);
 
   VArchive& Put1(uint8_t v) {
     if (m_pOut && m_pEnd - m_pCur >= 1) {
