@@ -151,6 +151,10 @@ VArchive::~VArchive() {
   if (m_pOut && m_pStart && m_pCur > m_pStart) {
     WriteToStream(m_pStart, static_cast<unsigned>(m_pCur - m_pStart));
   }
+  // Callbacks that neither Close nor Abort ran: what they free (the
+  // parameter descriptions read) lives as long as the archive, and an entry
+  // left behind would carry an address a later archive may get.
+  RunCloseCallbacks();
   delete[] m_pStart;
   delete m_pTables;
   std::free(m_pszName);
@@ -163,9 +167,7 @@ int VArchive::Close() {
   }
   m_pCur = m_pStart;
   if (m_pIn) m_pEnd = m_pStart;  // nothing unread is left to deliver
-  // A callback may register further callbacks; they run too, in order.
-  for (size_t i = 0; i < m_pTables->closeCallbacks.size(); ++i) m_pTables->closeCallbacks[i](*this);
-  m_pTables->closeCallbacks.clear();
+  RunCloseCallbacks();
   m_pIn = nullptr;
   m_pOut = nullptr;
   return m_bWriteFailed ? 0 : 1;
@@ -182,6 +184,15 @@ int VArchive::Flush() {
 void VArchive::Abort() {
   delete[] m_pStart;
   m_pStart = m_pCur = m_pEnd = nullptr;
+  // What the callbacks free must not outlive an archive given up on either.
+  RunCloseCallbacks();
+}
+
+void VArchive::RunCloseCallbacks() {
+  // A callback may register further callbacks; they run too, in order.
+  std::vector<void (*)(VArchive&)>& callbacks = m_pTables->closeCallbacks;
+  for (size_t i = 0; i < callbacks.size(); ++i) callbacks[i](*this);
+  callbacks.clear();
 }
 
 void VArchive::RegisterCloseCallback(void (*fn)(VArchive&)) {
