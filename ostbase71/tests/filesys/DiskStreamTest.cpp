@@ -135,6 +135,20 @@ TEST(DiskStreamManager, EffectiveNameCombinesOnlyRelativeNames) {
   EXPECT_EQ(m.Exists("\\x.dds"), 0);
 }
 
+// A data directory given as a host path from the root ("/tmp/...") stays
+// absolute when names are joined to it.
+TEST(DiskStreamManager, DataDirectoryFromTheHostsRootStaysAbsolute) {
+  ScratchDir dir;
+  dir.Write("tex/a.dds", "from the root");
+  VDiskFileStreamManager m;
+  ASSERT_TRUE(m.SetDataDirectory(0, dir.Host().c_str()));
+  IVFileInStream* in = m.Open("tex\\a.dds");
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(in->GetFileName()[0], '\\');
+  EXPECT_EQ(ReadAll(in), "from the root");
+  in->Close();
+}
+
 TEST(DiskInStream, ShortReadKeepsEndFlagUntilNothingIsLeft) {
   ScratchDir dir;
   dir.Write("four.bin", "1234");
