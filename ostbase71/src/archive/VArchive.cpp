@@ -2,6 +2,7 @@
 
 #include "ostbase71/core/OstbaseMemory.h"
 #include "ostbase71/core/VType.h"
+#include "ostbase71/messaging/VSenderReceiver.h"
 #include "ostbase71/messaging/VTypeManager.h"
 #include "ostbase71/streams/IVFileStream.h"
 
@@ -150,6 +151,10 @@ VArchive::~VArchive() {
   if (m_pOut && m_pStart && m_pCur > m_pStart) {
     WriteToStream(m_pStart, static_cast<unsigned>(m_pCur - m_pStart));
   }
+  // Callbacks that neither Close nor Abort ran: what they free (the
+  // parameter descriptions read) lives as long as the archive, and an entry
+  // left behind would carry an address a later archive may get.
+  RunCloseCallbacks();
   delete[] m_pStart;
   delete m_pTables;
   std::free(m_pszName);
@@ -162,9 +167,7 @@ int VArchive::Close() {
   }
   m_pCur = m_pStart;
   if (m_pIn) m_pEnd = m_pStart;  // nothing unread is left to deliver
-  // A callback may register further callbacks; they run too, in order.
-  for (size_t i = 0; i < m_pTables->closeCallbacks.size(); ++i) m_pTables->closeCallbacks[i](*this);
-  m_pTables->closeCallbacks.clear();
+  RunCloseCallbacks();
   m_pIn = nullptr;
   m_pOut = nullptr;
   return m_bWriteFailed ? 0 : 1;
@@ -181,6 +184,15 @@ int VArchive::Flush() {
 void VArchive::Abort() {
   delete[] m_pStart;
   m_pStart = m_pCur = m_pEnd = nullptr;
+  // What the callbacks free must not outlive an archive given up on either.
+  RunCloseCallbacks();
+}
+
+void VArchive::RunCloseCallbacks() {
+  // A callback may register further callbacks; they run too, in order.
+  std::vector<void (*)(VArchive&)>& callbacks = m_pTables->closeCallbacks;
+  for (size_t i = 0; i < callbacks.size(); ++i) callbacks[i](*this);
+  callbacks.clear();
 }
 
 void VArchive::RegisterCloseCallback(void (*fn)(VArchive&)) {
@@ -497,7 +509,7 @@ VTypedObject* VArchive::ReadObject(const VType* wanted) {
   VType* record = ReadClass(wanted, &schema, &tag);
   VArchiveTables& tables = *m_pTables;
   if (!record) {
-    if (tag >= tables.loadList.Size() || tables.loadList.IsClass(tag)) {
+    if (tag >= tables.loadList.Size() || !tables.loadList.IsObject(tag)) {
       Throw(VArchiveException::BadIndex);
     }
     auto* entry = static_cast<VTypedObject*>(tables.loadList.Get(tag));
@@ -506,15 +518,34 @@ VTypedObject* VArchive::ReadObject(const VType* wanted) {
   }
   VTypedObject* object = record->CreateInstance();
   if (!object) VThrowMemoryException();
-  TakeIndex();
-  tables.loadList.AppendObject(object);
-  if (wanted && !object->IsOfType(wanted)) Throw(VArchiveException::BadClass);
-  object->SetBusySerializing(1);
-  if (!g_pSerializeParamContainer || !g_pSerializeParamContainer(object, *this)) {
-    object->Serialize(*this);
+  const size_t entry = tables.loadList.Size();
+  try {
+    TakeIndex();
+    tables.loadList.AppendObject(object);
+    if (wanted && !object->IsOfType(wanted)) Throw(VArchiveException::BadClass);
+    object->SetBusySerializing(1);
+    if (!g_pSerializeParamContainer || !g_pSerializeParamContainer(object, *this)) {
+      object->Serialize(*this);
+    }
+  } catch (...) {
+    DiscardUnfinished(object, entry);
+    throw;
   }
   object->SetBusySerializing(0);
   return object;
+}
+
+void VArchive::DiscardUnfinished(VTypedObject* object, size_t entry) {
+  // The objects read inside the unfinished one's Serialize may belong to it
+  // and go with it, so none of them can be handed out again.
+  if (entry < m_pTables->loadList.Size()) m_pTables->loadList.ForgetObjectsFrom(entry);
+  // Nobody else has the object, unless it is counted and its Serialize gave
+  // a reference away: then the holder releases it.
+  if (object->IsOfType(VRefTarget::GetClassTypeId()) &&
+      static_cast<VRefTarget*>(object)->GetRefCount() > 0) {
+    return;
+  }
+  delete object;
 }
 
 void VArchive::MapObject(const VTypedObject* object) {

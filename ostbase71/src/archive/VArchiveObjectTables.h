@@ -183,11 +183,25 @@ class LoadList {
     m_entries.Append(reinterpret_cast<uintptr_t>(record) | kClassBit);
   }
   void AppendObject(const void* object) { m_entries.Append(reinterpret_cast<uintptr_t>(object)); }
-  bool IsClass(size_t i) const { return (m_entries[i] & kClassBit) != 0; }
+  // An entry forgotten with ForgetObjectsFrom is neither a class nor an
+  // object: every index naming it is refused.
+  bool IsClass(size_t i) const {
+    const uintptr_t e = m_entries[i];
+    return (e & kClassBit) != 0 && e != kForgotten;
+  }
+  bool IsObject(size_t i) const { return (m_entries[i] & kClassBit) == 0; }
   void* Get(size_t i) const { return reinterpret_cast<void*>(m_entries[i] & ~kClassBit); }
+  // Forgets the objects from index first on (class records stay): they were
+  // freed, or may have been, so a later back-reference must not reach them.
+  void ForgetObjectsFrom(size_t first) {
+    for (size_t i = first; i < m_entries.Size(); ++i) {
+      if (IsObject(i)) m_entries[i] = kForgotten;
+    }
+  }
 
  private:
   static constexpr uintptr_t kClassBit = 1;
+  static constexpr uintptr_t kForgotten = kClassBit;  // a class bit without record
   GrowArray<uintptr_t> m_entries;
 };
 

@@ -156,11 +156,15 @@ void VDiskFileOutStream::Close() {
 int VDiskFileOutStream::Write(const void* data, int size) {
   if (!m_pFile || size <= 0) return 0;
   // The layer reports all or nothing.
-  return platform::FileWrite(m_pFile, data, static_cast<size_t>(size)) ? size : 0;
+  if (platform::FileWrite(m_pFile, data, static_cast<size_t>(size))) return size;
+  m_bWriteFailed = true;
+  return 0;
 }
 
 void VDiskFileOutStream::Flush() {
-  if (m_pFile) platform::FileFlush(m_pFile);
+  // The C runtime buffers what Write took, so a full disk often shows only
+  // here.
+  if (m_pFile && platform::FileFlush(m_pFile) != 0) m_bWriteFailed = true;
 }
 
 const char* VDiskFileOutStream::GetFileName() {

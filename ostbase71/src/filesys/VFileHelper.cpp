@@ -14,7 +14,11 @@ void VFileHelper::FrontToBackSlash(char* path) {
   }
 }
 
-void VFileHelper::ResolvePath(char* out, const char* path) {
+namespace {
+
+// ResolvePath, and with keepRoot a separator in front of the path is kept as
+// the root it names: one stays one, two or more (a network share) stay two.
+void Resolve(char* out, const char* path, bool keepRoot) {
   if (!path || std::strlen(path) >= static_cast<size_t>(V_MAX_PATH)) {
     out[0] = '\0';
     return;
@@ -22,16 +26,20 @@ void VFileHelper::ResolvePath(char* out, const char* path) {
   // A drive prefix ("D:", with the root after it in "D:\x") is a root: ".."
   // never removes it, or enough of them would turn a path on the drive into
   // one relative to the working folder. "D:x" counts from the drive's root
-  // as well, so the name after the colon is an ordinary component.
-  std::string drive;
+  // as well, so the name after the colon is an ordinary component. A kept
+  // root is the same: ".." at it stays there.
+  std::string root;
   bool rooted = false;
   const char* p = path;
   const char* firstEnd = std::strpbrk(path, "\\/");
   const char* colon = std::strchr(path, ':');
   if (colon && (!firstEnd || colon < firstEnd)) {
-    drive.assign(path, static_cast<size_t>(colon - path + 1));
+    root.assign(path, static_cast<size_t>(colon - path + 1));
     p = colon + 1;
     rooted = *p == '\\' || *p == '/';
+  } else if (keepRoot && firstEnd == path) {
+    const bool share = path[1] == '\\' || path[1] == '/';
+    root = share ? "\\\\" : "\\";
   }
   std::vector<std::string> parts;
   while (*p) {
@@ -42,13 +50,13 @@ void VFileHelper::ResolvePath(char* out, const char* path) {
     if (comp.empty()) continue;
     if (comp == ".." && !parts.empty() && parts.back() != "..") {
       parts.pop_back();
-    } else if (comp == ".." && !drive.empty()) {
-      // At the drive's root ".." stays there.
+    } else if (comp == ".." && !root.empty()) {
+      // At the root ".." stays there.
     } else {
       parts.push_back(comp);
     }
   }
-  std::string joined = drive;
+  std::string joined = root;
   if (rooted) joined += '\\';
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i) joined += '\\';
@@ -56,6 +64,16 @@ void VFileHelper::ResolvePath(char* out, const char* path) {
   }
   // Never longer than the input, so it fits the caller's buffer.
   std::memcpy(out, joined.c_str(), joined.size() + 1);
+}
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+}  // namespace
+
+void VFileHelper::ResolvePath(char* out, const char* path) {
+  Resolve(out, path, false);
 }
 
 void VFileHelper::GetFileDir(const char* path, char* out) {
@@ -125,17 +143,22 @@ bool VFileHelper::ChDir(const char* path) {
 
 void VFileHelper::CombineDirAndFile(char* out, const char* dir, const char* file) {
   std::string buffer;
+  // A folder from the host's root ("/data") stays there; a file name from the
+  // root comes out relative, as before.
+  bool keepRoot = false;
   if (file) {
-    if (file[0] != '\\' && file[0] != '/' && dir && *dir) {
+    if (!IsSeparator(file[0]) && dir && *dir) {
       size_t n = std::strlen(dir);
       buffer = dir;
-      if (dir[n - 1] != '\\' && dir[n - 1] != '/') buffer += '\\';
+      if (!IsSeparator(dir[n - 1])) buffer += '\\';
       buffer += file;
+      keepRoot = true;
     } else {
       buffer = file;
     }
   } else if (dir) {
     buffer = dir;
+    keepRoot = true;
   }
   if (buffer.size() >= static_cast<size_t>(V_MAX_PATH)) {
     out[0] = '\0';
@@ -144,7 +167,7 @@ void VFileHelper::CombineDirAndFile(char* out, const char* dir, const char* file
   for (char& c : buffer) {
     if (c == '/') c = '\\';
   }
-  ResolvePath(out, buffer.c_str());
+  Resolve(out, buffer.c_str(), keepRoot);
 }
 
 bool VFileHelper::Delete(const char* path, bool force) {

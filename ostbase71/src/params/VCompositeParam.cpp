@@ -61,25 +61,20 @@ void VCompositeParam::Serialize(VArchive& ar) {
     ar << m_pBlock;
     return;
   }
-  const bool madeByTheArchive = IsBusySerializing() != 0;
-  try {
-    auto* desc = static_cast<VParamDesc*>(ar.ReadObject(&VParamDesc::classVParamDesc));
-    if (desc && desc->m_eReadOwner != VParamDesc::kReadByNone) {
-      VThrowArchiveException(VArchiveException::BadIndex, nullptr);
-    }
-    if (!desc) desc = new VParamDesc;
-    desc->m_eReadOwner = VParamDesc::kReadByComposite;
-    m_pBlock->Reset();
-    delete m_pDesc;
-    m_pDesc = desc;
-    m_pBlock->m_pDesc = m_pDesc;
-    m_pBlock->SetOwner(this);
-    ar >> *m_pBlock;
-  } catch (...) {
-    // Nothing else can reach a composite the archive made for this read.
-    if (madeByTheArchive) delete this;
-    throw;
+  // When this fails, the archive frees a composite it made for the read
+  // (nothing else can reach it) and forgets what was read inside it.
+  auto* desc = static_cast<VParamDesc*>(ar.ReadObject(&VParamDesc::classVParamDesc));
+  if (desc && desc->m_eReadOwner != VParamDesc::kReadByNone) {
+    VThrowArchiveException(VArchiveException::BadIndex, nullptr);
   }
+  if (!desc) desc = new VParamDesc;
+  desc->m_eReadOwner = VParamDesc::kReadByComposite;
+  m_pBlock->Reset();
+  delete m_pDesc;
+  m_pDesc = desc;
+  m_pBlock->m_pDesc = m_pDesc;
+  m_pBlock->SetOwner(this);
+  ar >> *m_pBlock;
 }
 
 VArchive& operator>>(VArchive& ar, VCompositeParam*& composite) {

@@ -96,10 +96,9 @@ int SerializeReadContainer(VTypedObject* object, VArchive& ar) {
   try {
     object->Serialize(ar);
   } catch (...) {
+    // The archive frees the container it made for this read when the read
+    // fails; what referred to it was released on the way out.
     container->SetParamUpdateFlags(flags);
-    // The archive made it for this read and hands it to no one when the
-    // read fails; what referred to it was released on the way out.
-    if (container->GetRefCount() <= 0) delete container;
     throw;
   }
   container->SetParamUpdateFlags(flags);

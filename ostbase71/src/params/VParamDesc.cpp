@@ -153,15 +153,9 @@ void VParamDesc::Serialize(VArchive& ar) {
     m_Params.Serialize(ar);
     return;
   }
-  // The archive marks an object it has just created while it reads it.
-  const bool madeByTheArchive = IsBusySerializing() != 0;
+  // When this fails, the archive frees a description it made for the read.
   Reset();
-  try {
-    m_Params.Serialize(ar);
-  } catch (...) {
-    if (madeByTheArchive) delete this;
-    throw;
-  }
+  m_Params.Serialize(ar);
   for (int i = 0; i < m_Params.GetLength(); ++i) m_Params.Get(i)->m_iIndex = i;
 }
 

@@ -200,6 +200,33 @@ TEST(ArchiveBuffer, CloseRunsEachCallbackOnceInOrderAndForgetsTheStream) {
   g_calls = nullptr;
 }
 
+// Abort and destruction without Close run the callbacks too, once: what they
+// free lives as long as the archive.
+TEST(ArchiveBuffer, AbortAndDestructionRunTheCloseCallbacksOnce) {
+  std::vector<int> calls;
+  g_calls = &calls;
+  {
+    MemoryOutStream out;
+    VArchive ar("aborted", &out, nullptr, 64);
+    ar.RegisterCloseCallback(&FirstCallback);
+    ar.RegisterCloseCallback(&SecondCallback);
+    ar << 5;
+    ar.Abort();
+    EXPECT_EQ(calls, std::vector<int>({1, 2}));
+    EXPECT_TRUE(out.bytes.empty());
+  }
+  EXPECT_EQ(calls.size(), 2u);
+
+  calls.clear();
+  {
+    MemoryOutStream out;
+    VArchive ar("dropped", &out, nullptr, 64);
+    ar.RegisterCloseCallback(&SecondCallback);
+  }
+  EXPECT_EQ(calls, std::vector<int>({2}));
+  g_calls = nullptr;
+}
+
 TEST(ArchiveBuffer, ReadingArchiveStateAndVersions) {
   MemoryInStream in(U32(9));
   VArchive ar("state", &in, nullptr, 64);

@@ -82,6 +82,55 @@ TEST(ArchiveErrors, DamagedStreamsThrowTheirCodes) {
   }
 }
 
+// The number of instances of T still alive.
+template <typename T>
+int CountLive() {
+  int n = 0;
+  for (Tracked* o : Tracked::Live()) n += dynamic_cast<T*>(o) != nullptr ? 1 : 0;
+  return n;
+}
+
+TEST(ArchiveErrors, ObjectWhoseSerializeThrowsIsFreed) {
+  TestTypes t;
+  // A leaf whose 32-bit value is cut after two bytes, alone and as the first
+  // reference of a node: each object the read made is freed.
+  const Bytes kCutLeaf = Cat({NewClassTag("ArchLeaf", 2), U16(7)});
+  const Bytes kNodeWithCutLeaf = Cat({NewClassTag("ArchNode", 1), U32(1), U32(0), kCutLeaf});
+  for (const Bytes* bytes : {&kCutLeaf, &kNodeWithCutLeaf}) {
+    EXPECT_EQ(CodeOfRead(*bytes, &t.types, nullptr), VArchiveException::EndOfFile);
+    EXPECT_TRUE(Tracked::Live().empty());
+  }
+}
+
+TEST(ArchiveErrors, BackReferencesToAnObjectWhoseReadFailedAreRefused) {
+  TestTypes t;
+  // Node 2 reads leaf 4 whole, then fails on its second reference (a class
+  // index not yet read). A caller that reads on after catching gets neither
+  // the freed node nor the leaf read inside it, but the class records stay.
+  MemoryInStream in(Cat({NewClassTag("ArchNode", 1), U32(1), U32(0),  // class 1, node 2
+                         NewClassTag("ArchLeaf", 2), U32(42),          // class 3, leaf 4
+                         U32(0x80000009u),                             // node's second reference
+                         U32(2), U32(4),                               // back-references
+                         U32(0x80000003u), U32(5)}));                  // a new leaf of class 3
+  VArchive ar("damaged.archive", &in, &t.types, 16);
+  auto codeOfNextRead = [&ar]() {
+    try {
+      ar.ReadObject(nullptr);
+    } catch (const VArchiveException& e) {
+      return e.m_iCode;
+    }
+    return -1;
+  };
+  EXPECT_EQ(codeOfNextRead(), VArchiveException::BadIndex);
+  EXPECT_EQ(CountLive<ArchNode>(), 0);
+  EXPECT_EQ(codeOfNextRead(), VArchiveException::BadIndex);
+  EXPECT_EQ(codeOfNextRead(), VArchiveException::BadIndex);
+  auto* leaf = dynamic_cast<ArchLeaf*>(ar.ReadObject(nullptr));
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(leaf->value, 5);
+  ar.Close();
+}
+
 TEST(ArchiveErrors, DerivedClassIsAcceptedWhereItsBaseIsRequested) {
   TestTypes t;
   ArchDerivedLeaf d;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -135,6 +136,20 @@ TEST(DiskStreamManager, EffectiveNameCombinesOnlyRelativeNames) {
   EXPECT_EQ(m.Exists("\\x.dds"), 0);
 }
 
+// A data directory given as a host path from the root ("/tmp/...") stays
+// absolute when names are joined to it.
+TEST(DiskStreamManager, DataDirectoryFromTheHostsRootStaysAbsolute) {
+  ScratchDir dir;
+  dir.Write("tex/a.dds", "from the root");
+  VDiskFileStreamManager m;
+  ASSERT_TRUE(m.SetDataDirectory(0, dir.Host().c_str()));
+  IVFileInStream* in = m.Open("tex\\a.dds");
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(in->GetFileName()[0], '\\');
+  EXPECT_EQ(ReadAll(in), "from the root");
+  in->Close();
+}
+
 TEST(DiskInStream, ShortReadKeepsEndFlagUntilNothingIsLeft) {
   ScratchDir dir;
   dir.Write("four.bin", "1234");
@@ -204,6 +219,42 @@ TEST(DiskOutStream, ZeroFlagsTruncateAndOtherFlagsAppend) {
   out->Write("x", 1);
   out->Close();
   EXPECT_EQ(dir.Read("fresh.txt"), "x");
+}
+
+// A full disk: the bytes a write buffers are refused only when they are
+// pushed out, and Flush says so where Close could not.
+TEST(DiskOutStream, FailedFlushSetsTheWriteFailedFlag) {
+  ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+  VDiskFileStreamManager m;
+  IVFileOutStream* out = m.Create("/dev/full", 0);
+  ASSERT_NE(out, nullptr);
+  EXPECT_FALSE(out->m_bWriteFailed);
+  EXPECT_EQ(out->Write("abc", 3), 3);  // buffered
+  EXPECT_FALSE(out->m_bWriteFailed);
+  out->Flush();
+  EXPECT_TRUE(out->m_bWriteFailed);
+  out->Close();
+
+  // A write larger than the buffer fails at once, and the flag says so too.
+  out = m.Create("/dev/full", 0);
+  ASSERT_NE(out, nullptr);
+  const std::string big(1 << 20, 'x');
+  EXPECT_EQ(out->Write(big.data(), static_cast<int>(big.size())), 0);
+  EXPECT_TRUE(out->m_bWriteFailed);
+  out->Close();
+}
+
+TEST(DiskOutStream, SuccessfulWritesAndFlushLeaveTheFlagClear) {
+  ScratchDir dir;
+  VDiskFileStreamManager m;
+  m.SetDataDirectory(0, dir.Win().c_str());
+  IVFileOutStream* out = m.Create("ok.txt", 0);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out->Write("ok", 2), 2);
+  out->Flush();
+  EXPECT_FALSE(out->m_bWriteFailed);
+  out->Close();
+  EXPECT_EQ(dir.Read("ok.txt"), "ok");
 }
 
 TEST(DiskOutStream, CreateInMissingFolderFails) {

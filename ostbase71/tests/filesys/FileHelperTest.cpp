@@ -38,6 +38,36 @@ TEST(VFileHelper, CombineDirAndFileJoinsAndResolves) {
   }
 }
 
+// A folder from the host's root keeps its root: "/data" + "x" is not the
+// relative "data\x".
+constexpr CombineCase kCombineRooted[] = {
+    {"/data", "x", "\\data\\x"},
+    {"\\data\\", "x", "\\data\\x"},                     // leading and trailing
+    {"/data/", "sub/x.txt", "\\data\\sub\\x.txt"},         // both, with slashes
+    {"/data", "..\\..\\..\\x", "\\x"},                   // ".." stops at the root
+    {"/data", "", "\\data"},                              // empty file
+    {"/data", nullptr, "\\data"},                         // no file
+    {"/", "x", "\\x"},
+    {"/data", "/x", "x"},                                // a file from the root stays relative
+    {"", "/x", "x"},                                     // empty folder
+    {"\\\\server\\share", "x", "\\\\server\\share\\x"},  // a share stays a share
+    {"data/", "x", "data\\x"},                           // relative stays relative
+};
+
+TEST(VFileHelper, CombineDirAndFileKeepsTheFoldersRoot) {
+  for (const auto& c : kCombineRooted) {
+    SCOPED_TRACE(testing::Message()
+                 << (c.dir ? c.dir : "(null)") << " + " << (c.file ? c.file : "(null)"));
+    char out[V_MAX_PATH] = "garbage";
+    VFileHelper::CombineDirAndFile(out, c.dir, c.file);
+    EXPECT_STREQ(out, c.result);
+  }
+  // ResolvePath alone still drops what stands in front.
+  char out[V_MAX_PATH];
+  VFileHelper::ResolvePath(out, "/data/x");
+  EXPECT_STREQ(out, "data\\x");
+}
+
 TEST(VFileHelper, OverlongPathsAreRefusedNotCut) {
   std::string dir(200, 'd');
   std::string file(100, 'f');

@@ -324,6 +324,28 @@ TEST(ParamContainer, DescriptionSharedByTwoContainersIsStoredOnceAndFreedAtClose
   Drop(read);
 }
 
+TEST(ParamContainer, DescriptionsReadAreFreedWhenTheArchiveIsAbortedOrDropped) {
+  Types types;
+  std::unique_ptr<VTypedObject> a(ShapeV1::classShapeV1.CreateInstance());
+  const Bytes bytes = Save({a.get()}, &types.manager);
+  for (bool abort : {true, false}) {
+    SCOPED_TRACE(abort ? "aborted" : "destroyed without Close");
+    MemoryInStream in(bytes);
+    std::vector<VTypedObject*> read;
+    {
+      VArchive ar("containers", &in, &types.manager, 64);
+      read.push_back(ar.ReadObject(&ShapeV1::classShapeV1));
+      EXPECT_EQ(CountedDesc::s_live, 1);
+      if (abort) {
+        ar.Abort();
+        EXPECT_EQ(CountedDesc::s_live, 0);
+      }
+    }
+    EXPECT_EQ(CountedDesc::s_live, 0);
+    Drop(read);
+  }
+}
+
 TEST(ParamContainer, ReadingCopiesValuesInByNameAcrossVersions) {
   Types types;
   std::unique_ptr<VTypedObject> old(ShapeV1::classShapeV1.CreateInstance());

@@ -28,6 +28,11 @@
 namespace platform {
 namespace {
 
+// Keys nest at most this deep, as in the registry. The tree is freed, read
+// and written recursively, so a deeper path (in a damaged file) would run
+// out of stack.
+constexpr size_t kMaxKeyDepth = 512;
+
 struct Key {
   std::string name;
   std::vector<std::pair<std::string, SettingValue>> values;
@@ -180,6 +185,7 @@ bool ParseStore(const std::string& text, Key* root) {
         std::string part;
         if (!Unescape(inner.substr(pos, sep - pos), &part) || part.empty()) return false;
         parts.push_back(part);
+        if (parts.size() > kMaxKeyDepth) return false;
         pos = sep + 1;
       }
       current = Create(root, parts);
@@ -329,6 +335,7 @@ class StoreSession {
 bool CreateSettingsKey(SettingsRoot root, const std::string& path) {
   std::lock_guard<std::mutex> guard(g_lock);
   const std::vector<std::string> parts = SplitPath(path);
+  if (parts.size() > kMaxKeyDepth) return false;
   {
     StoreSession read(root, false);
     if (read.ok() && Find(read.root(), parts)) return true;

@@ -98,6 +98,23 @@ TEST_F(SettingsStore, KeysWithSubkeysGoOnlyWhenAskedTo) {
   EXPECT_FALSE(platform::DeleteSettingsKey(SettingsRoot::CurrentUser, "", true));  // the root
 }
 
+// Keys nest 512 deep at most. A file with a deeper key is damaged: reading
+// it whole would have run out of stack.
+TEST_F(SettingsStore, KeysNestAtMost512Deep) {
+  std::string path = "a";
+  for (int i = 1; i < 512; ++i) path += "\\a";
+  ASSERT_TRUE(platform::CreateSettingsKey(SettingsRoot::CurrentUser, path));
+  EXPECT_TRUE(platform::SettingsKeyExists(SettingsRoot::CurrentUser, path));
+  EXPECT_FALSE(platform::CreateSettingsKey(SettingsRoot::CurrentUser, path + "\\a"));
+
+  std::string deep = "[a";
+  for (int i = 1; i < 30000; ++i) deep += "\\a";
+  deep += "]\n";
+  { std::ofstream(File("user.settings"), std::ios::binary | std::ios::trunc) << deep; }
+  EXPECT_FALSE(platform::SettingsKeyExists(SettingsRoot::CurrentUser, "a"));
+  EXPECT_EQ(Read("user.settings"), deep);
+}
+
 // A file that is not a store (damaged, or edited into something else) is
 // neither read as one nor overwritten.
 TEST_F(SettingsStore, DamagedFileIsLeftAsItIs) {

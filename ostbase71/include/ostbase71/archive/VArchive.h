@@ -90,8 +90,9 @@ class OSTBASE_API VArchive {
   // A writing archive over out (same rules for the stream and the buffer).
   VArchive(const char* name, IVFileOutStream* out, VTypeManager* types, int bufferSize);
   // Writes what is still buffered (a writing archive that was neither closed
-  // nor aborted), then frees the buffer and tables. Objects read belong to the
-  // caller and are not deleted.
+  // nor aborted) and runs the close callbacks that have not run, then frees
+  // the buffer and tables. Objects read belong to the caller and are not
+  // deleted.
   ~VArchive();
   VArchive(const VArchive&) = delete;
   VArchive& operator=(const VArchive&) = delete;
@@ -105,10 +106,12 @@ class OSTBASE_API VArchive {
   // so far fell short. On a reading archive it does nothing (the unread bytes
   // stay buffered) and returns 1.
   int Flush();
-  // Frees the buffer without writing it: the way out after an exception.
-  // Afterwards the archive may only be destroyed.
+  // Frees the buffer without writing it and runs the close callbacks (so
+  // what they free is not kept): the way out after an exception. Afterwards
+  // the archive may only be destroyed.
   void Abort();
-  // Adds fn unless it is already registered; fn runs at Close.
+  // Adds fn unless it is already registered; fn runs once, at Close, Abort or
+  // destruction, whichever comes first.
   void RegisterCloseCallback(void (*fn)(VArchive&));
 
   int IsLoading() const { return m_pIn != nullptr ? 1 : 0; }
@@ -240,6 +243,10 @@ class OSTBASE_API VArchive {
   // Reads an object reference; a new object is created through its class
   // record and filled by its Serialize. With wanted given, the object must be
   // of that class or derived from it. The objects belong to the caller.
+  // When an exception leaves a new object's Serialize, the object is deleted
+  // (unless it is a VRefTarget whose Serialize gave a reference away) and it
+  // and every object read inside it are forgotten: a later back-reference to
+  // any of them throws BadIndex.
   VTypedObject* ReadObject(const VType* wanted);
   // Gives object the next index without writing or reading anything; both
   // sides must call it at the same point of the stream.
@@ -248,6 +255,11 @@ class OSTBASE_API VArchive {
  private:
   void Init(const char* name, VTypeManager* types, int bufferSize);
   [[noreturn]] void Throw(int code) const;
+  // Frees a new object whose reading failed and forgets the load-list entries
+  // from its own on.
+  void DiscardUnfinished(VTypedObject* object, size_t entry);
+  // Runs the registered close callbacks in order and forgets them.
+  void RunCloseCallbacks();
 
   VArchive& Put1(uint8_t v) {
     if (m_pOut && m_pEnd - m_pCur >= 1) {

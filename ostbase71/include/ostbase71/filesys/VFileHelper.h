@@ -50,8 +50,11 @@ class OSTBASE_API VFileHelper {
   static bool ChDir(const char* path);
   // dir and file joined (file alone when it begins with a separator or dir is
   // empty), '/' turned into '\', then ResolvePath: ("data\", "..\x.txt") gives
-  // "x.txt". out needs V_MAX_PATH bytes; a combination of V_MAX_PATH
-  // characters or more gives "".
+  // "x.txt". A separator in front of dir stays, as the root that ".." cannot
+  // climb over ("/data" + "x" gives "\data\x", "/data" + "..\..\x" gives
+  // "\x"); one in front of a file name does not ("data" + "\x" gives "x").
+  // out needs V_MAX_PATH bytes; a combination of V_MAX_PATH characters or
+  // more gives "".
   static void CombineDirAndFile(char* out, const char* dir, const char* file);
   // With force the read-only attribute is cleared first.
   static bool Delete(const char* path, bool force);

@@ -44,13 +44,21 @@ class OSTBASE_API IVFileInStream : public VRefCounter {
 
 class OSTBASE_API IVFileOutStream {
  public:
+  IVFileOutStream() : m_bWriteFailed(false) {}
   virtual ~IVFileOutStream() {}
-  // Ends the stream and deletes it.
+  // Ends the stream and deletes it. Bytes the stream still buffers are
+  // written first; whether that worked cannot be told afterwards, so a caller
+  // that must know calls Flush and checks m_bWriteFailed before Close.
   virtual void Close() = 0;
   // Returns the number of bytes written.
   virtual int Write(const void* data, int size) = 0;
+  // Pushes buffered bytes to the file; a failure sets m_bWriteFailed.
   virtual void Flush() = 0;
   virtual const char* GetFileName() = 0;
+
+  // Set by the stream when a write or flush failed, so that bytes it had
+  // accepted may be lost; it stays set. Read directly by clients.
+  bool m_bWriteFailed;
 };
 
 extern "C" {
