@@ -96,14 +96,4 @@ class Folder {
   std::string m_engine;
 };
 
-// Names in the input must stay in the scratch folder: a ".." would let a
-// report file be created above it, so each one becomes "._".
-inline std::string WithoutParentSteps(const uint8_t* data, size_t size) {
-  std::string text(reinterpret_cast<const char*>(data), size);
-  for (size_t i = 1; i < text.size(); ++i) {
-    if (text[i - 1] == '.' && text[i] == '.') text[i] = '_';
-  }
-  return text;
-}
-
 }  // namespace testunit_fuzz

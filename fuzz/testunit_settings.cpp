@@ -11,9 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace testunit_fuzz;
   static Folder folder;
-  // The report file the settings name is created in the folder.
-  const std::string text = WithoutParentSteps(data, size);
-  folder.Write("unit.cfg", reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  // The report file the settings name is created in the folder: the reader
+  // refuses names that climb out of it.
+  folder.Write("unit.cfg", data, size);
   {
     VTestUnit unit(folder.EngineDir());
     Check(unit.LoadSettings("unit.cfg") == 1);

@@ -60,6 +60,33 @@ const char* OnOff(int flag) {
   return flag ? "enabled" : "disabled";
 }
 
+// Report names come from the settings file too, so a name must not climb
+// out of the test directory: a ".." part (between either separator) would
+// let it create or truncate any file the user may write.
+bool ClimbsOutOfTestDirectory(const std::string& name) {
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("/\\", start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Opens the report file for name for writing and answers the name to keep:
+// empty (and no file, said on the error stream) when the name leaves the
+// test directory.
+std::string OpenReport(VTestUnit& unit, const std::string& name, platform::FileHandle** file) {
+  if (ClimbsOutOfTestDirectory(name)) {
+    std::fprintf(stderr, "Report file '%s' lies outside the test directory!\n", name.c_str());
+    *file = nullptr;
+    return std::string();
+  }
+  *file = platform::FileOpen(unit.BuildTestFilePath(name.c_str()), "wb", nullptr);
+  return name;
+}
+
 }  // namespace
 
 void VTestUnit::WriteHTML(const char* text, size_t length) {
@@ -138,9 +165,7 @@ void VTestUnit::SetOutput(int flags, const char* htmlName) {
     if (htmlName) {
       // The name may be our own stored one; keep a copy before replacing it.
       const std::string name = htmlName;
-      const std::string path = BuildTestFilePath(name.c_str());
-      m_pHTMLFile = platform::FileOpen(path.c_str(), "wb", nullptr);
-      m_HTMLFileName = name.c_str();
+      m_HTMLFileName = OpenReport(*this, name, &m_pHTMLFile).c_str();
     } else {
       m_HTMLFileName = "";
     }
@@ -161,9 +186,7 @@ void VTestUnit::SetXMLOutput(int enable, const char* xmlName) {
   }
   const std::string name = xmlName;
   XMLEndDoc();
-  const std::string path = BuildTestFilePath(name.c_str());
-  m_pXMLFile = platform::FileOpen(path.c_str(), "wb", nullptr);
-  m_XMLFileName = name.c_str();
+  m_XMLFileName = OpenReport(*this, name, &m_pXMLFile).c_str();
   XMLPrintf("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n");
   XMLPrintf("<testsuite name=\"%s\">\n\n", XmlText(name.c_str()).c_str());
 }

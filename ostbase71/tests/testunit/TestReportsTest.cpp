@@ -94,6 +94,33 @@ void ExpectWellFormedXml(const std::string& path) {
   EXPECT_EQ(testunit_test::RunProgram({"xmllint", "--noout", path}), 0) << path;
 }
 
+// Report names also come from the settings file: one that climbs out of
+// the test directory opens nothing there or anywhere else.
+TEST(TestReportFiles, ANameLeavingTheTestDirectoryOpensNoFile) {
+  ScratchDir tmp;
+  tmp.MakeDirs("tests/sub");
+  tmp.Write("victim.htm", "keep");
+  for (const char* name : {"../victim.htm", "..\\victim.htm", "sub/../../victim.htm", "..",
+                           "sub\\..\\..\\victim.xml"}) {
+    SCOPED_TRACE(name);
+    OpenUnit unit(tmp.Host("tests").c_str());
+    unit.SetOutput(VTESTOUTPUT_HTML | VTESTOUTPUT_STDOUT, name);
+    EXPECT_EQ(unit.GetOutputFlags(), VTESTOUTPUT_STDOUT);
+    EXPECT_STREQ(unit.GetHTMLFileName(), "");
+    unit.SetXMLOutput(1, name);
+    EXPECT_STREQ(unit.GetXMLFileName(), "");
+    unit.FinishOutputDocuments();
+  }
+  EXPECT_EQ(tmp.Read("victim.htm"), "keep");
+  EXPECT_FALSE(tmp.Exists("victim.xml"));
+  // Names with dots that do not climb stay where they were asked for.
+  OpenUnit unit(tmp.Host("tests").c_str());
+  unit.SetOutput(VTESTOUTPUT_HTML, "sub/..report..htm");
+  EXPECT_STREQ(unit.GetHTMLFileName(), "sub/..report..htm");
+  unit.SetOutput(0, nullptr);
+  EXPECT_TRUE(tmp.Exists("tests/sub/..report..htm"));
+}
+
 TEST(TestReportXml, MarkupInMessagesAndNamesStaysWellFormed) {
   REQUIRE_ENVIRONMENT(testunit_test::HaveProgram("xmllint"),
                       "xmllint is missing (package libxml2-utils)");
