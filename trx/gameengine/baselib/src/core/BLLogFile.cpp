@@ -53,9 +53,11 @@ void BLLogFile::DestroyInstance() {
   g_instance = nullptr;
 }
 
-void BLLogFile::SetPathSource(PathSource source) {
+BLLogFile::PathSource BLLogFile::SetPathSource(PathSource source) {
   std::lock_guard<std::mutex> guard(WriteLock());
+  const PathSource previous = g_pathSource;
   g_pathSource = source;
+  return previous;
 }
 
 // Called under the write lock.

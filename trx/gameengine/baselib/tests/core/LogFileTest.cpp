@@ -35,16 +35,18 @@ class LogFile : public testing::Test {
     folder_ = pattern;
     g_folder = folder_ + "/";
     g_name = "test.log";
-    BLLogFile::SetPathSource(TestPaths);
+    // Each test starts a writer of its own.
+    BLLogFile::DestroyInstance();
+    previous_ = BLLogFile::SetPathSource(TestPaths);
   }
   void TearDown() override {
-    BLLogFile::DestroyInstance();
-    BLLogFile::SetPathSource(nullptr);
+    BLLogFile::SetPathSource(previous_);
     std::filesystem::remove_all(folder_);
   }
   std::string LogPath() const { return g_folder + g_name; }
 
   std::string folder_;
+  BLLogFile::PathSource previous_ = nullptr;
 };
 
 TEST_F(LogFile, EachLineEndsInANewlineAndLinesAppend) {

@@ -1,6 +1,8 @@
 // Sends the log file writer's lines to a file in a fresh temporary folder
 // for as long as the object lives, so a test can check the lines a failure
-// wrote.
+// wrote. Afterwards the path source it found is back, so later lines go to
+// the program's log file (fs_execdir, fs_logfile) again, appended to what it
+// already holds.
 #pragma once
 
 #include "baselib/core/BLLogFile.h"
@@ -26,11 +28,13 @@ class LogCapture {
     }
     Folder() = pattern + "/";
     BLLogFile::DestroyInstance();
-    BLLogFile::SetPathSource(Paths);
+    previous_ = BLLogFile::SetPathSource(Paths);
+    installed_ = true;
   }
   ~LogCapture() {
-    BLLogFile::DestroyInstance();
-    BLLogFile::SetPathSource(nullptr);
+    // The writer holds no path of its own, so it stays: a new one would
+    // start the restored log afresh.
+    if (installed_) BLLogFile::SetPathSource(previous_);
     std::error_code ignored;
     std::filesystem::remove_all(Folder(), ignored);
     Folder().clear();
@@ -57,6 +61,9 @@ class LogCapture {
     *folder = Folder().c_str();
     *name = "test.log";
   }
+
+  BLLogFile::PathSource previous_ = nullptr;
+  bool installed_ = false;
 };
 
 }  // namespace test_support

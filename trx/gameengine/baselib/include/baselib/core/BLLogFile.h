@@ -28,8 +28,10 @@ class BLLogFile {
   static BLLogFile* GetInstance();
   // Destroys the writer (shut-down); the next GetInstance makes a new one.
   static void DestroyInstance();
-  // Where the log goes from now on; null: nowhere.
-  static void SetPathSource(PathSource source);
+  // Where the log goes from now on; null: nowhere. Answers the source it
+  // replaces, so a caller that sends the log elsewhere for a while (a test)
+  // can put the program's source back.
+  static PathSource SetPathSource(PathSource source);
 
   template <class... Args>
   void Printf(const char* format, const Args&... args) {
