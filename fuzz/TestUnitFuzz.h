@@ -4,6 +4,7 @@
 // tests of several sub-tests each for the loaders to find.
 #pragma once
 
+#include "FuzzFiles.h"
 #include "ostbase71/filesys/VFileSystemManager.h"
 #include "ostbase71/testunit/VTestUnit.h"
 
@@ -21,9 +22,7 @@
 
 namespace testunit_fuzz {
 
-inline void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzz_files::Check;
 
 class FuzzTest : public VTestClass {
  public:
@@ -54,9 +53,7 @@ inline void RegisterTests(VTestUnit& unit) {
 class Folder {
  public:
   Folder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarvex_testunit_fuzz_XXXXXX";
-    Check(mkdtemp(pattern.data()) != nullptr);
+    const std::string pattern = fuzz_files::MakeScratchFolder("tarvex_testunit_fuzz");
     m_host = pattern;
     // The engine's spelling: the host drive "C:" with '\' separators.
     m_engine = "C:" + pattern;
@@ -70,16 +67,7 @@ class Folder {
 
   // Writes the input as the file name (a plain name) in the folder.
   void Write(const char* name, const uint8_t* data, size_t size) const {
-    const std::string path = m_host + "/" + name;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    Check(fd >= 0);
-    size_t done = 0;
-    while (done < size) {
-      const ssize_t n = ::write(fd, data + done, size - done);
-      Check(n > 0);
-      done += static_cast<size_t>(n);
-    }
-    ::close(fd);
+    fuzz_files::WriteWholeFile(m_host + "/" + name, data, size);
   }
 
   // Removes what a load created beside the input (report files under the

@@ -3,6 +3,7 @@
 // a few levels down, and the values a caller asks for by name. A damaged
 // file may only read as empty; nothing may crash, read out of bounds or take
 // memory that grows with anything but the file.
+#include "FuzzFiles.h"
 #include "platform/SettingsStore.h"
 
 #include <fcntl.h>
@@ -21,18 +22,13 @@ namespace {
 using platform::SettingsRoot;
 using platform::SettingValue;
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzz_files::Check;
 
 // The store lives under $XDG_CONFIG_HOME/tarvex/, so the target points
 // XDG_CONFIG_HOME at a scratch folder of its own once.
 struct Store {
   Store() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp && *tmp ? tmp : "/tmp") + "/tarvex_settings_fuzz_XXXXXX";
-    Check(mkdtemp(pattern.data()) != nullptr);
+    const std::string pattern = fuzz_files::MakeScratchFolder("tarvex_settings_fuzz");
     setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
     folder = pattern + "/tarvex";
     Check(::mkdir(folder.c_str(), 0700) == 0);
@@ -41,18 +37,6 @@ struct Store {
   std::string folder;
   std::string file;
 };
-
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  Check(fd >= 0);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    Check(n > 0);
-    done += static_cast<size_t>(n);
-  }
-  ::close(fd);
-}
 
 // The value names callers of the store ask for, the default value among them.
 const char* const kValueNames[] = {"", "InstallDir", "Version", "a", "x"};
@@ -87,7 +71,7 @@ void ReadKey(const std::string& path, size_t fileSize, int depth, int* budget) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Store store;
-  WriteFile(store.file, data, size);
+  fuzz_files::WriteWholeFile(store.file, data, size);
   // A few keys by the paths callers use, then what the file itself names.
   platform::SettingsKeyExists(SettingsRoot::CurrentUser, "Software\\Tarvex\\Tarvex");
   platform::SettingsKeyExists(SettingsRoot::CurrentUser, "\\\\a\\\\");
