@@ -22,7 +22,9 @@ constexpr int kNumEntities = 5000;
 constexpr int kNumModels = 20;
 
 uint64_t g_nowNs = 0;
-uint64_t FakeClock() { return g_nowNs; }
+uint64_t FakeClock() {
+  return g_nowNs;
+}
 
 // The engine over a memory manager that holds the person model under 20
 // names, so 20 resources load.
@@ -31,9 +33,11 @@ class World {
   World() {
     // tools/make_models writes the models into <build>/test-models; the
     // benchmark sits in <build>/bench.
-    const std::filesystem::path build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+    const std::filesystem::path build =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
     std::ifstream in(build / "test-models" / "person.o3o", std::ios::binary);
-    const std::vector<unsigned char> person((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> person((std::istreambuf_iterator<char>(in)),
+                                            std::istreambuf_iterator<char>());
     for (int m = 0; m < kNumModels; ++m) files_->files[Name(m)] = person;
     Ostra::Timer.SetClock(&FakeClock);
     Ostra::Init(nullptr);
@@ -47,7 +51,8 @@ class World {
   std::vector<OstBaseEntity_cl*> CreateAll() {
     std::vector<OstBaseEntity_cl*> entities;
     for (int i = 0; i < kNumEntities; ++i)
-      entities.push_back(Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(static_cast<float>(i), 0, 0),
+      entities.push_back(Ostra::Game.CreateEntity("OstBaseEntity_cl",
+                                                  OstVector_cl(static_cast<float>(i), 0, 0),
                                                   nullptr, Name(i % kNumModels).c_str()));
     return entities;
   }
@@ -88,8 +93,12 @@ void StepFrames(benchmark::State& state, bool pose) {
   }
   state.SetItemsProcessed(state.iterations() * kNumEntities);
 }
-void BM_StepAnimationClocks(benchmark::State& state) { StepFrames(state, false); }
-void BM_StepAnimationAndPoses(benchmark::State& state) { StepFrames(state, true); }
+void BM_StepAnimationClocks(benchmark::State& state) {
+  StepFrames(state, false);
+}
+void BM_StepAnimationAndPoses(benchmark::State& state) {
+  StepFrames(state, true);
+}
 BENCHMARK(BM_StepAnimationClocks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepAnimationAndPoses)->Unit(benchmark::kMicrosecond);
 

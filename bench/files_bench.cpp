@@ -36,7 +36,8 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 
 void SetCounters(benchmark::State& state, double refSeconds, double ownSeconds) {
   state.counters["ratio"] = refSeconds > 0 ? ownSeconds / refSeconds : 0;
-  const double files = static_cast<double>(kFilesPerBatch) * static_cast<double>(state.iterations());
+  const double files =
+      static_cast<double>(kFilesPerBatch) * static_cast<double>(state.iterations());
   state.counters["ref_us"] = files > 0 ? refSeconds * 1e6 / files : 0;
   state.counters["own_us"] = files > 0 ? ownSeconds * 1e6 / files : 0;
 }
@@ -121,9 +122,11 @@ void BM_ManagerOpenReadClose(benchmark::State& state) {
   for (auto _ : state) {
     long bytes = 0;
     Clock::time_point t0 = Clock::now();
-    for (int i = 0; i < kFilesPerBatch; ++i) bytes += ReadThroughManager(names[(at + i) % kFiles], buffer);
+    for (int i = 0; i < kFilesPerBatch; ++i)
+      bytes += ReadThroughManager(names[(at + i) % kFiles], buffer);
     Clock::time_point t1 = Clock::now();
-    for (int i = 0; i < kFilesPerBatch; ++i) bytes -= ReadPosix(hostPaths[(at + i) % kFiles], buffer);
+    for (int i = 0; i < kFilesPerBatch; ++i)
+      bytes -= ReadPosix(hostPaths[(at + i) % kFiles], buffer);
     Clock::time_point t2 = Clock::now();
     if (bytes != 0) state.SkipWithError("the manager read other bytes than POSIX");
     at = (at + kFilesPerBatch) % kFiles;
@@ -154,9 +157,11 @@ void BM_ManagerWrongCaseInFreshFolder(benchmark::State& state) {
     }
     long bytes = 0;
     Clock::time_point t0 = Clock::now();
-    for (int i = 0; i < kFilesPerBatch; ++i) bytes += ReadThroughManager(wrongCase[(at + i) % kFiles], buffer);
+    for (int i = 0; i < kFilesPerBatch; ++i)
+      bytes += ReadThroughManager(wrongCase[(at + i) % kFiles], buffer);
     Clock::time_point t1 = Clock::now();
-    for (int i = 0; i < kFilesPerBatch; ++i) bytes -= ReadThroughManager(exact[(at + i) % kFiles], buffer);
+    for (int i = 0; i < kFilesPerBatch; ++i)
+      bytes -= ReadThroughManager(exact[(at + i) % kFiles], buffer);
     Clock::time_point t2 = Clock::now();
     if (bytes != 0) state.SkipWithError("wrong-case names read other bytes");
     at = (at + kFilesPerBatch) % kFiles;

@@ -54,7 +54,9 @@ __attribute__((format(printf, 2, 3))) void Add(std::string& out, const char* for
   va_start(args, format);
   const int n = std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  if (n > 0) out.append(line, static_cast<size_t>(n) < sizeof line ? static_cast<size_t>(n) : sizeof line - 1);
+  if (n > 0)
+    out.append(line,
+               static_cast<size_t>(n) < sizeof line ? static_cast<size_t>(n) : sizeof line - 1);
 }
 
 struct Random {
@@ -79,56 +81,80 @@ struct Category {
 };
 
 constexpr Category kCategories[] = {
-    {"Fire department", "FIRE", "Fire Department", "lf", "LF 16/12",
+    {"Fire department",
+     "FIRE",
+     "Fire Department",
+     "lf",
+     "LF 16/12",
      {"L\xF6schgruppenfahrzeug mit Tank &amp; Pumpe,  L\xE4nge 8.5 m.",
       "Drehleiter &quot;DLK 23/12&quot;   rettet aus H&#xF6;hen bis 23 m."}},
-    {"Rescue service", "EMS", "Rescue Service", "rtw", "RTW",
+    {"Rescue service",
+     "EMS",
+     "Rescue Service",
+     "rtw",
+     "RTW",
      {"Rettungswagen f&#xFC;r  zwei Verletzte &lt;liegend&gt;.",
       "Notarzteinsatzfahrzeug:\n                bringt den Arzt &amp; die Ausr\xFCstung."}},
-    {"Police", "POLICE", "Police", "fustw", "FuStW",
-     {"Streifenwagen:\n                sperrt Stra\xDF" "en &amp; leitet den Verkehr um.",
+    {"Police",
+     "POLICE",
+     "Police",
+     "fustw",
+     "FuStW",
+     {"Streifenwagen:\n                sperrt Stra\xDF"
+      "en &amp; leitet den Verkehr um.",
       "Mannschaftswagen f&#xFC;r  acht Beamte."}},
-    {"Technical relief", "THW", "Technical Relief", "gkw", "GKW I",
+    {"Technical relief",
+     "THW",
+     "Technical Relief",
+     "gkw",
+     "GKW I",
      {"Ger\xE4tekraftwagen mit Seilwinde, Stromerzeuger &#x26; Beleuchtung.",
       "Bergungsr\xE4umger\xE4t &lt;schwer&gt;   r\xE4umt Tr\xFCmmer."}},
 };
 
 constexpr const char* kLights[] = {"BLUE", "HEAD", "REAR", "FLOOD", "SPOT"};
-constexpr const char* kItems[] = {"HOSE", "EXTINGUISHER", "STRETCHER", "JACK", "CONE", "SAW", "LADDER"};
+constexpr const char* kItems[] = {"HOSE", "EXTINGUISHER", "STRETCHER", "JACK",
+                                  "CONE", "SAW",          "LADDER"};
 constexpr const char* kSounds[] = {"siren", "horn", "engine", "door"};
 
 void AddPrototype(std::string& out, Random& random, const Category& category, int number) {
   Add(out,
-      "        <Prototype name=\"%s %04d\" file=\"Prototypes/Vehicles/%s/%s_%04d.e4p\" category=\"%s\" "
+      "        <Prototype name=\"%s %04d\" file=\"Prototypes/Vehicles/%s/%s_%04d.e4p\" "
+      "category=\"%s\" "
       "cost=\"%u\" crew=\"%u\" speed=\"%.2f\">\n",
-      category.label, number, category.folder, category.model, number, category.code, 500 + random.Below(4000),
-      1 + random.Below(9), random.Range(8.0, 30.0));
+      category.label, number, category.folder, category.model, number, category.code,
+      500 + random.Below(4000), 1 + random.Below(9), random.Range(8.0, 30.0));
   Add(out, "            <Description>%s</Description>\n", category.descriptions[random.Below(2)]);
-  Add(out, "            <Model file=\"Models/Vehicles/%s_%04d.o3o\" scale=\"%.3f\" />\n", category.model, number,
-      random.Range(0.9, 1.1));
+  Add(out, "            <Model file=\"Models/Vehicles/%s_%04d.o3o\" scale=\"%.3f\" />\n",
+      category.model, number, random.Range(0.9, 1.1));
   Add(out,
       "            <Physics mass=\"%u\" maxSpeed=\"%.1f\" acceleration=\"%.2f\" brake=\"%.2f\" "
       "turnRadius=\"%.1f\" />\n",
-      1500 + random.Below(25000), random.Range(12.0, 40.0), random.Range(1.0, 5.0), random.Range(4.0, 9.0),
-      random.Range(5.0, 14.0));
+      1500 + random.Below(25000), random.Range(12.0, 40.0), random.Range(1.0, 5.0),
+      random.Range(4.0, 9.0), random.Range(5.0, 14.0));
   out += "            <Lights>\n";
   for (uint32_t i = 0, n = 2 + random.Below(4); i < n; ++i) {
-    Add(out, "                <Light type=\"%s\" x=\"%.2f\" y=\"%.2f\" z=\"%.2f\" radius=\"%.1f\" />\n",
+    Add(out,
+        "                <Light type=\"%s\" x=\"%.2f\" y=\"%.2f\" z=\"%.2f\" radius=\"%.1f\" />\n",
         kLights[random.Below(std::size(kLights))], random.Range(-1.2, 1.2), random.Range(0.5, 3.5),
         random.Range(-4.0, 4.0), random.Range(2.0, 12.0));
   }
   out += "            </Lights>\n";
   out += "            <Equipment>\n";
   for (uint32_t i = 0, n = 1 + random.Below(6); i < n; ++i) {
-    Add(out, "                <Item id=\"%s\" count=\"%u\" />\n", kItems[random.Below(std::size(kItems))],
-        1 + random.Below(8));
+    Add(out, "                <Item id=\"%s\" count=\"%u\" />\n",
+        kItems[random.Below(std::size(kItems))], 1 + random.Below(8));
   }
   out += "            </Equipment>\n";
-  if (random.Below(4) == 0) Add(out, "            <!-- spawn point %u, checked in the editor -->\n", random.Below(64));
-  Add(out, "            <Sound event=\"%s\" file=\"Audio/Vehicles/%s_%02u.wav\" volume=\"%.2f\" loop=\"%u\" />\n",
-      kSounds[random.Below(std::size(kSounds))], category.model, random.Below(20), random.Range(0.2, 1.0),
-      random.Below(2));
-  if (random.Below(3) == 0) out += "            <Hint text=\"Press &quot;E&quot; to open the doors\" />\n";
+  if (random.Below(4) == 0)
+    Add(out, "            <!-- spawn point %u, checked in the editor -->\n", random.Below(64));
+  Add(out,
+      "            <Sound event=\"%s\" file=\"Audio/Vehicles/%s_%02u.wav\" volume=\"%.2f\" "
+      "loop=\"%u\" />\n",
+      kSounds[random.Below(std::size(kSounds))], category.model, random.Below(20),
+      random.Range(0.2, 1.0), random.Below(2));
+  if (random.Below(3) == 0)
+    out += "            <Hint text=\"Press &quot;E&quot; to open the doors\" />\n";
   out += "        </Prototype>\n";
 }
 
@@ -142,9 +168,10 @@ std::string Body() {
   int number = 0;
   while (out.size() < kTargetBytes) {
     const Category& category = kCategories[random.Below(std::size(kCategories))];
-    Add(out, "    <Category name=\"%s\" code=\"%s\" icon=\"Interface/Icons/%s.tga\">\n", category.name, category.code,
-        category.model);
-    for (uint32_t i = 0, n = 10 + random.Below(20); i < n; ++i) AddPrototype(out, random, category, ++number);
+    Add(out, "    <Category name=\"%s\" code=\"%s\" icon=\"Interface/Icons/%s.tga\">\n",
+        category.name, category.code, category.model);
+    for (uint32_t i = 0, n = 10 + random.Below(20); i < n; ++i)
+      AddPrototype(out, random, category, ++number);
     out += "    </Category>\n";
   }
   out += "</PrototypeList>\n";
@@ -183,7 +210,8 @@ const Document& GetDocument(Form form) {
   return form == Form::kNarrow ? narrow : utf16;
 }
 
-constexpr unsigned kPugixmlOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_declaration;
+constexpr unsigned kPugixmlOptions =
+    pugi::parse_default | pugi::parse_comments | pugi::parse_declaration;
 constexpr int kLibxml2Options = XML_PARSE_NONET;
 
 struct Counts {
@@ -213,7 +241,8 @@ void Count(const pugi::xml_node& node, Counts& counts) {
     switch (child.type()) {
       case pugi::node_element:
         ++counts.elements;
-        for ([[maybe_unused]] const pugi::xml_attribute& a : child.attributes()) ++counts.attributes;
+        for ([[maybe_unused]] const pugi::xml_attribute& a : child.attributes())
+          ++counts.attributes;
         break;
       case pugi::node_pcdata:
       case pugi::node_cdata:
@@ -258,8 +287,8 @@ void Count(const xmlNode* node, Counts& counts) {
 }
 
 void PrintCounts(const std::string& row, const Counts& c) {
-  std::fprintf(stderr, "  %-16s %zu elements, %zu attributes, %zu texts, %zu comments\n", row.c_str(), c.elements,
-               c.attributes, c.texts, c.comments);
+  std::fprintf(stderr, "  %-16s %zu elements, %zu attributes, %zu texts, %zu comments\n",
+               row.c_str(), c.elements, c.attributes, c.texts, c.comments);
 }
 
 // Every tree counted must match the first one counted, whichever parser and
@@ -280,7 +309,9 @@ void CheckCounts(const char* row, const Counts& counts) {
   Fail("stopped, so that no row compares different trees");
 }
 
-const char* FormName(Form form) { return form == Form::kNarrow ? "narrow" : "utf16"; }
+const char* FormName(Form form) {
+  return form == Form::kNarrow ? "narrow" : "utf16";
+}
 
 // Each parse row counts the tree of its first iteration with the timer
 // paused, so no parse is spent on the check alone. Building and freeing the
@@ -314,8 +345,8 @@ void BM_PugixmlParse(benchmark::State& state, Form form) {
   bool counted = false;
   for (auto _ : state) {
     pugi::xml_document xml;
-    const pugi::xml_parse_result result =
-        xml.load_buffer(document.bytes.data(), document.bytes.size(), kPugixmlOptions, document.pugixmlEncoding);
+    const pugi::xml_parse_result result = xml.load_buffer(
+        document.bytes.data(), document.bytes.size(), kPugixmlOptions, document.pugixmlEncoding);
     if (!result) {
       std::fprintf(stderr, "xml_bench: pugixml: %s\n", result.description());
       state.SkipWithError("the document did not load");
@@ -339,7 +370,8 @@ void BM_Libxml2Parse(benchmark::State& state, Form form) {
   bool counted = false;
   for (auto _ : state) {
     xmlDoc* xml = xmlReadMemory(reinterpret_cast<const char*>(document.bytes.data()),
-                                static_cast<int>(document.bytes.size()), "bench.xml", nullptr, kLibxml2Options);
+                                static_cast<int>(document.bytes.size()), "bench.xml", nullptr,
+                                kLibxml2Options);
     if (!xml) {
       state.SkipWithError("the document did not load");
       break;
@@ -361,7 +393,9 @@ void BM_Libxml2Parse(benchmark::State& state, Form form) {
 // A file access that keeps the last file written in memory and reads none.
 class MemoryFile : public XmlFileAccess {
  public:
-  ReadResult ReadFile(const char*, size_t, std::vector<unsigned char>*) override { return ReadResult::kCannotOpen; }
+  ReadResult ReadFile(const char*, size_t, std::vector<unsigned char>*) override {
+    return ReadResult::kCannotOpen;
+  }
   bool WriteFile(const char*, const void* data, size_t size) override {
     const auto* begin = static_cast<const unsigned char*>(data);
     bytes.assign(begin, begin + size);
@@ -375,7 +409,8 @@ void BM_XmlDocumentSave(benchmark::State& state) {
   static XmlDocument xml;
   if (!xml.FirstChild()) {
     const Document& document = GetDocument(Form::kNarrow);
-    if (!xml.LoadBytes(document.bytes.data(), document.bytes.size())) Fail("our parser refused the document");
+    if (!xml.LoadBytes(document.bytes.data(), document.bytes.size()))
+      Fail("our parser refused the document");
     Counts counts;
     Count(&xml, counts);
     CheckCounts("ours save", counts);
@@ -394,7 +429,9 @@ void BM_XmlDocumentSave(benchmark::State& state) {
 }
 
 struct StringWriter : pugi::xml_writer {
-  void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+  void write(const void* data, size_t size) override {
+    text.append(static_cast<const char*>(data), size);
+  }
   std::string text;
 };
 
@@ -402,7 +439,8 @@ void BM_PugixmlSave(benchmark::State& state) {
   static pugi::xml_document xml;
   if (!xml.first_child()) {
     const Document& document = GetDocument(Form::kNarrow);
-    if (!xml.load_buffer(document.bytes.data(), document.bytes.size(), kPugixmlOptions, document.pugixmlEncoding)) {
+    if (!xml.load_buffer(document.bytes.data(), document.bytes.size(), kPugixmlOptions,
+                         document.pugixmlEncoding)) {
       Fail("pugixml refused the document");
     }
     Counts counts;
@@ -412,7 +450,8 @@ void BM_PugixmlSave(benchmark::State& state) {
   StringWriter writer;
   for (auto _ : state) {
     writer.text.clear();
-    xml.save(writer, "    ", pugi::format_default | pugi::format_write_bom, pugi::encoding_utf16_le);
+    xml.save(writer, "    ", pugi::format_default | pugi::format_write_bom,
+             pugi::encoding_utf16_le);
     benchmark::DoNotOptimize(writer.text.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * writer.text.size()));

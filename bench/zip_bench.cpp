@@ -47,8 +47,8 @@ const std::string& ArchivePath() {
       zip_fileinfo info;
       std::memset(&info, 0, sizeof(info));
       const std::string data = std::to_string(i);
-      zipOpenNewFileInZip(zf, MemberName(i, '/').c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                          0, 0);
+      zipOpenNewFileInZip(zf, MemberName(i, '/').c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0,
+                          0);
       zipWriteInFileInZip(zf, data.data(), static_cast<unsigned>(data.size()));
       zipCloseFileInZip(zf);
     }
@@ -77,7 +77,8 @@ void BM_OpenEveryMemberThroughStreamManager(benchmark::State& state) {
       ++opened;
       in->Close();
     }
-    g_streamSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    g_streamSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (opened != kNumMembers) state.SkipWithError("a member did not open");
   }
 }
@@ -110,10 +111,9 @@ constexpr size_t kReferenceBlock = 256 * 1024;
 // Text-like bytes that deflate to about a third: words of a small vocabulary
 // in a pseudo-random order.
 std::string TextLike(size_t size) {
-  static const char* const kWords[] = {"terrain ", "unit ",   "texture ", "sound ", "mesh ",
-                                       "shader ",  "convoy ", "bridge ",  "river ", "depot ",
-                                       "0.25 ",    "1024 ",   "\n",      "= ",     "{ ",
-                                       "} "};
+  static const char* const kWords[] = {
+      "terrain ", "unit ",  "texture ", "sound ", "mesh ", "shader ", "convoy ", "bridge ",
+      "river ",   "depot ", "0.25 ",    "1024 ",  "\n",    "= ",      "{ ",      "} "};
   std::string out;
   out.reserve(size + 16);
   unsigned x = 12345u;

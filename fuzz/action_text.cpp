@@ -21,8 +21,9 @@
 
 namespace {
 
-VModule g_FuzzModule = {1, 1, "ActionFuzz", "Tarvex", "harmless actions", nullptr, nullptr,
-                        nullptr, nullptr, nullptr, nullptr, nullptr};
+VModule g_FuzzModule = {1,       1,       "ActionFuzz", "Tarvex", "harmless actions",
+                        nullptr, nullptr, nullptr,      nullptr,  nullptr,
+                        nullptr, nullptr};
 VModuleCleanup g_cleanup(&g_FuzzModule);
 
 // Reads every argument every way; the result depends on what was read so the

@@ -29,7 +29,7 @@ class SilentUi : public addonpack::InstallerUi {
  public:
   platform::MessageBoxResult Message(const platform::MessageBoxRequest& request) override {
     return request.buttons == platform::MessageBoxButtons::YesNo ? platform::MessageBoxResult::Yes
-                                                                : platform::MessageBoxResult::Ok;
+                                                                 : platform::MessageBoxResult::Ok;
   }
 };
 
@@ -60,10 +60,12 @@ void CheckAndClean(bool installed) {
     ++numMods;
     if (!mod.is_directory() || mod.is_symlink()) Fail("mod is not a folder");
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(mod.path())) {
-      if (e.is_symlink() || !(e.is_regular_file() || e.is_directory())) Fail("odd entry " + e.path().string());
+      if (e.is_symlink() || !(e.is_regular_file() || e.is_directory()))
+        Fail("odd entry " + e.path().string());
     }
   }
-  if (numMods != (installed ? 1 : 0)) Fail("mods folder holds " + std::to_string(numMods) + " entries");
+  if (numMods != (installed ? 1 : 0))
+    Fail("mods folder holds " + std::to_string(numMods) + " entries");
   std::ifstream in(g_root + "/outside/keep.txt", std::ios::binary);
   std::string kept((std::istreambuf_iterator<char>(in)), {});
   if (kept != kSentinel) Fail("the folder beside was changed");
@@ -85,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   limits.maxDepth = 16;
   SilentUi ui;
   addonpack::MemoryPackageSource source(data, size);
-  addonpack::InstallResult result = addonpack::InstallPackage(source, g_root + "/game/Mods", ui, limits);
+  addonpack::InstallResult result =
+      addonpack::InstallPackage(source, g_root + "/game/Mods", ui, limits);
   CheckAndClean(result == addonpack::InstallResult::Installed);
   return 0;
 }

@@ -57,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!file) return 0;
   std::vector<uint8_t> buffer(4096);
   int total = 0;
-  for (int n; (n = file->Read(buffer.data(), static_cast<int>(buffer.size()))) > 0 && total < (1 << 20);) total += n;
+  for (int n;
+       (n = file->Read(buffer.data(), static_cast<int>(buffer.size()))) > 0 && total < (1 << 20);)
+    total += n;
   file->Seek(0, 0);
   char line[64];
   file->ReadLine(line, sizeof(line));

@@ -153,7 +153,8 @@ void FuzzFormat(const std::vector<std::string>& pieces, uint8_t control) {
   for (size_t i = 0; i < pieces[3].size(); ++i) {
     mixed[i % 3] = mixed[i % 3] * 131u + static_cast<unsigned char>(pieces[3][i]);
   }
-  const int ints[3] = {static_cast<int>(mixed[0]), static_cast<int>(mixed[1]), static_cast<int>(mixed[2])};
+  const int ints[3] = {static_cast<int>(mixed[0]), static_cast<int>(mixed[1]),
+                       static_cast<int>(mixed[2])};
   const double doubles[3] = {ints[0] / 7.0, -ints[1] * 1e-3, static_cast<double>(ints[2]) * 1e300};
   const char* n = narrowArg.c_str();
   const char16_t* w = wideArg.c_str();
@@ -213,13 +214,15 @@ void FuzzEdits(const std::vector<std::string>& pieces) {
         break;
       case 2:
         s.Delete(a, b);
-        if (b > 0 && a >= 0 && a < length) model.erase(static_cast<size_t>(a), static_cast<size_t>(b));
+        if (b > 0 && a >= 0 && a < length)
+          model.erase(static_cast<size_t>(a), static_cast<size_t>(b));
         break;
       case 3:
         Check(std::string(s.Mid(a, b).GetText()) == ModelMid(model, a, b));
         break;
       case 4:
-        Check(std::string(s.Left(a).GetText()) == model.substr(0, static_cast<size_t>(std::clamp(a, 0, length))));
+        Check(std::string(s.Left(a).GetText()) ==
+              model.substr(0, static_cast<size_t>(std::clamp(a, 0, length))));
         Check(std::string(s.Right(a).GetText()) ==
               (a < 1 ? "" : model.substr(static_cast<size_t>(length - std::min(a, length)))));
         break;
@@ -234,8 +237,10 @@ void FuzzEdits(const std::vector<std::string>& pieces) {
         const size_t first = model.find(static_cast<char>(a));
         const size_t last = model.rfind(static_cast<char>(a));
         if (a != 0) {
-          Check(s.Find(static_cast<char>(a)) == (first == std::string::npos ? -1 : static_cast<int>(first)));
-          Check(s.ReverseFind(static_cast<char>(a)) == (last == std::string::npos ? -1 : static_cast<int>(last)));
+          Check(s.Find(static_cast<char>(a)) ==
+                (first == std::string::npos ? -1 : static_cast<int>(first)));
+          Check(s.ReverseFind(static_cast<char>(a)) ==
+                (last == std::string::npos ? -1 : static_cast<int>(last)));
         }
         break;
       }
@@ -273,7 +278,8 @@ void FuzzReaders(const std::vector<std::string>& pieces) {
   for (int i = -1; i <= args.GetCount(); ++i) (void)args.GetArg(i).Length();
 
   const BLSplitPath split{BLString(pieces[1].c_str())};
-  Check(std::string(split.device) + split.directory.GetText() + split.name.GetText() + split.extension.GetText() ==
+  Check(std::string(split.device) + split.directory.GetText() + split.name.GetText() +
+            split.extension.GetText() ==
         pieces[1]);
 
   BLColor color;

@@ -49,7 +49,8 @@ void Exercise(OstBaseEntity_cl* e) {
     bone.GetParentName();
     bone.SetJointMatrix(OstMatrix4x4_cl());
     bone.GetNormalizedGlobalBoneMatrix();
-    for (int c = 0; c < bone.GetNumOfChildren() && c < 8; ++c) walk.push_back(bone.GetChildBoneName(c));
+    for (int c = 0; c < bone.GetNumOfChildren() && c < 8; ++c)
+      walk.push_back(bone.GetChildBoneName(c));
   }
   std::vector<int> tris(static_cast<size_t>(m->CopyCompactModelTriangles(nullptr)) * 3);
   m->CopyCompactModelTriangles(tris.data());
@@ -62,7 +63,8 @@ void Exercise(OstBaseEntity_cl* e) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   image_test::MemoryStreamManager* files = Files();
   files->files["fuzz.o3o"] = std::vector<unsigned char>(data, data + size);
-  OstBaseEntity_cl* e = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "fuzz.o3o");
+  OstBaseEntity_cl* e =
+      Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "fuzz.o3o");
   if (e) {
     Exercise(e);
     Ostra::Game.RemoveEntityAndFreeModel(e);

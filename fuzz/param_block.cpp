@@ -18,9 +18,9 @@ VParamDesc& FixedDescription() {
   static VParamDesc own(V_PARAM_TYPE, VPT_BOOL, V_PARAM_NAME, "On", V_PARAM_TYPE, VPT_STRING,
                         V_PARAM_NAME, "Title", V_PARAM_DEFAULT, "first", V_PARAM_TYPE, VPT_INT,
                         V_PARAM_NAME, "Count", V_PARAM_TYPE, VPT_FLOATVEC, V_PARAM_NAME, "Pos",
-                        V_PARAM_TYPE, VPT_FLAGS, V_PARAM_NAME, "Mask", V_PARAM_TYPE,
-                        VPT_FLOATVEC4, V_PARAM_NAME, "Quat", V_PARAM_TYPE, VPT_STRING,
-                        V_PARAM_NAME, "Note", V_PARAM_END);
+                        V_PARAM_TYPE, VPT_FLAGS, V_PARAM_NAME, "Mask", V_PARAM_TYPE, VPT_FLOATVEC4,
+                        V_PARAM_NAME, "Quat", V_PARAM_TYPE, VPT_STRING, V_PARAM_NAME, "Note",
+                        V_PARAM_END);
   static VParamDesc full;
   if (full.GetNumParam() == 0) full.Merge(nullptr, &own);
   return full;

@@ -43,7 +43,8 @@ bool Start() {
   mkdir((root + "/Game/Sub").c_str(), 0755);
   Put(root + "/Game/a.txt", "alpha");
   Put(root + "/Game/Sub/b.TXT", "beta");
-  std::ifstream zip(std::string(TARVEX_FUZZ_CORPUS_DIR) + "/zip_mount/folder.zip", std::ios::binary);
+  std::ifstream zip(std::string(TARVEX_FUZZ_CORPUS_DIR) + "/zip_mount/folder.zip",
+                    std::ios::binary);
   Put(root + "/Game/pack.zip", std::string(std::istreambuf_iterator<char>(zip), {}));
   platform::SetSetting("files.drive.F", root);
   return M::Init("F:\\Game") == 1;
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case 2: {
       int found = 0;
-      for (VFileFindData* find = M::FindFirst(path.c_str()); find; ) {
+      for (VFileFindData* find = M::FindFirst(path.c_str()); find;) {
         if (++found > 64 || !M::FindNext(find)) {
           M::FindClose(find);
           break;

@@ -96,8 +96,9 @@ class Writer {
   }
   // A mesh node of triangles, optionally skinned (joints and weights per
   // vertex, 4 each).
-  int Mesh(int node, const std::vector<float>& positions, const std::vector<uint16_t>& indices, int material,
-           const std::vector<uint16_t>* joints = nullptr, const std::vector<float>* weights = nullptr,
+  int Mesh(int node, const std::vector<float>& positions, const std::vector<uint16_t>& indices,
+           int material, const std::vector<uint16_t>* joints = nullptr,
+           const std::vector<float>* weights = nullptr,
            const std::vector<std::vector<float>>& targets = {}) {
     tinygltf::Primitive p;
     p.mode = TINYGLTF_MODE_TRIANGLES;
@@ -134,7 +135,8 @@ class Writer {
     for (size_t j = 0; j < joints.size(); ++j) {
       float g[3];
       Global(joints, static_cast<int>(j), g);
-      const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -g[0], -g[1], -g[2], 1};  // column-major
+      const float m[16] = {1, 0, 0, 0, 0,     1,     0,     0,
+                           0, 0, 1, 0, -g[0], -g[1], -g[2], 1};  // column-major
       inverse.insert(inverse.end(), m, m + 16);
     }
     s.inverseBindMatrices = Floats(inverse, TINYGLTF_TYPE_MAT4);
@@ -160,7 +162,7 @@ class Writer {
     }
     tinygltf::AnimationSampler s;
     s.input = Floats(times, TINYGLTF_TYPE_SCALAR);
-    const int type = std::strcmp(path, "rotation") == 0 ? TINYGLTF_TYPE_VEC4
+    const int type = std::strcmp(path, "rotation") == 0  ? TINYGLTF_TYPE_VEC4
                      : std::strcmp(path, "weights") == 0 ? TINYGLTF_TYPE_SCALAR
                                                          : TINYGLTF_TYPE_VEC3;
     s.output = Floats(values, type);
@@ -294,19 +296,22 @@ bool WriteVehicle(const std::string& dir) {
   std::vector<uint16_t> idx, joints;
   const float bodyLo[3] = {-100, -38, 0}, bodyHi[3] = {100, 38, 60};
   Box(bodyLo, bodyHi, pos, idx);
-  for (int v = 0; v < 8; ++v) joints.insert(joints.end(), {0, 0, 0, 0}), weights.insert(weights.end(), {0, 0, 0, 0});
+  for (int v = 0; v < 8; ++v)
+    joints.insert(joints.end(), {0, 0, 0, 0}), weights.insert(weights.end(), {0, 0, 0, 0});
   const int numBody = static_cast<int>(idx.size());
   for (int d = 0; d < 2; ++d) {
     const float y = d == 0 ? 38.0f : -40.0f;
     const float lo[3] = {0, y, 10}, hi[3] = {60, y + 2, 50};
     Box(lo, hi, pos, idx);
     for (int v = 0; v < 8; ++v)
-      joints.insert(joints.end(), {static_cast<uint16_t>(d), 0, 0, 0}), weights.insert(weights.end(), {1, 0, 0, 0});
+      joints.insert(joints.end(), {static_cast<uint16_t>(d), 0, 0, 0}),
+          weights.insert(weights.end(), {1, 0, 0, 0});
   }
   // The body is painted; the doors are glass.
   const int body = w.Node("shell");
   w.Child(root, body);
-  std::vector<uint16_t> bodyIdx(idx.begin(), idx.begin() + numBody), doorIdx(idx.begin() + numBody, idx.end());
+  std::vector<uint16_t> bodyIdx(idx.begin(), idx.begin() + numBody),
+      doorIdx(idx.begin() + numBody, idx.end());
   w.Mesh(body, pos, bodyIdx, w.Material("paint", false), &joints, &weights);
   w.SkinNode(body);
   const int glass = w.Node("windows");
@@ -375,7 +380,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  const bool ok = WriteBox(dir) && WritePerson(dir) && WriteVehicle(dir) && WriteNoVertex(dir) && WriteEmpty(dir) &&
-                  WriteAdultAnimationSet(dir) && WriteAnimalAnimationSet(dir);
+  const bool ok = WriteBox(dir) && WritePerson(dir) && WriteVehicle(dir) && WriteNoVertex(dir) &&
+                  WriteEmpty(dir) && WriteAdultAnimationSet(dir) && WriteAnimalAnimationSet(dir);
   return ok ? 0 : 1;
 }

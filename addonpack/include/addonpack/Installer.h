@@ -67,9 +67,8 @@ enum class InstallResult {
 // extraction into a temporary folder beside modsFolder and the rename. Every
 // failure shows the program's message and leaves nothing on disk. On success
 // *installedName (may be null) is the new folder's name (host spelling).
-InstallResult InstallPackage(PackageSource& source, const std::string& modsFolder,
-                             InstallerUi& ui, const InstallLimits& limits,
-                             std::string* installedName = nullptr);
+InstallResult InstallPackage(PackageSource& source, const std::string& modsFolder, InstallerUi& ui,
+                             const InstallLimits& limits, std::string* installedName = nullptr);
 
 // Drops enclosing double quotes (first and last character when the path
 // begins with one), opens the package ("Could not open source file.

@@ -40,7 +40,7 @@ class ConsoleUi : public InstallerUi {
         return platform::MessageBoxResult::No;
       }
       return (line[0] == 'y' || line[0] == 'Y') ? platform::MessageBoxResult::Yes
-                                                 : platform::MessageBoxResult::No;
+                                                : platform::MessageBoxResult::No;
     }
     std::FILE* to = request.icon == platform::MessageBoxIcon::Error ? streams_.err : streams_.out;
     std::fprintf(to, "%s: %s\n", caption.c_str(), text.c_str());
@@ -158,8 +158,9 @@ int RunCommand(const ProgramOptions& options, const std::string& installDir,
     return 1;
   }
   if (command == "info") {
-    std::fprintf(streams.out, "%s\n",
-                 WithLineFeeds(platform::Windows1252ToUtf8(FormatModInfoText(mod->description))).c_str());
+    std::fprintf(
+        streams.out, "%s\n",
+        WithLineFeeds(platform::Windows1252ToUtf8(FormatModInfoText(mod->description))).c_str());
     return 0;
   }
   if (command == "pack") {

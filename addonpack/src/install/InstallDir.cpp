@@ -57,7 +57,8 @@ bool ReadInstallDir(const std::string& override, std::string* installDir,
 
 std::string ModsFolderOf(const std::string& installDir) {
   std::string host;
-  if (!platform::ResolveHostPath((installDir + "/Mods").c_str(), &host)) host = installDir + "/Mods";
+  if (!platform::ResolveHostPath((installDir + "/Mods").c_str(), &host))
+    host = installDir + "/Mods";
   return host;
 }
 

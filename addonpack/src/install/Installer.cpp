@@ -35,7 +35,9 @@ class FilePackageSource : public PackageSource {
     }
     platform::FileSeek(file_, 0, 0);
   }
-  size_t Read(void* buffer, size_t size) override { return platform::FileRead(file_, buffer, size); }
+  size_t Read(void* buffer, size_t size) override {
+    return platform::FileRead(file_, buffer, size);
+  }
   bool Seek(uint64_t offset) override {
     return platform::FileSeek(file_, static_cast<int64_t>(offset), 0) == 0;
   }
@@ -56,7 +58,9 @@ uint64_t SettingNumber(const char* key, uint64_t defaultValue) {
   return value;
 }
 
-void ShowCorrupted(InstallerUi& ui) { ShowError(ui, "The mod package is corrupted", "Fatal Error"); }
+void ShowCorrupted(InstallerUi& ui) {
+  ShowError(ui, "The mod package is corrupted", "Fatal Error");
+}
 
 // The temporary folder beside the mods folder, in the folder that holds it.
 // Its name begins with a dot, so the game's mod list never takes it for a mod.
@@ -129,9 +133,8 @@ std::string StripEnclosingQuotes(const std::string& path) {
   return path;
 }
 
-InstallResult InstallPackage(PackageSource& source, const std::string& modsFolder,
-                             InstallerUi& ui, const InstallLimits& limits,
-                             std::string* installedName) {
+InstallResult InstallPackage(PackageSource& source, const std::string& modsFolder, InstallerUi& ui,
+                             const InstallLimits& limits, std::string* installedName) {
   PackageDir root;
   ReadStatus status = ReadPackageTree(source, &root, limits, &ui);
   switch (status) {
@@ -183,8 +186,10 @@ InstallResult InstallPackage(PackageSource& source, const std::string& modsFolde
 
   std::string temp;
   if (!MakeTempFolderBeside(modsFolder, &temp)) {
-    ShowError(ui, "Could not create a temporary folder beside the mods folder. Can't install "
-                  "modification.", "Error");
+    ShowError(ui,
+              "Could not create a temporary folder beside the mods folder. Can't install "
+              "modification.",
+              "Error");
     return InstallResult::Failed;
   }
   files::Fd tempFd = files::OpenFolder(temp);
@@ -212,8 +217,10 @@ InstallResult InstallPackage(PackageSource& source, const std::string& modsFolde
     if (errno == EEXIST) {
       ShowError(ui, kSameNameText, "Error");
     } else {
-      ShowError(ui, "Could not move the modification into the mods folder. Can't install "
-                    "modification.", "Error");
+      ShowError(ui,
+                "Could not move the modification into the mods folder. Can't install "
+                "modification.",
+                "Error");
     }
     result = InstallResult::Failed;
   }
@@ -227,7 +234,8 @@ InstallResult InstallPackageFile(const std::string& packagePath, const std::stri
                                  InstallerUi& ui, const InstallLimits& limits,
                                  std::string* installedName) {
   std::string path = StripEnclosingQuotes(packagePath);
-  platform::FileHandle* file = path.empty() ? nullptr : platform::FileOpen(path.c_str(), "rb", nullptr);
+  platform::FileHandle* file =
+      path.empty() ? nullptr : platform::FileOpen(path.c_str(), "rb", nullptr);
   if (!file) {
     ShowError(ui, "Could not open source file. Aborting.", "Fatal Error");
     return InstallResult::Failed;

@@ -3,7 +3,8 @@
 namespace addonpack {
 
 platform::MessageBoxResult ShowError(InstallerUi& ui, const char* text, const char* caption) {
-  return ui.Message({text, caption, platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Error});
+  return ui.Message(
+      {text, caption, platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Error});
 }
 
 platform::MessageBoxResult ShowInformation(InstallerUi& ui, const char* text, const char* caption) {

@@ -18,7 +18,8 @@ void ScanInstalledMods(const std::string& modsFolder, ModList* mods) {
   platform::FindHandle* find = platform::FindFirst(pattern.c_str(), &entry, nullptr);
   if (!find) return;
   do {
-    if (!(entry.attributes & platform::kFileAttrFolder) || entry.name == "." || entry.name == "..") {
+    if (!(entry.attributes & platform::kFileAttrFolder) || entry.name == "." ||
+        entry.name == "..") {
       continue;
     }
     auto mod = std::make_unique<ModInfo>();

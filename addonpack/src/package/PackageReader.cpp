@@ -114,7 +114,8 @@ ReadStatus ReadPackageDirRecord(TreeReading& r, PackageDir* node, uint32_t depth
     if (NameStatus s = ReadName(r.in, &file->name); s != NameStatus::Ok) return FromNameStatus(s);
     if (TakenNoCase(names, file->name)) return ReadStatus::BadName;
     names.push_back(file->name);
-    if (!r.in.ReadU32(&file->dataOffset) || !r.in.ReadU32(&file->size)) return ReadStatus::Corrupted;
+    if (!r.in.ReadU32(&file->dataOffset) || !r.in.ReadU32(&file->size))
+      return ReadStatus::Corrupted;
     // Every file has at least one chunk header at its offset.
     if (uint64_t{file->dataOffset} + kChunkHeaderBytes > r.in.Size()) return ReadStatus::Corrupted;
     r.totalBytes += file->size;
@@ -143,8 +144,8 @@ ExtractStatus ExtractOneFile(PackageReader& in, int dirFd, const PackageFileEntr
   if (!in.SeekTo(entry.dataOffset)) return ExtractStatus::Corrupted;
   // Names are stored in Windows-1252; on the host they are UTF-8.
   std::string hostName = platform::Windows1252ToUtf8(entry.name);
-  files::Fd out(openat(dirFd, hostName.c_str(),
-                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  files::Fd out(
+      openat(dirFd, hostName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!out.valid()) return ExtractStatus::Corrupted;
   uint64_t expected = entry.size;
   // An empty file still has its one chunk of raw size 0.
@@ -176,7 +177,8 @@ ExtractStatus ExtractInto(PackageReader& in, int dirFd, const PackageDir& node,
                           ChunkBuffers& buffers, InstallerUi* ui) {
   for (const auto& file : node.files) {
     if (ui) ui->PumpOnce();
-    if (ExtractStatus s = ExtractOneFile(in, dirFd, *file, buffers); s != ExtractStatus::Ok) return s;
+    if (ExtractStatus s = ExtractOneFile(in, dirFd, *file, buffers); s != ExtractStatus::Ok)
+      return s;
   }
   for (const auto& sub : node.dirs) {
     std::string hostName = platform::Windows1252ToUtf8(sub->name);

@@ -12,9 +12,9 @@ enum class ReadStatus {
   NoRootName,  // the root record's name is missing or has a bad length
   BadMagic,
   TooNew,
-  Corrupted,   // the directory ends early, or a count or name length is damaged
-  BadName,     // a name that is not one plain path component, or a duplicate
-  TooLarge,    // beyond the limits on size, entries or depth
+  Corrupted,  // the directory ends early, or a count or name length is damaged
+  BadName,    // a name that is not one plain path component, or a duplicate
+  TooLarge,   // beyond the limits on size, entries or depth
 };
 
 // Reads the header and the whole directory into root (which is emptied

@@ -8,7 +8,9 @@
 namespace addonpack {
 namespace {
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool IsUndefinedWindows1252(unsigned char c) {
   return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
@@ -90,8 +92,9 @@ bool ScanPackageFolder(const std::string& hostPath, PackageDir* node) {
   if (!files::ListFolder(folder.get(), &entries)) return true;
   // Byte order first, so names equal without regard to case still come in a
   // fixed order.
-  std::sort(entries.begin(), entries.end(),
-            [](const files::FolderEntry& a, const files::FolderEntry& b) { return a.name < b.name; });
+  std::sort(
+      entries.begin(), entries.end(),
+      [](const files::FolderEntry& a, const files::FolderEntry& b) { return a.name < b.name; });
   std::stable_sort(entries.begin(), entries.end(),
                    [](const files::FolderEntry& a, const files::FolderEntry& b) {
                      return LessNoCase(a.name, b.name);

@@ -23,9 +23,9 @@ class PackageWriter {
   explicit PackageWriter(FILE* file) : file_(file) {}
 
   bool WriteU32(uint32_t value) {
-    unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                              static_cast<unsigned char>(value >> 16),
-                              static_cast<unsigned char>(value >> 24)};
+    unsigned char bytes[4] = {
+        static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+        static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
     return WriteBytes(bytes, 4);
   }
   bool WriteBytes(const void* data, size_t size) {
@@ -33,7 +33,8 @@ class PackageWriter {
   }
   // The stored name with its NUL, after its length.
   bool WriteName(const std::string& name) {
-    return WriteU32(static_cast<uint32_t>(name.size() + 1)) && WriteBytes(name.c_str(), name.size() + 1);
+    return WriteU32(static_cast<uint32_t>(name.size() + 1)) &&
+           WriteBytes(name.c_str(), name.size() + 1);
   }
   int64_t Position() { return ftello(file_); }
   bool SeekTo(int64_t offset) { return fseeko(file_, offset, SEEK_SET) == 0; }
@@ -50,7 +51,8 @@ bool WritePackageDirRecord(PackageWriter& out, const PackageDir& node) {
   }
   if (!out.WriteU32(static_cast<uint32_t>(node.files.size()))) return false;
   for (const auto& file : node.files) {
-    if (!out.WriteName(file->name) || !out.WriteU32(file->dataOffset) || !out.WriteU32(file->size)) {
+    if (!out.WriteName(file->name) || !out.WriteU32(file->dataOffset) ||
+        !out.WriteU32(file->size)) {
       return false;
     }
   }
@@ -87,7 +89,8 @@ bool WriteOneFile(PackageWriter& out, PackageFileEntry* entry, ChunkBuffers& buf
       ShowError(ui, "Error while compressing input data", "Fatal error");
       return false;
     }
-    if (!out.WriteU32(static_cast<uint32_t>(packedSize)) || !out.WriteU32(static_cast<uint32_t>(got)) ||
+    if (!out.WriteU32(static_cast<uint32_t>(packedSize)) ||
+        !out.WriteU32(static_cast<uint32_t>(got)) ||
         !out.WriteBytes(buffers.packed.data(), packedSize)) {
       return false;
     }

@@ -27,7 +27,9 @@ struct FileDialogHookSlot {
 MessageHookSlot g_messageHook;
 FileDialogHookSlot g_fileDialogHook;
 
-std::string Utf8(const std::string& windows1252) { return platform::Windows1252ToUtf8(windows1252); }
+std::string Utf8(const std::string& windows1252) {
+  return platform::Windows1252ToUtf8(windows1252);
+}
 
 GtkWidget* Button(const char* label, bool mnemonic) {
   return mnemonic ? gtk_button_new_with_mnemonic(label) : gtk_button_new_with_label(label);
@@ -65,7 +67,8 @@ void MainDialog::Create() {
   gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
   gtk_window_set_default_size(GTK_WINDOW(window_), 420, 340);
   gtk_container_set_border_width(GTK_CONTAINER(window_), 10);
-  g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
+  g_signal_connect(window_, "delete-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
                      gtk_main_quit();
                      return TRUE;
                    }),
@@ -84,9 +87,9 @@ void MainDialog::Create() {
   list_ = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store_));
   g_object_unref(store_);
   gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(list_), FALSE);
-  gtk_tree_view_append_column(
-      GTK_TREE_VIEW(list_), gtk_tree_view_column_new_with_attributes(
-                                "", gtk_cell_renderer_text_new(), "text", kColumnName, nullptr));
+  gtk_tree_view_append_column(GTK_TREE_VIEW(list_),
+                              gtk_tree_view_column_new_with_attributes(
+                                  "", gtk_cell_renderer_text_new(), "text", kColumnName, nullptr));
   GtkWidget* listScroll = gtk_scrolled_window_new(nullptr, nullptr);
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(listScroll), GTK_POLICY_NEVER,
                                  GTK_POLICY_AUTOMATIC);
@@ -137,7 +140,8 @@ void MainDialog::Create() {
   gtk_window_set_deletable(GTK_WINDOW(waitWindow_), FALSE);
   gtk_window_set_resizable(GTK_WINDOW(waitWindow_), FALSE);
   gtk_container_set_border_width(GTK_CONTAINER(waitWindow_), 16);
-  gtk_container_add(GTK_CONTAINER(waitWindow_), gtk_label_new("Operation in progress, please wait..."));
+  gtk_container_add(GTK_CONTAINER(waitWindow_),
+                    gtk_label_new("Operation in progress, please wait..."));
   g_signal_connect(waitWindow_, "delete-event", G_CALLBACK(gtk_true), nullptr);
 
   gtk_widget_show_all(window_);
@@ -229,7 +233,8 @@ void MainDialog::OnInstall(GtkButton*, gpointer self) {
   std::string path = dialog->ChoosePackage(false);
   if (path.empty()) return;
   dialog->SetBusy(true);
-  InstallResult result = InstallPackageFile(path, dialog->modsFolder_, *dialog, InstallLimits::FromSettings());
+  InstallResult result =
+      InstallPackageFile(path, dialog->modsFolder_, *dialog, InstallLimits::FromSettings());
   dialog->SetBusy(false);
   if (result == InstallResult::Installed) {
     dialog->Activate();
@@ -291,11 +296,20 @@ platform::MessageBoxResult MainDialog::Message(const platform::MessageBoxRequest
   if (g_messageHook.hook) return g_messageHook.hook(request, g_messageHook.userData);
   GtkMessageType type = GTK_MESSAGE_OTHER;
   switch (request.icon) {
-    case platform::MessageBoxIcon::Error: type = GTK_MESSAGE_ERROR; break;
-    case platform::MessageBoxIcon::Information: type = GTK_MESSAGE_INFO; break;
-    case platform::MessageBoxIcon::Question: type = GTK_MESSAGE_QUESTION; break;
-    case platform::MessageBoxIcon::Warning: type = GTK_MESSAGE_WARNING; break;
-    case platform::MessageBoxIcon::None: break;
+    case platform::MessageBoxIcon::Error:
+      type = GTK_MESSAGE_ERROR;
+      break;
+    case platform::MessageBoxIcon::Information:
+      type = GTK_MESSAGE_INFO;
+      break;
+    case platform::MessageBoxIcon::Question:
+      type = GTK_MESSAGE_QUESTION;
+      break;
+    case platform::MessageBoxIcon::Warning:
+      type = GTK_MESSAGE_WARNING;
+      break;
+    case platform::MessageBoxIcon::None:
+      break;
   }
   bool yesNo = request.buttons == platform::MessageBoxButtons::YesNo;
   GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(window_), GTK_DIALOG_MODAL, type,
@@ -304,8 +318,9 @@ platform::MessageBoxResult MainDialog::Message(const platform::MessageBoxRequest
   gtk_window_set_title(GTK_WINDOW(box), Utf8(request.caption).c_str());
   gint response = gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);
-  if (yesNo) return response == GTK_RESPONSE_YES ? platform::MessageBoxResult::Yes
-                                                 : platform::MessageBoxResult::No;
+  if (yesNo)
+    return response == GTK_RESPONSE_YES ? platform::MessageBoxResult::Yes
+                                        : platform::MessageBoxResult::No;
   return platform::MessageBoxResult::Ok;
 }
 
@@ -315,7 +330,9 @@ void MainDialog::BeginWait() {
   for (int i = 0; i < 100 && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
 }
 
-void MainDialog::EndWait() { gtk_widget_hide(waitWindow_); }
+void MainDialog::EndWait() {
+  gtk_widget_hide(waitWindow_);
+}
 
 void MainDialog::PumpOnce() {
   if (gtk_events_pending()) gtk_main_iteration_do(FALSE);
@@ -333,10 +350,12 @@ int RunMainDialog(const std::string& installDir, const std::string& packagePath,
   dialog.RefreshModList();
   if (!packagePath.empty()) dialog.AskInstallFromCommandLine(packagePath);
   if (quitAfterStart) {
-    g_idle_add(+[](gpointer) -> gboolean {
-      gtk_main_quit();
-      return G_SOURCE_REMOVE;
-    }, nullptr);
+    g_idle_add(
+        +[](gpointer) -> gboolean {
+          gtk_main_quit();
+          return G_SOURCE_REMOVE;
+        },
+        nullptr);
   }
   gtk_main();
   return 0;

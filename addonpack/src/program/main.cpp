@@ -33,6 +33,6 @@ int main(int argc, char** argv) {
   if (!options.command.empty()) {
     return addonpack::RunCommand(options, installDir, addonpack::ConsoleStreams());
   }
-  return addonpack::RunMainDialog(installDir, options.args.empty() ? std::string() : options.args[0],
-                                  options.quitAfterStart);
+  return addonpack::RunMainDialog(
+      installDir, options.args.empty() ? std::string() : options.args[0], options.quitAfterStart);
 }

@@ -37,7 +37,8 @@ std::string ReadBack(std::FILE* f) {
   return text;
 }
 
-CliRun RunLine(const ScratchDir& dir, std::vector<std::string> words, const std::string& input = "") {
+CliRun RunLine(const ScratchDir& dir, std::vector<std::string> words,
+               const std::string& input = "") {
   words.insert(words.begin(), "addonpack");
   std::vector<const char*> argv;
   for (const std::string& w : words) argv.push_back(w.c_str());
@@ -68,7 +69,8 @@ TEST(CommandLine, UninstallRemovesTheModButNotWhatItsLinksPointTo) {
   dir.Write("outside/keep.txt", "keep me");
   dir.Write("outside/folder/inner.txt", "keep me too");
   std::filesystem::create_symlink(dir.Host("outside/keep.txt"), dir.Host("game/Mods/X/file-link"));
-  std::filesystem::create_symlink(dir.Host("outside/folder"), dir.Host("game/Mods/X/Save/folder-link"));
+  std::filesystem::create_symlink(dir.Host("outside/folder"),
+                                  dir.Host("game/Mods/X/Save/folder-link"));
   CliRun run = RunLine(dir, {"uninstall", "X", "--yes"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_FALSE(dir.Exists("game/Mods/X"));
@@ -115,7 +117,8 @@ TEST(CommandLine, ListShowsFolderAndNameSortedByName) {
 
 TEST(CommandLine, InfoPrintsNameAuthorAndComment) {
   ScratchDir dir;
-  dir.Write("game/Mods/f/txmod.info", "<t><mod name=\"Fleet\" author=\"Ann\" comment=\"Boats\"/></t>");
+  dir.Write("game/Mods/f/txmod.info",
+            "<t><mod name=\"Fleet\" author=\"Ann\" comment=\"Boats\"/></t>");
   CliRun run = RunLine(dir, {"info", "F"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "Fleet\nAuthor: Ann\n\nBoats\n");
@@ -133,7 +136,9 @@ TEST(CommandLine, PackThenInstallElsewhere) {
   CliRun install = RunLine(dir, {"install", dir.Host("fleet.txmod")});
   ASSERT_EQ(install.exitCode, 0) << install.err;
   EXPECT_NE(install.out.find("Package successfully installed"), std::string::npos);
-  EXPECT_EQ(addonpack_test::RunProgram({"diff", "-r", dir.Host("original"), dir.Host("game/Mods/Fleet")}), 0);
+  EXPECT_EQ(
+      addonpack_test::RunProgram({"diff", "-r", dir.Host("original"), dir.Host("game/Mods/Fleet")}),
+      0);
   EXPECT_EQ(RunLine(dir, {"list"}).out, "Fleet\tFleet\n");
 }
 
@@ -200,7 +205,9 @@ TEST(ParseProgramArguments, CommandsOptionsAndThePackageOfTheDialog) {
     SCOPED_TRACE(testing::Message() << c.argv.size() << " words, last " << c.argv.back());
     ProgramOptions options;
     std::string error;
-    EXPECT_EQ(ParseProgramArguments(static_cast<int>(c.argv.size()), c.argv.data(), &options, &error), c.ok);
+    EXPECT_EQ(
+        ParseProgramArguments(static_cast<int>(c.argv.size()), c.argv.data(), &options, &error),
+        c.ok);
     if (c.ok) {
       EXPECT_EQ(options.command, c.command);
       EXPECT_EQ(options.args, c.args);

@@ -44,8 +44,9 @@ std::string PackageWithName(Place place, const std::string& name) {
 }
 
 TEST(InstallPackage, NamesThatAreNotOnePlainComponentAreRefused) {
-  const std::string names[] = {"../x", "..", ".", "a/b", "a\\b", "c:", "C:x", std::string("a\0b", 3),
-                               "", "bell\x07", "/abs"};
+  const std::string names[] = {"../x", "..",       ".",   "a/b",
+                               "a\\b", "c:",       "C:x", std::string("a\0b", 3),
+                               "",     "bell\x07", "/abs"};
   for (const std::string& name : names) {
     for (Place place : {Place::Root, Place::SubFolder, Place::File}) {
       SCOPED_TRACE(testing::Message() << "name '" << name << "' place " << static_cast<int>(place));
@@ -235,7 +236,8 @@ TEST(InstallPackage, DirectoryThatEndsEarlyIsCorruptedNotHalfInstalled) {
 }
 
 TEST(InstallPackage, MissingRootNameFailsWithoutMessage) {
-  for (const std::string& tail : {std::string(), std::string(4, '\0'), std::string("\x01\x00\x00\x00", 4)}) {
+  for (const std::string& tail :
+       {std::string(), std::string(4, '\0'), std::string("\x01\x00\x00\x00", 4)}) {
     ScratchDir dir;
     dir.MakeDirs("game/Mods");
     PackageBytes p;
@@ -253,7 +255,8 @@ TEST(InstallPackage, ExistingModOfTheSameNameIsNeverTouched) {
     ScratchDir dir;
     dir.Write(std::string("game/Mods/") + existing + "/a.txt", "installed");
     RecordingUi ui;
-    EXPECT_EQ(Install(OneFilePackage("fleet", "a.txt", "new").bytes, dir, ui), InstallResult::Failed);
+    EXPECT_EQ(Install(OneFilePackage("fleet", "a.txt", "new").bytes, dir, ui),
+              InstallResult::Failed);
     EXPECT_TRUE(ui.Showed(
         "There appears to be a modification with the same name installed. Can't install "
         "modification.\n\nRemove or rename the existent modification folder in order to install "
@@ -319,7 +322,15 @@ TEST(InstallPackage, LimitsComeFromTheSettings) {
 
 TEST(InstallPackage, ProgramCodeNeedsAConfirmation) {
   PackageBytes p;
-  p.Header().Name("Scripted").U32(1).Name("Scripts").U32(0).Name("Scripts").U32(0).U32(1).Name("startup");
+  p.Header()
+      .Name("Scripted")
+      .U32(1)
+      .Name("Scripts")
+      .U32(0)
+      .Name("Scripts")
+      .U32(0)
+      .U32(1)
+      .Name("startup");
   size_t at = p.Pos();
   p.U32(0).U32(4).U32(0);
   p.PatchU32(at, static_cast<uint32_t>(p.Pos()));
@@ -353,11 +364,12 @@ TEST(InstallPackageFile, QuotedPathIsOpenedWithoutItsQuotes) {
   dir.MakeDirs("game/Mods");
   dir.Write("with blank.txmod", OneFilePackage("Q", "f", "x").bytes);
   RecordingUi ui;
-  EXPECT_EQ(InstallPackageFile("\"" + dir.Host("with blank.txmod") + "\"", dir.Host("game/Mods"), ui,
-                               InstallLimits()),
+  EXPECT_EQ(InstallPackageFile("\"" + dir.Host("with blank.txmod") + "\"", dir.Host("game/Mods"),
+                               ui, InstallLimits()),
             InstallResult::Installed);
-  EXPECT_EQ(InstallPackageFile(dir.Host("missing.txmod"), dir.Host("game/Mods"), ui, InstallLimits()),
-            InstallResult::Failed);
+  EXPECT_EQ(
+      InstallPackageFile(dir.Host("missing.txmod"), dir.Host("game/Mods"), ui, InstallLimits()),
+      InstallResult::Failed);
   EXPECT_TRUE(ui.Showed("Could not open source file. Aborting.", "Fatal Error"));
 }
 

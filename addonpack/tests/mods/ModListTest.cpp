@@ -180,13 +180,13 @@ TEST(ReadInstallDir, FirstKeyThatHoldsTheValueWinsAndTheOptionOverrides) {
   std::string dir;
   ASSERT_TRUE(ReadInstallDir("", &dir, lookup));
   EXPECT_EQ(dir, "/games/fr");
-  EXPECT_EQ(asked, (std::vector<std::string>{"Software\\ferrowyn\\Tarvex", "Software\\ferrowyn\\Tarvex EN",
-                                             "Software\\ferrowyn\\Tarvex FR"}));
+  EXPECT_EQ(asked,
+            (std::vector<std::string>{"Software\\ferrowyn\\Tarvex", "Software\\ferrowyn\\Tarvex EN",
+                                      "Software\\ferrowyn\\Tarvex FR"}));
   ASSERT_TRUE(ReadInstallDir("/opt/tarvex", &dir, lookup));
   EXPECT_EQ(dir, "/opt/tarvex");
-  EXPECT_FALSE(ReadInstallDir("", &dir, [](const std::string&, const std::string&, std::string*) {
-    return false;
-  }));
+  EXPECT_FALSE(ReadInstallDir(
+      "", &dir, [](const std::string&, const std::string&, std::string*) { return false; }));
 }
 
 TEST(ModsFolderOf, FindsTheFolderWithoutRegardToCase) {
@@ -208,9 +208,10 @@ TEST(UninstallMod, DeclinedQuestionKeepsTheFolder) {
   bool removed = true;
   EXPECT_TRUE(UninstallMod(mods[0].get(), ui, &removed));
   EXPECT_FALSE(removed);
-  EXPECT_TRUE(ui.Showed("Sure to uninstall the modification 'Keep'? This will remove the entire "
-                        "modification, including saved games!",
-                        "Uninstall modification"));
+  EXPECT_TRUE(
+      ui.Showed("Sure to uninstall the modification 'Keep'? This will remove the entire "
+                "modification, including saved games!",
+                "Uninstall modification"));
   EXPECT_TRUE(dir.Exists("Mods/Keep/txmod.info"));
   EXPECT_FALSE(UninstallMod(nullptr, ui));
 }

@@ -83,8 +83,9 @@ TEST(PackageFormat, RoundTripKeepsEveryByteAndSplitsChunksAt65535) {
   EXPECT_EQ(ChunkRawSizes(package, *over), (std::vector<uint32_t>{65535, 1}));
 
   dir.MakeDirs("elsewhere/Mods");
-  ASSERT_EQ(InstallPackageFile(dir.Host("fleet.txmod"), dir.Host("elsewhere/Mods"), ui, InstallLimits()),
-            InstallResult::Installed);
+  ASSERT_EQ(
+      InstallPackageFile(dir.Host("fleet.txmod"), dir.Host("elsewhere/Mods"), ui, InstallLimits()),
+      InstallResult::Installed);
   EXPECT_EQ(addonpack_test::RunProgram(
                 {"diff", "-r", dir.Host("game/Mods/Fleet"), dir.Host("elsewhere/Mods/Fleet")}),
             0);
@@ -130,12 +131,9 @@ struct VersionCase {
   bool accepted;
 };
 constexpr VersionCase kVersionCases[] = {
-    {257, true},
-    {256, true},
-    {0, true},
-    {0x80000000u, true},  // compared as a signed number: no lower bound
-    {258, false},
-    {0x7FFFFFFFu, false},
+    {257, true},  {256, true},
+    {0, true},    {0x80000000u, true},  // compared as a signed number: no lower bound
+    {258, false}, {0x7FFFFFFFu, false},
 };
 
 TEST(PackageFormat, VersionsUpTo257AreReadAndHigherOnesAreTooNew) {
@@ -159,8 +157,8 @@ TEST(PackageFormat, VersionsUpTo257AreReadAndHigherOnesAreTooNew) {
 }
 
 TEST(PackageFormat, MagicIsFiveBytesWithItsNul) {
-  for (const std::string& magic : {std::string("TXMP\x01", 5), std::string("TXMQ\0", 5),
-                                   std::string("TXM")}) {
+  for (const std::string& magic :
+       {std::string("TXMP\x01", 5), std::string("TXMQ\0", 5), std::string("TXM")}) {
     ScratchDir dir;
     PackageBytes p;
     p.Raw(magic).U32(257).Name("M").U32(0).U32(0).U32(0);
@@ -215,10 +213,8 @@ TEST(PackageFormat, ScriptsAreFoundByFolderOrExtension) {
     bool scripts;
   };
   const Case cases[] = {
-      {"Scripts/startup", true},
-      {"scripts/game/command/go.script", true},
-      {"Maps/x.SCRIPT", true},
-      {"Maps/script.txt", false},
+      {"Scripts/startup", true},    {"scripts/game/command/go.script", true},
+      {"Maps/x.SCRIPT", true},      {"Maps/script.txt", false},
       {"Audio/scripts.ogg", false},
   };
   for (const Case& c : cases) {

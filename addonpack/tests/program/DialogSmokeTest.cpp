@@ -112,7 +112,9 @@ TEST(AddonpackProgram, CommandLineListsAndMissingInstallationIsReported) {
   // An empty settings folder: no key yields the installation folder.
   dir.MakeDirs("config");
   Environment env({"XDG_CONFIG_HOME=" + dir.Host("config")});
-  EXPECT_EQ(addonpack_test::RunProgram({ADDONPACK_PROGRAM, "list"}, dir.Host("none.txt"), env.get()), 255);
+  EXPECT_EQ(
+      addonpack_test::RunProgram({ADDONPACK_PROGRAM, "list"}, dir.Host("none.txt"), env.get()),
+      255);
   EXPECT_NE(dir.Read("none.txt").find("Tarvex is not properly installed. Please reinstall."),
             std::string::npos);
 }

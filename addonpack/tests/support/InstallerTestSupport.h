@@ -47,8 +47,9 @@ class RecordingUi : public addonpack::InstallerUi {
     });
   }
   bool ShowedContaining(const std::string& part) const {
-    return std::any_of(shown.begin(), shown.end(),
-                       [&](const ShownMessage& m) { return m.text.find(part) != std::string::npos; });
+    return std::any_of(shown.begin(), shown.end(), [&](const ShownMessage& m) {
+      return m.text.find(part) != std::string::npos;
+    });
   }
 
   std::vector<ShownMessage> shown;
@@ -122,8 +123,8 @@ inline std::vector<std::string> TreeBelow(const std::string& root) {
   namespace fs = std::filesystem;
   std::vector<std::string> paths;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(root, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
     paths.push_back(fs::relative(it->path(), root).string());
   }
   std::sort(paths.begin(), paths.end());
@@ -167,7 +168,8 @@ inline int RunProgram(const std::vector<std::string>& args, const std::string& o
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!outputPath.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
   if (!workingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());

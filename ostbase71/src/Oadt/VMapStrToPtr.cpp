@@ -172,7 +172,8 @@ void VMapStrToPtr::IndexErase(const VPair* pair) {
     const uint32_t home = m_pIndex[next]->nFullHash & m_nIndexMask;
     // The entry at next may fill the gap when its home is not cyclically in
     // (gap, next].
-    const bool homeAfterGap = gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
+    const bool homeAfterGap =
+        gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
     if (!homeAfterGap) {
       m_pIndex[gap] = m_pIndex[next];
       gap = next;

@@ -62,7 +62,11 @@ void VAction::PrintWarning(const char* format, ...) {
 
 VActionType::VActionType(VModule* module, const char* name, VType* classRecord, const char* text,
                          VActionSyntax* syntax)
-    : m_lpszName(name), m_pClass(classRecord), m_lpszText(text), m_pSyntax(syntax), m_pNext(nullptr) {
+    : m_lpszName(name),
+      m_pClass(classRecord),
+      m_lpszText(text),
+      m_pSyntax(syntax),
+      m_pNext(nullptr) {
   if (module) module->RegisterScriptAction(this);
 }
 

@@ -110,7 +110,8 @@ bool VActionManager::LogPaths(const char* name, VString& fullPath, VString& crea
   // Without a folder of its own the log goes where the stream manager puts
   // its files; the manager itself puts the name below its data directory.
   IVFileStreamManager* streams = Ostbase_GetFileStreamManager();
-  const char* dataDir = streams->GetNumDataDirectories() > 0 ? streams->GetDataDirectory(0) : nullptr;
+  const char* dataDir =
+      streams->GetNumDataDirectories() > 0 ? streams->GetDataDirectory(0) : nullptr;
   if (!dataDir || !*dataDir) return false;
   fullPath = Combine(dataDir, name);
   createName = VString(name);

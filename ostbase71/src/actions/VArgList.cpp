@@ -42,7 +42,8 @@ VArgList& VArgList::operator=(const VArgList& other) {
   if (this == &other) return *this;
   FreeArgs();
   m_sRawText = other.m_sRawText;
-  for (int i = 0; i < other.m_Args.GetLength(); ++i) m_Args.Append(new VString(*other.m_Args.Get(i)));
+  for (int i = 0; i < other.m_Args.GetLength(); ++i)
+    m_Args.Append(new VString(*other.m_Args.Get(i)));
   return *this;
 }
 

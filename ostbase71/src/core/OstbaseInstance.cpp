@@ -18,4 +18,6 @@ __attribute__((constructor)) void OnLibraryLoad() {
 
 }  // namespace
 
-extern "C" void* Ostbase_GetInstanceHandle() { return g_instanceHandle; }
+extern "C" void* Ostbase_GetInstanceHandle() {
+  return g_instanceHandle;
+}

@@ -10,8 +10,14 @@ void* OstbaseAlloc(int size) {
   return std::malloc(static_cast<size_t>(size));
 }
 
-void OstbaseDealloc(void* block) { std::free(block); }
-void SVFree(void* block) { OstbaseDealloc(block); }
-void OGWFree(void* block) { OstbaseDealloc(block); }
+void OstbaseDealloc(void* block) {
+  std::free(block);
+}
+void SVFree(void* block) {
+  OstbaseDealloc(block);
+}
+void OGWFree(void* block) {
+  OstbaseDealloc(block);
+}
 
 }  // extern "C"

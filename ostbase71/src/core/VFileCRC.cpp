@@ -23,7 +23,9 @@ const std::array<uint32_t, 256>& CrcTable() {
 
 }  // namespace
 
-void Sys_makeCRCtable() { CrcTable(); }
+void Sys_makeCRCtable() {
+  CrcTable();
+}
 
 unsigned Sys_fileCRC(const char* path) {
   if (!path) return 0;

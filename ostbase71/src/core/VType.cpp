@@ -1,14 +1,21 @@
 #include "ostbase71/core/VType.h"
 
-VType g_VNoBaseClassMarker = {nullptr, nullptr, 0, 0xFFFF, nullptr, nullptr, nullptr, nullptr, 0,
-                              nullptr};
+VType g_VNoBaseClassMarker = {nullptr, nullptr, 0,       0xFFFF, nullptr,
+                              nullptr, nullptr, nullptr, 0,      nullptr};
 
 VModule g_OstbaseModule = {0x0100,  0x0100,  "Ostbase", "Quenvik", "base classes", nullptr,
                            nullptr, nullptr, nullptr,   nullptr,   nullptr,        nullptr};
 
-VType VTypedObject::classVTypedObject = {"VTypedObject",        nullptr, sizeof(VTypedObject), 1,
-                                         &g_VNoBaseClassMarker, &g_OstbaseModule, nullptr,
-                                         nullptr,               0,       nullptr};
+VType VTypedObject::classVTypedObject = {"VTypedObject",
+                                         nullptr,
+                                         sizeof(VTypedObject),
+                                         1,
+                                         &g_VNoBaseClassMarker,
+                                         &g_OstbaseModule,
+                                         nullptr,
+                                         nullptr,
+                                         0,
+                                         nullptr};
 static V_REGISTER_CLASS s_registerVTypedObject(&VTypedObject::classVTypedObject);
 
 namespace {

@@ -33,11 +33,15 @@ int RemoveError(int e) {
 }
 int RenameError(int e, const char*) {
   switch (e) {
-    case ENOENT: return VFS_ERR_NOT_FOUND;
+    case ENOENT:
+      return VFS_ERR_NOT_FOUND;
     case EACCES:
-    case EEXIST: return VFS_ERR_EXISTS;
-    case EINVAL: return VFS_ERR_INVALID_NAME;
-    default: return VFS_ERR_FAILED;
+    case EEXIST:
+      return VFS_ERR_EXISTS;
+    case EINVAL:
+      return VFS_ERR_INVALID_NAME;
+    default:
+      return VFS_ERR_FAILED;
   }
 }
 int FindError(int e) {

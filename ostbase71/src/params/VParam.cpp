@@ -9,7 +9,9 @@
 #include <cstring>
 #include <string>
 
-ParamValUnion::ParamValUnion(const ParamValUnion& other) { std::memcpy(bytes, other.bytes, 16); }
+ParamValUnion::ParamValUnion(const ParamValUnion& other) {
+  std::memcpy(bytes, other.bytes, 16);
+}
 
 ParamValUnion& ParamValUnion::operator=(const ParamValUnion& other) {
   std::memcpy(bytes, other.bytes, 16);
@@ -32,7 +34,9 @@ VParam::VParam()
   m_Spinner.i = 0;
 }
 
-VParam::VParam(const VParam& other) : VParam() { CopyFrom(other); }
+VParam::VParam(const VParam& other) : VParam() {
+  CopyFrom(other);
+}
 
 VParam& VParam::operator=(const VParam& other) {
   if (this != &other) {
@@ -42,9 +46,13 @@ VParam& VParam::operator=(const VParam& other) {
   return *this;
 }
 
-VParam::~VParam() { ReleaseOwned(); }
+VParam::~VParam() {
+  ReleaseOwned();
+}
 
-VParam* VParam::Clone() const { return new (std::nothrow) VParam(*this); }
+VParam* VParam::Clone() const {
+  return new (std::nothrow) VParam(*this);
+}
 
 void VParam::ReleaseOwned() {
   std::free(m_pszDefaultString);
@@ -105,7 +113,9 @@ static int CompareEntries(const void* a, const void* b) {
   return vstricmp(x->name ? x->name : "", y->name ? y->name : "");
 }
 
-void VParam::SortEnums() { m_Entries.Sort(CompareEntries); }
+void VParam::SortEnums() {
+  m_Entries.Sort(CompareEntries);
+}
 
 int VParam::FindString(const char* name, int& value) const {
   if (!name) return 0;
@@ -141,26 +151,37 @@ void VParam::SetDefaultString(const char* text) {
 static int ComponentIndex(const char* component) {
   if (!component) return -1;
   switch (component[0]) {
-    case '0': case 'x': return 0;
-    case '1': case 'y': return 1;
-    case '2': case 'z': return 2;
-    case '3': return 3;
-    default: return -1;
+    case '0':
+    case 'x':
+      return 0;
+    case '1':
+    case 'y':
+      return 1;
+    case '2':
+    case 'z':
+      return 2;
+    case '3':
+      return 3;
+    default:
+      return -1;
   }
 }
 
 float VParam::GetFloatDefaultValue(const char* component) const {
   if (!IsNumeric() || !(m_iFlags & V_PARAMFLAG_DEFAULT)) return 0.0f;
   switch (m_eType) {
-    case VPT_INT: return static_cast<float>(m_Default.iValue);
-    case VPT_FLOAT: return m_Default.fValue;
+    case VPT_INT:
+      return static_cast<float>(m_Default.iValue);
+    case VPT_FLOAT:
+      return m_Default.fValue;
     case VPT_FLOATVEC:
     case VPT_FLOATVEC2:
     case VPT_FLOATVEC4: {
       const int k = ComponentIndex(component);
       return k < 0 ? 0.0f : m_Default.fVector[k];
     }
-    default: return 0.0f;
+    default:
+      return 0.0f;
   }
 }
 
@@ -215,14 +236,33 @@ bool VParam::IsValidParamName(const char* name) {
 
 int VParam::GetStoredTypeWidth(int type) {
   switch (type) {
-    case VPT_FLOATVEC: return 12;
-    case VPT_FLOATVEC2: return 8;
-    case VPT_FLOATVEC4: return 16;
-    case 0: case 1: case 2: case 4: case 5: case 6:
-    case 100: case 101: case 102: case 103: case 104: case 105: case 106:
-    case 200: case 201: case 202: case 203: case 204:
+    case VPT_FLOATVEC:
+      return 12;
+    case VPT_FLOATVEC2:
+      return 8;
+    case VPT_FLOATVEC4:
+      return 16;
+    case 0:
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+    case 100:
+    case 101:
+    case 102:
+    case 103:
+    case 104:
+    case 105:
+    case 106:
+    case 200:
+    case 201:
+    case 202:
+    case 203:
+    case 204:
       return 4;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

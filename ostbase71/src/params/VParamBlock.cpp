@@ -26,7 +26,9 @@ VParamBlock::VParamBlock()
       m_iFlagCount(0),
       m_pOwner(nullptr) {}
 
-VParamBlock::~VParamBlock() { Reset(); }
+VParamBlock::~VParamBlock() {
+  Reset();
+}
 
 VParamBlock& VParamBlock::operator=(const VParamBlock& other) {
   if (this != &other) FillIn(other);
@@ -154,14 +156,30 @@ void VParamBlock::SetDefaultValue(int index) {
     std::memset(d.bytes, 0, sizeof d.bytes);
   }
   switch (p->m_eType) {
-    case VPT_BOOL: SetBool(index, d.iValue); break;
-    case VPT_INT: SetInt(index, d.iValue); break;
-    case VPT_FLOAT: SetFloat(index, d.fValue); break;
-    case VPT_COLOR: SetColor(index, d.iValue); break;
-    case VPT_ENUM: SetEnum(index, d.iValue); break;
-    case VPT_FLAGS: SetFlag(index, d.iValue); break;
-    case VPT_FLOATVEC: SetFloatVector(index, d.fVector); break;
-    case VPT_FLOATVEC2: SetFloatVec2(index, d.fVector[0], d.fVector[1]); break;
+    case VPT_BOOL:
+      SetBool(index, d.iValue);
+      break;
+    case VPT_INT:
+      SetInt(index, d.iValue);
+      break;
+    case VPT_FLOAT:
+      SetFloat(index, d.fValue);
+      break;
+    case VPT_COLOR:
+      SetColor(index, d.iValue);
+      break;
+    case VPT_ENUM:
+      SetEnum(index, d.iValue);
+      break;
+    case VPT_FLAGS:
+      SetFlag(index, d.iValue);
+      break;
+    case VPT_FLOATVEC:
+      SetFloatVector(index, d.fVector);
+      break;
+    case VPT_FLOATVEC2:
+      SetFloatVec2(index, d.fVector[0], d.fVector[1]);
+      break;
     case VPT_FLOATVEC4:
       SetFloatVec4(index, d.fVector[0], d.fVector[1], d.fVector[2], d.fVector[3]);
       break;
@@ -195,7 +213,8 @@ void VParamBlock::SetDefaultValue(int index) {
 
 void VParamBlock::Grow(int width, int count) {
   if (m_iFlagCount >= count || width < 0) return;
-  auto* buffer = static_cast<unsigned char*>(std::calloc(m_iSize + width > 0 ? m_iSize + width : 1, 1));
+  auto* buffer =
+      static_cast<unsigned char*>(std::calloc(m_iSize + width > 0 ? m_iSize + width : 1, 1));
   if (m_pBuffer) std::memcpy(buffer, m_pBuffer, m_iSize);
   std::free(m_pBuffer);
   m_pBuffer = buffer;
@@ -224,8 +243,7 @@ void VParamBlock::RemoveValue(VParam* p, int index) {
   // otherwise be lost.
   ReleaseValue(p, GetParamPtr(p));
   if (m_pParamFlags && index < m_iFlagCount) {
-    std::memmove(m_pParamFlags + index, m_pParamFlags + index + 1,
-                 4u * (m_iFlagCount - index - 1));
+    std::memmove(m_pParamFlags + index, m_pParamFlags + index + 1, 4u * (m_iFlagCount - index - 1));
     --m_iFlagCount;
   }
   if (m_pBuffer && offset >= 0 && offset + width <= m_iSize) {
@@ -251,7 +269,9 @@ void* VParamBlock::GetParamPtr(VParamContainerBase*, VParam* p) const {
   return m_pBuffer + p->m_iValueOffset;
 }
 
-int VParamBlock::GetNumParam() const { return m_pDesc ? m_pDesc->GetNumParam() : 0; }
+int VParamBlock::GetNumParam() const {
+  return m_pDesc ? m_pDesc->GetNumParam() : 0;
+}
 
 VParam* VParamBlock::GetParam(int index) const {
   return m_pDesc ? m_pDesc->GetParam(index) : nullptr;

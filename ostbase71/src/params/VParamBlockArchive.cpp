@@ -56,7 +56,9 @@ char* ReadText(VArchive& ar, int n) {
   return copy;
 }
 
-void Refuse(int code) { VThrowArchiveException(code, nullptr); }
+void Refuse(int code) {
+  VThrowArchiveException(code, nullptr);
+}
 
 }  // namespace
 
@@ -139,8 +141,8 @@ void VParamBlock::ReadValues(VArchive& ar) {
         if (n < 0) Refuse(VArchiveException::EndOfFile);
         StoreSlot<char>(at, n > 0 ? ReadText(ar, n) : nullptr);
       } else if (p->m_eType == VPT_COMPOSITE) {
-        auto* composite = static_cast<VCompositeParam*>(
-            ar.ReadObject(&VCompositeParam::classVCompositeParam));
+        auto* composite =
+            static_cast<VCompositeParam*>(ar.ReadObject(&VCompositeParam::classVCompositeParam));
         // A block owns its composites: one that another block holds already,
         // or one still being read around this block (which would come to own
         // itself), would be deleted twice.
@@ -150,8 +152,8 @@ void VParamBlock::ReadValues(VArchive& ar) {
         if (composite) composite->m_bHeld = true;
         StoreSlot(at, composite);
       } else if (p->m_eType == VPT_PCOBJECT) {
-        auto* object = static_cast<VParamContainer*>(
-            ar.ReadObject(&VParamContainer::classVParamContainer));
+        auto* object =
+            static_cast<VParamContainer*>(ar.ReadObject(&VParamContainer::classVParamContainer));
         if (object) object->AddRef();
         StoreSlot(at, object);
       }

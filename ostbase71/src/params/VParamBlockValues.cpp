@@ -23,11 +23,19 @@ void Store(void* at, const T& v) {
 int OneCharComponent(const char* component) {
   if (!component || !component[0] || component[1]) return -1;
   switch (component[0]) {
-    case '0': case 'x': return 0;
-    case '1': case 'y': return 1;
-    case '2': case 'z': return 2;
-    case '3': return 3;
-    default: return -1;
+    case '0':
+    case 'x':
+      return 0;
+    case '1':
+    case 'y':
+      return 1;
+    case '2':
+    case 'z':
+      return 2;
+    case '3':
+      return 3;
+    default:
+      return -1;
   }
 }
 
@@ -63,7 +71,9 @@ int VParamBlock::GetFlag(int index) const {
   return ParamOfType(index, VPT_FLAGS, &at) ? Load<int32_t>(at) : 0;
 }
 
-int VParamBlock::GetFlag(int index, int mask) const { return GetFlag(index) & mask; }
+int VParamBlock::GetFlag(int index, int mask) const {
+  return GetFlag(index) & mask;
+}
 
 int VParamBlock::GetFlag(int index, const char* name) const {
   void* at = nullptr;
@@ -98,9 +108,15 @@ float VParamBlock::GetFloatVector(int index, const char* component) const {
   if (!at) return 0.0f;
   int n = 0;
   switch (p->m_eType) {
-    case VPT_FLOATVEC: n = 3; break;
-    case VPT_FLOATVEC2: n = 2; break;
-    case VPT_FLOATVEC4: n = 4; break;
+    case VPT_FLOATVEC:
+      n = 3;
+      break;
+    case VPT_FLOATVEC2:
+      n = 2;
+      break;
+    case VPT_FLOATVEC4:
+      n = 4;
+      break;
     default:
       g_OstbaseModule.PrintWarning("Invalid parameter type!\n");
       return 0.0f;

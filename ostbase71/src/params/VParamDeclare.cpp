@@ -14,11 +14,16 @@ bool IsNumericType(int type) {
 
 int FloatCount(int type) {
   switch (type) {
-    case VPT_FLOAT: return 1;
-    case VPT_FLOATVEC: return 3;
-    case VPT_FLOATVEC2: return 2;
-    case VPT_FLOATVEC4: return 4;
-    default: return 0;
+    case VPT_FLOAT:
+      return 1;
+    case VPT_FLOATVEC:
+      return 3;
+    case VPT_FLOATVEC2:
+      return 2;
+    case VPT_FLOATVEC4:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -137,8 +142,8 @@ void VParamDesc::Declare(int firstTag, va_list* args) {
       case V_PARAM_ENUM: {
         if (type != VPT_ENUM) {
           g_OstbaseModule.PrintWarning(
-              "Enum value unsuported for parameter type (#%i=%i) in Parameter Description\n",
-              count, type);
+              "Enum value unsuported for parameter type (#%i=%i) in Parameter Description\n", count,
+              type);
           fail();
           return;
         }
@@ -158,8 +163,8 @@ void VParamDesc::Declare(int firstTag, va_list* args) {
       case V_PARAM_ENUMSTRING: {
         if (type != VPT_ENUM) {
           g_OstbaseModule.PrintWarning(
-              "Enum value unsuported for parameter type (#%i=%i) in Parameter Description\n",
-              count, type);
+              "Enum value unsuported for parameter type (#%i=%i) in Parameter Description\n", count,
+              type);
           fail();
           return;
         }

@@ -17,14 +17,18 @@ VParamDesc::VParamDesc(int firstTag, ...)
   va_end(args);
 }
 
-VParamDesc::~VParamDesc() { Reset(); }
+VParamDesc::~VParamDesc() {
+  Reset();
+}
 
 VParam* VParamDesc::GetParam(int index) const {
   if (index < 0 || index >= m_Params.GetLength()) return nullptr;
   return m_Params.Get(index);
 }
 
-VParam* VParamDesc::GetParam(const char* name) const { return GetParam(FindParam(name)); }
+VParam* VParamDesc::GetParam(const char* name) const {
+  return GetParam(FindParam(name));
+}
 
 int VParamDesc::FindParam(const char* name) const {
   for (int i = 0; i < m_Params.GetLength(); ++i) {
@@ -67,7 +71,11 @@ void VParamDesc::Append(VParam* p, VParamBlock* block, int force) {
   p->m_iIndex = index;
   p->m_iValueOffset = offset;
   switch (p->m_eType) {
-    case VPT_INT: case VPT_FLOAT: case VPT_FLOATVEC: case VPT_FLOATVEC2: case VPT_FLOATVEC4:
+    case VPT_INT:
+    case VPT_FLOAT:
+    case VPT_FLOATVEC:
+    case VPT_FLOATVEC2:
+    case VPT_FLOATVEC4:
       p->m_iFlags |= V_PARAMFLAG_NUMERIC;
       break;
     default:

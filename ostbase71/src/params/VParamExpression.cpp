@@ -78,14 +78,29 @@ int VParamExpression::IsValid() {
 int VParamExpression::Evaluate(float& value, float step, float defaultValue) {
   if (!IsValid()) return 0;
   switch (m_eOperation) {
-    case OP_INCREMENT: value += step; break;
-    case OP_DECREMENT: value -= step; break;
-    case OP_ADD: value += m_fOperand; break;
-    case OP_SUBTRACT: value -= m_fOperand; break;
-    case OP_MULTIPLY: value *= m_fOperand; break;
-    case OP_DIVIDE: value /= m_fOperand; break;
-    case OP_DEFAULT: value = defaultValue; break;
-    default: return 0;
+    case OP_INCREMENT:
+      value += step;
+      break;
+    case OP_DECREMENT:
+      value -= step;
+      break;
+    case OP_ADD:
+      value += m_fOperand;
+      break;
+    case OP_SUBTRACT:
+      value -= m_fOperand;
+      break;
+    case OP_MULTIPLY:
+      value *= m_fOperand;
+      break;
+    case OP_DIVIDE:
+      value /= m_fOperand;
+      break;
+    case OP_DEFAULT:
+      value = defaultValue;
+      break;
+    default:
+      return 0;
   }
   return 1;
 }
@@ -123,7 +138,8 @@ int VParamBlock::GetValueFromExpression(VParam* p, int index, const char* text,
       if (hasComponent) return 0;
       int value = GetInt(index);
       const int intStep = spinner ? p->m_Spinner.i : 1;
-      if (!expression.Evaluate(value, intStep, static_cast<int>(p->GetFloatDefaultValue(nullptr)))) {
+      if (!expression.Evaluate(value, intStep,
+                               static_cast<int>(p->GetFloatDefaultValue(nullptr)))) {
         return 0;
       }
       result.Format("%d", value);

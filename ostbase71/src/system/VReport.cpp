@@ -46,9 +46,12 @@ namespace {
 
 const char* TypeName(VReportType type) {
   switch (type) {
-    case VReportType_Info: return "Info";
-    case VReportType_Warning: return "Warning";
-    case VReportType_Error: return "Error";
+    case VReportType_Info:
+      return "Info";
+    case VReportType_Warning:
+      return "Warning";
+    case VReportType_Error:
+      return "Error";
   }
   return "???";
 }
@@ -126,8 +129,8 @@ void VReportMessage::AddEntriesToVReport(VReportType minimum) {
       joined += "\r\n";
     }
     const bool lastOfRun =
-        i + 1 == count || static_cast<RawMessage*>(m_RawMessages.Get(i + 1))->number !=
-                              message->number;
+        i + 1 == count ||
+        static_cast<RawMessage*>(m_RawMessages.Get(i + 1))->number != message->number;
     if (!lastOfRun) continue;
     VString info, detail, description;
     VReportType type = VReportType_Error;
@@ -146,8 +149,7 @@ void VReportMessage::AddEntriesToVReport(VReportType minimum) {
 }
 
 void VReportMessage::FillInReportMessage(int /*number*/, VString& data, VString& info,
-                                         VString& detail, VString& description,
-                                         VReportType& type) {
+                                         VString& detail, VString& description, VReportType& type) {
   info = "No errors or warnings defined";
   description =
       "No error messages or warnings were defined. Please, override "
@@ -181,10 +183,18 @@ int VReportMessage::SaveReport(const char* fileName, const char* header, int app
   for (int i = 0; i < m_Report.GetReportCount(); ++i) {
     const VReportEntry* entry = m_Report.GetReport(i);
     switch (entry->GetReportType()) {
-      case VReportType_Info: write("Information:\r\n"); break;
-      case VReportType_Warning: write("Warning:\r\n"); break;
-      case VReportType_Error: write("Error:\r\n"); break;
-      default: write("*** UNKNOWN TYPE ***:\r\n"); break;
+      case VReportType_Info:
+        write("Information:\r\n");
+        break;
+      case VReportType_Warning:
+        write("Warning:\r\n");
+        break;
+      case VReportType_Error:
+        write("Error:\r\n");
+        break;
+      default:
+        write("*** UNKNOWN TYPE ***:\r\n");
+        break;
     }
     write(entry->GetInfoStr());
     write("\r\n");

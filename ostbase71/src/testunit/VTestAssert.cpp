@@ -58,8 +58,7 @@ int VTestClass::AssertImage(VImageComparison& comparison, const char* path, int 
   if (!m_pUnit) return 0;
   ++m_iAssertions;
   VString base;
-  const bool fullPath =
-      path && path[0] && (path[1] == ':' || (path[0] == '\\' && path[1] == '\\'));
+  const bool fullPath = path && path[0] && (path[1] == ':' || (path[0] == '\\' && path[1] == '\\'));
   if (fullPath) {
     base = path;
   } else {

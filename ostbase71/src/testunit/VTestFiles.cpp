@@ -156,10 +156,14 @@ int VTestUnit::LoadSettings(const char* name) {
     int* field;
   };
   const IntKey before[] = {
-      {"SkipOnFrameFail", &m_bSkipOnFrameFail}, {"SkipOnSubTestFail", &m_bSkipOnSubTestFail},
-      {"SkipOnTestFail", &m_bSkipOnTestFail},   {"BreakOnAssert", &m_bBreakOnAssert},
-      {"HandleExceptions", &m_bHandleExceptions}, {"OutputStdOut", &outStdOut},
-      {"OutputConsole", &outConsole},           {"OutputHTML", &outHTML},
+      {"SkipOnFrameFail", &m_bSkipOnFrameFail},
+      {"SkipOnSubTestFail", &m_bSkipOnSubTestFail},
+      {"SkipOnTestFail", &m_bSkipOnTestFail},
+      {"BreakOnAssert", &m_bBreakOnAssert},
+      {"HandleExceptions", &m_bHandleExceptions},
+      {"OutputStdOut", &outStdOut},
+      {"OutputConsole", &outConsole},
+      {"OutputHTML", &outHTML},
   };
   bool broken = false;
   // The position just after the "= " that follows key; npos when there is none.
@@ -256,9 +260,8 @@ int VTestUnit::LoadTests(const char* name) {
     for (std::string& field : fields) field = Trim(field);
     if (fields[0].empty() || fields[0].compare(0, 2, "//") == 0) continue;
     if (fields[0] != "TEST") {
-      std::fprintf(stderr,
-                   "Invalid syntax in file '%s' (line# %d) : no valid test description!\n", name,
-                   lineNumber);
+      std::fprintf(stderr, "Invalid syntax in file '%s' (line# %d) : no valid test description!\n",
+                   name, lineNumber);
       continue;
     }
     std::string testName;

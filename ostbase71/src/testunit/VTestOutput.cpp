@@ -22,11 +22,16 @@ namespace {
 // colour back, as the Windows console's grey was its default.
 const char* ConsoleColour(ePRINTFSTYLE style) {
   switch (style) {
-    case PRINTF_ERROR: return "\033[91m";
-    case PRINTF_SUCCESS: return "\033[92m";
-    case PRINTF_BOLD: return "\033[97m";
-    case PRINTF_HEADING: return "\033[94m";
-    default: return nullptr;
+    case PRINTF_ERROR:
+      return "\033[91m";
+    case PRINTF_SUCCESS:
+      return "\033[92m";
+    case PRINTF_BOLD:
+      return "\033[97m";
+    case PRINTF_HEADING:
+      return "\033[94m";
+    default:
+      return nullptr;
   }
 }
 constexpr const char* kConsoleReset = "\033[0m";
@@ -39,13 +44,20 @@ void WriteOut(const std::string& text) {
 // The HTML markup of a style around already escaped text.
 std::string HtmlLine(ePRINTFSTYLE style, const std::string& text) {
   switch (style) {
-    case PRINTF_NORMAL: return text + "<BR>\n";
-    case PRINTF_ERROR: return "<FONT COLOR=\"9f0000\">" + text + "</FONT><BR>\n";
-    case PRINTF_SUCCESS: return "<FONT COLOR=\"00af00\">" + text + "</FONT><BR>\n";
-    case PRINTF_BOLD: return "<B>" + text + "</B><BR>\n";
-    case PRINTF_HEADING: return "<H1>" + text + "</H1>\n";
-    case PRINTF_ITALIC: return "<I>" + text + "</I><BR>\n";
-    default: return std::string();
+    case PRINTF_NORMAL:
+      return text + "<BR>\n";
+    case PRINTF_ERROR:
+      return "<FONT COLOR=\"9f0000\">" + text + "</FONT><BR>\n";
+    case PRINTF_SUCCESS:
+      return "<FONT COLOR=\"00af00\">" + text + "</FONT><BR>\n";
+    case PRINTF_BOLD:
+      return "<B>" + text + "</B><BR>\n";
+    case PRINTF_HEADING:
+      return "<H1>" + text + "</H1>\n";
+    case PRINTF_ITALIC:
+      return "<I>" + text + "</I><BR>\n";
+    default:
+      return std::string();
   }
 }
 
@@ -117,8 +129,7 @@ void VTestUnit::Printf(int indent, ePRINTFSTYLE style, const char* format, ...) 
   va_end(args);
 }
 
-void VTestUnit::PrintfInternal(int indent, ePRINTFSTYLE style, const char* format,
-                               va_list args) {
+void VTestUnit::PrintfInternal(int indent, ePRINTFSTYLE style, const char* format, va_list args) {
   const std::string text = Format(format, args);
   const int steps = indent > 0 ? indent : 0;
   const std::string pad(static_cast<size_t>(steps) * 2, ' ');
@@ -203,8 +214,9 @@ void VTestUnit::HTMLStartDoc() {
   HTMLPrintf("<HEAD>\n");
   HTMLPrintf("<TITLE>Automated Test Report</TITLE>\n");
   HTMLPrintf("</HEAD>\n");
-  HTMLPrintf("<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#0000FF\" VLINK=\"#800080\" "
-             "ALINK=\"#000080\">\n");
+  HTMLPrintf(
+      "<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#0000FF\" VLINK=\"#800080\" "
+      "ALINK=\"#000080\">\n");
 }
 
 void VTestUnit::HTMLEndDoc() {

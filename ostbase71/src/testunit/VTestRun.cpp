@@ -21,17 +21,19 @@ int VTestUnit::RunAll() {
     Printf(1, PRINTF_BOLD, "Running super test: %i: %s", m_iCurrentTestIndex, test->m_szTestName);
     if (!DoTestInit(test)) {
       Printf(2, PRINTF_ERROR, "Global test init failed! Skipping entire test.");
-      XMLPrintf("<testcase name=\"%s - Init\">\n<failure message=\"Global test init failed!\" "
-                "type=\"Error\">\n</failure>\n</testcase>\n",
-                XmlText(test->m_szTestName).c_str());
+      XMLPrintf(
+          "<testcase name=\"%s - Init\">\n<failure message=\"Global test init failed!\" "
+          "type=\"Error\">\n</failure>\n</testcase>\n",
+          XmlText(test->m_szTestName).c_str());
       continue;
     }
     DoTestRun(test);
     if (!DoTestDeInit(test)) {
       Printf(2, PRINTF_ERROR, "Global test deinit failed: Testing framework might get unstable.");
-      XMLPrintf("<testcase name=\"%s - DeInit\">\n<failure message=\"Global test deinit failed!\" "
-                "type=\"Error\">\n</failure>\n</testcase>\n",
-                XmlText(test->m_szTestName).c_str());
+      XMLPrintf(
+          "<testcase name=\"%s - DeInit\">\n<failure message=\"Global test deinit failed!\" "
+          "type=\"Error\">\n</failure>\n</testcase>\n",
+          XmlText(test->m_szTestName).c_str());
     }
     if (test->m_iErrors != 0 || test->m_iExceptions != 0) {
       Printf(2, PRINTF_ERROR, "Test did not pass. (%i errors, %i exceptions, %i warnings)",

@@ -2,7 +2,6 @@
 
 #include "ostbase71/messaging/VTypeManager.h"
 
-
 #include <cstdlib>
 #include <cstring>
 

@@ -88,7 +88,8 @@ TEST(HashMap, IterationIsByBucketThenNewestFirst) {
   VMapPtrToInt counts;
   for (uintptr_t k : kInserted) counts.SetAt(P(k), 1);
   std::vector<uintptr_t> countKeys;
-  for (void* k : KeysInOrder<void*, int>(counts)) countKeys.push_back(reinterpret_cast<uintptr_t>(k));
+  for (void* k : KeysInOrder<void*, int>(counts))
+    countKeys.push_back(reinterpret_cast<uintptr_t>(k));
   EXPECT_EQ(countKeys, kOrder);
 }
 
@@ -126,9 +127,9 @@ TEST(HashMap, StringKeysHashLengthPlusFirstFourBytes) {
     VMapStrToPtr map;
     map.SetAt(VString(c.first), P(1));
     map.SetAt(VString(c.second), P(2));
-    const std::vector<std::string> expected =
-        c.sameBucket ? std::vector<std::string>{c.second, c.first}
-                     : std::vector<std::string>{c.first, c.second};
+    const std::vector<std::string> expected = c.sameBucket
+                                                  ? std::vector<std::string>{c.second, c.first}
+                                                  : std::vector<std::string>{c.first, c.second};
     EXPECT_EQ(StrKeys(map), expected);
   }
 }

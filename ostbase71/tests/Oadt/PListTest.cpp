@@ -261,7 +261,7 @@ TEST(PList, CopyAppendAndAttachKeepOrderAndSurviveSelfUse) {
   EXPECT_EQ(Elements(target), (std::vector<uintptr_t>{0x0100, 0x0200}));
   EXPECT_EQ(source.GetLength(), 0);
   EXPECT_EQ(source.GetPtrs(), nullptr);  // its array is released
-  target.Attach(target);  // attaching a list to itself keeps it as it is
+  target.Attach(target);                 // attaching a list to itself keeps it as it is
   EXPECT_EQ(Elements(target), (std::vector<uintptr_t>{0x0100, 0x0200}));
 }
 

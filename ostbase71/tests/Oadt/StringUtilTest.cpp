@@ -24,11 +24,17 @@ TEST(StringUtil, VstricmpFoldsOnlyAsciiLettersAndAnswersMinusOneZeroOne) {
     int result;
   };
   constexpr Case kCases[] = {
-      {"abc", "ABD", -1},  {"ABC", "abc", 0}, {"abcd", "abc", 1}, {"", "a", -1}, {"", "", 0},
-      {"b", "A", 1},       {"a_", "A_", 0},   {"[", "a", 1},  // '[' (0x5B) is above 'A' once 'a' is
-                                                              // folded to upper case
-      {"\xE4", "\xC4", 1},                                    // Windows-1252 letters are not folded
-      {"\xFF", "a", 1},                                       // bytes compare as unsigned
+      {"abc", "ABD", -1},
+      {"ABC", "abc", 0},
+      {"abcd", "abc", 1},
+      {"", "a", -1},
+      {"", "", 0},
+      {"b", "A", 1},
+      {"a_", "A_", 0},
+      {"[", "a", 1},        // '[' (0x5B) is above 'A' once 'a' is
+                            // folded to upper case
+      {"\xE4", "\xC4", 1},  // Windows-1252 letters are not folded
+      {"\xFF", "a", 1},     // bytes compare as unsigned
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << '"' << c.a << "\" vs \"" << c.b << '"');

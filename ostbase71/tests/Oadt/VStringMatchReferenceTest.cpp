@@ -66,9 +66,9 @@ struct TrickyCase {
 };
 
 constexpr TrickyCase kTrickyCases[] = {
-    {"*aab", "aaaab", true},           // the retry moves on by one, not by the segment
+    {"*aab", "aaaab", true},  // the retry moves on by one, not by the segment
     {"*abab", "abababab", true},
-    {"*a?b*", "aaab", true},           // '?' inside a retried segment
+    {"*a?b*", "aaab", true},  // '?' inside a retried segment
     {"a*b*a", "abba", true},
     {"*?*?*?", "ab", false},
     {"??*??", "abcd", true},
@@ -76,8 +76,8 @@ constexpr TrickyCase kTrickyCases[] = {
     {"*x*", "x", true},
     {"*.*.*", "a.b", false},
     {"*.*.*", "a.b.c", true},
-    {"*\\*", "dir\\file", true},       // a backslash is a plain character
-    {"*\xe9", "caf\xe9", true},        // bytes above 0x7f compare as themselves
+    {"*\\*", "dir\\file", true},  // a backslash is a plain character
+    {"*\xe9", "caf\xe9", true},   // bytes above 0x7f compare as themselves
     {"*a*a*b", "aaaaaaaaaaaaaaaaaaaa", false},
     {"*b*a*b", "bbbbbbbbbbbbbbbbbbba", false},
     {"*ab*ba*", "xxabxxbaxx", true},
@@ -113,8 +113,8 @@ TEST(VStringMatchReference, HundredsOfKilobytesOfStarGroupsOnASmallStack) {
     bool match;
   } kCases[] = {
       {stars, as, true},
-      {stars + "b", as, false},       // the text ends before the pattern
-      {stars, as + "b", false},       // the text goes on after the last group
+      {stars + "b", as, false},  // the text ends before the pattern
+      {stars, as + "b", false},  // the text goes on after the last group
       {stars, Repeat("a", kGroups - 1), false},
       {Repeat("*?", kGroups), as, true},
       {Repeat("*?", kGroups), Repeat("a", kGroups - 1), false},
@@ -123,8 +123,8 @@ TEST(VStringMatchReference, HundredsOfKilobytesOfStarGroupsOnASmallStack) {
   };
   ASSERT_TRUE(test_support::RunWithStack(256 * 1024, [&] {
     for (const auto& c : kCases) {
-      SCOPED_TRACE(testing::Message() << c.pattern.size() << " bytes of pattern, "
-                                      << c.text.size() << " of text");
+      SCOPED_TRACE(testing::Message()
+                   << c.pattern.size() << " bytes of pattern, " << c.text.size() << " of text");
       EXPECT_EQ(VString(c.text.c_str()).Search(c.pattern.c_str()), c.match);
       EXPECT_EQ(ScanResult(c.pattern, c.text), c.match);
     }

@@ -27,8 +27,7 @@ TEST(VStringThreads, ConcurrentFormatsEachGetTheirOwnText) {
         start.arrive_and_wait();
         VString s;
         s.Format("%d:%s:%d", t, fill.c_str(), round);
-        const std::string expected =
-            std::to_string(t) + ":" + fill + ":" + std::to_string(round);
+        const std::string expected = std::to_string(t) + ":" + fill + ":" + std::to_string(round);
         if (expected != s.AsChar()) ++wrong[t];
         VString ex;
         ex.FormatEx("%s %h", fill.c_str(), t + 0.5);

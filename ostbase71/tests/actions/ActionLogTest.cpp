@@ -148,8 +148,10 @@ TEST_F(ActionLog, WithoutAnyFolderNothingIsWrittenAndThatIsReportedOnce) {
   LogCloser closer(manager);
   EXPECT_EQ(manager.Execute("Record a; Record b", 0, 1), 1);
   EXPECT_TRUE(streams->created.empty());
-  EXPECT_EQ(Warnings(),
-            (Messages{{1, "//The action log 'ActionLog.log' is not written: no folder is set for it;\n"}}));
+  EXPECT_EQ(
+      Warnings(),
+      (Messages{
+          {1, "//The action log 'ActionLog.log' is not written: no folder is set for it;\n"}}));
   EXPECT_EQ(manager.InternalLog("x"), 0);
   EXPECT_EQ(manager.InternalLogSetFile("named.log"), 0);
   EXPECT_STREQ(manager.InternalLogGetFile(), "ActionLog.log");

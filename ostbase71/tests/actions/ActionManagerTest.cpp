@@ -97,10 +97,8 @@ TEST_F(ActionManager, OddQuotesInArgumentsAreASyntaxError) {
 
 TEST_F(ActionManager, LoggedActionsSendTheirStringAndFailures) {
   EXPECT_EQ(manager.Execute("Record  a ;Fail b;Quiet c", 0, 1), 0);
-  EXPECT_EQ(log.messages, (Messages{{0, "Record  a ;"},
-                                    {0, "\n"},
-                                    {0, "Fail b;"},
-                                    {1, "// FAILED;\n"}}));
+  EXPECT_EQ(log.messages,
+            (Messages{{0, "Record  a ;"}, {0, "\n"}, {0, "Fail b;"}, {1, "// FAILED;\n"}}));
   // Without log nothing is sent.
   log.messages.clear();
   EXPECT_EQ(manager.Execute("Record a", 0, 0), 1);
@@ -225,7 +223,8 @@ TEST_F(ActionManager, FindsTypesByNameAndPrefixIgnoringCase) {
   manager.GetActionNameList("", names);
   ASSERT_EQ(names.GetLength(), manager.GetActionTypeCount());
   Strings sorted;
-  for (int i = 0; i < names.GetLength(); ++i) sorted.push_back(static_cast<const char*>(names.Get(i)));
+  for (int i = 0; i < names.GetLength(); ++i)
+    sorted.push_back(static_cast<const char*>(names.Get(i)));
   EXPECT_EQ(sorted, (Strings{"Base", "Fail", "NotAnAction", "Quiet", "Record", "Say", "Throw",
                              "Undoable"}));
   manager.GetActionNameList("s", names);
@@ -247,8 +246,8 @@ TEST_F(ActionManager, FindsTypesByNameAndPrefixIgnoringCase) {
 using action_test::RecordAction;
 
 // A second module whose "record" clashes with the test module's.
-VModule g_OtherModule = {1, 1, "Other", "Tests", "", nullptr, nullptr, nullptr,
-                         nullptr, nullptr, nullptr, nullptr};
+VModule g_OtherModule = {1,       1,       "Other", "Tests", "",      nullptr,
+                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 class OtherRecord : public RecordAction {
   V_DECLARE_DYNCREATE(OtherRecord)
 };

@@ -27,14 +27,14 @@ const SplitCase kSplitCases[] = {
     {"12 \"two words\" -flag", {"12", "two words", "-flag"}},
     {"\"say {hi}\"", {"say \"hi\""}},
     {"'single quoted' x", {"single quoted", "x"}},
-    {"\"mixed' y", {"mixed", "y"}},                       // either quote closes
-    {"a\\\"b c", {"a\\\"b", "c"}},                        // escaped: kept, not quoting
-    {"\"\" x", {"", "x"}},                                // two quotes: an empty word
-    {"a\tb  c", {"a\tb", "c"}},                           // only spaces separate
-    {"\"{a {b} c}\"", {"\"a {b} c\""}},                   // only the outer braces turn
-    {"\"{unbalanced\"", {"{unbalanced"}},                 // left as it is
-    {"{plain}", {"\"plain\""}},                           // plain words turn too
-    {"a\"b \"c", {"a\"b", "c"}},                          // the last quote runs to the end
+    {"\"mixed' y", {"mixed", "y"}},        // either quote closes
+    {"a\\\"b c", {"a\\\"b", "c"}},         // escaped: kept, not quoting
+    {"\"\" x", {"", "x"}},                 // two quotes: an empty word
+    {"a\tb  c", {"a\tb", "c"}},            // only spaces separate
+    {"\"{a {b} c}\"", {"\"a {b} c\""}},    // only the outer braces turn
+    {"\"{unbalanced\"", {"{unbalanced"}},  // left as it is
+    {"{plain}", {"\"plain\""}},            // plain words turn too
+    {"a\"b \"c", {"a\"b", "c"}},           // the last quote runs to the end
     {"   ", {}},
 };
 
@@ -125,14 +125,11 @@ struct NumberCase {
 };
 
 const NumberCase kNumberCases[] = {
-    {"1", 1, 1, 1, 1, 1, 1.0},
-    {"TRUE", 1, 0, 0, 0, 0, 0.0},
-    {"-12", 0, 1, 1, 1, -12, -12.0},
+    {"1", 1, 1, 1, 1, 1, 1.0},       {"TRUE", 1, 0, 0, 0, 0, 0.0}, {"-12", 0, 1, 1, 1, -12, -12.0},
     {"2.5", 0, 1, 1, 1, 2, 2.5},      // an integer reader cuts the fraction
     {"1e300", 0, 0, 0, 1, 0, 1e300},  // too large for a float
     {"12abc", 0, 0, 0, 0, 0, 0.0},    // trailing text: no number, reads 0
-    {"0x10", 0, 0, 0, 0, 0, 0.0},
-    {"", 0, 0, 0, 0, 0, 0.0},
+    {"0x10", 0, 0, 0, 0, 0, 0.0},    {"", 0, 0, 0, 0, 0, 0.0},
 };
 
 TEST(ArgList, TypedReadersParseTheWholeWord) {
@@ -210,12 +207,9 @@ struct QuoteCase {
 
 TEST(ArgList, ReduceInnerQuotesTurnsOnlyTheOuterBraces) {
   const QuoteCase cases[] = {
-      {"{a}", 1, "\"a\""},
-      {"{a {b}} {c}", 1, "\"a {b}\" \"c\""},
-      {"no braces", 1, "no braces"},
-      {"{open", 0, "{open"},
-      {"close}", 0, "close}"},
-      {"}{", 0, "}{"},
+      {"{a}", 1, "\"a\""},           {"{a {b}} {c}", 1, "\"a {b}\" \"c\""},
+      {"no braces", 1, "no braces"}, {"{open", 0, "{open"},
+      {"close}", 0, "close}"},       {"}{", 0, "}{"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);

@@ -24,7 +24,8 @@ int RunCommand() {
 }
 
 VModule MakeModule(const char* name) {
-  return VModule{1, 1, name, "Tests", "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  return VModule{1,       1,       name,    "Tests", "",      nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 }
 
 // Registered as (View, b), (Edit, z), (edit, a), with one that never applies.

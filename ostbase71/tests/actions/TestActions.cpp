@@ -4,8 +4,9 @@
 
 namespace action_test {
 
-VModule g_Module = {1, 1, "ActionTests", "Tests", "harmless actions", nullptr, nullptr,
-                    nullptr, nullptr, nullptr, nullptr, nullptr};
+VModule g_Module = {1,       1,       "ActionTests", "Tests", "harmless actions",
+                    nullptr, nullptr, nullptr,       nullptr, nullptr,
+                    nullptr, nullptr};
 static VModuleCleanup s_cleanup(&g_Module);
 
 V_IMPLEMENT_DYNCREATE(RecordAction, VAction, &g_Module)
@@ -15,8 +16,10 @@ V_IMPLEMENT_DYNCREATE(ThrowAction, RecordAction, &g_Module)
 V_IMPLEMENT_DYNCREATE(QuietAction, RecordAction, &g_Module)
 V_IMPLEMENT_DYNCREATE(SayAction, RecordAction, &g_Module)
 
-static VActionType s_record(&g_Module, "Record", &RecordAction::classRecordAction, "notes", nullptr);
-static VActionType s_undoable(&g_Module, "Undoable", &UndoableAction::classUndoableAction, "", nullptr);
+static VActionType s_record(&g_Module, "Record", &RecordAction::classRecordAction, "notes",
+                            nullptr);
+static VActionType s_undoable(&g_Module, "Undoable", &UndoableAction::classUndoableAction, "",
+                              nullptr);
 static VActionType s_fail(&g_Module, "Fail", &FailAction::classFailAction, "", nullptr);
 static VActionType s_throw(&g_Module, "Throw", &ThrowAction::classThrowAction, "", nullptr);
 static VActionType s_quiet(&g_Module, "Quiet", &QuietAction::classQuietAction, "", nullptr);
@@ -24,7 +27,8 @@ static VActionType s_say(&g_Module, "Say", &SayAction::classSayAction, "", nullp
 // Names that cannot be created: the abstract base, and a class that is no
 // action.
 static VActionType s_base(&g_Module, "Base", &VAction::classVAction, "", nullptr);
-static VActionType s_notAction(&g_Module, "NotAnAction", &VTypedObject::classVTypedObject, "", nullptr);
+static VActionType s_notAction(&g_Module, "NotAnAction", &VTypedObject::classVTypedObject, "",
+                               nullptr);
 
 std::vector<std::string>& Journal() {
   static std::vector<std::string> journal;

@@ -15,7 +15,8 @@ using Strings = std::vector<std::string>;
 
 Strings UndoNames(const VUndoRedoStack& stack) {
   Strings names;
-  for (int i = 0; i < stack.GetUndoCount(); ++i) names.push_back(stack.GetUndoAction(i)->GetActionString());
+  for (int i = 0; i < stack.GetUndoCount(); ++i)
+    names.push_back(stack.GetUndoAction(i)->GetActionString());
   return names;
 }
 
@@ -54,8 +55,8 @@ TEST_F(UndoRedoStack, UndoAndRedoMoveOneActionAndPrint) {
   EXPECT_EQ(UndoNames(stack), (Strings{"B", "A 1"}));
   EXPECT_EQ(stack.GetRedoCount(), 0);
   EXPECT_EQ(Journal(), (Strings{"Undo B", "Redo B"}));
-  EXPECT_EQ(prints.log.messages, (std::vector<action_test::Message>{{0, "UNDONE: B;\n"},
-                                                                   {0, "REDONE: B;\n"}}));
+  EXPECT_EQ(prints.log.messages,
+            (std::vector<action_test::Message>{{0, "UNDONE: B;\n"}, {0, "REDONE: B;\n"}}));
   // Nothing left to redo.
   EXPECT_EQ(stack.Redo(), 0);
 }

@@ -108,10 +108,10 @@ TEST(ArchiveErrors, BackReferencesToAnObjectWhoseReadFailedAreRefused) {
   // index not yet read). A caller that reads on after catching gets neither
   // the freed node nor the leaf read inside it, but the class records stay.
   MemoryInStream in(Cat({NewClassTag("ArchNode", 1), U32(1), U32(0),  // class 1, node 2
-                         NewClassTag("ArchLeaf", 2), U32(42),          // class 3, leaf 4
-                         U32(0x80000009u),                             // node's second reference
-                         U32(2), U32(4),                               // back-references
-                         U32(0x80000003u), U32(5)}));                  // a new leaf of class 3
+                         NewClassTag("ArchLeaf", 2), U32(42),         // class 3, leaf 4
+                         U32(0x80000009u),                            // node's second reference
+                         U32(2), U32(4),                              // back-references
+                         U32(0x80000003u), U32(5)}));                 // a new leaf of class 3
   VArchive ar("damaged.archive", &in, &t.types, 16);
   auto codeOfNextRead = [&ar]() {
     try {

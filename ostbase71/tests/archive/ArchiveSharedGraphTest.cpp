@@ -114,7 +114,8 @@ TEST(ArchiveSharedGraph, ManySharedObjectsWriteTheBytesTheyAlwaysHad) {
   EXPECT_EQ(Fnv1a(first), 7796049717783300691ull);
 
   Graph loaded;
-  Load(first, [&](VArchive& ar) { loaded = ReadGraph(ar); }, &t.types);
+  Load(
+      first, [&](VArchive& ar) { loaded = ReadGraph(ar); }, &t.types);
   ASSERT_EQ(loaded.nodes.size(), static_cast<size_t>(kRounds));
   for (size_t i = 1; i < loaded.nodes.size(); ++i) {
     ASSERT_EQ(loaded.nodes[i]->second, loaded.nodes[i - 1]);

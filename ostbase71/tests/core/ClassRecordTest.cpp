@@ -5,8 +5,8 @@
 
 namespace {
 
-VModule g_testModule = {1, 1, "TestModule", "Tests", "class records", nullptr, nullptr,
-                        nullptr, nullptr, nullptr, nullptr, nullptr};
+VModule g_testModule = {1,       1,       "TestModule", "Tests", "class records", nullptr,
+                        nullptr, nullptr, nullptr,      nullptr, nullptr,         nullptr};
 
 class CountingObject : public VTypedObject {
   V_DECLARE_SERIAL(CountingObject)

@@ -29,7 +29,8 @@ TEST_F(AssertMacro, FailureReachesTheHookWithThisFileAndLine) {
   const int line = __LINE__ + 1;
   V_ASSERT(m_seen.numCalls < 0);
   ASSERT_EQ(m_seen.numCalls, 1);
-  const std::string where = std::string("File: ") + __FILE__ + "\nLine " + std::to_string(line) + "\n";
+  const std::string where =
+      std::string("File: ") + __FILE__ + "\nLine " + std::to_string(line) + "\n";
   EXPECT_NE(m_seen.text.find(where), std::string::npos) << m_seen.text;
   EXPECT_EQ(m_seen.caption, "Debug Assertion!");
 }
@@ -47,7 +48,8 @@ TEST_F(AssertMacro, OnlyAFalseConditionShowsTheBoxAndItIsEvaluatedOnce) {
   };
   constexpr Case kCases[] = {{true, R::Yes, 0}, {false, R::No, 1}, {false, R::Yes, 1}};
   for (const auto& c : kCases) {
-    SCOPED_TRACE(testing::Message() << "holds " << c.holds << ", answer " << static_cast<int>(c.answer));
+    SCOPED_TRACE(testing::Message()
+                 << "holds " << c.holds << ", answer " << static_cast<int>(c.answer));
     m_seen = MessageBoxAnswer{};
     m_seen.answer = c.answer;
     int numEvaluated = 0;

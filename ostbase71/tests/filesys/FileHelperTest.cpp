@@ -42,11 +42,11 @@ TEST(VFileHelper, CombineDirAndFileJoinsAndResolves) {
 // relative "data\x".
 constexpr CombineCase kCombineRooted[] = {
     {"/data", "x", "\\data\\x"},
-    {"\\data\\", "x", "\\data\\x"},                     // leading and trailing
-    {"/data/", "sub/x.txt", "\\data\\sub\\x.txt"},         // both, with slashes
-    {"/data", "..\\..\\..\\x", "\\x"},                   // ".." stops at the root
-    {"/data", "", "\\data"},                              // empty file
-    {"/data", nullptr, "\\data"},                         // no file
+    {"\\data\\", "x", "\\data\\x"},                 // leading and trailing
+    {"/data/", "sub/x.txt", "\\data\\sub\\x.txt"},  // both, with slashes
+    {"/data", "..\\..\\..\\x", "\\x"},              // ".." stops at the root
+    {"/data", "", "\\data"},                        // empty file
+    {"/data", nullptr, "\\data"},                   // no file
     {"/", "x", "\\x"},
     {"/data", "/x", "x"},                                // a file from the root stays relative
     {"", "/x", "x"},                                     // empty folder

@@ -36,9 +36,9 @@ class MappedDirTest : public testing::Test {
     platform::ResetSettings();
   }
   static VDirFileSysReg_t Registration() {
-    return {&VFSMappedDir::IsValidRootFile, &VFSMappedDir::GetValidExtensionCount,
+    return {&VFSMappedDir::IsValidRootFile,   &VFSMappedDir::GetValidExtensionCount,
             &VFSMappedDir::GetValidExtension, &VFSMappedDir::CreateInstance,
-            &VFSMappedDir::InitPackageFile, &VFSMappedDir::AllowNewPackages};
+            &VFSMappedDir::InitPackageFile,   &VFSMappedDir::AllowNewPackages};
   }
   // Contents of the file at path through the manager; "<none>" when it does
   // not open.
@@ -132,10 +132,10 @@ TEST_F(MappedDirTest, AMarkerOutsideTheConfiguredRootsIsRefused) {
   const Case cases[] = {
       {"out.mappeddir", "T:\\outside"},
       {"up.mappeddir", "T:\\allowed\\..\\outside"},
-      {"link.mappeddir", "T:\\allowed\\link"},      // a link out of the root
-      {"prefix.mappeddir", "T:\\allowedx"},         // not below "T:\allowed"
+      {"link.mappeddir", "T:\\allowed\\link"},  // a link out of the root
+      {"prefix.mappeddir", "T:\\allowedx"},     // not below "T:\allowed"
       {"host.mappeddir", "/"},
-      {"drive.mappeddir", "Q:\\allowed"},            // an unmapped drive
+      {"drive.mappeddir", "Q:\\allowed"},  // an unmapped drive
   };
   tmp_.Write("allowedx/x.txt", "beside");
   for (const Case& c : cases) {
@@ -215,9 +215,7 @@ TEST_F(MappedDirDirect, ChDirOfTheRootSucceedsEvenWithoutTheFolder) {
 
 TEST_F(MappedDirDirect, UnusableMarkersAreNotMounted) {
   const std::string cases[] = {
-      "",
-      "\r\n",
-      std::string("T:\\allowed\0x", 12),
+      "", "\r\n", std::string("T:\\allowed\0x", 12),
       "T:\\" + std::string(5000, 'a'),  // longer than any path
   };
   for (const std::string& content : cases) {

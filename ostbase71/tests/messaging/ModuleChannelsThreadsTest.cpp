@@ -12,8 +12,9 @@
 namespace {
 
 VModule MakeModule() {
-  return {1,       1,       "Threads", "Tests", "module channels on threads", nullptr,
-          nullptr, nullptr, nullptr,   nullptr, nullptr,                      nullptr};
+  return {1,       1,       "Threads", "Tests", "module channels on threads",
+          nullptr, nullptr, nullptr,   nullptr, nullptr,
+          nullptr, nullptr};
 }
 
 using Messages = std::vector<std::pair<int, std::string>>;

@@ -25,8 +25,8 @@ struct Fixture {
             V_PARAM_NAME, "Pos", V_PARAM_TYPE, VPT_COLOR, V_PARAM_NAME, "Tint", V_PARAM_TYPE,
             VPT_ENUM, V_PARAM_NAME, "Mode", V_PARAM_TYPE, VPT_FLAGS, V_PARAM_NAME, "Mask",
             V_PARAM_TYPE, VPT_FLOATVEC2, V_PARAM_NAME, "Uv", V_PARAM_TYPE, VPT_FLOATVEC4,
-            V_PARAM_NAME, "Quat", V_PARAM_TYPE, VPT_STRING, V_PARAM_NAME, "Empty",
-            V_PARAM_TYPE, VPT_CTRL_FLOAT, V_PARAM_NAME, "Ctrl", V_PARAM_END) {
+            V_PARAM_NAME, "Quat", V_PARAM_TYPE, VPT_STRING, V_PARAM_NAME, "Empty", V_PARAM_TYPE,
+            VPT_CTRL_FLOAT, V_PARAM_NAME, "Ctrl", V_PARAM_END) {
     desc.Merge(nullptr, &own);
   }
   VParamBlock* NewBlock() { return desc.GetNewParamBlock(); }

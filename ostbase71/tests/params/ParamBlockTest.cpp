@@ -23,11 +23,11 @@ struct Fixture {
             V_PARAM_TYPE, VPT_BOOL, V_PARAM_NAME, "On", V_PARAM_TYPE, VPT_FLAGS, V_PARAM_NAME,
             "Mask", V_PARAM_FLAG, "Red", 1, V_PARAM_FLAG, "Green", 2, V_PARAM_TYPE, VPT_ENUM,
             V_PARAM_NAME, "Mode", V_PARAM_ENUMSTRING, "Off/On", V_PARAM_TYPE, VPT_ENUM,
-            V_PARAM_NAME, "Free", V_PARAM_TYPE, VPT_FLOAT, V_PARAM_NAME, "Speed", V_PARAM_MIN,
-            0.0, V_PARAM_MAX, 10.0, V_PARAM_TYPE, VPT_FLOATVEC, V_PARAM_NAME, "Pos", V_PARAM_MIN,
-            -1.0, -2.0, -3.0, V_PARAM_MAX, 1.0, 2.0, 3.0, V_PARAM_TYPE, VPT_CTRL_BOOL,
-            V_PARAM_NAME, "Trigger", V_PARAM_TYPE, VPT_STRING, V_PARAM_NAME, "Name",
-            V_PARAM_DEFAULT, "box", V_PARAM_END) {
+            V_PARAM_NAME, "Free", V_PARAM_TYPE, VPT_FLOAT, V_PARAM_NAME, "Speed", V_PARAM_MIN, 0.0,
+            V_PARAM_MAX, 10.0, V_PARAM_TYPE, VPT_FLOATVEC, V_PARAM_NAME, "Pos", V_PARAM_MIN, -1.0,
+            -2.0, -3.0, V_PARAM_MAX, 1.0, 2.0, 3.0, V_PARAM_TYPE, VPT_CTRL_BOOL, V_PARAM_NAME,
+            "Trigger", V_PARAM_TYPE, VPT_STRING, V_PARAM_NAME, "Name", V_PARAM_DEFAULT, "box",
+            V_PARAM_END) {
     desc.Merge(nullptr, &own);
     block.reset(desc.GetNewParamBlock());
   }
@@ -63,41 +63,57 @@ TEST(ParamBlockSetters, ClampBoolFlagAndEnumAsDeclared) {
       {"int above the maximum", {[](VParamBlock& b) { b.SetInt(kCount, 15); }}, count, 10},
       {"int below the minimum", {[](VParamBlock& b) { b.SetInt(kCount, -3); }}, count, 0},
       {"int inside", {[](VParamBlock& b) { b.SetInt(kCount, 7); }}, count, 7},
-      {"float above the maximum", {[](VParamBlock& b) { b.SetFloat(kSpeed, 12.5f); }}, speedX100,
+      {"float above the maximum",
+       {[](VParamBlock& b) { b.SetFloat(kSpeed, 12.5f); }},
+       speedX100,
        1000},
-      {"float below the minimum", {[](VParamBlock& b) { b.SetFloat(kSpeed, -1.0f); }}, speedX100,
+      {"float below the minimum",
+       {[](VParamBlock& b) { b.SetFloat(kSpeed, -1.0f); }},
+       speedX100,
        0},
       {"toggle once", {[](VParamBlock& b) { b.SetBool(kOn, -1); }}, on, 1},
       {"toggle twice",
        {[](VParamBlock& b) { b.SetBool(kOn, -1); }, [](VParamBlock& b) { b.SetBool(kOn, -1); }},
-       on, 0},
+       on,
+       0},
       {"other numbers are stored", {[](VParamBlock& b) { b.SetBool(kOn, 5); }}, on, 5},
       {"a toggle after 5 gives 1",
        {[](VParamBlock& b) { b.SetBool(kOn, 5); }, [](VParamBlock& b) { b.SetBool(kOn, -1); }},
-       on, 1},
+       on,
+       1},
       {"toggling bits of which one is set clears them",
        {[](VParamBlock& b) { b.SetFlag(kMask, 0x1); },
         [](VParamBlock& b) { b.SetFlag(kMask, 0x3, -1); }},
-       mask, 0x0},
+       mask,
+       0x0},
       {"toggling bits of which none is set sets them",
        {[](VParamBlock& b) { b.SetFlag(kMask, 0x4); },
         [](VParamBlock& b) { b.SetFlag(kMask, 0x3, -1); }},
-       mask, 0x7},
-      {"a flag set by name",
-       {[](VParamBlock& b) { b.SetFlag(kMask, "green", 1); }}, mask, 0x2},
+       mask,
+       0x7},
+      {"a flag set by name", {[](VParamBlock& b) { b.SetFlag(kMask, "green", 1); }}, mask, 0x2},
       {"a flag cleared by name",
        {[](VParamBlock& b) { b.SetFlag(kMask, 0x3); },
         [](VParamBlock& b) { b.SetFlag(kMask, "Red", 0); }},
-       mask, 0x2},
+       mask,
+       0x2},
       {"an unknown flag name changes nothing",
-       {[](VParamBlock& b) { b.SetFlag(kMask, "Blue", 1); }}, mask, 0x0},
+       {[](VParamBlock& b) { b.SetFlag(kMask, "Blue", 1); }},
+       mask,
+       0x0},
       {"an enum value of an entry", {[](VParamBlock& b) { b.SetEnum(kMode, 1); }}, mode, 1},
-      {"an enum value of no entry is refused", {[](VParamBlock& b) { b.SetEnum(kMode, 7); }},
-       mode, 0},
-      {"an enum without entries takes any value", {[](VParamBlock& b) { b.SetEnum(kFree, 7); }},
-       freeEnum, 7},
-      {"a setter of another type changes nothing", {[](VParamBlock& b) { b.SetInt(kOn, 1); }},
-       on, 0},
+      {"an enum value of no entry is refused",
+       {[](VParamBlock& b) { b.SetEnum(kMode, 7); }},
+       mode,
+       0},
+      {"an enum without entries takes any value",
+       {[](VParamBlock& b) { b.SetEnum(kFree, 7); }},
+       freeEnum,
+       7},
+      {"a setter of another type changes nothing",
+       {[](VParamBlock& b) { b.SetInt(kOn, 1); }},
+       on,
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,8 +165,8 @@ TEST(ParamBlockChanges, OwnerHooksThenChannelAroundTheStore) {
   f.block->SetInt(kCount, 9);
   EXPECT_EQ(f.block->GetInt(kCount), 4);  // the owner may change the value before it lands
   VParam* p = f.desc.GetParam(kCount);
-  EXPECT_EQ(owner.events, (std::vector<ChangeEvent>{
-                              {"pre", p}, {"msg1", p}, {"post", p}, {"msg2", p}}));
+  EXPECT_EQ(owner.events,
+            (std::vector<ChangeEvent>{{"pre", p}, {"msg1", p}, {"post", p}, {"msg2", p}}));
   EXPECT_EQ(owner.lastBlock, f.block.get());
 
   // Without update bit 0 only the channel hears of it.

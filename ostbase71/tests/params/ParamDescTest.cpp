@@ -66,9 +66,8 @@ TEST(ParamDeclaration, SpeedAndModeGiveTheirDescription) {
 
 TEST(ParamDeclaration, DuplicateNameInOtherCaseSetsTheErrorFlagAndGoesOn) {
   WarningLog log;
-  VParamDesc desc(V_PARAM_TYPE, VPT_INT, V_PARAM_NAME, "Speed", V_PARAM_TYPE, VPT_INT,
-                  V_PARAM_NAME, "speed", V_PARAM_TYPE, VPT_BOOL, V_PARAM_NAME, "Visible",
-                  V_PARAM_END);
+  VParamDesc desc(V_PARAM_TYPE, VPT_INT, V_PARAM_NAME, "Speed", V_PARAM_TYPE, VPT_INT, V_PARAM_NAME,
+                  "speed", V_PARAM_TYPE, VPT_BOOL, V_PARAM_NAME, "Visible", V_PARAM_END);
   EXPECT_EQ(desc.GetErrorFlag(), 1);
   ASSERT_EQ(desc.GetNumParam(), 2);
   EXPECT_STREQ(desc.GetParam(0)->GetName(), "Speed");
@@ -107,8 +106,7 @@ TEST(ParamDeclaration, FaultsStopOrDropAsDeclared) {
                                V_PARAM_NAME, "B", V_PARAM_END);
        },
        1, 0, "Invalid type (#2=205) in Parameter Description\n"},
-      {"a tag before any type",
-       [] { return new VParamDesc(V_PARAM_NAME, "A", V_PARAM_END); }, 0, 0,
+      {"a tag before any type", [] { return new VParamDesc(V_PARAM_NAME, "A", V_PARAM_END); }, 0, 0,
        "Parameter type missing in Parameter Description\n"},
       {"enum entries and an enum string in one parameter",
        [] {
@@ -131,8 +129,8 @@ TEST(ParamDeclaration, FaultsStopOrDropAsDeclared) {
        },
        0, 0, "Can't link controller to variable (#2) in Parameter Description\n"},
       {"an unknown tag",
-       [] { return new VParamDesc(V_PARAM_TYPE, VPT_INT, V_PARAM_NAME, "A", 7, V_PARAM_END); },
-       0, 0, "Unexpected entry (#2) in Parameter Description\n"},
+       [] { return new VParamDesc(V_PARAM_TYPE, VPT_INT, V_PARAM_NAME, "A", 7, V_PARAM_END); }, 0,
+       0, "Unexpected entry (#2) in Parameter Description\n"},
       {"a long name with a dot is dropped",
        [] {
          return new VParamDesc(V_PARAM_TYPE, VPT_INT, V_PARAM_NAME, "A.b", V_PARAM_TYPE, VPT_INT,
@@ -141,12 +139,10 @@ TEST(ParamDeclaration, FaultsStopOrDropAsDeclared) {
        1, 1, "Parameter A.b is invalid\nParameter long name contains invalid characters\n"},
       {"a short name equal to an earlier long name",
        [] {
-         return new VParamDesc(V_PARAM_TYPE, VPT_INT, V_PARAM_NAME, "Alpha", V_PARAM_TYPE,
-                               VPT_INT, V_PARAM_NAME, "Beta", V_PARAM_SHORTNAME, "alpha",
-                               V_PARAM_END);
+         return new VParamDesc(V_PARAM_TYPE, VPT_INT, V_PARAM_NAME, "Alpha", V_PARAM_TYPE, VPT_INT,
+                               V_PARAM_NAME, "Beta", V_PARAM_SHORTNAME, "alpha", V_PARAM_END);
        },
-       1, 1,
-       "Parameter Beta is invalid\nParameter with short name: \"alpha\" already exists!\n"},
+       1, 1, "Parameter Beta is invalid\nParameter with short name: \"alpha\" already exists!\n"},
       {"an entry name with a space",
        [] {
          return new VParamDesc(V_PARAM_TYPE, VPT_FLAGS, V_PARAM_NAME, "F", V_PARAM_FLAG,
@@ -214,8 +210,8 @@ TEST(ParamMerge, BaseThenOwnGetIndexesAndTheirTargets) {
 }
 
 TEST(ParamDefaults, FloatDefaultByComponent) {
-  VParamDesc desc(V_PARAM_TYPE, VPT_FLOATVEC, V_PARAM_NAME, "Pos", V_PARAM_DEFAULT, 1.0, 2.0,
-                  3.0, V_PARAM_TYPE, VPT_FLOATVEC, V_PARAM_NAME, "Dir", V_PARAM_END);
+  VParamDesc desc(V_PARAM_TYPE, VPT_FLOATVEC, V_PARAM_NAME, "Pos", V_PARAM_DEFAULT, 1.0, 2.0, 3.0,
+                  V_PARAM_TYPE, VPT_FLOATVEC, V_PARAM_NAME, "Dir", V_PARAM_END);
   EXPECT_EQ(desc.GetParam(0)->GetFloatDefaultValue("y"), 2.0f);
   EXPECT_EQ(desc.GetParam(0)->GetFloatDefaultValue("2"), 3.0f);
   EXPECT_EQ(desc.GetParam(0)->GetFloatDefaultValue("w"), 0.0f);
@@ -322,8 +318,8 @@ TEST(ParamDescArchive, StoredOffsetsUseTheStoredLayout) {
 }
 
 TEST(ParamDescArchive, RecordWithAnOffsetOutsideTheLayoutIsRefused) {
-  VParamDesc own(V_PARAM_TYPE, VPT_INT, V_PARAM_NAME, "A", V_PARAM_TYPE, VPT_INT, V_PARAM_NAME,
-                 "B", V_PARAM_END);
+  VParamDesc own(V_PARAM_TYPE, VPT_INT, V_PARAM_NAME, "A", V_PARAM_TYPE, VPT_INT, V_PARAM_NAME, "B",
+                 V_PARAM_END);
   VParamDesc desc;
   desc.Merge(nullptr, &own);
   MemoryOutStream out;

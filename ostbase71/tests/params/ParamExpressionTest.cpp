@@ -15,11 +15,10 @@ struct Fixture {
   Fixture()
       : own(V_PARAM_TYPE, VPT_INT, V_PARAM_NAME, "Count", V_PARAM_DEFAULT, -3, V_PARAM_TYPE,
             VPT_INT, V_PARAM_NAME, "Steps", V_PARAM_SPINNER, 5, V_PARAM_TYPE, VPT_FLOAT,
-            V_PARAM_NAME, "Speed", V_PARAM_SPINNER, 0.25, V_PARAM_TYPE, VPT_FLOATVEC,
-            V_PARAM_NAME, "Pos", V_PARAM_DEFAULT, 1.0, 2.0, 3.0, V_PARAM_TYPE, VPT_FLOATVEC,
-            V_PARAM_NAME, "Angles", V_PARAM_FLAGS, V_PARAMFLAG_DEGREES, V_PARAM_TYPE,
-            VPT_FLOATVEC2, V_PARAM_NAME, "Uv", V_PARAM_TYPE, VPT_STRING, V_PARAM_NAME, "Name",
-            V_PARAM_END) {
+            V_PARAM_NAME, "Speed", V_PARAM_SPINNER, 0.25, V_PARAM_TYPE, VPT_FLOATVEC, V_PARAM_NAME,
+            "Pos", V_PARAM_DEFAULT, 1.0, 2.0, 3.0, V_PARAM_TYPE, VPT_FLOATVEC, V_PARAM_NAME,
+            "Angles", V_PARAM_FLAGS, V_PARAMFLAG_DEGREES, V_PARAM_TYPE, VPT_FLOATVEC2, V_PARAM_NAME,
+            "Uv", V_PARAM_TYPE, VPT_STRING, V_PARAM_NAME, "Name", V_PARAM_END) {
     desc.Merge(nullptr, &own);
     block.reset(desc.GetNewParamBlock());
   }
@@ -43,7 +42,7 @@ TEST(ParamExpression, RelativeEditsGiveThePlainText) {
       {kIntSpin, {4}, "++", nullptr, true, "9"},  // the spinner step
       {kInt, {4}, "++", nullptr, true, "5"},      // step 1 without a spinner
       {kInt, {4}, "--", nullptr, true, "3"},
-      {kInt, {0}, "--", nullptr, true, "-1"},     // negative whole results stay whole
+      {kInt, {0}, "--", nullptr, true, "-1"},  // negative whole results stay whole
       {kInt, {-5}, "++", nullptr, true, "-4"},
       {kInt, {5}, "*=0.5", nullptr, true, "3"},
       {kInt, {-5}, "*=0.5", nullptr, true, "-2"},
@@ -73,15 +72,23 @@ TEST(ParamExpression, RelativeEditsGiveThePlainText) {
     VParamBlock& b = *f.block;
     VParam* p = f.desc.GetParam(c.index);
     switch (p->m_eType) {
-      case VPT_INT: b.SetInt(c.index, static_cast<int>(c.start[0])); break;
-      case VPT_FLOAT: b.SetFloat(c.index, c.start[0]); break;
-      case VPT_FLOATVEC: b.SetFloatVector(c.index, c.start); break;
-      case VPT_FLOATVEC2: b.SetFloatVec2(c.index, c.start[0], c.start[1]); break;
-      default: break;
+      case VPT_INT:
+        b.SetInt(c.index, static_cast<int>(c.start[0]));
+        break;
+      case VPT_FLOAT:
+        b.SetFloat(c.index, c.start[0]);
+        break;
+      case VPT_FLOATVEC:
+        b.SetFloatVector(c.index, c.start);
+        break;
+      case VPT_FLOATVEC2:
+        b.SetFloatVec2(c.index, c.start[0], c.start[1]);
+        break;
+      default:
+        break;
     }
     VString result;
-    EXPECT_EQ(b.GetValueFromExpression(p, c.index, c.text, c.component, result),
-              c.applies ? 1 : 0);
+    EXPECT_EQ(b.GetValueFromExpression(p, c.index, c.text, c.component, result), c.applies ? 1 : 0);
     if (c.applies) {
       EXPECT_EQ(std::string(result.AsChar()), c.result);
     }

@@ -41,7 +41,10 @@ struct ChangeEvent {
 // value; it also listens on the library module's parameter channel.
 class RecordingOwner : public VParamContainerBase {
  public:
-  RecordingOwner() { g_OstbaseModule.GetParamBroadcaster()->Add(&m_channel); m_channel.owner = this; }
+  RecordingOwner() {
+    g_OstbaseModule.GetParamBroadcaster()->Add(&m_channel);
+    m_channel.owner = this;
+  }
   ~RecordingOwner() override { g_OstbaseModule.GetParamBroadcaster()->Remove(&m_channel); }
   int GetParamUpdateFlags() override { return updateFlags; }
   void OnPreParamChange(VParam* p, void* newValue) override {

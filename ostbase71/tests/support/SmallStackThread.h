@@ -16,15 +16,14 @@ inline bool RunWithStack(size_t stackBytes, const std::function<void()>& body) {
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return false;
   pthread_t thread;
-  const bool started =
-      pthread_attr_setstacksize(&attr, stackBytes) == 0 &&
-      pthread_create(
-          &thread, &attr,
-          [](void* arg) -> void* {
-            (*static_cast<const std::function<void()>*>(arg))();
-            return nullptr;
-          },
-          const_cast<std::function<void()>*>(&body)) == 0;
+  const bool started = pthread_attr_setstacksize(&attr, stackBytes) == 0 &&
+                       pthread_create(
+                           &thread, &attr,
+                           [](void* arg) -> void* {
+                             (*static_cast<const std::function<void()>*>(arg))();
+                             return nullptr;
+                           },
+                           const_cast<std::function<void()>*>(&body)) == 0;
   pthread_attr_destroy(&attr);
   if (started) pthread_join(thread, nullptr);
   return started;

@@ -34,12 +34,11 @@ TEST(TestRun, StepsRunInOrderAndDisabledSubTestsAreSkipped) {
   unit.Add({"off"})[0]->SetDisabled(1);
   test->AddSubTest("late");  // added after registration: runs too
   const std::string printed = RunPrinted(unit);
-  EXPECT_EQ(test->calls,
-            (Calls{"TestInit", "SubTestInit 0", "SubTestRun 0", "SubTestRun 0", "SubTestDeInit 0",
-                   "SubTestInit 1", "SubTestRun 1", "SubTestRun 1", "SubTestDeInit 1",
-                   "SubTestInit 2", "SubTestRun 2", "SubTestRun 2", "SubTestDeInit 2",
-                   "SubTestInit 3", "SubTestRun 3", "SubTestRun 3", "SubTestDeInit 3",
-                   "TestDeInit"}));
+  EXPECT_EQ(test->calls, (Calls{"TestInit", "SubTestInit 0", "SubTestRun 0", "SubTestRun 0",
+                                "SubTestDeInit 0", "SubTestInit 1", "SubTestRun 1", "SubTestRun 1",
+                                "SubTestDeInit 1", "SubTestInit 2", "SubTestRun 2", "SubTestRun 2",
+                                "SubTestDeInit 2", "SubTestInit 3", "SubTestRun 3", "SubTestRun 3",
+                                "SubTestDeInit 3", "TestDeInit"}));
   EXPECT_EQ(printed,
             "  Running super test: 0: T\n"
             "    Running sub test: 0: first\n"
@@ -109,7 +108,8 @@ TEST(TestRun, AFailedInitSkipsTheTestWithoutTearDownAndWithoutCountingIt) {
   unit.SetXMLOutput(0, nullptr);
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(tests[0]->calls, (Calls{"TestInit"}));
-  EXPECT_NE(printed.find("    Global test init failed! Skipping entire test.\n"), std::string::npos);
+  EXPECT_NE(printed.find("    Global test init failed! Skipping entire test.\n"),
+            std::string::npos);
   EXPECT_NE(printed.find("    Global test deinit failed: Testing framework might get unstable.\n"),
             std::string::npos);
   const std::string xml = tmp.Read("r.xml");
@@ -183,7 +183,9 @@ TEST(TestRun, SkipOnSubTestFailAndOnTestFail) {
   unit.SetSkipOnSubTestFail(1);
   unit.SetSkipOnTestFail(1);
   auto tests = unit.Add({"first", "second"}, {"a", "b"});
-  tests[0]->onFrame = [t = tests[0]](int index, int) { t->AssertTest(index != 0, "f", 1, nullptr); };
+  tests[0]->onFrame = [t = tests[0]](int index, int) {
+    t->AssertTest(index != 0, "f", 1, nullptr);
+  };
   int failed = -1;
   const std::string printed = RunPrinted(unit, &failed);
   EXPECT_EQ(failed, 1);
@@ -286,10 +288,11 @@ TEST_F(TestAssertImage, AFailedComparisonSavesThePicturesAndLinksThem) {
   const std::string html = tmp_.Read("r.htm");
   const std::string ref = tmp_.Host("shot.REF.bmp");
   const std::string diff = tmp_.Host("shot.DIFF.bmp");
-  EXPECT_NE(html.find("<FONT FACE=\"Courier\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</FONT>"
-                      "<I>Result of image "
-                      "comp: 6 average, 100 max error</I><BR>\n"),
-            std::string::npos)
+  EXPECT_NE(
+      html.find("<FONT FACE=\"Courier\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</FONT>"
+                "<I>Result of image "
+                "comp: 6 average, 100 max error</I><BR>\n"),
+      std::string::npos)
       << html;
   EXPECT_NE(html.find("<FONT FACE=\"Courier\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"
                       "&nbsp;&nbsp;</FONT><a href=\"" +

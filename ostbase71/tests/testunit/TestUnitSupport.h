@@ -84,9 +84,9 @@ class ScriptedTest : public VTestClass {
 
 class OpenUnit : public VTestUnit {
  public:
-  using VTestUnit::VTestUnit;
   using VTestUnit::FixString;
   using VTestUnit::HTMLShowDoc;
+  using VTestUnit::VTestUnit;
   void SetElapsedMilliseconds(unsigned int ms) { m_uiElapsedTime = ms; }
   // Registers new ScriptedTests and returns them (the unit owns them).
   std::vector<ScriptedTest*> Add(const std::vector<std::string>& names,

@@ -18,7 +18,8 @@ using testunit_test::ScriptedTest;
 
 TEST(TestUnitRegister, The257thTestIsIgnoredAndStaysWithItsCaller) {
   OpenUnit unit("dir");
-  for (int i = 0; i < V_MAX_TESTS; ++i) unit.RegisterTest(new ScriptedTest("t" + std::to_string(i)));
+  for (int i = 0; i < V_MAX_TESTS; ++i)
+    unit.RegisterTest(new ScriptedTest("t" + std::to_string(i)));
   auto extra = std::make_unique<ScriptedTest>("extra");
   unit.RegisterTest(extra.get());
   EXPECT_EQ(unit.GetTestCount(), 256);
@@ -78,8 +79,8 @@ TEST(TestUnitRegister, FindTestByNameIsExact) {
 }
 
 // Test classes reached through a module, as a test program registers them.
-VModule g_testModule = {1, 0, "UnitTestModule", "Tests", "test classes", nullptr,
-                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+VModule g_testModule = {1,       0,       "UnitTestModule", "Tests", "test classes", nullptr,
+                        nullptr, nullptr, nullptr,          nullptr, nullptr,        nullptr};
 
 class ModuleTestA : public ScriptedTest {
   V_DECLARE_DYNCREATE(ModuleTestA)
@@ -147,12 +148,8 @@ struct MoveCase {
 
 TEST(TestUnitOrder, MoveTestShiftsTheEntriesBetween) {
   const MoveCase cases[] = {
-      {0, 2, 1, {1, 2, 0, 3}},
-      {3, 1, 1, {0, 3, 1, 2}},
-      {0, 4, 0, {0, 1, 2, 3}},
-      {-1, 0, 0, {0, 1, 2, 3}},
-      {2, 2, 1, {0, 1, 2, 3}},
-      {3, 0, 1, {3, 0, 1, 2}},
+      {0, 2, 1, {1, 2, 0, 3}},  {3, 1, 1, {0, 3, 1, 2}}, {0, 4, 0, {0, 1, 2, 3}},
+      {-1, 0, 0, {0, 1, 2, 3}}, {2, 2, 1, {0, 1, 2, 3}}, {3, 0, 1, {3, 0, 1, 2}},
   };
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "MoveTest(" << c.from << ", " << c.to << ")");

@@ -76,7 +76,9 @@ VTypeManager* GetTypeManager() {
   return &manager;
 }
 
-bool LoadWorld(const char* baseName) { return OstWorldAccess::Load(baseName); }
+bool LoadWorld(const char* baseName) {
+  return OstWorldAccess::Load(baseName);
+}
 
 void RenderScene() {
   OstraState_t& state = OstraGetState();

@@ -20,6 +20,10 @@ OstBaseEntity_cl* OstraApp::OnCreateEntity(const char* className) {
 
 // The base step: the entities' pre-think calls, the animation clocks by the
 // frame time, then the think calls.
-void OstraApp::OnRunGameLoop() { OstEntityTableAccess::RunBaseStep(Ostra::Game, Ostra::Timer.GetTimeDifference()); }
+void OstraApp::OnRunGameLoop() {
+  OstEntityTableAccess::RunBaseStep(Ostra::Game, Ostra::Timer.GetTimeDifference());
+}
 
-void OstraApp::SetUseNewGameLoop(bool use) { m_bUseNewGameLoop = use; }
+void OstraApp::SetUseNewGameLoop(bool use) {
+  m_bUseNewGameLoop = use;
+}

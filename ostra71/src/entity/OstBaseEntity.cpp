@@ -78,14 +78,17 @@ void OstBaseEntity_cl::Serialize(VArchive& ar) {
   SetObjectKey(key.Get());
   const std::string fileName = model.Get();
   if (m_pModel && fileName == m_pModel->GetModelFileName()) return;
-  AttachModel(fileName.empty() ? nullptr : OstModelAccess::Acquire(fileName.c_str()), fileName.c_str());
+  AttachModel(fileName.empty() ? nullptr : OstModelAccess::Acquire(fileName.c_str()),
+              fileName.c_str());
 }
 
 const OstVariableList_t& OstBaseEntity_cl::GetVariableList() {
   static const OstVariableList_t list = [this] {
     OstVariableList_t l = OstObject3D_cl::GetVariableList();
-    l.push_back({"Key", "entity key", [](OstBaseEntity_cl* e, const char* v) { e->SetObjectKey(v); }});
-    l.push_back({"ModelFile", "model file", [](OstBaseEntity_cl* e, const char* v) { e->m_ModelFileVariable = v; }});
+    l.push_back(
+        {"Key", "entity key", [](OstBaseEntity_cl* e, const char* v) { e->SetObjectKey(v); }});
+    l.push_back({"ModelFile", "model file",
+                 [](OstBaseEntity_cl* e, const char* v) { e->m_ModelFileVariable = v; }});
     return l;
   }();
   return list;
@@ -145,25 +148,33 @@ int OstBaseEntity_cl::GetSurfaceEffect(const char* surfaceName) const {
 }
 
 int OstBaseEntity_cl::GetSurfaceEffect(int surfaceIndex) const {
-  return surfaceIndex >= 0 && static_cast<size_t>(surfaceIndex) < m_SurfaceEffects.size() ? m_SurfaceEffects[surfaceIndex]
-                                                                                          : 0;
+  return surfaceIndex >= 0 && static_cast<size_t>(surfaceIndex) < m_SurfaceEffects.size()
+             ? m_SurfaceEffects[surfaceIndex]
+             : 0;
 }
 
-void OstBaseEntity_cl::RemoveEffects() { AssignEffect(0); }
+void OstBaseEntity_cl::RemoveEffects() {
+  AssignEffect(0);
+}
 
 OstAnimation_cl* OstBaseEntity_cl::CreateAnimComponent(int kind) {
-  std::unique_ptr<OstAnimation_cl>* slot =
-      kind == OST_ANIM_MUSCLE ? &m_pMuscle : kind == OST_ANIM_SKELETAL ? &m_pSkeletal : nullptr;
+  std::unique_ptr<OstAnimation_cl>* slot = kind == OST_ANIM_MUSCLE     ? &m_pMuscle
+                                           : kind == OST_ANIM_SKELETAL ? &m_pSkeletal
+                                                                       : nullptr;
   if (!slot) return nullptr;
   if (!*slot) slot->reset(new OstAnimation_cl(this, kind));
   return slot->get();
 }
 
 OstAnimation_cl* OstBaseEntity_cl::GetAnimComponent(int kind) const {
-  return kind == OST_ANIM_MUSCLE ? m_pMuscle.get() : kind == OST_ANIM_SKELETAL ? m_pSkeletal.get() : nullptr;
+  return kind == OST_ANIM_MUSCLE     ? m_pMuscle.get()
+         : kind == OST_ANIM_SKELETAL ? m_pSkeletal.get()
+                                     : nullptr;
 }
 
-void OstBaseEntity_cl::ForceUpdateAnimation() { EvaluatePose(); }
+void OstBaseEntity_cl::ForceUpdateAnimation() {
+  EvaluatePose();
+}
 
 void OstBaseEntity_cl::OnPoseChanged() {
   // World-space joint matrices depend on the entity's pose.
@@ -208,7 +219,8 @@ void Sample(const OstModelChannel_t& c, float timeSec, float* out) {
   if (rotation && a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3] < 0) sign = -1.0f;
   for (int i = 0; i < n; ++i) out[i] = a[i] + (sign * b[i] - a[i]) * f;
   if (rotation) {
-    const float len = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2] + out[3] * out[3]);
+    const float len =
+        std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2] + out[3] * out[3]);
     if (len > 0)
       for (int i = 0; i < 4; ++i) out[i] /= len;
   }
@@ -242,7 +254,9 @@ void OstBaseEntity_cl::EvaluatePose() {
       if (c.path == OST_CHANNEL_WEIGHTS) {
         Sample(c, t, m_PoseWeights[c.node].data());
       } else if (anim == m_pSkeletal.get()) {
-        const int offset = c.path == OST_CHANNEL_TRANSLATION ? 0 : c.path == OST_CHANNEL_ROTATION ? 3 : 7;
+        const int offset = c.path == OST_CHANNEL_TRANSLATION ? 0
+                           : c.path == OST_CHANNEL_ROTATION  ? 3
+                                                             : 7;
         Sample(c, t, &trs[c.node * 10 + offset]);
       }
     }
@@ -256,7 +270,8 @@ void OstBaseEntity_cl::EvaluatePose() {
   for (int i : d.nodeOrder) {
     const OstModelNode_t& node = d.nodes[i];
     OstMatrix4x4_cl local =
-        node.hasMatrix ? node.matrix : OstComposeMatrix(&trs[i * 10], &trs[i * 10 + 3], &trs[i * 10 + 7]);
+        node.hasMatrix ? node.matrix
+                       : OstComposeMatrix(&trs[i * 10], &trs[i * 10 + 3], &trs[i * 10 + 7]);
     if (custom[i] && custom[i]->usage != 2) local = local * custom[i]->matrix;
     m_PoseNodes[i] = node.parent < 0 ? local : m_PoseNodes[node.parent] * local;
     if (custom[i] && custom[i]->usage == 2) m_PoseNodes[i] = worldInverse * custom[i]->matrix;
@@ -286,7 +301,8 @@ const std::vector<float>& OstBaseEntity_cl::GetPoseVertices() {
       if (w == 0.0f) continue;
       if (morphed.empty()) {
         morphed.resize(d.vertices.size() * 3);
-        for (size_t i = 0; i < d.vertices.size(); ++i) std::memcpy(&morphed[i * 3], d.vertices[i].pos, 12);
+        for (size_t i = 0; i < d.vertices.size(); ++i)
+          std::memcpy(&morphed[i * 3], d.vertices[i].pos, 12);
       }
       const float* off = &morph.offsets[static_cast<size_t>(t) * morph.numVertices * 3];
       float* out = &morphed[static_cast<size_t>(morph.firstVertex) * 3];
@@ -296,8 +312,9 @@ const std::vector<float>& OstBaseEntity_cl::GetPoseVertices() {
   m_PoseVertices.reserve(d.vertices.size() * 3);
   for (size_t i = 0; i < d.vertices.size(); ++i) {
     const OstModelVertex_t& v = d.vertices[i];
-    const OstVector_cl p = morphed.empty() ? OstVector_cl(v.pos[0], v.pos[1], v.pos[2])
-                                           : OstVector_cl(morphed[i * 3], morphed[i * 3 + 1], morphed[i * 3 + 2]);
+    const OstVector_cl p =
+        morphed.empty() ? OstVector_cl(v.pos[0], v.pos[1], v.pos[2])
+                        : OstVector_cl(morphed[i * 3], morphed[i * 3 + 1], morphed[i * 3 + 2]);
     OstVector_cl out;
     float total = 0.0f;
     for (int k = 0; k < 4; ++k) {
@@ -313,7 +330,8 @@ const std::vector<float>& OstBaseEntity_cl::GetPoseVertices() {
 
 OstBoundingBox_cl OstBaseEntity_cl::GetCurrentPoseBoundingBox() {
   if (!m_pModel) return OstBoundingBox_cl();
-  if (!m_pModel->GetData().skinned && m_pModel->GetData().morphs.empty()) return m_pModel->GetModelBoundingBox();
+  if (!m_pModel->GetData().skinned && m_pModel->GetData().morphs.empty())
+    return m_pModel->GetModelBoundingBox();
   const std::vector<float>& v = GetPoseVertices();
   if (v.empty()) return OstBoundingBox_cl();
   OstBoundingBox_cl box(v[0], v[1], v[2], v[0], v[1], v[2]);

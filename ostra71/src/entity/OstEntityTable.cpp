@@ -21,7 +21,8 @@ OstBaseEntity_cl* NewEntityOfClass(const char* className) {
   if (strcasecmp(className, "OstBaseEntity_cl") == 0) return new OstBaseEntity_cl;
   if (VType* type = Ostra::GetTypeManager()->GetType(className)) {
     VTypedObject* object = type->CreateInstance();
-    if (object && object->IsOfType(OstBaseEntity_cl::GetClassTypeId())) return static_cast<OstBaseEntity_cl*>(object);
+    if (object && object->IsOfType(OstBaseEntity_cl::GetClassTypeId()))
+      return static_cast<OstBaseEntity_cl*>(object);
     delete object;
     return nullptr;
   }
@@ -61,7 +62,8 @@ void ApplyParameters(OstBaseEntity_cl* entity, const char* text) {
     }
     for (const OstEntityVariable_t& var : vars) {
       if (strcasecmp(WithoutBlanks(var.name).c_str(), key.c_str()) == 0 ||
-          (var.description && strcasecmp(WithoutBlanks(var.description).c_str(), key.c_str()) == 0)) {
+          (var.description &&
+           strcasecmp(WithoutBlanks(var.description).c_str(), key.c_str()) == 0)) {
         var.apply(entity, value.c_str());
         break;
       }
@@ -84,13 +86,18 @@ void OstEntityTableAccess::AddRemovalListener(void (*listener)(OstBaseEntity_cl*
 }
 
 OstBaseEntity_cl* OstGame_cl::CreateEntity(const char* className, const OstVector_cl& position,
-                                           OstBaseEntity_cl* parent, const char* modelFile, const char* parameters) {
-  return OstEntityTableAccess::Create(*this, className, position, parent, modelFile, parameters, nullptr, nullptr);
+                                           OstBaseEntity_cl* parent, const char* modelFile,
+                                           const char* parameters) {
+  return OstEntityTableAccess::Create(*this, className, position, parent, modelFile, parameters,
+                                      nullptr, nullptr);
 }
 
-OstBaseEntity_cl* OstEntityTableAccess::Create(OstGame_cl& game, const char* className, const OstVector_cl& position,
-                                               OstBaseEntity_cl* parent, const char* modelFile, const char* parameters,
-                                               void (*prepare)(OstBaseEntity_cl*, void*), void* user) {
+OstBaseEntity_cl* OstEntityTableAccess::Create(OstGame_cl& game, const char* className,
+                                               const OstVector_cl& position,
+                                               OstBaseEntity_cl* parent, const char* modelFile,
+                                               const char* parameters,
+                                               void (*prepare)(OstBaseEntity_cl*, void*),
+                                               void* user) {
   std::vector<OstBaseEntity_cl*>& entities = game.m_Entities;
   if (!OstraGetState().initialized || !className) return nullptr;
   OstModelInterface_cl* model = nullptr;
@@ -148,7 +155,9 @@ void OstGame_cl::RemoveEntityAndFreeModel(OstBaseEntity_cl* entity, int flag) {
   RemoveEntity(entity);
 }
 
-int OstGame_cl::CountModelInterfaces() const { return OstModelAccess::NumLoaded(); }
+int OstGame_cl::CountModelInterfaces() const {
+  return OstModelAccess::NumLoaded();
+}
 
 void OstEntityTableAccess::RunBaseStep(OstGame_cl& game, float dtSec) {
   std::vector<OstBaseEntity_cl*>& t = game.m_Entities;

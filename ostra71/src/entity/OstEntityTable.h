@@ -6,8 +6,9 @@
 struct OstEntityTableAccess {
   // CreateEntity, with prepare(entity, user) called after the parameters are
   // applied and before InitFunction.
-  static OstBaseEntity_cl* Create(OstGame_cl& game, const char* className, const OstVector_cl& position,
-                                  OstBaseEntity_cl* parent, const char* modelFile, const char* parameters,
+  static OstBaseEntity_cl* Create(OstGame_cl& game, const char* className,
+                                  const OstVector_cl& position, OstBaseEntity_cl* parent,
+                                  const char* modelFile, const char* parameters,
                                   void (*prepare)(OstBaseEntity_cl*, void*), void* user);
   // listener(entity) runs in every removal, after OnDeInit and before the
   // entity is deleted. Adding one twice adds it once.
@@ -20,5 +21,7 @@ struct OstEntityTableAccess {
   static void RemoveAll(OstGame_cl& game);
   // Records which entities the outermost render drew.
   static void MarkDrawn(OstGame_cl& game);
-  static const std::vector<OstBaseEntity_cl*>& Entities(const OstGame_cl& game) { return game.m_Entities; }
+  static const std::vector<OstBaseEntity_cl*>& Entities(const OstGame_cl& game) {
+    return game.m_Entities;
+  }
 };

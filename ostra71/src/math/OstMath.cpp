@@ -32,9 +32,15 @@ void OstMath_cl::EulerToMatrix(float yaw, float pitch, float roll, float* out9) 
   const double cp = std::cos(p), sp = std::sin(p);
   const double cr = std::cos(r), sr = std::sin(r);
   const double m[9] = {
-      cy * cp, -sy * cr + cy * sp * sr, sy * sr + cy * sp * cr,
-      sy * cp, cy * cr + sy * sp * sr,  -cy * sr + sy * sp * cr,
-      -sp,     cp * sr,                 cp * cr,
+      cy * cp,
+      -sy * cr + cy * sp * sr,
+      sy * sr + cy * sp * cr,
+      sy * cp,
+      cy * cr + sy * sp * sr,
+      -cy * sr + sy * sp * cr,
+      -sp,
+      cp * sr,
+      cp * cr,
   };
   for (int i = 0; i < 9; ++i) out9[i] = static_cast<float>(m[i]);
 }
@@ -112,6 +118,6 @@ float OstMath_cl::AngleXToPerspective(float hfovDegrees) const {
 void OstMath_cl::PerspectiveToAngles(float lens, float aspect, float& hfovDegrees,
                                      float& vfovDegrees) const {
   hfovDegrees = static_cast<float>(2.0 * std::atan(160.0 / lens) * kRadToDeg);
-  vfovDegrees = static_cast<float>(2.0 * std::atan(160.0 / (static_cast<double>(lens) * aspect)) *
-                                   kRadToDeg);
+  vfovDegrees =
+      static_cast<float>(2.0 * std::atan(160.0 / (static_cast<double>(lens) * aspect)) * kRadToDeg);
 }

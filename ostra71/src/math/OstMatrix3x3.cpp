@@ -11,7 +11,9 @@ OstMatrix3x3_cl OstMatrix3x3_cl::operator*(const OstMatrix3x3_cl& n) const {
   return r;
 }
 
-static int ClampColumn(int column) { return column < 0 || column > 2 ? 2 : column; }
+static int ClampColumn(int column) {
+  return column < 0 || column > 2 ? 2 : column;
+}
 
 OstVector_cl OstMatrix3x3_cl::GetColumn(int column) const {
   const int c = ClampColumn(column);

@@ -25,8 +25,8 @@ OstMatrix4x4_cl OstMatrix4x4_cl::GetInverse() const {
   if (std::fabs(det) < 1e-12f) return OstMatrix4x4_cl();
   const float s = 1.0f / det;
   const OstMatrix3x3_cl inv(c0 * s, (c * h - b * i) * s, (b * f - c * e) * s, c1 * s,
-                            (a * i - c * g) * s, (c * d - a * f) * s, c2 * s,
-                            (b * g - a * h) * s, (a * e - b * d) * s);
+                            (a * i - c * g) * s, (c * d - a * f) * s, c2 * s, (b * g - a * h) * s,
+                            (a * e - b * d) * s);
   const OstVector_cl t = inv * GetTranslation();
   return OstMatrix4x4_cl(inv, OstVector_cl(-t.x, -t.y, -t.z));
 }

@@ -4,7 +4,9 @@
 
 #include "ostbase71/archive/VArchive.h"
 
-float OstVector_cl::GetLength() const { return std::sqrt(x * x + y * y + z * z); }
+float OstVector_cl::GetLength() const {
+  return std::sqrt(x * x + y * y + z * z);
+}
 
 void OstVector_cl::Normalize() {
   const float length = GetLength();
@@ -15,6 +17,10 @@ void OstVector_cl::Normalize() {
   z *= inv;
 }
 
-VArchive& operator<<(VArchive& ar, const OstVector_cl& v) { return ar << v.x << v.y << v.z; }
+VArchive& operator<<(VArchive& ar, const OstVector_cl& v) {
+  return ar << v.x << v.y << v.z;
+}
 
-VArchive& operator>>(VArchive& ar, OstVector_cl& v) { return ar >> v.x >> v.y >> v.z; }
+VArchive& operator>>(VArchive& ar, OstVector_cl& v) {
+  return ar >> v.x >> v.y >> v.z;
+}

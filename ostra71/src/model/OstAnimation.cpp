@@ -20,12 +20,14 @@ Mode ModeOf(int flags) {
 
 }  // namespace
 
-bool OstAnimation_cl::Start(int sequenceId, int flags, float speed, float blendInSec, float blendOutSec) {
+bool OstAnimation_cl::Start(int sequenceId, int flags, float speed, float blendInSec,
+                            float blendOutSec) {
   OstModelInterface_cl* model = m_pEntity->GetModel();
   if (!model) return false;
   const OstModelSequence_t* found = nullptr;
   std::shared_ptr<const void> keep;
-  if (!OstModelAccess::FindSequence(model, sequenceId, found, keep) || found->kind != m_iKind) return false;
+  if (!OstModelAccess::FindSequence(model, sequenceId, found, keep) || found->kind != m_iKind)
+    return false;
   const OstModelSequence_t& seq = *found;
   m_iSequenceId = sequenceId;
   m_pSequence = found;
@@ -76,7 +78,8 @@ bool OstAnimation_cl::Continue() {
 }
 
 void OstAnimation_cl::SetPhase(int phase) {
-  if (m_iNumPhases > 0) SetCurrentTime(m_fLengthSec * static_cast<float>(phase) / static_cast<float>(m_iNumPhases));
+  if (m_iNumPhases > 0)
+    SetCurrentTime(m_fLengthSec * static_cast<float>(phase) / static_cast<float>(m_iNumPhases));
 }
 
 void OstAnimation_cl::Advance(float dtSec) {
@@ -102,6 +105,7 @@ void OstAnimation_cl::Advance(float dtSec) {
 }
 
 float OstAnimation_cl::GetPoseTime() const {
-  if (ModeOf(m_iFlags) == Mode::BackAndForth && m_fTimeSec > m_fLengthSec) return 2.0f * m_fLengthSec - m_fTimeSec;
+  if (ModeOf(m_iFlags) == Mode::BackAndForth && m_fTimeSec > m_fLengthSec)
+    return 2.0f * m_fLengthSec - m_fTimeSec;
   return m_fTimeSec;
 }

@@ -49,7 +49,8 @@ const char* OstBone_cl::GetChildBoneName(int index) const {
 OstMatrix4x4_cl OstBone_cl::GetNormalizedGlobalBoneMatrix() const {
   if (!IsValid()) return OstMatrix4x4_cl();
   const OstModelData_t& d = m_pEntity->GetModel()->GetData();
-  const OstMatrix4x4_cl world = m_pEntity->GetWorldMatrix() * m_pEntity->GetPoseNodeMatrices()[d.joints[m_iJoint]];
+  const OstMatrix4x4_cl world =
+      m_pEntity->GetWorldMatrix() * m_pEntity->GetPoseNodeMatrices()[d.joints[m_iJoint]];
   // Gram-Schmidt on the columns: forward keeps its direction, left loses its
   // share of forward, up follows from both.
   const OstMatrix3x3_cl r = world.GetRotation();
@@ -64,7 +65,9 @@ OstMatrix4x4_cl OstBone_cl::GetNormalizedGlobalBoneMatrix() const {
   return OstMatrix4x4_cl(n, world.GetTranslation());
 }
 
-void OstBone_cl::SetCustomMatrixUsage(int usage) { m_iUsage = usage; }
+void OstBone_cl::SetCustomMatrixUsage(int usage) {
+  m_iUsage = usage;
+}
 
 void OstBone_cl::SetJointMatrix(const OstMatrix4x4_cl& matrix) {
   if (IsValid()) m_pEntity->SetJointMatrix(m_iJoint, m_iUsage, matrix);

@@ -53,8 +53,12 @@ bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int
   return true;
 }
 // A model never reaches beyond its own bytes: no external buffers or images.
-bool NoFileExists(const std::string&, void*) { return false; }
-std::string NoExpand(const std::string& path, void*) { return path; }
+bool NoFileExists(const std::string&, void*) {
+  return false;
+}
+std::string NoExpand(const std::string& path, void*) {
+  return path;
+}
 bool NoRead(std::vector<unsigned char>*, std::string* err, const std::string&, void*) {
   if (err) *err = "external files are not read";
   return false;
@@ -92,18 +96,21 @@ class Converter {
     if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= m_.bufferViews.size())
       return Fail("bad buffer view");
     const tinygltf::BufferView& v = m_.bufferViews[a.bufferView];
-    if (v.buffer < 0 || static_cast<size_t>(v.buffer) >= m_.buffers.size()) return Fail("bad buffer");
+    if (v.buffer < 0 || static_cast<size_t>(v.buffer) >= m_.buffers.size())
+      return Fail("bad buffer");
     const uint64_t bufferBytes = m_.buffers[v.buffer].data.size();
-    const uint64_t elementBytes = static_cast<uint64_t>(tinygltf::GetComponentSizeInBytes(componentType)) *
-                                  static_cast<uint64_t>(tinygltf::GetNumComponentsInType(type));
+    const uint64_t elementBytes =
+        static_cast<uint64_t>(tinygltf::GetComponentSizeInBytes(componentType)) *
+        static_cast<uint64_t>(tinygltf::GetNumComponentsInType(type));
     stride = v.byteStride ? v.byteStride : elementBytes;
-    if (v.byteOffset > bufferBytes || v.byteLength > bufferBytes - v.byteOffset || stride < elementBytes ||
-        stride > 252 || a.byteOffset > v.byteLength)
+    if (v.byteOffset > bufferBytes || v.byteLength > bufferBytes - v.byteOffset ||
+        stride < elementBytes || stride > 252 || a.byteOffset > v.byteLength)
       return Fail("buffer view out of range");
     count = a.count;
     if (count > 0) {
       if (count > bufferBytes) return Fail("accessor out of range");
-      const uint64_t last = static_cast<uint64_t>(a.byteOffset) + stride * (count - 1) + elementBytes;
+      const uint64_t last =
+          static_cast<uint64_t>(a.byteOffset) + stride * (count - 1) + elementBytes;
       if (last > v.byteLength) return Fail("accessor out of range");
     }
     base = m_.buffers[v.buffer].data.data() + v.byteOffset + a.byteOffset;
@@ -124,11 +131,12 @@ class Converter {
   }
 
   // Unsigned integers of any of the three unsigned component types.
-  bool Integers(int index, int type, std::vector<uint32_t>& values, bool& normalizedOut, int& bitsOut) {
+  bool Integers(int index, int type, std::vector<uint32_t>& values, bool& normalizedOut,
+                int& bitsOut) {
     if (index < 0 || static_cast<size_t>(index) >= m_.accessors.size()) return Fail("bad accessor");
     const int ct = m_.accessors[index].componentType;
-    if (ct != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && ct != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
-        ct != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
+    if (ct != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+        ct != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT && ct != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
       return Fail("unexpected accessor type");
     const unsigned char* base;
     size_t stride, count;
@@ -157,11 +165,15 @@ class Converter {
       if (src.matrix.size() == 16) {
         node.hasMatrix = true;
         for (int r = 0; r < 4; ++r)
-          for (int c = 0; c < 4; ++c) node.matrix.m[r * 4 + c] = static_cast<float>(src.matrix[c * 4 + r]);
+          for (int c = 0; c < 4; ++c)
+            node.matrix.m[r * 4 + c] = static_cast<float>(src.matrix[c * 4 + r]);
       }
-      for (int k = 0; k < 3 && src.translation.size() == 3; ++k) node.t[k] = static_cast<float>(src.translation[k]);
-      for (int k = 0; k < 4 && src.rotation.size() == 4; ++k) node.r[k] = static_cast<float>(src.rotation[k]);
-      for (int k = 0; k < 3 && src.scale.size() == 3; ++k) node.s[k] = static_cast<float>(src.scale[k]);
+      for (int k = 0; k < 3 && src.translation.size() == 3; ++k)
+        node.t[k] = static_cast<float>(src.translation[k]);
+      for (int k = 0; k < 4 && src.rotation.size() == 4; ++k)
+        node.r[k] = static_cast<float>(src.rotation[k]);
+      for (int k = 0; k < 3 && src.scale.size() == 3; ++k)
+        node.s[k] = static_cast<float>(src.scale[k]);
       for (int child : src.children) {
         if (child < 0 || static_cast<size_t>(child) >= n || static_cast<size_t>(child) == i)
           return Fail("bad node child");
@@ -183,7 +195,8 @@ class Converter {
     globals_.resize(n);
     for (int i : out_.nodeOrder) {
       const OstModelNode_t& node = out_.nodes[i];
-      globals_[i] = node.parent < 0 ? OstNodeBindMatrix(node) : globals_[node.parent] * OstNodeBindMatrix(node);
+      globals_[i] = node.parent < 0 ? OstNodeBindMatrix(node)
+                                    : globals_[node.parent] * OstNodeBindMatrix(node);
     }
     return true;
   }
@@ -223,7 +236,9 @@ class Converter {
     return true;
   }
 
-  static bool IsTriangles(const tinygltf::Primitive& p) { return p.mode == -1 || p.mode == TINYGLTF_MODE_TRIANGLES; }
+  static bool IsTriangles(const tinygltf::Primitive& p) {
+    return p.mode == -1 || p.mode == TINYGLTF_MODE_TRIANGLES;
+  }
 
   bool Meshes() {
     // Count first, so the totals are known before anything is copied.
@@ -235,7 +250,8 @@ class Converter {
       for (const tinygltf::Primitive& p : m_.meshes[mesh].primitives) {
         if (!IsTriangles(p)) continue;
         auto pos = p.attributes.find("POSITION");
-        if (pos == p.attributes.end() || pos->second < 0 || static_cast<size_t>(pos->second) >= m_.accessors.size())
+        if (pos == p.attributes.end() || pos->second < 0 ||
+            static_cast<size_t>(pos->second) >= m_.accessors.size())
           return Fail("a primitive without positions");
         const size_t nv = m_.accessors[pos->second].count;
         size_t ni = nv;
@@ -247,7 +263,8 @@ class Converter {
         if (p.targets.size() > kMaxMorphTargets) return Fail("too many morph targets");
         numVertices += nv;
         numTriangles += ni / 3;
-        if (numVertices > kMaxVertices || numTriangles > kMaxTriangles) return Fail("too many vertices");
+        if (numVertices > kMaxVertices || numTriangles > kMaxTriangles)
+          return Fail("too many vertices");
       }
     }
     // Each mesh node's morph offsets cover all its vertices, for the most
@@ -339,7 +356,8 @@ class Converter {
             for (size_t v = 0; v < nv; ++v) {
               OstVector_cl off(d[v * 3], d[v * 3 + 1], d[v * 3 + 2]);
               if (!skinnedNode) off = rot * off;  // the node's linear part; offsets do not move
-              float* o = &morph.offsets[((t * morph.numVertices) + (first - morph.firstVertex) + v) * 3];
+              float* o =
+                  &morph.offsets[((t * morph.numVertices) + (first - morph.firstVertex) + v) * 3];
               o[0] = off.x, o[1] = off.y, o[2] = off.z;
             }
           }
@@ -347,7 +365,8 @@ class Converter {
         for (size_t v = 0; v < nv; ++v) {
           OstModelVertex_t vx;
           OstVector_cl pv(pos[v * 3], pos[v * 3 + 1], pos[v * 3 + 2]);
-          OstVector_cl nv3 = nrm.empty() ? OstVector_cl() : OstVector_cl(nrm[v * 3], nrm[v * 3 + 1], nrm[v * 3 + 2]);
+          OstVector_cl nv3 = nrm.empty() ? OstVector_cl()
+                                         : OstVector_cl(nrm[v * 3], nrm[v * 3 + 1], nrm[v * 3 + 2]);
           if (!skinnedNode) {
             pv = g.TransformPoint(pv);
             nv3 = rot * nv3;
@@ -363,17 +382,21 @@ class Converter {
             }
           out_.vertices.push_back(vx);
         }
-        const int surface = p.material >= 0 && static_cast<size_t>(p.material) < out_.surfaces.size() ? p.material : -1;
+        const int surface =
+            p.material >= 0 && static_cast<size_t>(p.material) < out_.surfaces.size() ? p.material
+                                                                                      : -1;
         if (p.indices >= 0) {
           std::vector<uint32_t> idx;
           bool normalized;
           int bits;
           if (!Integers(p.indices, TINYGLTF_TYPE_SCALAR, idx, normalized, bits)) return false;
           for (size_t k = 0; k + 2 < idx.size(); k += 3) {
-            if (idx[k] >= nv || idx[k + 1] >= nv || idx[k + 2] >= nv) return Fail("bad vertex index");
-            out_.triangles.push_back({{first + static_cast<int>(idx[k]), first + static_cast<int>(idx[k + 1]),
-                                       first + static_cast<int>(idx[k + 2])},
-                                      surface});
+            if (idx[k] >= nv || idx[k + 1] >= nv || idx[k + 2] >= nv)
+              return Fail("bad vertex index");
+            out_.triangles.push_back(
+                {{first + static_cast<int>(idx[k]), first + static_cast<int>(idx[k + 1]),
+                  first + static_cast<int>(idx[k + 2])},
+                 surface});
           }
         } else {
           for (size_t k = 0; k + 2 < nv; k += 3)
@@ -386,11 +409,13 @@ class Converter {
         if (nv == 0) continue;
         float lo[3], hi[3];
         if (a.minValues.size() == 3 && a.maxValues.size() == 3) {
-          for (int k = 0; k < 3; ++k) lo[k] = static_cast<float>(a.minValues[k]), hi[k] = static_cast<float>(a.maxValues[k]);
+          for (int k = 0; k < 3; ++k)
+            lo[k] = static_cast<float>(a.minValues[k]), hi[k] = static_cast<float>(a.maxValues[k]);
         } else {
           for (int k = 0; k < 3; ++k) lo[k] = hi[k] = pos[k];
           for (size_t v = 0; v < nv; ++v)
-            for (int k = 0; k < 3; ++k) lo[k] = std::fmin(lo[k], pos[v * 3 + k]), hi[k] = std::fmax(hi[k], pos[v * 3 + k]);
+            for (int k = 0; k < 3; ++k)
+              lo[k] = std::fmin(lo[k], pos[v * 3 + k]), hi[k] = std::fmax(hi[k], pos[v * 3 + k]);
         }
         for (int c = 0; c < 8; ++c) {
           OstVector_cl corner(c & 1 ? hi[0] : lo[0], c & 2 ? hi[1] : lo[1], c & 4 ? hi[2] : lo[2]);
@@ -405,8 +430,9 @@ class Converter {
         }
       }
       if (morph.numTargets > 0) {
-        const std::vector<double>& w =
-            node.weights.size() == static_cast<size_t>(morph.numTargets) ? node.weights : m_.meshes[node.mesh].weights;
+        const std::vector<double>& w = node.weights.size() == static_cast<size_t>(morph.numTargets)
+                                           ? node.weights
+                                           : m_.meshes[node.mesh].weights;
         morph.weights.assign(morph.numTargets, 0.0f);
         if (w.size() == static_cast<size_t>(morph.numTargets))
           for (int t = 0; t < morph.numTargets; ++t) morph.weights[t] = static_cast<float>(w[t]);
@@ -425,7 +451,8 @@ class Converter {
       seq.name = anim.name;
       bool anyNode = false;
       for (const tinygltf::AnimationChannel& ch : anim.channels) {
-        if (ch.sampler < 0 || static_cast<size_t>(ch.sampler) >= anim.samplers.size()) return Fail("bad sampler");
+        if (ch.sampler < 0 || static_cast<size_t>(ch.sampler) >= anim.samplers.size())
+          return Fail("bad sampler");
         const tinygltf::AnimationSampler& sm = anim.samplers[ch.sampler];
         std::vector<float> times;
         if (!Floats(sm.input, TINYGLTF_TYPE_SCALAR, times)) return false;
@@ -466,7 +493,8 @@ class Converter {
           if (values.size() != times.size() * n * 3) return Fail("key count differs");
           std::vector<float> kept;
           for (size_t k = 0; k < times.size(); ++k)
-            kept.insert(kept.end(), values.begin() + (k * 3 + 1) * n, values.begin() + (k * 3 + 2) * n);
+            kept.insert(kept.end(), values.begin() + (k * 3 + 1) * n,
+                        values.begin() + (k * 3 + 2) * n);
           values.swap(kept);
         } else if (values.size() != times.size() * n) {
           return Fail("key count differs");
@@ -527,7 +555,8 @@ bool IntValue(const tinygltf::Value& v, int& out) {
 // whose primitives become the world primitives 1..N in node order.
 class WorldConverter : public Converter {
  public:
-  WorldConverter(const tinygltf::Model& model, OstWorldData_t& out) : Converter(model, nodes_), world_(out) {}
+  WorldConverter(const tinygltf::Model& model, OstWorldData_t& out)
+      : Converter(model, nodes_), world_(out) {}
 
   bool Run(std::string& error) {
     if (!Nodes() || !WorldSurfaces() || !Root() || !WorldNodes()) {
@@ -543,7 +572,8 @@ class WorldConverter : public Converter {
       OstWorldSurfaceRecord_t s;
       s.name = mat.name;
       s.doubleSided = mat.doubleSided;
-      if (mat.extras.IsObject() && mat.extras.Has("userdata") && !ValueText(mat.extras.Get("userdata"), s.userData))
+      if (mat.extras.IsObject() && mat.extras.Has("userdata") &&
+          !ValueText(mat.extras.Get("userdata"), s.userData))
         return Fail("bad surface user data");
       world_.surfaces.push_back(std::move(s));
     }
@@ -570,12 +600,15 @@ class WorldConverter : public Converter {
       return Fail("bad heightfield");
     if (width < 2 || height < 2 || width > kMaxHeightfieldSide || height > kMaxHeightfieldSide)
       return Fail("bad heightfield size");
-    if (view < 0 || static_cast<size_t>(view) >= m_.bufferViews.size()) return Fail("bad buffer view");
+    if (view < 0 || static_cast<size_t>(view) >= m_.bufferViews.size())
+      return Fail("bad buffer view");
     const tinygltf::BufferView& v = m_.bufferViews[view];
-    if (v.buffer < 0 || static_cast<size_t>(v.buffer) >= m_.buffers.size()) return Fail("bad buffer");
+    if (v.buffer < 0 || static_cast<size_t>(v.buffer) >= m_.buffers.size())
+      return Fail("bad buffer");
     const uint64_t bufferBytes = m_.buffers[v.buffer].data.size();
     const uint64_t need = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 2;
-    if (v.byteOffset > bufferBytes || v.byteLength > bufferBytes - v.byteOffset || v.byteLength != need)
+    if (v.byteOffset > bufferBytes || v.byteLength > bufferBytes - v.byteOffset ||
+        v.byteLength != need)
       return Fail("heightfield out of range");
     const unsigned char* p = m_.buffers[v.buffer].data.data() + v.byteOffset;
     world_.heightfield.resize(static_cast<size_t>(width) * height);
@@ -594,7 +627,8 @@ class WorldConverter : public Converter {
       return Fail("bad entity class");
     e.className = extras.Get("class").Get<std::string>();
     if (extras.Has("key") && !ValueText(extras.Get("key"), e.key)) return Fail("bad entity key");
-    if (extras.Has("model") && !ValueText(extras.Get("model"), e.model)) return Fail("bad entity model");
+    if (extras.Has("model") && !ValueText(extras.Get("model"), e.model))
+      return Fail("bad entity model");
     if (extras.Has("vars")) {
       const tinygltf::Value& vars = extras.Get("vars");
       if (!vars.IsObject()) return Fail("bad entity variables");
@@ -624,7 +658,8 @@ class WorldConverter : public Converter {
   bool Light(size_t i, const tinygltf::Value& ext) {
     int index;
     if (!ext.IsObject() || !IntValue(ext.Get("light"), index)) return Fail("bad light reference");
-    if (index < 0 || static_cast<size_t>(index) >= m_.lights.size()) return Fail("bad light reference");
+    if (index < 0 || static_cast<size_t>(index) >= m_.lights.size())
+      return Fail("bad light reference");
     const tinygltf::Light& src = m_.lights[index];
     OstWorldLightRecord_t l;
     l.key = m_.nodes[i].name;
@@ -653,7 +688,9 @@ class WorldConverter : public Converter {
     const OstMatrix4x4_cl& g = globals_[i];
     for (const tinygltf::Primitive& p : m_.meshes[mesh].primitives) {
       OstWorldPrimitive_t prim;
-      prim.surface = p.material >= 0 && static_cast<size_t>(p.material) < world_.surfaces.size() ? p.material : -1;
+      prim.surface = p.material >= 0 && static_cast<size_t>(p.material) < world_.surfaces.size()
+                         ? p.material
+                         : -1;
       if (p.extras.IsObject() && p.extras.Has("collision")) {
         int flags;
         if (!IntValue(p.extras.Get("collision"), flags)) return Fail("bad collision flags");
@@ -667,8 +704,11 @@ class WorldConverter : public Converter {
         // Counted before anything is copied: many nodes may share one mesh.
         numVertices_ += m_.accessors[posIt->second].count;
         if (numVertices_ > kMaxWorldVertices) return Fail("too many vertices");
-        if (p.indices >= 0 && static_cast<size_t>(p.indices) >= m_.accessors.size()) return Fail("bad accessor");
-        numTriangles_ += (p.indices >= 0 ? m_.accessors[p.indices].count : m_.accessors[posIt->second].count) / 3;
+        if (p.indices >= 0 && static_cast<size_t>(p.indices) >= m_.accessors.size())
+          return Fail("bad accessor");
+        numTriangles_ +=
+            (p.indices >= 0 ? m_.accessors[p.indices].count : m_.accessors[posIt->second].count) /
+            3;
         if (numTriangles_ > kMaxWorldTriangles) return Fail("too many triangles");
         std::vector<float> pos;
         if (!Floats(posIt->second, TINYGLTF_TYPE_VEC3, pos)) return false;
@@ -683,7 +723,8 @@ class WorldConverter : public Converter {
           for (size_t k = 0; k < nv; ++k) idx[k] = static_cast<uint32_t>(k);
         }
         std::vector<OstVector_cl> world(nv);
-        for (size_t v = 0; v < nv; ++v) world[v] = g.TransformPoint(OstVector_cl(pos[v * 3], pos[v * 3 + 1], pos[v * 3 + 2]));
+        for (size_t v = 0; v < nv; ++v)
+          world[v] = g.TransformPoint(OstVector_cl(pos[v * 3], pos[v * 3 + 1], pos[v * 3 + 2]));
         prim.triangles.reserve(idx.size() / 3 * 9);
         prim.normals.reserve(idx.size() / 3 * 3);
         for (size_t k = 0; k + 2 < idx.size(); k += 3) {
@@ -693,7 +734,8 @@ class WorldConverter : public Converter {
           const OstVector_cl& c = world[idx[k + 2]];
           OstVector_cl n = (b - a).Cross(c - a);
           n.Normalize();
-          prim.triangles.insert(prim.triangles.end(), {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z});
+          prim.triangles.insert(prim.triangles.end(),
+                                {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z});
           prim.normals.insert(prim.normals.end(), {n.x, n.y, n.z});
         }
         for (size_t k = 0; k < prim.triangles.size(); k += 3) {
@@ -750,7 +792,8 @@ bool LoadContainer(const unsigned char* bytes, size_t size, size_t limit, tinygl
   std::string err, warn;
   bool ok = false;
   try {
-    ok = loader.LoadBinaryFromMemory(&model, &err, &warn, bytes, static_cast<unsigned int>(size), "");
+    ok = loader.LoadBinaryFromMemory(&model, &err, &warn, bytes, static_cast<unsigned int>(size),
+                                     "");
   } catch (...) {
     ok = false;
     err = "unreadable glTF data";
@@ -768,9 +811,11 @@ bool LoadContainer(const unsigned char* bytes, size_t size, size_t limit, tinygl
 
 }  // namespace
 
-bool OstReadGltfModel(const unsigned char* bytes, size_t size, OstModelData_t& out, std::string& error) {
+bool OstReadGltfModel(const unsigned char* bytes, size_t size, OstModelData_t& out,
+                      std::string& error) {
   tinygltf::Model model;
-  if (!LoadContainer(bytes, size, static_cast<size_t>(OST_MODEL_MAX_FILE_BYTES), model, error)) return false;
+  if (!LoadContainer(bytes, size, static_cast<size_t>(OST_MODEL_MAX_FILE_BYTES), model, error))
+    return false;
   OstModelData_t data;
   Converter converter(model, data);
   if (!converter.Run(error)) return false;
@@ -778,9 +823,11 @@ bool OstReadGltfModel(const unsigned char* bytes, size_t size, OstModelData_t& o
   return true;
 }
 
-bool OstReadGltfWorld(const unsigned char* bytes, size_t size, OstWorldData_t& out, std::string& error) {
+bool OstReadGltfWorld(const unsigned char* bytes, size_t size, OstWorldData_t& out,
+                      std::string& error) {
   tinygltf::Model model;
-  if (!LoadContainer(bytes, size, static_cast<size_t>(OST_WORLD_MAX_FILE_BYTES), model, error)) return false;
+  if (!LoadContainer(bytes, size, static_cast<size_t>(OST_WORLD_MAX_FILE_BYTES), model, error))
+    return false;
   OstWorldData_t data;
   WorldConverter converter(model, data);
   if (!converter.Run(error)) return false;

@@ -55,7 +55,8 @@ OstMatrix4x4_cl OstNodeBindMatrix(const OstModelNode_t& node) {
   return node.hasMatrix ? node.matrix : OstComposeMatrix(node.t, node.r, node.s);
 }
 
-OstModelInterface_cl::OstModelInterface_cl(const char* fileName, std::unique_ptr<OstModelData_t> data)
+OstModelInterface_cl::OstModelInterface_cl(const char* fileName,
+                                           std::unique_ptr<OstModelData_t> data)
     : m_FileName(fileName), m_pData(std::move(data)) {
   for (const OstModelSurface_t& s : m_pData->surfaces) {
     OstSurfaceHandle_cl handle;
@@ -63,15 +64,24 @@ OstModelInterface_cl::OstModelInterface_cl(const char* fileName, std::unique_ptr
     handle.m_bDoubleSided = s.doubleSided;
     m_Surfaces.push_back(handle);
   }
-  for (const OstModelSequence_t& seq : m_pData->sequences) m_AllSequences.push_back({&seq, nullptr});
+  for (const OstModelSequence_t& seq : m_pData->sequences)
+    m_AllSequences.push_back({&seq, nullptr});
 }
 
 OstModelInterface_cl::~OstModelInterface_cl() = default;
 
-const OstBoundingBox_cl& OstModelInterface_cl::GetModelBoundingBox() const { return m_pData->bindBox; }
-int OstModelInterface_cl::GetNumOfVertices() const { return static_cast<int>(m_pData->vertices.size()); }
-int OstModelInterface_cl::GetNumOfTriangles() const { return static_cast<int>(m_pData->triangles.size()); }
-int OstModelInterface_cl::GetNumOfBones() const { return static_cast<int>(m_pData->joints.size()); }
+const OstBoundingBox_cl& OstModelInterface_cl::GetModelBoundingBox() const {
+  return m_pData->bindBox;
+}
+int OstModelInterface_cl::GetNumOfVertices() const {
+  return static_cast<int>(m_pData->vertices.size());
+}
+int OstModelInterface_cl::GetNumOfTriangles() const {
+  return static_cast<int>(m_pData->triangles.size());
+}
+int OstModelInterface_cl::GetNumOfBones() const {
+  return static_cast<int>(m_pData->joints.size());
+}
 
 const char* OstModelInterface_cl::GetRootBoneName() const {
   for (int joint : m_pData->joints) {
@@ -90,7 +100,9 @@ int OstModelInterface_cl::GetBoneIndex(const char* name) const {
   return -1;
 }
 
-bool OstModelInterface_cl::DoesBoneExist(const char* name) const { return GetBoneIndex(name) >= 0; }
+bool OstModelInterface_cl::DoesBoneExist(const char* name) const {
+  return GetBoneIndex(name) >= 0;
+}
 
 int OstModelInterface_cl::GetNumOfSequences(int kind) const {
   int n = 0;
@@ -110,7 +122,8 @@ int OstModelInterface_cl::GetAvailableSequenceID() const {
   return id;
 }
 
-bool OstModelInterface_cl::GetSequence(int kind, const char* name, int id, float, int, float, float) {
+bool OstModelInterface_cl::GetSequence(int kind, const char* name, int id, float, int, float,
+                                       float) {
   if (!name || id < 1 || m_Sequences.count(id)) return false;
   for (const SequenceRef& s : m_AllSequences) {
     if (s.sequence->kind == kind && strcasecmp(s.sequence->name.c_str(), name) == 0) {
@@ -121,7 +134,9 @@ bool OstModelInterface_cl::GetSequence(int kind, const char* name, int id, float
   return false;
 }
 
-void OstModelInterface_cl::ReleaseSequence(int id) { m_Sequences.erase(id); }
+void OstModelInterface_cl::ReleaseSequence(int id) {
+  m_Sequences.erase(id);
+}
 
 bool OstModelInterface_cl::AddSkeletalAnimationSet(OstSkeletalAnimationSet_cl* set) {
   if (!set || !set->IsLoaded() || !set->IsCompatibleWith(this)) return false;
@@ -136,8 +151,10 @@ bool OstModelInterface_cl::AddSkeletalAnimationSet(OstSkeletalAnimationSet_cl* s
     if (seq.kind != OST_SEQUENCE_SKELETAL) continue;
     OstModelSequence_t copy = seq;
     // Morph weights belong to the set's own meshes.
-    std::erase_if(copy.channels, [](const OstModelChannel_t& c) { return c.path == OST_CHANNEL_WEIGHTS; });
-    for (OstModelChannel_t& c : copy.channels) c.node = m_pData->joints[GetBoneIndex(from.nodes[c.node].name.c_str())];
+    std::erase_if(copy.channels,
+                  [](const OstModelChannel_t& c) { return c.path == OST_CHANNEL_WEIGHTS; });
+    for (OstModelChannel_t& c : copy.channels)
+      c.node = m_pData->joints[GetBoneIndex(from.nodes[c.node].name.c_str())];
     copies->push_back(std::move(copy));
   }
   for (const OstModelSequence_t& seq : *copies) m_AllSequences.push_back({&seq, copies});
@@ -151,7 +168,8 @@ void OstModelInterface_cl::RemoveSkeletalAnimationSet(OstSkeletalAnimationSet_cl
     if (it->serial != serial) continue;
     const void* keep = it->keep.get();
     std::erase_if(m_AllSequences, [keep](const SequenceRef& s) { return s.keep.get() == keep; });
-    std::erase_if(m_Sequences, [keep](const auto& entry) { return entry.second.keep.get() == keep; });
+    std::erase_if(m_Sequences,
+                  [keep](const auto& entry) { return entry.second.keep.get() == keep; });
     m_AddedSets.erase(it);
     return;
   }
@@ -222,7 +240,8 @@ void OstModelAccess::Release(OstModelInterface_cl* model) {
   delete model;
 }
 
-bool OstModelAccess::FindSequence(const OstModelInterface_cl* model, int id, const OstModelSequence_t*& sequence,
+bool OstModelAccess::FindSequence(const OstModelInterface_cl* model, int id,
+                                  const OstModelSequence_t*& sequence,
                                   std::shared_ptr<const void>& keep) {
   auto it = model->m_Sequences.find(id);
   if (it == model->m_Sequences.end()) return false;
@@ -231,6 +250,10 @@ bool OstModelAccess::FindSequence(const OstModelInterface_cl* model, int id, con
   return true;
 }
 
-int OstModelAccess::NumLoaded() { return static_cast<int>(Models().size()); }
+int OstModelAccess::NumLoaded() {
+  return static_cast<int>(Models().size());
+}
 
-void OstModelAccess::OnEngineDeInit() { OstAnimationSetAccess::UnloadAll(); }
+void OstModelAccess::OnEngineDeInit() {
+  OstAnimationSetAccess::UnloadAll();
+}

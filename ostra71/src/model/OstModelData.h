@@ -49,12 +49,12 @@ constexpr int OST_CHANNEL_SCALE = 2;
 constexpr int OST_CHANNEL_WEIGHTS = 3;  // the morph weights of a mesh node
 
 struct OstModelChannel_t {
-  int node = -1;   // for weights: the index into the morphs
+  int node = -1;  // for weights: the index into the morphs
   int path = OST_CHANNEL_TRANSLATION;
-  int width = 3;   // floats per key: 3, 4 for a rotation, the target count for weights
-  bool step = false;             // hold each key until the next, else linear
-  std::vector<float> times;      // ascending seconds
-  std::vector<float> values;     // width floats per key
+  int width = 3;              // floats per key: 3, 4 for a rotation, the target count for weights
+  bool step = false;          // hold each key until the next, else linear
+  std::vector<float> times;   // ascending seconds
+  std::vector<float> values;  // width floats per key
 };
 
 // The morph targets of one mesh node: offsets of its vertices' positions,

@@ -25,8 +25,8 @@ struct OstModelAccess {
   static void Release(OstModelInterface_cl* model);
   // The sequence registered under id, with what keeps it alive; false for
   // an id not registered.
-  static bool FindSequence(const OstModelInterface_cl* model, int id, const OstModelSequence_t*& sequence,
-                           std::shared_ptr<const void>& keep);
+  static bool FindSequence(const OstModelInterface_cl* model, int id,
+                           const OstModelSequence_t*& sequence, std::shared_ptr<const void>& keep);
   static int NumLoaded();
   // At Ostra::DeInit, after the entities went: unloads every animation set.
   // Models still used by entities the program holds outside the table stay

@@ -30,15 +30,19 @@ std::shared_ptr<const OstModelData_t> ReadSet(const std::string& fileName) {
 
 }  // namespace
 
-OstSkeletalAnimationSet_cl::OstSkeletalAnimationSet_cl(const char* fileName) : m_FileName(fileName) {
+OstSkeletalAnimationSet_cl::OstSkeletalAnimationSet_cl(const char* fileName)
+    : m_FileName(fileName) {
   static uint64_t lastSerial = 0;
   m_iSerial = ++lastSerial;
   Sets().insert(this);
 }
 
-OstSkeletalAnimationSet_cl::~OstSkeletalAnimationSet_cl() { Sets().erase(this); }
+OstSkeletalAnimationSet_cl::~OstSkeletalAnimationSet_cl() {
+  Sets().erase(this);
+}
 
-OstSkeletalAnimationSet_cl* OstSkeletalAnimationSet_cl::LoadSkeletalAnimationSet(const char* fileName) {
+OstSkeletalAnimationSet_cl* OstSkeletalAnimationSet_cl::LoadSkeletalAnimationSet(
+    const char* fileName) {
   if (!fileName || !*fileName) return nullptr;
   std::shared_ptr<const OstModelData_t> data = ReadSet(fileName);
   if (!data) return nullptr;
@@ -47,7 +51,9 @@ OstSkeletalAnimationSet_cl* OstSkeletalAnimationSet_cl::LoadSkeletalAnimationSet
   return set;
 }
 
-void OstSkeletalAnimationSet_cl::Release() { delete this; }
+void OstSkeletalAnimationSet_cl::Release() {
+  delete this;
+}
 
 bool OstSkeletalAnimationSet_cl::Reload() {
   std::shared_ptr<const OstModelData_t> data = ReadSet(m_FileName);
@@ -61,7 +67,9 @@ bool OstSkeletalAnimationSet_cl::IsCompatibleWith(const OstModelInterface_cl* mo
   for (const OstModelSequence_t& seq : m_pData->sequences) {
     if (seq.kind != OST_SEQUENCE_SKELETAL) continue;
     for (const OstModelChannel_t& c : seq.channels)
-      if (c.path != OST_CHANNEL_WEIGHTS && !model->DoesBoneExist(m_pData->nodes[c.node].name.c_str())) return false;
+      if (c.path != OST_CHANNEL_WEIGHTS &&
+          !model->DoesBoneExist(m_pData->nodes[c.node].name.c_str()))
+        return false;
   }
   return true;
 }
@@ -84,4 +92,6 @@ void OstAnimationSetAccess::UnloadAll() {
   for (OstSkeletalAnimationSet_cl* set : Sets()) set->m_pData.reset();
 }
 
-uint64_t OstAnimationSetAccess::SerialOf(const OstSkeletalAnimationSet_cl* set) { return set ? set->m_iSerial : 0; }
+uint64_t OstAnimationSetAccess::SerialOf(const OstSkeletalAnimationSet_cl* set) {
+  return set ? set->m_iSerial : 0;
+}

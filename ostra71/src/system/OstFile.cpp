@@ -4,7 +4,9 @@ namespace Ostra {
 OstFile_cl File;
 }
 
-IVFileStreamManager* OstFile_cl::GetManager() { return Ostbase_GetFileStreamManager(); }
+IVFileStreamManager* OstFile_cl::GetManager() {
+  return Ostbase_GetFileStreamManager();
+}
 
 void OstFile_cl::SetManager(IVFileStreamManager* manager) {
   if (manager) Ostbase_SetFileStreamManager(manager);

@@ -4,7 +4,9 @@ namespace Ostra {
 OstGame_cl Game;
 }
 
-OstGame_cl::OstGame_cl() : m_iRandSeed(1), m_iRandIndex(0) { FillRandTable(); }
+OstGame_cl::OstGame_cl() : m_iRandSeed(1), m_iRandIndex(0) {
+  FillRandTable();
+}
 
 void OstGame_cl::FillRandTable() {
   uint32_t x = m_iRandSeed;

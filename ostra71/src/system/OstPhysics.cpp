@@ -25,7 +25,8 @@ const OstCollisionMesh_t* OstPhysics_cl::GetCollisionMeshEntity(OstBaseEntity_cl
       if (d.surfaces[t.surface].doubleSided) out.flags |= OST_TRIANGLE_DOUBLESIDED;
       if (d.surfaces[t.surface].class2) out.flags |= OST_TRIANGLE_CLASS2;
     }
-    for (int k = 0; k < 3; ++k) out.vertices[k] = OstVector_cl(v[t.v[k] * 3], v[t.v[k] * 3 + 1], v[t.v[k] * 3 + 2]);
+    for (int k = 0; k < 3; ++k)
+      out.vertices[k] = OstVector_cl(v[t.v[k] * 3], v[t.v[k] * 3 + 1], v[t.v[k] * 3 + 2]);
     out.normal = (out.vertices[1] - out.vertices[0]).Cross(out.vertices[2] - out.vertices[0]);
     out.normal.Normalize();
     m_Mesh.triangles.push_back(out);

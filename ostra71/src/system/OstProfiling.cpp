@@ -9,7 +9,7 @@
 namespace Ostra {
 OstProfiling_cl Profiling;
 OstKey_cl Key;
-}
+}  // namespace Ostra
 
 namespace {
 constexpr int kElementsPerPage = 20;
@@ -17,7 +17,9 @@ constexpr int kShowLeftPixels = 10;
 constexpr int kShowTopPixels = 10;
 constexpr int kShowLinePixels = 12;
 
-double Milliseconds(uint64_t ns) { return static_cast<double>(ns) * 1e-6; }
+double Milliseconds(uint64_t ns) {
+  return static_cast<double>(ns) * 1e-6;
+}
 }  // namespace
 
 OstProfiling_cl::Element* OstProfiling_cl::Find(int id) {
@@ -27,7 +29,9 @@ OstProfiling_cl::Element* OstProfiling_cl::Find(int id) {
   return nullptr;
 }
 
-void OstProfiling_cl::AddGroup(const char* name) { m_Group = name ? name : ""; }
+void OstProfiling_cl::AddGroup(const char* name) {
+  m_Group = name ? name : "";
+}
 
 void OstProfiling_cl::AddElement(int id, const char* name, int timed) {
   if (!name || Find(id)) return;
@@ -49,7 +53,9 @@ void OstProfiling_cl::StopElement(int id) {
   }
 }
 
-void OstProfiling_cl::Show() { m_bShown = !m_bShown; }
+void OstProfiling_cl::Show() {
+  m_bShown = !m_bShown;
+}
 
 void OstProfiling_cl::NextPage() {
   if ((m_iPage + 1) * kElementsPerPage < static_cast<int>(m_Elements.size())) ++m_iPage;

@@ -36,11 +36,17 @@ void OstTimer_cl::SetClock(OstClockFn clock) {
   m_iStartNs = m_iLastNs - sinceStart;
 }
 
-void OstTimer_cl::SetSlowMotion(bool on) { m_bSlowMotion = on; }
+void OstTimer_cl::SetSlowMotion(bool on) {
+  m_bSlowMotion = on;
+}
 
-void OstTimer_cl::SetSlowMotionTimeScale(float scale) { m_fScale = scale; }
+void OstTimer_cl::SetSlowMotionTimeScale(float scale) {
+  m_fScale = scale;
+}
 
-float OstTimer_cl::GetTimeScale() const { return m_bSlowMotion ? m_fScale : 1.0f; }
+float OstTimer_cl::GetTimeScale() const {
+  return m_bSlowMotion ? m_fScale : 1.0f;
+}
 
 float OstTimer_cl::GetTime() const {
   if (!m_bRunning) return 0.0f;

@@ -19,7 +19,8 @@ class AnimationSets : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
-    person = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/person.o3o");
+    person = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr,
+                                      "mod:Models/person.o3o");
     ASSERT_NE(person, nullptr);
     adult = OstSkeletalAnimationSet_cl::LoadSkeletalAnimationSet("mod:Models/adult_anim");
     ASSERT_NE(adult, nullptr);
@@ -50,7 +51,8 @@ TEST_F(AnimationSets, LoadTriesTheNameThenTheNameWithGlb) {
   EXPECT_STREQ(adult->GetSequenceName(0), "wave");
   EXPECT_STREQ(adult->GetSequenceName(1), "crouch");
   EXPECT_EQ(adult->GetSequenceName(2), nullptr);
-  OstSkeletalAnimationSet_cl* exact = OstSkeletalAnimationSet_cl::LoadSkeletalAnimationSet("mod:Models/adult_anim.glb");
+  OstSkeletalAnimationSet_cl* exact =
+      OstSkeletalAnimationSet_cl::LoadSkeletalAnimationSet("mod:Models/adult_anim.glb");
   ASSERT_NE(exact, nullptr);
   EXPECT_EQ(exact->GetNumOfSequences(), 2);
   exact->Release();
@@ -75,12 +77,16 @@ TEST_F(AnimationSets, AMissingOrDamagedSetGivesNullAndOneReportWithItsName) {
 }
 
 TEST_F(AnimationSets, CompatibleWhenEveryAnimatedBoneIsABoneOfTheModel) {
-  OstSkeletalAnimationSet_cl* animal = OstSkeletalAnimationSet_cl::LoadSkeletalAnimationSet("mod:Models/animal_anim");
+  OstSkeletalAnimationSet_cl* animal =
+      OstSkeletalAnimationSet_cl::LoadSkeletalAnimationSet("mod:Models/animal_anim");
   ASSERT_NE(animal, nullptr);
   const OstModelInterface_cl* vehicle =
-      Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/vehicle.o3o")->GetModel();
+      Ostra::Game
+          .CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/vehicle.o3o")
+          ->GetModel();
   const OstModelInterface_cl* box =
-      Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/box.o3o")->GetModel();
+      Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/box.o3o")
+          ->GetModel();
   struct Case {
     const char* what;
     const OstSkeletalAnimationSet_cl* set;
@@ -91,7 +97,8 @@ TEST_F(AnimationSets, CompatibleWhenEveryAnimatedBoneIsABoneOfTheModel) {
       {"adult set, person", adult, person->GetModel(), true},
       {"adult set, vehicle: no such bones", adult, vehicle, false},
       {"adult set, box without bones", adult, box, false},
-      {"animal set, person: the pelvis matches, the tail does not", animal, person->GetModel(), false},
+      {"animal set, person: the pelvis matches, the tail does not", animal, person->GetModel(),
+       false},
       {"no model", adult, nullptr, false},
   };
   for (const Case& c : cases) {
@@ -128,12 +135,14 @@ TEST_F(AnimationSets, AnAddedSetsSequencesFollowTheModelsOwnAndPlayOnItsBones) {
   // it is added. crouch takes the pelvis from 90 to 60 over 2 s.
   adult->Release();
   adult = nullptr;
-  OstBaseEntity_cl* other = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/person.o3o");
+  OstBaseEntity_cl* other = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr,
+                                                     "mod:Models/person.o3o");
   ASSERT_NE(other, nullptr);
   OstAnimation_cl* crouch = Play(other, "crouch");
   ASSERT_NE(crouch, nullptr);
   crouch->Advance(1.0f);
-  EXPECT_NEAR(OstBone_cl(other, "hand_r").GetNormalizedGlobalBoneMatrix().m[11], 75.0f + 30.0f, 1e-3f);
+  EXPECT_NEAR(OstBone_cl(other, "hand_r").GetNormalizedGlobalBoneMatrix().m[11], 75.0f + 30.0f,
+              1e-3f);
   // The pose box follows the set's sequence too: the hand box tops out 5 above.
   EXPECT_NEAR(person->GetCurrentPoseBoundingBox().maxZ, hand.z + 5.0f, 1e-3f);
 }
@@ -168,7 +177,8 @@ TEST_F(AnimationSets, DeInitUnloadsASetAndReloadReadsItAgain) {
   EXPECT_FALSE(adult->IsLoaded());
   EXPECT_EQ(adult->GetNumOfSequences(), 0);
   ASSERT_TRUE(Ostra::Init(nullptr));
-  person = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/person.o3o");
+  person = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr,
+                                    "mod:Models/person.o3o");
   ASSERT_NE(person, nullptr);
   EXPECT_FALSE(adult->IsCompatibleWith(person->GetModel()));
   EXPECT_FALSE(person->GetModel()->AddSkeletalAnimationSet(adult));

@@ -12,7 +12,8 @@ namespace {
 
 using ostra_test::ModelTest;
 
-void ExpectBox(const OstBoundingBox_cl& b, float x0, float y0, float z0, float x1, float y1, float z1) {
+void ExpectBox(const OstBoundingBox_cl& b, float x0, float y0, float z0, float x1, float y1,
+               float z1) {
   EXPECT_NEAR(b.minX, x0, 1e-3f);
   EXPECT_NEAR(b.minY, y0, 1e-3f);
   EXPECT_NEAR(b.minZ, z0, 1e-3f);
@@ -26,7 +27,8 @@ class Animation : public ModelTest {
   // A person at (100, 200, 0) facing +y, with "walk" registered under an id.
   void SetUp() override {
     ModelTest::SetUp();
-    person = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(100, 200, 0), nullptr, "mod:Models/person.o3o");
+    person = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(100, 200, 0), nullptr,
+                                      "mod:Models/person.o3o");
     ASSERT_NE(person, nullptr);
     person->SetOrientation(90.0f, 0.0f, 0.0f);
     walkId = person->GetModel()->GetAvailableSequenceID();
@@ -55,8 +57,8 @@ TEST_F(Animation, PlayOnceFinishesAfterItsLengthLoopAndBackAndForthNever) {
   struct Case {
     int flags;
     float speed;
-    bool finished;   // after 1.25 s of a 1 s sequence, in 50 ms steps
-    float timeSec;   // and the pose time then
+    bool finished;  // after 1.25 s of a 1 s sequence, in 50 ms steps
+    float timeSec;  // and the pose time then
   };
   const Case cases[] = {
       {OST_ANIM_ONCE, 1.0f, true, 1.0f},
@@ -78,10 +80,12 @@ TEST_F(Animation, PlayOnceFinishesAfterItsLengthLoopAndBackAndForthNever) {
   }
   // Back and forth is at its start again after two lengths.
   ASSERT_TRUE(skeletal->Start(walkId, OST_ANIM_BACKANDFORTH, 1.0f));
-  const OstVector_cl start = OstBone_cl(person, "hand_r").GetNormalizedGlobalBoneMatrix().GetTranslation();
+  const OstVector_cl start =
+      OstBone_cl(person, "hand_r").GetNormalizedGlobalBoneMatrix().GetTranslation();
   for (int i = 0; i < 40; ++i) skeletal->Advance(0.05f);
   EXPECT_NEAR(skeletal->GetPoseTime(), 0.0f, 1e-4f);
-  const OstVector_cl back = OstBone_cl(person, "hand_r").GetNormalizedGlobalBoneMatrix().GetTranslation();
+  const OstVector_cl back =
+      OstBone_cl(person, "hand_r").GetNormalizedGlobalBoneMatrix().GetTranslation();
   EXPECT_NEAR(back.x, start.x, 1e-3f);
   EXPECT_NEAR(back.y, start.y, 1e-3f);
 }
@@ -178,7 +182,8 @@ TEST_F(Animation, TheThreeBoxesOfARotatedAnimatedPersonAreInEntityAxes) {
   person->SetVisibilityBoundingBox(OstBoundingBox_cl(-1, -2, -3, 1, 2, 3));
   ExpectBox(person->GetCurrentVisBoundingBox(), -1, -2, -3, 1, 2, 3);
   OstBoundingBox_cl none(1, 1, 1, 2, 2, 2);
-  Ostra::Physics.GetEntityBoundingBox(Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl()), none);
+  Ostra::Physics.GetEntityBoundingBox(Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl()),
+                                      none);
   ExpectBox(none, 0, 0, 0, 0, 0, 0);
 }
 
@@ -213,15 +218,18 @@ TEST_F(Animation, AMuscleSequenceWeighsTheMorphTargetsIntoThePose) {
 }
 
 TEST_F(Animation, TheCollisionMeshFollowsThePoseAndCarriesSurfaceFlags) {
-  OstBaseEntity_cl* car = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/vehicle.o3o");
+  OstBaseEntity_cl* car = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr,
+                                                   "mod:Models/vehicle.o3o");
   ASSERT_NE(car, nullptr);
   const OstCollisionMesh_t* mesh = Ostra::Physics.GetCollisionMeshEntity(car);
   ASSERT_NE(mesh, nullptr);
   ASSERT_EQ(mesh->GetNumTriangles(), 36);
   int glass = 0;
   for (const OstCollisionTriangle_t& t : mesh->triangles) {
-    if (t.flags == (OST_TRIANGLE_DOUBLESIDED | OST_TRIANGLE_CLASS2)) ++glass;
-    else EXPECT_EQ(t.flags, 0u);
+    if (t.flags == (OST_TRIANGLE_DOUBLESIDED | OST_TRIANGLE_CLASS2))
+      ++glass;
+    else
+      EXPECT_EQ(t.flags, 0u);
     EXPECT_NEAR(std::sqrt(t.normal.Dot(t.normal)), 1.0f, 1e-5f);
   }
   EXPECT_EQ(glass, 24);

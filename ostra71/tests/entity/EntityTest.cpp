@@ -12,7 +12,8 @@ namespace {
 
 using ostra_test::ModelTest;
 
-VModule g_testModule = {1, 0, "EntityTests", "Tests", "entities", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+VModule g_testModule = {1,       0,       "EntityTests", "Tests", "entities", nullptr,
+                        nullptr, nullptr, nullptr,       nullptr, nullptr,    nullptr};
 
 std::vector<std::string> g_events;
 
@@ -32,8 +33,8 @@ class LoggingEntity : public OstBaseEntity_cl {
   }
   void InitFunction() override {
     OstBaseEntity_cl::InitFunction();
-    g_events.push_back("init x=" + std::to_string(static_cast<int>(GetPosition().x)) + " emitter=" + emitterFile +
-                       " key=" + GetObjectKey());
+    g_events.push_back("init x=" + std::to_string(static_cast<int>(GetPosition().x)) +
+                       " emitter=" + emitterFile + " key=" + GetObjectKey());
   }
   void OnDeInit() override { g_events.push_back("deinit " + emitterFile); }
   void OnMessage(int id, intptr_t p1, intptr_t p2) override {
@@ -85,27 +86,33 @@ TEST_F(Entities, AMissingDamagedOrVertexlessModelGivesNoEntity) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     reports.clear();
-    EXPECT_EQ(Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, c.file), nullptr);
+    EXPECT_EQ(Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, c.file),
+              nullptr);
     EXPECT_EQ(Ostra::Game.CreateEntity("LoggingEntity", OstVector_cl(), nullptr, c.file), nullptr);
     ASSERT_EQ(static_cast<int>(reports.size()), 2 * c.reportLines);
     if (c.reportLines > 0) {
       EXPECT_NE(reports[0].find(c.file), std::string::npos) << reports[0];
     }
     EXPECT_EQ(Ostra::Game.CountModelInterfaces(), 0);
-    for (int i = 0; i < Ostra::Game.GetNumEntities(); ++i) EXPECT_EQ(Ostra::Game.GetEntity(i), nullptr);
+    for (int i = 0; i < Ostra::Game.GetNumEntities(); ++i)
+      EXPECT_EQ(Ostra::Game.GetEntity(i), nullptr);
   }
   EXPECT_TRUE(g_events.empty());  // no InitFunction for an entity that was never made
   // The fallback model loads: it has vertices, and an empty box.
-  OstBaseEntity_cl* fallback = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/empty.o3o");
+  OstBaseEntity_cl* fallback =
+      Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/empty.o3o");
   ASSERT_NE(fallback, nullptr);
   EXPECT_EQ(fallback->GetModel()->GetNumOfVertices(), 3);
   EXPECT_TRUE(fallback->GetModel()->GetModelBoundingBox().IsEmpty());
 }
 
 TEST_F(Entities, TwoEntitiesOfOneModelShareOneResourceAndTheLastRemovalFreesIt) {
-  OstBaseEntity_cl* a = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/box.o3o");
-  OstBaseEntity_cl* b = Ostra::Game.CreateEntity("LoggingEntity", OstVector_cl(), nullptr, "mod:Models/box.o3o");
-  OstBaseEntity_cl* c = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/person.o3o");
+  OstBaseEntity_cl* a =
+      Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/box.o3o");
+  OstBaseEntity_cl* b =
+      Ostra::Game.CreateEntity("LoggingEntity", OstVector_cl(), nullptr, "mod:Models/box.o3o");
+  OstBaseEntity_cl* c = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr,
+                                                 "mod:Models/person.o3o");
   ASSERT_TRUE(a && b && c);
   EXPECT_EQ(a->GetModel(), b->GetModel());
   EXPECT_STREQ(a->GetModel()->GetModelFileName(), "mod:Models/box.o3o");
@@ -118,7 +125,8 @@ TEST_F(Entities, TwoEntitiesOfOneModelShareOneResourceAndTheLastRemovalFreesIt) 
   // The slots stay, empty, and a new entity fills the first.
   EXPECT_EQ(Ostra::Game.GetNumEntities(), 3);
   EXPECT_EQ(Ostra::Game.GetEntity(0), nullptr);
-  OstBaseEntity_cl* d = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/box.o3o");
+  OstBaseEntity_cl* d =
+      Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/box.o3o");
   EXPECT_EQ(Ostra::Game.GetEntity(0), d);
   EXPECT_EQ(Ostra::Game.CountModelInterfaces(), 2);
   Ostra::Game.RemoveEntity(d);
@@ -127,12 +135,15 @@ TEST_F(Entities, TwoEntitiesOfOneModelShareOneResourceAndTheLastRemovalFreesIt) 
 }
 
 TEST_F(Entities, InitFunctionSeesPoseAndParametersAndOnDeInitRunsOnEveryRemoval) {
-  OstBaseEntity_cl* a = Ostra::Game.CreateEntity("LoggingEntity", OstVector_cl(120, 0, 0), nullptr, nullptr,
-                                                 "emitter file=\"fx/smoke.xml\" KEY=\"door\"");
+  OstBaseEntity_cl* a =
+      Ostra::Game.CreateEntity("LoggingEntity", OstVector_cl(120, 0, 0), nullptr, nullptr,
+                               "emitter file=\"fx/smoke.xml\" KEY=\"door\"");
   OstBaseEntity_cl* b = Ostra::Game.CreateEntity("loggingentity", OstVector_cl(), nullptr, nullptr);
   EXPECT_EQ(b, nullptr);  // the type manager's names compare with case
-  b = Ostra::Game.CreateEntity("LoggingEntity", OstVector_cl(-7, 0, 0), nullptr, nullptr, "EmitterFile=\"b\"");
-  OstBaseEntity_cl* c = Ostra::Game.CreateEntity("LoggingEntity", OstVector_cl(), nullptr, nullptr, "emitterfile=c");
+  b = Ostra::Game.CreateEntity("LoggingEntity", OstVector_cl(-7, 0, 0), nullptr, nullptr,
+                               "EmitterFile=\"b\"");
+  OstBaseEntity_cl* c =
+      Ostra::Game.CreateEntity("LoggingEntity", OstVector_cl(), nullptr, nullptr, "emitterfile=c");
   ASSERT_TRUE(a && b && c);
   EXPECT_STREQ(a->GetClassFullName(), "LoggingEntity");
   EXPECT_STREQ(a->GetObjectKey(), "door");
@@ -176,7 +187,8 @@ TEST_F(Entities, SendMsgDeliversAtOnceWithPointerSizedParameters) {
 
 TEST_F(Entities, TheParentOnlyOwnsAndIsForgottenWhenItGoes) {
   OstBaseEntity_cl* parent = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(500, 0, 0));
-  OstBaseEntity_cl* child = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(10, 20, 30), parent);
+  OstBaseEntity_cl* child =
+      Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(10, 20, 30), parent);
   ASSERT_TRUE(parent && child);
   EXPECT_EQ(child->GetParent(), parent);
   parent->SetPosition(OstVector_cl(0, 0, 0));

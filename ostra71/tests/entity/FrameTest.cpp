@@ -26,7 +26,9 @@ class ThinkingEntity : public OstBaseEntity_cl {
 // Makes ThinkingEntity "A", "B", ... by class name.
 class FrameApp : public OstraApp {
  public:
-  OstBaseEntity_cl* OnCreateEntity(const char* className) override { return new ThinkingEntity(className); }
+  OstBaseEntity_cl* OnCreateEntity(const char* className) override {
+    return new ThinkingEntity(className);
+  }
   void OnRunGameLoop() override {
     g_calls.push_back("hook");
     OstraApp::OnRunGameLoop();
@@ -45,7 +47,9 @@ class Frame : public ModelTest {
     Ostra::SetApplication(nullptr);
     ModelTest::TearDown();
   }
-  static std::vector<OstFrameRecord_t>& Records() { return *OstraGetState().backend->GetFrameRecords(); }
+  static std::vector<OstFrameRecord_t>& Records() {
+    return *OstraGetState().backend->GetFrameRecords();
+  }
 };
 
 TEST_F(Frame, TheHookRunsOncePerPresentBeforeThinkAndNestedRendersSkipIt) {
@@ -64,9 +68,9 @@ TEST_F(Frame, TheHookRunsOncePerPresentBeforeThinkAndNestedRendersSkipIt) {
   Ostra::Timer.Update();
   a->SetThinkFunctionStatus(false);
   Ostra::RenderScene();
-  const std::vector<std::string> expected = {"hook", "pre A", "pre B", "think A", "think B",  //
-                                             "hook", "pre B",  "think A", "think B",          //
-                                             "hook", "pre B",  "think B"};
+  const std::vector<std::string> expected = {"hook", "pre A", "pre B",   "think A", "think B",  //
+                                             "hook", "pre B", "think A", "think B",             //
+                                             "hook", "pre B", "think B"};
   EXPECT_EQ(g_calls, expected);
   std::vector<OstFrameRecord_t>& r = Records();
   ASSERT_EQ(r.size(), 5u);
@@ -81,8 +85,8 @@ TEST_F(Frame, TheHookRunsOncePerPresentBeforeThinkAndNestedRendersSkipIt) {
 }
 
 TEST_F(Frame, WithoutAnApplicationTheBaseStepAdvancesAnimationByTheFrameTime) {
-  OstBaseEntity_cl* person =
-      Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/person.o3o");
+  OstBaseEntity_cl* person = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr,
+                                                      "mod:Models/person.o3o");
   ASSERT_NE(person, nullptr);
   const int id = person->GetModel()->GetAvailableSequenceID();
   ASSERT_TRUE(person->GetModel()->GetSequence(2, "walk", id));
@@ -117,8 +121,8 @@ TEST_F(Frame, RecordedLinesAndBoxesAreWhatWasDrawnAndLastOneFrame) {
   Ostra::Game.DrawBoundingBox(OstBoundingBox_cl(0, 0, 0, 10, 20, 30), 0, 255, 0, 1.0f);
   OstMatrix3x3_cl yaw90;
   Ostra::Math.EulerToMatrix(90.0f, 0.0f, 0.0f, yaw90);
-  Ostra::Game.DrawOrientedBoundingBox(OstBoundingBox_cl(0, 0, 0, 10, 1, 1), yaw90, OstVector_cl(100, 0, 0), 9, 9, 9,
-                                      10.0f);
+  Ostra::Game.DrawOrientedBoundingBox(OstBoundingBox_cl(0, 0, 0, 10, 1, 1), yaw90,
+                                      OstVector_cl(100, 0, 0), 9, 9, 9, 10.0f);
   Ostra::RenderScene();
   Ostra::RenderScene();  // the queue was cleared by the outermost render
   const std::vector<OstFrameRecord_t>& r = Records();

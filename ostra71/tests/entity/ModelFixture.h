@@ -18,14 +18,15 @@ namespace ostra_test {
 
 inline std::vector<unsigned char> ReadBuiltModel(const char* file) {
   std::ifstream in(std::string(TARVEX_TEST_MODELS_DIR) + "/" + file, std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>());
 }
 
 class ModelTest : public EngineTest {
  protected:
   void SetUp() override {
-    for (const char* file : {"box.o3o", "person.o3o", "vehicle.o3o", "novertex.o3o", "empty.o3o", "adult_anim.glb",
-                             "animal_anim.glb"}) {
+    for (const char* file : {"box.o3o", "person.o3o", "vehicle.o3o", "novertex.o3o", "empty.o3o",
+                             "adult_anim.glb", "animal_anim.glb"}) {
       std::vector<unsigned char> bytes = ReadBuiltModel(file);
       ASSERT_FALSE(bytes.empty()) << file;
       files_->files[std::string("mod:Models/") + file] = bytes;

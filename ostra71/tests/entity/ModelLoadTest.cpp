@@ -13,7 +13,8 @@ namespace {
 using ostra_test::ModelTest;
 using Bytes = std::vector<unsigned char>;
 
-void ExpectBox(const OstBoundingBox_cl& b, float x0, float y0, float z0, float x1, float y1, float z1) {
+void ExpectBox(const OstBoundingBox_cl& b, float x0, float y0, float z0, float x1, float y1,
+               float z1) {
   EXPECT_NEAR(b.minX, x0, 1e-4f);
   EXPECT_NEAR(b.minY, y0, 1e-4f);
   EXPECT_NEAR(b.minZ, z0, 1e-4f);
@@ -25,7 +26,8 @@ void ExpectBox(const OstBoundingBox_cl& b, float x0, float y0, float z0, float x
 class Models : public ModelTest {
  protected:
   OstModelInterface_cl* Load(const char* file) {
-    OstBaseEntity_cl* e = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, file);
+    OstBaseEntity_cl* e =
+        Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, file);
     return e ? e->GetModel() : nullptr;
   }
 };
@@ -74,8 +76,8 @@ TEST_F(Models, SequencesAreAnimationsByNameAndRegisterUnderFreeIds) {
   const int id = m->GetAvailableSequenceID();
   EXPECT_EQ(id, 1);
   EXPECT_TRUE(m->GetSequence(2, "WALK", id, 1.0f, 0, 1.0f, 0.0f));
-  EXPECT_FALSE(m->GetSequence(2, "idle", id));     // the id is taken
-  EXPECT_FALSE(m->GetSequence(1, "walk", 5));      // walk is skeletal
+  EXPECT_FALSE(m->GetSequence(2, "idle", id));  // the id is taken
+  EXPECT_FALSE(m->GetSequence(1, "walk", 5));   // walk is skeletal
   EXPECT_FALSE(m->GetSequence(2, "fly", 5));
   EXPECT_FALSE(m->GetSequence(2, "idle", 0));
   EXPECT_EQ(m->GetAvailableSequenceID(), 2);
@@ -117,9 +119,11 @@ TEST_F(Models, DamagedOrHostileFilesGiveNoModelAndOneReportWithTheName) {
       {"huge accessor count", WithText(box, "\"count\":36", "\"count\":4e9")},
       {"vertex index beyond the vertices", WithText(box, "\"count\":8", "\"count\":1")},
       {"node is its own child", WithText(person, "\"children\":[2]", "\"children\":[1]")},
-      {"node under its own descendant", WithText(person, "\"children\":[3,4,5]", "\"children\":[1,4,5]")},
+      {"node under its own descendant",
+       WithText(person, "\"children\":[3,4,5]", "\"children\":[1,4,5]")},
       {"buffer view beyond the buffer", WithText(box, "\"byteLength\":96", "\"byteLength\":9e9")},
-      {"morph target of the wrong type", WithText(person, "\"targets\":[{\"POSITION\":5}]", "\"targets\":[{\"POSITION\":2}]")},
+      {"morph target of the wrong type",
+       WithText(person, "\"targets\":[{\"POSITION\":5}]", "\"targets\":[{\"POSITION\":2}]")},
       {"morph weights for fewer keys than times",
        WithText(person, "{\"input\":14,\"interpolation\":\"LINEAR\",\"output\":15}",
                 "{\"input\":6 ,\"interpolation\":\"LINEAR\",\"output\":15}")},

@@ -19,7 +19,8 @@ using test_support::Bytes;
 using test_support::MemoryInStream;
 using test_support::MemoryOutStream;
 
-VModule g_archiveModule = {1, 0, "ArchiveTests", "Tests", "entities", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+VModule g_archiveModule = {1,       0,       "ArchiveTests", "Tests", "entities", nullptr,
+                           nullptr, nullptr, nullptr,        nullptr, nullptr,    nullptr};
 
 // A game class as the game writes them: the engine's part first, then its own.
 class DoorEntity : public OstBaseEntity_cl {
@@ -86,8 +87,8 @@ class EntityArchives : public ModelTest {
 };
 
 TEST_F(EntityArchives, TheEngineFieldsAreThePoseTheKeyAndTheModelName) {
-  OstBaseEntity_cl* e = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(1, 2, 3), nullptr, "mod:Models/box.o3o",
-                                                 "key=\"gate\"");
+  OstBaseEntity_cl* e = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(1, 2, 3), nullptr,
+                                                 "mod:Models/box.o3o", "key=\"gate\"");
   ASSERT_NE(e, nullptr);
   e->SetOrientation(90.0f, -10.0f, 0.5f);
   Bytes expected;
@@ -108,8 +109,8 @@ TEST_F(EntityArchives, TheEngineFieldsAreThePoseTheKeyAndTheModelName) {
 }
 
 TEST_F(EntityArchives, RoundTripGivesTheSameClassPoseKeyAndSharedModelAndTheSameBytes) {
-  auto* door = static_cast<DoorEntity*>(
-      Ostra::Game.CreateEntity("DoorEntity", OstVector_cl(-50, 20, 7), nullptr, "mod:Models/person.o3o", "Key=\"d1\""));
+  auto* door = static_cast<DoorEntity*>(Ostra::Game.CreateEntity(
+      "DoorEntity", OstVector_cl(-50, 20, 7), nullptr, "mod:Models/person.o3o", "Key=\"d1\""));
   ASSERT_NE(door, nullptr);
   door->SetOrientation(45.0f, 10.0f, 350.0f);
   door->openSteps = 3;
@@ -137,8 +138,10 @@ TEST_F(EntityArchives, RoundTripGivesTheSameClassPoseKeyAndSharedModelAndTheSame
 }
 
 TEST_F(EntityArchives, ReadingAnotherModelStopsTheAnimationAndResetsJointsAndEffects) {
-  OstBaseEntity_cl* box = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/box.o3o");
-  OstBaseEntity_cl* person = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/person.o3o");
+  OstBaseEntity_cl* box =
+      Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/box.o3o");
+  OstBaseEntity_cl* person = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr,
+                                                      "mod:Models/person.o3o");
   ASSERT_TRUE(box && person);
   const int walk = person->GetModel()->GetAvailableSequenceID();
   ASSERT_TRUE(person->GetModel()->GetSequence(OST_ANIM_SKELETAL, "walk", walk));
@@ -163,10 +166,12 @@ TEST_F(EntityArchives, ReadingAnotherModelStopsTheAnimationAndResetsJointsAndEff
 }
 
 TEST_F(EntityArchives, AModelThatCannotBeLoadedLeavesNoModelButKeepsItsName) {
-  OstBaseEntity_cl* e = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/box.o3o");
+  OstBaseEntity_cl* e =
+      Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/box.o3o");
   ASSERT_NE(e, nullptr);
   files_->files["mod:Models/gone.o3o"] = ostra_test::ReadBuiltModel("box.o3o");
-  OstBaseEntity_cl* gone = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/gone.o3o");
+  OstBaseEntity_cl* gone =
+      Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/gone.o3o");
   ASSERT_NE(gone, nullptr);
   const Bytes fields = WriteFields(gone);
   Ostra::Game.RemoveEntity(gone);
@@ -181,15 +186,16 @@ TEST_F(EntityArchives, AModelThatCannotBeLoadedLeavesNoModelButKeepsItsName) {
 }
 
 TEST_F(EntityArchives, AStreamThatEndsEarlyOrLiesAboutATextLengthChangesNothing) {
-  OstBaseEntity_cl* source = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(9, 9, 9), nullptr,
-                                                      "mod:Models/person.o3o", "key=\"other\"");
-  OstBaseEntity_cl* e = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(1, 2, 3), nullptr, "mod:Models/box.o3o",
-                                                 "key=\"mine\"");
+  OstBaseEntity_cl* source = Ostra::Game.CreateEntity(
+      "OstBaseEntity_cl", OstVector_cl(9, 9, 9), nullptr, "mod:Models/person.o3o", "key=\"other\"");
+  OstBaseEntity_cl* e = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(1, 2, 3), nullptr,
+                                                 "mod:Models/box.o3o", "key=\"mine\"");
   ASSERT_TRUE(source && e);
   const Bytes whole = WriteFields(source);
   const Bytes mine = WriteFields(e);
   std::vector<Bytes> damaged;
-  for (size_t n = 0; n < whole.size(); n += 3) damaged.emplace_back(whole.begin(), whole.begin() + n);
+  for (size_t n = 0; n < whole.size(); n += 3)
+    damaged.emplace_back(whole.begin(), whole.begin() + n);
   Bytes huge = whole;
   huge[24] = huge[25] = huge[26] = 0xff, huge[27] = 0x7f;  // the key's length
   damaged.push_back(huge);
@@ -202,7 +208,8 @@ TEST_F(EntityArchives, AStreamThatEndsEarlyOrLiesAboutATextLengthChangesNothing)
 }
 
 TEST_F(EntityArchives, AnEntityReadByTheProgramMayBeDeletedAfterDeInit) {
-  OstBaseEntity_cl* e = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/person.o3o");
+  OstBaseEntity_cl* e = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr,
+                                                 "mod:Models/person.o3o");
   ASSERT_NE(e, nullptr);
   std::unique_ptr<OstBaseEntity_cl> back = Read(Write(e));
   ASSERT_NE(back, nullptr);

@@ -11,7 +11,8 @@ using ostra_test::ModelTest;
 class SurfaceEffects : public ModelTest {
  protected:
   OstBaseEntity_cl* Vehicle() {
-    return Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/vehicle.o3o");
+    return Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr,
+                                    "mod:Models/vehicle.o3o");
   }
 };
 
@@ -29,7 +30,8 @@ TEST_F(SurfaceEffects, EachSurfaceKeepsItsEffectIdAndTheWholeEntityOneSetsThemAl
   const int n = car->GetModel()->GetSurfaceNameList(names, 64);
   ASSERT_EQ(n, 2);
   for (int i = 0; i < n; ++i)
-    ASSERT_TRUE(car->AssignSurfaceEffect(names[i], car->GetModel()->GetSurfaceHandle(names[i])->IsDoubleSided() ? 12 : 11));
+    ASSERT_TRUE(car->AssignSurfaceEffect(
+        names[i], car->GetModel()->GetSurfaceHandle(names[i])->IsDoubleSided() ? 12 : 11));
   EXPECT_EQ(car->GetSurfaceEffect("PAINT"), 11);
   EXPECT_EQ(car->GetSurfaceEffect("glass"), 12);
   EXPECT_EQ(car->GetSurfaceEffect(1), 12);

@@ -26,10 +26,11 @@ class ZipModels : public ostra_test::EngineTest {
   void SetUp() override {
     std::string cut = Built("box.o3o");
     cut.resize(cut.size() / 2);
-    dir_.Write("data/pack.zip", ziptest::MakeZip({{"Models/box.o3o", Built("box.o3o")},
-                                                  {"Models/person.o3o", Built("person.o3o"), false},
-                                                  {"Models/cut.o3o", cut},
-                                                  {"Models/Persons/adult_anim.glb", Built("adult_anim.glb")}}));
+    dir_.Write("data/pack.zip",
+               ziptest::MakeZip({{"Models/box.o3o", Built("box.o3o")},
+                                 {"Models/person.o3o", Built("person.o3o"), false},
+                                 {"Models/cut.o3o", cut},
+                                 {"Models/Persons/adult_anim.glb", Built("adult_anim.glb")}}));
     ASSERT_EQ(VFileSystemManager::Init(dir_.Win("data").c_str()), 1);
     previous_ = Ostbase_GetFileStreamManager();
     previous_->AddRef();
@@ -67,7 +68,8 @@ TEST_F(ZipModels, ModelsAndAnimationSetsLoadFromAMountedPackage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    OstBaseEntity_cl* e = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, c.file);
+    OstBaseEntity_cl* e =
+        Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, c.file);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->GetModel()->GetNumOfVertices(), c.numVertices);
     EXPECT_STREQ(e->GetModel()->GetModelFileName(), c.file);

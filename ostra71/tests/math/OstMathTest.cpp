@@ -58,7 +58,8 @@ TEST(OstMath, EulerToMatrixIsYawTimesPitchTimesRoll) {
   const float angles[][3] = {{37, 12, -80}, {-150, 65, 200}, {300, -45, 33}};
   for (const auto& a : angles) {
     SCOPED_TRACE(testing::Message() << a[0] << " " << a[1] << " " << a[2]);
-    ExpectMatrixNear(Euler(a[0], a[1], a[2]), Euler(a[0], 0, 0) * Euler(0, a[1], 0) * Euler(0, 0, a[2]));
+    ExpectMatrixNear(Euler(a[0], a[1], a[2]),
+                     Euler(a[0], 0, 0) * Euler(0, a[1], 0) * Euler(0, 0, a[2]));
     float m9[9];
     Ostra::Math.EulerToMatrix(a[0], a[1], a[2], m9);
     const OstMatrix3x3_cl viaArray(m9[0], m9[1], m9[2], m9[3], m9[4], m9[5], m9[6], m9[7], m9[8]);
@@ -75,7 +76,7 @@ const RoundTripCase kRoundTrips[] = {
     {45, 0, 0, 45, 0, 0},
     {-30, 20, -10, 330, 20, 350},  // yaw and roll come back in [0, 360)
     {400, -60, 725, 40, -60, 5},
-    {180, 89, 90, 180, 89, 90},    // close to the pole, still exact
+    {180, 89, 90, 180, 89, 90},  // close to the pole, still exact
     {270, -89.5f, 135, 270, -89.5f, 135},
     {12.5f, 33.25f, 359.5f, 12.5f, 33.25f, 359.5f},
 };
@@ -117,11 +118,12 @@ struct AngleDifferenceCase {
   float from, to, expected;
 };
 constexpr AngleDifferenceCase kDifferences[] = {
-    {170, -170, 20},   // across the wrap, counter-clockwise
+    {170, -170, 20},  // across the wrap, counter-clockwise
     {-170, 170, -20},
     {350, 10, 20},
     {10, 10, 0},
-    {0, 180, 180},     // half a turn is +180, never -180
+    {0, 180, 180},  // half a turn is +180, never
+                    // -180
     {180, 0, 180},
     {0, -180, 180},
     {0, 190, -170},
@@ -219,11 +221,8 @@ struct BetweenCase {
   float degrees;
 };
 const BetweenCase kBetween[] = {
-    {{1, 0, 0}, {5, 0, 0}, 0},
-    {{1, 0, 0}, {0, 2, 0}, 90},
-    {{1, 0, 0}, {-3, 0, 0}, 180},
-    {{1, 1, 0}, {1, 0, 0}, 45},
-    {{1, 0, 0}, {0, 0, 0}, 0},
+    {{1, 0, 0}, {5, 0, 0}, 0},  {{1, 0, 0}, {0, 2, 0}, 90}, {{1, 0, 0}, {-3, 0, 0}, 180},
+    {{1, 1, 0}, {1, 0, 0}, 45}, {{1, 0, 0}, {0, 0, 0}, 0},
 };
 
 TEST(OstMath, AngleBetweenVectorsInDegrees) {

@@ -11,8 +11,12 @@
 namespace ostra_test {
 
 inline uint64_t g_fakeNowNs = 0;
-inline uint64_t FakeClock() { return g_fakeNowNs; }
-inline void AdvanceMs(double ms) { g_fakeNowNs += static_cast<uint64_t>(ms * 1e6); }
+inline uint64_t FakeClock() {
+  return g_fakeNowNs;
+}
+inline void AdvanceMs(double ms) {
+  g_fakeNowNs += static_cast<uint64_t>(ms * 1e6);
+}
 
 class EngineTest : public testing::Test {
  protected:

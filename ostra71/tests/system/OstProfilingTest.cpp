@@ -8,8 +8,8 @@
 
 namespace {
 
-using ostra_test::AdvanceMs;
 using image_test::ScopedMemoryManager;
+using ostra_test::AdvanceMs;
 
 std::string Snapshot(ScopedMemoryManager& files) {
   EXPECT_TRUE(Ostra::Profiling.SavePerformanceSnapshot("perf.txt"));

@@ -84,7 +84,9 @@ TEST_F(OstTimer, NothingRunsBeforeInitOrAfterDeInit) {
 }
 
 uint64_t g_otherNowNs = 0;
-uint64_t OtherClock() { return g_otherNowNs; }
+uint64_t OtherClock() {
+  return g_otherNowNs;
+}
 
 TEST_F(OstTimer, ChangingTheClockKeepsTheReadings) {
   AdvanceMs(250);

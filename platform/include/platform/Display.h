@@ -47,7 +47,8 @@ PLATFORM_API bool IsFullScreen(const Window* window);
 // identity ramp before anything was set). Both are false only without a
 // display. The window may be null: the ramp is then only remembered.
 PLATFORM_API bool GetGammaRamp(Window* window, uint16_t* red, uint16_t* green, uint16_t* blue);
-PLATFORM_API bool SetGammaRamp(Window* window, const uint16_t* red, const uint16_t* green, const uint16_t* blue);
+PLATFORM_API bool SetGammaRamp(Window* window, const uint16_t* red, const uint16_t* green,
+                               const uint16_t* blue);
 // True when the last SetGammaRamp reached the display, false when it was only
 // remembered.
 PLATFORM_API bool GammaRampReachedDisplay();

@@ -81,13 +81,15 @@ PLATFORM_API void SetWindowHandler(Window* window, WindowHandler handler, void* 
 
 // Calls the window's handler at once and returns its result; 0 for a window
 // that does not exist.
-PLATFORM_API intptr_t SendWindowMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+PLATFORM_API intptr_t SendWindowMessage(Window* window, uint32_t message, uintptr_t wParam,
+                                        intptr_t lParam);
 
 // What happens to a message nobody answered: kMessageClose destroys the
 // window, kMessageSysCommand with kSysCommandMaximize maximizes it (not in
 // full screen), and Alt+F4 (kMessageSysKeyDown for F4 with Alt held) sends
 // the window kMessageClose; everything else is ignored. Returns 0.
-PLATFORM_API intptr_t DefaultWindowHandler(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+PLATFORM_API intptr_t DefaultWindowHandler(Window* window, uint32_t message, uintptr_t wParam,
+                                           intptr_t lParam);
 
 PLATFORM_API void ShowWindow(Window* window);
 // Brings the window to the front and gives it the keyboard focus.

@@ -48,13 +48,26 @@ bool InjectKeyEvent(Window* window, int keyNumber, bool pressed) {
   static Uint16 injectedMods = 0;
   Uint16 modBit = 0;
   switch (key->sdl) {
-    case SDL_SCANCODE_LALT: modBit = KMOD_LALT; break;
-    case SDL_SCANCODE_RALT: modBit = KMOD_RALT; break;
-    case SDL_SCANCODE_LCTRL: modBit = KMOD_LCTRL; break;
-    case SDL_SCANCODE_RCTRL: modBit = KMOD_RCTRL; break;
-    case SDL_SCANCODE_LSHIFT: modBit = KMOD_LSHIFT; break;
-    case SDL_SCANCODE_RSHIFT: modBit = KMOD_RSHIFT; break;
-    default: break;
+    case SDL_SCANCODE_LALT:
+      modBit = KMOD_LALT;
+      break;
+    case SDL_SCANCODE_RALT:
+      modBit = KMOD_RALT;
+      break;
+    case SDL_SCANCODE_LCTRL:
+      modBit = KMOD_LCTRL;
+      break;
+    case SDL_SCANCODE_RCTRL:
+      modBit = KMOD_RCTRL;
+      break;
+    case SDL_SCANCODE_LSHIFT:
+      modBit = KMOD_LSHIFT;
+      break;
+    case SDL_SCANCODE_RSHIFT:
+      modBit = KMOD_RSHIFT;
+      break;
+    default:
+      break;
   }
   if (pressed) {
     injectedMods = static_cast<Uint16>(injectedMods | modBit);

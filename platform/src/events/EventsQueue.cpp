@@ -26,8 +26,7 @@ void DropQueuedMessages(const Window* w) {
                 g_queue.end());
   detail::ForgetInputDevicesOf(w);
 }
-const bool g_bDropsMessagesOfGoneWindows =
-    (detail::SetWindowGoneHook(&DropQueuedMessages), true);
+const bool g_bDropsMessagesOfGoneWindows = (detail::SetWindowGoneHook(&DropQueuedMessages), true);
 
 }  // namespace
 

@@ -28,7 +28,8 @@ struct ButtonInfo {
 
 std::vector<ButtonInfo> ButtonsOf(MessageBoxButtons buttons) {
   switch (buttons) {
-    case MessageBoxButtons::Ok: return {{MessageBoxResult::Ok, "OK"}};
+    case MessageBoxButtons::Ok:
+      return {{MessageBoxResult::Ok, "OK"}};
     case MessageBoxButtons::OkCancel:
       return {{MessageBoxResult::Ok, "OK"}, {MessageBoxResult::Cancel, "Cancel"}};
     case MessageBoxButtons::YesNo:
@@ -49,9 +50,12 @@ std::vector<ButtonInfo> ButtonsOf(MessageBoxButtons buttons) {
 
 Uint32 SdlFlagsOf(MessageBoxIcon icon) {
   switch (icon) {
-    case MessageBoxIcon::Error: return SDL_MESSAGEBOX_ERROR;
-    case MessageBoxIcon::Warning: return SDL_MESSAGEBOX_WARNING;
-    default: return SDL_MESSAGEBOX_INFORMATION;
+    case MessageBoxIcon::Error:
+      return SDL_MESSAGEBOX_ERROR;
+    case MessageBoxIcon::Warning:
+      return SDL_MESSAGEBOX_WARNING;
+    default:
+      return SDL_MESSAGEBOX_INFORMATION;
   }
 }
 
@@ -134,7 +138,8 @@ bool CanReachWaylandDisplay() {
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  const bool reached = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  const bool reached =
+      connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
   close(fd);
   return reached;
 }

@@ -60,18 +60,21 @@ std::string ProgramPath() {
   for (;;) {
     const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (n < 0) return std::string();
-    if (static_cast<size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<size_t>(n));
+    if (static_cast<size_t>(n) < buffer.size())
+      return std::string(buffer.data(), static_cast<size_t>(n));
     if (buffer.size() >= 65536) return std::string();
     buffer.resize(buffer.size() * 2);
   }
 }
 
-int ProcessId() { return static_cast<int>(::getpid()); }
+int ProcessId() {
+  return static_cast<int>(::getpid());
+}
 
 std::string UserName() {
   long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-  passwd entry {};
+  passwd entry{};
   passwd* found = nullptr;
   int r;
   while ((r = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&

@@ -203,8 +203,7 @@ intptr_t SendWindowMessage(Window* window, uint32_t message, uintptr_t wParam, i
   return DefaultWindowHandler(window, message, wParam, lParam);
 }
 
-intptr_t DefaultWindowHandler(Window* window, uint32_t message, uintptr_t wParam,
-                              intptr_t lParam) {
+intptr_t DefaultWindowHandler(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   constexpr uintptr_t kKeyF4 = 0x73;
   constexpr intptr_t kAltHeld = intptr_t{1} << 29;
   if (!IsWindowAlive(window)) return 0;

@@ -59,8 +59,7 @@ class FilesLookupTest : public testing::Test {
 // once the folder has been still for longer than a timestamp tick, when the
 // layer keeps the listing it read and has only the folder's stamp to notice
 // the change by. Both stay within the same second.
-class FilesBehindTheLayerTest : public FilesLookupTest,
-                                public testing::WithParamInterface<bool> {
+class FilesBehindTheLayerTest : public FilesLookupTest, public testing::WithParamInterface<bool> {
  protected:
   // Looks up lookupRel and gives it back; with GetParam() the layer's
   // listing of the folder is then one read after the folder was still.
@@ -142,7 +141,7 @@ constexpr SpellingCase kSpellings[] = {
     {"data/sub/../sub/FILE.TXT", "data/sub/../sub/file.txt"},
     {"Data/Missing/FILE.TXT", "data/Missing/FILE.TXT"},  // nothing below a missing name
     {"data/sub/file.txt/X", "data/sub/file.txt/X"},      // a file is no folder
-    {"DATA/LINK", "data/link"},                           // a link that leads nowhere
+    {"DATA/LINK", "data/link"},                          // a link that leads nowhere
     {"data/link/x", "data/link/x"},
 };
 

@@ -23,13 +23,13 @@ inline bool RunsUnderCi() {
 
 // In a test body or a fixture's SetUp: returns from it, failed under CI and
 // skipped elsewhere, when condition is false. reason says what is missing.
-#define REQUIRE_ENVIRONMENT(condition, reason)                                   \
-  do {                                                                           \
-    if (!(condition)) {                                                          \
-      if (test_support::RunsUnderCi()) {                                         \
-        FAIL() << (reason) << " (under CI a test may not skip for this)";        \
-      } else {                                                                   \
-        GTEST_SKIP() << (reason);                                                \
-      }                                                                          \
-    }                                                                            \
+#define REQUIRE_ENVIRONMENT(condition, reason)                            \
+  do {                                                                    \
+    if (!(condition)) {                                                   \
+      if (test_support::RunsUnderCi()) {                                  \
+        FAIL() << (reason) << " (under CI a test may not skip for this)"; \
+      } else {                                                            \
+        GTEST_SKIP() << (reason);                                         \
+      }                                                                   \
+    }                                                                     \
   } while (0)

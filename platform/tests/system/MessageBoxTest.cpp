@@ -47,9 +47,9 @@ TEST(MessageBox, WithoutDisplayPrintsAndReturnsTheFirstButton) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   testing::internal::CaptureStderr();
-  auto result = platform::ShowMessageBox({"no screen here", "Cap",
-                                          platform::MessageBoxButtons::RetryCancel,
-                                          platform::MessageBoxIcon::Warning});
+  auto result =
+      platform::ShowMessageBox({"no screen here", "Cap", platform::MessageBoxButtons::RetryCancel,
+                                platform::MessageBoxIcon::Warning});
   std::string err = testing::internal::GetCapturedStderr();
   if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
   EXPECT_EQ(result, platform::MessageBoxResult::Retry);
@@ -110,8 +110,8 @@ TEST(HasDisplay, NeedsADisplayThatOpensNotJustAVariable) {
 }
 
 TEST(HasDisplay, AWaylandSocketThatAcceptsCounts) {
-  const std::string dir = std::filesystem::path(testing::TempDir()) /
-                          ("tarvex_wayland_" + std::to_string(getpid()));
+  const std::string dir =
+      std::filesystem::path(testing::TempDir()) / ("tarvex_wayland_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/wayland-test";
   const int listener = socket(AF_UNIX, SOCK_STREAM, 0);

@@ -177,7 +177,8 @@ TEST_F(InstanceLockTest, WithoutAPrivateRuntimeFolderAFolderOfOursInTheTemporary
 
   // Unset, relative, or open to others: the runtime folder is not used.
   ASSERT_EQ(::chmod(runtime_.c_str(), 0755), 0);
-  for (const char* runtime : {static_cast<const char*>(nullptr), "relative/dir", runtime_.c_str()}) {
+  for (const char* runtime :
+       {static_cast<const char*>(nullptr), "relative/dir", runtime_.c_str()}) {
     SCOPED_TRACE(runtime != nullptr ? runtime : "(unset)");
     ScopedEnv env("XDG_RUNTIME_DIR", runtime);
     EXPECT_EQ(platform::InstanceLockFolder(), own);

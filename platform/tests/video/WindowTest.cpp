@@ -18,9 +18,7 @@ namespace {
 
 class PlatformWindow : public testing::Test {
  protected:
-  void SetUp() override {
-    REQUIRE_ENVIRONMENT(platform::HasDisplay(), "no display opens");
-  }
+  void SetUp() override { REQUIRE_ENVIRONMENT(platform::HasDisplay(), "no display opens"); }
   void TearDown() override {
     platform::WindowMessage m;
     while (platform::PeekWindowMessage(nullptr, &m)) platform::DispatchWindowMessage(m);

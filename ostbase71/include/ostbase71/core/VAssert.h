@@ -23,11 +23,11 @@ OSTBASE_API void VDebugBreak();
 // still compiled so that it cannot rot. Whether it is active is decided where
 // this header is first included.
 #if (defined(V_ASSERTS_ACTIVE) && V_ASSERTS_ACTIVE) || !defined(NDEBUG)
-#define V_ASSERT(cond)                                     \
-  do {                                                     \
-    if (!(cond) && VAssert(__FILE__, __LINE__) != 0) {     \
-      VDebugBreak();                                       \
-    }                                                      \
+#define V_ASSERT(cond)                                 \
+  do {                                                 \
+    if (!(cond) && VAssert(__FILE__, __LINE__) != 0) { \
+      VDebugBreak();                                   \
+    }                                                  \
   } while (0)
 #else
 #define V_ASSERT(cond) static_cast<void>(sizeof(!(cond)))

@@ -20,16 +20,16 @@ class VBroadcaster;
 struct VModule;
 
 struct OSTBASE_API VType {
-  const char* m_lpszClassName;      // null marks a bad record
+  const char* m_lpszClassName;           // null marks a bad record
   VTypedObject* (*m_pfnCreateObject)();  // null for abstract classes
   int32_t m_nObjectSize;
-  uint16_t m_wSchema;               // 0xFFFF: not serializable
-  VType* m_pBaseClass;              // null for a root
-  VModule* m_pModule;               // null: never registered
-  VParamDesc* m_pParamDesc;         // parameter descriptions, null when none
-  void (*m_pfnInitDesc)();          // fills the descriptions once
-  int32_t m_iDescReady;             // 0 until m_pfnInitDesc ran
-  VType* m_pNextClass;              // next record in the module's list
+  uint16_t m_wSchema;        // 0xFFFF: not serializable
+  VType* m_pBaseClass;       // null for a root
+  VModule* m_pModule;        // null: never registered
+  VParamDesc* m_pParamDesc;  // parameter descriptions, null when none
+  void (*m_pfnInitDesc)();   // fills the descriptions once
+  int32_t m_iDescReady;      // 0 until m_pfnInitDesc ran
+  VType* m_pNextClass;       // next record in the module's list
 
   // 1 when the record has no class name.
   int IsBad() const { return m_lpszClassName == nullptr; }
@@ -129,11 +129,15 @@ class OSTBASE_API V_REGISTER_CLASS {
 };
 
 // Declaration helpers for classes with a record. Use inside the class body.
-#define V_DECLARE_DYNAMIC(Cls)                              \
- public:                                                    \
-  static VType class##Cls;                                  \
-  static VType* GetClassTypeId() { return &class##Cls; }    \
-  VType* GetTypeId() const override { return &class##Cls; }
+#define V_DECLARE_DYNAMIC(Cls)        \
+ public:                              \
+  static VType class##Cls;            \
+  static VType* GetClassTypeId() {    \
+    return &class##Cls;               \
+  }                                   \
+  VType* GetTypeId() const override { \
+    return &class##Cls;               \
+  }
 
 #define V_DECLARE_DYNCREATE(Cls) \
   V_DECLARE_DYNAMIC(Cls)         \
@@ -142,16 +146,33 @@ class OSTBASE_API V_REGISTER_CLASS {
 #define V_DECLARE_SERIAL(Cls) V_DECLARE_DYNCREATE(Cls)
 
 // Definitions in one source file. Abstract classes are not serializable.
-#define V_IMPLEMENT_DYNAMIC(Cls, Base, Module)                                        \
-  VType Cls::class##Cls = {#Cls,    nullptr, static_cast<int32_t>(sizeof(Cls)),       \
-                           0xFFFF,  &Base::class##Base, Module, nullptr, nullptr, 0, \
-                           nullptr};                                                  \
+#define V_IMPLEMENT_DYNAMIC(Cls, Base, Module)                \
+  VType Cls::class##Cls = {#Cls,                              \
+                           nullptr,                           \
+                           static_cast<int32_t>(sizeof(Cls)), \
+                           0xFFFF,                            \
+                           &Base::class##Base,                \
+                           Module,                            \
+                           nullptr,                           \
+                           nullptr,                           \
+                           0,                                 \
+                           nullptr};                          \
   static V_REGISTER_CLASS s_register##Cls(&Cls::class##Cls);
 
-#define V_IMPLEMENT_SERIAL(Cls, Base, Schema, Module)                                          \
-  VTypedObject* Cls::CreateObject() { return new Cls; }                                        \
-  VType Cls::class##Cls = {#Cls,   &Cls::CreateObject, static_cast<int32_t>(sizeof(Cls)),      \
-                           Schema, &Base::class##Base, Module, nullptr,  nullptr, 0, nullptr}; \
+#define V_IMPLEMENT_SERIAL(Cls, Base, Schema, Module)         \
+  VTypedObject* Cls::CreateObject() {                         \
+    return new Cls;                                           \
+  }                                                           \
+  VType Cls::class##Cls = {#Cls,                              \
+                           &Cls::CreateObject,                \
+                           static_cast<int32_t>(sizeof(Cls)), \
+                           Schema,                            \
+                           &Base::class##Base,                \
+                           Module,                            \
+                           nullptr,                           \
+                           nullptr,                           \
+                           0,                                 \
+                           nullptr};                          \
   static V_REGISTER_CLASS s_register##Cls(&Cls::class##Cls);
 
 #define V_IMPLEMENT_DYNCREATE(Cls, Base, Module) V_IMPLEMENT_SERIAL(Cls, Base, 0xFFFF, Module)

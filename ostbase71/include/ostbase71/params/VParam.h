@@ -158,16 +158,16 @@ class OSTBASE_API VParam {
 
   VParamType m_eType;
   uint32_t m_iFlags;
-  int32_t m_iIndex;           // position in its description; -1 before merging
-  int32_t* m_pIndexTarget;    // receives the index when a full description is merged
-  int32_t m_iValueOffset;     // byte offset of the value in a block's buffer
-  int32_t m_iLink;            // V_PARAM_LINK value, -1 without
-  const char* m_pszShortName; // borrowed
+  int32_t m_iIndex;            // position in its description; -1 before merging
+  int32_t* m_pIndexTarget;     // receives the index when a full description is merged
+  int32_t m_iValueOffset;      // byte offset of the value in a block's buffer
+  int32_t m_iLink;             // V_PARAM_LINK value, -1 without
+  const char* m_pszShortName;  // borrowed
   VStrRef m_sLongName;
   VStrRef m_sText;
   void* m_pUserData;
   VStrRef m_sDialogName;
-  char* m_pszDefaultString;   // owned
+  char* m_pszDefaultString;  // owned
   ParamValUnion m_Default;
   ParamValUnion m_Min;
   ParamValUnion m_Max;
@@ -175,7 +175,7 @@ class OSTBASE_API VParam {
     int32_t i;
     float f;
   } m_Spinner;
-  VPList m_Entries;           // dictpair_t*, owned
+  VPList m_Entries;  // dictpair_t*, owned
   int32_t m_iOwnsEntryNames;
   int32_t m_iLock;
 

@@ -81,8 +81,8 @@ class OSTBASE_API VParamDesc : public VTypedObject {
   static int ParseValArg(VParamType type, ParamValUnion& value, va_list* args);
   void Declare(int firstTag, va_list* args);
 
-  VParamList m_Params;          // owned elements
-  VParamBlock* m_pDefaultBlock; // built on first demand, owned
+  VParamList m_Params;           // owned elements
+  VParamBlock* m_pDefaultBlock;  // built on first demand, owned
   int32_t m_iErrorFlag;
   ReadOwner m_eReadOwner;
 };

@@ -110,7 +110,7 @@ class OSTBASE_API VTestClass : public VTypedObject {
   int m_iWarnings;    // the test's own code counts these
   int m_iAssertions;  // assertion calls, passed or failed
   int m_bSubTestEnabled[V_MAX_SUBTESTS];
-  int m_iListFlags;   // bit 0: placed by the test list being loaded
+  int m_iListFlags;  // bit 0: placed by the test list being loaded
   VTestUnit* m_pUnit;
 
  private:

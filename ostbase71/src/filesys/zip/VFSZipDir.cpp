@@ -449,11 +449,10 @@ int VFileZip::Open(const char* name, int flags) {
       pos.num_of_file = found->fileNum;
     }
   } else if (located) {
-    located = unzLocateFile(directory, member, 2) == UNZ_OK &&
-              unzGetFilePos64(directory, &pos) == UNZ_OK;
+    located =
+        unzLocateFile(directory, member, 2) == UNZ_OK && unzGetFilePos64(directory, &pos) == UNZ_OK;
   }
-  long size =
-      located ? VZipOpenMember(ReaderOf(m_pHandle), m_iArchiveSize, &m_iExpectedCrc) : -1;
+  long size = located ? VZipOpenMember(ReaderOf(m_pHandle), m_iArchiveSize, &m_iExpectedCrc) : -1;
   if (size < 0) {
     Close();
     return 0;

@@ -31,8 +31,8 @@ void VZipIndex::Build(void* zip) {
     unz_file_info64 info;
     unz64_file_pos pos;
     std::memset(name.data(), 0, name.size());
-    if (unzGetCurrentFileInfo64(zip, &info, name.data(), kMaxListedName, nullptr, 0, nullptr,
-                                0) != UNZ_OK ||
+    if (unzGetCurrentFileInfo64(zip, &info, name.data(), kMaxListedName, nullptr, 0, nullptr, 0) !=
+            UNZ_OK ||
         unzGetFilePos64(zip, &pos) != UNZ_OK) {
       continue;
     }

@@ -334,10 +334,17 @@ long Image_cl::SaveDEM(const char* path) {
   if (!node || m_iWidth < 1 || m_iHeight < 1) return IMAGE_ERR_NOTHING_TO_SAVE;
   float maximum = 0;
   switch (m_eHeightDepth) {
-    case COLOR_DEPTH_8BPP: maximum = 255.0f; break;
-    case COLOR_DEPTH_16BPP: maximum = 65535.0f; break;
-    case COLOR_DEPTH_32BPP: maximum = 4294967296.0f; break;
-    default: return IMAGE_ERR_DEPTH;
+    case COLOR_DEPTH_8BPP:
+      maximum = 255.0f;
+      break;
+    case COLOR_DEPTH_16BPP:
+      maximum = 65535.0f;
+      break;
+    case COLOR_DEPTH_32BPP:
+      maximum = 4294967296.0f;
+      break;
+    default:
+      return IMAGE_ERR_DEPTH;
   }
   if (!path) return IMAGE_ERR_NO_STREAM;
   const long w = m_iWidth;
@@ -359,7 +366,9 @@ long Image_cl::SaveDEM(const char* path) {
   for (long y = 0; y < h; ++y) {
     for (long x = 0; x < w; ++x) {
       const unsigned char* px = in + (static_cast<int64_t>(y) * w + x) * depth;
-      const uint32_t sample = depth == 1 ? px[0] : depth == 2 ? image_io::U16(px) : image_io::U32(px);
+      const uint32_t sample = depth == 1   ? px[0]
+                              : depth == 2 ? image_io::U16(px)
+                                           : image_io::U32(px);
       const double scaled = std::trunc(sample * static_cast<double>(factor));
       profiles[static_cast<size_t>(static_cast<int64_t>(x) * h + (h - 1 - y))] =
           static_cast<uint16_t>(static_cast<int64_t>(scaled));

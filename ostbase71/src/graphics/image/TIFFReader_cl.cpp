@@ -313,8 +313,8 @@ long TIFFReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   for (int64_t s = 0; s < numStrips; ++s) {
     const int64_t rows = s + 1 < numStrips ? h.rowsPerStrip : h.lastStripRows;
     const int64_t at = s * static_cast<int64_t>(h.rowsPerStrip) * rowBytes;
-    if (!reader.ReadAt(h.stripOffsets[static_cast<size_t>(s)], pixels.get() + at,
-                       rows * rowBytes, h.fileSize)) {
+    if (!reader.ReadAt(h.stripOffsets[static_cast<size_t>(s)], pixels.get() + at, rows * rowBytes,
+                       h.fileSize)) {
       return IMAGE_ERR_DAMAGED;
     }
   }

@@ -76,8 +76,7 @@ class Mounted {
 
   Outcome ReadMember(const std::string& name) {
     Outcome out;
-    std::unique_ptr<VFile> file(
-        dir_.OpenFile(("\\" + name).c_str(), VFILE_READ, nullptr, nullptr));
+    std::unique_ptr<VFile> file(dir_.OpenFile(("\\" + name).c_str(), VFILE_READ, nullptr, nullptr));
     if (!file) return out;
     out.opened = true;
     out.size = file->GetSize();
@@ -138,11 +137,14 @@ TEST(ZipDamage, MemberWhoseStatedSizesCannotBeDeliveredOpensInNeitherReader) {
   };
   const Case cases[] = {
       // The 650-byte archive whose stored member claims 2 GiB.
-      {"stored member claims 2 GiB", &stored,
+      {"stored member claims 2 GiB",
+       &stored,
        {{kSize, 0x80000000u}, {kCompressedSize, 0x80000000u}}},
-      {"stored member claims almost 4 GiB", &stored,
+      {"stored member claims almost 4 GiB",
+       &stored,
        {{kSize, 0xFFFFFFFEu}, {kCompressedSize, 0xFFFFFFFEu}}},
-      {"stored member runs past the archive", &stored,
+      {"stored member runs past the archive",
+       &stored,
        {{kSize, 100000}, {kCompressedSize, 100000}}},
       {"stored member larger than its stored bytes", &stored, {{kSize, 601}}},
       {"deflated bytes run past the archive", &deflated, {{kCompressedSize, packed + 4096}}},

@@ -184,8 +184,8 @@ TEST_P(ZipReaders, ArchiveCutShortAtAnyPointOfItsEndDoesNotLoad) {
   const std::string good = MakeZip({{"a.txt", Pattern(300)}});
   for (size_t cut = 1; cut <= 40; ++cut) {
     SCOPED_TRACE(testing::Message() << cut << " bytes cut");
-    EXPECT_FALSE(reader_->Load("cut" + std::to_string(cut) + ".zip",
-                               good.substr(0, good.size() - cut)));
+    EXPECT_FALSE(
+        reader_->Load("cut" + std::to_string(cut) + ".zip", good.substr(0, good.size() - cut)));
     EXPECT_TRUE(reader_->NothingKept());
     EXPECT_EQ(reader_->Open("a.txt"), nullptr);
   }
@@ -227,14 +227,13 @@ TEST_P(ZipReaders, SetPosCountsEndOffsetsBackAndRestartsForEarlierTargets) {
     int result;
   };
   const Step steps[] = {
-      {0, 10, 2, 90, 1},    // the offset counts back from the end
-      {50, 5, 0, 5, 1},     // behind the position: restart and skip
-      {5, 20, 1, 25, 1},    // forward from the current position
-      {6, 4, 1, 10, 1},     // forward by less than was read
-      {30, -10, 1, 20, 1},  // backward from the current position
-      {10, -5, 0, 0, 1},    // a negative target stays at 0
-      {0, -20, 0, 0, 1},
-      {0, 0, 2, 100, 1},    // exactly the end
+      {0, 10, 2, 90, 1},                        // the offset counts back from the end
+      {50, 5, 0, 5, 1},                         // behind the position: restart and skip
+      {5, 20, 1, 25, 1},                        // forward from the current position
+      {6, 4, 1, 10, 1},                         // forward by less than was read
+      {30, -10, 1, 20, 1},                      // backward from the current position
+      {10, -5, 0, 0, 1},                        // a negative target stays at 0
+      {0, -20, 0, 0, 1},    {0, 0, 2, 100, 1},  // exactly the end
       {0, 500, 0, 100, 0},  // past the end: skipping stops at the end, a short skip fails
       {50, 200, 0, 100, 0},
   };
@@ -272,10 +271,10 @@ TEST_P(ZipReaders, SetPosMovesFarInsideADeflatedMember) {
     long pos;
   };
   const Step steps[] = {
-      {0, 10000, 0, 10000},      // forward from the start
-      {12000, 5000, 0, 5000},    // back: restart and skip
-      {100, 9000, 1, 9100},      // forward from the current position
-      {15000, -9000, 1, 6000},   // back from the current position
+      {0, 10000, 0, 10000},        // forward from the start
+      {12000, 5000, 0, 5000},      // back: restart and skip
+      {100, 9000, 1, 9100},        // forward from the current position
+      {15000, -9000, 1, 6000},     // back from the current position
       {0, 4097, 2, 20000 - 4097},  // from the end
   };
   for (const Step& s : steps) {
@@ -323,6 +322,7 @@ TEST_P(ZipReaders, ScrambledArchiveIsUnscrambledWithTheConfiguredKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothReaders, ZipReaders,
-    testing::Values(ReaderKind{"Mounted", [] { return std::unique_ptr<Reader>(new MountedReader); }},
+    testing::Values(ReaderKind{"Mounted",
+                               [] { return std::unique_ptr<Reader>(new MountedReader); }},
                     ReaderKind{"Stream", [] { return std::unique_ptr<Reader>(new StreamReader); }}),
     [](const testing::TestParamInfo<ReaderKind>& info) { return std::string(info.param.name); });

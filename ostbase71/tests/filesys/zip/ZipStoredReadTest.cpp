@@ -36,8 +36,8 @@ const std::string& MemberData() {
 // data starts and ends inside the archive at no round offset. With wrongCrc
 // its CRC is off by one, in its local header and its directory record.
 std::string ArchiveBytes(bool wrongCrc) {
-  std::string zip = MakeZip(
-      {{"first.txt", "first"}, {"big.bin", MemberData(), false}, {"last.txt", "last"}});
+  std::string zip =
+      MakeZip({{"first.txt", "first"}, {"big.bin", MemberData(), false}, {"last.txt", "last"}});
   if (!wrongCrc) return zip;
   // The local header's name follows its 30 fixed bytes. The directory comes
   // after all data: search it from the end, where the member's bytes cannot
@@ -154,9 +154,9 @@ class NestedWay : public Way {
   std::unique_ptr<Opened> Open(const std::string& plainZip) override {
     Unmount();
     const std::string innerName = scrambled_ ? "inner.o" : "inner.zip";
-    fs_.Add("\\outer.zip", MakeZip({{"x.txt", "x"},
-                                    {innerName, scrambled_ ? Scrambled(plainZip) : plainZip,
-                                     false}}));
+    fs_.Add(
+        "\\outer.zip",
+        MakeZip({{"x.txt", "x"}, {innerName, scrambled_ ? Scrambled(plainZip) : plainZip, false}}));
     outer_ = std::make_unique<VFSZipDir>();
     if (outer_->Initialize("\\outer.zip", fs_.OpenFile("\\outer.zip", VFILE_READ, nullptr, nullptr),
                            &fs_) != 1) {
@@ -217,8 +217,8 @@ TEST_P(StoredRead, PiecesOfOddSizesAcrossBlockBoundariesGiveTheExactBytes) {
       {"small odd pieces", {7777}},
       {"one byte, then a block and a bit", {1, static_cast<int>(kBlock) + 3}},
       {"mixed: small, larger than a block, small", {13, 4095, 300001, 1, 262143}},
-      {"just under and just over a block", {static_cast<int>(kBlock) - 1,
-                                            static_cast<int>(kBlock) + 1}},
+      {"just under and just over a block",
+       {static_cast<int>(kBlock) - 1, static_cast<int>(kBlock) + 1}},
       {"the whole member and more in one read", {static_cast<int>(kMemberSize) + 1}},
   };
   const std::string zip = ArchiveBytes(false);
@@ -259,13 +259,13 @@ TEST_P(StoredRead, SetPosLandsOnTheRightByteAroundBlockBoundaries) {
     long pos;
   };
   const Step steps[] = {
-      {kBlock - 1, 0, kBlock - 1},             // forward from the start, to a block's last byte
-      {1, 1, kBlock + 64},                     // forward past the boundary (64 bytes were read)
-      {5, 0, 5},                               // back: restart and skip
-      {2 * kBlock, 0, 2 * kBlock},             // onto the first byte of the last block
-      {1, 2, kMemberSize - 1},                 // the last byte, counted from the end
-      {-kBlock, 1, kMemberSize - kBlock},      // back from the current position
-      {kMemberSize / 2, 0, kMemberSize / 2},   // the middle
+      {kBlock - 1, 0, kBlock - 1},            // forward from the start, to a block's last byte
+      {1, 1, kBlock + 64},                    // forward past the boundary (64 bytes were read)
+      {5, 0, 5},                              // back: restart and skip
+      {2 * kBlock, 0, 2 * kBlock},            // onto the first byte of the last block
+      {1, 2, kMemberSize - 1},                // the last byte, counted from the end
+      {-kBlock, 1, kMemberSize - kBlock},     // back from the current position
+      {kMemberSize / 2, 0, kMemberSize / 2},  // the middle
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(testing::Message() << s.offset << " from " << s.origin);

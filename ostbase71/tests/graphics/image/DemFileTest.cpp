@@ -85,8 +85,7 @@ TEST_F(DemFile, ProfilesHoldTheColumnsScaledFromTheBottomUp) {
   EXPECT_EQ(file.substr(40, 40), "Created by Quenvik Labs, 3D Technologies");
   EXPECT_EQ(file.substr(852, 12), "     1     2");
   // Corners: the north-east one is 30 m per cell away from the origin.
-  EXPECT_EQ(file.substr(546 + 4 * 24, 48),
-            "   2.471830000000000D+05   3.807028000000000D+06");
+  EXPECT_EQ(file.substr(546 + 4 * 24, 48), "   2.471830000000000D+05   3.807028000000000D+06");
   EXPECT_EQ(file.substr(1024, 24), "     1     1     2     1");
   EXPECT_EQ(file.substr(1024 + 24 + 3 * 24, 48),
             "   0.000000000000000D+00   4.095000000000000D+03");
@@ -136,8 +135,8 @@ TEST_F(DemFile, EveryHeightDepthScalesItsMaximumToJustBelowOrAt8191) {
 TEST_F(DemFile, ARealRunIntoTheNextValueEndsTwoDigitsAfterItsExponentSign) {
   // The profile maximum "0.5D+01" is followed directly by the first
   // elevation.
-  const std::string path =
-      Write(RecordA({}) + "     1     1     2     1 0.0D+00 0.0D+00 0.0D+00 0.0D+00 0.5D+011234 77");
+  const std::string path = Write(
+      RecordA({}) + "     1     1     2     1 0.0D+00 0.0D+00 0.0D+00 0.0D+00 0.5D+011234 77");
   Image_cl img;
   ASSERT_EQ(LoadDem(img, path), 0);
   ASSERT_EQ(img.GetHeight(), 2);
@@ -193,7 +192,8 @@ TEST_F(DemFile, DamagedProfilesAndAZeroMaximumAreRefused) {
       {"maximum 0", RecordA(zeroMax) + "1 1 1 1 0 0 0 0 0 5"},
       {"maximum 0 after the shift", RecordA(shiftedToZero) + "1 1 1 1 0 0 0 0 0 5"},
       // The second profile is longer than the first, which set the height.
-      {"longer second profile", RecordA(twoColumns) + "1 1 1 1 0 0 0 0 0 5 1 2 3 1 0 0 0 0 0 6 7 8"},
+      {"longer second profile",
+       RecordA(twoColumns) + "1 1 1 1 0 0 0 0 0 5 1 2 3 1 0 0 0 0 0 6 7 8"},
       {"elevation missing", RecordA(twoColumns) + "1 1 1 1 0 0 0 0 0 5 1 2 1 1 0 0 0 0 0"},
       {"elevation not a number", RecordA({}) + "1 1 1 1 0 0 0 0 0 x"},
       {"no profile", RecordA({})},

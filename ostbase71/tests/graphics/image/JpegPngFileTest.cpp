@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -23,7 +22,6 @@ namespace {
 using image_test::Bytes;
 using image_test::MemoryInStream;
 using image_test::MemoryStreamManager;
-
 
 long LoadAs(Image_cl& img, const char* name, const Bytes& file) {
   MemoryInStream* in = image_test::NewInStream(name, file);
@@ -217,15 +215,15 @@ Bytes WritePng(const PngFixture& s) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &out, AppendToBytes, NoFlush);
-  png_set_IHDR
-  (png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), s.depth,
-   s.colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height),
+               s.depth, s.colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   if (!s.palette.empty()) {
     png_set_PLTE(png, info, s.palette.data(), static_cast<int>(s.palette.size()));
   }
   if (!s.transparency.empty()) {
-    png_set_tRNS
-    (png, info, s.transparency.data(), static_cast<int>(s.transparency.size()), nullptr);
+    png_set_tRNS(png, info, s.transparency.data(), static_cast<int>(s.transparency.size()),
+                 nullptr);
   }
   png_write_info(png, info);
   for (const Bytes& row : s.rows) png_write_row(png, row.data());

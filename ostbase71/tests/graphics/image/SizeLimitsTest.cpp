@@ -138,7 +138,7 @@ struct Format {
   Bytes (*make)(int width, int height);
 };
 const Format kFormats[] = {
-    {"a.bmp", Bmp}, {"a.tga", Tga}, {"a.pcx", Pcx}, {"a.tex", Tex},
+    {"a.bmp", Bmp}, {"a.tga", Tga},  {"a.pcx", Pcx}, {"a.tex", Tex},
     {"a.dds", Dds}, {"a.jpg", Jpeg}, {"a.png", Png},
 };
 
@@ -149,11 +149,9 @@ TEST_F(ImageSizeLimits, EveryReaderAcceptsTheLimitsAndRefusesOneMore) {
     int width, height;
     bool loads;
   } sizes[] = {
-      {64, 1, true},    // the side limit
-      {1, 64, true},
-      {65, 1, false},   // one more than the side limit
-      {1, 65, false},
-      {60, 2, true},    // the pixel limit
+      {64, 1, true},                    // the side limit
+      {1, 64, true},   {65, 1, false},  // one more than the side limit
+      {1, 65, false},  {60, 2, true},   // the pixel limit
       {11, 11, false},  // one more than the pixel limit, both sides well inside theirs
   };
   for (const Format& f : kFormats) {

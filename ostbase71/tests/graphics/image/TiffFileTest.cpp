@@ -26,9 +26,9 @@ struct TiffFixture {
   uint32_t compression = 1;
   int bitsPerSample = 8;  // 0: no tag 258
   int samplesPerPixel = 3;
-  int rowsPerStrip = -1;   // -1: no tag 278
-  bool shortSizes = true;  // width, height, rows per strip as type 3
-  Bytes pixels;            // all rows, row after row
+  int rowsPerStrip = -1;            // -1: no tag 278
+  bool shortSizes = true;           // width, height, rows per strip as type 3
+  Bytes pixels;                     // all rows, row after row
   std::vector<uint16_t> colourMap;  // tag 320 when not empty
   int colourMapCount = -1;          // -1: the map's size
   int stripOffsetCount = -1;        // -1: one per strip
@@ -99,8 +99,8 @@ Bytes MakeTiff(const TiffFixture& f) {
 
   if (tags.count(273)) {
     const uint32_t count = f.stripOffsetCount >= 0 ? f.stripOffsetCount : numStrips;
-    tags[273] = {4, count, numStrips > 1 ? static_cast<uint32_t>(listAt)
-                                         : static_cast<uint32_t>(stripsAt)};
+    tags[273] = {4, count,
+                 numStrips > 1 ? static_cast<uint32_t>(listAt) : static_cast<uint32_t>(stripsAt)};
   }
   if (tags.count(320)) {
     const uint32_t count =
@@ -195,11 +195,10 @@ struct StripCase {
   bool bigEndian;
 };
 constexpr StripCase kStripCases[] = {
-    {64, 16, false},  // 4 strips of 16
-    {70, 16, false},  // 5 strips, the last of 6 rows
-    {70, 16, true},
-    {5, -1, false},   // no tag 278: one strip of the whole height
-    {3, 1000, false}, // more rows per strip than rows
+    {64, 16, false},                   // 4 strips of 16
+    {70, 16, false},                   // 5 strips, the last of 6 rows
+    {70, 16, true},   {5, -1, false},  // no tag 278: one strip of the whole height
+    {3, 1000, false},                  // more rows per strip than rows
 };
 
 TEST(TiffFile, StripsAreReadAtTheirOffsetsWithAShortLastStrip) {
@@ -262,10 +261,10 @@ TEST(TiffFile, GreyPaletteAndFourBitPixels) {
   palette.width = 2;
   palette.pixels = {1, 2};
   palette.colourMap.assign(3 * 256, 0);
-  palette.colourMap[1] = 65535;          // red of 1
-  palette.colourMap[2] = 0x00FF;         // red of 2: only the high byte counts
-  palette.colourMap[256 + 2] = 0x8000;   // green of 2
-  palette.colourMap[512 + 1] = 0x1234;   // blue of 1
+  palette.colourMap[1] = 65535;         // red of 1
+  palette.colourMap[2] = 0x00FF;        // red of 2: only the high byte counts
+  palette.colourMap[256 + 2] = 0x8000;  // green of 2
+  palette.colourMap[512 + 1] = 0x1234;  // blue of 1
   palette.bigEndian = true;
   ASSERT_EQ(LoadTiff(img, MakeTiff(palette)), 0);
   EXPECT_EQ(ColourBytes(img), (Bytes{0x12, 0, 255, 0, 0x80, 0}));

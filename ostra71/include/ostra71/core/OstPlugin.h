@@ -14,7 +14,7 @@ struct PluginDescriptor {
   void (*m_pfnDestroyVarTable)();  // frees it
   OstBaseEntity_cl* (*m_pfnCreate)();
   const char* m_pszEntityClassName;
-  int m_iFlags;                    // 1024 for target entities, else 0
+  int m_iFlags;  // 1024 for target entities, else 0
   const char* m_pszDescription;
 };
 

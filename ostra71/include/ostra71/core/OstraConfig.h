@@ -6,11 +6,11 @@
 // Switches are 0 or 1. Start from OstraConfig_Default() and change what the
 // program sets.
 struct OstraConfig_t {
-  float fFov;                        // lens of the main view; 160 is 90 degrees wide
-  int iClipFar;                      // far clip distance in world units
+  float fFov;    // lens of the main view; 160 is 90 degrees wide
+  int iClipFar;  // far clip distance in world units
   int bClearScreen;
-  int bDebugVisibility;              // the debug switch, given twice: visibility
-  int bShowShadowSilhouettes;        // and shadow silhouettes
+  int bDebugVisibility;        // the debug switch, given twice: visibility
+  int bShowShadowSilhouettes;  // and shadow silhouettes
   int bStencil;
   int bObjectShadows;
   int bWorldShadows;
@@ -33,8 +33,8 @@ struct OstraConfig_t {
   int bSpecularLights;
   int bModelLightPerPixel;
   int bWorldLightPerPixel;
-  int iReserved;                     // the program always sets 1
-  int iGeometryMemoryLocation;       // 1 system, 2 AGP, 4 video memory
+  int iReserved;                // the program always sets 1
+  int iGeometryMemoryLocation;  // 1 system, 2 AGP, 4 video memory
   int iGeometryMemoryBytes;
 };
 

@@ -69,8 +69,12 @@ class OSTRA_API OstBaseEntity_cl : public OstObject3D_cl {
   void SetTraceAccuracy(int accuracy) { m_iTraceAccuracy = accuracy; }
   int GetTraceAccuracy() const { return m_iTraceAccuracy; }
   // Replaces the model box for trace accuracies 1 and 2; entity axes.
-  void SetCustomTraceBBox(const OstBoundingBox_cl& box) { m_CustomTraceBox = box, m_bCustomTraceBox = true; }
-  const OstBoundingBox_cl* GetCustomTraceBBox() const { return m_bCustomTraceBox ? &m_CustomTraceBox : nullptr; }
+  void SetCustomTraceBBox(const OstBoundingBox_cl& box) {
+    m_CustomTraceBox = box, m_bCustomTraceBox = true;
+  }
+  const OstBoundingBox_cl* GetCustomTraceBBox() const {
+    return m_bCustomTraceBox ? &m_CustomTraceBox : nullptr;
+  }
   void SetVisibilityBoundingBox(const OstBoundingBox_cl& box) { m_VisBox = box, m_bVisBox = true; }
   // The visibility box when one is set, else the current pose's box; entity
   // axes, relative to the position.
@@ -82,7 +86,9 @@ class OSTRA_API OstBaseEntity_cl : public OstObject3D_cl {
   // Bounds are evaluated when asked for, so this is never required.
   void UpdateEntityChangedStatus() {}
 
-  void SetAmbientColor(uint8_t r, uint8_t g, uint8_t b) { m_Ambient[0] = r, m_Ambient[1] = g, m_Ambient[2] = b; }
+  void SetAmbientColor(uint8_t r, uint8_t g, uint8_t b) {
+    m_Ambient[0] = r, m_Ambient[1] = g, m_Ambient[2] = b;
+  }
   const uint8_t* GetAmbientColor() const { return m_Ambient; }
   void SetPrimarySortingKey(int key) { m_iSortingKey = key; }
   int GetPrimarySortingKey() const { return m_iSortingKey; }

@@ -19,7 +19,9 @@ class OSTRA_API OstObject3D_cl : public OstBase_cl {
   // replaces it; then MatrixToEuler of that matrix. Degrees.
   OstVector_cl GetOrientation() const;
   void SetOrientation(const OstVector_cl& yawPitchRoll);
-  void SetOrientation(float yaw, float pitch, float roll) { SetOrientation(OstVector_cl(yaw, pitch, roll)); }
+  void SetOrientation(float yaw, float pitch, float roll) {
+    SetOrientation(OstVector_cl(yaw, pitch, roll));
+  }
   // Column 0 of the rotation.
   OstVector_cl GetDirectionVector() const { return m_Rotation.GetColumn(0); }
 

@@ -25,7 +25,9 @@ class OSTRA_API OstVector_cl {
     z += o.z;
     return *this;
   }
-  OstVector_cl operator-(const OstVector_cl& o) const { return OstVector_cl(x - o.x, y - o.y, z - o.z); }
+  OstVector_cl operator-(const OstVector_cl& o) const {
+    return OstVector_cl(x - o.x, y - o.y, z - o.z);
+  }
   OstVector_cl operator*(float s) const {
     OstVector_cl r(x * s, y * s, z * s);
     r.w = w;

@@ -10,10 +10,10 @@ class OstBaseEntity_cl;
 struct OstModelSequence_t;
 
 // Start flags.
-constexpr int OST_ANIM_ONCE = 0;          // play once and hold the end
-constexpr int OST_ANIM_LOOP = 1;          // repeat; never finishes
-constexpr int OST_ANIM_BACKANDFORTH = 3;  // forwards, backwards, forwards...; never finishes
-constexpr int OST_ANIM_ONESHOT = 0x100;   // as OST_ANIM_ONCE
+constexpr int OST_ANIM_ONCE = 0;            // play once and hold the end
+constexpr int OST_ANIM_LOOP = 1;            // repeat; never finishes
+constexpr int OST_ANIM_BACKANDFORTH = 3;    // forwards, backwards, forwards...; never finishes
+constexpr int OST_ANIM_ONESHOT = 0x100;     // as OST_ANIM_ONCE
 constexpr int OST_ANIM_FORCESINGLE = 1024;  // as OST_ANIM_ONCE
 
 // Component kinds (CreateAnimComponent).
@@ -33,7 +33,8 @@ class OSTRA_API OstAnimation_cl {
   // renderer's sake but not applied: the pose changes at once. False, and
   // nothing changes, for an id the model does not know or one of the other
   // kind.
-  bool Start(int sequenceId, int flags, float speed, float blendInSec = -1.0f, float blendOutSec = -1.0f);
+  bool Start(int sequenceId, int flags, float speed, float blendInSec = -1.0f,
+             float blendOutSec = -1.0f);
   // Ends playing and forgets the sequence; the pose returns to the bind pose.
   void Stop();
   // Jumps to a time in seconds, clamped to 0..length (0..2 * length for

@@ -44,8 +44,8 @@ class OSTRA_API OstGame_cl {
   // cannot be read (the reader reports it once with its name) and for a
   // model without vertices. Legal inside the frame hook and nested renders.
   OstBaseEntity_cl* CreateEntity(const char* className, const OstVector_cl& position,
-                                 OstBaseEntity_cl* parent = nullptr, const char* modelFile = nullptr,
-                                 const char* parameters = nullptr);
+                                 OstBaseEntity_cl* parent = nullptr,
+                                 const char* modelFile = nullptr, const char* parameters = nullptr);
   // The world's container entity, the parent of the world's entities; null
   // while no world is loaded. It is not in the entity table.
   OstBaseEntity_cl* GetContainerEntity() const;
@@ -79,18 +79,20 @@ class OSTRA_API OstGame_cl {
   // the frame draws; the outermost Ostra::RenderScene clears the queue when
   // it is done. At most 65536 lines are queued; the excess is dropped.
   // Colours are bytes r, g, b; widths are pixels.
-  void DrawSingleLine(const OstVector_cl& start, const OstVector_cl& end, uint8_t r, uint8_t g, uint8_t b,
-                      float width = 1.0f);
+  void DrawSingleLine(const OstVector_cl& start, const OstVector_cl& end, uint8_t r, uint8_t g,
+                      uint8_t b, float width = 1.0f);
   // Screen pixels, top left origin.
   void DrawSingleLine2D(float x1, float y1, float x2, float y2, uint8_t r, uint8_t g, uint8_t b,
                         float width = 1.0f);
   // The twelve edges of an axis-aligned world box.
-  void DrawBoundingBox(const OstBoundingBox_cl& box, uint8_t r, uint8_t g, uint8_t b, float width = 1.0f);
-  void DrawSimpleBox(const OstVector_cl& corner1, const OstVector_cl& corner2, uint8_t r, uint8_t g, uint8_t b,
-                     float width = 1.0f);
+  void DrawBoundingBox(const OstBoundingBox_cl& box, uint8_t r, uint8_t g, uint8_t b,
+                       float width = 1.0f);
+  void DrawSimpleBox(const OstVector_cl& corner1, const OstVector_cl& corner2, uint8_t r, uint8_t g,
+                     uint8_t b, float width = 1.0f);
   // The box in local axes, turned by rotation and moved to position.
   void DrawOrientedBoundingBox(const OstBoundingBox_cl& box, const OstMatrix3x3_cl& rotation,
-                               const OstVector_cl& position, uint8_t r, uint8_t g, uint8_t b, float width = 1.0f);
+                               const OstVector_cl& position, uint8_t r, uint8_t g, uint8_t b,
+                               float width = 1.0f);
 
  private:
   friend struct OstraCoreAccess;

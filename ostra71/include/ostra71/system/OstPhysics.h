@@ -46,9 +46,9 @@ struct OstCollisionMeshTriangleArray_t {
   const float* triangles;  // the first triangle's three vertices, x, y, z each
   int triangleStride;      // bytes from one triangle to the next
   int numTriangles;
-  const float* normals;    // the first triangle's unit normal
-  int normalStride;        // bytes
-  uint32_t flags;          // bit 0: double-sided
+  const float* normals;  // the first triangle's unit normal
+  int normalStride;      // bytes
+  uint32_t flags;        // bit 0: double-sided
 };
 
 class OSTRA_API OstPhysics_cl {

@@ -79,4 +79,4 @@ class OSTRA_API OstKey_cl {
 namespace Ostra {
 OSTRA_API extern OstProfiling_cl Profiling;
 OSTRA_API extern OstKey_cl Key;
-}
+}  // namespace Ostra

@@ -158,8 +158,8 @@ class OSTBASE_API VFileZip : public VFile {
   int32_t m_bError;
   unsigned long m_iCrc;          // of the bytes read since the member (re)opened
   unsigned long m_iExpectedCrc;  // as the directory states it
-  unsigned long m_iDirPos;   // where the member's directory record lies, to
-  unsigned long m_iFileNum;  // restart it even after the handle looked elsewhere
+  unsigned long m_iDirPos;       // where the member's directory record lies, to
+  unsigned long m_iFileNum;      // restart it even after the handle looked elsewhere
   long m_iSize;
 };
 

@@ -18,4 +18,3 @@ OSTBASE_API unsigned char Ostbase_GetZipScrambleKey();
 // zip archive through it. Nothing for a null buffer or a size <= 0.
 OSTBASE_API void Ostbase_ScrambleZipBytes(void* data, int size);
 }
-

@@ -18,7 +18,8 @@ const Binding kBindings[] = {
     {&fs_basepath, [](const BLConsoleVar& v, BLFileSettings& s) { s.basePath = v.GetString(); }},
     {&fs_langpath, [](const BLConsoleVar& v, BLFileSettings& s) { s.langPath = v.GetString(); }},
     {&fs_savepath, [](const BLConsoleVar& v, BLFileSettings& s) { s.savePath = v.GetString(); }},
-    {&fs_nomissingmsg, [](const BLConsoleVar& v, BLFileSettings& s) { s.noMissingMsg = v.GetString(); }},
+    {&fs_nomissingmsg,
+     [](const BLConsoleVar& v, BLFileSettings& s) { s.noMissingMsg = v.GetString(); }},
     {&s_language, [](const BLConsoleVar& v, BLFileSettings& s) { s.language = v.GetString(); }},
     {&s_debug, [](const BLConsoleVar& v, BLFileSettings& s) { s.debug = v.m_boolValue; }},
 };

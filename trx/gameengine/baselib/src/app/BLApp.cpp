@@ -72,7 +72,8 @@ void TakeInstanceLock() {
   }
   if (g_instanceLock == nullptr) {
     // No usable lock folder: the program runs, unguarded.
-    BLGetConsole()->PrintLog("!Could not take the single-instance lock of %s", s_modulename.GetString());
+    BLGetConsole()->PrintLog("!Could not take the single-instance lock of %s",
+                             s_modulename.GetString());
   }
 }
 
@@ -140,9 +141,13 @@ void DestroyFileSystem() {
 
 namespace bl_app {
 
-bool IsRunning() { return g_running; }
+bool IsRunning() {
+  return g_running;
+}
 
-void SetRunning(bool running) { g_running = running; }
+void SetRunning(bool running) {
+  g_running = running;
+}
 
 void SetProgramPathForTesting(const char* path) {
   g_programPathForTesting = path != nullptr ? path : "";
@@ -209,7 +214,9 @@ bool BLUpdate() {
   return g_running;
 }
 
-void BLQuit() { g_running = false; }
+void BLQuit() {
+  g_running = false;
+}
 
 void BLShutdown() {
   if (!g_started) {

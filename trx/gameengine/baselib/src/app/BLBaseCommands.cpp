@@ -24,9 +24,13 @@ constexpr int kScriptPriority = 1;
 constexpr int kScriptFlags = 2;
 
 // BLString::IsEmpty looks at the capacity, not at the text.
-bool IsBlank(const BLString& text) { return text.Length() == 0; }
+bool IsBlank(const BLString& text) {
+  return text.Length() == 0;
+}
 
-void PrintLine(const char* text) { BLGetConsole()->Print("%s", text); }
+void PrintLine(const char* text) {
+  BLGetConsole()->Print("%s", text);
+}
 
 bool Quit(const BLString& /*args*/) {
   BLQuit();
@@ -53,7 +57,9 @@ bool CmdList(const BLString& /*args*/) {
   return true;
 }
 
-bool Alias(const BLString& args) { return BLCommandRegistry::GetInstance()->AliasCommand(args); }
+bool Alias(const BLString& args) {
+  return BLCommandRegistry::GetInstance()->AliasCommand(args);
+}
 
 bool Run(const BLString& args) {
   if (IsBlank(args)) {

@@ -24,18 +24,30 @@ bool AppNameChanged(BLConsoleVar* /*var*/, int phase, const char* valueText) {
   return true;
 }
 
-int LowWord(intptr_t value) { return static_cast<int>(static_cast<uintptr_t>(value) & 0xFFFF); }
-int HighWord(intptr_t value) { return static_cast<int>((static_cast<uintptr_t>(value) >> 16) & 0xFFFF); }
+int LowWord(intptr_t value) {
+  return static_cast<int>(static_cast<uintptr_t>(value) & 0xFFFF);
+}
+int HighWord(intptr_t value) {
+  return static_cast<int>((static_cast<uintptr_t>(value) >> 16) & 0xFFFF);
+}
 
 }  // namespace
 
-BLScreen* BLScreen::GetInstance() { return BLSingletonOf<BLScreen>::Get(); }
+BLScreen* BLScreen::GetInstance() {
+  return BLSingletonOf<BLScreen>::Get();
+}
 
-BLScreen* BLScreen::Existing() { return BLSingletonOf<BLScreen>::Peek(); }
+BLScreen* BLScreen::Existing() {
+  return BLSingletonOf<BLScreen>::Peek();
+}
 
-void BLScreen::DestroyInstance() { BLSingletonOf<BLScreen>::Destroy(); }
+void BLScreen::DestroyInstance() {
+  BLSingletonOf<BLScreen>::Destroy();
+}
 
-BLScreen::BLScreen() { s_appname.SetCallback(AppNameChanged); }
+BLScreen::BLScreen() {
+  s_appname.SetCallback(AppNameChanged);
+}
 
 BLScreen::~BLScreen() {
   s_appname.SetCallback(nullptr);
@@ -137,7 +149,8 @@ intptr_t BLScreen::Handle(uint32_t message, uintptr_t wParam, intptr_t lParam) {
       if (m_charCallback) m_charCallback(static_cast<int>(wParam));
       return 0;
     case platform::kMessageMouseWheel:
-      if (m_wheelCallback) m_wheelCallback(static_cast<int16_t>(HighWord(static_cast<intptr_t>(wParam))));
+      if (m_wheelCallback)
+        m_wheelCallback(static_cast<int16_t>(HighWord(static_cast<intptr_t>(wParam))));
       return 0;
     default:
       return platform::DefaultWindowHandler(m_window, message, wParam, lParam);

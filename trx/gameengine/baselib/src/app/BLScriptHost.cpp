@@ -15,7 +15,9 @@ class IdleScriptHost : public BLScriptHost {
   bool SetProcessPriority(int /*pid*/, int /*level*/) override { return false; }
 };
 
-BLScriptHost* MakeIdleHost() { return new IdleScriptHost; }
+BLScriptHost* MakeIdleHost() {
+  return new IdleScriptHost;
+}
 
 BLScriptHostFactory g_factory = nullptr;
 BLScriptHost* g_host = nullptr;
@@ -28,9 +30,13 @@ struct HostGuard {
 
 }  // namespace
 
-void BLSetScriptHostFactory(BLScriptHostFactory factory) { g_factory = factory; }
+void BLSetScriptHostFactory(BLScriptHostFactory factory) {
+  g_factory = factory;
+}
 
-BLScriptHost* BLGetScriptHost() { return g_host; }
+BLScriptHost* BLGetScriptHost() {
+  return g_host;
+}
 
 void BLCreateScriptHost() {
   if (g_host == nullptr) g_host = (g_factory != nullptr ? g_factory : MakeIdleHost)();

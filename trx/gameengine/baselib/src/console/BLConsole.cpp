@@ -145,7 +145,9 @@ std::atomic<BLConsole*> g_console{nullptr};
 
 // The timers, threads and the class registry lie below the console; their
 // lines reach it through their print hook from static start-up on.
-void PrintSystemLine(const char* text) { BLGetConsole()->Print("%s", text); }
+void PrintSystemLine(const char* text) {
+  BLGetConsole()->Print("%s", text);
+}
 
 struct SystemPrintInstaller {
   SystemPrintInstaller() { BLSetSystemPrint(PrintSystemLine); }

@@ -12,7 +12,9 @@ using bl_files::PathBeneath;
 
 namespace {
 
-BLFSDevice* Local() { return BLFileSystem::GetInstance()->GetDefaultDevice(); }
+BLFSDevice* Local() {
+  return BLFileSystem::GetInstance()->GetDefaultDevice();
+}
 
 // Creates each missing folder from root down to the folder that holds
 // path. Failures are left to the open that follows.
@@ -25,7 +27,8 @@ void MakeFoldersFor(const BLString& root, const BLString& full) {
   const std::string base(BLGetFileSettings().execDir.GetText());
   if (text.compare(0, base.size(), base) == 0) from = base.size();
   (void)root;
-  for (size_t slash = text.find('/', from + 1); slash != std::string::npos; slash = text.find('/', slash + 1)) {
+  for (size_t slash = text.find('/', from + 1); slash != std::string::npos;
+       slash = text.find('/', slash + 1)) {
     const std::string folder = text.substr(0, slash);
     platform::FileStatus status;
     if (platform::GetFileStatus(folder.c_str(), &status) != 0) local->MakeDir(folder.c_str());
@@ -82,7 +85,9 @@ class ModFind : public bl_files::LocalFind {
     m_baseStage = true;
     BLString full;
     platform::FindEntry entry;
-    if (!PathBeneath(bl_files::BaseRoot(), m_pattern.GetText(), &full) || !Start(full.GetText(), &entry)) return false;
+    if (!PathBeneath(bl_files::BaseRoot(), m_pattern.GetText(), &full) ||
+        !Start(full.GetText(), &entry))
+      return false;
     do {
       if (!Seen(entry)) {
         Record(entry);
@@ -99,12 +104,14 @@ class ModFind : public bl_files::LocalFind {
 
 }  // namespace
 
-BLFSDeviceMod::BLFSDeviceMod() : BLFSForwardingDevice("mod"), m_base(BLFileSystem::GetInstance()->GetDevice("base")) {}
+BLFSDeviceMod::BLFSDeviceMod()
+    : BLFSForwardingDevice("mod"), m_base(BLFileSystem::GetInstance()->GetDevice("base")) {}
 
 bool BLFSDeviceMod::Exists(const char* path) {
   BLFSDevice* local = Local();
   BLString full;
-  if (ModActive() && local && PathBeneath(ModRoot(), path, &full) && local->Exists(full.GetText())) return true;
+  if (ModActive() && local && PathBeneath(ModRoot(), path, &full) && local->Exists(full.GetText()))
+    return true;
   return m_base && m_base->Exists(path);
 }
 
@@ -124,17 +131,21 @@ bool BLFSDeviceMod::Open(BLFile* file, const char* path, int mode, int storageFl
 bool BLFSDeviceMod::Delete(const char* path) {
   BLFSDevice* local = Local();
   BLString full;
-  return ModActive() && local && PathBeneath(ModRoot(), path, &full) && local->Delete(full.GetText());
+  return ModActive() && local && PathBeneath(ModRoot(), path, &full) &&
+         local->Delete(full.GetText());
 }
 
-bool BLFSDeviceMod::Resolve(const char*, BLString*) { return false; }
+bool BLFSDeviceMod::Resolve(const char*, BLString*) {
+  return false;
+}
 
 int BLFSDeviceMod::GetStorageFlags(const char* path, int mode, int requestedFlags) {
   BLFSDevice* local = Local();
   BLString full;
   if (ModActive() && local && PathBeneath(ModRoot(), path, &full)) {
     if (mode != BLFM_READ) return local->GetStorageFlags(full.GetText(), mode, requestedFlags);
-    if (const int flags = local->GetStorageFlags(full.GetText(), mode, requestedFlags)) return flags;
+    if (const int flags = local->GetStorageFlags(full.GetText(), mode, requestedFlags))
+      return flags;
   }
   return m_base ? m_base->GetStorageFlags(path, mode, requestedFlags) : 0;
 }
@@ -149,7 +160,8 @@ BLFSFind* BLFSDeviceMod::FindFirst(const char* pattern) {
 const char* BLFSDeviceMod::GetRealPath(const char* path) {
   BLFSDevice* local = Local();
   BLString full;
-  if (!(ModActive() && local && PathBeneath(ModRoot(), path, &full) && local->Exists(full.GetText()))) {
+  if (!(ModActive() && local && PathBeneath(ModRoot(), path, &full) &&
+        local->Exists(full.GetText()))) {
     if (!PathBeneath(bl_files::BaseRoot(), path, &full)) full = "";
   }
   m_realPath = full.Length() > 1023 ? full.Left(1023) : full;

@@ -9,12 +9,18 @@ using bl_files::PathBeneath;
 
 namespace {
 
-BLFSDevice* Local() { return BLFileSystem::GetInstance()->GetDefaultDevice(); }
-BLFSDevice* Lang() { return BLFileSystem::GetInstance()->GetDevice("lang"); }
+BLFSDevice* Local() {
+  return BLFileSystem::GetInstance()->GetDefaultDevice();
+}
+BLFSDevice* Lang() {
+  return BLFileSystem::GetInstance()->GetDevice("lang");
+}
 
 }  // namespace
 
-BLFSDevice* BLFSForwardingDevice::Transfers() { return Local(); }
+BLFSDevice* BLFSForwardingDevice::Transfers() {
+  return Local();
+}
 
 void BLFSForwardingDevice::Close(BLFile* file) {
   if (BLFSDevice* to = Transfers()) to->Close(file);
@@ -48,7 +54,8 @@ bool BLFSDeviceBase::Exists(const char* path) {
 
 bool BLFSDeviceBase::Open(BLFile* file, const char* path, int mode, int storageFlags) {
   BLFSDevice* lang = Lang();
-  if (mode != BLFM_WRITE && lang && lang->Exists(path)) return lang->Open(file, path, mode, storageFlags);
+  if (mode != BLFM_WRITE && lang && lang->Exists(path))
+    return lang->Open(file, path, mode, storageFlags);
   BLFSDevice* local = Local();
   BLString full;
   if (!local || !PathBeneath(bl_files::BaseRoot(), path, &full)) return false;
@@ -68,12 +75,14 @@ bool BLFSDeviceBase::Resolve(const char* path, BLString* resolved) {
   if (BLFSDevice* lang = Lang(); lang && lang->Exists(path)) return lang->Resolve(path, resolved);
   BLFSDevice* local = Local();
   BLString full;
-  return local && PathBeneath(bl_files::BaseRoot(), path, &full) && local->Resolve(full.GetText(), resolved);
+  return local && PathBeneath(bl_files::BaseRoot(), path, &full) &&
+         local->Resolve(full.GetText(), resolved);
 }
 
 int BLFSDeviceBase::GetStorageFlags(const char* path, int mode, int requestedFlags) {
   BLFSDevice* lang = Lang();
-  if (mode != BLFM_WRITE && lang && lang->Exists(path)) return lang->GetStorageFlags(path, mode, requestedFlags);
+  if (mode != BLFM_WRITE && lang && lang->Exists(path))
+    return lang->GetStorageFlags(path, mode, requestedFlags);
   BLFSDevice* local = Local();
   BLString full;
   if (!local || !PathBeneath(bl_files::BaseRoot(), path, &full)) return 0;
@@ -101,22 +110,28 @@ bool BLFSDeviceBase::MakeDir(const char* path) {
 bool BLFSDeviceBase::RemoveDir(const char* path) {
   BLFSDevice* local = Local();
   BLString full;
-  return local && PathBeneath(bl_files::BaseRoot(), path, &full) && local->RemoveDir(full.GetText());
+  return local && PathBeneath(bl_files::BaseRoot(), path, &full) &&
+         local->RemoveDir(full.GetText());
 }
 
 bool BLFSDeviceBase::Copy(const char* from, const char* to) {
   BLFSDevice* local = Local();
   BLString fullFrom, fullTo;
   return local && PathBeneath(bl_files::BaseRoot(), from, &fullFrom) &&
-         PathBeneath(bl_files::BaseRoot(), to, &fullTo) && local->Copy(fullFrom.GetText(), fullTo.GetText());
+         PathBeneath(bl_files::BaseRoot(), to, &fullTo) &&
+         local->Copy(fullFrom.GetText(), fullTo.GetText());
 }
 
 // "lang"
 
 namespace {
 
-BLString LanguageFolder() { return bl_files::LanguageRoot(BLGetFileSettings().language.GetText()); }
-BLString SharedFolder() { return bl_files::LanguageRoot("any"); }
+BLString LanguageFolder() {
+  return bl_files::LanguageRoot(BLGetFileSettings().language.GetText());
+}
+BLString SharedFolder() {
+  return bl_files::LanguageRoot("any");
+}
 
 }  // namespace
 
@@ -156,7 +171,8 @@ bool BLFSDeviceLang::Resolve(const char* path, BLString* resolved) {
 // folder is not taken for a plain one.
 int BLFSDeviceLang::GetStorageFlags(const char* path, int mode, int requestedFlags) {
   BLString full;
-  return PathToOpen(path, &full) ? m_local->GetStorageFlags(full.GetText(), mode, requestedFlags) : 0;
+  return PathToOpen(path, &full) ? m_local->GetStorageFlags(full.GetText(), mode, requestedFlags)
+                                 : 0;
 }
 
 BLFSFind* BLFSDeviceLang::FindFirst(const char* pattern) {
@@ -180,12 +196,14 @@ bool BLFSDeviceLang::MakeDir(const char* path) {
 
 bool BLFSDeviceLang::RemoveDir(const char* path) {
   BLString full;
-  return m_local && PathBeneath(LanguageFolder(), path, &full) && m_local->RemoveDir(full.GetText());
+  return m_local && PathBeneath(LanguageFolder(), path, &full) &&
+         m_local->RemoveDir(full.GetText());
 }
 
 bool BLFSDeviceLang::Copy(const char* from, const char* to) {
   BLString fullFrom, fullTo;
-  return m_local && PathBeneath(LanguageFolder(), from, &fullFrom) && PathBeneath(LanguageFolder(), to, &fullTo) &&
+  return m_local && PathBeneath(LanguageFolder(), from, &fullFrom) &&
+         PathBeneath(LanguageFolder(), to, &fullTo) &&
          m_local->Copy(fullFrom.GetText(), fullTo.GetText());
 }
 
@@ -203,7 +221,8 @@ bool BLFSDeviceSave::Open(BLFile* file, const char* path, int mode, int storageF
   BLFSDevice* local = Local();
   BLString full;
   if (local && PathBeneath(bl_files::SaveRoot(), path, &full)) {
-    if (mode != BLFM_READ || local->Exists(full.GetText())) return local->Open(file, full.GetText(), mode, storageFlags);
+    if (mode != BLFM_READ || local->Exists(full.GetText()))
+      return local->Open(file, full.GetText(), mode, storageFlags);
   }
   BLFileDebugPrint("?BLFSDeviceBase::Open(\"%s\"): file not found", path ? path : "");
   return false;
@@ -219,7 +238,8 @@ bool BLFSDeviceSave::Delete(const char* path) {
 bool BLFSDeviceSave::Resolve(const char* path, BLString* resolved) {
   BLFSDevice* local = Local();
   BLString full;
-  return local && PathBeneath(bl_files::SaveRoot(), path, &full) && local->Resolve(full.GetText(), resolved);
+  return local && PathBeneath(bl_files::SaveRoot(), path, &full) &&
+         local->Resolve(full.GetText(), resolved);
 }
 
 int BLFSDeviceSave::GetStorageFlags(const char* path, int mode, int requestedFlags) {

@@ -23,7 +23,9 @@ void StoreU32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-uint8_t SwapHalves(uint8_t b) { return static_cast<uint8_t>((b << 4) | (b >> 4)); }
+uint8_t SwapHalves(uint8_t b) {
+  return static_cast<uint8_t>((b << 4) | (b >> 4));
+}
 
 uint32_t ScrambleMultiplier() {
   const std::string text = platform::GetSetting("files.scramble_multiplier", "0xA7");
@@ -68,19 +70,27 @@ BLFile::BLFile(BLFSDevice* device, int mode) : m_device(device), m_mode(mode) {}
 
 BLFile::~BLFile() {
   if (m_zip && m_zip->open) {
-    if (m_zip->inflating) inflateEnd(&m_zip->stream);
-    else deflateEnd(&m_zip->stream);
+    if (m_zip->inflating)
+      inflateEnd(&m_zip->stream);
+    else
+      deflateEnd(&m_zip->stream);
   }
 }
 
-void BLFile::SetPosition(int position) { m_position = position; }
+void BLFile::SetPosition(int position) {
+  m_position = position;
+}
 
 void BLFile::Scramble(uint8_t* bytes, int count, uint64_t position) const {
-  for (int i = 0; i < count; ++i) bytes[i] = SwapHalves(bytes[i]) ^ ScrambleKey(m_multiplier, position + static_cast<uint64_t>(i));
+  for (int i = 0; i < count; ++i)
+    bytes[i] =
+        SwapHalves(bytes[i]) ^ ScrambleKey(m_multiplier, position + static_cast<uint64_t>(i));
 }
 
 void BLFile::Unscramble(uint8_t* bytes, int count, uint64_t position) const {
-  for (int i = 0; i < count; ++i) bytes[i] = SwapHalves(bytes[i] ^ ScrambleKey(m_multiplier, position + static_cast<uint64_t>(i)));
+  for (int i = 0; i < count; ++i)
+    bytes[i] =
+        SwapHalves(bytes[i] ^ ScrambleKey(m_multiplier, position + static_cast<uint64_t>(i)));
 }
 
 int BLFile::DeviceRead(void* buffer, int count) {
@@ -93,7 +103,9 @@ int BLFile::DeviceWrite(const void* data, int count) {
   return written;
 }
 
-int BLFile::DeviceSeek(int offset, int origin) { return m_device ? m_device->Seek(this, offset, origin) : m_position; }
+int BLFile::DeviceSeek(int offset, int origin) {
+  return m_device ? m_device->Seek(this, offset, origin) : m_position;
+}
 
 bool BLFile::InitStorage(int flags, int mode) {
   m_compressed = (flags & BLFSF_COMPRESSED) != 0;
@@ -257,10 +269,18 @@ int BLFile::Seek(int offset, int origin) {
   }
   int64_t target;
   switch (origin) {
-    case 0: target = offset; break;
-    case 1: target = static_cast<int64_t>(m_size) - offset; break;
-    case 2: target = static_cast<int64_t>(m_position) + offset; break;
-    default: target = 0; break;
+    case 0:
+      target = offset;
+      break;
+    case 1:
+      target = static_cast<int64_t>(m_size) - offset;
+      break;
+    case 2:
+      target = static_cast<int64_t>(m_position) + offset;
+      break;
+    default:
+      target = 0;
+      break;
   }
   target = std::clamp<int64_t>(target, 0, INT32_MAX);
   if (target == m_position) return m_position;
@@ -269,7 +289,8 @@ int BLFile::Seek(int offset, int origin) {
 
 int BLFile::SeekCompressed(int target) {
   if (!m_zip) return m_position;
-  std::vector<uint8_t> scratch(static_cast<size_t>(std::min(std::abs(target - m_position), kBlockSize)));
+  std::vector<uint8_t> scratch(
+      static_cast<size_t>(std::min(std::abs(target - m_position), kBlockSize)));
   if (m_mode != BLFM_READ) {
     if (target < m_position) {
       BLFilePrint("!Can't rewind compressed file in write mode.");
@@ -366,7 +387,9 @@ int BLFile::WriteString(const char16_t* text) {
   return text ? Write(text, static_cast<int>(std::char_traits<char16_t>::length(text)) * 2) : 0;
 }
 
-int BLFile::WriteString(const BLWString& text) { return WriteStringZ(text.GetText()); }
+int BLFile::WriteString(const BLWString& text) {
+  return WriteStringZ(text.GetText());
+}
 
 int BLFile::WriteStringZ(const char16_t* text) {
   if (!text) text = u"";
@@ -411,8 +434,10 @@ void BLFile::Close() {
     m_zip->open = false;
   }
   m_zip.reset();
-  if (m_device) m_device->Close(this);
-  else m_error = true;
+  if (m_device)
+    m_device->Close(this);
+  else
+    m_error = true;
   m_memory.clear();
   m_memory.shrink_to_fit();
   m_inMemory = false;

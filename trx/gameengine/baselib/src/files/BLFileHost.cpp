@@ -8,7 +8,9 @@
 namespace {
 
 // Messages of the file system are console lines that also go to the log.
-void PrintToConsole(const char* line) { BLGetConsole()->PrintLog("%s", line); }
+void PrintToConsole(const char* line) {
+  BLGetConsole()->PrintLog("%s", line);
+}
 
 BLFilePrintFn g_print = PrintToConsole;
 
@@ -19,9 +21,13 @@ BLFileSettings& BLGetFileSettings() {
   return settings;
 }
 
-void BLResetFileSettings() { BLGetFileSettings() = BLFileSettings(); }
+void BLResetFileSettings() {
+  BLGetFileSettings() = BLFileSettings();
+}
 
-void BLSetFilePrint(BLFilePrintFn print) { g_print = print ? print : PrintToConsole; }
+void BLSetFilePrint(BLFilePrintFn print) {
+  g_print = print ? print : PrintToConsole;
+}
 
 void BLFilePrintChecked(const char* format, ...) {
   char line[2048];

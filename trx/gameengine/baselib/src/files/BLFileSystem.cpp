@@ -10,7 +10,9 @@
 namespace {
 
 struct NoCase {
-  bool operator()(const BLString& a, const BLString& b) const { return BLStrICmp(a.GetText(), b.GetText()) < 0; }
+  bool operator()(const BLString& a, const BLString& b) const {
+    return BLStrICmp(a.GetText(), b.GetText()) < 0;
+  }
 };
 
 struct Registry {
@@ -53,10 +55,14 @@ BLString Mapped(const BLFSMapping& mapping, const char* path) {
 
 const char* ModeName(int mode) {
   switch (mode) {
-    case BLFM_READ: return "BLFM_READ";
-    case BLFM_WRITE: return "BLFM_WRITE";
-    case BLFM_APPEND: return "BLFM_APPEND";
-    default: return "?";
+    case BLFM_READ:
+      return "BLFM_READ";
+    case BLFM_WRITE:
+      return "BLFM_WRITE";
+    case BLFM_APPEND:
+      return "BLFM_APPEND";
+    default:
+      return "?";
   }
 }
 
@@ -71,7 +77,9 @@ bool MissingMessageSuppressed(const char* url) {
 
 }  // namespace
 
-BLFSFind::~BLFSFind() { delete m_nested; }
+BLFSFind::~BLFSFind() {
+  delete m_nested;
+}
 
 BLFSDevice::BLFSDevice(const char* name) : m_name(name) {
   m_registered = BLFileSystem::GetInstance()->RegisterDevice(this);
@@ -92,9 +100,15 @@ BLFSFind* BLFSDevice::FindFirst(const char*) {
   return nullptr;
 }
 
-bool BLFSDevice::MakeDir(const char*) { return false; }
-bool BLFSDevice::RemoveDir(const char*) { return false; }
-bool BLFSDevice::Copy(const char*, const char*) { return false; }
+bool BLFSDevice::MakeDir(const char*) {
+  return false;
+}
+bool BLFSDevice::RemoveDir(const char*) {
+  return false;
+}
+bool BLFSDevice::Copy(const char*, const char*) {
+  return false;
+}
 
 BLFileSystem* BLFileSystem::GetInstance() {
   if (!g_instance) g_instance = new BLFileSystem();
@@ -113,7 +127,8 @@ bool BLFileSystem::RegisterDevice(BLFSDevice* device) {
   }
   Registry& registry = GetRegistry();
   if (registry.devices.count(device->GetName())) {
-    BLFilePrint("?BLFileSystem::RegisterDevice(\"%s\"): device already registered", device->GetName());
+    BLFilePrint("?BLFileSystem::RegisterDevice(\"%s\"): device already registered",
+                device->GetName());
     return false;
   }
   registry.devices[device->GetName()] = device;
@@ -135,7 +150,9 @@ BLFSDevice* BLFileSystem::GetDevice(const char* name) {
   return it == registry.devices.end() ? nullptr : it->second;
 }
 
-BLFSDevice* BLFileSystem::GetDefaultDevice() { return GetRegistry().defaultDevice; }
+BLFSDevice* BLFileSystem::GetDefaultDevice() {
+  return GetRegistry().defaultDevice;
+}
 
 BLFSDevice* BLFileSystem::DeviceFromFilename(const char* url) {
   BLString path;
@@ -182,7 +199,9 @@ bool BLFileSystem::Exists(const char* url, bool followMappings) {
   if (device->Exists(path.GetText())) return true;
   if (!followMappings) return false;
   for (BLFSMapping* mapping : device->m_mappings) {
-    if (PrefixMatches(*mapping, path.GetText()) && Exists(Mapped(*mapping, path.GetText()).GetText(), false)) return true;
+    if (PrefixMatches(*mapping, path.GetText()) &&
+        Exists(Mapped(*mapping, path.GetText()).GetText(), false))
+      return true;
   }
   return false;
 }
@@ -193,7 +212,8 @@ BLFile* BLFileSystem::Open(const char* url, int mode, bool followMappings, int s
   BLFSDevice* device = Split(url, &path, true);
   if (!device) return nullptr;
   auto* file = new BLFile(device, mode);
-  const int flags = device->GetStorageFlags(path.GetText(), mode, storageFlags) & (BLFSF_COMPRESSED | BLFSF_SCRAMBLED);
+  const int flags = device->GetStorageFlags(path.GetText(), mode, storageFlags) &
+                    (BLFSF_COMPRESSED | BLFSF_SCRAMBLED);
   device->Open(file, path.GetText(), mode, flags);
   if (!file->HasError()) {
     file->InitStorage(flags, mode);
@@ -203,7 +223,9 @@ BLFile* BLFileSystem::Open(const char* url, int mode, bool followMappings, int s
   if (!followMappings) return nullptr;
   for (BLFSMapping* mapping : device->m_mappings) {
     if (!PrefixMatches(*mapping, path.GetText())) continue;
-    if (BLFile* mapped = Open(Mapped(*mapping, path.GetText()).GetText(), mode, false, storageFlags)) return mapped;
+    if (BLFile* mapped =
+            Open(Mapped(*mapping, path.GetText()).GetText(), mode, false, storageFlags))
+      return mapped;
   }
   if (mode == BLFM_READ && MissingMessageSuppressed(url)) return nullptr;
   BLFilePrint("?BLFileSystem::Open(\"%s\",%s): Could not open", url, ModeName(mode));
@@ -278,7 +300,9 @@ bool BLFileSystem::FindNext(BLFSFind* find) {
   return false;
 }
 
-void BLFileSystem::FindClose(BLFSFind* find) { delete find; }
+void BLFileSystem::FindClose(BLFSFind* find) {
+  delete find;
+}
 
 bool BLFileSystem::CreateDirectory(const char* url) {
   if (!url) return false;

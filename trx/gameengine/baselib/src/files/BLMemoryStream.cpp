@@ -9,7 +9,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-uint16_t LoadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t LoadU16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 void StoreU16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);
@@ -17,7 +19,9 @@ void StoreU16(uint8_t* p, uint16_t v) {
 }
 
 // Rounds to the nearest integer, halves up, as the format's writers do.
-int64_t RoundHalfUp(double value) { return static_cast<int64_t>(std::floor(value + 0.5)); }
+int64_t RoundHalfUp(double value) {
+  return static_cast<int64_t>(std::floor(value + 0.5));
+}
 
 // The magnitude m (bits 0 to 14) of a packed magnitude word.
 int32_t MagnitudeOf(uint16_t word) {
@@ -32,14 +36,19 @@ uint16_t PackMagnitude(int64_t value) {
   if (magnitude < 16384) return static_cast<uint16_t>(magnitude | sign);
   for (int shift = 0; shift <= 15; ++shift) {
     if ((magnitude >> shift) < 32768) {
-      return static_cast<uint16_t>((((magnitude >> shift) & ~0xfull) + static_cast<unsigned>(shift)) | sign);
+      return static_cast<uint16_t>(
+          (((magnitude >> shift) & ~0xfull) + static_cast<unsigned>(shift)) | sign);
     }
   }
   return static_cast<uint16_t>(32767 | sign);
 }
 
-float Degrees(float radians) { return radians * 180.0f / kPi; }
-float Radians(float degrees) { return degrees * kPi / 180.0f; }
+float Degrees(float radians) {
+  return radians * 180.0f / kPi;
+}
+float Radians(float degrees) {
+  return degrees * kPi / 180.0f;
+}
 
 }  // namespace
 
@@ -77,8 +86,12 @@ bool BLMemoryReader::Take(void* out, int count) {
   return true;
 }
 
-bool BLMemoryReader::ReadChar(char* value) { return Take(value, 1); }
-bool BLMemoryReader::ReadByte(uint8_t* value) { return Take(value, 1); }
+bool BLMemoryReader::ReadChar(char* value) {
+  return Take(value, 1);
+}
+bool BLMemoryReader::ReadByte(uint8_t* value) {
+  return Take(value, 1);
+}
 
 bool BLMemoryReader::ReadUShort(uint16_t* value) {
   uint8_t b[2];
@@ -126,7 +139,8 @@ bool BLMemoryReader::ReadPackedInt(int32_t* value) {
   }
   if (WouldOverflow(4)) return false;
   const int16_t second = static_cast<int16_t>(LoadU16(m_cursor + 2));
-  *value = static_cast<int32_t>(static_cast<int64_t>(first & 0x7fff) + static_cast<int64_t>(second) * 32768);
+  *value = static_cast<int32_t>(static_cast<int64_t>(first & 0x7fff) +
+                                static_cast<int64_t>(second) * 32768);
   m_cursor += 4;
   return true;
 }
@@ -232,7 +246,8 @@ bool BLMemoryReader::ReadWideString(BLWString* text) {
   if (count < 0) return false;
   if (WouldOverflow(count * 2)) return false;
   std::u16string units(static_cast<size_t>(count), u'\0');
-  for (int i = 0; i < count; ++i) units[static_cast<size_t>(i)] = static_cast<char16_t>(LoadU16(m_cursor + 2 * i));
+  for (int i = 0; i < count; ++i)
+    units[static_cast<size_t>(i)] = static_cast<char16_t>(LoadU16(m_cursor + 2 * i));
   *text = units.c_str();
   m_cursor += count * 2;
   return true;
@@ -274,9 +289,15 @@ bool BLMemoryWriter::Put(const void* data, int count) {
   return true;
 }
 
-bool BLMemoryWriter::WriteChar(char value) { return Put(&value, 1); }
-bool BLMemoryWriter::WriteByte(uint8_t value) { return Put(&value, 1); }
-bool BLMemoryWriter::WriteShort(int16_t value) { return WriteUShort(static_cast<uint16_t>(value)); }
+bool BLMemoryWriter::WriteChar(char value) {
+  return Put(&value, 1);
+}
+bool BLMemoryWriter::WriteByte(uint8_t value) {
+  return Put(&value, 1);
+}
+bool BLMemoryWriter::WriteShort(int16_t value) {
+  return WriteUShort(static_cast<uint16_t>(value));
+}
 
 bool BLMemoryWriter::WriteUShort(uint16_t value) {
   uint8_t b[2];
@@ -290,7 +311,9 @@ bool BLMemoryWriter::WriteUInt(uint32_t value) {
   return Put(b, 4);
 }
 
-bool BLMemoryWriter::WriteInt(int32_t value) { return WriteUInt(static_cast<uint32_t>(value)); }
+bool BLMemoryWriter::WriteInt(int32_t value) {
+  return WriteUInt(static_cast<uint32_t>(value));
+}
 
 bool BLMemoryWriter::WriteFloat(float value) {
   uint32_t u;
@@ -305,7 +328,9 @@ bool BLMemoryWriter::WritePackedInt(int32_t value) {
   return WriteUShort(static_cast<uint16_t>(value >> 15));
 }
 
-bool BLMemoryWriter::WritePackedMagnitude(int32_t value) { return WriteUShort(PackMagnitude(value)); }
+bool BLMemoryWriter::WritePackedMagnitude(int32_t value) {
+  return WriteUShort(PackMagnitude(value));
+}
 
 bool BLMemoryWriter::WriteAngle16(float degrees) {
   return WriteUShort(static_cast<uint16_t>(RoundHalfUp(degrees * 182.04445) & 0xffff));
@@ -348,8 +373,9 @@ bool BLMemoryWriter::WriteVectorTenths(const float* xyz) {
 }
 
 bool BLMemoryWriter::WriteDirection(const float* xyz) {
-  const double length = std::sqrt(static_cast<double>(xyz[0]) * xyz[0] + static_cast<double>(xyz[1]) * xyz[1] +
-                                   static_cast<double>(xyz[2]) * xyz[2]);
+  const double length =
+      std::sqrt(static_cast<double>(xyz[0]) * xyz[0] + static_cast<double>(xyz[1]) * xyz[1] +
+                static_cast<double>(xyz[2]) * xyz[2]);
   const uint16_t tenths = PackMagnitude(RoundHalfUp(length * 10.0));
   if (tenths == 0) return WriteUShort(0);
   if (WouldOverflow(4)) return false;
@@ -383,4 +409,6 @@ bool BLMemoryWriter::WriteCString(const char* text) {
   return Put(text ? text : "", length + 1);
 }
 
-bool BLMemoryWriter::WriteBool(bool value) { return WriteByte(value ? 1 : 0); }
+bool BLMemoryWriter::WriteBool(bool value) {
+  return WriteByte(value ? 1 : 0);
+}

@@ -116,7 +116,9 @@ BLString ModRoot() {
   return WithSlash(WithSlash(WithSlash(s.execDir) + s.modPath) + s.mod);
 }
 
-bool ModActive() { return BLGetFileSettings().mod.Length() > 0; }
+bool ModActive() {
+  return BLGetFileSettings().mod.Length() > 0;
+}
 
 LocalFind::~LocalFind() {
   if (m_handle) platform::FindClose(m_handle);
@@ -128,7 +130,9 @@ bool LocalFind::Start(const char* pattern, platform::FindEntry* entry) {
   return m_handle != nullptr;
 }
 
-bool LocalFind::Continue(platform::FindEntry* entry) { return m_handle && platform::FindNext(m_handle, entry); }
+bool LocalFind::Continue(platform::FindEntry* entry) {
+  return m_handle && platform::FindNext(m_handle, entry);
+}
 
 void LocalFind::Take(const platform::FindEntry& entry) {
   m_name = entry.name.c_str();

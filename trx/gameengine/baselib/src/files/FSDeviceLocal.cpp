@@ -29,7 +29,9 @@ int64_t StoredLength(platform::FileHandle* file) {
   return length;
 }
 
-int ClampToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, 0, INT_MAX)); }
+int ClampToInt(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, 0, INT_MAX));
+}
 
 // The header at the start of an open file; the file is left at byte 0.
 bool ReadHeader(platform::FileHandle* file, BLStorageHeader* header) {
@@ -86,7 +88,8 @@ bool FSDeviceLocal::Open(BLFile* file, const char* path, int mode, int storageFl
   } else if (mode == BLFM_WRITE) {
     handle = platform::FileOpen(path, "wb", &error);
     if (!handle) {
-      BLFilePrint("?FSDeviceLocal: could not create file %s (error %08x)!", path, static_cast<unsigned>(error));
+      BLFilePrint("?FSDeviceLocal: could not create file %s (error %08x)!", path,
+                  static_cast<unsigned>(error));
       return false;
     }
     if (storageFlags & (BLFSF_COMPRESSED | BLFSF_SCRAMBLED)) {
@@ -203,8 +206,12 @@ const char* FSDeviceLocal::GetRealPath(const char* path) {
   return m_realPath.GetText();
 }
 
-bool FSDeviceLocal::MakeDir(const char* path) { return path && platform::CreateFolder(path) == 0; }
-bool FSDeviceLocal::RemoveDir(const char* path) { return path && platform::RemoveFolder(path) == 0; }
+bool FSDeviceLocal::MakeDir(const char* path) {
+  return path && platform::CreateFolder(path) == 0;
+}
+bool FSDeviceLocal::RemoveDir(const char* path) {
+  return path && platform::RemoveFolder(path) == 0;
+}
 bool FSDeviceLocal::Copy(const char* from, const char* to) {
   return from && to && platform::CopyFileTo(from, to, false) == 0;
 }

@@ -91,9 +91,13 @@ uint32_t BLColor::GetUInt32() const {
          static_cast<uint32_t>(a) << 24;
 }
 
-void BLColor::SetFromString(const char* text) { ReadColor(*this, text); }
+void BLColor::SetFromString(const char* text) {
+  ReadColor(*this, text);
+}
 
-void BLColor::SetFromString(const char16_t* text) { ReadColor(*this, text); }
+void BLColor::SetFromString(const char16_t* text) {
+  ReadColor(*this, text);
+}
 
 BLColor& BLColor::operator=(const char16_t* text) {
   SetFromString(text);
@@ -112,10 +116,18 @@ void BLColor::SetFromFloats(float red, float green, float blue, float alpha) {
   a = FromFloat(alpha);
 }
 
-void BLColor::SetRedFloat(float value) { r = FromFloat(value); }
-void BLColor::SetGreenFloat(float value) { g = FromFloat(value); }
-void BLColor::SetBlueFloat(float value) { b = FromFloat(value); }
-void BLColor::SetAlphaFloat(float value) { a = FromFloat(value); }
+void BLColor::SetRedFloat(float value) {
+  r = FromFloat(value);
+}
+void BLColor::SetGreenFloat(float value) {
+  g = FromFloat(value);
+}
+void BLColor::SetBlueFloat(float value) {
+  b = FromFloat(value);
+}
+void BLColor::SetAlphaFloat(float value) {
+  a = FromFloat(value);
+}
 
 void BLColor::Modulate(const BLColor& other) {
   r = static_cast<uint8_t>(r * other.r / 255);

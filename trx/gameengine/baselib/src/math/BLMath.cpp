@@ -39,8 +39,10 @@ void LineIntersection2D(double x1, double y1, double x2, double y2, double x3, d
 
 bool RayPlaneIntersection(const double plane[4], const double origin[3], const double direction[3],
                           double point[3]) {
-  const double distance = plane[0] * origin[0] + plane[1] * origin[1] + plane[2] * origin[2] + plane[3];
-  const double denominator = plane[0] * direction[0] + plane[1] * direction[1] + plane[2] * direction[2];
+  const double distance =
+      plane[0] * origin[0] + plane[1] * origin[1] + plane[2] * origin[2] + plane[3];
+  const double denominator =
+      plane[0] * direction[0] + plane[1] * direction[1] + plane[2] * direction[2];
   for (int i = 0; i < 3; ++i) point[i] = origin[i];
   if (denominator == 0.0) return false;
   if (distance != 0.0) {
@@ -50,9 +52,13 @@ bool RayPlaneIntersection(const double plane[4], const double origin[3], const d
   return true;
 }
 
-float NormalizeAngle180(float degrees) { return Normalize(degrees, 180.0f, 360.0f); }
+float NormalizeAngle180(float degrees) {
+  return Normalize(degrees, 180.0f, 360.0f);
+}
 
-float NormalizeAnglePi(float radians) { return Normalize(radians, 3.1415927f, 6.2831855f); }
+float NormalizeAnglePi(float radians) {
+  return Normalize(radians, 3.1415927f, 6.2831855f);
+}
 
 void MatrixFromAxisAngle(float m[9], float x, float y, float z, float angle) {
   const float c = std::cos(angle);

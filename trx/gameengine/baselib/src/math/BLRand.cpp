@@ -13,4 +13,6 @@ int BLRand() {
   return static_cast<int>((t_state >> 16) & 0x7fff);
 }
 
-void BLSrand(unsigned int seed) { t_state = seed; }
+void BLSrand(unsigned int seed) {
+  t_state = seed;
+}

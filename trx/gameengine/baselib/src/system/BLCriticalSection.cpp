@@ -2,7 +2,9 @@
 
 #include "baselib/system/BLSystemOutput.h"
 
-void BLCriticalSection::Init() { m_count.store(0); }
+void BLCriticalSection::Init() {
+  m_count.store(0);
+}
 
 void BLCriticalSection::Delete() {}
 
@@ -27,11 +29,15 @@ bool BLCriticalSection::Leave() {
   return true;
 }
 
-bool BLCriticalSection::IsLocked() const { return m_count.load() > 0; }
+bool BLCriticalSection::IsLocked() const {
+  return m_count.load() > 0;
+}
 
 bool BLCriticalSection::Lock() {
   Enter();
   return true;
 }
 
-bool BLCriticalSection::Unlock() { return Leave(); }
+bool BLCriticalSection::Unlock() {
+  return Leave();
+}

@@ -7,7 +7,9 @@
 
 namespace {
 
-void PrintToStderr(const char* text) { std::fprintf(stderr, "%s\n", text); }
+void PrintToStderr(const char* text) {
+  std::fprintf(stderr, "%s\n", text);
+}
 
 // The error record writes its line to the log file.
 void ReportToErrorRecord(const char* message, int code, const char* sourceFile, int line) {
@@ -17,7 +19,9 @@ void ReportToErrorRecord(const char* message, int code, const char* sourceFile, 
 std::atomic<BLSystemPrintFunction> g_print{PrintToStderr};
 std::atomic<BLSystemErrorFunction> g_report{ReportToErrorRecord};
 
-const char* OrUnknown(const char* text) { return text != nullptr ? text : "UNKNOWN"; }
+const char* OrUnknown(const char* text) {
+  return text != nullptr ? text : "UNKNOWN";
+}
 
 }  // namespace
 
@@ -29,7 +33,9 @@ BLSystemErrorFunction BLSetSystemError(BLSystemErrorFunction report) {
   return g_report.exchange(report != nullptr ? report : ReportToErrorRecord);
 }
 
-void BLSystemPrint(const char* text) { g_print.load()(text != nullptr ? text : ""); }
+void BLSystemPrint(const char* text) {
+  g_print.load()(text != nullptr ? text : "");
+}
 
 void BLSystemReportError(const char* message, int code, const char* sourceFile, int line) {
   g_report.load()(OrUnknown(message), code, OrUnknown(sourceFile), line);

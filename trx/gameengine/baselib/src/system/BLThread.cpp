@@ -22,8 +22,8 @@ namespace {
 constexpr int kMaxSuspendCount = 127;
 
 constexpr platform::ThreadPriority kPriorityOf[] = {
-    platform::ThreadPriority::Lowest,  platform::ThreadPriority::Idle,
-    platform::ThreadPriority::Normal,  platform::ThreadPriority::Highest,
+    platform::ThreadPriority::Lowest,       platform::ThreadPriority::Idle,
+    platform::ThreadPriority::Normal,       platform::ThreadPriority::Highest,
     platform::ThreadPriority::TimeCritical,
 };
 
@@ -144,9 +144,13 @@ bool BLThread::SetPriority(int level) {
   return platform::SetThreadPriority(m_threadId, kPriorityOf[level]);
 }
 
-bool BLThread::DisablePriorityBoost() { return HasThread(); }
+bool BLThread::DisablePriorityBoost() {
+  return HasThread();
+}
 
-bool BLThread::EnablePriorityBoost() { return HasThread(); }
+bool BLThread::EnablePriorityBoost() {
+  return HasThread();
+}
 
 void BLThread::RequestStop() {
   if (m_control == nullptr) return;

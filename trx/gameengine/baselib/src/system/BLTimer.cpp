@@ -18,7 +18,9 @@ constexpr uint64_t kFractionOne = uint64_t{1} << 31;
 
 // Counter units from then to now; 0 when then lies ahead of now, which
 // happens when a callback of this update reads a fresh counter value.
-uint64_t Since(uint64_t then, uint64_t now) { return now > then ? now - then : 0; }
+uint64_t Since(uint64_t then, uint64_t now) {
+  return now > then ? now - then : 0;
+}
 
 // The tick count wraps at 2^32 like the 32-bit count callers store.
 int AddTicks(int ticks, uint64_t n) {
@@ -112,7 +114,9 @@ void BLTimer::Start() {
   m_lastAdvance = m_clock->GetCounter();
 }
 
-void BLTimer::SetDropRemainder(bool drop) { m_dropRemainder = drop; }
+void BLTimer::SetDropRemainder(bool drop) {
+  m_dropRemainder = drop;
+}
 
 void BLTimer::SetCallback(TickCallback callback, void* data) {
   m_callback = callback;

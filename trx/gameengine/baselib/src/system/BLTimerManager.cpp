@@ -16,11 +16,17 @@ BLSingletonGuard<BLTimerManager> g_guard;
 
 }  // namespace
 
-BLTimerManager* BLTimerManager::GetInstance() { return ManagerSingleton::Get(nullptr); }
+BLTimerManager* BLTimerManager::GetInstance() {
+  return ManagerSingleton::Get(nullptr);
+}
 
-void BLTimerManager::CreateInstance(const BLClock* clock) { ManagerSingleton::Create(clock); }
+void BLTimerManager::CreateInstance(const BLClock* clock) {
+  ManagerSingleton::Create(clock);
+}
 
-void BLTimerManager::DestroyInstance() { ManagerSingleton::Destroy(); }
+void BLTimerManager::DestroyInstance() {
+  ManagerSingleton::Destroy();
+}
 
 BLTimerManager::BLTimerManager(const BLClock* clock)
     : m_clock(clock != nullptr ? clock : &BLMonotonicClock()) {

@@ -21,9 +21,13 @@ ClassDescriptor::~ClassDescriptor() {
   if (ClassRegistry* registry = RegistrySingleton::Peek()) registry->UnregisterClass(this);
 }
 
-ClassRegistry* ClassRegistry::GetInstance() { return RegistrySingleton::Get(); }
+ClassRegistry* ClassRegistry::GetInstance() {
+  return RegistrySingleton::Get();
+}
 
-void ClassRegistry::DestroyInstance() { RegistrySingleton::Destroy(); }
+void ClassRegistry::DestroyInstance() {
+  RegistrySingleton::Destroy();
+}
 
 ClassRegistry::~ClassRegistry() {
   // Taken out of the table first: an object's destructor may look the

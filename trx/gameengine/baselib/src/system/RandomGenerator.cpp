@@ -14,7 +14,9 @@ constexpr double kTwoTo32 = 4294967296.0;
 
 }  // namespace
 
-RandomGenerator::RandomGenerator() { Seed(0); }
+RandomGenerator::RandomGenerator() {
+  Seed(0);
+}
 
 void RandomGenerator::Seed(uint32_t value) {
   m_w[0] = value;
@@ -23,7 +25,9 @@ void RandomGenerator::Seed(uint32_t value) {
   m_w[3] = 0;
 }
 
-void RandomGenerator::SeedFromTime() { Seed(platform::TickCountMilliseconds()); }
+void RandomGenerator::SeedFromTime() {
+  Seed(platform::TickCountMilliseconds());
+}
 
 uint32_t RandomGenerator::Next() {
   const uint32_t e = (m_w[1] ^ kXor[1]) * kMul[1] + (m_w[2] ^ kXor[2]) * kMul[2] -
@@ -36,7 +40,9 @@ uint32_t RandomGenerator::Next() {
   return r;
 }
 
-double RandomGenerator::NextDouble() { return static_cast<double>(Next()) / kTwoTo32; }
+double RandomGenerator::NextDouble() {
+  return static_cast<double>(Next()) / kTwoTo32;
+}
 
 float RandomGenerator::NextFloat() {
   return static_cast<float>(Next() & 0x7FFFFFu) / 8388608.0f;

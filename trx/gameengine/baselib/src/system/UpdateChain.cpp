@@ -10,11 +10,17 @@ BLSingletonGuard<UpdateChain> g_guard;
 
 }  // namespace
 
-UpdateChain* UpdateChain::GetInstance() { return BLSingletonOf<UpdateChain>::Get(); }
+UpdateChain* UpdateChain::GetInstance() {
+  return BLSingletonOf<UpdateChain>::Get();
+}
 
-void UpdateChain::CreateInstance() { BLSingletonOf<UpdateChain>::Create(); }
+void UpdateChain::CreateInstance() {
+  BLSingletonOf<UpdateChain>::Create();
+}
 
-void UpdateChain::DestroyInstance() { BLSingletonOf<UpdateChain>::Destroy(); }
+void UpdateChain::DestroyInstance() {
+  BLSingletonOf<UpdateChain>::Destroy();
+}
 
 UpdateChain::~UpdateChain() = default;
 

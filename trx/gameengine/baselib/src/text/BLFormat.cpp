@@ -80,8 +80,12 @@ char16_t ToUnit(char byte) {
   return platform::Windows1252ToUtf16(std::string_view(&byte, 1))[0];
 }
 
-bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsHighSurrogate(char16_t u) {
+  return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t u) {
+  return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 template <class Char>
 void Pad(Sink<Char>& sink, const Spec& spec, size_t length, bool before) {
@@ -157,28 +161,40 @@ void PutAscii(Sink<Char>& sink, const char* text, size_t length) {
 
 long long ReadSigned(Args& args, Size size) {
   switch (size) {
-    case Size::Char: return static_cast<signed char>(va_arg(args.list, int));
-    case Size::Short: return static_cast<short>(va_arg(args.list, int));
-    case Size::Long: return va_arg(args.list, long);
+    case Size::Char:
+      return static_cast<signed char>(va_arg(args.list, int));
+    case Size::Short:
+      return static_cast<short>(va_arg(args.list, int));
+    case Size::Long:
+      return va_arg(args.list, long);
     case Size::LongLong:
-    case Size::LongDouble: return va_arg(args.list, long long);
-    case Size::Pointer: return va_arg(args.list, ptrdiff_t);
+    case Size::LongDouble:
+      return va_arg(args.list, long long);
+    case Size::Pointer:
+      return va_arg(args.list, ptrdiff_t);
     case Size::None:
-    case Size::Int32: break;
+    case Size::Int32:
+      break;
   }
   return va_arg(args.list, int);
 }
 
 unsigned long long ReadUnsigned(Args& args, Size size) {
   switch (size) {
-    case Size::Char: return static_cast<unsigned char>(va_arg(args.list, unsigned int));
-    case Size::Short: return static_cast<unsigned short>(va_arg(args.list, unsigned int));
-    case Size::Long: return va_arg(args.list, unsigned long);
+    case Size::Char:
+      return static_cast<unsigned char>(va_arg(args.list, unsigned int));
+    case Size::Short:
+      return static_cast<unsigned short>(va_arg(args.list, unsigned int));
+    case Size::Long:
+      return va_arg(args.list, unsigned long);
     case Size::LongLong:
-    case Size::LongDouble: return va_arg(args.list, unsigned long long);
-    case Size::Pointer: return va_arg(args.list, size_t);
+    case Size::LongDouble:
+      return va_arg(args.list, unsigned long long);
+    case Size::Pointer:
+      return va_arg(args.list, size_t);
     case Size::None:
-    case Size::Int32: break;
+    case Size::Int32:
+      break;
   }
   return va_arg(args.list, unsigned int);
 }
@@ -214,7 +230,8 @@ void EmitInteger(Sink<Char>& sink, Spec spec, char type, Args& args) {
   const char* digitSet = (type == 'x') ? "0123456789abcdef" : "0123456789ABCDEF";
   char digits[24];
   size_t numDigits = 0;
-  for (unsigned long long v = magnitude; v != 0; v /= radix) digits[numDigits++] = digitSet[v % radix];
+  for (unsigned long long v = magnitude; v != 0; v /= radix)
+    digits[numDigits++] = digitSet[v % radix];
 
   size_t precisionZeros = 0;
   if (spec.precision < 0) {
@@ -267,7 +284,8 @@ void EmitFloat(Sink<Char>& sink, const Spec& spec, char type, Args& args) {
   const int precision = spec.precision < 0 ? -1 : std::min(spec.precision, kMaxFloatPrecision);
 
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  const locale_t previous = cLocale != nullptr ? uselocale(cLocale) : static_cast<locale_t>(nullptr);
+  const locale_t previous =
+      cLocale != nullptr ? uselocale(cLocale) : static_cast<locale_t>(nullptr);
   char text[kFloatText];
   bool finite;
   int written;
@@ -293,7 +311,8 @@ void EmitFloat(Sink<Char>& sink, const Spec& spec, char type, Args& args) {
   // Zeros go after the sign and after the "0x" of the hexadecimal forms.
   size_t head = 0;
   if (head < length && (text[head] == '-' || text[head] == '+' || text[head] == ' ')) ++head;
-  if (head + 1 < length && text[head] == '0' && (text[head + 1] == 'x' || text[head + 1] == 'X')) head += 2;
+  if (head + 1 < length && text[head] == '0' && (text[head + 1] == 'x' || text[head + 1] == 'X'))
+    head += 2;
   PutAscii(sink, text, head);
   sink.Repeat(static_cast<Char>('0'), padding);
   PutAscii(sink, text + head, length - head);
@@ -338,7 +357,8 @@ size_t Walk(Sink<Char>& sink, const Char* format, Args& args) {
     if (*p == static_cast<Char>('*')) {
       const int width = va_arg(args.list, int);
       if (width < 0) spec.left = true;
-      spec.width = width < 0 ? static_cast<size_t>(0U - static_cast<unsigned>(width)) : static_cast<size_t>(width);
+      spec.width = width < 0 ? static_cast<size_t>(0U - static_cast<unsigned>(width))
+                             : static_cast<size_t>(width);
       ++p;
     } else {
       while (IsDigit(*p)) spec.width = ReadNumber(spec.width, *p++ - '0');
@@ -447,9 +467,11 @@ size_t Walk(Sink<Char>& sink, const Char* format, Args& args) {
         if (spec.wideFlag) wideArgument = true;
         const int value = va_arg(args.list, int);
         if constexpr (kWideOutput) {
-          EmitOne(sink, spec, wideArgument ? static_cast<char16_t>(value) : ToUnit(static_cast<char>(value)));
+          EmitOne(sink, spec,
+                  wideArgument ? static_cast<char16_t>(value) : ToUnit(static_cast<char>(value)));
         } else {
-          EmitOne(sink, spec, wideArgument ? ToChar(static_cast<char16_t>(value)) : static_cast<char>(value));
+          EmitOne(sink, spec,
+                  wideArgument ? ToChar(static_cast<char16_t>(value)) : static_cast<char>(value));
         }
         break;
       }

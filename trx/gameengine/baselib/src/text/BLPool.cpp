@@ -33,7 +33,9 @@ struct FreeBlock {
 FreeBlock* g_freeLists[kNumClasses] = {};
 std::mutex g_lock;
 
-int ClassOf(int sizeBytes) { return (sizeBytes - 1) / kClassBytes; }
+int ClassOf(int sizeBytes) {
+  return (sizeBytes - 1) / kClassBytes;
+}
 
 // Under AddressSanitizer a block waiting on a free list (all but its link,
 // which the leak checker must see), and the rounding slack behind a block in

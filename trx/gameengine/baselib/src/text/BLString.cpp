@@ -16,14 +16,18 @@ char g_noText[1] = {0};
 
 }  // namespace
 
-BLString::BLString() { m_text.Allocate(1); }
+BLString::BLString() {
+  m_text.Allocate(1);
+}
 
 BLString::BLString(const char* text) {
   const int length = bl_text::TextLength(text);
   if (m_text.Allocate(bl_text::CapacityFor(length))) bl_text::SetText(m_text, text, length);
 }
 
-BLString::BLString(int reserve) { m_text.Allocate(bl_text::CapacityFor(reserve)); }
+BLString::BLString(int reserve) {
+  m_text.Allocate(bl_text::CapacityFor(reserve));
+}
 
 BLString::BLString(const BLString& other) {
   m_text.Allocate(1);
@@ -52,27 +56,39 @@ char* BLString::FormatChecked(const char* format, ...) {
   return GetBuffer();
 }
 
-void BLString::Reserve(int n) { m_text.Allocate(bl_text::CapacityFor(n)); }
+void BLString::Reserve(int n) {
+  m_text.Allocate(bl_text::CapacityFor(n));
+}
 
-int BLString::Length() const { return bl_text::BufferLength(m_text); }
+int BLString::Length() const {
+  return bl_text::BufferLength(m_text);
+}
 
-int BLString::GetBufferSize() const { return m_text.Capacity(); }
+int BLString::GetBufferSize() const {
+  return m_text.Capacity();
+}
 
-bool BLString::IsEmpty() const { return m_text.Capacity() <= 1; }
+bool BLString::IsEmpty() const {
+  return m_text.Capacity() <= 1;
+}
 
 char* BLString::Assign(const BLString& other) {
   bl_text::Assign(m_text, other.m_text);
   return GetBuffer();
 }
 
-char* BLString::Append(const BLString& text) { return Append(text.GetText()); }
+char* BLString::Append(const BLString& text) {
+  return Append(text.GetText());
+}
 
 char* BLString::Append(const char* text) {
   bl_text::Append(m_text, text);
   return GetBuffer();
 }
 
-char* BLString::Insert(const BLString& text, int pos) { return Insert(text.GetText(), pos); }
+char* BLString::Insert(const BLString& text, int pos) {
+  return Insert(text.GetText(), pos);
+}
 
 char* BLString::Insert(const char* text, int pos) {
   bl_text::Insert(m_text, text, pos);
@@ -103,9 +119,13 @@ char* BLString::Replace(char from, char to) {
   return GetBuffer();
 }
 
-int BLString::Find(char c) const { return bl_text::Find(m_text, c); }
+int BLString::Find(char c) const {
+  return bl_text::Find(m_text, c);
+}
 
-int BLString::ReverseFind(char c) const { return bl_text::ReverseFind(m_text, c); }
+int BLString::ReverseFind(char c) const {
+  return bl_text::ReverseFind(m_text, c);
+}
 
 BLString BLString::Mid(int start, int count) const {
   BLString result(count > 0 ? count : 0);
@@ -138,24 +158,54 @@ BLString& BLString::operator=(const char* text) {
   return *this;
 }
 
-bool BLString::operator==(const BLString& other) const { return *this == other.GetText(); }
-bool BLString::operator==(const char* text) const { return BLStrICmp(GetText(), text) == 0; }
-bool BLString::operator!=(const BLString& other) const { return *this != other.GetText(); }
-bool BLString::operator!=(const char* text) const { return BLStrICmp(GetText(), text) != 0; }
-bool BLString::operator<(const BLString& other) const { return *this < other.GetText(); }
-bool BLString::operator<(const char* text) const { return BLStrICmp(GetText(), text) < 0; }
-bool BLString::operator<=(const BLString& other) const { return *this <= other.GetText(); }
-bool BLString::operator<=(const char* text) const { return BLStrICmp(GetText(), text) <= 0; }
-bool BLString::operator>(const BLString& other) const { return *this > other.GetText(); }
-bool BLString::operator>(const char* text) const { return BLStrICmp(GetText(), text) > 0; }
-bool BLString::operator>=(const BLString& other) const { return *this >= other.GetText(); }
-bool BLString::operator>=(const char* text) const { return BLStrICmp(GetText(), text) >= 0; }
+bool BLString::operator==(const BLString& other) const {
+  return *this == other.GetText();
+}
+bool BLString::operator==(const char* text) const {
+  return BLStrICmp(GetText(), text) == 0;
+}
+bool BLString::operator!=(const BLString& other) const {
+  return *this != other.GetText();
+}
+bool BLString::operator!=(const char* text) const {
+  return BLStrICmp(GetText(), text) != 0;
+}
+bool BLString::operator<(const BLString& other) const {
+  return *this < other.GetText();
+}
+bool BLString::operator<(const char* text) const {
+  return BLStrICmp(GetText(), text) < 0;
+}
+bool BLString::operator<=(const BLString& other) const {
+  return *this <= other.GetText();
+}
+bool BLString::operator<=(const char* text) const {
+  return BLStrICmp(GetText(), text) <= 0;
+}
+bool BLString::operator>(const BLString& other) const {
+  return *this > other.GetText();
+}
+bool BLString::operator>(const char* text) const {
+  return BLStrICmp(GetText(), text) > 0;
+}
+bool BLString::operator>=(const BLString& other) const {
+  return *this >= other.GetText();
+}
+bool BLString::operator>=(const char* text) const {
+  return BLStrICmp(GetText(), text) >= 0;
+}
 
-char* BLString::GetBuffer() const { return m_text.Data() != nullptr ? m_text.Data() : g_noText; }
+char* BLString::GetBuffer() const {
+  return m_text.Data() != nullptr ? m_text.Data() : g_noText;
+}
 
-const char* BLString::GetText() const { return GetBuffer(); }
+const char* BLString::GetText() const {
+  return GetBuffer();
+}
 
-BLString::operator const char*() const { return GetBuffer(); }
+BLString::operator const char*() const {
+  return GetBuffer();
+}
 
 BLString BLString::operator+(const char* text) const {
   const int length = Length();
@@ -166,7 +216,9 @@ BLString BLString::operator+(const char* text) const {
   return result;
 }
 
-BLString BLString::operator+(const BLString& text) const { return *this + text.GetText(); }
+BLString BLString::operator+(const BLString& text) const {
+  return *this + text.GetText();
+}
 
 BLString& BLString::operator+=(const char* text) {
   Append(text);
@@ -200,4 +252,6 @@ const char16_t* BLString::ToWide() {
   return m_wide.Data();
 }
 
-int BLStrICmp(const char* a, const char* b) { return bl_text::CompareNoCase(a, b); }
+int BLStrICmp(const char* a, const char* b) {
+  return bl_text::CompareNoCase(a, b);
+}

@@ -17,14 +17,18 @@ char16_t g_noText[1] = {0};
 
 }  // namespace
 
-BLWString::BLWString() { m_text.Allocate(1); }
+BLWString::BLWString() {
+  m_text.Allocate(1);
+}
 
 BLWString::BLWString(const char16_t* text) {
   const int length = bl_text::TextLength(text);
   if (m_text.Allocate(bl_text::CapacityFor(length))) bl_text::SetText(m_text, text, length);
 }
 
-BLWString::BLWString(int reserve) { m_text.Allocate(bl_text::CapacityFor(reserve)); }
+BLWString::BLWString(int reserve) {
+  m_text.Allocate(bl_text::CapacityFor(reserve));
+}
 
 BLWString::BLWString(const BLWString& other) {
   m_text.Allocate(1);
@@ -53,25 +57,35 @@ char16_t* BLWString::FormatChecked(const char16_t* format, ...) {
   return GetBuffer();
 }
 
-void BLWString::Reserve(int n) { m_text.Allocate(bl_text::CapacityFor(n)); }
+void BLWString::Reserve(int n) {
+  m_text.Allocate(bl_text::CapacityFor(n));
+}
 
-int BLWString::Length() const { return bl_text::BufferLength(m_text); }
+int BLWString::Length() const {
+  return bl_text::BufferLength(m_text);
+}
 
-int BLWString::GetBufferSize() const { return m_text.Capacity(); }
+int BLWString::GetBufferSize() const {
+  return m_text.Capacity();
+}
 
 char16_t* BLWString::Assign(const BLWString& other) {
   bl_text::Assign(m_text, other.m_text);
   return GetBuffer();
 }
 
-char16_t* BLWString::Append(const BLWString& text) { return Append(text.GetText()); }
+char16_t* BLWString::Append(const BLWString& text) {
+  return Append(text.GetText());
+}
 
 char16_t* BLWString::Append(const char16_t* text) {
   bl_text::Append(m_text, text);
   return GetBuffer();
 }
 
-char16_t* BLWString::Insert(const BLWString& text, int pos) { return Insert(text.GetText(), pos); }
+char16_t* BLWString::Insert(const BLWString& text, int pos) {
+  return Insert(text.GetText(), pos);
+}
 
 char16_t* BLWString::Insert(const char16_t* text, int pos) {
   bl_text::Insert(m_text, text, pos);
@@ -88,9 +102,13 @@ char16_t* BLWString::Replace(char16_t from, char16_t to) {
   return GetBuffer();
 }
 
-int BLWString::Find(char16_t c) const { return bl_text::Find(m_text, c); }
+int BLWString::Find(char16_t c) const {
+  return bl_text::Find(m_text, c);
+}
 
-int BLWString::ReverseFind(char16_t c) const { return bl_text::ReverseFind(m_text, c); }
+int BLWString::ReverseFind(char16_t c) const {
+  return bl_text::ReverseFind(m_text, c);
+}
 
 BLWString BLWString::Mid(int start, int count) const {
   BLWString result(count > 0 ? count : 0);
@@ -123,24 +141,54 @@ BLWString& BLWString::operator=(const char16_t* text) {
   return *this;
 }
 
-bool BLWString::operator==(const BLWString& other) const { return *this == other.GetText(); }
-bool BLWString::operator==(const char16_t* text) const { return BLWcsICmp(GetText(), text) == 0; }
-bool BLWString::operator!=(const BLWString& other) const { return *this != other.GetText(); }
-bool BLWString::operator!=(const char16_t* text) const { return BLWcsICmp(GetText(), text) != 0; }
-bool BLWString::operator<(const BLWString& other) const { return *this < other.GetText(); }
-bool BLWString::operator<(const char16_t* text) const { return BLWcsICmp(GetText(), text) < 0; }
-bool BLWString::operator<=(const BLWString& other) const { return *this <= other.GetText(); }
-bool BLWString::operator<=(const char16_t* text) const { return BLWcsICmp(GetText(), text) <= 0; }
-bool BLWString::operator>(const BLWString& other) const { return *this > other.GetText(); }
-bool BLWString::operator>(const char16_t* text) const { return BLWcsICmp(GetText(), text) > 0; }
-bool BLWString::operator>=(const BLWString& other) const { return *this >= other.GetText(); }
-bool BLWString::operator>=(const char16_t* text) const { return BLWcsICmp(GetText(), text) >= 0; }
+bool BLWString::operator==(const BLWString& other) const {
+  return *this == other.GetText();
+}
+bool BLWString::operator==(const char16_t* text) const {
+  return BLWcsICmp(GetText(), text) == 0;
+}
+bool BLWString::operator!=(const BLWString& other) const {
+  return *this != other.GetText();
+}
+bool BLWString::operator!=(const char16_t* text) const {
+  return BLWcsICmp(GetText(), text) != 0;
+}
+bool BLWString::operator<(const BLWString& other) const {
+  return *this < other.GetText();
+}
+bool BLWString::operator<(const char16_t* text) const {
+  return BLWcsICmp(GetText(), text) < 0;
+}
+bool BLWString::operator<=(const BLWString& other) const {
+  return *this <= other.GetText();
+}
+bool BLWString::operator<=(const char16_t* text) const {
+  return BLWcsICmp(GetText(), text) <= 0;
+}
+bool BLWString::operator>(const BLWString& other) const {
+  return *this > other.GetText();
+}
+bool BLWString::operator>(const char16_t* text) const {
+  return BLWcsICmp(GetText(), text) > 0;
+}
+bool BLWString::operator>=(const BLWString& other) const {
+  return *this >= other.GetText();
+}
+bool BLWString::operator>=(const char16_t* text) const {
+  return BLWcsICmp(GetText(), text) >= 0;
+}
 
-char16_t* BLWString::GetBuffer() const { return m_text.Data() != nullptr ? m_text.Data() : g_noText; }
+char16_t* BLWString::GetBuffer() const {
+  return m_text.Data() != nullptr ? m_text.Data() : g_noText;
+}
 
-const char16_t* BLWString::GetText() const { return GetBuffer(); }
+const char16_t* BLWString::GetText() const {
+  return GetBuffer();
+}
 
-BLWString::operator const char16_t*() const { return GetBuffer(); }
+BLWString::operator const char16_t*() const {
+  return GetBuffer();
+}
 
 BLWString BLWString::operator+(const char16_t* text) const {
   const int length = Length();
@@ -151,7 +199,9 @@ BLWString BLWString::operator+(const char16_t* text) const {
   return result;
 }
 
-BLWString BLWString::operator+(const BLWString& text) const { return *this + text.GetText(); }
+BLWString BLWString::operator+(const BLWString& text) const {
+  return *this + text.GetText();
+}
 
 BLWString& BLWString::operator+=(const char16_t* text) {
   Append(text);
@@ -171,14 +221,18 @@ char16_t* BLWString::GetAt(int index) const {
   return index >= 0 && index < m_text.Capacity() ? m_text.Data() + index : nullptr;
 }
 
-void BLWString::Swap(BLWString& other) { m_text.Swap(other.m_text); }
+void BLWString::Swap(BLWString& other) {
+  m_text.Swap(other.m_text);
+}
 
 BLString BLWString::ToNarrow() const {
   const std::string narrow = platform::Utf16ToWindows1252(GetText());
   return BLString(narrow.c_str());
 }
 
-int BLWcsICmp(const char16_t* a, const char16_t* b) { return bl_text::CompareNoCase(a, b); }
+int BLWcsICmp(const char16_t* a, const char16_t* b) {
+  return bl_text::CompareNoCase(a, b);
+}
 
 void BLWideToNarrow(const char16_t* text, char* buffer, int bufferSize) {
   if (buffer == nullptr || bufferSize < 1) return;

@@ -15,7 +15,9 @@ namespace bl_text {
 
 // The capacity that holds n characters and the terminator (at least 1; n
 // beyond the largest int cannot be held and gives 0, a failed allocation).
-inline int CapacityFor(int n) { return n < 0 ? 1 : (n == INT_MAX ? 0 : n + 1); }
+inline int CapacityFor(int n) {
+  return n < 0 ? 1 : (n == INT_MAX ? 0 : n + 1);
+}
 
 template <class Char>
 int TextLength(const Char* text) {
@@ -166,7 +168,9 @@ inline Span MidSpan(int length, int start, int count) {
   return {start, std::min(count, length - start)};
 }
 
-inline Span LeftSpan(int length, int count) { return {0, std::clamp(count, 0, length)}; }
+inline Span LeftSpan(int length, int count) {
+  return {0, std::clamp(count, 0, length)};
+}
 
 inline Span RightSpan(int length, int count) {
   if (count < 1) return {0, 0};

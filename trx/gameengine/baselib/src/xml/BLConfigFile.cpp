@@ -34,7 +34,9 @@ void BLConfigFile::Load(BLConfigVariables& variables) {
     BLString current;
     int flags = 0;
     if (!variables.FindVariable(narrowName.GetText(), &current, &flags)) continue;
-    if ((flags & BLConfigVariables::kReadOnly) != 0 && (flags & BLConfigVariables::kPersistent) == 0) continue;
+    if ((flags & BLConfigVariables::kReadOnly) != 0 &&
+        (flags & BLConfigVariables::kPersistent) == 0)
+      continue;
     const char16_t* value = var->Attribute("value");
     const BLString narrowValue = XmlString(value != nullptr ? value : u"").ToNarrow();
     variables.SetVariable(narrowName.GetText(), narrowValue.GetText());

@@ -45,6 +45,7 @@ void BLConsoleVarRegistry::LoadConfig() {
 bool BLConsoleVarRegistry::SaveConfig() {
   const BLConsoleConfigVariables variables(*this);
   if (BLConfigFile::Save(variables)) return true;
-  BLGetConsole()->PrintLog("?Could not save the configuration to %s", BLConfigFile::Path(variables));
+  BLGetConsole()->PrintLog("?Could not save the configuration to %s",
+                           BLConfigFile::Path(variables));
   return false;
 }

@@ -20,7 +20,9 @@ StringTableManager& StringTableManager::GetInstance() {
   return *instance;
 }
 
-void StringTableManager::DestroyInstance() { Instance().reset(); }
+void StringTableManager::DestroyInstance() {
+  Instance().reset();
+}
 
 StringTableManager::StringTableManager() : m_log(&StringTableConsoleLog()) {}
 

@@ -10,9 +10,13 @@ namespace bl_xml {
 
 // The runtime's wide white space in its default locale: space and the
 // controls tab, line feed, vertical tab, form feed and carriage return.
-inline bool IsSpace(char16_t c) { return c == u' ' || (c >= 9 && c <= 13); }
+inline bool IsSpace(char16_t c) {
+  return c == u' ' || (c >= 9 && c <= 13);
+}
 
-inline bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+inline bool IsAsciiLetter(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 
 // Letters: the ASCII ones and, as the runtime's wide classification has
 // them, the letters of Latin-1 and everything beyond it.
@@ -20,7 +24,9 @@ inline bool IsLetter(char16_t c) {
   return IsAsciiLetter(c) || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
 }
 
-inline bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+inline bool IsDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
+}
 
 inline bool IsHexDigit(char16_t c) {
   return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');

@@ -53,10 +53,13 @@ std::u16string DecodeFileText(const unsigned char* bytes, size_t size) {
   }
   size_t length = 0;
   while (length < size && bytes[length] != 0) ++length;
-  return platform::Windows1252ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes), length));
+  return platform::Windows1252ToUtf16(
+      std::string_view(reinterpret_cast<const char*>(bytes), length));
 }
 
-std::string NarrowName(const XmlString& name) { return platform::Utf16ToWindows1252(name.C_Str()); }
+std::string NarrowName(const XmlString& name) {
+  return platform::Utf16ToWindows1252(name.C_Str());
+}
 
 }  // namespace
 
@@ -67,9 +70,13 @@ void XmlDocument::SetError(int id) {
   m_errorDesc = kErrorTexts[id];
 }
 
-bool XmlDocument::LoadFile() { return LoadFile(XmlString(Value()).C_Str()); }
+bool XmlDocument::LoadFile() {
+  return LoadFile(XmlString(Value()).C_Str());
+}
 
-bool XmlDocument::LoadFile(const char* fileName) { return LoadFile(XmlString(fileName).C_Str()); }
+bool XmlDocument::LoadFile(const char* fileName) {
+  return LoadFile(XmlString(fileName).C_Str());
+}
 
 bool XmlDocument::LoadFile(const char16_t* fileName) {
   const XmlString name(fileName);
@@ -102,9 +109,13 @@ bool XmlDocument::LoadBytes(const void* data, size_t size) {
   return !Error();
 }
 
-bool XmlDocument::SaveFile() const { return SaveFile(XmlString(Value()).C_Str()); }
+bool XmlDocument::SaveFile() const {
+  return SaveFile(XmlString(Value()).C_Str());
+}
 
-bool XmlDocument::SaveFile(const char* fileName) const { return SaveFile(XmlString(fileName).C_Str()); }
+bool XmlDocument::SaveFile(const char* fileName) const {
+  return SaveFile(XmlString(fileName).C_Str());
+}
 
 bool XmlDocument::SaveFile(const char16_t* fileName) const {
   XmlString text;
@@ -118,5 +129,6 @@ bool XmlDocument::SaveFile(const char16_t* fileName) const {
     bytes.push_back(static_cast<unsigned char>(text[i] & 0xFF));
     bytes.push_back(static_cast<unsigned char>(text[i] >> 8));
   }
-  return XmlGetFileAccess().WriteFile(NarrowName(XmlString(fileName)).c_str(), bytes.data(), bytes.size());
+  return XmlGetFileAccess().WriteFile(NarrowName(XmlString(fileName)).c_str(), bytes.data(),
+                                      bytes.size());
 }

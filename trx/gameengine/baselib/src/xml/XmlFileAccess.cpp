@@ -11,7 +11,8 @@ namespace {
 
 class HostFileAccess final : public XmlFileAccess {
  public:
-  ReadResult ReadFile(const char* path, size_t maxBytes, std::vector<unsigned char>* bytes) override {
+  ReadResult ReadFile(const char* path, size_t maxBytes,
+                      std::vector<unsigned char>* bytes) override {
     bytes->clear();
     platform::FileHandle* file = platform::FileOpen(path, "rb", nullptr);
     if (file == nullptr) return ReadResult::kCannotOpen;
@@ -71,7 +72,9 @@ XmlFileAccess& XmlHostFileAccess() {
   return host;
 }
 
-XmlFileAccess& XmlGetFileAccess() { return g_access != nullptr ? *g_access : XmlHostFileAccess(); }
+XmlFileAccess& XmlGetFileAccess() {
+  return g_access != nullptr ? *g_access : XmlHostFileAccess();
+}
 
 XmlFileAccess* XmlSetFileAccess(XmlFileAccess* access) {
   XmlFileAccess* previous = g_access;

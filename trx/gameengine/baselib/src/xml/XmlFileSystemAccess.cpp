@@ -19,7 +19,8 @@ constexpr size_t kReadChunkBytes = size_t{1} << 20;
 
 class FileSystemAccess final : public XmlFileAccess {
  public:
-  ReadResult ReadFile(const char* path, size_t maxBytes, std::vector<unsigned char>* bytes) override {
+  ReadResult ReadFile(const char* path, size_t maxBytes,
+                      std::vector<unsigned char>* bytes) override {
     bytes->clear();
     BLFileSystem* files = BLFileSystem::GetInstance();
     BLFile* file = files->Open(path, BLFM_READ);
@@ -62,7 +63,8 @@ class FileSystemAccess final : public XmlFileAccess {
       const std::string hostTemp = HostFileOf(files, temp.c_str(), size);
       written = !hostTemp.empty();
       if (written) {
-        const std::string hostTarget = hostTemp.substr(0, hostTemp.size() - xml_files::kTempSuffixLength);
+        const std::string hostTarget =
+            hostTemp.substr(0, hostTemp.size() - xml_files::kTempSuffixLength);
         written = xml_files::ReplaceWithTemp(hostTemp.c_str(), hostTarget.c_str());
       }
     }
@@ -82,8 +84,9 @@ class FileSystemAccess final : public XmlFileAccess {
       if (real != nullptr) host = real;
     }
     platform::FileStatus status;
-    if (host.size() <= xml_files::kTempSuffixLength || platform::GetFileStatus(host.c_str(), &status) != 0 ||
-        status.isFolder || status.size != size) {
+    if (host.size() <= xml_files::kTempSuffixLength ||
+        platform::GetFileStatus(host.c_str(), &status) != 0 || status.isFolder ||
+        status.size != size) {
       return std::string();
     }
     return host;

@@ -14,11 +14,15 @@
 
 namespace {
 
-bool NameIs(const XmlString& value, const char16_t* name) { return value.Compare(name) == 0; }
+bool NameIs(const XmlString& value, const char16_t* name) {
+  return value.Compare(name) == 0;
+}
 
 }  // namespace
 
-XmlNode::~XmlNode() { Clear(); }
+XmlNode::~XmlNode() {
+  Clear();
+}
 
 void XmlNode::Clear() {
   XmlNode* node = m_firstChild;
@@ -120,7 +124,9 @@ bool XmlNode::RemoveChild(XmlNode* child) {
   return true;
 }
 
-XmlNode* XmlNode::FirstChild(const char* name) const { return FirstChild(XmlString(name).C_Str()); }
+XmlNode* XmlNode::FirstChild(const char* name) const {
+  return FirstChild(XmlString(name).C_Str());
+}
 
 XmlNode* XmlNode::FirstChild(const char16_t* name) const {
   for (XmlNode* node = m_firstChild; node != nullptr; node = node->m_next) {
@@ -129,7 +135,9 @@ XmlNode* XmlNode::FirstChild(const char16_t* name) const {
   return nullptr;
 }
 
-XmlNode* XmlNode::LastChild(const char* name) const { return LastChild(XmlString(name).C_Str()); }
+XmlNode* XmlNode::LastChild(const char* name) const {
+  return LastChild(XmlString(name).C_Str());
+}
 
 XmlNode* XmlNode::LastChild(const char16_t* name) const {
   for (XmlNode* node = m_lastChild; node != nullptr; node = node->m_prev) {
@@ -138,7 +146,9 @@ XmlNode* XmlNode::LastChild(const char16_t* name) const {
   return nullptr;
 }
 
-XmlNode* XmlNode::NextSibling(const char* name) const { return NextSibling(XmlString(name).C_Str()); }
+XmlNode* XmlNode::NextSibling(const char* name) const {
+  return NextSibling(XmlString(name).C_Str());
+}
 
 XmlNode* XmlNode::NextSibling(const char16_t* name) const {
   for (XmlNode* node = m_next; node != nullptr; node = node->m_next) {
@@ -207,11 +217,15 @@ XmlDocument* XmlNode::GetDocument() const {
   return nullptr;
 }
 
-XmlElement* XmlNode::ToElement() { return Type() == kElement ? static_cast<XmlElement*>(this) : nullptr; }
+XmlElement* XmlNode::ToElement() {
+  return Type() == kElement ? static_cast<XmlElement*>(this) : nullptr;
+}
 const XmlElement* XmlNode::ToElement() const {
   return Type() == kElement ? static_cast<const XmlElement*>(this) : nullptr;
 }
-XmlText* XmlNode::ToText() { return Type() == kText ? static_cast<XmlText*>(this) : nullptr; }
+XmlText* XmlNode::ToText() {
+  return Type() == kText ? static_cast<XmlText*>(this) : nullptr;
+}
 const XmlText* XmlNode::ToText() const {
   return Type() == kText ? static_cast<const XmlText*>(this) : nullptr;
 }
@@ -349,7 +363,9 @@ XmlString Formatted(const char* format, ...) {
 
 }  // namespace
 
-int XmlAttribute::IntValue() const { return WideToInt(m_value); }
+int XmlAttribute::IntValue() const {
+  return WideToInt(m_value);
+}
 
 double XmlAttribute::DoubleValue() const {
   // Read with the C locale's decimal point whatever the process's locale
@@ -360,15 +376,23 @@ double XmlAttribute::DoubleValue() const {
   return strtod_l(narrow.GetText(), nullptr, classic);
 }
 
-void XmlAttribute::SetIntValue(int value) { m_value = Formatted("%d", value); }
+void XmlAttribute::SetIntValue(int value) {
+  m_value = Formatted("%d", value);
+}
 
-void XmlAttribute::SetDoubleValue(double value) { m_value = Formatted("%lf", value); }
+void XmlAttribute::SetDoubleValue(double value) {
+  m_value = Formatted("%lf", value);
+}
 
 // ---- elements
 
-XmlElement::XmlElement(const char* name) : XmlNode(kElement) { SetValue(name); }
+XmlElement::XmlElement(const char* name) : XmlNode(kElement) {
+  SetValue(name);
+}
 
-XmlElement::XmlElement(const char16_t* name) : XmlNode(kElement) { SetValue(name); }
+XmlElement::XmlElement(const char16_t* name) : XmlNode(kElement) {
+  SetValue(name);
+}
 
 XmlElement::~XmlElement() {
   XmlAttribute* attribute = m_firstAttribute;
@@ -398,7 +422,9 @@ XmlAttribute* XmlElement::FindAttribute(const char16_t* name) const {
   return nullptr;
 }
 
-const char16_t* XmlElement::Attribute(const char* name) const { return Attribute(XmlString(name).C_Str()); }
+const char16_t* XmlElement::Attribute(const char* name) const {
+  return Attribute(XmlString(name).C_Str());
+}
 
 const char16_t* XmlElement::Attribute(const char16_t* name) const {
   const XmlAttribute* a = FindAttribute(name);
@@ -440,7 +466,9 @@ void XmlElement::SetAttribute(const char16_t* name, const char16_t* value) {
   LinkAttribute(attribute);
 }
 
-void XmlElement::RemoveAttribute(const char* name) { RemoveAttribute(XmlString(name).C_Str()); }
+void XmlElement::RemoveAttribute(const char* name) {
+  RemoveAttribute(XmlString(name).C_Str());
+}
 
 void XmlElement::RemoveAttribute(const char16_t* name) {
   XmlAttribute* a = FindAttribute(name);

@@ -33,7 +33,8 @@ int DecodeEntity(const char16_t* text, char16_t* out) {
     char16_t character;
   };
   static constexpr Named kNamed[] = {
-      {"&amp;", 5, u'&'}, {"&lt;", 4, u'<'}, {"&gt;", 4, u'>'}, {"&quot;", 6, u'"'}, {"&apos;", 6, u'\''},
+      {"&amp;", 5, u'&'},  {"&lt;", 4, u'<'},    {"&gt;", 4, u'>'},
+      {"&quot;", 6, u'"'}, {"&apos;", 6, u'\''},
   };
   for (const Named& named : kNamed) {
     if (StartsWith(text, named.text, false)) {
@@ -62,7 +63,8 @@ char16_t* ReadName(char16_t* text, XmlString* name) {
   name->Clear();
   if (!bl_xml::IsLetter(*text) && *text != u'_') return text;
   char16_t* end = text;
-  while (bl_xml::IsLetter(*end) || bl_xml::IsDigit(*end) || *end == u'-' || *end == u':' || *end == u'_') {
+  while (bl_xml::IsLetter(*end) || bl_xml::IsDigit(*end) || *end == u'-' || *end == u':' ||
+         *end == u'_') {
     ++end;
   }
   name->Assign(text, static_cast<int>(end - text));
@@ -395,8 +397,9 @@ char16_t* XmlDeclaration::Parse(char16_t* text, XmlDocument* document) {
     const char* rest;
     XmlString* value;
   };
-  const Field fields[] = {
-      {u'v', "ersion", &m_version}, {u'e', "ncoding", &m_encoding}, {u's', "tandalone", &m_standalone}};
+  const Field fields[] = {{u'v', "ersion", &m_version},
+                          {u'e', "ncoding", &m_encoding},
+                          {u's', "tandalone", &m_standalone}};
   for (;;) {
     p = SkipSpace(p);
     if (*p == 0) return p;

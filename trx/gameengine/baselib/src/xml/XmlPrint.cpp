@@ -73,7 +73,9 @@ void XmlAttribute::Print(XmlString& out) const {
   out.Append(quote);
 }
 
-void XmlAttribute::StreamOut(XmlString& out) const { Print(out); }
+void XmlAttribute::StreamOut(XmlString& out) const {
+  Print(out);
+}
 
 void XmlElement::Print(XmlString& out, int depth) const {
   Indent(out, depth);
@@ -152,9 +154,13 @@ void XmlUnknown::StreamOut(XmlString& out) const {
   out.Append(u'>');
 }
 
-void XmlText::Print(XmlString& out, int /*depth*/) const { Encode(out, m_value); }
+void XmlText::Print(XmlString& out, int /*depth*/) const {
+  Encode(out, m_value);
+}
 
-void XmlText::StreamOut(XmlString& out) const { Encode(out, m_value); }
+void XmlText::StreamOut(XmlString& out) const {
+  Encode(out, m_value);
+}
 
 void XmlDeclaration::Print(XmlString& out, int /*depth*/) const {
   out.AppendAscii("<?xml ");

@@ -20,9 +20,13 @@ XmlString::XmlString(const char16_t* wide) {
   if (wide != nullptr) Assign(wide, static_cast<int>(std::char_traits<char16_t>::length(wide)));
 }
 
-XmlString::XmlString(const char16_t* wide, int length) { Assign(wide, length); }
+XmlString::XmlString(const char16_t* wide, int length) {
+  Assign(wide, length);
+}
 
-XmlString::XmlString(const XmlString& other) { Assign(other.m_data, other.m_length); }
+XmlString::XmlString(const XmlString& other) {
+  Assign(other.m_data, other.m_length);
+}
 
 XmlString::XmlString(XmlString&& other) noexcept
     : m_data(std::exchange(other.m_data, nullptr)),
@@ -53,7 +57,9 @@ XmlString& XmlString::operator=(const char16_t* wide) {
   return *this;
 }
 
-XmlString::~XmlString() { std::free(m_data); }
+XmlString::~XmlString() {
+  std::free(m_data);
+}
 
 bool XmlString::Grow(int capacity) {
   if (capacity <= m_capacity) return true;
@@ -78,7 +84,8 @@ bool XmlString::Reserve(int capacity) {
 
 bool XmlString::Append(char16_t c) {
   if (m_length + 1 >= m_capacity) {
-    const int doubled = m_capacity < 8 ? 16 : (m_capacity > INT_MAX / 4 ? INT_MAX / 2 : m_capacity * 2);
+    const int doubled =
+        m_capacity < 8 ? 16 : (m_capacity > INT_MAX / 4 ? INT_MAX / 2 : m_capacity * 2);
     if (m_length + 2 > doubled) {
       m_failed = true;
       return false;
@@ -99,7 +106,8 @@ bool XmlString::Append(const char16_t* text, int length) {
   const int needed = m_length + length + 1;
   if (needed > m_capacity) {
     // Grow at least by half, so that a run of appends stays linear.
-    const int wanted = m_capacity > INT_MAX / 4 ? needed : std::max(needed, m_capacity + m_capacity / 2);
+    const int wanted =
+        m_capacity > INT_MAX / 4 ? needed : std::max(needed, m_capacity + m_capacity / 2);
     const bool failedBefore = m_failed;
     if (!Grow(wanted)) {
       m_failed = failedBefore;
@@ -162,4 +170,6 @@ BLString XmlString::ToNarrow() const {
   return BLString(narrow.c_str());
 }
 
-int XmlString::Compare(const char16_t* text) const { return BLWcsICmp(C_Str(), text); }
+int XmlString::Compare(const char16_t* text) const {
+  return BLWcsICmp(C_Str(), text);
+}

@@ -53,7 +53,9 @@ std::vector<std::string>& Recorded() {
   return lines;
 }
 
-void Record(const BLString& line) { Recorded().emplace_back(line.GetText()); }
+void Record(const BLString& line) {
+  Recorded().emplace_back(line.GetText());
+}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -78,12 +80,11 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-const std::vector<std::string> kStartupSteps = {
-    "Init Filesystem...", "Init UpdateChain...", "Init Timer...", "Init Screen...",
-    "Init Scriptscheduler..."};
-const std::vector<std::string> kShutdownSteps = {
-    "Destroy Scriptscheduler...", "Destroy Timer...", "Destroy Console...",
-    "Destroy Filesystem..."};
+const std::vector<std::string> kStartupSteps = {"Init Filesystem...", "Init UpdateChain...",
+                                                "Init Timer...", "Init Screen...",
+                                                "Init Scriptscheduler..."};
+const std::vector<std::string> kShutdownSteps = {"Destroy Scriptscheduler...", "Destroy Timer...",
+                                                 "Destroy Console...", "Destroy Filesystem..."};
 
 std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -337,8 +338,9 @@ TEST_F(AppInit, WithoutAPlaceForTheLockTheProgramRunsAndSaysSo) {
   }
   ASSERT_TRUE(started);
   const std::vector<std::string>& lines = Recorded();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "!Could not take the single-instance lock of apptest"),
-            lines.end());
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(), "!Could not take the single-instance lock of apptest"),
+      lines.end());
   EXPECT_EQ(Announcements(lines), kStartupSteps);
   EXPECT_FALSE(fs::exists(root_ + "/apptest.lock"));
 }
@@ -350,7 +352,8 @@ TEST_F(AppInit, ShutdownWritesOnlyThePersistentVariables) {
   ASSERT_NE(BLConsoleVarRegistry::GetInstance()->Find("tx_madeatruntime"), nullptr);
   std::set<std::string> persistent;
   BLConsoleVarRegistry::GetInstance()->ForEach([&persistent](BLConsoleVar& var) {
-    if ((var.GetFlags() & BLConsoleVar::kPersistent) != 0) persistent.insert(var.GetName().GetText());
+    if ((var.GetFlags() & BLConsoleVar::kPersistent) != 0)
+      persistent.insert(var.GetName().GetText());
   });
   BLShutdown();
 
@@ -367,10 +370,12 @@ TEST_F(AppInit, ShutdownWritesOnlyThePersistentVariables) {
   std::set<std::string> names;
   for (const auto& entry : saved) names.insert(entry.first);
   EXPECT_EQ(names, persistent);
-  for (const char* name : {"s_language", "s_debug", "fs_basepath", "fs_logfile", "s_startupconsole"}) {
+  for (const char* name :
+       {"s_language", "s_debug", "fs_basepath", "fs_logfile", "s_startupconsole"}) {
     EXPECT_EQ(names.count(name), 1u) << name;
   }
-  for (const char* name : {"fs_execdir", "s_modulename", "s_username", "s_appname", "tx_madeatruntime"}) {
+  for (const char* name :
+       {"fs_execdir", "s_modulename", "s_username", "s_appname", "tx_madeatruntime"}) {
     EXPECT_EQ(names.count(name), 0u) << name;
   }
   EXPECT_EQ(saved["s_language"], "fr");
@@ -390,12 +395,11 @@ TEST_F(AppInit, AConfigurationThatCannotBeWrittenIsReported) {
 }
 
 TEST_F(AppInit, StartupReadsTheConfigurationBesideTheProgram) {
-  std::ofstream(root_ + "/apptest.cfg")
-      << "<?xml version=\"1.0\" ?>\n<config>\n"
-         "<var name=\"s_language\" value=\"en\" />\n"
-         "<var name=\"fs_logfile\" value=\"run.log\" />\n"
-         "<var name=\"s_modulename\" value=\"other\" />\n"
-         "</config>\n";
+  std::ofstream(root_ + "/apptest.cfg") << "<?xml version=\"1.0\" ?>\n<config>\n"
+                                           "<var name=\"s_language\" value=\"en\" />\n"
+                                           "<var name=\"fs_logfile\" value=\"run.log\" />\n"
+                                           "<var name=\"s_modulename\" value=\"other\" />\n"
+                                           "</config>\n";
   ASSERT_TRUE(BLInit(&app_));
   EXPECT_STREQ(s_language.GetString(), "en");
   EXPECT_STREQ(BLGetFileSettings().language.GetText(), "en");
@@ -422,7 +426,9 @@ int CountRun() {
   ++g_numChainRuns;
   return 0;
 }
-int EndLoop() { return 1; }
+int EndLoop() {
+  return 1;
+}
 
 TEST_F(AppInit, TheMainLoopEndsOnQuitAQuitMessageACommandAndAnUpdateCallback) {
   struct Case {
@@ -434,7 +440,8 @@ TEST_F(AppInit, TheMainLoopEndsOnQuitAQuitMessageACommandAndAnUpdateCallback) {
       {"BLQuit", [](AppInit*) { BLQuit(); }, true},
       {"quit message", [](AppInit*) { platform::PostQuitMessage(0); }, false},
       {"quit typed at the terminal", [](AppInit* test) { test->Type("quit\n"); }, true},
-      {"update callback returning 1", [](AppInit*) { UpdateChain::GetInstance()->Add(EndLoop); }, true},
+      {"update callback returning 1", [](AppInit*) { UpdateChain::GetInstance()->Add(EndLoop); },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -53,7 +53,9 @@ class FakeScriptHost : public BLScriptHost {
   }
 };
 
-BLScriptHost* MakeFakeHost() { return new FakeScriptHost; }
+BLScriptHost* MakeFakeHost() {
+  return new FakeScriptHost;
+}
 
 using Calls = std::vector<std::string>;
 
@@ -170,9 +172,9 @@ TEST_F(BaseCommands, BoostMapsThePriorityWordWithoutCase) {
     const char* call;
   };
   const Case kCases[] = {
-      {"boost 7 high", "priority 7 3"},      {"boost 7 LOWEST", "priority 7 0"},
-      {"boost 7 low", "priority 7 1"},       {"boost 7 Normal", "priority 7 2"},
-      {"boost 7,realtime", "priority 7 4"},  {"boost 12x high", "priority 12 3"},
+      {"boost 7 high", "priority 7 3"},     {"boost 7 LOWEST", "priority 7 0"},
+      {"boost 7 low", "priority 7 1"},      {"boost 7 Normal", "priority 7 2"},
+      {"boost 7,realtime", "priority 7 4"}, {"boost 12x high", "priority 12 3"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -192,10 +194,8 @@ TEST_F(BaseCommands, BoostUsageAndFailures) {
   };
   // A wrong number of arguments is a usage request; an unknown word fails.
   const Case kCases[] = {
-      {"boost 7", true},
-      {"boost", true},
-      {"boost 7 high now", true},
-      {"boost 7 fast", false},
+      {"boost 7", true},           {"boost", true},
+      {"boost 7 high now", true},  {"boost 7 fast", false},
       {"boost 7 \"high\"", false},
   };
   for (const Case& c : kCases) {

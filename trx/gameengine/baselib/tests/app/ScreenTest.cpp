@@ -20,15 +20,21 @@ namespace {
 // What the callbacks received, as text, in order.
 std::vector<std::string> g_seen;
 
-void OnChar(int character) { g_seen.push_back("char " + std::to_string(character)); }
+void OnChar(int character) {
+  g_seen.push_back("char " + std::to_string(character));
+}
 void OnKey(int key, int pressed) {
   g_seen.push_back("key " + std::to_string(key) + " " + std::to_string(pressed));
 }
-void OnActivate(bool active) { g_seen.push_back(active ? "active" : "inactive"); }
+void OnActivate(bool active) {
+  g_seen.push_back(active ? "active" : "inactive");
+}
 void OnButton(int button, int pressed) {
   g_seen.push_back("button " + std::to_string(button) + " " + std::to_string(pressed));
 }
-void OnWheel(int delta) { g_seen.push_back("wheel " + std::to_string(delta)); }
+void OnWheel(int delta) {
+  g_seen.push_back("wheel " + std::to_string(delta));
+}
 
 constexpr int kKeyA = 0x1E, kKeyAlt = 0x38, kKeyX = 0x2D, kKeyF4 = 0x3E, kKeyF10 = 0x44;
 
@@ -103,9 +109,9 @@ TEST_F(Screen, InputMessagesReachTheirCallbacks) {
   platform::InjectFocusEvent(Window(), false);
   platform::InjectFocusEvent(Window(), true);
   Pump();
-  const std::vector<std::string> expected = {
-      "key 65 1", "key 65 0",   "char 97",  "button 0 1", "button 0 0", "button 1 1",
-      "button 1 0", "button 2 1", "button 2 0", "wheel -240", "inactive", "active"};
+  const std::vector<std::string> expected = {"key 65 1",   "key 65 0",   "char 97",    "button 0 1",
+                                             "button 0 0", "button 1 1", "button 1 0", "button 2 1",
+                                             "button 2 0", "wheel -240", "inactive",   "active"};
   EXPECT_EQ(g_seen, expected);
 }
 

@@ -31,7 +31,8 @@ TEST(LogCapture, TheProgramLogFileCarriesOnAfterACapture) {
   BLGetConsole()->Log("after the capture");
   const std::string text = ReadAll(programLog);
   EXPECT_NE(text.find("before the capture\nafter the capture\n"), std::string::npos)
-      << programLog << ":\n" << text;
+      << programLog << ":\n"
+      << text;
   EXPECT_EQ(text.find("captured\n"), std::string::npos);
 }
 

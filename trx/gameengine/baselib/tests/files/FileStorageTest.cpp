@@ -11,7 +11,9 @@ using files_test::FilesTree;
 using files_test::Lines;
 using files_test::ReadHost;
 
-BLFileSystem* Fs() { return BLFileSystem::GetInstance(); }
+BLFileSystem* Fs() {
+  return BLFileSystem::GetInstance();
+}
 
 std::string Pattern(size_t size) {
   std::string bytes(size, '\0');
@@ -135,8 +137,10 @@ TEST_F(FileStorage, OneMagicAloneIsAPlainFile) {
   for (int which = 0; which < 2; ++which) {
     SCOPED_TRACE(which);
     std::string copy = bytes;
-    if (which == 0) std::memcpy(copy.data(), &magic1, 4);
-    else std::memcpy(copy.data() + 16, &magic2, 4);
+    if (which == 0)
+      std::memcpy(copy.data(), &magic1, 4);
+    else
+      std::memcpy(copy.data() + 16, &magic2, 4);
     std::memcpy(copy.data() + 4, &flags, 4);
     Put("base/one.dat", copy);
     BLFile* file = Fs()->Open("base:one.dat", BLFM_READ);
@@ -268,7 +272,8 @@ TEST_F(FileStorage, AWriteThatCannotCreateItsFileFails) {
   const std::string url = "local:" + Host("base/afile/inside.txt");
   EXPECT_EQ(Fs()->Open(url.c_str(), BLFM_WRITE), nullptr);
   ASSERT_FALSE(Lines().empty());
-  EXPECT_EQ(Lines().front().rfind("?FSDeviceLocal: could not create file ", 0), 0u) << Lines().front();
+  EXPECT_EQ(Lines().front().rfind("?FSDeviceLocal: could not create file ", 0), 0u)
+      << Lines().front();
   EXPECT_FALSE(WriteUrl("base:missing/dir/x.txt", "data"));
   EXPECT_FALSE(std::filesystem::exists(Host("base/missing")));
 }

@@ -9,7 +9,9 @@ namespace {
 using files_test::FilesTree;
 using files_test::Lines;
 
-BLFileSystem* Fs() { return BLFileSystem::GetInstance(); }
+BLFileSystem* Fs() {
+  return BLFileSystem::GetInstance();
+}
 
 using FileSystem = FilesTree;
 
@@ -33,7 +35,8 @@ TEST_F(FileSystem, BasePrefersTheLanguageCopyAndWritesUnderBase) {
 
 TEST_F(FileSystem, AMissingReadPrintsOneLine) {
   EXPECT_EQ(ReadUrl("base:nope"), "<none>");
-  EXPECT_EQ(Lines(), std::vector<std::string>{"?BLFileSystem::Open(\"base:nope\",BLFM_READ): Could not open"});
+  EXPECT_EQ(Lines(), std::vector<std::string>{
+                         "?BLFileSystem::Open(\"base:nope\",BLFM_READ): Could not open"});
   Lines().clear();
   EXPECT_EQ(ReadUrl("base:model.o3s"), "<none>");
   EXPECT_TRUE(Lines().empty());
@@ -52,7 +55,9 @@ TEST_F(FileSystem, UrlsWithoutADeviceNameGoToTheDefaultDevice) {
   EXPECT_EQ(Fs()->DeviceFromFilename("plain/path"), local_.get());
   EXPECT_TRUE(Lines().empty());
   EXPECT_EQ(Fs()->DeviceFromFilename("nodev:x"), local_.get());
-  EXPECT_EQ(Lines(), std::vector<std::string>{"?BLFileSystem::DeviceFromFilename(\"nodev:x\"): unknown device name in URL"});
+  EXPECT_EQ(Lines(),
+            std::vector<std::string>{
+                "?BLFileSystem::DeviceFromFilename(\"nodev:x\"): unknown device name in URL"});
 }
 
 TEST_F(FileSystem, AnExplicitLocalUrlOpens) {
@@ -66,8 +71,8 @@ TEST_F(FileSystem, PathsCannotLeaveTheDeviceFolder) {
   ASSERT_EQ(symlink(Host("secret.txt").c_str(), Host("base/link.txt").c_str()), 0);
   ASSERT_EQ(symlink(root_.c_str(), Host("base/up").c_str()), 0);
   for (const char* url : {"base:../../etc/passwd", "base:../secret.txt", "base:a/../../secret.txt",
-                          "base://etc/passwd", "base:C:/etc/passwd", "base:link.txt", "base:up/secret.txt",
-                          "lang:../../../secret.txt"}) {
+                          "base://etc/passwd", "base:C:/etc/passwd", "base:link.txt",
+                          "base:up/secret.txt", "lang:../../../secret.txt"}) {
     SCOPED_TRACE(url);
     EXPECT_EQ(ReadUrl(url), "<none>");
     EXPECT_FALSE(Fs()->Exists(url));
@@ -84,7 +89,8 @@ TEST_F(FileSystem, AWriteIntoAFolderThatCannotBeWrittenFails) {
   EXPECT_FALSE(WriteUrl("base:afile/x.txt", "data"));
   if (geteuid() != 0) {
     std::filesystem::create_directories(Host("base/ro"));
-    std::filesystem::permissions(Host("base/ro"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        Host("base/ro"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_FALSE(WriteUrl("base:ro/x.txt", "data"));
     std::filesystem::permissions(Host("base/ro"), std::filesystem::perms::owner_all);
   }
@@ -115,7 +121,8 @@ TEST_F(FileSystem, SaveDeviceWritesBelowTheSaveFolder) {
 
 TEST_F(FileSystem, ASecondDeviceOfTheSameNameIsRefused) {
   BLFSDeviceBase second;
-  EXPECT_EQ(Lines(), std::vector<std::string>{"?BLFileSystem::RegisterDevice(\"base\"): device already registered"});
+  EXPECT_EQ(Lines(), std::vector<std::string>{
+                         "?BLFileSystem::RegisterDevice(\"base\"): device already registered"});
   EXPECT_EQ(Fs()->GetDevice("base"), base_.get());
 }
 

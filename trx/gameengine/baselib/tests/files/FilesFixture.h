@@ -25,7 +25,9 @@ inline std::vector<std::string>& Lines() {
   return lines;
 }
 
-inline void Capture(const char* line) { Lines().push_back(line); }
+inline void Capture(const char* line) {
+  Lines().push_back(line);
+}
 
 inline std::string ReadHost(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -14,8 +14,8 @@ struct PackedIntCase {
   int bytes;
 };
 constexpr PackedIntCase kPackedInts[] = {
-    {0, 2},       {16383, 2},   {16384, 4},        {-16384, 2},         {-16385, 4},
-    {-1, 2},      {70000, 4},   {-70000, 4},       {1 << 29, 4},        {-(1 << 29), 4},
+    {0, 2},  {16383, 2}, {16384, 4},  {-16384, 2},  {-16385, 4},
+    {-1, 2}, {70000, 4}, {-70000, 4}, {1 << 29, 4}, {-(1 << 29), 4},
 };
 
 TEST(MemoryStream, PackedIntegersTakeTwoBytesInTheSmallRangeAndRoundTrip) {
@@ -37,10 +37,17 @@ struct MagnitudeCase {
   int32_t value;
   int32_t readBack;
 };
-constexpr MagnitudeCase kMagnitudes[] = {
-    {0, 0},          {16383, 16383},   {-16383, -16383}, {16384, 16384},
-    {32767, 32752},  {70000, 69952},   {-70000, -69952}, {1 << 29, 1 << 29},
-    {1 << 30, 32752 << 15},  // beyond the largest shift: saturates
+constexpr MagnitudeCase kMagnitudes[] =
+    {
+        {0, 0},
+        {16383, 16383},
+        {-16383, -16383},
+        {16384, 16384},
+        {32767, 32752},
+        {70000, 69952},
+        {-70000, -69952},
+        {1 << 29, 1 << 29},
+        {1 << 30, 32752 << 15},  // beyond the largest shift: saturates
 };
 
 TEST(MemoryStream, PackedMagnitudesLoseLowBitsAboveTheExactRange) {
@@ -151,13 +158,17 @@ TEST(MemoryStream, DirectionsKeepLengthAndHeading) {
 TEST(MemoryStream, StringsRoundTripAndANegativeLengthFails) {
   uint8_t block[64];
   BLMemoryWriter writer(block, sizeof(block));
-  ASSERT_TRUE(writer.WriteString("Gr\xf6\xdf" "e"));
+  ASSERT_TRUE(
+      writer.WriteString("Gr\xf6\xdf"
+                         "e"));
   ASSERT_TRUE(writer.WriteWideString(u"wide"));
   ASSERT_TRUE(writer.WriteCString("zero"));
   BLMemoryReader reader(block, writer.GetPosition());
   BLString narrow;
   ASSERT_TRUE(reader.ReadString(&narrow));
-  EXPECT_STREQ(narrow.GetText(), "Gr\xf6\xdf" "e");
+  EXPECT_STREQ(narrow.GetText(),
+               "Gr\xf6\xdf"
+               "e");
   BLWString wide;
   ASSERT_TRUE(reader.ReadWideString(&wide));
   EXPECT_TRUE(wide == u"wide");

@@ -16,13 +16,13 @@ TEST(BLColor, ReadsTheColourNotation) {
   const ReadCase kCases[] = {
       {"ff0000", {255, 0, 0, 255}},
       {"00ff00:80", {0, 255, 0, 128}},
-      {"", {255, 255, 255, 255}},            // nothing readable: white
+      {"", {255, 255, 255, 255}},  // nothing readable: white
       {"nonsense", {255, 255, 255, 255}},
-      {"102030:", {16, 32, 48, 255}},        // a colon without alpha
-      {"102030 :40", {16, 32, 48, 255}},     // the colon must follow the digits
+      {"102030:", {16, 32, 48, 255}},     // a colon without alpha
+      {"102030 :40", {16, 32, 48, 255}},  // the colon must follow the digits
       {"0x0000ff:0x7f", {0, 0, 255, 127}},
-      {"  ABCDEF:1ff", {171, 205, 239, 255}}, // only the low byte of alpha counts
-      {"1ff0000", {255, 0, 0, 255}},         // red, green and blue are the low 24 bits
+      {"  ABCDEF:1ff", {171, 205, 239, 255}},  // only the low byte of alpha counts
+      {"1ff0000", {255, 0, 0, 255}},           // red, green and blue are the low 24 bits
       {"80", {0, 0, 128, 255}},
   };
   for (const ReadCase& c : kCases) {

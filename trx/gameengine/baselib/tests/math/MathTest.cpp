@@ -107,7 +107,9 @@ TEST(MatrixFromAxisAngle, KeepsTheAxisAndIsOrthonormal) {
   }
 }
 
-float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+float Dot(const float a[3], const float b[3]) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 TEST(RandomTangentFrame, UnitAndPerpendicularForEveryAxisChoice) {
   const float k = 1.0f / std::sqrt(3.0f);

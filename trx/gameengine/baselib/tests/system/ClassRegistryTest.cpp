@@ -8,7 +8,9 @@
 namespace {
 
 std::vector<std::string> g_lines;
-void Collect(const char* line) { g_lines.emplace_back(line); }
+void Collect(const char* line) {
+  g_lines.emplace_back(line);
+}
 
 struct Wait : RegisteredObject {};
 struct Other : RegisteredObject {};

@@ -211,7 +211,7 @@ TEST_F(Timers, LeavingFixedStepsMeasuresRealTimeFromThen) {
 
 TEST_F(Timers, SynchronizeNudgesAndSwallows) {
   BLTimer* timer = Manager().CreateTimer(1000);
-  BLSrand(1);  // draws 41, 18467, ...: no fraction below is drawn as a tick
+  BLSrand(1);               // draws 41, 18467, ...: no fraction below is drawn as a tick
   timer->Synchronize(100);  // a tenth of the way
   EXPECT_EQ(timer->GetTickCount(), 10);
   timer->Synchronize(110);
@@ -233,7 +233,7 @@ TEST_F(Timers, SynchronizeAddsTheFractionByChance) {
   timer->Synchronize(5);  // 0.5: the draw 41 is below 16384
   EXPECT_EQ(timer->GetTickCount(), 1);
   BLSrand(1);
-  BLRand();  // the next draw is 18467, above 16384
+  BLRand();               // the next draw is 18467, above 16384
   timer->Synchronize(6);  // 0.5 again
   EXPECT_EQ(timer->GetTickCount(), 1);
 }

@@ -25,8 +25,8 @@ TEST(BLArgList, SplitsAtSpacesAndCommasOutsideQuotes) {
       {"", {}},
       {" ,, ", {}},
       {"one", {"one"}},
-      {"a\tb c", {"a\tb", "c"}},                     // a tab is an ordinary character
-      {"\"a,b\"c d", {"\"a,b\"c", "d"}},             // text after a closing quote continues
+      {"a\tb c", {"a\tb", "c"}},          // a tab is an ordinary character
+      {"\"a,b\"c d", {"\"a,b\"c", "d"}},  // text after a closing quote continues
       {"x\"open quote, to the end", {"x\"open quote, to the end"}},
       {",lead,trail,", {"lead", "trail"}},
   };

@@ -40,7 +40,9 @@ struct NarrowCase {
 
 TEST(BLFormat, NarrowFormatsFollowTheWindowsRuntime) {
   const NarrowCase kCases[] = {
-      {"%S takes wide text", Narrow("Loaded %S", u"Gr\u00f6\u00dfe.txt"), "Loaded Gr\xf6\xdf" "e.txt"},
+      {"%S takes wide text", Narrow("Loaded %S", u"Gr\u00f6\u00dfe.txt"),
+       "Loaded Gr\xf6\xdf"
+       "e.txt"},
       {"%s takes narrow text", Narrow("[%s]", "abc"), "[abc]"},
       {"%hs is narrow", Narrow("%hS|%hs", "a", "b"), "a|b"},
       {"%ls and %ws are wide", Narrow("%ls|%ws", u"a", u"b"), "a|b"},
@@ -52,7 +54,9 @@ TEST(BLFormat, NarrowFormatsFollowTheWindowsRuntime) {
       {"null wide", Narrow("%S", static_cast<const char16_t*>(nullptr)), "(null)"},
       {"width", Narrow("%5s|%-5s|", "ab", "ab"), "   ab|ab   |"},
       {"zero flag pads strings", Narrow("%05s", "ab"), "000ab"},
-      {"precision on wide text", Narrow("%.2S", u"\u00e4bc"), "\xe4" "b"},
+      {"precision on wide text", Narrow("%.2S", u"\u00e4bc"),
+       "\xe4"
+       "b"},
       {"precision counts a pair once", Narrow("%.2S", u"\U0001F600ab"), "?a"},
       {"signs", Narrow("%d %+d % d", -5, 5, 5), "-5 +5  5"},
       {"zero padding after the sign", Narrow("%05d", -42), "-0042"},
@@ -65,14 +69,17 @@ TEST(BLFormat, NarrowFormatsFollowTheWindowsRuntime) {
       {"I64", Narrow("%I64d %I64x", -9000000000LL, 0x123456789abcULL), "-9000000000 123456789abc"},
       {"ll and I32", Narrow("%lld %I32d", 9000000000LL, -3), "9000000000 -3"},
       {"h cuts", Narrow("%hd %hhu", 65537, 257), "1 1"},
-      {"size_t", Narrow("%zu %Iu", static_cast<size_t>(1) << 40, static_cast<size_t>(7)), "1099511627776 7"},
+      {"size_t", Narrow("%zu %Iu", static_cast<size_t>(1) << 40, static_cast<size_t>(7)),
+       "1099511627776 7"},
       {"pointer carries all 64 bits",
-       Narrow("%p", reinterpret_cast<void*>(static_cast<uintptr_t>(0x12345678abcULL))), "0000012345678ABC"},
+       Narrow("%p", reinterpret_cast<void*>(static_cast<uintptr_t>(0x12345678abcULL))),
+       "0000012345678ABC"},
       {"characters", Narrow("%c%C%lc", 'A', u'\u00f6', u'\u20ac'), "A\xf6\x80"},
       {"floats", Narrow("%f|%.2f|%08.2f", 1.5, 2.3456, -1.5), "1.500000|2.35|-0001.50"},
       {"exponent and g", Narrow("%e|%G", 12345.678, 0.0001), "1.234568e+04|0.0001"},
       {"float left", Narrow("%-8.1f|", 2.0), "2.0     |"},
-      {"width and precision from arguments", Narrow("%*d|%-*d|%.*f", 4, 1, -3, 2, 1, 0.27), "   1|2  |0.3"},
+      {"width and precision from arguments", Narrow("%*d|%-*d|%.*f", 4, 1, -3, 2, 1, 0.27),
+       "   1|2  |0.3"},
       {"percent", Narrow("100%%"), "100%"},
       {"unknown conversion stays", Narrow("%y|%5k"), "%y|%5k"},
       {"cut-off conversion stays", Narrow("abc%-"), "abc%-"},
@@ -91,7 +98,11 @@ TEST(BLFormat, WideFormatsSwapTheStringLetters) {
   };
   const WideCase kCases[] = {
       {"%s takes wide text", Wide(u"%s%s", u"Gr\u00f6", u"\u00dfe"), u"Gr\u00f6\u00dfe"},
-      {"%S takes narrow text", Wide(u"%S", "Gr\xf6\xdf" "e \x80"), u"Gr\u00f6\u00dfe \u20ac"},
+      {"%S takes narrow text",
+       Wide(u"%S",
+            "Gr\xf6\xdf"
+            "e \x80"),
+       u"Gr\u00f6\u00dfe \u20ac"},
       {"%hs is narrow", Wide(u"%hs", "a"), u"a"},
       {"%ls is wide", Wide(u"%ls", u"\u4e2d"), u"\u4e2d"},
       {"characters", Wide(u"%c%C", u'\u4e2d', '\x80'), u"\u4e2d\u20ac"},

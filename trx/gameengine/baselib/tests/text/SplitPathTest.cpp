@@ -20,7 +20,7 @@ constexpr PathCase kPaths[] = {
     {"./readme", "", "./", "readme", ""},
     {"plain", "", "", "plain", ""},
     {"C:\\Games\\trx\\trx.cfg", "C:", "\\Games\\trx\\", "trx", ".cfg"},
-    {"mod:/a.b/c", "mod:", "/a.b/", "c", ""},           // a dot in the directory is no extension
+    {"mod:/a.b/c", "mod:", "/a.b/", "c", ""},  // a dot in the directory is no extension
     {"base:archive.tar.gz", "base:", "", "archive.tar", ".gz"},
     {"base:/Maps/", "base:", "/Maps/", "", ""},
     {"", "", "", "", ""},

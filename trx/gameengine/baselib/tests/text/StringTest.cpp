@@ -23,7 +23,9 @@ struct Chars<BLString> {
 template <>
 struct Chars<BLWString> {
   using Char = char16_t;
-  static std::u16string Of(const char* ascii) { return std::u16string(ascii, ascii + std::char_traits<char>::length(ascii)); }
+  static std::u16string Of(const char* ascii) {
+    return std::u16string(ascii, ascii + std::char_traits<char>::length(ascii));
+  }
 };
 
 template <class S>
@@ -72,26 +74,26 @@ struct EditCase {
 };
 
 constexpr EditCase kEdits[] = {
-    {'M', "abcde", 10, 3, ""},       // start beyond the end
-    {'M', "abcdef", 3, 10, "def"},   // count cut at the end
+    {'M', "abcde", 10, 3, ""},      // start beyond the end
+    {'M', "abcdef", 3, 10, "def"},  // count cut at the end
     {'M', "abcdef", 1, 2, "bc"},
-    {'M', "abcdef", 6, 1, ""},       // start at the end
+    {'M', "abcdef", 6, 1, ""},  // start at the end
     {'M', "", 0, 5, ""},
-    {'L', "abc", 10, 0, "abc"},      // count beyond the length
+    {'L', "abc", 10, 0, "abc"},  // count beyond the length
     {'L', "abc", 2, 0, "ab"},
     {'L', "abc", 0, 0, ""},
     {'R', "abc", 0, 0, ""},
     {'R', "abc", -4, 0, ""},
     {'R', "abc", 2, 0, "bc"},
     {'R', "abc", 9, 0, "abc"},
-    {'D', "abcdef", 2, 100, "ab"},   // count cut at the end
-    {'D', "abcdef", 6, 1, "abcdef"}, // pos at the end
+    {'D', "abcdef", 2, 100, "ab"},    // count cut at the end
+    {'D', "abcdef", 6, 1, "abcdef"},  // pos at the end
     {'D', "abcdef", 1, 0, "abcdef"},
     {'D', "abcdef", 0, 2, "cdef"},
     {'D', "abcdef", 2, 2, "abef"},
-    {'I', "abc", 99, 0, "abcXY"},    // beyond the end appends
+    {'I', "abc", 99, 0, "abcXY"},  // beyond the end appends
     {'I', "abc", 3, 0, "abcXY"},
-    {'I', "abc", 0, 0, "XYabc"},     // position 0 prepends
+    {'I', "abc", 0, 0, "XYabc"},  // position 0 prepends
     {'I', "abc", -5, 0, "XYabc"},
     {'I', "abc", 1, 0, "aXYbc"},
     {'I', "", 0, 0, "XY"},
@@ -100,15 +102,28 @@ constexpr EditCase kEdits[] = {
 TYPED_TEST(BLStrings, SubstringsAndEdits) {
   using S = TypeParam;
   for (const EditCase& c : kEdits) {
-    SCOPED_TRACE(testing::Message() << c.op << "(" << c.a << ", " << c.b << ") on \"" << c.text << "\"");
+    SCOPED_TRACE(testing::Message()
+                 << c.op << "(" << c.a << ", " << c.b << ") on \"" << c.text << "\"");
     S s = Make<S>(c.text);
     S result;
     switch (c.op) {
-      case 'M': result = s.Mid(c.a, c.b); break;
-      case 'L': result = s.Left(c.a); break;
-      case 'R': result = s.Right(c.a); break;
-      case 'D': s.Delete(c.a, c.b); result = s; break;
-      case 'I': s.Insert(Make<S>("XY"), c.a); result = s; break;
+      case 'M':
+        result = s.Mid(c.a, c.b);
+        break;
+      case 'L':
+        result = s.Left(c.a);
+        break;
+      case 'R':
+        result = s.Right(c.a);
+        break;
+      case 'D':
+        s.Delete(c.a, c.b);
+        result = s;
+        break;
+      case 'I':
+        s.Insert(Make<S>("XY"), c.a);
+        result = s;
+        break;
     }
     EXPECT_EQ(Ascii(result), c.expected);
     EXPECT_LT(result.Length(), result.GetBufferSize());
@@ -283,11 +298,17 @@ TEST(BLString, IsEmptyLooksAtTheCapacity) {
 }
 
 TEST(BLString, CaseChangesTouchAsciiLettersOnly) {
-  BLString s("Gr\xd6\xdf" "e-Ab_1");
+  BLString s(
+      "Gr\xd6\xdf"
+      "e-Ab_1");
   s.MakeLower();
-  EXPECT_STREQ(s.GetText(), "gr\xd6\xdf" "e-ab_1");
+  EXPECT_STREQ(s.GetText(),
+               "gr\xd6\xdf"
+               "e-ab_1");
   s.MakeUpper();
-  EXPECT_STREQ(s.GetText(), "GR\xd6\xdf" "E-AB_1");
+  EXPECT_STREQ(s.GetText(),
+               "GR\xd6\xdf"
+               "E-AB_1");
   // Windows-1252 letters outside ASCII keep their case in comparisons too.
   EXPECT_FALSE(BLString("\xd6") == "\xf6");
 }
@@ -295,7 +316,9 @@ TEST(BLString, CaseChangesTouchAsciiLettersOnly) {
 TEST(BLString, NarrowFormatConvertsWideArguments) {
   const BLWString name(u"Gr\u00f6\u00dfe.xml");
   const BLString line("Loaded %S", name);
-  EXPECT_STREQ(line.GetText(), "Loaded Gr\xf6\xdf" "e.xml");
+  EXPECT_STREQ(line.GetText(),
+               "Loaded Gr\xf6\xdf"
+               "e.xml");
   BLString s;
   s.Format("%s/%S", BLString("base:"), u"\u20ac");
   EXPECT_STREQ(s.GetText(), "base:/\x80");
@@ -310,11 +333,15 @@ TEST(BLWString, WideFormatTakesWideTextForPercentS) {
 }
 
 TEST(BLStringConversion, GroesseRoundTripsThroughWindows1252) {
-  BLString narrow("Gr\xf6\xdf" "e");
+  BLString narrow(
+      "Gr\xf6\xdf"
+      "e");
   const std::u16string wide = narrow.ToWide();
   EXPECT_EQ(wide, u"Gr\u00f6\u00dfe");
   const BLWString back(wide.c_str());
-  EXPECT_STREQ(back.ToNarrow().GetText(), "Gr\xf6\xdf" "e");
+  EXPECT_STREQ(back.ToNarrow().GetText(),
+               "Gr\xf6\xdf"
+               "e");
 }
 
 // Windows-1252's own characters in 0x80..0x9f survive both ways; a

@@ -77,7 +77,10 @@ TEST(ConfigFile, SavesOnlyPersistentVariablesSortedWithoutCase) {
   vars.Add("a_volume", "0.5", kPersistent);
   vars.Add("S_startupconsole", "1", kPersistent | kReadOnly);
   vars.Add("s_debug", "0", 0);
-  vars.Add("b_text", "Gr\xF6\xDF" "e \"x\"", kPersistent);
+  vars.Add("b_text",
+           "Gr\xF6\xDF"
+           "e \"x\"",
+           kPersistent);
   ASSERT_TRUE(BLConfigFile::Save(vars));
 
   XmlDocument document;
@@ -87,7 +90,8 @@ TEST(ConfigFile, SavesOnlyPersistentVariablesSortedWithoutCase) {
   EXPECT_EQ(xml_test::Dump(document),
             "D:1.0// E:config{"
             "E:var[name=a_volume][value=0.5] "
-            "E:var[name=b_text][value=Gr\xF6\xDF" "e \"x\"] "
+            "E:var[name=b_text][value=Gr\xF6\xDF"
+            "e \"x\"] "
             "E:var[name=r_Width][value=1024] "
             "E:var[name=S_startupconsole][value=1]}");
 }
@@ -106,10 +110,10 @@ TEST(ConfigFile, LoadSetsVariablesInFileOrderButNotFixedOnes) {
   files.Put("base:/trx.cfg",
             "<?xml version=\"1.0\"?>\n<CONFIG>\n"
             "  <var name=\"R_WIDTH\" value=\"800\"/>\n"
-            "  <var name=\"s_debug\" value=\"1\"/>\n"      // not persistent: set as well
-            "  <var name=\"unknown\" value=\"1\"/>\n"      // no such variable
-            "  <var value=\"1\"/>\n"                        // no name
-            "  <var name=\"a_name\"/>\n"                    // no value: empty
+            "  <var name=\"s_debug\" value=\"1\"/>\n"  // not persistent: set as well
+            "  <var name=\"unknown\" value=\"1\"/>\n"  // no such variable
+            "  <var value=\"1\"/>\n"                   // no name
+            "  <var name=\"a_name\"/>\n"               // no value: empty
             "  <Var name=\"fs_execdir\" value=\"/elsewhere/\"/>\n"
             "  <var name=\"s_modulename\" value=\"evil\"/>\n"
             "  <var name=\"s_startupconsole\" value=\"0\"/>\n"
@@ -121,8 +125,8 @@ TEST(ConfigFile, LoadSetsVariablesInFileOrderButNotFixedOnes) {
   vars.Add("a_name", "x", kPersistent);
   vars.Add("s_startupconsole", "1", kPersistent | kReadOnly);
   BLConfigFile::Load(vars);
-  EXPECT_EQ(vars.sets,
-            (std::vector<std::string>{"R_WIDTH=800", "s_debug=1", "a_name=", "s_startupconsole=0"}));
+  EXPECT_EQ(vars.sets, (std::vector<std::string>{"R_WIDTH=800", "s_debug=1",
+                                                 "a_name=", "s_startupconsole=0"}));
   // A user-writable file does not move the program's folders or its name
   // (read-only, not persistent)...
   EXPECT_EQ(vars.Value("fs_execdir"), "base:/");
@@ -133,7 +137,8 @@ TEST(ConfigFile, LoadSetsVariablesInFileOrderButNotFixedOnes) {
 
 TEST(ConfigFile, VariablesAtTheTopLevelAreRead) {
   xml_test::MemoryFiles files;
-  files.Put("base:/trx.cfg", "<var name=\"r_width\" value=\"640\"/>\n<var name=\"r_height\" value=\"480\"/>\n");
+  files.Put("base:/trx.cfg",
+            "<var name=\"r_width\" value=\"640\"/>\n<var name=\"r_height\" value=\"480\"/>\n");
   FakeVariables vars;
   AddFolders(vars);
   vars.Add("r_width", "1024", kPersistent);
@@ -159,7 +164,10 @@ TEST(ConfigFile, SavedFileLoadsBack) {
   FakeVariables saved;
   AddFolders(saved);
   saved.Add("r_width", "1280", kPersistent);
-  saved.Add("name", "Gr\xF6\xDF" "e <&> 'q'", kPersistent);
+  saved.Add("name",
+            "Gr\xF6\xDF"
+            "e <&> 'q'",
+            kPersistent);
   ASSERT_TRUE(BLConfigFile::Save(saved));
   FakeVariables loaded;
   AddFolders(loaded);
@@ -167,7 +175,9 @@ TEST(ConfigFile, SavedFileLoadsBack) {
   loaded.Add("name", "", kPersistent);
   BLConfigFile::Load(loaded);
   EXPECT_EQ(loaded.Value("r_width"), "1280");
-  EXPECT_EQ(loaded.Value("name"), "Gr\xF6\xDF" "e <&> 'q'");
+  EXPECT_EQ(loaded.Value("name"),
+            "Gr\xF6\xDF"
+            "e <&> 'q'");
 }
 
 }  // namespace

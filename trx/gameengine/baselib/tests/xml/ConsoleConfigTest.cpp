@@ -55,7 +55,8 @@ NameValues SavedVariables(const std::string& bytes) {
 
 // The registry's configuration file under real console variables, with the
 // documents on the host files or, as the program runs, on the file system.
-class ConsoleConfig : public console_test::ConsoleFixture, public testing::WithParamInterface<bool> {
+class ConsoleConfig : public console_test::ConsoleFixture,
+                      public testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     ConsoleFixture::SetUp();
@@ -85,7 +86,9 @@ class ConsoleConfig : public console_test::ConsoleFixture, public testing::WithP
 
   static BLConsoleVarRegistry* Registry() { return BLConsoleVarRegistry::GetInstance(); }
   std::string ConfigPath() const { return folder_ + "/xmlcfg.cfg"; }
-  void WriteConfig(const std::string& text) const { std::ofstream(ConfigPath(), std::ios::binary) << text; }
+  void WriteConfig(const std::string& text) const {
+    std::ofstream(ConfigPath(), std::ios::binary) << text;
+  }
   // Whether a temporary file of a save was left behind.
   bool TempLeft() const {
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
@@ -122,7 +125,9 @@ TEST_P(ConsoleConfig, SaveWritesEveryPersistentVariableSortedWithoutCase) {
   EXPECT_TRUE(has("s_debug", "0"));
   EXPECT_TRUE(has("fs_logfile", "test.log"));
   for (const char* absent : {"t_session", "t_fixed", "s_modulename", "fs_execdir"}) {
-    EXPECT_EQ(std::count_if(saved.begin(), saved.end(), [absent](const auto& v) { return v.first == absent; }), 0)
+    EXPECT_EQ(std::count_if(saved.begin(), saved.end(),
+                            [absent](const auto& v) { return v.first == absent; }),
+              0)
         << absent;
   }
   EXPECT_FALSE(TempLeft());
@@ -147,9 +152,12 @@ TEST_P(ConsoleConfig, LoadSetsNamedVariablesThroughTheirCallbacks) {
   EXPECT_EQ(fs_execdir.GetString(), execDir);
   EXPECT_EQ(Registry()->Find("t_unknown"), nullptr);
   EXPECT_EQ(Changes(), (std::vector<std::string>{
-                           "before T_Width=800", "after T_Width=800",
-                           "before t_session=loaded", "after t_session=loaded",
-                           "before s_startupconsole=0", "after s_startupconsole=0",
+                           "before T_Width=800",
+                           "after T_Width=800",
+                           "before t_session=loaded",
+                           "after t_session=loaded",
+                           "before s_startupconsole=0",
+                           "after s_startupconsole=0",
                        }));
 }
 

@@ -22,7 +22,8 @@ class StringTableConsole : public console_test::ConsoleFixture {
                "<file name=\"mod:Specs/b.xml\"/></meta>");
     files_.Put("mod:Specs/a.xml", "<strings><string name=\"ID_QUIT\">Beenden</string></strings>");
     files_.Put("mod:Specs/b.xml",
-               "<strings><string name=\"ID_QUIT\">Quit</string><string name=\"ID_LOAD\">Load</string></strings>");
+               "<strings><string name=\"ID_QUIT\">Quit</string><string "
+               "name=\"ID_LOAD\">Load</string></strings>");
   }
   void TearDown() override {
     StringTableManager::DestroyInstance();

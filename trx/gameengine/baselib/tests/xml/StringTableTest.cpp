@@ -82,7 +82,8 @@ TEST_F(StringTables, ReloadKeepsTheLoadOrder) {
   ASSERT_TRUE(manager().LoadFile("mod:Specs/strings_b.xml"));
   EXPECT_FALSE(manager().LoadFile("mod:Specs/missing.xml"));
   // The files change on disk; the first file still wins after reload.
-  files.Put("mod:Specs/strings_a.xml", "<strings><string name=\"ID_LOAD_MAP\">Neu</string></strings>");
+  files.Put("mod:Specs/strings_a.xml",
+            "<strings><string name=\"ID_LOAD_MAP\">Neu</string></strings>");
   ASSERT_TRUE(manager().Reload());
   EXPECT_EQ(Get(u"ID_LOAD_MAP"), u"Neu");
   EXPECT_EQ(Get(u"ID_QUIT"), u"Quit");
@@ -100,7 +101,8 @@ TEST_F(StringTables, ReloadReportsAFileThatNoLongerLoads) {
 
 TEST_F(StringTables, BrokenTableChangesNothing) {
   ASSERT_TRUE(manager().LoadFile("mod:Specs/strings_b.xml"));
-  files.Put("mod:Specs/bad.xml", "<strings><string name=\"ID_QUIT\">Ende</string><string name=\"x\"></oops>");
+  files.Put("mod:Specs/bad.xml",
+            "<strings><string name=\"ID_QUIT\">Ende</string><string name=\"x\"></oops>");
   EXPECT_FALSE(manager().LoadFile("mod:Specs/bad.xml"));
   EXPECT_EQ(Get(u"ID_QUIT"), u"Quit");
   EXPECT_EQ(manager().LoadedFiles().size(), 1u);

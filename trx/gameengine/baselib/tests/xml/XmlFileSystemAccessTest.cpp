@@ -36,7 +36,8 @@ class XmlFileSystem : public files_test::FilesTree {
 
   static std::string Load(const std::string& url) {
     XmlDocument document;
-    if (!document.LoadFile(url.c_str())) return "<error " + std::to_string(document.ErrorId()) + ">";
+    if (!document.LoadFile(url.c_str()))
+      return "<error " + std::to_string(document.ErrorId()) + ">";
     return xml_test::Dump(document.FirstChild());
   }
   static bool Save(const std::string& url, const char* text) {
@@ -46,7 +47,8 @@ class XmlFileSystem : public files_test::FilesTree {
   }
   // Whether the folder of the host file relative holds a temporary file.
   bool TempLeftBeside(const std::string& relative) const {
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(Host(relative)).parent_path())) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(Host(relative)).parent_path())) {
       if (entry.path().extension() == ".tmp") return true;
     }
     return false;
@@ -70,11 +72,10 @@ TEST_F(XmlFileSystem, ReadsThroughDevicesAndHostPaths) {
     const char* dump;
   };
   const Case cases[] = {
-      {"base:/Specs/plain.xml", "E:a{T:plain}"},
-      {"BASE:Specs\\plain.xml", "E:a{T:plain}"},
+      {"base:/Specs/plain.xml", "E:a{T:plain}"},   {"BASE:Specs\\plain.xml", "E:a{T:plain}"},
       {"base:/Specs/x.xml", "E:a{T:german}"},       // the language copy comes first
       {"base:/Specs/shared.xml", "E:a{T:shared}"},  // the folder all languages share
-      {Host("base/Specs/x.xml"), "E:a{T:base}"},   // a host path: the default device
+      {Host("base/Specs/x.xml"), "E:a{T:base}"},    // a host path: the default device
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -84,14 +85,16 @@ TEST_F(XmlFileSystem, ReadsThroughDevicesAndHostPaths) {
 }
 
 TEST_F(XmlFileSystem, StoredFilesAreDecoded) {
-  ASSERT_TRUE(WriteUrl("base:/Specs/packed.xml", "<a>packed</a>", BLFSF_COMPRESSED | BLFSF_SCRAMBLED));
+  ASSERT_TRUE(
+      WriteUrl("base:/Specs/packed.xml", "<a>packed</a>", BLFSF_COMPRESSED | BLFSF_SCRAMBLED));
   ASSERT_NE(files_test::ReadHost(Host("base/Specs/packed.xml")).substr(0, 1), "<");
   EXPECT_EQ(Load("base:/Specs/packed.xml"), "E:a{T:packed}");
 }
 
 TEST_F(XmlFileSystem, MissingFileCannotBeOpened) {
   std::vector<unsigned char> bytes{1, 2};
-  EXPECT_EQ(XmlFileSystemAccess().ReadFile("base:/Specs/none.xml", 100, &bytes), ReadResult::kCannotOpen);
+  EXPECT_EQ(XmlFileSystemAccess().ReadFile("base:/Specs/none.xml", 100, &bytes),
+            ReadResult::kCannotOpen);
   EXPECT_TRUE(bytes.empty());
   EXPECT_EQ(Load("base:/Specs/none.xml"), "<error 2>");
 }
@@ -99,7 +102,8 @@ TEST_F(XmlFileSystem, MissingFileCannotBeOpened) {
 TEST_F(XmlFileSystem, SizeLimitIsCheckedBeforeReading) {
   Put("base/Specs/ten.xml", "<a>1234</a");  // ten bytes
   std::vector<unsigned char> bytes;
-  EXPECT_EQ(XmlFileSystemAccess().ReadFile("base:/Specs/ten.xml", 9, &bytes), ReadResult::kTooLarge);
+  EXPECT_EQ(XmlFileSystemAccess().ReadFile("base:/Specs/ten.xml", 9, &bytes),
+            ReadResult::kTooLarge);
   EXPECT_TRUE(bytes.empty());
   EXPECT_EQ(XmlFileSystemAccess().ReadFile("base:/Specs/ten.xml", 10, &bytes), ReadResult::kRead);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "<a>1234</a");
@@ -111,14 +115,16 @@ TEST_F(XmlFileSystem, SizeLimitIsCheckedBeforeReading) {
 TEST_F(XmlFileSystem, ContentShorterThanItsHeaderClaimsReadsShort) {
   ASSERT_TRUE(WriteUrl("base:/Specs/short.xml", "<a>short</a>", BLFSF_COMPRESSED));
   {
-    std::fstream stored(Host("base/Specs/short.xml"), std::ios::in | std::ios::out | std::ios::binary);
+    std::fstream stored(Host("base/Specs/short.xml"),
+                        std::ios::in | std::ios::out | std::ios::binary);
     stored.seekp(8);
     const unsigned char claim[4] = {0x00, 0x00, 0x00, 0x3F};  // 0x3F000000 bytes
     stored.write(reinterpret_cast<const char*>(claim), 4);
   }
   std::vector<unsigned char> bytes;
-  EXPECT_EQ(XmlFileSystemAccess().ReadFile("base:/Specs/short.xml", XmlDocument::kMaxFileBytes, &bytes),
-            ReadResult::kShortRead);
+  EXPECT_EQ(
+      XmlFileSystemAccess().ReadFile("base:/Specs/short.xml", XmlDocument::kMaxFileBytes, &bytes),
+      ReadResult::kShortRead);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "<a>short</a>");
   EXPECT_EQ(Load("base:/Specs/short.xml"), "<error 2>");
 }

@@ -55,9 +55,12 @@ TEST(XmlParse, EncodingsLoadTheSameTree) {
 
 TEST(XmlParse, NarrowTextIsWindows1252) {
   XmlDocument document;
-  const std::string bytes = "<a v=\"Gr\xF6\xDF" "e \x80\"/>";
+  const std::string bytes =
+      "<a v=\"Gr\xF6\xDF"
+      "e \x80\"/>";
   ASSERT_TRUE(document.LoadBytes(bytes.data(), bytes.size()));
-  EXPECT_EQ(std::u16string(document.FirstChildElement()->Attribute("v")), u"Gr\u00F6\u00DFe \u20AC");
+  EXPECT_EQ(std::u16string(document.FirstChildElement()->Attribute("v")),
+            u"Gr\u00F6\u00DFe \u20AC");
 }
 
 TEST(XmlParse, MarksAndEmptyFiles) {
@@ -134,9 +137,9 @@ TEST(XmlParse, ErrorsKeepTheLastOneAndTheNodesMadeSoFar) {
   const ParseCase kCases[] = {
       {"<a></b>", "E:a", 9},
       {"<a/ >", "E:a", 8},
-      {"<a b>", "E:a", 4},          // the attribute records 7, its element then 4
+      {"<a b>", "E:a", 4},  // the attribute records 7, its element then 4
       {"<a b=\"open></a>", "E:a", 4},
-      {"<a =\"1\"/>", "E:a", 4},    // an attribute without a name
+      {"<a =\"1\"/>", "E:a", 4},  // an attribute without a name
       {"<a ", "E:a", 7},
       {"<a>", "E:a", 6},
       {"<a><b/>", "E:a{E:b}", 6},
@@ -155,12 +158,9 @@ TEST(XmlParse, IncompleteCharacterReferenceIsALiteralAmpersand) {
   const ParseCase kCases[] = {
       // Near the end of a text a reference used to take six characters
       // whatever followed, reading past the text or eating the end tag.
-      {"<a>&#x4</a>", "E:a{T:&#x4}", 0},
-      {"<a>&#x</a>", "E:a{T:&#x}", 0},
-      {"<a b=\"&#x4\"/>", "E:a[b=&#x4]", 0},
-      {"<a b=\"&#x41\"/>", "E:a[b=&#x41]", 0},
-      {"<a>&#xZZ;</a>", "E:a{T:&#xZZ;}", 0},
-      {"<a>&#x4g;</a>", "E:a{T:&#x4g;}", 0},
+      {"<a>&#x4</a>", "E:a{T:&#x4}", 0},       {"<a>&#x</a>", "E:a{T:&#x}", 0},
+      {"<a b=\"&#x4\"/>", "E:a[b=&#x4]", 0},   {"<a b=\"&#x41\"/>", "E:a[b=&#x41]", 0},
+      {"<a>&#xZZ;</a>", "E:a{T:&#xZZ;}", 0},   {"<a>&#x4g;</a>", "E:a{T:&#x4g;}", 0},
       {"<a>&#x6a;&#x6A;</a>", "E:a{T:jj}", 0},
   };
   for (const ParseCase& c : kCases) {
@@ -183,15 +183,18 @@ TEST(XmlParse, IncompleteCharacterReferenceIsALiteralAmpersand) {
 TEST(XmlParse, PlatformBlocks) {
   const ParseCase kCases[] = {
       // Taken: the block stays empty and its nodes become the parent's.
-      {"<r><if platform=\"WINDOWS\"><a/><b/></if><c/></r>", "E:r{E:if[platform=WINDOWS] E:a E:b E:c}", 0},
+      {"<r><if platform=\"WINDOWS\"><a/><b/></if><c/></r>",
+       "E:r{E:if[platform=WINDOWS] E:a E:b E:c}", 0},
       {"<IF PLATFORM=\"windows\"><a/></If>", "E:IF[PLATFORM=windows] E:a", 0},
       {"<r><if platform=\"WindowsXP\"><a/></if></r>", "E:r{E:if[platform=WindowsXP] E:a}", 0},
       {"<r><if platform=\"WINDOWS\"><if><a/></if><b/></if></r>",
        "E:r{E:if[platform=WINDOWS] E:if{E:a} E:b}", 0},
       // Not taken: nothing of the content, but a text after its last tag.
       {"<r><if platform=\"XBOX\"><a/><b/></if><c/></r>", "E:r{E:if[platform=XBOX] E:c}", 0},
-      {"<r><if platform=\"XBOX\" more=\"1\"><a/> tail </if></r>", "E:r{E:if[platform=XBOX]{T:tail}}", 0},
-      {"<r><if platform=\"XBOX\"><if><a/></if><b/></if><c/></r>", "E:r{E:if[platform=XBOX] E:c}", 0},
+      {"<r><if platform=\"XBOX\" more=\"1\"><a/> tail </if></r>",
+       "E:r{E:if[platform=XBOX]{T:tail}}", 0},
+      {"<r><if platform=\"XBOX\"><if><a/></if><b/></if><c/></r>", "E:r{E:if[platform=XBOX] E:c}",
+       0},
       // Only "=" and a double quote directly after the name select the block.
       {"<r><if platform = \"WINDOWS\"><a/></if></r>", "E:r{E:if[platform=WINDOWS]}", 0},
       {"<r><if platform='WINDOWS'><a/></if></r>", "E:r{E:if[platform=WINDOWS]}", 0},
@@ -199,11 +202,14 @@ TEST(XmlParse, PlatformBlocks) {
       // child; both read back as they were.
       {"<r><if platform=\"WINDOWS\" /><a/></r>", "E:r{E:if[platform=WINDOWS] E:a}", 0},
       {"<r><if platform=\"XBOX\" /><a/></r>", "E:r{E:if[platform=XBOX] E:a}", 0},
-      {"<r><if platform=\"XBOX\">text only</if><a/></r>", "E:r{E:if[platform=XBOX]{T:text only} E:a}", 0},
+      {"<r><if platform=\"XBOX\">text only</if><a/></r>",
+       "E:r{E:if[platform=XBOX]{T:text only} E:a}", 0},
       // A longer name is an ordinary element, closed by its own end tag.
-      {"<r><ifdef platform=\"XBOX\"><a/></ifdef><b/></r>", "E:r{E:ifdef[platform=XBOX]{E:a} E:b}", 0},
+      {"<r><ifdef platform=\"XBOX\"><a/></ifdef><b/></r>", "E:r{E:ifdef[platform=XBOX]{E:a} E:b}",
+       0},
       // Another first attribute: an ordinary element.
-      {"<r><if mode=\"x\" platform=\"XBOX\"><a/></if></r>", "E:r{E:if[mode=x][platform=XBOX]{E:a}}", 0},
+      {"<r><if mode=\"x\" platform=\"XBOX\"><a/></if></r>", "E:r{E:if[mode=x][platform=XBOX]{E:a}}",
+       0},
   };
   for (const ParseCase& c : kCases) {
     SCOPED_TRACE(c.text);

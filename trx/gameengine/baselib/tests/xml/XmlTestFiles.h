@@ -25,7 +25,8 @@ class MemoryFiles : public XmlFileAccess {
   MemoryFiles(const MemoryFiles&) = delete;
   MemoryFiles& operator=(const MemoryFiles&) = delete;
 
-  ReadResult ReadFile(const char* path, size_t maxBytes, std::vector<unsigned char>* bytes) override {
+  ReadResult ReadFile(const char* path, size_t maxBytes,
+                      std::vector<unsigned char>* bytes) override {
     const auto it = m_files.find(path);
     if (it == m_files.end()) return ReadResult::kCannotOpen;
     if (it->second.size() > maxBytes) return ReadResult::kTooLarge;

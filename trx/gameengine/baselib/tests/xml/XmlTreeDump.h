@@ -9,7 +9,9 @@
 
 namespace xml_test {
 
-inline std::string Narrow(const XmlString& text) { return text.ToNarrow().GetText(); }
+inline std::string Narrow(const XmlString& text) {
+  return text.ToNarrow().GetText();
+}
 
 inline std::string Dump(const XmlNode* first) {
   std::string out;
@@ -18,26 +20,38 @@ inline std::string Dump(const XmlNode* first) {
     switch (node->Type()) {
       case XmlNode::kElement: {
         out += "E:" + Narrow(node->Value());
-        for (const XmlAttribute* a = node->ToElement()->FirstAttribute(); a != nullptr; a = a->Next()) {
+        for (const XmlAttribute* a = node->ToElement()->FirstAttribute(); a != nullptr;
+             a = a->Next()) {
           out += "[" + Narrow(a->Name()) + "=" + Narrow(a->Value()) + "]";
         }
         if (node->FirstChild() != nullptr) out += "{" + Dump(node->FirstChild()) + "}";
         break;
       }
-      case XmlNode::kText: out += "T:" + Narrow(node->Value()); break;
-      case XmlNode::kComment: out += "C:" + Narrow(node->Value()); break;
-      case XmlNode::kUnknown: out += "U:" + Narrow(node->Value()); break;
+      case XmlNode::kText:
+        out += "T:" + Narrow(node->Value());
+        break;
+      case XmlNode::kComment:
+        out += "C:" + Narrow(node->Value());
+        break;
+      case XmlNode::kUnknown:
+        out += "U:" + Narrow(node->Value());
+        break;
       case XmlNode::kDeclaration: {
         const XmlDeclaration* d = node->ToDeclaration();
-        out += "D:" + Narrow(d->Version()) + "/" + Narrow(d->Encoding()) + "/" + Narrow(d->Standalone());
+        out += "D:" + Narrow(d->Version()) + "/" + Narrow(d->Encoding()) + "/" +
+               Narrow(d->Standalone());
         break;
       }
-      default: out += "?"; break;
+      default:
+        out += "?";
+        break;
     }
   }
   return out;
 }
 
-inline std::string Dump(const XmlDocument& document) { return Dump(document.FirstChild()); }
+inline std::string Dump(const XmlDocument& document) {
+  return Dump(document.FirstChild());
+}
 
 }  // namespace xml_test

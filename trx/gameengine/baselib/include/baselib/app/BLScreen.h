@@ -20,7 +20,7 @@ struct Window;
 class BLScreen {
  public:
   // An empty callback means the message is taken without effect.
-  using CharCallback = void (*)(int character);  // Windows-1252 code
+  using CharCallback = void (*)(int character);               // Windows-1252 code
   using KeyCallback = void (*)(int virtualKey, int pressed);  // pressed 1 down, 0 up
   using ActivateCallback = void (*)(bool active);
   using MouseButtonCallback = void (*)(int button, int pressed);  // 0 left, 1 right, 2 middle

@@ -15,7 +15,8 @@ class BLWString {
   BLWString(const char16_t* text);  // NOLINT(google-explicit-constructor): texts convert freely
   // printf-style from a wide format: capacity the formatted length + 1.
   template <class First, class... Rest>
-  BLWString(const char16_t* format, const First& first, const Rest&... rest) : BLWString(NoBuffer{}) {
+  BLWString(const char16_t* format, const First& first, const Rest&... rest)
+      : BLWString(NoBuffer{}) {
     ConstructFormatted(format, BLFormatArg(first), BLFormatArg(rest)...);
   }
   explicit BLWString(int reserve);

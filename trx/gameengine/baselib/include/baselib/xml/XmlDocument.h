@@ -35,7 +35,14 @@ class XmlBase {
 
 class XmlNode : public XmlBase {
  public:
-  enum NodeType { kDocument = 0, kElement = 1, kComment = 2, kUnknown = 3, kText = 4, kDeclaration = 5 };
+  enum NodeType {
+    kDocument = 0,
+    kElement = 1,
+    kComment = 2,
+    kUnknown = 3,
+    kText = 4,
+    kDeclaration = 5
+  };
 
   // Deletes the children, then the node.
   ~XmlNode() override;

@@ -24,7 +24,8 @@ class XmlFileAccess {
 
   virtual ~XmlFileAccess() = default;
   // Reads the whole file into bytes (replacing what it held).
-  virtual ReadResult ReadFile(const char* path, size_t maxBytes, std::vector<unsigned char>* bytes) = 0;
+  virtual ReadResult ReadFile(const char* path, size_t maxBytes,
+                              std::vector<unsigned char>* bytes) = 0;
   // Replaces the file with size bytes of data; false when not every byte
   // reached the file, which then stays as it was.
   virtual bool WriteFile(const char* path, const void* data, size_t size) = 0;

@@ -16,8 +16,8 @@
 class XmlString {
  public:
   XmlString() = default;
-  XmlString(const char* narrow);      // NOLINT(google-explicit-constructor): texts convert freely
-  XmlString(const char16_t* wide);    // NOLINT(google-explicit-constructor)
+  XmlString(const char* narrow);    // NOLINT(google-explicit-constructor): texts convert freely
+  XmlString(const char16_t* wide);  // NOLINT(google-explicit-constructor)
   XmlString(const char16_t* wide, int length);
   XmlString(const XmlString& other);
   XmlString(XmlString&& other) noexcept;
