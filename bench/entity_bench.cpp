@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "ostra71/core/Ostra.h"
+#include "ostra71/game/Ostra.h"
 #include "ostra71/entity/OstBaseEntity.h"
-#include "ostra71/model/OstAnimation.h"
+#include "ostra71/entity/OstAnimation.h"
 #include "ostra71/model/OstModel.h"
 #include "support/ImageTestStreams.h"
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "ostra71/core/Ostra.h"
+#include "ostra71/game/Ostra.h"
 #include "ostra71/entity/OstBaseEntity.h"
-#include "ostra71/model/OstAnimation.h"
-#include "ostra71/model/OstBone.h"
+#include "ostra71/entity/OstAnimation.h"
+#include "ostra71/entity/OstBone.h"
 #include "ostra71/model/OstModel.h"
 #include "support/ImageTestStreams.h"
 

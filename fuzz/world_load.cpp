@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ostra71/core/Ostra.h"
+#include "ostra71/game/Ostra.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "support/ImageTestStreams.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "collision/OstCollisionAccess.h"
-#include "collision/OstTriangleTree.h"
+#include "world/OstTriangleTree.h"
 #include "entity/OstEntityTable.h"
 #include "model/OstModelData.h"
 #include "ostra71/entity/OstBaseEntity.h"
@@ -212,7 +212,7 @@ int OstCollisionAccess::Trace(const OstVector_cl& start, const OstVector_cl& end
     }
   }
   if (entityMask != 0) {
-    for (OstBaseEntity_cl* e : OstEntityTableAccess::Entities(Ostra::Game)) {
+    for (OstBaseEntity_cl* e : OstEntityTableAccess::Entities()) {
       if (!e || e == ignore1 || e == ignore2 || e->GetTraceAccuracy() <= 0) continue;
       float t;
       OstVector_cl normal;

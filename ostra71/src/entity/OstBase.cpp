@@ -1,12 +1,26 @@
 #include "ostra71/entity/OstBase.h"
 
 #include "ostra71/entity/OstObject3D.h"
+#include "ostbase71/messaging/VTypeManager.h"
 #include "ostra71/math/OstMath.h"
 
 VModule g_OstraModule = {1,       0,       "Ostra", "Tarvex", "engine core", nullptr,
                          nullptr, nullptr, nullptr, nullptr,  nullptr,       nullptr};
 
 V_IMPLEMENT_DYNAMIC(OstBase_cl, VTypedObject, &g_OstraModule)
+
+namespace Ostra {
+
+VTypeManager* GetTypeManager() {
+  // Programs unregister their modules after DeInit, so the manager outlives it.
+  static VTypeManager manager;
+  // The engine's own classes, so archives can read them back by name.
+  static const bool engineClasses = manager.RegisterModule(&g_OstraModule) == 1;
+  (void)engineClasses;
+  return &manager;
+}
+
+}  // namespace Ostra
 
 OstBase_cl::~OstBase_cl() = default;
 

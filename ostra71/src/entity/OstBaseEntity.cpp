@@ -10,7 +10,7 @@
 #include "model/OstModelManager.h"
 #include "ostbase71/archive/VArchive.h"
 #include "ostbase71/core/OstbaseMemory.h"
-#include "ostra71/model/OstAnimation.h"
+#include "ostra71/entity/OstAnimation.h"
 #include "ostra71/model/OstModel.h"
 
 // Schema 1: pose, key and model file (Serialize).

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ostra71/entity/OstBaseEntity.h"
-#include "ostra71/model/OstAnimation.h"
+#include "ostra71/entity/OstAnimation.h"
 
 struct OstEntityAccess {
   // The entity takes over the user of model already counted.

@@ -6,16 +6,24 @@
 
 #include <string>
 
-#include "core/OstraState.h"
 #include "entity/OstEntityAccess.h"
 #include "model/OstModelManager.h"
 #include "ostbase71/messaging/VTypeManager.h"
-#include "ostra71/core/Ostra.h"
-#include "ostra71/core/OstraApp.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/model/OstModel.h"
 
 namespace {
+
+struct OstEntityTable_t {
+  bool enabled = false;
+  OstBaseEntity_cl* (*fallback)(const char* className) = nullptr;
+  std::vector<OstBaseEntity_cl*> entities;
+};
+
+OstEntityTable_t& Table() {
+  static OstEntityTable_t table;
+  return table;
+}
 
 OstBaseEntity_cl* NewEntityOfClass(const char* className) {
   if (strcasecmp(className, "OstBaseEntity_cl") == 0) return new OstBaseEntity_cl;
@@ -26,8 +34,7 @@ OstBaseEntity_cl* NewEntityOfClass(const char* className) {
     delete object;
     return nullptr;
   }
-  OstraApp* app = OstraGetState().application;
-  return app ? app->OnCreateEntity(className) : nullptr;
+  return Table().fallback ? Table().fallback(className) : nullptr;
 }
 
 std::string WithoutBlanks(const std::string& s) {
@@ -85,21 +92,21 @@ void OstEntityTableAccess::AddRemovalListener(void (*listener)(OstBaseEntity_cl*
   RemovalListeners().push_back(listener);
 }
 
-OstBaseEntity_cl* OstGame_cl::CreateEntity(const char* className, const OstVector_cl& position,
-                                           OstBaseEntity_cl* parent, const char* modelFile,
-                                           const char* parameters) {
-  return OstEntityTableAccess::Create(*this, className, position, parent, modelFile, parameters,
-                                      nullptr, nullptr);
+void OstEntityTableAccess::SetEnabled(bool on) {
+  Table().enabled = on;
 }
 
-OstBaseEntity_cl* OstEntityTableAccess::Create(OstGame_cl& game, const char* className,
-                                               const OstVector_cl& position,
+void OstEntityTableAccess::SetClassFallback(OstBaseEntity_cl* (*fallback)(const char*)) {
+  Table().fallback = fallback;
+}
+
+OstBaseEntity_cl* OstEntityTableAccess::Create(const char* className, const OstVector_cl& position,
                                                OstBaseEntity_cl* parent, const char* modelFile,
                                                const char* parameters,
                                                void (*prepare)(OstBaseEntity_cl*, void*),
                                                void* user) {
-  std::vector<OstBaseEntity_cl*>& entities = game.m_Entities;
-  if (!OstraGetState().initialized || !className) return nullptr;
+  std::vector<OstBaseEntity_cl*>& entities = Table().entities;
+  if (!Table().enabled || !className) return nullptr;
   OstModelInterface_cl* model = nullptr;
   if (modelFile && *modelFile) {
     model = OstModelAccess::Acquire(modelFile);
@@ -131,36 +138,37 @@ OstBaseEntity_cl* OstEntityTableAccess::Create(OstGame_cl& game, const char* cla
   return entity;
 }
 
-OstBaseEntity_cl* OstGame_cl::GetEntity(int index) const {
-  return index >= 0 && index < GetNumEntities() ? m_Entities[index] : nullptr;
+OstBaseEntity_cl* OstEntityTableAccess::Get(int index) {
+  const std::vector<OstBaseEntity_cl*>& t = Table().entities;
+  return index >= 0 && static_cast<size_t>(index) < t.size() ? t[index] : nullptr;
 }
 
-void OstGame_cl::RemoveEntity(OstBaseEntity_cl* entity) {
+int OstEntityTableAccess::Count() {
+  return static_cast<int>(Table().entities.size());
+}
+
+const std::vector<OstBaseEntity_cl*>& OstEntityTableAccess::Entities() {
+  return Table().entities;
+}
+
+void OstEntityTableAccess::Remove(OstBaseEntity_cl* entity) {
   if (!entity) return;
-  auto it = std::find(m_Entities.begin(), m_Entities.end(), entity);
-  if (it == m_Entities.end()) return;
+  std::vector<OstBaseEntity_cl*>& t = Table().entities;
+  auto it = std::find(t.begin(), t.end(), entity);
+  if (it == t.end()) return;
   entity->OnDeInit();
   // OnDeInit may have removed other entities; look the slot up again.
-  it = std::find(m_Entities.begin(), m_Entities.end(), entity);
-  if (it != m_Entities.end()) *it = nullptr;
-  for (OstBaseEntity_cl* other : m_Entities)
+  it = std::find(t.begin(), t.end(), entity);
+  if (it != t.end()) *it = nullptr;
+  for (OstBaseEntity_cl* other : t)
     if (other && other->GetParent() == entity) OstEntityAccess::SetParent(other, nullptr);
   for (void (*listener)(OstBaseEntity_cl*) : RemovalListeners())
     if (listener) listener(entity);
   delete entity;  // which lets its model go
 }
 
-void OstGame_cl::RemoveEntityAndFreeModel(OstBaseEntity_cl* entity, int flag) {
-  (void)flag;
-  RemoveEntity(entity);
-}
-
-int OstGame_cl::CountModelInterfaces() const {
-  return OstModelAccess::NumLoaded();
-}
-
-void OstEntityTableAccess::RunBaseStep(OstGame_cl& game, float dtSec) {
-  std::vector<OstBaseEntity_cl*>& t = game.m_Entities;
+void OstEntityTableAccess::RunBaseStep(float dtSec) {
+  std::vector<OstBaseEntity_cl*>& t = Table().entities;
   for (size_t i = 0; i < t.size(); ++i)
     if (t[i] && t[i]->GetPreThinkFunctionStatus()) t[i]->OnPreThink();
   for (size_t i = 0; i < t.size(); ++i)
@@ -169,14 +177,15 @@ void OstEntityTableAccess::RunBaseStep(OstGame_cl& game, float dtSec) {
     if (t[i] && t[i]->GetThinkFunctionStatus()) t[i]->OnThink();
 }
 
-void OstEntityTableAccess::RemoveAll(OstGame_cl& game) {
-  for (size_t i = 0; i < game.m_Entities.size(); ++i)
-    if (game.m_Entities[i]) game.RemoveEntity(game.m_Entities[i]);
-  game.m_Entities.clear();
+void OstEntityTableAccess::RemoveAll() {
+  std::vector<OstBaseEntity_cl*>& t = Table().entities;
+  for (size_t i = 0; i < t.size(); ++i)
+    if (t[i]) Remove(t[i]);
+  t.clear();
   OstModelAccess::OnEngineDeInit();
 }
 
-void OstEntityTableAccess::MarkDrawn(OstGame_cl& game) {
-  for (OstBaseEntity_cl* e : game.m_Entities)
+void OstEntityTableAccess::MarkDrawn() {
+  for (OstBaseEntity_cl* e : Table().entities)
     if (e) OstEntityAccess::SetVisibleLastFrame(e, !e->IsInvisibleInWorld());
 }

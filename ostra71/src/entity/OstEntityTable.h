@@ -1,27 +1,43 @@
-// The engine's side of the entity table.
+// The engine's entity table: the entities Ostra::Game hands out. Removed
+// entities leave null slots, which later entities fill again.
 #pragma once
 
-#include "ostra71/system/OstGame.h"
+#include <vector>
+
+#include "ostra71/math/OstVector.h"
+
+class OstBaseEntity_cl;
 
 struct OstEntityTableAccess {
-  // CreateEntity, with prepare(entity, user) called after the parameters are
-  // applied and before InitFunction.
-  static OstBaseEntity_cl* Create(OstGame_cl& game, const char* className,
-                                  const OstVector_cl& position, OstBaseEntity_cl* parent,
-                                  const char* modelFile, const char* parameters,
-                                  void (*prepare)(OstBaseEntity_cl*, void*), void* user);
+  // Ostra::Init switches the table on and DeInit off; Create gives null while
+  // it is off.
+  static void SetEnabled(bool on);
+  // Asked for a class that is neither the engine's own nor in the type
+  // manager (the application's OnCreateEntity); null, the default, makes
+  // such classes unknown.
+  static void SetClassFallback(OstBaseEntity_cl* (*fallback)(const char* className));
+  // OstGame_cl::CreateEntity, with prepare(entity, user) called after the
+  // parameters are applied and before InitFunction.
+  static OstBaseEntity_cl* Create(const char* className, const OstVector_cl& position,
+                                  OstBaseEntity_cl* parent, const char* modelFile,
+                                  const char* parameters,
+                                  void (*prepare)(OstBaseEntity_cl*, void*) = nullptr,
+                                  void* user = nullptr);
+  // OstGame_cl::RemoveEntity.
+  static void Remove(OstBaseEntity_cl* entity);
+  // Null for an empty slot or an index out of range.
+  static OstBaseEntity_cl* Get(int index);
+  static int Count();
   // listener(entity) runs in every removal, after OnDeInit and before the
   // entity is deleted. Adding one twice adds it once.
   static void AddRemovalListener(void (*listener)(OstBaseEntity_cl*));
   // Pre-think on every entity, the animation clocks by dtSec, then think on
   // every entity, in table order. Entities made or removed meanwhile are
   // taken as the table stands when each is reached.
-  static void RunBaseStep(OstGame_cl& game, float dtSec);
+  static void RunBaseStep(float dtSec);
   // Removes every entity (OnDeInit for each) and frees the models.
-  static void RemoveAll(OstGame_cl& game);
+  static void RemoveAll();
   // Records which entities the outermost render drew.
-  static void MarkDrawn(OstGame_cl& game);
-  static const std::vector<OstBaseEntity_cl*>& Entities(const OstGame_cl& game) {
-    return game.m_Entities;
-  }
+  static void MarkDrawn();
+  static const std::vector<OstBaseEntity_cl*>& Entities();
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ostra71/math/OstConventions.h"
+#include "ostra71/OstConventions.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "collision/OstTriangleTree.h"
+#include "world/OstTriangleTree.h"
 
 constexpr uint16_t OST_TERRAIN_FLAT_SAMPLE = 20000;
 

@@ -4,12 +4,9 @@
 
 #include <algorithm>
 
-#include "camera/OstProjection.h"
 #include "entity/OstEntityTable.h"
-#include "ostra71/math/OstConventions.h"
+#include "ostra71/OstConventions.h"
 #include "ostra71/entity/OstBaseEntity.h"
-#include "ostra71/system/OstGame.h"
-#include "ostra71/system/OstPhysics.h"
 #include "world/OstWorldState.h"
 
 namespace Ostra {
@@ -75,24 +72,20 @@ void OstWorld_cl::GetWorldExtensions(OstVector_cl& min, OstVector_cl& max) const
   }
 }
 
-namespace {
-
-const OstWorldPrimitive_t* Primitive(int number) {
+const OstWorldPrimitive_t* OstGetWorldPrimitive(int number) {
   const OstWorldState_t& w = OstGetWorldState();
   if (!w.loaded || number < 1 || static_cast<size_t>(number) > w.world.data.primitives.size())
     return nullptr;
   return &w.world.data.primitives[number - 1];
 }
 
-}  // namespace
-
 int OstWorld_cl::GetPrimitiveCollisionFlags(int primitive) const {
-  const OstWorldPrimitive_t* p = Primitive(primitive);
+  const OstWorldPrimitive_t* p = OstGetWorldPrimitive(primitive);
   return p ? static_cast<int>(p->collisionFlags) : 0;
 }
 
 int OstWorld_cl::GetSurfaceIDFromPrimitiveID(int primitive) const {
-  const OstWorldPrimitive_t* p = Primitive(primitive);
+  const OstWorldPrimitive_t* p = OstGetWorldPrimitive(primitive);
   return p ? p->surface : -1;
 }
 
@@ -106,10 +99,8 @@ OstWorldSurface_cl* OstWorld_cl::GetSurfaceHandle(const char* name) {
 int OstWorld_cl::FindObjectsByKey(const char* key, std::vector<OstBase_cl*>& out) const {
   if (!key) return 0;
   const size_t before = out.size();
-  for (int i = 0; i < Ostra::Game.GetNumEntities(); ++i) {
-    OstBaseEntity_cl* e = Ostra::Game.GetEntity(i);
+  for (OstBaseEntity_cl* e : OstEntityTableAccess::Entities())
     if (e && strcasecmp(e->GetObjectKey(), key) == 0) out.push_back(e);
-  }
   for (const auto& l : OstGetWorldState().lights)
     if (strcasecmp(l->GetObjectKey(), key) == 0) out.push_back(l.get());
   return static_cast<int>(out.size() - before);
@@ -122,56 +113,4 @@ int OstWorld_cl::GetNumLightSources() const {
 OstLightSource_cl* OstWorld_cl::GetLightSource(int index) const {
   const auto& lights = OstGetWorldState().lights;
   return index >= 0 && static_cast<size_t>(index) < lights.size() ? lights[index].get() : nullptr;
-}
-
-int OstWorld_cl::Project2D(const OstVector_cl& point, float& x, float& y) const {
-  return OstProjectToScreen(point, x, y);
-}
-
-int OstGame_cl::Project2D(const OstVector_cl& point, float& x, float& y) const {
-  return OstProjectToScreen(point, x, y);
-}
-
-OstBaseEntity_cl* OstGame_cl::GetContainerEntity() const {
-  return OstGetWorldState().container;
-}
-
-int OstGame_cl::GetWorldSurfaceNameList(const char** names, int* ids, int limit) const {
-  const OstWorldState_t& w = OstGetWorldState();
-  const int count = w.loaded ? static_cast<int>(w.surfaces.size()) : 0;
-  if ((!names && !ids) || limit < 0) return count;
-  const int n = std::min(count, limit);
-  for (int i = 0; i < n; ++i) {
-    if (names) names[i] = w.surfaces[i]->GetName();
-    if (ids) ids[i] = w.surfaces[i]->GetSurfaceID();
-  }
-  return n;
-}
-
-int OstPhysics_cl::GetNumOfPrimitives() const {
-  const OstWorldState_t& w = OstGetWorldState();
-  return w.loaded ? static_cast<int>(w.world.data.primitives.size()) : 0;
-}
-
-int OstPhysics_cl::GetPrimitiveColMeshType(int primitive) const {
-  return Primitive(primitive) ? OST_COLMESH_TRIANGLES : 0;
-}
-
-const OstCollisionMeshPolygon_t* OstPhysics_cl::GetCollisionMeshPolygon(int primitive) const {
-  (void)primitive;
-  return nullptr;
-}
-
-const OstCollisionMeshTriangleArray_t* OstPhysics_cl::GetCollisionMeshTriangleArray(int primitive) {
-  const OstWorldPrimitive_t* p = Primitive(primitive);
-  if (!p) return nullptr;
-  const auto& surfaces = OstGetWorldState().world.data.surfaces;
-  m_TriangleArray.triangles = p->triangles.data();
-  m_TriangleArray.triangleStride = 9 * sizeof(float);
-  m_TriangleArray.numTriangles = static_cast<int>(p->triangles.size() / 9);
-  m_TriangleArray.normals = p->normals.data();
-  m_TriangleArray.normalStride = 3 * sizeof(float);
-  m_TriangleArray.flags =
-      p->surface >= 0 && surfaces[p->surface].doubleSided ? OST_TRIANGLE_DOUBLESIDED : 0;
-  return &m_TriangleArray;
 }

@@ -6,13 +6,10 @@
 #include <map>
 #include <string>
 
-#include "core/OstraState.h"
 #include "entity/OstEntityTable.h"
 #include "model/OstModelManager.h"
-#include "ostra71/core/OstraApp.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/system/OstError.h"
-#include "ostra71/system/OstGame.h"
 #include "ostra71/system/OstMessage.h"
 #include "system/OstDebugQueue.h"
 #include "system/OstFileRead.h"
@@ -49,8 +46,12 @@ void PrepareEntity(OstBaseEntity_cl* entity, void* user) {
 void OstWorldAccess::Status(float progressPercent, int status, const char* baseName) {
   if (Ostra::World.m_pStatusCallback)
     Ostra::World.m_pStatusCallback(progressPercent, status, Ostra::World.m_pStatusUser);
-  if (OstraApp* app = OstraGetState().application)
-    app->OnLoadWorldStatus(status, progressPercent, baseName);
+  if (auto* listener = OstGetWorldState().statusListener)
+    listener(status, progressPercent, baseName);
+}
+
+void OstWorldAccess::SetStatusListener(void (*listener)(int, float, const char*)) {
+  OstGetWorldState().statusListener = listener;
 }
 
 void OstWorldAccess::Prepare(OstPreparedWorld_t& world) {
@@ -73,8 +74,8 @@ void OstWorldAccess::Prepare(OstPreparedWorld_t& world) {
 void OstWorldAccess::Retire() {
   OstWorldState_t& w = OstGetWorldState();
   // OnDeInit may remove other entities; each slot is looked at as it stands.
-  for (int i = 0; i < Ostra::Game.GetNumEntities(); ++i)
-    if (OstBaseEntity_cl* e = Ostra::Game.GetEntity(i)) Ostra::Game.RemoveEntity(e);
+  for (int i = 0; i < OstEntityTableAccess::Count(); ++i)
+    if (OstBaseEntity_cl* e = OstEntityTableAccess::Get(i)) OstEntityTableAccess::Remove(e);
   delete w.container;
   w.container = nullptr;
   w.lights.clear();
@@ -115,15 +116,17 @@ void OstWorldAccess::Start() {
   OstWorldState_t& w = OstGetWorldState();
   w.heightfield.Reset();
   w.loaded = false;
+  w.started = true;
 }
 
 void OstWorldAccess::Stop() {
   Retire();
   OstGetWorldState().heightfield.Reset();
+  OstGetWorldState().started = false;
 }
 
 bool OstWorldAccess::Load(const char* baseName) {
-  if (!OstraGetState().initialized || !baseName) return false;
+  if (!OstGetWorldState().started || !baseName) return false;
   Status(0.0f, OST_LOADWORLD_STARTED, baseName);
   const std::string file = std::string(baseName) + ".o3d";
   OstPreparedWorld_t world;
@@ -171,7 +174,7 @@ bool OstWorldAccess::Load(const char* baseName) {
     const bool modelMissing = !rec.model.empty() && !models[rec.model];
     Bringing b{&rec, file.c_str()};
     if (modelMissing ||
-        !OstEntityTableAccess::Create(Ostra::Game, rec.className.c_str(), rec.position, w.container,
+        !OstEntityTableAccess::Create(rec.className.c_str(), rec.position, w.container,
                                       rec.model.empty() ? nullptr : rec.model.c_str(), nullptr,
                                       &PrepareEntity, &b))
       Report(OST_REPORT_WARNING,

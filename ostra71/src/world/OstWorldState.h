@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "collision/OstTriangleTree.h"
 #include "ostra71/world/OstWorld.h"
 #include "world/OstHeightfield.h"
+#include "world/OstTriangleTree.h"
 #include "world/OstWorldData.h"
 
 class OstBaseEntity_cl;
@@ -20,6 +20,7 @@ struct OstPreparedWorld_t {
 };
 
 struct OstWorldState_t {
+  bool started = false;  // from Ostra::Init to DeInit
   bool loaded = false;
   OstBaseEntity_cl* container = nullptr;  // owned; not in the entity table
   OstPreparedWorld_t world;
@@ -27,9 +28,13 @@ struct OstWorldState_t {
   std::vector<std::unique_ptr<OstWorldSurface_cl>> surfaces;
   // Exists from Ostra::Init and keeps its samples across loads.
   OstHeightfield_t heightfield;
+  // Mirrors the status callback to the application (OnLoadWorldStatus).
+  void (*statusListener)(int status, float progressPercent, const char* baseName) = nullptr;
 };
 
 OstWorldState_t& OstGetWorldState();
+// The loaded world's primitive 1..N; null without a world or out of range.
+const OstWorldPrimitive_t* OstGetWorldPrimitive(int number);
 
 struct OstWorldAccess {
   // Ostra::Init: a flat heightfield, no world.
@@ -39,6 +44,9 @@ struct OstWorldAccess {
   // Ostra::LoadWorld.
   static bool Load(const char* baseName);
 
+  // The application's mirror of the status callback; null for none.
+  static void SetStatusListener(void (*listener)(int status, float progressPercent,
+                                                 const char* baseName));
   // One call of the status callback and of the application's mirror.
   static void Status(float progressPercent, int status, const char* baseName);
   // Builds the tree over the collidable primitives.

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "entity/ModelFixture.h"
+#include "ostra71_test/ModelFixture.h"
 #include "ostra71/entity/OstBaseEntity.h"
-#include "ostra71/model/OstAnimation.h"
-#include "ostra71/model/OstBone.h"
+#include "ostra71/entity/OstAnimation.h"
+#include "ostra71/entity/OstBone.h"
 #include "ostra71/model/OstModel.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "entity/ModelFixture.h"
+#include "ostra71_test/ModelFixture.h"
 #include "ostbase71/messaging/VTypeManager.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/model/OstModel.h"

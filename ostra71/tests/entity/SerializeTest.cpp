@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "entity/ModelFixture.h"
+#include "ostra71_test/ModelFixture.h"
 #include "ostbase71/archive/VArchive.h"
 #include "ostbase71/messaging/VTypeManager.h"
 #include "ostra71/entity/OstBaseEntity.h"
-#include "ostra71/model/OstAnimation.h"
+#include "ostra71/entity/OstAnimation.h"
 #include "ostra71/model/OstModel.h"
 #include "support/MemoryStreams.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "entity/ModelFixture.h"
+#include "ostra71_test/ModelFixture.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/model/OstModel.h"
 

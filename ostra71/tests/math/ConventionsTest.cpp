@@ -1,4 +1,4 @@
-#include "ostra71/math/OstConventions.h"
+#include "ostra71/OstConventions.h"
 
 #include <gtest/gtest.h>
 

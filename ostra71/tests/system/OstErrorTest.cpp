@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/ScratchDir.h"
-#include "system/EngineFixture.h"
+#include "ostra71_test/EngineFixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "support/ImageTestStreams.h"
-#include "system/EngineFixture.h"
+#include "ostra71_test/EngineFixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "system/EngineFixture.h"
+#include "ostra71_test/EngineFixture.h"
 
 namespace {
 

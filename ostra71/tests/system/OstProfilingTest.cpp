@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "support/ImageTestStreams.h"
-#include "system/EngineFixture.h"
+#include "ostra71_test/EngineFixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "system/EngineFixture.h"
+#include "ostra71_test/EngineFixture.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "ostra71/math/OstConventions.h"
+#include "ostra71/OstConventions.h"
 #include "ostra71/model/OstModel.h"
-#include "ostra71/system/OstPhysics.h"
-#include "world/WorldFixture.h"
+#include "ostra71/game/OstPhysics.h"
+#include "ostra71_test/WorldFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ostra71/core/OstraBase.h"
+#include "ostra71/OstraBase.h"
 #include "ostra71/math/OstVector.h"
 
 class OstBaseEntity_cl;

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "ostbase71/core/VType.h"
-#include "ostra71/core/OstraBase.h"
+#include "ostra71/OstraBase.h"
 
 class OstBaseEntity_cl;
+class VTypeManager;
 
 // One variable of an entity class, as world files and parameter texts name
 // it: apply sets it from text.
@@ -22,6 +23,13 @@ using OstVariableList_t = std::vector<OstEntityVariable_t>;
 
 // The engine's record of its own classes.
 OSTRA_API extern VModule g_OstraModule;
+
+namespace Ostra {
+// The engine's type manager, valid for the life of the process (before Init
+// and after DeInit too): programs register their modules in it, and the
+// engine creates classes by name through it.
+OSTRA_API VTypeManager* GetTypeManager();
+}  // namespace Ostra
 
 class OSTRA_API OstBase_cl : public VTypedObject {
   V_DECLARE_DYNAMIC(OstBase_cl)

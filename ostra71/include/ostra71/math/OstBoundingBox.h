@@ -1,7 +1,7 @@
 // OstBoundingBox_cl: an axis-aligned box in world units.
 #pragma once
 
-#include "ostra71/core/OstraBase.h"
+#include "ostra71/OstraBase.h"
 
 // The minimum and the maximum corner, zeroed by default. A box whose corners
 // are equal counts as empty. Callers move a box by adding the same vector to

@@ -2,7 +2,7 @@
 // lens conversions, all in degrees and in the conventions of OstMatrix3x3_cl.
 #pragma once
 
-#include "ostra71/core/OstraBase.h"
+#include "ostra71/OstraBase.h"
 #include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
 

@@ -1,7 +1,7 @@
 // OstMatrix3x3_cl: a rotation or other 3x3 transform.
 #pragma once
 
-#include "ostra71/core/OstraBase.h"
+#include "ostra71/OstraBase.h"
 #include "ostra71/math/OstVector.h"
 
 // Nine floats m[0..8] stored row by row. Vectors are columns (v' = M * v), so

@@ -1,7 +1,7 @@
 // OstMatrix4x4_cl: a rotation and translation, as bone matrices carry them.
 #pragma once
 
-#include "ostra71/core/OstraBase.h"
+#include "ostra71/OstraBase.h"
 #include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
 

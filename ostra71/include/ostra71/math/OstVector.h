@@ -1,7 +1,7 @@
 // OstVector_cl: a position or direction in world units, used by value.
 #pragma once
 
-#include "ostra71/core/OstraBase.h"
+#include "ostra71/OstraBase.h"
 
 class VArchive;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ostra71/core/OstraBase.h"
+#include "ostra71/OstraBase.h"
 #include "ostra71/math/OstBoundingBox.h"
 
 struct OstModelData_t;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "ostra71/core/OstraBase.h"
+#include "ostra71/OstraBase.h"
 
 struct OstModelData_t;
 class OstModelInterface_cl;

@@ -2,7 +2,7 @@
 // size, and the read-backs the game takes from the rendered scene.
 #pragma once
 
-#include "ostra71/core/OstraBase.h"
+#include "ostra71/OstraBase.h"
 #include "ostra71/math/OstVector.h"
 
 // The setters may be called before Ostra::Init; Init takes the lens and the

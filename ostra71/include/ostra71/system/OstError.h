@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "ostra71/core/OstraBase.h"
+#include "ostra71/OstraBase.h"
 
 // Report types: 1 warning, 2 error; any other value is a system message.
 constexpr int OST_REPORT_WARNING = 1;

@@ -2,7 +2,7 @@
 // every model, texture, shader, world and archive.
 #pragma once
 
-#include "ostra71/core/OstraBase.h"
+#include "ostra71/OstraBase.h"
 #include "ostbase71/streams/IVFileStream.h"
 
 // The engine and the base library share one current manager

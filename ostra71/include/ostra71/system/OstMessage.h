@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ostra71/core/OstraBase.h"
+#include "ostra71/OstraBase.h"
 #include "ostra71/math/OstVector.h"
 
 // A queued text: a 2D text at screen pixel (x, y) (origin top left, y down),

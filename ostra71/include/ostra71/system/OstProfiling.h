@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ostra71/core/OstraBase.h"
+#include "ostra71/OstraBase.h"
 
 // Elements are registered once by id and belong to the group added last
 // before them. Timings use the engine timer's clock.

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ostra71/core/OstraBase.h"
+#include "ostra71/OstraBase.h"
 
 // A clock in nanoseconds from an arbitrary fixed point; it must not run
 // backwards.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ostra71/core/OstraBase.h"
+#include "ostra71/OstraBase.h"
 
 // A texture's colour map as the program sees it. GetColorMapDataByTextureName
 // fills the size, the depth and the texture; the program points data at its

@@ -1,0 +1,30 @@
+// What Ostra::Init set up, for the engine's own parts.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/backend/OstBackend.h"
+#include "ostra71/render/OstraConfig.h"
+
+class IVFileStreamManager;
+class OstraApp;
+
+struct OstraState_t {
+  bool initialized = false;
+  OstraConfig_t config{};
+  std::unique_ptr<OstBackend_i> backend;
+  // The manager current at Init, held with a counted reference until DeInit.
+  IVFileStreamManager* engineManager = nullptr;
+  std::vector<std::string> pluginDirectories;
+  OstraApp* application = nullptr;
+  // The frame hook runs in the first outermost render after each present
+  // (the timer's update count) or after SetApplication.
+  bool hookDone = false;
+  uint64_t hookPresents = 0;
+  int renderDepth = 0;
+};
+
+OstraState_t& OstraGetState();

@@ -1,0 +1,35 @@
+// Turns a loaded glTF file into a model: nodes, surfaces, the skin, meshes
+// and sequences. The world reader builds on its node pass.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gltf/OstGltfDocument.h"
+#include "model/OstModelData.h"
+
+class OstGltfModelConverter : public OstGltfAccessors {
+ public:
+  OstGltfModelConverter(const tinygltf::Model& model, OstModelData_t& out)
+      : OstGltfAccessors(model), out_(out) {}
+
+  bool Run(std::string& error) {
+    if (!Nodes() || !Surfaces() || !Skin() || !Meshes() || !Sequences()) {
+      error = error_;
+      return false;
+    }
+    return true;
+  }
+
+ protected:
+  // The node graph: links checked, cycles and second parents refused, the
+  // order from the roots and each node's bind matrix in model space.
+  bool Nodes();
+  bool Surfaces();
+  bool Skin();
+  bool Meshes();
+  bool Sequences();
+
+  OstModelData_t& out_;
+  std::vector<OstMatrix4x4_cl> globals_;
+};

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ostra71_test/ModelFixture.h"
+#include "ostra71/entity/OstBaseEntity.h"
+#include "ostra71/model/OstModel.h"
+
+namespace {
+
+using ostra_test::ModelTest;
+using Bytes = std::vector<unsigned char>;
+
+void ExpectBox(const OstBoundingBox_cl& b, float x0, float y0, float z0, float x1, float y1,
+               float z1) {
+  EXPECT_NEAR(b.minX, x0, 1e-4f);
+  EXPECT_NEAR(b.minY, y0, 1e-4f);
+  EXPECT_NEAR(b.minZ, z0, 1e-4f);
+  EXPECT_NEAR(b.maxX, x1, 1e-4f);
+  EXPECT_NEAR(b.maxY, y1, 1e-4f);
+  EXPECT_NEAR(b.maxZ, z1, 1e-4f);
+}
+
+class Models : public ModelTest {
+ protected:
+  OstModelInterface_cl* Load(const char* file) {
+    OstBaseEntity_cl* e =
+        Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, file);
+    return e ? e->GetModel() : nullptr;
+  }
+};
+
+TEST_F(Models, ABoxHasItsAccessorBoundsTrianglesAndSurfaceAndNoBones) {
+  OstModelInterface_cl* m = Load("mod:Models/box.o3o");
+  ASSERT_NE(m, nullptr);
+  ExpectBox(m->GetModelBoundingBox(), -50, -30, 0, 50, 30, 40);
+  EXPECT_EQ(m->GetNumOfVertices(), 8);
+  EXPECT_EQ(m->CopyCompactModelTriangles(nullptr), 12);
+  std::vector<int> tris(36, -1);
+  m->CopyCompactModelTriangles(tris.data());
+  for (int i : tris) EXPECT_TRUE(i >= 0 && i < 8);
+  std::vector<float> verts(8 * 8);
+  ASSERT_EQ(m->CopyCompactModelVertices(verts.data(), 255), 8);
+  EXPECT_FLOAT_EQ(verts[8 * 7 + 0], 50.0f);  // the last corner, position first in 32 bytes
+  EXPECT_FLOAT_EQ(verts[8 * 7 + 2], 40.0f);
+  EXPECT_EQ(m->GetNumOfBones(), 0);
+  EXPECT_EQ(m->GetRootBoneName(), nullptr);
+  const char* names[64];
+  ASSERT_EQ(m->GetSurfaceNameList(names, 64), 1);
+  EXPECT_STREQ(names[0], "box_paint");
+  EXPECT_EQ(m->GetSurfaceNameList(names, 0), 0);
+}
+
+TEST_F(Models, SurfacesAreMaterialsByNameWithTheirSides) {
+  OstModelInterface_cl* m = Load("mod:Models/vehicle.o3o");
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(m->GetSurfaceHandle("GLASS"), nullptr);
+  EXPECT_TRUE(m->GetSurfaceHandle("glass")->IsDoubleSided());
+  EXPECT_FALSE(m->GetSurfaceHandle("paint")->IsDoubleSided());
+  EXPECT_EQ(m->GetSurfaceHandle("chrome"), nullptr);
+  EXPECT_TRUE(m->DoesBoneExist("door_l"));
+  EXPECT_FALSE(m->DoesBoneExist("DOOR_L"));
+}
+
+TEST_F(Models, SequencesAreAnimationsByNameAndRegisterUnderFreeIds) {
+  OstModelInterface_cl* m = Load("mod:Models/person.o3o");
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->GetNumOfSequences(2), 3);
+  EXPECT_EQ(m->GetNumOfSequences(1), 1);
+  EXPECT_STREQ(m->GetSequenceName(2, 0), "walk");
+  EXPECT_STREQ(m->GetSequenceName(2, 2), "default");
+  EXPECT_STREQ(m->GetSequenceName(1, 0), "blink");
+  EXPECT_EQ(m->GetSequenceName(2, 3), nullptr);
+  const int id = m->GetAvailableSequenceID();
+  EXPECT_EQ(id, 1);
+  EXPECT_TRUE(m->GetSequence(2, "WALK", id, 1.0f, 0, 1.0f, 0.0f));
+  EXPECT_FALSE(m->GetSequence(2, "idle", id));  // the id is taken
+  EXPECT_FALSE(m->GetSequence(1, "walk", 5));   // walk is skeletal
+  EXPECT_FALSE(m->GetSequence(2, "fly", 5));
+  EXPECT_FALSE(m->GetSequence(2, "idle", 0));
+  EXPECT_EQ(m->GetAvailableSequenceID(), 2);
+  m->ReleaseSequence(id);
+  EXPECT_EQ(m->GetAvailableSequenceID(), 1);
+}
+
+// Damaged and hostile files: no model and one report line with the name.
+Bytes WithU32(Bytes b, size_t at, uint32_t v) {
+  if (b.size() >= at + 4) std::memcpy(&b[at], &v, 4);
+  return b;
+}
+
+Bytes WithText(Bytes b, const std::string& from, const std::string& to) {
+  std::string s(b.begin(), b.end());
+  const size_t at = s.find(from);
+  if (at != std::string::npos) s.replace(at, from.size(), to);
+  return Bytes(s.begin(), s.end());
+}
+
+TEST_F(Models, DamagedOrHostileFilesGiveNoModelAndOneReportWithTheName) {
+  const Bytes box = ostra_test::ReadBuiltModel("box.o3o");
+  const Bytes person = ostra_test::ReadBuiltModel("person.o3o");
+  ASSERT_GT(box.size(), 64u);
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  const std::vector<Case> cases = {
+      {"empty file", {}},
+      {"header only", Bytes(box.begin(), box.begin() + 12)},
+      {"truncated binary chunk", Bytes(box.begin(), box.end() - 40)},
+      {"wrong magic", WithU32(box, 0, 0x46544c67)},
+      {"version 1", WithU32(box, 4, 1)},
+      {"total length beyond the file", WithU32(box, 8, 0x7fffffff)},
+      {"JSON chunk beyond the file", WithU32(box, 12, 0xfffffff0)},
+      // Same-length edits inside the JSON, so the container stays sound.
+      {"accessor count beyond its view", WithText(box, "\"count\":8", "\"count\":9")},
+      {"huge accessor count", WithText(box, "\"count\":36", "\"count\":4e9")},
+      {"vertex index beyond the vertices", WithText(box, "\"count\":8", "\"count\":1")},
+      {"node is its own child", WithText(person, "\"children\":[2]", "\"children\":[1]")},
+      {"node under its own descendant",
+       WithText(person, "\"children\":[3,4,5]", "\"children\":[1,4,5]")},
+      {"buffer view beyond the buffer", WithText(box, "\"byteLength\":96", "\"byteLength\":9e9")},
+      {"morph target of the wrong type",
+       WithText(person, "\"targets\":[{\"POSITION\":5}]", "\"targets\":[{\"POSITION\":2}]")},
+      {"morph weights for fewer keys than times",
+       WithText(person, "{\"input\":14,\"interpolation\":\"LINEAR\",\"output\":15}",
+                "{\"input\":6 ,\"interpolation\":\"LINEAR\",\"output\":15}")},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "mod:Models/bad" + std::to_string(i++) + ".o3o";
+    files_->files[name] = c.bytes;
+    reports.clear();
+    EXPECT_EQ(Load(name.c_str()), nullptr);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(name), std::string::npos) << reports[0];
+    EXPECT_EQ(Ostra::Game.CountModelInterfaces(), 0);
+  }
+}
+
+TEST_F(Models, AFileLargerThanTheLimitIsRefusedBeforeItIsRead) {
+  Bytes big(64 * 1024 * 1024 + 1, 0);
+  std::memcpy(big.data(), "glTF", 4);
+  files_->files["mod:Models/big.o3o"] = std::move(big);
+  EXPECT_EQ(Load("mod:Models/big.o3o"), nullptr);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("mod:Models/big.o3o"), std::string::npos);
+}
+
+}  // namespace
