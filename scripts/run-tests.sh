@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every test: the GoogleTest binaries under CTest (with a virtual X
+# Runs every test: the layer and format checks, the GoogleTest binaries under CTest (with a virtual X
 # display for window tests), each fuzz target for a few seconds, and each
 # benchmark once briefly as a smoke run (its timings are not checked).
 set -euo pipefail
@@ -44,6 +44,10 @@ log_roots=("$build")
 if [ -d "$fuzz_build" ]; then log_roots+=("$fuzz_build"); fi
 
 status=0
+# The tree's rules: no include runs up a layer (ARCHITECTURE.md), and every
+# file follows .clang-format.
+python3 "$root/scripts/check-layers.py" "$root" || status=1
+"$root/scripts/check-format.sh" || status=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || status=1
 if [ -d "$fuzz_build" ]; then
   ctest --test-dir "$fuzz_build" --output-on-failure -j "$(nproc)" || status=1
