@@ -1,10 +1,13 @@
 # Entry points for people and CI. `make test` is the one command that installs
-# what is needed, builds everything and runs all tests.
+# what is needed, builds everything and runs all tests. The four build trees
+# are the presets of CMakePresets.json (test, fuzz, release, run), so an
+# editor configures exactly what CI builds; each tree has its
+# compile_commands.json.
 JOBS ?= $(shell nproc)
-BUILD ?= build/test
-FUZZ_BUILD ?= build/fuzz
-RELEASE_BUILD ?= build/release
-RUN_BUILD ?= build/run
+BUILD := build/test
+FUZZ_BUILD := build/fuzz
+RELEASE_BUILD := build/release
+RUN_BUILD := build/run
 
 .PHONY: deps test build fuzz release run clean
 
@@ -13,17 +16,17 @@ deps:
 
 # Debug with AddressSanitizer and UndefinedBehaviorSanitizer: the unit tests.
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVEX_SANITIZE=ON -DTARVEX_BUILD_TESTS=ON
+	cmake --preset test
 	cmake --build $(BUILD) -j $(JOBS)
 
 # clang with libFuzzer: the fuzz targets.
 fuzz: deps
-	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVEX_FUZZ=ON -DTARVEX_BUILD_TESTS=OFF
+	cmake --preset fuzz
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 # Optimised, warnings as errors: the libraries and the benchmarks.
 release: deps
-	cmake -S . -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEX_WERROR=ON -DTARVEX_BUILD_TESTS=OFF -DTARVEX_BENCH=ON
+	cmake --preset release
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
 test: build fuzz release
@@ -31,7 +34,7 @@ test: build fuzz release
 
 # Optimised, without tests: builds the program and starts it on this terminal.
 run: deps
-	cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEX_BUILD_TESTS=OFF
+	cmake --preset run
 	cmake --build $(RUN_BUILD) -j $(JOBS) --target trx trx_crash_dialog
 	$(RUN_BUILD)/bin/trx
 
