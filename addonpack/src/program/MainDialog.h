@@ -2,6 +2,7 @@
 // mod's information and the buttons to uninstall, pack and install.
 #pragma once
 
+#include "addonpack/Dialog.h"
 #include "addonpack/InstallerUi.h"
 #include "addonpack/ModList.h"
 #include "platform/MessageBox.h"
@@ -11,13 +12,6 @@
 #include <string>
 
 namespace addonpack {
-
-// Runs the dialog until it is closed. With a package path, first asks
-// whether to install it. With quitAfterStart the dialog closes as soon as it
-// is up. Shows "Could not create the application window" and returns -1 when
-// there is no display; else 0.
-int RunMainDialog(const std::string& installDir, const std::string& packagePath,
-                  bool quitAfterStart);
 
 // Answer the dialog's boxes and file dialogs in place of the user, so that
 // tests can drive the dialog without blocking. A box hook gets every box the

@@ -1,9 +1,9 @@
 // addonpack: lists, packs, installs and removes the game's mods, as a dialog
 // or from the command line.
 #include "addonpack/CommandLine.h"
+#include "addonpack/Dialog.h"
 #include "addonpack/InstallDir.h"
 #include "platform/MessageBox.h"
-#include "program/MainDialog.h"
 
 #include <cstdio>
 #include <string>
