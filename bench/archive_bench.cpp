@@ -7,7 +7,7 @@
 #include "ostbase71/core/VType.h"
 #include "ostbase71/messaging/VTypeManager.h"
 
-#include "support/MemoryStreams.h"
+#include "ostbase71_test/MemoryStreams.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,7 +14,7 @@
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/entity/OstAnimation.h"
 #include "ostra71/model/OstModel.h"
-#include "support/ImageTestStreams.h"
+#include "ostbase71_test/ImageTestStreams.h"
 
 namespace {
 

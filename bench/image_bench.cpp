@@ -8,7 +8,7 @@
 // over its reference's.
 #include "ostbase71/graphics/image/Image_cl.h"
 
-#include "support/MemoryStreams.h"
+#include "ostbase71_test/MemoryStreams.h"
 
 #include <benchmark/benchmark.h>
 

@@ -98,20 +98,44 @@ function(tarvex_add_library name kind)
   target_link_libraries(${name}_internal INTERFACE ${ARG_PUBLIC_DEPS} ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# tarvex_add_test_binary(NAME SOURCES src... LIBS targets... [PER_TEST])
+# tarvex_add_test_support(LIB [SOURCES src...] [LIBS targets...])
+#
+# The helpers LIB's tests share with the tests, fuzz targets and benchmarks
+# above it: headers in <dir>/tests/support/LIB_test/, included as
+# "LIB_test/<Header>.h", and the sources they need compiled into each user.
+# They are the interface target LIB_test_support (alias
+# tarvex::LIB_test_support); nothing else reaches into another library's
+# tests folder.
+function(tarvex_add_test_support lib)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${lib}_test_support INTERFACE)
+  add_library(tarvex::${lib}_test_support ALIAS ${lib}_test_support)
+  target_include_directories(${lib}_test_support INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/tests/support)
+  foreach(src ${ARG_SOURCES})
+    target_sources(${lib}_test_support INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+  endforeach()
+  target_link_libraries(${lib}_test_support INTERFACE ${ARG_LIBS})
+endfunction()
+
+# tarvex_add_test_binary(NAME SOURCES src... LIBS targets... [SUPPORT lib...] [PER_TEST])
 #
 # A GoogleTest binary registered with CTest. By default the whole binary is one
 # CTest test (every binary must pass when run whole); PER_TEST registers each
 # test on its own, for binaries whose tests need a process each.
-# A binary sees its own tests folder and then platform/tests, so the platform's
-# test helpers ("support/RequireEnvironment.h") serve every library above it.
+# A binary sees its own tests folder and links the platform's test helpers
+# (tarvex::platform_test_support) and those of each library named under
+# SUPPORT (tarvex::<lib>_test_support).
 function(tarvex_add_test_binary name)
-  cmake_parse_arguments(ARG "PER_TEST" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "PER_TEST" "" "SOURCES;LIBS;SUPPORT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TARVEX_WARNINGS})
-  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
-                                             ${PROJECT_SOURCE_DIR}/platform/tests)
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  set(support tarvex::platform_test_support)
+  foreach(lib ${ARG_SUPPORT})
+    list(APPEND support tarvex::${lib}_test_support)
+  endforeach()
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${support}
+                                        ${ARG_LIBS})
   if(ARG_PER_TEST)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   else()

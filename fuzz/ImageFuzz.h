@@ -5,7 +5,7 @@
 
 #include "ostbase71/graphics/image/Image_cl.h"
 
-#include "support/MemoryStreams.h"
+#include "ostbase71_test/MemoryStreams.h"
 
 #include <cstddef>
 #include <cstdint>

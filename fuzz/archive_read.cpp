@@ -9,7 +9,7 @@
 #include "ostbase71/graphics/math/VMappingVertex.h"
 #include "ostbase71/graphics/math/VVertex3f.h"
 
-#include "support/MemoryStreams.h"
+#include "ostbase71_test/MemoryStreams.h"
 
 #include <cstdint>
 #include <set>

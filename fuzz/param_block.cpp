@@ -7,7 +7,7 @@
 #include "ostbase71/archive/VArchive.h"
 #include "ostbase71/params/VParamBlock.h"
 
-#include "support/MemoryStreams.h"
+#include "ostbase71_test/MemoryStreams.h"
 
 #include <cstdint>
 #include <memory>

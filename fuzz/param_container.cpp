@@ -10,7 +10,7 @@
 #include "ostbase71/params/VCompositeParam.h"
 #include "ostbase71/params/VParamContainer.h"
 
-#include "support/MemoryStreams.h"
+#include "ostbase71_test/MemoryStreams.h"
 
 #include <cstdint>
 #include <set>

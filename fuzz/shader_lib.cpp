@@ -7,7 +7,7 @@
 #include "ostbase71/graphics/shaders/VShaderFXLib.h"
 #include "ostbase71/graphics/shaders/VSurfaceFXConfig.h"
 
-#include "support/MemoryStreams.h"
+#include "ostbase71_test/MemoryStreams.h"
 
 #include <cstdint>
 #include <cstdlib>

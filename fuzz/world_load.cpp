@@ -10,7 +10,7 @@
 
 #include "ostra71/game/Ostra.h"
 #include "ostra71/entity/OstBaseEntity.h"
-#include "support/ImageTestStreams.h"
+#include "ostbase71_test/ImageTestStreams.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "ostbase71/streams/IVFileStream.h"
 #include "ostbase71/filesys/zip/VFSZipDir.h"
 #include "ostbase71/filesys/zip/VZipFileStreamManager.h"
-#include "support/MemoryFileSystem.h"
+#include "ostbase71_test/MemoryFileSystem.h"
 
 #include <unistd.h>
 

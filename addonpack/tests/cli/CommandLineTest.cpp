@@ -1,6 +1,6 @@
 #include "addonpack/CommandLine.h"
-#include "support/InstallerTestSupport.h"
-#include "support/ScratchDir.h"
+#include "addonpack_test/InstallerTestSupport.h"
+#include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

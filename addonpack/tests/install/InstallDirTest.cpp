@@ -1,8 +1,8 @@
 // The installation folder from the settings store that replaces the registry.
 #include "addonpack/InstallDir.h"
 #include "platform/SettingsStore.h"
-#include "support/InstallerTestSupport.h"
-#include "support/ScratchDir.h"
+#include "addonpack_test/InstallerTestSupport.h"
+#include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "addonpack/Installer.h"
 #include "platform/Settings.h"
-#include "support/InstallerTestSupport.h"
-#include "support/ScratchDir.h"
+#include "addonpack_test/InstallerTestSupport.h"
+#include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "addonpack/ModList.h"
 #include "baselib/xml/XmlDocument.h"
 #include "platform/Text.h"
-#include "support/InstallerTestSupport.h"
-#include "support/ScratchDir.h"
+#include "addonpack_test/InstallerTestSupport.h"
+#include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

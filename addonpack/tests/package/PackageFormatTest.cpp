@@ -1,8 +1,8 @@
 #include "addonpack/Installer.h"
 #include "addonpack/Package.h"
 #include "package/PackageReader.h"
-#include "support/InstallerTestSupport.h"
-#include "support/ScratchDir.h"
+#include "addonpack_test/InstallerTestSupport.h"
+#include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "addonpack/InstallDir.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
-#include "support/InstallerTestSupport.h"
-#include "support/RequireEnvironment.h"
-#include "support/ScratchDir.h"
+#include "addonpack_test/InstallerTestSupport.h"
+#include "platform_test/RequireEnvironment.h"
+#include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "addonpack/Installer.h"
 #include "platform/MessageBox.h"
 #include "program/MainDialog.h"
-#include "support/InstallerTestSupport.h"
-#include "support/RequireEnvironment.h"
-#include "support/ScratchDir.h"
+#include "addonpack_test/InstallerTestSupport.h"
+#include "platform_test/RequireEnvironment.h"
+#include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The wildcard matcher against a plain recursive definition of '*' and '?',
 // and on patterns far longer than any stack would hold one frame per '*' of.
 #include "StringTestAccess.h"
-#include "support/SmallStackThread.h"
+#include "platform_test/SmallStackThread.h"
 
 #include <gtest/gtest.h>
 

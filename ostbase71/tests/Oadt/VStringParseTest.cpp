@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "support/RequireEnvironment.h"
+#include "platform_test/RequireEnvironment.h"
 
 namespace {
 

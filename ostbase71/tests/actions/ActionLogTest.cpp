@@ -1,8 +1,8 @@
 #include "ostbase71/actions/VActionManager.h"
 
 #include "ostbase71/filesys/VDiskFileStreamManager.h"
-#include "support/ImageTestStreams.h"
-#include "support/ScratchDir.h"
+#include "ostbase71_test/ImageTestStreams.h"
+#include "platform_test/ScratchDir.h"
 #include "TestActions.h"
 
 #include <gtest/gtest.h>

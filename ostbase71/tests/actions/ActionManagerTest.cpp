@@ -2,7 +2,7 @@
 
 #include "ostbase71/actions/VAction.h"
 #include "ostbase71/actions/VUndoRedoStack.h"
-#include "support/ImageTestStreams.h"
+#include "ostbase71_test/ImageTestStreams.h"
 #include "TestActions.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "ostbase71/messaging/VSenderReceiver.h"
 #include "ostbase71/messaging/VTypeManager.h"
 
-#include "support/MemoryStreams.h"
+#include "ostbase71_test/MemoryStreams.h"
 
 #include <gtest/gtest.h>
 

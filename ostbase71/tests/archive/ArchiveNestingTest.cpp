@@ -3,7 +3,7 @@
 // deeper than the read side accepts.
 #include "archive/ArchiveTestClasses.h"
 #include "archive/ArchiveTestStreams.h"
-#include "support/SmallStackThread.h"
+#include "platform_test/SmallStackThread.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ostbase71/archive/VArchive.h"
-#include "support/MemoryStreams.h"
+#include "ostbase71_test/MemoryStreams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "ostbase71/core/OstbaseMemory.h"
 
 #include "platform/MessageBox.h"
-#include "support/MessageBoxAnswer.h"
-#include "support/NoDisplay.h"
-#include "support/ScratchDir.h"
+#include "platform_test/MessageBoxAnswer.h"
+#include "platform_test/NoDisplay.h"
+#include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "ostbase71/core/VAssert.h"
 
 #include "platform/MessageBox.h"
-#include "support/MessageBoxAnswer.h"
-#include "support/NoDisplay.h"
+#include "platform_test/MessageBoxAnswer.h"
+#include "platform_test/NoDisplay.h"
 
 namespace {
 

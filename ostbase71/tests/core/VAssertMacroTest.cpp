@@ -1,8 +1,8 @@
 #include "ostbase71/core/VAssert.h"
 
 #include "platform/MessageBox.h"
-#include "support/MessageBoxAnswer.h"
-#include "support/NoDisplay.h"
+#include "platform_test/MessageBoxAnswer.h"
+#include "platform_test/NoDisplay.h"
 
 #include <gtest/gtest.h>
 

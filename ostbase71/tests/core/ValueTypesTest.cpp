@@ -2,7 +2,7 @@
 #include "ostbase71/core/VFileCRC.h"
 #include "ostbase71/core/VGUID.h"
 
-#include "support/ScratchDir.h"
+#include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

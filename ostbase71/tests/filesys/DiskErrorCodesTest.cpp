@@ -2,7 +2,7 @@
 #include "ostbase71/filesys/VFSMappedDir.h"
 #include "ostbase71/filesys/VFSStandardDrive.h"
 #include "platform/Settings.h"
-#include "support/ScratchDir.h"
+#include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

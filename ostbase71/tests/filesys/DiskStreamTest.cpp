@@ -1,8 +1,8 @@
 #include "ostbase71/streams/IVFileStream.h"
 #include "ostbase71/filesys/VDiskFileStreamManager.h"
 
-#include "support/ReadAll.h"
-#include "support/ScratchDir.h"
+#include "platform_test/ReadAll.h"
+#include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

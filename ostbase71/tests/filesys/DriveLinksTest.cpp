@@ -1,7 +1,7 @@
 #include "ostbase71/filesys/VFileSystem.h"
 #include "ostbase71/filesys/VFileSystemManager.h"
 #include "platform/Settings.h"
-#include "support/ScratchDir.h"
+#include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

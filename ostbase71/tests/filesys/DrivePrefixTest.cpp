@@ -3,8 +3,8 @@
 #include "ostbase71/streams/IVFileStream.h"
 #include "platform/Settings.h"
 
-#include "support/ReadAll.h"
-#include "support/ScratchDir.h"
+#include "platform_test/ReadAll.h"
+#include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ostbase71/filesys/VFSStandardDrive.h"
-#include "support/ScratchDir.h"
+#include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

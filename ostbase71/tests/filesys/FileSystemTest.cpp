@@ -1,6 +1,6 @@
 #include "filesys/ScopedTimeZone.h"
 #include "ostbase71/filesys/VFileSystem.h"
-#include "support/RequireEnvironment.h"
+#include "platform_test/RequireEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ostbase71/core/OstbaseMemory.h"
 #include "ostbase71/filesys/VFileUtil.h"
 #include "platform/Files.h"
-#include "support/ScratchDir.h"
+#include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "ostbase71/filesys/VFileSystemManager.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
-#include "support/RequireEnvironment.h"
-#include "support/ScratchDir.h"
+#include "platform_test/RequireEnvironment.h"
+#include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "ostbase71/filesys/VFileSystemManager.h"
 #include "params/ParamTestSupport.h"
 #include "platform/Settings.h"
-#include "support/ScratchDir.h"
+#include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "ostbase71/filesys/VFileSystemManager.h"
 #include "ostbase71/filesys/VFileWrapperStreamManager.h"
 
-#include "support/ReadAll.h"
-#include "support/ScratchDir.h"
-#include "filesys/zip/ZipTestSupport.h"
+#include "platform_test/ReadAll.h"
+#include "platform_test/ScratchDir.h"
+#include "ostbase71_test/ZipTestSupport.h"
 
 #include <gtest/gtest.h>
 

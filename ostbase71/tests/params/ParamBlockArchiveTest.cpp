@@ -1,7 +1,7 @@
 #include "ostbase71/archive/VArchive.h"
 #include "ostbase71/params/VParamBlock.h"
 #include "params/ParamTestSupport.h"
-#include "support/MemoryStreams.h"
+#include "ostbase71_test/MemoryStreams.h"
 
 #include <gtest/gtest.h>
 

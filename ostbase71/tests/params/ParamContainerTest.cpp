@@ -5,7 +5,7 @@
 #include "ostbase71/params/VParamArray.h"
 #include "ostbase71/params/VParamContainer.h"
 #include "params/ParamTestSupport.h"
-#include "support/MemoryStreams.h"
+#include "ostbase71_test/MemoryStreams.h"
 
 #include <gtest/gtest.h>
 

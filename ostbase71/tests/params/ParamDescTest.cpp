@@ -2,7 +2,7 @@
 #include "ostbase71/messaging/VTypeManager.h"
 #include "ostbase71/params/VParamBlock.h"
 #include "params/ParamTestSupport.h"
-#include "support/MemoryStreams.h"
+#include "ostbase71_test/MemoryStreams.h"
 
 #include <gtest/gtest.h>
 

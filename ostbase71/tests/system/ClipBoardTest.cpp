@@ -2,8 +2,8 @@
 
 #include "platform/Clipboard.h"
 #include "platform/MessageBox.h"
-#include "support/NoDisplay.h"
-#include "support/RequireEnvironment.h"
+#include "platform_test/NoDisplay.h"
+#include "platform_test/RequireEnvironment.h"
 
 #include <gtest/gtest.h>
 

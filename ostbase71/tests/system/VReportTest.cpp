@@ -1,8 +1,8 @@
 #include "ostbase71/system/VReport.h"
 
-#include "support/ImageTestStreams.h"
-#include "support/MessageBoxAnswer.h"
-#include "support/NoDisplay.h"
+#include "ostbase71_test/ImageTestStreams.h"
+#include "platform_test/MessageBoxAnswer.h"
+#include "platform_test/NoDisplay.h"
 
 #include <gtest/gtest.h>
 

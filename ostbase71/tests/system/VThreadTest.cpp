@@ -12,8 +12,8 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Thread.h"
-#include "support/MessageBoxAnswer.h"
-#include "support/NoDisplay.h"
+#include "platform_test/MessageBoxAnswer.h"
+#include "platform_test/NoDisplay.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // the finished report.
 #include "ostbase71/testunit/VTestUnit.h"
 #include "platform/MessageBox.h"
-#include "support/NoDisplay.h"
-#include "support/RequireEnvironment.h"
+#include "platform_test/NoDisplay.h"
+#include "platform_test/RequireEnvironment.h"
 #include "testunit/TestUnitSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "ostbase71/filesys/VFileSystem.h"
 #include "ostbase71/testunit/VTestUnit.h"
-#include "support/ScratchDir.h"
+#include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/entity/OstAnimation.h"
 #include "ostra71/model/OstModel.h"
-#include "support/MemoryStreams.h"
+#include "ostbase71_test/MemoryStreams.h"
 
 namespace {
 

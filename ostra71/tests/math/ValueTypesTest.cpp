@@ -4,7 +4,7 @@
 #include "ostra71/math/OstBoundingBox.h"
 #include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
-#include "support/MemoryStreams.h"
+#include "ostbase71_test/MemoryStreams.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ostra71_test/ModelFixture.h"
-#include "filesys/zip/ZipTestSupport.h"
+#include "ostbase71_test/ZipTestSupport.h"
 #include "ostbase71/filesys/VFileSystemManager.h"
 #include "ostbase71/filesys/VFileWrapperStreamManager.h"
 #include "ostra71/entity/OstBaseEntity.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/ScratchDir.h"
+#include "platform_test/ScratchDir.h"
 #include "ostra71_test/EngineFixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "support/ImageTestStreams.h"
+#include "ostbase71_test/ImageTestStreams.h"
 #include "ostra71_test/EngineFixture.h"
 
 namespace {

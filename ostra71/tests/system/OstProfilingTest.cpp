@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "support/ImageTestStreams.h"
+#include "ostbase71_test/ImageTestStreams.h"
 #include "ostra71_test/EngineFixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
-#include "support/RequireEnvironment.h"
+#include "platform_test/RequireEnvironment.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/RequireEnvironment.h"
+#include "platform_test/RequireEnvironment.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/Thread.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
-#include "support/RequireEnvironment.h"
+#include "platform_test/RequireEnvironment.h"
 
 namespace {
 

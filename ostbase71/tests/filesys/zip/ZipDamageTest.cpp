@@ -4,7 +4,7 @@
 #include "ostbase71/filesys/zip/VFSZipDir.h"
 #include "ostbase71/filesys/zip/VZipFileStreamManager.h"
 
-#include "filesys/zip/ZipTestSupport.h"
+#include "ostbase71_test/ZipTestSupport.h"
 
 #include <gtest/gtest.h>
 

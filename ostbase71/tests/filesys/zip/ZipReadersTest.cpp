@@ -5,7 +5,7 @@
 #include "ostbase71/filesys/zip/VZipFileStreamManager.h"
 #include "ostbase71/filesys/zip/VZipScramble.h"
 
-#include "filesys/zip/ZipTestSupport.h"
+#include "ostbase71_test/ZipTestSupport.h"
 
 #include <gtest/gtest.h>
 

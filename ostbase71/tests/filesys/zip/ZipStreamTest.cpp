@@ -1,6 +1,6 @@
 #include "ostbase71/filesys/zip/VZipFileStreamManager.h"
 
-#include "filesys/zip/ZipTestSupport.h"
+#include "ostbase71_test/ZipTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // and the drive "T:" whose root is a scratch folder (so that paths like
 // "\data\pack.zip" stay inside it). They are set once for the whole run,
 // before the first test, and override whatever the user's settings file says.
-#include "filesys/zip/ZipTestSupport.h"
+#include "ostbase71_test/ZipTestSupport.h"
 
 #include "platform/Settings.h"
 

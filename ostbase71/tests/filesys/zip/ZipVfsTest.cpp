@@ -3,7 +3,7 @@
 #include "ostbase71/filesys/VFileSystemManager.h"
 #include "ostbase71/filesys/zip/VZipScramble.h"
 
-#include "filesys/zip/ZipTestSupport.h"
+#include "ostbase71_test/ZipTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // and interlaced PNG rows.
 #include "ostbase71/graphics/image/Image_cl.h"
 
-#include "support/ImageTestStreams.h"
+#include "ostbase71_test/ImageTestStreams.h"
 
 #include <gtest/gtest.h>
 

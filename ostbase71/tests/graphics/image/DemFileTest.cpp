@@ -1,9 +1,9 @@
 #include "ostbase71/graphics/image/DEMReader_cl.h"
 #include "ostbase71/graphics/image/Image_cl.h"
 
-#include "support/ImageTestStreams.h"
-#include "support/RequireEnvironment.h"
-#include "support/ScratchDir.h"
+#include "ostbase71_test/ImageTestStreams.h"
+#include "platform_test/RequireEnvironment.h"
+#include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 

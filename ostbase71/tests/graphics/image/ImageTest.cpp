@@ -1,6 +1,6 @@
 #include "ostbase71/graphics/image/Image_cl.h"
 
-#include "support/ImageTestStreams.h"
+#include "ostbase71_test/ImageTestStreams.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "ostbase71/graphics/image/JPEGReader_cl.h"
 #include "ostbase71/graphics/image/PNGReader_cl.h"
 
-#include "support/ImageTestStreams.h"
+#include "ostbase71_test/ImageTestStreams.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 // and FFmpeg decode the same pixels.
 #include "ostbase71/graphics/image/Image_cl.h"
 
-#include "support/ImageTestStreams.h"
+#include "ostbase71_test/ImageTestStreams.h"
 
 #include <gtest/gtest.h>
 

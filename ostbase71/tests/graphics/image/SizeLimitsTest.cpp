@@ -5,7 +5,7 @@
 #include "ostbase71/graphics/image/Image_cl.h"
 
 #include "platform/Settings.h"
-#include "support/ImageTestStreams.h"
+#include "ostbase71_test/ImageTestStreams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ostbase71/graphics/image/Image_cl.h"
 #include "ostbase71/graphics/image/TEXReader_cl.h"
 
-#include "support/ImageTestStreams.h"
+#include "ostbase71_test/ImageTestStreams.h"
 
 #include <gtest/gtest.h>
 

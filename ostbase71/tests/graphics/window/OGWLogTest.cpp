@@ -17,8 +17,8 @@
 #include "ostbase71/graphics/window/OGW.h"
 #include "ostbase71/graphics/window/OGWLog.h"
 #include "platform/Events.h"
-#include "support/RequireEnvironment.h"
-#include "support/ScratchDir.h"
+#include "platform_test/RequireEnvironment.h"
+#include "platform_test/ScratchDir.h"
 
 namespace {
 

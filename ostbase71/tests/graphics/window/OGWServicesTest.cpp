@@ -6,7 +6,7 @@
 
 #include "OGWTestSupport.h"
 #include "ostbase71/graphics/window/OGW.h"
-#include "support/MessageBoxAnswer.h"
+#include "platform_test/MessageBoxAnswer.h"
 
 namespace {
 

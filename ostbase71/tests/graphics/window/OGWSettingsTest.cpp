@@ -15,7 +15,7 @@
 #include "ostbase71/graphics/window/OGW.h"
 #include "ostbase71/graphics/window/OGWSettings.h"
 #include "platform/SettingsStore.h"
-#include "support/ScratchDir.h"
+#include "platform_test/ScratchDir.h"
 
 namespace {
 

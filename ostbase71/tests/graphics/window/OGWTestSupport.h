@@ -9,7 +9,7 @@
 #include "ostbase71/graphics/window/OGW.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
-#include "support/RequireEnvironment.h"
+#include "platform_test/RequireEnvironment.h"
 
 namespace ogwtest {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ostra71/game/Ostra.h"
-#include "support/ImageTestStreams.h"
+#include "ostbase71_test/ImageTestStreams.h"
 #include "ostra71_test/EngineFixture.h"
 
 namespace ostra_test {

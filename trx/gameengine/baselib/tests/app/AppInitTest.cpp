@@ -20,7 +20,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Session.h"
 #include "platform/Window.h"
-#include "support/RequireEnvironment.h"
+#include "platform_test/RequireEnvironment.h"
 
 #include <gtest/gtest.h>
 

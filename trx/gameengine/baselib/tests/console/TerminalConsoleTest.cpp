@@ -2,7 +2,7 @@
 
 #include "baselib/console/BLTerminalConsole.h"
 
-#include "support/RequireEnvironment.h"
+#include "platform_test/RequireEnvironment.h"
 
 #include <gtest/gtest.h>
 

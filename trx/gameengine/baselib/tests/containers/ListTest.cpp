@@ -1,8 +1,8 @@
 #include "baselib/containers/BLCachedList.h"
 #include "baselib/containers/BLList.h"
 #include "baselib/text/BLString.h"
-#include "support/AllocFailure.h"
-#include "support/LogCapture.h"
+#include "baselib_test/AllocFailure.h"
+#include "baselib_test/LogCapture.h"
 
 #include <gtest/gtest.h>
 

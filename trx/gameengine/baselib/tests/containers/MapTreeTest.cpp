@@ -1,9 +1,9 @@
 #include "baselib/containers/BLMapTree.h"
 #include "baselib/text/BLString.h"
 #include "baselib/text/BLWString.h"
-#include "support/AllocFailure.h"
-#include "support/LogCapture.h"
-#include "support/RedBlackCheck.h"
+#include "baselib_test/AllocFailure.h"
+#include "baselib_test/LogCapture.h"
+#include "baselib_test/RedBlackCheck.h"
 
 #include <gtest/gtest.h>
 

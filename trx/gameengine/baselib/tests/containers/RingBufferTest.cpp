@@ -1,6 +1,6 @@
 #include "baselib/containers/BLRingBuffer.h"
-#include "support/AllocFailure.h"
-#include "support/LogCapture.h"
+#include "baselib_test/AllocFailure.h"
+#include "baselib_test/LogCapture.h"
 
 #include <gtest/gtest.h>
 

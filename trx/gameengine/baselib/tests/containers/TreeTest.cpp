@@ -1,7 +1,7 @@
 #include "baselib/containers/BLTree.h"
-#include "support/AllocFailure.h"
-#include "support/LogCapture.h"
-#include "support/RedBlackCheck.h"
+#include "baselib_test/AllocFailure.h"
+#include "baselib_test/LogCapture.h"
+#include "baselib_test/RedBlackCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "baselib/console/BLBaseVars.h"
 #include "baselib/console/BLConsole.h"
-#include "support/LogCapture.h"
+#include "baselib_test/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "baselib/crash/BLCrashHandler.h"
 #include "platform/MessageBox.h"
-#include "support/LogCapture.h"
+#include "baselib_test/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "baselib/text/BLFormat.h"
 
-#include "support/RequireEnvironment.h"
+#include "platform_test/RequireEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shaders/ShaderTestSupport.h"
+#include "graphics/shaders/ShaderTestSupport.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ostbase71/streams/IVFileStream.h"
-#include "support/MemoryStreams.h"
+#include "ostbase71_test/MemoryStreams.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,8 +7,8 @@
 #include "ostbase71/core/VType.h"
 #include "ostbase71/graphics/shaders/VShaderFXLib.h"
 #include "ostbase71/messaging/VSenderReceiver.h"
-#include "support/ImageTestStreams.h"
-#include "support/MemoryStreams.h"
+#include "ostbase71_test/ImageTestStreams.h"
+#include "ostbase71_test/MemoryStreams.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // system come from the shared test support.
 #pragma once
 
-#include "support/MemoryFileSystem.h"
-#include "support/ReadAll.h"
-#include "support/ScratchDir.h"
+#include "ostbase71_test/MemoryFileSystem.h"
+#include "platform_test/ReadAll.h"
+#include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
