@@ -20,9 +20,13 @@ struct OstEntityTable_t {
   std::vector<OstBaseEntity_cl*> entities;
 };
 
+// At namespace scope like the engine's global objects (Ostra::Game held the
+// table before): the leak checker of the fuzz runs counts entities reachable
+// from it as held, where a function-local static's were reported as lost.
+OstEntityTable_t g_table;
+
 OstEntityTable_t& Table() {
-  static OstEntityTable_t table;
-  return table;
+  return g_table;
 }
 
 OstBaseEntity_cl* NewEntityOfClass(const char* className) {
