@@ -1,7 +1,9 @@
-// The settings store with 100,000 values (1000 keys of 100 values: text,
-// numbers and bytes), beside a reference that reads the same file into a
-// std::map in the same iteration: the file read whole with POSIX calls, split
-// into lines, each value stored under its key's path and its name.
+// The settings store with 100,000 values (text, numbers and bytes), beside a
+// reference that reads the same file into a std::map in the same iteration:
+// the file read whole with POSIX calls, split into lines, each value stored
+// under its key's path and its name. The argument is the number of values
+// per key: 100 (1000 keys) as settings are usually kept, and 100,000 sibling
+// values in one key.
 // - BM_StoreRead: one GetSettingsValue, which reads and parses the whole file;
 // - BM_StoreWrite: one SetSettingsValue, which reads and parses the file and
 //   writes it whole again (a temporary file, fsync and rename).
@@ -25,8 +27,7 @@
 
 namespace {
 
-constexpr int kKeys = 1000;
-constexpr int kValuesPerKey = 100;
+constexpr int kValues = 100000;
 
 using Clock = std::chrono::steady_clock;
 using platform::SettingsRoot;
@@ -44,32 +45,32 @@ void SetCounters(benchmark::State& state, double refSeconds, double ownSeconds) 
 
 std::string KeyPath(int k) {
   char path[48];
-  std::snprintf(path, sizeof path, "Software\\Bench\\Key%04d", k);
+  std::snprintf(path, sizeof path, "Software\\Bench\\Key%05d", k);
   return path;
 }
 
 std::string ValueName(int v) {
-  char name[16];
-  std::snprintf(name, sizeof name, "Value%03d", v);
+  char name[24];
+  std::snprintf(name, sizeof name, "Value%06d", v);
   return name;
 }
 
 // The store file as the store itself writes it.
-std::string StoreText() {
+std::string StoreText(int valuesPerKey) {
   std::string text = "# Tarvex settings store\n[Software]\n[Software\\Bench]\n";
-  for (int k = 0; k < kKeys; ++k) {
+  for (int k = 0; k < kValues / valuesPerKey; ++k) {
     text += "[" + KeyPath(k) + "]\n";
-    for (int v = 0; v < kValuesPerKey; ++v) {
+    for (int v = 0; v < valuesPerKey; ++v) {
       char line[96];
       switch (v % 3) {
         case 0:
           std::snprintf(line, sizeof line, "=1:C:\\Games\\Tarvex %d.%d 100%%25\n", k, v);
           break;
         case 1:
-          std::snprintf(line, sizeof line, "=4:%02x%02x0000\n", v, k & 0xFF);
+          std::snprintf(line, sizeof line, "=4:%02x%02x0000\n", v & 0xFF, k & 0xFF);
           break;
         default:
-          std::snprintf(line, sizeof line, "=3:00ff%04x%04x7f80\n", k, v);
+          std::snprintf(line, sizeof line, "=3:00ff%04x%04x7f80\n", k & 0xFFFF, v & 0xFFFF);
           break;
       }
       text += ValueName(v) + line;
@@ -82,7 +83,7 @@ std::string StoreText() {
 // the end.
 class StoreFolder {
  public:
-  StoreFolder() {
+  explicit StoreFolder(int valuesPerKey) {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/settings_bench_XXXXXX";
     if (!mkdtemp(pattern.data())) std::abort();
@@ -90,7 +91,7 @@ class StoreFolder {
     setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
     std::filesystem::create_directories(dir_ + "/tarvex");
     file_ = dir_ + "/tarvex/user.settings";
-    text_ = StoreText();
+    text_ = StoreText(valuesPerKey);
     if (!WriteFile(text_)) std::abort();
   }
   ~StoreFolder() {
@@ -155,11 +156,13 @@ size_t ReadIntoMap(const std::string& file) {
 }
 
 void BM_StoreRead(benchmark::State& state) {
-  StoreFolder folder;
+  const int valuesPerKey = static_cast<int>(state.range(0));
+  const int numKeys = kValues / valuesPerKey;
+  StoreFolder folder(valuesPerKey);
   double refSeconds = 0, ownSeconds = 0;
   int at = 0;
   for (auto _ : state) {
-    const int k = at % kKeys, v = (at * 7) % kValuesPerKey;
+    const int k = at % numKeys, v = (at * 7919) % valuesPerKey;
     ++at;
     platform::SettingValue value;
     Clock::time_point t0 = Clock::now();
@@ -169,7 +172,7 @@ void BM_StoreRead(benchmark::State& state) {
     const size_t numValues = ReadIntoMap(folder.file());
     Clock::time_point t2 = Clock::now();
     if (!found) state.SkipWithError("a value of the store was not found");
-    if (numValues != static_cast<size_t>(kKeys) * kValuesPerKey) {
+    if (numValues != static_cast<size_t>(kValues)) {
       state.SkipWithError("the reference read another number of values");
     }
     ownSeconds += Seconds(t0, t1);
@@ -178,14 +181,15 @@ void BM_StoreRead(benchmark::State& state) {
   }
   SetCounters(state, refSeconds, ownSeconds);
 }
-BENCHMARK(BM_StoreRead)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreRead)->Arg(100)->Arg(kValues)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_StoreWrite(benchmark::State& state) {
-  StoreFolder folder;
+  const int valuesPerKey = static_cast<int>(state.range(0));
+  StoreFolder folder(valuesPerKey);
   double refSeconds = 0, ownSeconds = 0;
   // Setting a value to what it holds writes the same file again.
-  const std::string path = KeyPath(kKeys / 2);
-  const std::string name = ValueName(1);
+  const std::string path = KeyPath(kValues / valuesPerKey / 2);
+  const std::string name = ValueName(valuesPerKey / 2 + 1);
   platform::SettingValue value;
   if (!platform::GetSettingsValue(SettingsRoot::CurrentUser, path, name, &value)) {
     state.SkipWithError("the value to set is missing");
@@ -199,7 +203,7 @@ void BM_StoreWrite(benchmark::State& state) {
     const size_t numValues = ReadIntoMap(folder.file());
     Clock::time_point t2 = Clock::now();
     if (!set) state.SkipWithError("the store could not be written");
-    if (numValues != static_cast<size_t>(kKeys) * kValuesPerKey) {
+    if (numValues != static_cast<size_t>(kValues)) {
       state.SkipWithError("the reference read another number of values");
     }
     ownSeconds += Seconds(t0, t1);
@@ -209,6 +213,6 @@ void BM_StoreWrite(benchmark::State& state) {
   if (folder.ReadBack() != folder.text()) state.SkipWithError("the store wrote other bytes");
   SetCounters(state, refSeconds, ownSeconds);
 }
-BENCHMARK(BM_StoreWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreWrite)->Arg(100)->Arg(kValues)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
