@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace addonpack {
@@ -81,10 +82,23 @@ struct TreeReading {
   uint32_t maxDepth = 0;
 };
 
-bool TakenNoCase(const std::vector<std::string>& names, const std::string& name) {
-  return std::any_of(names.begin(), names.end(),
-                     [&](const std::string& n) { return EqualNoCase(n, name); });
-}
+// The names of one folder, equal as EqualNoCase finds them equal. A folder
+// may list any number of entries, so each name is checked against a set, not
+// against every name before it.
+struct NoCaseHash {
+  size_t operator()(const std::string& name) const {
+    uint64_t h = 14695981039346656037ull;  // FNV-1a over the ASCII-folded bytes
+    for (char c : name) {
+      const auto b = static_cast<unsigned char>(c);
+      h = (h ^ (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b)) * 1099511628211ull;
+    }
+    return static_cast<size_t>(h);
+  }
+};
+struct NoCaseEqual {
+  bool operator()(const std::string& a, const std::string& b) const { return EqualNoCase(a, b); }
+};
+using FolderNames = std::unordered_set<std::string, NoCaseHash, NoCaseEqual>;
 
 ReadStatus CountEntries(TreeReading& r, uint32_t count, uint64_t minBytesEach) {
   if (uint64_t{count} * minBytesEach > r.in.BytesLeft()) return ReadStatus::Corrupted;
@@ -94,7 +108,7 @@ ReadStatus CountEntries(TreeReading& r, uint32_t count, uint64_t minBytesEach) {
 
 // The rest of a record whose name has been read into node->name.
 ReadStatus ReadPackageDirRecord(TreeReading& r, PackageDir* node, uint32_t depth) {
-  std::vector<std::string> names;
+  FolderNames names;
   uint32_t numDirs = 0;
   if (!r.in.ReadU32(&numDirs)) return ReadStatus::Corrupted;
   if (numDirs > 0 && depth + 1 > r.maxDepth) return ReadStatus::TooLarge;
@@ -102,8 +116,7 @@ ReadStatus ReadPackageDirRecord(TreeReading& r, PackageDir* node, uint32_t depth
   for (uint32_t i = 0; i < numDirs; ++i) {
     auto sub = std::make_unique<PackageDir>();
     if (NameStatus s = ReadName(r.in, &sub->name); s != NameStatus::Ok) return FromNameStatus(s);
-    if (TakenNoCase(names, sub->name)) return ReadStatus::BadName;
-    names.push_back(sub->name);
+    if (!names.insert(sub->name).second) return ReadStatus::BadName;
     node->dirs.push_back(std::move(sub));
   }
   uint32_t numFiles = 0;
@@ -112,8 +125,7 @@ ReadStatus ReadPackageDirRecord(TreeReading& r, PackageDir* node, uint32_t depth
   for (uint32_t i = 0; i < numFiles; ++i) {
     auto file = std::make_unique<PackageFileEntry>();
     if (NameStatus s = ReadName(r.in, &file->name); s != NameStatus::Ok) return FromNameStatus(s);
-    if (TakenNoCase(names, file->name)) return ReadStatus::BadName;
-    names.push_back(file->name);
+    if (!names.insert(file->name).second) return ReadStatus::BadName;
     if (!r.in.ReadU32(&file->dataOffset) || !r.in.ReadU32(&file->size))
       return ReadStatus::Corrupted;
     // Every file has at least one chunk header at its offset.
@@ -132,6 +144,56 @@ ReadStatus ReadPackageDirRecord(TreeReading& r, PackageDir* node, uint32_t depth
     if (ReadStatus s = ReadPackageDirRecord(r, sub.get(), depth + 1); s != ReadStatus::Ok) return s;
   }
   return ReadStatus::Ok;
+}
+
+// The bytes [begin, end) of the package that one file's chunks take.
+struct DataRange {
+  uint64_t begin;
+  uint64_t end;
+};
+
+// Follows the chunk headers of entry from its offset as extraction does,
+// without reading the data. A chunk that extraction would refuse ends the
+// walk there (the range then holds at least the first chunk header); it is
+// left to extraction to report, with its own message.
+DataRange FileDataRange(PackageReader& in, const PackageFileEntry& entry) {
+  const uint64_t begin = entry.dataOffset;
+  uint64_t end = begin;
+  uint64_t expected = entry.size;
+  bool first = true;
+  while (first || expected > 0) {
+    first = false;
+    uint32_t packedSize = 0, rawSize = 0;
+    if (!in.SeekTo(end) || !in.ReadU32(&packedSize) || !in.ReadU32(&rawSize)) break;
+    if (packedSize == 0 || packedSize > kMaxChunkCompressedBytes || rawSize > kMaxChunkRawBytes ||
+        rawSize > expected || (rawSize == 0 && expected > 0) || packedSize > in.BytesLeft()) {
+      break;
+    }
+    end += kChunkHeaderBytes + packedSize;
+    expected -= rawSize;
+  }
+  return {begin, std::max(end, begin + kChunkHeaderBytes)};
+}
+
+void CollectDataRanges(PackageReader& in, const PackageDir& node, std::vector<DataRange>* ranges,
+                       InstallerUi* ui) {
+  if (ui) ui->PumpOnce();
+  for (const auto& file : node.files) ranges->push_back(FileDataRange(in, *file));
+  for (const auto& sub : node.dirs) CollectDataRanges(in, *sub, ranges, ui);
+}
+
+// The writer gives every file chunks of its own. Files whose data overlap
+// would each be written out in full from the same bytes, so a small package
+// could fill the disk; such a package is damaged.
+bool DataRangesOverlap(PackageReader& in, const PackageDir& root, InstallerUi* ui) {
+  std::vector<DataRange> ranges;
+  CollectDataRanges(in, root, &ranges, ui);
+  std::sort(ranges.begin(), ranges.end(),
+            [](const DataRange& a, const DataRange& b) { return a.begin < b.begin; });
+  for (size_t i = 1; i < ranges.size(); ++i) {
+    if (ranges[i].begin < ranges[i - 1].end) return true;
+  }
+  return false;
 }
 
 struct ChunkBuffers {
@@ -215,7 +277,8 @@ ReadStatus ReadPackageTree(PackageSource& source, PackageDir* root, const Instal
   if (nameStatus == NameStatus::BadName) return ReadStatus::BadName;
   TreeReading reading{in, limits, ui};
   reading.maxDepth = std::min(limits.maxDepth, InstallLimits::kHardMaxDepth);
-  return ReadPackageDirRecord(reading, root, 0);
+  if (ReadStatus s = ReadPackageDirRecord(reading, root, 0); s != ReadStatus::Ok) return s;
+  return DataRangesOverlap(in, *root, ui) ? ReadStatus::Corrupted : ReadStatus::Ok;
 }
 
 ExtractStatus ExtractPackageFiles(PackageSource& source, int dirFd, const PackageDir& node,

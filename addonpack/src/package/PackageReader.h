@@ -12,14 +12,16 @@ enum class ReadStatus {
   NoRootName,  // the root record's name is missing or has a bad length
   BadMagic,
   TooNew,
-  Corrupted,  // the directory ends early, or a count or name length is damaged
+  Corrupted,  // the directory ends early, a count or name length is damaged, or
+              // the data of two files overlap
   BadName,    // a name that is not one plain path component, or a duplicate
   TooLarge,   // beyond the limits on size, entries or depth
 };
 
 // Reads the header and the whole directory into root (which is emptied
-// first). Entries get their stored names; paths stay empty. Calls
-// ui->PumpOnce() once per folder when ui is not null.
+// first), then follows each file's chunk headers to check that no two files
+// share data. Entries get their stored names; paths stay empty. Calls
+// ui->PumpOnce() for each folder in both passes when ui is not null.
 ReadStatus ReadPackageTree(PackageSource& source, PackageDir* root, const InstallLimits& limits,
                            InstallerUi* ui);
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace addonpack {
 namespace {
@@ -189,6 +190,72 @@ TEST(InstallPackage, DamagedChunksFailAsCorruptedAndLeaveNoModFolder) {
     EXPECT_EQ(ui.Showed("Error while decompressing data", "Fatal error"), c.zlibMessage);
     EXPECT_EQ(TreeBelow(dir.Host()), kOnlyModsFolder);
   }
+}
+
+// A file of a crafted package: its data begin at chunk firstChunk.
+struct FileAt {
+  int firstChunk;
+  uint32_t size;
+};
+
+// A package whose root "Mod" holds one file "f<i>.bin" per entry of files,
+// with the chunks after the end mark in the order given.
+std::string PackageOverChunks(const std::vector<std::string>& chunks,
+                              const std::vector<FileAt>& files) {
+  PackageBytes p;
+  p.Header().Name("Mod").U32(0).U32(static_cast<uint32_t>(files.size()));
+  std::vector<size_t> offsetAt;
+  for (size_t i = 0; i < files.size(); ++i) {
+    p.Name("f" + std::to_string(i) + ".bin");
+    offsetAt.push_back(p.Pos());
+    p.U32(0).U32(files[i].size);
+  }
+  p.U32(0);
+  std::vector<uint32_t> chunkAt;
+  for (const std::string& chunk : chunks) {
+    chunkAt.push_back(static_cast<uint32_t>(p.Pos()));
+    p.Chunk(chunk);
+  }
+  for (size_t i = 0; i < files.size(); ++i) p.PatchU32(offsetAt[i], chunkAt[files[i].firstChunk]);
+  return p.bytes;
+}
+
+// Every file of a package has chunks of its own. Files that share data would
+// each be written out in full from the same bytes (2000 entries on one chunk
+// of 65535 bytes made 131 MB from 38 KB), so such a package is damaged and
+// refused before anything is extracted.
+TEST(InstallPackage, FilesWhoseDataOverlapAreRefusedBeforeAnythingIsWritten) {
+  const std::string full(65535, 'z');
+  struct Case {
+    const char* what;
+    std::vector<std::string> chunks;
+    std::vector<FileAt> files;
+  };
+  const Case cases[] = {
+      {"two files on one chunk", {"shared"}, {{0, 6}, {0, 6}}},
+      {"two empty files on one chunk", {""}, {{0, 0}, {0, 0}}},
+      {"a file on the second chunk of another", {full, "b"}, {{0, 65536}, {1, 1}}},
+      {"2000 files on one full chunk", {full}, std::vector<FileAt>(2000, FileAt{0, 65535})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.MakeDirs("game/Mods");
+    RecordingUi ui;
+    EXPECT_EQ(Install(PackageOverChunks(c.chunks, c.files), dir, ui), InstallResult::Failed);
+    EXPECT_TRUE(ui.Showed("The mod package is corrupted", "Fatal Error"));
+    EXPECT_EQ(ui.numWaits, 0);  // extraction never began
+    EXPECT_EQ(TreeBelow(dir.Host()), kOnlyModsFolder);
+  }
+  // Data that only touch, in another order than the files, are no overlap.
+  ScratchDir dir;
+  dir.MakeDirs("game/Mods");
+  RecordingUi ui;
+  EXPECT_EQ(Install(PackageOverChunks({"first", "", "second"}, {{2, 6}, {1, 0}, {0, 5}}), dir, ui),
+            InstallResult::Installed);
+  EXPECT_EQ(dir.Read("game/Mods/Mod/f0.bin"), "second");
+  EXPECT_EQ(dir.Read("game/Mods/Mod/f1.bin"), "");
+  EXPECT_EQ(dir.Read("game/Mods/Mod/f2.bin"), "first");
 }
 
 TEST(InstallPackage, DirectoryThatEndsEarlyIsCorruptedNotHalfInstalled) {

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace addonpack {
 namespace {
@@ -124,6 +126,47 @@ TEST(PackageFormat, PackingSkipsSymbolicLinks) {
   RecordingUi ui;
   ASSERT_TRUE(WritePackage(&root, dir.Host("linked.txmod"), ui));
   EXPECT_EQ(dir.Read("linked.txmod").find("private"), std::string::npos);
+}
+
+// One folder of 100,000 empty files, each with its own chunk; the last one
+// named lastName.
+std::string ManyFilesPackage(const std::string& lastName) {
+  constexpr int kFiles = 100000;
+  PackageBytes p;
+  p.Header().Name("Mod").U32(0).U32(kFiles);
+  std::vector<size_t> offsetAt;
+  for (int i = 0; i < kFiles; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%06d.dat", i);
+    p.Name(i + 1 < kFiles ? std::string(name) : lastName);
+    offsetAt.push_back(p.Pos());
+    p.U32(0).U32(0);
+  }
+  p.U32(0);
+  PackageBytes emptyChunk;
+  emptyChunk.Chunk("");
+  for (size_t at : offsetAt) {
+    p.PatchU32(at, static_cast<uint32_t>(p.Pos()));
+    p.Raw(emptyChunk.bytes);
+  }
+  return p.bytes;
+}
+
+// Each name of a folder is checked against the names before it without
+// regard to case; 100,000 files in one folder read as quickly as a few.
+TEST(PackageFormat, ManyFilesInOneFolderReadOnceEachAndACaseTwinIsRefused) {
+  const std::string unique = ManyFilesPackage("last.dat");
+  MemoryPackageSource source(unique.data(), unique.size());
+  PackageDir read;
+  ASSERT_EQ(ReadPackageTree(source, &read, InstallLimits(), nullptr), ReadStatus::Ok);
+  ASSERT_EQ(read.files.size(), 100000u);
+  EXPECT_EQ(read.files.front()->name, "f000000.dat");
+  EXPECT_EQ(read.files[99998]->name, "f099998.dat");
+  EXPECT_EQ(read.files.back()->name, "last.dat");
+
+  const std::string twin = ManyFilesPackage("F000000.DAT");
+  MemoryPackageSource twinSource(twin.data(), twin.size());
+  EXPECT_EQ(ReadPackageTree(twinSource, &read, InstallLimits(), nullptr), ReadStatus::BadName);
 }
 
 struct VersionCase {

@@ -16,11 +16,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "files/FilesInternal.h"
 #include "system/UserDirs.h"
@@ -33,14 +36,49 @@ namespace {
 // out of stack.
 constexpr size_t kMaxKeyDepth = 512;
 
+// Names are looked up by their ASCII-lowered spelling, which is equal for
+// two names exactly when they compare equal without regard to case.
+using NameIndex = std::unordered_map<std::string, size_t>;
+
+// The lists keep the order of creation, which the file and the subkey list
+// show; the indexes find an entry by name. A key may have any number of
+// siblings (a store another program or a damaged disk left behind), so a
+// lookup that scanned them would make every read of such a file quadratic.
 struct Key {
   std::string name;
   std::vector<std::pair<std::string, SettingValue>> values;
   std::vector<std::unique_ptr<Key>> subkeys;
+  NameIndex valueAt;
+  NameIndex subkeyAt;
 };
 
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && files_detail::LowerAscii(a) == files_detail::LowerAscii(b);
+// Removes entry at of list and its name from index, whose later positions
+// move down by one. Linear in the siblings, as the whole file is rewritten
+// after a removal anyway.
+template <class List>
+void EraseAt(List* list, NameIndex* index, NameIndex::iterator at) {
+  const size_t pos = at->second;
+  index->erase(at);
+  list->erase(list->begin() + static_cast<std::ptrdiff_t>(pos));
+  for (auto& entry : *index) {
+    if (entry.second > pos) --entry.second;
+  }
+}
+
+SettingValue* FindValue(Key* key, const std::string& name) {
+  const auto it = key->valueAt.find(files_detail::LowerAscii(name));
+  return it == key->valueAt.end() ? nullptr : &key->values[it->second].second;
+}
+
+// Sets the value, keeping the position of one already there.
+void PutValue(Key* key, const std::string& name, SettingValue value) {
+  const auto [it, inserted] =
+      key->valueAt.try_emplace(files_detail::LowerAscii(name), key->values.size());
+  if (inserted) {
+    key->values.emplace_back(name, std::move(value));
+  } else {
+    key->values[it->second].second = std::move(value);
+  }
 }
 
 std::vector<std::string> SplitPath(const std::string& path) {
@@ -59,10 +97,8 @@ std::vector<std::string> SplitPath(const std::string& path) {
 }
 
 Key* FindSubkey(Key* key, const std::string& name) {
-  for (auto& k : key->subkeys) {
-    if (SameName(k->name, name)) return k.get();
-  }
-  return nullptr;
+  const auto it = key->subkeyAt.find(files_detail::LowerAscii(name));
+  return it == key->subkeyAt.end() ? nullptr : key->subkeys[it->second].get();
 }
 
 Key* Find(Key* root, const std::vector<std::string>& parts) {
@@ -74,17 +110,19 @@ Key* Find(Key* root, const std::vector<std::string>& parts) {
   return k;
 }
 
+// The subkey of that name, created (last) when it is missing.
+Key* Child(Key* key, const std::string& name) {
+  const auto [it, inserted] =
+      key->subkeyAt.try_emplace(files_detail::LowerAscii(name), key->subkeys.size());
+  if (!inserted) return key->subkeys[it->second].get();
+  key->subkeys.push_back(std::make_unique<Key>());
+  key->subkeys.back()->name = name;
+  return key->subkeys.back().get();
+}
+
 Key* Create(Key* root, const std::vector<std::string>& parts) {
   Key* k = root;
-  for (const std::string& p : parts) {
-    Key* sub = FindSubkey(k, p);
-    if (!sub) {
-      k->subkeys.push_back(std::make_unique<Key>());
-      sub = k->subkeys.back().get();
-      sub->name = p;
-    }
-    k = sub;
-  }
+  for (const std::string& p : parts) k = Child(k, p);
   return k;
 }
 
@@ -116,16 +154,16 @@ int HexDigit(char c) {
 
 bool Unescape(std::string_view text, std::string* out) {
   out->clear();
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      *out += text[i];
-      continue;
-    }
-    if (i + 2 >= text.size()) return false;
-    const int hi = HexDigit(text[i + 1]), lo = HexDigit(text[i + 2]);
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t mark = std::min(text.find('%', i), text.size());
+    out->append(text.data() + i, mark - i);
+    if (mark == text.size()) break;
+    if (mark + 2 >= text.size()) return false;
+    const int hi = HexDigit(text[mark + 1]), lo = HexDigit(text[mark + 2]);
     if (hi < 0 || lo < 0) return false;
     *out += static_cast<char>(hi * 16 + lo);
-    i += 2;
+    i = mark + 3;
   }
   return true;
 }
@@ -133,6 +171,7 @@ bool Unescape(std::string_view text, std::string* out) {
 bool FromHex(std::string_view text, std::string* out) {
   out->clear();
   if (text.size() % 2) return false;
+  out->reserve(text.size() / 2);
   for (size_t i = 0; i < text.size(); i += 2) {
     const int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
     if (hi < 0 || lo < 0) return false;
@@ -166,6 +205,12 @@ void WriteKey(const Key& key, const std::string& path, std::string* out) {
 
 bool ParseStore(const std::string& text, Key* root) {
   Key* current = nullptr;
+  // The components of the last key line as written, with the key each one
+  // names. Lines come parents first and siblings together, so a line mostly
+  // repeats the start of the line before it; those components name the same
+  // keys again without a lookup.
+  std::vector<std::pair<std::string_view, Key*>> last;
+  std::string part;
   size_t begin = 0;
   while (begin < text.size()) {
     size_t end = text.find('\n', begin);
@@ -176,19 +221,28 @@ bool ParseStore(const std::string& text, Key* root) {
     if (line.empty() || line[0] == '#') continue;
     if (line[0] == '[') {
       if (line.size() < 2 || line.back() != ']') return false;
-      std::vector<std::string> parts;
-      std::string_view inner = line.substr(1, line.size() - 2);
-      size_t pos = 0;
-      while (pos <= inner.size()) {
+      const std::string_view inner = line.substr(1, line.size() - 2);
+      Key* key = root;
+      size_t depth = 0;
+      bool same = true;
+      for (size_t pos = 0; pos <= inner.size(); ++depth) {
+        if (depth == kMaxKeyDepth) return false;
         size_t sep = inner.find('\\', pos);
         if (sep == std::string_view::npos) sep = inner.size();
-        std::string part;
-        if (!Unescape(inner.substr(pos, sep - pos), &part) || part.empty()) return false;
-        parts.push_back(part);
-        if (parts.size() > kMaxKeyDepth) return false;
+        const std::string_view raw = inner.substr(pos, sep - pos);
         pos = sep + 1;
+        same = same && depth < last.size() && last[depth].first == raw;
+        if (same) {
+          key = last[depth].second;
+          continue;
+        }
+        if (!Unescape(raw, &part) || part.empty()) return false;
+        key = Child(key, part);
+        last.resize(depth);
+        last.emplace_back(raw, key);
       }
-      current = Create(root, parts);
+      last.resize(depth);
+      current = key;
       continue;
     }
     if (!current) return false;
@@ -212,14 +266,8 @@ bool ParseStore(const std::string& text, Key* root) {
                                      : FromHex(payload, &value.data))) {
       return false;
     }
-    bool replaced = false;
-    for (auto& [n, v] : current->values) {
-      if (SameName(n, name)) {
-        v = value;
-        replaced = true;
-      }
-    }
-    if (!replaced) current->values.emplace_back(name, value);
+    // A name given twice keeps its first place and its last value.
+    PutValue(current, name, std::move(value));
   }
   return true;
 }
@@ -362,13 +410,11 @@ bool DeleteSettingsKey(SettingsRoot root, const std::string& path, bool withSubk
   parts.pop_back();
   Key* parent = Find(s.root(), parts);
   if (!parent) return false;
-  for (auto it = parent->subkeys.begin(); it != parent->subkeys.end(); ++it) {
-    if (!SameName((*it)->name, last)) continue;
-    if (!withSubkeys && !(*it)->subkeys.empty()) return false;
-    parent->subkeys.erase(it);
-    return s.Save();
-  }
-  return false;
+  const auto it = parent->subkeyAt.find(files_detail::LowerAscii(last));
+  if (it == parent->subkeyAt.end()) return false;
+  if (!withSubkeys && !parent->subkeys[it->second]->subkeys.empty()) return false;
+  EraseAt(&parent->subkeys, &parent->subkeyAt, it);
+  return s.Save();
 }
 
 bool ListSettingsSubkeys(SettingsRoot root, const std::string& path,
@@ -393,13 +439,7 @@ bool SetSettingsValue(SettingsRoot root, const std::string& path, const std::str
   SettingValue value;
   value.type = type;
   value.data = data;
-  for (auto& [n, v] : k->values) {
-    if (SameName(n, name)) {
-      v = value;
-      return s.Save();
-    }
-  }
-  k->values.emplace_back(name, value);
+  PutValue(k, name, std::move(value));
   return s.Save();
 }
 
@@ -408,14 +448,10 @@ bool GetSettingsValue(SettingsRoot root, const std::string& path, const std::str
   std::lock_guard<std::mutex> guard(g_lock);
   StoreSession s(root, false);
   Key* k = s.ok() ? Find(s.root(), SplitPath(path)) : nullptr;
-  if (!k) return false;
-  for (const auto& [n, v] : k->values) {
-    if (SameName(n, name)) {
-      if (value) *value = v;
-      return true;
-    }
-  }
-  return false;
+  const SettingValue* found = k ? FindValue(k, name) : nullptr;
+  if (!found) return false;
+  if (value) *value = *found;
+  return true;
 }
 
 bool DeleteSettingsValue(SettingsRoot root, const std::string& path, const std::string& name) {
@@ -423,13 +459,10 @@ bool DeleteSettingsValue(SettingsRoot root, const std::string& path, const std::
   StoreSession s(root, true);
   Key* k = s.ok() ? Find(s.root(), SplitPath(path)) : nullptr;
   if (!k) return false;
-  for (auto it = k->values.begin(); it != k->values.end(); ++it) {
-    if (SameName(it->first, name)) {
-      k->values.erase(it);
-      return s.Save();
-    }
-  }
-  return false;
+  const auto it = k->valueAt.find(files_detail::LowerAscii(name));
+  if (it == k->valueAt.end()) return false;
+  EraseAt(&k->values, &k->valueAt, it);
+  return s.Save();
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +147,110 @@ TEST_F(SettingsStore, DamagedFileIsLeftAsItIs) {
     }
     EXPECT_TRUE(platform::GetSettingsValue(SettingsRoot::CurrentUser, "Software\\Game", "W", &v));
   }
+}
+
+// A store another program or a damaged disk left behind may hold any number
+// of siblings. 100,000 sibling keys and 100,000 values of one key read and
+// change like a small store, in creation order, and the file keeps its form.
+constexpr int kManySiblings = 100000;
+
+// Compares two texts of a large store. A failure names the first line that
+// differs: the framework's own diff of 100,000 lines would take minutes.
+testing::AssertionResult SameText(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  const size_t line =
+      expected.rfind('\n', at) == std::string::npos ? 0 : expected.rfind('\n', at) + 1;
+  return testing::AssertionFailure()
+         << "texts differ from byte " << at << ": expected \"" << expected.substr(line, 60)
+         << "\", got \"" << actual.substr(line, 60) << "\" (sizes " << expected.size() << " and "
+         << actual.size() << ")";
+}
+
+std::string Numbered(const char* prefix, int i) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%06d", prefix, i);
+  return text;
+}
+
+TEST_F(SettingsStore, ManySiblingKeysReadAndChangeInOrder) {
+  std::string text = "# Tarvex settings store\n[Software]\n[Software\\Many]\n";
+  for (int i = 0; i < kManySiblings; ++i) text += "[Software\\Many\\" + Numbered("Key", i) + "]\n";
+  std::filesystem::create_directories(dir_ + "/tarvex");
+  { std::ofstream(File("user.settings"), std::ios::binary | std::ios::trunc) << text; }
+
+  EXPECT_TRUE(platform::SettingsKeyExists(SettingsRoot::CurrentUser, "software\\MANY\\key000000"));
+  EXPECT_TRUE(platform::SettingsKeyExists(SettingsRoot::CurrentUser, "Software\\Many\\KEY099999"));
+  EXPECT_FALSE(platform::SettingsKeyExists(SettingsRoot::CurrentUser, "Software\\Many\\Key100000"));
+  // An existing key is not created again: the file stays as it is.
+  ASSERT_TRUE(platform::CreateSettingsKey(SettingsRoot::CurrentUser, "Software\\Many\\key050000"));
+  EXPECT_TRUE(SameText(Read("user.settings"), text));
+
+  ASSERT_TRUE(platform::SetSettingsValue(SettingsRoot::CurrentUser, "Software\\Many\\key050000",
+                                         "v", 1, "x"));
+  const std::string line = "[Software\\Many\\Key050000]\n";
+  std::string expected = text;
+  expected.insert(expected.find(line) + line.size(), "v=1:x\n");
+  EXPECT_TRUE(SameText(Read("user.settings"), expected));
+
+  // Removing a key in the middle moves the later ones up; each still
+  // resolves to itself.
+  ASSERT_TRUE(
+      platform::DeleteSettingsKey(SettingsRoot::CurrentUser, "Software\\Many\\KEY000001", false));
+  std::vector<std::string> names;
+  ASSERT_TRUE(platform::ListSettingsSubkeys(SettingsRoot::CurrentUser, "Software\\Many", &names));
+  ASSERT_EQ(names.size(), static_cast<size_t>(kManySiblings - 1));
+  EXPECT_EQ(names[0], "Key000000");
+  EXPECT_EQ(names[1], "Key000002");
+  EXPECT_EQ(names.back(), "Key099999");
+  platform::SettingValue v;
+  ASSERT_TRUE(
+      platform::GetSettingsValue(SettingsRoot::CurrentUser, "software\\many\\key050000", "V", &v));
+  EXPECT_EQ(v.data, "x");
+  EXPECT_FALSE(platform::SettingsKeyExists(SettingsRoot::CurrentUser, "Software\\Many\\Key000001"));
+  // A new key goes last.
+  ASSERT_TRUE(platform::CreateSettingsKey(SettingsRoot::CurrentUser, "Software\\Many\\Key000001"));
+  ASSERT_TRUE(platform::ListSettingsSubkeys(SettingsRoot::CurrentUser, "Software\\Many", &names));
+  EXPECT_EQ(names.back(), "Key000001");
+}
+
+TEST_F(SettingsStore, ManyValuesOfOneKeyReadAndChangeInOrder) {
+  std::string text = "# Tarvex settings store\n[Game]\n";
+  for (int i = 0; i < kManySiblings; ++i)
+    text += Numbered("Value", i) + "=1:" + Numbered("", i) + "\n";
+  std::filesystem::create_directories(dir_ + "/tarvex");
+  // A name given twice in the file keeps its first place and its last data.
+  {
+    std::ofstream(File("user.settings"), std::ios::binary | std::ios::trunc)
+        << text << "VALUE000007=4:07000000\n";
+  }
+
+  platform::SettingValue v;
+  ASSERT_TRUE(platform::GetSettingsValue(SettingsRoot::CurrentUser, "Game", "value099999", &v));
+  EXPECT_EQ(v.data, "099999");
+  ASSERT_TRUE(platform::GetSettingsValue(SettingsRoot::CurrentUser, "Game", "Value000007", &v));
+  EXPECT_EQ(v.type, platform::kSettingDword);
+  EXPECT_EQ(v.data, std::string("\x07\0\0\0", 4));
+  EXPECT_FALSE(platform::GetSettingsValue(SettingsRoot::CurrentUser, "Game", "Value100000", &v));
+
+  // Any change writes the file in its own form again, each name once.
+  ASSERT_TRUE(
+      platform::SetSettingsValue(SettingsRoot::CurrentUser, "Game", "VALUE000007", 1, "000007"));
+  EXPECT_TRUE(SameText(Read("user.settings"), text));
+
+  ASSERT_TRUE(platform::DeleteSettingsValue(SettingsRoot::CurrentUser, "Game", "value000003"));
+  for (int i : {2, 4, 50000, kManySiblings - 1}) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(
+        platform::GetSettingsValue(SettingsRoot::CurrentUser, "Game", Numbered("VALUE", i), &v));
+    EXPECT_EQ(v.data, Numbered("", i));
+  }
+  EXPECT_FALSE(platform::GetSettingsValue(SettingsRoot::CurrentUser, "Game", "Value000003", &v));
+  const std::string removed = "Value000003=1:000003\n";
+  std::string expected = text;
+  expected.erase(expected.find(removed), removed.size());
+  EXPECT_TRUE(SameText(Read("user.settings"), expected));
 }
 
 }  // namespace

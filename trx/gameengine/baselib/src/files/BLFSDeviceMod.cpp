@@ -4,7 +4,7 @@
 #include "files/DevicePaths.h"
 
 #include <string>
-#include <vector>
+#include <unordered_set>
 
 using bl_files::ModActive;
 using bl_files::ModRoot;
@@ -62,22 +62,19 @@ class ModFind : public bl_files::LocalFind {
   }
 
  private:
+  // A folder and a file of one name are different entries; names are the
+  // same entry when they are equal without regard to ASCII case (as
+  // BLStrICmp compares), so the key is the name with ASCII letters lowered.
   static std::string KeyOf(const platform::FindEntry& entry) {
-    std::string key = (entry.attributes & platform::kFileAttrFolder) ? "__DIR__" : "__FILE__";
-    key += entry.name;
+    std::string key = (entry.attributes & platform::kFileAttrFolder) ? "__dir__" : "__file__";
+    for (char c : entry.name) key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     return key;
   }
 
-  bool Seen(const platform::FindEntry& entry) const {
-    const std::string key = KeyOf(entry);
-    for (const BLString& seen : m_keys) {
-      if (BLStrICmp(seen.GetText(), key.c_str()) == 0) return true;
-    }
-    return false;
-  }
+  bool Seen(const platform::FindEntry& entry) const { return m_keys.count(KeyOf(entry)) != 0; }
 
   void Record(const platform::FindEntry& entry) {
-    m_keys.emplace_back(KeyOf(entry).c_str());
+    m_keys.insert(KeyOf(entry));
     Take(entry);
   }
 
@@ -99,7 +96,9 @@ class ModFind : public bl_files::LocalFind {
 
   BLString m_pattern;
   bool m_baseStage = false;
-  std::vector<BLString> m_keys;
+  // The keys of the names reported so far; a set, because a merged folder
+  // may hold any number of files and each one found is looked up in it.
+  std::unordered_set<std::string> m_keys;
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "FilesFixture.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -165,6 +167,48 @@ TEST_F(ModDevice, AMergedListingNamesEachFileOnceModFirst) {
   while (Fs()->FindNext(find));
   Fs()->FindClose(find);
   EXPECT_EQ(names, (std::vector<std::string>{"BOTH.xml", "mod.xml", "base.xml"}));
+}
+
+// A merged folder of 16,000 mod files and 16,000 base files, half of them
+// the same names in another case: each name is listed once, every one of the
+// mod's before the base's own.
+TEST_F(ModDevice, ALargeMergedListingNamesEachFileOnceModFirst) {
+  constexpr int kPerFolder = 16000, kShared = 8000;
+  std::filesystem::create_directories(Host("mods/m/s"));
+  std::filesystem::create_directories(Host("base/s"));
+  auto name = [](const char* format, int i) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, i);
+    return std::string(text);
+  };
+  for (int i = 0; i < kPerFolder; ++i) {
+    for (const std::string& file : {"mods/m/s/" + name("F%05d.XML", i),
+                                    "base/s/" + name("f%05d.xml", i + kPerFolder - kShared)}) {
+      const int fd = ::open(Host(file).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      ASSERT_GE(fd, 0);
+      ::close(fd);
+    }
+  }
+  std::vector<std::string> names;
+  BLFSFind* find = Fs()->FindFirst("mod:s/*.xml");
+  ASSERT_NE(find, nullptr);
+  do names.push_back(find->GetName().GetText());
+  while (Fs()->FindNext(find));
+  Fs()->FindClose(find);
+
+  const int numNames = 2 * kPerFolder - kShared;
+  ASSERT_EQ(names.size(), static_cast<size_t>(numNames));
+  std::vector<bool> listed(numNames, false);
+  for (size_t at = 0; at < names.size(); ++at) {
+    const bool fromMod = at < static_cast<size_t>(kPerFolder);
+    SCOPED_TRACE(names[at]);
+    ASSERT_EQ(names[at].size(), 10u);
+    const int i = std::stoi(names[at].substr(1, 5));
+    ASSERT_EQ(names[at], name(fromMod ? "F%05d.XML" : "f%05d.xml", i));
+    ASSERT_TRUE(fromMod ? i < kPerFolder : i >= kPerFolder);
+    ASSERT_FALSE(listed[i]);
+    listed[i] = true;
+  }
 }
 
 }  // namespace
