@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ostra71_test/GlbBytes.h"
 #include "ostra71_test/ModelFixture.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/model/OstModel.h"
@@ -138,6 +139,66 @@ TEST_F(Models, DamagedOrHostileFilesGiveNoModelAndOneReportWithTheName) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find(name), std::string::npos) << reports[0];
     EXPECT_EQ(Ostra::Game.CountModelInterfaces(), 0);
+  }
+}
+
+// A model of one triangle on one node, the node's extras as given.
+Bytes TriangleWithExtras(const std::string& extras) {
+  Bytes bin;
+  ostra_test::AppendFloats(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+  return ostra_test::MakeGlb(
+      "{\"asset\":{\"version\":\"2.0\"},\"buffers\":[{\"byteLength\":36}],"
+      "\"bufferViews\":[{\"buffer\":0,\"byteLength\":36}],"
+      "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\"}],"
+      "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0}}]}],"
+      "\"nodes\":[{\"mesh\":0,\"extras\":" +
+          extras + "}]}",
+      bin);
+}
+
+// Arrays nested levels deep; the node's extras begin at the JSON's fourth
+// level (the root, "nodes", the node).
+std::string NestedArrays(int levels) {
+  return std::string(levels, '[') + std::string(levels, ']');
+}
+
+TEST_F(Models, JsonNestedDeeperThanTheLimitIsRefusedBeforeItIsParsed) {
+  struct Case {
+    const char* what;
+    std::string extras;
+    bool loads;
+  };
+  const std::vector<Case> cases = {
+      {"64 levels in all", NestedArrays(61), true},
+      {"65 levels", NestedArrays(62), false},
+      {"20000 levels, which overflowed the parser's stack", NestedArrays(20000), false},
+      {"objects count as arrays do",
+       [] {
+         std::string s;
+         for (int k = 0; k < 62; ++k) s += "{\"a\":";
+         return s + "1" + std::string(62, '}');
+       }(),
+       false},
+      {"brackets inside a string do not count", "\"" + std::string(100, '[') + "\"", true},
+      {"an escaped quote does not end the string", "\"\\\"" + std::string(100, '{') + "\"", true},
+      {"an escaped backslash does not escape the closing quote",
+       "[\"\\\\\"," + NestedArrays(61) + "]", false},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "mod:Models/deep" + std::to_string(i++) + ".o3o";
+    files_->files[name] = TriangleWithExtras(c.extras);
+    reports.clear();
+    OstModelInterface_cl* m = Load(name.c_str());
+    if (c.loads) {
+      EXPECT_NE(m, nullptr);
+      EXPECT_TRUE(reports.empty()) << reports.front();
+    } else {
+      EXPECT_EQ(m, nullptr);
+      EXPECT_EQ(reports, std::vector<std::string>{"?Could not load model " + name +
+                                                  ": JSON nested deeper than 64 levels"});
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include "ostra71/OstConventions.h"
 #include "ostra71/model/OstModel.h"
 #include "ostra71/game/OstPhysics.h"
+#include "ostra71_test/GlbBytes.h"
 #include "ostra71_test/WorldFixture.h"
 
 namespace {
@@ -138,6 +139,27 @@ TEST_F(WorldLoad, AHeightfieldOfAnotherSizeIsRefused) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].rfind("?Could not load world mod:Maps/narrow.o3d: ", 0), 0u);
   EXPECT_EQ(Ostra::Game.GetContainerEntity(), nullptr);
+}
+
+TEST_F(WorldLoad, JsonNestedDeeperThanTheLimitIsRefusedBeforeItIsParsed) {
+  // One node whose extras (at the JSON's fourth level) hold nested arrays.
+  const auto world = [](int levels) {
+    return MakeGlb("{\"asset\":{\"version\":\"2.0\"},\"nodes\":[{\"name\":\"n\",\"extras\":" +
+                   std::string(levels, '[') + std::string(levels, ']') + "}]}");
+  };
+  files_->files["mod:Maps/deep.o3d"] = world(61);
+  ASSERT_TRUE(Ostra::LoadWorld("mod:Maps/deep"));  // 64 levels in all
+  OstBaseEntity_cl* container = Ostra::Game.GetContainerEntity();
+  for (int levels : {62, 20000}) {
+    SCOPED_TRACE(levels);
+    files_->files["mod:Maps/deep.o3d"] = world(levels);
+    reports.clear();
+    EXPECT_FALSE(Ostra::LoadWorld("mod:Maps/deep"));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0],
+              "?Could not load world mod:Maps/deep.o3d: JSON nested deeper than 64 levels");
+    EXPECT_EQ(Ostra::Game.GetContainerEntity(), container);
+  }
 }
 
 TEST_F(WorldLoad, ANewWorldRetiresEveryEntityOfTheOldOneBeforeItsOwnStart) {
