@@ -10,8 +10,9 @@
 
 class OstGltfModelConverter : public OstGltfAccessors {
  public:
-  OstGltfModelConverter(const tinygltf::Model& model, OstModelData_t& out)
-      : OstGltfAccessors(model), out_(out) {}
+  OstGltfModelConverter(const tinygltf::Model& model, OstModelData_t& out,
+                        const OstModelLimits_t& limits = OstModelLimits_t())
+      : OstGltfAccessors(model), out_(out), limits_(limits) {}
 
   bool Run(std::string& error) {
     if (!Nodes() || !Surfaces() || !Skin() || !Meshes() || !Sequences()) {
@@ -31,5 +32,7 @@ class OstGltfModelConverter : public OstGltfAccessors {
   bool Sequences();
 
   OstModelData_t& out_;
+  const OstModelLimits_t limits_;
   std::vector<OstMatrix4x4_cl> globals_;
+  size_t numKeyFloats_ = 0;  // times and values the sequences keep so far
 };

@@ -8,6 +8,7 @@
 #include "ostra71_test/ModelFixture.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/model/OstModel.h"
+#include "model/OstModelData.h"
 
 namespace {
 
@@ -200,6 +201,67 @@ TEST_F(Models, JsonNestedDeeperThanTheLimitIsRefusedBeforeItIsParsed) {
                                                   ": JSON nested deeper than 64 levels"});
     }
   }
+}
+
+// A model of one triangle on node 0 with one sequence whose channels all
+// move node 0 by one sampler of the given number of keys.
+Bytes SharedSamplerModel(int keys, int channels) {
+  Bytes bin;
+  ostra_test::AppendFloats(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+  std::vector<float> times, moves;
+  for (int k = 0; k < keys; ++k) {
+    times.push_back(0.01f * static_cast<float>(k));
+    moves.insert(moves.end(), {static_cast<float>(k), 0, 0});
+  }
+  ostra_test::AppendFloats(bin, times);
+  ostra_test::AppendFloats(bin, moves);
+  const std::string n = std::to_string(keys);
+  std::string json =
+      "{\"asset\":{\"version\":\"2.0\"},\"buffers\":[{\"byteLength\":" +
+      std::to_string(bin.size()) +
+      "}],\"bufferViews\":[{\"buffer\":0,\"byteLength\":36},"
+      "{\"buffer\":0,\"byteOffset\":36,\"byteLength\":" +
+      std::to_string(4 * keys) + "},{\"buffer\":0,\"byteOffset\":" + std::to_string(36 + 4 * keys) +
+      ",\"byteLength\":" + std::to_string(12 * keys) +
+      "}],\"accessors\":["
+      "{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\"},"
+      "{\"bufferView\":1,\"componentType\":5126,\"count\":" +
+      n +
+      ",\"type\":\"SCALAR\"},"
+      "{\"bufferView\":2,\"componentType\":5126,\"count\":" +
+      n +
+      ",\"type\":\"VEC3\"}],"
+      "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0}}]}],"
+      "\"nodes\":[{\"mesh\":0}],"
+      "\"animations\":[{\"name\":\"slide\",\"samplers\":[{\"input\":1,\"output\":2}],"
+      "\"channels\":[";
+  for (int c = 0; c < channels; ++c)
+    json += std::string(c ? "," : "") +
+            "{\"sampler\":0,\"target\":{\"node\":0,\"path\":\"translation\"}}";
+  return ostra_test::MakeGlb(json + "]}]}", bin);
+}
+
+TEST(ModelKeyLimit, ChannelsSharingOneSamplerCountEveryCopyOfItsKeys) {
+  // 100 channels of 2000 keys: each keeps 2000 times and 6000 values.
+  const Bytes file = SharedSamplerModel(2000, 100);
+  OstModelLimits_t limits;
+  limits.maxKeyFloats = 100 * 2000 * 4;
+  OstModelData_t data;
+  std::string error;
+  ASSERT_TRUE(OstReadGltfModel(file.data(), file.size(), data, error, limits)) << error;
+  ASSERT_EQ(data.sequences.size(), 1u);
+  ASSERT_EQ(data.sequences[0].channels.size(), 100u);
+  EXPECT_EQ(data.sequences[0].numKeys, 2000);
+  const OstModelChannel_t& last = data.sequences[0].channels[99];
+  ASSERT_EQ(last.values.size(), 6000u);
+  EXPECT_FLOAT_EQ(last.values[3 * 1999], 1999.0f);
+  EXPECT_FLOAT_EQ(last.times[1999], 19.99f);
+
+  limits.maxKeyFloats -= 1;
+  OstModelData_t refused;
+  EXPECT_FALSE(OstReadGltfModel(file.data(), file.size(), refused, error, limits));
+  EXPECT_EQ(error, "too many animation keys");
+  EXPECT_TRUE(refused.sequences.empty());
 }
 
 TEST_F(Models, AFileLargerThanTheLimitIsRefusedBeforeItIsRead) {
