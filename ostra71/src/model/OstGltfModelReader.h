@@ -15,7 +15,7 @@ class OstGltfModelConverter : public OstGltfAccessors {
       : OstGltfAccessors(model), out_(out), limits_(limits) {}
 
   bool Run(std::string& error) {
-    if (!Nodes() || !Surfaces() || !Skin() || !Meshes() || !Sequences()) {
+    if (!NodeCount() || !Nodes() || !Surfaces() || !Skin() || !Meshes() || !Sequences()) {
       error = error_;
       return false;
     }
@@ -23,6 +23,9 @@ class OstGltfModelConverter : public OstGltfAccessors {
   }
 
  protected:
+  // Every node is copied, and its mesh once more for each node that names
+  // it, so the count is checked before anything else.
+  bool NodeCount() { return m_.nodes.size() <= limits_.maxNodes || Fail("too many nodes"); }
   // The node graph: links checked, cycles and second parents refused, the
   // order from the roots and each node's bind matrix in model space.
   bool Nodes();

@@ -107,6 +107,7 @@ struct OstModelLimits_t {
   size_t maxTriangles = 8u * 1024u * 1024u;
   size_t maxMorphTargets = 256;                  // on one primitive
   size_t maxMorphVertices = 4u * 1024u * 1024u;  // targets times vertices, summed
+  size_t maxNodes = 65536;                       // room for a skin of 65535 joints
   // The floats of every channel's times and values, summed over the
   // sequences. A file holds at most 16 Mi floats, and a channel keeps no more
   // times than values, so only channels that share samplers come near.

@@ -143,8 +143,8 @@ TEST_F(Models, DamagedOrHostileFilesGiveNoModelAndOneReportWithTheName) {
   }
 }
 
-// A model of one triangle on one node, the node's extras as given.
-Bytes TriangleWithExtras(const std::string& extras) {
+// A model of one triangle (mesh 0), with the nodes given as JSON.
+Bytes TriangleModel(const std::string& nodes) {
   Bytes bin;
   ostra_test::AppendFloats(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0});
   return ostra_test::MakeGlb(
@@ -152,9 +152,14 @@ Bytes TriangleWithExtras(const std::string& extras) {
       "\"bufferViews\":[{\"buffer\":0,\"byteLength\":36}],"
       "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\"}],"
       "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0}}]}],"
-      "\"nodes\":[{\"mesh\":0,\"extras\":" +
-          extras + "}]}",
+      "\"nodes\":[" +
+          nodes + "]}",
       bin);
+}
+
+// The triangle on one node, the node's extras as given.
+Bytes TriangleWithExtras(const std::string& extras) {
+  return TriangleModel("{\"mesh\":0,\"extras\":" + extras + "}");
 }
 
 // Arrays nested levels deep; the node's extras begin at the JSON's fourth
@@ -201,6 +206,35 @@ TEST_F(Models, JsonNestedDeeperThanTheLimitIsRefusedBeforeItIsParsed) {
                                                   ": JSON nested deeper than 64 levels"});
     }
   }
+}
+
+// Nodes that each name the one triangle, which each copies.
+std::string MeshNodes(int count) {
+  std::string json = "{\"mesh\":0}";
+  for (int k = 1; k < count; ++k) json += ",{\"mesh\":0}";
+  return json;
+}
+
+TEST(ModelNodeLimit, AModelOfMoreNodesThanTheLimitIsRefusedBeforeItsMeshIsCopied) {
+  const Bytes file = TriangleModel(MeshNodes(100));
+  OstModelLimits_t limits;
+  limits.maxNodes = 100;
+  OstModelData_t data;
+  std::string error;
+  ASSERT_TRUE(OstReadGltfModel(file.data(), file.size(), data, error, limits)) << error;
+  EXPECT_EQ(data.vertices.size(), 300u);
+  limits.maxNodes = 99;
+  OstModelData_t refused;
+  EXPECT_FALSE(OstReadGltfModel(file.data(), file.size(), refused, error, limits));
+  EXPECT_EQ(error, "too many nodes");
+  EXPECT_TRUE(refused.nodes.empty());
+}
+
+TEST_F(Models, AModelOfMoreThan65536NodesIsRefusedWithItsName) {
+  files_->files["mod:Models/nodes.o3o"] = TriangleModel(MeshNodes(65537));
+  EXPECT_EQ(Load("mod:Models/nodes.o3o"), nullptr);
+  EXPECT_EQ(reports,
+            std::vector<std::string>{"?Could not load model mod:Models/nodes.o3o: too many nodes"});
 }
 
 // A model of one triangle on node 0 with one sequence whose channels all
