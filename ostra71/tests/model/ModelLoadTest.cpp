@@ -120,6 +120,7 @@ TEST_F(Models, DamagedOrHostileFilesGiveNoModelAndOneReportWithTheName) {
       {"accessor count beyond its view", WithText(box, "\"count\":8", "\"count\":9")},
       {"huge accessor count", WithText(box, "\"count\":36", "\"count\":4e9")},
       {"vertex index beyond the vertices", WithText(box, "\"count\":8", "\"count\":1")},
+      {"vertex index equal to the vertex count", WithText(box, "\"count\":8", "\"count\":7")},
       {"node is its own child", WithText(person, "\"children\":[2]", "\"children\":[1]")},
       {"node under its own descendant",
        WithText(person, "\"children\":[3,4,5]", "\"children\":[1,4,5]")},
