@@ -178,7 +178,7 @@ TEST_F(Models, JsonNestedDeeperThanTheLimitIsRefusedBeforeItIsParsed) {
   const std::vector<Case> cases = {
       {"64 levels in all", NestedArrays(61), true},
       {"65 levels", NestedArrays(62), false},
-      {"20000 levels, which overflowed the parser's stack", NestedArrays(20000), false},
+      {"20000 levels, deep enough to overflow the parser's stack", NestedArrays(20000), false},
       {"objects count as arrays do",
        [] {
          std::string s;
