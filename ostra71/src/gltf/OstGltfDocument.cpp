@@ -31,6 +31,34 @@ bool CheckContainer(const unsigned char* bytes, size_t size, std::string& error)
   return true;
 }
 
+// tinygltf's JSON parser and its conversion of the parsed values recurse once
+// per level, so a chunk nested thousands of levels deep exhausts the stack.
+// A glTF file needs a few levels, extras a few more.
+constexpr int kMaxJsonDepth = 64;
+
+// Counts the nesting of brackets and braces outside strings. A closing
+// bracket with nothing open is left for the parser to refuse.
+bool JsonDepthWithin(const unsigned char* text, size_t size, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < size; ++i) {
+    const unsigned char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;  // the escaped character, which may be a quote
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return true;
+}
+
 // Images are never decoded: the engine reads textures with its own readers.
 bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int,
                const unsigned char*, int, void*) {
@@ -60,6 +88,10 @@ bool OstLoadGltfContainer(const unsigned char* bytes, size_t size, size_t limit,
     return false;
   }
   if (!CheckContainer(bytes, size, error)) return false;
+  if (!JsonDepthWithin(bytes + 20, OstGltfReadU32(bytes + 12), kMaxJsonDepth)) {
+    error = "JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return false;
+  }
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(&SkipImage, nullptr);
   loader.SetFsCallbacks({&NoFileExists, &NoExpand, &NoRead, &NoWrite, nullptr});

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-// Checks the container's header and chunk lengths, then hands the bytes to
-// tinygltf with no file access and no image decoding. False with a one-line
+// Checks the container's header and chunk lengths and the JSON chunk's
+// nesting depth, then hands the bytes to tinygltf with no file access and no
+// image decoding. False with a one-line
 // reason for a file over limit bytes or one that cannot be read.
 bool OstLoadGltfContainer(const unsigned char* bytes, size_t size, size_t limit,
                           tinygltf::Model& model, std::string& error);

@@ -4,18 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
-
-// Beyond these totals a file is refused: a small file can reference one large
-// mesh from many nodes, and each reference would be copied.
-constexpr size_t kMaxVertices = 4u * 1024u * 1024u;
-constexpr size_t kMaxTriangles = 8u * 1024u * 1024u;
-// Morph offsets: targets times vertices, summed over the file.
-constexpr size_t kMaxMorphVertices = 4u * 1024u * 1024u;
-constexpr size_t kMaxMorphTargets = 256;
-
-}  // namespace
-
 bool OstGltfModelConverter::Nodes() {
   const size_t n = m_.nodes.size();
   out_.nodes.resize(n);
@@ -116,11 +104,12 @@ bool OstGltfModelConverter::Meshes() {
         if (static_cast<size_t>(p.indices) >= m_.accessors.size()) return Fail("bad accessor");
         ni = m_.accessors[p.indices].count;
       }
-      if (nv > kMaxVertices || ni / 3 > kMaxTriangles) return Fail("too many vertices");
-      if (p.targets.size() > kMaxMorphTargets) return Fail("too many morph targets");
+      if (nv > limits_.maxVertices || ni / 3 > limits_.maxTriangles)
+        return Fail("too many vertices");
+      if (p.targets.size() > limits_.maxMorphTargets) return Fail("too many morph targets");
       numVertices += nv;
       numTriangles += ni / 3;
-      if (numVertices > kMaxVertices || numTriangles > kMaxTriangles)
+      if (numVertices > limits_.maxVertices || numTriangles > limits_.maxTriangles)
         return Fail("too many vertices");
     }
   }
@@ -137,7 +126,7 @@ bool OstGltfModelConverter::Meshes() {
       nodeTargets = std::max(nodeTargets, p.targets.size());
     }
     numMorphVertices += nodeVertices * nodeTargets;
-    if (numMorphVertices > kMaxMorphVertices) return Fail("too many morph targets");
+    if (numMorphVertices > limits_.maxMorphVertices) return Fail("too many morph targets");
   }
   out_.vertices.reserve(numVertices);
   out_.triangles.reserve(numTriangles);
@@ -341,9 +330,13 @@ bool OstGltfModelConverter::Sequences() {
         c.node = ch.target_node;
         c.width = tinygltf::GetNumComponentsInType(type);
       }
+      // Channels may share a sampler, and each keeps a copy of its keys: the
+      // copies are counted before they are made.
+      const size_t n = static_cast<size_t>(c.width);
+      numKeyFloats_ += times.size() * (1 + n);
+      if (numKeyFloats_ > limits_.maxKeyFloats) return Fail("too many animation keys");
       std::vector<float> values;
       if (!Floats(sm.output, type, values)) return false;
-      const size_t n = static_cast<size_t>(c.width);
       if (sm.interpolation == "CUBICSPLINE") {
         // In-tangent, value, out-tangent per key: the values alone are kept.
         if (values.size() != times.size() * n * 3) return Fail("key count differs");
@@ -368,13 +361,13 @@ bool OstGltfModelConverter::Sequences() {
 }
 
 bool OstReadGltfModel(const unsigned char* bytes, size_t size, OstModelData_t& out,
-                      std::string& error) {
+                      std::string& error, const OstModelLimits_t& limits) {
   tinygltf::Model model;
   if (!OstLoadGltfContainer(bytes, size, static_cast<size_t>(OST_MODEL_MAX_FILE_BYTES), model,
                             error))
     return false;
   OstModelData_t data;
-  OstGltfModelConverter converter(model, data);
+  OstGltfModelConverter converter(model, data, limits);
   if (!converter.Run(error)) return false;
   out = std::move(data);
   return true;

@@ -10,11 +10,12 @@
 
 class OstGltfModelConverter : public OstGltfAccessors {
  public:
-  OstGltfModelConverter(const tinygltf::Model& model, OstModelData_t& out)
-      : OstGltfAccessors(model), out_(out) {}
+  OstGltfModelConverter(const tinygltf::Model& model, OstModelData_t& out,
+                        const OstModelLimits_t& limits = OstModelLimits_t())
+      : OstGltfAccessors(model), out_(out), limits_(limits) {}
 
   bool Run(std::string& error) {
-    if (!Nodes() || !Surfaces() || !Skin() || !Meshes() || !Sequences()) {
+    if (!NodeCount() || !Nodes() || !Surfaces() || !Skin() || !Meshes() || !Sequences()) {
       error = error_;
       return false;
     }
@@ -22,6 +23,9 @@ class OstGltfModelConverter : public OstGltfAccessors {
   }
 
  protected:
+  // Every node is copied, and its mesh once more for each node that names
+  // it, so the count is checked before anything else.
+  bool NodeCount() { return m_.nodes.size() <= limits_.maxNodes || Fail("too many nodes"); }
   // The node graph: links checked, cycles and second parents refused, the
   // order from the roots and each node's bind matrix in model space.
   bool Nodes();
@@ -31,5 +35,7 @@ class OstGltfModelConverter : public OstGltfAccessors {
   bool Sequences();
 
   OstModelData_t& out_;
+  const OstModelLimits_t limits_;
   std::vector<OstMatrix4x4_cl> globals_;
+  size_t numKeyFloats_ = 0;  // times and values the sequences keep so far
 };

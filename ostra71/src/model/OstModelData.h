@@ -98,10 +98,26 @@ struct OstModelData_t {
 // them is read.
 constexpr int OST_MODEL_MAX_FILE_BYTES = 64 * 1024 * 1024;
 
+// The totals beyond which a model file is refused, besides its size. A small
+// file can name one mesh from many nodes, or one sampler from many channels,
+// and every use is copied, so the totals count the copies. Tests lower them
+// to show a refusal with a small file.
+struct OstModelLimits_t {
+  size_t maxVertices = 4u * 1024u * 1024u;
+  size_t maxTriangles = 8u * 1024u * 1024u;
+  size_t maxMorphTargets = 256;                  // on one primitive
+  size_t maxMorphVertices = 4u * 1024u * 1024u;  // targets times vertices, summed
+  size_t maxNodes = 65536;                       // room for a skin of 65535 joints
+  // The floats of every channel's times and values, summed over the
+  // sequences. A file holds at most 16 Mi floats, and a channel keeps no more
+  // times than values, so only channels that share samplers come near.
+  size_t maxKeyFloats = 32u * 1024u * 1024u;
+};
+
 // Reads a glTF 2.0 binary file held in memory. False with a reason in error
 // when the bytes are not a model the engine can use; out is then unchanged.
 bool OstReadGltfModel(const unsigned char* bytes, size_t size, OstModelData_t& out,
-                      std::string& error);
+                      std::string& error, const OstModelLimits_t& limits = OstModelLimits_t());
 
 // The bind pose of a node relative to its parent.
 OstMatrix4x4_cl OstNodeBindMatrix(const OstModelNode_t& node);

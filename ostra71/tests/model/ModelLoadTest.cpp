@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "ostra71_test/GlbBytes.h"
 #include "ostra71_test/ModelFixture.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/model/OstModel.h"
+#include "model/OstModelData.h"
 
 namespace {
 
@@ -118,6 +120,7 @@ TEST_F(Models, DamagedOrHostileFilesGiveNoModelAndOneReportWithTheName) {
       {"accessor count beyond its view", WithText(box, "\"count\":8", "\"count\":9")},
       {"huge accessor count", WithText(box, "\"count\":36", "\"count\":4e9")},
       {"vertex index beyond the vertices", WithText(box, "\"count\":8", "\"count\":1")},
+      {"vertex index equal to the vertex count", WithText(box, "\"count\":8", "\"count\":7")},
       {"node is its own child", WithText(person, "\"children\":[2]", "\"children\":[1]")},
       {"node under its own descendant",
        WithText(person, "\"children\":[3,4,5]", "\"children\":[1,4,5]")},
@@ -139,6 +142,161 @@ TEST_F(Models, DamagedOrHostileFilesGiveNoModelAndOneReportWithTheName) {
     EXPECT_NE(reports[0].find(name), std::string::npos) << reports[0];
     EXPECT_EQ(Ostra::Game.CountModelInterfaces(), 0);
   }
+}
+
+// A model of one triangle (mesh 0), with the nodes given as JSON.
+Bytes TriangleModel(const std::string& nodes) {
+  Bytes bin;
+  ostra_test::AppendFloats(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+  return ostra_test::MakeGlb(
+      "{\"asset\":{\"version\":\"2.0\"},\"buffers\":[{\"byteLength\":36}],"
+      "\"bufferViews\":[{\"buffer\":0,\"byteLength\":36}],"
+      "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\"}],"
+      "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0}}]}],"
+      "\"nodes\":[" +
+          nodes + "]}",
+      bin);
+}
+
+// The triangle on one node, the node's extras as given.
+Bytes TriangleWithExtras(const std::string& extras) {
+  return TriangleModel("{\"mesh\":0,\"extras\":" + extras + "}");
+}
+
+// Arrays nested levels deep; the node's extras begin at the JSON's fourth
+// level (the root, "nodes", the node).
+std::string NestedArrays(int levels) {
+  return std::string(levels, '[') + std::string(levels, ']');
+}
+
+TEST_F(Models, JsonNestedDeeperThanTheLimitIsRefusedBeforeItIsParsed) {
+  struct Case {
+    const char* what;
+    std::string extras;
+    bool loads;
+  };
+  const std::vector<Case> cases = {
+      {"64 levels in all", NestedArrays(61), true},
+      {"65 levels", NestedArrays(62), false},
+      {"20000 levels, deep enough to overflow the parser's stack", NestedArrays(20000), false},
+      {"objects count as arrays do",
+       [] {
+         std::string s;
+         for (int k = 0; k < 62; ++k) s += "{\"a\":";
+         return s + "1" + std::string(62, '}');
+       }(),
+       false},
+      {"brackets inside a string do not count", "\"" + std::string(100, '[') + "\"", true},
+      {"an escaped quote does not end the string", "\"\\\"" + std::string(100, '{') + "\"", true},
+      {"an escaped backslash does not escape the closing quote",
+       "[\"\\\\\"," + NestedArrays(61) + "]", false},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "mod:Models/deep" + std::to_string(i++) + ".o3o";
+    files_->files[name] = TriangleWithExtras(c.extras);
+    reports.clear();
+    OstModelInterface_cl* m = Load(name.c_str());
+    if (c.loads) {
+      EXPECT_NE(m, nullptr);
+      EXPECT_TRUE(reports.empty()) << reports.front();
+    } else {
+      EXPECT_EQ(m, nullptr);
+      EXPECT_EQ(reports, std::vector<std::string>{"?Could not load model " + name +
+                                                  ": JSON nested deeper than 64 levels"});
+    }
+  }
+}
+
+// Nodes that each name the one triangle, which each copies.
+std::string MeshNodes(int count) {
+  std::string json = "{\"mesh\":0}";
+  for (int k = 1; k < count; ++k) json += ",{\"mesh\":0}";
+  return json;
+}
+
+TEST(ModelNodeLimit, AModelOfMoreNodesThanTheLimitIsRefusedBeforeItsMeshIsCopied) {
+  const Bytes file = TriangleModel(MeshNodes(100));
+  OstModelLimits_t limits;
+  limits.maxNodes = 100;
+  OstModelData_t data;
+  std::string error;
+  ASSERT_TRUE(OstReadGltfModel(file.data(), file.size(), data, error, limits)) << error;
+  EXPECT_EQ(data.vertices.size(), 300u);
+  limits.maxNodes = 99;
+  OstModelData_t refused;
+  EXPECT_FALSE(OstReadGltfModel(file.data(), file.size(), refused, error, limits));
+  EXPECT_EQ(error, "too many nodes");
+  EXPECT_TRUE(refused.nodes.empty());
+}
+
+TEST_F(Models, AModelOfMoreThan65536NodesIsRefusedWithItsName) {
+  files_->files["mod:Models/nodes.o3o"] = TriangleModel(MeshNodes(65537));
+  EXPECT_EQ(Load("mod:Models/nodes.o3o"), nullptr);
+  EXPECT_EQ(reports,
+            std::vector<std::string>{"?Could not load model mod:Models/nodes.o3o: too many nodes"});
+}
+
+// A model of one triangle on node 0 with one sequence whose channels all
+// move node 0 by one sampler of the given number of keys.
+Bytes SharedSamplerModel(int keys, int channels) {
+  Bytes bin;
+  ostra_test::AppendFloats(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+  std::vector<float> times, moves;
+  for (int k = 0; k < keys; ++k) {
+    times.push_back(0.01f * static_cast<float>(k));
+    moves.insert(moves.end(), {static_cast<float>(k), 0, 0});
+  }
+  ostra_test::AppendFloats(bin, times);
+  ostra_test::AppendFloats(bin, moves);
+  const std::string n = std::to_string(keys);
+  std::string json =
+      "{\"asset\":{\"version\":\"2.0\"},\"buffers\":[{\"byteLength\":" +
+      std::to_string(bin.size()) +
+      "}],\"bufferViews\":[{\"buffer\":0,\"byteLength\":36},"
+      "{\"buffer\":0,\"byteOffset\":36,\"byteLength\":" +
+      std::to_string(4 * keys) + "},{\"buffer\":0,\"byteOffset\":" + std::to_string(36 + 4 * keys) +
+      ",\"byteLength\":" + std::to_string(12 * keys) +
+      "}],\"accessors\":["
+      "{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\"},"
+      "{\"bufferView\":1,\"componentType\":5126,\"count\":" +
+      n +
+      ",\"type\":\"SCALAR\"},"
+      "{\"bufferView\":2,\"componentType\":5126,\"count\":" +
+      n +
+      ",\"type\":\"VEC3\"}],"
+      "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0}}]}],"
+      "\"nodes\":[{\"mesh\":0}],"
+      "\"animations\":[{\"name\":\"slide\",\"samplers\":[{\"input\":1,\"output\":2}],"
+      "\"channels\":[";
+  for (int c = 0; c < channels; ++c)
+    json += std::string(c ? "," : "") +
+            "{\"sampler\":0,\"target\":{\"node\":0,\"path\":\"translation\"}}";
+  return ostra_test::MakeGlb(json + "]}]}", bin);
+}
+
+TEST(ModelKeyLimit, ChannelsSharingOneSamplerCountEveryCopyOfItsKeys) {
+  // 100 channels of 2000 keys: each keeps 2000 times and 6000 values.
+  const Bytes file = SharedSamplerModel(2000, 100);
+  OstModelLimits_t limits;
+  limits.maxKeyFloats = 100 * 2000 * 4;
+  OstModelData_t data;
+  std::string error;
+  ASSERT_TRUE(OstReadGltfModel(file.data(), file.size(), data, error, limits)) << error;
+  ASSERT_EQ(data.sequences.size(), 1u);
+  ASSERT_EQ(data.sequences[0].channels.size(), 100u);
+  EXPECT_EQ(data.sequences[0].numKeys, 2000);
+  const OstModelChannel_t& last = data.sequences[0].channels[99];
+  ASSERT_EQ(last.values.size(), 6000u);
+  EXPECT_FLOAT_EQ(last.values[3 * 1999], 1999.0f);
+  EXPECT_FLOAT_EQ(last.times[1999], 19.99f);
+
+  limits.maxKeyFloats -= 1;
+  OstModelData_t refused;
+  EXPECT_FALSE(OstReadGltfModel(file.data(), file.size(), refused, error, limits));
+  EXPECT_EQ(error, "too many animation keys");
+  EXPECT_TRUE(refused.sequences.empty());
 }
 
 TEST_F(Models, AFileLargerThanTheLimitIsRefusedBeforeItIsRead) {

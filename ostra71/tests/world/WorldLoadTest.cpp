@@ -7,6 +7,7 @@
 #include "ostra71/OstConventions.h"
 #include "ostra71/model/OstModel.h"
 #include "ostra71/game/OstPhysics.h"
+#include "ostra71_test/GlbBytes.h"
 #include "ostra71_test/WorldFixture.h"
 
 namespace {
@@ -138,6 +139,88 @@ TEST_F(WorldLoad, AHeightfieldOfAnotherSizeIsRefused) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].rfind("?Could not load world mod:Maps/narrow.o3d: ", 0), 0u);
   EXPECT_EQ(Ostra::Game.GetContainerEntity(), nullptr);
+}
+
+TEST_F(WorldLoad, JsonNestedDeeperThanTheLimitIsRefusedBeforeItIsParsed) {
+  // One node whose extras (at the JSON's fourth level) hold nested arrays.
+  const auto world = [](int levels) {
+    return MakeGlb("{\"asset\":{\"version\":\"2.0\"},\"nodes\":[{\"name\":\"n\",\"extras\":" +
+                   std::string(levels, '[') + std::string(levels, ']') + "}]}");
+  };
+  files_->files["mod:Maps/deep.o3d"] = world(61);
+  ASSERT_TRUE(Ostra::LoadWorld("mod:Maps/deep"));  // 64 levels in all
+  OstBaseEntity_cl* container = Ostra::Game.GetContainerEntity();
+  for (int levels : {62, 20000}) {
+    SCOPED_TRACE(levels);
+    files_->files["mod:Maps/deep.o3d"] = world(levels);
+    reports.clear();
+    EXPECT_FALSE(Ostra::LoadWorld("mod:Maps/deep"));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0],
+              "?Could not load world mod:Maps/deep.o3d: JSON nested deeper than 64 levels");
+    EXPECT_EQ(Ostra::Game.GetContainerEntity(), container);
+  }
+}
+
+TEST_F(WorldLoad, AHeightfieldWhoseBytesMatchItsSizeMustStillBe513By513) {
+  // A root heightfield of width x height samples over exactly as many bytes.
+  const auto world = [](int width, int height) {
+    const size_t bytes = static_cast<size_t>(width) * height * 2;
+    return MakeGlb(
+        "{\"asset\":{\"version\":\"2.0\"},\"buffers\":[{\"byteLength\":" + std::to_string(bytes) +
+            "}],\"bufferViews\":[{\"buffer\":0,\"byteLength\":" + std::to_string(bytes) +
+            "}],\"extras\":{\"heightfield\":{\"bufferView\":0," +
+            "\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) + "}}}",
+        Bytes(bytes, 0));
+  };
+  struct Case {
+    int width, height;
+    const char* why;  // null: the world loads
+  };
+  constexpr Case kCases[] = {
+      {513, 513, nullptr},
+      {512, 513, "the heightfield is not 513 x 513 samples"},
+      {513, 512, "the heightfield is not 513 x 513 samples"},
+      {514, 513, "bad heightfield size"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    files_->files["mod:Maps/field.o3d"] = world(c.width, c.height);
+    reports.clear();
+    EXPECT_EQ(Ostra::LoadWorld("mod:Maps/field"), c.why == nullptr);
+    if (c.why)
+      EXPECT_EQ(reports, std::vector<std::string>{
+                             std::string("?Could not load world mod:Maps/field.o3d: ") + c.why});
+    else
+      EXPECT_TRUE(reports.empty()) << reports.front();
+  }
+}
+
+TEST_F(WorldLoad, AVertexIndexEqualToTheVertexCountIsRefused) {
+  // One indexed triangle of three vertices.
+  const auto world = [](uint16_t last) {
+    Bytes bin;
+    AppendFloats(bin, {0, 0, 0, 100, 0, 0, 0, 100, 0});
+    AppendU16s(bin, {0, 1, last});
+    return MakeGlb(
+        "{\"asset\":{\"version\":\"2.0\"},\"buffers\":[{\"byteLength\":42}],"
+        "\"bufferViews\":[{\"buffer\":0,\"byteLength\":36},"
+        "{\"buffer\":0,\"byteOffset\":36,\"byteLength\":6}],"
+        "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\"},"
+        "{\"bufferView\":1,\"componentType\":5123,\"count\":3,\"type\":\"SCALAR\"}],"
+        "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0},\"indices\":1}]}],"
+        "\"nodes\":[{\"mesh\":0}]}",
+        bin);
+  };
+  files_->files["mod:Maps/index.o3d"] = world(2);
+  ASSERT_TRUE(Ostra::LoadWorld("mod:Maps/index"));
+  EXPECT_EQ(Ostra::Physics.GetNumOfPrimitives(), 1);
+  files_->files["mod:Maps/index.o3d"] = world(3);
+  reports.clear();
+  EXPECT_FALSE(Ostra::LoadWorld("mod:Maps/index"));
+  EXPECT_EQ(reports,
+            std::vector<std::string>{"?Could not load world mod:Maps/index.o3d: bad vertex index"});
+  EXPECT_EQ(Ostra::Physics.GetNumOfPrimitives(), 1);  // the first one stays
 }
 
 TEST_F(WorldLoad, ANewWorldRetiresEveryEntityOfTheOldOneBeforeItsOwnStart) {
