@@ -4,7 +4,10 @@
 #include "collision/OstCollisionAccess.h"
 #include "game/OstraCoreAccess.h"
 #include "game/OstraState.h"
+#include "render/OstProjection.h"
+#include "render/OstScreenMaskAccess.h"
 #include "render/headless/OstHeadlessBackend.h"
+#include "texture/OstTextureAccess.h"
 #include "entity/OstEntityTable.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "system/OstDebugQueue.h"
@@ -22,6 +25,31 @@ namespace {
 OstBaseEntity_cl* CreateByApplication(const char* className) {
   OstraApp* app = OstraGetState().application;
   return app ? app->OnCreateEntity(className) : nullptr;
+}
+
+// The queued texts as drawn: 3D texts at their pixel, none behind the camera.
+std::vector<OstDrawnText_t> DrawnTexts() {
+  std::vector<OstDrawnText_t> out;
+  for (int i = 0; i < Ostra::Message.GetNumTexts(); ++i) {
+    const OstMessageText_t* t = Ostra::Message.GetText(i);
+    OstDrawnText_t d;
+    d.is3D = t->is3D;
+    d.point = t->point;
+    d.text = t->text;
+    if (t->is3D) {
+      if (!OstProjectToScreen(t->point, d.x, d.y)) continue;
+    } else {
+      d.x = static_cast<float>(t->x), d.y = static_cast<float>(t->y);
+    }
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
+// The end of the outermost render: what was queued for the frame is done.
+void ClearFrameQueue() {
+  OstGetDebugQueue() = OstDebugQueue_t();
+  Ostra::Message.ClearTexts();
 }
 
 void MirrorLoadStatus(int status, float progressPercent, const char* baseName) {
@@ -46,6 +74,8 @@ bool Init(const OstraConfig_t* config) {
 
   state.config = chosen;
   state.backend = std::move(backend);
+  OstSetCurrentBackend(state.backend.get());
+  OstTextureAccess::SetRunning(true);
   state.engineManager = Ostbase_GetFileStreamManager();
   if (state.engineManager) state.engineManager->AddRef();
   OstraCoreAccess::FillRandTable(Game);
@@ -74,6 +104,9 @@ void DeInit() {
   OstCameraAccess::Reset(Camera);
   OstGetDebugQueue() = OstDebugQueue_t();
   state.hookDone = false;
+  OstTextureAccess::Shutdown();
+  OstTextureAccess::SetRunning(false);
+  OstSetCurrentBackend(nullptr);
   state.backend->DeInit();
   state.backend.reset();
   if (state.engineManager) state.engineManager->Release();
@@ -96,10 +129,8 @@ void RenderScene() {
   if (!state.initialized) return;
   OstFrameRecord_t record;
   record.depth = ++state.renderDepth;
-  const uint64_t presents = OstraCoreAccess::NumPresents(Timer);
-  if (record.depth == 1 && (!state.hookDone || state.hookPresents != presents)) {
+  if (record.depth == 1 && !state.hookDone) {
     state.hookDone = true;
-    state.hookPresents = presents;
     record.hookRan = true;
     if (state.application) {
       state.application->OnRunGameLoop();
@@ -121,11 +152,26 @@ void RenderScene() {
   }
   record.lines = OstGetDebugQueue().lines;
   record.lines2D = OstGetDebugQueue().lines2D;
+  record.texts = DrawnTexts();
+  record.masks = OstScreenMaskAccess::DrawList();
   state.backend->RenderScene(record);
   if (--state.renderDepth == 0) {
     OstEntityTableAccess::MarkDrawn();
-    OstGetDebugQueue() = OstDebugQueue_t();
+    ClearFrameQueue();
   }
+}
+
+void RenderScreenMasks() {
+  OstraState_t& state = OstraGetState();
+  if (!state.initialized) return;
+  OstFrameRecord_t record;
+  record.depth = state.renderDepth + 1;
+  record.masksOnly = true;
+  record.lines2D = OstGetDebugQueue().lines2D;
+  record.texts = DrawnTexts();
+  record.masks = OstScreenMaskAccess::DrawList();
+  state.backend->RenderScreenMasks(record);
+  if (state.renderDepth == 0 && !OstGetWorldState().loaded) ClearFrameQueue();
 }
 
 void SetApplication(OstraApp* app) {

@@ -21,9 +21,8 @@ struct OstraState_t {
   std::vector<std::string> pluginDirectories;
   OstraApp* application = nullptr;
   // The frame hook runs in the first outermost render after each present
-  // (the timer's update count) or after SetApplication.
+  // (OstVideo_cl::UpdateScreen) or after SetApplication.
   bool hookDone = false;
-  uint64_t hookPresents = 0;
   int renderDepth = 0;
 };
 

@@ -282,14 +282,14 @@ TEST_F(Traces, AHeightfieldUpdateIsTracedAtOnce) {
   ASSERT_TRUE(Ostra::TextureManager.GetColorMapDataByTextureName("textures/FLOOR_NOS3TC", record));
   EXPECT_EQ(record.width, 513);
   EXPECT_EQ(record.height, 513);
-  EXPECT_EQ(record.bitsPerPixel, 16);
+  EXPECT_EQ(record.bpp, 16);
   std::vector<uint16_t> samples(513 * 513, 20000);
   // Raise the samples of columns 10..12 and rows 20..21 to +18 (sample
   // 32800), but hand over only columns 10..11.
   for (int r = 20; r <= 21; ++r)
     for (int c = 10; c <= 12; ++c) samples[r * 513 + c] = 32800;
   record.data = samples.data();
-  record.updateX = 10, record.updateY = 20, record.updateWidth = 2, record.updateHeight = 2;
+  record.rect.x = 10, record.rect.y = 20, record.rect.w = 2, record.rect.h = 2;
   ASSERT_EQ(Ostra::TextureManager.UpdateColorMap(record), 1);
   OstTraceLineInfo_t info{};
   ASSERT_EQ(Probe(OstTerrainColumnToX(11), OstTerrainRowToY(21), &info, 0xFFFFFFFFu, 0), 0);
@@ -305,7 +305,7 @@ TEST_F(Traces, AHeightfieldUpdateIsTracedAtOnce) {
   for (const RecordCase& c : kBad) {
     OstTextureManipulationData_t bad = record;
     bad.width = static_cast<uint16_t>(c.width), bad.height = static_cast<uint16_t>(c.height);
-    bad.bitsPerPixel = c.bits;
+    bad.bpp = c.bits;
     if (!c.withData) bad.data = nullptr;
     EXPECT_EQ(Ostra::TextureManager.UpdateColorMap(bad), 0);
   }
@@ -318,7 +318,7 @@ TEST_F(Traces, AHeightfieldUpdateIsTracedAtOnce) {
   ASSERT_TRUE(Ostra::LoadWorld("mod:Maps/second"));
   ASSERT_EQ(Probe(OstTerrainColumnToX(11), OstTerrainRowToY(21), &info, 0xFFFFFFFFu, 0), 0);
   EXPECT_NEAR(info.touchPoint.z, 18.0f, 1e-3f);
-  record.updateWidth = 0;
+  record.rect.w = 0;
   ASSERT_EQ(Ostra::TextureManager.UpdateColorMap(record), 1);
   ASSERT_EQ(Probe(OstTerrainColumnToX(12), OstTerrainRowToY(21), &info, 0xFFFFFFFFu, 0), 0);
   EXPECT_NEAR(info.touchPoint.z, 18.0f, 1e-3f);

@@ -63,10 +63,10 @@ TEST_F(Frame, TheHookRunsOncePerPresentBeforeThinkAndNestedRendersSkipIt) {
   Ostra::RenderScene();
   app.nested = false;
   Ostra::RenderScene();  // a second render in the same frame
-  Ostra::Timer.Update();
+  Ostra::Video.UpdateScreen();
   a->SetPreThinkFunctionStatus(false);
   Ostra::RenderScene();
-  Ostra::Timer.Update();
+  Ostra::Video.UpdateScreen();
   a->SetThinkFunctionStatus(false);
   Ostra::RenderScene();
   const std::vector<std::string> expected = {"hook", "pre A", "pre B",   "think A", "think B",  //
@@ -94,13 +94,13 @@ TEST_F(Frame, WithoutAnApplicationTheBaseStepAdvancesAnimationByTheFrameTime) {
   OstAnimation_cl* anim = person->CreateAnimComponent(OST_ANIM_SKELETAL);
   ASSERT_TRUE(anim->Start(id, OST_ANIM_ONCE, 2.0f));
   ostra_test::AdvanceMs(200);
-  Ostra::Timer.Update();
+  Ostra::Video.UpdateScreen();
   Ostra::RenderScene();
   Ostra::RenderScene();  // the same frame: no second step
   EXPECT_NEAR(anim->GetCurrentTime(), 0.4f, 1e-5f);
   person->SetInvisibleInWorld(true);
   ostra_test::AdvanceMs(400);
-  Ostra::Timer.Update();
+  Ostra::Video.UpdateScreen();
   Ostra::RenderScene();
   EXPECT_TRUE(anim->IsFinished());
   EXPECT_TRUE(Records().back().entities.empty());
@@ -181,7 +181,7 @@ TEST_F(Frame, RecordsKeptAfterARemovalDescribeTheEntityWithoutPointingAtIt) {
   Ostra::RenderScene();
   Ostra::Game.RemoveEntity(first);
   Ostra::Game.RemoveEntity(second);
-  Ostra::Timer.Update();
+  Ostra::Video.UpdateScreen();
   Ostra::RenderScene();
   const std::vector<OstFrameRecord_t>& r = Records();
   ASSERT_EQ(r.size(), 2u);

@@ -7,6 +7,7 @@
 #include "ostra71/OstConventions.h"
 #include "ostra71/model/OstModel.h"
 #include "ostra71/game/OstPhysics.h"
+#include "ostbase71/graphics/image/Image_cl.h"
 #include "ostra71_test/GlbBytes.h"
 #include "ostra71_test/WorldFixture.h"
 
@@ -441,6 +442,22 @@ TEST_F(WorldLoad, LoadingBeforeInitFailsAndDeInitRetiresTheWorld) {
   EXPECT_EQ(Ostra::Game.GetContainerEntity(), nullptr);
   EXPECT_FALSE(Ostra::LoadWorld("mod:Maps/flat"));
   ASSERT_TRUE(Ostra::Init(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldLoad, AScreenShotIsABmpOfTheScreenSizeOnceAWorldIsLoaded) {
+  ASSERT_TRUE(Ostra::LoadWorld("mod:Maps/flat"));
+  ASSERT_EQ(Ostra::Video.SetMode(64, 48, 32, 24, 0, 0, nullptr), 0);
+  ASSERT_TRUE(Ostra::Game.SaveScreenShot("shot.bmp"));
+  Image_cl image;
+  ASSERT_EQ(image.Load("shot.bmp", nullptr), 0);
+  EXPECT_EQ(image.GetWidth(), 64);
+  EXPECT_EQ(image.GetHeight(), 48);
+  Ostra::Video.DeInit();
+  Ostra::Renderer.SetScreenSize(800, 600);
 }
 
 }  // namespace

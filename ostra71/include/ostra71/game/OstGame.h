@@ -61,6 +61,17 @@ class OSTRA_API OstGame_cl {
   // The number of loaded model resources.
   int CountModelInterfaces() const;
 
+  // Copies w x h pixels of the frame from the lower-left corner (x, y) into
+  // buffer: w * h * 3 bytes R, G, B, rows bottom first (black without a
+  // display). 0, with the buffer untouched, before Ostra::Init, without a
+  // video mode, for a null buffer or a rectangle not wholly on the screen;
+  // 1 otherwise.
+  int WriteScreenToBuffer(int x, int y, int width, int height, void* buffer);
+  // Writes the screen as a 24-bit BMP file through the current stream
+  // manager. False before Ostra::Init, without a loaded world, or when the
+  // file cannot be written (one report line).
+  bool SaveScreenShot(const char* fileName);
+
   // The screen pixel of a world point seen by Ostra::Camera through the
   // renderer's lens (origin top left, y down), the inverse of the ray
   // through a pixel. Non-zero when the point lies in front of the camera,

@@ -14,6 +14,8 @@
 #include "ostra71/game/OstGame.h"
 #include "ostra71/system/OstMessage.h"
 #include "ostra71/game/OstPhysics.h"
+#include "ostra71/game/OstVideo.h"
+#include "ostra71/render/OstScreenMask.h"
 #include "ostra71/system/OstProfiling.h"
 #include "ostra71/system/OstTimer.h"
 #include "ostra71/texture/OstTextureManager.h"
@@ -47,13 +49,19 @@ OSTRA_API void DeInit();
 // that is missing or cannot be used is reported in one line and leaves the
 // loaded world and its entities untouched: false then, and before Init.
 OSTRA_API bool LoadWorld(const char* baseName);
-// Renders the entities and the queued debug primitives into the current
-// frame without presenting it. The first outermost render after each
-// presented frame (or after SetApplication) first calls the application's
-// OnRunGameLoop, or without an application runs the engine's base step;
-// nested and later renders skip it. The outermost render clears the debug
-// queue when it is done. The headless back end records each render.
+// Renders the entities, the queued debug primitives and texts, then the
+// visible screen masks, into the current frame without presenting it. The
+// first outermost render after each present (Ostra::Video.UpdateScreen) or
+// after SetApplication first calls the application's OnRunGameLoop, or
+// without an application runs the engine's base step; nested and later
+// renders skip it. The outermost render clears the debug queue and the
+// texts when it is done. The headless back end records each render.
 OSTRA_API void RenderScene();
+// Renders only the visible screen masks (and the queued texts), for screens
+// without a world: never the hook, never the entities. Without a loaded
+// world, outside any scene render, it clears the debug queue and the texts
+// when it is done.
+OSTRA_API void RenderScreenMasks();
 // The application whose hook RenderScene calls; it is never destroyed.
 OSTRA_API void SetApplication(OstraApp* app);
 

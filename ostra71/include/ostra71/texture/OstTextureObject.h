@@ -1,0 +1,78 @@
+// OstTextureObject_cl: one engine texture, loaded from a file, created empty
+// or made as a render target. Its pixels stay in the engine's common code;
+// the back end uploads them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ostra71/OstraBase.h"
+
+// Pixel formats, as the GL constants the program passes.
+constexpr int OST_TEXFORMAT_RGB = 0x1907;          // 3 bytes R, G, B; rows top first
+constexpr int OST_TEXFORMAT_RGBA = 0x1908;         // 4 bytes R, G, B, A; rows top first
+constexpr int OST_TEXFORMAT_DXT1 = 0x83F1;         // 8-byte 4 x 4 blocks, kept compressed
+constexpr int OST_TEXFORMAT_LUMINANCE16 = 0x8042;  // 16-bit samples (the heightfield)
+
+// The render-target configuration record. The defaults are what the program
+// leaves alone; the engine records the rest.
+struct OstRenderTargetConfig_t {
+  int kind = 2;
+  int width = 256;
+  int height = 256;
+  int bitsPerPixel = 32;
+  int depthBits = 24;
+  int stencilBits = 0;
+  int mipMaps = 0;
+  int reserved[4] = {0, 0, 0, 0};
+};
+
+// Counted: the manager's calls that hand out a texture say who holds the
+// reference; the last Release frees it.
+class OSTRA_API OstTextureObject_cl {
+ public:
+  OstTextureObject_cl(const OstTextureObject_cl&) = delete;
+  OstTextureObject_cl& operator=(const OstTextureObject_cl&) = delete;
+
+  // The name as first given ("" for a mask's own texture).
+  const char* GetName() const { return m_Name.c_str(); }
+  int GetWidth() const { return m_iWidth; }
+  int GetHeight() const { return m_iHeight; }
+  int GetBitsPerPixel() const { return m_iBitsPerPixel; }
+  // One of OST_TEXFORMAT_*; 0 while the texture has no contents.
+  int GetFormat() const { return m_iFormat; }
+  // The texture's animation frames (1 for a plain file).
+  int GetNumFrames() const { return m_iNumFrames; }
+  // False while the texture has no contents (created empty or discarded).
+  bool HasContents() const { return !m_Pixels.empty(); }
+  // The contents in the texture's format, top row first.
+  const std::vector<uint8_t>& GetPixels() const { return m_Pixels; }
+
+  // Clamps texture coordinates in u and v instead of repeating; both off
+  // by default.
+  void SetClamping(bool u, bool v) { m_bClampU = u, m_bClampV = v; }
+  bool GetClampU() const { return m_bClampU; }
+  bool GetClampV() const { return m_bClampV; }
+
+  bool IsRenderTarget() const { return m_bRenderTarget; }
+  const OstRenderTargetConfig_t& GetRenderTargetConfig() const { return m_RenderTarget; }
+
+  void AddRef() { ++m_iRefs; }
+  void Release();
+  int GetRefCount() const { return m_iRefs; }
+
+ private:
+  friend struct OstTextureAccess;
+  OstTextureObject_cl() = default;
+  ~OstTextureObject_cl() = default;
+
+  std::string m_Name;
+  std::string m_Key;  // the name as compared; empty for textures outside the table
+  int m_iWidth = 0, m_iHeight = 0, m_iBitsPerPixel = 0, m_iFormat = 0, m_iNumFrames = 1;
+  std::vector<uint8_t> m_Pixels;
+  bool m_bClampU = false, m_bClampV = false;
+  bool m_bRenderTarget = false;
+  OstRenderTargetConfig_t m_RenderTarget;
+  int m_iRefs = 0;
+};

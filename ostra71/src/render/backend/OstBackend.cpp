@@ -1,0 +1,13 @@
+#include "render/backend/OstBackend.h"
+
+namespace {
+OstBackend_i* g_current = nullptr;
+}
+
+OstBackend_i* OstGetCurrentBackend() {
+  return g_current;
+}
+
+void OstSetCurrentBackend(OstBackend_i* backend) {
+  g_current = backend;
+}
