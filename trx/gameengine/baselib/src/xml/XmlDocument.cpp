@@ -3,8 +3,13 @@
 #include "baselib/xml/XmlDocument.h"
 
 #include "baselib/xml/XmlFileAccess.h"
+#include "platform/Settings.h"
 #include "platform/Text.h"
 
+#include <bit>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +32,18 @@ constexpr const char16_t* kErrorTexts[] = {
     u"Error parsing Declaration.",
     u"Error document empty.",
 };
+
+// The setting key as a whole number of at least 1, at most max; fallback
+// when it is missing or holds anything else.
+long long PositiveSetting(const char* key, long long fallback, long long max) {
+  const std::string text = platform::GetSetting(key, "");
+  if (text.empty()) return fallback;
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || end == text.c_str() || *end != '\0' || value < 1) return fallback;
+  return value < max ? value : max;
+}
 
 // The text of a file's bytes. UTF-16 is recognised by its first two bytes
 // when the length is even and each of them is 0, 254 or 255: swapped to
@@ -63,6 +80,15 @@ std::string NarrowName(const XmlString& name) {
 
 }  // namespace
 
+size_t XmlDocument::MaxFileBytes() {
+  return static_cast<size_t>(
+      PositiveSetting(kMaxFileBytesSetting, static_cast<long long>(kMaxFileBytes), LLONG_MAX));
+}
+
+int XmlDocument::MaxDepth() {
+  return static_cast<int>(PositiveSetting(kMaxDepthSetting, kDefaultMaxDepth, INT_MAX - 1));
+}
+
 void XmlDocument::SetError(int id) {
   if (id < 0 || id >= static_cast<int>(std::size(kErrorTexts))) id = kError;
   m_error = true;
@@ -82,8 +108,9 @@ bool XmlDocument::LoadFile(const char16_t* fileName) {
   const XmlString name(fileName);
   Clear();
   m_value = name;
+  const size_t maxBytes = MaxFileBytes();
   std::vector<unsigned char> bytes;
-  switch (XmlGetFileAccess().ReadFile(NarrowName(name).c_str(), kMaxFileBytes, &bytes)) {
+  switch (XmlGetFileAccess().ReadFile(NarrowName(name).c_str(), maxBytes, &bytes)) {
     case XmlFileAccess::ReadResult::kRead:
       break;
     case XmlFileAccess::ReadResult::kTooLarge:
@@ -94,13 +121,24 @@ bool XmlDocument::LoadFile(const char16_t* fileName) {
       SetError(kErrorOpeningFile);
       return false;
   }
-  return LoadBytes(bytes.data(), bytes.size());
+  if (bytes.empty()) return false;
+  // An access that answers more than it was allowed to read is refused too.
+  if (bytes.size() > maxBytes) {
+    SetError(kErrorOutOfMemory);
+    return false;
+  }
+  std::u16string text = DecodeFileText(bytes.data(), bytes.size());
+  // The bytes are not needed once they are text: they go before the tree
+  // is built.
+  std::vector<unsigned char>().swap(bytes);
+  Parse(text.data(), this);
+  return !Error();
 }
 
 bool XmlDocument::LoadBytes(const void* data, size_t size) {
   Clear();
   if (size == 0) return false;
-  if (size > kMaxFileBytes) {
+  if (size > MaxFileBytes()) {
     SetError(kErrorOutOfMemory);
     return false;
   }
@@ -118,17 +156,23 @@ bool XmlDocument::SaveFile(const char* fileName) const {
 }
 
 bool XmlDocument::SaveFile(const char16_t* fileName) const {
+  // The mark and the printed text are the file: on a little-endian host the
+  // text's units are the bytes to write, so the file is not copied again.
   XmlString text;
+  text.Append(u'\uFEFF');
   Print(text, 0);
   if (text.Failed()) return false;
-  std::vector<unsigned char> bytes;
-  bytes.reserve(2 + 2 * static_cast<size_t>(text.Length()));
-  bytes.push_back(0xFF);
-  bytes.push_back(0xFE);
-  for (int i = 0; i < text.Length(); ++i) {
-    bytes.push_back(static_cast<unsigned char>(text[i] & 0xFF));
-    bytes.push_back(static_cast<unsigned char>(text[i] >> 8));
+  const std::string path = NarrowName(XmlString(fileName));
+  const size_t numBytes = 2 * static_cast<size_t>(text.Length());
+  if constexpr (std::endian::native == std::endian::little) {
+    return XmlGetFileAccess().WriteFile(path.c_str(), text.C_Str(), numBytes);
+  } else {
+    std::vector<unsigned char> bytes;
+    bytes.reserve(numBytes);
+    for (int i = 0; i < text.Length(); ++i) {
+      bytes.push_back(static_cast<unsigned char>(text[i] & 0xFF));
+      bytes.push_back(static_cast<unsigned char>(text[i] >> 8));
+    }
+    return XmlGetFileAccess().WriteFile(path.c_str(), bytes.data(), bytes.size());
   }
-  return XmlGetFileAccess().WriteFile(NarrowName(XmlString(fileName)).c_str(), bytes.data(),
-                                      bytes.size());
 }
