@@ -33,6 +33,8 @@ constexpr const char16_t* kErrorTexts[] = {
     u"Error document empty.",
 };
 
+constexpr unsigned char kUtf8Mark[3] = {0xEF, 0xBB, 0xBF};
+
 // The setting key as a whole number of at least 1, at most max; fallback
 // when it is missing or holds anything else.
 long long PositiveSetting(const char* key, long long fallback, long long max) {
@@ -45,13 +47,21 @@ long long PositiveSetting(const char* key, long long fallback, long long max) {
   return value < max ? value : max;
 }
 
-// The text of a file's bytes. UTF-16 is recognised by its first two bytes
-// when the length is even and each of them is 0, 254 or 255: swapped to
+// The text of a file's bytes. UTF-8 is recognised by its mark EF BB BF,
+// which is dropped. UTF-16 is recognised by its first two bytes when the
+// length is even and each of them is 0, 254 or 255: swapped to
 // little-endian when they read as a big-endian mark or as a zero byte next
 // to a unit above 127, and a mark of two bytes of 254 or 255 is dropped.
-// Everything else is narrow text. Either text ends at its first zero, as
-// the parser reads it.
+// Everything else is narrow text. Each text ends at its first zero, as the
+// parser reads it.
 std::u16string DecodeFileText(const unsigned char* bytes, size_t size) {
+  if (size >= sizeof kUtf8Mark && bytes[0] == kUtf8Mark[0] && bytes[1] == kUtf8Mark[1] &&
+      bytes[2] == kUtf8Mark[2]) {
+    size_t length = sizeof kUtf8Mark;
+    while (length < size && bytes[length] != 0) ++length;
+    return platform::Utf8ToUtf16(std::string_view(
+        reinterpret_cast<const char*>(bytes) + sizeof kUtf8Mark, length - sizeof kUtf8Mark));
+  }
   const auto markByte = [](unsigned char b) { return b == 0 || b > 253; };
   if (size >= 2 && size % 2 == 0 && markByte(bytes[0]) && markByte(bytes[1])) {
     const unsigned first = bytes[0] | (unsigned{bytes[1]} << 8);

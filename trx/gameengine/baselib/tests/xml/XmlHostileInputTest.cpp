@@ -1,5 +1,5 @@
 // Documents shaped to exhaust the reader and the printer: deep nesting, many
-// attributes, nested platform blocks, texts cut short. All
+// attributes, nested platform blocks, texts cut short, byte-order marks. All
 // are made in memory by the tests.
 #include "baselib/xml/XmlDocument.h"
 
@@ -265,6 +265,34 @@ TEST(XmlDamage, CutStartTagsAndTextsWithoutTagsAreErrors) {
   XmlDocument plain;
   EXPECT_FALSE(plain.LoadBytes("text", 4));
   EXPECT_EQ(std::u16string(plain.ErrorDesc()), u"Error document empty.");
+}
+
+TEST(XmlEncoding, Utf8WithItsMarkIsConvertedToTheModelsText) {
+  struct MarkCase {
+    const char* name;
+    std::string bytes;
+    bool ok;
+    int error;
+    std::u16string value;
+  };
+  const MarkCase kCases[] = {
+      {"text", "\xEF\xBB\xBF<t a=\"Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x9A\x92\"/>", true, 0,
+       u"Caf\u00E9 \u20AC \U0001F692"},
+      {"white space first", "\xEF\xBB\xBF \n<t a=\"x\"/>", true, 0, u"x"},
+      {"ends at a zero byte", std::string("\xEF\xBB\xBF<t a=\"x\"/>\0<u/>", 16), true, 0, u"x"},
+      {"only the mark", "\xEF\xBB\xBF", false, 13, u""},
+      {"a mark later is text", "<t a=\"\xEF\xBB\xBF\"/>", true, 0, u"\u00EF\u00BB\u00BF"},
+  };
+  for (const MarkCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    XmlDocument document;
+    EXPECT_EQ(document.LoadBytes(c.bytes.data(), c.bytes.size()), c.ok);
+    EXPECT_EQ(document.ErrorId(), c.error);
+    if (!c.ok) continue;
+    ASSERT_NE(document.FirstChildElement("t"), nullptr);
+    EXPECT_EQ(std::u16string(document.FirstChildElement("t")->Attribute("a")), c.value);
+    EXPECT_EQ(document.FirstChildElement("t")->NextSibling(), nullptr);
+  }
 }
 
 TEST(XmlSizeLimit, BytesBeyondTheSettingAreRefusedBeforeParsing) {

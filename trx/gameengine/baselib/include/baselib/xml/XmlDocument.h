@@ -7,9 +7,9 @@
 // (ASCII letters fold); every lookup exists for narrow (Windows-1252) and
 // wide names.
 //
-// Files are read as narrow text or as UTF-16 that begins with a byte-order
-// mark (either byte order) and always written as UTF-16 little-endian with
-// its mark; where the files come from is XmlFileAccess.h.
+// Files are read as narrow text, as UTF-16 that begins with a byte-order
+// mark (either byte order) or as UTF-8 that begins with its mark, and always
+// written as UTF-16 little-endian with its mark; where the files come from is XmlFileAccess.h.
 // Nothing here prints: failures are recorded in the document (error id and text) for the caller to
 // report. Main thread only.
 #pragma once
