@@ -8,10 +8,12 @@
 // at 0 (a plain command runs), the console still holds 500 lines and at most
 // 50 history entries.
 //
-// Command lines can be written that take exponential time (aliases that run
-// several aliases); that is the user's doing, not a fault, so the commands
-// here keep each input small: at most 4 aliases, values without '$' and of
-// at most 256 characters, and 2000 handler calls per input.
+// The registry bounds what one line may do: the statements it runs through
+// aliases and nested lines, and the length its variables' values give it.
+// The commands here keep each input quick all the same: at most 4 aliases
+// of at most 256 characters, values without '$', and 2000 handler calls per
+// input. Values may be longer than the registry takes, so that
+// "set v $v$$v$" doubles a value up to the registry's refusal.
 #include "baselib/console/BLBaseVars.h"
 #include "baselib/console/BLCommand.h"
 #include "baselib/console/BLConsole.h"
@@ -34,7 +36,8 @@ void Check(bool condition) {
 
 constexpr int kMaxCalls = 2000;
 constexpr int kMaxAliases = 4;
-constexpr int kMaxValue = 256;
+constexpr int kMaxValue = BLConsoleVarRegistry::kMaxValueLength + 64;
+constexpr int kMaxAliasText = 256;
 
 int g_calls = 0;
 std::vector<std::string> g_aliasNames;
@@ -78,7 +81,7 @@ int NumAliases() {
 }
 
 bool Alias(const BLString& args) {
-  if (!Budget() || args.Length() > kMaxValue) return false;
+  if (!Budget() || args.Length() > kMaxAliasText) return false;
   const BLArgList list(args);
   if (list.GetCount() >= 2 &&
       BLCommandRegistry::GetInstance()->FindAlias(list.GetArg(0)) == nullptr) {

@@ -8,6 +8,7 @@
 // text (the first pass may still fold white space and references).
 #include "baselib/core/BLLogFile.h"
 #include "baselib/xml/XmlDocument.h"
+#include "platform/Settings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,8 +37,13 @@ std::string SavedBytes(const XmlDocument& document) {
 
 // The log file has no path: lines the library logs about an input would
 // otherwise pile up in the folder the fuzzer runs in.
+//
+// The saved layout indents every level by four spaces, so a document's saved
+// form grows with the square of its depth: a lower depth limit than the
+// game's keeps each run short, and deep inputs still reach the refusal.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   BLLogFile::SetPathSource(nullptr);
+  platform::SetSetting(XmlDocument::kMaxDepthSetting, "512");
   return 0;
 }
 

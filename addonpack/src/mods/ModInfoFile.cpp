@@ -1,15 +1,13 @@
 // Reading "txmod.info" with the game's XML document model, so that the
 // installer shows a mod under the name the game reads from the same file:
-// narrow text is Windows-1252, UTF-16 is recognised by its mark, element and
-// attribute names match without regard to case.
+// narrow text is Windows-1252, UTF-16 and UTF-8 are recognised by their
+// marks, element and attribute names match without regard to case.
 #include "addonpack/ModList.h"
 
 #include "baselib/xml/XmlDocument.h"
 #include "baselib/xml/XmlFileAccess.h"
 #include "platform/Text.h"
 
-#include <cstring>
-#include <string_view>
 #include <vector>
 
 namespace addonpack {
@@ -19,8 +17,6 @@ constexpr size_t kMaxAttributeBytes = 65535;
 // An info file is a few lines; anything larger is not taken for one.
 constexpr size_t kMaxInfoFileBytes = 16u << 20;
 
-constexpr unsigned char kUtf8Mark[3] = {0xEF, 0xBB, 0xBF};
-
 std::string AttributeText(const XmlElement& mod, const char* name) {
   const char16_t* value = mod.Attribute(name);
   if (!value) return {};
@@ -29,28 +25,10 @@ std::string AttributeText(const XmlElement& mod, const char* name) {
   return text;
 }
 
-// Text editors often save UTF-8 with its mark. The document model would read
-// the mark as three characters before the first element and find no element,
-// so such a file goes to the model as the UTF-16 it stands for.
-bool LoadInfoBytes(const unsigned char* bytes, size_t size, XmlDocument* document) {
-  if (size < sizeof kUtf8Mark || std::memcmp(bytes, kUtf8Mark, sizeof kUtf8Mark) != 0) {
-    return document->LoadBytes(bytes, size);
-  }
-  const std::u16string text = platform::Utf8ToUtf16(std::string_view(
-      reinterpret_cast<const char*>(bytes) + sizeof kUtf8Mark, size - sizeof kUtf8Mark));
-  std::vector<unsigned char> utf16 = {0xFF, 0xFE};
-  utf16.reserve(2 + 2 * text.size());
-  for (char16_t unit : text) {
-    utf16.push_back(static_cast<unsigned char>(unit & 0xFF));
-    utf16.push_back(static_cast<unsigned char>(unit >> 8));
-  }
-  return document->LoadBytes(utf16.data(), utf16.size());
-}
-
 bool ParseModInfoBytes(const unsigned char* bytes, size_t size, ModDescription* description) {
   *description = ModDescription();
   XmlDocument document;
-  if (!LoadInfoBytes(bytes, size, &document)) return false;
+  if (!document.LoadBytes(bytes, size)) return false;
   const XmlElement* first = document.FirstChildElement();
   if (!first) return false;
   if (const XmlElement* mod = first->FirstChildElement("mod")) {

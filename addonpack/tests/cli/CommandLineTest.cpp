@@ -115,6 +115,37 @@ TEST(CommandLine, ListShowsFolderAndNameSortedByName) {
   EXPECT_EQ(run.out, "c\t\na\tYankee\nb\tZulu\n");
 }
 
+// A txmod.info nested far deeper than the XML model reads is an unreadable
+// info file: the package installs, and the list leaves that mod out as it
+// leaves out any mod whose info file does not load.
+TEST(CommandLine, ADeeplyNestedInfoFileIsUnreadableAndTheOthersListAsBefore) {
+  ScratchDir dir;
+  dir.Write("game/Mods/a/txmod.info", Info("Alpha"));
+  dir.Write("game/Mods/b/txmod.info", Info("Bravo"));
+  std::string deep = "<txmod><mod name=\"Deep\"/>";
+  for (int i = 0; i < 80000; ++i) deep += "<x>";
+  for (int i = 0; i < 80000; ++i) deep += "</x>";
+  deep += "</txmod>";
+  // The package of one file, stored in chunks of the largest size.
+  PackageBytes package;
+  package.Header().Name("Deep").U32(0).U32(1).Name("txmod.info");
+  const size_t offsetAt = package.Pos();
+  package.U32(0).U32(static_cast<uint32_t>(deep.size())).U32(0);
+  package.PatchU32(offsetAt, static_cast<uint32_t>(package.Pos()));
+  for (size_t at = 0; at < deep.size(); at += kMaxChunkRawBytes) {
+    package.Chunk(deep.substr(at, kMaxChunkRawBytes));
+  }
+  dir.Write("deep.txmod", package.bytes);
+  CliRun install = RunLine(dir, {"install", dir.Host("deep.txmod")});
+  ASSERT_EQ(install.exitCode, 0) << install.err;
+  EXPECT_TRUE(dir.Exists("game/Mods/Deep/txmod.info"));
+
+  CliRun list = RunLine(dir, {"list"});
+  EXPECT_EQ(list.exitCode, 0);
+  EXPECT_EQ(list.out, "a\tAlpha\nb\tBravo\n");
+  EXPECT_EQ(RunLine(dir, {"info", "Deep"}).exitCode, 1);
+}
+
 TEST(CommandLine, InfoPrintsNameAuthorAndComment) {
   ScratchDir dir;
   dir.Write("game/Mods/f/txmod.info",

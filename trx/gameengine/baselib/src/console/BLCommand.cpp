@@ -5,6 +5,7 @@
 #include "baselib/text/BLArgList.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,27 +21,39 @@ struct NestingGuard {
   ~NestingGuard() { --g_nesting; }
 };
 
+// The statements run for the line entered last (with everything its aliases
+// and nested command lines ran), and whether it ran out of them.
+int g_numCommands = 0;
+bool g_outOfCommands = false;
+
 constexpr size_t kMaxVarName = 127;
 
-void AppendValue(std::string* statement, const std::string& name) {
-  if (name.empty()) return;
-  const BLConsoleVarRegistry* vars = BLConsoleVarRegistry::Existing();
-  if (const BLConsoleVar* var = vars != nullptr ? vars->Find(name.c_str()) : nullptr) {
-    statement->append(var->GetString());
-  }
-}
-
 // One pass over the line: splits it into statements at "$ " and inserts the
-// variables' values, both outside double quotes only.
-std::vector<std::string> SplitStatements(const char* line) {
-  std::vector<std::string> statements;
+// variables' values, both outside double quotes only. False (statements
+// incomplete) when the values would make the statements together longer
+// than maxLength.
+bool SplitStatements(const char* line, size_t maxLength, std::vector<std::string>* statements) {
   std::string statement;
   std::string name;
+  size_t numFinished = 0;  // characters in the finished statements
   bool quoted = false;
   bool collecting = false;
-  auto finish = [&statements, &statement] {
-    if (!statement.empty()) statements.push_back(std::move(statement));
+  auto finish = [&] {
+    numFinished += statement.size();
+    if (!statement.empty()) statements->push_back(std::move(statement));
     statement.clear();
+  };
+  // Inserts the value of the variable named name; false when it does not fit.
+  auto insertValue = [&] {
+    if (name.empty()) return true;
+    const BLConsoleVarRegistry* vars = BLConsoleVarRegistry::Existing();
+    const BLConsoleVar* var = vars != nullptr ? vars->Find(name.c_str()) : nullptr;
+    if (var == nullptr) return true;
+    const char* value = var->GetString();
+    const size_t length = std::strlen(value);
+    if (length > maxLength - std::min(maxLength, numFinished + statement.size())) return false;
+    statement.append(value, length);
+    return true;
   };
   for (const char* p = line; *p != 0; ++p) {
     const char c = *p;
@@ -54,7 +67,7 @@ std::vector<std::string> SplitStatements(const char* line) {
             statement += '$';
           }
         } else {
-          AppendValue(&statement, name);
+          if (!insertValue()) return false;
           if (c == ' ' && !statement.empty()) statement += ' ';
         }
       } else if (name.size() < kMaxVarName) {
@@ -77,9 +90,9 @@ std::vector<std::string> SplitStatements(const char* line) {
       statement += c;
     }
   }
-  if (collecting) AppendValue(&statement, name);
+  if (collecting && !insertValue()) return false;
   finish();
-  return statements;
+  return numFinished <= maxLength;
 }
 
 }  // namespace
@@ -155,13 +168,35 @@ const BLString* BLCommandRegistry::FindAlias(const char* name) const {
 
 bool BLCommandRegistry::Execute(const char* line) {
   const NestingGuard nesting;
+  if (g_nesting == 1) {
+    g_numCommands = 0;
+    g_outOfCommands = false;
+  }
   if (g_nesting > kMaxNesting) {
     BLGetConsole()->Print("?Recursive command sequence");
     return false;
   }
+  // Once the entered line ran out of commands, nothing more of it runs, also
+  // where a command runs a command line of its own.
+  if (g_outOfCommands) return false;
   if (line == nullptr || *line == 0) return true;
 
-  for (const std::string& statement : SplitStatements(line)) {
+  // The values of variables may make a line longer than it was written, but
+  // not beyond the limit: "set v $v$$v$" would otherwise double v each time.
+  std::vector<std::string> statements;
+  if (!SplitStatements(line, std::max(kMaxExpandedLength, std::strlen(line)), &statements)) {
+    BLGetConsole()->Print("?Command line longer than %d characters after expansion",
+                          static_cast<int>(kMaxExpandedLength));
+    return false;
+  }
+  for (const std::string& statement : statements) {
+    if (g_outOfCommands) return false;
+    if (++g_numCommands > kMaxCommandsPerLine) {
+      BLGetConsole()->Print("?Command sequence too long: more than %d commands in one line",
+                            kMaxCommandsPerLine);
+      g_outOfCommands = true;
+      return false;
+    }
     const size_t nameEnd = std::min(statement.find(' '), statement.size());
     const std::string name = statement.substr(0, nameEnd);
     if (const BLCommand* command = FindActive(name.c_str())) {

@@ -103,6 +103,12 @@ void BLConsoleVarRegistry::Set(const BLString& argumentLine) {
   }
   const char* space = std::strchr(line.GetText(), ' ');
   const BLString value(space != nullptr ? space + 1 : "");
+  if (value.Length() > kMaxValueLength) {
+    const BLString name =
+        space != nullptr ? line.Left(static_cast<int>(space - line.GetText())) : line;
+    BLGetConsole()->Print("?Value for %s longer than %d characters", name, kMaxValueLength);
+    return;
+  }
 
   BLConsoleVar* var = Find(args.GetArg(0));
   if (var == nullptr) {

@@ -160,9 +160,9 @@ int BLFile::Read(void* buffer, int count) {
 }
 
 // The stream has no final block and no trailer: the content ends where the
-// header's size says, and zlib's buffer error once the device has no more
-// bytes is the normal end. A stream that ends before that size, or bytes
-// that are no deflate data, are a damaged file.
+// header's size says. A stream that ends before that size (the device has
+// no more bytes, or the stream is finished, as other tools write it) or
+// bytes that are no deflate data are a damaged file.
 int BLFile::ReadCompressed(uint8_t* out, int count) {
   const int wanted = std::clamp(m_size - m_position, 0, count);
   z_stream& zs = m_zip->stream;
@@ -186,7 +186,7 @@ int BLFile::ReadCompressed(uint8_t* out, int count) {
   }
   const int delivered = wanted - static_cast<int>(zs.avail_out);
   m_position += delivered;
-  if (delivered < wanted && result != Z_STREAM_END) {
+  if (delivered < wanted) {
     BLFilePrint("!Failed to read data of compressed file.");
     m_error = true;
   }

@@ -24,11 +24,19 @@ XmlNode::~XmlNode() {
   Clear();
 }
 
+// Without recursion, so that a deep tree cannot exhaust the stack: before a
+// node is deleted its children take its place in the chain still to delete,
+// so every node is deleted without children of its own.
 void XmlNode::Clear() {
   XmlNode* node = m_firstChild;
   m_firstChild = m_lastChild = nullptr;
   while (node != nullptr) {
     XmlNode* next = node->m_next;
+    if (node->m_firstChild != nullptr) {
+      node->m_lastChild->m_next = next;
+      next = node->m_firstChild;
+      node->m_firstChild = node->m_lastChild = nullptr;
+    }
     delete node;
     node = next;
   }

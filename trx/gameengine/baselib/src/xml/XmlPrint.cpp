@@ -3,10 +3,19 @@
 #include "baselib/xml/XmlDocument.h"
 #include "xml/XmlChars.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
+// Four spaces per level, appended in runs.
 void Indent(XmlString& out, int depth) {
-  for (int i = 0; i < depth; ++i) out.AppendAscii("    ");
+  static const char16_t kSpaces[] =
+      u"                                                                ";
+  constexpr int kRun = static_cast<int>(sizeof(kSpaces) / sizeof(kSpaces[0])) - 1;
+  for (int units = 4 * std::max(depth, 0); units > 0; units -= kRun) {
+    out.Append(kSpaces, std::min(units, kRun));
+  }
 }
 
 // Names, values and texts: controls become character references, the five
@@ -77,50 +86,107 @@ void XmlAttribute::StreamOut(XmlString& out) const {
   Print(out);
 }
 
+namespace {
+
+// Elements are written without recursion: the elements whose children are
+// being written are a stack, so a deep tree costs memory, not stack.
+// Printing (layout true) indents every element, comment and unknown node by
+// its level and puts line feeds between the children; streaming (layout
+// false) writes the same constructs on one line.
+class TreeWriter {
+ public:
+  TreeWriter(XmlString& out, bool layout) : m_out(out), m_layout(layout) {}
+
+  void Write(const XmlElement& root, int depth) {
+    const XmlNode* node = &root;
+    for (;;) {
+      const int level = depth + static_cast<int>(m_open.size());
+      const XmlElement* element = node->ToElement();
+      if (element != nullptr && Open(*element, level)) {
+        m_open.push_back(element);
+        node = element->FirstChild();
+        BeforeChild(*node);
+        continue;
+      }
+      if (element == nullptr) Leaf(*node, level);
+      // node is complete: on to its next sibling, closing each element whose
+      // last child was written.
+      for (;;) {
+        if (m_open.empty()) return;
+        if (const XmlNode* next = node->NextSibling()) {
+          node = next;
+          BeforeChild(*node);
+          break;
+        }
+        node = m_open.back();
+        m_open.pop_back();
+        Close(*node->ToElement(), depth + static_cast<int>(m_open.size()));
+      }
+    }
+  }
+
+ private:
+  // Writes the start tag; true when the children follow, each on a line of
+  // its own (not before text), false when the element is complete.
+  bool Open(const XmlElement& element, int level) {
+    if (m_layout) Indent(m_out, level);
+    m_out.Append(u'<');
+    Encode(m_out, element.Value());
+    for (const XmlAttribute* a = element.FirstAttribute(); a != nullptr; a = a->Next()) {
+      m_out.Append(u' ');
+      if (m_layout) {
+        a->Print(m_out);
+      } else {
+        a->StreamOut(m_out);
+      }
+    }
+    const XmlNode* first = element.FirstChild();
+    if (first == nullptr) {
+      m_out.AppendAscii(" />");
+      return false;
+    }
+    m_out.Append(u'>');
+    if (m_layout && first == element.LastChild() && first->Type() == XmlNode::kText) {
+      first->Print(m_out, level + 1);
+      EndTag(m_out, element.Value());
+      return false;
+    }
+    return true;
+  }
+
+  void BeforeChild(const XmlNode& child) {
+    if (m_layout && child.Type() != XmlNode::kText) m_out.Append(u'\n');
+  }
+
+  void Leaf(const XmlNode& node, int level) {
+    if (m_layout) {
+      node.Print(m_out, level);
+    } else {
+      node.StreamOut(m_out);
+    }
+  }
+
+  void Close(const XmlElement& element, int level) {
+    if (m_layout) {
+      m_out.Append(u'\n');
+      Indent(m_out, level);
+    }
+    EndTag(m_out, element.Value());
+  }
+
+  XmlString& m_out;
+  bool m_layout;
+  std::vector<const XmlElement*> m_open;
+};
+
+}  // namespace
+
 void XmlElement::Print(XmlString& out, int depth) const {
-  Indent(out, depth);
-  out.Append(u'<');
-  Encode(out, m_value);
-  for (const XmlAttribute* a = m_firstAttribute; a != nullptr; a = a->Next()) {
-    out.Append(u' ');
-    a->Print(out);
-  }
-  const XmlNode* first = FirstChild();
-  if (first == nullptr) {
-    out.AppendAscii(" />");
-    return;
-  }
-  out.Append(u'>');
-  if (first == LastChild() && first->Type() == kText) {
-    first->Print(out, depth + 1);
-    EndTag(out, m_value);
-    return;
-  }
-  for (const XmlNode* child = first; child != nullptr; child = child->NextSibling()) {
-    if (child->Type() != kText) out.Append(u'\n');
-    child->Print(out, depth + 1);
-  }
-  out.Append(u'\n');
-  Indent(out, depth);
-  EndTag(out, m_value);
+  TreeWriter(out, true).Write(*this, depth);
 }
 
 void XmlElement::StreamOut(XmlString& out) const {
-  out.Append(u'<');
-  Encode(out, m_value);
-  for (const XmlAttribute* a = m_firstAttribute; a != nullptr; a = a->Next()) {
-    out.Append(u' ');
-    a->StreamOut(out);
-  }
-  if (FirstChild() == nullptr) {
-    out.AppendAscii(" />");
-    return;
-  }
-  out.Append(u'>');
-  for (const XmlNode* child = FirstChild(); child != nullptr; child = child->NextSibling()) {
-    child->StreamOut(out);
-  }
-  EndTag(out, m_value);
+  TreeWriter(out, false).Write(*this, 0);
 }
 
 void XmlComment::Print(XmlString& out, int depth) const {

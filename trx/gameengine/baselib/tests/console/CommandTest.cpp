@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ bool Set(const BLString& args) {
 bool Alias(const BLString& args) {
   return BLCommandRegistry::GetInstance()->AliasCommand(args);
 }
+// Runs its argument as a command line and succeeds whatever it did, as a
+// command that runs a script of lines goes on after a failed one.
+bool RunNested(const BLString& args) {
+  BLCommandRegistry::GetInstance()->Execute(args);
+  return true;
+}
 
 // The base library's own commands come with its application layer; these
 // stand in for them.
@@ -39,6 +46,7 @@ BLCommand g_failCommand("fail", Fail);
 BLCommand g_echoCommand("echo", Echo);
 BLCommand g_setCommand("set", Set);
 BLCommand g_aliasCommand("alias", Alias);
+BLCommand g_nestCommand("nest", RunNested);
 
 class Command : public ConsoleFixture {
  protected:
@@ -218,6 +226,108 @@ TEST_F(Command, RegistrationMessagesAndReplacement) {
   registry->Register(&g_captureCommand);
   EXPECT_TRUE(Run("capture back"));
   EXPECT_EQ(g_captured, std::vector<std::string>{"back"});
+}
+
+// 24 aliases, each running the next twice, would run 2^24 commands.
+void DefineFanOut() {
+  BLCommandRegistry* registry = BLCommandRegistry::GetInstance();
+  registry->ClearAliases();
+  for (int i = 1; i < 24; ++i) {
+    registry->DefineAlias(BLString("fan%d", i), BLString("fan%d $ fan%d", i + 1, i + 1));
+  }
+  registry->DefineAlias("fan24", "capture leaf");
+}
+
+int CountRecorded(const std::string& line) {
+  return static_cast<int>(std::count(Recorded().begin(), Recorded().end(), line));
+}
+
+const std::string kTooManyCommands =
+    "?Command sequence too long: more than 65536 commands in one line";
+const std::string kTooLong = "?Command line longer than 65536 characters after expansion";
+
+TEST_F(Command, AliasFanOutStopsAtTheCommandLimitAndDropsTheRestOfTheLine) {
+  DefineFanOut();
+  Recorded().clear();
+  EXPECT_FALSE(Run("fan1 $ capture after"));
+  EXPECT_EQ(CountRecorded(kTooManyCommands), 1);
+  EXPECT_FALSE(g_captured.empty());
+  EXPECT_LT(g_captured.size(), static_cast<size_t>(BLCommandRegistry::kMaxCommandsPerLine));
+  EXPECT_EQ(std::count(g_captured.begin(), g_captured.end(), "after"), 0);
+
+  // A command that runs the fan-out as a line of its own and goes on does
+  // not revive the line.
+  g_captured.clear();
+  Recorded().clear();
+  EXPECT_FALSE(Run("nest fan1 $ capture after $ nest capture nested"));
+  EXPECT_EQ(CountRecorded(kTooManyCommands), 1);
+  EXPECT_EQ(std::count(g_captured.begin(), g_captured.end(), "after"), 0);
+  EXPECT_EQ(std::count(g_captured.begin(), g_captured.end(), "nested"), 0);
+
+  // The next line has its own count.
+  g_captured.clear();
+  EXPECT_TRUE(Run("capture next"));
+  EXPECT_EQ(g_captured, std::vector<std::string>{"next"});
+}
+
+TEST_F(Command, ALineWithinTheCommandLimitRunsWhole) {
+  // 2^15 - 1 alias statements, 2^15 leaves and one more: exactly the limit.
+  BLCommandRegistry* registry = BLCommandRegistry::GetInstance();
+  registry->ClearAliases();
+  for (int i = 1; i < 15; ++i) {
+    registry->DefineAlias(BLString("half%d", i), BLString("half%d $ half%d", i + 1, i + 1));
+  }
+  registry->DefineAlias("half15", "capture leaf $ capture leaf");
+  EXPECT_TRUE(Run("half1 $ capture last"));
+  EXPECT_EQ(g_captured.size(), 32769u);
+  EXPECT_EQ(g_captured.back(), "last");
+}
+
+TEST_F(Command, DoublingAVariableStopsAtTheLengthLimitAndChangesNothing) {
+  EXPECT_TRUE(Run("set test_double ab"));
+  Recorded().clear();
+  for (int i = 0; i < 28; ++i) Run("set test_double $test_double$$test_double$");
+  const BLConsoleVar* var = BLConsoleVarRegistry::GetInstance()->Find("test_double");
+  ASSERT_NE(var, nullptr);
+  // 2^15 characters: "set test_double " and twice that would be too long.
+  EXPECT_EQ(std::strlen(var->GetString()), 32768u);
+  EXPECT_EQ(CountRecorded(kTooLong), 28 - 14);
+
+  // A refused line runs none of its statements.
+  EXPECT_FALSE(Run("capture first $ capture $test_double$$test_double$"));
+  EXPECT_TRUE(g_captured.empty());
+  EXPECT_EQ(console_.Newest(), kTooLong);
+}
+
+TEST_F(Command, ExpandedLengthLimitIsExact) {
+  const std::string prefix = "capture ";
+  const size_t limit = BLCommandRegistry::kMaxExpandedLength;
+  for (const size_t valueLength : {limit - prefix.size(), limit - prefix.size() + 1}) {
+    SCOPED_TRACE(valueLength);
+    g_captured.clear();
+    ASSERT_TRUE(Run(("set test_wide " + std::string(valueLength, 'w')).c_str()));
+    const bool fits = prefix.size() + valueLength <= limit;
+    EXPECT_EQ(Run("capture $test_wide"), fits);
+    EXPECT_EQ(g_captured.size(), fits ? 1u : 0u);
+  }
+  // A line written longer than the limit runs: only expansion is bounded.
+  g_captured.clear();
+  EXPECT_TRUE(Run(("capture " + std::string(limit + 10, 'x')).c_str()));
+  ASSERT_EQ(g_captured.size(), 1u);
+  EXPECT_EQ(g_captured[0].size(), limit + 10);
+}
+
+TEST_F(Command, SetRefusesAValueBeyondTheLimit) {
+  const int limit = BLConsoleVarRegistry::kMaxValueLength;
+  EXPECT_TRUE(Run("set test_long short"));
+  EXPECT_TRUE(Run(("set test_long " + std::string(limit + 1, 'v')).c_str()));
+  EXPECT_EQ(console_.Newest(), "?Value for test_long longer than 65536 characters");
+  EXPECT_STREQ(BLConsoleVarRegistry::GetInstance()->Find("test_long")->GetString(), "short");
+  EXPECT_TRUE(Run(("set test_new_long " + std::string(limit + 1, 'v')).c_str()));
+  EXPECT_EQ(BLConsoleVarRegistry::GetInstance()->Find("test_new_long"), nullptr);
+  EXPECT_TRUE(Run(("set test_long " + std::string(limit, 'v')).c_str()));
+  EXPECT_EQ(std::strlen(BLConsoleVarRegistry::GetInstance()->Find("test_long")->GetString()),
+            static_cast<size_t>(limit));
 }
 
 }  // namespace

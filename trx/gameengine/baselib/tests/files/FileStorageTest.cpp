@@ -2,6 +2,8 @@
 
 #include "baselib/files/BLFile.h"
 
+#include <zlib.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -228,6 +230,19 @@ std::string Header(uint32_t flags, uint32_t size) {
   return bytes;
 }
 
+// content as one finished zlib stream, as other tools write it (the file
+// itself never finishes its stream).
+std::string FinishedStream(const std::string& content) {
+  uLongf size = compressBound(static_cast<uLong>(content.size()));
+  std::string bytes(size, '\0');
+  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(bytes.data()), &size,
+                      reinterpret_cast<const Bytef*>(content.data()),
+                      static_cast<uLong>(content.size()), 9),
+            Z_OK);
+  bytes.resize(size);
+  return bytes;
+}
+
 TEST_F(FileStorage, DamagedCompressedFilesFailCleanly) {
   const std::string content = Pattern(50000);
   ASSERT_TRUE(WriteUrl("base:good.dat", content, BLFSF_COMPRESSED));
@@ -243,6 +258,8 @@ TEST_F(FileStorage, DamagedCompressedFilesFailCleanly) {
   };
   const Case cases[] = {
       {"stream cut short", good.substr(0, good.size() / 2)},
+      {"finished stream shorter than the size",
+       Header(1, static_cast<uint32_t>(content.size()) + 1000) + FinishedStream(content)},
       {"size beyond the stream", Header(1, 400000000u) + good.substr(20)},
       {"no deflate data", Header(1, 1000) + std::string(500, '\x55')},
       {"header only", Header(1, 1000)},
@@ -265,6 +282,20 @@ TEST_F(FileStorage, DamagedCompressedFilesFailCleanly) {
     EXPECT_FALSE(file->LoadIntoMemory());
     Fs()->Close(file);
   }
+}
+
+TEST_F(FileStorage, AFinishedStreamOfTheStatedSizeReadsWhole) {
+  const std::string content = Pattern(50000);
+  Put("base/finished.dat",
+      Header(1, static_cast<uint32_t>(content.size())) + FinishedStream(content));
+  BLFile* file = Fs()->Open("base:finished.dat", BLFM_READ);
+  ASSERT_NE(file, nullptr);
+  std::string back(60000, '\0');
+  EXPECT_EQ(file->Read(back.data(), 60000), 50000);
+  back.resize(50000);
+  EXPECT_EQ(back, content);
+  EXPECT_FALSE(file->HasError());
+  Fs()->Close(file);
 }
 
 TEST_F(FileStorage, AWriteThatCannotCreateItsFileFails) {

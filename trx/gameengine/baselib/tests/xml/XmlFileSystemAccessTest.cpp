@@ -6,6 +6,7 @@
 #include "xml/XmlTreeDump.h"
 
 #include "platform/Files.h"
+#include "platform/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,35 @@ TEST_F(XmlFileSystem, ContentShorterThanItsHeaderClaimsReadsShort) {
       ReadResult::kShortRead);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "<a>short</a>");
   EXPECT_EQ(Load("base:/Specs/short.xml"), "<error 2>");
+}
+
+// The content a compressed file claims, and what its stream really holds,
+// are both bounded by the reader's size limit, a setting: a claim beyond it
+// is refused before a byte is read, and a stream that really holds more
+// than the limit is never inflated into memory.
+TEST_F(XmlFileSystem, CompressedContentIsBoundedByTheSizeSetting) {
+  const std::string big = "<a>" + std::string(1 << 20, ' ') + "</a>";  // deflates to ~1 KB
+  ASSERT_TRUE(WriteUrl("base:/Specs/big.xml", big, BLFSF_COMPRESSED));
+  ASSERT_TRUE(WriteUrl("base:/Specs/claim.xml", "<a>claim</a>", BLFSF_COMPRESSED));
+  {
+    std::fstream stored(Host("base/Specs/claim.xml"),
+                        std::ios::in | std::ios::out | std::ios::binary);
+    stored.seekp(8);
+    const unsigned char claim[4] = {0x00, 0x00, 0x00, 0x40};  // 1 GiB
+    stored.write(reinterpret_cast<const char*>(claim), 4);
+  }
+  EXPECT_EQ(Load("base:/Specs/big.xml"), "E:a");
+
+  platform::SetSetting(XmlDocument::kMaxFileBytesSetting, "65536");
+  EXPECT_EQ(Load("base:/Specs/big.xml"), "<error 3>");
+  EXPECT_EQ(Load("base:/Specs/claim.xml"), "<error 3>");
+  std::vector<unsigned char> bytes;
+  EXPECT_EQ(
+      XmlFileSystemAccess().ReadFile("base:/Specs/claim.xml", XmlDocument::MaxFileBytes(), &bytes),
+      ReadResult::kTooLarge);
+  EXPECT_TRUE(bytes.empty());
+  platform::SetSetting(XmlDocument::kMaxFileBytesSetting, "");
+  EXPECT_EQ(XmlDocument::MaxFileBytes(), XmlDocument::kMaxFileBytes);
 }
 
 TEST_F(XmlFileSystem, SaveReplacesTheTargetThroughTheDevice) {

@@ -16,6 +16,7 @@
 #include "baselib/text/BLString.h"
 #include "baselib/console/BLConsoleVar.h"
 
+#include <cstddef>
 #include <map>
 
 class BLCommand {
@@ -55,6 +56,16 @@ class BLCommandRegistry {
  public:
   // Nested executions beyond this fail with "?Recursive command sequence".
   static constexpr int kMaxNesting = 128;
+  // Statements one entered line may run, counting those its aliases expand
+  // to and the command lines its commands run. The statement beyond fails
+  // with "?Command sequence too long: more than %d commands in one line",
+  // and nothing more of that line runs.
+  static constexpr int kMaxCommandsPerLine = 65536;
+  // The statements of a line, with the variables' values inserted, may not
+  // be longer than this or than the line as written: such a line fails with
+  // "?Command line longer than %d characters after expansion" before any of
+  // it runs.
+  static constexpr size_t kMaxExpandedLength = 65536;
 
   static BLCommandRegistry* GetInstance();
   // Shut-down: forgets every command and alias; the next GetInstance makes a
@@ -75,8 +86,8 @@ class BLCommandRegistry {
   BLCommand* FindActive(const char* name) const;
 
   // Runs a command line; false when a statement failed (earlier statements
-  // have taken effect) or the nesting went too deep. Null and empty lines
-  // succeed.
+  // have taken effect), the nesting went too deep or a limit above was
+  // reached. Null and empty lines succeed.
   bool Execute(const char* line);
 
   // Prints every active command's name, in name order.

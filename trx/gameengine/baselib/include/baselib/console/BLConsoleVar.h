@@ -134,8 +134,11 @@ class BLConsoleVarRegistry {
   // The "set" command: no argument lists every variable; a name alone lists
   // that variable; a name and a value (everything after the first space,
   // quotes and spaces kept) sets it unless it is read-only; an unknown name
-  // creates a string variable owned by the registry ("Created autovar").
+  // creates a string variable owned by the registry ("Created autovar"). A
+  // value longer than kMaxValueLength characters is refused with "?Value for
+  // %s longer than %d characters" and changes nothing.
   void Set(const BLString& line);
+  static constexpr int kMaxValueLength = 65536;
 
   // Prints one variable: "[type][flags] name = value" with the flag letters
   // r, p and a; bools show "on" or "off", other values are quoted.

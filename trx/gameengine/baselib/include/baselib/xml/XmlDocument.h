@@ -7,11 +7,11 @@
 // (ASCII letters fold); every lookup exists for narrow (Windows-1252) and
 // wide names.
 //
-// Files are read as narrow text or as UTF-16 that begins with a byte-order
-// mark (either byte order) and always written as UTF-16 little-endian with
-// its mark; where the files come from is XmlFileAccess.h. Nothing here
-// prints: failures are recorded in the document (error id and text) for the
-// caller to report. Main thread only.
+// Files are read as narrow text, as UTF-16 that begins with a byte-order
+// mark (either byte order) or as UTF-8 that begins with its mark, and always
+// written as UTF-16 little-endian with its mark; where the files come from is XmlFileAccess.h.
+// Nothing here prints: failures are recorded in the document (error id and text) for the caller to
+// report. Main thread only.
 #pragma once
 
 #include "baselib/xml/XmlString.h"
@@ -22,6 +22,7 @@ class XmlDocument;
 class XmlElement;
 class XmlText;
 class XmlDeclaration;
+class XmlTreeReader;
 
 class XmlBase {
  public:
@@ -51,9 +52,9 @@ class XmlNode : public XmlBase {
   virtual void Print(XmlString& out, int depth) const = 0;
   // The same constructs without indentation or line feeds.
   virtual void StreamOut(XmlString& out) const = 0;
-  // Reads the node's construct from text, which ends at its first zero unit
-  // and which the parser may rewrite (platform blocks). Answers the position
-  // after the construct, or null when it failed; errors go to document.
+  // Reads the node's construct from text, which ends at its first zero unit.
+  // Answers the position after the construct, or null when it failed;
+  // errors go to document. An element reads everything nested in it.
   virtual char16_t* Parse(char16_t* text, XmlDocument* document) = 0;
   virtual int Type() const { return m_type; }
   // A new node of the same kind with a copy of the subtree (user data
@@ -135,6 +136,7 @@ class XmlNode : public XmlBase {
   XmlString m_value;
 
  private:
+  friend class XmlTreeReader;
   void Unlink(XmlNode* child);
   void LinkBefore(XmlNode* before, XmlNode* node);
 
@@ -179,6 +181,7 @@ class XmlAttribute : public XmlBase {
 
  private:
   friend class XmlElement;
+  friend class XmlTreeReader;
   XmlString m_name;
   XmlString m_value;
   XmlAttribute* m_prev = nullptr;
@@ -219,13 +222,8 @@ class XmlElement : public XmlNode {
   XmlAttribute* LastAttribute() const { return m_lastAttribute; }
 
  private:
+  friend class XmlTreeReader;
   void LinkAttribute(XmlAttribute* attribute);
-  // Reads the content after ">" of the start tag up to where it stops: at
-  // "</", at the end of the text, or at a "<" that makes no node. Null after
-  // an error.
-  char16_t* ReadContent(char16_t* text, XmlDocument* document);
-  // The rest of a start tag whose first attribute is the platform attribute.
-  char16_t* ParsePlatformBlock(char16_t* text, XmlDocument* document);
 
   XmlAttribute* m_firstAttribute = nullptr;
   XmlAttribute* m_lastAttribute = nullptr;
@@ -302,9 +300,19 @@ class XmlDocument : public XmlNode {
     kErrorParsingDeclaration = 12,
     kErrorDocumentEmpty = 13,
   };
-  // Files larger than this are refused with error 3 before anything is read
-  // into memory.
+  // Files whose content is larger than the setting "xml.max_file_bytes"
+  // (bytes after decompression; by default kMaxFileBytes) are refused with
+  // error 3 before anything is read into memory. A file within it costs at
+  // most three times its size while it is read: its bytes and its text.
   static constexpr size_t kMaxFileBytes = size_t{1} << 30;
+  static constexpr const char* kMaxFileBytesSetting = "xml.max_file_bytes";
+  static size_t MaxFileBytes();
+  // Elements nested deeper than the setting "xml.max_depth" (by default
+  // kDefaultMaxDepth; taken platform blocks count as levels too) are refused
+  // with error 4, as a damaged file.
+  static constexpr int kDefaultMaxDepth = 4096;
+  static constexpr const char* kMaxDepthSetting = "xml.max_depth";
+  static int MaxDepth();
 
   XmlDocument() : XmlNode(kDocument) {}
   explicit XmlDocument(const char* fileName) : XmlNode(kDocument) { SetValue(fileName); }
