@@ -1,5 +1,7 @@
 #include "ostra71/system/OstGame.h"
 
+#include "platform/Random.h"
+
 namespace Ostra {
 OstGame_cl Game;
 }
@@ -11,8 +13,7 @@ OstGame_cl::OstGame_cl() : m_iRandSeed(1), m_iRandIndex(0) {
 void OstGame_cl::FillRandTable() {
   uint32_t x = m_iRandSeed;
   for (int i = 0; i < OST_RAND_TABLE_SIZE; ++i) {
-    x = x * 214013u + 2531011u;
-    m_RandTable[i] = static_cast<int16_t>((x >> 16) & 0x7fff);
+    m_RandTable[i] = static_cast<int16_t>(platform::NextRand(x));
   }
   m_iRandIndex = 0;
 }

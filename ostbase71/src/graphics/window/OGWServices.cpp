@@ -9,6 +9,7 @@
 #include "graphics/window/OGWState.h"
 #include "platform/Display.h"
 #include "platform/MessageBox.h"
+#include "platform/Random.h"
 #include "platform/Timer.h"
 
 namespace {
@@ -57,8 +58,7 @@ void OGWSeedRand(unsigned long seed) {
 }
 
 unsigned long OGWRand() {
-  g_randState = g_randState * 214013u + 2531011u;
-  return (g_randState >> 16) & 0x7FFF;
+  return static_cast<unsigned long>(platform::NextRand(g_randState));
 }
 
 void OGWMessageBox(const char* text, const char* caption) {
