@@ -3,6 +3,7 @@
 #include "addonpack/InstallerUi.h"
 #include "files/HostTree.h"
 #include "platform/Text.h"
+#include "platform/TextCase.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,7 +84,7 @@ struct TreeReading {
 
 bool TakenNoCase(const std::vector<std::string>& names, const std::string& name) {
   return std::any_of(names.begin(), names.end(),
-                     [&](const std::string& n) { return EqualNoCase(n, name); });
+                     [&](const std::string& n) { return platform::EqualNoCase(n, name); });
 }
 
 ReadStatus CountEntries(TreeReading& r, uint32_t count, uint64_t minBytesEach) {

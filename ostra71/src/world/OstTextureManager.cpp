@@ -1,6 +1,6 @@
 #include "ostra71/texture/OstTextureManager.h"
 
-#include <cctype>
+#include "platform/TextCase.h"
 #include <cstring>
 
 #include "world/OstWorldState.h"
@@ -13,12 +13,12 @@ namespace {
 
 constexpr const char* kHeightfieldName = "Textures\\floor_nos3tc";
 
+// Texture names are paths: besides ASCII case, a slash and a backslash count
+// as the same separator, which the platform's name compare does not fold.
 bool SameTextureName(const char* a, const char* b) {
   for (;; ++a, ++b) {
-    const char ca =
-        *a == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(*a)));
-    const char cb =
-        *b == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(*b)));
+    const char ca = *a == '/' ? '\\' : platform::AsciiLower(*a);
+    const char cb = *b == '/' ? '\\' : platform::AsciiLower(*b);
     if (ca != cb) return false;
     if (!ca) return true;
   }

@@ -10,6 +10,7 @@
 // digits stands for that byte; control bytes, bytes from 0x7F up and the
 // characters that structure a line are written so.
 #include "platform/SettingsStore.h"
+#include "platform/TextCase.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,7 +23,6 @@
 #include <mutex>
 #include <string_view>
 
-#include "files/FilesInternal.h"
 #include "system/UserDirs.h"
 
 namespace platform {
@@ -38,10 +38,6 @@ struct Key {
   std::vector<std::pair<std::string, SettingValue>> values;
   std::vector<std::unique_ptr<Key>> subkeys;
 };
-
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && files_detail::LowerAscii(a) == files_detail::LowerAscii(b);
-}
 
 std::vector<std::string> SplitPath(const std::string& path) {
   std::vector<std::string> parts;
@@ -60,7 +56,7 @@ std::vector<std::string> SplitPath(const std::string& path) {
 
 Key* FindSubkey(Key* key, const std::string& name) {
   for (auto& k : key->subkeys) {
-    if (SameName(k->name, name)) return k.get();
+    if (EqualNoCase(k->name, name)) return k.get();
   }
   return nullptr;
 }
@@ -214,7 +210,7 @@ bool ParseStore(const std::string& text, Key* root) {
     }
     bool replaced = false;
     for (auto& [n, v] : current->values) {
-      if (SameName(n, name)) {
+      if (EqualNoCase(n, name)) {
         v = value;
         replaced = true;
       }
@@ -363,7 +359,7 @@ bool DeleteSettingsKey(SettingsRoot root, const std::string& path, bool withSubk
   Key* parent = Find(s.root(), parts);
   if (!parent) return false;
   for (auto it = parent->subkeys.begin(); it != parent->subkeys.end(); ++it) {
-    if (!SameName((*it)->name, last)) continue;
+    if (!EqualNoCase((*it)->name, last)) continue;
     if (!withSubkeys && !(*it)->subkeys.empty()) return false;
     parent->subkeys.erase(it);
     return s.Save();
@@ -394,7 +390,7 @@ bool SetSettingsValue(SettingsRoot root, const std::string& path, const std::str
   value.type = type;
   value.data = data;
   for (auto& [n, v] : k->values) {
-    if (SameName(n, name)) {
+    if (EqualNoCase(n, name)) {
       v = value;
       return s.Save();
     }
@@ -410,7 +406,7 @@ bool GetSettingsValue(SettingsRoot root, const std::string& path, const std::str
   Key* k = s.ok() ? Find(s.root(), SplitPath(path)) : nullptr;
   if (!k) return false;
   for (const auto& [n, v] : k->values) {
-    if (SameName(n, name)) {
+    if (EqualNoCase(n, name)) {
       if (value) *value = v;
       return true;
     }
@@ -424,7 +420,7 @@ bool DeleteSettingsValue(SettingsRoot root, const std::string& path, const std::
   Key* k = s.ok() ? Find(s.root(), SplitPath(path)) : nullptr;
   if (!k) return false;
   for (auto it = k->values.begin(); it != k->values.end(); ++it) {
-    if (SameName(it->first, name)) {
+    if (EqualNoCase(it->first, name)) {
       k->values.erase(it);
       return s.Save();
     }

@@ -2,7 +2,6 @@
 // of the window layer.
 #include <cmath>
 #include <cstdint>
-#include <strings.h>
 
 #include "ostbase71/system/VModuleInfoList.h"
 #include "ostbase71/graphics/window/OGW.h"
@@ -10,6 +9,7 @@
 #include "platform/Display.h"
 #include "platform/MessageBox.h"
 #include "platform/Random.h"
+#include "platform/TextCase.h"
 #include "platform/Timer.h"
 
 namespace {
@@ -77,7 +77,7 @@ unsigned long OGWGetVersion(const char* moduleName) {
   list.Fill();
   for (int i = 0; i < list.GetLength(); ++i) {
     const VModuleInfo* m = list.GetModule(i);
-    if (!m->GetName() || strcasecmp(m->GetName(), moduleName) != 0) continue;
+    if (!m->GetName() || !platform::EqualNoCase(m->GetName(), moduleName)) continue;
     const char* p = m->GetVersion() ? m->GetVersion() : "";
     const unsigned long major = ReadVersionNumber(p);
     const unsigned long minor = ReadVersionNumber(p);

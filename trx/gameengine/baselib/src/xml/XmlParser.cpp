@@ -7,6 +7,7 @@
 #include "baselib/text/BLWString.h"
 #include "baselib/xml/XmlDocument.h"
 #include "xml/XmlChars.h"
+#include "platform/TextCase.h"
 
 #include <climits>
 #include <new>
@@ -37,7 +38,7 @@ int DecodeEntity(const char16_t* text, char16_t* out) {
       {"&quot;", 6, u'"'}, {"&apos;", 6, u'\''},
   };
   for (const Named& named : kNamed) {
-    if (StartsWith(text, named.text, false)) {
+    if (StartsWith(text, named.text)) {
       *out = named.character;
       return named.length;
     }
@@ -78,10 +79,10 @@ char16_t* FindBlockEnd(char16_t* text) {
   int depth = 0;
   for (; *text != 0; ++text) {
     if (*text != u'<') continue;
-    if (StartsWith(text, "</if>", true)) {
+    if (platform::StartsWithNoCase(text, u"</if>")) {
       if (depth == 0) return text;
       --depth;
-    } else if (StartsWith(text, "<if>", true)) {
+    } else if (platform::StartsWithNoCase(text, u"<if>")) {
       ++depth;
     }
   }
@@ -94,11 +95,11 @@ XmlNode* XmlNode::Identify(const char16_t* text, XmlDocument* document) {
   const char16_t* p = SkipSpace(const_cast<char16_t*>(text));
   if (*p != u'<') return nullptr;
   XmlNode* node = nullptr;
-  if (StartsWith(p, "<?xml", false)) {
+  if (StartsWith(p, "<?xml")) {
     node = new (std::nothrow) XmlDeclaration();
   } else if (bl_xml::IsLetter(p[1]) || p[1] == u'_') {
     node = new (std::nothrow) XmlElement(u"");
-  } else if (StartsWith(p, "<!--", false)) {
+  } else if (StartsWith(p, "<!--")) {
     node = new (std::nothrow) XmlComment();
   } else {
     node = new (std::nothrow) XmlUnknown();
@@ -157,7 +158,8 @@ char16_t* XmlElement::Parse(char16_t* text, XmlDocument* document) {
       if (*p == 0) return p;
       // The end tag: "</" + name + ">", the name compared without case.
       if (p[0] == u'<' && p[1] == u'/' &&
-          bl_xml::StartsWithNoCase(p + 2, m_value.C_Str(), m_value.Length()) &&
+          platform::StartsWithNoCase(
+              p + 2, std::u16string_view(m_value.C_Str(), static_cast<size_t>(m_value.Length()))) &&
           p[2 + m_value.Length()] == u'>') {
         return p + 3 + m_value.Length();
       }
@@ -294,7 +296,7 @@ char16_t* XmlAttribute::Parse(char16_t* text, XmlDocument* document, bool* platf
     document->SetError(XmlDocument::kErrorReadingAttributes);
     return nullptr;
   }
-  if (platformMatch != nullptr) *platformMatch = StartsWith(p, "=\"windows", true);
+  if (platformMatch != nullptr) *platformMatch = platform::StartsWithNoCase(p, u"=\"windows");
   p = SkipSpace(p);
   if (*p != u'=') {
     document->SetError(XmlDocument::kErrorReadingAttributes);
@@ -349,13 +351,13 @@ char16_t* XmlText::Parse(char16_t* text, XmlDocument* document) {
 
 char16_t* XmlComment::Parse(char16_t* text, XmlDocument* document) {
   char16_t* p = SkipSpace(text);
-  if (!StartsWith(p, "<!--", false)) {
+  if (!StartsWith(p, "<!--")) {
     document->SetError(XmlDocument::kErrorParsingComment);
     return nullptr;
   }
   p += 4;
   m_value.Clear();
-  while (*p != 0 && !StartsWith(p, "-->", false)) {
+  while (*p != 0 && !StartsWith(p, "-->")) {
     p = AppendCharacter(p, &m_value);
     if (p == nullptr) {
       document->SetError(XmlDocument::kErrorOutOfMemory);
@@ -383,7 +385,7 @@ char16_t* XmlUnknown::Parse(char16_t* text, XmlDocument* document) {
 
 char16_t* XmlDeclaration::Parse(char16_t* text, XmlDocument* document) {
   char16_t* p = SkipSpace(text);
-  if (!StartsWith(p, "<?xml", false)) {
+  if (!StartsWith(p, "<?xml")) {
     document->SetError(XmlDocument::kErrorParsingDeclaration);
     return nullptr;
   }
@@ -406,7 +408,7 @@ char16_t* XmlDeclaration::Parse(char16_t* text, XmlDocument* document) {
     if (*p == u'>') return p + 1;
     const Field* field = nullptr;
     for (const Field& f : fields) {
-      if (bl_xml::FoldAscii(*p) == f.first && StartsWith(p + 1, f.rest, false)) field = &f;
+      if (platform::AsciiLower(*p) == f.first && StartsWith(p + 1, f.rest)) field = &f;
     }
     if (field == nullptr) {
       while (*p != 0 && !IsSpace(*p) && *p != u'>') ++p;
