@@ -16,7 +16,7 @@
 //   animal_anim.glb an animation set no person can play: its sequence wag
 //                  moves a "tail" besides the pelvis
 // Usage: make_models <output folder>
-#include <tiny_gltf.h>
+#include "GltfWriter.h"
 
 #include <cmath>
 #include <cstdio>
@@ -32,43 +32,10 @@ struct Joint {
   float t[3];  // bind translation relative to the parent
 };
 
-class Writer {
+class Writer : public GltfWriter {
  public:
-  Writer() {
-    model_.asset.version = "2.0";
-    model_.asset.generator = "make_models";
-    model_.scenes.resize(1);
-    model_.defaultScene = 0;
-  }
+  Writer() : GltfWriter("make_models") {}
 
-  // An accessor over floats; min and max are given for positions.
-  int Floats(const std::vector<float>& values, int type, bool withBounds = false) {
-    const int n = tinygltf::GetNumComponentsInType(type);
-    tinygltf::Accessor a;
-    a.bufferView = View(values.data(), values.size() * 4);
-    a.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
-    a.type = type;
-    a.count = values.size() / n;
-    if (withBounds) {
-      a.minValues.assign(n, 1e30);
-      a.maxValues.assign(n, -1e30);
-      for (size_t i = 0; i < values.size(); ++i) {
-        a.minValues[i % n] = std::fmin(a.minValues[i % n], values[i]);
-        a.maxValues[i % n] = std::fmax(a.maxValues[i % n], values[i]);
-      }
-    }
-    model_.accessors.push_back(a);
-    return static_cast<int>(model_.accessors.size()) - 1;
-  }
-  int Shorts(const std::vector<uint16_t>& values, int type) {
-    tinygltf::Accessor a;
-    a.bufferView = View(values.data(), values.size() * 2);
-    a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
-    a.type = type;
-    a.count = values.size() / tinygltf::GetNumComponentsInType(type);
-    model_.accessors.push_back(a);
-    return static_cast<int>(model_.accessors.size()) - 1;
-  }
   int Material(const char* name, bool doubleSided, bool class2 = false) {
     tinygltf::Material m;
     m.name = name;
@@ -78,21 +45,7 @@ class Writer {
       extras["class2"] = tinygltf::Value(true);
       m.extras = tinygltf::Value(extras);
     }
-    model_.materials.push_back(m);
-    return static_cast<int>(model_.materials.size()) - 1;
-  }
-  int Node(const char* name, const float* t = nullptr) {
-    tinygltf::Node n;
-    n.name = name;
-    if (t) n.translation = {t[0], t[1], t[2]};
-    model_.nodes.push_back(n);
-    return static_cast<int>(model_.nodes.size()) - 1;
-  }
-  void Child(int parent, int child) {
-    if (parent < 0)
-      model_.scenes[0].nodes.push_back(child);
-    else
-      model_.nodes[parent].children.push_back(child);
+    return AddMaterial(m);
   }
   // A mesh node of triangles, optionally skinned (joints and weights per
   // vertex, 4 each).
@@ -113,9 +66,8 @@ class Writer {
       p.targets.push_back({{"POSITION", Floats(offsets, TINYGLTF_TYPE_VEC3, true)}});
     tinygltf::Mesh m;
     m.primitives.push_back(p);
-    model_.meshes.push_back(m);
-    model_.nodes[node].mesh = static_cast<int>(model_.meshes.size()) - 1;
-    return model_.nodes[node].mesh;
+    Model().nodes[node].mesh = AddMesh(m);
+    return Model().nodes[node].mesh;
   }
   // A skeleton of joint nodes under parentNode; returns the node indices.
   std::vector<int> Skeleton(const std::vector<Joint>& joints, int parentNode) {
@@ -140,24 +92,25 @@ class Writer {
       inverse.insert(inverse.end(), m, m + 16);
     }
     s.inverseBindMatrices = Floats(inverse, TINYGLTF_TYPE_MAT4);
-    model_.skins.push_back(s);
+    Model().skins.push_back(s);
   }
   static void Global(const std::vector<Joint>& joints, int j, float* g) {
     g[0] = g[1] = g[2] = 0;
     for (; j >= 0; j = joints[j].parent)
       for (int k = 0; k < 3; ++k) g[k] += joints[j].t[k];
   }
-  void SkinNode(int node) { model_.nodes[node].skin = 0; }
+  void SkinNode(int node) { Model().nodes[node].skin = 0; }
 
   // One channel per call; animations are made by name on first use.
   void Channel(const char* animation, int node, const char* path, const std::vector<float>& times,
                const std::vector<float>& values) {
+    std::vector<tinygltf::Animation>& animations = Model().animations;
     tinygltf::Animation* anim = nullptr;
-    for (tinygltf::Animation& a : model_.animations)
+    for (tinygltf::Animation& a : animations)
       if (a.name == animation) anim = &a;
     if (!anim) {
-      model_.animations.emplace_back();
-      anim = &model_.animations.back();
+      animations.emplace_back();
+      anim = &animations.back();
       anim->name = animation;
     }
     tinygltf::AnimationSampler s;
@@ -174,31 +127,6 @@ class Writer {
     c.target_path = path;
     anim->channels.push_back(c);
   }
-
-  bool Write(const std::string& path) {
-    tinygltf::TinyGLTF gltf;
-    if (gltf.WriteGltfSceneToFile(&model_, path, false, true, false, true)) return true;
-    std::fprintf(stderr, "make_models: cannot write %s\n", path.c_str());
-    return false;
-  }
-
- private:
-  int View(const void* data, size_t bytes) {
-    // A file without data has no buffer at all.
-    if (model_.buffers.empty()) model_.buffers.resize(1);
-    std::vector<unsigned char>& buf = model_.buffers[0].data;
-    while (buf.size() % 4) buf.push_back(0);
-    tinygltf::BufferView v;
-    v.buffer = 0;
-    v.byteOffset = buf.size();
-    v.byteLength = bytes;
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    buf.insert(buf.end(), p, p + bytes);
-    model_.bufferViews.push_back(v);
-    return static_cast<int>(model_.bufferViews.size()) - 1;
-  }
-
-  tinygltf::Model model_;
 };
 
 // The 8 corners and 12 triangles of a box, outward winding.
@@ -219,10 +147,11 @@ const std::vector<Joint> kPersonJoints = {
     {"hand_r", 1, {0, -30, 0}}, {"hand_l", 1, {0, 30, 0}},
 };
 
-// A quaternion about z by degrees, as x, y, z, w.
-void TurnZ(float degrees, std::vector<float>& out) {
-  const float h = degrees * 3.14159265f / 360.0f;
-  out.insert(out.end(), {0, 0, std::sin(h), std::cos(h)});
+// The rotations about z from one angle to another (degrees), as two
+// quaternions x, y, z, w: the output of a rotation channel of two keys.
+std::vector<float> TurnsZ(float fromDegrees, float toDegrees) {
+  const float a = fromDegrees * 3.14159265f / 360.0f, b = toDegrees * 3.14159265f / 360.0f;
+  return {0, 0, std::sin(a), std::cos(a), 0, 0, std::sin(b), std::cos(b)};
 }
 
 // Under "root", the person's joints; one small box per joint, moved by that
@@ -276,10 +205,7 @@ bool WritePerson(const std::string& dir) {
   w.Channel("walk", j[3], "translation", {0, 0.5f, 1}, {0, -30, 0, 40, -30, 0, 0, -30, 0});
   w.Channel("walk", j[0], "translation", {0, 0.5f, 1}, {0, 0, 90, 0, 0, 100, 0, 0, 90});
   // idle: the spine turns 90 degrees about z over 2 s.
-  std::vector<float> turns;
-  TurnZ(0, turns);
-  TurnZ(90, turns);
-  w.Channel("idle", j[1], "rotation", {0, 2}, turns);
+  w.Channel("idle", j[1], "rotation", {0, 2}, TurnsZ(0, 90));
   w.Channel("default", j[2], "translation", {0, 1}, {0, 0, 40, 0, 0, 40});
   w.Channel("blink", body, "weights", {0, 0.25f}, {0, 1});
   return w.Write(dir + "/person.o3o");
@@ -319,10 +245,8 @@ bool WriteVehicle(const std::string& dir) {
   w.Mesh(glass, pos, doorIdx, w.Material("glass", true, true), &joints, &weights);
   w.SkinNode(glass);
   for (int d = 0; d < 2; ++d) {
-    std::vector<float> turns;
-    TurnZ(0, turns);
-    TurnZ(d == 0 ? 90.0f : -90.0f, turns);
-    w.Channel(d == 0 ? "open_door_l" : "open_door_r", nodes[d], "rotation", {0, 1}, turns);
+    w.Channel(d == 0 ? "open_door_l" : "open_door_r", nodes[d], "rotation", {0, 1},
+              TurnsZ(0, d == 0 ? 90.0f : -90.0f));
   }
   return w.Write(dir + "/vehicle.o3o");
 }
@@ -364,10 +288,7 @@ bool WriteAnimalAnimationSet(const std::string& dir) {
   Writer w;
   const std::vector<Joint> joints = {{"pelvis", -1, {0, 0, 40}}, {"tail", 0, {-30, 0, 0}}};
   const std::vector<int> j = SetSkeleton(w, joints);
-  std::vector<float> turns;
-  TurnZ(-30, turns);
-  TurnZ(30, turns);
-  w.Channel("wag", j[1], "rotation", {0, 0.5f}, turns);
+  w.Channel("wag", j[1], "rotation", {0, 0.5f}, TurnsZ(-30, 30));
   w.Channel("wag", j[0], "translation", {0, 0.5f}, {0, 0, 40, 0, 0, 42});
   return w.Write(dir + "/animal_anim.glb");
 }

@@ -18,7 +18,7 @@
 // Entities name their models as "mod:Models/<file>", as the tests and the
 // game's data hold them.
 // Usage: make_worlds <output folder>
-#include <tiny_gltf.h>
+#include "GltfWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,22 +30,16 @@ namespace {
 
 using Object = tinygltf::Value::Object;
 
-class WorldWriter {
+class WorldWriter : public GltfWriter {
  public:
-  WorldWriter() {
-    model_.asset.version = "2.0";
-    model_.asset.generator = "make_worlds";
-    model_.scenes.resize(1);
-    model_.defaultScene = 0;
-  }
+  WorldWriter() : GltfWriter("make_worlds") {}
 
   int Material(const char* name, const char* userData = nullptr) {
     tinygltf::Material m;
     m.name = name;
     if (userData)
       m.extras = tinygltf::Value(Object{{"userdata", tinygltf::Value(std::string(userData))}});
-    model_.materials.push_back(m);
-    return static_cast<int>(model_.materials.size()) - 1;
+    return AddMaterial(m);
   }
 
   // A geometry node whose mesh has one primitive per part; each part is
@@ -61,23 +55,19 @@ class WorldWriter {
       tinygltf::Primitive p;
       p.mode = TINYGLTF_MODE_TRIANGLES;
       p.material = part.material;
-      p.attributes["POSITION"] = Positions(part.triangles);
+      p.attributes["POSITION"] = Floats(part.triangles, TINYGLTF_TYPE_VEC3, true);
       p.extras = tinygltf::Value(Object{{"collision", tinygltf::Value(part.collision)}});
       mesh.primitives.push_back(p);
     }
-    model_.meshes.push_back(mesh);
-    tinygltf::Node n;
-    n.name = name;
-    n.mesh = static_cast<int>(model_.meshes.size()) - 1;
-    Add(n);
+    const int m = AddMesh(mesh);
+    const int n = RootNode(name);
+    Model().nodes[n].mesh = m;
   }
 
   // An entity node: yaw in degrees about z.
   void Entity(const char* cls, const char* key, const char* model, const Object& vars,
               const float* position, float yawDegrees = 0.0f) {
-    tinygltf::Node n;
-    n.name = key;
-    n.translation = {position[0], position[1], position[2]};
+    tinygltf::Node& n = Model().nodes[RootNode(key, position)];
     if (yawDegrees != 0.0f) {
       const double h = yawDegrees * 3.14159265358979 / 360.0;
       n.rotation = {0, 0, std::sin(h), std::cos(h)};
@@ -87,25 +77,22 @@ class WorldWriter {
     if (model) extras["model"] = tinygltf::Value(std::string(model));
     if (!vars.empty()) extras["vars"] = tinygltf::Value(vars);
     n.extras = tinygltf::Value(extras);
-    Add(n);
   }
 
   // A point light keyed by the node's name; colour on 0..1.
   void Light(const char* key, const float* position, const float* rgb, double intensity,
              bool dynamic = false) {
+    std::vector<tinygltf::Light>& lights = Model().lights;
     tinygltf::Light l;
     l.name = key;
     l.type = "point";
     l.color = {rgb[0], rgb[1], rgb[2]};
     l.intensity = intensity;
-    model_.lights.push_back(l);
-    tinygltf::Node n;
-    n.name = key;
-    n.translation = {position[0], position[1], position[2]};
-    n.extensions["KHR_lights_punctual"] = tinygltf::Value(
-        Object{{"light", tinygltf::Value(static_cast<int>(model_.lights.size()) - 1)}});
+    lights.push_back(l);
+    tinygltf::Node& n = Model().nodes[RootNode(key, position)];
+    n.extensions["KHR_lights_punctual"] =
+        tinygltf::Value(Object{{"light", tinygltf::Value(static_cast<int>(lights.size()) - 1)}});
     if (dynamic) n.extras = tinygltf::Value(Object{{"dynamic", tinygltf::Value(true)}});
-    Add(n);
   }
 
   // width x height samples, row by row.
@@ -115,59 +102,22 @@ class WorldWriter {
       bytes.insert(bytes.end(),
                    {static_cast<unsigned char>(s), static_cast<unsigned char>(s >> 8)});
     const int view = View(bytes.data(), bytes.size());
-    root_["heightfield"] = tinygltf::Value(Object{{"bufferView", tinygltf::Value(view)},
-                                                  {"width", tinygltf::Value(width)},
-                                                  {"height", tinygltf::Value(height)}});
+    RootExtras()["heightfield"] = tinygltf::Value(Object{{"bufferView", tinygltf::Value(view)},
+                                                         {"width", tinygltf::Value(width)},
+                                                         {"height", tinygltf::Value(height)}});
   }
   void Ambient(float r, float g, float b) {
-    root_["ambient"] = tinygltf::Value(
+    RootExtras()["ambient"] = tinygltf::Value(
         tinygltf::Value::Array{tinygltf::Value(r), tinygltf::Value(g), tinygltf::Value(b)});
   }
 
-  bool Write(const std::string& path) {
-    if (!root_.empty()) model_.extras = tinygltf::Value(root_);
-    tinygltf::TinyGLTF gltf;
-    if (gltf.WriteGltfSceneToFile(&model_, path, false, true, false, true)) return true;
-    std::fprintf(stderr, "make_worlds: cannot write %s\n", path.c_str());
-    return false;
-  }
-
  private:
-  void Add(const tinygltf::Node& n) {
-    model_.nodes.push_back(n);
-    model_.scenes[0].nodes.push_back(static_cast<int>(model_.nodes.size()) - 1);
+  // A node among the scene's roots.
+  int RootNode(const char* name, const float* t = nullptr) {
+    const int n = Node(name, t);
+    Child(-1, n);
+    return n;
   }
-  int View(const void* data, size_t bytes) {
-    if (model_.buffers.empty()) model_.buffers.resize(1);
-    std::vector<unsigned char>& buf = model_.buffers[0].data;
-    while (buf.size() % 4) buf.push_back(0);
-    tinygltf::BufferView v;
-    v.buffer = 0;
-    v.byteOffset = buf.size();
-    v.byteLength = bytes;
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    buf.insert(buf.end(), p, p + bytes);
-    model_.bufferViews.push_back(v);
-    return static_cast<int>(model_.bufferViews.size()) - 1;
-  }
-  int Positions(const std::vector<float>& values) {
-    tinygltf::Accessor a;
-    a.bufferView = View(values.data(), values.size() * 4);
-    a.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
-    a.type = TINYGLTF_TYPE_VEC3;
-    a.count = values.size() / 3;
-    a.minValues.assign(3, 1e30);
-    a.maxValues.assign(3, -1e30);
-    for (size_t i = 0; i < values.size(); ++i) {
-      a.minValues[i % 3] = std::min(a.minValues[i % 3], static_cast<double>(values[i]));
-      a.maxValues[i % 3] = std::max(a.maxValues[i % 3], static_cast<double>(values[i]));
-    }
-    model_.accessors.push_back(a);
-    return static_cast<int>(model_.accessors.size()) - 1;
-  }
-
-  tinygltf::Model model_;
-  Object root_;
 };
 
 // A quad as two triangles, corners in order around it.

@@ -74,11 +74,6 @@ bool WritePackage(PackageDir* root, const std::string& target, InstallerUi& ui);
 // "scripts" or a file ending in ".script" (both without regard to case).
 bool PackageHoldsScripts(const PackageDir& root);
 
-// Names compare as the game's file layer does: ASCII letters without regard
-// to case, every other byte as it is.
-bool EqualNoCase(const std::string& a, const std::string& b);
-bool LessNoCase(const std::string& a, const std::string& b);
-
 // A name read from a package may become a file or folder name only when it is
 // one plain path component: not empty, not "." or "..", no '/', '\', ':',
 // NUL or other control character.

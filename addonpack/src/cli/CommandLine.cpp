@@ -5,6 +5,7 @@
 #include "addonpack/InstallerUi.h"
 #include "addonpack/ModList.h"
 #include "platform/Text.h"
+#include "platform/TextCase.h"
 
 #include <cstring>
 
@@ -54,7 +55,7 @@ class ConsoleUi : public InstallerUi {
 
 ModInfo* FindMod(const ModList& mods, const std::string& folderName) {
   for (const auto& mod : mods) {
-    if (EqualNoCase(mod->folderName, folderName)) return mod.get();
+    if (platform::EqualNoCase(mod->folderName, folderName)) return mod.get();
   }
   return nullptr;
 }

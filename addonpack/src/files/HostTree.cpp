@@ -1,6 +1,6 @@
 #include "files/HostTree.h"
 
-#include "addonpack/Package.h"
+#include "platform/TextCase.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -95,7 +95,7 @@ bool HasEntryNoCase(int dirFd, const std::string& name) {
   std::vector<FolderEntry> entries;
   if (!ListFolder(dirFd, &entries)) return false;
   return std::any_of(entries.begin(), entries.end(),
-                     [&](const FolderEntry& e) { return EqualNoCase(e.name, name); });
+                     [&](const FolderEntry& e) { return platform::EqualNoCase(e.name, name); });
 }
 
 bool WriteAll(int fd, const void* data, size_t size) {

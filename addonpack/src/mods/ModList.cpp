@@ -3,6 +3,7 @@
 #include "addonpack/InstallerUi.h"
 #include "files/HostTree.h"
 #include "platform/Files.h"
+#include "platform/TextCase.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,7 +36,7 @@ std::vector<ModInfo*> SortModsByName(const ModList& mods) {
   std::vector<ModInfo*> sorted;
   for (const auto& mod : mods) sorted.push_back(mod.get());
   std::stable_sort(sorted.begin(), sorted.end(), [](const ModInfo* a, const ModInfo* b) {
-    return LessNoCase(a->description.name, b->description.name);
+    return platform::LessNoCase{}(a->description.name, b->description.name);
   });
   return sorted;
 }

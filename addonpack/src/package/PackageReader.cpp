@@ -3,6 +3,7 @@
 #include "addonpack/InstallerUi.h"
 #include "files/HostTree.h"
 #include "platform/Text.h"
+#include "platform/TextCase.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,23 +83,10 @@ struct TreeReading {
   uint32_t maxDepth = 0;
 };
 
-// The names of one folder, equal as EqualNoCase finds them equal. A folder
-// may list any number of entries, so each name is checked against a set, not
-// against every name before it.
-struct NoCaseHash {
-  size_t operator()(const std::string& name) const {
-    uint64_t h = 14695981039346656037ull;  // FNV-1a over the ASCII-folded bytes
-    for (char c : name) {
-      const auto b = static_cast<unsigned char>(c);
-      h = (h ^ (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b)) * 1099511628211ull;
-    }
-    return static_cast<size_t>(h);
-  }
-};
-struct NoCaseEqual {
-  bool operator()(const std::string& a, const std::string& b) const { return EqualNoCase(a, b); }
-};
-using FolderNames = std::unordered_set<std::string, NoCaseHash, NoCaseEqual>;
+// The names of one folder, equal as the platform's compare without case
+// finds them equal. A folder may list any number of entries, so each name is
+// checked against a set, not against every name before it.
+using FolderNames = std::unordered_set<std::string, platform::HashNoCase, platform::EqualToNoCase>;
 
 ReadStatus CountEntries(TreeReading& r, uint32_t count, uint64_t minBytesEach) {
   if (uint64_t{count} * minBytesEach > r.in.BytesLeft()) return ReadStatus::Corrupted;

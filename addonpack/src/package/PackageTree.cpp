@@ -2,15 +2,12 @@
 
 #include "files/HostTree.h"
 #include "platform/Text.h"
+#include "platform/TextCase.h"
 
 #include <algorithm>
 
 namespace addonpack {
 namespace {
-
-char FoldAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool IsUndefinedWindows1252(unsigned char c) {
   return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
@@ -24,11 +21,6 @@ std::string StoredName(const std::string& hostName) {
   return platform::Windows1252ToUtf8(stored) == hostName ? stored : std::string();
 }
 
-bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() &&
-         EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
 // Checks one folder's names; the sub-folders are checked by the caller's walk.
 bool FolderNamesValid(const PackageDir& dir) {
   std::vector<std::string> names;
@@ -37,32 +29,14 @@ bool FolderNamesValid(const PackageDir& dir) {
   for (const std::string& name : names) {
     if (!IsPlainPackageName(name) || name.size() + 1 > kMaxPackageNameBytes) return false;
   }
-  std::sort(names.begin(), names.end(), LessNoCase);
+  std::sort(names.begin(), names.end(), platform::LessNoCase{});
   for (size_t i = 1; i < names.size(); ++i) {
-    if (EqualNoCase(names[i - 1], names[i])) return false;
+    if (platform::EqualNoCase(names[i - 1], names[i])) return false;
   }
   return true;
 }
 
 }  // namespace
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return true;
-}
-
-bool LessNoCase(const std::string& a, const std::string& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char ca = static_cast<unsigned char>(FoldAscii(a[i]));
-    unsigned char cb = static_cast<unsigned char>(FoldAscii(b[i]));
-    if (ca != cb) return ca < cb;
-  }
-  return a.size() < b.size();
-}
 
 bool IsPlainPackageName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
@@ -97,7 +71,7 @@ bool ScanPackageFolder(const std::string& hostPath, PackageDir* node) {
       [](const files::FolderEntry& a, const files::FolderEntry& b) { return a.name < b.name; });
   std::stable_sort(entries.begin(), entries.end(),
                    [](const files::FolderEntry& a, const files::FolderEntry& b) {
-                     return LessNoCase(a.name, b.name);
+                     return platform::LessNoCase{}(a.name, b.name);
                    });
   for (const files::FolderEntry& entry : entries) {
     std::string path = hostPath + "/" + entry.name;
@@ -144,10 +118,10 @@ bool PackageHoldsScripts(const PackageDir& root) {
     const PackageDir* dir = pending.back();
     pending.pop_back();
     for (const auto& file : dir->files) {
-      if (EndsWithNoCase(file->name, ".script")) return true;
+      if (platform::EndsWithNoCase(file->name, ".script")) return true;
     }
     for (const auto& sub : dir->dirs) {
-      if (EqualNoCase(sub->name, "scripts")) return true;
+      if (platform::EqualNoCase(sub->name, "scripts")) return true;
       pending.push_back(sub.get());
     }
   }

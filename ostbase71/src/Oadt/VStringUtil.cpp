@@ -1,17 +1,13 @@
 #include "ostbase71/Oadt/VStringUtil.h"
 
 #include "ostbase71/Oadt/VString.h"
+#include "platform/TextCase.h"
 
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -48,18 +44,20 @@ bool EndsWith(const char* text, const char* suffix) {
 }
 
 bool EndsWithI(const char* text, const char* suffix) {
-  const size_t textLen = strlen(text);
-  const size_t suffixLen = strlen(suffix);
-  if (suffixLen > textLen) return false;
-  return vstricmp(text + textLen - suffixLen, suffix) == 0;
+  return platform::EndsWithNoCase(text, suffix);
 }
 
+// Not platform::CompareNoCase: vstricmp folds to upper case, so '_' and the
+// other characters between 'Z' and 'a' sort after the letters, where the
+// runtime's lower-case fold sorts them before; the engine's sorted lists
+// (action names, commands, parameters) keep this order. Equality is the same
+// either way.
 int vstricmp(const char* a, const char* b) {
   for (;; ++a, ++b) {
     if (*a == '\0') return *b == '\0' ? 0 : -1;
     if (*b == '\0') return 1;
-    const unsigned char ca = static_cast<unsigned char>(AsciiUpper(*a));
-    const unsigned char cb = static_cast<unsigned char>(AsciiUpper(*b));
+    const unsigned char ca = static_cast<unsigned char>(platform::AsciiUpper(*a));
+    const unsigned char cb = static_cast<unsigned char>(platform::AsciiUpper(*b));
     if (ca != cb) return ca < cb ? -1 : 1;
   }
 }
@@ -69,8 +67,7 @@ char* vstristr(const char* text, const char* pattern) {
   for (const char* start = text; *start; ++start) {
     const char* t = start;
     const char* p = pattern;
-    while (*t && *p &&
-           toupper(static_cast<unsigned char>(*t)) == toupper(static_cast<unsigned char>(*p))) {
+    while (*t && *p && platform::AsciiUpper(*t) == platform::AsciiUpper(*p)) {
       ++t;
       ++p;
     }

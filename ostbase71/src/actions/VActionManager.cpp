@@ -7,6 +7,7 @@
 #include "ostbase71/actions/VArgList.h"
 #include "ostbase71/actions/VUndoRedoStack.h"
 #include "ostbase71/streams/IVFileStream.h"
+#include "platform/TextCase.h"
 
 #include <cxxabi.h>
 
@@ -19,16 +20,6 @@ VString UpperName(const char* name) {
   VString key(name);
   key.ToUpper();
   return key;
-}
-
-bool BeginsWithNoCase(const char* text, const char* prefix) {
-  for (; *prefix; ++text, ++prefix) {
-    char a = *text, b = *prefix;
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
-    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
-    if (a != b) return false;
-  }
-  return true;
 }
 
 int ActionNameCompare(const void* a, const void* b) {
@@ -142,7 +133,7 @@ VActionType* VActionManager::GetActionType(const char* name, int exact) {
   if (!name) return nullptr;
   for (int i = 0; i < m_ActionTypes.GetLength(); ++i) {
     VActionType* t = m_ActionTypes.Get(i);
-    if (BeginsWithNoCase(t->m_lpszName, name)) return t;
+    if (platform::StartsWithNoCase(t->m_lpszName, name)) return t;
   }
   return nullptr;
 }
@@ -152,7 +143,7 @@ void VActionManager::GetActionNameList(const char* prefix, VPList& names) {
   if (!prefix) return;
   for (int i = 0; i < m_ActionTypes.GetLength(); ++i) {
     VActionType* t = m_ActionTypes.Get(i);
-    if (BeginsWithNoCase(t->m_lpszName, prefix)) {
+    if (platform::StartsWithNoCase(t->m_lpszName, prefix)) {
       names.Append(const_cast<char*>(t->m_lpszName));
     }
   }

@@ -2,6 +2,7 @@
 
 #include "ostbase71/core/OstbaseMemory.h"
 #include "platform/Files.h"
+#include "platform/TextCase.h"
 
 #include <cstring>
 #include <string>
@@ -11,10 +12,6 @@ namespace {
 
 bool IsSep(char c) {
   return c == '\\' || c == '/';
-}
-
-char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // A new heap copy of length bytes of text; null when memory runs out.
@@ -237,7 +234,8 @@ char* GetRelativePath(const char* path, const char* base) {
   size_t pathLen = std::strlen(path), baseLen = std::strlen(base);
   size_t n = pathLen < baseLen ? pathLen : baseLen;
   size_t common = 0;
-  while (common < n && LowerAscii(path[common]) == LowerAscii(base[common])) ++common;
+  while (common < n && platform::AsciiLower(path[common]) == platform::AsciiLower(base[common]))
+    ++common;
   if (common == 0) return NewString(path);
   if (common == n) return NewString(path + common);
   long i = static_cast<long>(common) - 1;

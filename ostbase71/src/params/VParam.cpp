@@ -4,6 +4,7 @@
 #include "ostbase71/archive/VArchive.h"
 #include "ostbase71/core/OstbaseMemory.h"
 #include "ostbase71/core/VType.h"
+#include "params/VParamComponent.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -148,25 +149,6 @@ void VParam::SetDefaultString(const char* text) {
   m_pszDefaultString = text ? strdup(text) : nullptr;
 }
 
-static int ComponentIndex(const char* component) {
-  if (!component) return -1;
-  switch (component[0]) {
-    case '0':
-    case 'x':
-      return 0;
-    case '1':
-    case 'y':
-      return 1;
-    case '2':
-    case 'z':
-      return 2;
-    case '3':
-      return 3;
-    default:
-      return -1;
-  }
-}
-
 float VParam::GetFloatDefaultValue(const char* component) const {
   if (!IsNumeric() || !(m_iFlags & V_PARAMFLAG_DEFAULT)) return 0.0f;
   switch (m_eType) {
@@ -177,7 +159,7 @@ float VParam::GetFloatDefaultValue(const char* component) const {
     case VPT_FLOATVEC:
     case VPT_FLOATVEC2:
     case VPT_FLOATVEC4: {
-      const int k = ComponentIndex(component);
+      const int k = component ? VectorComponentIndex(component[0]) : -1;
       return k < 0 ? 0.0f : m_Default.fVector[k];
     }
     default:

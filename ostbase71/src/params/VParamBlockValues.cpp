@@ -2,6 +2,7 @@
 #include "ostbase71/params/VParamBlock.h"
 
 #include "ostbase71/params/VParamContainerBase.h"
+#include "params/VParamComponent.h"
 
 #include <cstring>
 
@@ -19,24 +20,10 @@ void Store(void* at, const T& v) {
   std::memcpy(at, &v, sizeof v);
 }
 
-// '0'/'x', '1'/'y', '2'/'z', '3' of a one-character component; -1 otherwise.
+// The component a text of exactly one character names; -1 otherwise.
 int OneCharComponent(const char* component) {
   if (!component || !component[0] || component[1]) return -1;
-  switch (component[0]) {
-    case '0':
-    case 'x':
-      return 0;
-    case '1':
-    case 'y':
-      return 1;
-    case '2':
-    case 'z':
-      return 2;
-    case '3':
-      return 3;
-    default:
-      return -1;
-  }
+  return VectorComponentIndex(component[0]);
 }
 
 }  // namespace
@@ -209,8 +196,7 @@ void VParamBlock::SetFloatVector(int index, const float* xyz) {
 void VParamBlock::SetFloatVector(int index, float value, const char* component) {
   void* at = nullptr;
   if (!ParamOfType(index, VPT_FLOATVEC, &at)) return;
-  const char first[2] = {component ? component[0] : '\0', '\0'};
-  const int k = OneCharComponent(first);
+  const int k = component ? VectorComponentIndex(component[0]) : -1;
   if (k < 0 || k > 2) {
     g_OstbaseModule.PrintWarning("Invalid index value for float vector\n");
     return;

@@ -1,27 +1,10 @@
 #include "ostbase71/testunit/VTestUnit.h"
 
 #include "ostbase71/messaging/VTypeManager.h"
+#include "platform/TextCase.h"
 
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-
-// The order compares as the Windows runtime's _stricmp does: ASCII letters
-// folded to lower case, bytes unsigned. (vstricmp folds to upper case, which
-// sorts '_' and the other characters between 'Z' and 'a' differently.)
-int CompareNoCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    int ca = static_cast<unsigned char>(*a);
-    int cb = static_cast<unsigned char>(*b);
-    if (ca >= 'A' && ca <= 'Z') ca += 'a' - 'A';
-    if (cb >= 'A' && cb <= 'Z') cb += 'a' - 'A';
-    if (ca != cb) return ca - cb;
-    if (ca == 0) return 0;
-  }
-}
-
-}  // namespace
 
 VTestUnit::VTestUnit(const char* testDirectory)
     : m_bBreakOnAssert(0),
@@ -185,7 +168,10 @@ void VTestUnit::OrderAlphabetical(int ascending) {
   const int sign = ascending ? 1 : -1;
   for (int i = 0; i + 1 < m_iTestCount; ++i) {
     for (int j = i + 1; j < m_iTestCount; ++j) {
-      const int c = CompareNoCase(GetTestAt(i)->m_szTestName, GetTestAt(j)->m_szTestName);
+      // As the Windows runtime's _stricmp (ASCII letters folded to lower
+      // case), not vstricmp, which sorts '_' and its neighbours after the
+      // letters.
+      const int c = platform::CompareNoCase(GetTestAt(i)->m_szTestName, GetTestAt(j)->m_szTestName);
       if (c * sign > 0) SwapTestOrder(i, j);
     }
   }

@@ -2,6 +2,7 @@
 // with the pairs the map holds, and iteration keeps its order by bucket and,
 // within a bucket, newest pair first.
 #include "ostbase71/Oadt/VMapStrToPtr.h"
+#include "platform/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -102,10 +103,7 @@ TEST(StrMapIndex, RemovalAndReinsertionAgreeWithTheHeldPairs) {
   std::map<std::string, uintptr_t> held;
   std::vector<std::string> insertedOrder;  // present keys, oldest first
   uint32_t rng = 12345;
-  auto next = [&rng] {
-    rng = rng * 214013u + 2531011u;
-    return (rng >> 16) & 0x7fff;
-  };
+  auto next = [&rng] { return static_cast<unsigned>(platform::NextRand(rng)); };
   for (int step = 0; step < 40000; ++step) {
     const std::string& name = names[next() % kKeys];
     const VString key(name.c_str());

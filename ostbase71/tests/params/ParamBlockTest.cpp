@@ -144,6 +144,18 @@ TEST(ParamBlockSetters, VectorComponentsClampEachToItsLimits) {
                                                  "Invalid index for vector component\n"}));
 }
 
+// The component setter reads only the first character of a component; the
+// component getter takes a component of exactly one.
+TEST(ParamBlockSetters, ComponentSetterReadsTheFirstCharacterGetterExactlyOne) {
+  Fixture f;
+  f.block->SetFloatVector(kPos, 0.25f, "zed");
+  EXPECT_EQ(f.block->GetFloatVector(kPos, "z"), 0.25f);
+
+  WarningLog log;
+  EXPECT_EQ(f.block->GetFloatVector(kPos, "zed"), 0.0f);
+  EXPECT_EQ(log.texts, (std::vector<std::string>{"Invalid index for vector component\n"}));
+}
+
 TEST(ParamBlockSetters, MismatchedTypesWarnWithTheParameterName) {
   Fixture f;
   WarningLog log;

@@ -220,6 +220,15 @@ TEST(ParamDefaults, FloatDefaultByComponent) {
 
 // Appending to a description after its first block was handed out: later
 // blocks must hold the new value too, not a copy of the old layout.
+TEST(ParamDefaults, ComponentCountsByItsFirstCharacter) {
+  VParamDesc desc(V_PARAM_TYPE, VPT_FLOATVEC, V_PARAM_NAME, "Pos", V_PARAM_DEFAULT, 1.0, 2.0, 3.0,
+                  V_PARAM_END);
+  EXPECT_EQ(desc.GetParam(0)->GetFloatDefaultValue("yaw"), 2.0f);
+  EXPECT_EQ(desc.GetParam(0)->GetFloatDefaultValue("0z"), 1.0f);
+  EXPECT_EQ(desc.GetParam(0)->GetFloatDefaultValue(""), 0.0f);
+  EXPECT_EQ(desc.GetParam(0)->GetFloatDefaultValue(nullptr), 0.0f);
+}
+
 TEST(ParamAppend, BlocksMadeAfterAnAppendHoldTheNewValue) {
   VParamDesc own(V_PARAM_TYPE, VPT_INT, V_PARAM_NAME, "A", V_PARAM_DEFAULT, 3, V_PARAM_END);
   VParamDesc desc;

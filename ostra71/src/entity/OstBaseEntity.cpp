@@ -1,6 +1,6 @@
 #include "ostra71/entity/OstBaseEntity.h"
 
-#include <strings.h>
+#include "platform/TextCase.h"
 
 #include <cmath>
 #include <cstring>
@@ -111,7 +111,7 @@ bool OstBaseEntity_cl::SetVariablesByString(const char* text) {
   if (!eq) return false;
   const std::string name = TrimmedWithoutBlanks(text, eq);
   for (const OstEntityVariable_t& v : GetVariableList()) {
-    if (strcasecmp(v.name, name.c_str()) == 0) {
+    if (platform::EqualNoCase(v.name, name.c_str())) {
       v.apply(this, eq + 1);
       return true;
     }
@@ -130,7 +130,7 @@ int SurfaceIndex(const OstModelInterface_cl* model, const char* name) {
   if (!model || !name) return -1;
   const std::vector<OstModelSurface_t>& surfaces = model->GetData().surfaces;
   for (size_t i = 0; i < surfaces.size(); ++i)
-    if (strcasecmp(surfaces[i].name.c_str(), name) == 0) return static_cast<int>(i);
+    if (platform::EqualNoCase(surfaces[i].name.c_str(), name)) return static_cast<int>(i);
   return -1;
 }
 

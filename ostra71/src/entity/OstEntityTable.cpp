@@ -1,6 +1,6 @@
 #include "entity/OstEntityTable.h"
 
-#include <strings.h>
+#include "platform/TextCase.h"
 
 #include <algorithm>
 
@@ -30,7 +30,7 @@ OstEntityTable_t& Table() {
 }
 
 OstBaseEntity_cl* NewEntityOfClass(const char* className) {
-  if (strcasecmp(className, "OstBaseEntity_cl") == 0) return new OstBaseEntity_cl;
+  if (platform::EqualNoCase(className, "OstBaseEntity_cl")) return new OstBaseEntity_cl;
   if (VType* type = Ostra::GetTypeManager()->GetType(className)) {
     VTypedObject* object = type->CreateInstance();
     if (object && object->IsOfType(OstBaseEntity_cl::GetClassTypeId()))
@@ -72,9 +72,9 @@ void ApplyParameters(OstBaseEntity_cl* entity, const char* text) {
       pos = end;
     }
     for (const OstEntityVariable_t& var : vars) {
-      if (strcasecmp(WithoutBlanks(var.name).c_str(), key.c_str()) == 0 ||
+      if (platform::EqualNoCase(WithoutBlanks(var.name).c_str(), key.c_str()) ||
           (var.description &&
-           strcasecmp(WithoutBlanks(var.description).c_str(), key.c_str()) == 0)) {
+           platform::EqualNoCase(WithoutBlanks(var.description).c_str(), key.c_str()))) {
         var.apply(entity, value.c_str());
         break;
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "entity/OstEntityTable.h"
+#include "platform/Random.h"
 #include "model/OstModelManager.h"
 #include "render/OstProjection.h"
 #include "world/OstWorldState.h"
@@ -18,8 +19,7 @@ OstGame_cl::OstGame_cl() : m_iRandSeed(1), m_iRandIndex(0) {
 void OstGame_cl::FillRandTable() {
   uint32_t x = m_iRandSeed;
   for (int i = 0; i < OST_RAND_TABLE_SIZE; ++i) {
-    x = x * 214013u + 2531011u;
-    m_RandTable[i] = static_cast<int16_t>((x >> 16) & 0x7fff);
+    m_RandTable[i] = static_cast<int16_t>(platform::NextRand(x));
   }
   m_iRandIndex = 0;
 }

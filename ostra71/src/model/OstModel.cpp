@@ -1,6 +1,6 @@
 #include "ostra71/model/OstModel.h"
 
-#include <strings.h>
+#include "platform/TextCase.h"
 
 #include <cstring>
 
@@ -126,7 +126,7 @@ bool OstModelInterface_cl::GetSequence(int kind, const char* name, int id, float
                                        float) {
   if (!name || id < 1 || m_Sequences.count(id)) return false;
   for (const SequenceRef& s : m_AllSequences) {
-    if (s.sequence->kind == kind && strcasecmp(s.sequence->name.c_str(), name) == 0) {
+    if (s.sequence->kind == kind && platform::EqualNoCase(s.sequence->name.c_str(), name)) {
       m_Sequences[id] = s;
       return true;
     }
@@ -187,7 +187,7 @@ int OstModelInterface_cl::GetSurfaceNameList(const char** names, int maxNames) c
 OstSurfaceHandle_cl* OstModelInterface_cl::GetSurfaceHandle(const char* name) {
   if (!name) return nullptr;
   for (OstSurfaceHandle_cl& s : m_Surfaces)
-    if (strcasecmp(s.GetName(), name) == 0) return &s;
+    if (platform::EqualNoCase(s.GetName(), name)) return &s;
   return nullptr;
 }
 

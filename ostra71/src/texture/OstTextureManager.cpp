@@ -1,6 +1,7 @@
 #include "ostra71/texture/OstTextureManager.h"
 
-#include <cctype>
+#include "platform/TextCase.h"
+
 #include <cstring>
 #include <string>
 
@@ -18,10 +19,8 @@ constexpr const char* kHeightfieldName = "Textures\\floor_nos3tc";
 
 bool SameTextureName(const char* a, const char* b) {
   for (;; ++a, ++b) {
-    const char ca =
-        *a == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(*a)));
-    const char cb =
-        *b == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(*b)));
+    const char ca = *a == '/' ? '\\' : platform::AsciiLower(*a);
+    const char cb = *b == '/' ? '\\' : platform::AsciiLower(*b);
     if (ca != cb) return false;
     if (!ca) return true;
   }

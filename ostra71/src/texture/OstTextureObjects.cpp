@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <set>
@@ -9,6 +8,7 @@
 #include "ostra71/system/OstError.h"
 #include "ostra71/texture/OstTextureManager.h"
 #include "render/backend/OstBackend.h"
+#include "platform/TextCase.h"
 #include "texture/OstTextureAccess.h"
 
 namespace {
@@ -80,7 +80,7 @@ std::string OstTextureAccess::Key(const char* name) {
   std::string key;
   if (!name) return key;
   for (const char* p = name; *p; ++p)
-    key += *p == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    key += *p == '\\' ? '/' : platform::AsciiLower(*p);
   const size_t colon = key.find(':');
   if (colon != std::string::npos && colon + 1 < key.size() && key[colon + 1] == '/')
     key.erase(colon + 1, 1);

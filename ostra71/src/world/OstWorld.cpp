@@ -1,6 +1,6 @@
 #include "ostra71/world/OstWorld.h"
 
-#include <strings.h>
+#include "platform/TextCase.h"
 
 #include <algorithm>
 
@@ -92,7 +92,7 @@ int OstWorld_cl::GetSurfaceIDFromPrimitiveID(int primitive) const {
 OstWorldSurface_cl* OstWorld_cl::GetSurfaceHandle(const char* name) {
   if (!name) return nullptr;
   for (const auto& s : OstGetWorldState().surfaces)
-    if (strcasecmp(s->GetName(), name) == 0) return s.get();
+    if (platform::EqualNoCase(s->GetName(), name)) return s.get();
   return nullptr;
 }
 
@@ -100,9 +100,9 @@ int OstWorld_cl::FindObjectsByKey(const char* key, std::vector<OstBase_cl*>& out
   if (!key) return 0;
   const size_t before = out.size();
   for (OstBaseEntity_cl* e : OstEntityTableAccess::Entities())
-    if (e && strcasecmp(e->GetObjectKey(), key) == 0) out.push_back(e);
+    if (e && platform::EqualNoCase(e->GetObjectKey(), key)) out.push_back(e);
   for (const auto& l : OstGetWorldState().lights)
-    if (strcasecmp(l->GetObjectKey(), key) == 0) out.push_back(l.get());
+    if (platform::EqualNoCase(l->GetObjectKey(), key)) out.push_back(l.get());
   return static_cast<int>(out.size() - before);
 }
 

@@ -1,5 +1,6 @@
 // Wildcard searches of the file layer.
 #include "platform/Files.h"
+#include "platform/TextCase.h"
 
 #include "files/FilesInternal.h"
 
@@ -21,10 +22,6 @@ struct FindHandle {
 
 namespace {
 
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool Glob(const char* name, const char* pattern) {
   // Iterative match with backtracking to the last star.
   const char* starPattern = nullptr;
@@ -33,7 +30,7 @@ bool Glob(const char* name, const char* pattern) {
     if (*pattern == '*') {
       starPattern = ++pattern;
       starName = name;
-    } else if (*pattern == '?' || (*pattern && Lower(*pattern) == Lower(*name))) {
+    } else if (*pattern == '?' || (*pattern && AsciiLower(*pattern) == AsciiLower(*name))) {
       ++pattern;
       ++name;
     } else if (starPattern) {
@@ -121,8 +118,8 @@ FindHandle* FindFirst(const char* pattern, FindEntry* entry, int* error) {
     if (MatchWildcard(name.c_str(), namePattern.c_str())) names.push_back(name);
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    std::string la = files_detail::LowerAscii(a), lb = files_detail::LowerAscii(b);
-    return la != lb ? la < lb : a < b;
+    const int byCase = CompareNoCase(a, b);
+    return byCase != 0 ? byCase < 0 : a < b;
   });
   // Folders other than the root list themselves and their parent first.
   bool isRoot = host == "/";

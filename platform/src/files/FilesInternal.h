@@ -51,7 +51,5 @@ void InvalidateParent(const std::string& hostPath);
 // The folder part and the last component of a host path ("a/b" -> "a", "b";
 // "b" -> "", "b"; "/b" -> "/", "b").
 void SplitLast(const std::string& hostPath, std::string* parent, std::string* name);
-// ASCII lower case.
-std::string LowerAscii(const std::string& text);
 
 }  // namespace platform::files_detail

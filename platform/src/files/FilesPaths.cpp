@@ -1,6 +1,7 @@
 // Drive mapping and case-insensitive name resolution of the file layer.
 #include "platform/Files.h"
 #include "platform/Settings.h"
+#include "platform/TextCase.h"
 
 #include "files/FilesInternal.h"
 
@@ -25,9 +26,7 @@ bool IsSep(char c) {
 }
 
 std::string UpperAscii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : s) c = AsciiUpper(c);
   return s;
 }
 
@@ -39,17 +38,17 @@ std::string SlashesFrom(const char* text) {
   return s;
 }
 
-// A folder listing keyed by lower-case name; the value is the host spelling,
-// or empty when several entries share the lower-case name. It stands for the
-// folder while the folder's stamp (device, inode, modification time to the
-// nanosecond, size) stays the one it was read with.
+// A folder listing keyed by name without regard to case; the value is the
+// host spelling, or empty when several entries differ only in case. It stands
+// for the folder while the folder's stamp (device, inode, modification time to
+// the nanosecond, size) stays the one it was read with.
 struct Listing {
   dev_t dev = 0;
   ino_t ino = 0;
   timespec mtime{};
   off_t size = 0;
   timespec builtAt{};
-  std::unordered_map<std::string, std::string> byLower;
+  std::unordered_map<std::string, std::string, HashNoCase, EqualToNoCase> byName;
 };
 
 struct NameCache {
@@ -115,11 +114,11 @@ bool ReadListing(const std::string& dir, const struct stat& st, Listing* out) {
   out->ino = st.st_ino;
   out->mtime = st.st_mtim;
   out->size = st.st_size;
-  out->byLower.clear();
+  out->byName.clear();
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    auto [it, inserted] = out->byLower.emplace(LowerAscii(name), name);
+    auto [it, inserted] = out->byName.emplace(name, name);
     if (!inserted) it->second.clear();  // two names differ only in case
   }
   closedir(d);
@@ -154,11 +153,10 @@ bool LookupCaseInsensitive(const std::string& dir, const struct stat* dirStatus,
   auto it = cache.listings.find(dirPath);
   bool readNow = it == cache.listings.end() || !SameStamp(it->second, st) || !Settled(it->second);
   if (readNow && !read()) return false;
-  const std::string lower = LowerAscii(name);
   auto find = [&]() -> const std::string* {
     const Listing& l = cache.listings.find(dirPath)->second;
-    auto found = l.byLower.find(lower);
-    return found == l.byLower.end() || found->second.empty() ? nullptr : &found->second;
+    auto found = l.byName.find(name);
+    return found == l.byName.end() || found->second.empty() ? nullptr : &found->second;
   };
   const std::string* found = find();
   if (!found && !readNow && Recent(cache.listings.find(dirPath)->second)) {
@@ -201,14 +199,6 @@ std::string NormalizeDriveAbsolute(const std::string& path) {
 
 }  // namespace
 
-std::string LowerAscii(const std::string& text) {
-  std::string s = text;
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
 bool MapToHost(const char* path, std::string* hostPath, std::string* root) {
   if (!path) return false;
   if (IsSep(path[0]) && IsSep(path[1])) return false;  // network share
@@ -230,7 +220,7 @@ bool MapToHost(const char* path, std::string* hostPath, std::string* root) {
   std::string tail = SlashesFrom(rest);
   bool absolute = !tail.empty() && tail[0] == '/';
   if (absolute) tail = NormalizeDriveAbsolute(tail);
-  if (LowerAscii(drive) == LowerAscii(hostDrive)) {
+  if (EqualNoCase(drive, hostDrive)) {
     // "C:\x" is absolute on the host; "C:x" is relative to the working folder.
     if (tail.empty()) tail = absolute ? "/" : ".";
     *hostPath = tail;
@@ -348,8 +338,8 @@ bool OtherSpellingInListing(const std::string& hostPath, std::string* spelled) {
     std::lock_guard<std::mutex> guard(cache.lock);
     auto it = cache.listings.find(dirPath);
     if (it == cache.listings.end()) return false;
-    auto found = it->second.byLower.find(LowerAscii(name));
-    if (found == it->second.byLower.end() || found->second.empty() || found->second == name)
+    auto found = it->second.byName.find(name);
+    if (found == it->second.byName.end() || found->second.empty() || found->second == name)
       return false;
     actual = found->second;
     seen.dev = it->second.dev;

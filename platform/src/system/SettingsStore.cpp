@@ -10,6 +10,7 @@
 // digits stands for that byte; control bytes, bytes from 0x7F up and the
 // characters that structure a line are written so.
 #include "platform/SettingsStore.h"
+#include "platform/TextCase.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -25,7 +26,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "files/FilesInternal.h"
 #include "system/UserDirs.h"
 
 namespace platform {
@@ -36,9 +36,9 @@ namespace {
 // out of stack.
 constexpr size_t kMaxKeyDepth = 512;
 
-// Names are looked up by their ASCII-lowered spelling, which is equal for
-// two names exactly when they compare equal without regard to case.
-using NameIndex = std::unordered_map<std::string, size_t>;
+// Names are looked up without regard to ASCII case.
+using NameIndex =
+    std::unordered_map<std::string, size_t, platform::HashNoCase, platform::EqualToNoCase>;
 
 // The lists keep the order of creation, which the file and the subkey list
 // show; the indexes find an entry by name. A key may have any number of
@@ -66,14 +66,13 @@ void EraseAt(List* list, NameIndex* index, NameIndex::iterator at) {
 }
 
 SettingValue* FindValue(Key* key, const std::string& name) {
-  const auto it = key->valueAt.find(files_detail::LowerAscii(name));
+  const auto it = key->valueAt.find(name);
   return it == key->valueAt.end() ? nullptr : &key->values[it->second].second;
 }
 
 // Sets the value, keeping the position of one already there.
 void PutValue(Key* key, const std::string& name, SettingValue value) {
-  const auto [it, inserted] =
-      key->valueAt.try_emplace(files_detail::LowerAscii(name), key->values.size());
+  const auto [it, inserted] = key->valueAt.try_emplace(name, key->values.size());
   if (inserted) {
     key->values.emplace_back(name, std::move(value));
   } else {
@@ -97,7 +96,7 @@ std::vector<std::string> SplitPath(const std::string& path) {
 }
 
 Key* FindSubkey(Key* key, const std::string& name) {
-  const auto it = key->subkeyAt.find(files_detail::LowerAscii(name));
+  const auto it = key->subkeyAt.find(name);
   return it == key->subkeyAt.end() ? nullptr : key->subkeys[it->second].get();
 }
 
@@ -112,8 +111,7 @@ Key* Find(Key* root, const std::vector<std::string>& parts) {
 
 // The subkey of that name, created (last) when it is missing.
 Key* Child(Key* key, const std::string& name) {
-  const auto [it, inserted] =
-      key->subkeyAt.try_emplace(files_detail::LowerAscii(name), key->subkeys.size());
+  const auto [it, inserted] = key->subkeyAt.try_emplace(name, key->subkeys.size());
   if (!inserted) return key->subkeys[it->second].get();
   key->subkeys.push_back(std::make_unique<Key>());
   key->subkeys.back()->name = name;
@@ -410,7 +408,7 @@ bool DeleteSettingsKey(SettingsRoot root, const std::string& path, bool withSubk
   parts.pop_back();
   Key* parent = Find(s.root(), parts);
   if (!parent) return false;
-  const auto it = parent->subkeyAt.find(files_detail::LowerAscii(last));
+  const auto it = parent->subkeyAt.find(last);
   if (it == parent->subkeyAt.end()) return false;
   if (!withSubkeys && !parent->subkeys[it->second]->subkeys.empty()) return false;
   EraseAt(&parent->subkeys, &parent->subkeyAt, it);
@@ -459,7 +457,7 @@ bool DeleteSettingsValue(SettingsRoot root, const std::string& path, const std::
   StoreSession s(root, true);
   Key* k = s.ok() ? Find(s.root(), SplitPath(path)) : nullptr;
   if (!k) return false;
-  const auto it = k->valueAt.find(files_detail::LowerAscii(name));
+  const auto it = k->valueAt.find(name);
   if (it == k->valueAt.end()) return false;
   EraseAt(&k->values, &k->valueAt, it);
   return s.Save();

@@ -24,8 +24,9 @@ OSTBASE_API bool EndsWithI(const char* text, const char* suffix);
 // Compares with 'a'..'z' mapped to 'A'..'Z' (nothing else mapped); always
 // returns -1, 0 or 1. Bytes compare as unsigned.
 OSTBASE_API int vstricmp(const char* a, const char* b);
-// First place where pattern occurs in text ignoring case (toupper on each
-// byte); null when there is none or when either text is empty or null.
+// First place where pattern occurs in text ignoring the case of ASCII letters
+// (the C run-time's toupper in the "C" locale); null when there is none or
+// when either text is empty or null.
 OSTBASE_API char* vstristr(const char* text, const char* pattern);
 // Copies at most size - 1 characters and terminates dest (when size >= 1). A
 // null or empty source, or a size of 0 or 1, gives an empty dest (nothing is

@@ -7,6 +7,7 @@
 #include "filesys/zip/VZipIndex.h"
 #include "filesys/zip/VZipNames.h"
 #include "filesys/zip/VZipReader.h"
+#include "platform/TextCase.h"
 
 #include <unzip.h>
 
@@ -339,22 +340,6 @@ VFile* VFSZipDir::OpenFile(const char* path, int flags, char** rest, int* error)
   return nullptr;
 }
 
-namespace {
-
-// Whether name begins with prefix, ASCII letters compared without case.
-bool StartsWithI(const char* name, const char* prefix, size_t prefixLen) {
-  for (size_t i = 0; i < prefixLen; ++i) {
-    unsigned char a = static_cast<unsigned char>(name[i]);
-    unsigned char b = static_cast<unsigned char>(prefix[i]);
-    if (a >= 'a' && a <= 'z') a = static_cast<unsigned char>(a - 'a' + 'A');
-    if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 'a' + 'A');
-    if (a != b) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 VFileFindData* VFSZipDir::FindFirst(const char* pattern, char** rest, int* error) {
   if (!pattern || pattern[0] != '\\') return nullptr;
   const char* inner = pattern + 1;
@@ -376,7 +361,8 @@ VFileFindData* VFSZipDir::FindFirst(const char* pattern, char** rest, int* error
     const char* listed = nullptr;
     if (folderLen == 0) {
       if (CompareFileToSpec(name, namePattern)) listed = name;
-    } else if (member.name.size() > folderLen && StartsWithI(name, folder, folderLen) &&
+    } else if (member.name.size() > folderLen &&
+               platform::StartsWithNoCase(name, std::string_view(folder, folderLen)) &&
                CompareFileToSpec(name + folderLen + 1, namePattern)) {
       listed = name + folderLen + 1;
     }

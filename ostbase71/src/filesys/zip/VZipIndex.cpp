@@ -12,19 +12,11 @@ constexpr size_t kMaxLookupName = 255;
 // Names longer than this are listed cut to it.
 constexpr size_t kMaxListedName = 4094;
 
-std::string Folded(const char* name, size_t len) {
-  std::string out(name, len);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 }  // namespace
 
 void VZipIndex::Build(void* zip) {
   m_Members.clear();
-  m_ByFoldedName.clear();
+  m_ByName.clear();
   if (unzGoToFirstFile(zip) != UNZ_OK) return;
   std::vector<char> name(kMaxListedName + 2);
   do {
@@ -38,7 +30,7 @@ void VZipIndex::Build(void* zip) {
     }
     Member member{name.data(), pos.pos_in_zip_directory, pos.num_of_file, info.uncompressed_size};
     if (member.name.size() <= kMaxLookupName) {
-      m_ByFoldedName.emplace(Folded(member.name.data(), member.name.size()), m_Members.size());
+      m_ByName.emplace(member.name, m_Members.size());
     }
     m_Members.push_back(std::move(member));
   } while (unzGoToNextFile(zip) == UNZ_OK);
@@ -47,8 +39,8 @@ void VZipIndex::Build(void* zip) {
 const VZipIndex::Member* VZipIndex::Find(const char* archiveName) const {
   size_t len = std::strlen(archiveName);
   if (len > kMaxLookupName) return nullptr;
-  auto it = m_ByFoldedName.find(Folded(archiveName, len));
-  return it == m_ByFoldedName.end() ? nullptr : &m_Members[it->second];
+  auto it = m_ByName.find(std::string_view(archiveName, len));
+  return it == m_ByName.end() ? nullptr : &m_Members[it->second];
 }
 
 bool VZipIndex::GoTo(void* zip, const Member& member) {

@@ -5,6 +5,8 @@
 // through the directory.
 #pragma once
 
+#include "platform/TextCase.h"
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -32,5 +34,6 @@ class VZipIndex {
 
  private:
   std::vector<Member> m_Members;
-  std::unordered_map<std::string, size_t> m_ByFoldedName;  // first member of each name
+  // The first member of each name, without regard to ASCII case.
+  std::unordered_map<std::string, size_t, platform::HashNoCase, platform::EqualToNoCase> m_ByName;
 };

@@ -4,6 +4,7 @@
 #include "graphics/image/ImageFileIO.h"
 #include "ostbase71/graphics/image/ImageReader_cl.h"
 #include "ostbase71/graphics/image/ImageResample.h"
+#include "platform/TextCase.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -499,13 +500,7 @@ ImageFileType_e Image_cl::GetFileType(const char* name) {
   };
   const char* ext = dot + 1;
   for (const Ext& e : kExtensions) {
-    size_t i = 0;
-    for (; e.text[i] && ext[i]; ++i) {
-      char c = ext[i];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      if (c != e.text[i]) break;
-    }
-    if (e.text[i] == '\0' && ext[i] == '\0') return e.type;
+    if (platform::EqualNoCase(ext, e.text)) return e.type;
   }
   return IMAGE_FILE_UNKNOWN;
 }

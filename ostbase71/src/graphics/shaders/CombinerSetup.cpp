@@ -4,6 +4,7 @@
 #include "ostbase71/graphics/shaders/VShaderFXLib.h"
 
 #include "graphics/shaders/ShaderText.h"
+#include "platform/TextCase.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -134,7 +135,7 @@ void CombinerSetup_t::CalculateNumCombiners() {
 
 int CombinerSetup_t::AddGeneralCombinerCommand(int combiner, const char* text) {
   if (!text || combiner < 0 || combiner >= V_SHADER_MAX_COMBINERS) return 0;
-  if (shadertext::StartsWithI(text, "constant_color")) {
+  if (platform::StartsWithNoCase(text, "constant_color")) {
     SplitCommand cmd(text, ",=()-> ");
     const char which = text[14];
     if (cmd.count != 5 || (which != '0' && which != '1')) return 0;
@@ -164,7 +165,7 @@ int CombinerSetup_t::AddGeneralCombinerCommand(int combiner, const char* text) {
     return 1;
   }
   if (cmd.count == 10 && std::strcmp(cmd.shape, ".(->,->,->,,)") == 0) {
-    if (!shadertext::StartsWithI(cmd.parts[0], "output") || cmd.parts[0][6] != '\0') return 0;
+    if (!platform::StartsWithNoCase(cmd.parts[0], "output") || cmd.parts[0][6] != '\0') return 0;
     CombinerOutput_t out{};
     out.stage = stage;
     if (!Lookup(L::g_combiner_portion, cmd.parts[1], out.portion)) return 0;

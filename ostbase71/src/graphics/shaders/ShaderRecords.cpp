@@ -4,6 +4,7 @@
 #include "ostbase71/graphics/shaders/VShaderFXLib.h"
 
 #include "graphics/shaders/ShaderText.h"
+#include "platform/TextCase.h"
 
 #include <cstdio>
 #include <cstring>
@@ -125,7 +126,7 @@ int ShaderParameter_t::GetModifierString(char* out, unsigned modifier) {
 
 unsigned ShaderParameter_t::GetModifyEnumByName(const char* name) {
   if (!name) return 0;
-  if (!shadertext::StartsWithI(name, "stage")) {
+  if (!platform::StartsWithNoCase(name, "stage")) {
     return VShaderFXLib::g_shader_modifier.GetEnumFromName(name);
   }
   const char* p = name + 5;

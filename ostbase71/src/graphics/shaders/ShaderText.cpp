@@ -15,23 +15,12 @@ namespace shadertext {
 
 namespace {
 
-char UpperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 locale_t CLocale() {
   static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   return c;
 }
 
 }  // namespace
-
-bool StartsWithI(const char* text, const char* prefix) {
-  for (; *prefix; ++text, ++prefix) {
-    if (UpperAscii(*text) != UpperAscii(*prefix)) return false;
-  }
-  return true;
-}
 
 bool IsWhite(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';

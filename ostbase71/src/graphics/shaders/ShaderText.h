@@ -9,8 +9,6 @@ class IVFileOutStream;
 
 namespace shadertext {
 
-// Whether text begins with prefix, ASCII letters compared without case.
-bool StartsWithI(const char* text, const char* prefix);
 bool IsWhite(char c);  // blank, tab, CR or LF
 // Cuts white space at both ends in place; returns the first kept character.
 char* Trim(char* text);

@@ -4,15 +4,16 @@
 #include "ostbase71/graphics/shaders/VShaderFXLib.h"
 
 #include "graphics/shaders/ShaderText.h"
+#include "platform/TextCase.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+using platform::StartsWithNoCase;
 using shadertext::IsWhite;
 using shadertext::ReadFloat;
 using shadertext::ReadInt;
-using shadertext::StartsWithI;
 using shadertext::Trim;
 
 namespace {
@@ -24,7 +25,7 @@ bool Is(const char* key, const char* name) {
 // Whether key is prefix followed by a number 0..last ("additionalparam12").
 bool NumberedKey(const char* key, const char* prefix, int last, int& n) {
   const size_t length = std::strlen(prefix);
-  if (!StartsWithI(key, prefix)) return false;
+  if (!StartsWithNoCase(key, prefix)) return false;
   const char* p = key + length;
   if (*p < '0' || *p > '9') return false;
   int value = 0;
@@ -537,7 +538,7 @@ int VShaderFileReader::EffectStatement(const char* key, char* value) {
     const char* texts[3] = {"", "", ""};
     for (int i = 0; i < count && i < 3; ++i) texts[i] = shadertext::InsideQuotes(parts[i]);
     effect->CreateNewParam()->Set(texts[0], texts[1], texts[2]);
-  } else if (StartsWithI(key, "FALLBACK(")) {
+  } else if (StartsWithNoCase(key, "FALLBACK(")) {
     std::string name(key + 9);
     if (!name.empty() && name.back() == ')') name.pop_back();
     std::vector<char*> parts(static_cast<size_t>(1 + std::strlen(value) / 1 + 1));
@@ -568,11 +569,11 @@ int VShaderFileReader::TopEntry() {
   if (t == '=') return Statement(key, &VShaderFileReader::TopStatement);
   if (Is(key, "CONSTANTS")) {
     context = kConstants;
-  } else if (StartsWithI(key, "SHADER") && IsWhite(key[6])) {
+  } else if (StartsWithNoCase(key, "SHADER") && IsWhite(key[6])) {
     shader = lib.CreateNewShader();
     shader->m_sName = Trim(key + 6);
     context = kShader;
-  } else if (StartsWithI(key, "EFFECT") && IsWhite(key[6])) {
+  } else if (StartsWithNoCase(key, "EFFECT") && IsWhite(key[6])) {
     char* name = key + 6;
     while (IsWhite(*name)) ++name;
     effect = lib.CreateNewEffect();
@@ -587,7 +588,7 @@ int VShaderFileReader::ShaderEntry() {
   if (!key) return 1;
   if (Is(key, "FINALCOMBINER")) {
     if (SkipToBrace()) context = kFinal;
-  } else if (StartsWithI(key, "STAGE")) {
+  } else if (StartsWithNoCase(key, "STAGE")) {
     const int n = ReadInt(key + 5);
     if (n < 1 || n > V_SHADER_MAX_STAGES) {
       return Fail("Shader '%s': Invalid number of stages", shader->GetShaderName());
@@ -596,7 +597,7 @@ int VShaderFileReader::ShaderEntry() {
       stage = n - 1;
       context = kStage;
     }
-  } else if (StartsWithI(key, "COMBINER")) {
+  } else if (StartsWithNoCase(key, "COMBINER")) {
     const int n = ReadInt(key + 8);
     if (n < 0 || n >= V_SHADER_MAX_COMBINERS) {
       return Fail("Shader '%s': Invalid combiner stage", shader->GetShaderName());

@@ -2,13 +2,14 @@
 // of the window layer.
 #include <cmath>
 #include <cstdint>
-#include <strings.h>
 
 #include "ostbase71/system/VModuleInfoList.h"
 #include "ostbase71/graphics/window/OGW.h"
 #include "graphics/window/OGWState.h"
 #include "platform/Display.h"
 #include "platform/MessageBox.h"
+#include "platform/Random.h"
+#include "platform/TextCase.h"
 #include "platform/Timer.h"
 
 namespace {
@@ -57,8 +58,7 @@ void OGWSeedRand(unsigned long seed) {
 }
 
 unsigned long OGWRand() {
-  g_randState = g_randState * 214013u + 2531011u;
-  return (g_randState >> 16) & 0x7FFF;
+  return static_cast<unsigned long>(platform::NextRand(g_randState));
 }
 
 void OGWMessageBox(const char* text, const char* caption) {
@@ -77,7 +77,7 @@ unsigned long OGWGetVersion(const char* moduleName) {
   list.Fill();
   for (int i = 0; i < list.GetLength(); ++i) {
     const VModuleInfo* m = list.GetModule(i);
-    if (!m->GetName() || strcasecmp(m->GetName(), moduleName) != 0) continue;
+    if (!m->GetName() || !platform::EqualNoCase(m->GetName(), moduleName)) continue;
     const char* p = m->GetVersion() ? m->GetVersion() : "";
     const unsigned long major = ReadVersionNumber(p);
     const unsigned long minor = ReadVersionNumber(p);

@@ -1,5 +1,6 @@
 #include "ostbase71/graphics/image/DDSReader_cl.h"
 #include "ostbase71/graphics/image/Image_cl.h"
+#include "platform/Random.h"
 
 #include "ostbase71_test/ImageTestStreams.h"
 
@@ -59,10 +60,7 @@ long LoadDds(Image_cl& img, const Bytes& file) {
 // Deterministic filler for block data.
 Bytes Noise(size_t n, uint32_t seed) {
   Bytes b(n);
-  for (auto& c : b) {
-    seed = seed * 214013u + 2531011u;
-    c = static_cast<unsigned char>(seed >> 16);
-  }
+  for (auto& c : b) c = static_cast<unsigned char>(platform::NextRand(seed));
   return b;
 }
 

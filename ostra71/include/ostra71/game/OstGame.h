@@ -14,9 +14,9 @@ class OstBaseEntity_cl;
 constexpr int OST_RAND_TABLE_SIZE = 8192;
 
 // The random table: 8192 integers in 0..32767 that every caller shares,
-// filled from a seed with the linear congruential generator
-// x = x * 214013 + 2531011, value (x >> 16) & 0x7fff. Each draw advances the
-// index by one, wrapping to 0 after 8191, and returns the entry at the new
+// filled from a seed with the Windows runtime's rand() generator
+// (platform::NextRand), value bits 16 to 30 of the state. Each draw advances
+// the index by one, wrapping to 0 after 8191, and returns the entry at the new
 // index; the index starts at 0, so the first draw returns entry 1. The order
 // of draws is part of the game's behaviour. A fraction is value / 32768.
 class OSTRA_API OstGame_cl {

@@ -2,6 +2,7 @@
 #include "baselib/files/BLFileHost.h"
 
 #include "files/DevicePaths.h"
+#include "platform/TextCase.h"
 
 #include <string>
 #include <unordered_set>
@@ -64,11 +65,10 @@ class ModFind : public bl_files::LocalFind {
  private:
   // A folder and a file of one name are different entries; names are the
   // same entry when they are equal without regard to ASCII case (as
-  // BLStrICmp compares), so the key is the name with ASCII letters lowered.
+  // BLStrICmp compares), which is how the set of keys compares them.
   static std::string KeyOf(const platform::FindEntry& entry) {
     std::string key = (entry.attributes & platform::kFileAttrFolder) ? "__dir__" : "__file__";
-    for (char c : entry.name) key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return key;
+    return key + entry.name;
   }
 
   bool Seen(const platform::FindEntry& entry) const { return m_keys.count(KeyOf(entry)) != 0; }
@@ -98,7 +98,7 @@ class ModFind : public bl_files::LocalFind {
   bool m_baseStage = false;
   // The keys of the names reported so far; a set, because a merged folder
   // may hold any number of files and each one found is looked up in it.
-  std::unordered_set<std::string> m_keys;
+  std::unordered_set<std::string, platform::HashNoCase, platform::EqualToNoCase> m_keys;
 };
 
 }  // namespace

@@ -9,14 +9,8 @@
 
 namespace {
 
-struct NoCase {
-  bool operator()(const BLString& a, const BLString& b) const {
-    return BLStrICmp(a.GetText(), b.GetText()) < 0;
-  }
-};
-
 struct Registry {
-  std::map<BLString, BLFSDevice*, NoCase> devices;
+  std::map<BLString, BLFSDevice*, BLNameLess> devices;
   BLFSDevice* defaultDevice = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "baselib/math/BLRand.h"
 
+#include "platform/Random.h"
+
 #include <cstdint>
 
 namespace {
@@ -9,8 +11,7 @@ thread_local uint32_t t_state = 1;
 }  // namespace
 
 int BLRand() {
-  t_state = t_state * 214013u + 2531011u;
-  return static_cast<int>((t_state >> 16) & 0x7fff);
+  return platform::NextRand(t_state);
 }
 
 void BLSrand(unsigned int seed) {

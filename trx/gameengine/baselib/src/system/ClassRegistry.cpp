@@ -32,7 +32,7 @@ void ClassRegistry::DestroyInstance() {
 ClassRegistry::~ClassRegistry() {
   // Taken out of the table first: an object's destructor may look the
   // table up.
-  std::map<BLString, ObjectEntry, bl_system::NameLess> objects;
+  std::map<BLString, ObjectEntry, BLNameLess> objects;
   objects.swap(m_objects);
   for (auto& [name, entry] : objects) delete entry.object;
 }

@@ -1,6 +1,7 @@
 #include "baselib/text/BLString.h"
 
 #include "platform/Text.h"
+#include "platform/TextCase.h"
 #include "text/FormatScratch.h"
 #include "text/StringOps.h"
 
@@ -253,5 +254,5 @@ const char16_t* BLString::ToWide() {
 }
 
 int BLStrICmp(const char* a, const char* b) {
-  return bl_text::CompareNoCase(a, b);
+  return platform::CompareNoCase(a ? a : "", b ? b : "");
 }

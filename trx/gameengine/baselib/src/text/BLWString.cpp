@@ -1,6 +1,7 @@
 #include "baselib/text/BLWString.h"
 
 #include "platform/Text.h"
+#include "platform/TextCase.h"
 #include "text/FormatScratch.h"
 #include "text/StringOps.h"
 
@@ -231,7 +232,7 @@ BLString BLWString::ToNarrow() const {
 }
 
 int BLWcsICmp(const char16_t* a, const char16_t* b) {
-  return bl_text::CompareNoCase(a, b);
+  return platform::CompareNoCase(a ? a : u"", b ? b : u"");
 }
 
 void BLWideToNarrow(const char16_t* text, char* buffer, int bufferSize) {

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <climits>
 #include <string>
-#include <type_traits>
 
 namespace bl_text {
 
@@ -176,28 +175,6 @@ inline Span RightSpan(int length, int count) {
   if (count < 1) return {0, 0};
   const int n = std::min(count, length);
   return {length - n, n};
-}
-
-// ASCII case folding, as the runtime's _stricmp and _wcsicmp do in their
-// default locale; other characters compare by their unsigned value.
-template <class Char>
-unsigned FoldCase(Char c) {
-  using Unsigned = std::make_unsigned_t<Char>;
-  const unsigned u = static_cast<Unsigned>(c);
-  return (u >= 'A' && u <= 'Z') ? u + ('a' - 'A') : u;
-}
-
-template <class Char>
-int CompareNoCase(const Char* a, const Char* b) {
-  static const Char kEmpty[1] = {0};
-  if (a == nullptr) a = kEmpty;
-  if (b == nullptr) b = kEmpty;
-  for (;; ++a, ++b) {
-    const unsigned x = FoldCase(*a);
-    const unsigned y = FoldCase(*b);
-    if (x != y) return x < y ? -1 : 1;
-    if (x == 0) return 0;
-  }
 }
 
 }  // namespace bl_text

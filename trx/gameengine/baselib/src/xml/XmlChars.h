@@ -37,30 +37,17 @@ inline int HexValue(char16_t c) {
   return (c | 0x20) - u'a' + 10;
 }
 
-inline char16_t FoldAscii(char16_t c) {
-  return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-}
-
 inline char16_t* SkipSpace(char16_t* p) {
   while (*p != 0 && IsSpace(*p)) ++p;
   return p;
 }
 
-// True when text begins with the ASCII word (with or without regard to case).
-inline bool StartsWith(const char16_t* text, const char* word, bool ignoreCase) {
+// True when text begins with the ASCII word, case counting. (Without regard
+// to case: platform::StartsWithNoCase.)
+inline bool StartsWith(const char16_t* text, const char* word) {
   for (; *word != 0; ++word, ++text) {
     const char16_t w = static_cast<char16_t>(static_cast<unsigned char>(*word));
-    if (*text == 0) return false;
-    if (ignoreCase ? FoldAscii(*text) != FoldAscii(w) : *text != w) return false;
-  }
-  return true;
-}
-
-// True when text begins with count units equal to those of word, ignoring
-// case.
-inline bool StartsWithNoCase(const char16_t* text, const char16_t* word, int count) {
-  for (int i = 0; i < count; ++i) {
-    if (text[i] == 0 || FoldAscii(text[i]) != FoldAscii(word[i])) return false;
+    if (*text == 0 || *text != w) return false;
   }
   return true;
 }

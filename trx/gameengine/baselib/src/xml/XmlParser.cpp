@@ -7,6 +7,7 @@
 #include "baselib/text/BLWString.h"
 #include "baselib/xml/XmlDocument.h"
 #include "xml/XmlChars.h"
+#include "platform/TextCase.h"
 
 #include <climits>
 #include <cstddef>
@@ -41,7 +42,7 @@ int DecodeEntity(const char16_t* text, char16_t* out) {
       {"&quot;", 6, u'"'}, {"&apos;", 6, u'\''},
   };
   for (const Named& named : kNamed) {
-    if (StartsWith(text, named.text, false)) {
+    if (StartsWith(text, named.text)) {
       *out = named.character;
       return named.length;
     }
@@ -104,13 +105,13 @@ char16_t* FindBlockEnd(char16_t* text) {
       ++p;
       continue;
     }
-    if (StartsWith(p, "</if>", true)) {
+    if (platform::StartsWithNoCase(p, u"</if>")) {
       if (depth == 0) return p;
       --depth;
       p += 5;
       continue;
     }
-    if (StartsWith(p, "<if", true) && (p[3] == u'>' || p[3] == u'/' || IsSpace(p[3]))) {
+    if (platform::StartsWithNoCase(p, u"<if") && (p[3] == u'>' || p[3] == u'/' || IsSpace(p[3]))) {
       bool selfClosed = false;
       p = SkipTag(p, &selfClosed);
       if (!selfClosed) ++depth;
@@ -128,25 +129,6 @@ bool HoldsTag(const char16_t* text) {
   }
   return false;
 }
-
-// Attribute names with their ASCII letters folded, as names compare.
-struct FoldedHash {
-  size_t operator()(std::u16string_view name) const {
-    size_t hash = 14695981039346656037ull;
-    for (const char16_t c : name) hash = (hash ^ bl_xml::FoldAscii(c)) * 1099511628211ull;
-    return hash;
-  }
-};
-
-struct FoldedEqual {
-  bool operator()(std::u16string_view a, std::u16string_view b) const {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      if (bl_xml::FoldAscii(a[i]) != bl_xml::FoldAscii(b[i])) return false;
-    }
-    return true;
-  }
-};
 
 std::u16string_view NameView(const XmlString& name) {
   return std::u16string_view(name.C_Str(), static_cast<size_t>(name.Length()));
@@ -241,7 +223,9 @@ class AttributeIndex {
   static constexpr int kWalked = 16;
   const XmlElement* m_element;
   int m_numAdded = 0;
-  std::unordered_map<std::u16string_view, XmlAttribute*, FoldedHash, FoldedEqual> m_byName;
+  std::unordered_map<std::u16string_view, XmlAttribute*, platform::HashNoCase,
+                     platform::EqualToNoCase>
+      m_byName;
 };
 
 }  // namespace
@@ -255,7 +239,7 @@ char16_t* XmlTreeReader::ReadDocument(char16_t* text) {
   int takenBlocks = 0;  // taken platform blocks open at the top level
   bool madeNode = false;
   while (*p != 0) {
-    if (takenBlocks > 0 && StartsWith(p, "</if>", true)) {
+    if (takenBlocks > 0 && platform::StartsWithNoCase(p, u"</if>")) {
       --takenBlocks;
       p = SkipSpace(p + 5);
       continue;
@@ -313,7 +297,7 @@ char16_t* XmlTreeReader::ReadElement(XmlElement* root, char16_t* text, int outer
       continue;
     }
     if (p[0] == u'<' && p[1] == u'/') {
-      if (top.block && StartsWith(p, "</if>", true)) {
+      if (top.block && platform::StartsWithNoCase(p, u"</if>")) {
         m_open.pop_back();
         p += 5;
         afterSpace = true;
@@ -322,7 +306,8 @@ char16_t* XmlTreeReader::ReadElement(XmlElement* root, char16_t* text, int outer
       // The end tag: "</" + name + ">", the name compared without case. It
       // also ends blocks in the content that were never closed.
       const int length = owner->m_value.Length();
-      if (!bl_xml::StartsWithNoCase(p + 2, owner->m_value.C_Str(), length) ||
+      if (!platform::StartsWithNoCase(
+              p + 2, std::u16string_view(owner->m_value.C_Str(), static_cast<size_t>(length))) ||
           p[2 + length] != u'>') {
         m_document->SetError(XmlDocument::kErrorReadingEndTag);
         return Unwind();
@@ -471,11 +456,11 @@ XmlNode* XmlNode::Identify(const char16_t* text, XmlDocument* document) {
   const char16_t* p = SkipSpace(const_cast<char16_t*>(text));
   if (*p != u'<') return nullptr;
   XmlNode* node = nullptr;
-  if (StartsWith(p, "<?xml", false)) {
+  if (StartsWith(p, "<?xml")) {
     node = new (std::nothrow) XmlDeclaration();
   } else if (bl_xml::IsLetter(p[1]) || p[1] == u'_') {
     node = new (std::nothrow) XmlElement(u"");
-  } else if (StartsWith(p, "<!--", false)) {
+  } else if (StartsWith(p, "<!--")) {
     node = new (std::nothrow) XmlComment();
   } else {
     node = new (std::nothrow) XmlUnknown();
@@ -505,7 +490,7 @@ char16_t* XmlAttribute::Parse(char16_t* text, XmlDocument* document, bool* platf
     document->SetError(XmlDocument::kErrorReadingAttributes);
     return nullptr;
   }
-  if (platformMatch != nullptr) *platformMatch = StartsWith(p, "=\"windows", true);
+  if (platformMatch != nullptr) *platformMatch = platform::StartsWithNoCase(p, u"=\"windows");
   p = SkipSpace(p);
   if (*p != u'=') {
     document->SetError(XmlDocument::kErrorReadingAttributes);
@@ -560,13 +545,13 @@ char16_t* XmlText::Parse(char16_t* text, XmlDocument* document) {
 
 char16_t* XmlComment::Parse(char16_t* text, XmlDocument* document) {
   char16_t* p = SkipSpace(text);
-  if (!StartsWith(p, "<!--", false)) {
+  if (!StartsWith(p, "<!--")) {
     document->SetError(XmlDocument::kErrorParsingComment);
     return nullptr;
   }
   p += 4;
   m_value.Clear();
-  while (*p != 0 && !StartsWith(p, "-->", false)) {
+  while (*p != 0 && !StartsWith(p, "-->")) {
     p = AppendCharacter(p, &m_value);
     if (p == nullptr) {
       document->SetError(XmlDocument::kErrorOutOfMemory);
@@ -594,7 +579,7 @@ char16_t* XmlUnknown::Parse(char16_t* text, XmlDocument* document) {
 
 char16_t* XmlDeclaration::Parse(char16_t* text, XmlDocument* document) {
   char16_t* p = SkipSpace(text);
-  if (!StartsWith(p, "<?xml", false)) {
+  if (!StartsWith(p, "<?xml")) {
     document->SetError(XmlDocument::kErrorParsingDeclaration);
     return nullptr;
   }
@@ -617,7 +602,7 @@ char16_t* XmlDeclaration::Parse(char16_t* text, XmlDocument* document) {
     if (*p == u'>') return p + 1;
     const Field* field = nullptr;
     for (const Field& f : fields) {
-      if (bl_xml::FoldAscii(*p) == f.first && StartsWith(p + 1, f.rest, false)) field = &f;
+      if (platform::AsciiLower(*p) == f.first && StartsWith(p + 1, f.rest)) field = &f;
     }
     if (field == nullptr) {
       while (*p != 0 && !IsSpace(*p) && *p != u'>') ++p;

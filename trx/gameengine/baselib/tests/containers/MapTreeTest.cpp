@@ -4,6 +4,7 @@
 #include "baselib_test/AllocFailure.h"
 #include "baselib_test/LogCapture.h"
 #include "baselib_test/RedBlackCheck.h"
+#include "platform/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,7 @@ TEST(BLMapTree, StaysOrderedAndBalancedThroughInsertsAndRemovals) {
   IntMap map;
   std::multimap<int, int> expected;
   uint32_t seed = 12345;
-  auto next = [&seed] {
-    seed = seed * 214013u + 2531011u;
-    return static_cast<int>((seed >> 16) & 0x7fff);
-  };
+  auto next = [&seed] { return platform::NextRand(seed); };
   for (int step = 0; step < 3000; ++step) {
     const int key = next() % 200;
     if (next() % 3 != 0) {

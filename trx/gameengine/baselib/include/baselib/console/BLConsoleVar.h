@@ -104,14 +104,6 @@ class BLConsoleVar {
   BLString m_type;
 };
 
-// Case-insensitive order of names, as the registries keep them.
-struct BLNameLess {
-  using is_transparent = void;
-  bool operator()(const BLString& a, const BLString& b) const { return BLStrICmp(a, b) < 0; }
-  bool operator()(const BLString& a, const char* b) const { return BLStrICmp(a, b) < 0; }
-  bool operator()(const char* a, const BLString& b) const { return BLStrICmp(a, b) < 0; }
-};
-
 // The registry of console variables by name (case-insensitive), created on
 // first use, normally by the first variable's construction.
 class BLConsoleVarRegistry {

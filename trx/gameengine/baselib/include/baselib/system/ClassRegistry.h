@@ -15,12 +15,6 @@
 template <class T>
 class BLSingletonOf;
 
-namespace bl_system {
-struct NameLess {
-  bool operator()(const BLString& a, const BLString& b) const { return BLStrICmp(a, b) < 0; }
-};
-}  // namespace bl_system
-
 // The base of the classes the registry makes; it carries the name of the
 // type it was made as (empty after construction) and registers nothing.
 class RegisteredObject {
@@ -110,8 +104,8 @@ class ClassRegistry {
     RegisteredObject* object;
   };
 
-  std::map<BLString, ClassDescriptor*, bl_system::NameLess> m_classes;
-  std::map<BLString, ObjectEntry, bl_system::NameLess> m_objects;
+  std::map<BLString, ClassDescriptor*, BLNameLess> m_classes;
+  std::map<BLString, ObjectEntry, BLNameLess> m_objects;
 };
 
 // The descriptor of class T: Create makes a T with its default constructor

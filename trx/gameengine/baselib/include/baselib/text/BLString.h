@@ -136,3 +136,12 @@ class BLString {
 // Case-insensitive three-way comparison of two texts with the rules of
 // BLString (null is the empty text): negative, 0 or positive.
 int BLStrICmp(const char* a, const char* b);
+
+// Case-insensitive order of names (BLStrICmp), as the registries keep them;
+// a lookup by plain text makes no BLString.
+struct BLNameLess {
+  using is_transparent = void;
+  bool operator()(const BLString& a, const BLString& b) const { return BLStrICmp(a, b) < 0; }
+  bool operator()(const BLString& a, const char* b) const { return BLStrICmp(a, b) < 0; }
+  bool operator()(const char* a, const BLString& b) const { return BLStrICmp(a, b) < 0; }
+};
