@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -363,6 +364,39 @@ TEST_F(AppInit, TheModVariablesNameTheModificationTheModDeviceServes) {
   EXPECT_EQ(read("mod:t.txt"), "addon copy");
   ASSERT_TRUE(tx_mod.SetString(""));
   EXPECT_EQ(read("mod:t.txt"), "base copy");
+}
+
+// The terminal console's output into a pipe whose reader has gone: the
+// writes fail, and the program goes on to its ordinary end.
+TEST_F(AppInit, AWriteToAClosedPipeFailsInsteadOfEndingTheProgram) {
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGPIPE, &byDefault, &before), 0);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  close(pipeFds[0]);
+  bl_app::SetConsoleDescriptorsForTesting(input_[0], pipeFds[1]);
+
+  ASSERT_TRUE(BLInit(&app_));
+  struct sigaction now {};
+  ASSERT_EQ(sigaction(SIGPIPE, nullptr, &now), 0);
+  // Checked before anything is written: with the default the test process
+  // would end at the first line.
+  ASSERT_EQ(now.sa_handler, SIG_IGN);
+  BLGetConsole()->Print("nobody reads this");
+  Type("echo nor this\n");
+  EXPECT_TRUE(BLUpdate());
+  errno = 0;
+  EXPECT_EQ(write(pipeFds[1], "x", 1), -1);
+  EXPECT_EQ(errno, EPIPE);
+  Type("quit\n");
+  EXPECT_FALSE(BLUpdate());
+  BLShutdown();
+  // The log beside the program has every line, the last one included.
+  EXPECT_NE(LogText().find("Destroy Filesystem...\n"), std::string::npos);
+  close(pipeFds[1]);
+  sigaction(SIGPIPE, &before, nullptr);
 }
 
 TEST_F(AppInit, StartupOpensTheMainWindowTitledWithTheAppName) {
