@@ -151,7 +151,8 @@ int VActionManager::InternalLog(const char* text) {
   const int length = text ? static_cast<int>(std::strlen(text)) : 0;
   const int written = length > 0 ? m_pLogStream->Write(text, length) : 0;
   m_pLogStream->Flush();
-  if (written != length) {
+  // The flag stays set once bytes were lost, so a damaged log keeps saying so.
+  if (written != length || m_pLogStream->m_bWriteFailed) {
     ReportLogFailure("Couldn't write the action log '%s';\n", m_sLogFullPath.AsChar());
     return 0;
   }

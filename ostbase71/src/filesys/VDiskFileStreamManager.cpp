@@ -7,6 +7,8 @@
 
 #include "platform/Files.h"
 
+#include <cstring>
+
 namespace {
 
 // Until a caller sets another, the current stream manager reads and writes
@@ -50,6 +52,23 @@ const char* VDiskFileStreamManager::GetDataDirectory(int index) {
 }
 
 void VDiskFileStreamManager::GetEffectiveName(const char* name, char* out) {
+  // The names come from the game, its maps and its mods. One from the root
+  // ("\x") is looked up below the data directory (the working folder without
+  // one) like a relative name, never at the host's root; a caller that means
+  // a host path writes it with its drive ("C:\..."). A share ("\\x\y")
+  // is rooted too. A rooted name that holds a drive after its separators
+  // ("\C:\x") names nothing.
+  if (name[0] == '\\' || name[0] == '/') {
+    while (*name == '\\' || *name == '/') ++name;
+    if (std::strchr(name, ':')) {
+      out[0] = '\0';
+    } else if (m_szDataDir[0] != '\0') {
+      VFileHelper::CombineDirAndFile(out, m_szDataDir, name);
+    } else {
+      vstrncpy(out, name, V_MAX_PATH);
+    }
+    return;
+  }
   if (m_szDataDir[0] != '\0' && !VFileHelper::IsAbsolutePath(name)) {
     VFileHelper::CombineDirAndFile(out, m_szDataDir, name);
   } else {

@@ -44,8 +44,10 @@ int RenameError(int e, const char*) {
       return VFS_ERR_FAILED;
   }
 }
+// A folder that may not be listed is refused, not missing; a file where the
+// folder should be is a plain failure.
 int FindError(int e) {
-  return e == ENOENT ? VFS_ERR_NOT_FOUND : VFS_ERR_FAILED;
+  return e == ENOENT ? VFS_ERR_NOT_FOUND : e == EACCES ? VFS_ERR_ACCESS_DENIED : VFS_ERR_FAILED;
 }
 
 // A missing parent keeps the code of what the creation or removal reported.

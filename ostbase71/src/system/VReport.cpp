@@ -203,6 +203,9 @@ int VReportMessage::SaveReport(const char* fileName, const char* header, int app
     write(entry->GetDetailStr());
     write("\r\n\r\n");
   }
+  // What the stream still buffers may fail too; after Close nobody could tell.
+  out->Flush();
+  if (out->m_bWriteFailed) ok = false;
   out->Close();
   return ok ? 1 : 0;
 }

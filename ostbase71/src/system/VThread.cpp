@@ -77,6 +77,10 @@ int VThread::Go() {
 }
 
 unsigned int VThread::StaticThreadFunc(void* object) {
+  // Signal handlers installed with SA_ONSTACK (a crash handler) run on the
+  // alternate stack of the thread that crashed: a worker needs its own, or
+  // its stack overflow cannot be reported.
+  const platform::ThreadSignalStack signalStack;
   auto* self = static_cast<VThread*>(object);
   t_ownObjectDestroyed = false;
   {

@@ -74,8 +74,8 @@ constexpr CodeCase kCases[] = {
      false},
     {"rename under a file", Op::Rename, "a.txt\\f.txt", "g.txt", VFS_ERR_FAILED, VFS_ERR_FAILED,
      false},
-    {"search under a file", Op::FindFirst, "a.txt\\*", nullptr, VFS_ERR_NOT_FOUND,
-     VFS_ERR_NOT_FOUND, false},
+    {"search under a file", Op::FindFirst, "a.txt\\*", nullptr, VFS_ERR_FAILED, VFS_ERR_FAILED,
+     false},
     // target exists
     {"mkdir of an existing folder", Op::MkDir, "full", nullptr, VFS_ERR_EXISTS, VFS_ERR_EXISTS,
      false},
@@ -105,9 +105,9 @@ constexpr CodeCase kCases[] = {
      VFS_ERR_ACCESS_DENIED, VFS_ERR_ACCESS_DENIED, true},
     {"rename in a read-only folder", Op::Rename, "locked\\x.txt", "y.txt", VFS_ERR_EXISTS,
      VFS_ERR_EXISTS, true},
-    // The platform layer reads a folder it may not list as missing.
+    // A folder that may not be listed is not a missing one.
     {"search in a folder that cannot be listed", Op::FindFirst, "sealed\\*", nullptr,
-     VFS_ERR_NOT_FOUND, VFS_ERR_NOT_FOUND, true},
+     VFS_ERR_ACCESS_DENIED, VFS_ERR_ACCESS_DENIED, true},
 };
 
 // The code the operation reported, or 1 when it succeeded.

@@ -131,9 +131,60 @@ TEST(DiskStreamManager, EffectiveNameCombinesOnlyRelativeNames) {
     EXPECT_EQ(ReadAll(in), c.content);
     in->Close();
   }
-  // The combination drops a leading separator and the data directory with it:
-  // '\x.dds' names x.dds in the working folder, not the one below the data.
-  EXPECT_EQ(m.Exists("\\x.dds"), 0);
+}
+
+// Names from the game, its maps and mods stay below the data directory, also
+// when they begin with a separator; a host path is written with its drive.
+TEST(DiskStreamManager, NamesFromTheRootAreLookedUpBelowTheDataDirectory) {
+  ScratchDir dir;
+  ScratchDir other;
+  dir.Write("x.dds", "below data");
+  dir.Write("etc/passwd", "the data's own");
+  other.Write("x.dds", "elsewhere");
+  VDiskFileStreamManager m;
+  ASSERT_TRUE(m.SetDataDirectory(0, dir.Win().c_str()));
+  struct Case {
+    std::string name;
+    const char* content;  // null: nothing opens
+  };
+  const Case cases[] = {
+      {"\\x.dds", "below data"},
+      {"/x.dds", "below data"},
+      {"\\\\x.dds", "below data"},  // not a share
+      {"\\etc\\passwd", "the data's own"},
+      {"/etc/passwd", "the data's own"},
+      {other.Host("x.dds"), nullptr},        // a host path from the root is a name below the data
+      {"\\" + other.Win("x.dds"), nullptr},  // a drive after the root names nothing
+      {other.Win("x.dds"), "elsewhere"},     // the host path with its drive
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IVFileInStream* in = m.Open(c.name.c_str());
+    EXPECT_EQ(m.Exists(c.name.c_str()), c.content ? 1 : 0);
+    if (!c.content) {
+      EXPECT_EQ(in, nullptr);
+      continue;
+    }
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(ReadAll(in), c.content);
+    in->Close();
+  }
+
+  IVFileOutStream* out = m.Create("\\made.txt", 0);
+  ASSERT_NE(out, nullptr);
+  EXPECT_STREQ(out->GetFileName(), dir.Win("made.txt").c_str());
+  EXPECT_EQ(out->Write("new", 3), 3);
+  out->Close();
+  EXPECT_EQ(dir.Read("made.txt"), "new");
+  EXPECT_EQ(m.Create(("\\" + other.Win("w.txt")).c_str(), 0), nullptr);
+  EXPECT_FALSE(other.Exists("w.txt"));
+
+  // Without a data directory a name from the root is one in the working
+  // folder, as a relative name is.
+  ASSERT_NE(std::filesystem::current_path(), std::filesystem::path("/"));
+  VDiskFileStreamManager plain;
+  EXPECT_EQ(plain.Exists(other.Host("x.dds").c_str()), 0);
+  EXPECT_EQ(plain.Exists(other.Win("x.dds").c_str()), 1);
 }
 
 // A data directory given as a host path from the root ("/tmp/...") stays
@@ -226,7 +277,7 @@ TEST(DiskOutStream, ZeroFlagsTruncateAndOtherFlagsAppend) {
 TEST(DiskOutStream, FailedFlushSetsTheWriteFailedFlag) {
   ASSERT_TRUE(std::filesystem::exists("/dev/full"));
   VDiskFileStreamManager m;
-  IVFileOutStream* out = m.Create("/dev/full", 0);
+  IVFileOutStream* out = m.Create("C:/dev/full", 0);
   ASSERT_NE(out, nullptr);
   EXPECT_FALSE(out->m_bWriteFailed);
   EXPECT_EQ(out->Write("abc", 3), 3);  // buffered
@@ -236,7 +287,7 @@ TEST(DiskOutStream, FailedFlushSetsTheWriteFailedFlag) {
   out->Close();
 
   // A write larger than the buffer fails at once, and the flag says so too.
-  out = m.Create("/dev/full", 0);
+  out = m.Create("C:/dev/full", 0);
   ASSERT_NE(out, nullptr);
   const std::string big(1 << 20, 'x');
   EXPECT_EQ(out->Write(big.data(), static_cast<int>(big.size())), 0);

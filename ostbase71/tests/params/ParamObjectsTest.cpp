@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 #include <string>
 
 using paramtest::WarningLog;
@@ -153,6 +154,35 @@ TEST(ParamArray, ElementsOfAnExternalArray) {
   EXPECT_EQ(array.GetItemCount(), 0);
   EXPECT_EQ(array.GetParameter(), nullptr);
   EXPECT_EQ(array.SetIndex(0), 0);
+}
+
+// The first index past the end is the one a bound written with '>' lets in.
+TEST(ParamArray, SetIndexTakesOnlyIndicesBelowTheCount) {
+  // One item more than the views are given, so an index let through reads
+  // a value instead of past the block.
+  std::vector<int> items = {10, 20, 30, 40};
+  const int count = 3;
+  VPList list;
+  for (int i = 0; i < count; ++i) list.Append(&items[static_cast<size_t>(i)]);
+  struct Case {
+    int index;
+    int result;
+  };
+  const Case kCases[] = {{-1, 0}, {0, 1}, {2, 1}, {3, 0}, {4, 0}};
+  VParamArray array;
+  array.SetArray(count, items.data(), VPT_INT);
+  VParamArray entries;
+  entries.SetList(&list, VPT_INT);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.index);
+    ASSERT_EQ(array.SetIndex(1), 1);
+    EXPECT_EQ(array.SetIndex(c.index), c.result);
+    EXPECT_EQ(array.GetIndex(), c.result ? c.index : 1) << "a refused index selects nothing";
+    EXPECT_EQ(array.GetInt(array.GetIndex()), items[static_cast<size_t>(array.GetIndex())]);
+    ASSERT_EQ(entries.SetIndex(1), 1);
+    EXPECT_EQ(entries.SetIndex(c.index), c.result);
+    EXPECT_EQ(entries.GetIndex(), c.result ? c.index : 1);
+  }
 }
 
 TEST(ParamArray, ListOfContainersGivesItsEntries) {

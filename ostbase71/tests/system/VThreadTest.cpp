@@ -2,10 +2,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -330,6 +333,57 @@ TEST(VThread, BodyDeletingItsOwnObjectLeavesItAlone) {
   ASSERT_EQ(t->Go(), 1);
   WaitFor(threadEnded);
   ExpectOneThreadAssertion(boxes.seen);
+}
+
+volatile int g_depth = 0;
+int Recurse(int n) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(n);
+  g_depth = n;
+  return n >= 0 ? Recurse(n + 1) + frame[0] : 0;
+}
+
+class OverflowsItsStack : public VThread {
+ protected:
+  unsigned int ThreadFunc() override { return static_cast<unsigned int>(Recurse(0)); }
+};
+
+// Runs on the alternate stack of the thread the fault hit, as a crash
+// handler does; it can only run when that thread has one.
+void OnFault(int) {
+  static const char kLine[] = "fault handled on the worker's own signal stack\n";
+  (void)!write(STDERR_FILENO, kLine, sizeof(kLine) - 1);
+  _exit(3);
+}
+
+// The address sanitizer gives every thread an alternate stack of its own;
+// the child (a fresh run of this binary, the threadsafe death test style)
+// starts without them, so the worker has only what VThread gives it.
+TEST(VThread, AStackOverflowOfTheBodyReachesAHandlerOnTheAlternateStack) {
+  const char* old = getenv("ASAN_OPTIONS");
+  const std::string saved = old != nullptr ? old : "";
+  setenv("ASAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "use_sigaltstack=0").c_str(), 1);
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        struct sigaction action = {};
+        action.sa_handler = OnFault;
+        action.sa_flags = SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGSEGV, &action, nullptr);
+        OverflowsItsStack worker;
+        worker.Go();
+        worker.WaitUntilFinished();
+        _exit(0);
+      },
+      testing::ExitedWithCode(3), "fault handled on the worker's own signal stack");
+  GTEST_FLAG_SET(death_test_style, style);
+  if (old != nullptr) {
+    setenv("ASAN_OPTIONS", saved.c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
 }
 
 }  // namespace

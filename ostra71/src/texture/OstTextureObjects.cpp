@@ -79,8 +79,7 @@ size_t BytesOf(int format, int width, int height) {
 std::string OstTextureAccess::Key(const char* name) {
   std::string key;
   if (!name) return key;
-  for (const char* p = name; *p; ++p)
-    key += *p == '\\' ? '/' : platform::AsciiLower(*p);
+  for (const char* p = name; *p; ++p) key += *p == '\\' ? '/' : platform::AsciiLower(*p);
   const size_t colon = key.find(':');
   if (colon != std::string::npos && colon + 1 < key.size() && key[colon + 1] == '/')
     key.erase(colon + 1, 1);

@@ -135,8 +135,9 @@ struct FindEntry {
 struct FindHandle;
 
 // The first match of pattern (folder part + name pattern) in *entry. Null and
-// *error set when the folder is missing or nothing matches (ENOENT) or the
-// name pattern is empty (EINVAL).
+// *error set when the folder is missing or nothing matches (ENOENT), the
+// folder may not be listed (EACCES), the folder part names a file (ENOTDIR)
+// or the name pattern is empty (EINVAL).
 PLATFORM_API FindHandle* FindFirst(const char* pattern, FindEntry* entry, int* error);
 // The next match; false at the end.
 PLATFORM_API bool FindNext(FindHandle* find, FindEntry* entry);

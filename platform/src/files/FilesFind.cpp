@@ -107,7 +107,9 @@ FindHandle* FindFirst(const char* pattern, FindEntry* entry, int* error) {
   }
   DIR* d = opendir(host.c_str());
   if (!d) {
-    *error = ENOENT;
+    // A folder that may not be listed and a file in a folder's place are not
+    // missing: their callers must be able to tell.
+    *error = errno == EACCES || errno == ENOTDIR ? errno : ENOENT;
     return nullptr;
   }
   auto* find = new FindHandle;

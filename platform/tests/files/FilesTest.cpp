@@ -263,6 +263,40 @@ TEST_F(FilesTest, FindListsDotsFirstThenSortedMatches) {
   EXPECT_EQ(error, EINVAL);
 }
 
+// Callers must tell a folder that is missing from one they may not list and
+// from a file standing where the folder should be.
+TEST_F(FilesTest, FindTellsAMissingFolderFromARefusedOneAndFromAFile) {
+  MakeDirs("dir/sealed");
+  Write("dir/file.txt", "f");
+  Write("dir/sealed/inside.txt", "s");
+  ASSERT_EQ(chmod(Host("dir/sealed").c_str(), 0311), 0);
+  struct Unseal {
+    std::string path;
+    ~Unseal() { chmod(path.c_str(), 0755); }
+  } unseal{Host("dir/sealed")};
+  struct Case {
+    const char* pattern;
+    int error;
+    bool needsNonRoot;  // permission bits do not stop root
+  };
+  const Case cases[] = {
+      {"/dir/none/*", ENOENT, false},
+      {"/dir/*.png", ENOENT, false},
+      {"/dir/file.txt/*", ENOTDIR, false},
+      {"\\DIR\\FILE.TXT\\*.*", ENOTDIR, false},
+      {"/dir/file.txt/deeper/*", ENOTDIR, false},
+      {"/dir/sealed/*", EACCES, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    if (c.needsNonRoot && geteuid() == 0) continue;
+    platform::FindEntry e;
+    int error = -1;
+    EXPECT_EQ(platform::FindFirst((root_ + c.pattern).c_str(), &e, &error), nullptr);
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 TEST_F(FilesTest, SymlinkPointsAtTheResolvedTarget) {
   Write("target.txt", "t");
   ASSERT_EQ(platform::CreateSymlink(Host("TARGET.txt").c_str(), Host("link").c_str()), 0);

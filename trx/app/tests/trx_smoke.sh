@@ -3,7 +3,8 @@
 # terminal input on a pipe, and checks the run end to end: the start-up lines
 # in order (standard output and the log file beside the program), the main
 # window "Unnamed", a second copy that ends at once with 255, the command
-# quit, the shut-down lines in order, exit code 0 and the configuration file.
+# quit, the shut-down lines in order, exit code 0 and the configuration file;
+# then a copy whose output goes into head -1, which must end with 0 on quit.
 #
 # Usage: trx_smoke.sh <trx> <trx_crash_dialog>
 # Without a display it fails under CI=true and is skipped (77) elsewhere.
@@ -14,7 +15,7 @@ dialog=$2
 
 fail() {
   echo "FAIL: $*" >&2
-  for f in out err out2; do
+  for f in out err out2 err3; do
     [ -f "$work/$f" ] && { echo "--- $f" >&2; cat "$work/$f" >&2; }
   done
   [ -f "$work/logfile.txt" ] && { echo "--- logfile.txt" >&2; cat "$work/logfile.txt" >&2; }
@@ -130,6 +131,28 @@ grep -q '<config>' <<<"$config" || fail "trx.cfg has no config element"
 grep -q '"s_language"' <<<"$config" || fail "trx.cfg lacks s_language"
 grep -q '"fs_execdir"' <<<"$config" && fail "trx.cfg holds the read-only fs_execdir"
 [ -f "$work/run/trx.lock" ] || fail "no lock file under XDG_RUNTIME_DIR"
+
+# Its output into a program that reads one line and ends (head -1): the
+# lines after it go into a pipe nobody reads. That must not end trx; quit
+# still ends it with 0. quit is typed only once head has gone.
+mkfifo "$work/in2" "$work/out3"
+exec 4<>"$work/in2"
+(cd / && exec "$work/trx" <"$work/in2" >"$work/out3" 2>"$work/err3") &
+pid=$!
+timeout 30 head -1 <"$work/out3" >"$work/head1" || fail "head -1 got no line from trx"
+[ "$(cat "$work/head1")" = "Init UpdateChain..." ] || fail "head -1 got another first line"
+echo quit >&4
+for _ in $(seq 300); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "trx with its output into head -1 still runs 30 s after quit"
+wait "$pid"
+status=$?
+pid=""
+exec 4>&-
+[ "$status" -eq 0 ] || fail "trx with its output into head -1 ended with $status, not 0"
+grep -qx 'Destroy Filesystem\.\.\.' "$work/logfile.txt" || fail "the log of the run into head -1 ends early"
 
 echo "trx smoke test passed"
 exit 0

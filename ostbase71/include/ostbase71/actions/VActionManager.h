@@ -85,7 +85,8 @@ class OSTBASE_API VActionManager : public VBroadcaster {
   // Writes text to the action log and flushes it, when the log is active. The
   // first write (re)creates the file, "ActionLog.log" unless another name was
   // set. 1 when the text was written; 0 when the log is inactive or the file
-  // cannot be created or written, which is reported with a warning once until
+  // cannot be created or written (the stream is flushed after each text and
+  // its failed-write flag read), which is reported with a warning once until
   // the log is set up again or a write succeeds.
   int InternalLog(const char* text);
   void InternalLogActivate(int active) { m_iLogActive = active; }

@@ -32,7 +32,10 @@ class OSTBASE_API VDiskFileStreamManager : public IVFileStreamManager {
 
  private:
   // The name with the data directory in front, unless there is none or the
-  // name is absolute; at most 259 characters.
+  // name holds a drive ("C:\..."); at most 259 characters. A name from the
+  // root ("\x", "/x", "\\x\y") counts as relative: its separators are
+  // dropped, so it never reaches the host's root; "" when what is left holds
+  // a ':'.
   void GetEffectiveName(const char* name, char* out);
 
   char m_szDataDir[V_MAX_PATH];

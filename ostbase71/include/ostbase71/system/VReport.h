@@ -105,7 +105,8 @@ class OSTBASE_API VReportMessage {
   // ending with "\r\n", and one more "\r\n". append 1 appends to an existing
   // file, 0 replaces it. An empty report writes no file and gives 1. 0 for a
   // null name, no manager, a file that cannot be created or a write that
-  // fails.
+  // fails (the stream is flushed and its failed-write flag read before it is
+  // closed).
   int SaveReport(const char* fileName, const char* header, int append,
                  IVFileStreamManager* manager);
 

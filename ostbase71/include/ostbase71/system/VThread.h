@@ -22,7 +22,10 @@ enum VThreadPriority {
 };
 
 // Derive, implement ThreadFunc and call Go. The object must outlive its
-// thread: destroy it only after WaitUntilFinished or Stop.
+// thread: destroy it only after WaitUntilFinished or Stop. The thread has an
+// alternate signal stack of its own while the body runs
+// (platform::ThreadSignalStack), so a crash handler installed with
+// SA_ONSTACK still runs when the body overflows its stack.
 //
 // Stopping is cooperative: Stop asks the body to end and waits for it. A body
 // that runs for long should check StopRequested() now and then (Sleep returns

@@ -252,5 +252,6 @@ long Image_cl::SaveBMP(IVFileOutStream* stream) {
   image_io::Put32(h + 42, 2834);
   if (!image_io::WriteAll(stream, h, sizeof(h))) return IMAGE_ERR_WRITE;
   if (!image_io::WriteAll(stream, data.get(), dataBytes)) return IMAGE_ERR_WRITE;
+  if (!image_io::FlushedAll(stream)) return IMAGE_ERR_WRITE;
   return 0;
 }

@@ -69,6 +69,14 @@ inline bool WriteAll(IVFileOutStream* s, const void* data, int64_t size) {
   return s->Write(data, static_cast<int>(size)) == static_cast<int>(size);
 }
 
+// Pushes what the stream still buffers; false when it says a write or flush
+// failed, so bytes it had taken may be lost (a full disk often shows only
+// now).
+inline bool FlushedAll(IVFileOutStream* s) {
+  s->Flush();
+  return !s->m_bWriteFailed;
+}
+
 // width x height x bytes in 64 bits; -1 for sizes below 1 or above the buffer
 // limit.
 inline int64_t MapBytes(int64_t width, int64_t height, int64_t bytesPerPixel) {

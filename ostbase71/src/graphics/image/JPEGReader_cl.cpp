@@ -297,7 +297,7 @@ long Image_cl::SaveJPEG(IVFileOutStream* stream, int quality) {
       jpeg_write_scanlines(&ctx->cinfo, &row, 1);
     }
     jpeg_finish_compress(&ctx->cinfo);
-    if (ctx->dest.failed) code = IMAGE_ERR_WRITE;
+    if (ctx->dest.failed || !image_io::FlushedAll(stream)) code = IMAGE_ERR_WRITE;
   }
   jpeg_destroy_compress(&ctx->cinfo);
   delete ctx;

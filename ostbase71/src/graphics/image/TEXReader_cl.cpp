@@ -212,6 +212,7 @@ long Image_cl::SaveTEX(IVFileOutStream* stream) {
     }
     if (!data || !image_io::WriteAll(stream, data, frameBytes)) return IMAGE_ERR_WRITE;
   }
+  if (!image_io::FlushedAll(stream)) return IMAGE_ERR_WRITE;
   return 0;
 }
 

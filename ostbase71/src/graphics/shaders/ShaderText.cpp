@@ -86,6 +86,14 @@ void LineWriter::Write(const char* text) {
   Write(text, std::strlen(text));
 }
 
+bool LineWriter::Finish() {
+  if (m_pOut) {
+    m_pOut->Flush();
+    if (m_pOut->m_bWriteFailed) m_bOk = false;
+  }
+  return m_bOk;
+}
+
 void LineWriter::Printf(const char* format, ...) {
   va_list args;
   va_start(args, format);

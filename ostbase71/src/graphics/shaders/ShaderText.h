@@ -32,6 +32,10 @@ class LineWriter {
   void Write(const char* text);
   void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   bool Ok() const { return m_bOk; }
+  // Pushes what the stream still buffers and answers Ok, which turns false
+  // when the stream says a write or flush failed: bytes it had taken may be
+  // lost.
+  bool Finish();
   // For writers of their own on the same stream.
   IVFileOutStream* Stream() const { return m_pOut; }
   void MarkFailed() { m_bOk = false; }

@@ -304,5 +304,5 @@ int VShaderFXLib::WriteOSFFile(IVFileOutStream* stream, OsfLoadSaveFlags_e flags
     }
     out.Write("}\r\n\r\n");
   }
-  return out.Ok() ? 1 : 0;
+  return out.Finish() ? 1 : 0;
 }

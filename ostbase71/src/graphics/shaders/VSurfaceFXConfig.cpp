@@ -277,7 +277,7 @@ int VSurfaceFXConfig::WriteO3SFile(IVFileOutStream* stream) {
       lost = true;
     }
   }
-  return (out.Ok() && !lost) ? 1 : 0;
+  return (out.Finish() && !lost) ? 1 : 0;
 }
 
 int VSurfaceFXConfig::WriteO3SFile(const char* file, IVFileStreamManager* manager) {

@@ -40,6 +40,7 @@ class MemoryStreamManager : public IVFileStreamManager {
     return new MemoryOutStream(
         {.name = name,
          .capacity = writeLimit < 0 ? SIZE_MAX : static_cast<size_t>(writeLimit),
+         .buffered = bufferedLimit,
          .onClose = [this](const std::string& n, const Bytes& b) { files[n] = b; },
          .deleteOnClose = true});
   }
@@ -51,6 +52,9 @@ class MemoryStreamManager : public IVFileStreamManager {
   std::map<std::string, Bytes> files;
   std::vector<std::string> created;  // names in the order they were created
   long long writeLimit = -1;         // bytes each created stream accepts
+  // The streams take every byte and lose those past writeLimit, which only
+  // their next Flush reports (a disk that fills while the runtime buffers).
+  bool bufferedLimit = false;
   bool refuseCreate = false;
 };
 

@@ -94,6 +94,10 @@ struct OutStreamOptions {
   // The stream takes at most this many bytes in total and reports the rest
   // as not written, like a full disk.
   size_t capacity = SIZE_MAX;
+  // With a capacity: every Write reports all its bytes taken, as a stream
+  // that buffers them does, and those beyond the capacity are lost; the loss
+  // shows only at the next Flush, which sets m_bWriteFailed.
+  bool buffered = false;
   // Called with what was written when the stream is closed.
   std::function<void(const std::string& name, const Bytes& bytes)> onClose = nullptr;
   bool deleteOnClose = false;
@@ -114,9 +118,15 @@ class MemoryOutStream : public IVFileOutStream {
     const size_t n = std::min(static_cast<size_t>(size), room);
     const unsigned char* p = static_cast<const unsigned char*>(data);
     bytes.insert(bytes.end(), p, p + n);
+    if (m_options.buffered) {
+      if (n < static_cast<size_t>(size)) m_lost = true;
+      return size;
+    }
     return static_cast<int>(n);
   }
-  void Flush() override {}
+  void Flush() override {
+    if (m_lost) m_bWriteFailed = true;
+  }
   const char* GetFileName() override { return m_options.name.c_str(); }
 
   Bytes bytes;
@@ -124,6 +134,7 @@ class MemoryOutStream : public IVFileOutStream {
 
  private:
   OutStreamOptions m_options;
+  bool m_lost = false;
 };
 
 }  // namespace test_support

@@ -225,7 +225,9 @@ class OSTBASE_API Image_cl {
   // The file type of a name by its extension (the text after the last ".").
   static ImageFileType_e GetFileType(const char* name);
 
-  // Writers; the caller closes the stream.
+  // Writers; the caller closes the stream. Each flushes the stream at the end
+  // and answers IMAGE_ERR_WRITE when a write fails or the stream's failed-write flag
+  // is set.
   long SaveBMP(IVFileOutStream* stream);
   long SaveJPEG(IVFileOutStream* stream, int quality);
   long SaveTEX(IVFileOutStream* stream);

@@ -282,7 +282,8 @@ class OSTBASE_API VShaderFXLib {
   // Writes the library to the converted name (the library's name for null);
   // 1 when the whole file was written.
   int SaveOSFFile(const char* file, OsfLoadSaveFlags_e flags, IVFileStreamManager* manager);
-  // Writes the library text to a stream; 1 when every byte was written.
+  // Writes the library text to a stream and flushes it; 1 when every byte
+  // was written and the stream's failed-write flag is clear.
   int WriteOSFFile(IVFileOutStream* out, OsfLoadSaveFlags_e flags);
 
   // The last load or save error, or null when there is none (line then

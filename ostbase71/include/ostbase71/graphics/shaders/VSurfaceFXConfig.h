@@ -91,7 +91,8 @@ class OSTBASE_API VSurfaceFXConfig {
   // Writes the .o3s form. The format has no place for a model file, a
   // surface number or the polygon-key flag: such an assignment is written as
   // a plain surface assignment, a warning names what was lost and the result
-  // is 0. Also 0 when a byte could not be written or the file not created.
+  // is 0. Also 0 when a byte could not be written (the stream is flushed and
+  // its failed-write flag read) or the file not created.
   int WriteO3SFile(IVFileOutStream* out);
   int WriteO3SFile(const char* file, IVFileStreamManager* manager);
 

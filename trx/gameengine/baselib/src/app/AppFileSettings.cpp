@@ -18,6 +18,8 @@ const Binding kBindings[] = {
     {&fs_basepath, [](const BLConsoleVar& v, BLFileSettings& s) { s.basePath = v.GetString(); }},
     {&fs_langpath, [](const BLConsoleVar& v, BLFileSettings& s) { s.langPath = v.GetString(); }},
     {&fs_savepath, [](const BLConsoleVar& v, BLFileSettings& s) { s.savePath = v.GetString(); }},
+    {&fs_modpath, [](const BLConsoleVar& v, BLFileSettings& s) { s.modPath = v.GetString(); }},
+    {&tx_mod, [](const BLConsoleVar& v, BLFileSettings& s) { s.mod = v.GetString(); }},
     {&fs_nomissingmsg,
      [](const BLConsoleVar& v, BLFileSettings& s) { s.noMissingMsg = v.GetString(); }},
     {&s_language, [](const BLConsoleVar& v, BLFileSettings& s) { s.language = v.GetString(); }},

@@ -11,8 +11,8 @@ namespace bl_app {
 // variables that hold them: copies their values now and, from then on,
 // after every change (the devices read the settings at every call). The
 // binding takes the change callbacks of fs_execdir, fs_basepath,
-// fs_langpath, fs_savepath, fs_nomissingmsg, s_language and s_debug, and
-// stays after the shut-down. Binding again copies the values anew.
+// fs_langpath, fs_savepath, fs_modpath, tx_mod, fs_nomissingmsg, s_language
+// and s_debug, and stays after the shut-down. Binding again copies the values anew.
 void BindFileSettings();
 
 // The host path the start-up takes the program folder and name from; null

@@ -24,6 +24,7 @@
 #include "platform/Session.h"
 #include "platform/Timer.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <new>
@@ -164,6 +165,10 @@ bool BLInit(BLApplication* application) {
   if (g_running || g_started) return false;
   g_started = true;
 
+  // A write to a pipe whose reader has gone fails with EPIPE and is handled
+  // where it happens (the terminal console loses the line, a file write
+  // reports failure); the signal would end the program without a word.
+  signal(SIGPIPE, SIG_IGN);
   BLSrand(platform::TickCountMilliseconds());
   g_running = true;
   g_application = application;

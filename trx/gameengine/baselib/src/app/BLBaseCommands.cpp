@@ -13,6 +13,9 @@
 #include "baselib/text/BLString.h"
 #include "console/NumberText.h"
 
+#include <cstring>
+#include <string>
+
 namespace {
 
 // What run gives a script path without its own device, directory or
@@ -26,6 +29,16 @@ constexpr int kScriptFlags = 2;
 // BLString::IsEmpty looks at the capacity, not at the text.
 bool IsBlank(const BLString& text) {
   return text.Length() == 0;
+}
+
+// The text without the blanks and tabs around it. A statement keeps the
+// blank before a following "$ ", which is no part of a script's name.
+BLString WithoutSurroundingBlanks(const BLString& text) {
+  const char* first = text.GetText();
+  while (*first == ' ' || *first == '\t') ++first;
+  const char* end = first + std::strlen(first);
+  while (end > first && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  return BLString(std::string(first, end).c_str());
 }
 
 void PrintLine(const char* text) {
@@ -62,11 +75,12 @@ bool Alias(const BLString& args) {
 }
 
 bool Run(const BLString& args) {
-  if (IsBlank(args)) {
+  const BLString script = WithoutSurroundingBlanks(args);
+  if (IsBlank(script)) {
     BLGetConsole()->Print("Usage: RUN <script file>");
     return true;
   }
-  const BLSplitPath split(args);
+  const BLSplitPath split(script);
   const BLString path("%s%s%s%s", IsBlank(split.device) ? BLString(kScriptDevice) : split.device,
                       IsBlank(split.directory) ? BLString(kScriptDirectory) : split.directory,
                       split.name,

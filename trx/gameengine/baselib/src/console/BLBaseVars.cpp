@@ -13,6 +13,9 @@ BLConsoleVar fs_langpath("fs_langpath", "lang/", BLConsoleVar::kPersistent, null
 BLConsoleVar fs_archiveext("fs_archiveext", "qpk", BLConsoleVar::kReadOnly, nullptr);
 BLConsoleVar fs_savepath("fs_savepath", "save/", BLConsoleVar::kPersistent, nullptr);
 BLConsoleVar fs_nomissingmsg("fs_nomissingmsg", ".o3s", BLConsoleVar::kPersistent, nullptr);
+BLConsoleVar fs_modpath("fs_modpath", "mods/", BLConsoleVar::kReadOnly | BLConsoleVar::kPersistent,
+                        nullptr);
+BLConsoleVar tx_mod("tx_mod", "", BLConsoleVar::kReadOnly, nullptr);
 BLConsoleVar s_modulename("s_modulename", "", BLConsoleVar::kReadOnly, nullptr);
 BLConsoleVar s_username("s_username", "unknown", BLConsoleVar::kReadOnly, nullptr);
 BLConsoleVar s_boxname("s_boxname", "unknown", BLConsoleVar::kReadOnly, nullptr);

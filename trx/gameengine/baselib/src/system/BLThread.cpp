@@ -75,6 +75,9 @@ BLThread::BLThread(Function function, int flags, void* argument)
 
 void BLThread::Run(std::shared_ptr<Control> control, BLThread* self, Function function,
                    void* argument, bool startSuspended) {
+  // The crash handler runs on the alternate stack of the thread that
+  // crashed: a worker needs its own, or its stack overflow goes unreported.
+  const platform::ThreadSignalStack signalStack;
   {
     std::lock_guard<std::mutex> hold(control->mutex);
     control->worker = std::this_thread::get_id();

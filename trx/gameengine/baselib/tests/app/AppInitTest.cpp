@@ -9,6 +9,8 @@
 #include "baselib/console/BLConsole.h"
 #include "baselib/core/BLLogFile.h"
 #include "baselib/crash/BLCrashHandler.h"
+#include "baselib/files/BLFSDevices.h"
+#include "baselib/files/BLFile.h"
 #include "baselib/files/BLFileHost.h"
 #include "baselib/files/BLFileSystem.h"
 #include "baselib/system/UpdateChain.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -295,6 +298,107 @@ TEST_F(AppInit, StartupSetsTheRunAndTheFileSystem) {
   EXPECT_STREQ(BLGetFileSettings().langPath.GetText(), "languages/");
 }
 
+// The mod device is the game objects' (they make and delete it); the
+// start-up only binds the variables it reads, so the test makes one itself.
+TEST_F(AppInit, TheModVariablesNameTheModificationTheModDeviceServes) {
+  ASSERT_TRUE(BLInit(&app_));
+  EXPECT_STREQ(fs_modpath.GetString(), "mods/");
+  EXPECT_EQ(fs_modpath.GetFlags(), BLConsoleVar::kReadOnly | BLConsoleVar::kPersistent);
+  EXPECT_STREQ(tx_mod.GetString(), "");
+  EXPECT_EQ(tx_mod.GetFlags(), BLConsoleVar::kReadOnly);
+  EXPECT_STREQ(BLGetFileSettings().modPath.GetText(), "mods/");
+
+  const auto put = [this](const std::string& relative, const std::string& bytes) {
+    const fs::path path = root_ + "/" + relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  };
+  const auto read = [](const char* url) -> std::string {
+    BLFile* file = BLFileSystem::GetInstance()->Open(url, BLFM_READ, false);
+    if (file == nullptr) return "<none>";
+    std::string content(static_cast<size_t>(file->GetSize()), '\0');
+    content.resize(static_cast<size_t>(std::max(file->Read(content.data(), file->GetSize()), 0)));
+    BLFileSystem::GetInstance()->Close(file);
+    return content;
+  };
+  put("base/t.txt", "base copy");
+  put("base/only.txt", "base only");
+  put("mods/demo/t.txt", "mod copy");
+  put("base/s/both.xml", "b");
+  put("base/s/base.xml", "b");
+  put("mods/demo/s/BOTH.xml", "m");
+  put("mods/demo/s/mod.xml", "m");
+  BLFSDeviceMod mod;
+  EXPECT_EQ(read("mod:t.txt"), "base copy") << "no modification active";
+
+  BLConsoleVar* active = BLConsoleVarRegistry::GetInstance()->Find("tx_mod");
+  ASSERT_EQ(active, &tx_mod);
+  ASSERT_TRUE(active->SetString("demo"));
+  EXPECT_EQ(read("mod:t.txt"), "mod copy");
+  EXPECT_EQ(read("mod:only.txt"), "base only");
+
+  BLFile* file = BLFileSystem::GetInstance()->Open("mod:a/b/c.txt", BLFM_WRITE);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Write("written", 7), 7);
+  BLFileSystem::GetInstance()->Close(file);
+  EXPECT_EQ(ReadFile(root_ + "/mods/demo/a/b/c.txt"), "written");
+  EXPECT_FALSE(fs::exists(root_ + "/base/a"));
+
+  std::vector<std::string> names;
+  BLFSFind* find = BLFileSystem::GetInstance()->FindFirst("mod:s/*.xml");
+  ASSERT_NE(find, nullptr);
+  do names.push_back(find->GetName().GetText());
+  while (BLFileSystem::GetInstance()->FindNext(find));
+  BLFileSystem::GetInstance()->FindClose(find);
+  EXPECT_EQ(names, (std::vector<std::string>{"BOTH.xml", "mod.xml", "base.xml"}));
+
+  // The console may not choose the modification.
+  EXPECT_TRUE(BLCommandRegistry::GetInstance()->Execute("set tx_mod x"));
+  EXPECT_STREQ(tx_mod.GetString(), "demo");
+  EXPECT_STREQ(BLGetFileSettings().mod.GetText(), "demo");
+  EXPECT_NE(ReadFile(terminalPath_).find("?tx_mod is read only.\n"), std::string::npos);
+
+  // The folder of all modifications follows its variable too.
+  put("addons/demo/t.txt", "addon copy");
+  ASSERT_TRUE(fs_modpath.SetString("addons/"));
+  EXPECT_EQ(read("mod:t.txt"), "addon copy");
+  ASSERT_TRUE(tx_mod.SetString(""));
+  EXPECT_EQ(read("mod:t.txt"), "base copy");
+}
+
+// The terminal console's output into a pipe whose reader has gone: the
+// writes fail, and the program goes on to its ordinary end.
+TEST_F(AppInit, AWriteToAClosedPipeFailsInsteadOfEndingTheProgram) {
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGPIPE, &byDefault, &before), 0);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  close(pipeFds[0]);
+  bl_app::SetConsoleDescriptorsForTesting(input_[0], pipeFds[1]);
+
+  ASSERT_TRUE(BLInit(&app_));
+  struct sigaction now {};
+  ASSERT_EQ(sigaction(SIGPIPE, nullptr, &now), 0);
+  // Checked before anything is written: with the default the test process
+  // would end at the first line.
+  ASSERT_EQ(now.sa_handler, SIG_IGN);
+  BLGetConsole()->Print("nobody reads this");
+  Type("echo nor this\n");
+  EXPECT_TRUE(BLUpdate());
+  errno = 0;
+  EXPECT_EQ(write(pipeFds[1], "x", 1), -1);
+  EXPECT_EQ(errno, EPIPE);
+  Type("quit\n");
+  EXPECT_FALSE(BLUpdate());
+  BLShutdown();
+  // The log beside the program has every line, the last one included.
+  EXPECT_NE(LogText().find("Destroy Filesystem...\n"), std::string::npos);
+  close(pipeFds[1]);
+  sigaction(SIGPIPE, &before, nullptr);
+}
+
 TEST_F(AppInit, StartupOpensTheMainWindowTitledWithTheAppName) {
   REQUIRE_ENVIRONMENT(platform::HasDisplay(), "no display opens");
   ASSERT_TRUE(BLInit(&app_));
@@ -371,11 +475,11 @@ TEST_F(AppInit, ShutdownWritesOnlyThePersistentVariables) {
   for (const auto& entry : saved) names.insert(entry.first);
   EXPECT_EQ(names, persistent);
   for (const char* name :
-       {"s_language", "s_debug", "fs_basepath", "fs_logfile", "s_startupconsole"}) {
+       {"s_language", "s_debug", "fs_basepath", "fs_logfile", "s_startupconsole", "fs_modpath"}) {
     EXPECT_EQ(names.count(name), 1u) << name;
   }
   for (const char* name :
-       {"fs_execdir", "s_modulename", "s_username", "s_appname", "tx_madeatruntime"}) {
+       {"fs_execdir", "s_modulename", "s_username", "s_appname", "tx_madeatruntime", "tx_mod"}) {
     EXPECT_EQ(names.count(name), 0u) << name;
   }
   EXPECT_EQ(saved["s_language"], "fr");

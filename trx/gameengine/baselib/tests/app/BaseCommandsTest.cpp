@@ -112,9 +112,33 @@ TEST_F(BaseCommands, RunStartsTheScriptWithDefaultDeviceFolderAndExtension) {
   EXPECT_TRUE(TakeLines().empty()) << "a successful start prints nothing of its own";
 }
 
+// A statement keeps the blank before a following "$ " (echo prints it); the
+// script's name is the text without the blanks around it.
+TEST_F(BaseCommands, RunTakesTheNameWithoutTheBlanksAroundIt) {
+  struct Case {
+    const char* line;
+    const char* path;
+    std::vector<std::string> printed;
+  };
+  const Case kCases[] = {
+      {"run intro $ echo x", "base:/scripts/intro.script", {"x"}},
+      {"run \t mod:intro.txt \t", "mod:/scripts/intro.txt", {}},
+      {"run  maps/my intro  $ echo  y", "base:maps/my intro.script", {" y"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    g_host.calls.clear();
+    EXPECT_TRUE(Run(c.line));
+    EXPECT_EQ(g_host.calls, Calls{std::string("start ") + c.path + " 1 2"});
+    EXPECT_EQ(TakeLines(), c.printed);
+  }
+}
+
 TEST_F(BaseCommands, RunWithoutTextPrintsItsUsage) {
   EXPECT_TRUE(Run("run $ echo next"));
   EXPECT_EQ(TakeLines(), (std::vector<std::string>{"Usage: RUN <script file>", "next"}));
+  EXPECT_TRUE(Run("run  \t "));
+  EXPECT_EQ(TakeLines(), std::vector<std::string>{"Usage: RUN <script file>"});
   EXPECT_TRUE(g_host.calls.empty());
 }
 

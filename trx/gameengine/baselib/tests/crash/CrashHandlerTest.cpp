@@ -1,4 +1,5 @@
 #include "baselib/crash/BLCrashHandler.h"
+#include "baselib/system/BLThread.h"
 #include "platform/MessageBox.h"
 #include "baselib_test/LogCapture.h"
 
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -167,6 +169,54 @@ TEST_F(CrashHandlerTest, AStackOverflowIsReportedAsOne) {
   EXPECT_EQ(result.marks, "AB");
   EXPECT_NE(log_.Text().find("Exception in testmodule: Stack overflow @ "), std::string::npos)
       << log_.Text();
+}
+
+int OverflowTheStack(BLThread*, void*) {
+  return Recurse(0);
+}
+
+// The address sanitizer gives every thread an alternate stack of its own.
+// A child started with this environment runs without them, so a worker has
+// only the stack its thread class gives it.
+class WithoutSanitizerSignalStacks {
+ public:
+  WithoutSanitizerSignalStacks() {
+    const char* old = getenv("ASAN_OPTIONS");
+    if (old != nullptr) old_ = old;
+    had_ = old != nullptr;
+    setenv("ASAN_OPTIONS", (old_ + (old_.empty() ? "" : ":") + "use_sigaltstack=0").c_str(), 1);
+  }
+  ~WithoutSanitizerSignalStacks() {
+    if (had_) {
+      setenv("ASAN_OPTIONS", old_.c_str(), 1);
+    } else {
+      unsetenv("ASAN_OPTIONS");
+    }
+  }
+
+ private:
+  std::string old_;
+  bool had_ = false;
+};
+
+// A worker's stack overflow is reported like the main thread's: the handler
+// runs on the worker's own alternate stack. The child is a fresh run of this
+// test binary (the threadsafe death test style), so it starts with the
+// environment above.
+TEST_F(CrashHandlerTest, AStackOverflowOnAWorkerThreadIsReportedAsOne) {
+  const WithoutSanitizerSignalStacks plainThreads;
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        BLLogFile::GetInstance()->Printf("started");
+        InstallCrashHandler("testmodule");
+        SetCrashDialogProgram("");
+        BLThread worker(OverflowTheStack, 0, nullptr);
+        for (;;) pause();
+      },
+      testing::ExitedWithCode(128 + SIGSEGV), "Exception in testmodule: Stack overflow @ ");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 // The dialog program gets the report and the additional information, and

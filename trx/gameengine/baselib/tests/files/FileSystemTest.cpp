@@ -111,6 +111,32 @@ TEST_F(FileSystem, ListingsFollowTheMappingAfterTheDevicesOwnEntries) {
   EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
+// A mapping's prefix matches a path in any case, as device and file names
+// do; every operation that follows mappings finds the mapped file.
+TEST_F(FileSystem, AMappingsPrefixMatchesWithoutRegardToCase) {
+  ASSERT_TRUE(Fs()->AddMapping("base:Textures/", "lang:old/"));
+  Put("base/lang/de/old/wall.txt", "old wall");
+  Put("base/lang/de/old/floor.txt", "old floor");
+  for (const char* url :
+       {"base:Textures/wall.txt", "base:TEXTURES/wall.txt", "base:textures/WALL.TXT"}) {
+    SCOPED_TRACE(url);
+    EXPECT_TRUE(Fs()->Exists(url));
+    EXPECT_EQ(ReadUrl(url), "old wall");
+  }
+  EXPECT_FALSE(Fs()->Exists("base:Texture/wall.txt"));
+
+  std::vector<std::string> names;
+  BLFSFind* find = Fs()->FindFirst("base:tEXTURES/*.txt");
+  ASSERT_NE(find, nullptr);
+  do names.push_back(find->GetName().GetText());
+  while (Fs()->FindNext(find));
+  Fs()->FindClose(find);
+  EXPECT_EQ(names, (std::vector<std::string>{"floor.txt", "wall.txt"}));
+
+  EXPECT_TRUE(Fs()->Delete("base:TEXTURES/floor.txt"));
+  EXPECT_FALSE(std::filesystem::exists(Host("base/lang/de/old/floor.txt")));
+}
+
 TEST_F(FileSystem, SaveDeviceWritesBelowTheSaveFolder) {
   BLFSDeviceSave save;
   std::filesystem::create_directories(Host("save"));

@@ -19,6 +19,9 @@ class BLApplication {
 // configuration, console, update chain, timers, screen, script host, the
 // main window) and sets the running flag; each step is announced with a
 // line "Init <part>...". The program folder becomes the working folder.
+// SIGPIPE is ignored from here on, so a write to a closed pipe (the output
+// piped into a program that has ended) fails like any other failed write
+// instead of ending the process.
 // While another process of the same program name runs, the process ends
 // here at once with exit code -1 (255), before it has a console or a
 // window. False, doing nothing, when the library is started already (until

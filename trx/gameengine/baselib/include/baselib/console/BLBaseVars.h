@@ -31,6 +31,13 @@ extern BLConsoleVar fs_savepath;
 // reading and whose name holds one of them is not reported; ".o3s";
 // persistent.
 extern BLConsoleVar fs_nomissingmsg;
+// The folder of all modifications below fs_execdir, "mods/"; read-only and
+// persistent.
+extern BLConsoleVar fs_modpath;
+// The active modification, the name of its folder below fs_modpath; empty:
+// none. Read-only to the console; the program sets it when the player
+// chooses a modification.
+extern BLConsoleVar tx_mod;
 // The program file's name without folder and extension, set at start-up;
 // names the configuration file and the single-instance lock; read-only.
 extern BLConsoleVar s_modulename;

@@ -4,11 +4,14 @@
 // mode and input devices are restored), shows the "Fatal error" box when a
 // display exists and ends the program with _exit (status 128 + signal).
 //
-// The handler runs on an alternate signal stack of the thread that installed
-// it (a stack overflow still gets its report; other threads' overflows do
-// not) and uses only async-signal-safe calls: the report is formatted into a
-// fixed buffer and written with write(2) to the log file (the path of the
-// log writer's last line, BLLogFile::GetLastPath) and to stderr. The box is
+// The handler runs on the alternate signal stack of the thread that crashed
+// (so a stack overflow still gets its report): the one the installation
+// gives the installing thread, or the one each thread started through
+// BLThread (or the engine's VThread) has of its own
+// (platform::ThreadSignalStack); a thread started otherwise has none. It
+// uses only async-signal-safe calls: the report is formatted into a fixed
+// buffer and written with write(2) to the log file (the path of the log
+// writer's last line, BLLogFile::GetLastPath) and to stderr. The box is
 // never shown from inside the handler: after the report and the callbacks, a
 // separate dialog program is started with fork and execve (a fresh process,
 // so a damaged heap cannot stop it) and waited for.

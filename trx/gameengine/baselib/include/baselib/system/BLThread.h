@@ -13,6 +13,10 @@
 // No thread is ever killed. A thread that does not end when asked is
 // reported and left running on its own; its function must then not touch the
 // thread object again, which by then may be destroyed.
+//
+// The thread has an alternate signal stack of its own while its function
+// runs (platform::ThreadSignalStack), so the crash handler also reports a
+// stack overflow of the worker.
 #pragma once
 
 #include "baselib/system/BLCriticalSection.h"
