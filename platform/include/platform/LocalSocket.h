@@ -27,6 +27,10 @@ PLATFORM_API std::string LocalSocketPath(const std::string& name);
 // Null when nothing listens there, or when the listener belongs to another
 // user.
 PLATFORM_API LocalConnection* ConnectLocalSocket(const std::string& name);
+// For tests that cannot start a listener of another user: the user id a
+// listener must have from now on; -1, the default, means this process's
+// user. Returns the setting it replaces.
+PLATFORM_API long SetLocalSocketOwnerForTesting(long uid);
 // Null is ignored.
 PLATFORM_API void CloseLocalSocket(LocalConnection* connection);
 

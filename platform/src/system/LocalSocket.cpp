@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
 #include <cstring>
 
 #include "system/UserDirs.h"
@@ -64,6 +65,14 @@ std::string LocalSocketPath(const std::string& name) {
   return dir + "/" + name;
 }
 
+namespace {
+std::atomic<long> g_requiredOwner{-1};
+}  // namespace
+
+long SetLocalSocketOwnerForTesting(long uid) {
+  return g_requiredOwner.exchange(uid);
+}
+
 LocalConnection* ConnectLocalSocket(const std::string& name) {
   const std::string path = LocalSocketPath(name);
   sockaddr_un addr{};
@@ -79,7 +88,9 @@ LocalConnection* ConnectLocalSocket(const std::string& name) {
   ucred cred{};
   socklen_t len = sizeof(cred);
   if (r != 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 ||
-      len != sizeof(cred) || cred.uid != ::getuid()) {
+      len != sizeof(cred) ||
+      static_cast<long>(cred.uid) !=
+          (g_requiredOwner.load() < 0 ? static_cast<long>(::getuid()) : g_requiredOwner.load())) {
     ::close(fd);
     return nullptr;
   }

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/LocalSocket.h"
 #include "ostbase71/graphics/window/OGW.h"
 #include "ostbase71/graphics/window/OGWLog.h"
 #include "platform/Events.h"
@@ -222,23 +223,36 @@ TEST_F(OGWLog, DumpLeavesAQuitForTheCaller) {
 }
 
 // A viewer of another user is never talked to: nothing is sent to it, and
-// nothing it sends is read.
+// nothing it sends is read. The super-user starts a real viewer of another
+// user; any other user starts one of its own and tells the platform that
+// listeners must belong to someone else, which exercises the same refusal.
 TEST_F(OGWLog, ViewerOfAnotherUserIsRefused) {
-  REQUIRE_ENVIRONMENT(::geteuid() == 0,
-                      "only the super-user can start a viewer that runs as another user");
+  const bool root = ::geteuid() == 0;
+  struct OwnerForTest {
+    explicit OwnerForTest(bool root)
+        : active(!root),
+          previous(active
+                       ? platform::SetLocalSocketOwnerForTesting(static_cast<long>(::getuid()) + 1)
+                       : -1) {}
+    ~OwnerForTest() {
+      if (active) platform::SetLocalSocketOwnerForTesting(previous);
+    }
+    bool active;
+    long previous;
+  } owner(root);
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // The viewer: bound while still the super-user, listening as nobody.
+    // The viewer; the super-user's binds, then listens as nobody.
     ::close(ready[0]);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, socketPath_.c_str(), sizeof(addr.sun_path) - 1);
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
-        ::setgid(65534) != 0 || ::setuid(65534) != 0 || ::listen(fd, 4) != 0) {
+        (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) || ::listen(fd, 4) != 0) {
       ::_exit(2);
     }
     if (::write(ready[1], "r", 1) != 1) ::_exit(2);
