@@ -9,19 +9,12 @@
 #include "ostra71/entity/OstAnimation.h"
 #include "ostra71/entity/OstBone.h"
 #include "ostra71/model/OstModel.h"
-#include "ostbase71_test/ImageTestStreams.h"
+#include "EngineFuzz.h"
 
 namespace {
 
 image_test::MemoryStreamManager* Files() {
-  static image_test::MemoryStreamManager* files = [] {
-    auto* m = new image_test::MemoryStreamManager;
-    m->AddRef();
-    Ostbase_SetFileStreamManager(m);
-    Ostra::Init(nullptr);
-    return m;
-  }();
-  return files;
+  return engine_fuzz::Files();
 }
 
 void Exercise(OstBaseEntity_cl* e) {

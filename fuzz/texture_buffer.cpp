@@ -5,20 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "ostbase71_test/ImageTestStreams.h"
+#include "EngineFuzz.h"
 #include "ostra71/game/Ostra.h"
 
 namespace {
 
 image_test::MemoryStreamManager* Files() {
-  static image_test::MemoryStreamManager* files = [] {
-    auto* m = new image_test::MemoryStreamManager;
-    m->AddRef();
-    Ostbase_SetFileStreamManager(m);
-    Ostra::Init(nullptr);
-    return m;
-  }();
-  return files;
+  return engine_fuzz::Files();
 }
 
 constexpr const char* kNames[] = {"fuzz.tga", "fuzz.png", "fuzz.jpg", "fuzz.dds",

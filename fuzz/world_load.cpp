@@ -10,21 +10,18 @@
 
 #include "ostra71/game/Ostra.h"
 #include "ostra71/entity/OstBaseEntity.h"
-#include "ostbase71_test/ImageTestStreams.h"
+#include "EngineFuzz.h"
 
 namespace {
 
 image_test::MemoryStreamManager* Files() {
   static image_test::MemoryStreamManager* files = [] {
-    auto* m = new image_test::MemoryStreamManager;
-    m->AddRef();
-    Ostbase_SetFileStreamManager(m);
+    image_test::MemoryStreamManager* m = engine_fuzz::Files();
     // The box model the seed worlds' entities use, from the model target's
     // seeds.
     std::ifstream in(std::string(TARVEX_FUZZ_CORPUS_DIR) + "/model_load/box.o3o", std::ios::binary);
     m->files["mod:Models/box.o3o"] = std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
                                                                 std::istreambuf_iterator<char>());
-    Ostra::Init(nullptr);
     return m;
   }();
   return files;
