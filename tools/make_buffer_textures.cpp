@@ -1,0 +1,157 @@
+// Writes the buffer textures: black pictures that exist only so that the
+// program can load them and then rewrite their pixels at run time (save-game
+// thumbnails, the full-screen video, the scene lens, the editor's preview
+// views and preview tiles, the editor's heightmap radar). Each is 24 bits a
+// pixel, the depth the program writes into it, in the format its name says:
+//   Textures/Buffer/savegame00.dds .. savegame19.dds   64 x 48
+//   Textures/Buffer/videoplayer.dds                     1024 x 576
+//   Textures/Buffer/SceneLens.dds                       256 x 256
+//   Textures/previews/<view>_512_RGB.tga (5 views)      512 x 512
+//   Textures/previews/preview0_nos3tc.tga .. preview4   128 x 128
+//   Textures/radar_nos3tc.jpg                           512 x 512
+// DDS and TGA files are uncompressed (B, G, R); the JPEG decodes to black.
+// Usage: make_buffer_textures <base data folder>; the folder must exist, the
+// folders below it are made.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+// After <cstdio>: the header uses FILE and size_t without including them.
+#include <jpeglib.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put16(Bytes& b, size_t at, unsigned v) {
+  b[at] = static_cast<uint8_t>(v);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A DDS surface of w x h pixels without mip levels: the 128-byte header with
+// a 24-bit RGB pixel format, then the rows top first, 3 bytes (B, G, R) a
+// pixel, unpadded.
+Bytes Dds(int w, int h) {
+  const size_t pitch = static_cast<size_t>(w) * 3;
+  Bytes b(128 + pitch * static_cast<size_t>(h), 0);
+  b[0] = 'D', b[1] = 'D', b[2] = 'S', b[3] = ' ';
+  Put32(b, 4, 124);     // header size
+  Put32(b, 8, 0x100F);  // caps, height, width, pitch, pixel format
+  Put32(b, 12, static_cast<uint32_t>(h));
+  Put32(b, 16, static_cast<uint32_t>(w));
+  Put32(b, 20, static_cast<uint32_t>(pitch));
+  Put32(b, 76, 32);    // pixel format size
+  Put32(b, 80, 0x40);  // RGB
+  Put32(b, 88, 24);
+  Put32(b, 92, 0xFF0000);
+  Put32(b, 96, 0xFF00);
+  Put32(b, 100, 0xFF);
+  Put32(b, 108, 0x1000);  // a texture
+  return b;
+}
+
+// An uncompressed true-colour TGA of w x h pixels, top row first.
+Bytes Tga(int w, int h) {
+  Bytes b(18 + static_cast<size_t>(w) * static_cast<size_t>(h) * 3, 0);
+  b[2] = 2;
+  Put16(b, 12, static_cast<unsigned>(w));
+  Put16(b, 14, static_cast<unsigned>(h));
+  b[16] = 24;
+  b[17] = 0x20;
+  return b;
+}
+
+// A baseline JPEG of w x h black RGB pixels; at full quality a black picture
+// decodes back to exact zeros.
+Bytes Jpeg(int w, int h) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &mem, &size);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 100, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<unsigned char> row(static_cast<size_t>(w) * 3, 0);
+  JSAMPROW p = row.data();
+  for (int y = 0; y < h; ++y) jpeg_write_scanlines(&c, &p, 1);
+  jpeg_finish_compress(&c);
+  Bytes out(mem, mem + size);
+  jpeg_destroy_compress(&c);
+  std::free(mem);
+  return out;
+}
+
+bool WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  bool ok = f != nullptr;
+  if (f) {
+    ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+  }
+  if (!ok) std::fprintf(stderr, "make_buffer_textures: cannot write %s\n", path.c_str());
+  return ok;
+}
+
+// Makes folder below an existing parent; an existing folder is fine.
+bool MakeFolder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::create_directory(folder, ec);
+  if (ec) {
+    std::fprintf(stderr, "make_buffer_textures: cannot write %s: %s\n", folder.c_str(),
+                 ec.message().c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_buffer_textures <base data folder>\n");
+    return 2;
+  }
+  const std::filesystem::path base = argv[1];
+  const std::filesystem::path textures = base / "Textures";
+  const std::filesystem::path buffer = textures / "Buffer";
+  const std::filesystem::path previews = textures / "previews";
+  if (!MakeFolder(textures) || !MakeFolder(buffer) || !MakeFolder(previews)) return 1;
+
+  bool ok = true;
+  const Bytes thumbnail = Dds(64, 48);
+  for (int slot = 0; slot < 20 && ok; ++slot) {
+    char name[32];
+    std::snprintf(name, sizeof name, "savegame%02d.dds", slot);
+    ok = WriteFile(buffer / name, thumbnail);
+  }
+  ok = ok && WriteFile(buffer / "videoplayer.dds", Dds(1024, 576));
+  ok = ok && WriteFile(buffer / "SceneLens.dds", Dds(256, 256));
+  const Bytes view = Tga(512, 512);
+  for (const char* name : {"ChildActivatorView_512_RGB.tga", "ChildEditorView_512_RGB.tga",
+                           "FireChildEditorView_512_RGB.tga", "HouseEditorView_512_RGB.tga",
+                           "VehicleEditorView_512_RGB.tga"}) {
+    ok = ok && WriteFile(previews / name, view);
+  }
+  const Bytes tile = Tga(128, 128);
+  for (int i = 0; i < 5 && ok; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "preview%d_nos3tc.tga", i);
+    ok = WriteFile(previews / name, tile);
+  }
+  ok = ok && WriteFile(textures / "radar_nos3tc.jpg", Jpeg(512, 512));
+  return ok ? 0 : 1;
+}
