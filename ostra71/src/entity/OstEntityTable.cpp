@@ -188,8 +188,3 @@ void OstEntityTableAccess::RemoveAll() {
   t.clear();
   OstModelAccess::OnEngineDeInit();
 }
-
-void OstEntityTableAccess::MarkDrawn() {
-  for (OstBaseEntity_cl* e : Table().entities)
-    if (e) OstEntityAccess::SetVisibleLastFrame(e, !e->IsInvisibleInWorld());
-}

@@ -37,7 +37,5 @@ struct OstEntityTableAccess {
   static void RunBaseStep(float dtSec);
   // Removes every entity (OnDeInit for each) and frees the models.
   static void RemoveAll();
-  // Records which entities the outermost render drew.
-  static void MarkDrawn();
   static const std::vector<OstBaseEntity_cl*>& Entities();
 };
