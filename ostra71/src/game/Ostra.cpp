@@ -2,6 +2,7 @@
 
 #include "camera/OstCameraAccess.h"
 #include "collision/OstCollisionAccess.h"
+#include "collision/OstEntityTree.h"
 #include "game/OstraCoreAccess.h"
 #include "game/OstraState.h"
 #include "render/OstProjection.h"
@@ -163,6 +164,7 @@ void DeInit() {
   OstWorldAccess::Stop();
   OstEntityTableAccess::RemoveAll();
   OstEntityTableAccess::SetEnabled(false);
+  OstEntityTree::Clear();
   OstCameraAccess::Reset(Camera);
   OstGetDebugQueue() = OstDebugQueue_t();
   state.hookDone = false;
@@ -208,14 +210,24 @@ void RenderScene() {
   const OstFrustum_t frustum = OstFrustum_t::FromCamera();
   const bool main = record.depth == 1;
   const std::vector<OstBaseEntity_cl*>& table = OstEntityTableAccess::Entities();
-  for (size_t i = 0; i < table.size(); ++i) {
-    OstBaseEntity_cl* e = table[i];
-    if (!e) continue;
-    const bool inView = EntityInView(e, frustum);
-    if (main) OstEntityAccess::SetVisibleLastFrame(e, inView);
-    if (!inView) continue;
+  if (main)
+    for (OstBaseEntity_cl* e : table)
+      if (e) OstEntityAccess::SetVisibleLastFrame(e, false);
+  // The tree gives the entities whose box may meet the frustum; each is
+  // then tested on its own.
+  std::vector<int> candidates;
+  OstEntityTree::Candidates(
+      [](const float* lo, const float* hi, const void* user) {
+        return static_cast<const OstFrustum_t*>(user)->Meets(
+            OstBoundingBox_cl(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]));
+      },
+      &frustum, candidates);
+  for (int i : candidates) {
+    OstBaseEntity_cl* e = table[static_cast<size_t>(i)];
+    if (!e || !EntityInView(e, frustum)) continue;
+    if (main) OstEntityAccess::SetVisibleLastFrame(e, true);
     OstDrawnEntity_t drawn;
-    drawn.tableIndex = static_cast<int>(i);
+    drawn.tableIndex = i;
     drawn.position = e->GetPosition();
     drawn.rotation = e->GetRotationMatrix();
     record.entities.push_back(drawn);
