@@ -10,6 +10,9 @@
 
 #include "game/OstraState.h"
 #include "ostra71/camera/OstCamera.h"
+#include "ostra71/collision/OstCollisionToolkit.h"
+#include "ostra71/math/OstMath.h"
+#include "ostra71/render/OstRenderer.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/game/OstGame.h"
 #include "ostra71/game/OstVideo.h"
@@ -326,6 +329,53 @@ TEST_F(Mesh, EntitiesBehindTheCameraOrPastTheirFarClipAreLeftOut) {
   clipped->SetFarClipDistance(0);  // never clipped
   Ostra::RenderScene();
   EXPECT_EQ(Records().back().entities.size(), 2u);
+}
+
+// The entity tree follows every move: after a render has built it, culling
+// and traces see the entity where it is now, not where it was.
+TEST_F(Mesh, CullingAndTracesFollowAnEntityMovedAfterTheTreeWasBuilt) {
+  OstBaseEntity_cl* box = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(1000, 0, 0),
+                                                   nullptr, "mod:Models/box.o3o");
+  ASSERT_NE(box, nullptr);
+  box->SetTraceAccuracy(1);
+  auto blocked = [](float x) {
+    OstTraceLineInfo_t info{};
+    return Ostra::CollisionToolkit.TraceLine(OstVector_cl(x, 0, 500), OstVector_cl(x, 0, 1), 0,
+                                             0xFFFFFFFFu, nullptr, nullptr, &info) == 0;
+  };
+  Ostra::RenderScene();
+  EXPECT_TRUE(box->WasVisibleLastFrame());
+  EXPECT_TRUE(blocked(1000));
+  box->SetPosition(OstVector_cl(-1000, 0, 0));
+  Ostra::RenderScene();
+  EXPECT_FALSE(box->WasVisibleLastFrame());
+  EXPECT_FALSE(blocked(1000));
+  EXPECT_TRUE(blocked(-1000));
+  // A visibility box of its own reaches into the view again.
+  box->SetVisibilityBoundingBox(OstBoundingBox_cl(0, -10, -10, 2500, 10, 10));
+  Ostra::RenderScene();
+  EXPECT_TRUE(box->WasVisibleLastFrame());
+  Ostra::Game.RemoveEntity(box);
+  Ostra::RenderScene();
+  EXPECT_TRUE(Records().back().entities.empty());
+  EXPECT_FALSE(blocked(-1000));
+}
+
+TEST_F(Mesh, TheInverseEyeMatrixTakesCameraAxesToTheWorldInRowVectorForm) {
+  OstMatrix3x3_cl yaw90;
+  Ostra::Math.EulerToMatrix(90.0f, 0.0f, 0.0f, yaw90);
+  Ostra::Camera.Set(yaw90, OstVector_cl(1, 2, 3));
+  float m[16];
+  OstRenderer_cl::GetInverseEyeMatrix(m);
+  // (1, 0, 0, 1) x M: one unit along the view from the camera.
+  const float p[4] = {1, 0, 0, 1};
+  float out[4] = {0, 0, 0, 0};
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) out[c] += p[r] * m[r * 4 + c];
+  EXPECT_NEAR(out[0], 1.0f, 1e-6f);
+  EXPECT_NEAR(out[1], 3.0f, 1e-6f);
+  EXPECT_NEAR(out[2], 3.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(out[3], 1.0f);
 }
 
 // A box entity (12 triangles), a mesh object of 5 triangles and the terrain
