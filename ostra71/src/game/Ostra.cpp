@@ -22,6 +22,7 @@
 #include "ostbase71/messaging/VTypeManager.h"
 
 #include <set>
+#include <utility>
 
 OstraState_t& OstraGetState() {
   static OstraState_t state;
@@ -240,7 +241,7 @@ void RenderScene() {
   record.texts = DrawnTexts();
   record.masks = OstScreenMaskAccess::DrawList();
   state.frameTriangles += record.triangles;
-  state.backend->RenderScene(record);
+  state.backend->RenderScene(std::move(record));
   if (--state.renderDepth == 0) ClearFrameQueue();
 }
 

@@ -14,7 +14,7 @@
 namespace {
 
 struct MeshRegistry {
-  std::vector<OstMeshBufferObject_cl*> live;  // in creation order
+  std::vector<OstMeshBufferObject_cl*> live;  // in no particular order
   uint64_t created = 0;
   uint64_t deleted = 0;
 };
@@ -34,12 +34,16 @@ OstMeshBufferObject_cl::OstMeshBufferObject_cl(OstMeshBuffer_cl* buffer,
                                                const OstVector_cl& position)
     : m_pBuffer(buffer), m_Position(position), m_iCreation(++Registry().created) {
   if (m_pBuffer) m_pBuffer->m_Users.push_back(this);
+  m_iLiveIndex = Registry().live.size();
   Registry().live.push_back(this);
 }
 
 OstMeshBufferObject_cl::~OstMeshBufferObject_cl() {
+  // The last object takes this one's place.
   std::vector<OstMeshBufferObject_cl*>& live = Registry().live;
-  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  live[m_iLiveIndex] = live.back();
+  live[m_iLiveIndex]->m_iLiveIndex = m_iLiveIndex;
+  live.pop_back();
   ++Registry().deleted;
   if (m_pBuffer) {
     std::vector<OstMeshBufferObject_cl*>& users = m_pBuffer->m_Users;
@@ -100,8 +104,26 @@ int OstMeshAccess::Pass(int order) {
   return order < 0x8000 ? 0 : order < 0x200000 ? 1 : 2;
 }
 
+namespace {
+
+// An object in view with its draw-order key, so the sort never chases the
+// object pointers.
+struct Ordered {
+  int pass, suborder, order;
+  uint64_t creation;
+  OstMeshBufferObject_cl* object;
+  bool operator<(const Ordered& o) const {
+    if (pass != o.pass) return pass < o.pass;
+    if (suborder != o.suborder) return suborder < o.suborder;
+    if (order != o.order) return order < o.order;
+    return creation < o.creation;
+  }
+};
+
+}  // namespace
+
 void OstMeshAccess::Render(const OstFrustum_t& frustum, OstFrameRecord_t& record, bool main) {
-  std::vector<OstMeshBufferObject_cl*> inView;
+  std::vector<Ordered> inView;
   for (OstMeshBufferObject_cl* o : Registry().live) {
     bool seen = o->m_bVisible;
     if (seen && o->m_bHasVisObject && o->m_pBuffer && o->m_pBuffer->GetUseProjectionMatrix()) {
@@ -115,16 +137,10 @@ void OstMeshAccess::Render(const OstFrustum_t& frustum, OstFrameRecord_t& record
       if (o->m_bHasVisObject)
         o->m_Vis.m_iState = seen ? OST_VIS_STATE_VISIBLE : OST_VIS_STATE_HIDDEN;
     }
-    if (seen) inView.push_back(o);
+    if (seen) inView.push_back({Pass(o->m_iOrder), o->m_iSubOrder, o->m_iOrder, o->m_iCreation, o});
   }
-  std::stable_sort(inView.begin(), inView.end(),
-                   [](const OstMeshBufferObject_cl* a, const OstMeshBufferObject_cl* b) {
-                     const int pa = Pass(a->m_iOrder), pb = Pass(b->m_iOrder);
-                     if (pa != pb) return pa < pb;
-                     if (a->m_iSubOrder != b->m_iSubOrder) return a->m_iSubOrder < b->m_iSubOrder;
-                     if (a->m_iOrder != b->m_iOrder) return a->m_iOrder < b->m_iOrder;
-                     return a->m_iCreation < b->m_iCreation;
-                   });
+  std::sort(inView.begin(), inView.end());
+  record.meshes.reserve(record.meshes.size() + inView.size());
   // OnRender may delete objects (its own or others); only objects still
   // live are called.
   OstRenderContextData_t data;
@@ -132,14 +148,17 @@ void OstMeshAccess::Render(const OstFrustum_t& frustum, OstFrameRecord_t& record
   data.record = &record;
   OstRenderContext_cl context(&data);
   uint64_t deletedBefore = Registry().deleted;
+  bool checkLive = false;
   std::unordered_set<const OstMeshBufferObject_cl*> stillLive;
-  for (OstMeshBufferObject_cl* o : inView) {
+  for (const Ordered& item : inView) {
+    OstMeshBufferObject_cl* o = item.object;
     if (Registry().deleted != deletedBefore) {
       stillLive.clear();
       stillLive.insert(Registry().live.begin(), Registry().live.end());
       deletedBefore = Registry().deleted;
+      checkLive = true;
     }
-    if (!stillLive.empty() && !stillLive.count(o)) continue;
+    if (checkLive && !stillLive.count(o)) continue;
     o->OnRender(&context, &Ostra::Camera);
   }
 }

@@ -208,7 +208,11 @@ struct OstShaders_cl::Effect {
 };
 
 OstShaders_cl::OstShaders_cl() = default;
+// At process exit the texture manager may be gone already: the cached
+// textures are left to it (Ostra::DeInit has released them in any orderly
+// shut-down).
 OstShaders_cl::~OstShaders_cl() {
+  m_Textures.clear();
   DeInit();
 }
 

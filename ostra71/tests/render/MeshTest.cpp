@@ -108,7 +108,9 @@ TEST_F(Mesh, EveryLayoutRoundTripsThroughLockWriteUnlockAndRead) {
       std::memcpy(pos, back + c.stride * i + c.pos, sizeof pos);
       EXPECT_FLOAT_EQ(pos[0], 100.0f + i);
       EXPECT_FLOAT_EQ(pos[1], 2.0f * i);
-      if (c.color >= 0) EXPECT_EQ(back[c.stride * i + c.color + 3], 40 + i);
+      if (c.color >= 0) {
+        EXPECT_EQ(back[c.stride * i + c.color + 3], 40 + i);
+      }
       if (c.uv >= 0) {
         float uv[2];
         std::memcpy(uv, back + c.stride * i + c.uv, sizeof uv);

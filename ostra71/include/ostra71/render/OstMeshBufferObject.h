@@ -2,6 +2,7 @@
 // OstVisibilityObject_cl: its visibility box and test state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ostbase71/core/OstbaseMemory.h"
@@ -125,4 +126,5 @@ class OSTRA_API OstMeshBufferObject_cl : public OstbaseObject {
   OstVisibilityObject_cl m_Vis;
   bool m_bVisibleLastFrame = false;
   uint64_t m_iCreation;
+  size_t m_iLiveIndex = 0;  // the object's place in the list of live objects
 };
