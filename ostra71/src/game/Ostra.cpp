@@ -88,6 +88,7 @@ void CountWorld(const OstFrustum_t& frustum, OstFrameRecord_t& record) {
       const float y1 = 16384.0f - sector * static_cast<float>(r);
       if (!frustum.Meets(OstBoundingBox_cl(x0, y1 - sector, lo, x0 + sector, y1, hi))) continue;
       ++record.terrainSectors;
+      OstShadersAccess::RunTerrainSector(r * side + c + 1);
       record.triangles += OstHeightfield_t::kSectorCells * OstHeightfield_t::kSectorCells * 2;
     }
   if (!w.loaded) return;

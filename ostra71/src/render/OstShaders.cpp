@@ -477,3 +477,21 @@ int OstShadersAccess::RunPerPrimitive(int effectId, int primitive) {
   }
   return passes;
 }
+
+void OstShadersAccess::RunTerrainSector(int sector) {
+  OstShaders_cl& s = Ostra::Shaders;
+  // The terrain's passes: the base texture and the detail layer, each with
+  // a record that starts every sector from the defaults.
+  static Shader_t shaders[2];
+  static const char* const kNames[2] = {"TextureLookup", "DetailUpdate"};
+  for (int k = 0; k < 2; ++k) {
+    auto cb = s.m_PerPrimitive.find(kNames[k]);
+    if (cb == s.m_PerPrimitive.end()) continue;
+    shaders[k].InitialiseDefault();
+    OstShaderInstance_t instance;
+    instance.shader = &shaders[k];
+    instance.primitive = sector;
+    for (int passes = 0; passes < kMaxCallbackPasses; ++passes)
+      if (cb->second(&instance) != OST_SHADER_CALL_AGAIN) break;
+  }
+}

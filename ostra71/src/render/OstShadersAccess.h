@@ -11,4 +11,8 @@ struct OstShadersAccess {
   // As a primitive with the effect is submitted: its per-primitive callback,
   // again while it returns 8. The draws made (1 without a callback).
   static int RunPerPrimitive(int effectId, int primitive);
+  // As terrain sector n (1-based) is submitted: the terrain's per-primitive
+  // callbacks ("TextureLookup", then "DetailUpdate"), each with the
+  // terrain's own record and the sector number.
+  static void RunTerrainSector(int sector);
 };

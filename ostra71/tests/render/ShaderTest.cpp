@@ -238,6 +238,27 @@ TEST_F(Shaders, ThePerPrimitiveCallbackRunsAgainWhileItReturnsEight) {
   EXPECT_EQ(Records().back().meshes[0].callbackPasses, 3);
 }
 
+std::vector<int> g_sectors;
+int DetailUpdate(OstShaderInstance_t* s) {
+  g_sectors.push_back(s->primitive);
+  return 0;
+}
+
+TEST_F(Shaders, TerrainCallbacksGetEachSectorInViewByItsNumber) {
+  g_sectors.clear();
+  ASSERT_TRUE(Ostra::Shaders.RegisterShaderCallbackPerPrimitive("DetailUpdate", &DetailUpdate));
+  Ostra::RenderScene();
+  ASSERT_EQ(static_cast<int>(g_sectors.size()), Records().back().terrainSectors);
+  ASSERT_FALSE(g_sectors.empty());
+  // The camera at the origin looks east along row 7 or 8 (the map's middle
+  // rows); sector t + 1 is row t / 16, column t mod 16.
+  for (int n : g_sectors) {
+    EXPECT_GE(n, 1);
+    EXPECT_LE(n, 256);
+    EXPECT_GE((n - 1) % 16, 7) << n;  // none west of the camera
+  }
+}
+
 TEST_F(Shaders, ShaderTexturesAreCachedWithoutCaseAndFailuresAreNot) {
   EXPECT_EQ(Ostra::Shaders.LoadShaderTexture("mod:Textures/late.tga"), nullptr);
   // A black 2 x 2 TGA, stored after the first call failed: the next call
