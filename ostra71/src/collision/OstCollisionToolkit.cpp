@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "collision/OstCollisionAccess.h"
+#include "collision/OstEntityTree.h"
 #include "world/OstTriangleTree.h"
 #include "entity/OstEntityTable.h"
 #include "model/OstModelData.h"
@@ -212,7 +213,18 @@ int OstCollisionAccess::Trace(const OstVector_cl& start, const OstVector_cl& end
     }
   }
   if (entityMask != 0) {
-    for (OstBaseEntity_cl* e : OstEntityTableAccess::Entities()) {
+    // Only entities whose box in the tree the segment passes can be hit.
+    static std::vector<int> candidates;
+    const OstSegment_t seg(&start.x, &end.x);
+    OstEntityTree::Candidates(
+        [](const float* lo, const float* hi, const void* user) {
+          float enter, exit;
+          return OstSegmentBox(*static_cast<const OstSegment_t*>(user), lo, hi, 1.0f, enter, exit);
+        },
+        &seg, candidates);
+    const std::vector<OstBaseEntity_cl*>& table = OstEntityTableAccess::Entities();
+    for (int index : candidates) {
+      OstBaseEntity_cl* e = table[static_cast<size_t>(index)];
       if (!e || e == ignore1 || e == ignore2 || e->GetTraceAccuracy() <= 0) continue;
       float t;
       OstVector_cl normal;

@@ -1,5 +1,7 @@
 #include "ostra71/entity/OstBaseEntity.h"
 
+#include "entity/OstEntityTable.h"
+
 #include "platform/TextCase.h"
 
 #include <cmath>
@@ -341,6 +343,21 @@ OstBoundingBox_cl OstBaseEntity_cl::GetCurrentPoseBoundingBox() {
     box.minZ = std::fmin(box.minZ, v[i + 2]), box.maxZ = std::fmax(box.maxZ, v[i + 2]);
   }
   return box;
+}
+
+void OstBaseEntity_cl::SetCustomTraceBBox(const OstBoundingBox_cl& box) {
+  m_CustomTraceBox = box, m_bCustomTraceBox = true;
+  OstEntityTableAccess::BoundsChanged();
+}
+
+void OstBaseEntity_cl::SetVisibilityBoundingBox(const OstBoundingBox_cl& box) {
+  m_VisBox = box, m_bVisBox = true;
+  OstEntityTableAccess::BoundsChanged();
+}
+
+void OstBaseEntity_cl::MarkPoseChanged() {
+  m_bPoseValid = false, m_bPoseVerticesValid = false;
+  OstEntityTableAccess::BoundsChanged();
 }
 
 OstBoundingBox_cl OstBaseEntity_cl::GetCurrentVisBoundingBox() {

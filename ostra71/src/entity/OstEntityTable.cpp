@@ -138,6 +138,7 @@ OstBaseEntity_cl* OstEntityTableAccess::Create(const char* className, const OstV
       break;
     }
   if (!placed) entities.push_back(entity);
+  BoundsChanged();
   entity->InitFunction();
   return entity;
 }
@@ -155,6 +156,18 @@ const std::vector<OstBaseEntity_cl*>& OstEntityTableAccess::Entities() {
   return Table().entities;
 }
 
+namespace {
+uint64_t g_boundsGeneration = 0;
+}
+
+uint64_t OstEntityTableAccess::BoundsGeneration() {
+  return g_boundsGeneration;
+}
+
+void OstEntityTableAccess::BoundsChanged() {
+  ++g_boundsGeneration;
+}
+
 void OstEntityTableAccess::Remove(OstBaseEntity_cl* entity) {
   if (!entity) return;
   std::vector<OstBaseEntity_cl*>& t = Table().entities;
@@ -164,6 +177,7 @@ void OstEntityTableAccess::Remove(OstBaseEntity_cl* entity) {
   // OnDeInit may have removed other entities; look the slot up again.
   it = std::find(t.begin(), t.end(), entity);
   if (it != t.end()) *it = nullptr;
+  BoundsChanged();
   for (OstBaseEntity_cl* other : t)
     if (other && other->GetParent() == entity) OstEntityAccess::SetParent(other, nullptr);
   for (void (*listener)(OstBaseEntity_cl*) : RemovalListeners())
@@ -186,10 +200,6 @@ void OstEntityTableAccess::RemoveAll() {
   for (size_t i = 0; i < t.size(); ++i)
     if (t[i]) Remove(t[i]);
   t.clear();
+  BoundsChanged();
   OstModelAccess::OnEngineDeInit();
-}
-
-void OstEntityTableAccess::MarkDrawn() {
-  for (OstBaseEntity_cl* e : Table().entities)
-    if (e) OstEntityAccess::SetVisibleLastFrame(e, !e->IsInvisibleInWorld());
 }

@@ -2,6 +2,7 @@
 // entities leave null slots, which later entities fill again.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "ostra71/math/OstVector.h"
@@ -37,7 +38,9 @@ struct OstEntityTableAccess {
   static void RunBaseStep(float dtSec);
   // Removes every entity (OnDeInit for each) and frees the models.
   static void RemoveAll();
-  // Records which entities the outermost render drew.
-  static void MarkDrawn();
   static const std::vector<OstBaseEntity_cl*>& Entities();
+  // Counts every change that may move an entity's boxes: a pose, a model, a
+  // box, an entity made or removed. The entity tree rebuilds when it moved.
+  static uint64_t BoundsGeneration();
+  static void BoundsChanged();
 };

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/OstraCoreAccess.h"
 #include "game/OstraState.h"
 #include "ostra71/render/OstRenderer.h"
 #include "ostra71/system/OstProfiling.h"
@@ -58,6 +59,8 @@ void OstVideo_cl::UpdateScreen() {
   Ostra::Timer.Update();
   Ostra::Profiling.EndFrame();
   OstraState_t& state = OstraGetState();
+  OstraCoreAccess::SetFrameTriangles(Ostra::Profiling, state.frameTriangles);
+  state.frameTriangles = 0;
   state.hookDone = false;
   if (state.backend) state.backend->Present();
 }

@@ -2,17 +2,27 @@
 
 #include "camera/OstCameraAccess.h"
 #include "collision/OstCollisionAccess.h"
+#include "collision/OstEntityTree.h"
 #include "game/OstraCoreAccess.h"
 #include "game/OstraState.h"
 #include "render/OstProjection.h"
+#include "render/OstFrustum.h"
+#include "render/OstMeshAccess.h"
 #include "render/OstScreenMaskAccess.h"
+#include "render/OstShadersAccess.h"
+#include "ostra71/model/OstModel.h"
+#include "ostra71/render/OstShaders.h"
 #include "render/headless/OstHeadlessBackend.h"
 #include "texture/OstTextureAccess.h"
+#include "entity/OstEntityAccess.h"
 #include "entity/OstEntityTable.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "system/OstDebugQueue.h"
 #include "world/OstWorldState.h"
 #include "ostbase71/messaging/VTypeManager.h"
+
+#include <set>
+#include <utility>
 
 OstraState_t& OstraGetState() {
   static OstraState_t state;
@@ -50,6 +60,61 @@ std::vector<OstDrawnText_t> DrawnTexts() {
 void ClearFrameQueue() {
   OstGetDebugQueue() = OstDebugQueue_t();
   Ostra::Message.ClearTexts();
+}
+
+// An entity is in view when it is not hidden, within its far clip distance
+// (0: never clipped) and its visibility box meets the frustum; an entity
+// without a box (no model, no visibility box) has no extent to test and
+// counts as in view.
+bool EntityInView(OstBaseEntity_cl* e, const OstFrustum_t& frustum) {
+  if (e->IsInvisibleInWorld()) return false;
+  const float clip = e->GetFarClipDistance();
+  if (clip > 0.0f && (e->GetPosition() - frustum.eye).GetLength() > clip) return false;
+  const OstBoundingBox_cl box = e->GetCurrentVisBoundingBox();
+  if (box.IsEmpty()) return true;
+  return frustum.Meets(OstWorldBox(box, e->GetRotationMatrix(), e->GetPosition()));
+}
+
+// The terrain's sectors and the world's primitives in view.
+void CountWorld(const OstFrustum_t& frustum, OstFrameRecord_t& record) {
+  const OstWorldState_t& w = OstGetWorldState();
+  const int side = OstHeightfield_t::kSectors;
+  const float sector = 2048.0f;
+  for (int r = 0; r < side; ++r)
+    for (int c = 0; c < side; ++c) {
+      float lo = 0, hi = 0;
+      w.heightfield.GetSectorHeights(c, r, lo, hi);
+      const float x0 = -16384.0f + sector * static_cast<float>(c);
+      const float y1 = 16384.0f - sector * static_cast<float>(r);
+      if (!frustum.Meets(OstBoundingBox_cl(x0, y1 - sector, lo, x0 + sector, y1, hi))) continue;
+      ++record.terrainSectors;
+      OstShadersAccess::RunTerrainSector(r * side + c + 1);
+      record.triangles += OstHeightfield_t::kSectorCells * OstHeightfield_t::kSectorCells * 2;
+    }
+  if (!w.loaded) return;
+  for (const OstWorldPrimitive_t& p : w.world.data.primitives) {
+    if (p.triangles.empty() || !frustum.Meets(p.box)) continue;
+    ++record.worldPrimitives;
+    record.triangles += static_cast<int>(p.triangles.size() / 9);
+  }
+}
+
+// Once per frame, after the hook: the per-frame shader callbacks for every
+// effect in use.
+void RunFrameCallbacks() {
+  std::set<int> inUse;
+  OstMeshAccess::CollectEffects(inUse);
+  for (OstBaseEntity_cl* e : OstEntityTableAccess::Entities()) {
+    if (!e) continue;
+    if (e->GetEffect()) inUse.insert(e->GetEffect());
+    const char* names[256];
+    const int surfaces = e->GetModel() ? e->GetModel()->GetSurfaceNameList(names, 256) : 0;
+    for (int i = 0; i < surfaces; ++i)
+      if (const int id = e->GetSurfaceEffect(i)) inUse.insert(id);
+  }
+  for (const auto& s : OstGetWorldState().surfaces)
+    if (s->GetEffect()) inUse.insert(s->GetEffect());
+  OstShadersAccess::RunPerFrame(inUse, Ostra::Timer.GetTimeDifference());
 }
 
 void MirrorLoadStatus(int status, float progressPercent, const char* baseName) {
@@ -101,9 +166,12 @@ void DeInit() {
   OstWorldAccess::Stop();
   OstEntityTableAccess::RemoveAll();
   OstEntityTableAccess::SetEnabled(false);
+  OstEntityTree::Clear();
   OstCameraAccess::Reset(Camera);
   OstGetDebugQueue() = OstDebugQueue_t();
   state.hookDone = false;
+  state.frameTriangles = 0;
+  Shaders.DeInit();
   OstTextureAccess::Shutdown();
   OstTextureAccess::SetRunning(false);
   OstSetCurrentBackend(nullptr);
@@ -138,27 +206,44 @@ void RenderScene() {
       OstEntityTableAccess::RunBaseStep(Timer.GetTimeDifference());
     }
   }
+  if (record.hookRan) RunFrameCallbacks();
   // The draw list is built after the hook, which may create, move and
   // remove entities.
+  const OstFrustum_t frustum = OstFrustum_t::FromCamera();
+  const bool main = record.depth == 1;
   const std::vector<OstBaseEntity_cl*>& table = OstEntityTableAccess::Entities();
-  for (size_t i = 0; i < table.size(); ++i) {
-    const OstBaseEntity_cl* e = table[i];
-    if (!e || e->IsInvisibleInWorld()) continue;
+  if (main)
+    for (OstBaseEntity_cl* e : table)
+      if (e) OstEntityAccess::SetVisibleLastFrame(e, false);
+  // The tree gives the entities whose box may meet the frustum; each is
+  // then tested on its own.
+  std::vector<int> candidates;
+  OstEntityTree::Candidates(
+      [](const float* lo, const float* hi, const void* user) {
+        return static_cast<const OstFrustum_t*>(user)->Meets(
+            OstBoundingBox_cl(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]));
+      },
+      &frustum, candidates);
+  for (int i : candidates) {
+    OstBaseEntity_cl* e = table[static_cast<size_t>(i)];
+    if (!e || !EntityInView(e, frustum)) continue;
+    if (main) OstEntityAccess::SetVisibleLastFrame(e, true);
     OstDrawnEntity_t drawn;
-    drawn.tableIndex = static_cast<int>(i);
+    drawn.tableIndex = i;
     drawn.position = e->GetPosition();
     drawn.rotation = e->GetRotationMatrix();
     record.entities.push_back(drawn);
+    if (e->GetModel()) record.triangles += e->GetModel()->GetNumOfTriangles();
   }
+  CountWorld(frustum, record);
+  OstMeshAccess::Render(frustum, record, main);
   record.lines = OstGetDebugQueue().lines;
   record.lines2D = OstGetDebugQueue().lines2D;
   record.texts = DrawnTexts();
   record.masks = OstScreenMaskAccess::DrawList();
-  state.backend->RenderScene(record);
-  if (--state.renderDepth == 0) {
-    OstEntityTableAccess::MarkDrawn();
-    ClearFrameQueue();
-  }
+  state.frameTriangles += record.triangles;
+  state.backend->RenderScene(std::move(record));
+  if (--state.renderDepth == 0) ClearFrameQueue();
 }
 
 void RenderScreenMasks() {

@@ -13,5 +13,8 @@ struct OstraCoreAccess {
   static void FillRandTable(OstGame_cl& game) { game.FillRandTable(); }
   static void ResetError(OstError_cl& error) { error.Reset(); }
   static void ResetProfiling(OstProfiling_cl& profiling) { profiling.Reset(); }
+  static void SetFrameTriangles(OstProfiling_cl& profiling, int triangles) {
+    profiling.m_iLastFrameTriangles = triangles;
+  }
   static uint64_t NumPresents(const OstTimer_cl& timer) { return timer.m_iNumUpdates; }
 };

@@ -24,6 +24,8 @@ struct OstraState_t {
   // (OstVideo_cl::UpdateScreen) or after SetApplication.
   bool hookDone = false;
   int renderDepth = 0;
+  // Triangles the scene renders submitted since the last present.
+  int frameTriangles = 0;
 };
 
 OstraState_t& OstraGetState();

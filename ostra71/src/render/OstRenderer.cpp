@@ -53,6 +53,17 @@ int OstWorld_cl::Project2D(const OstVector_cl& point, float& x, float& y) const 
   return OstProjectToScreen(point, x, y);
 }
 
+void OstRenderer_cl::GetInverseEyeMatrix(float out[16]) {
+  const OstMatrix3x3_cl r = Ostra::Camera.GetRotationMatrix();
+  const OstVector_cl p = Ostra::Camera.GetPosition();
+  for (int row = 0; row < 3; ++row) {
+    const OstVector_cl axis = r.GetColumn(row);
+    out[row * 4 + 0] = axis.x, out[row * 4 + 1] = axis.y, out[row * 4 + 2] = axis.z;
+    out[row * 4 + 3] = 0.0f;
+  }
+  out[12] = p.x, out[13] = p.y, out[14] = p.z, out[15] = 1.0f;
+}
+
 int OstRenderer_cl::GetZBufferReadback(int x, int y, float depthAlongView) {
   if (x < 0 || y < 0 || x >= m_iWidth || y >= m_iHeight || !(depthAlongView > 0.0f)) return 0;
   // The ray's component along the view is the focal length, so the point at

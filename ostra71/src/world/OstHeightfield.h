@@ -28,6 +28,11 @@ class OstHeightfield_t {
   // The lowest and highest terrain height.
   float GetMinHeight() const { return m_Levels.back()[0].minZ; }
   float GetMaxHeight() const { return m_Levels.back()[0].maxZ; }
+  // The height range of sector (column, row), row 0 in the north.
+  void GetSectorHeights(int column, int row, float& minZ, float& maxZ) const {
+    const Range& r = m_Levels[0][static_cast<size_t>(row) * kSectors + column];
+    minZ = r.minZ, maxZ = r.maxZ;
+  }
 
   // The nearest terrain hit of the segment with t <= tMax: its parameter and
   // the normal of the triangle hit, pointing up. False when none.

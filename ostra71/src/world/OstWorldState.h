@@ -37,6 +37,10 @@ OstWorldState_t& OstGetWorldState();
 const OstWorldPrimitive_t* OstGetWorldPrimitive(int number);
 
 struct OstWorldAccess {
+  // A shader assignment file's effect for the surface.
+  static void SetSurfaceEffect(OstWorldSurface_cl* surface, int effectId) {
+    surface->m_iEffect = effectId;
+  }
   // Ostra::Init: a flat heightfield, no world.
   static void Start();
   // Ostra::DeInit: the world's entities are removed and the world dropped.

@@ -69,13 +69,11 @@ class OSTRA_API OstBaseEntity_cl : public OstObject3D_cl {
   void SetTraceAccuracy(int accuracy) { m_iTraceAccuracy = accuracy; }
   int GetTraceAccuracy() const { return m_iTraceAccuracy; }
   // Replaces the model box for trace accuracies 1 and 2; entity axes.
-  void SetCustomTraceBBox(const OstBoundingBox_cl& box) {
-    m_CustomTraceBox = box, m_bCustomTraceBox = true;
-  }
+  void SetCustomTraceBBox(const OstBoundingBox_cl& box);
   const OstBoundingBox_cl* GetCustomTraceBBox() const {
     return m_bCustomTraceBox ? &m_CustomTraceBox : nullptr;
   }
-  void SetVisibilityBoundingBox(const OstBoundingBox_cl& box) { m_VisBox = box, m_bVisBox = true; }
+  void SetVisibilityBoundingBox(const OstBoundingBox_cl& box);
   // The visibility box when one is set, else the current pose's box; entity
   // axes, relative to the position.
   OstBoundingBox_cl GetCurrentVisBoundingBox();
@@ -152,7 +150,7 @@ class OSTRA_API OstBaseEntity_cl : public OstObject3D_cl {
   const std::vector<float>& GetPoseVertices();
   // Custom joint matrices (OstBone_cl).
   void SetJointMatrix(int joint, int usage, const OstMatrix4x4_cl& matrix);
-  void MarkPoseChanged() { m_bPoseValid = false, m_bPoseVerticesValid = false; }
+  void MarkPoseChanged();
 
  protected:
   void OnPoseChanged() override;

@@ -9,6 +9,7 @@
 #include "ostra71/render/OstraConfig.h"
 #include "ostra71/math/OstMath.h"
 #include "ostra71/render/OstRenderer.h"
+#include "ostra71/render/OstShaders.h"
 #include "ostra71/system/OstError.h"
 #include "ostra71/system/OstFile.h"
 #include "ostra71/game/OstGame.h"

@@ -33,6 +33,12 @@ class OSTRA_API OstRenderer_cl {
   // with a direction, the share of the reached light that lies in that
   // direction (black when none does). x, y and z are red, green and blue.
   // radius and flags are accepted for the callers' sake.
+  // The current render camera's pose as a row-major 4x4 in the row-vector
+  // convention (p' = p x M): rows 0..2 are the camera's forward, left and up
+  // axes in world coordinates, row 3 its position. It takes a point from the
+  // camera's axes to the world's.
+  static void GetInverseEyeMatrix(float out[16]);
+
   OstVector_cl EvaluateBrightnessAtPointEx(const OstVector_cl& point, float radius,
                                            const OstVector_cl* direction, int flags);
 

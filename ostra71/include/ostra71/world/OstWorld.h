@@ -51,9 +51,12 @@ class OSTRA_API OstWorldSurface_cl {
   // The editor's user-data text (material extras "userdata"); "" when none.
   const char* GetUserDataString() const { return m_UserData.c_str(); }
   bool IsDoubleSided() const { return m_bDoubleSided; }
+  // The effect id the surface draws with (Ostra::Shaders); 0 plain.
+  int GetEffect() const { return m_iEffect; }
 
  private:
   friend struct OstWorldAccess;
+  int m_iEffect = 0;
   std::string m_Name;
   std::string m_UserData;
   int m_iId = 0;

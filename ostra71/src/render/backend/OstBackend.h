@@ -18,9 +18,10 @@ class OstBackend_i {
   // False when the back end cannot start; Ostra::Init fails then.
   virtual bool Init(const OstraConfig_t& config) = 0;
   virtual void DeInit() = 0;
-  // Draws one scene render: the entities, the queued debug primitives and
-  // texts, then the screen masks.
-  virtual void RenderScene(const OstFrameRecord_t& scene) = 0;
+  // Draws one scene render: the entities, the mesh objects by pass, the
+  // queued debug primitives and texts, then the screen masks. The back end
+  // may take the record's contents.
+  virtual void RenderScene(OstFrameRecord_t&& scene) = 0;
   // Draws the screen masks (and the queued texts) alone.
   virtual void RenderScreenMasks(const OstFrameRecord_t& masks) = 0;
   // Shows the frame drawn since the last present.

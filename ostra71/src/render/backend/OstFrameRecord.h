@@ -46,6 +46,29 @@ struct OstDrawnText_t {
   std::string text;
 };
 
+// One mesh object as submitted, copied: its draw state, the triangles it
+// submits and its vertex bytes as they stood at the submit.
+struct OstDrawnMesh_t {
+  uint64_t creation = 0;  // the object's creation number
+  int order = 0, suborder = 0;
+  int pass = 0;    // 0 after the opaque world, 1 late, 2 overlay
+  int effect = 0;  // the object's effect, else the buffer's default
+  OstVector_cl position;
+  OstMatrix3x3_cl rotation;
+  int primitiveType = 0;
+  int primitives = 0;  // triangles submitted
+  int vertexCount = 0;
+  int stride = 0;
+  uint32_t changeCount = 0;
+  int transparency = 0;
+  bool zWrite = true;
+  bool projection = true;
+  std::string texture;     // the base texture's name, "" for none
+  int callbackPasses = 0;  // draws the effect's per-primitive callback asked for
+  std::vector<uint8_t> vertices;
+  std::vector<uint16_t> indices;  // the triangles drawn, for indexed lists
+};
+
 struct OstFrameRecord_t {
   int depth = 1;                           // 1 for the outermost render, 2 and more for nested ones
   bool masksOnly = false;                  // a Ostra::RenderScreenMasks render
@@ -53,6 +76,10 @@ struct OstFrameRecord_t {
   std::vector<OstDrawnEntity_t> entities;  // drawn, in table order
   std::vector<OstDebugLine_t> lines;
   std::vector<OstDebugLine_t> lines2D;
-  std::vector<OstDrawnText_t> texts;  // in queue order
-  std::vector<OstDrawnMask_t> masks;  // in draw order, after the world
+  std::vector<OstDrawnText_t> texts;   // in queue order
+  std::vector<OstDrawnMask_t> masks;   // in draw order, after the world
+  std::vector<OstDrawnMesh_t> meshes;  // in draw order
+  int terrainSectors = 0;              // terrain sectors in view
+  int worldPrimitives = 0;             // world primitives in view
+  int triangles = 0;                   // every triangle this render submitted
 };

@@ -1,6 +1,7 @@
 #include "render/headless/OstHeadlessBackend.h"
 
 #include <cstring>
+#include <utility>
 
 #include "ostra71/texture/OstTextureObject.h"
 
@@ -28,7 +29,7 @@ class OstHeadlessBackend final : public OstBackend_i {
     m_Texturing.clear();
     m_iPresents = 0;
   }
-  void RenderScene(const OstFrameRecord_t& scene) override { Keep(m_Records, scene); }
+  void RenderScene(OstFrameRecord_t&& scene) override { Keep(m_Records, std::move(scene)); }
   void RenderScreenMasks(const OstFrameRecord_t& masks) override { Keep(m_Records, masks); }
   void Present() override { ++m_iPresents; }
   // Nothing is drawn, so the screen is black.
