@@ -77,6 +77,10 @@ bool OstProfiling_cl::SavePerformanceSnapshot(const char* fileName) {
       const int length = static_cast<int>(std::char_traits<char>::length(line.AsChar()));
       if (out->Write(line.AsChar(), length) != length) ok = false;
     }
+    // A stream that buffers takes every byte; what it could not write shows
+    // only when it is flushed.
+    out->Flush();
+    if (out->m_bWriteFailed) ok = false;
     out->Close();
   }
   if (!ok) {

@@ -72,9 +72,14 @@ TEST_F(OstProfiling, SnapshotThatCannotBeWrittenFailsWithAnErrorReport) {
   files->refuseCreate = false;
   files->writeLimit = 5;
   EXPECT_FALSE(Ostra::Profiling.SavePerformanceSnapshot("short.txt"));
-  ASSERT_EQ(g_errors.size(), 2u);
+  // A full disk under a buffering stream: every write is taken, the flush
+  // reports the loss.
+  files->bufferedLimit = true;
+  EXPECT_FALSE(Ostra::Profiling.SavePerformanceSnapshot("buffered.txt"));
+  ASSERT_EQ(g_errors.size(), 3u);
   EXPECT_NE(g_errors[0].find("perf.txt"), std::string::npos);
   EXPECT_NE(g_errors[1].find("short.txt"), std::string::npos);
+  EXPECT_NE(g_errors[2].find("buffered.txt"), std::string::npos);
 }
 
 TEST_F(OstProfiling, ShowPrintsThePageEachFrameUntilShownAgain) {
