@@ -165,6 +165,7 @@ int VArchive::Close() {
   if (m_pOut && m_pStart && m_pCur > m_pStart) {
     WriteToStream(m_pStart, static_cast<unsigned>(m_pCur - m_pStart));
   }
+  FlushStream();
   m_pCur = m_pStart;
   if (m_pIn) m_pEnd = m_pStart;  // nothing unread is left to deliver
   RunCloseCallbacks();
@@ -177,8 +178,17 @@ int VArchive::Flush() {
   if (m_pOut && m_pStart) {
     if (m_pCur > m_pStart) WriteToStream(m_pStart, static_cast<unsigned>(m_pCur - m_pStart));
     m_pCur = m_pStart;
+    FlushStream();
   }
   return m_bWriteFailed ? 0 : 1;
+}
+
+void VArchive::FlushStream() {
+  // A stream that buffers takes every byte; what it could not write shows
+  // only when it is flushed.
+  if (!m_pOut) return;
+  m_pOut->Flush();
+  if (m_pOut->m_bWriteFailed) m_bWriteFailed = true;
 }
 
 void VArchive::Abort() {

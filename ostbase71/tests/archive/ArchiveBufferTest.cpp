@@ -56,6 +56,17 @@ TEST(ArchiveBuffer, CloseAndFlushReportAShortWrite) {
     EXPECT_EQ(ar.Close(), 0);
   }
 
+  // A stream that buffers takes every byte and reports the loss only when
+  // it is flushed: the archive flushes it and reports that too.
+  for (const bool flushFirst : {true, false}) {
+    SCOPED_TRACE(flushFirst ? "buffering stream, Flush then Close" : "buffering stream, Close");
+    MemoryOutStream buffering({.capacity = 5, .buffered = true});
+    VArchive full("full", &buffering, nullptr, 64);
+    full << 1 << 2;
+    if (flushFirst) EXPECT_EQ(full.Flush(), 0);
+    EXPECT_EQ(full.Close(), 0);
+  }
+
   MemoryOutStream roomy;
   VArchive ar("fits", &roomy, nullptr, 16);
   ar << 1 << 2;

@@ -97,14 +97,16 @@ class OSTBASE_API VArchive {
   VArchive(const VArchive&) = delete;
   VArchive& operator=(const VArchive&) = delete;
 
-  // Writes the buffered bytes (writing archive), runs the close callbacks in
-  // registration order and forgets the stream. Returns 1, or 0 when any write
-  // to the out stream so far delivered fewer bytes than asked. Nothing may be
-  // written or read afterwards.
+  // Writes the buffered bytes (writing archive), flushes the out stream, runs
+  // the close callbacks in registration order and forgets the stream. Returns
+  // 1, or 0 when any write to the out stream so far delivered fewer bytes
+  // than asked or the stream reported a failed write. Nothing may be written
+  // or read afterwards.
   int Close();
-  // Writes the buffered bytes to the out stream; returns 1, or 0 when any write
-  // so far fell short. On a reading archive it does nothing (the unread bytes
-  // stay buffered) and returns 1.
+  // Writes the buffered bytes to the out stream and flushes it; returns 1, or
+  // 0 when any write so far fell short or the stream reported a failed write.
+  // On a reading archive it does nothing (the unread bytes stay buffered) and
+  // returns 1.
   int Flush();
   // Frees the buffer without writing it and runs the close callbacks (so
   // what they free is not kept): the way out after an exception. Afterwards
@@ -260,6 +262,8 @@ class OSTBASE_API VArchive {
   void DiscardUnfinished(VTypedObject* object, size_t entry);
   // Runs the registered close callbacks in order and forgets them.
   void RunCloseCallbacks();
+  // Flushes the out stream and takes over its failed-write flag.
+  void FlushStream();
 
   VArchive& Put1(uint8_t v) {
     if (m_pOut && m_pEnd - m_pCur >= 1) {
