@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <vector>
+#include "BenchClock.h"
 
 namespace {
 
@@ -67,11 +68,8 @@ void SetThroughput(benchmark::State& state, size_t bytesPerIteration) {
   state.counters["MB"] = benchmark::Counter(total / 1e6, benchmark::Counter::kIsRate);
 }
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
+using bench_clock::Clock;
+using bench_clock::Seconds;
 
 // Times one memcpy of bytes, the reference each iteration is set against.
 double MemcpySeconds(const Bytes& bytes, Bytes& copy) {

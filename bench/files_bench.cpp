@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "BenchClock.h"
 
 namespace {
 
@@ -27,12 +28,9 @@ constexpr int kFiles = 10000;
 constexpr int kFileBytes = 256;
 constexpr int kFilesPerBatch = 500;
 
-using Clock = std::chrono::steady_clock;
+using bench_clock::Clock;
+using bench_clock::Seconds;
 using M = VFileSystemManager;
-
-double Seconds(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
 
 void SetCounters(benchmark::State& state, double refSeconds, double ownSeconds) {
   state.counters["ratio"] = refSeconds > 0 ? ownSeconds / refSeconds : 0;

@@ -16,13 +16,15 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+#include "BenchClock.h"
 
 namespace {
 
 constexpr int kKeys = 100000;
 constexpr int kLookupsPerBatch = 4096;
 
-using Clock = std::chrono::steady_clock;
+using bench_clock::Clock;
+using bench_clock::Seconds;
 using RefMap = std::unordered_map<std::string, void*>;
 
 std::vector<std::string> UnitNames() {
@@ -47,10 +49,6 @@ std::vector<std::string> RandomNames() {
     if (seen.emplace(s, 0).second) names.push_back(s);
   }
   return names;
-}
-
-double Seconds(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
 }
 
 void SetCounters(benchmark::State& state, double refSeconds, double ownSeconds, double opsPerIter) {

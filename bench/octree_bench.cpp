@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <random>
 #include <vector>
+#include "BenchClock.h"
 
 namespace {
 
@@ -18,11 +19,8 @@ constexpr int kElements = 20000;
 constexpr int kQueries = 256;
 constexpr int kLimit = 8;
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
+using bench_clock::Clock;
+using bench_clock::Seconds;
 
 VBBoxf RandomBox(std::mt19937& rng, float maxSize) {
   std::uniform_real_distribution<float> position(-1000.0f, 1000.0f);

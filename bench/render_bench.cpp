@@ -23,6 +23,7 @@
 #include "ostra71/render/OstMeshBuffer.h"
 #include "ostra71/render/OstMeshBufferObject.h"
 #include "ostbase71_test/ImageTestStreams.h"
+#include "BenchClock.h"
 
 namespace {
 
@@ -31,11 +32,8 @@ constexpr int kEntities = 5000;
 constexpr int kBuffers = 16;
 constexpr float kHalf = 12000.0f;
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
+using bench_clock::Clock;
+using bench_clock::Seconds;
 
 uint64_t g_nowNs = 0;
 uint64_t FakeClock() {

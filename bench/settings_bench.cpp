@@ -24,17 +24,15 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include "BenchClock.h"
 
 namespace {
 
 constexpr int kValues = 100000;
 
-using Clock = std::chrono::steady_clock;
+using bench_clock::Clock;
+using bench_clock::Seconds;
 using platform::SettingsRoot;
-
-double Seconds(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
 
 void SetCounters(benchmark::State& state, double refSeconds, double ownSeconds) {
   state.counters["ratio"] = refSeconds > 0 ? ownSeconds / refSeconds : 0;

@@ -22,6 +22,7 @@
 #include "ostra71/game/Ostra.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostbase71_test/ImageTestStreams.h"
+#include "BenchClock.h"
 
 namespace {
 
@@ -32,11 +33,8 @@ constexpr int kRays = 100000;
 constexpr int kRaysPerIteration = 1000;
 constexpr float kHalf = 8000.0f;  // the scene's square half side
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
+using bench_clock::Clock;
+using bench_clock::Seconds;
 
 void Put32(std::string& s, uint32_t v) {
   for (int k = 0; k < 4; ++k) s += static_cast<char>(v >> (8 * k));
