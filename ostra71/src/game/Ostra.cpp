@@ -11,7 +11,10 @@
 #include "render/OstScreenMaskAccess.h"
 #include "render/OstShadersAccess.h"
 #include "ostra71/model/OstModel.h"
+#include "ostra71/render/OstRenderer.h"
 #include "ostra71/render/OstShaders.h"
+#include "ostra71/camera/OstCamera.h"
+#include "ostra71/world/OstWorld.h"
 #include "render/headless/OstHeadlessBackend.h"
 #include "texture/OstTextureAccess.h"
 #include "entity/OstEntityAccess.h"
@@ -76,7 +79,7 @@ bool EntityInView(OstBaseEntity_cl* e, const OstFrustum_t& frustum) {
 }
 
 // The terrain's sectors and the world's primitives in view.
-void CountWorld(const OstFrustum_t& frustum, OstFrameRecord_t& record) {
+void CollectWorld(const OstFrustum_t& frustum, OstRenderContent_t& content) {
   const OstWorldState_t& w = OstGetWorldState();
   const int side = OstHeightfield_t::kSectors;
   const float sector = 2048.0f;
@@ -87,16 +90,45 @@ void CountWorld(const OstFrustum_t& frustum, OstFrameRecord_t& record) {
       const float x0 = -16384.0f + sector * static_cast<float>(c);
       const float y1 = 16384.0f - sector * static_cast<float>(r);
       if (!frustum.Meets(OstBoundingBox_cl(x0, y1 - sector, lo, x0 + sector, y1, hi))) continue;
-      ++record.terrainSectors;
-      OstShadersAccess::RunTerrainSector(r * side + c + 1);
-      record.triangles += OstHeightfield_t::kSectorCells * OstHeightfield_t::kSectorCells * 2;
+      const int number = r * side + c + 1;
+      OstViewSector_t s;
+      s.sector = number;
+      s.tile = Ostra::Renderer.GetPrimitiveBaseTexture(number);
+      content.sectors.push_back(s);
+      OstShadersAccess::RunTerrainSector(number);
+      content.triangles += OstHeightfield_t::kSectorCells * OstHeightfield_t::kSectorCells * 2;
     }
   if (!w.loaded) return;
   for (const OstWorldPrimitive_t& p : w.world.data.primitives) {
     if (p.triangles.empty() || !frustum.Meets(p.box)) continue;
-    ++record.worldPrimitives;
-    record.triangles += static_cast<int>(p.triangles.size() / 9);
+    content.worldPrimitives.push_back(&p);
+    content.triangles += static_cast<int>(p.triangles.size() / 9);
   }
+}
+
+// The view of the current camera onto the screen.
+OstRenderView_t ScreenView(int depth) {
+  OstRenderView_t v;
+  v.depth = depth;
+  v.eye = Ostra::Camera.GetPosition();
+  v.rotation = Ostra::Camera.GetRotationMatrix();
+  v.lens = Ostra::Renderer.GetPerspective();
+  v.nearPlane = Ostra::Renderer.GetNearPlane();
+  v.farPlane = Ostra::Renderer.GetFarPlane();
+  v.surfaceWidth = Ostra::Renderer.GetScreenWidth();
+  v.surfaceHeight = Ostra::Renderer.GetScreenHeight();
+  v.viewport[2] = v.surfaceWidth;
+  v.viewport[3] = v.surfaceHeight;
+  Ostra::Renderer.GetScreenBlanking(v.clearColor);
+  const OstDepthFog_t fog = Ostra::World.GetDepthFog();
+  v.fogMode = fog.mode;
+  for (int c = 0; c < 3; ++c) v.fogColor[c] = static_cast<float>(fog.rgb[c]) / 255.0f;
+  v.fogStart = fog.start, v.fogEnd = fog.end;
+  v.fogDensity = fog.density;
+  const OstWorldState_t& w = OstGetWorldState();
+  if (w.loaded)
+    for (int c = 0; c < 3; ++c) v.ambient[c] = w.world.data.ambient[c] / 255.0f;
+  return v;
 }
 
 // Once per frame, after the hook: the per-frame shader callbacks for every
@@ -195,22 +227,24 @@ bool LoadWorld(const char* baseName) {
 void RenderScene() {
   OstraState_t& state = OstraGetState();
   if (!state.initialized) return;
-  OstFrameRecord_t record;
-  record.depth = ++state.renderDepth;
-  if (record.depth == 1 && !state.hookDone) {
+  OstRenderView_t view = ScreenView(++state.renderDepth);
+  if (view.depth == 1 && !state.hookDone) {
     state.hookDone = true;
-    record.hookRan = true;
+    view.hookRan = true;
     if (state.application) {
       state.application->OnRunGameLoop();
     } else {
       OstEntityTableAccess::RunBaseStep(Timer.GetTimeDifference());
     }
+    // The hook may move the camera and change the settings.
+    view = ScreenView(1);
+    view.hookRan = true;
   }
-  if (record.hookRan) RunFrameCallbacks();
+  if (view.hookRan) RunFrameCallbacks();
   // The draw list is built after the hook, which may create, move and
   // remove entities.
   const OstFrustum_t frustum = OstFrustum_t::FromCamera();
-  const bool main = record.depth == 1;
+  const bool main = view.depth == 1;
   const std::vector<OstBaseEntity_cl*>& table = OstEntityTableAccess::Entities();
   if (main)
     for (OstBaseEntity_cl* e : table)
@@ -224,38 +258,39 @@ void RenderScene() {
             OstBoundingBox_cl(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]));
       },
       &frustum, candidates);
+  OstRenderContent_t content;
   for (int i : candidates) {
     OstBaseEntity_cl* e = table[static_cast<size_t>(i)];
     if (!e || !EntityInView(e, frustum)) continue;
     if (main) OstEntityAccess::SetVisibleLastFrame(e, true);
-    OstDrawnEntity_t drawn;
+    OstViewEntity_t drawn;
+    drawn.entity = e;
     drawn.tableIndex = i;
-    drawn.position = e->GetPosition();
-    drawn.rotation = e->GetRotationMatrix();
-    record.entities.push_back(drawn);
-    if (e->GetModel()) record.triangles += e->GetModel()->GetNumOfTriangles();
+    drawn.pass = OstEntityAccess::DrawPass(e);
+    drawn.distance = (e->GetPosition() - view.eye).GetLength();
+    content.entities.push_back(drawn);
+    if (e->GetModel()) content.triangles += e->GetModel()->GetNumOfTriangles();
   }
-  CountWorld(frustum, record);
-  OstMeshAccess::Render(frustum, record, main);
-  record.lines = OstGetDebugQueue().lines;
-  record.lines2D = OstGetDebugQueue().lines2D;
-  record.texts = DrawnTexts();
-  record.masks = OstScreenMaskAccess::DrawList();
-  state.frameTriangles += record.triangles;
-  state.backend->RenderScene(std::move(record));
+  CollectWorld(frustum, content);
+  OstMeshAccess::Render(frustum, view.depth, content, main);
+  content.debug = &OstGetDebugQueue();
+  content.texts = DrawnTexts();
+  content.masks = OstScreenMaskAccess::DrawList();
+  state.frameTriangles += content.triangles;
+  state.backend->RenderScene(view, content);
   if (--state.renderDepth == 0) ClearFrameQueue();
 }
 
 void RenderScreenMasks() {
   OstraState_t& state = OstraGetState();
   if (!state.initialized) return;
-  OstFrameRecord_t record;
-  record.depth = state.renderDepth + 1;
-  record.masksOnly = true;
-  record.lines2D = OstGetDebugQueue().lines2D;
-  record.texts = DrawnTexts();
-  record.masks = OstScreenMaskAccess::DrawList();
-  state.backend->RenderScreenMasks(record);
+  OstRenderView_t view = ScreenView(state.renderDepth + 1);
+  view.masksOnly = true;
+  OstRenderContent_t content;
+  content.debug = &OstGetDebugQueue();
+  content.texts = DrawnTexts();
+  content.masks = OstScreenMaskAccess::DrawList();
+  state.backend->RenderScreenMasks(view, content);
   if (state.renderDepth == 0 && !OstGetWorldState().loaded) ClearFrameQueue();
 }
 

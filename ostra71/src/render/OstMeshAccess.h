@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "render/OstFrustum.h"
-#include "render/backend/OstFrameRecord.h"
+#include "render/backend/OstRenderDescription.h"
 
 class OstMeshBufferObject_cl;
 
 struct OstRenderContextData_t {
   int depth = 1;
-  OstFrameRecord_t* record = nullptr;
+  OstRenderContent_t* content = nullptr;
 };
 
 struct OstMeshAccess {
@@ -19,8 +19,10 @@ struct OstMeshAccess {
   static int Pass(int order);
   // Culls the live objects against the frustum, calls OnRender on those in
   // view in draw order (pass, suborder, order, creation), and marks them
-  // visible last frame when main is set (the outermost main render).
-  static void Render(const OstFrustum_t& frustum, OstFrameRecord_t& record, bool main);
+  // visible last frame when main is set (the outermost main render). Each
+  // submits itself into the content's meshes.
+  static void Render(const OstFrustum_t& frustum, int depth, OstRenderContent_t& content,
+                     bool main);
   // The effects the live objects draw with (theirs or their buffer's).
   static void CollectEffects(std::set<int>& effects);
   static int NumLive();

@@ -71,33 +71,21 @@ void OstMeshBufferObject_cl::SetVisibilityBoundingBox(const OstVector_cl& min,
 void OstMeshBufferObject_cl::OnRender(OstRenderContext_cl* context, OstCamera_cl* camera) {
   (void)camera;
   if (!context || !m_pBuffer) return;
-  OstFrameRecord_t& record = *context->m_pData->record;
+  OstRenderContent_t& content = *context->m_pData->content;
   const OstMeshBuffer_cl& b = *m_pBuffer;
-  OstDrawnMesh_t d;
+  OstViewMesh_t d;
+  d.object = this;
+  d.buffer = m_pBuffer;
   d.creation = m_iCreation;
   d.order = m_iOrder, d.suborder = m_iSubOrder;
   d.pass = OstMeshAccess::Pass(m_iOrder);
   d.effect = m_iEffect ? m_iEffect : b.GetDefaultEffect();
   d.position = m_Position;
   d.rotation = m_Rotation;
-  d.primitiveType = b.GetPrimitiveType();
   d.primitives = b.GetDrawablePrimitiveCount();
-  d.vertexCount = b.GetVertexCount();
-  d.stride = b.GetVertexDescriptor().stride;
-  d.changeCount = b.GetChangeCount();
-  d.transparency = b.GetDefaultTransparency();
-  d.zWrite = b.IsDefaultZBufferWritingEnabled();
-  d.projection = b.GetUseProjectionMatrix();
-  if (const OstTextureObject_cl* t = b.GetBaseTexture()) d.texture = t->GetName();
-  if (b.GetVertexMemory() && d.stride > 0)
-    d.vertices.assign(b.GetVertexMemory(),
-                      b.GetVertexMemory() + static_cast<size_t>(d.vertexCount) * d.stride);
-  if (d.primitiveType == OST_MB_PRIMTYPE_INDEXED_TRILIST)
-    d.indices.assign(b.GetDrawIndices().begin(),
-                     b.GetDrawIndices().begin() + static_cast<size_t>(d.primitives) * 3);
   d.callbackPasses = d.primitives > 0 ? OstShadersAccess::RunPerPrimitive(d.effect, 1) : 0;
-  record.triangles += d.primitives * std::max(1, d.callbackPasses);
-  record.meshes.push_back(std::move(d));
+  content.triangles += d.primitives * std::max(1, d.callbackPasses);
+  content.meshes.push_back(d);
 }
 
 int OstMeshAccess::Pass(int order) {
@@ -122,7 +110,8 @@ struct Ordered {
 
 }  // namespace
 
-void OstMeshAccess::Render(const OstFrustum_t& frustum, OstFrameRecord_t& record, bool main) {
+void OstMeshAccess::Render(const OstFrustum_t& frustum, int depth, OstRenderContent_t& content,
+                           bool main) {
   std::vector<Ordered> inView;
   for (OstMeshBufferObject_cl* o : Registry().live) {
     bool seen = o->m_bVisible;
@@ -140,12 +129,12 @@ void OstMeshAccess::Render(const OstFrustum_t& frustum, OstFrameRecord_t& record
     if (seen) inView.push_back({Pass(o->m_iOrder), o->m_iSubOrder, o->m_iOrder, o->m_iCreation, o});
   }
   std::sort(inView.begin(), inView.end());
-  record.meshes.reserve(record.meshes.size() + inView.size());
+  content.meshes.reserve(content.meshes.size() + inView.size());
   // OnRender may delete objects (its own or others); only objects still
   // live are called.
   OstRenderContextData_t data;
-  data.depth = record.depth;
-  data.record = &record;
+  data.depth = depth;
+  data.content = &content;
   OstRenderContext_cl context(&data);
   uint64_t deletedBefore = Registry().deleted;
   bool checkLive = false;

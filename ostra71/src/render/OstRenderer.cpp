@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "render/OstProjection.h"
+#include "render/backend/OstBackend.h"
 #include "collision/OstCollisionAccess.h"
 #include "ostra71/camera/OstCamera.h"
 #include "ostra71/collision/OstCollisionToolkit.h"
@@ -24,6 +25,15 @@ bool Reaches(const OstVector_cl& point, const OstVector_cl& light) {
 }
 
 }  // namespace
+
+void OstRenderer_cl::SetScreenBlanking(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  m_Blanking[0] = r, m_Blanking[1] = g, m_Blanking[2] = b, m_Blanking[3] = a;
+  if (OstBackend_i* backend = OstGetCurrentBackend()) backend->OnSettingsChanged();
+}
+
+void OstRenderer_cl::GetScreenBlanking(uint8_t rgba[4]) const {
+  for (int i = 0; i < 4; ++i) rgba[i] = m_Blanking[i];
+}
 
 void OstRenderer_cl::SetScreenSize(int width, int height) {
   if (width > 0 && height > 0) m_iWidth = width, m_iHeight = height;

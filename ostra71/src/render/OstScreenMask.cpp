@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "ostra71/texture/OstTextureManager.h"
+#include "ostra71/render/OstRenderer.h"
 #include "render/OstScreenMaskAccess.h"
+#include "render/backend/OstBackend.h"
 #include "texture/OstTextureAccess.h"
 
 namespace {
@@ -74,8 +76,12 @@ void OstScreenMask_cl::SetTexture(OstTextureObject_cl* texture) {
 }
 
 void OstScreenMask_cl::UpdateMask() {
-  // Without a display the screen is black.
-  OstTextureAccess::FillBlack(m_pTexture);
+  OstBackend_i* backend = OstGetCurrentBackend();
+  if (!m_pTexture || !backend) return;
+  // The screen's lower-left part that fits the texture.
+  const int w = std::min(Ostra::Renderer.GetScreenWidth(), m_pTexture->GetWidth());
+  const int h = std::min(Ostra::Renderer.GetScreenHeight(), m_pTexture->GetHeight());
+  if (w > 0 && h > 0) backend->CopyScreenToTexture(m_pTexture, 0, 0, w, h);
 }
 
 void OstScreenMask_cl::SetModulationColor(uint8_t r, uint8_t g, uint8_t b) {
@@ -133,6 +139,7 @@ std::vector<OstDrawnMask_t> OstScreenMaskAccess::DrawList() {
     OstDrawnMask_t d;
     d.order = m->GetOrder();
     d.texture = m->GetTexture()->GetName();
+    d.object = m->GetTexture();
     m->GetTextureSize(d.textureWidth, d.textureHeight);
     m->GetTargetSize(d.targetWidth, d.targetHeight);
     m->GetTextureRange(d.range[0], d.range[1], d.range[2], d.range[3]);

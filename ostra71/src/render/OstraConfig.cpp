@@ -25,5 +25,6 @@ OstraConfig_t OstraConfig_Default() {
   c.iReserved = 1;
   c.iGeometryMemoryLocation = 4;
   c.iGeometryMemoryBytes = 16 * 1048576;
+  c.iBackend = 0;
   return c;
 }

@@ -5,6 +5,10 @@
 #include "ostra71/OstraBase.h"
 #include "ostra71/math/OstVector.h"
 
+#include <cstdint>
+
+class OstTextureObject_cl;
+
 // The setters may be called before Ostra::Init; Init takes the lens and the
 // far plane from the start-up record.
 class OSTRA_API OstRenderer_cl {
@@ -39,6 +43,22 @@ class OSTRA_API OstRenderer_cl {
   // camera's axes to the world's.
   static void GetInverseEyeMatrix(float out[16]);
 
+  // The clear colour of every scene render (R, G, B, A bytes); black by
+  // default.
+  void SetScreenBlanking(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+  void GetScreenBlanking(uint8_t rgba[4]) const;
+
+  // The terrain's tile for sector 1..256, asked as each sector in view is
+  // drawn; the callback may return null (no tile) and may block while the
+  // tile loads. Null removes it.
+  using PrimitiveBaseTextureCallback = OstTextureObject_cl* (*)(int sector);
+  void SetPrimitiveBaseTextureCallback(PrimitiveBaseTextureCallback callback) {
+    m_pBaseTexture = callback;
+  }
+  OstTextureObject_cl* GetPrimitiveBaseTexture(int sector) const {
+    return m_pBaseTexture ? m_pBaseTexture(sector) : nullptr;
+  }
+
   OstVector_cl EvaluateBrightnessAtPointEx(const OstVector_cl& point, float radius,
                                            const OstVector_cl* direction, int flags);
 
@@ -48,6 +68,8 @@ class OSTRA_API OstRenderer_cl {
   float m_fFar = 32000.0f;
   int m_iWidth = 800;
   int m_iHeight = 600;
+  uint8_t m_Blanking[4] = {0, 0, 0, 0};
+  PrimitiveBaseTextureCallback m_pBaseTexture = nullptr;
 };
 
 namespace Ostra {

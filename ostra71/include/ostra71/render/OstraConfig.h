@@ -36,6 +36,9 @@ struct OstraConfig_t {
   int iReserved;                // the program always sets 1
   int iGeometryMemoryLocation;  // 1 system, 2 AGP, 4 video memory
   int iGeometryMemoryBytes;
+  // 0: the OpenGL back end takes over once a video mode is set on a window;
+  // 1: headless throughout, also with a display (tests).
+  int iBackend;
 };
 
 // The engine's defaults.

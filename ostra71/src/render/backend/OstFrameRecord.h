@@ -11,6 +11,8 @@
 #include "ostra71/render/OstMaskFrame.h"
 #include "system/OstDebugQueue.h"
 
+class OstTextureObject_cl;
+
 // One entity as the render saw it. A record holds copies, never the entity
 // itself, so records kept after the entity is removed stay valid.
 struct OstDrawnEntity_t {
@@ -23,6 +25,8 @@ struct OstDrawnEntity_t {
 struct OstDrawnMask_t {
   int order = 0;
   std::string texture;  // the texture's name ("" for a mask's own texture)
+  // The texture itself while the render runs; records keep null.
+  const OstTextureObject_cl* object = nullptr;
   int textureWidth = 0, textureHeight = 0;
   float targetWidth = 0, targetHeight = 0;
   float range[4] = {0, 0, 0, 0};  // x1, y1, x2, y2 texels

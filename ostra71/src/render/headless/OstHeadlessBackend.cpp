@@ -1,9 +1,13 @@
 #include "render/headless/OstHeadlessBackend.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
+#include "ostra71/entity/OstBaseEntity.h"
+#include "ostra71/render/OstMeshBuffer.h"
 #include "ostra71/texture/OstTextureObject.h"
+#include "texture/OstTextureAccess.h"
 
 namespace {
 
@@ -15,6 +19,63 @@ template <typename T>
 void Keep(std::vector<T>& list, T item) {
   if (list.size() >= kMaxRecords) list.erase(list.begin());
   list.push_back(std::move(item));
+}
+
+// A mesh object as submitted, with its buffer's state and bytes copied.
+OstDrawnMesh_t Copy(const OstViewMesh_t& m) {
+  OstDrawnMesh_t d;
+  d.creation = m.creation;
+  d.order = m.order, d.suborder = m.suborder;
+  d.pass = m.pass;
+  d.effect = m.effect;
+  d.position = m.position;
+  d.rotation = m.rotation;
+  d.primitives = m.primitives;
+  d.callbackPasses = m.callbackPasses;
+  const OstMeshBuffer_cl& b = *m.buffer;
+  d.primitiveType = b.GetPrimitiveType();
+  d.vertexCount = b.GetVertexCount();
+  d.stride = b.GetVertexDescriptor().stride;
+  d.changeCount = b.GetChangeCount();
+  d.transparency = b.GetDefaultTransparency();
+  d.zWrite = b.IsDefaultZBufferWritingEnabled();
+  d.projection = b.GetUseProjectionMatrix();
+  if (const OstTextureObject_cl* t = b.GetBaseTexture()) d.texture = t->GetName();
+  if (b.GetVertexMemory() && d.stride > 0)
+    d.vertices.assign(b.GetVertexMemory(),
+                      b.GetVertexMemory() + static_cast<size_t>(d.vertexCount) * d.stride);
+  if (d.primitiveType == OST_MB_PRIMTYPE_INDEXED_TRILIST)
+    d.indices.assign(b.GetDrawIndices().begin(),
+                     b.GetDrawIndices().begin() + static_cast<size_t>(d.primitives) * 3);
+  return d;
+}
+
+// The render as the tests read it: copies only, no engine pointers.
+OstFrameRecord_t Describe(const OstRenderView_t& view, const OstRenderContent_t& content) {
+  OstFrameRecord_t r;
+  r.depth = view.depth;
+  r.masksOnly = view.masksOnly;
+  r.hookRan = view.hookRan;
+  for (const OstViewEntity_t& e : content.entities) {
+    OstDrawnEntity_t d;
+    d.tableIndex = e.tableIndex;
+    d.position = e.entity->GetPosition();
+    d.rotation = e.entity->GetRotationMatrix();
+    r.entities.push_back(d);
+  }
+  if (content.debug) {
+    if (!view.masksOnly) r.lines = content.debug->lines;
+    r.lines2D = content.debug->lines2D;
+  }
+  r.texts = content.texts;
+  r.masks = content.masks;
+  for (OstDrawnMask_t& m : r.masks) m.object = nullptr;
+  r.meshes.reserve(content.meshes.size());
+  for (const OstViewMesh_t& m : content.meshes) r.meshes.push_back(Copy(m));
+  r.terrainSectors = static_cast<int>(content.sectors.size());
+  r.worldPrimitives = static_cast<int>(content.worldPrimitives.size());
+  r.triangles = content.triangles;
+  return r;
 }
 
 class OstHeadlessBackend final : public OstBackend_i {
@@ -29,14 +90,26 @@ class OstHeadlessBackend final : public OstBackend_i {
     m_Texturing.clear();
     m_iPresents = 0;
   }
-  void RenderScene(OstFrameRecord_t&& scene) override { Keep(m_Records, std::move(scene)); }
-  void RenderScreenMasks(const OstFrameRecord_t& masks) override { Keep(m_Records, masks); }
+  void RenderScene(const OstRenderView_t& view, const OstRenderContent_t& content) override {
+    Keep(m_Records, Describe(view, content));
+  }
+  void RenderScreenMasks(const OstRenderView_t& view, const OstRenderContent_t& content) override {
+    Keep(m_Records, Describe(view, content));
+  }
   void Present() override { ++m_iPresents; }
   // Nothing is drawn, so the screen is black.
   void ReadPixels(int x, int y, int w, int h, uint8_t* rgb) override {
     (void)x;
     (void)y;
     std::memset(rgb, 0, static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+  }
+  // The screen is black, so the copy blackens the whole texture.
+  void CopyScreenToTexture(OstTextureObject_cl* texture, int x, int y, int w, int h) override {
+    OstTextureAccess::FillBlack(texture);
+    (void)x;
+    (void)y;
+    (void)w;
+    (void)h;
   }
   void EnableTexturing(int unit, bool on) override {
     Keep(m_Texturing, {OstTexturingCall_t::ENABLE, unit, on, {}});
@@ -48,6 +121,12 @@ class OstHeadlessBackend final : public OstBackend_i {
     Keep(m_Texturing,
          {OstTexturingCall_t::BIND, unit, false, texture ? texture->GetName() : std::string()});
   }
+  void OnResourceEvent(OstResourceEvent_e event, const void* resource) override {
+    (void)event;
+    (void)resource;
+  }
+  void OnSettingsChanged() override {}
+  OstBackendMemory_t GetMemory() const override { return {}; }
 
   const std::vector<OstFrameRecord_t>& Records() const { return m_Records; }
   const std::vector<OstTexturingCall_t>& Texturing() const { return m_Texturing; }
