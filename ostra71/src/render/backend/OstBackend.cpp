@@ -11,3 +11,7 @@ OstBackend_i* OstGetCurrentBackend() {
 void OstSetCurrentBackend(OstBackend_i* backend) {
   g_current = backend;
 }
+
+void OstNotifyBackend(OstResourceEvent_e event, const void* resource) {
+  if (g_current) g_current->OnResourceEvent(event, resource);
+}
