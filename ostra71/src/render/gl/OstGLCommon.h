@@ -13,6 +13,8 @@
 
 #include "render/backend/OstRenderDescription.h"
 
+#include <memory>
+
 class OstGLTextures_cl;
 
 // Matrices are column-major, as glUniformMatrix4fv takes them without
@@ -81,3 +83,7 @@ class OstGLOverlay_i {
   virtual void ForgetMeshBuffer(const void* buffer) = 0;
   virtual uint64_t GeometryBytes() const = 0;
 };
+
+// The parts, made by the back end once its context is current.
+std::unique_ptr<OstGLScene_i> OstCreateGLScene();
+std::unique_ptr<OstGLOverlay_i> OstCreateGLOverlay();
