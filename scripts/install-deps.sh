@@ -11,6 +11,7 @@ PACKAGES=(
   zlib1g-dev libminizip-dev libpng-dev libjpeg62-turbo-dev
   libtinygltf-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri mesa-utils
+  libepoxy-dev
   libgtk-3-dev
   xvfb xauth
   libx11-dev libglx-dev
