@@ -12,6 +12,7 @@ PACKAGES=(
   libtinygltf-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri mesa-utils
   libepoxy-dev
+  libfreetype-dev fonts-dejavu-core
   libgtk-3-dev
   xvfb xauth
   libx11-dev libglx-dev
