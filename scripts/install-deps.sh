@@ -10,7 +10,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libminizip-dev libpng-dev libjpeg62-turbo-dev
   libtinygltf-dev
-  libsdl2-dev libepoxy-dev libgl-dev libgl1-mesa-dri mesa-utils
+  libsdl2-dev libgl-dev libgl1-mesa-dri mesa-utils
+  libepoxy-dev
+  libfreetype-dev fonts-dejavu-core
   libgtk-3-dev
   xvfb xauth
   libx11-dev libglx-dev

@@ -30,6 +30,10 @@ export XDG_RUNTIME_DIR="$(mktemp -d)"
 # Caches (Mesa keeps compiled shaders there) stay out of the user's home.
 export XDG_CACHE_HOME="$(mktemp -d)"
 export MESA_SHADER_CACHE_DISABLE=true
+# OpenGL tests render with Mesa's software rasteriser whatever the machine
+# has, so that their pictures match the references in ostra71/tests/golden.
+export LIBGL_ALWAYS_SOFTWARE=1
+export GALLIUM_DRIVER=llvmpipe
 chmod 700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
