@@ -9,6 +9,7 @@
 #include "ostra71/render/OstShaders.h"
 #include "ostra71/system/OstError.h"
 #include "ostra71/texture/OstTextureObject.h"
+#include "render/backend/OstBackend.h"
 #include "texture/OstTextureAccess.h"
 
 namespace {
@@ -51,6 +52,7 @@ OstMeshBuffer_cl::OstMeshBuffer_cl(const OstMBVertexDescriptor_t& descriptor, in
 }
 
 OstMeshBuffer_cl::~OstMeshBuffer_cl() {
+  OstNotifyBackend(OstResourceEvent_e::MESH_BUFFER_DESTROYED, this);
   if (!m_Users.empty()) {
     const std::string line = "?Mesh buffer deleted while " + std::to_string(m_Users.size()) +
                              " mesh objects use it; they draw nothing";
@@ -101,6 +103,7 @@ void* OstMeshBuffer_cl::LockVertices() {
 void OstMeshBuffer_cl::UnLockVertices() {
   ++m_iChanges;
   CheckIndices();
+  OstNotifyBackend(OstResourceEvent_e::MESH_BUFFER_CHANGED, this);
 }
 
 uint16_t* OstMeshBuffer_cl::LockIndices() {
@@ -110,6 +113,7 @@ uint16_t* OstMeshBuffer_cl::LockIndices() {
 void OstMeshBuffer_cl::UnLockIndices() {
   ++m_iChanges;
   CheckIndices();
+  OstNotifyBackend(OstResourceEvent_e::MESH_BUFFER_CHANGED, this);
 }
 
 // Keeps the triangles whose three indices name existing vertices; the
