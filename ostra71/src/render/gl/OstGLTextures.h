@@ -57,7 +57,10 @@ class OstGLTextures_cl {
   // without contents, and for one the context cannot hold (larger than
   // GL_MAX_TEXTURE_SIZE: one "?" report line per change). The binding of
   // the active texture unit and the unpack state are as before the call;
-  // the caller binds the name.
+  // the caller binds the name. A copy of the screen into a texture goes
+  // into the name Get gives and lasts until the texture next changes; a
+  // texture without contents needs contents first (headless fills it black),
+  // or the copy would land in the white texture.
   //
   // An animated texture (GetNumFrames() > 1) keeps only its first frame's
   // pixels in the engine (the picture decoder takes the first colour map),

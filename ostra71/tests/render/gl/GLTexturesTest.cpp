@@ -102,6 +102,12 @@ OstTextureObject_cl* Updated(int w, int h, int format, int bpp, const void* data
   return t;
 }
 
+// Texel (x, y) of R, G, B, A rows width texels wide.
+Pixels TexelAt(const Pixels& rgba, int width, int x, int y) {
+  const auto at = rgba.begin() + (y * width + x) * 4;
+  return Pixels(at, at + 4);
+}
+
 void Update(OstTextureObject_cl* t, const Pixels& pixels) {
   OstTextureManipulationData_t record;
   record.width = static_cast<uint16_t>(t->GetWidth());
@@ -229,8 +235,7 @@ class GLTextures : public testing::Test {
   }
 
   static Pixels At(const Pixels& rgba, int width, int x, int y) {
-    const auto at = rgba.begin() + (y * width + x) * 4;
-    return Pixels(at, at + 4);
+    return TexelAt(rgba, width, x, y);
   }
 
   OstGLTextureCaps_t caps;
@@ -332,14 +337,15 @@ constexpr Dxt1Case kDxt1Cases[] = {
      {{0, 255, 0, 255}, {255, 0, 0, 255}, {127, 127, 0, 255}, {0, 0, 0, 0}}},
 };
 
-TEST_F(GLTextures, Dxt1DecodesBothBlockModes) {
+// The decoder alone needs no context.
+TEST(GLDxt1Decoder, DecodesBothBlockModes) {
   for (const Dxt1Case& c : kDxt1Cases) {
     SCOPED_TRACE(c.name);
     Pixels rgba(16 * 4);
     OstGLDecodeDXT1(c.block, 4, 4, rgba.data());
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 4; ++x)
-        EXPECT_EQ(At(rgba, 4, x, y), Pixels(c.texels[x], c.texels[x] + 4)) << x << "," << y;
+        EXPECT_EQ(TexelAt(rgba, 4, x, y), Pixels(c.texels[x], c.texels[x] + 4)) << x << "," << y;
   }
   // A size off the block grid decodes the texels it has and no more
   // (AddressSanitizer sees a write past the end).
@@ -348,7 +354,7 @@ TEST_F(GLTextures, Dxt1DecodesBothBlockModes) {
   for (int i = 0; i < 4; ++i) blocks.insert(blocks.end(), c.block, c.block + 8);
   Pixels odd(6 * 5 * 4);
   OstGLDecodeDXT1(blocks.data(), 6, 5, odd.data());
-  EXPECT_EQ(At(odd, 6, 5, 4), Pixels(c.texels[1], c.texels[1] + 4));
+  EXPECT_EQ(TexelAt(odd, 6, 5, 4), Pixels(c.texels[1], c.texels[1] + 4));
 }
 
 TEST_F(GLTextures, Dxt1TexturesReadBackAsDecodedWithAndWithoutCompression) {
