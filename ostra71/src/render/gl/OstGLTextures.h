@@ -31,8 +31,9 @@ void OstGLDecodeDXT1(const uint8_t* blocks, int width, int height, uint8_t* rgba
 // compares change counts (OstTextureObject_cl::GetChangeCount), so a texture
 // is uploaded on the first Get after it changed and never in between.
 //
-// Texel rows go up in memory order, top row first, so texture coordinate
-// v = 0 is the top row, as loaded textures have (0, 0) at the top left.
+// GL takes the first row in memory as v = 0, and the engine keeps rows top
+// first, so the rows go up as they are and v = 0 is the top row, as loaded
+// textures have (0, 0) at the top left.
 // Formats: RGB and RGBA as they are; DXT1 compressed (as the one-bit-alpha
 // variant, so the compressed and the decoded picture agree) when the caps
 // have s3tc, decoded to RGBA otherwise; 16-bit samples as one 16-bit red
@@ -80,7 +81,8 @@ class OstGLTextures_cl {
   // anisotropic (trilinear with up to min(maxAnisotropy, caps) samples);
   // the LOD bias in -8..8; the anisotropy limit 1..256. Values outside are
   // taken to the nearest end. Applies to every texture, made or to come;
-  // textures without mipmaps filter linearly.
+  // textures without mipmaps filter linearly. With no texture made yet it
+  // makes no GL call, so the settings may come before Init.
   void ApplySettings(int filter, float lodBias, float maxAnisotropy);
   // The bytes of GL texture storage held: width x height x bytes per texel
   // of the upload (RGB 3, RGBA and decoded DXT1 4, samples 2; compressed
