@@ -8,6 +8,7 @@
 
 #include "ostra71/texture/OstTextureManager.h"
 #include "ostra71/texture/OstTextureObject.h"
+#include "render/backend/OstBackend.h"
 
 // A picture file decoded: R, G, B (and A when the file has opacity) per
 // pixel, rows top first.
@@ -20,6 +21,12 @@ struct OstDecodedPicture_t {
   std::vector<uint8_t> blocks;  // the DXT1 blocks of the top level, when dxt1
 };
 
+// Every call here that changes a texture raises its change count and tells
+// the back end (OstNotifyBackend): New gives TEXTURE_CREATED; SetContents,
+// Update, FillBlack, CreateOwn's black contents and a change of clamping
+// give TEXTURE_UPDATED; Discard gives TEXTURE_DISCARDED; MakeRenderTarget
+// gives RENDER_TARGET_MADE; Destroy gives TEXTURE_DESTROYED while the
+// texture still exists, just before it is freed.
 struct OstTextureAccess {
   // The name as textures are compared: lower case, '\' as '/', no '/'
   // right after the device.
@@ -44,6 +51,12 @@ struct OstTextureAccess {
   static void MakeRenderTarget(OstTextureObject_cl* texture, const OstRenderTargetConfig_t& config);
   // Drops the contents; the format stays for the next update.
   static void Discard(OstTextureObject_cl* texture);
+  // Whether the texture's contents were decoded from a picture file (rather
+  // than made empty, black or by updates alone); the back end makes mipmaps
+  // only for those.
+  static bool IsFromFile(const OstTextureObject_cl* texture);
+  // Raises the texture's change count and tells the back end.
+  static void Changed(OstTextureObject_cl* texture, OstResourceEvent_e event);
   // Whether the handle is a texture that exists.
   static bool IsLive(const void* handle);
   // The manager takes a reference it gives back at Shutdown.

@@ -25,6 +25,8 @@ struct TextureTable {
   std::string sizedKey;
   OstDecodedPicture_t sized;
   bool hasSized = false;
+  // The last change count handed out, shared by every texture.
+  uint32_t changeSequence = 0;
 };
 
 TextureTable& Table() {
@@ -157,6 +159,7 @@ OstTextureObject_cl* OstTextureAccess::CreateOwn(int width, int height, int bpp)
   t->m_iFormat = bpp == 32 ? OST_TEXFORMAT_RGBA : OST_TEXFORMAT_RGB;
   t->m_iBitsPerPixel = bpp;
   t->m_Pixels.assign(BytesOf(t->m_iFormat, width, height), 0);
+  Changed(t, OstResourceEvent_e::TEXTURE_UPDATED);
   t->AddRef();
   return t;
 }
@@ -168,6 +171,7 @@ void OstTextureAccess::FillBlack(OstTextureObject_cl* texture) {
     texture->m_iBitsPerPixel = 24;
   }
   texture->m_Pixels.assign(BytesOf(texture->m_iFormat, texture->m_iWidth, texture->m_iHeight), 0);
+  Changed(texture, OstResourceEvent_e::TEXTURE_UPDATED);
 }
 
 OstTextureObject_cl* OstTextureAccess::Find(const char* name) {
@@ -176,6 +180,7 @@ OstTextureObject_cl* OstTextureAccess::Find(const char* name) {
 }
 
 void OstTextureAccess::Destroy(OstTextureObject_cl* texture) {
+  OstNotifyBackend(OstResourceEvent_e::TEXTURE_DESTROYED, texture);
   TextureTable& table = Table();
   if (!texture->m_Key.empty()) {
     auto it = table.byKey.find(texture->m_Key);
@@ -217,6 +222,7 @@ bool OstTextureAccess::Update(OstTextureObject_cl* t, const OstTextureManipulati
       const size_t at = (static_cast<size_t>(by) * bw + x0 / 4) * 8;
       std::memcpy(&t->m_Pixels[at], src + at, static_cast<size_t>((x1 + 3) / 4 - x0 / 4) * 8);
     }
+    Changed(t, OstResourceEvent_e::TEXTURE_UPDATED);
     return true;
   }
   const size_t px = static_cast<size_t>(bits / 8);
@@ -224,6 +230,7 @@ bool OstTextureAccess::Update(OstTextureObject_cl* t, const OstTextureManipulati
     const size_t at = (static_cast<size_t>(y) * W + x0) * px;
     std::memcpy(&t->m_Pixels[at], src + at, static_cast<size_t>(x1 - x0) * px);
   }
+  Changed(t, OstResourceEvent_e::TEXTURE_UPDATED);
   return true;
 }
 
@@ -254,7 +261,17 @@ OstTextureObject_cl* OstTextureAccess::New(const std::string& name, const std::s
   t->m_iHeight = height;
   Table().live.insert(t);
   if (!key.empty()) Table().byKey[key] = t;
+  Changed(t, OstResourceEvent_e::TEXTURE_CREATED);
   return t;
+}
+
+bool OstTextureAccess::IsFromFile(const OstTextureObject_cl* texture) {
+  return texture->m_bFromFile;
+}
+
+void OstTextureAccess::Changed(OstTextureObject_cl* texture, OstResourceEvent_e event) {
+  texture->m_uChangeCount = ++Table().changeSequence;
+  OstNotifyBackend(event, texture);
 }
 
 bool OstTextureAccess::IsLive(const void* handle) {
@@ -294,6 +311,8 @@ void OstTextureAccess::SetContents(OstTextureObject_cl* t, OstDecodedPicture_t&&
     t->m_iBitsPerPixel = picture.hasAlpha ? 32 : 24;
     t->m_Pixels = std::move(picture.pixels);
   }
+  t->m_bFromFile = true;
+  Changed(t, OstResourceEvent_e::TEXTURE_UPDATED);
 }
 
 void OstTextureAccess::MakeRenderTarget(OstTextureObject_cl* t,
@@ -301,11 +320,19 @@ void OstTextureAccess::MakeRenderTarget(OstTextureObject_cl* t,
   t->m_bRenderTarget = true;
   t->m_RenderTarget = config;
   t->m_iBitsPerPixel = config.bitsPerPixel;
+  Changed(t, OstResourceEvent_e::RENDER_TARGET_MADE);
 }
 
 void OstTextureAccess::Discard(OstTextureObject_cl* t) {
   t->m_Pixels.clear();
   t->m_Pixels.shrink_to_fit();
+  Changed(t, OstResourceEvent_e::TEXTURE_DISCARDED);
+}
+
+void OstTextureObject_cl::SetClamping(bool u, bool v) {
+  if (u == m_bClampU && v == m_bClampV) return;
+  m_bClampU = u, m_bClampV = v;
+  OstTextureAccess::Changed(this, OstResourceEvent_e::TEXTURE_UPDATED);
 }
 
 void OstTextureObject_cl::Release() {

@@ -48,10 +48,16 @@ class OSTRA_API OstTextureObject_cl {
   bool HasContents() const { return !m_Pixels.empty(); }
   // The contents in the texture's format, top row first.
   const std::vector<uint8_t>& GetPixels() const { return m_Pixels; }
+  // Rises with every change of the contents, the format, the clamping or
+  // the render-target state, so a copy made of the texture (the back end's)
+  // knows when it is out of date by comparing the counts. The values come
+  // from one sequence for all textures: a texture made where a freed one
+  // lived never shows a count the old one had.
+  uint32_t GetChangeCount() const { return m_uChangeCount; }
 
   // Clamps texture coordinates in u and v instead of repeating; both off
   // by default.
-  void SetClamping(bool u, bool v) { m_bClampU = u, m_bClampV = v; }
+  void SetClamping(bool u, bool v);
   bool GetClampU() const { return m_bClampU; }
   bool GetClampV() const { return m_bClampV; }
 
@@ -73,6 +79,8 @@ class OSTRA_API OstTextureObject_cl {
   std::vector<uint8_t> m_Pixels;
   bool m_bClampU = false, m_bClampV = false;
   bool m_bRenderTarget = false;
+  bool m_bFromFile = false;  // the contents came from a picture file
   OstRenderTargetConfig_t m_RenderTarget;
+  uint32_t m_uChangeCount = 0;
   int m_iRefs = 0;
 };
