@@ -50,6 +50,45 @@ bool OstGltfModelConverter::Nodes() {
   return true;
 }
 
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A uri's percent escapes decoded; an escape that is not two hex digits
+// stays as written.
+std::string DecodeUri(const std::string& uri) {
+  std::string out;
+  for (size_t i = 0; i < uri.size(); ++i) {
+    if (uri[i] == '%' && i + 2 < uri.size()) {
+      const int hi = HexDigit(uri[i + 1]), lo = HexDigit(uri[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+        continue;
+      }
+    }
+    out += uri[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+bool OstGltfModelConverter::BaseColor(const tinygltf::Material& mat, float* rgba) {
+  const std::vector<double>& f = mat.pbrMetallicRoughness.baseColorFactor;
+  if (f.size() != 4) return true;
+  for (int k = 0; k < 4; ++k) {
+    if (!std::isfinite(f[k])) return Fail("bad base colour");
+    rgba[k] = static_cast<float>(std::clamp(f[k], 0.0, 1.0));
+  }
+  return true;
+}
+
 bool OstGltfModelConverter::Surfaces() {
   for (const tinygltf::Material& mat : m_.materials) {
     OstModelSurface_t s;
@@ -59,6 +98,17 @@ bool OstGltfModelConverter::Surfaces() {
       const tinygltf::Value& v = mat.extras.Get("class2");
       s.class2 = v.IsBool() ? v.Get<bool>() : v.IsNumber() && v.GetNumberAsDouble() != 0.0;
     }
+    if (!BaseColor(mat, s.baseColor)) return false;
+    const int texture = mat.pbrMetallicRoughness.baseColorTexture.index;
+    if (texture >= 0) {
+      if (static_cast<size_t>(texture) >= m_.textures.size()) return Fail("bad texture");
+      const int image = m_.textures[texture].source;
+      if (image >= static_cast<int>(m_.images.size())) return Fail("bad image");
+      // tinygltf keeps the uri of an external image only; embedded images
+      // (a buffer view or a data uri) leave it empty.
+      if (image >= 0) s.baseColorTexture = DecodeUri(m_.images[image].uri);
+    }
+    s.translucent = mat.alphaMode == "BLEND";
     out_.surfaces.push_back(s);
   }
   return true;

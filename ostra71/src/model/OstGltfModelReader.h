@@ -33,6 +33,9 @@ class OstGltfModelConverter : public OstGltfAccessors {
   bool Skin();
   bool Meshes();
   bool Sequences();
+  // The material's base colour factor, clamped to 0..1; false (with the
+  // reason) for a value that is not a finite number.
+  bool BaseColor(const tinygltf::Material& material, float* rgba);
 
   OstModelData_t& out_;
   const OstModelLimits_t limits_;

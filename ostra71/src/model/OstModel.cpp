@@ -18,6 +18,8 @@ std::map<std::string, OstModelInterface_cl*>& Models() {
   return models;
 }
 
+void (*g_lifetimeListener)(const OstModelInterface_cl*, bool) = nullptr;
+
 void ReportLoadFailure(const char* fileName, const char* why) {
   std::string line = "?Could not load model ";
   line += fileName;
@@ -231,13 +233,19 @@ OstModelInterface_cl* OstModelAccess::Acquire(const char* fileName) {
   auto* model = new OstModelInterface_cl(fileName, std::move(data));
   model->m_iRefCount = 1;
   models[fileName] = model;
+  if (g_lifetimeListener) g_lifetimeListener(model, true);
   return model;
 }
 
 void OstModelAccess::Release(OstModelInterface_cl* model) {
   if (!model || --model->m_iRefCount > 0) return;
+  if (g_lifetimeListener) g_lifetimeListener(model, false);
   Models().erase(model->m_FileName);
   delete model;
+}
+
+void OstModelAccess::SetLifetimeListener(void (*listener)(const OstModelInterface_cl*, bool)) {
+  g_lifetimeListener = listener;
 }
 
 bool OstModelAccess::FindSequence(const OstModelInterface_cl* model, int id,

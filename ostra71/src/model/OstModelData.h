@@ -40,6 +40,15 @@ struct OstModelSurface_t {
   std::string name;
   bool doubleSided = false;
   bool class2 = false;  // the material's extra "class2": the second collision class
+  // The material's pbrMetallicRoughness.baseColorFactor, R, G, B, A on 0..1.
+  float baseColor[4] = {1, 1, 1, 1};
+  // The uri of the base colour texture's image, percent escapes decoded,
+  // relative to the model file's folder; "" when the material has none or
+  // its image lies inside the file (the engine reads no embedded images).
+  std::string baseColorTexture;
+  // The material's alphaMode is "BLEND": the surface draws blended, in the
+  // translucent pass.
+  bool translucent = false;
 };
 
 // Channel paths.

@@ -28,6 +28,10 @@ struct OstModelAccess {
   static bool FindSequence(const OstModelInterface_cl* model, int id,
                            const OstModelSequence_t*& sequence, std::shared_ptr<const void>& keep);
   static int NumLoaded();
+  // Called with each model right after it is loaded (loaded true) and right
+  // before it is freed (false); null for none. The back-end layer installs
+  // it to pass the events on.
+  static void SetLifetimeListener(void (*listener)(const OstModelInterface_cl* model, bool loaded));
   // At Ostra::DeInit, after the entities went: unloads every animation set.
   // Models still used by entities the program holds outside the table stay
   // until their last user goes.

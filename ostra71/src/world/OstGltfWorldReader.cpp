@@ -35,6 +35,7 @@ class WorldConverter : public OstGltfModelConverter {
       OstWorldSurfaceRecord_t s;
       s.name = mat.name;
       s.doubleSided = mat.doubleSided;
+      if (!BaseColor(mat, s.baseColor)) return false;
       if (mat.extras.IsObject() && mat.extras.Has("userdata") &&
           !OstGltfValueText(mat.extras.Get("userdata"), s.userData))
         return Fail("bad surface user data");

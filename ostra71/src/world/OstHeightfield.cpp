@@ -11,10 +11,14 @@ float Height(uint16_t sample) {
   return OstTerrainSampleToHeight(sample);
 }
 
+// Shared by every heightfield, so a stamp never repeats within the process.
+uint64_t g_nextSectorStamp = 0;
+
 }  // namespace
 
 void OstHeightfield_t::Reset() {
   m_Samples.assign(static_cast<size_t>(kSide) * kSide, OST_TERRAIN_FLAT_SAMPLE);
+  m_SectorStamps.assign(static_cast<size_t>(kSectors) * kSectors, 0);
   m_Levels.clear();
   for (int side = kSectors; side >= 1; side /= 2)
     m_Levels.emplace_back(static_cast<size_t>(side) * side);
@@ -50,6 +54,7 @@ void OstHeightfield_t::RefreshSector(int sc, int sr) {
       lo = std::min(lo, s), hi = std::max(hi, s);
     }
   m_Levels[0][static_cast<size_t>(sr) * kSectors + sc] = {Height(lo), Height(hi)};
+  m_SectorStamps[static_cast<size_t>(sr) * kSectors + sc] = ++g_nextSectorStamp;
 }
 
 void OstHeightfield_t::RefreshLevels() {

@@ -34,6 +34,14 @@ class OstHeightfield_t {
     minZ = r.minZ, maxZ = r.maxZ;
   }
 
+  // A number that changes whenever the samples of sector (column, row)
+  // change (an update touching it, or Reset); never the same for two
+  // different contents in the life of the process, so a drawing back end
+  // rebuilds what it made of a sector when the number moved.
+  uint64_t GetSectorStamp(int column, int row) const {
+    return m_SectorStamps[static_cast<size_t>(row) * kSectors + column];
+  }
+
   // The nearest terrain hit of the segment with t <= tMax: its parameter and
   // the normal of the triangle hit, pointing up. False when none.
   bool Nearest(const OstSegment_t& s, float tMax, float& t, float* normal) const;
@@ -55,6 +63,7 @@ class OstHeightfield_t {
   bool Cell(const OstSegment_t& s, int column, int row, float tMax, float& t, float* normal) const;
 
   std::vector<uint16_t> m_Samples;
+  std::vector<uint64_t> m_SectorStamps;
   // m_Levels[0] is the 16 x 16 sectors, each next level halves the side,
   // the last is the whole map. Sector (c, r) of level l is at r * side + c.
   std::vector<std::vector<Range>> m_Levels;

@@ -37,6 +37,8 @@ struct OstWorldSurfaceRecord_t {
   std::string name;
   std::string userData;  // material extras "userdata"
   bool doubleSided = false;
+  // The material's pbrMetallicRoughness.baseColorFactor, R, G, B, A on 0..1.
+  float baseColor[4] = {1, 1, 1, 1};
 };
 
 // One glTF primitive of a geometry node, in world coordinates.

@@ -110,6 +110,7 @@ void OstWorldAccess::Install(OstPreparedWorld_t&& world) {
                          OstHeightfield_t::kSide);
   w.container = new OstBaseEntity_cl;
   w.loaded = true;
+  ++w.loadCount;
 }
 
 void OstWorldAccess::Start() {

@@ -22,6 +22,9 @@ struct OstPreparedWorld_t {
 struct OstWorldState_t {
   bool started = false;  // from Ostra::Init to DeInit
   bool loaded = false;
+  // Counts the worlds installed since the process started: what a back end
+  // made of the primitives belongs to the load it was made for.
+  uint64_t loadCount = 0;
   OstBaseEntity_cl* container = nullptr;  // owned; not in the entity table
   OstPreparedWorld_t world;
   std::vector<std::unique_ptr<OstLightSource_cl>> lights;

@@ -9,6 +9,7 @@
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/model/OstModel.h"
 #include "model/OstModelData.h"
+#include "render/backend/OstBackend.h"
 
 namespace {
 
@@ -306,6 +307,130 @@ TEST_F(Models, AFileLargerThanTheLimitIsRefusedBeforeItIsRead) {
   EXPECT_EQ(Load("mod:Models/big.o3o"), nullptr);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find("mod:Models/big.o3o"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The triangle with one material of the JSON given, and more top-level
+// members (textures, images) after the materials.
+Bytes TriangleWithMaterial(const std::string& material, const std::string& more = "") {
+  Bytes bin;
+  ostra_test::AppendFloats(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+  return ostra_test::MakeGlb(
+      "{\"asset\":{\"version\":\"2.0\"},\"buffers\":[{\"byteLength\":36}],"
+      "\"bufferViews\":[{\"buffer\":0,\"byteLength\":36}],"
+      "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\"}],"
+      "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0},\"material\":0}]}],"
+      "\"nodes\":[{\"mesh\":0}],\"materials\":[" +
+          material + "]" + more + "}",
+      bin);
+}
+
+TEST(ModelMaterials, BaseColourTextureAndBlendingAreKeptAndBadIndicesRefused) {
+  struct Case {
+    const char* name;
+    std::string material, more;
+    bool loads;
+    float color[4];
+    const char* texture;
+    bool translucent;
+  };
+  const Case cases[] = {
+      {"defaults", R"({"name":"m"})", "", true, {1, 1, 1, 1}, "", false},
+      {"factor, clamped",
+       R"({"pbrMetallicRoughness":{"baseColorFactor":[0.25,2,-1,0.5]},"alphaMode":"BLEND"})",
+       "",
+       true,
+       {0.25f, 1, 0, 0.5f},
+       "",
+       true},
+      {"mask is not blending", R"({"alphaMode":"MASK"})", "", true, {1, 1, 1, 1}, "", false},
+      {"external image, escapes decoded",
+       R"({"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}})",
+       R"(,"textures":[{"source":0}],"images":[{"uri":"skins/red%20paint.tga"}])",
+       true,
+       {1, 1, 1, 1},
+       "skins/red paint.tga",
+       false},
+      {"texture without a source",
+       R"({"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}})",
+       R"(,"textures":[{}])",
+       true,
+       {1, 1, 1, 1},
+       "",
+       false},
+      {"texture index past the textures",
+       R"({"pbrMetallicRoughness":{"baseColorTexture":{"index":3}}})",
+       R"(,"textures":[{"source":0}],"images":[{"uri":"a.tga"}])",
+       false,
+       {},
+       "",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes bytes = TriangleWithMaterial(c.material, c.more);
+    OstModelData_t data;
+    std::string error;
+    ASSERT_EQ(OstReadGltfModel(bytes.data(), bytes.size(), data, error), c.loads) << error;
+    if (!c.loads) continue;
+    ASSERT_EQ(data.surfaces.size(), 1u);
+    const OstModelSurface_t& s = data.surfaces[0];
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(s.baseColor[k], c.color[k]);
+    EXPECT_EQ(s.baseColorTexture, c.texture);
+    EXPECT_EQ(s.translucent, c.translucent);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Records the model events a back end receives.
+class ModelEventRecorder : public OstBackend_i {
+ public:
+  const char* GetName() const override { return "recorder"; }
+  bool Init(const OstraConfig_t&) override { return true; }
+  void DeInit() override {}
+  void RenderScene(const OstRenderView_t&, const OstRenderContent_t&) override {}
+  void RenderScreenMasks(const OstRenderView_t&, const OstRenderContent_t&) override {}
+  void Present() override {}
+  void ReadPixels(int, int, int, int, uint8_t*) override {}
+  void CopyScreenToTexture(OstTextureObject_cl*, int, int, int, int) override {}
+  void EnableTexturing(int, bool) override {}
+  void SetActiveTextureUnit(int) override {}
+  void BindTexture(const OstTextureObject_cl*, int) override {}
+  void OnResourceEvent(OstResourceEvent_e event, const void* resource) override {
+    if (event == OstResourceEvent_e::MODEL_LOADED || event == OstResourceEvent_e::MODEL_FREED)
+      events.emplace_back(event, resource);
+  }
+  void OnSettingsChanged() override {}
+  OstBackendMemory_t GetMemory() const override { return {}; }
+  std::vector<std::pair<OstResourceEvent_e, const void*>> events;
+};
+
+TEST_F(Models, TheBackEndHearsOfEachModelLoadedAndFreedOnce) {
+  OstBackend_i* engine = OstGetCurrentBackend();
+  ModelEventRecorder recorder;
+  OstSetCurrentBackend(&recorder);
+  OstBaseEntity_cl* a =
+      Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/box.o3o");
+  OstBaseEntity_cl* b =
+      Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/box.o3o");
+  ASSERT_TRUE(a && b);
+  const void* model = a->GetModel();
+  Ostra::Game.RemoveEntity(a);
+  const size_t whileShared = recorder.events.size();
+  Ostra::Game.RemoveEntity(b);
+  OstSetCurrentBackend(engine);
+  EXPECT_EQ(whileShared, 1u);
+  ASSERT_EQ(recorder.events.size(), 2u);
+  EXPECT_EQ(recorder.events[0].first, OstResourceEvent_e::MODEL_LOADED);
+  EXPECT_EQ(recorder.events[1].first, OstResourceEvent_e::MODEL_FREED);
+  EXPECT_EQ(recorder.events[0].second, model);
+  EXPECT_EQ(recorder.events[1].second, model);
 }
 
 }  // namespace

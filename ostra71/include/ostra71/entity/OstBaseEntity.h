@@ -84,6 +84,9 @@ class OSTRA_API OstBaseEntity_cl : public OstObject3D_cl {
   // Bounds are evaluated when asked for, so this is never required.
   void UpdateEntityChangedStatus() {}
 
+  // The entity's own ambient light, added to the world's ambient and the
+  // static lights; black by default, so an entity is lit by the world alone
+  // until the game gives it a luminance (255 draws it at full brightness).
   void SetAmbientColor(uint8_t r, uint8_t g, uint8_t b) {
     m_Ambient[0] = r, m_Ambient[1] = g, m_Ambient[2] = b;
   }
@@ -192,7 +195,7 @@ class OSTRA_API OstBaseEntity_cl : public OstObject3D_cl {
   OstBoundingBox_cl m_VisBox;
   bool m_bVisBox = false;
   bool m_bVisibleLastFrame = false;
-  uint8_t m_Ambient[3] = {255, 255, 255};
+  uint8_t m_Ambient[3] = {0, 0, 0};
   int m_iSortingKey = 0;
   bool m_bRenderLate = false;
   bool m_bForeground = false;
