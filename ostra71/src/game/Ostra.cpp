@@ -15,7 +15,10 @@
 #include "ostra71/render/OstShaders.h"
 #include "ostra71/camera/OstCamera.h"
 #include "ostra71/world/OstWorld.h"
+#include "render/gl/OstGLBackend.h"
 #include "render/headless/OstHeadlessBackend.h"
+#include "ostra71/game/OstVideo.h"
+#include "ostra71/system/OstError.h"
 #include "texture/OstTextureAccess.h"
 #include "entity/OstEntityAccess.h"
 #include "entity/OstEntityTable.h"
@@ -25,11 +28,48 @@
 #include "ostbase71/messaging/VTypeManager.h"
 
 #include <set>
+#include <string>
 #include <utility>
 
 OstraState_t& OstraGetState() {
   static OstraState_t state;
   return state;
+}
+
+namespace {
+
+void ReplaceBackend(std::unique_ptr<OstBackend_i> backend) {
+  OstraState_t& state = OstraGetState();
+  OstSetCurrentBackend(nullptr);
+  if (state.backend) state.backend->DeInit();
+  state.backend = std::move(backend);
+  OstSetCurrentBackend(state.backend.get());
+  state.hookDone = false;
+}
+
+}  // namespace
+
+bool OstraUseGLBackend() {
+  OstraState_t& state = OstraGetState();
+  if (!state.initialized) return true;
+  if (state.config.iBackend == 1) return false;
+  if (OstIsGLBackend(state.backend.get())) return true;
+  std::string error;
+  std::unique_ptr<OstBackend_i> gl = OstCreateGLBackend(state.config, error);
+  if (!gl) {
+    Ostra::Error.Report(OST_REPORT_WARNING, ("?No OpenGL renderer: " + error).c_str());
+    return false;
+  }
+  ReplaceBackend(std::move(gl));
+  return true;
+}
+
+void OstraUseHeadlessBackend() {
+  OstraState_t& state = OstraGetState();
+  if (!state.initialized || !OstIsGLBackend(state.backend.get())) return;
+  std::unique_ptr<OstBackend_i> headless = OstCreateHeadlessBackend();
+  headless->Init(state.config);
+  ReplaceBackend(std::move(headless));
 }
 
 namespace {
@@ -181,14 +221,15 @@ bool Init(const OstraConfig_t* config) {
   OstWorldAccess::SetStatusListener(&MirrorLoadStatus);
   OstWorldAccess::Start();
   OstCameraAccess::Reset(Camera);
-  Renderer.SetPerspective(chosen.fFov);
-  Renderer.SetFarPlane(static_cast<float>(chosen.iClipFar));
+  Renderer.TakeStartupRecord(chosen);
   OstEntityTableAccess::AddRemovalListener(&OstCameraAccess::OnEntityRemoved);
   OstEntityTableAccess::AddRemovalListener(&OstCollisionAccess::OnEntityRemoved);
   OstraCoreAccess::StartTimer(Timer);
   Timer.SetSlowMotion(true);
   Timer.SetSlowMotionTimeScale(1.0f);
   state.initialized = true;
+  // A video mode set before Init already has its context.
+  if (Video.HasGLScreen()) OstraUseGLBackend();
   return true;
 }
 

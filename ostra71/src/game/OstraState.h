@@ -29,3 +29,11 @@ struct OstraState_t {
 };
 
 OstraState_t& OstraGetState();
+
+// Puts the OpenGL back end in place of the headless one, for the context
+// that is current; true when it runs (or Ostra::Init has not run yet, which
+// then installs it). On failure the headless back end stays, with a report.
+bool OstraUseGLBackend();
+// Back to the headless back end (the OpenGL one is freed first, while its
+// context is still current).
+void OstraUseHeadlessBackend();

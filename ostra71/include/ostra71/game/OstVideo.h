@@ -19,13 +19,23 @@ struct OstVideoMode_t {
 
 class OSTRA_API OstVideo_cl {
  public:
-  // 0 on success. The texts and the callback are stored only.
+  // Starts the window layer (unless the program did) and its OpenGL
+  // library: 0, or -1001 when OpenGL cannot be loaded (no display); the
+  // program then runs without video. The callback is not used. With the
+  // engine pinned headless (OstraConfig_t::iBackend 1) nothing is started.
   int Init(const char* appName, const char* title, void* callback);
-  // Records the mode and sets the renderer's screen size; 0, or -1 for a
-  // size below 1. The sixth argument is ignored; window is stored.
+  // Sets the mode on the program's window (a platform::Window*): the window
+  // layer makes its OpenGL context, and the OpenGL back end takes over the
+  // rendering. 0, or -401 when the mode differs from the one asked; failures
+  // -1 (a size below 1, or another fault), -402, -403, -1002 (no usable
+  // OpenGL 3.3 compatibility context) and -2001 (no window). Without a
+  // window, or without Init, the mode is only recorded and the headless back
+  // end stays. The sixth argument is ignored.
   int SetMode(int width, int height, int colorBits, int depthBits, int fullScreen, int unused,
               void* window);
   bool HasMode() const { return m_bHasMode; }
+  // A mode is set on a window with an OpenGL context.
+  bool HasGLScreen() const { return m_bScreen; }
   const OstVideoMode_t& GetMode() const { return m_Mode; }
 
   // Gamma ramps of 256 floats, nominally 0..1, kept unclamped. SetGamma may
@@ -37,15 +47,16 @@ class OSTRA_API OstVideo_cl {
   // Ramp 0 red, 1 green, 2 blue.
   const float* GetGamma(int ramp) const;
 
-  // The present, once per frame after all drawing: steps Ostra::Timer, ends
-  // the profiling frame (whose page then shows in the next frame), ends the
-  // frame of the frame hook (the next Ostra::RenderScene runs it again) and
-  // shows the frame.
+  // The present, once per frame after all drawing: shows the frame (swaps
+  // the buffers), steps Ostra::Timer, ends the profiling frame (whose page
+  // then shows in the next frame) and ends the frame of the frame hook (the
+  // next Ostra::RenderScene runs it again).
   void UpdateScreen();
 
-  // Headless: "Tarvex" / "headless".
+  // The OpenGL vendor and renderer; headless: "Tarvex" / "headless".
   OstGLScreenInfo_t GetGLScreenInfo() const;
-  // Forgets the mode.
+  // Gives the screen back (the OpenGL back end goes first), stops what Init
+  // started and forgets the mode.
   void DeInit();
 
  private:
@@ -53,6 +64,9 @@ class OSTRA_API OstVideo_cl {
   void RecordMode(int width, int height, int colorBits, int depthBits, bool fullScreen);
 
   bool m_bInitialized = false;
+  bool m_bOwnsLayer = false;  // Init started the window layer
+  bool m_bOpenGL = false;     // Init found the OpenGL library
+  bool m_bScreen = false;     // SetMode made a screen with a context
   bool m_bHasMode = false;
   OstVideoMode_t m_Mode{0, 0, 0, 0, false};
   float m_Gamma[3][256] = {};

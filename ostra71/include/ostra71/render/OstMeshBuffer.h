@@ -80,7 +80,7 @@ class OSTRA_API OstMeshBuffer_cl : public OstbaseObject {
   void SetDefaultEffect(int effectId) { m_iDefaultEffect = effectId; }
   void SetDefaultEffect(const char* effectName, const char* parameters, void* reserved = nullptr);
   int GetDefaultEffect() const { return m_iDefaultEffect; }
-  // 0 opaque, 2 alpha blend, 3 additive.
+  // 0 opaque, 2 and 3 alpha blend, 5 additive.
   void SetDefaultTransparency(int transparency) { m_iTransparency = transparency; }
   int GetDefaultTransparency() const { return m_iTransparency; }
   void EnableDefaultZBufferWriting(bool on) { m_bZWrite = on; }

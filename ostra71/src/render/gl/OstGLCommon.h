@@ -6,7 +6,7 @@
 // pass set them.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "render/gl/OstGL.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,5 @@
 #include "render/gl/OstGLOverlay.h"
+#include "render/gl/OstGLProgram.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -40,44 +41,11 @@ void main() {
 
 constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
-  GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == GL_TRUE) return shader;
-  char log[1024] = {};
-  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  error = std::string("overlay shader does not compile: ") + log;
-  glDeleteShader(shader);
-  return 0;
-}
-
 GLuint Link(std::string& error) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-  if (!vs) return 0;
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return 0;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDetachShader(program, vs);
-  glDetachShader(program, fs);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok == GL_TRUE) return program;
-  char log[1024] = {};
-  glGetProgramInfoLog(program, sizeof log, nullptr, log);
-  error = std::string("overlay program does not link: ") + log;
-  glDeleteProgram(program);
-  return 0;
+  std::string log;
+  const GLuint program = OstGLBuildProgram(kVertexShader, kFragmentShader, log);
+  if (!program) error = "overlay " + log;
+  return program;
 }
 
 OstGLStreamVertex_t Vertex(float x, float y, float z, const uint8_t rgb[3]) {

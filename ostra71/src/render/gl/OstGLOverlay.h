@@ -53,7 +53,7 @@ class OstGLTextFont_i {
   // with alpha blending; 0 for a font without a texture, whose glyphs are
   // drawn as the outlines of their rectangles.
   virtual GLuint Texture() const = 0;
-  // Appends the glyphs of the UTF-8 text with its top-left corner at (x, y)
+  // Appends the glyphs of the narrow (Windows-1252) text with its top-left corner at (x, y)
   // pixels; a line feed starts a new line below. Spaces take room and give
   // no glyph.
   virtual void Layout(const std::string& text, float x, float y,

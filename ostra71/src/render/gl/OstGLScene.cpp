@@ -6,6 +6,7 @@
 
 #include "ostra71/OstConventions.h"
 #include "ostra71/world/OstWorld.h"
+#include "render/gl/OstGLProgram.h"
 #include "render/gl/OstGLTextures.h"
 #include "world/OstWorldState.h"
 
@@ -87,27 +88,16 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* source, std::string& error) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (ok) return s;
-  char log[1024] = {0};
-  glGetShaderInfoLog(s, sizeof log, nullptr, log);
-  error =
-      std::string(type == GL_VERTEX_SHADER ? "scene vertex shader: " : "scene fragment shader: ") +
-      log;
-  glDeleteShader(s);
-  return 0;
-}
-
 constexpr int kSectorSide = OstHeightfield_t::kSectorCells + 1;  // vertices along a sector's side
 constexpr float kSectorUnits = 2048.0f;
 constexpr float kSampleUnits = 64.0f;
 
 }  // namespace
+
+void OstGLSceneProgramSources(const char** vertex, const char** fragment) {
+  *vertex = kVertexSource;
+  *fragment = kFragmentSource;
+}
 
 OstGLScene_cl::OstGLScene_cl() = default;
 
@@ -115,27 +105,10 @@ OstGLScene_cl::~OstGLScene_cl() = default;
 
 bool OstGLScene_cl::Init(OstGLTextures_cl* textures, std::string& error) {
   m_pTextures = textures;
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource, error);
-  if (!vs) return false;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return false;
-  }
-  m_Program = glCreateProgram();
-  glAttachShader(m_Program, vs);
-  glAttachShader(m_Program, fs);
-  glLinkProgram(m_Program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(m_Program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {0};
-    glGetProgramInfoLog(m_Program, sizeof log, nullptr, log);
-    error = std::string("scene program: ") + log;
-    glDeleteProgram(m_Program);
-    m_Program = 0;
+  std::string log;
+  m_Program = OstGLBuildProgram(kVertexSource, kFragmentSource, log);
+  if (!m_Program) {
+    error = "scene " + log;
     return false;
   }
   m_U.viewProjection = glGetUniformLocation(m_Program, "uViewProjection");

@@ -34,6 +34,10 @@ struct OstGLSceneCounts_t {
   int primitiveBuilds = 0;  // world primitives uploaded
 };
 
+// The sources of the scene's one program (for a benchmark's reference that
+// draws with the same program).
+void OstGLSceneProgramSources(const char** vertex, const char** fragment);
+
 class OstGLScene_cl : public OstGLScene_i {
  public:
   OstGLScene_cl();

@@ -1,0 +1,15 @@
+// The OpenGL back end: draws every render through the context the window
+// layer made current for the video mode.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "render/backend/OstBackend.h"
+
+// Null when the current context cannot serve (below OpenGL 3.3, a core
+// profile, or a part that would not start), with the reason in error.
+std::unique_ptr<OstBackend_i> OstCreateGLBackend(const OstraConfig_t& config, std::string& error);
+
+// Whether the back end is the OpenGL one.
+bool OstIsGLBackend(const OstBackend_i* backend);
