@@ -10,3 +10,8 @@ int OstProjectToScreen(const OstVector_cl& point, float& x, float& y);
 // The unnormalised direction through pixel (x, y); its component along the
 // view direction is the focal length in pixels.
 OstVector_cl OstPixelRay(float x, float y);
+// Whether the point at depthAlongView on the view ray through pixel (x, y)
+// is visible from the camera, by a trace: 1 when nothing stands in front of
+// it, 0 otherwise and off the screen. Back ends without a depth read-back
+// answer GetZBufferReadback with it.
+int OstTraceDepthVisible(int x, int y, float depthAlongView);

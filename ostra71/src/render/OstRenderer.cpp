@@ -328,12 +328,13 @@ void OstRenderer_cl::GetInverseEyeMatrix(float out[16]) {
   out[12] = p.x, out[13] = p.y, out[14] = p.z, out[15] = 1.0f;
 }
 
-int OstRenderer_cl::GetZBufferReadback(int x, int y, float depthAlongView) {
-  if (x < 0 || y < 0 || x >= m_iWidth || y >= m_iHeight || !(depthAlongView > 0.0f)) return 0;
+int OstTraceDepthVisible(int x, int y, float depthAlongView) {
+  const int w = Ostra::Renderer.GetScreenWidth(), h = Ostra::Renderer.GetScreenHeight();
+  if (x < 0 || y < 0 || x >= w || y >= h || !(depthAlongView > 0.0f)) return 0;
   // The ray's component along the view is the focal length, so the point at
   // the given depth lies depth / focal along it.
   const OstVector_cl ray = OstPixelRay(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-  const float focal = OstFocalLengthPixels(static_cast<float>(m_iWidth), m_fLens);
+  const float focal = OstFocalLengthPixels(static_cast<float>(w), Ostra::Renderer.GetPerspective());
   if (!(focal > 0.0f)) return 0;
   const OstVector_cl from = Ostra::Camera.GetPosition();
   const OstVector_cl to = from + ray * (depthAlongView / focal);
@@ -342,6 +343,12 @@ int OstRenderer_cl::GetZBufferReadback(int x, int y, float depthAlongView) {
                                    nullptr, hits) == 0
              ? 1
              : 0;
+}
+
+int OstRenderer_cl::GetZBufferReadback(int x, int y, float depthAlongView) {
+  OstBackend_i* backend = OstGetCurrentBackend();
+  return backend ? backend->DepthVisible(x, y, depthAlongView)
+                 : OstTraceDepthVisible(x, y, depthAlongView);
 }
 
 OstVector_cl OstRenderer_cl::EvaluateBrightnessAtPointEx(const OstVector_cl& point, float radius,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ostra71_test/NullBackend.h"
 #include "ostra71_test/GlbBytes.h"
 #include "ostra71_test/ModelFixture.h"
 #include "ostra71/entity/OstBaseEntity.h"
@@ -389,25 +390,12 @@ TEST(ModelMaterials, BaseColourTextureAndBlendingAreKeptAndBadIndicesRefused) {
 namespace {
 
 // Records the model events a back end receives.
-class ModelEventRecorder : public OstBackend_i {
+class ModelEventRecorder : public ostra_test::NullBackend {
  public:
-  const char* GetName() const override { return "recorder"; }
-  bool Init(const OstraConfig_t&) override { return true; }
-  void DeInit() override {}
-  void RenderScene(const OstRenderView_t&, const OstRenderContent_t&) override {}
-  void RenderScreenMasks(const OstRenderView_t&, const OstRenderContent_t&) override {}
-  void Present() override {}
-  void ReadPixels(int, int, int, int, uint8_t*) override {}
-  void CopyScreenToTexture(OstTextureObject_cl*, int, int, int, int) override {}
-  void EnableTexturing(int, bool) override {}
-  void SetActiveTextureUnit(int) override {}
-  void BindTexture(const OstTextureObject_cl*, int) override {}
   void OnResourceEvent(OstResourceEvent_e event, const void* resource) override {
     if (event == OstResourceEvent_e::MODEL_LOADED || event == OstResourceEvent_e::MODEL_FREED)
       events.emplace_back(event, resource);
   }
-  void OnSettingsChanged() override {}
-  OstBackendMemory_t GetMemory() const override { return {}; }
   std::vector<std::pair<OstResourceEvent_e, const void*>> events;
 };
 

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 
+#include "ostra71_test/NullBackend.h"
 #include "ostra71/game/Ostra.h"
 #include "ostra71/render/OstRenderer.h"
 #include "ostra71/render/OstraConfig.h"
@@ -19,20 +20,8 @@ namespace {
 
 // A back end that counts the settings changes it is told about and reports a
 // fixed amount of memory.
-class FakeBackend : public OstBackend_i {
+class FakeBackend : public ostra_test::NullBackend {
  public:
-  const char* GetName() const override { return "fake"; }
-  bool Init(const OstraConfig_t&) override { return true; }
-  void DeInit() override {}
-  void RenderScene(const OstRenderView_t&, const OstRenderContent_t&) override {}
-  void RenderScreenMasks(const OstRenderView_t&, const OstRenderContent_t&) override {}
-  void Present() override {}
-  void ReadPixels(int, int, int, int, uint8_t*) override {}
-  void CopyScreenToTexture(OstTextureObject_cl*, int, int, int, int) override {}
-  void EnableTexturing(int, bool) override {}
-  void SetActiveTextureUnit(int) override {}
-  void BindTexture(const OstTextureObject_cl*, int) override {}
-  void OnResourceEvent(OstResourceEvent_e, const void*) override {}
   void OnSettingsChanged() override { ++settingsChanges; }
   OstBackendMemory_t GetMemory() const override { return memory; }
 
@@ -397,6 +386,20 @@ TEST_F(RendererSettings, TextureMemoryStatisticsComeFromTheBackEnd) {
   const OstTextureMemoryStatistics_t held = Ostra::Renderer.TextureMemoryStatistics();
   EXPECT_EQ(held.textureBytes, 5'000'000'000ull);
   EXPECT_EQ(held.graphicsBytes, 7u);
+}
+
+// The depth read-back is the back end's: the one that runs answers it.
+TEST_F(RendererSettings, TheDepthReadbackAsksTheBackEnd) {
+  struct Depth : ostra_test::NullBackend {
+    int DepthVisible(int x, int y, float depth) override {
+      asked = {x, y, static_cast<int>(depth)};
+      return 3;
+    }
+    std::array<int, 3> asked{};
+  } backend;
+  OstSetCurrentBackend(&backend);
+  EXPECT_EQ(Ostra::Renderer.GetZBufferReadback(12, 34, 560.0f), 3);
+  EXPECT_EQ(backend.asked, (std::array<int, 3>{12, 34, 560}));
 }
 
 }  // namespace

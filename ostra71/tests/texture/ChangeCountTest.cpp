@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ostra71_test/NullBackend.h"
 #include "ostbase71_test/ImageTestStreams.h"
 #include "ostra71/texture/OstTextureManager.h"
 #include "ostra71_test/EngineFixture.h"
@@ -21,25 +22,13 @@ struct Heard {
 };
 
 // A back end that records the resource events and does nothing else.
-class ListeningBackend final : public OstBackend_i {
+class ListeningBackend final : public ostra_test::NullBackend {
  public:
   std::vector<Heard> heard;
 
-  const char* GetName() const override { return "listening"; }
-  bool Init(const OstraConfig_t&) override { return true; }
-  void DeInit() override {}
-  void RenderScene(const OstRenderView_t&, const OstRenderContent_t&) override {}
-  void RenderScreenMasks(const OstRenderView_t&, const OstRenderContent_t&) override {}
-  void Present() override {}
-  void ReadPixels(int, int, int, int, uint8_t*) override {}
-  void CopyScreenToTexture(OstTextureObject_cl*, int, int, int, int) override {}
-  void EnableTexturing(int, bool) override {}
-  void SetActiveTextureUnit(int) override {}
-  void BindTexture(const OstTextureObject_cl*, int) override {}
   void OnResourceEvent(OstResourceEvent_e event, const void* resource) override {
     heard.push_back({event, resource, OstTextureAccess::IsLive(resource)});
   }
-  void OnSettingsChanged() override {}
   OstBackendMemory_t GetMemory() const override { return {}; }
 };
 

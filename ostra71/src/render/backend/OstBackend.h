@@ -64,6 +64,9 @@ class OstBackend_i {
   // Ostra::Renderer's settings changed; the back end reads them again.
   virtual void OnSettingsChanged() = 0;
   virtual OstBackendMemory_t GetMemory() const = 0;
+  // Ostra::Renderer.GetZBufferReadback: greater than 0 when the point at
+  // depthAlongView on the view ray through screen pixel (x, y) was visible.
+  virtual int DepthVisible(int x, int y, float depthAlongView) = 0;
 };
 
 // The back end in use, for the engine's parts below the game layer; null

@@ -9,6 +9,7 @@
 #include "ostbase71/graphics/window/OGW.h"
 #include "ostra71/render/OstRenderer.h"
 #include "ostra71/texture/OstTextureObject.h"
+#include "render/OstProjection.h"
 #include "render/gl/OstGLCommon.h"
 #include "render/gl/OstGLDebug.h"
 #include "render/gl/OstGLTextures.h"
@@ -154,6 +155,11 @@ class OstGLBackend final : public OstBackend_i {
   }
 
   void OnSettingsChanged() override { ReadSettings(); }
+
+  // The depth buffer is not read back yet: a trace answers, as headless.
+  int DepthVisible(int x, int y, float depthAlongView) override {
+    return OstTraceDepthVisible(x, y, depthAlongView);
+  }
 
   OstBackendMemory_t GetMemory() const override {
     OstBackendMemory_t m;

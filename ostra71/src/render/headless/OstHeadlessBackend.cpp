@@ -7,6 +7,7 @@
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/render/OstMeshBuffer.h"
 #include "ostra71/texture/OstTextureObject.h"
+#include "render/OstProjection.h"
 #include "texture/OstTextureAccess.h"
 
 namespace {
@@ -127,6 +128,10 @@ class OstHeadlessBackend final : public OstBackend_i {
   }
   void OnSettingsChanged() override {}
   OstBackendMemory_t GetMemory() const override { return {}; }
+  // Without a depth buffer a trace answers.
+  int DepthVisible(int x, int y, float depthAlongView) override {
+    return OstTraceDepthVisible(x, y, depthAlongView);
+  }
 
   const std::vector<OstFrameRecord_t>& Records() const { return m_Records; }
   const std::vector<OstTexturingCall_t>& Texturing() const { return m_Texturing; }

@@ -2,13 +2,14 @@
 // textures read back and draw as, when they are uploaded, what they hold.
 #include <gtest/gtest.h>
 
-#include <epoxy/gl.h>
+#include "render/gl/OstGL.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ostra71_test/NullBackend.h"
 #include "game/OstraCoreAccess.h"
 #include "ostra71/system/OstError.h"
 #include "platform/GLContext.h"
@@ -24,25 +25,12 @@ namespace {
 using Pixels = std::vector<uint8_t>;
 
 // The back end's part in the cache's life: it passes the resource events on.
-class ForwardingBackend final : public OstBackend_i {
+class ForwardingBackend final : public ostra_test::NullBackend {
  public:
   explicit ForwardingBackend(OstGLTextures_cl& textures) : m_Textures(textures) {}
-  const char* GetName() const override { return "forwarding"; }
-  bool Init(const OstraConfig_t&) override { return true; }
-  void DeInit() override {}
-  void RenderScene(const OstRenderView_t&, const OstRenderContent_t&) override {}
-  void RenderScreenMasks(const OstRenderView_t&, const OstRenderContent_t&) override {}
-  void Present() override {}
-  void ReadPixels(int, int, int, int, uint8_t*) override {}
-  void CopyScreenToTexture(OstTextureObject_cl*, int, int, int, int) override {}
-  void EnableTexturing(int, bool) override {}
-  void SetActiveTextureUnit(int) override {}
-  void BindTexture(const OstTextureObject_cl*, int) override {}
   void OnResourceEvent(OstResourceEvent_e event, const void* resource) override {
     m_Textures.OnResourceEvent(event, resource);
   }
-  void OnSettingsChanged() override {}
-  OstBackendMemory_t GetMemory() const override { return {}; }
 
  private:
   OstGLTextures_cl& m_Textures;
