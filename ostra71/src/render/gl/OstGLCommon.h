@@ -37,6 +37,8 @@ struct OstGLView_t {
 
 // Builds the matrices of the view.
 void OstGLMakeView(const OstRenderView_t& view, OstGLView_t& out);
+// out = a * b for column-major 4 x 4 matrices; out may not be a or b.
+void OstGLMultiply(const float* a, const float* b, float* out);
 
 // The fog and lighting a lit or fogged program takes, as GLSL uniform
 // values, shared by the world, terrain, entity and mesh programs.

@@ -14,16 +14,6 @@ bool Fits(int offset, int bytes, int stride) {
   return offset >= 0 && offset + bytes <= stride;
 }
 
-// out = a * b, column-major.
-void Multiply(const float* a, const float* b, float* out) {
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) {
-      float sum = 0.0f;
-      for (int k = 0; k < 4; ++k) sum += a[k * 4 + r] * b[c * 4 + k];
-      out[c * 4 + r] = sum;
-    }
-}
-
 // R * p + P as a column-major matrix; R is stored row by row.
 void PoseMatrix(const OstMatrix3x3_cl& r, const OstVector_cl& p, float* out) {
   const float* m = r.m;
@@ -82,7 +72,7 @@ void OstGLOverlay_cl::DrawMesh(const OstGLView_t& view, const OstViewMesh_t& mes
   float pose[16], matrix[16];
   PoseMatrix(mesh.rotation, mesh.position, pose);
   if (buffer->GetUseProjectionMatrix())
-    Multiply(view.viewProjection, pose, matrix);
+    OstGLMultiply(view.viewProjection, pose, matrix);
   else
     std::copy(pose, pose + 16, matrix);
   static const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -5,7 +5,7 @@
 // knowing how they are made.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "render/gl/OstGL.h"
 
 #include <memory>
 #include <string>

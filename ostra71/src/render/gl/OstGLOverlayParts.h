@@ -3,7 +3,7 @@
 // texts), OstGLMeshes.cpp (mesh objects) and OstGLMasks.cpp (screen masks).
 #pragma once
 
-#include <epoxy/gl.h>
+#include "render/gl/OstGL.h"
 
 #include <cstdint>
 #include <memory>

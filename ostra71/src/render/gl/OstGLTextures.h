@@ -2,7 +2,7 @@
 // uploaded again when a texture's contents change.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "render/gl/OstGL.h"
 
 #include <cstdint>
 #include <memory>

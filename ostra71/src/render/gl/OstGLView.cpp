@@ -2,10 +2,7 @@
 
 #include "render/gl/OstGLCommon.h"
 
-namespace {
-
-// out = a * b, column-major.
-void Multiply(const float* a, const float* b, float* out) {
+void OstGLMultiply(const float* a, const float* b, float* out) {
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 4; ++r) {
       float sum = 0.0f;
@@ -13,8 +10,6 @@ void Multiply(const float* a, const float* b, float* out) {
       out[c * 4 + r] = sum;
     }
 }
-
-}  // namespace
 
 void OstGLMakeView(const OstRenderView_t& view, OstGLView_t& out) {
   out.view = &view;
@@ -50,7 +45,7 @@ void OstGLMakeView(const OstRenderView_t& view, OstGLView_t& out) {
   p[10] = -(f + n) / (f - n);
   p[11] = -1.0f;
   p[14] = -2.0f * f * n / (f - n);
-  Multiply(out.projection, out.viewMatrix, out.viewProjection);
+  OstGLMultiply(out.projection, out.viewMatrix, out.viewProjection);
 
   float* s = out.screen;
   std::memset(s, 0, sizeof out.screen);

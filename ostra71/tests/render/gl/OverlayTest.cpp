@@ -1,6 +1,6 @@
 // The OpenGL overlay part: mesh objects, debug lines and texts, screen masks
 // and the 2D lines, drawn into a 320 x 240 window and read back by pixel.
-#include <epoxy/gl.h>
+#include "render/gl/OstGL.h"
 #include <gtest/gtest.h>
 
 #include <array>
