@@ -17,6 +17,8 @@
 
 namespace {
 
+uint64_t g_leftBytes = 0;
+
 class OstGLBackend final : public OstBackend_i {
  public:
   const char* GetName() const override { return "opengl"; }
@@ -46,9 +48,11 @@ class OstGLBackend final : public OstBackend_i {
   void DeInit() override {
     if (m_pOverlay) m_pOverlay->DeInit();
     if (m_pScene) m_pScene->DeInit();
+    m_Textures.DeInit();
+    // What the parts still hold after letting go is a leak of GL objects.
+    g_leftBytes = GetMemory().graphicsBytes;
     m_pOverlay.reset();
     m_pScene.reset();
-    m_Textures.DeInit();
     if (m_iCopyFramebuffer) glDeleteFramebuffers(1, &m_iCopyFramebuffer);
     m_iCopyFramebuffer = 0;
   }
@@ -238,6 +242,10 @@ class OstGLBackend final : public OstBackend_i {
 };
 
 }  // namespace
+
+uint64_t OstGLBytesLeftAtDeInit() {
+  return g_leftBytes;
+}
 
 bool OstIsGLBackend(const OstBackend_i* backend) {
   return dynamic_cast<const OstGLBackend*>(backend) != nullptr;

@@ -2,6 +2,7 @@
 // layer made current for the video mode.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,10 @@
 // Null when the current context cannot serve (below OpenGL 3.3, a core
 // profile, or a part that would not start), with the reason in error.
 std::unique_ptr<OstBackend_i> OstCreateGLBackend(const OstraConfig_t& config, std::string& error);
+
+// The bytes of GL textures and buffers the last OpenGL back end still held
+// after its parts let go of everything at DeInit: 0 unless something leaks.
+uint64_t OstGLBytesLeftAtDeInit();
 
 // Whether the back end is the OpenGL one.
 bool OstIsGLBackend(const OstBackend_i* backend);
