@@ -15,6 +15,7 @@
 #include "ostbase71_test/ImageTestStreams.h"
 #include "ostra71/camera/OstCamera.h"
 #include "ostra71/game/OstVideo.h"
+#include "ostra71/game/OstraApp.h"
 #include "ostra71/math/OstMath.h"
 #include "ostra71/render/OstMaskFrame.h"
 #include "ostra71/render/OstMeshBuffer.h"
@@ -404,6 +405,40 @@ TEST_F(GLScene, UpdateMaskCopiesTheScreenUpright) {
   const std::vector<unsigned char> rgb = Pixels();
   ExpectNear(At(rgb, 100, 5), 255, 0, 0, 0, "the band, copied to the top");
   ExpectNear(At(rgb, 100, 200), 0, 0, 0, 0, "below the band");
+}
+
+// A hook that renders a preview of its own from elsewhere: the outer render
+// clears after the hook, so the main picture is the same as without it.
+class PreviewInHook : public OstraApp {
+ public:
+  void OnRunGameLoop() override {
+    OstraApp::OnRunGameLoop();
+    const OstMatrix3x3_cl main = Ostra::Camera.GetRotationMatrix();
+    const OstVector_cl at = Ostra::Camera.GetPosition();
+    OstMatrix3x3_cl r;
+    Ostra::Math.MatrixLookAt(OstVector_cl(-200, -250, -650), OstVector_cl(100, 200, -782), r);
+    Ostra::Camera.Set(r, OstVector_cl(-200, -250, -650));
+    Ostra::Renderer.SetScreenBlanking(255, 0, 0, 0);
+    Ostra::RenderScene();
+    Ostra::Renderer.SetScreenBlanking(0, 0, 0, 0);
+    Ostra::Camera.Set(main, at);
+    ++previews;
+  }
+  int previews = 0;
+};
+
+TEST_F(GLScene, ANestedRenderInTheHookLeavesTheMainPictureAsItWas) {
+  LoadBoxScene();
+  Ostra::RenderScene();
+  const std::vector<unsigned char> plain = Pixels();
+  Ostra::Video.UpdateScreen();
+  PreviewInHook app;
+  Ostra::SetApplication(&app);
+  Ostra::RenderScene();
+  const std::vector<unsigned char> withPreview = Pixels();
+  Ostra::SetApplication(nullptr);
+  EXPECT_EQ(app.previews, 1);
+  EXPECT_TRUE(plain == withPreview) << "the nested render shows in the main picture";
 }
 
 // The same scene through both back ends: the same entities visible and the
