@@ -8,7 +8,6 @@
 
 #include "ostra71/texture/OstTextureManager.h"
 #include "ostra71/texture/OstTextureObject.h"
-#include "render/backend/OstBackend.h"
 
 // A picture file decoded: R, G, B (and A when the file has opacity) per
 // pixel, rows top first.
@@ -21,13 +20,35 @@ struct OstDecodedPicture_t {
   std::vector<uint8_t> blocks;  // the DXT1 blocks of the top level, when dxt1
 };
 
+// What happened to a texture, as the hooks hear it.
+enum class OstTextureEvent_e {
+  CREATED,
+  UPDATED,    // new contents (a file, an update, a copy into it)
+  DISCARDED,  // the contents went; the texture stays
+  DESTROYED,
+  RENDER_TARGET_MADE,
+};
+
+// Where the texture area's events and the program's texturing calls go, so
+// that this area needs none of the back ends: OstSetCurrentBackend installs
+// hooks that pass them to the back end it makes current, and empty ones
+// when there is none. A null member means nothing happens.
+struct OstTextureHooks_t {
+  void (*onEvent)(OstTextureEvent_e event, const OstTextureObject_cl* texture) = nullptr;
+  void (*enableTexturing)(int unit, bool on) = nullptr;
+  void (*setActiveTextureUnit)(int unit) = nullptr;
+  // texture is null or a texture that exists.
+  void (*bindTexture)(const OstTextureObject_cl* texture, int unit) = nullptr;
+};
+
 // Every call here that changes a texture raises its change count and tells
-// the back end (OstNotifyBackend): New gives TEXTURE_CREATED; SetContents,
-// Update, FillBlack, CreateOwn's black contents and a change of clamping
-// give TEXTURE_UPDATED; Discard gives TEXTURE_DISCARDED; MakeRenderTarget
-// gives RENDER_TARGET_MADE; Destroy gives TEXTURE_DESTROYED while the
-// texture still exists, just before it is freed.
+// the hooks: New gives CREATED; SetContents, Update, FillBlack, CreateOwn's
+// black contents and a change of clamping give UPDATED; Discard gives
+// DISCARDED; MakeRenderTarget gives RENDER_TARGET_MADE; Destroy gives
+// DESTROYED while the texture still exists, just before it is freed.
 struct OstTextureAccess {
+  // Replaces the hooks; this area never changes them itself.
+  static void SetHooks(const OstTextureHooks_t& hooks);
   // The name as textures are compared: lower case, '\' as '/', no '/'
   // right after the device.
   static std::string Key(const char* name);
@@ -55,8 +76,8 @@ struct OstTextureAccess {
   // than made empty, black or by updates alone); the back end makes mipmaps
   // only for those.
   static bool IsFromFile(const OstTextureObject_cl* texture);
-  // Raises the texture's change count and tells the back end.
-  static void Changed(OstTextureObject_cl* texture, OstResourceEvent_e event);
+  // Raises the texture's change count and tells the hooks.
+  static void Changed(OstTextureObject_cl* texture, OstTextureEvent_e event);
   // Whether the handle is a texture that exists.
   static bool IsLive(const void* handle);
   // The manager takes a reference it gives back at Shutdown.

@@ -7,7 +7,6 @@
 #include "ostbase71/graphics/image/Image_cl.h"
 #include "ostra71/system/OstError.h"
 #include "ostra71/texture/OstTextureManager.h"
-#include "render/backend/OstBackend.h"
 #include "platform/TextCase.h"
 #include "texture/OstTextureAccess.h"
 
@@ -32,6 +31,14 @@ struct TextureTable {
 TextureTable& Table() {
   static TextureTable table;
   return table;
+}
+
+// Installed by the back-end layer for the current back end; empty while
+// there is none.
+OstTextureHooks_t g_hooks;
+
+void Notify(OstTextureEvent_e event, const OstTextureObject_cl* texture) {
+  if (g_hooks.onEvent) g_hooks.onEvent(event, texture);
 }
 
 void Report(const std::string& line) {
@@ -159,7 +166,7 @@ OstTextureObject_cl* OstTextureAccess::CreateOwn(int width, int height, int bpp)
   t->m_iFormat = bpp == 32 ? OST_TEXFORMAT_RGBA : OST_TEXFORMAT_RGB;
   t->m_iBitsPerPixel = bpp;
   t->m_Pixels.assign(BytesOf(t->m_iFormat, width, height), 0);
-  Changed(t, OstResourceEvent_e::TEXTURE_UPDATED);
+  Changed(t, OstTextureEvent_e::UPDATED);
   t->AddRef();
   return t;
 }
@@ -171,7 +178,7 @@ void OstTextureAccess::FillBlack(OstTextureObject_cl* texture) {
     texture->m_iBitsPerPixel = 24;
   }
   texture->m_Pixels.assign(BytesOf(texture->m_iFormat, texture->m_iWidth, texture->m_iHeight), 0);
-  Changed(texture, OstResourceEvent_e::TEXTURE_UPDATED);
+  Changed(texture, OstTextureEvent_e::UPDATED);
 }
 
 OstTextureObject_cl* OstTextureAccess::Find(const char* name) {
@@ -180,7 +187,7 @@ OstTextureObject_cl* OstTextureAccess::Find(const char* name) {
 }
 
 void OstTextureAccess::Destroy(OstTextureObject_cl* texture) {
-  OstNotifyBackend(OstResourceEvent_e::TEXTURE_DESTROYED, texture);
+  Notify(OstTextureEvent_e::DESTROYED, texture);
   TextureTable& table = Table();
   if (!texture->m_Key.empty()) {
     auto it = table.byKey.find(texture->m_Key);
@@ -222,7 +229,7 @@ bool OstTextureAccess::Update(OstTextureObject_cl* t, const OstTextureManipulati
       const size_t at = (static_cast<size_t>(by) * bw + x0 / 4) * 8;
       std::memcpy(&t->m_Pixels[at], src + at, static_cast<size_t>((x1 + 3) / 4 - x0 / 4) * 8);
     }
-    Changed(t, OstResourceEvent_e::TEXTURE_UPDATED);
+    Changed(t, OstTextureEvent_e::UPDATED);
     return true;
   }
   const size_t px = static_cast<size_t>(bits / 8);
@@ -230,7 +237,7 @@ bool OstTextureAccess::Update(OstTextureObject_cl* t, const OstTextureManipulati
     const size_t at = (static_cast<size_t>(y) * W + x0) * px;
     std::memcpy(&t->m_Pixels[at], src + at, static_cast<size_t>(x1 - x0) * px);
   }
-  Changed(t, OstResourceEvent_e::TEXTURE_UPDATED);
+  Changed(t, OstTextureEvent_e::UPDATED);
   return true;
 }
 
@@ -261,7 +268,7 @@ OstTextureObject_cl* OstTextureAccess::New(const std::string& name, const std::s
   t->m_iHeight = height;
   Table().live.insert(t);
   if (!key.empty()) Table().byKey[key] = t;
-  Changed(t, OstResourceEvent_e::TEXTURE_CREATED);
+  Changed(t, OstTextureEvent_e::CREATED);
   return t;
 }
 
@@ -269,9 +276,13 @@ bool OstTextureAccess::IsFromFile(const OstTextureObject_cl* texture) {
   return texture->m_bFromFile;
 }
 
-void OstTextureAccess::Changed(OstTextureObject_cl* texture, OstResourceEvent_e event) {
+void OstTextureAccess::Changed(OstTextureObject_cl* texture, OstTextureEvent_e event) {
   texture->m_uChangeCount = ++Table().changeSequence;
-  OstNotifyBackend(event, texture);
+  Notify(event, texture);
+}
+
+void OstTextureAccess::SetHooks(const OstTextureHooks_t& hooks) {
+  g_hooks = hooks;
 }
 
 bool OstTextureAccess::IsLive(const void* handle) {
@@ -312,7 +323,7 @@ void OstTextureAccess::SetContents(OstTextureObject_cl* t, OstDecodedPicture_t&&
     t->m_Pixels = std::move(picture.pixels);
   }
   t->m_bFromFile = true;
-  Changed(t, OstResourceEvent_e::TEXTURE_UPDATED);
+  Changed(t, OstTextureEvent_e::UPDATED);
 }
 
 void OstTextureAccess::MakeRenderTarget(OstTextureObject_cl* t,
@@ -320,19 +331,19 @@ void OstTextureAccess::MakeRenderTarget(OstTextureObject_cl* t,
   t->m_bRenderTarget = true;
   t->m_RenderTarget = config;
   t->m_iBitsPerPixel = config.bitsPerPixel;
-  Changed(t, OstResourceEvent_e::RENDER_TARGET_MADE);
+  Changed(t, OstTextureEvent_e::RENDER_TARGET_MADE);
 }
 
 void OstTextureAccess::Discard(OstTextureObject_cl* t) {
   t->m_Pixels.clear();
   t->m_Pixels.shrink_to_fit();
-  Changed(t, OstResourceEvent_e::TEXTURE_DISCARDED);
+  Changed(t, OstTextureEvent_e::DISCARDED);
 }
 
 void OstTextureObject_cl::SetClamping(bool u, bool v) {
   if (u == m_bClampU && v == m_bClampV) return;
   m_bClampU = u, m_bClampV = v;
-  OstTextureAccess::Changed(this, OstResourceEvent_e::TEXTURE_UPDATED);
+  OstTextureAccess::Changed(this, OstTextureEvent_e::UPDATED);
 }
 
 void OstTextureObject_cl::Release() {
@@ -445,14 +456,14 @@ bool OstTextureManager_cl::LoadTextureFileToBuffer(const char* fileName, int& wi
 }
 
 void OstTextureManager_cl::Enable2DTexturing(int unit, bool on) {
-  if (OstBackend_i* b = OstGetCurrentBackend()) b->EnableTexturing(unit, on);
+  if (g_hooks.enableTexturing) g_hooks.enableTexturing(unit, on);
 }
 
 void OstTextureManager_cl::SetActiveTextureUnit(int unit) {
-  if (OstBackend_i* b = OstGetCurrentBackend()) b->SetActiveTextureUnit(unit);
+  if (g_hooks.setActiveTextureUnit) g_hooks.setActiveTextureUnit(unit);
 }
 
 void OstTextureManager_cl::BindTextureObject(const OstTextureObject_cl* texture, int unit) {
   if (texture && !OstTextureAccess::IsLive(texture)) return;
-  if (OstBackend_i* b = OstGetCurrentBackend()) b->BindTexture(texture, unit);
+  if (g_hooks.bindTexture) g_hooks.bindTexture(texture, unit);
 }
