@@ -63,7 +63,9 @@ TEST(ArchiveBuffer, CloseAndFlushReportAShortWrite) {
     MemoryOutStream buffering({.capacity = 5, .buffered = true});
     VArchive full("full", &buffering, nullptr, 64);
     full << 1 << 2;
-    if (flushFirst) EXPECT_EQ(full.Flush(), 0);
+    if (flushFirst) {
+      EXPECT_EQ(full.Flush(), 0);
+    }
     EXPECT_EQ(full.Close(), 0);
   }
 
