@@ -7,7 +7,9 @@
 #include "game/OstraCoreAccess.h"
 #include "game/OstraState.h"
 #include "ostbase71/graphics/window/OGW.h"
+#include "platform/Display.h"
 #include "platform/GLContext.h"
+#include "platform/Window.h"
 #include "render/gl/OstGLBackend.h"
 #include "render/gl/OstGLDebug.h"
 #include "ostra71/render/OstRenderer.h"
@@ -47,15 +49,20 @@ int ModeError(long result) {
 int OstVideo_cl::Init(const char* appName, const char* title, void* callback) {
   (void)callback;
   if (m_bInitialized) return 0;
+  m_bNoVideo = false;
   if (!HeadlessOnly()) {
     // The program may have started the window layer itself; then it also
     // stops it.
     const long started = OGWInitialize(title, appName, nullptr);
-    if (started != 0 && started != OGWERR_INITIALIZED) return -1;
+    if (started != 0 && started != OGWERR_INITIALIZED) {
+      m_bNoVideo = true;
+      return -1;
+    }
     m_bOwnsLayer = started == 0;
     if (!platform::LoadGLLibrary()) {
       if (m_bOwnsLayer) OGWDeInitialize();
       m_bOwnsLayer = false;
+      m_bNoVideo = true;
       return static_cast<int>(VERR_NOOPENGL);
     }
     platform::UnloadGLLibrary();
@@ -75,6 +82,9 @@ int OstVideo_cl::SetMode(int width, int height, int colorBits, int depthBits, in
                          int unused, void* window) {
   (void)unused;
   if (width < 1 || height < 1) return -1;
+  // Init found no video (no display, or no OpenGL): the program runs
+  // without it, and no mode can be set.
+  if (m_bNoVideo) return static_cast<int>(window ? VERR_NOGLCONTEXT : VERR_NOWINDOW);
   // Without a window (or with the engine pinned headless) the mode is only
   // recorded and the headless back end draws.
   if (!m_bOpenGL || !window || HeadlessOnly()) {
@@ -92,7 +102,21 @@ int OstVideo_cl::SetMode(int width, int height, int colorBits, int depthBits, in
   mode.doubleBuffer = 1;
   mode.ownWindow = 1;
   const long result = OGWSetScreen(&mode, static_cast<platform::Window*>(window));
-  if (result != 0 && result != VERR_WRONGMODE) return ModeError(result);
+  if (result != 0 && result != VERR_WRONGMODE) {
+    // A failed change keeps the mode that was running: the window layer
+    // refuses a display mode it cannot set before it changes the screen,
+    // and keeps the context of a window it has. A failed first mode gives
+    // back whatever the layer made of it, so the engine stays headless on a
+    // clean slate and a later SetMode starts afresh.
+    if (!m_bScreen) OGWSetScreen(nullptr, nullptr);
+    return ModeError(result);
+  }
+  // The OpenGL back end starts on the new size; a refusal puts back what
+  // was recorded before.
+  const bool hadMode = m_bHasMode;
+  const OstVideoMode_t before = m_Mode;
+  const int beforeWidth = Ostra::Renderer.GetScreenWidth();
+  const int beforeHeight = Ostra::Renderer.GetScreenHeight();
   m_bScreen = true;
   RecordMode(width, height, colorBits, depthBits, fullScreen != 0);
   if (!OstraUseGLBackend()) {
@@ -100,6 +124,9 @@ int OstVideo_cl::SetMode(int width, int height, int colorBits, int depthBits, in
     // without video.
     OGWSetScreen(nullptr, nullptr);
     m_bScreen = false;
+    m_bHasMode = hadMode;
+    m_Mode = before;
+    Ostra::Renderer.SetScreenSize(beforeWidth, beforeHeight);
     return static_cast<int>(VERR_NOGLCONTEXT);
   }
   return static_cast<int>(result);
@@ -135,7 +162,10 @@ void OstVideo_cl::UpdateScreen() {
 }
 
 OstGLScreenInfo_t OstVideo_cl::GetGLScreenInfo() const {
-  if (OstIsGLBackend(OstraGetState().backend.get()))
+  // The strings of the engine's context while it draws through it; a mode
+  // set before Ostra::Init already has the context the back end will take.
+  const OstraState_t& state = OstraGetState();
+  if (m_bScreen && (!state.initialized || OstIsGLBackend(state.backend.get())))
     return {reinterpret_cast<const char*>(glGetString(GL_VENDOR)),
             reinterpret_cast<const char*>(glGetString(GL_RENDERER))};
   return {"Tarvex", "headless"};
@@ -149,10 +179,29 @@ void OstVideo_cl::DeInit() {
     OGWSetScreen(nullptr, nullptr);
   }
   if (m_bOwnsLayer) OGWDeInitialize();
-  m_bScreen = m_bOwnsLayer = m_bOpenGL = false;
+  m_bScreen = m_bOwnsLayer = m_bOpenGL = m_bNoVideo = false;
   m_bHasMode = false;
   m_Mode = {0, 0, 0, 0, false};
   m_bInitialized = false;
+}
+
+int OstVideo_cl::ChangeSize(int width, int height) {
+  if (!m_bScreen) {
+    RecordMode(width, height, m_Mode.colorBits, m_Mode.depthBits, m_Mode.fullScreen);
+    return 0;
+  }
+  // OGWSetSize has resized the window; the engine takes the size the
+  // window has, so that its projection and read-back match the pixels,
+  // and says so when that is not the size asked for.
+  platform::Window* window = OGWGetWindow();
+  int w = 0, h = 0;
+  if (!platform::GetWindowClientSize(window, &w, &h)) return static_cast<int>(VERR_NOWINDOW);
+  if (w < 1 || h < 1) return -1;
+  RecordMode(w, h, m_Mode.colorBits, m_Mode.depthBits, platform::IsFullScreen(window));
+  // For the program's own drawing before the next render, which sets the
+  // viewport again from the renderer's size.
+  glViewport(0, 0, w, h);
+  return w == width && h == height ? 0 : static_cast<int>(VERR_WRONGMODE);
 }
 
 int OstDisplay_cl::DefineViewport(int width, int height, int viewWidth, int viewHeight, int x,
@@ -162,7 +211,5 @@ int OstDisplay_cl::DefineViewport(int width, int height, int viewWidth, int view
   (void)x;
   (void)y;
   if (width < 1 || height < 1) return -1;
-  const OstVideoMode_t m = Ostra::Video.GetMode();
-  Ostra::Video.RecordMode(width, height, m.colorBits, m.depthBits, m.fullScreen);
-  return 0;
+  return Ostra::Video.ChangeSize(width, height);
 }

@@ -8,6 +8,7 @@
 #include "collision/OstCollisionAccess.h"
 #include "ostra71/camera/OstCamera.h"
 #include "ostra71/collision/OstCollisionToolkit.h"
+#include "ostra71/math/OstMath.h"
 #include "ostra71/OstConventions.h"
 #include "ostra71/render/OstraConfig.h"
 #include "ostra71/world/OstWorld.h"
@@ -315,6 +316,12 @@ int OstProjectToScreen(const OstVector_cl& point, float& x, float& y) {
 
 int OstWorld_cl::Project2D(const OstVector_cl& point, float& x, float& y) const {
   return OstProjectToScreen(point, x, y);
+}
+
+void OstMath_cl::PerspectiveToAngles(float lens, float& hfovDegrees, float& vfovDegrees) const {
+  const float aspect = static_cast<float>(Ostra::Renderer.GetScreenWidth()) /
+                       static_cast<float>(Ostra::Renderer.GetScreenHeight());
+  PerspectiveToAngles(lens, aspect, hfovDegrees, vfovDegrees);
 }
 
 void OstRenderer_cl::GetInverseEyeMatrix(float out[16]) {

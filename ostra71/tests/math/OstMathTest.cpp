@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ostra71/render/OstRenderer.h"
+
 #include <cmath>
 
 namespace {
@@ -241,6 +243,36 @@ TEST(OstMath, PerspectiveValueAndFieldsOfView) {
   Ostra::Math.PerspectiveToAngles(1000.0f, 1.0f, h, v);
   EXPECT_NEAR(Ostra::Math.AngleXToPerspective(h), 1000.0f, 0.05f);
   EXPECT_NEAR(h, v, 1e-5f);
+}
+
+// The one-argument form takes the aspect of the current screen size.
+struct LensCase {
+  float lens;
+  int width, height;
+  float hfov, vfov;
+};
+constexpr LensCase kLenses[] = {
+    {160, 800, 600, 90.0f, 73.7398f},  // the main view's default at 4:3: 2 atan(0.75) high
+    {160, 640, 480, 90.0f, 73.7398f},  // only the aspect counts, not the size
+    {160, 1280, 720, 90.0f, 58.7155f},
+    {320, 800, 600, 53.1301f, 41.1121f},  // a longer lens narrows both
+    {80, 1024, 768, 126.8699f, 112.6199f},
+    {160, 1000, 1000, 90.0f, 90.0f},
+    {1000, 512, 512, 18.1806f, 18.1806f},  // the shadow camera's lens on a square target
+    {160, 600, 800, 90.0f, 106.2602f},     // a portrait screen is higher than wide
+};
+
+TEST(OstMath, PerspectiveToAnglesOnTheCurrentScreen) {
+  const int w0 = Ostra::Renderer.GetScreenWidth(), h0 = Ostra::Renderer.GetScreenHeight();
+  for (const LensCase& c : kLenses) {
+    SCOPED_TRACE(testing::Message() << "lens " << c.lens << " on " << c.width << " x " << c.height);
+    Ostra::Renderer.SetScreenSize(c.width, c.height);
+    float h = 0, v = 0;
+    Ostra::Math.PerspectiveToAngles(c.lens, h, v);
+    EXPECT_NEAR(h, c.hfov, 1e-3f);
+    EXPECT_NEAR(v, c.vfov, 1e-3f);
+  }
+  Ostra::Renderer.SetScreenSize(w0, h0);
 }
 
 }  // namespace

@@ -20,15 +20,21 @@ struct OstVideoMode_t {
 class OSTRA_API OstVideo_cl {
  public:
   // Starts the window layer (unless the program did) and its OpenGL
-  // library: 0, or -1001 when OpenGL cannot be loaded (no display); the
-  // program then runs without video. The callback is not used. With the
-  // engine pinned headless (OstraConfig_t::iBackend 1) nothing is started.
+  // library: 0, or -1001 when OpenGL cannot be loaded (no display) and -1
+  // when the window layer does not start; the program then runs without
+  // video, and SetMode fails until DeInit. The callback is not used. With
+  // the engine pinned headless (OstraConfig_t::iBackend 1) nothing is
+  // started. Init holds no context: one the program opens and destroys
+  // before it (a probe of the driver's strings) leaves the engine as it was.
   int Init(const char* appName, const char* title, void* callback);
   // Sets the mode on the program's window (a platform::Window*): the window
   // layer makes its OpenGL context, and the OpenGL back end takes over the
   // rendering. 0, or -401 when the mode differs from the one asked; failures
-  // -1 (a size below 1, or another fault), -402, -403, -1002 (no usable
-  // OpenGL 3.3 compatibility context) and -2001 (no window). Without a
+  // -1 (a size below 1, or another fault), -402 (the display mode cannot be
+  // set), -403, -1002 (no usable OpenGL 3.3 compatibility context, or Init
+  // found no OpenGL) and -2001 (no window). After a failed first mode the
+  // engine renders headless without a mode; a failed later change keeps the
+  // mode that was running, its context and every GL object. Without a
   // window, or without Init, the mode is only recorded and the headless back
   // end stays. The sixth argument is ignored.
   int SetMode(int width, int height, int colorBits, int depthBits, int fullScreen, int unused,
@@ -53,7 +59,9 @@ class OSTRA_API OstVideo_cl {
   // next Ostra::RenderScene runs it again).
   void UpdateScreen();
 
-  // The OpenGL vendor and renderer; headless: "Tarvex" / "headless".
+  // GL_VENDOR and GL_RENDERER of the engine's context once a mode is set
+  // (the driver's strings, valid while the mode lasts); before that and
+  // whenever the engine renders headless: "Tarvex" / "headless".
   OstGLScreenInfo_t GetGLScreenInfo() const;
   // Gives the screen back (the OpenGL back end goes first), stops what Init
   // started and forgets the mode.
@@ -62,11 +70,13 @@ class OSTRA_API OstVideo_cl {
  private:
   friend class OstDisplay_cl;
   void RecordMode(int width, int height, int colorBits, int depthBits, bool fullScreen);
+  int ChangeSize(int width, int height);
 
   bool m_bInitialized = false;
   bool m_bOwnsLayer = false;  // Init started the window layer
   bool m_bOpenGL = false;     // Init found the OpenGL library
   bool m_bScreen = false;     // SetMode made a screen with a context
+  bool m_bNoVideo = false;    // Init failed: no mode until DeInit
   bool m_bHasMode = false;
   OstVideoMode_t m_Mode{0, 0, 0, 0, false};
   float m_Gamma[3][256] = {};
@@ -76,7 +86,14 @@ class OSTRA_API OstVideo_cl {
 
 class OSTRA_API OstDisplay_cl {
  public:
-  // A later mode change: (w, h, w, h, 0, 0); the codes are SetMode's.
+  // A later mode change: the program resizes the window with OGWSetSize,
+  // then calls this with (w, h, w, h, 0, 0); the view arguments are ignored.
+  // The codes are SetMode's: 0; -401 when the window's client size is not
+  // w x h (the engine then takes the client size); -1 for a size below 1 and
+  // -2001 when the window is gone, both keeping the mode. The renderer's
+  // screen size, the GL viewport and the next render's projection follow;
+  // the context and every GL object stay. Without a screen the size is only
+  // recorded.
   int DefineViewport(int width, int height, int viewWidth, int viewHeight, int x, int y);
 };
 

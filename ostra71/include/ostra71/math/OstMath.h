@@ -44,6 +44,10 @@ class OSTRA_API OstMath_cl {
   // The fields of view of a lens F on a screen of aspect width / height:
   // tan(hfov / 2) = 160 / F and tan(vfov / 2) = 160 / (F * aspect).
   void PerspectiveToAngles(float lens, float aspect, float& hfovDegrees, float& vfovDegrees) const;
+  // The same on the screen of the current video mode: the aspect is
+  // Ostra::Renderer's screen width / height (800 x 600 until a mode sets
+  // it). Defined with the renderer, which owns the screen size.
+  void PerspectiveToAngles(float lens, float& hfovDegrees, float& vfovDegrees) const;
 };
 
 namespace Ostra {
