@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ostra71_test/ErrorLines.h"
 #include "ostra71_test/GLWindow.h"
 #include "ostra71_test/NullBackend.h"
 #include "game/OstraCoreAccess.h"
@@ -551,12 +552,7 @@ TEST_F(GLTextures, NullEmptyAndOversizedTexturesDrawWhite) {
   empty->Release();
 
   std::vector<std::string> lines;
-  Ostra::Error.AddCallback(
-      [](const char* text, int, void* user) {
-        static_cast<std::vector<std::string>*>(user)->push_back(text);
-        return 0;
-      },
-      &lines);
+  ostra_test::CollectErrorLines(lines);
   GLint most = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
   OstTextureObject_cl* wide = OstTextureAccess::CreateOwn(most + 1, 1, 24);
