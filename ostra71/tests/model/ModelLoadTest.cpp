@@ -146,18 +146,24 @@ TEST_F(Models, DamagedOrHostileFilesGiveNoModelAndOneReportWithTheName) {
   }
 }
 
-// A model of one triangle (mesh 0), with the nodes given as JSON.
-Bytes TriangleModel(const std::string& nodes) {
+// A model of one triangle (mesh 0): primitive adds members to the mesh's
+// primitive after its attributes, nodes are the nodes as JSON, more adds
+// top-level members after them.
+Bytes Triangle(const std::string& primitive, const std::string& nodes, const std::string& more) {
   Bytes bin;
   ostra_test::AppendFloats(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0});
   return ostra_test::MakeGlb(
       "{\"asset\":{\"version\":\"2.0\"},\"buffers\":[{\"byteLength\":36}],"
       "\"bufferViews\":[{\"buffer\":0,\"byteLength\":36}],"
       "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\"}],"
-      "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0}}]}],"
-      "\"nodes\":[" +
-          nodes + "]}",
+      "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0}" +
+          primitive + "}]}],\"nodes\":[" + nodes + "]" + more + "}",
       bin);
+}
+
+// A model of one triangle (mesh 0), with the nodes given as JSON.
+Bytes TriangleModel(const std::string& nodes) {
+  return Triangle("", nodes, "");
 }
 
 // The triangle on one node, the node's extras as given.
@@ -317,16 +323,7 @@ namespace {
 // The triangle with one material of the JSON given, and more top-level
 // members (textures, images) after the materials.
 Bytes TriangleWithMaterial(const std::string& material, const std::string& more = "") {
-  Bytes bin;
-  ostra_test::AppendFloats(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0});
-  return ostra_test::MakeGlb(
-      "{\"asset\":{\"version\":\"2.0\"},\"buffers\":[{\"byteLength\":36}],"
-      "\"bufferViews\":[{\"buffer\":0,\"byteLength\":36}],"
-      "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\"}],"
-      "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0},\"material\":0}]}],"
-      "\"nodes\":[{\"mesh\":0}],\"materials\":[" +
-          material + "]" + more + "}",
-      bin);
+  return Triangle(",\"material\":0", "{\"mesh\":0}", ",\"materials\":[" + material + "]" + more);
 }
 
 TEST(ModelMaterials, BaseColourTextureAndBlendingAreKeptAndBadIndicesRefused) {

@@ -18,12 +18,13 @@ bool FailTestOnGLErrors() {
   return OstGLEnableDebugOutput(&FailOnError);
 }
 
-void GLWindowTest::SetUp() {
+void GLWindow::OpenGLWindow(bool visible) {
   REQUIRE_ENVIRONMENT(platform::HasDisplay(), "no display opens");
   platform::WindowDesc desc;
   desc.title = "GL test";
   desc.width = kWidth;
   desc.height = kHeight;
+  desc.visible = visible;
   m_window = platform::CreateWindow(desc);
   ASSERT_NE(m_window, nullptr) << platform::LastWindowError();
   m_context = platform::CreateGLContext(m_window);
@@ -34,7 +35,7 @@ void GLWindowTest::SetUp() {
   glViewport(0, 0, kWidth, kHeight);
 }
 
-void GLWindowTest::TearDown() {
+void GLWindow::CloseGLWindow() {
   if (m_context) {
     platform::MakeGLContextCurrent(m_window, m_context);
     if (m_info.caps.khrDebug) {
@@ -54,7 +55,7 @@ void GLWindowTest::TearDown() {
   while (platform::PeekWindowMessage(nullptr, &m)) platform::DispatchWindowMessage(m);
 }
 
-std::vector<unsigned char> GLWindowTest::ReadPixels() const {
+std::vector<unsigned char> GLWindow::ReadPixels() const {
   std::vector<unsigned char> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
   GLint alignment = 4;
   glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);

@@ -10,6 +10,7 @@
 #include "ostbase71_test/ImageTestStreams.h"
 #include "ostra71/texture/OstTextureManager.h"
 #include "ostra71_test/EngineFixture.h"
+#include "ostra71_test/ErrorLines.h"
 
 namespace {
 
@@ -201,12 +202,7 @@ TEST_F(Textures, ADamagedOrMissingFileGivesNoTextureAndOneReportLine) {
   cut.resize(40);
   files->files["cut.tga"] = cut;
   std::vector<std::string> lines;
-  Ostra::Error.AddCallback(
-      [](const char* text, int, void* user) {
-        static_cast<std::vector<std::string>*>(user)->push_back(text);
-        return 0;
-      },
-      &lines);
+  ostra_test::CollectErrorLines(lines);
   EXPECT_EQ(Ostra::TextureManager.LoadTexture("cut.tga"), nullptr);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("?Could not load texture cut.tga", 0), 0u);

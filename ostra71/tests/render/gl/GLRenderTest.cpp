@@ -124,6 +124,15 @@ class GLScene : public ostra_test::WorldTest {
     return &rgb[(static_cast<size_t>(kH - 1 - y) * kW + static_cast<size_t>(x)) * 3];
   }
 
+  // A screen mask of the picture file, drawn w x h pixels at (x, y).
+  static void LoadMask(std::unique_ptr<OstScreenMask_cl>& mask, const char* file, float x, float y,
+                       float w, float h) {
+    mask = std::make_unique<OstScreenMask_cl>();
+    ASSERT_EQ(mask->LoadFromFile(file), 1);
+    mask->SetPos(x, y);
+    mask->SetTargetSize(w, h);
+  }
+
   static void ExpectNear(const unsigned char* p, float r, float g, float b, float tolerance,
                          const char* what) {
     EXPECT_NEAR(p[0], r, tolerance) << what;
@@ -198,21 +207,15 @@ TEST_F(GLScene, MasksOverTheScene) {
   Ostra::RenderScene();
   const std::vector<unsigned char> background = Pixels();
 
-  auto half = std::make_unique<OstScreenMask_cl>();
-  ASSERT_EQ(half->LoadFromFile("red.tga"), 1);
-  half->SetPos(20, 20);
-  half->SetTargetSize(60, 40);
+  std::unique_ptr<OstScreenMask_cl> half;
+  ASSERT_NO_FATAL_FAILURE(LoadMask(half, "red.tga", 20, 20, 60, 40));
   half->SetTransparency(2, 0.5f);
-  auto additive = std::make_unique<OstScreenMask_cl>();
-  ASSERT_EQ(additive->LoadFromFile("white.tga"), 1);
-  additive->SetPos(100, 20);
-  additive->SetTargetSize(60, 40);
+  std::unique_ptr<OstScreenMask_cl> additive;
+  ASSERT_NO_FATAL_FAILURE(LoadMask(additive, "white.tga", 100, 20, 60, 40));
   additive->SetModulationColor(0, 0, 80);
   additive->SetTransparency(5, 1.0f);
-  auto rotated = std::make_unique<OstScreenMask_cl>();
-  ASSERT_EQ(rotated->LoadFromFile("white.tga"), 1);
-  rotated->SetPos(240, 20);
-  rotated->SetTargetSize(50, 20);
+  std::unique_ptr<OstScreenMask_cl> rotated;
+  ASSERT_NO_FATAL_FAILURE(LoadMask(rotated, "white.tga", 240, 20, 50, 20));
   rotated->SetRotationAngle(30.0f);
   rotated->SetModulationColor(255, 255, 0);
   // Two glyph frames of the white texture, in their colours.
@@ -323,10 +326,8 @@ TEST_F(GLScene, MeshObjectsInTheThreePasses) {
 
 TEST_F(GLScene, ScreenMasksWithoutAWorld) {
   Ostra::Renderer.SetScreenBlanking(20, 40, 60, 0);
-  auto m = std::make_unique<OstScreenMask_cl>();
-  ASSERT_EQ(m->LoadFromFile("red.tga"), 1);
-  m->SetPos(100, 80);
-  m->SetTargetSize(120, 80);
+  std::unique_ptr<OstScreenMask_cl> m;
+  ASSERT_NO_FATAL_FAILURE(LoadMask(m, "red.tga", 100, 80, 120, 80));
   m->SetTransparency(2, 0.5f);
   Ostra::Game.DrawSingleLine2D(0, 10, 319, 10, 255, 255, 255, 1.0f);
   Ostra::RenderScreenMasks();
@@ -375,10 +376,8 @@ TEST_F(GLScene, TheProgramsOwnGLDrawingAfterTheRenderShowsInItsColour) {
 
 TEST_F(GLScene, ARedTopLeftPixelIsInTheCapturesLastRow) {
   Ostra::Renderer.SetScreenBlanking(0, 0, 0, 0);
-  auto m = std::make_unique<OstScreenMask_cl>();
-  ASSERT_EQ(m->LoadFromFile("red.tga"), 1);
-  m->SetPos(0, 0);
-  m->SetTargetSize(1, 1);
+  std::unique_ptr<OstScreenMask_cl> m;
+  ASSERT_NO_FATAL_FAILURE(LoadMask(m, "red.tga", 0, 0, 1, 1));
   m->SetFiltering(false);
   Ostra::RenderScreenMasks();
   const std::vector<unsigned char> rgb = Pixels();
@@ -390,10 +389,8 @@ TEST_F(GLScene, ARedTopLeftPixelIsInTheCapturesLastRow) {
 
 TEST_F(GLScene, UpdateMaskCopiesTheScreenUpright) {
   Ostra::Renderer.SetScreenBlanking(0, 0, 0, 0);
-  auto top = std::make_unique<OstScreenMask_cl>();
-  ASSERT_EQ(top->LoadFromFile("red.tga"), 1);
-  top->SetPos(0, 0);
-  top->SetTargetSize(kW, 20);
+  std::unique_ptr<OstScreenMask_cl> top;
+  ASSERT_NO_FATAL_FAILURE(LoadMask(top, "red.tga", 0, 0, kW, 20));
   Ostra::RenderScreenMasks();
   auto capture = std::make_unique<OstScreenMask_cl>();
   ASSERT_TRUE(capture->CreateEmpty(512, 256, 24));

@@ -17,12 +17,9 @@
 #include "ostra71/render/OstRenderer.h"
 #include "ostra71/texture/OstTextureManager.h"
 #include "ostra71/world/OstWorld.h"
+#include "ostra71_test/GLWindow.h"
 #include "ostra71_test/GlbBytes.h"
 #include "ostra71_test/WorldFixture.h"
-#include "platform/GLContext.h"
-#include "platform/MessageBox.h"
-#include "platform/Window.h"
-#include "platform_test/RequireEnvironment.h"
 #include "render/OstProjection.h"
 #include "render/gl/OstGLScene.h"
 #include "render/gl/OstGLTextures.h"
@@ -30,7 +27,7 @@
 
 namespace {
 
-constexpr int kW = 320, kH = 240;
+constexpr int kW = ostra_test::GLWindow::kWidth, kH = ostra_test::GLWindow::kHeight;
 
 struct Rgb {
   int r, g, b;
@@ -74,7 +71,9 @@ std::vector<unsigned char> OnePixelTga(uint8_t r, uint8_t g, uint8_t b) {
   return t;
 }
 
-class GLSceneTest : public ostra_test::WorldTest {
+// The engine with the test worlds (the fixture) and the shared GL window
+// open beside it.
+class GLSceneTest : public ostra_test::WorldTest, protected ostra_test::GLWindow {
  protected:
   void SetUp() override {
     for (const auto& [name, material] :
@@ -90,16 +89,8 @@ class GLSceneTest : public ostra_test::WorldTest {
     files_->files["mod:Models/blue dot.tga"] = OnePixelTga(0, 0, 255);
     WorldTest::SetUp();
     if (HasFatalFailure()) return;
-    REQUIRE_ENVIRONMENT(platform::HasDisplay(), "no display opens");
-    platform::WindowDesc desc;
-    desc.title = "glscene";
-    desc.width = kW;
-    desc.height = kH;
-    window_ = platform::CreateWindow(desc);
-    ASSERT_NE(window_, nullptr) << platform::LastWindowError();
-    context_ = platform::CreateGLContext(window_);
-    ASSERT_NE(context_, nullptr);
-    ASSERT_GE(epoxy_gl_version(), 33);
+    OpenGLWindow();
+    if (IsSkipped() || HasFatalFailure()) return;
     textures_.Init(OstGLTextureCaps_t());
     std::string error;
     ASSERT_TRUE(scene_.Init(&textures_, error)) << error;
@@ -113,8 +104,7 @@ class GLSceneTest : public ostra_test::WorldTest {
       scene_.DeInit();
       textures_.DeInit();
     }
-    if (context_) platform::DeleteGLContext(context_);
-    if (window_) platform::DestroyWindow(window_);
+    CloseGLWindow();
     WorldTest::TearDown();
   }
 
@@ -219,8 +209,6 @@ class GLSceneTest : public ostra_test::WorldTest {
     return e;
   }
 
-  platform::Window* window_ = nullptr;
-  platform::GLContext* context_ = nullptr;
   OstGLTextures_cl textures_;
   OstGLScene_cl scene_;
   bool ready_ = false;

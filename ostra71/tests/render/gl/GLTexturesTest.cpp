@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "ostra71_test/ErrorLines.h"
+#include "ostra71_test/GLWindow.h"
 #include "ostra71_test/NullBackend.h"
 #include "game/OstraCoreAccess.h"
 #include "ostra71/system/OstError.h"
-#include "platform/GLContext.h"
-#include "platform/MessageBox.h"
-#include "platform/Window.h"
 #include "platform_test/RequireEnvironment.h"
 #include "render/backend/OstBackend.h"
 #include "render/gl/OstGLTextures.h"
@@ -105,26 +104,16 @@ void Update(OstTextureObject_cl* t, const Pixels& pixels) {
   ASSERT_TRUE(OstTextureAccess::Update(t, record));
 }
 
-class GLTextures : public testing::Test {
+// The shared GL window, unshown (the tests draw into a framebuffer of their
+// own), with a GL error failing the test in the call that made it.
+class GLTextures : public testing::Test, protected ostra_test::GLWindow {
  protected:
   static constexpr int kTargetSide = 16;
 
   void SetUp() override {
-    REQUIRE_ENVIRONMENT(platform::HasDisplay(), "no display opens");
-    platform::WindowDesc desc;
-    desc.title = "gl textures";
-    desc.width = 32, desc.height = 32;
-    desc.visible = false;
-    m_pWindow = platform::CreateWindow(desc);
-    ASSERT_NE(m_pWindow, nullptr) << platform::LastWindowError();
-    m_pContext = platform::CreateGLContext(m_pWindow);
-    ASSERT_NE(m_pContext, nullptr);
-    ASSERT_GE(epoxy_gl_version(), 33);
-    ASSERT_TRUE(epoxy_has_gl_extension("GL_KHR_debug") || epoxy_gl_version() >= 43);
-    glDebugMessageCallback(&GLTextures::OnDebugMessage, this);
-    glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
-    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-    glEnable(GL_DEBUG_OUTPUT);
+    OpenGLWindow(/*visible=*/false);
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(m_info.caps.khrDebug) << "the context has no KHR_debug";
     caps = OstGLQueryTextureCaps();
     textures.Init(caps);
     OstSetCurrentBackend(&m_Backend);
@@ -133,22 +122,13 @@ class GLTextures : public testing::Test {
   void TearDown() override {
     OstSetCurrentBackend(nullptr);
     OstraCoreAccess::ResetError(Ostra::Error);
-    if (m_pContext) {
+    if (m_context) {
       textures.DeInit();
       if (m_iFramebuffer) glDeleteFramebuffers(1, &m_iFramebuffer);
       if (m_iColour) glDeleteTextures(1, &m_iColour);
       EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-      glDisable(GL_DEBUG_OUTPUT);
-      platform::DeleteGLContext(m_pContext);
     }
-    if (m_pWindow) platform::DestroyWindow(m_pWindow);
-    for (const std::string& e : m_Errors) ADD_FAILURE() << "GL error: " << e;
-  }
-
-  static void GLAPIENTRY OnDebugMessage(GLenum, GLenum type, GLuint, GLenum, GLsizei,
-                                        const GLchar* message, const void* user) {
-    if (type == GL_DEBUG_TYPE_ERROR)
-      static_cast<GLTextures*>(const_cast<void*>(user))->m_Errors.push_back(message);
+    CloseGLWindow();
   }
 
   // The texture's level as R, G, B, A bytes, rows in GL's order (t = 0 first).
@@ -230,10 +210,7 @@ class GLTextures : public testing::Test {
   OstGLTextures_cl textures;
 
  private:
-  platform::Window* m_pWindow = nullptr;
-  platform::GLContext* m_pContext = nullptr;
   ForwardingBackend m_Backend{textures};
-  std::vector<std::string> m_Errors;
   GLuint m_iFramebuffer = 0, m_iColour = 0;
 };
 
@@ -575,12 +552,7 @@ TEST_F(GLTextures, NullEmptyAndOversizedTexturesDrawWhite) {
   empty->Release();
 
   std::vector<std::string> lines;
-  Ostra::Error.AddCallback(
-      [](const char* text, int, void* user) {
-        static_cast<std::vector<std::string>*>(user)->push_back(text);
-        return 0;
-      },
-      &lines);
+  ostra_test::CollectErrorLines(lines);
   GLint most = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
   OstTextureObject_cl* wide = OstTextureAccess::CreateOwn(most + 1, 1, 24);

@@ -12,11 +12,7 @@
 
 #include "ostra71/render/OstMeshBuffer.h"
 #include "ostra71/render/OstScreenMask.h"
-#include "platform/Events.h"
-#include "platform/GLContext.h"
-#include "platform/MessageBox.h"
-#include "platform/Window.h"
-#include "platform_test/RequireEnvironment.h"
+#include "ostra71_test/GLWindow.h"
 #include "render/OstScreenMaskAccess.h"
 #include "render/gl/OstGLOverlay.h"
 #include "render/gl/OstGLTextures.h"
@@ -25,7 +21,7 @@
 
 namespace {
 
-constexpr int kW = 320, kH = 240;
+constexpr int kW = ostra_test::GLWindow::kWidth, kH = ostra_test::GLWindow::kHeight;
 using Rgb = std::array<int, 3>;
 constexpr Rgb kBackground = {40, 80, 120};
 
@@ -65,24 +61,13 @@ class TestTextures : public OstGLTextureLookup_i {
   const OstTextureObject_cl* m_White = nullptr;
 };
 
-// A window with a current GL context of at least 3.3 compatibility.
-class GLWindow : public testing::Test {
+// The shared GL window, with the overlay's view of it and the overlay's
+// start and draws, each checked for the state it leaves.
+class OverlayWindow : public ostra_test::GLWindowTest {
  protected:
   void SetUp() override {
-    REQUIRE_ENVIRONMENT(platform::HasDisplay(), "no display opens");
-    platform::WindowDesc desc;
-    desc.title = "gloverlay";
-    desc.width = kW;
-    desc.height = kH;
-    m_pWindow = platform::CreateWindow(desc);
-    ASSERT_NE(m_pWindow, nullptr) << platform::LastWindowError();
-    m_pContext = platform::CreateGLContext(m_pWindow);
-    ASSERT_NE(m_pContext, nullptr);
-    ASSERT_GE(epoxy_gl_version(), 33);
-    GLint profile = 0;
-    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
-    ASSERT_EQ(profile & GL_CONTEXT_CORE_PROFILE_BIT, 0);
-    glViewport(0, 0, kW, kH);
+    GLWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     m_View.viewport[2] = m_View.surfaceWidth = kW;
     m_View.viewport[3] = m_View.surfaceHeight = kH;
     OstGLMakeView(m_View, m_GL);
@@ -91,10 +76,7 @@ class GLWindow : public testing::Test {
   void TearDown() override {
     if (m_pOverlay) m_pOverlay->DeInit();
     m_pOverlay.reset();
-    if (m_pContext) platform::DeleteGLContext(m_pContext);
-    if (m_pWindow) platform::DestroyWindow(m_pWindow);
-    platform::WindowMessage m;
-    while (platform::PeekWindowMessage(nullptr, &m)) platform::DispatchWindowMessage(m);
+    GLWindowTest::TearDown();
   }
 
   void Start(std::unique_ptr<OstGLOverlay_i> overlay, OstGLTextures_cl* cache) {
@@ -158,8 +140,6 @@ class GLWindow : public testing::Test {
     ExpectHandOver("Draw2D");
   }
 
-  platform::Window* m_pWindow = nullptr;
-  platform::GLContext* m_pContext = nullptr;
   OstRenderView_t m_View;
   OstGLView_t m_GL;
   std::unique_ptr<OstGLOverlay_i> m_pOverlay;
@@ -172,10 +152,10 @@ void ExpectNear(const Rgb& got, const Rgb& want, int tolerance, const char* what
 }
 
 // The overlay over textures the test makes itself.
-class GLOverlay : public GLWindow {
+class GLOverlay : public OverlayWindow {
  protected:
   void SetUp() override {
-    GLWindow::SetUp();
+    OverlayWindow::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     auto textures = std::make_unique<TestTextures>();
     m_pTextures = textures.get();
@@ -799,21 +779,21 @@ TEST_F(GLOverlay, DeInitFreesTheCopiesAndInitWorksAgain) {
 
 // The overlay as the back end makes it, over the cache and engine textures
 // with their contents.
-class GLOverlayOverCache : public GLWindow {
+class GLOverlayOverCache : public OverlayWindow {
  protected:
   void SetUp() override {
-    GLWindow::SetUp();
+    OverlayWindow::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     Start(OstCreateGLOverlay(), &m_Cache);
   }
   void TearDown() override {
-    if (m_pContext) {
+    if (m_context) {
       if (m_pOverlay) m_pOverlay->DeInit();
       m_pOverlay.reset();
       m_Cache.DeInit();
     }
     for (OstTextureObject_cl* t : m_Textures) t->Release();
-    GLWindow::TearDown();
+    OverlayWindow::TearDown();
   }
   // An engine texture of w x h RGBA pixels, rows top first.
   OstTextureObject_cl* Texture(int w, int h, std::vector<uint8_t> rgba) {

@@ -22,14 +22,21 @@ namespace ostra_test {
 // context has no KHR_debug. For tests whose context the engine made.
 bool FailTestOnGLErrors();
 
-class GLWindowTest : public testing::Test {
- protected:
+// The window and context of GLWindowTest, for fixtures that already derive
+// from another fixture (or want the window hidden): OpenGLWindow in their
+// SetUp, which returns when it failed fatally or skipped, CloseGLWindow in
+// their TearDown once their own GL objects are gone.
+class GLWindow {
+ public:
   static constexpr int kWidth = 320;
   static constexpr int kHeight = 240;
 
-  void SetUp() override;
+ protected:
+  // visible false leaves the window unmapped, for tests that draw only into
+  // framebuffers of their own.
+  void OpenGLWindow(bool visible = true);
   // Without KHR_debug the error flags left by the test fail it here.
-  void TearDown() override;
+  void CloseGLWindow();
 
   // The back buffer as kWidth x kHeight RGB pixels, rows bottom first: what
   // MatchesGolden takes.
@@ -38,6 +45,12 @@ class GLWindowTest : public testing::Test {
   platform::Window* m_window = nullptr;
   platform::GLContext* m_context = nullptr;
   OstGLContextInfo m_info;
+};
+
+class GLWindowTest : public testing::Test, public GLWindow {
+ protected:
+  void SetUp() override { OpenGLWindow(); }
+  void TearDown() override { CloseGLWindow(); }
 };
 
 }  // namespace ostra_test
