@@ -200,7 +200,8 @@ class GammaWindow : public testing::Test {
 
 TEST_F(GammaWindow, ARampSetReachesTheWindowLayerClampedAndReadsBackAsGiven) {
   ASSERT_NO_FATAL_FAILURE(StartVideo(m_window));
-  // tx_gamma times a ramp runs past 1; mods give odd values.
+  // The gamma setting times a ramp runs past 1 at the top; whatever comes,
+  // the window layer gets 0..1.
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   struct Entry {
@@ -263,8 +264,6 @@ TEST_F(GammaWindow, RestoreGammaUsesNoHeap) {
   EXPECT_EQ(CountHeapCalls([] { Ostra::Video.RestoreGamma(); }), 0);
   EXPECT_EQ(std::memcmp(ReadPlatformRamp(m_window).v, own.v, sizeof own.v), 0);
 }
-
-// --- The child processes ---
 
 int g_childPipe = -1;
 bool g_childRestores = false;
