@@ -129,26 +129,8 @@ int OstVideo_cl::SetMode(int width, int height, int colorBits, int depthBits, in
     Ostra::Renderer.SetScreenSize(beforeWidth, beforeHeight);
     return static_cast<int>(VERR_NOGLCONTEXT);
   }
+  OnScreenSet(window);
   return static_cast<int>(result);
-}
-
-void OstVideo_cl::SaveGamma() {
-  std::memcpy(m_SavedGamma, m_Gamma, sizeof m_Gamma);
-  m_bGammaSaved = true;
-}
-
-void OstVideo_cl::RestoreGamma() {
-  if (m_bGammaSaved) std::memcpy(m_Gamma, m_SavedGamma, sizeof m_Gamma);
-}
-
-void OstVideo_cl::SetGamma(const float* red, const float* green, const float* blue) {
-  const float* ramps[3] = {red, green, blue};
-  for (int c = 0; c < 3; ++c)
-    if (ramps[c]) std::memcpy(m_Gamma[c], ramps[c], sizeof m_Gamma[c]);
-}
-
-const float* OstVideo_cl::GetGamma(int ramp) const {
-  return ramp >= 0 && ramp < 3 ? m_Gamma[ramp] : nullptr;
 }
 
 void OstVideo_cl::UpdateScreen() {

@@ -44,9 +44,16 @@ class OSTRA_API OstVideo_cl {
   bool HasGLScreen() const { return m_bScreen; }
   const OstVideoMode_t& GetMode() const { return m_Mode; }
 
-  // Gamma ramps of 256 floats, nominally 0..1, kept unclamped. SetGamma may
-  // come before Init. RestoreGamma neither allocates nor locks, so a crash
-  // handler may call it.
+  // Gamma ramps of 256 floats, nominally 0..1. SetGamma keeps them as given
+  // (GetGamma reads them so) and gives the display a copy clamped to 0..1
+  // (NaN as 0); a ramp set before Init or before the mode reaches the
+  // display when SetMode sets the mode. SaveGamma, called before SetMode,
+  // saves the display's own ramp at the first SetMode on a window, before
+  // any ramp of the program; with a screen it saves at once. RestoreGamma
+  // gives that ramp back to the display and to GetGamma; it neither
+  // allocates nor locks, so a crash callback may call it. Without a window
+  // the ramps are records only: RestoreGamma gives back the ramps set when
+  // SaveGamma was called.
   void SaveGamma();
   void RestoreGamma();
   void SetGamma(const float* red, const float* green, const float* blue);
@@ -71,6 +78,9 @@ class OSTRA_API OstVideo_cl {
   friend class OstDisplay_cl;
   void RecordMode(int width, int height, int colorBits, int depthBits, bool fullScreen);
   int ChangeSize(int width, int height);
+  // SetMode has a screen on window: takes the gamma save SaveGamma asked for
+  // and gives the display the program's ramp.
+  void OnScreenSet(void* window);
 
   bool m_bInitialized = false;
   bool m_bOwnsLayer = false;  // Init started the window layer
