@@ -164,6 +164,8 @@ void OstVideo_cl::DeInit() {
   m_bScreen = m_bOwnsLayer = m_bOpenGL = m_bNoVideo = false;
   m_bHasMode = false;
   m_Mode = {0, 0, 0, 0, false};
+  // Without a mode the renderer's screen is the default one again.
+  Ostra::Renderer.SetScreenSize(800, 600);
   m_bInitialized = false;
 }
 

@@ -123,7 +123,10 @@ TEST_F(Present, ModeGammaAndScreenInfo) {
   EXPECT_EQ(Ostra::Video.GetMode().colorBits, 32);
   EXPECT_STREQ(Ostra::Video.GetGLScreenInfo().vendor, "Tarvex");
   EXPECT_STREQ(Ostra::Video.GetGLScreenInfo().renderer, "headless");
-  Ostra::Renderer.SetScreenSize(800, 600);
+  // Without a mode the screen is the default one again.
+  Ostra::Video.DeInit();
+  EXPECT_EQ(Ostra::Renderer.GetScreenWidth(), 800);
+  EXPECT_EQ(Ostra::Renderer.GetScreenHeight(), 600);
 }
 
 TEST_F(Present, WriteScreenToBufferNeedsAModeAndWritesExactlyTheRectangle) {

@@ -71,7 +71,7 @@ class OSTRA_API OstVideo_cl {
   // whenever the engine renders headless: "Tarvex" / "headless".
   OstGLScreenInfo_t GetGLScreenInfo() const;
   // Gives the screen back (the OpenGL back end goes first), stops what Init
-  // started and forgets the mode.
+  // started and forgets the mode; the renderer's screen is 800 x 600 again.
   void DeInit();
 
  private:
