@@ -42,7 +42,10 @@ class OstBackend_i {
   virtual bool Init(const OstraConfig_t& config) = 0;
   // Frees everything the back end made; the context (if any) is current.
   virtual void DeInit() = 0;
-  // Draws one scene render of the view with the content.
+  // Draws one scene render of the view with the content. A view with a
+  // target (OstRenderer_cl::RenderToTexture) draws into that texture, rows
+  // bottom first, as its flags say, and leaves the screen, the render state
+  // and what the depth read-back answers as they were.
   virtual void RenderScene(const OstRenderView_t& view, const OstRenderContent_t& content) = 0;
   // Draws the screen masks, the 2D lines and the texts alone.
   virtual void RenderScreenMasks(const OstRenderView_t& view,

@@ -57,6 +57,15 @@ OstFrameRecord_t Describe(const OstRenderView_t& view, const OstRenderContent_t&
   r.depth = view.depth;
   r.masksOnly = view.masksOnly;
   r.hookRan = view.hookRan;
+  r.eye = view.eye;
+  r.lens = view.lens;
+  if (view.target) {
+    r.toTexture = true;
+    r.target = view.target->GetName();
+    r.targetWidth = view.target->GetWidth();
+    r.targetHeight = view.target->GetHeight();
+    r.targetFlags = view.targetFlags;
+  }
   for (const OstViewEntity_t& e : content.entities) {
     OstDrawnEntity_t d;
     d.tableIndex = e.tableIndex;
@@ -66,7 +75,8 @@ OstFrameRecord_t Describe(const OstRenderView_t& view, const OstRenderContent_t&
   }
   if (content.debug) {
     if (!view.masksOnly) r.lines = content.debug->lines;
-    r.lines2D = content.debug->lines2D;
+    // The 2D lines are the screen's.
+    if (!view.target) r.lines2D = content.debug->lines2D;
   }
   r.texts = content.texts;
   r.masks = content.masks;
@@ -91,7 +101,9 @@ class OstHeadlessBackend final : public OstBackend_i {
     m_Texturing.clear();
     m_iPresents = 0;
   }
+  // A render into a texture draws nothing either: the texture turns black.
   void RenderScene(const OstRenderView_t& view, const OstRenderContent_t& content) override {
+    if (view.target) OstTextureAccess::FillBlack(view.target);
     Keep(m_Records, Describe(view, content));
   }
   void RenderScreenMasks(const OstRenderView_t& view, const OstRenderContent_t& content) override {
