@@ -1,5 +1,7 @@
-// OstRenderer_cl's renders into textures.
+// OstRenderer_cl's renders and copies into textures.
 #include "render/OstTextureRender.h"
+
+#include <algorithm>
 
 #include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/render/OstRenderer.h"
@@ -47,4 +49,24 @@ void OstRenderer_cl::RenderToTexture(OstTextureManipulationData_t& record,
                                      const OstVector_cl& position, const OstMatrix3x3_cl& rotation,
                                      float lens, int flags) {
   RenderToTexture(record, position, rotation, lens, m_fNear, m_fFar, flags);
+}
+
+void OstRenderer_cl::CopyToTexture(OstTextureManipulationData_t& record, int x, int y,
+                                   int reserved) {
+  (void)reserved;
+  OstTextureObject_cl* texture = TextureOf(record);
+  OstBackend_i* backend = OstGetCurrentBackend();
+  if (!texture || !backend) return;
+  // The rectangle as the record sizes it, cut to the texture and then to
+  // the screen; the texels of what was cut keep their contents. Wide
+  // arithmetic, so a corner far off the screen cannot overflow.
+  const long long w = std::min<int>(record.width, texture->GetWidth());
+  const long long h = std::min<int>(record.height, texture->GetHeight());
+  const long long x0 = std::max<long long>(x, 0), y0 = std::max<long long>(y, 0);
+  const long long x1 = std::min<long long>(x + w, m_iWidth);
+  const long long y1 = std::min<long long>(y + h, m_iHeight);
+  if (x1 <= x0 || y1 <= y0) return;
+  backend->CopyFrameToTexture(texture, static_cast<int>(x0), static_cast<int>(y0),
+                              static_cast<int>(x1 - x0), static_cast<int>(y1 - y0),
+                              static_cast<int>(x0 - x), static_cast<int>(y0 - y));
 }

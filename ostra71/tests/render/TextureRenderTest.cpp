@@ -40,6 +40,9 @@ class TextureRender : public ostra_test::ModelTest {
   static const std::vector<OstFrameRecord_t>& Records() {
     return *OstGetHeadlessFrameRecords(OstraGetState().backend.get());
   }
+  static const std::vector<OstTextureCopy_t>& Copies() {
+    return *OstGetHeadlessTextureCopies(OstraGetState().backend.get());
+  }
   static OstMatrix3x3_cl Looking(const OstVector_cl& from, const OstVector_cl& to) {
     OstMatrix3x3_cl r;
     Ostra::Math.MatrixLookAt(from, to, r);
@@ -115,12 +118,15 @@ TEST_F(TextureRender, ARecordWithoutATextureDoesNothing) {
   const OstMatrix3x3_cl forward;
   OstTextureManipulationData_t empty;
   Ostra::Renderer.RenderToTexture(empty, OstVector_cl(), forward, 160.0f, 6);
+  Ostra::Renderer.CopyToTexture(empty, 0, 0, 0);
   // The heightfield's record names no texture either.
   OstTextureManipulationData_t heightfield;
   ASSERT_TRUE(
       Ostra::TextureManager.GetColorMapDataByTextureName("Textures\\floor_nos3tc", heightfield));
   Ostra::Renderer.RenderToTexture(heightfield, OstVector_cl(), forward, 160.0f, 6);
+  Ostra::Renderer.CopyToTexture(heightfield, 0, 0, 0);
   EXPECT_TRUE(Records().empty());
+  EXPECT_TRUE(Copies().empty());
   EXPECT_FALSE(target_->HasContents());
 }
 
@@ -198,6 +204,52 @@ TEST_F(TextureRender, ARenderBeforeTheMainRenderLeavesItTheHookAndTheQueue) {
   EXPECT_EQ(r[0].depth, 1);
   EXPECT_EQ(r[0].targetFlags, 4);
   EXPECT_EQ(r[1].lines.size(), 1u);
+}
+
+// The rectangle is the record's size at the lower-left corner, cut to the
+// texture and then to the 800 x 600 screen; what was cut is not copied.
+struct CopyCase {
+  const char* name;
+  int x, y;
+  int width, height;  // the record's size
+  bool copied;
+  int cx, cy, cw, ch, toX, toY;
+};
+constexpr CopyCase kCopyCases[] = {
+    {"inside", 368, 284, 64, 32, true, 368, 284, 64, 32, 0, 0},
+    {"past the left and bottom", -10, -5, 64, 32, true, 0, 0, 54, 27, 10, 5},
+    {"past the right and top", 780, 590, 64, 32, true, 780, 590, 20, 10, 0, 0},
+    {"larger than the texture", 0, 0, 500, 500, true, 0, 0, 64, 32, 0, 0},
+    {"wholly off the screen", 800, 0, 64, 32, false, 0, 0, 0, 0, 0, 0},
+    {"wholly below", 0, -32, 64, 32, false, 0, 0, 0, 0, 0, 0},
+    {"no size", 10, 10, 0, 32, false, 0, 0, 0, 0, 0, 0},
+};
+
+TEST_F(TextureRender, ACopyIsCutAtTheBordersAndBlackensTheTexture) {
+  Ostra::RenderScene();
+  size_t expectedCopies = 0;
+  for (const CopyCase& c : kCopyCases) {
+    SCOPED_TRACE(c.name);
+    OstTextureManipulationData_t record = record_;
+    record.width = static_cast<uint16_t>(c.width);
+    record.height = static_cast<uint16_t>(c.height);
+    Ostra::Renderer.CopyToTexture(record, c.x, c.y, 0);
+    ASSERT_EQ(Copies().size(), expectedCopies + (c.copied ? 1 : 0));
+    if (!c.copied) continue;
+    ++expectedCopies;
+    const OstTextureCopy_t& copy = Copies().back();
+    EXPECT_EQ(copy.texture, "preview");
+    EXPECT_EQ(copy.x, c.cx);
+    EXPECT_EQ(copy.y, c.cy);
+    EXPECT_EQ(copy.w, c.cw);
+    EXPECT_EQ(copy.h, c.ch);
+    EXPECT_EQ(copy.toX, c.toX);
+    EXPECT_EQ(copy.toY, c.toY);
+  }
+  EXPECT_TRUE(AllBlack(target_));
+  // The copies count with the render they followed.
+  ASSERT_EQ(Records().size(), 1u);
+  EXPECT_EQ(Records()[0].copiesToTexture, static_cast<int>(expectedCopies));
 }
 
 }  // namespace

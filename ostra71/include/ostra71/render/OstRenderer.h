@@ -127,6 +127,14 @@ class OSTRA_API OstRenderer_cl {
                        int flags);
   void RenderToTexture(OstTextureManipulationData_t& record, const OstVector_cl& position,
                        const OstMatrix3x3_cl& rotation, float lens, int flags);
+  // Copies the frame buffer's record.width x record.height pixels whose
+  // lower-left corner is (x, y), in frame-buffer pixels with the origin at
+  // the lower left, into the record's texture, rows bottom first: texel
+  // (i, j) takes pixel (x + i, y + j). What lies off the screen or beyond
+  // the texture is left out, and the texture keeps what it held there.
+  // reserved is 0. A record without a texture does nothing; without a
+  // display the texture turns black.
+  void CopyToTexture(OstTextureManipulationData_t& record, int x, int y, int reserved);
 
   // The light at a point: without a direction, the sum over the world's
   // static lights of colour * intensity / distance (at least 1) for each

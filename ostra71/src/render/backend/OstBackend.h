@@ -70,6 +70,12 @@ class OstBackend_i {
   // Ostra::Renderer.GetZBufferReadback: greater than 0 when the point at
   // depthAlongView on the view ray through screen pixel (x, y) was visible.
   virtual int DepthVisible(int x, int y, float depthAlongView) = 0;
+  // OstRenderer_cl::CopyToTexture: copies the frame buffer's w x h pixels at
+  // the lower-left corner (x, y) into the texture at texel (toX, toY),
+  // counted from its first row, which holds the frame buffer's lowest row:
+  // render-target order, not turned. Both rectangles are inside.
+  virtual void CopyFrameToTexture(OstTextureObject_cl* texture, int x, int y, int w, int h, int toX,
+                                  int toY) = 0;
 };
 
 // The back end in use, for the engine's parts below the game layer; null

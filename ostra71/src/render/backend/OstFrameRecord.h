@@ -95,4 +95,6 @@ struct OstFrameRecord_t {
   std::string target;
   int targetWidth = 0, targetHeight = 0;
   int targetFlags = 0;
+  // The CopyToTexture calls after this render and before the next one.
+  int copiesToTexture = 0;
 };

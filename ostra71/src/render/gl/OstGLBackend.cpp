@@ -92,6 +92,24 @@ class OstGLBackend final : public OstBackend_i {
     glReadPixels(x, y, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb);
   }
 
+  // Copies keep the frame buffer's row order, as render targets have it.
+  void CopyFrameToTexture(OstTextureObject_cl* texture, int x, int y, int w, int h, int toX,
+                          int toY) override {
+    const GLuint name = TargetName(texture);
+    if (!name) return;
+    GLint binding = 0, readFramebuffer = 0, readBuffer = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &binding);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    glReadBuffer(GL_BACK);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, toX, toY, x, y, w, h);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(binding));
+    glReadBuffer(static_cast<GLenum>(readBuffer));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+  }
+
   // The copy is turned upside down on the way, so that the texture's top row
   // holds the screen's top row, as a loaded texture has it.
   void CopyScreenToTexture(OstTextureObject_cl* texture, int x, int y, int w, int h) override {
@@ -196,7 +214,7 @@ class OstGLBackend final : public OstBackend_i {
     m_pOverlay->DrawDebug(v, content);
   }
 
-  // The GL texture a render may write into: a render target, or
+  // The GL texture a render or a copy may write into: a render target, or
   // a texture with contents (one without gets black ones first, so the
   // cache gives it storage of its own). 0 for a compressed texture, which
   // GL cannot draw or copy into, and for one the cache cannot hold.

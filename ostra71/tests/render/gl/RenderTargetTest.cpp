@@ -341,4 +341,53 @@ TEST_F(RenderTarget, TheFlagsChooseColourDepthAndThePrePass) {
   EXPECT_EQ(differing, 0);
 }
 
+// A centred copy is the same rectangle of the screen's read-back, byte for
+// byte, rows bottom first as the frame buffer has them.
+TEST_F(RenderTarget, ACentredCopyEqualsTheSameRectangleOfTheScreen) {
+  LoadBoxScene();
+  OstTextureManipulationData_t record;
+  OstTextureObject_cl* t = Target("copy", 100, 80, record);
+  ASSERT_NE(t, nullptr);
+  Ostra::RenderScene();
+  const Pixels screen = Screen();
+  const int x0 = (kW - 100) / 2, y0 = (kH - 80) / 2;
+  Ostra::Renderer.CopyToTexture(record, x0, y0, 0);
+  const Pixels texels = Texels(t);
+  Pixels expected;
+  for (int y = y0; y < y0 + 80; ++y)
+    expected.insert(expected.end(), screen.begin() + (static_cast<ptrdiff_t>(y) * kW + x0) * 3,
+                    screen.begin() + (static_cast<ptrdiff_t>(y) * kW + x0 + 100) * 3);
+  EXPECT_TRUE(texels == expected);
+}
+
+// A copy reaching past the left and top borders takes what lies on the
+// screen; the texels beyond keep what the texture held (here magenta).
+TEST_F(RenderTarget, ACopyPastTheBorderCopiesWhatLiesInside) {
+  LoadBoxScene();
+  OstTextureObject_cl* t = Ostra::TextureManager.CreateEmpty2DTextureObject("border", 100, 80);
+  ASSERT_NE(t, nullptr);
+  OstTextureManipulationData_t record;
+  ASSERT_TRUE(Ostra::TextureManager.GetColorMapDataByTextureName("border", record));
+  std::vector<uint8_t> magenta(100 * 80 * 3);
+  for (size_t i = 0; i < magenta.size(); i += 3) magenta[i] = 255, magenta[i + 2] = 255;
+  record.data = magenta.data();
+  ASSERT_EQ(Ostra::TextureManager.UpdateColorMap(record), 1);
+  Ostra::RenderScene();
+  const Pixels screen = Screen();
+  Ostra::Renderer.CopyToTexture(record, -30, kH - 40, 0);
+  const Pixels texels = Texels(t);
+  int wrong = 0;
+  for (int j = 0; j < 80; ++j)
+    for (int i = 0; i < 100; ++i) {
+      const int sx = i - 30, sy = kH - 40 + j;
+      const unsigned char* got = &texels[(static_cast<size_t>(j) * 100 + i) * 3];
+      const bool inside = sx >= 0 && sy < kH;
+      const unsigned char keep[3] = {255, 0, 255};
+      const unsigned char* want =
+          inside ? &screen[(static_cast<size_t>(sy) * kW + static_cast<size_t>(sx)) * 3] : keep;
+      wrong += got[0] != want[0] || got[1] != want[1] || got[2] != want[2];
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
 }  // namespace
