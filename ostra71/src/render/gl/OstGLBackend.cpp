@@ -66,7 +66,9 @@ class OstGLBackend final : public OstBackend_i {
     }
     OstGLView_t v;
     Begin(view, v);
-    DrawScene(v, content);
+    // The outermost render's depth is the read-back's (a nested render is
+    // drawn over by the one around it).
+    DrawScene(v, content, view.depth == 1);
     glDisable(GL_DEPTH_TEST);
     m_pOverlay->DrawMasks(v, content);
     m_pOverlay->Draw2D(v, content);
@@ -171,9 +173,11 @@ class OstGLBackend final : public OstBackend_i {
 
   void OnSettingsChanged() override { ReadSettings(); }
 
-  // The depth buffer is not read back yet: a trace answers, as headless.
+  // From the depth the last outermost screen render left after its world
+  // and entity passes; before the first, a trace answers, as headless.
   int DepthVisible(int x, int y, float depthAlongView) override {
-    return OstTraceDepthVisible(x, y, depthAlongView);
+    const int visible = m_Targets.DepthVisible(x, y, depthAlongView);
+    return visible >= 0 ? visible : OstTraceDepthVisible(x, y, depthAlongView);
   }
 
   OstBackendMemory_t GetMemory() const override {
@@ -197,7 +201,9 @@ class OstGLBackend final : public OstBackend_i {
 
   // The passes of a scene render up to the screen masks: the world, the
   // entities and mesh objects of the three passes, then the debug queue.
-  void DrawScene(const OstGLView_t& v, const OstRenderContent_t& content) {
+  // captureDepth takes the depth for the read-back after the passes that
+  // write it, before the debug lines.
+  void DrawScene(const OstGLView_t& v, const OstRenderContent_t& content, bool captureDepth) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -210,6 +216,7 @@ class OstGLBackend final : public OstBackend_i {
     glDisable(GL_DEPTH_TEST);
     m_pScene->DrawEntities(v, content, OST_ENTITY_PASS_OVERLAY);
     m_pOverlay->DrawMeshes(v, content, 2);
+    if (captureDepth) m_Targets.CaptureDepth(*v.view);
     glEnable(GL_DEPTH_TEST);
     m_pOverlay->DrawDebug(v, content);
   }
@@ -229,8 +236,8 @@ class OstGLBackend final : public OstBackend_i {
   // texture, inside a save of the caller's whole state. Without the colour
   // flag only the depth is written; with the pre-pass flag the opaque
   // world and entities lay down their depth first, so the colour passes
-  // shade each pixel once. The main frame buffer is not
-  // touched.
+  // shade each pixel once. The main frame buffer and the depth read-back
+  // are not touched.
   void RenderIntoTexture(const OstRenderView_t& view, const OstRenderContent_t& content) {
     OstGLCallerState_cl caller;
     const GLuint name = TargetName(view.target);
@@ -248,7 +255,7 @@ class OstGLBackend final : public OstBackend_i {
       m_pScene->DrawEntities(v, content, OST_ENTITY_PASS_OPAQUE);
     }
     glColorMask(colour, colour, colour, colour);
-    DrawScene(v, content);
+    DrawScene(v, content, false);
     m_Targets.DetachTarget();
   }
 

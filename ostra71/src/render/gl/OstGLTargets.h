@@ -1,9 +1,13 @@
-// The OpenGL back end's renders into textures.
+// The OpenGL back end's renders into textures and its read-back of the main
+// pass's depth.
 #pragma once
 
 #include "render/gl/OstGL.h"
 
 #include <cstdint>
+#include <vector>
+
+#include "render/backend/OstRenderDescription.h"
 
 // Takes the caller's GL state when made and puts all of it back when it
 // goes: the attribute groups (enables, viewport, scissor, colour and depth
@@ -35,7 +39,8 @@ class OstGLCallerState_cl {
 // between the back end's start and DeInit.
 class OstGLTargets_cl {
  public:
-  // Deletes the framebuffer and the depth buffer.
+  // Deletes the framebuffer, the depth buffer and the read-back buffer; the
+  // depth read-back answers nothing until the next capture.
   void DeInit();
 
   // Binds (GL_FRAMEBUFFER) a framebuffer that draws into level 0 of the GL
@@ -47,11 +52,32 @@ class OstGLTargets_cl {
   // while it is sampled; the framebuffer stays bound.
   void DetachTarget();
 
-  // The bytes of the depth buffer.
+  // Copies the depth buffer of the frame buffer the view was just drawn
+  // into (the screen's, at its viewport) into a pixel-pack buffer, with the
+  // view's clip planes. The copy runs on the GPU; the first DepthVisible
+  // after it maps the buffer, once. Leaves the pack state and binding as
+  // they were.
+  void CaptureDepth(const OstRenderView_t& view);
+  // From the last capture: 1 when the point at depthAlongView (world units
+  // along the view direction) on the ray through screen pixel (x, y), top
+  // left origin, lies in front of the depth drawn there (or nothing was
+  // drawn there), 0 when it lies behind it, off the captured screen, or at
+  // no positive depth. -1 before any capture.
+  int DepthVisible(int x, int y, float depthAlongView);
+
+  // The bytes of the depth buffer and the read-back buffer.
   uint64_t Bytes() const;
 
  private:
   GLuint m_iFramebuffer = 0;
   GLuint m_iDepthbuffer = 0;
   int m_iDepthWidth = 0, m_iDepthHeight = 0;
+  // The read-back: the pack buffer, the size and clip planes of the
+  // captured view, and the depths once mapped (rows bottom first, 0..1).
+  GLuint m_iPackBuffer = 0;
+  int m_iCaptureWidth = 0, m_iCaptureHeight = 0;
+  float m_fNear = 0.5f, m_fFar = 32000.0f;
+  bool m_bCaptured = false;
+  bool m_bMapped = false;
+  std::vector<float> m_Depths;
 };

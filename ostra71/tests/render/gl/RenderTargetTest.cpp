@@ -390,4 +390,96 @@ TEST_F(RenderTarget, ACopyPastTheBorderCopiesWhatLiesInside) {
   EXPECT_EQ(wrong, 0);
 }
 
+// 200 screen points of a still scene, each in front of or behind what the
+// pixel shows: the depth read-back of the last frame agrees with the trace
+// everywhere but within 1 % of the surface, and a render into a texture
+// afterwards changes none of its answers.
+TEST_F(RenderTarget, TheDepthReadBackAgreesWithTheTrace) {
+  LoadBoxScene();
+  // Entities are traced by their triangles, as they are drawn.
+  for (int i = 0; i < Ostra::Game.GetNumEntities(); ++i)
+    if (OstBaseEntity_cl* e = Ostra::Game.GetEntity(i)) e->SetTraceAccuracy(3);
+  std::mt19937 rng(47);
+  std::uniform_int_distribution<int> px(0, kW - 1), py(0, kH - 1);
+  std::uniform_real_distribution<float> offset(-0.25f, 0.25f), anywhere(10.0f, 20000.0f);
+  struct Point {
+    int x, y;
+    float depth;
+    bool nearSurface;
+  };
+  std::vector<Point> points;
+  const float focal =
+      OstFocalLengthPixels(static_cast<float>(kW), Ostra::Renderer.GetPerspective());
+  for (int n = 0; n < 200; ++n) {
+    Point p{px(rng), py(rng), 0, false};
+    // The surface along the pixel's ray, by a trace far out.
+    const OstVector_cl ray =
+        OstPixelRay(static_cast<float>(p.x) + 0.5f, static_cast<float>(p.y) + 0.5f);
+    OstTraceLineInfo_t hit{};
+    const bool blocked =
+        Ostra::CollisionToolkit.TraceLine(kEye, kEye + ray * (30000.0f / focal), 0xFFFFFFFFu,
+                                          0xFFFFFFFFu, nullptr, nullptr, &hit) == 0;
+    if (blocked) {
+      const float surface = hit.distance * focal / ray.GetLength();
+      const float s = offset(rng);
+      p.depth = surface * (1.0f + s);
+      p.nearSurface = std::fabs(s) < 0.01f;
+    } else {
+      p.depth = anywhere(rng);
+    }
+    points.push_back(p);
+  }
+  // Before any frame was drawn the trace answers.
+  for (const Point& p : points)
+    ASSERT_EQ(Ostra::Renderer.GetZBufferReadback(p.x, p.y, p.depth),
+              OstTraceDepthVisible(p.x, p.y, p.depth));
+
+  Ostra::RenderScene();
+  Ostra::Video.UpdateScreen();
+  int disagreements = 0, nearSurface = 0, visible = 0;
+  std::vector<int> answers;
+  for (const Point& p : points) {
+    const int gl = Ostra::Renderer.GetZBufferReadback(p.x, p.y, p.depth);
+    answers.push_back(gl);
+    visible += gl > 0;
+    if ((gl > 0) == (OstTraceDepthVisible(p.x, p.y, p.depth) > 0)) continue;
+    if (p.nearSurface) {
+      ++nearSurface;
+      continue;
+    }
+    ++disagreements;
+    ADD_FAILURE() << "pixel (" << p.x << ", " << p.y << ") at depth " << p.depth
+                  << ": the read-back says " << gl;
+  }
+  std::cout << "depth read-back: " << points.size() << " points, " << visible << " visible, "
+            << disagreements << " disagreements with the trace, " << nearSurface
+            << " more within 1 % of the surface\n";
+  RecordProperty("disagreements", disagreements);
+  RecordProperty("disagreementsNearSurface", nearSurface);
+  EXPECT_EQ(disagreements, 0);
+  EXPECT_GT(visible, 20);
+  EXPECT_LT(visible, 180);
+
+  OstTextureManipulationData_t record;
+  ASSERT_NE(Target("preview", 64, 64, record), nullptr);
+  const OstVector_cl elsewhere(400, 600, -700);
+  Ostra::Renderer.RenderToTexture(record, elsewhere, Looking(elsewhere, kAt), 160.0f, 6);
+  for (size_t i = 0; i < points.size(); ++i)
+    EXPECT_EQ(Ostra::Renderer.GetZBufferReadback(points[i].x, points[i].y, points[i].depth),
+              answers[i]);
+
+  // The answers are the depth buffer's: with the crate no longer traced, a
+  // point behind it is free for the trace but still hidden in the picture.
+  OstBaseEntity_cl* crate = Find("crate");
+  ASSERT_NE(crate, nullptr);
+  float cx = 0, cy = 0;
+  ASSERT_EQ(Ostra::World.Project2D(crate->GetPosition() + OstVector_cl(0, 0, 20), cx, cy), 1);
+  const int x = static_cast<int>(cx), y = static_cast<int>(cy);
+  const float behind = (crate->GetPosition() - kEye).GetLength() * 1.02f;
+  ASSERT_EQ(Ostra::Renderer.GetZBufferReadback(x, y, behind * 0.5f), 1);
+  crate->SetTraceAccuracy(0);
+  EXPECT_EQ(OstTraceDepthVisible(x, y, behind), 1);
+  EXPECT_EQ(Ostra::Renderer.GetZBufferReadback(x, y, behind), 0);
+}
+
 }  // namespace
