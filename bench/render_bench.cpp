@@ -5,6 +5,8 @@
 // plane tests and copies each visible object's vertices: the least any
 // render must do. "ratio" is the engine's time per render over the
 // reference's; "objects_in_view" and "entities_in_view" what one render drew.
+// The OpenGL cases below draw lit boxes on a window, alone against a plain GL
+// loop, and with five previews rendered into textures in each frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -28,6 +30,7 @@
 #include "ostra71/camera/OstCamera.h"
 #include "ostra71/math/OstMath.h"
 #include "ostra71/render/OstRenderer.h"
+#include "ostra71/texture/OstTextureManager.h"
 #include "platform/Window.h"
 #include "render/gl/OstGL.h"
 #include "render/gl/OstGLCommon.h"
@@ -383,6 +386,79 @@ void BM_GLEntitiesAgainstPlainLoop(benchmark::State& state) {
   state.counters["entities_in_view"] = inView;
 }
 BENCHMARK(BM_GLEntitiesAgainstPlainLoop)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Renders the frame hook makes before the main view, as the editor's preview
+// cache does: five previews of the scene, each from its own camera into a
+// 256 x 256 render target.
+class PreviewApp : public OstraApp {
+ public:
+  void OnRunGameLoop() override {
+    OstraApp::OnRunGameLoop();
+    if (!on) return;
+    for (int i = 0; i < kPreviews; ++i) {
+      const OstVector_cl eye(-1500.0f + 750.0f * static_cast<float>(i), -2000.0f, 0.0f);
+      OstMatrix3x3_cl r;
+      Ostra::Math.MatrixLookAt(eye, OstVector_cl(0, 0, 6000), r);
+      Ostra::Renderer.RenderToTexture(records[i], eye, r, 160.0f, 6);
+    }
+  }
+  static constexpr int kPreviews = 5;
+  bool on = false;
+  OstTextureManipulationData_t records[kPreviews];
+};
+
+// The same scene, each iteration one frame of the main view alone and one
+// with the five previews inside its hook, both waiting for the GPU.
+// "main_fps" and "previews_fps" are their frame rates, "ratio" the second's
+// over the first's.
+void BM_GLEntitiesWithFivePreviews(benchmark::State& state) {
+  GLScene* s = GLScene::Get();
+  if (!s) {
+    state.SkipWithError("no OpenGL window (a display is needed)");
+    return;
+  }
+  s->Populate(static_cast<int>(state.range(0)));
+  PreviewApp app;
+  for (int i = 0; i < PreviewApp::kPreviews; ++i) {
+    const std::string name = "bench_preview" + std::to_string(i);
+    OstRenderTargetConfig_t config;
+    config.width = config.height = 256;
+    if (!Ostra::TextureManager.CreateRenderTarget(name.c_str(), config) ||
+        !Ostra::TextureManager.GetColorMapDataByTextureName(name.c_str(), app.records[i])) {
+      state.SkipWithError("no render target");
+      return;
+    }
+  }
+  Ostra::SetApplication(&app);
+  double mainSeconds = 0, previewSeconds = 0;
+  for (auto _ : state) {
+    app.on = false;
+    const auto t0 = Clock::now();
+    Ostra::RenderScene();
+    glFinish();
+    const auto t1 = Clock::now();
+    Ostra::Video.UpdateScreen();
+    app.on = true;
+    const auto t2 = Clock::now();
+    Ostra::RenderScene();
+    glFinish();
+    const auto t3 = Clock::now();
+    Ostra::Video.UpdateScreen();
+    mainSeconds += Seconds(t0, t1);
+    previewSeconds += Seconds(t2, t3);
+    state.SetIterationTime(Seconds(t2, t3));
+  }
+  Ostra::SetApplication(nullptr);
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["main_fps"] = mainSeconds > 0 ? frames / mainSeconds : 0;
+  state.counters["previews_fps"] = previewSeconds > 0 ? frames / previewSeconds : 0;
+  state.counters["ratio"] = previewSeconds > 0 ? mainSeconds / previewSeconds : 0;
+}
+BENCHMARK(BM_GLEntitiesWithFivePreviews)
     ->Arg(1000)
     ->Arg(5000)
     ->UseManualTime()

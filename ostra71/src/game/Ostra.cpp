@@ -10,6 +10,7 @@
 #include "render/OstMeshAccess.h"
 #include "render/OstScreenMaskAccess.h"
 #include "render/OstShadersAccess.h"
+#include "render/OstTextureRender.h"
 #include "ostra71/model/OstModel.h"
 #include "ostra71/render/OstRenderer.h"
 #include "ostra71/render/OstShaders.h"
@@ -80,17 +81,23 @@ OstBaseEntity_cl* CreateByApplication(const char* className) {
   return app ? app->OnCreateEntity(className) : nullptr;
 }
 
-// The queued texts as drawn: 3D texts at their pixel, none behind the camera.
-std::vector<OstDrawnText_t> DrawnTexts() {
+// The queued texts as drawn in the view: 3D texts at their pixel, none
+// behind the camera. A render into a texture draws the 3D texts only; the
+// 2D texts are the screen's.
+std::vector<OstDrawnText_t> DrawnTexts(const OstRenderView_t& view) {
   std::vector<OstDrawnText_t> out;
   for (int i = 0; i < Ostra::Message.GetNumTexts(); ++i) {
     const OstMessageText_t* t = Ostra::Message.GetText(i);
+    if (view.target && !t->is3D) continue;
     OstDrawnText_t d;
     d.is3D = t->is3D;
     d.point = t->point;
     d.text = t->text;
     if (t->is3D) {
-      if (!OstProjectToScreen(t->point, d.x, d.y)) continue;
+      if (!OstProjectThrough(view.eye, view.rotation, view.lens, view.nearPlane,
+                             static_cast<float>(view.viewport[2]),
+                             static_cast<float>(view.viewport[3]), t->point, d.x, d.y))
+        continue;
     } else {
       d.x = static_cast<float>(t->x), d.y = static_cast<float>(t->y);
     }
@@ -146,6 +153,20 @@ void CollectWorld(const OstFrustum_t& frustum, OstRenderContent_t& content) {
   }
 }
 
+// What every render of the frame shares: the clear colour, the world's fog
+// and its ambient colour.
+void TakeSceneSettings(OstRenderView_t& v) {
+  Ostra::Renderer.GetScreenBlanking(v.clearColor);
+  const OstDepthFog_t fog = Ostra::World.GetDepthFog();
+  v.fogMode = fog.mode;
+  for (int c = 0; c < 3; ++c) v.fogColor[c] = static_cast<float>(fog.rgb[c]) / 255.0f;
+  v.fogStart = fog.start, v.fogEnd = fog.end;
+  v.fogDensity = fog.density;
+  const OstWorldState_t& w = OstGetWorldState();
+  if (w.loaded)
+    for (int c = 0; c < 3; ++c) v.ambient[c] = w.world.data.ambient[c] / 255.0f;
+}
+
 // The view of the current camera onto the screen.
 OstRenderView_t ScreenView(int depth) {
   OstRenderView_t v;
@@ -159,16 +180,63 @@ OstRenderView_t ScreenView(int depth) {
   v.surfaceHeight = Ostra::Renderer.GetScreenHeight();
   v.viewport[2] = v.surfaceWidth;
   v.viewport[3] = v.surfaceHeight;
-  Ostra::Renderer.GetScreenBlanking(v.clearColor);
-  const OstDepthFog_t fog = Ostra::World.GetDepthFog();
-  v.fogMode = fog.mode;
-  for (int c = 0; c < 3; ++c) v.fogColor[c] = static_cast<float>(fog.rgb[c]) / 255.0f;
-  v.fogStart = fog.start, v.fogEnd = fog.end;
-  v.fogDensity = fog.density;
-  const OstWorldState_t& w = OstGetWorldState();
-  if (w.loaded)
-    for (int c = 0; c < 3; ++c) v.ambient[c] = w.world.data.ambient[c] / 255.0f;
+  TakeSceneSettings(v);
   return v;
+}
+
+// What the view's camera sees: the entities, the world and the mesh objects
+// (whose OnRender runs), the debug queue and the texts. main is the
+// outermost render onto the screen, which sets "visible last frame".
+OstRenderContent_t CollectContent(const OstRenderView_t& view, bool main) {
+  const OstFrustum_t frustum = OstFrustum_t::FromView(
+      view.eye, view.rotation, view.lens, view.nearPlane, view.farPlane,
+      static_cast<float>(view.viewport[2]), static_cast<float>(view.viewport[3]));
+  const std::vector<OstBaseEntity_cl*>& table = OstEntityTableAccess::Entities();
+  if (main)
+    for (OstBaseEntity_cl* e : table)
+      if (e) OstEntityAccess::SetVisibleLastFrame(e, false);
+  // The tree gives the entities whose box may meet the frustum; each is
+  // then tested on its own.
+  std::vector<int> candidates;
+  OstEntityTree::Candidates(
+      [](const float* lo, const float* hi, const void* user) {
+        return static_cast<const OstFrustum_t*>(user)->Meets(
+            OstBoundingBox_cl(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]));
+      },
+      &frustum, candidates);
+  OstRenderContent_t content;
+  for (int i : candidates) {
+    OstBaseEntity_cl* e = table[static_cast<size_t>(i)];
+    if (!e || !EntityInView(e, frustum)) continue;
+    if (main) OstEntityAccess::SetVisibleLastFrame(e, true);
+    OstViewEntity_t drawn;
+    drawn.entity = e;
+    drawn.tableIndex = i;
+    drawn.pass = OstEntityAccess::DrawPass(e);
+    drawn.distance = (e->GetPosition() - view.eye).GetLength();
+    content.entities.push_back(drawn);
+    if (e->GetModel()) content.triangles += e->GetModel()->GetNumOfTriangles();
+  }
+  CollectWorld(frustum, content);
+  OstMeshAccess::Render(frustum, view.depth, content, main);
+  content.debug = &OstGetDebugQueue();
+  content.texts = DrawnTexts(view);
+  return content;
+}
+
+// OstRenderer_cl::RenderToTexture: a scene render from the caller's camera
+// into the view's target, nested in whatever render is running. It runs no
+// hook, leaves "visible last frame" and the frame's queue alone, and draws
+// no screen masks.
+void RenderIntoTexture(OstRenderView_t& view) {
+  OstraState_t& state = OstraGetState();
+  if (!state.initialized) return;
+  view.depth = ++state.renderDepth;
+  TakeSceneSettings(view);
+  const OstRenderContent_t content = CollectContent(view, false);
+  state.frameTriangles += content.triangles;
+  state.backend->RenderScene(view, content);
+  --state.renderDepth;
 }
 
 // Once per frame, after the hook: the per-frame shader callbacks for every
@@ -227,6 +295,7 @@ bool Init(const OstraConfig_t* config) {
   OstraCoreAccess::StartTimer(Timer);
   Timer.SetSlowMotion(true);
   Timer.SetSlowMotionTimeScale(1.0f);
+  OstSetTextureSceneRender(&RenderIntoTexture);
   state.initialized = true;
   // A video mode set before Init already has its context.
   if (Video.HasGLScreen()) OstraUseGLBackend();
@@ -236,6 +305,7 @@ bool Init(const OstraConfig_t* config) {
 void DeInit() {
   OstraState_t& state = OstraGetState();
   if (!state.initialized) return;
+  OstSetTextureSceneRender(nullptr);
   OstWorldAccess::Stop();
   OstEntityTableAccess::RemoveAll();
   OstEntityTableAccess::SetEnabled(false);
@@ -284,38 +354,7 @@ void RenderScene() {
   if (view.hookRan) RunFrameCallbacks();
   // The draw list is built after the hook, which may create, move and
   // remove entities.
-  const OstFrustum_t frustum = OstFrustum_t::FromCamera();
-  const bool main = view.depth == 1;
-  const std::vector<OstBaseEntity_cl*>& table = OstEntityTableAccess::Entities();
-  if (main)
-    for (OstBaseEntity_cl* e : table)
-      if (e) OstEntityAccess::SetVisibleLastFrame(e, false);
-  // The tree gives the entities whose box may meet the frustum; each is
-  // then tested on its own.
-  std::vector<int> candidates;
-  OstEntityTree::Candidates(
-      [](const float* lo, const float* hi, const void* user) {
-        return static_cast<const OstFrustum_t*>(user)->Meets(
-            OstBoundingBox_cl(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]));
-      },
-      &frustum, candidates);
-  OstRenderContent_t content;
-  for (int i : candidates) {
-    OstBaseEntity_cl* e = table[static_cast<size_t>(i)];
-    if (!e || !EntityInView(e, frustum)) continue;
-    if (main) OstEntityAccess::SetVisibleLastFrame(e, true);
-    OstViewEntity_t drawn;
-    drawn.entity = e;
-    drawn.tableIndex = i;
-    drawn.pass = OstEntityAccess::DrawPass(e);
-    drawn.distance = (e->GetPosition() - view.eye).GetLength();
-    content.entities.push_back(drawn);
-    if (e->GetModel()) content.triangles += e->GetModel()->GetNumOfTriangles();
-  }
-  CollectWorld(frustum, content);
-  OstMeshAccess::Render(frustum, view.depth, content, main);
-  content.debug = &OstGetDebugQueue();
-  content.texts = DrawnTexts();
+  OstRenderContent_t content = CollectContent(view, view.depth == 1);
   content.masks = OstScreenMaskAccess::DrawList();
   state.frameTriangles += content.triangles;
   state.backend->RenderScene(view, content);
@@ -329,7 +368,7 @@ void RenderScreenMasks() {
   view.masksOnly = true;
   OstRenderContent_t content;
   content.debug = &OstGetDebugQueue();
-  content.texts = DrawnTexts();
+  content.texts = DrawnTexts(view);
   content.masks = OstScreenMaskAccess::DrawList();
   state.backend->RenderScreenMasks(view, content);
   if (state.renderDepth == 0 && !OstGetWorldState().loaded) ClearFrameQueue();

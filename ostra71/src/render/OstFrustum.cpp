@@ -3,19 +3,14 @@
 #include <cmath>
 
 #include "ostra71/OstConventions.h"
-#include "ostra71/camera/OstCamera.h"
 #include "ostra71/math/OstMatrix3x3.h"
-#include "ostra71/render/OstRenderer.h"
 
-OstFrustum_t OstFrustum_t::FromCamera() {
+OstFrustum_t OstFrustum_t::FromView(const OstVector_cl& eye, const OstMatrix3x3_cl& r, float lens,
+                                    float nearPlane, float farPlane, float w, float h) {
   OstFrustum_t f;
-  const OstMatrix3x3_cl r = Ostra::Camera.GetRotationMatrix();
   const OstVector_cl fwd = r.GetColumn(0), left = r.GetColumn(1), up = r.GetColumn(2);
-  const OstVector_cl eye = Ostra::Camera.GetPosition();
   f.eye = eye;
-  const float w = static_cast<float>(Ostra::Renderer.GetScreenWidth());
-  const float h = static_cast<float>(Ostra::Renderer.GetScreenHeight());
-  const float focal = OstFocalLengthPixels(w, Ostra::Renderer.GetPerspective());
+  const float focal = OstFocalLengthPixels(w, lens);
   // Half extents of the image at distance 1 along the view.
   const float tx = focal > 0.0f ? w * 0.5f / focal : 1.0f;
   const float ty = focal > 0.0f ? h * 0.5f / focal : 1.0f;
@@ -23,8 +18,8 @@ OstFrustum_t OstFrustum_t::FromCamera() {
     f.normal[i] = n;
     f.d[i] = offset - n.Dot(eye);
   };
-  set(0, fwd, -Ostra::Renderer.GetNearPlane());
-  set(1, fwd * -1.0f, Ostra::Renderer.GetFarPlane());
+  set(0, fwd, -nearPlane);
+  set(1, fwd * -1.0f, farPlane);
   // A point is inside the left plane when its left part <= tx * its forward part.
   set(2, fwd * tx - left, 0.0f);
   set(3, fwd * tx + left, 0.0f);

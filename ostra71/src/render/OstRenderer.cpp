@@ -302,16 +302,22 @@ OstVector_cl OstPixelRay(float x, float y) {
   return Ostra::Camera.GetRotationMatrix() * local;
 }
 
-int OstProjectToScreen(const OstVector_cl& point, float& x, float& y) {
-  const OstVector_cl local =
-      Ostra::Camera.GetRotationMatrix().GetTransposed() * (point - Ostra::Camera.GetPosition());
-  if (!(local.x > Ostra::Renderer.GetNearPlane())) return 0;
-  const float w = static_cast<float>(Ostra::Renderer.GetScreenWidth());
-  const float h = static_cast<float>(Ostra::Renderer.GetScreenHeight());
-  const float focal = OstFocalLengthPixels(w, Ostra::Renderer.GetPerspective());
+int OstProjectThrough(const OstVector_cl& eye, const OstMatrix3x3_cl& rotation, float lens,
+                      float nearPlane, float w, float h, const OstVector_cl& point, float& x,
+                      float& y) {
+  const OstVector_cl local = rotation.GetTransposed() * (point - eye);
+  if (!(local.x > nearPlane)) return 0;
+  const float focal = OstFocalLengthPixels(w, lens);
   x = w * 0.5f - focal * local.y / local.x;
   y = h * 0.5f - focal * local.z / local.x;
   return 1;
+}
+
+int OstProjectToScreen(const OstVector_cl& point, float& x, float& y) {
+  return OstProjectThrough(Ostra::Camera.GetPosition(), Ostra::Camera.GetRotationMatrix(),
+                           Ostra::Renderer.GetPerspective(), Ostra::Renderer.GetNearPlane(),
+                           static_cast<float>(Ostra::Renderer.GetScreenWidth()),
+                           static_cast<float>(Ostra::Renderer.GetScreenHeight()), point, x, y);
 }
 
 int OstWorld_cl::Project2D(const OstVector_cl& point, float& x, float& y) const {

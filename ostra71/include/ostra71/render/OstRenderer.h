@@ -9,7 +9,9 @@
 #include <array>
 #include <cstdint>
 
+class OstMatrix3x3_cl;
 class OstTextureObject_cl;
+struct OstTextureManipulationData_t;
 struct OstraConfig_t;
 
 // The settings that several values make up, as their setters take them.
@@ -105,6 +107,35 @@ class OSTRA_API OstRenderer_cl {
   // of it or the pixel lies off the screen. Without a display the engine
   // answers with a trace from the camera.
   int GetZBufferReadback(int x, int y, float depthAlongView);
+  // Renders the scene from a camera at position with the rotation (column 0
+  // the view direction, columns 1 and 2 left and up) and the lens into the
+  // record's texture (its handle: a render target, or a texture with
+  // contents), over the texture's whole size, rows bottom first. Everything
+  // a scene render draws before the screen masks is drawn: the world, the
+  // entities, the mesh objects and the debug queue's lines, boxes and 3D
+  // texts; the screen masks, 2D lines and 2D texts are the screen's. flags:
+  // 2 writes the colour, 4 the depth, 4096 draws the opaque passes' depth
+  // before the colour. nearPlane and farPlane are world units; without them
+  // the renderer's clip planes apply. It never runs the frame hook and may
+  // be called inside it; the screen, the engine camera, the renderer's
+  // settings, the render state, the depth read-back and "visible last
+  // frame" stay as they were. A record without a texture, and any call
+  // while no back end runs, does nothing. Without a display the texture
+  // turns black.
+  void RenderToTexture(OstTextureManipulationData_t& record, const OstVector_cl& position,
+                       const OstMatrix3x3_cl& rotation, float lens, float nearPlane, float farPlane,
+                       int flags);
+  void RenderToTexture(OstTextureManipulationData_t& record, const OstVector_cl& position,
+                       const OstMatrix3x3_cl& rotation, float lens, int flags);
+  // Copies the frame buffer's record.width x record.height pixels whose
+  // lower-left corner is (x, y), in frame-buffer pixels with the origin at
+  // the lower left, into the record's texture, rows bottom first: texel
+  // (i, j) takes pixel (x + i, y + j). What lies off the screen or beyond
+  // the texture is left out, and the texture keeps what it held there.
+  // reserved is 0. A record without a texture does nothing; without a
+  // display the texture turns black.
+  void CopyToTexture(OstTextureManipulationData_t& record, int x, int y, int reserved);
+
   // The light at a point: without a direction, the sum over the world's
   // static lights of colour * intensity / distance (at least 1) for each
   // light the trace from the point reaches, plus the world's ambient colour;

@@ -42,7 +42,10 @@ class OstBackend_i {
   virtual bool Init(const OstraConfig_t& config) = 0;
   // Frees everything the back end made; the context (if any) is current.
   virtual void DeInit() = 0;
-  // Draws one scene render of the view with the content.
+  // Draws one scene render of the view with the content. A view with a
+  // target (OstRenderer_cl::RenderToTexture) draws into that texture, rows
+  // bottom first, as its flags say, and leaves the screen, the render state
+  // and what the depth read-back answers as they were.
   virtual void RenderScene(const OstRenderView_t& view, const OstRenderContent_t& content) = 0;
   // Draws the screen masks, the 2D lines and the texts alone.
   virtual void RenderScreenMasks(const OstRenderView_t& view,
@@ -67,6 +70,12 @@ class OstBackend_i {
   // Ostra::Renderer.GetZBufferReadback: greater than 0 when the point at
   // depthAlongView on the view ray through screen pixel (x, y) was visible.
   virtual int DepthVisible(int x, int y, float depthAlongView) = 0;
+  // OstRenderer_cl::CopyToTexture: copies the frame buffer's w x h pixels at
+  // the lower-left corner (x, y) into the texture at texel (toX, toY),
+  // counted from its first row, which holds the frame buffer's lowest row:
+  // render-target order, not turned. Both rectangles are inside.
+  virtual void CopyFrameToTexture(OstTextureObject_cl* texture, int x, int y, int w, int h, int toX,
+                                  int toY) = 0;
 };
 
 // The back end in use, for the engine's parts below the game layer; null

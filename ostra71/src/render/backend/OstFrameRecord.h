@@ -86,4 +86,15 @@ struct OstFrameRecord_t {
   int terrainSectors = 0;              // terrain sectors in view
   int worldPrimitives = 0;             // world primitives in view
   int triangles = 0;                   // every triangle this render submitted
+  // The camera the render was drawn from.
+  OstVector_cl eye;
+  float lens = 0;
+  // A RenderToTexture render: its target's name ("" for a texture without
+  // one), size and flags (OST_TARGET_*).
+  bool toTexture = false;
+  std::string target;
+  int targetWidth = 0, targetHeight = 0;
+  int targetFlags = 0;
+  // The CopyToTexture calls after this render and before the next one.
+  int copiesToTexture = 0;
 };

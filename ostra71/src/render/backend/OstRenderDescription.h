@@ -40,7 +40,14 @@ struct OstRenderView_t {
   float fogStart = 0.0f, fogEnd = 0.0f;  // linear
   float fogDensity = 0.0f;               // exponential
   float ambient[3] = {0, 0, 0};          // the world's ambient colour, 0..1
+  // What a render into a target writes (OST_TARGET_*); 0 for the screen.
+  int targetFlags = 0;
 };
+
+// The flags of OstRenderer_cl::RenderToTexture.
+constexpr int OST_TARGET_COLOR = 2;             // the colour
+constexpr int OST_TARGET_DEPTH = 4;             // the depth
+constexpr int OST_TARGET_DEPTH_PREPASS = 4096;  // the opaque passes' depth first, then the colour
 
 // Where an entity draws.
 constexpr int OST_ENTITY_PASS_OPAQUE = 0;

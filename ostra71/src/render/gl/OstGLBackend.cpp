@@ -12,6 +12,7 @@
 #include "render/OstProjection.h"
 #include "render/gl/OstGLCommon.h"
 #include "render/gl/OstGLDebug.h"
+#include "render/gl/OstGLTargets.h"
 #include "render/gl/OstGLTextures.h"
 #include "texture/OstTextureAccess.h"
 
@@ -49,6 +50,7 @@ class OstGLBackend final : public OstBackend_i {
     if (m_pOverlay) m_pOverlay->DeInit();
     if (m_pScene) m_pScene->DeInit();
     m_Textures.DeInit();
+    m_Targets.DeInit();
     // What the parts still hold after letting go is a leak of GL objects.
     g_leftBytes = GetMemory().graphicsBytes;
     m_pOverlay.reset();
@@ -58,22 +60,15 @@ class OstGLBackend final : public OstBackend_i {
   }
 
   void RenderScene(const OstRenderView_t& view, const OstRenderContent_t& content) override {
+    if (view.target) {
+      RenderIntoTexture(view, content);
+      return;
+    }
     OstGLView_t v;
     Begin(view, v);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    m_pScene->DrawWorld(v, content);
-    m_pScene->DrawEntities(v, content, OST_ENTITY_PASS_OPAQUE);
-    m_pOverlay->DrawMeshes(v, content, 0);
-    m_pScene->DrawEntities(v, content, OST_ENTITY_PASS_TRANSLUCENT);
-    m_pOverlay->DrawMeshes(v, content, 1);
-    // The overlay pass draws over everything before it.
-    glDisable(GL_DEPTH_TEST);
-    m_pScene->DrawEntities(v, content, OST_ENTITY_PASS_OVERLAY);
-    m_pOverlay->DrawMeshes(v, content, 2);
-    glEnable(GL_DEPTH_TEST);
-    m_pOverlay->DrawDebug(v, content);
+    // The outermost render's depth is the read-back's (a nested render is
+    // drawn over by the one around it).
+    DrawScene(v, content, view.depth == 1);
     glDisable(GL_DEPTH_TEST);
     m_pOverlay->DrawMasks(v, content);
     m_pOverlay->Draw2D(v, content);
@@ -97,6 +92,24 @@ class OstGLBackend final : public OstBackend_i {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glReadPixels(x, y, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+  }
+
+  // Copies keep the frame buffer's row order, as render targets have it.
+  void CopyFrameToTexture(OstTextureObject_cl* texture, int x, int y, int w, int h, int toX,
+                          int toY) override {
+    const GLuint name = TargetName(texture);
+    if (!name) return;
+    GLint binding = 0, readFramebuffer = 0, readBuffer = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &binding);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    glReadBuffer(GL_BACK);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, toX, toY, x, y, w, h);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(binding));
+    glReadBuffer(static_cast<GLenum>(readBuffer));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
   }
 
   // The copy is turned upside down on the way, so that the texture's top row
@@ -160,16 +173,18 @@ class OstGLBackend final : public OstBackend_i {
 
   void OnSettingsChanged() override { ReadSettings(); }
 
-  // The depth buffer is not read back yet: a trace answers, as headless.
+  // From the depth the last outermost screen render left after its world
+  // and entity passes; before the first, a trace answers, as headless.
   int DepthVisible(int x, int y, float depthAlongView) override {
-    return OstTraceDepthVisible(x, y, depthAlongView);
+    const int visible = m_Targets.DepthVisible(x, y, depthAlongView);
+    return visible >= 0 ? visible : OstTraceDepthVisible(x, y, depthAlongView);
   }
 
   OstBackendMemory_t GetMemory() const override {
     OstBackendMemory_t m;
     m.textureBytes = m_Textures.Bytes();
     m.graphicsBytes = m.textureBytes + (m_pScene ? m_pScene->GeometryBytes() : 0) +
-                      (m_pOverlay ? m_pOverlay->GeometryBytes() : 0);
+                      (m_pOverlay ? m_pOverlay->GeometryBytes() : 0) + m_Targets.Bytes();
     return m;
   }
 
@@ -184,12 +199,74 @@ class OstGLBackend final : public OstBackend_i {
                              static_cast<float>(Ostra::Renderer.GetMaxAnisotropy()));
   }
 
+  // The passes of a scene render up to the screen masks: the world, the
+  // entities and mesh objects of the three passes, then the debug queue.
+  // captureDepth takes the depth for the read-back after the passes that
+  // write it, before the debug lines.
+  void DrawScene(const OstGLView_t& v, const OstRenderContent_t& content, bool captureDepth) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    m_pScene->DrawWorld(v, content);
+    m_pScene->DrawEntities(v, content, OST_ENTITY_PASS_OPAQUE);
+    m_pOverlay->DrawMeshes(v, content, 0);
+    m_pScene->DrawEntities(v, content, OST_ENTITY_PASS_TRANSLUCENT);
+    m_pOverlay->DrawMeshes(v, content, 1);
+    // The overlay pass draws over everything before it.
+    glDisable(GL_DEPTH_TEST);
+    m_pScene->DrawEntities(v, content, OST_ENTITY_PASS_OVERLAY);
+    m_pOverlay->DrawMeshes(v, content, 2);
+    if (captureDepth) m_Targets.CaptureDepth(*v.view);
+    glEnable(GL_DEPTH_TEST);
+    m_pOverlay->DrawDebug(v, content);
+  }
+
+  // The GL texture a render or a copy may write into: a render target, or
+  // a texture with contents (one without gets black ones first, so the
+  // cache gives it storage of its own). 0 for a compressed texture, which
+  // GL cannot draw or copy into, and for one the cache cannot hold.
+  GLuint TargetName(OstTextureObject_cl* texture) {
+    if (texture->GetFormat() == OST_TEXFORMAT_DXT1) return 0;
+    if (!texture->HasContents() && !texture->IsRenderTarget()) OstTextureAccess::FillBlack(texture);
+    const GLuint name = m_Textures.Get(texture);
+    return name == m_Textures.White() ? 0 : name;
+  }
+
+  // RenderToTexture: the scene passes into a framebuffer with the target's
+  // texture, inside a save of the caller's whole state. Without the colour
+  // flag only the depth is written; with the pre-pass flag the opaque
+  // world and entities lay down their depth first, so the colour passes
+  // shade each pixel once. The main frame buffer and the depth read-back
+  // are not touched.
+  void RenderIntoTexture(const OstRenderView_t& view, const OstRenderContent_t& content) {
+    OstGLCallerState_cl caller;
+    const GLuint name = TargetName(view.target);
+    if (!name || !m_Targets.BindTarget(name, view.target->GetWidth(), view.target->GetHeight()))
+      return;
+    OstGLView_t v;
+    Begin(view, v);
+    const GLboolean colour = (view.targetFlags & OST_TARGET_COLOR) ? GL_TRUE : GL_FALSE;
+    if (view.targetFlags & OST_TARGET_DEPTH_PREPASS) {
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_TRUE);
+      m_pScene->DrawWorld(v, content);
+      m_pScene->DrawEntities(v, content, OST_ENTITY_PASS_OPAQUE);
+    }
+    glColorMask(colour, colour, colour, colour);
+    DrawScene(v, content, false);
+    m_Targets.DetachTarget();
+  }
+
   // The state every render starts from, whatever the program's drawing left.
+  // A render into a texture keeps the framebuffer it bound, and clears the
+  // colour only when its flags write it.
   void Begin(const OstRenderView_t& view, OstGLView_t& v) {
     OstGLMakeView(view, v);
     v.wireframe = m_bWireframe;
     v.sortTranslucent = m_bSortTranslucent;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!view.target) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(view.viewport[0], view.viewport[1], view.viewport[2], view.viewport[3]);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
@@ -198,7 +275,9 @@ class OstGLBackend final : public OstBackend_i {
     glDisable(GL_FOG);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const GLboolean colour =
+        !view.target || (view.targetFlags & OST_TARGET_COLOR) ? GL_TRUE : GL_FALSE;
+    glColorMask(colour, colour, colour, colour);
     glDepthMask(GL_TRUE);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glClearColor(view.clearColor[0] / 255.0f, view.clearColor[1] / 255.0f,
@@ -236,6 +315,7 @@ class OstGLBackend final : public OstBackend_i {
   OstGLTextures_cl m_Textures;
   std::unique_ptr<OstGLScene_i> m_pScene;
   std::unique_ptr<OstGLOverlay_i> m_pOverlay;
+  OstGLTargets_cl m_Targets;
   GLuint m_iCopyFramebuffer = 0;
   bool m_bWireframe = false;
   bool m_bSortTranslucent = true;

@@ -57,6 +57,15 @@ OstFrameRecord_t Describe(const OstRenderView_t& view, const OstRenderContent_t&
   r.depth = view.depth;
   r.masksOnly = view.masksOnly;
   r.hookRan = view.hookRan;
+  r.eye = view.eye;
+  r.lens = view.lens;
+  if (view.target) {
+    r.toTexture = true;
+    r.target = view.target->GetName();
+    r.targetWidth = view.target->GetWidth();
+    r.targetHeight = view.target->GetHeight();
+    r.targetFlags = view.targetFlags;
+  }
   for (const OstViewEntity_t& e : content.entities) {
     OstDrawnEntity_t d;
     d.tableIndex = e.tableIndex;
@@ -66,7 +75,8 @@ OstFrameRecord_t Describe(const OstRenderView_t& view, const OstRenderContent_t&
   }
   if (content.debug) {
     if (!view.masksOnly) r.lines = content.debug->lines;
-    r.lines2D = content.debug->lines2D;
+    // The 2D lines are the screen's.
+    if (!view.target) r.lines2D = content.debug->lines2D;
   }
   r.texts = content.texts;
   r.masks = content.masks;
@@ -89,9 +99,12 @@ class OstHeadlessBackend final : public OstBackend_i {
   void DeInit() override {
     m_Records.clear();
     m_Texturing.clear();
+    m_Copies.clear();
     m_iPresents = 0;
   }
+  // A render into a texture draws nothing either: the texture turns black.
   void RenderScene(const OstRenderView_t& view, const OstRenderContent_t& content) override {
+    if (view.target) OstTextureAccess::FillBlack(view.target);
     Keep(m_Records, Describe(view, content));
   }
   void RenderScreenMasks(const OstRenderView_t& view, const OstRenderContent_t& content) override {
@@ -133,13 +146,24 @@ class OstHeadlessBackend final : public OstBackend_i {
     return OstTraceDepthVisible(x, y, depthAlongView);
   }
 
+  // The screen is black: the copy blackens the texture, and it counts with
+  // the render before it.
+  void CopyFrameToTexture(OstTextureObject_cl* texture, int x, int y, int w, int h, int toX,
+                          int toY) override {
+    OstTextureAccess::FillBlack(texture);
+    if (!m_Records.empty()) ++m_Records.back().copiesToTexture;
+    Keep(m_Copies, {texture->GetName(), x, y, w, h, toX, toY});
+  }
+
   const std::vector<OstFrameRecord_t>& Records() const { return m_Records; }
+  const std::vector<OstTextureCopy_t>& Copies() const { return m_Copies; }
   const std::vector<OstTexturingCall_t>& Texturing() const { return m_Texturing; }
   int Presents() const { return m_iPresents; }
 
  private:
   std::vector<OstFrameRecord_t> m_Records;
   std::vector<OstTexturingCall_t> m_Texturing;
+  std::vector<OstTextureCopy_t> m_Copies;
   int m_iPresents = 0;
 };
 
@@ -162,4 +186,9 @@ int OstGetHeadlessPresents(const OstBackend_i* backend) {
 const std::vector<OstTexturingCall_t>* OstGetHeadlessTexturing(const OstBackend_i* backend) {
   const auto* headless = dynamic_cast<const OstHeadlessBackend*>(backend);
   return headless ? &headless->Texturing() : nullptr;
+}
+
+const std::vector<OstTextureCopy_t>* OstGetHeadlessTextureCopies(const OstBackend_i* backend) {
+  const auto* headless = dynamic_cast<const OstHeadlessBackend*>(backend);
+  return headless ? &headless->Copies() : nullptr;
 }

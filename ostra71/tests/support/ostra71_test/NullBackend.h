@@ -27,6 +27,7 @@ class NullBackend : public OstBackend_i {
   void OnSettingsChanged() override {}
   OstBackendMemory_t GetMemory() const override { return {}; }
   int DepthVisible(int, int, float) override { return 0; }
+  void CopyFrameToTexture(OstTextureObject_cl*, int, int, int, int, int, int) override {}
 };
 
 }  // namespace ostra_test
