@@ -136,7 +136,9 @@ void RunTheWholeOrder(bool headless) {
   for (int frame = 0; frame < 3; ++frame) {
     Ostra::RenderScene();
     Ostra::RenderScene();  // a second render in the frame (a lens) skips the hook
-    if (frame == 0) EXPECT_EQ(app->hooks, 1) << "the hook first runs after SetApplication";
+    if (frame == 0) {
+      EXPECT_EQ(app->hooks, 1) << "the hook first runs after SetApplication";
+    }
     if (!headless) {
       // The clear colour set before Init is the sky's.
       unsigned char sky[3] = {0, 0, 0};
@@ -149,7 +151,9 @@ void RunTheWholeOrder(bool headless) {
   }
   EXPECT_EQ(app->hooks, 3);
   EXPECT_GT(Ostra::Game.GetNumEntities(), 0);
-  if (!headless) EXPECT_GT(Ostra::Renderer.TextureMemoryStatistics().graphicsBytes, 0u);
+  if (!headless) {
+    EXPECT_GT(Ostra::Renderer.TextureMemoryStatistics().graphicsBytes, 0u);
+  }
 
   // Shut-down: the gamma back, the shaders, the engine (with its manager
   // given back), the video, the module.
@@ -159,7 +163,9 @@ void RunTheWholeOrder(bool headless) {
   engineManager->Release();
   Ostra::DeInit();
   EXPECT_EQ(Ostra::Game.GetNumEntities(), 0);
-  if (!headless) EXPECT_EQ(OstGLBytesLeftAtDeInit(), 0u) << "GL textures or buffers left";
+  if (!headless) {
+    EXPECT_EQ(OstGLBytesLeftAtDeInit(), 0u) << "GL textures or buffers left";
+  }
   Ostra::Video.DeInit();
   Ostra::GetTypeManager()->UnregisterModule(&Module());
   EXPECT_EQ(gameFiles->GetRefCount(), 1) << "the engine keeps no reference to the game's files";

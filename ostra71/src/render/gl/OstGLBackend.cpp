@@ -66,9 +66,10 @@ class OstGLBackend final : public OstBackend_i {
     }
     OstGLView_t v;
     Begin(view, v);
-    // The outermost render's depth is the read-back's (a nested render is
-    // drawn over by the one around it).
-    DrawScene(v, content, view.depth == 1);
+    // The main pass's depth is the read-back's: the outermost render that
+    // ran the frame's hook. Nested renders are drawn over by the one around
+    // them, and later renders of the frame (a lens) look elsewhere.
+    DrawScene(v, content, view.depth == 1 && view.hookRan);
     glDisable(GL_DEPTH_TEST);
     m_pOverlay->DrawMasks(v, content);
     m_pOverlay->Draw2D(v, content);
@@ -173,8 +174,8 @@ class OstGLBackend final : public OstBackend_i {
 
   void OnSettingsChanged() override { ReadSettings(); }
 
-  // From the depth the last outermost screen render left after its world
-  // and entity passes; before the first, a trace answers, as headless.
+  // From the depth the frame's main pass left after its world and entity
+  // passes; before the first, a trace answers, as headless.
   int DepthVisible(int x, int y, float depthAlongView) override {
     const int visible = m_Targets.DepthVisible(x, y, depthAlongView);
     return visible >= 0 ? visible : OstTraceDepthVisible(x, y, depthAlongView);
