@@ -435,6 +435,12 @@ TEST_F(RenderTarget, TheDepthReadBackAgreesWithTheTrace) {
               OstTraceDepthVisible(p.x, p.y, p.depth));
 
   Ostra::RenderScene();
+  // A second render in the frame from elsewhere (a lens) keeps the main
+  // pass's depth.
+  const OstVector_cl lens(400, 600, -700);
+  Ostra::Camera.Set(Looking(lens, kAt), lens);
+  Ostra::RenderScene();
+  Ostra::Camera.Set(Looking(kEye, kAt), kEye);
   Ostra::Video.UpdateScreen();
   int disagreements = 0, nearSurface = 0, visible = 0;
   std::vector<int> answers;
