@@ -26,6 +26,7 @@
 #include "ostra71/system/OstProfiling.h"
 #include "ostra71/texture/OstTextureManager.h"
 #include "ostra71/world/OstWorld.h"
+#include "ostra71_test/GLEngineFixture.h"
 #include "ostra71_test/GLWindow.h"
 #include "ostra71_test/GoldenImage.h"
 #include "ostra71_test/WorldFixture.h"
@@ -36,94 +37,8 @@
 
 namespace {
 
-constexpr int kW = 320, kH = 240;
-
-// A 24-bit uncompressed TGA, top row first, of two colours in 8 x 8 checks.
-image_test::Bytes CheckerTga(int w, int h, const uint8_t* a, const uint8_t* b) {
-  image_test::Bytes t(18, 0);
-  t[2] = 2;
-  image_test::Put16(t, 12, static_cast<unsigned>(w));
-  image_test::Put16(t, 14, static_cast<unsigned>(h));
-  t[16] = 24;
-  t[17] = 0x20;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint8_t* c = ((x / 8 + y / 8) % 2) ? b : a;
-      t.push_back(c[2]), t.push_back(c[1]), t.push_back(c[0]);  // B, G, R
-    }
-  return t;
-}
-
-image_test::Bytes PlainTga(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-  const uint8_t c[3] = {r, g, b};
-  return CheckerTga(w, h, c, c);
-}
-
-OstTextureObject_cl* g_tile = nullptr;
-OstTextureObject_cl* TileOfSector(int sector) {
-  (void)sector;
-  return g_tile;
-}
-
-class GLScene : public ostra_test::WorldTest {
+class GLScene : public ostra_test::GLEngineTest {
  protected:
-  void SetUp() override {
-    const uint8_t grass[3] = {60, 140, 50}, soil[3] = {120, 90, 60};
-    files_->files["tile.tga"] = CheckerTga(64, 64, grass, soil);
-    files_->files["white.tga"] = PlainTga(8, 8, 255, 255, 255);
-    files_->files["red.tga"] = PlainTga(8, 8, 255, 0, 0);
-    ostra_test::WorldTest::SetUp();
-    if (HasFatalFailure()) return;
-    platform::WindowDesc desc;
-    desc.title = "GL scene test";
-    desc.width = kW;
-    desc.height = kH;
-    m_window = platform::CreateWindow(desc);
-    REQUIRE_ENVIRONMENT(m_window != nullptr, "no display for an OpenGL window");
-    ASSERT_EQ(Ostra::Video.Init("Tarvex", "Tarvex", nullptr), 0);
-    ASSERT_EQ(Ostra::Video.SetMode(kW, kH, 32, 24, 0, 0, m_window), 0);
-    ASSERT_TRUE(OstIsGLBackend(OstraGetState().backend.get()));
-    ostra_test::FailTestOnGLErrors();
-    Ostra::Renderer.SetPrimitiveBaseTextureCallback(&TileOfSector);
-  }
-
-  void TearDown() override {
-    Ostra::Renderer.SetPrimitiveBaseTextureCallback(nullptr);
-    Ostra::Renderer.SetScreenBlanking(0, 0, 0, 0);
-    Ostra::World.DisableDepthFog();
-    if (g_tile) g_tile->Release();
-    g_tile = nullptr;
-    ostra_test::WorldTest::TearDown();
-    Ostra::Video.DeInit();
-    if (m_window) platform::DestroyWindow(m_window);
-  }
-
-  // The test world with the camera looking at the crate from the south-west
-  // and above, the terrain tiled.
-  void LoadBoxScene() {
-    ASSERT_TRUE(Ostra::LoadWorld("mod:Maps/flat"));
-    g_tile = Ostra::TextureManager.LoadTexture("tile.tga");
-    ASSERT_NE(g_tile, nullptr);
-    Look(OstVector_cl(-250, -150, -600), OstVector_cl(100, 200, -762));
-  }
-
-  static void Look(const OstVector_cl& from, const OstVector_cl& to) {
-    OstMatrix3x3_cl r;
-    Ostra::Math.MatrixLookAt(from, to, r);
-    Ostra::Camera.Set(r, from);
-  }
-
-  static std::vector<unsigned char> Pixels() {
-    std::vector<unsigned char> rgb(static_cast<size_t>(kW) * kH * 3);
-    EXPECT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kW, kH, rgb.data()), 1);
-    return rgb;
-  }
-
-  // The pixel at screen (x, y), top-left origin, from a read-back.
-  static const unsigned char* At(const std::vector<unsigned char>& rgb, int x, int y) {
-    return &rgb[(static_cast<size_t>(kH - 1 - y) * kW + static_cast<size_t>(x)) * 3];
-  }
-
   // A screen mask of the picture file, drawn w x h pixels at (x, y).
   static void LoadMask(std::unique_ptr<OstScreenMask_cl>& mask, const char* file, float x, float y,
                        float w, float h) {
@@ -139,15 +54,15 @@ class GLScene : public ostra_test::WorldTest {
     EXPECT_NEAR(p[1], g, tolerance) << what;
     EXPECT_NEAR(p[2], b, tolerance) << what;
   }
-
-  platform::Window* m_window = nullptr;
 };
+
+constexpr int kW = ostra_test::GLEngineTest::kW, kH = ostra_test::GLEngineTest::kH;
 
 TEST_F(GLScene, TheLitBoxOnATerrainTileUnderLinearFog) {
   LoadBoxScene();
   Ostra::World.EnableLinearDepthFog(300.0f, 2500.0f, 150, 160, 190);
   Ostra::RenderScene();
-  const std::vector<unsigned char> rgb = Pixels();
+  const std::vector<unsigned char> rgb = ReadScreen();
   EXPECT_TRUE(ostra_test::MatchesGolden("box_scene", rgb.data(), kW, kH));
   // Just below the horizon the ground lies beyond the fog's end.
   ExpectNear(At(rgb, 10, 74), 150, 160, 190, 12, "a far terrain pixel");
@@ -178,13 +93,13 @@ TEST_F(GLScene, TheBoxCornersLieWhereProject2DPutsThem) {
   Look(OstVector_cl(-200, -100, -700), OstVector_cl(100, 200, -762));
   project();
   Ostra::RenderScene();
-  const std::vector<unsigned char> rgb = Pixels();
+  const std::vector<unsigned char> rgb = ReadScreen();
   // The box's pixels: everything that is neither the clear colour nor the
   // terrain behind it, found as the pixels the crate covers against a
   // render without it.
   crate->SetInvisibleInWorld(true);
   Ostra::RenderScene();
-  const std::vector<unsigned char> without = Pixels();
+  const std::vector<unsigned char> without = ReadScreen();
   int minX = kW, minY = kH, maxX = -1, maxY = -1;
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
@@ -205,7 +120,7 @@ TEST_F(GLScene, TheBoxCornersLieWhereProject2DPutsThem) {
 TEST_F(GLScene, MasksOverTheScene) {
   LoadBoxScene();
   Ostra::RenderScene();
-  const std::vector<unsigned char> background = Pixels();
+  const std::vector<unsigned char> background = ReadScreen();
 
   std::unique_ptr<OstScreenMask_cl> half;
   ASSERT_NO_FATAL_FAILURE(LoadMask(half, "red.tga", 20, 20, 60, 40));
@@ -245,7 +160,7 @@ TEST_F(GLScene, MasksOverTheScene) {
     stack.push_back(std::move(m));
   }
   Ostra::RenderScene();
-  const std::vector<unsigned char> rgb = Pixels();
+  const std::vector<unsigned char> rgb = ReadScreen();
   EXPECT_TRUE(ostra_test::MatchesGolden("masks", rgb.data(), kW, kH));
   // a·C + (1 − a)·B for the half-transparent red mask.
   const unsigned char* b = At(background, 50, 40);
@@ -265,7 +180,7 @@ TEST_F(GLScene, DebugLinesBoxesTextsAnd2DLines) {
   Ostra::Message.Print(10, 10, "Tarvex %d", 71);
   Ostra::Message.DrawMessage3D(OstVector_cl(100, 200, -700), "crate");
   Ostra::RenderScene();
-  const std::vector<unsigned char> rgb = Pixels();
+  const std::vector<unsigned char> rgb = ReadScreen();
   EXPECT_TRUE(ostra_test::MatchesGolden("debug", rgb.data(), kW, kH));
   ExpectNear(At(rgb, 160, 230), 255, 0, 0, 2, "a 2D line pixel");
   int yellow = 0;
@@ -318,7 +233,7 @@ TEST_F(GLScene, MeshObjectsInTheThreePasses) {
   objects.push_back(std::make_unique<OstMeshBufferObject_cl>(screen.get(), OstVector_cl()));
   objects.back()->SetOrder(0x200000, 1);
   Ostra::RenderScene();
-  const std::vector<unsigned char> rgb = Pixels();
+  const std::vector<unsigned char> rgb = ReadScreen();
   EXPECT_TRUE(ostra_test::MatchesGolden("meshes", rgb.data(), kW, kH));
   ExpectNear(At(rgb, 285, 25), 255, 255, 255, 2, "the screen-space quad");
   objects.clear();
@@ -331,7 +246,7 @@ TEST_F(GLScene, ScreenMasksWithoutAWorld) {
   m->SetTransparency(2, 0.5f);
   Ostra::Game.DrawSingleLine2D(0, 10, 319, 10, 255, 255, 255, 1.0f);
   Ostra::RenderScreenMasks();
-  const std::vector<unsigned char> rgb = Pixels();
+  const std::vector<unsigned char> rgb = ReadScreen();
   EXPECT_TRUE(ostra_test::MatchesGolden("screen_masks", rgb.data(), kW, kH));
   ExpectNear(At(rgb, 5, 200), 20, 40, 60, 1, "an empty pixel is the clear colour");
   ExpectNear(At(rgb, 160, 120), 0.5f * 255 + 0.5f * 20, 0.5f * 40, 0.5f * 60, 2, "the mask");
@@ -369,7 +284,7 @@ TEST_F(GLScene, TheProgramsOwnGLDrawingAfterTheRenderShowsInItsColour) {
   glVertex2f(0.25f, 0.25f);
   glVertex2f(-0.25f, 0.25f);
   glEnd();
-  const std::vector<unsigned char> rgb = Pixels();
+  const std::vector<unsigned char> rgb = ReadScreen();
   EXPECT_TRUE(ostra_test::MatchesGolden("program_quad", rgb.data(), kW, kH));
   ExpectNear(At(rgb, kW / 2, kH / 2), 10, 200, 30, 0, "the program's quad");
 }
@@ -380,7 +295,7 @@ TEST_F(GLScene, ARedTopLeftPixelIsInTheCapturesLastRow) {
   ASSERT_NO_FATAL_FAILURE(LoadMask(m, "red.tga", 0, 0, 1, 1));
   m->SetFiltering(false);
   Ostra::RenderScreenMasks();
-  const std::vector<unsigned char> rgb = Pixels();
+  const std::vector<unsigned char> rgb = ReadScreen();
   const unsigned char* last = &rgb[static_cast<size_t>(kH - 1) * kW * 3];
   ExpectNear(last, 255, 0, 0, 0, "the top-left pixel");
   ExpectNear(last + 3, 0, 0, 0, 0, "its neighbour");
@@ -399,7 +314,7 @@ TEST_F(GLScene, UpdateMaskCopiesTheScreenUpright) {
   // The capture drawn over a clear screen shows the red band at the top.
   capture->SetPos(0, 0);
   Ostra::RenderScreenMasks();
-  const std::vector<unsigned char> rgb = Pixels();
+  const std::vector<unsigned char> rgb = ReadScreen();
   ExpectNear(At(rgb, 100, 5), 255, 0, 0, 0, "the band, copied to the top");
   ExpectNear(At(rgb, 100, 200), 0, 0, 0, 0, "below the band");
 }
@@ -427,12 +342,12 @@ class PreviewInHook : public OstraApp {
 TEST_F(GLScene, ANestedRenderInTheHookLeavesTheMainPictureAsItWas) {
   LoadBoxScene();
   Ostra::RenderScene();
-  const std::vector<unsigned char> plain = Pixels();
+  const std::vector<unsigned char> plain = ReadScreen();
   Ostra::Video.UpdateScreen();
   PreviewInHook app;
   Ostra::SetApplication(&app);
   Ostra::RenderScene();
-  const std::vector<unsigned char> withPreview = Pixels();
+  const std::vector<unsigned char> withPreview = ReadScreen();
   Ostra::SetApplication(nullptr);
   EXPECT_EQ(app.previews, 1);
   EXPECT_TRUE(plain == withPreview) << "the nested render shows in the main picture";

@@ -24,6 +24,7 @@
 #include "ostra71/render/OstScreenMask.h"
 #include "ostra71/texture/OstTextureManager.h"
 #include "ostra71/world/OstWorld.h"
+#include "ostra71_test/GLEngineFixture.h"
 #include "ostra71_test/GLWindow.h"
 #include "ostra71_test/GoldenImage.h"
 #include "ostra71_test/WorldFixture.h"
@@ -36,78 +37,10 @@
 
 namespace {
 
-constexpr int kW = 320, kH = 240;
-
-// A 24-bit uncompressed TGA, top row first, of two colours in 8 x 8 checks.
-image_test::Bytes CheckerTga(int w, int h, const uint8_t* a, const uint8_t* b) {
-  image_test::Bytes t(18, 0);
-  t[2] = 2;
-  image_test::Put16(t, 12, static_cast<unsigned>(w));
-  image_test::Put16(t, 14, static_cast<unsigned>(h));
-  t[16] = 24;
-  t[17] = 0x20;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint8_t* c = ((x / 8 + y / 8) % 2) ? b : a;
-      t.push_back(c[2]), t.push_back(c[1]), t.push_back(c[0]);  // B, G, R
-    }
-  return t;
-}
-
-OstTextureObject_cl* g_tile = nullptr;
-OstTextureObject_cl* TileOfSector(int sector) {
-  (void)sector;
-  return g_tile;
-}
-
 using Pixels = std::vector<unsigned char>;
 
-class RenderTarget : public ostra_test::WorldTest {
+class RenderTarget : public ostra_test::GLEngineTest {
  protected:
-  void SetUp() override {
-    const uint8_t grass[3] = {60, 140, 50}, soil[3] = {120, 90, 60};
-    files_->files["tile.tga"] = CheckerTga(64, 64, grass, soil);
-    ostra_test::WorldTest::SetUp();
-    if (HasFatalFailure()) return;
-    platform::WindowDesc desc;
-    desc.title = "render target test";
-    desc.width = kW;
-    desc.height = kH;
-    m_window = platform::CreateWindow(desc);
-    REQUIRE_ENVIRONMENT(m_window != nullptr, "no display for an OpenGL window");
-    ASSERT_EQ(Ostra::Video.Init("Tarvex", "Tarvex", nullptr), 0);
-    ASSERT_EQ(Ostra::Video.SetMode(kW, kH, 32, 24, 0, 0, m_window), 0);
-    ASSERT_TRUE(OstIsGLBackend(OstraGetState().backend.get()));
-    ostra_test::FailTestOnGLErrors();
-    Ostra::Renderer.SetPrimitiveBaseTextureCallback(&TileOfSector);
-  }
-
-  void TearDown() override {
-    Ostra::SetApplication(nullptr);
-    Ostra::Renderer.SetPrimitiveBaseTextureCallback(nullptr);
-    Ostra::Renderer.SetScreenBlanking(0, 0, 0, 0);
-    if (g_tile) g_tile->Release();
-    g_tile = nullptr;
-    ostra_test::WorldTest::TearDown();
-    Ostra::Video.DeInit();
-    if (m_window) platform::DestroyWindow(m_window);
-  }
-
-  // The test world with the camera looking at the crate from the south-west
-  // and above, the terrain tiled.
-  void LoadBoxScene() {
-    ASSERT_TRUE(Ostra::LoadWorld("mod:Maps/flat"));
-    g_tile = Ostra::TextureManager.LoadTexture("tile.tga");
-    ASSERT_NE(g_tile, nullptr);
-    Ostra::Camera.Set(Looking(kEye, kAt), kEye);
-  }
-
-  static OstMatrix3x3_cl Looking(const OstVector_cl& from, const OstVector_cl& to) {
-    OstMatrix3x3_cl r;
-    Ostra::Math.MatrixLookAt(from, to, r);
-    return r;
-  }
-
   // A render target of the size and its record.
   static OstTextureObject_cl* Target(const char* name, int w, int h,
                                      OstTextureManipulationData_t& record) {
@@ -117,12 +50,6 @@ class RenderTarget : public ostra_test::WorldTest {
     EXPECT_NE(t, nullptr);
     EXPECT_TRUE(Ostra::TextureManager.GetColorMapDataByTextureName(name, record));
     return t;
-  }
-
-  static Pixels Screen() {
-    Pixels rgb(static_cast<size_t>(kW) * kH * 3);
-    EXPECT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kW, kH, rgb.data()), 1);
-    return rgb;
   }
 
   // The texture's texels as R, G, B, rows in GL's order (the first is v =
@@ -137,12 +64,10 @@ class RenderTarget : public ostra_test::WorldTest {
     return rgb;
   }
 
-  static const OstVector_cl kEye, kAt;
-  platform::Window* m_window = nullptr;
+  const OstVector_cl kEye = Eye(), kAt = LookedAt();
 };
 
-const OstVector_cl RenderTarget::kEye(-250, -150, -600);
-const OstVector_cl RenderTarget::kAt(100, 200, -762);
+constexpr int kW = ostra_test::GLEngineTest::kW, kH = ostra_test::GLEngineTest::kH;
 
 // The preview drawn 1:1 on a mask: the mask shows the texture's first row at
 // its top, and a render target's first row is the bottom of its picture, so
@@ -160,7 +85,7 @@ TEST_F(RenderTarget, APreviewAtLens600OnAMaskMatchesItsReferenceUpsideDown) {
   mask->SetFiltering(false);
   Ostra::Renderer.SetScreenBlanking(0, 0, 0, 255);
   Ostra::RenderScreenMasks();
-  const Pixels rgb = Screen();
+  const Pixels rgb = ReadScreen();
   EXPECT_TRUE(ostra_test::MatchesGolden("preview", rgb.data(), kW, kH));
   // Screen row 45 + j (from the top) is the texture's row j (from v = 0).
   const Pixels texels = Texels(preview);
@@ -205,16 +130,16 @@ TEST_F(RenderTarget, SixPreviewsInsideTheHookLeaveTheMainPictureAsWithoutThem) {
                              i < 5 ? 256 : 96, app.records[i]));
   Ostra::SetApplication(&app);
   Ostra::RenderScene();
-  const Pixels without = Screen();
+  const Pixels without = ReadScreen();
   Ostra::Video.UpdateScreen();
   app.on = true;
   Ostra::RenderScene();
-  const Pixels with = Screen();
+  const Pixels with = ReadScreen();
   EXPECT_TRUE(with == without) << "the previews changed the main picture";
   // A render into a texture after the frame's render (as the lens and
   // shadows make them) leaves the picture too.
   Ostra::Renderer.RenderToTexture(app.records[0], kEye, Looking(kEye, kAt), 600.0f, 6);
-  EXPECT_TRUE(Screen() == without) << "a render after the frame's changed its picture";
+  EXPECT_TRUE(ReadScreen() == without) << "a render after the frame's changed its picture";
   GLint value = -1;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
   EXPECT_EQ(value, 0);
@@ -349,7 +274,7 @@ TEST_F(RenderTarget, ACentredCopyEqualsTheSameRectangleOfTheScreen) {
   OstTextureObject_cl* t = Target("copy", 100, 80, record);
   ASSERT_NE(t, nullptr);
   Ostra::RenderScene();
-  const Pixels screen = Screen();
+  const Pixels screen = ReadScreen();
   const int x0 = (kW - 100) / 2, y0 = (kH - 80) / 2;
   Ostra::Renderer.CopyToTexture(record, x0, y0, 0);
   const Pixels texels = Texels(t);
@@ -373,7 +298,7 @@ TEST_F(RenderTarget, ACopyPastTheBorderCopiesWhatLiesInside) {
   record.data = magenta.data();
   ASSERT_EQ(Ostra::TextureManager.UpdateColorMap(record), 1);
   Ostra::RenderScene();
-  const Pixels screen = Screen();
+  const Pixels screen = ReadScreen();
   Ostra::Renderer.CopyToTexture(record, -30, kH - 40, 0);
   const Pixels texels = Texels(t);
   int wrong = 0;
