@@ -96,7 +96,7 @@ void OstGLSetTransparency(int transparency) {
 OstGLOverlay_cl::OstGLOverlay_cl(std::unique_ptr<OstGLTextureLookup_i> textures,
                                  std::unique_ptr<OstGLTextFont_i> font)
     : m_pTextures(std::move(textures)), m_pFont(std::move(font)) {
-  if (!m_pFont) m_pFont = OstCreateGLBoxFont();
+  if (!m_pFont) m_pFont = OstCreateGLEngineFont();
 }
 
 // The GL objects go in DeInit, while the context is current; a destructor
@@ -230,27 +230,8 @@ void OstGLOverlay_cl::DrawTexts(const OstGLView_t& view, const OstRenderContent_
   for (const OstDrawnText_t& text : content.texts)
     if (text.is3D == is3D) m_pFont->Layout(text.text, text.x, text.y, m_Glyphs);
   if (m_Glyphs.empty()) return;
-  static const uint8_t white[3] = {255, 255, 255};
   m_Scratch.clear();
   const GLuint texture = m_pFont->Texture();
-  if (!texture) {
-    // Outlines through the pixel centres, so a box at whole pixels draws
-    // its border rows and columns.
-    std::vector<float> widths;
-    for (const OstGLGlyphQuad_t& g : m_Glyphs) {
-      const float x0 = g.x + 0.5f, y0 = g.y + 0.5f;
-      const float x1 = g.x + g.w - 0.5f, y1 = g.y + g.h - 0.5f;
-      const float corners[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
-      for (int i = 0; i < 4; ++i) {
-        m_Scratch.push_back(Vertex(corners[i][0], corners[i][1], 0.0f, white));
-        m_Scratch.push_back(Vertex(corners[i + 1][0], corners[i + 1][1], 0.0f, white));
-        widths.push_back(1.0f);
-      }
-    }
-    glDisable(GL_BLEND);
-    DrawLines(view.screen, m_Scratch, widths);
-    return;
-  }
   for (const OstGLGlyphQuad_t& g : m_Glyphs) {
     OstGLStreamVertex_t c[4] = {
         {g.x, g.y, 0.0f, {255, 255, 255, 255}, g.u0, g.v0},

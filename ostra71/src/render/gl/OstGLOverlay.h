@@ -50,8 +50,7 @@ class OstGLTextFont_i {
   }
   virtual void DeInit() {}
   // The GL texture of the glyphs, drawn as its RGBA times the text's colour
-  // with alpha blending; 0 for a font without a texture, whose glyphs are
-  // drawn as the outlines of their rectangles.
+  // with alpha blending.
   virtual GLuint Texture() const = 0;
   // Appends the glyphs of the narrow (Windows-1252) text with its top-left corner at (x, y)
   // pixels; a line feed starts a new line below. Spaces take room and give
@@ -60,14 +59,10 @@ class OstGLTextFont_i {
                       std::vector<OstGLGlyphQuad_t>& out) const = 0;
 };
 
-// The built-in font without a texture: every printable character is the
-// outline of a box in a cell of OST_GL_BOX_FONT_ADVANCE x
-// OST_GL_BOX_FONT_LINE pixels.
-constexpr float OST_GL_BOX_FONT_ADVANCE = 8.0f;
-constexpr float OST_GL_BOX_FONT_LINE = 12.0f;
-std::unique_ptr<OstGLTextFont_i> OstCreateGLBoxFont();
+// The engine's bitmap font (OstGLFont.h), its atlas uploaded at Init.
+std::unique_ptr<OstGLTextFont_i> OstCreateGLEngineFont();
 
-// An overlay with the given texture lookup and font (null: the box font).
+// An overlay with the given texture lookup and font (null: the engine's).
 // OstCreateGLOverlay() is this with a lookup through the back end's
 // texture cache.
 std::unique_ptr<OstGLOverlay_i> OstCreateGLOverlayWith(

@@ -3,6 +3,7 @@
 #include "render/gl/OstGL.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "ostra71/render/OstScreenMask.h"
 #include "ostra71_test/GLWindow.h"
 #include "render/OstScreenMaskAccess.h"
+#include "render/gl/OstGLFont.h"
 #include "render/gl/OstGLOverlay.h"
 #include "render/gl/OstGLTextures.h"
 #include "system/OstDebugQueue.h"
@@ -661,39 +663,32 @@ OstDrawnText_t Text(bool is3D, float x, float y, const char* s) {
   return t;
 }
 
-// The box font draws each glyph's outline one pixel inside its cell.
+// The texts in the engine font: white glyph pixels where each text stands,
+// the 3D ones in the debug pass, the 2D ones in the 2D pass.
 TEST_F(GLOverlay, TextsOfEachKindDrawInTheirPassAtTheirPixel) {
   OstRenderContent_t content;
   content.texts.push_back(Text(false, 40, 50, "AB"));
   content.texts.push_back(Text(true, 200, 150, "C"));
-  const Rgb white = {255, 255, 255};
+  // The brightest pixel of a rectangle of the screen, top-left origin.
+  auto brightest = [this](int x0, int y0, int w, int h) {
+    int best = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) {
+        const Rgb p = Pixel(x, y);
+        best = std::max(best, std::min({p[0], p[1], p[2]}));
+      }
+    return best;
+  };
+  const int lineHeight = OstGLEngineFont().lineHeight;
   Debug(content);
-  ExpectNear(Pixel(201, 151), white, 0, "3D text after DrawDebug");
-  ExpectNear(Pixel(41, 51), kBackground, 0, "2D text after DrawDebug");
+  EXPECT_GT(brightest(200, 150, 12, lineHeight), 200) << "3D text after DrawDebug";
+  EXPECT_LT(brightest(40, 50, 20, lineHeight), 80) << "2D text after DrawDebug";
   Clear();
   Draw2D(content);
-  ExpectNear(Pixel(41, 51), white, 0, "first glyph's corner");
-  ExpectNear(Pixel(44, 51), white, 0, "first glyph's top edge");
-  ExpectNear(Pixel(49, 51), white, 0, "second glyph's corner");
-  ExpectNear(Pixel(44, 55), kBackground, 0, "inside the first glyph");
-  ExpectNear(Pixel(201, 151), kBackground, 0, "3D text after Draw2D");
-}
-
-TEST(GLBoxFont, LaysOutOneCellPerCharacter) {
-  const auto font = OstCreateGLBoxFont();
-  std::vector<OstGLGlyphQuad_t> quads;
-  font->Layout("a b\n\xc3\xa9z\t", 10, 20, quads);
-  ASSERT_EQ(quads.size(), 4u);  // a, b, é, z: the space and the tab take no box
-  const float a = OST_GL_BOX_FONT_ADVANCE, line = OST_GL_BOX_FONT_LINE;
-  const float expected[4][2] = {{10, 20}, {10 + 2 * a, 20}, {10, 20 + line}, {10 + a, 20 + line}};
-  for (size_t i = 0; i < quads.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_FLOAT_EQ(quads[i].x, expected[i][0] + 1);
-    EXPECT_FLOAT_EQ(quads[i].y, expected[i][1] + 1);
-    EXPECT_FLOAT_EQ(quads[i].w, a - 2);
-    EXPECT_FLOAT_EQ(quads[i].h, line - 2);
-  }
-  EXPECT_EQ(font->Texture(), 0u);
+  EXPECT_GT(brightest(40, 50, 10, lineHeight), 200) << "the first glyph";
+  EXPECT_GT(brightest(47, 50, 10, lineHeight), 200) << "the second glyph";
+  EXPECT_LT(brightest(40, 50 + lineHeight + 2, 20, 6), 80) << "below the line";
+  EXPECT_LT(brightest(200, 150, 12, lineHeight), 80) << "3D text after Draw2D";
 }
 
 // ---- the state each call leaves ----
