@@ -313,9 +313,16 @@ void OstGLTextures_cl::OnResourceEvent(OstResourceEvent_e event, const void* res
 
 void OstGLTextures_cl::ApplySettings(int filter, float lodBias, float maxAnisotropy) {
   Impl& impl = *m_pImpl;
-  impl.filter = std::clamp(filter, 0, 2);
-  impl.lodBias = std::clamp(lodBias, -8.0f, 8.0f);
-  impl.maxAnisotropy = std::clamp(maxAnisotropy, 1.0f, 256.0f);
+  filter = std::clamp(filter, 0, 2);
+  lodBias = std::clamp(lodBias, -8.0f, 8.0f);
+  maxAnisotropy = std::clamp(maxAnisotropy, 1.0f, 256.0f);
+  // Every renderer setting comes through here; the textures are walked only
+  // when one of theirs changed.
+  if (filter == impl.filter && lodBias == impl.lodBias && maxAnisotropy == impl.maxAnisotropy)
+    return;
+  impl.filter = filter;
+  impl.lodBias = lodBias;
+  impl.maxAnisotropy = maxAnisotropy;
   if (impl.entries.empty()) return;
   GLint binding = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &binding);
