@@ -356,13 +356,21 @@ void ReferenceFrame(const GLScene& s) {
   glDisable(GL_DEPTH_TEST);
 }
 
-void BM_GLEntitiesAgainstPlainLoop(benchmark::State& state) {
+// The OpenGL scene with the run's number of boxes; null, with the run
+// skipped, without a window.
+GLScene* PrepareGLScene(benchmark::State& state) {
   GLScene* s = GLScene::Get();
   if (!s) {
     state.SkipWithError("no OpenGL window (a display is needed)");
-    return;
+    return nullptr;
   }
   s->Populate(static_cast<int>(state.range(0)));
+  return s;
+}
+
+void BM_GLEntitiesAgainstPlainLoop(benchmark::State& state) {
+  GLScene* s = PrepareGLScene(state);
+  if (!s) return;
   double engineSeconds = 0, refSeconds = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -416,12 +424,8 @@ class PreviewApp : public OstraApp {
 // "main_fps" and "previews_fps" are their frame rates, "ratio" the second's
 // over the first's.
 void BM_GLEntitiesWithFivePreviews(benchmark::State& state) {
-  GLScene* s = GLScene::Get();
-  if (!s) {
-    state.SkipWithError("no OpenGL window (a display is needed)");
-    return;
-  }
-  s->Populate(static_cast<int>(state.range(0)));
+  GLScene* s = PrepareGLScene(state);
+  if (!s) return;
   PreviewApp app;
   for (int i = 0; i < PreviewApp::kPreviews; ++i) {
     const std::string name = "bench_preview" + std::to_string(i);
