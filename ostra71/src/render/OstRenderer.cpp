@@ -286,6 +286,11 @@ void OstRenderer_cl::SetScreenBlanking(uint8_t r, uint8_t g, uint8_t b, uint8_t 
   Changed(0);
 }
 
+void OstRenderer_cl::SetScreenBlanking(bool on, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  m_bBlanking = on;
+  SetScreenBlanking(r, g, b, a);
+}
+
 void OstRenderer_cl::GetScreenBlanking(uint8_t rgba[4]) const {
   for (int i = 0; i < 4; ++i) rgba[i] = m_Blanking[i];
 }

@@ -375,6 +375,7 @@ int OstShaders_cl::LoadAssignmentFile(const char* fileName, bool reportMissing) 
 
 void OstShaders_cl::SetShaderExclusionTagString(const char* tags) {
   m_ExcludedTags.clear();
+  m_ExclusionText = tags ? tags : "";
   for (const std::string& t : SplitTags(tags)) m_ExcludedTags.insert(t);
 }
 
@@ -433,6 +434,7 @@ void OstShaders_cl::DeInit() {
   m_Ids.clear();
   m_ReportedUnknown.clear();
   m_ExcludedTags.clear();
+  m_ExclusionText.clear();
   m_PerPrimitive.clear();
   m_PerFrame.clear();
   for (auto& t : m_Textures) t.second->Release();

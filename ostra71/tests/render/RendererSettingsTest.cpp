@@ -77,6 +77,9 @@ const SettingCase kSettings[] = {
        r.GetScreenBlanking(c);
        return c[0] == 1 && c[1] == 2 && c[2] == 3 && c[3] == 4;
      }},
+    {"blanking switch", [](const R& r) { return r.GetScreenBlankingEnabled(); },
+     [](R& r) { r.SetScreenBlanking(false, 0, 0, 0, 0); },
+     [](const R& r) { return !r.GetScreenBlankingEnabled(); }},
     {"filtering", [](const R& r) { return r.GetHardwareFiltering() == 1; },
      [](R& r) { r.SetHardwareFiltering(2); },
      [](const R& r) { return r.GetHardwareFiltering() == 2; }},

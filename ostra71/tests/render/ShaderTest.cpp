@@ -156,6 +156,17 @@ TEST_F(Shaders, AnAssignmentFileSetsSurfaceEffectsAndATagMakesThemPlain) {
   EXPECT_EQ(reports.size(), 1u);
 }
 
+TEST_F(Shaders, TheExclusionTagTextReadsBackAsGivenUntilDeInit) {
+  EXPECT_STREQ(Ostra::Shaders.GetShaderExclusionTagString(), "");
+  Ostra::Shaders.SetShaderExclusionTagString("ATI;RD;RD9;");
+  EXPECT_STREQ(Ostra::Shaders.GetShaderExclusionTagString(), "ATI;RD;RD9;");
+  Ostra::Shaders.SetShaderExclusionTagString(nullptr);
+  EXPECT_STREQ(Ostra::Shaders.GetShaderExclusionTagString(), "");
+  Ostra::Shaders.SetShaderExclusionTagString("GF");
+  Ostra::Shaders.DeInit();
+  EXPECT_STREQ(Ostra::Shaders.GetShaderExclusionTagString(), "");
+}
+
 TEST_F(Shaders, EntitiesTakeEffectsByIdOrByNameWholeOrPerSurface) {
   OstBaseEntity_cl* e =
       Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/box.o3o");

@@ -152,6 +152,10 @@ class OSTRA_API OstRenderer_cl {
   // default.
   void SetScreenBlanking(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
   void GetScreenBlanking(uint8_t rgba[4]) const;
+  // The program's clear switch with the colour (r_clearscreen); the switch is
+  // kept for the program to read back (on by default), every render clears.
+  void SetScreenBlanking(bool on, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+  bool GetScreenBlankingEnabled() const { return m_bBlanking; }
 
   // Texturing. Filtering: 0 none, 1 bilinear (the default), 2 trilinear.
   // The LOD bias lies in -8..8 (0), the anisotropy in 1..256 (1, none). The
@@ -272,6 +276,7 @@ class OSTRA_API OstRenderer_cl {
   int m_iWidth = 800;
   int m_iHeight = 600;
   uint8_t m_Blanking[4] = {0, 0, 0, 0};
+  bool m_bBlanking = true;
   PrimitiveBaseTextureCallback m_pBaseTexture = nullptr;
   int m_iFiltering = 1;
   float m_fLodBias = 0.0f;

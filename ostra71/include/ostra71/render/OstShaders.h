@@ -107,6 +107,8 @@ class OSTRA_API OstShaders_cl {
   int LoadAssignmentFile(const char* fileName, bool reportMissing = true);
   // Tags separated by ';': effects whose entry carries any of them draw plain.
   void SetShaderExclusionTagString(const char* tags);
+  // The text last given (null as ""); empty at first and after DeInit.
+  const char* GetShaderExclusionTagString() const { return m_ExclusionText.c_str(); }
 
   // Keep the function under the name; registering again replaces it.
   bool RegisterShaderCallbackPerPrimitive(const char* name, OstShaderCallbackPerPrimitive fn);
@@ -132,6 +134,7 @@ class OSTRA_API OstShaders_cl {
   std::map<std::pair<std::string, std::string>, int> m_Ids;
   std::set<std::string> m_ReportedUnknown;
   std::set<std::string> m_ExcludedTags;
+  std::string m_ExclusionText;
   std::map<std::string, OstShaderCallbackPerPrimitive> m_PerPrimitive;
   std::map<std::string, OstShaderCallbackPerFrame> m_PerFrame;
   std::map<std::string, OstTextureObject_cl*> m_Textures;
