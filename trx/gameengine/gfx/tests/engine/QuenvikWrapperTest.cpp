@@ -190,6 +190,7 @@ TEST_F(WrapperTest, InitStartsTheEngineWithTheGamesStreamManagerAndSettings) {
   ASSERT_TRUE(Set(r_clipnear, "2.5"));
   ASSERT_TRUE(Set(r_tex_mipbias, "-1.5"));
   ASSERT_TRUE(Set(r_geomem_loc, "0"));
+  ASSERT_TRUE(Set(r_usevbo, "0"));  // set before the engine starts, and kept by it
   ASSERT_TRUE(Wrapper()->Init());
   EXPECT_TRUE(Printed("Init Ostra...") && Logged("Init Ostra..."));
   EXPECT_TRUE(Wrapper()->IsEngineInitialized());
@@ -206,6 +207,7 @@ TEST_F(WrapperTest, InitStartsTheEngineWithTheGamesStreamManagerAndSettings) {
   EXPECT_TRUE(Ostra::Renderer.GetSortTranslucentPrimitives());
   EXPECT_TRUE(Ostra::Renderer.GetUseAnimationBoundingBoxes());
   EXPECT_FALSE(Ostra::Renderer.GetUseOpenGLTexelShift());
+  EXPECT_FALSE(Ostra::Renderer.GetUseVertexBufferObject());
   EXPECT_EQ(Ostra::CollisionToolkit.GetTraceLineFlags() & 0x10u, 0x10u);
   EXPECT_EQ(Ostra::Timer.GetTimeScale(), 1.0f);
   // The module is in: a second registration is refused.

@@ -84,8 +84,9 @@ TEST_F(WrapperTest, TheFogTypeAndGeometryLocationRefusalsExplainEveryValue) {
 }
 
 TEST_F(WrapperTest, AcceptedValuesReachTheRendererOnlyWhileRunning) {
+  const float lens = Ostra::Renderer.GetPerspective();
   ASSERT_TRUE(Set(r_fov, "1"));  // the engine is not running yet
-  EXPECT_EQ(Ostra::Renderer.GetPerspective(), 160.0f);
+  EXPECT_EQ(Ostra::Renderer.GetPerspective(), lens);
   StartRunning();
   ASSERT_TRUE(Set(r_fov, "1"));
   EXPECT_EQ(Ostra::Renderer.GetPerspective(), 1.0f);
