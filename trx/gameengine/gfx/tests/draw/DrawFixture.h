@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,39 @@ inline Bytes Dds24(int w, int h) {
   return b;
 }
 
+// The in-memory files, counting how often each name was opened.
+class CountingStreamManager : public image_test::MemoryStreamManager {
+ public:
+  IVFileInStream* Open(const char* name) override {
+    ++opens[name ? name : ""];
+    return MemoryStreamManager::Open(name);
+  }
+  std::map<std::string, int> opens;
+};
+
+// Makes a fresh counting manager current for the life of the object.
+class ScopedCountingManager {
+ public:
+  ScopedCountingManager() : m_manager(new CountingStreamManager) {
+    m_previous = Ostbase_GetFileStreamManager();
+    m_previous->AddRef();
+    m_manager->AddRef();
+    Ostbase_SetFileStreamManager(m_manager);
+  }
+  ~ScopedCountingManager() {
+    Ostbase_SetFileStreamManager(m_previous);
+    m_previous->Release();
+    m_manager->Release();
+  }
+  ScopedCountingManager(const ScopedCountingManager&) = delete;
+  ScopedCountingManager& operator=(const ScopedCountingManager&) = delete;
+  CountingStreamManager* operator->() { return m_manager; }
+
+ private:
+  CountingStreamManager* m_manager;
+  IVFileStreamManager* m_previous;
+};
+
 // Keeps every line printed, with or without the log file.
 class RecordingConsole : public BLConsole {
  public:
@@ -106,7 +140,7 @@ class DrawTest : public ostra_test::EngineTest {
     BLSetConsole(nullptr);
   }
 
-  image_test::ScopedMemoryManager files;
+  ScopedCountingManager files;
   RecordingConsole console;
 };
 
