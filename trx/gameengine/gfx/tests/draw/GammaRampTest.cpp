@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "draw/DrawFixture.h"
 #include "gfx/draw/GammaRamp.h"
@@ -86,6 +89,18 @@ TEST_F(Gamma, AFailedLoadKeepsTheRampLoadedBefore) {
   files->files.clear();
   EXPECT_FALSE(Ramp().LoadGammaRamp());
   EXPECT_FLOAT_EQ(Ramp().GetTable(2)[7], 0.4f);
+}
+
+TEST_F(Gamma, TheBaseDataHoldsAStraightRampOf786Bytes) {
+  std::ifstream in(std::string(TARVEX_BASE_DATA_DIR) + "/Textures/gamma.tga", std::ios::binary);
+  const draw_test::Bytes shipped{std::istreambuf_iterator<char>(in),
+                                 std::istreambuf_iterator<char>()};
+  ASSERT_EQ(shipped.size(), 786u);
+  PutGamma(draw_test::Tga8Grey(256, 1, [](int) { return uint8_t{0}; }));
+  ASSERT_TRUE(Ramp().LoadGammaRamp());
+  PutGamma(shipped);
+  ASSERT_TRUE(Ramp().LoadGammaRamp());
+  ExpectStraightTables();
 }
 
 TEST_F(Gamma, TxGammaScalesTheTablesWithoutClamping) {
