@@ -30,6 +30,21 @@ void OstGame_cl::DrawSingleLine(const OstVector_cl& start, const OstVector_cl& e
   Queue(OstGetDebugQueue().lines, start, end, r, g, b, width);
 }
 
+int OstGame_cl::GetNumQueuedLines() const {
+  return static_cast<int>(OstGetDebugQueue().lines.size());
+}
+
+bool OstGame_cl::GetQueuedLine(int index, OstVector_cl& start, OstVector_cl& end, uint8_t rgb[3],
+                               float& width) const {
+  const std::vector<OstDebugLine_t>& lines = OstGetDebugQueue().lines;
+  if (index < 0 || static_cast<size_t>(index) >= lines.size()) return false;
+  const OstDebugLine_t& l = lines[static_cast<size_t>(index)];
+  start = l.start, end = l.end;
+  rgb[0] = l.rgb[0], rgb[1] = l.rgb[1], rgb[2] = l.rgb[2];
+  width = l.width;
+  return true;
+}
+
 void OstGame_cl::DrawSingleLine2D(float x1, float y1, float x2, float y2, uint8_t r, uint8_t g,
                                   uint8_t b, float width) {
   Queue(OstGetDebugQueue().lines2D, OstVector_cl(x1, y1, 0), OstVector_cl(x2, y2, 0), r, g, b,

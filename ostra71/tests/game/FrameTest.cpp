@@ -151,6 +151,28 @@ TEST_F(Frame, RecordedLinesAndBoxesAreWhatWasDrawnAndLastOneFrame) {
   EXPECT_TRUE(r[1].lines2D.empty());
 }
 
+TEST_F(Frame, TheQueuedLinesReadBackUntilTheRenderEmptiesTheQueue) {
+  Ostra::Game.DrawSingleLine(OstVector_cl(1, 2, 3), OstVector_cl(4, 5, 6), 7, 8, 9, 2.5f);
+  Ostra::Game.DrawSingleLine2D(10, 20, 30, 40, 1, 2, 3);  // not a 3D line
+  Ostra::Game.DrawBoundingBox(OstBoundingBox_cl(0, 0, 0, 1, 1, 1), 0, 255, 0);
+  ASSERT_EQ(Ostra::Game.GetNumQueuedLines(), 13);
+  OstVector_cl start, end;
+  uint8_t rgb[3] = {0, 0, 0};
+  float width = 0;
+  ASSERT_TRUE(Ostra::Game.GetQueuedLine(0, start, end, rgb, width));
+  EXPECT_FLOAT_EQ(start.z, 3.0f);
+  EXPECT_FLOAT_EQ(end.x, 4.0f);
+  EXPECT_EQ(rgb[0], 7);
+  EXPECT_EQ(rgb[2], 9);
+  EXPECT_FLOAT_EQ(width, 2.5f);
+  width = -1;
+  for (int outside : {-1, 13})
+    EXPECT_FALSE(Ostra::Game.GetQueuedLine(outside, start, end, rgb, width));
+  EXPECT_FLOAT_EQ(width, -1.0f);
+  Ostra::RenderScene();
+  EXPECT_EQ(Ostra::Game.GetNumQueuedLines(), 0);
+}
+
 TEST_F(Frame, ALineQueuedInTheHookShowsInItsNestedRender) {
   class DrawingApp : public OstraApp {
    public:

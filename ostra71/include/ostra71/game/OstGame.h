@@ -91,6 +91,12 @@ class OSTRA_API OstGame_cl {
   // Colours are bytes r, g, b; widths are pixels.
   void DrawSingleLine(const OstVector_cl& start, const OstVector_cl& end, uint8_t r, uint8_t g,
                       uint8_t b, float width = 1.0f);
+  // The 3D lines queued so far (single lines and box edges), oldest first;
+  // the outermost Ostra::RenderScene empties the queue.
+  int GetNumQueuedLines() const;
+  // False, with the outputs untouched, outside 0..GetNumQueuedLines()-1.
+  bool GetQueuedLine(int index, OstVector_cl& start, OstVector_cl& end, uint8_t rgb[3],
+                     float& width) const;
   // Screen pixels, top left origin.
   void DrawSingleLine2D(float x1, float y1, float x2, float y2, uint8_t r, uint8_t g, uint8_t b,
                         float width = 1.0f);
