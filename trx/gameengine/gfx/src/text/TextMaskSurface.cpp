@@ -1,51 +1,56 @@
 #include "gfx/text/TextMaskSurface.h"
 
-#include <cstring>
 #include <new>
 
-#include "baselib/text/BLString.h"
+#include "gfx/draw/Bitmap.h"
 #include "gfx/text/TextKeyNames.h"
 #include "ostra71/render/OstScreenMask.h"
 
 namespace {
 
-// A surface straight on an engine screen mask, kept while nothing else
-// provides the font textures. The mask keeps its frames and order even when
-// the texture does not load; it then draws nothing.
-class EngineMaskSurface final : public TextMaskSurface {
+// A surface on a bitmap of the bitmap manager, which holds one reference to
+// it; giving the surface back releases the reference, and the manager hides
+// the bitmap and keeps it for the next font that asks for that texture.
+class BitmapSurface final : public TextMaskSurface {
  public:
-  explicit EngineMaskSurface(const char* textureName) {
-    BLString file = textureName;
-    if (std::strchr(textureName, '.') == nullptr) file += ".dds";
-    m_mask.SetTransparency(OST_MASK_ALPHA, 1.0f);
-    m_mask.SetFiltering(true);
-    m_mask.LoadFromFile(file, 0);  // kind 1 loads with flag 0
-    m_mask.SetVis(false);
-  }
-  void SetOrder(int order) override { m_mask.SetOrder(order); }
+  explicit BitmapSurface(Bitmap* bitmap) : m_bitmap(bitmap) {}
+  ~BitmapSurface() override { m_bitmap->Release(); }
+  BitmapSurface(const BitmapSurface&) = delete;
+  BitmapSurface& operator=(const BitmapSurface&) = delete;
+
+  void SetOrder(int order) override { m_bitmap->SetOrder(order); }
   void SetFrames(const OstMaskFrameList_t* list, int count) override {
-    m_mask.SetFrames(list, count);
+    m_bitmap->SetFrames(list, count);
   }
-  void DeleteFrames() override { m_mask.DeleteFrames(); }
-  void SetVis(bool visible) override { m_mask.SetVis(visible); }
-  OstScreenMask_cl* GetScreenMask() const override {
-    return const_cast<OstScreenMask_cl*>(&m_mask);
-  }
+  void DeleteFrames() override { m_bitmap->DeleteFrames(); }
+  void SetVis(bool visible) override { m_bitmap->SetVis(visible); }
+  OstScreenMask_cl* GetScreenMask() const override { return m_bitmap->GetMask(); }
 
  private:
-  OstScreenMask_cl m_mask;
+  Bitmap* m_bitmap;
 };
 
-class EngineMaskSource final : public TextMaskSource {
+class BitmapMaskSource final : public TextMaskSource {
  public:
   TextMaskSurface* Acquire(const char* textureName) override {
-    return new (std::nothrow) EngineMaskSurface(textureName);
+    Bitmap* bitmap =
+        BitmapManager::GetInstance()->GetBitmap(textureName, Bitmap::kKindPlain, OST_MASK_ALPHA);
+    if (bitmap == nullptr) return nullptr;
+    bitmap->AddRef();
+    bitmap->SetTransparency(OST_MASK_ALPHA, 1.0f);
+    bitmap->SetFiltering(true);
+    TextMaskSurface* surface = new (std::nothrow) BitmapSurface(bitmap);
+    if (surface == nullptr) bitmap->Release();
+    return surface;
   }
   void Release(TextMaskSurface* surface) override {
-    if (surface) surface->SetVis(false);
+    if (surface == nullptr) return;
+    surface->SetVis(false);
     delete surface;
   }
-  void Precache(const char* textureName) override { (void)textureName; }
+  void Precache(const char* textureName) override {
+    BitmapManager::GetInstance()->PrecacheBitmap(textureName);
+  }
 };
 
 class NoKeyNames final : public TextKeyNames {
@@ -59,7 +64,7 @@ class NoKeyNames final : public TextKeyNames {
 }  // namespace
 
 TextMaskSource& GetDefaultTextMaskSource() {
-  static EngineMaskSource source;
+  static BitmapMaskSource source;
   return source;
 }
 

@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "TextFixture.h"
-#include "ostbase71_test/ImageTestStreams.h"
 #include "ostra71/texture/OstTextureObject.h"
 
 namespace {
@@ -18,7 +17,6 @@ std::string ReadBuilt(const std::string& file) {
 using BuiltFonts = text_test::TextTest;
 
 TEST_F(BuiltFonts, HoldTheCodePageAndSectionSignInsideALoadableTexture) {
-  image_test::ScopedMemoryManager files;
   for (const char* name : {"default", "small"}) {
     SCOPED_TRACE(name);
     const std::string def = ReadBuilt(std::string(name) + ".def");
@@ -27,7 +25,7 @@ TEST_F(BuiltFonts, HoldTheCodePageAndSectionSignInsideALoadableTexture) {
     ASSERT_FALSE(dds.empty());
     PutBytes(std::string("Fonts/") + name + ".def", def);
     const std::string fontName = std::string("base:Fonts/") + name;
-    files->files[fontName + ".dds"] = image_test::Bytes(dds.begin(), dds.end());
+    files_->files[fontName + ".dds"] = image_test::Bytes(dds.begin(), dds.end());
 
     TextFont* font = tm_->SetFont(fontName.c_str());
     ASSERT_NE(font, nullptr);

@@ -5,7 +5,9 @@
 //                        the space at (0, 0), 10 x 32: native height 32, space 10
 //   "base:Fonts/default" codes 32..126 at (32 * (code - 32), 64), 32 x 32
 // At the manager's default 16 pixels a glyph of "t" is 8 pixels wide, a space
-// 5 and a glyph of the default font 16.
+// 5 and a glyph of the default font 16. Their textures ("base:Fonts/t.dds",
+// "base:Fonts/default.dds") are small DDS pictures in an in-memory stream
+// manager, which the bitmap manager's bitmaps load.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,8 +26,10 @@
 #include "baselib/files/BLFSDevices.h"
 #include "baselib/files/BLFileHost.h"
 #include "baselib/files/BLFileSystem.h"
+#include "gfx/draw/Bitmap.h"
 #include "gfx/text/TextManager.h"
 #include "gfx/text/TextMaskSurface.h"
+#include "ostbase71_test/ImageTestStreams.h"
 #include "ostra71/render/OstScreenMask.h"
 #include "ostra71_test/EngineFixture.h"
 
@@ -58,6 +62,27 @@ inline std::vector<DefRecord> DefaultFontRecords() {
   return r;
 }
 
+// An uncompressed 24-bit DDS of w x h grey pixels.
+inline image_test::Bytes Dds(int w, int h) {
+  const size_t pitch = static_cast<size_t>(w) * 3;
+  image_test::Bytes b(128 + pitch * static_cast<size_t>(h), 200);
+  std::fill(b.begin(), b.begin() + 128, 0);
+  b[0] = 'D', b[1] = 'D', b[2] = 'S', b[3] = ' ';
+  image_test::Put32(b, 4, 124);
+  image_test::Put32(b, 8, 0x100F);
+  image_test::Put32(b, 12, static_cast<unsigned>(h));
+  image_test::Put32(b, 16, static_cast<unsigned>(w));
+  image_test::Put32(b, 20, static_cast<unsigned>(pitch));
+  image_test::Put32(b, 76, 32);
+  image_test::Put32(b, 80, 0x40);
+  image_test::Put32(b, 88, 24);
+  image_test::Put32(b, 92, 0xFF0000);
+  image_test::Put32(b, 96, 0xFF00);
+  image_test::Put32(b, 100, 0xFF);
+  image_test::Put32(b, 108, 0x1000);
+  return b;
+}
+
 inline std::vector<std::string>& ConsoleLines() {
   static std::vector<std::string> lines;
   return lines;
@@ -80,10 +105,13 @@ class TextTest : public ostra_test::EngineTest {
         [](const BLString& line) { ConsoleLines().emplace_back(line.GetText()); });
     PutFont("t", TestFontRecords());
     PutFont("default", DefaultFontRecords());
+    files_->files["base:Fonts/t.dds"] = Dds(8, 4);
+    files_->files["base:Fonts/default.dds"] = Dds(8, 4);
     tm_ = TextManager::GetInstance();
   }
   void TearDown() override {
     TextManager::DestroyInstance();
+    BitmapManager::DestroyInstance();
     BLGetStartupConsole()->SetOutputCallback(nullptr);
     base_.reset();
     local_.reset();
@@ -122,6 +150,8 @@ class TextTest : public ostra_test::EngineTest {
     return nullptr;
   }
 
+  // Made before the engine starts and given back after it stopped.
+  image_test::ScopedMemoryManager files_;
   std::string root_;
   std::unique_ptr<FSDeviceLocal> local_;
   std::unique_ptr<BLFSDeviceBase> base_;

@@ -151,6 +151,40 @@ TEST_F(TextFrames, TextDrawnAfterACommitReplacesTheFrameAtTheNextCommit) {
   EXPECT_TRUE(mask->IsVisible());
 }
 
+TEST_F(TextFrames, MasksAreBitmapsOfTheFontTextureGivenBackWithTheFont) {
+  Line(0, 0, "A", 7);
+  tm_->ClearAll();
+  BitmapManager* bitmaps = BitmapManager::GetInstance();
+  EXPECT_EQ(bitmaps->GetNumInUse(), 1);
+  OstScreenMask_cl* mask = EngineMask(font_, 7);
+  ASSERT_NE(mask, nullptr);
+  ASSERT_NE(mask->GetTexture(), nullptr);
+  EXPECT_EQ(mask->GetLoadFlag(), 0);  // kind 1
+  EXPECT_EQ(mask->GetTransparency(), 2);
+  EXPECT_FLOAT_EQ(mask->GetAlpha(), 1.0f);
+  EXPECT_TRUE(mask->GetFiltering());
+  EXPECT_EQ(mask->GetOrder(), 7);
+
+  tm_->DeleteAllFonts();
+  EXPECT_EQ(bitmaps->GetNumInUse(), 0);
+  EXPECT_EQ(bitmaps->GetNumFree(), 1);
+  EXPECT_FALSE(mask->IsVisible());
+  TextFont* again = tm_->SetFont("base:Fonts/t");
+  Line(0, 0, "A", 2);
+  EXPECT_EQ(bitmaps->GetNumFree(), 0);  // the same bitmap, not loaded again
+  EXPECT_EQ(EngineMask(again, 2), mask);
+}
+
+TEST_F(TextFrames, AFontWithoutATextureKeepsItsFramesAndShowsNothing) {
+  PutFont("bare", text_test::TestFontRecords());
+  TextFont* bare = tm_->SetFont("base:Fonts/bare");
+  Line(0, 0, "AB");
+  EXPECT_EQ(Collected(bare).size(), 2u);
+  tm_->ClearAll();
+  EXPECT_EQ(EngineMask(bare), nullptr);
+  EXPECT_EQ(BitmapManager::GetInstance()->GetNumInUse(), 0);
+}
+
 TEST_F(TextFrames, LinksAreFoundByLowestOrderAndForgottenAfterAHitTest) {
   tm_->SetLinkRecording(true);
   Line(10, 10, "\xA7{back}AA", 5);

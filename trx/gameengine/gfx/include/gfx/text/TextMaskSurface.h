@@ -1,6 +1,7 @@
 // What the text manager needs of a screen mask that shows a font's texture,
 // and where it gets one: a narrow interface over the bitmap manager, so the
-// text layer depends on four calls and tests can look at the engine masks.
+// layout and the frame commit depend on four calls, and the fuzz target and
+// the benchmark can lay text out without engine masks.
 //
 // A surface is one engine screen mask of the font's texture, set up for text:
 // kind 1, transparency type 2 with alpha 1.0, filtering on. The text manager
@@ -38,5 +39,7 @@ class TextMaskSource {
   virtual void Precache(const char* textureName) = 0;
 };
 
-// The source the text manager uses unless another is installed.
+// The source the text manager uses unless another is installed: bitmaps of
+// the bitmap manager (BitmapManager::GetBitmap with kind 1 and transparency
+// type 2), precached with BitmapManager::PrecacheBitmap.
 TextMaskSource& GetDefaultTextMaskSource();
