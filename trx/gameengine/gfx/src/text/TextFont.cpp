@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "baselib/console/BLConsole.h"
 #include "baselib/core/BLError.h"
@@ -81,6 +82,10 @@ bool TextFont::Load() {
     BLGetConsole()->PrintLog("?Could not open font '%s.def'", m_name.GetText());
     return false;
   }
+  // The small reads below come from one copy of the file (when it has any
+  // bytes) rather than from the device each time.
+  file->LoadIntoMemory();
+  std::vector<uint8_t> records;
   uint8_t record[kRecordBytes];
   for (;;) {
     // A record is read field by field; the first short field ends the file.
@@ -90,8 +95,9 @@ bool TextFont::Load() {
       got += 2;
     }
     if (got != kRecordBytes) break;
-    ReadRecords(record, kRecordBytes);
+    records.insert(records.end(), record, record + kRecordBytes);
   }
+  ReadRecords(records.data(), records.size());
   fs->Close(file);
   return true;
 }
