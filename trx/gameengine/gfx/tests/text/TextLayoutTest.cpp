@@ -60,6 +60,15 @@ TEST_F(TextLayout, TextWidthAddsTheSpacingBetweenGlyphsOnly) {
   EXPECT_FLOAT_EQ(tm_->GetTextWidth("\xA7(3)A"), 8.0f);  // markup draws nothing
 }
 
+TEST_F(TextLayout, NarrowTextIsWidenedFromWindows1252) {
+  PutFont("euro", {{65, 0, 0, 16, 32}, {0x20AC, 20, 0, 52, 32}});
+  tm_->SetFont("base:Fonts/euro");
+  // 0x80 is the euro sign: its own 32 x 32 glyph, not the fallback "A".
+  EXPECT_FLOAT_EQ(tm_->GetTextWidth("\x80"), 16.0f);
+  EXPECT_FLOAT_EQ(tm_->GetTextWidth(u"\u20AC"), 16.0f);
+  EXPECT_FLOAT_EQ(tm_->GetTextWidth("A"), 8.0f);
+}
+
 TEST_F(TextLayout, FormattedTextFollowsTheWindowsRulesAndStopsAt1023Characters) {
   EXPECT_FLOAT_EQ(tm_->GetTextWidthF("%S%d", u"AB", 7), 3 * 8.0f);  // %S: wide in a narrow format
   EXPECT_FLOAT_EQ(tm_->GetTextWidthF(u"%S!", "AB"), 3 * 8.0f);      // %S: narrow in a wide format
