@@ -9,9 +9,17 @@
 //
 // Appending never throws: when memory runs out the string keeps what it had,
 // the call answers false and Failed stays true from then on.
+//
+// The texts of a loaded document live in the document's arena (see
+// XmlDocument.h): such a string only points at its units, and the first
+// change copies them into a buffer of its own.
 #pragma once
 
 #include "baselib/text/BLString.h"
+
+namespace bl_xml {
+class TextBuilder;
+}
 
 class XmlString {
  public:
@@ -65,10 +73,17 @@ class XmlString {
   bool operator<(const XmlString& other) const { return Compare(other.C_Str()) < 0; }
 
  private:
+  friend class bl_xml::TextBuilder;
+  // Makes room for capacity units; a borrowed text is copied into a buffer
+  // of its own first, whatever its capacity.
   bool Grow(int capacity);
+  // Frees an own buffer and forgets a borrowed one.
+  void Drop();
 
   char16_t* m_data = nullptr;
   int m_capacity = 0;
   int m_length = 0;
   bool m_failed = false;
+  // m_data belongs to a document's arena: never written, freed or grown.
+  bool m_borrowed = false;
 };
