@@ -118,7 +118,7 @@ bool XmlString::Reserve(int capacity) {
   return true;
 }
 
-bool XmlString::Append(char16_t c) {
+bool XmlString::AppendGrowing(char16_t c) {
   if (m_length + 1 >= m_capacity) {
     const int doubled =
         m_capacity < 8 ? 16 : (m_capacity > INT_MAX / 4 ? INT_MAX / 2 : m_capacity * 2);
@@ -133,8 +133,7 @@ bool XmlString::Append(char16_t c) {
   return true;
 }
 
-bool XmlString::Append(const char16_t* text, int length) {
-  if (text == nullptr || length <= 0) return true;
+bool XmlString::AppendGrowing(const char16_t* text, int length) {
   if (length > INT_MAX / 2 - 1 - m_length) {
     m_failed = true;
     return false;
@@ -164,8 +163,15 @@ bool XmlString::Append(const char16_t* text) {
 }
 
 bool XmlString::AppendAscii(const char* text) {
-  for (; *text != 0; ++text) {
-    if (!Append(static_cast<char16_t>(static_cast<unsigned char>(*text)))) return false;
+  // In pieces of a small buffer, so that each piece is one append.
+  char16_t units[32];
+  while (*text != 0) {
+    int n = 0;
+    for (; n < 32 && text[n] != 0; ++n) {
+      units[n] = static_cast<char16_t>(static_cast<unsigned char>(text[n]));
+    }
+    if (!Append(units, n)) return false;
+    text += n;
   }
   return true;
 }
