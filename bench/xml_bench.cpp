@@ -548,6 +548,10 @@ void BM_SaveVsPugixml(benchmark::State& state) {
   MemoryFile file;
   StringWriter writer;
   XmlFileAccess* previous = XmlSetFileAccess(&file);
+  // One untimed save of each first, for the pages touched the first time.
+  if (!xml.SaveFile("bench.xml")) Fail("our model did not save the document");
+  pugixml.save(writer, "    ", pugi::format_default | pugi::format_write_bom,
+               pugi::encoding_utf16_le);
   Side own, ref;
   for (auto _ : state) {
     bool ok = true;
