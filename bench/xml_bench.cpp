@@ -10,6 +10,11 @@
 // Compare BM_XmlDocumentParse/<form> with BM_PugixmlParse/<form> and
 // BM_Libxml2Parse/<form>, and BM_XmlDocumentSave with BM_PugixmlSave. Every
 // parse row builds the whole tree and frees it again inside the timing.
+// BM_ParseVsPugixml/<form> and BM_SaveVsPugixml run ours and pugixml one
+// after the other in each iteration, so both see the same machine, and
+// print the ratios: "ratio" is our time over pugixml's on the thread's CPU
+// clock (what the work costs, whatever else runs), "wall_ratio" the same on
+// the wall clock; "own_ms" and "ref_ms" are the CPU times per run.
 // pugixml keeps comments and the declaration, as our model does. Each row
 // counts the elements, attributes, texts and comments of one tree it built,
 // outside the timing, and the program stops when two rows saw different
@@ -17,11 +22,14 @@
 #include "baselib/xml/XmlDocument.h"
 #include "baselib/xml/XmlFileAccess.h"
 
+#include "BenchClock.h"
+
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <malloc.h>
 #include <pugixml.hpp>
+#include <time.h>
 
 #include <cstdarg>
 #include <cstdint>
@@ -457,6 +465,117 @@ void BM_PugixmlSave(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * writer.text.size()));
 }
 
+// The calling thread's CPU time in seconds.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// Times of one side of a paired row.
+struct Side {
+  double cpuSeconds = 0;
+  double wallSeconds = 0;
+  template <class Work>
+  void Run(Work&& work) {
+    const double cpu0 = ThreadSeconds();
+    const bench_clock::Clock::time_point wall0 = bench_clock::Clock::now();
+    work();
+    wallSeconds += bench_clock::Seconds(wall0, bench_clock::Clock::now());
+    cpuSeconds += ThreadSeconds() - cpu0;
+  }
+};
+
+void SetRatios(benchmark::State& state, const Side& own, const Side& ref) {
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["ratio"] = ref.cpuSeconds > 0 ? own.cpuSeconds / ref.cpuSeconds : 0;
+  state.counters["wall_ratio"] = ref.wallSeconds > 0 ? own.wallSeconds / ref.wallSeconds : 0;
+  state.counters["own_ms"] = runs > 0 ? 1e3 * own.cpuSeconds / runs : 0;
+  state.counters["ref_ms"] = runs > 0 ? 1e3 * ref.cpuSeconds / runs : 0;
+}
+
+// Each iteration parses the form with our model and with pugixml, each
+// building its whole tree and freeing it.
+void BM_ParseVsPugixml(benchmark::State& state, Form form) {
+  const Document& document = GetDocument(form);
+  // One untimed run of each first, so that neither side pays for the pages
+  // the process touches the first time.
+  {
+    XmlDocument xml;
+    pugi::xml_document pugixml;
+    if (!xml.LoadBytes(document.bytes.data(), document.bytes.size()) ||
+        !pugixml.load_buffer(document.bytes.data(), document.bytes.size(), kPugixmlOptions,
+                             document.pugixmlEncoding)) {
+      Fail("a parser refused the document");
+    }
+  }
+  Side own, ref;
+  for (auto _ : state) {
+    bool ok = true;
+    const double wallBefore = own.wallSeconds;
+    own.Run([&] {
+      XmlDocument xml;
+      ok = xml.LoadBytes(document.bytes.data(), document.bytes.size());
+      benchmark::DoNotOptimize(xml.FirstChild());
+    });
+    ref.Run([&] {
+      pugi::xml_document xml;
+      ok = xml.load_buffer(document.bytes.data(), document.bytes.size(), kPugixmlOptions,
+                           document.pugixmlEncoding) &&
+           ok;
+      benchmark::DoNotOptimize(xml.first_child());
+    });
+    if (!ok) {
+      state.SkipWithError("a document did not load");
+      break;
+    }
+    state.SetIterationTime(own.wallSeconds - wallBefore);
+  }
+  SetRatios(state, own, ref);
+}
+
+// Each iteration saves the tree read from the narrow form with our model
+// (into memory through the file access) and with pugixml (into a string).
+void BM_SaveVsPugixml(benchmark::State& state) {
+  const Document& document = GetDocument(Form::kNarrow);
+  XmlDocument xml;
+  pugi::xml_document pugixml;
+  if (!xml.LoadBytes(document.bytes.data(), document.bytes.size()) ||
+      !pugixml.load_buffer(document.bytes.data(), document.bytes.size(), kPugixmlOptions,
+                           document.pugixmlEncoding)) {
+    Fail("a parser refused the document");
+  }
+  MemoryFile file;
+  StringWriter writer;
+  XmlFileAccess* previous = XmlSetFileAccess(&file);
+  // One untimed save of each first, for the pages touched the first time.
+  if (!xml.SaveFile("bench.xml")) Fail("our model did not save the document");
+  pugixml.save(writer, "    ", pugi::format_default | pugi::format_write_bom,
+               pugi::encoding_utf16_le);
+  Side own, ref;
+  for (auto _ : state) {
+    bool ok = true;
+    const double wallBefore = own.wallSeconds;
+    own.Run([&] {
+      ok = xml.SaveFile("bench.xml");
+      benchmark::DoNotOptimize(file.bytes.data());
+    });
+    ref.Run([&] {
+      writer.text.clear();
+      pugixml.save(writer, "    ", pugi::format_default | pugi::format_write_bom,
+                   pugi::encoding_utf16_le);
+      benchmark::DoNotOptimize(writer.text.data());
+    });
+    if (!ok) {
+      state.SkipWithError("the document did not save");
+      break;
+    }
+    state.SetIterationTime(own.wallSeconds - wallBefore);
+  }
+  XmlSetFileAccess(previous);
+  SetRatios(state, own, ref);
+}
+
 }  // namespace
 
 // libxml2 leaves the heap the most fragmented, so its rows run last.
@@ -466,5 +585,12 @@ BENCHMARK_CAPTURE(BM_XmlDocumentParse, utf16, Form::kUtf16)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(BM_PugixmlParse, utf16, Form::kUtf16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlDocumentSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlSave)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ParseVsPugixml, narrow, Form::kNarrow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ParseVsPugixml, utf16, Form::kUtf16)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveVsPugixml)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Libxml2Parse, narrow, Form::kNarrow)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Libxml2Parse, utf16, Form::kUtf16)->Unit(benchmark::kMillisecond);

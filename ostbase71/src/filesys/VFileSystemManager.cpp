@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 std::vector<VDirFileSysReg_t>& VFileSystemManagerState::BuiltInPackageTypes() {
@@ -375,11 +376,18 @@ void VFileSystemManager::CleanPath(const std::string& path, std::string& out, in
 
 int VFileSystemManager::MakeAbsolutePath(const std::string& path, std::string& out) {
   VFileSystemManagerState& s = S();
-  std::string joined = s.curDir;
+  std::string joined;
+  joined.reserve(std::strlen(s.curDir) + 1 + path.size());
+  joined = s.curDir;
   if (joined.empty() || joined.back() != '\\') joined += '\\';
   joined += path;
   if (joined.size() >= static_cast<size_t>(VFS_MAX_PATH)) return 0;
-  CleanPath(joined, out, 0);
+  // Most paths have nothing to clean: they are taken as they are, uncopied.
+  if (joined.find("..") == std::string::npos) {
+    out = std::move(joined);
+  } else {
+    CleanPath(joined, out, 0);
+  }
   return 1;
 }
 
@@ -420,10 +428,10 @@ int VFileSystemManager::PrepareInputPath(const char* path, Prepared& prepared, b
       SetLastError(VFS_ERR_INVALID_NAME);
       return 0;
     }
-    work = absolute;
+    work = std::move(absolute);
   }
   if (work.size() > 1 && work.back() == '\\') work.pop_back();
-  prepared.path = work;
+  prepared.path = std::move(work);
   return 1;
 }
 

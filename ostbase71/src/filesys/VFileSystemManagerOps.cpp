@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -24,8 +25,11 @@ VFileSystem* VFileSystemManager::Resolve(const std::string& start, int finalCode
   if (outer) *outer = nullptr;
   if (errorOut) *errorOut = 0;
   if (!fs) return nullptr;
-  std::string path = start;
+  // The path is copied only when a package on the way is entered.
+  std::string inside;
+  const std::string* current = &start;
   for (;;) {
+    const std::string& path = *current;
     char* rest = nullptr;
     int error = 0;
     if (op.Run(fs, path.c_str(), &rest, &error)) return fs;
@@ -57,7 +61,8 @@ VFileSystem* VFileSystemManager::Resolve(const std::string& start, int finalCode
     if (!dir) return fail();
     if (outer) *outer = fs;
     fs = dir;
-    path = inner;
+    inside = std::move(inner);
+    current = &inside;
   }
 }
 

@@ -5,11 +5,15 @@
 #include "baselib/xml/XmlFileAccess.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "xml/XmlTreeReader.h"
 
 #include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,41 +51,72 @@ long long PositiveSetting(const char* key, long long fallback, long long max) {
   return value < max ? value : max;
 }
 
-// The text of a file's bytes. UTF-8 is recognised by its mark EF BB BF,
-// which is dropped. UTF-16 is recognised by its first two bytes when the
-// length is even and each of them is 0, 254 or 255: swapped to
-// little-endian when they read as a big-endian mark or as a zero byte next
-// to a unit above 127, and a mark of two bytes of 254 or 255 is dropped.
-// Everything else is narrow text. Each text ends at its first zero, as the
-// parser reads it.
-std::u16string DecodeFileText(const unsigned char* bytes, size_t size) {
+// A copy of the text to read, ending in a zero; null when memory runs out.
+template <class Char>
+std::unique_ptr<Char[]> TextBuffer(size_t numUnits) {
+  return std::unique_ptr<Char[]>(new (std::nothrow) Char[numUnits + 1]);
+}
+
+// Reads a file's bytes into document. UTF-8 is recognised by its mark EF BB
+// BF, which is dropped. UTF-16 is recognised by its first two bytes when the
+// length is even and each of them is 0, 254 or 255: swapped to little-endian
+// when they read as a big-endian mark or as a zero byte next to a unit above
+// 127, and a mark of two bytes of 254 or 255 is dropped. Everything else is
+// narrow text, which the reader decodes as it goes. Each text ends at its
+// first zero, as the parser reads it. The reader gets a copy it may write
+// to; only UTF-8 is converted first. owned, when given, holds the bytes,
+// which are not needed once copied: they go before the tree is built.
+void ReadFileText(XmlDocument* document, const unsigned char* bytes, size_t size,
+                  std::vector<unsigned char>* owned) {
+  const auto release = [owned] {
+    if (owned != nullptr) std::vector<unsigned char>().swap(*owned);
+  };
   if (size >= sizeof kUtf8Mark && bytes[0] == kUtf8Mark[0] && bytes[1] == kUtf8Mark[1] &&
       bytes[2] == kUtf8Mark[2]) {
     size_t length = sizeof kUtf8Mark;
     while (length < size && bytes[length] != 0) ++length;
-    return platform::Utf8ToUtf16(std::string_view(
+    std::u16string text = platform::Utf8ToUtf16(std::string_view(
         reinterpret_cast<const char*>(bytes) + sizeof kUtf8Mark, length - sizeof kUtf8Mark));
+    release();
+    XmlTreeReader::ReadDocument(document, text.data());
+    return;
   }
   const auto markByte = [](unsigned char b) { return b == 0 || b > 253; };
   if (size >= 2 && size % 2 == 0 && markByte(bytes[0]) && markByte(bytes[1])) {
     const unsigned first = bytes[0] | (unsigned{bytes[1]} << 8);
     const bool swap = first == 0xFFFE || ((bytes[0] == 0 || bytes[1] == 0) && first > 127);
-    size_t start = (bytes[0] >= 254 && bytes[1] >= 254) ? 2 : 0;
-    std::u16string text;
-    text.reserve((size - start) / 2);
-    for (size_t i = start; i < size; i += 2) {
-      const unsigned lo = swap ? bytes[i + 1] : bytes[i];
-      const unsigned hi = swap ? bytes[i] : bytes[i + 1];
-      const auto unit = static_cast<char16_t>(lo | (hi << 8));
-      if (unit == 0) break;
-      text.push_back(unit);
+    const size_t start = (bytes[0] >= 254 && bytes[1] >= 254) ? 2 : 0;
+    const size_t numUnits = (size - start) / 2;
+    std::unique_ptr<char16_t[]> text = TextBuffer<char16_t>(numUnits);
+    if (text == nullptr) {
+      document->SetError(XmlDocument::kErrorOutOfMemory);
+      return;
     }
-    return text;
+    // Units after a zero are copied too; the reader stops at the zero.
+    const unsigned char* from = bytes + start;
+    if (!swap && std::endian::native == std::endian::little) {
+      std::memcpy(text.get(), from, 2 * numUnits);
+    } else {
+      for (size_t i = 0; i < numUnits; ++i) {
+        const unsigned lo = swap ? from[2 * i + 1] : from[2 * i];
+        const unsigned hi = swap ? from[2 * i] : from[2 * i + 1];
+        text[i] = static_cast<char16_t>(lo | (hi << 8));
+      }
+    }
+    text[numUnits] = 0;
+    release();
+    XmlTreeReader::ReadDocument(document, text.get());
+    return;
   }
-  size_t length = 0;
-  while (length < size && bytes[length] != 0) ++length;
-  return platform::Windows1252ToUtf16(
-      std::string_view(reinterpret_cast<const char*>(bytes), length));
+  std::unique_ptr<unsigned char[]> text = TextBuffer<unsigned char>(size);
+  if (text == nullptr) {
+    document->SetError(XmlDocument::kErrorOutOfMemory);
+    return;
+  }
+  std::memcpy(text.get(), bytes, size);
+  text[size] = 0;
+  release();
+  XmlTreeReader::ReadDocument(document, text.get());
 }
 
 std::string NarrowName(const XmlString& name) {
@@ -97,6 +132,23 @@ size_t XmlDocument::MaxFileBytes() {
 
 int XmlDocument::MaxDepth() {
   return static_cast<int>(PositiveSetting(kMaxDepthSetting, kDefaultMaxDepth, INT_MAX - 1));
+}
+
+XmlDocument::~XmlDocument() {
+  ClearAll();
+  delete m_arena;
+}
+
+void XmlDocument::ClearAll() {
+  if (m_arena != nullptr && m_readStamp != kNoStamp && m_readStamp == bl_xml::ArenaChanges()) {
+    // Everything under the document is in the arena, as it was read: no
+    // node owns anything else, so the tree goes with the arena, unwalked.
+    m_firstChild = m_lastChild = nullptr;
+  } else {
+    Clear();
+  }
+  m_readStamp = kNoStamp;
+  if (m_arena != nullptr) m_arena->Release();
 }
 
 void XmlDocument::SetError(int id) {
@@ -116,7 +168,7 @@ bool XmlDocument::LoadFile(const char* fileName) {
 
 bool XmlDocument::LoadFile(const char16_t* fileName) {
   const XmlString name(fileName);
-  Clear();
+  ClearAll();
   m_value = name;
   const size_t maxBytes = MaxFileBytes();
   std::vector<unsigned char> bytes;
@@ -137,23 +189,18 @@ bool XmlDocument::LoadFile(const char16_t* fileName) {
     SetError(kErrorOutOfMemory);
     return false;
   }
-  std::u16string text = DecodeFileText(bytes.data(), bytes.size());
-  // The bytes are not needed once they are text: they go before the tree
-  // is built.
-  std::vector<unsigned char>().swap(bytes);
-  Parse(text.data(), this);
+  ReadFileText(this, bytes.data(), bytes.size(), &bytes);
   return !Error();
 }
 
 bool XmlDocument::LoadBytes(const void* data, size_t size) {
-  Clear();
+  ClearAll();
   if (size == 0) return false;
   if (size > MaxFileBytes()) {
     SetError(kErrorOutOfMemory);
     return false;
   }
-  std::u16string text = DecodeFileText(static_cast<const unsigned char*>(data), size);
-  Parse(text.data(), this);
+  ReadFileText(this, static_cast<const unsigned char*>(data), size, nullptr);
   return !Error();
 }
 

@@ -3,6 +3,7 @@
 #include "baselib/text/BLFormat.h"
 #include "baselib/text/BLWString.h"
 #include "baselib/xml/XmlDocument.h"
+#include "xml/XmlArena.h"
 
 #include <clocale>
 #include <cstdarg>
@@ -24,6 +25,22 @@ XmlNode::~XmlNode() {
   Clear();
 }
 
+void XmlNode::Destroy(XmlNode* node) {
+  if (node->m_inArena) {
+    node->~XmlNode();
+  } else {
+    delete node;
+  }
+}
+
+void XmlAttribute::Destroy(XmlAttribute* attribute) {
+  if (attribute->m_inArena) {
+    attribute->~XmlAttribute();
+  } else {
+    delete attribute;
+  }
+}
+
 // Without recursion, so that a deep tree cannot exhaust the stack: before a
 // node is deleted its children take its place in the chain still to delete,
 // so every node is deleted without children of its own.
@@ -37,7 +54,7 @@ void XmlNode::Clear() {
       next = node->m_firstChild;
       node->m_firstChild = node->m_lastChild = nullptr;
     }
-    delete node;
+    Destroy(node);
     node = next;
   }
 }
@@ -54,7 +71,20 @@ bool XmlNode::CopyInto(XmlNode* target) const {
   return true;
 }
 
+namespace {
+
+// A node from the heap linked under a document or a node read into its
+// arena: the document must now walk its tree to delete it.
+void NoteLink(const XmlNode* parent, bool parentInArena, bool nodeInArena) {
+  if (!nodeInArena && (parentInArena || parent->Type() == XmlNode::kDocument)) {
+    bl_xml::NoteArenaChange();
+  }
+}
+
+}  // namespace
+
 XmlNode* XmlNode::AppendChild(XmlNode* node) {
+  NoteLink(this, m_inArena, node->m_inArena);
   node->m_parent = this;
   node->m_prev = m_lastChild;
   node->m_next = nullptr;
@@ -73,6 +103,7 @@ XmlNode* XmlNode::InsertEndChild(const XmlNode& node) {
 }
 
 void XmlNode::LinkBefore(XmlNode* before, XmlNode* node) {
+  NoteLink(this, m_inArena, node->m_inArena);
   node->m_parent = this;
   node->m_next = before;
   node->m_prev = before->m_prev;
@@ -107,7 +138,7 @@ XmlNode* XmlNode::ReplaceChild(XmlNode* child, const XmlNode& node) {
   if (copy == nullptr) return nullptr;
   LinkBefore(child, copy);
   Unlink(child);
-  delete child;
+  Destroy(child);
   return copy;
 }
 
@@ -128,7 +159,7 @@ void XmlNode::Unlink(XmlNode* child) {
 bool XmlNode::RemoveChild(XmlNode* child) {
   if (child == nullptr || child->m_parent != this) return false;
   Unlink(child);
-  delete child;
+  Destroy(child);
   return true;
 }
 
@@ -407,7 +438,7 @@ XmlElement::~XmlElement() {
   m_firstAttribute = m_lastAttribute = nullptr;
   while (attribute != nullptr) {
     XmlAttribute* next = attribute->m_next;
-    delete attribute;
+    XmlAttribute::Destroy(attribute);
     attribute = next;
   }
 }
@@ -471,6 +502,7 @@ void XmlElement::SetAttribute(const char16_t* name, const char16_t* value) {
     if (XmlDocument* document = GetDocument()) document->SetError(XmlDocument::kErrorOutOfMemory);
     return;
   }
+  if (InArena()) bl_xml::NoteArenaChange();
   LinkAttribute(attribute);
 }
 
@@ -491,5 +523,5 @@ void XmlElement::RemoveAttribute(const char16_t* name) {
   } else {
     m_lastAttribute = a->m_prev;
   }
-  delete a;
+  XmlAttribute::Destroy(a);
 }

@@ -4,6 +4,7 @@
 #include "xml/XmlChars.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -21,33 +22,51 @@ void Indent(XmlString& out, int depth) {
 // Names, values and texts: controls become character references, the five
 // markup characters their named references. A complete character reference
 // already in the text is kept as it stands; any other "&" is escaped, so
-// that no text can write markup into the file.
+// that no text can write markup into the file. The units between two that
+// need escaping go out as one run.
+// The units that Encode escapes, all below 64: the controls, '"', '&', '\''
+// '<' and '>'.
+constexpr uint64_t kEscaped =
+    0xFFFFFFFFull | (1ull << '"') | (1ull << '&') | (1ull << '\'') | (1ull << '<') | (1ull << '>');
+
+inline bool IsEscaped(char16_t c) {
+  return c < 64 && ((kEscaped >> c) & 1) != 0;
+}
+
 void Encode(XmlString& out, const XmlString& text) {
   static const char kHex[] = "0123456789ABCDEF";
   const int length = text.Length();
   const char16_t* s = text.C_Str();
+  int runStart = 0;
   for (int i = 0; i < length; ++i) {
     const char16_t c = s[i];
+    if (!IsEscaped(c)) continue;
+    out.Append(s + runStart, i - runStart);
     if (c == u'&' && bl_xml::IsCharReference(s + i, length - i)) {
       out.Append(s + i, 6);
       i += 5;
     } else if (c < 32) {
-      const char reference[] = {'&', '#', 'x', kHex[(c >> 4) & 0xF], kHex[c & 0xF], ';', 0};
-      out.AppendAscii(reference);
+      const char16_t reference[] = {u'&',
+                                    u'#',
+                                    u'x',
+                                    static_cast<char16_t>(kHex[(c >> 4) & 0xF]),
+                                    static_cast<char16_t>(kHex[c & 0xF]),
+                                    u';'};
+      out.Append(reference, 6);
     } else if (c == u'"') {
-      out.AppendAscii("&quot;");
+      out.Append(u"&quot;", 6);
     } else if (c == u'\'') {
-      out.AppendAscii("&apos;");
+      out.Append(u"&apos;", 6);
     } else if (c == u'<') {
-      out.AppendAscii("&lt;");
+      out.Append(u"&lt;", 4);
     } else if (c == u'>') {
-      out.AppendAscii("&gt;");
-    } else if (c == u'&') {
-      out.AppendAscii("&amp;");
+      out.Append(u"&gt;", 4);
     } else {
-      out.Append(c);
+      out.Append(u"&amp;", 5);
     }
+    runStart = i + 1;
   }
+  out.Append(s + runStart, length - runStart);
 }
 
 bool HasDoubleQuote(const XmlString& text) {

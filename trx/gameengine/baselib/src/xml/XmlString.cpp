@@ -2,6 +2,7 @@
 
 #include "baselib/text/BLWString.h"
 #include "platform/Text.h"
+#include "xml/XmlArena.h"
 
 #include <algorithm>
 #include <climits>
@@ -31,7 +32,8 @@ XmlString::XmlString(const XmlString& other) {
 XmlString::XmlString(XmlString&& other) noexcept
     : m_data(std::exchange(other.m_data, nullptr)),
       m_capacity(std::exchange(other.m_capacity, 0)),
-      m_length(std::exchange(other.m_length, 0)) {}
+      m_length(std::exchange(other.m_length, 0)),
+      m_borrowed(std::exchange(other.m_borrowed, false)) {}
 
 XmlString& XmlString::operator=(const XmlString& other) {
   if (this != &other) Assign(other.m_data, other.m_length);
@@ -40,10 +42,13 @@ XmlString& XmlString::operator=(const XmlString& other) {
 
 XmlString& XmlString::operator=(XmlString&& other) noexcept {
   if (this != &other) {
-    std::free(m_data);
+    // A text of the heap moved into one that lives in an arena (XmlArena.h).
+    if (m_borrowed && !other.m_borrowed && other.m_data != nullptr) bl_xml::NoteArenaChange();
+    Drop();
     m_data = std::exchange(other.m_data, nullptr);
     m_capacity = std::exchange(other.m_capacity, 0);
     m_length = std::exchange(other.m_length, 0);
+    m_borrowed = std::exchange(other.m_borrowed, false);
   }
   return *this;
 }
@@ -58,10 +63,41 @@ XmlString& XmlString::operator=(const char16_t* wide) {
 }
 
 XmlString::~XmlString() {
-  std::free(m_data);
+  if (!m_borrowed) std::free(m_data);
 }
 
+void XmlString::Drop() {
+  if (!m_borrowed) std::free(m_data);
+  m_data = nullptr;
+  m_capacity = 0;
+  m_length = 0;
+  m_borrowed = false;
+}
+
+namespace bl_xml {
+std::atomic<uint64_t> g_arenaChanges{0};
+char16_t g_emptyText[1] = {0};
+}  // namespace bl_xml
+
 bool XmlString::Grow(int capacity) {
+  if (m_borrowed) {
+    // Whatever happens next, the document this text was read into no longer
+    // holds only what it read.
+    bl_xml::NoteArenaChange();
+    const int wanted = std::max(capacity, m_length + 1);
+    void* own = wanted <= INT_MAX / static_cast<int>(sizeof(char16_t))
+                    ? std::malloc(static_cast<size_t>(wanted) * sizeof(char16_t))
+                    : nullptr;
+    if (own == nullptr) {
+      m_failed = true;
+      return false;
+    }
+    std::memcpy(own, m_data, static_cast<size_t>(m_length + 1) * sizeof(char16_t));
+    m_data = static_cast<char16_t*>(own);
+    m_capacity = wanted;
+    m_borrowed = false;
+    return true;
+  }
   if (capacity <= m_capacity) return true;
   void* grown = nullptr;
   if (capacity <= INT_MAX / static_cast<int>(sizeof(char16_t))) {
@@ -82,7 +118,7 @@ bool XmlString::Reserve(int capacity) {
   return true;
 }
 
-bool XmlString::Append(char16_t c) {
+bool XmlString::AppendGrowing(char16_t c) {
   if (m_length + 1 >= m_capacity) {
     const int doubled =
         m_capacity < 8 ? 16 : (m_capacity > INT_MAX / 4 ? INT_MAX / 2 : m_capacity * 2);
@@ -97,8 +133,7 @@ bool XmlString::Append(char16_t c) {
   return true;
 }
 
-bool XmlString::Append(const char16_t* text, int length) {
-  if (text == nullptr || length <= 0) return true;
+bool XmlString::AppendGrowing(const char16_t* text, int length) {
   if (length > INT_MAX / 2 - 1 - m_length) {
     m_failed = true;
     return false;
@@ -128,8 +163,15 @@ bool XmlString::Append(const char16_t* text) {
 }
 
 bool XmlString::AppendAscii(const char* text) {
-  for (; *text != 0; ++text) {
-    if (!Append(static_cast<char16_t>(static_cast<unsigned char>(*text)))) return false;
+  // In pieces of a small buffer, so that each piece is one append.
+  char16_t units[32];
+  while (*text != 0) {
+    int n = 0;
+    for (; n < 32 && text[n] != 0; ++n) {
+      units[n] = static_cast<char16_t>(static_cast<unsigned char>(text[n]));
+    }
+    if (!Append(units, n)) return false;
+    text += n;
   }
   return true;
 }
@@ -153,7 +195,7 @@ bool XmlString::Assign(const char16_t* text, int length) {
     m_failed = true;
     return false;
   }
-  if (length + 1 > m_capacity && !Grow(length + 1)) return false;
+  if ((m_borrowed || length + 1 > m_capacity) && !Grow(length + 1)) return false;
   std::memcpy(m_data, text, static_cast<size_t>(length) * sizeof(char16_t));
   m_length = length;
   m_data[m_length] = 0;
@@ -161,6 +203,14 @@ bool XmlString::Assign(const char16_t* text, int length) {
 }
 
 void XmlString::Clear() {
+  if (m_borrowed) {
+    // A text in a document's arena stays borrowed, so that whatever is put
+    // into it later counts as a change (XmlArena.h).
+    m_data = bl_xml::g_emptyText;
+    m_capacity = 1;
+    m_length = 0;
+    return;
+  }
   m_length = 0;
   if (m_data != nullptr) m_data[0] = 0;
 }

@@ -299,6 +299,75 @@ TEST(XmlTree, ChildOperationsRefuseForeignChildren) {
   EXPECT_EQ(node.GetDocument(), nullptr);
 }
 
+// A loaded tree lives in its document's memory, released at once on the
+// next load and at the end. Whatever the caller changed or linked into it
+// from the heap must be freed with it (the sanitizers of the test build
+// report a leak or a use after free), and stay right until then. One change
+// per case, since any change makes the document walk its tree.
+TEST(XmlTree, ChangesToALoadedTreeLastUntilItIsReleased) {
+  struct ChangeCase {
+    const char* name;
+    void (*change)(XmlElement* r);
+    const char* tree;
+  };
+  const ChangeCase kCases[] = {
+      {"attribute value",
+       [](XmlElement* r) { r->FirstAttribute()->SetValue(u"a value longer than the one read"); },
+       "E:r[a=a value longer than the one read][b=2]{E:c{T:text} E:d C:n}"},
+      {"attribute number", [](XmlElement* r) { r->FirstAttribute()->Next()->SetIntValue(42); },
+       "E:r[a=1][b=42]{E:c{T:text} E:d C:n}"},
+      {"attribute name", [](XmlElement* r) { r->FirstAttribute()->SetName(u"renamed"); },
+       "E:r[renamed=1][b=2]{E:c{T:text} E:d C:n}"},
+      {"existing attribute", [](XmlElement* r) { r->SetAttribute("b", "43"); },
+       "E:r[a=1][b=43]{E:c{T:text} E:d C:n}"},
+      {"new attribute", [](XmlElement* r) { r->SetAttribute("e", "new"); },
+       "E:r[a=1][b=2][e=new]{E:c{T:text} E:d C:n}"},
+      {"narrow text",
+       [](XmlElement* r) { r->FirstChildElement("c")->FirstChild()->SetValue("t2"); },
+       "E:r[a=1][b=2]{E:c{T:t2} E:d C:n}"},
+      {"cleared then set",
+       [](XmlElement* r) {
+         XmlNode* d = r->FirstChildElement("d");
+         d->SetValue(u"");
+         d->SetValue(u"renamed");
+       },
+       "E:r[a=1][b=2]{E:c{T:text} E:renamed C:n}"},
+      {"appended child",
+       [](XmlElement* r) { r->FirstChild("d")->AppendChild(new XmlElement("x")); },
+       "E:r[a=1][b=2]{E:c{T:text} E:d{E:x} C:n}"},
+      {"inserted clone", [](XmlElement* r) { r->InsertChildBefore(r->FirstChild(), XmlText("t")); },
+       "E:r[a=1][b=2]{T:t E:c{T:text} E:d C:n}"},
+      {"removed child", [](XmlElement* r) { r->RemoveChild(r->FirstChild("n")); },
+       "E:r[a=1][b=2]{E:c{T:text} E:d}"},
+      {"element read again",
+       [](XmlElement* r) {
+         char16_t element[] = u"<d q='v'><y/></d>";
+         r->FirstChildElement("d")->Parse(element, r->GetDocument());
+       },
+       "E:r[a=1][b=2]{E:c{T:text} E:d[q=v]{E:y} C:n}"},
+  };
+  for (const ChangeCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    XmlDocument document;
+    for (int round = 0; round < 2; ++round) {
+      Parse(document, "<r a=\"1\" b='2'><c>text</c><d/><!--n--></r>");
+      XmlElement* r = document.FirstChildElement("r");
+      ASSERT_NE(r, nullptr);
+      c.change(r);
+      EXPECT_EQ(Dump(document), c.tree);
+    }
+  }
+  // An element read on its own gets its children from the heap: they stay
+  // when the document it reported to is gone.
+  XmlElement alone("x");
+  {
+    XmlDocument errors;
+    char16_t element[] = u"<x a='1'><y>z</y></x>";
+    ASSERT_NE(alone.Parse(element, &errors), nullptr);
+  }
+  EXPECT_EQ(Dump(&alone), "E:x[a=1]{E:y{T:z}}");
+}
+
 TEST(XmlTree, CloneCopiesTheSubtreeAndUserData) {
   XmlDocument document;
   Parse(document, "<?xml version=\"1.0\"?><r a=\"1\"><b>t</b><!--c--><?pi?></r>");

@@ -3,6 +3,8 @@
 #include "xml/XmlTestFiles.h"
 #include "xml/XmlTreeDump.h"
 
+#include "platform/Text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,6 +63,40 @@ TEST(XmlParse, NarrowTextIsWindows1252) {
   ASSERT_TRUE(document.LoadBytes(bytes.data(), bytes.size()));
   EXPECT_EQ(std::u16string(document.FirstChildElement()->Attribute("v")),
             u"Gr\u00F6\u00DFe \u20AC");
+}
+
+// The reader decodes narrow bytes itself as it copies them: every byte above
+// 127 must come out as the platform's conversion gives it, in names,
+// values, unquoted values, texts and comments alike.
+TEST(XmlParse, EveryNarrowByteDecodesAsThePlatformConvertsIt) {
+  std::string high;
+  for (int b = 0x80; b <= 0xFF; ++b) high += static_cast<char>(b);
+  const std::u16string expected = platform::Windows1252ToUtf16(high);
+  // Bytes that decode to letters may stand in a name after its first letter.
+  std::string nameBytes = "n";
+  std::u16string nameExpected = u"n";
+  for (size_t i = 0; i < high.size(); ++i) {
+    const char16_t unit = expected[i];
+    if (unit >= 0xC0 && unit != 0xD7 && unit != 0xF7) {
+      nameBytes += high[i];
+      nameExpected += unit;
+    }
+  }
+  const std::string bytes = "<" + nameBytes + " q=\"" + high + "\" u=" + high + " " + nameBytes +
+                            "=\"1\">" + high + "<!--" + high + "--></" + nameBytes + ">";
+  XmlDocument document;
+  ASSERT_TRUE(document.LoadBytes(bytes.data(), bytes.size()));
+  const XmlElement* element = document.FirstChildElement();
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(std::u16string(element->Value().C_Str()), nameExpected);
+  EXPECT_EQ(std::u16string(element->Attribute(u"q")), expected);
+  EXPECT_EQ(std::u16string(element->Attribute(u"u")), expected);
+  EXPECT_EQ(std::u16string(element->Attribute(nameExpected.c_str())), u"1");
+  ASSERT_NE(element->FirstChild(), nullptr);
+  EXPECT_EQ(std::u16string(element->FirstChild()->Value().C_Str()), expected);
+  ASSERT_NE(element->LastChild(), nullptr);
+  EXPECT_EQ(element->LastChild()->Type(), XmlNode::kComment);
+  EXPECT_EQ(std::u16string(element->LastChild()->Value().C_Str()), expected);
 }
 
 TEST(XmlParse, MarksAndEmptyFiles) {

@@ -3,9 +3,11 @@
 // Documents are usually built on the stack by a reader, loaded, walked with
 // the element and attribute lookups, and dropped. A node owns its children:
 // deleting a node deletes its subtree, and a document owns everything under
-// it. Names of elements and attributes are compared without regard to case
-// (ASCII letters fold); every lookup exists for narrow (Windows-1252) and
-// wide names.
+// it. The nodes, attributes and texts a document reads come from memory of
+// the document's own, released at once when it is cleared for the next load
+// or deleted; nodes made by the caller or by Clone come from the heap. Names of elements and
+// attributes are compared without regard to case (ASCII letters fold); every lookup exists for
+// narrow (Windows-1252) and wide names.
 //
 // Files are read as narrow text, as UTF-16 that begins with a byte-order
 // mark (either byte order) or as UTF-8 that begins with its mark, and always
@@ -23,6 +25,9 @@ class XmlElement;
 class XmlText;
 class XmlDeclaration;
 class XmlTreeReader;
+namespace bl_xml {
+class XmlArena;
+}
 
 class XmlBase {
  public:
@@ -132,16 +137,23 @@ class XmlNode : public XmlBase {
   // The node that a "<" at text starts, or null (nothing made; error 3 when
   // memory ran out).
   static XmlNode* Identify(const char16_t* text, XmlDocument* document);
+  // True when the node lives in its document's memory (it was read).
+  bool InArena() const { return m_inArena; }
 
   XmlString m_value;
 
  private:
   friend class XmlTreeReader;
+  friend class XmlDocument;
   void Unlink(XmlNode* child);
   void LinkBefore(XmlNode* before, XmlNode* node);
+  // Ends node's life: deleted from the heap, or only destroyed when it lives
+  // in its document's memory.
+  static void Destroy(XmlNode* node);
 
   XmlNode* m_parent = nullptr;
   NodeType m_type;
+  bool m_inArena = false;
   XmlNode* m_firstChild = nullptr;
   XmlNode* m_lastChild = nullptr;
   void* m_userData = nullptr;
@@ -182,10 +194,13 @@ class XmlAttribute : public XmlBase {
  private:
   friend class XmlElement;
   friend class XmlTreeReader;
+  static void Destroy(XmlAttribute* attribute);
+
   XmlString m_name;
   XmlString m_value;
   XmlAttribute* m_prev = nullptr;
   XmlAttribute* m_next = nullptr;
+  bool m_inArena = false;
 };
 
 class XmlElement : public XmlNode {
@@ -277,6 +292,7 @@ class XmlDeclaration : public XmlNode {
   const XmlString& Standalone() const { return m_standalone; }
 
  private:
+  friend class XmlTreeReader;
   XmlString m_version;
   XmlString m_encoding;
   XmlString m_standalone;
@@ -317,6 +333,8 @@ class XmlDocument : public XmlNode {
   XmlDocument() : XmlNode(kDocument) {}
   explicit XmlDocument(const char* fileName) : XmlNode(kDocument) { SetValue(fileName); }
   explicit XmlDocument(const char16_t* fileName) : XmlNode(kDocument) { SetValue(fileName); }
+  // Deletes the children, then releases the memory the loaded ones lived in.
+  ~XmlDocument() override;
 
   // Deletes the children, stores the name as the value and reads the file
   // through the file access (XmlFileAccess.h): error 2 when it cannot be
@@ -347,7 +365,17 @@ class XmlDocument : public XmlNode {
   void SetError(int id);
 
  private:
+  friend class XmlTreeReader;
+  // Deletes the children and releases the memory they were read into.
+  void ClearAll();
+
   bool m_error = false;
   int m_errorId = kErrorNone;
   XmlString m_errorDesc{u"No error"};
+  // Where the nodes read by Parse and the loads live; made by the first read.
+  bl_xml::XmlArena* m_arena = nullptr;
+  // The count of arena changes (XmlArena.h) when the tree was read into an
+  // empty document; kNoStamp when the tree may hold anything else.
+  static constexpr unsigned long long kNoStamp = ~0ull;
+  unsigned long long m_readStamp = kNoStamp;
 };

@@ -9,9 +9,17 @@
 //
 // Appending never throws: when memory runs out the string keeps what it had,
 // the call answers false and Failed stays true from then on.
+//
+// The texts of a loaded document live in the document's arena (see
+// XmlDocument.h): such a string only points at its units, and the first
+// change copies them into a buffer of its own.
 #pragma once
 
 #include "baselib/text/BLString.h"
+
+namespace bl_xml {
+class TextBuilder;
+}
 
 class XmlString {
  public:
@@ -36,9 +44,24 @@ class XmlString {
     return index >= 0 && index < m_length ? m_data[index] : u'\0';
   }
 
-  // Appending a unit doubles the capacity when it is full.
-  bool Append(char16_t c);
-  bool Append(const char16_t* text, int length);
+  // Appending a unit doubles the capacity when it is full. (A borrowed text
+  // never has room, so the inline paths never write into it.)
+  bool Append(char16_t c) {
+    if (m_length + 1 >= m_capacity) return AppendGrowing(c);
+    m_data[m_length++] = c;
+    m_data[m_length] = 0;
+    return true;
+  }
+  bool Append(const char16_t* text, int length) {
+    if (text == nullptr || length <= 0) return true;
+    if (length >= m_capacity - m_length) return AppendGrowing(text, length);
+    // The printer appends many short pieces: a loop beats a call.
+    char16_t* to = m_data + m_length;
+    for (int i = 0; i < length; ++i) to[i] = text[i];
+    m_length += length;
+    m_data[m_length] = 0;
+    return true;
+  }
   bool Append(const char16_t* text);
   bool Append(const XmlString& text) { return Append(text.m_data, text.m_length); }
   // Appends ASCII text (markup of the printer).
@@ -65,10 +88,19 @@ class XmlString {
   bool operator<(const XmlString& other) const { return Compare(other.C_Str()) < 0; }
 
  private:
+  friend class bl_xml::TextBuilder;
+  // Makes room for capacity units; a borrowed text is copied into a buffer
+  // of its own first, whatever its capacity.
   bool Grow(int capacity);
+  bool AppendGrowing(char16_t c);
+  bool AppendGrowing(const char16_t* text, int length);
+  // Frees an own buffer and forgets a borrowed one.
+  void Drop();
 
   char16_t* m_data = nullptr;
   int m_capacity = 0;
   int m_length = 0;
   bool m_failed = false;
+  // m_data belongs to a document's arena: never written, freed or grown.
+  bool m_borrowed = false;
 };
