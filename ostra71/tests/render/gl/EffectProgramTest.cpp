@@ -100,6 +100,34 @@ TEST_F(GLEffects, AnExcludedTagGivesThePlainPicture) {
   EXPECT_EQ(Render(), drawn);
 }
 
+// Every family of the table draws a projected and a screen-space quad
+// through its program without a GL error (the fixture fails on any).
+TEST_F(GLEffects, EveryFamilyDrawsThroughItsProgram) {
+  LoadBoxScene();
+  OstMeshBufferObject_cl* ground = Quad(-150, 0, 50, 200, -781, "grey.tga", 0);
+  OstMeshBufferObject_cl* screen = Quad(0.5f, 0.5f, 0.9f, 0.9f, 0, "grey.tga", 0, false, 0x200000);
+  OstBaseEntity_cl* crate = Find("crate");
+  ASSERT_NE(crate, nullptr);
+  VShaderFXLib* table = Ostra::Shaders.GetShaderFXLibByIndex(0);
+  ASSERT_NE(table, nullptr);
+  const int families = table->GetNumOfSingleShaders();
+  EXPECT_GE(families, 46);
+  const std::vector<unsigned char> plain = Render();
+  int differing = 0;
+  for (int i = 0; i < families; ++i) {
+    const char* name = table->GetShaderByIndex(i)->GetShaderName();
+    SCOPED_TRACE(name);
+    const int id = Ostra::Shaders.CreateEffect(name, "ambient=1.0;/doublesided;darken=0.25;");
+    ASSERT_NE(id, 0);
+    ground->SetEffect(id);
+    screen->SetEffect(id);
+    ASSERT_TRUE(Ostra::Shaders.AssignFXToEntity(crate, id));
+    differing += Render() != plain;
+  }
+  // Darkening and the ambient change every family's picture.
+  EXPECT_EQ(differing, families);
+}
+
 TEST_F(GLEffects, EffectZeroAndUnknownNamesDrawPlain) {
   LoadBoxScene();
   Quad(-150, 0, 50, 200, -781, "grey.tga", 0);
