@@ -29,6 +29,35 @@ constexpr int kW = GLEffectTest::kW, kH = GLEffectTest::kH;
 
 class GLEffects : public GLEffectTest {};
 
+// The blend factors by the library's keywords or by number; an item with a
+// factor neither names is left out.
+TEST(EffectParameters, BlendModesByKeywordOrNumber) {
+  struct Case {
+    const char* text;
+    bool given;
+    int source, destination;
+  };
+  const Case cases[] = {
+      {"blendmode=src_alpha,one_minus_src_alpha;", true, 6, 7},
+      {"blendmode=dst_color,zero;", true, 2, 0},
+      {"blendmode=dst_color,src_color;texscale2=2,2;", true, 2, 3},
+      {"blendmode=3,1;", true, 3, 1},
+      {"blendmode=bogus,one;", false, 0, 0},
+      {"blendmode=one;", false, 0, 0},
+      {"blendmode=11,1;", false, 0, 0},
+      {"", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const OstEffectParameters_t p = OstEffectParameters_t::Parse(c.text);
+    EXPECT_EQ(p.hasBlendMode, c.given);
+    EXPECT_EQ(p.blendMode[0], c.source);
+    EXPECT_EQ(p.blendMode[1], c.destination);
+  }
+  EXPECT_TRUE(OstEffectParameters_t::Parse("cullmode=none;").hasCullMode);
+  EXPECT_FALSE(OstEffectParameters_t::Parse("ambient=1.0;").hasCullMode);
+}
+
 // A grey decal on the checkered ground beside the crate, in the blend modes
 // the detail polygons use.
 TEST_F(GLEffects, TwoBlendModesGiveTwoPicturesEachItsOwn) {
