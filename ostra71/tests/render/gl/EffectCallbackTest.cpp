@@ -23,6 +23,7 @@ class GLEffectCallbacks : public GLEffectTest {
   void TearDown() override {
     Ostra::Shaders.RegisterShaderCallbackPerFrame("ChangeScrollSpeed", &Ignore);
     Ostra::Shaders.RegisterShaderCallbackPerPrimitive("TextureLookup", &Done);
+    Ostra::Shaders.RegisterShaderCallbackPerPrimitive("CopseCallback", &Done);
     GLEffectTest::TearDown();
   }
   static void Ignore(OstShaderInstance_t*, float) {}
@@ -45,6 +46,11 @@ class GLEffectCallbacks : public GLEffectTest {
   static int RecordSector(OstShaderInstance_t* s) {
     Sectors().push_back(s->primitive);
     return 0;
+  }
+  // Two instances, then the end: 8, 8, 4.
+  static int TwoInstances(OstShaderInstance_t* s) {
+    Sectors().push_back(s->primitive);
+    return Sectors().size() % 3 == 0 ? 4 : OST_SHADER_CALL_AGAIN;
   }
   // Every texel of the sector from the tile's point (0.3, 0.3).
   static int OneTexel(OstShaderInstance_t* s) {
@@ -96,6 +102,23 @@ TEST_F(GLEffectCallbacks, OnlyTheEffectsOfVisibleObjectsRunPerFrame) {
   Render();
   ASSERT_EQ(Called().size(), 1u);
   EXPECT_EQ(Called()[0], Ostra::Shaders.GetShaderInstance(seen));
+}
+
+// A mesh object's per-primitive callback runs as the object draws, once per
+// draw while it returns 8, and not for an object out of view.
+TEST_F(GLEffectCallbacks, AMeshObjectsPerPrimitiveCallbackRunsWhileItDraws) {
+  LoadBoxScene();
+  ASSERT_TRUE(Ostra::Shaders.RegisterShaderCallbackPerPrimitive("CopseCallback", &TwoInstances));
+  OstMeshBufferObject_cl* copse =
+      Quad(-150, 0, 50, 200, -781, "grey.tga", Ostra::Shaders.CreateEffect("Copse", ""));
+  Sectors().clear();
+  Render();
+  EXPECT_EQ(Sectors(), (std::vector<int>{1, 1, 1}));
+  copse->SetVisibilityBoundingBox(OstVector_cl(-2000, -2000, -782),
+                                  OstVector_cl(-1900, -1900, -780));
+  Sectors().clear();
+  Render();
+  EXPECT_TRUE(Sectors().empty());
 }
 
 // Looking straight down at the middle of sector 137 (tile 136: row 8,
