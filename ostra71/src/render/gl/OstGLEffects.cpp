@@ -36,6 +36,11 @@ uniform vec2 uLayerScroll;
 uniform vec2 uLayerScale;
 uniform int uTerrain;
 uniform int uLayerUv;
+// Texture generation from world-space planes S and T (stage 0, the layer).
+uniform int uTexGen;
+uniform vec4 uTexPlanes[2];
+uniform int uLayerGen;
+uniform vec4 uLayerPlanes[2];
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -48,6 +53,9 @@ void main() {
                  dot(uObject[2].xyz, aNormal));
   vec2 uv = uTerrain != 0 ? aUv.yx : aUv;
   vec2 uv2 = uLayerUv != 0 ? aUv2 : uv;
+  vec4 w = vec4(vWorld, 1.0);
+  if (uTexGen != 0) uv = vec2(dot(uTexPlanes[0], w), dot(uTexPlanes[1], w));
+  if (uLayerGen != 0) uv2 = vec2(dot(uLayerPlanes[0], w), dot(uLayerPlanes[1], w));
   vec2 t = (uTexMatrix * vec4(uv, 0.0, 1.0)).xy + uScroll;
   vec2 l = (uLayerMatrix * vec4(uv2 * uLayerScale, 0.0, 1.0)).xy + uLayerScroll;
   vUv = uTerrain != 0 ? t.yx : t;
@@ -272,9 +280,9 @@ void OstGLEffects_cl::Common(OstGLProgram& p, const OstGLView_t& view,
   glBindTexture(GL_TEXTURE_2D, draw.texture ? draw.texture : m_pTextures->White());
 }
 
-// The stage's texture matrix where the record asks for it to apply, and its
+// The stage's texture matrix where the record asks for it to apply, its
 // scroll speeds times the time (the whole turns taken off, which change no
-// texel of a repeating texture).
+// texel of a repeating texture) and its texture generation.
 void OstGLEffects_cl::Stage(OstGLProgram& p, const OstShaderInstance_t* instance, int stage,
                             const char* matrix, const char* scroll) {
   const Shader_t* shader = instance ? instance->shader : nullptr;
@@ -289,6 +297,18 @@ void OstGLEffects_cl::Stage(OstGLProgram& p, const OstShaderInstance_t* instance
           std::fmod(static_cast<double>(shader->stages[stage].texturescroll[k]) * t, 1.0));
   }
   glUniform2fv(p.Uniform(scroll), 1, offset);
+  // Object- or eye-linear generation (modes 1 and 2) takes the coordinates
+  // from the world position; a shadow pass's planes are the receive's.
+  const bool linear = shader && instance->passes[stage].type != OST_SHADER_PASS_SHADOW &&
+                      (shader->stages[stage].texgen_s == 1 || shader->stages[stage].texgen_s == 2);
+  const bool layer = std::strcmp(matrix, "uLayerMatrix") == 0;
+  glUniform1i(p.Uniform(layer ? "uLayerGen" : "uTexGen"), linear ? 1 : 0);
+  if (linear) {
+    float planes[8];
+    std::memcpy(planes, shader->stages[stage].plane_s, sizeof(float) * 4);
+    std::memcpy(planes + 4, shader->stages[stage].plane_t, sizeof(float) * 4);
+    glUniform4fv(p.Uniform(layer ? "uLayerPlanes" : "uTexPlanes"), 2, planes);
+  }
 }
 
 bool OstGLEffects_cl::ApplyShadow(OstGLProgram& p, const OstShaderInstance_t* instance) {

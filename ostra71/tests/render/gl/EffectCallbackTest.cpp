@@ -43,6 +43,15 @@ class GLEffectCallbacks : public GLEffectTest {
     s->shader->stages[0].texturescroll[0] = 0.25f / Ostra::Timer.GetTime();
     s->changed = true;
   }
+  // Object-linear texture generation that mirrors u: u = 0.5 - 0.5 x.
+  static void Mirror(OstShaderInstance_t* s, float) {
+    ShaderStage_t& st = s->shader->stages[0];
+    st.texgen_s = st.texgen_t = 1;
+    const float planeS[4] = {-0.5f, 0, 0, 0.5f}, planeT[4] = {0, 0.5f, 0, 0.5f};
+    std::memcpy(st.plane_s, planeS, sizeof(planeS));
+    std::memcpy(st.plane_t, planeT, sizeof(planeT));
+    s->changed = true;
+  }
   static int RecordSector(OstShaderInstance_t* s) {
     Sectors().push_back(s->primitive);
     return 0;
@@ -82,6 +91,17 @@ TEST_F(GLEffectCallbacks, APerFrameCallbackThatScrollsMovesTheTextureInTheSameFr
   EXPECT_GT(At(moved, 40, 120)[0], 200) << "still red near the left edge";
   EXPECT_GT(At(moved, 120, 120)[2], 200) << "the blue moved left";
   EXPECT_GT(At(moved, 280, 120)[0], 200) << "the red came round on the right";
+}
+
+// Texture generation from the stage's planes replaces the vertices'
+// coordinates: mirrored, the red half is on the right.
+TEST_F(GLEffectCallbacks, TextureGenerationPlanesFromAPerFrameCallbackGiveTheCoordinates) {
+  LoadBoxScene();
+  Quad(-1, -1, 1, 1, 0, "stripes.tga", Ostra::Shaders.CreateEffect("Liquid0", ""), false, 0x200000);
+  ASSERT_TRUE(Ostra::Shaders.RegisterShaderCallbackPerFrame("ChangeScrollSpeed", &Mirror));
+  const std::vector<unsigned char> mirrored = Render();
+  EXPECT_GT(At(mirrored, 80, 120)[2], 200) << "blue on the left";
+  EXPECT_GT(At(mirrored, 240, 120)[0], 200) << "red on the right";
 }
 
 // Two effects that name the same per-frame callback: the one on a mesh
