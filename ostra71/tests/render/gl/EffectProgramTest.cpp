@@ -157,6 +157,29 @@ TEST_F(GLEffects, EveryFamilyDrawsThroughItsProgram) {
   EXPECT_EQ(differing, families);
 }
 
+// An assignment file's effect on the walls of the test world's house: the
+// walls darken by half, the roof stays as it was.
+TEST_F(GLEffects, TheAssignmentFilesEffectsDrawOnTheWorldsSurfaces) {
+  const std::string osa = "brick=Light_Default;darken=0.5;\n";
+  files_->files["mod:Maps/flat.osa"] = image_test::Bytes(osa.begin(), osa.end());
+  LoadBoxScene();
+  Look(OstVector_cl(1500, 1500, -450), OstVector_cl(2200, 2150, -650));
+  const std::vector<unsigned char> plain = Render();
+  ASSERT_EQ(Ostra::Shaders.LoadAssignmentFile("mod:Maps/flat.osa"), 1);
+  const std::vector<unsigned char> assigned = Render();
+  float x = 0, y = 0;
+  ASSERT_EQ(Ostra::World.Project2D(OstVector_cl(2200, 2000, -700), x, y), 1);
+  const unsigned char* p0 = At(plain, static_cast<int>(x), static_cast<int>(y));
+  const unsigned char* p1 = At(assigned, static_cast<int>(x), static_cast<int>(y));
+  ASSERT_GT(p0[0] + p0[1] + p0[2], 60) << "the wall is drawn";
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(p1[k], p0[k] * 0.5f, 2) << "the wall, channel " << k;
+  ASSERT_EQ(Ostra::World.Project2D(OstVector_cl(2200, 2150, -532), x, y), 1);
+  p0 = At(plain, static_cast<int>(x), static_cast<int>(y));
+  p1 = At(assigned, static_cast<int>(x), static_cast<int>(y));
+  ASSERT_GT(p0[0] + p0[1] + p0[2], 60) << "the roof is drawn";
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(p1[k], p0[k]) << "the roof, channel " << k;
+}
+
 TEST_F(GLEffects, EffectZeroAndUnknownNamesDrawPlain) {
   LoadBoxScene();
   Quad(-150, 0, 50, 200, -781, "grey.tga", 0);
