@@ -12,11 +12,13 @@
 #include "ostra71/game/OstVideo.h"
 #include "ostra71/render/OstShaders.h"
 #include "ostra71/system/OstTimer.h"
+#include "ostra71/texture/OstTextureManager.h"
 #include "ostra71_test/EffectFixture.h"
 
 namespace {
 
 using ostra_test::GLEffectTest;
+constexpr int kW = GLEffectTest::kW, kH = GLEffectTest::kH;
 
 class GLEffectCallbacks : public GLEffectTest {
  protected:
@@ -24,6 +26,9 @@ class GLEffectCallbacks : public GLEffectTest {
     Ostra::Shaders.RegisterShaderCallbackPerFrame("ChangeScrollSpeed", &Ignore);
     Ostra::Shaders.RegisterShaderCallbackPerPrimitive("TextureLookup", &Done);
     Ostra::Shaders.RegisterShaderCallbackPerPrimitive("CopseCallback", &Done);
+    Ostra::Shaders.RegisterShaderCallbackPerPrimitive("DetailUpdate", &Done);
+    if (Detail()) Detail()->Release();
+    Detail() = nullptr;
     GLEffectTest::TearDown();
   }
   static void Ignore(OstShaderInstance_t*, float) {}
@@ -54,6 +59,36 @@ class GLEffectCallbacks : public GLEffectTest {
   }
   static int RecordSector(OstShaderInstance_t* s) {
     Sectors().push_back(s->primitive);
+    return 0;
+  }
+  static OstTextureObject_cl*& Detail() {
+    static OstTextureObject_cl* detail = nullptr;
+    return detail;
+  }
+  // The floor textures' detail callback: sector n samples its 1/16 x 1/16
+  // part of a texture over the whole terrain, u (southward) by its row and v
+  // (eastward) by its column.
+  static int DetailOfSector(OstShaderInstance_t* s) {
+    const int t = s->primitive - 1;
+    const float matrix[16] = {1.0f / 16,
+                              0,
+                              0,
+                              0,
+                              0,
+                              1.0f / 16,
+                              0,
+                              0,
+                              0,
+                              0,
+                              1,
+                              0,
+                              static_cast<float>(t / 16) / 16,
+                              static_cast<float>(t % 16) / 16,
+                              0,
+                              1};
+    std::memcpy(s->shader->stages[0].texturematrix, matrix, sizeof(matrix));
+    s->textureMatrixApply[0] = 1;
+    s->passes[0].texture = Detail();
     return 0;
   }
   // Two instances, then the end: 8, 8, 4.
@@ -179,6 +214,35 @@ TEST_F(GLEffectCallbacks, ATextureMatrixFromThePerPrimitiveCallbackMapsTheSector
   colours = static_cast<int>(seen.size());
   EXPECT_GT(seenBefore.size(), 1u);
   EXPECT_EQ(colours, 1);
+}
+
+// The stripes as the detail layer over the whole terrain: the western half
+// is red, the eastern blue. Sector 120 (row 7, column 7) lies west of the
+// middle, sector 121 east of it.
+TEST_F(GLEffectCallbacks, TheDetailCallbacksMatrixMapsATextureOverTheWholeTerrain) {
+  LoadBoxScene();
+  Detail() = Ostra::TextureManager.LoadTexture("stripes.tga");
+  ASSERT_NE(Detail(), nullptr);
+  ASSERT_TRUE(Ostra::Shaders.RegisterShaderCallbackPerPrimitive("DetailUpdate", &DetailOfSector));
+  ASSERT_TRUE(Ostra::Shaders.RegisterShaderCallbackPerPrimitive("TextureLookup", &RecordSector));
+  struct Case {
+    OstVector_cl over;
+    int sector;
+    bool red;
+  };
+  const Case cases[] = {{OstVector_cl(-1024, 1024, -782), 120, true},
+                        {OstVector_cl(1024, 1024, -782), 121, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sector);
+    Look(c.over + OstVector_cl(0, 0, 200), c.over);
+    Sectors().clear();
+    const std::vector<unsigned char> rgb = Render();
+    EXPECT_EQ(Sectors(), std::vector<int>{c.sector});
+    const unsigned char* p = At(rgb, kW / 2, kH / 2);
+    EXPECT_GT(c.red ? p[0] : p[2], 20);
+    EXPECT_LE(c.red ? p[2] : p[0], 2);
+    EXPECT_LE(p[1], 2);
+  }
 }
 
 }  // namespace
