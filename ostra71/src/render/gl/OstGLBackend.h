@@ -16,5 +16,9 @@ std::unique_ptr<OstBackend_i> OstCreateGLBackend(const OstraConfig_t& config, st
 // after its parts let go of everything at DeInit: 0 unless something leaks.
 uint64_t OstGLBytesLeftAtDeInit();
 
+// How often the current OpenGL back end built the effects' programs (at its
+// start and after each change of the effect libraries); 0 without one.
+int OstGLEffectProgramBuilds();
+
 // Whether the back end is the OpenGL one.
 bool OstIsGLBackend(const OstBackend_i* backend);

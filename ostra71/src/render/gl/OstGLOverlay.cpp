@@ -9,9 +9,10 @@
 
 namespace {
 
-// One program serves everything the overlay draws: positions through one
-// matrix, the texture times the vertex colour times a modulation colour.
-// Effects are not mapped here; every effect draws this way.
+// One program serves everything the overlay draws itself: positions through
+// one matrix, the texture times the vertex colour times a modulation colour.
+// Mesh objects with an effect of their own draw with the effect's program
+// (OstGLEffects.h); effect 0 and plain effects draw this way.
 const char* const kVertexShader = R"(#version 330
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
