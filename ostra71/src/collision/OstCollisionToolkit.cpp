@@ -215,13 +215,7 @@ int OstCollisionAccess::Trace(const OstVector_cl& start, const OstVector_cl& end
   if (entityMask != 0) {
     // Only entities whose box in the tree the segment passes can be hit.
     static std::vector<int> candidates;
-    const OstSegment_t seg(&start.x, &end.x);
-    OstEntityTree::Candidates(
-        [](const float* lo, const float* hi, const void* user) {
-          float enter, exit;
-          return OstSegmentBox(*static_cast<const OstSegment_t*>(user), lo, hi, 1.0f, enter, exit);
-        },
-        &seg, candidates);
+    OstEntityTree::SegmentCandidates(s, candidates);
     const std::vector<OstBaseEntity_cl*>& table = OstEntityTableAccess::Entities();
     for (int index : candidates) {
       OstBaseEntity_cl* e = table[static_cast<size_t>(index)];

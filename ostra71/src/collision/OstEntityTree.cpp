@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 
 #include "entity/OstEntityTable.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/math/OstMatrix3x3.h"
+#include "world/OstTriangleTree.h"
 
 namespace {
 
@@ -19,18 +21,28 @@ struct Item {
 
 struct Node {
   float min[3], max[3];
-  uint32_t first;  // leaf: first item; inner: the left child
-  uint32_t count;  // items of a leaf; 0 for an inner node
-  uint32_t right;  // inner: the right child
+  uint32_t first;   // leaf: first item; inner: the left child
+  uint32_t count;   // items of a leaf; 0 for an inner node
+  uint32_t right;   // inner: the right child
+  uint32_t parent;  // the root's is itself
 };
 
 struct Tree {
   bool built = false;
-  uint64_t generation = 0;
-  std::vector<Item> items;  // in tree order
+  uint64_t generation = 0;       // the bounds generation the tree holds
+  uint64_t tableGeneration = 0;  // the table generation it was built for
+  size_t refits = 0;             // entities refitted since the build
+  std::vector<Item> items;       // in tree order
   std::vector<Node> nodes;
-  std::vector<int> unboxed;  // ascending
+  std::vector<int> unboxed;                                // ascending
+  std::vector<uint32_t> itemOf;                            // table index -> item; kNoItem for none
+  std::vector<uint32_t> leafOf;                            // item -> its leaf node
+  std::unordered_map<const OstObject3D_cl*, int> indexOf;  // entity -> table index
+  std::vector<const OstObject3D_cl*> moved;
+  std::vector<uint32_t> dirtyLeaves;
 };
+
+constexpr uint32_t kNoItem = 0xFFFFFFFFu;
 
 Tree& TheTree() {
   static Tree tree;
@@ -59,16 +71,39 @@ void AddWorldBox(const OstBoundingBox_cl& b, const OstMatrix3x3_cl& r, const Ost
   Grow(min, max, lo, hi);
 }
 
-uint32_t Build(Tree& t, uint32_t first, uint32_t count) {
+// The entity's world box; false when it has none (no model, no boxes set).
+bool WorldBox(OstBaseEntity_cl* e, float* min, float* max) {
+  const OstBoundingBox_cl vis = e->GetCurrentVisBoundingBox();
+  const OstBoundingBox_cl* custom = e->GetCustomTraceBBox();
+  const OstBoundingBox_cl trace = custom ? *custom : e->GetCurrentPoseBoundingBox();
+  if (vis.IsEmpty() && trace.IsEmpty()) return false;
+  for (int k = 0; k < 3; ++k) min[k] = INFINITY, max[k] = -INFINITY;
+  if (!vis.IsEmpty()) AddWorldBox(vis, e->GetRotationMatrix(), e->GetPosition(), min, max);
+  if (!trace.IsEmpty()) AddWorldBox(trace, e->GetRotationMatrix(), e->GetPosition(), min, max);
+  return true;
+}
+
+void NodeBox(Tree& t, Node& n) {
+  for (int k = 0; k < 3; ++k) n.min[k] = INFINITY, n.max[k] = -INFINITY;
+  if (n.count > 0) {
+    for (uint32_t i = n.first; i < n.first + n.count; ++i)
+      Grow(n.min, n.max, t.items[i].min, t.items[i].max);
+  } else {
+    Grow(n.min, n.max, t.nodes[n.first].min, t.nodes[n.first].max);
+    Grow(n.min, n.max, t.nodes[n.right].min, t.nodes[n.right].max);
+  }
+}
+
+uint32_t Build(Tree& t, uint32_t first, uint32_t count, uint32_t parent) {
   const uint32_t at = static_cast<uint32_t>(t.nodes.size());
   t.nodes.push_back({});
   Node n{};
-  for (int k = 0; k < 3; ++k) n.min[k] = INFINITY, n.max[k] = -INFINITY;
-  for (uint32_t i = first; i < first + count; ++i)
-    Grow(n.min, n.max, t.items[i].min, t.items[i].max);
+  n.parent = parent == kNoItem ? at : parent;
   if (count <= kLeafSize) {
     n.first = first, n.count = count;
+    NodeBox(t, n);
     t.nodes[at] = n;
+    for (uint32_t i = first; i < first + count; ++i) t.leafOf[i] = at;
     return at;
   }
   float cmin[3] = {INFINITY, INFINITY, INFINITY}, cmax[3] = {-INFINITY, -INFINITY, -INFINITY};
@@ -87,49 +122,108 @@ uint32_t Build(Tree& t, uint32_t first, uint32_t count) {
                    });
   n.count = 0;
   t.nodes[at] = n;
-  const uint32_t left = Build(t, first, half);
-  const uint32_t right = Build(t, first + half, count - half);
+  const uint32_t left = Build(t, first, half, at);
+  const uint32_t right = Build(t, first + half, count - half, at);
   t.nodes[at].first = left;
   t.nodes[at].right = right;
+  NodeBox(t, t.nodes[at]);
   return at;
 }
 
-void Refresh(Tree& t) {
-  if (t.built && t.generation == OstEntityTableAccess::BoundsGeneration()) return;
+void Rebuild(Tree& t) {
   t.items.clear();
   t.nodes.clear();
   t.unboxed.clear();
+  t.indexOf.clear();
   const std::vector<OstBaseEntity_cl*>& table = OstEntityTableAccess::Entities();
   for (size_t i = 0; i < table.size(); ++i) {
     OstBaseEntity_cl* e = table[i];
     if (!e) continue;
-    const OstBoundingBox_cl vis = e->GetCurrentVisBoundingBox();
-    const OstBoundingBox_cl* custom = e->GetCustomTraceBBox();
-    const OstBoundingBox_cl trace = custom ? *custom : e->GetCurrentPoseBoundingBox();
-    if (vis.IsEmpty() && trace.IsEmpty()) {
+    t.indexOf[e] = static_cast<int>(i);
+    Item item;
+    if (!WorldBox(e, item.min, item.max)) {
       t.unboxed.push_back(static_cast<int>(i));
       continue;
     }
-    Item item;
-    for (int k = 0; k < 3; ++k) item.min[k] = INFINITY, item.max[k] = -INFINITY;
-    if (!vis.IsEmpty())
-      AddWorldBox(vis, e->GetRotationMatrix(), e->GetPosition(), item.min, item.max);
-    if (!trace.IsEmpty())
-      AddWorldBox(trace, e->GetRotationMatrix(), e->GetPosition(), item.min, item.max);
     item.index = static_cast<int>(i);
     t.items.push_back(item);
   }
-  if (!t.items.empty()) Build(t, 0, static_cast<uint32_t>(t.items.size()));
+  t.leafOf.assign(t.items.size(), 0);
+  if (!t.items.empty()) Build(t, 0, static_cast<uint32_t>(t.items.size()), kNoItem);
+  t.itemOf.assign(table.size(), kNoItem);
+  for (size_t i = 0; i < t.items.size(); ++i)
+    t.itemOf[static_cast<size_t>(t.items[i].index)] = static_cast<uint32_t>(i);
+  t.refits = 0;
   t.built = true;
+  t.tableGeneration = OstEntityTableAccess::TableGeneration();
+}
+
+// Refits the boxes of the entities that moved, and the nodes above them.
+// False when the tree must be rebuilt instead: an entity gained or lost its
+// box.
+bool Refit(Tree& t) {
+  t.dirtyLeaves.clear();
+  const std::vector<OstBaseEntity_cl*>& table = OstEntityTableAccess::Entities();
+  for (const OstObject3D_cl* object : t.moved) {
+    const auto found = t.indexOf.find(object);
+    if (found == t.indexOf.end()) continue;  // not an entity of the table
+    const size_t index = static_cast<size_t>(found->second);
+    OstBaseEntity_cl* e = table[index];
+    const uint32_t item = t.itemOf[index];
+    float min[3], max[3];
+    const bool boxed = WorldBox(e, min, max);
+    if (boxed != (item != kNoItem)) return false;
+    if (!boxed) continue;
+    std::copy_n(min, 3, t.items[item].min);
+    std::copy_n(max, 3, t.items[item].max);
+    t.dirtyLeaves.push_back(t.leafOf[item]);
+  }
+  for (uint32_t leaf : t.dirtyLeaves) {
+    uint32_t at = leaf;
+    for (;;) {
+      NodeBox(t, t.nodes[at]);
+      if (t.nodes[at].parent == at) break;
+      at = t.nodes[at].parent;
+    }
+  }
+  t.refits += t.moved.size();
+  return true;
+}
+
+void Refresh(Tree& t) {
+  if (t.built && t.generation == OstEntityTableAccess::BoundsGeneration()) return;
+  const bool complete = OstEntityTableAccess::TakeMovedObjects(t.moved);
+  // A tree refitted for about as many moves as it has entities is rebuilt,
+  // so moving entities do not leave it with wide, overlapping boxes.
+  const bool refit = t.built && complete &&
+                     t.tableGeneration == OstEntityTableAccess::TableGeneration() &&
+                     t.refits + t.moved.size() <= 2 * t.items.size() + 16;
+  if (!refit || !Refit(t)) Rebuild(t);
   // Evaluating the poses above may mark them again; what they give now is
   // what the tree holds.
+  OstEntityTableAccess::TakeMovedObjects(t.moved);
+  t.moved.clear();
   t.generation = OstEntityTableAccess::BoundsGeneration();
 }
 
-}  // namespace
+// Whether the segment may pass through the box: the slab test, with the
+// far end widened by a few units of rounding. An axis the segment does not
+// move along has an infinite inverse, and a start on a slab's plane makes
+// 0 * inf, a NaN, which the comparisons skip.
+bool SegmentMayEnter(const OstSegment_t& s, const float* lo, const float* hi) {
+  float t0 = 0.0f, t1 = 1.0f;
+  for (int k = 0; k < 3; ++k) {
+    float a = (lo[k] - s.origin[k]) * s.inverse[k];
+    float b = (hi[k] - s.origin[k]) * s.inverse[k];
+    if (s.inverse[k] < 0.0f) std::swap(a, b);
+    if (a > t0) t0 = a;
+    if (b < t1) t1 = b;
+  }
+  return t0 <= t1 * (1.0f + 1e-6f);
+}
 
-void OstEntityTree::Candidates(BoxTest test, const void* user, std::vector<int>& out) {
-  Tree& t = TheTree();
+template <class Test>
+void Walk(Tree& t, const Test& test, std::vector<int>& out) {
   Refresh(t);
   out = t.unboxed;
   if (!t.nodes.empty()) {
@@ -138,10 +232,10 @@ void OstEntityTree::Candidates(BoxTest test, const void* user, std::vector<int>&
     stack[top++] = 0;
     while (top > 0) {
       const Node& n = t.nodes[stack[--top]];
-      if (!test(n.min, n.max, user)) continue;
+      if (!test(n.min, n.max)) continue;
       if (n.count > 0) {
         for (uint32_t i = n.first; i < n.first + n.count; ++i)
-          if (test(t.items[i].min, t.items[i].max, user)) out.push_back(t.items[i].index);
+          if (test(t.items[i].min, t.items[i].max)) out.push_back(t.items[i].index);
         continue;
       }
       stack[top++] = n.right;
@@ -149,6 +243,20 @@ void OstEntityTree::Candidates(BoxTest test, const void* user, std::vector<int>&
     }
   }
   std::sort(out.begin(), out.end());
+}
+
+}  // namespace
+
+void OstEntityTree::Candidates(BoxTest test, const void* user, std::vector<int>& out) {
+  Walk(
+      TheTree(), [test, user](const float* lo, const float* hi) { return test(lo, hi, user); },
+      out);
+}
+
+void OstEntityTree::SegmentCandidates(const OstSegment_t& s, std::vector<int>& out) {
+  Walk(
+      TheTree(), [&s](const float* lo, const float* hi) { return SegmentMayEnter(s, lo, hi); },
+      out);
 }
 
 void OstEntityTree::Clear() {
