@@ -285,20 +285,22 @@ TEST_F(TraceReference, TwentyThousandRaysGiveTheBruteForceHitTables) {
   std::uniform_int_distribution<int> pick(0, 99);
   int compared = 0, withHits = 0, full = 0;
   for (int batch = 0; batch < 20; ++batch) {
-    // Between batches the scene changes: poses, boxes, accuracies, and
-    // entities made and removed.
+    // Between batches the scene changes: in most, entities move, turn and
+    // change their boxes and accuracy (the tree refits); in every fourth,
+    // entities are made and removed as well (the tree is rebuilt).
     if (batch > 0) {
+      const bool table = batch % 4 == 0;
       for (int i = 0; i < 30; ++i)
         if (OstBaseEntity_cl* e = RandomEntity(rng)) {
           const int what = pick(rng);
-          if (what < 40)
+          if (what < 45)
             e->SetPosition(e->GetPosition() + OstVector_cl(dir(rng), dir(rng), dir(rng)) * 300.0f);
-          else if (what < 90)
+          else if (what < 90 || !table)
             Reshape(e, rng);
           else
             Ostra::Game.RemoveEntity(e);
         }
-      if (batch % 3 == 0)
+      if (table)
         for (int i = 0; i < 10; ++i) Make(rng);
     }
     for (int r = 0; r < 1000; ++r) {
