@@ -248,13 +248,20 @@ struct OstTriangleTreeBuilder {
 
 void OstTriangleTree_t::Build(const std::vector<float>& triangles, const std::vector<int>& ids) {
   Clear();
-  const size_t n = std::min(triangles.size() / 9, ids.size());
+  // A triangle with a coordinate that is not finite (from a damaged file)
+  // can be met nowhere; it stays out of the tree.
+  std::vector<size_t> kept;
+  for (size_t i = 0; i < std::min(triangles.size() / 9, ids.size()); ++i)
+    if (std::all_of(&triangles[i * 9], &triangles[i * 9] + 9,
+                    [](float v) { return std::isfinite(v); }))
+      kept.push_back(i);
+  const size_t n = kept.size();
   if (n == 0) return;
   OstTriangleTreeBuilder b;
   b.boxes.resize(n);
   b.centroids.resize(n * 3);
   for (size_t i = 0; i < n; ++i) {
-    const float* t = &triangles[i * 9];
+    const float* t = &triangles[kept[i] * 9];
     OstTriangleTreeBuilder::Box& box = b.boxes[i];
     for (int v = 0; v < 3; ++v)
       for (int k = 0; k < 3; ++k)
@@ -288,8 +295,8 @@ void OstTriangleTree_t::Build(const std::vector<float>& triangles, const std::ve
   m_Triangles.resize(n * 9);
   m_Ids.resize(n);
   for (size_t i = 0; i < n; ++i) {
-    std::copy_n(&triangles[b.order[i] * 9], 9, &m_Triangles[i * 9]);
-    m_Ids[i] = ids[b.order[i]];
+    std::copy_n(&triangles[kept[b.order[i]] * 9], 9, &m_Triangles[i * 9]);
+    m_Ids[i] = ids[kept[b.order[i]]];
   }
 }
 
