@@ -159,8 +159,9 @@ const std::vector<OstBaseEntity_cl*>& OstEntityTableAccess::Entities() {
 namespace {
 uint64_t g_boundsGeneration = 0;
 uint64_t g_tableGeneration = 0;
-// What moved since the entity tree last looked; past a bound (a few times
-// the table's size) only the overflow is kept.
+// What moved since the entity tree last looked. Past a bound (twice the
+// table's size) the list is dropped and only its overflow is kept: the tree
+// then looks at every entity.
 std::vector<const OstObject3D_cl*> g_moved;
 bool g_movedOverflow = false;
 }  // namespace
