@@ -1,11 +1,19 @@
 // Line traces: random rays through a world of 200,000 triangles and 2000
 // box entities (a third each traced by their world-axis box, their turned
-// box and their model's triangles) over the flat terrain, beside a
-// brute-force scan of the rays against a 2000-triangle subset of the same
-// triangles in the same iteration, scaled by 100 to the whole world. The
-// reported time is the engine's; "rays_per_s" is the engine's rate,
-// "ref_rays_per_s" the scaled scan's, "ratio" the engine's time per ray over
-// the scaled scan's.
+// box and their model's triangles) over the flat terrain. Each iteration
+// traces the same rays four ways: the whole TraceLine; the world's triangle
+// tree alone; Embree's rtcIntersect1 over the same triangles (the reference
+// for the tree); and a brute-force scan of a 2000-triangle subset, scaled by
+// 100 to the whole world. The reported time is TraceLine's.
+//   rays_per_s        TraceLine's rate (goal: 1,000,000 or more)
+//   trace_vs_goal     rays_per_s / 1,000,000 (goal: 1 or more)
+//   world_rays_per_s  the triangle tree's rate; embree_rays_per_s Embree's
+//   world_vs_embree   the tree's time per ray over Embree's (goal: 2 or less)
+//   ref_rays_per_s    the scaled scan's rate; ratio TraceLine's time over it
+//   hit_mismatches    rays on which the tree and Embree disagree: one hits
+//                     and the other not, or their parameters differ by more
+//                     than 1e-5 (Embree's float test rounds a grazing hit's
+//                     parameter to about 1e-6); 0 expected
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,10 +27,13 @@
 #include <string>
 #include <vector>
 
+#include <embree3/rtcore.h>
+
 #include "ostra71/game/Ostra.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostbase71_test/ImageTestStreams.h"
 #include "BenchClock.h"
+#include "world/OstWorldState.h"
 
 namespace {
 
@@ -87,6 +98,7 @@ class Scene {
 
   std::vector<float> triangles;
   std::vector<Ray> rays;
+  RTCScene embree = nullptr;
 
  private:
   Scene() {
@@ -123,10 +135,50 @@ class Scene {
       d.Normalize();
       rays.push_back({from, from + d * len(rng)});
     }
+    // Embree over the same triangles, as one unindexed mesh.
+    device_ = rtcNewDevice(nullptr);
+    embree = rtcNewScene(device_);
+    RTCGeometry mesh = rtcNewGeometry(device_, RTC_GEOMETRY_TYPE_TRIANGLE);
+    float* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(
+        mesh, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), kTriangles * 3));
+    unsigned* indices = static_cast<unsigned*>(rtcSetNewGeometryBuffer(
+        mesh, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), kTriangles));
+    std::memcpy(vertices, triangles.data(), triangles.size() * sizeof(float));
+    for (unsigned i = 0; i < kTriangles * 3u; ++i) indices[i] = i;
+    rtcCommitGeometry(mesh);
+    rtcAttachGeometry(embree, mesh);
+    rtcReleaseGeometry(mesh);
+    rtcCommitScene(embree);
   }
 
   image_test::ScopedMemoryManager files_;
+  RTCDevice device_ = nullptr;
 };
+
+// Embree's nearest hit of the segment, as a parameter on it.
+bool EmbreeNearest(RTCScene scene, const Ray& ray, float& t) {
+  RTCIntersectContext context;
+  rtcInitIntersectContext(&context);
+  RTCRayHit rh{};
+  rh.ray.org_x = ray.from.x, rh.ray.org_y = ray.from.y, rh.ray.org_z = ray.from.z;
+  rh.ray.dir_x = ray.to.x - ray.from.x, rh.ray.dir_y = ray.to.y - ray.from.y,
+  rh.ray.dir_z = ray.to.z - ray.from.z;
+  rh.ray.tnear = 0.0f;
+  rh.ray.tfar = 1.0f;
+  rh.ray.mask = 0xFFFFFFFFu;
+  rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+  rtcIntersect1(scene, &context, &rh);
+  if (rh.hit.geomID == RTC_INVALID_GEOMETRY_ID) return false;
+  t = rh.ray.tfar;
+  return true;
+}
+
+// The world's triangle tree alone, as TraceLine asks it.
+bool TreeNearest(const Ray& ray, float& t) {
+  const float a[3] = {ray.from.x, ray.from.y, ray.from.z}, b[3] = {ray.to.x, ray.to.y, ray.to.z};
+  int id;
+  return OstGetWorldState().world.tree.Nearest(OstSegment_t(a, b), 1.0f, t, id);
+}
 
 // The nearest hit of a ray among the subset's triangles, by the textbook
 // test, as a reference for the work per triangle.
@@ -160,8 +212,9 @@ bool ScanNearest(const std::vector<float>& tris, const Ray& ray, float& best) {
 void BM_TraceLineAgainstScan(benchmark::State& state) {
   Scene& scene = Scene::Get();
   size_t next = 0;
-  double traceSeconds = 0, scanSeconds = 0;
-  int64_t hits = 0, scanHits = 0, traced = 0;
+  double traceSeconds = 0, scanSeconds = 0, treeSeconds = 0, embreeSeconds = 0;
+  int64_t hits = 0, scanHits = 0, traced = 0, mismatches = 0;
+  std::vector<float> treeT(kRaysPerIteration), embreeT(kRaysPerIteration);
   OstTraceLineInfo_t info{};
   for (auto _ : state) {
     const size_t first = next;
@@ -177,16 +230,33 @@ void BM_TraceLineAgainstScan(benchmark::State& state) {
       scanHits += ScanNearest(scene.triangles, scene.rays[(first + i) % kRays], t);
     }
     const auto t2 = Clock::now();
+    for (int i = 0; i < kRaysPerIteration; ++i)
+      if (!TreeNearest(scene.rays[(first + i) % kRays], treeT[i])) treeT[i] = -1.0f;
+    const auto t3 = Clock::now();
+    for (int i = 0; i < kRaysPerIteration; ++i)
+      if (!EmbreeNearest(scene.embree, scene.rays[(first + i) % kRays], embreeT[i]))
+        embreeT[i] = -1.0f;
+    const auto t4 = Clock::now();
+    for (int i = 0; i < kRaysPerIteration; ++i)
+      if ((treeT[i] < 0) != (embreeT[i] < 0) || std::fabs(treeT[i] - embreeT[i]) > 1e-5f)
+        ++mismatches;
     next = (first + kRaysPerIteration) % kRays;
     traced += kRaysPerIteration;
     traceSeconds += Seconds(t0, t1);
     scanSeconds += Seconds(t1, t2);
+    treeSeconds += Seconds(t2, t3);
+    embreeSeconds += Seconds(t3, t4);
     state.SetIterationTime(Seconds(t0, t1));
   }
   // The scan covers 1/100 of the triangles: its time per ray is scaled up.
   const double scale = static_cast<double>(kTriangles) / kSubset;
   const double rays = static_cast<double>(traced);
   state.counters["rays_per_s"] = traceSeconds > 0 ? rays / traceSeconds : 0;
+  state.counters["trace_vs_goal"] = traceSeconds > 0 ? rays / traceSeconds / 1e6 : 0;
+  state.counters["world_rays_per_s"] = treeSeconds > 0 ? rays / treeSeconds : 0;
+  state.counters["embree_rays_per_s"] = embreeSeconds > 0 ? rays / embreeSeconds : 0;
+  state.counters["world_vs_embree"] = embreeSeconds > 0 ? treeSeconds / embreeSeconds : 0;
+  state.counters["hit_mismatches"] = static_cast<double>(mismatches);
   state.counters["ref_rays_per_s"] = scanSeconds > 0 ? rays / (scanSeconds * scale) : 0;
   state.counters["ratio"] = scanSeconds > 0 ? traceSeconds / (scanSeconds * scale) : 0;
   state.counters["hit_fraction"] = rays > 0 ? static_cast<double>(hits) / rays : 0;

@@ -20,6 +20,7 @@ PACKAGES=(
   ccache
   libxml2-utils
   libpugixml-dev libxml2-dev
+  libembree-dev
   x11-utils
 )
 

@@ -86,7 +86,11 @@ bool MayReach(const OstBoundingBox_cl& box, const OstMatrix3x3_cl& r, const OstV
       p;
   const OstVector_cl h((box.maxX - box.minX) * 0.5f, (box.maxY - box.minY) * 0.5f,
                        (box.maxZ - box.minZ) * 0.5f);
-  const float radiusSquared = h.Dot(h) * 1.002f + 1e-3f;
+  // The slack covers the rounding of the coordinates, large ones too.
+  const float magnitude = std::max({std::fabs(c.x), std::fabs(c.y), std::fabs(c.z),
+                                    std::fabs(from.x), std::fabs(from.y), std::fabs(from.z)});
+  const float slack = 1e-3f + 1e-5f * magnitude;
+  const float radiusSquared = h.Dot(h) * 1.002f + slack * slack;
   const OstVector_cl toCentre = c - from;
   float t = deltaLengthSquared > 0.0f ? toCentre.Dot(delta) / deltaLengthSquared : 0.0f;
   t = std::min(std::max(t, 0.0f), bound);
@@ -105,11 +109,11 @@ bool TraceEntity(OstBaseEntity_cl* e, const OstVector_cl& from, const OstVector_
   if (accuracy == 1 || accuracy == 2) {
     const OstBoundingBox_cl* custom = e->GetCustomTraceBBox();
     const OstBoundingBox_cl box = custom ? *custom : e->GetCurrentPoseBoundingBox();
-    if (box.IsEmpty() || !MayReach(box, r, p, from, delta, deltaLengthSquared, bound)) return false;
+    if (box.IsEmpty()) return false;
     float lo[3], hi[3];
-    OstSegment_t s = LocalSegment(r, p, from, to);
     if (accuracy == 1) {
-      // The world-axis box around the turned box.
+      // The world-axis box around the turned box. Its corners lie outside
+      // the turned box's sphere, so it is tested at once.
       const float c[3] = {(box.minX + box.maxX) * 0.5f, (box.minY + box.maxY) * 0.5f,
                           (box.minZ + box.maxZ) * 0.5f};
       const float h[3] = {(box.maxX - box.minX) * 0.5f, (box.maxY - box.minY) * 0.5f,
@@ -122,13 +126,15 @@ bool TraceEntity(OstBaseEntity_cl* e, const OstVector_cl& from, const OstVector_
         lo[k] = wcf[k] - extent, hi[k] = wcf[k] + extent;
       }
       const float fa[3] = {from.x, from.y, from.z}, fb[3] = {to.x, to.y, to.z};
-      s = OstSegment_t(fa, fb);
+      const OstSegment_t s(fa, fb);
       float enter, exit;
       if (!OstSegmentBox(s, lo, hi, bound, enter, exit)) return false;
       t = enter;
       normal = BoxNormal(s, lo, hi, enter);
       return true;
     }
+    if (!MayReach(box, r, p, from, delta, deltaLengthSquared, bound)) return false;
+    const OstSegment_t s = LocalSegment(r, p, from, to);
     lo[0] = box.minX, lo[1] = box.minY, lo[2] = box.minZ;
     hi[0] = box.maxX, hi[1] = box.maxY, hi[2] = box.maxZ;
     float enter, exit;
@@ -143,7 +149,17 @@ bool TraceEntity(OstBaseEntity_cl* e, const OstVector_cl& from, const OstVector_
   const OstBoundingBox_cl box = e->GetCurrentPoseBoundingBox();
   if (!MayReach(box, r, p, from, delta, deltaLengthSquared, bound)) return false;
   const OstSegment_t s = LocalSegment(r, p, from, to);
-  const float lo[3] = {box.minX, box.minY, box.minZ}, hi[3] = {box.maxX, box.maxY, box.maxZ};
+  // The box only passes over the triangles, whose test has a tolerance at
+  // their edges: it is grown by more than the rounding of the segment's
+  // local coordinates, so a segment grazing an edge of the model is tested.
+  const float magnitude =
+      std::max({std::fabs(from.x), std::fabs(from.y), std::fabs(from.z), std::fabs(to.x),
+                std::fabs(to.y), std::fabs(to.z), std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+  const float pad = 1e-4f +
+                    1e-5f * (box.maxX - box.minX + box.maxY - box.minY + box.maxZ - box.minZ) +
+                    1e-6f * magnitude;
+  const float lo[3] = {box.minX - pad, box.minY - pad, box.minZ - pad},
+              hi[3] = {box.maxX + pad, box.maxY + pad, box.maxZ + pad};
   float enter, exit;
   if (!OstSegmentBox(s, lo, hi, bound, enter, exit)) return false;
   const std::vector<float>& v = e->GetPoseVertices();
@@ -215,13 +231,7 @@ int OstCollisionAccess::Trace(const OstVector_cl& start, const OstVector_cl& end
   if (entityMask != 0) {
     // Only entities whose box in the tree the segment passes can be hit.
     static std::vector<int> candidates;
-    const OstSegment_t seg(&start.x, &end.x);
-    OstEntityTree::Candidates(
-        [](const float* lo, const float* hi, const void* user) {
-          float enter, exit;
-          return OstSegmentBox(*static_cast<const OstSegment_t*>(user), lo, hi, 1.0f, enter, exit);
-        },
-        &seg, candidates);
+    OstEntityTree::SegmentCandidates(s, candidates);
     const std::vector<OstBaseEntity_cl*>& table = OstEntityTableAccess::Entities();
     for (int index : candidates) {
       OstBaseEntity_cl* e = table[static_cast<size_t>(index)];

@@ -45,14 +45,14 @@ V_IMPLEMENT_DYNAMIC(OstObject3D_cl, OstBase_cl, &g_OstraModule)
 
 void OstObject3D_cl::SetPosition(const OstVector_cl& position) {
   m_Position = position;
-  OstEntityTableAccess::BoundsChanged();
+  OstEntityTableAccess::BoundsMoved(this);
   OnPoseChanged();
 }
 
 void OstObject3D_cl::SetRotationMatrix(const OstMatrix3x3_cl& rotation) {
   m_Rotation = rotation;
   m_bOrientationGiven = false;
-  OstEntityTableAccess::BoundsChanged();
+  OstEntityTableAccess::BoundsMoved(this);
   OnPoseChanged();
 }
 
@@ -60,7 +60,7 @@ void OstObject3D_cl::SetOrientation(const OstVector_cl& yawPitchRoll) {
   Ostra::Math.EulerToMatrix(yawPitchRoll.x, yawPitchRoll.y, yawPitchRoll.z, m_Rotation);
   m_Orientation = yawPitchRoll;
   m_bOrientationGiven = true;
-  OstEntityTableAccess::BoundsChanged();
+  OstEntityTableAccess::BoundsMoved(this);
   OnPoseChanged();
 }
 

@@ -347,17 +347,17 @@ OstBoundingBox_cl OstBaseEntity_cl::GetCurrentPoseBoundingBox() {
 
 void OstBaseEntity_cl::SetCustomTraceBBox(const OstBoundingBox_cl& box) {
   m_CustomTraceBox = box, m_bCustomTraceBox = true;
-  OstEntityTableAccess::BoundsChanged();
+  OstEntityTableAccess::BoundsMoved(this);
 }
 
 void OstBaseEntity_cl::SetVisibilityBoundingBox(const OstBoundingBox_cl& box) {
   m_VisBox = box, m_bVisBox = true;
-  OstEntityTableAccess::BoundsChanged();
+  OstEntityTableAccess::BoundsMoved(this);
 }
 
 void OstBaseEntity_cl::MarkPoseChanged() {
   m_bPoseValid = false, m_bPoseVerticesValid = false;
-  OstEntityTableAccess::BoundsChanged();
+  OstEntityTableAccess::BoundsMoved(this);
 }
 
 OstBoundingBox_cl OstBaseEntity_cl::GetCurrentVisBoundingBox() {

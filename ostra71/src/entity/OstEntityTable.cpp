@@ -158,7 +158,13 @@ const std::vector<OstBaseEntity_cl*>& OstEntityTableAccess::Entities() {
 
 namespace {
 uint64_t g_boundsGeneration = 0;
-}
+uint64_t g_tableGeneration = 0;
+// What moved since the entity tree last looked. Past a bound (twice the
+// table's size) the list is dropped and only its overflow is kept: the tree
+// then looks at every entity.
+std::vector<const OstObject3D_cl*> g_moved;
+bool g_movedOverflow = false;
+}  // namespace
 
 uint64_t OstEntityTableAccess::BoundsGeneration() {
   return g_boundsGeneration;
@@ -166,6 +172,30 @@ uint64_t OstEntityTableAccess::BoundsGeneration() {
 
 void OstEntityTableAccess::BoundsChanged() {
   ++g_boundsGeneration;
+  ++g_tableGeneration;
+}
+
+void OstEntityTableAccess::BoundsMoved(const OstObject3D_cl* object) {
+  ++g_boundsGeneration;
+  if (g_movedOverflow) return;
+  if (g_moved.size() >= 2 * Table().entities.size() + 64) {
+    g_movedOverflow = true;
+    g_moved.clear();
+    return;
+  }
+  g_moved.push_back(object);
+}
+
+uint64_t OstEntityTableAccess::TableGeneration() {
+  return g_tableGeneration;
+}
+
+bool OstEntityTableAccess::TakeMovedObjects(std::vector<const OstObject3D_cl*>& out) {
+  out.swap(g_moved);
+  g_moved.clear();
+  const bool complete = !g_movedOverflow;
+  g_movedOverflow = false;
+  return complete;
 }
 
 void OstEntityTableAccess::Remove(OstBaseEntity_cl* entity) {

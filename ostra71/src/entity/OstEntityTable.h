@@ -8,6 +8,7 @@
 #include "ostra71/math/OstVector.h"
 
 class OstBaseEntity_cl;
+class OstObject3D_cl;
 
 struct OstEntityTableAccess {
   // Ostra::Init switches the table on and DeInit off; Create gives null while
@@ -40,7 +41,18 @@ struct OstEntityTableAccess {
   static void RemoveAll();
   static const std::vector<OstBaseEntity_cl*>& Entities();
   // Counts every change that may move an entity's boxes: a pose, a model, a
-  // box, an entity made or removed. The entity tree rebuilds when it moved.
+  // box, an entity made or removed. The entity tree looks at what changed
+  // when it moved.
   static uint64_t BoundsGeneration();
+  // An entity made or removed, or the table cleared: the tree is rebuilt.
   static void BoundsChanged();
+  // The pose, model or a box of one object changed: it is noted as moved,
+  // and the tree refits its box.
+  static void BoundsMoved(const OstObject3D_cl* object);
+  // Counts BoundsChanged calls.
+  static uint64_t TableGeneration();
+  // Hands over the objects noted as moved since the last call (an object
+  // may be there more than once) and empties the list. False when more were
+  // noted than the list keeps: every entity may then have moved.
+  static bool TakeMovedObjects(std::vector<const OstObject3D_cl*>& out);
 };

@@ -1,6 +1,8 @@
-// A bounding-volume tree over triangles for segment traces: a binary tree of
-// boxes, split at the median of the longer centroid extent, with a few
-// triangles per leaf.
+// A bounding-volume tree over triangles for segment traces: built by the
+// surface-area heuristic, stored as nodes of eight children whose boxes a
+// segment tests four at a time (SSE), with a few triangles per leaf. The leaves test
+// their triangles with OstSegmentTriangle, so the tree finds exactly the hit
+// a scan of every triangle finds.
 #pragma once
 
 #include <cstdint>
@@ -38,13 +40,28 @@ class OstTriangleTree_t {
   bool Nearest(const OstSegment_t& s, float tMax, float& t, int& id) const;
 
  private:
-  struct Node {
-    float min[3];
-    float max[3];
-    uint32_t first;  // leaf: first triangle; inner: the left child (the right one follows)
-    uint32_t count;  // triangles of a leaf; 0 for an inner node
+  // Eight children's boxes, one SSE lane each: bounds[axis][lane] is the
+  // minimum, bounds[3 + axis][lane] the maximum. A child >= 0 is a node, one
+  // below 0 a leaf (LeafFirst, LeafCount); an unused lane has an empty box
+  // that no segment enters.
+  static constexpr int kWidth = 8;
+  struct alignas(64) Node {
+    float bounds[6][kWidth];
+    int32_t child[kWidth];
   };
+  static constexpr int kLeafBits = 4;  // up to 15 triangles per leaf
+  static int32_t Leaf(uint32_t first, uint32_t count) {
+    return -1 - static_cast<int32_t>((first << kLeafBits) | count);
+  }
+  static uint32_t LeafFirst(int32_t child) {
+    return static_cast<uint32_t>(-1 - child) >> kLeafBits;
+  }
+  static uint32_t LeafCount(int32_t child) {
+    return static_cast<uint32_t>(-1 - child) & ((1u << kLeafBits) - 1);
+  }
+  friend struct OstTriangleTreeBuilder;
   std::vector<Node> m_Nodes;
   std::vector<float> m_Triangles;  // 9 floats each, in tree order
   std::vector<int> m_Ids;
+  int32_t m_Root = 0;  // as a child: a node or a leaf
 };

@@ -381,6 +381,39 @@ TEST(TriangleTree, FindsTheNearestHitOfABruteForceScan) {
   EXPECT_GT(hits, 100);  // the case is not vacuous
 }
 
+// Triangles with a coordinate that is not finite (a damaged world file)
+// meet nothing: the tree leaves them out and finds the finite ones' hits.
+TEST(TriangleTree, TrianglesThatAreNotFiniteMeetNothing) {
+  const float nan = std::nanf(""), inf = INFINITY;
+  // Two finite triangles across the z axis at z 10 and 20, and bad ones
+  // nearer the start, at z 5, each with one bad coordinate.
+  std::vector<float> tris = {-10, -10, 20, 10, -10, 20, 0, 10, 20,
+                             -10, -10, 10, 10, -10, 10, 0, 10, 10};
+  std::vector<int> ids = {0, 1};
+  for (float bad : {nan, inf, -inf}) {
+    for (int k = 0; k < 9; k += 4) {
+      std::vector<float> t = {-10, -10, 5, 10, -10, 5, 0, 10, 5};
+      t[k] = bad;
+      tris.insert(tris.end(), t.begin(), t.end());
+      ids.push_back(static_cast<int>(ids.size()));
+    }
+  }
+  OstTriangleTree_t tree;
+  tree.Build(tris, ids);
+  EXPECT_EQ(tree.GetNumTriangles(), 2);
+  const float a[3] = {0, 0, 0}, b[3] = {0, 0, 100};
+  float t = -1.0f;
+  int id = -1;
+  ASSERT_TRUE(tree.Nearest(OstSegment_t(a, b), 1.0f, t, id));
+  EXPECT_EQ(id, 1);
+  EXPECT_FLOAT_EQ(t, 0.1f);
+  // Only bad triangles: an empty tree.
+  tree.Build(std::vector<float>(tris.begin() + 18, tris.end()),
+             std::vector<int>(ids.begin() + 2, ids.end()));
+  EXPECT_TRUE(tree.IsEmpty());
+  EXPECT_FALSE(tree.Nearest(OstSegment_t(a, b), 1.0f, t, id));
+}
+
 }  // namespace
 
 namespace {
