@@ -50,9 +50,11 @@ uniform vec3 uEye;
 uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;
+uniform float uAlphaTest;
 out vec4 fragColor;
 void main() {
   vec4 color = texture(uTexture, vUv) * uColor;
+  if (color.a < uAlphaTest) discard;
   vec3 facet = cross(dFdx(vWorld), dFdy(vWorld));
   if (uObject[4].y > 0.5) {
     vec3 n = vNormal;
@@ -119,6 +121,7 @@ bool OstGLScene_cl::Init(OstGLTextures_cl* textures, std::string& error) {
   m_U.fogMode = glGetUniformLocation(m_Program, "uFogMode");
   m_U.fogColor = glGetUniformLocation(m_Program, "uFogColor");
   m_U.fogParams = glGetUniformLocation(m_Program, "uFogParams");
+  m_U.alphaTest = glGetUniformLocation(m_Program, "uAlphaTest");
 
   glGenVertexArrays(1, &m_WorldVao);
   glGenVertexArrays(1, &m_TerrainVao);
@@ -190,13 +193,16 @@ OstGLScene_cl::Saved OstGLScene_cl::Begin(const OstGLView_t& view) {
   glUniform1i(m_U.fogMode, v.fogMode);
   glUniform3fv(m_U.fogColor, 1, v.fogColor);
   glUniform3f(m_U.fogParams, v.fogStart, v.fogEnd, v.fogDensity);
+  // A shadow pass drops what its alpha test rejects; other renders keep all.
+  glUniform1f(m_U.alphaTest, v.shadowPass ? v.alphaThreshold : -1.0f);
   glActiveTexture(GL_TEXTURE0);
   if (view.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
   glDisable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  glFrontFace(GL_CCW);
+  // A shadow pass is mirrored (OstGLMakeView), which turns the winding.
+  glFrontFace(v.shadowPass ? GL_CW : GL_CCW);
   m_pLastSurface = nullptr;
   m_LastVao = 0;
   m_bLastBlend = false;

@@ -12,6 +12,7 @@
 #include "ostra71/model/OstModel.h"
 #include "ostra71/texture/OstTextureManager.h"
 #include "ostra71/world/OstWorld.h"
+#include "render/OstTextureRender.h"
 #include "render/gl/OstGLScene.h"
 #include "world/OstWorldState.h"
 
@@ -184,6 +185,7 @@ void OstGLScene_cl::DrawEntity(OstBaseEntity_cl* e, ModelGeometry& g, const OstR
   BindVao(vao);
   static const SurfaceState kNoSurface;
   const auto draw = [&](const SurfaceRange& range, bool blend, bool depthWrite) {
+    if (view.shadowPass && !OstSurfaceCastsShadow(e, range.surface)) return;
     SetSurface(range.surface >= 0 ? g.surfaces[range.surface] : kNoSurface, blend, depthWrite);
     glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<size_t>(range.first) * 4));
