@@ -125,9 +125,17 @@ bool EntityInView(OstBaseEntity_cl* e, const OstFrustum_t& frustum) {
   return frustum.Meets(OstWorldBox(box, e->GetRotationMatrix(), e->GetPosition()));
 }
 
+// Whether the back end runs the per-primitive callbacks as it draws and the
+// per-frame ones only for what is in view (OpenGL).
+bool CallbacksWhileDrawing() {
+  const OstBackend_i* backend = OstraGetState().backend.get();
+  return backend && backend->RunsCallbacksWhileDrawing();
+}
+
 // The terrain's sectors and the world's primitives in view; a shadow pass
 // leaves out the primitives whose surface casts no shadow.
 void CollectWorld(const OstFrustum_t& frustum, bool shadowPass, OstRenderContent_t& content) {
+
   const OstWorldState_t& w = OstGetWorldState();
   const int side = OstHeightfield_t::kSectors;
   const float sector = 2048.0f;
@@ -143,7 +151,7 @@ void CollectWorld(const OstFrustum_t& frustum, bool shadowPass, OstRenderContent
       s.sector = number;
       s.tile = Ostra::Renderer.GetPrimitiveBaseTexture(number);
       content.sectors.push_back(s);
-      OstShadersAccess::RunTerrainSector(number);
+      if (!CallbacksWhileDrawing()) OstShadersAccess::RunTerrainSector(number);
       content.triangles += OstHeightfield_t::kSectorCells * OstHeightfield_t::kSectorCells * 2;
     }
   if (!w.loaded) return;
@@ -245,6 +253,31 @@ void RenderIntoTexture(OstRenderView_t& view) {
   state.frameTriangles += content.triangles;
   state.backend->RenderScene(view, content);
   --state.renderDepth;
+}
+
+// Once per frame, after the hook, when the back end wants only the effects
+// of what is in view: the per-frame callbacks of the effects of the content
+// (entities and their surfaces, mesh objects, the world surfaces of the
+// primitives drawn, and the terrain's effect when a sector is).
+void RunVisibleFrameCallbacks(const OstRenderContent_t& content) {
+  std::set<int> inUse;
+  for (const OstViewEntity_t& v : content.entities) {
+    OstBaseEntity_cl* e = v.entity;
+    if (!e) continue;
+    if (e->GetEffect()) inUse.insert(e->GetEffect());
+    const char* names[256];
+    const int surfaces = e->GetModel() ? e->GetModel()->GetSurfaceNameList(names, 256) : 0;
+    for (int i = 0; i < surfaces; ++i)
+      if (const int id = e->GetSurfaceEffect(i)) inUse.insert(id);
+  }
+  for (const OstViewMesh_t& m : content.meshes)
+    if (m.effect) inUse.insert(m.effect);
+  const auto& surfaces = OstGetWorldState().surfaces;
+  for (const OstWorldPrimitive_t* p : content.worldPrimitives)
+    if (p && p->surface >= 0 && static_cast<size_t>(p->surface) < surfaces.size())
+      if (const int id = surfaces[static_cast<size_t>(p->surface)]->GetEffect()) inUse.insert(id);
+  if (!content.sectors.empty()) OstShadersAccess::AddTerrainEffects(inUse);
+  OstShadersAccess::RunPerFrame(inUse, Ostra::Timer.GetTimeDifference());
 }
 
 // Once per frame, after the hook: the per-frame shader callbacks for every
@@ -359,10 +392,12 @@ void RenderScene() {
     view = ScreenView(1);
     view.hookRan = true;
   }
-  if (view.hookRan) RunFrameCallbacks();
+  const bool visibleOnly = CallbacksWhileDrawing();
+  if (view.hookRan && !visibleOnly) RunFrameCallbacks();
   // The draw list is built after the hook, which may create, move and
   // remove entities.
   OstRenderContent_t content = CollectContent(view, view.depth == 1);
+  if (view.hookRan && visibleOnly) RunVisibleFrameCallbacks(content);
   content.masks = OstScreenMaskAccess::DrawList();
   state.frameTriangles += content.triangles;
   state.backend->RenderScene(view, content);

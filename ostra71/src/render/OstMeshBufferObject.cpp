@@ -10,6 +10,7 @@
 #include "ostra71/texture/OstTextureObject.h"
 #include "render/OstMeshAccess.h"
 #include "render/OstShadersAccess.h"
+#include "render/backend/OstBackend.h"
 
 namespace {
 
@@ -83,7 +84,11 @@ void OstMeshBufferObject_cl::OnRender(OstRenderContext_cl* context, OstCamera_cl
   d.position = m_Position;
   d.rotation = m_Rotation;
   d.primitives = b.GetDrawablePrimitiveCount();
-  d.callbackPasses = d.primitives > 0 ? OstShadersAccess::RunPerPrimitive(d.effect, 1) : 0;
+  // A back end that draws runs the callback while it draws the object.
+  const OstBackend_i* backend = OstGetCurrentBackend();
+  const bool whileDrawing = backend && backend->RunsCallbacksWhileDrawing();
+  d.callbackPasses =
+      d.primitives > 0 && !whileDrawing ? OstShadersAccess::RunPerPrimitive(d.effect, 1) : 0;
   content.triangles += d.primitives * std::max(1, d.callbackPasses);
   content.meshes.push_back(d);
 }

@@ -23,72 +23,77 @@ OstShaders_cl Shaders;
 
 namespace {
 
-// The engine's effects: the name, the tags that exclude it, and the
-// callbacks its shader names (per frame, per primitive).
+using P = OstEffectProgram_e;
+
+// The engine's effects: the name, the tags that exclude it, the callbacks
+// its shader names (per frame, per primitive) and the program it draws with.
 struct TableEntry {
   const char* name;
   const char* tags;
   const char* perFrame;
   const char* perPrimitive;
+  OstEffectProgram_e program;
 };
 
 constexpr TableEntry kTable[] = {
-    {"Light_Default", "tx_noshadow", "ModelLightUpdate", ""},
-    {"Light_NoCast", "tx_noshadow", "ModelLightUpdate", ""},
-    {"Light_NoRecv", "tx_noshadow", "ModelLightUpdate", ""},
-    {"Light_Default_Fade", "tx_noshadow", "ModelFadeLightUpdate", ""},
-    {"ShinyLight_Default", "GF;GF2;tx_noshadow", "ModelLightUpdate", ""},
-    {"ShinyLight_NoCast", "GF;GF2;tx_noshadow", "ModelLightUpdate", ""},
-    {"ShinyLight_NoRecv", "GF;GF2;tx_noshadow", "ModelLightUpdate", ""},
-    {"LightBurn_Default", "tx_noshadow", "ModelLightUpdate", ""},
-    {"LightBurn_NoCast", "tx_noshadow", "ModelLightUpdate", ""},
-    {"LightBurn_NoRecv", "tx_noshadow", "ModelLightUpdate", ""},
-    {"Brush", "", "", ""},
-    {"Preview", "", "", ""},
-    {"PreviewHighlight", "", "", ""},
-    {"VObject", "", "", ""},
-    {"Lightsource0", "", "", ""},
-    {"Lightsource1", "", "", ""},
-    {"Corona", "", "", ""},
-    {"Smut", "", "", ""},
-    {"Fog", "", "", ""},
-    {"Dust", "", "", ""},
-    {"StormFlash", "", "", ""},
-    {"Rain", "", "", ""},
-    {"Snow", "", "", ""},
-    {"Selector", "", "", ""},
-    {"Selector2", "", "", ""},
-    {"Cursor", "", "", ""},
-    {"LitPolygon", "", "", ""},
-    {"LitPolygon_glow", "", "", ""},
-    {"Crosshair", "", "", ""},
-    {"CrosshairSmall", "", "", ""},
-    {"FakeShadow", "", "", ""},
-    {"FakeShadow2", "", "", ""},
-    {"FakeShadow3", "", "", ""},
-    {"FootPrint", "", "", ""},
-    {"Bloodspot", "", "", ""},
-    {"Bloodspot2", "", "", ""},
-    {"Dirtspot", "", "", ""},
-    {"Dirtspot2", "", "", ""},
-    {"Selection", "", "", ""},
-    {"Water stream", "", "", ""},
-    {"SelectorBusy", "", "", ""},
-    {"SelectorBusy2", "", "", ""},
-    {"Sphere", "", "", ""},
-    {"Arrow", "", "", ""},
-    {"ForceField", "", "", ""},
-    {"Liquid0", "", "ChangeScrollSpeed", ""},
-    {"River0", "", "ChangeScrollSpeed", ""},
-    {"DetailPoly", "", "DetailPolygonUpdate", ""},
-    {"BlendDetailPoly", "", "DetailPolygonUpdate", ""},
-    {"Copse", "", "BreezeForTrees", "CopseCallback"},
-    {"GrassLayer", "", "GrassLayerDistFade", ""},
-    {"Terrain", "", "TerrainLightUpdate", "TextureLookup"},
-    {"TerrainDetail", "", "", "DetailUpdate"},
+    {"Light_Default", "tx_noshadow", "ModelLightUpdate", "", P::LIT_MODEL},
+    {"Light_NoCast", "tx_noshadow", "ModelLightUpdate", "", P::LIT_MODEL},
+    {"Light_NoRecv", "tx_noshadow", "ModelLightUpdate", "", P::LIT_MODEL},
+    {"Light_Default_Fade", "tx_noshadow", "ModelFadeLightUpdate", "", P::LIT_MODEL},
+    {"ShinyLight_Default", "GF;GF2;tx_noshadow", "ModelLightUpdate", "", P::LIT_MODEL},
+    {"ShinyLight_NoCast", "GF;GF2;tx_noshadow", "ModelLightUpdate", "", P::LIT_MODEL},
+    {"ShinyLight_NoRecv", "GF;GF2;tx_noshadow", "ModelLightUpdate", "", P::LIT_MODEL},
+    {"LightBurn_Default", "tx_noshadow", "ModelLightUpdate", "", P::LIT_MODEL},
+    {"LightBurn_NoCast", "tx_noshadow", "ModelLightUpdate", "", P::LIT_MODEL},
+    {"LightBurn_NoRecv", "tx_noshadow", "ModelLightUpdate", "", P::LIT_MODEL},
+    {"Brush", "", "", "", P::UNLIT},
+    {"Preview", "", "", "", P::LIT_MODEL},
+    {"PreviewHighlight", "", "", "", P::LIT_MODEL},
+    {"VObject", "", "", "", P::LIT_MODEL},
+    {"Lightsource0", "", "", "", P::PARTICLE},
+    {"Lightsource1", "", "", "", P::PARTICLE},
+    {"Corona", "", "", "", P::PARTICLE},
+    {"Smut", "", "", "", P::DECAL},
+    {"Fog", "", "", "", P::PARTICLE},
+    {"Dust", "", "", "", P::PARTICLE},
+    {"StormFlash", "", "", "", P::PARTICLE},
+    {"Rain", "", "", "", P::PARTICLE},
+    {"Snow", "", "", "", P::PARTICLE},
+    {"Selector", "", "", "", P::UNLIT},
+    {"Selector2", "", "", "", P::UNLIT},
+    {"Cursor", "", "", "", P::UNLIT},
+    {"LitPolygon", "", "", "", P::PARTICLE},
+    {"LitPolygon_glow", "", "", "", P::PARTICLE},
+    {"Crosshair", "", "", "", P::SCREEN},
+    {"CrosshairSmall", "", "", "", P::SCREEN},
+    {"FakeShadow", "", "", "", P::DECAL},
+    {"FakeShadow2", "", "", "", P::DECAL},
+    {"FakeShadow3", "", "", "", P::DECAL},
+    {"FootPrint", "", "", "", P::DECAL},
+    {"Bloodspot", "", "", "", P::DECAL},
+    {"Bloodspot2", "", "", "", P::DECAL},
+    {"Dirtspot", "", "", "", P::DECAL},
+    {"Dirtspot2", "", "", "", P::DECAL},
+    {"Selection", "", "", "", P::UNLIT},
+    {"Water stream", "", "", "", P::UNLIT},
+    {"SelectorBusy", "", "", "", P::UNLIT},
+    {"SelectorBusy2", "", "", "", P::UNLIT},
+    {"Sphere", "", "", "", P::UNLIT},
+    {"Arrow", "", "", "", P::UNLIT},
+    {"ForceField", "", "", "", P::UNLIT},
+    {"Liquid0", "", "ChangeScrollSpeed", "", P::UNLIT},
+    {"River0", "", "ChangeScrollSpeed", "", P::UNLIT},
+    {"DetailPoly", "", "DetailPolygonUpdate", "", P::UNLIT},
+    {"BlendDetailPoly", "", "DetailPolygonUpdate", "", P::DECAL},
+    {"Copse", "", "BreezeForTrees", "CopseCallback", P::UNLIT},
+    {"GrassLayer", "", "GrassLayerDistFade", "", P::UNLIT},
+    {"Terrain", "", "TerrainLightUpdate", "TextureLookup", P::TERRAIN_SECTOR},
+    {"TerrainDetail", "", "", "DetailUpdate", P::TERRAIN_SECTOR},
 };
 
 constexpr const char* kPlain = "Plain";
+// Rises with every change of the loaded effect libraries.
+uint32_t g_libraryGeneration = 0;
 // A per-primitive callback that keeps asking is stopped after this many draws.
 constexpr int kMaxCallbackPasses = 4096;
 
@@ -126,6 +131,33 @@ void TwoNumbers(const std::string& v, float out[2]) {
   char* end = nullptr;
   out[0] = std::strtof(p, &end);
   if (end && *end == ',') out[1] = std::strtof(end + 1, nullptr);
+}
+
+// A blend factor by its g_blendmode keyword ("src_alpha") or its value.
+bool BlendFactor(const std::string& text, int& out) {
+  const std::string t = Trim(text);
+  if (t.empty()) return false;
+  char value = 0;
+  if (VShaderFXLib::g_blendmode.GetCharEnumFromName(t.c_str(), value)) {
+    out = value;
+    return true;
+  }
+  char* end = nullptr;
+  const long n = std::strtol(t.c_str(), &end, 10);
+  if (!end || *end != '\0' || n < 0 || n > 10) return false;
+  out = static_cast<int>(n);
+  return true;
+}
+
+// "source,destination": both factors known, else none.
+bool BlendFactors(const std::string& v, int out[2]) {
+  const size_t comma = v.find(',');
+  if (comma == std::string::npos) return false;
+  int f[2] = {0, 0};
+  if (!BlendFactor(v.substr(0, comma), f[0]) || !BlendFactor(v.substr(comma + 1), f[1]))
+    return false;
+  out[0] = f[0], out[1] = f[1];
+  return true;
 }
 
 }  // namespace
@@ -177,6 +209,7 @@ OstEffectParameters_t OstEffectParameters_t::Parse(const char* text) {
     } else if (key == "cullmode") {
       const std::string m = Lower(value.c_str());
       out.cullMode = m == "front" ? 1 : m == "back" ? 2 : 0;
+      out.hasCullMode = true;
     } else if (key == "filename") {
       out.fileName = value;
     } else if (key == "time") {
@@ -184,9 +217,7 @@ OstEffectParameters_t OstEffectParameters_t::Parse(const char* text) {
     } else if (key == "fadetime") {
       out.fadeTime = std::strtof(value.c_str(), nullptr);
     } else if (key == "blendmode") {
-      float b[2] = {0, 0};
-      TwoNumbers(value, b);
-      out.blendMode[0] = static_cast<int>(b[0]), out.blendMode[1] = static_cast<int>(b[1]);
+      out.hasBlendMode = BlendFactors(value, out.blendMode);
     } else if (key == "texscale2") {
       TwoNumbers(value, out.texScale2);
     }
@@ -417,15 +448,28 @@ VShaderFXLib* OstShaders_cl::FindShaderFXLib(const char* name) const {
   return m_pLibs ? m_pLibs->GetLibByName(name) : nullptr;
 }
 
+// A file that cannot be read or holds nothing is refused before the manager
+// sees it, so a reload that fails that way keeps the library loaded before.
 VShaderFXLib* OstShaders_cl::LoadShaderFXLibFile2(const char* file, const char* name, int reload) {
+  std::vector<unsigned char> bytes;
+  const char* why = nullptr;
+  if (!file || !*file || !OstReadFileLimited(file, 64u << 20, bytes, why) || bytes.empty())
+    return nullptr;
   if (!m_pLibs) m_pLibs = std::make_unique<VShaderFXLibManager>();
-  return m_pLibs->LoadOSFFile(file, name && *name ? name : nullptr, nullptr, OSF_LOADSAVE_DEFAULT,
-                              reload);
+  VShaderFXLib* lib = m_pLibs->LoadOSFFile(file, name && *name ? name : nullptr, nullptr,
+                                           OSF_LOADSAVE_DEFAULT, reload);
+  if (lib) ++g_libraryGeneration;
+  return lib;
 }
 
+// Null frees every loaded library; the engine's own table stays.
 bool OstShaders_cl::FreeShaderFXLib(VShaderFXLib* lib) {
-  if (!lib || !m_pLibs || lib == m_pTable.get()) return false;
-  return m_pLibs->ReleaseLib(lib->GetLibName()) > 0;
+  if (lib == m_pTable.get() && lib) return false;
+  if (!m_pLibs) return lib == nullptr;
+  const bool freed = lib ? m_pLibs->ReleaseLib(lib->GetLibName()) > 0 : true;
+  if (!lib) m_pLibs->ReleaseLib(nullptr);
+  if (freed) ++g_libraryGeneration;
+  return freed;
 }
 
 void OstShaders_cl::DeInit() {
@@ -478,20 +522,79 @@ int OstShadersAccess::RunPerPrimitive(int effectId, int primitive) {
   return passes;
 }
 
+namespace {
+
+// The terrain's passes: the base texture and the detail layer, each with a
+// record that starts every sector from the defaults.
+struct TerrainRecords {
+  Shader_t shaders[2];
+  OstShaderInstance_t instances[2];
+};
+
+TerrainRecords& Terrain() {
+  static TerrainRecords records;
+  return records;
+}
+
+constexpr const char* kTerrainCallbacks[2] = {"TextureLookup", "DetailUpdate"};
+
+}  // namespace
+
 void OstShadersAccess::RunTerrainSector(int sector) {
   OstShaders_cl& s = Ostra::Shaders;
-  // The terrain's passes: the base texture and the detail layer, each with
-  // a record that starts every sector from the defaults.
-  static Shader_t shaders[2];
-  static const char* const kNames[2] = {"TextureLookup", "DetailUpdate"};
+  TerrainRecords& t = Terrain();
   for (int k = 0; k < 2; ++k) {
-    auto cb = s.m_PerPrimitive.find(kNames[k]);
+    auto cb = s.m_PerPrimitive.find(kTerrainCallbacks[k]);
     if (cb == s.m_PerPrimitive.end()) continue;
-    shaders[k].InitialiseDefault();
-    OstShaderInstance_t instance;
-    instance.shader = &shaders[k];
-    instance.primitive = sector;
+    t.shaders[k].InitialiseDefault();
+    t.instances[k] = OstShaderInstance_t();
+    t.instances[k].shader = &t.shaders[k];
+    t.instances[k].primitive = sector;
     for (int passes = 0; passes < kMaxCallbackPasses; ++passes)
-      if (cb->second(&instance) != OST_SHADER_CALL_AGAIN) break;
+      if (cb->second(&t.instances[k]) != OST_SHADER_CALL_AGAIN) break;
   }
+}
+
+void OstShadersAccess::TerrainSectorRecords(int sector, const OstShaderInstance_t** lookup,
+                                            const OstShaderInstance_t** detail) {
+  RunTerrainSector(sector);
+  const OstShaders_cl& s = Ostra::Shaders;
+  TerrainRecords& t = Terrain();
+  const OstShaderInstance_t** out[2] = {lookup, detail};
+  for (int k = 0; k < 2; ++k)
+    *out[k] = s.m_PerPrimitive.count(kTerrainCallbacks[k]) ? &t.instances[k] : nullptr;
+}
+
+OstEffectDraw_t OstShadersAccess::Describe(int effectId) {
+  OstEffectDraw_t d;
+  OstShaders_cl& s = Ostra::Shaders;
+  if (effectId < 1 || effectId > static_cast<int>(s.m_Effects.size())) return d;
+  OstShaders_cl::Effect& fx = *s.m_Effects[static_cast<size_t>(effectId) - 1];
+  if (std::strcmp(s.GetEffectShaderName(effectId), kPlain) == 0) return d;
+  d.program = fx.entry->program;
+  d.params = &fx.params;
+  d.instance = &fx.instance;
+  d.shader = fx.instance.changed ? &fx.current : &fx.base;
+  const std::string name = Lower(fx.name.c_str());
+  d.receivesShadow = name.size() < 7 || name.compare(name.size() - 7, 7, "_norecv") != 0;
+  return d;
+}
+
+int OstShadersAccess::CallPerPrimitive(int effectId, int primitive) {
+  OstShaders_cl& s = Ostra::Shaders;
+  if (effectId < 1 || effectId > static_cast<int>(s.m_Effects.size())) return -1;
+  OstShaders_cl::Effect& fx = *s.m_Effects[static_cast<size_t>(effectId) - 1];
+  auto cb = s.m_PerPrimitive.find(fx.entry->perPrimitive);
+  if (cb == s.m_PerPrimitive.end()) return -1;
+  fx.instance.primitive = primitive;
+  return cb->second(&fx.instance);
+}
+
+void OstShadersAccess::AddTerrainEffects(std::set<int>& out) {
+  for (const auto& fx : Ostra::Shaders.m_Effects)
+    if (Lower(fx->name.c_str()) == "terrain") out.insert(fx->id);
+}
+
+uint32_t OstShadersAccess::LibraryGeneration() {
+  return g_libraryGeneration;
 }

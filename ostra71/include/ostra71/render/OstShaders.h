@@ -27,12 +27,29 @@ struct OSTRA_API OstEffectParameters_t {
   std::string fileName;
   float time = 0.0f;
   float fadeTime = 0.0f;
-  int blendMode[2] = {0, 0};
+  int blendMode[2] = {0, 0};  // source, destination as g_blendmode values
   float texScale2[2] = {1.0f, 1.0f};
   bool hasTime = false;
+  bool hasCullMode = false;   // a cullmode item was given
+  bool hasBlendMode = false;  // a blendmode item with two known factors was given
 
   static OstEffectParameters_t Parse(const char* text);
 };
+
+// What a pass (the shader's stage of the same index) holds beyond the stage
+// record: its kind, its texture and the depth terms of a shadow pass.
+struct OSTRA_API OstShaderPass_t {
+  int type = 0;  // OST_SHADER_PASS_*
+  OstTextureObject_cl* texture = nullptr;
+  // A shadow pass compares depth = depthTerms[0] / q + depthTerms[1], q
+  // being the distance along the shadow camera (plane Q), with the map.
+  float depthTerms[2] = {0.0f, 1.0f};
+  uint8_t debug = 0;
+  float shift[2] = {0.0f, 0.0f};
+};
+
+constexpr int OST_SHADER_PASS_GRADIENT = 5;  // the time-of-day gradient
+constexpr int OST_SHADER_PASS_SHADOW = 10;   // the sun's shadow map
 
 // What a shader callback gets: the shader's render state (its stages are
 // the passes) and named members for the rest. Values a per-frame callback
@@ -58,7 +75,8 @@ struct OSTRA_API OstShaderInstance_t {
   float colorF[4] = {1, 1, 1, 1};
   uint8_t colorB[4] = {255, 255, 255, 255};
   bool gradientVariant = false;
-  uint8_t textureMatrixApply[8] = {};
+  uint8_t textureMatrixApply[8] = {};  // non-zero: the stage's texture matrix applies
+  OstShaderPass_t passes[8];
 };
 
 // Per-primitive callbacks return 8 to be called again for another draw of

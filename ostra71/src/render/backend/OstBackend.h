@@ -76,6 +76,11 @@ class OstBackend_i {
   // render-target order, not turned. Both rectangles are inside.
   virtual void CopyFrameToTexture(OstTextureObject_cl* texture, int x, int y, int w, int h, int toX,
                                   int toY) = 0;
+  // True when the back end runs the per-primitive shader callbacks itself
+  // while it draws each primitive, and wants the per-frame callbacks only
+  // for the effects of what is in view. False: the engine runs them as it
+  // submits the primitives, and per frame for every effect in use.
+  virtual bool RunsCallbacksWhileDrawing() const { return false; }
 };
 
 // The back end in use, for the engine's parts below the game layer; null

@@ -12,6 +12,7 @@
 #include "render/OstProjection.h"
 #include "render/gl/OstGLCommon.h"
 #include "render/gl/OstGLDebug.h"
+#include "render/gl/OstGLEffects.h"
 #include "render/gl/OstGLTargets.h"
 #include "render/gl/OstGLTextures.h"
 #include "texture/OstTextureAccess.h"
@@ -19,6 +20,7 @@
 namespace {
 
 uint64_t g_leftBytes = 0;
+const OstGLEffects_cl* g_pEffects = nullptr;
 
 class OstGLBackend final : public OstBackend_i {
  public:
@@ -31,10 +33,14 @@ class OstGLBackend final : public OstBackend_i {
     m_Textures.Init(caps);
     m_pScene = OstCreateGLScene();
     m_pOverlay = OstCreateGLOverlay();
-    if (!m_pScene->Init(&m_Textures, error) || !m_pOverlay->Init(&m_Textures, error)) {
+    if (!m_pScene->Init(&m_Textures, error) || !m_pOverlay->Init(&m_Textures, error) ||
+        !m_Effects.Init(&m_Textures, error)) {
       DeInit();
       return false;
     }
+    m_pScene->UseEffects(&m_Effects);
+    m_pOverlay->UseEffects(&m_Effects);
+    g_pEffects = &m_Effects;
     glGenFramebuffers(1, &m_iCopyFramebuffer);
     ReadSettings();
     HandOver(Ostra::Renderer.GetScreenWidth(), Ostra::Renderer.GetScreenHeight());
@@ -49,6 +55,8 @@ class OstGLBackend final : public OstBackend_i {
   void DeInit() override {
     if (m_pOverlay) m_pOverlay->DeInit();
     if (m_pScene) m_pScene->DeInit();
+    if (g_pEffects == &m_Effects) g_pEffects = nullptr;
+    m_Effects.DeInit();
     m_Textures.DeInit();
     m_Targets.DeInit();
     // What the parts still hold after letting go is a leak of GL objects.
@@ -60,6 +68,7 @@ class OstGLBackend final : public OstBackend_i {
   }
 
   void RenderScene(const OstRenderView_t& view, const OstRenderContent_t& content) override {
+    m_Effects.Refresh();
     if (view.target) {
       RenderIntoTexture(view, content);
       return;
@@ -173,6 +182,8 @@ class OstGLBackend final : public OstBackend_i {
   }
 
   void OnSettingsChanged() override { ReadSettings(); }
+
+  bool RunsCallbacksWhileDrawing() const override { return true; }
 
   // From the depth the frame's main pass left after its world and entity
   // passes; before the first, a trace answers, as headless.
@@ -329,6 +340,7 @@ class OstGLBackend final : public OstBackend_i {
   std::unique_ptr<OstGLScene_i> m_pScene;
   std::unique_ptr<OstGLOverlay_i> m_pOverlay;
   OstGLTargets_cl m_Targets;
+  OstGLEffects_cl m_Effects;
   GLuint m_iCopyFramebuffer = 0;
   bool m_bWireframe = false;
   bool m_bSortTranslucent = true;
@@ -343,6 +355,10 @@ uint64_t OstGLBytesLeftAtDeInit() {
 uint32_t OstGLDepthTexture(OstBackend_i* backend, const OstTextureObject_cl* texture) {
   auto* gl = dynamic_cast<OstGLBackend*>(backend);
   return gl ? gl->DepthTexture(texture) : 0;
+}
+
+int OstGLEffectProgramBuilds() {
+  return g_pEffects ? g_pEffects->Builds() : 0;
 }
 
 bool OstIsGLBackend(const OstBackend_i* backend) {

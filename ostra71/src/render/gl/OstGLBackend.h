@@ -21,5 +21,9 @@ uint64_t OstGLBytesLeftAtDeInit();
 // one and for a back end that is not the OpenGL one. A GLuint.
 uint32_t OstGLDepthTexture(OstBackend_i* backend, const OstTextureObject_cl* texture);
 
+// How often the current OpenGL back end built the effects' programs (at its
+// start and after each change of the effect libraries); 0 without one.
+int OstGLEffectProgramBuilds();
+
 // Whether the back end is the OpenGL one.
 bool OstIsGLBackend(const OstBackend_i* backend);

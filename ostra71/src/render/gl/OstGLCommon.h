@@ -16,6 +16,7 @@
 #include <memory>
 
 class OstGLTextures_cl;
+class OstGLEffects_cl;
 
 // Matrices are column-major, as glUniformMatrix4fv takes them without
 // transposing. The view matrix takes world points into GL eye space (x
@@ -62,6 +63,9 @@ class OstGLScene_i {
   // sorting key kept together), overlay without the depth test.
   virtual void DrawEntities(const OstGLView_t& view, const OstRenderContent_t& content,
                             int pass) = 0;
+  // The effects' programs the entities, the world and the terrain draw
+  // with; null (the default) draws every effect plain.
+  virtual void UseEffects(OstGLEffects_cl* effects) { (void)effects; }
   // A model was freed: drop what was made of it.
   virtual void ForgetModel(const void* model) = 0;
   virtual uint64_t GeometryBytes() const = 0;
@@ -83,6 +87,8 @@ class OstGLOverlay_i {
   // The 2D lines and the 2D texts.
   virtual void Draw2D(const OstGLView_t& view, const OstRenderContent_t& content) = 0;
   virtual void ForgetMeshBuffer(const void* buffer) = 0;
+  // The effects' programs mesh objects draw with; null draws them plain.
+  virtual void UseEffects(OstGLEffects_cl* effects) { (void)effects; }
   virtual uint64_t GeometryBytes() const = 0;
 };
 

@@ -1,10 +1,15 @@
 // Mesh objects: each buffer has one GL copy of its vertices (and, for
 // indexed lists, of the triangles it draws), streamed when the buffer
-// changed since. Every effect draws plain: the base texture times the
-// vertex colour, unlit, until effects are mapped to programs of their own.
+// changed since. Effect 0 and plain effects draw the base texture times the
+// vertex colour, unlit; other effects draw with their program. The effect's
+// per-primitive callback runs as the object draws: the object draws once
+// per call while the callback returns 8, with the values it wrote.
 #include <algorithm>
 
 #include "ostra71/render/OstMeshBuffer.h"
+#include "ostra71/render/OstShaders.h"
+#include "render/OstShadersAccess.h"
+#include "render/gl/OstGLEffects.h"
 #include "render/gl/OstGLOverlayParts.h"
 
 namespace {
@@ -24,8 +29,8 @@ void PoseMatrix(const OstMatrix3x3_cl& r, const OstVector_cl& p, float* out) {
 
 }  // namespace
 
-// Mesh buffers name no face to cull (only effects do, and those are not
-// mapped), so both sides draw. Depth testing stays as the pass set it; each
+// Mesh buffers name no face to cull (only effects do), so without an effect
+// both sides draw. Depth testing stays as the pass set it; each
 // buffer says whether it writes depth.
 void OstGLOverlay_cl::DrawMeshes(const OstGLView_t& view, const OstRenderContent_t& content,
                                  int pass) {
@@ -75,13 +80,84 @@ void OstGLOverlay_cl::DrawMesh(const OstGLView_t& view, const OstViewMesh_t& mes
     OstGLMultiply(view.viewProjection, pose, matrix);
   else
     std::copy(pose, pose + 16, matrix);
-  static const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  UseProgram(matrix, white, colors, uv);
-  OstGLSetTransparency(buffer->GetDefaultTransparency());
-  glDepthMask(buffer->IsDefaultZBufferWritingEnabled() ? GL_TRUE : GL_FALSE);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, m_pTextures->Get(buffer->GetBaseTexture()));
+  const bool withEffect = m_pEffects && OstGLEffects_cl::HasProgram(mesh.effect);
+  if (withEffect) {
+    // The effects' vertex layout: normals at 1, colours at 3, the second
+    // texture coordinates at 4.
+    if (colors) {
+      glDisableVertexAttribArray(1);
+      glEnableVertexAttribArray(3);
+      glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, d.stride, at(d.colorOffset));
+    }
+    if (Fits(d.normalOffset, 12, d.stride)) {
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, d.stride, at(d.normalOffset));
+    } else {
+      glDisableVertexAttribArray(1);
+      glVertexAttrib3f(1, 0.0f, 0.0f, 1.0f);
+    }
+    if (!uv) glVertexAttrib2f(2, 0.0f, 0.0f);
+    const bool uv2 = Fits(d.texCoordOffset2, 8, d.stride);
+    if (uv2) {
+      glEnableVertexAttribArray(4);
+      glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, d.stride, at(d.texCoordOffset2));
+    }
+  }
+  const auto draw = [&]() {
+    if (withEffect) {
+      OstGLEffectDraw_t e;
+      const bool projected = buffer->GetUseProjectionMatrix();
+      static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+      e.clip = projected ? view.viewProjection : kIdentity;
+      // The pose as the 3 x 4 rows of the object block, unlit.
+      float block[5 * 4] = {};
+      for (int row = 0; row < 3; ++row) {
+        for (int c = 0; c < 3; ++c) block[row * 4 + c] = mesh.rotation.m[row * 3 + c];
+      }
+      block[3] = mesh.position.x, block[7] = mesh.position.y, block[11] = mesh.position.z;
+      e.object = block;
+      e.objectVectors = 5;
+      e.texture = m_pTextures->Get(buffer->GetBaseTexture());
+      e.vertexColor = colors;
+      e.layerUv = Fits(d.texCoordOffset2, 8, d.stride);
+      const int transparency = buffer->GetDefaultTransparency();
+      e.blend = transparency == 0 ? 0 : transparency == 5 ? 2 : 1;
+      e.depthWrite = buffer->IsDefaultZBufferWritingEnabled();
+      if (m_pEffects->Apply(view, mesh.effect, e)) {
+        DrawPrimitives(buffer, copy, primitives);
+        m_pEffects->End();
+        return;
+      }
+    }
+    static const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    UseProgram(matrix, white, colors, uv);
+    OstGLSetTransparency(buffer->GetDefaultTransparency());
+    glDepthMask(buffer->IsDefaultZBufferWritingEnabled() ? GL_TRUE : GL_FALSE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_pTextures->Get(buffer->GetBaseTexture()));
+    DrawPrimitives(buffer, copy, primitives);
+  };
+  // The effect's per-primitive callback, again while it returns 8: one
+  // draw for each such call, one draw when it ends at once or there is none.
+  constexpr int kMaxCallbackDraws = 4096;
+  int result = OstShadersAccess::CallPerPrimitive(mesh.effect, 1);
+  if (result != OST_SHADER_CALL_AGAIN) {
+    draw();
+  } else {
+    for (int n = 0; result == OST_SHADER_CALL_AGAIN && n < kMaxCallbackDraws; ++n) {
+      draw();
+      result = OstShadersAccess::CallPerPrimitive(mesh.effect, 1);
+    }
+  }
+  if (withEffect) {
+    glDisableVertexAttribArray(3);
+    glDisableVertexAttribArray(4);
+  }
+  glBindVertexArray(0);
+}
 
+void OstGLOverlay_cl::DrawPrimitives(const OstMeshBuffer_cl* buffer, const MeshCopy_t* copy,
+                                     int primitives) {
   switch (buffer->GetPrimitiveType()) {
     case OST_MB_PRIMTYPE_TRILIST:
       glDrawArrays(GL_TRIANGLES, 0, primitives * 3);
@@ -96,7 +172,6 @@ void OstGLOverlay_cl::DrawMesh(const OstGLView_t& view, const OstViewMesh_t& mes
     default:
       break;
   }
-  glBindVertexArray(0);
 }
 
 // The vertex array of the meshes is bound. A buffer resized without an

@@ -57,6 +57,7 @@ class OstGLOverlay_cl final : public OstGLOverlay_i {
   void Draw2D(const OstGLView_t& view, const OstRenderContent_t& content) override;
   void ForgetMeshBuffer(const void* buffer) override;
   uint64_t GeometryBytes() const override;
+  void UseEffects(OstGLEffects_cl* effects) override { m_pEffects = effects; }
 
  private:
   // The GL copy of one mesh buffer, streamed again when the buffer's change
@@ -88,6 +89,9 @@ class OstGLOverlay_cl final : public OstGLOverlay_i {
   // OstGLMeshes.cpp
   void DrawMesh(const OstGLView_t& view, const OstViewMesh_t& mesh);
   MeshCopy_t* CopyOf(const OstMeshBuffer_cl* buffer);
+  // One draw call of the buffer's primitives from its copy; the vertex
+  // array is bound.
+  void DrawPrimitives(const OstMeshBuffer_cl* buffer, const MeshCopy_t* copy, int primitives);
   void FreeMeshCopies();
 
   // OstGLMasks.cpp
@@ -95,6 +99,7 @@ class OstGLOverlay_cl final : public OstGLOverlay_i {
   GLuint SamplerFor(bool filtering, bool wrapU, bool wrapV) const;
 
   std::unique_ptr<OstGLTextureLookup_i> m_pTextures;
+  OstGLEffects_cl* m_pEffects = nullptr;
   std::unique_ptr<OstGLTextFont_i> m_pFont;
   bool m_bReady = false;
   GLuint m_Program = 0;

@@ -3,9 +3,12 @@
 #include "render/gl/OstGLScene.h"
 
 #include <algorithm>
+#include <set>
 
 #include "ostra71/OstConventions.h"
 #include "ostra71/world/OstWorld.h"
+#include "render/OstShadersAccess.h"
+#include "render/gl/OstGLEffects.h"
 #include "render/gl/OstGLProgram.h"
 #include "render/gl/OstGLTextures.h"
 #include "world/OstWorldState.h"
@@ -89,6 +92,9 @@ void main() {
   fragColor = color;
 }
 )";
+
+// World and terrain are unlit: the identity matrix and no lighting.
+constexpr float kWorldBlock[5 * 4] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 0, 0, 0, 0};
 
 constexpr int kSectorSide = OstHeightfield_t::kSectorCells + 1;  // vertices along a sector's side
 constexpr float kSectorUnits = 2048.0f;
@@ -263,16 +269,37 @@ void OstGLScene_cl::UploadObject(const float* block, int numVectors) {
 void OstGLScene_cl::DrawWorld(const OstGLView_t& view, const OstRenderContent_t& content) {
   if (!m_Program || !view.view) return;
   const Saved saved = Begin(view);
-  // World and terrain are unlit: the identity matrix and no lighting.
-  float block[5 * 4] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 0, 0, 0, 0};
-  UploadObject(block, 5);
+  UploadObject(kWorldBlock, 5);
   glVertexAttrib3f(1, 0.0f, 0.0f, 1.0f);
-  DrawPrimitives(content);
-  DrawTerrain(content);
+  DrawPrimitives(view, content);
+  DrawTerrain(view, content);
   End(view, saved);
 }
 
-void OstGLScene_cl::DrawPrimitives(const OstRenderContent_t& content) {
+bool OstGLScene_cl::ApplyEffect(const OstGLView_t& view, int effect, const SurfaceState& s,
+                                const float* block, int vectors, bool blend, bool depthWrite) {
+  if (!effect || !m_pEffects) return false;
+  OstGLEffectDraw_t d;
+  d.clip = view.viewProjection;
+  d.object = block;
+  d.objectVectors = vectors;
+  d.texture = s.texture ? m_pTextures->Get(s.texture) : m_pTextures->White();
+  std::copy(s.color, s.color + 4, d.color);
+  d.cullBack = !s.doubleSided;
+  d.blend = blend ? 1 : 0;
+  d.depthWrite = depthWrite;
+  return m_pEffects->Apply(view, effect, d);
+}
+
+void OstGLScene_cl::ResumePlain() {
+  m_pEffects->End();
+  glUseProgram(m_Program);
+  m_pLastSurface = nullptr;
+  m_bLastBlend = false;
+  m_bLastDepthWrite = true;
+}
+
+void OstGLScene_cl::DrawPrimitives(const OstGLView_t& view, const OstRenderContent_t& content) {
   const OstWorldState_t& w = OstGetWorldState();
   if (m_PrimitivesLoad != w.loadCount) {
     // A new world: what was made of the old one's primitives goes.
@@ -303,11 +330,19 @@ void OstGLScene_cl::DrawPrimitives(const OstRenderContent_t& content) {
       ++m_Counts.primitiveBuilds;
     }
     const bool known = p->surface >= 0 && static_cast<size_t>(p->surface) < m_WorldSurfaces.size();
-    SetSurface(known ? m_WorldSurfaces[p->surface] : kNoSurface, false, m_bLastDepthWrite);
+    const SurfaceState& surface = known ? m_WorldSurfaces[p->surface] : kNoSurface;
+    // A surface's effect from the assignment file.
+    const int effect = known && static_cast<size_t>(p->surface) < w.surfaces.size()
+                           ? w.surfaces[static_cast<size_t>(p->surface)]->GetEffect()
+                           : 0;
+    const bool withEffect =
+        ApplyEffect(view, effect, surface, kWorldBlock, 5, false, m_bLastDepthWrite);
+    if (!withEffect) SetSurface(surface, false, m_bLastDepthWrite);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
     glDrawArrays(GL_TRIANGLES, 0, g.numVertices);
     ++m_Counts.draws;
+    if (withEffect) ResumePlain();
   }
 }
 
@@ -338,9 +373,14 @@ void OstGLScene_cl::BuildSector(int sector, SectorGeometry& g) {
   ++m_Counts.sectorBuilds;
 }
 
-void OstGLScene_cl::DrawTerrain(const OstRenderContent_t& content) {
+void OstGLScene_cl::DrawTerrain(const OstGLView_t& view, const OstRenderContent_t& content) {
   if (content.sectors.empty()) return;
   const OstHeightfield_t& h = OstGetWorldState().heightfield;
+  // The terrain's effect, whose per-frame callback may give it a shadow
+  // pass: the first "Terrain" made.
+  std::set<int> terrainEffects;
+  if (m_pEffects) OstShadersAccess::AddTerrainEffects(terrainEffects);
+  const int terrainEffect = terrainEffects.empty() ? 0 : *terrainEffects.begin();
   BindVao(m_TerrainVao);
   SurfaceState tiled, untiled;
   for (int k = 0; k < 3; ++k) untiled.color[k] = kUntiledGrey;
@@ -353,7 +393,23 @@ void OstGLScene_cl::DrawTerrain(const OstRenderContent_t& content) {
     // Each sector has its own tile, so the surface is set for every one.
     tiled.texture = s.tile;
     m_pLastSurface = nullptr;
-    SetSurface(s.tile ? tiled : untiled, false, m_bLastDepthWrite);
+    const SurfaceState& surface = s.tile ? tiled : untiled;
+    // The terrain's per-primitive callbacks run as the sector draws, with
+    // its number.
+    bool withEffect = false;
+    if (m_pEffects) {
+      const OstShaderInstance_t *lookup = nullptr, *detail = nullptr;
+      OstShadersAccess::TerrainSectorRecords(s.sector, &lookup, &detail);
+      OstGLEffectDraw_t d;
+      d.object = kWorldBlock;
+      d.objectVectors = 5;
+      d.texture = surface.texture ? m_pTextures->Get(surface.texture) : m_pTextures->White();
+      std::copy(surface.color, surface.color + 4, d.color);
+      d.cullBack = true;
+      d.depthWrite = m_bLastDepthWrite;
+      withEffect = m_pEffects->ApplyTerrain(view, d, lookup, detail, terrainEffect);
+    }
+    if (!withEffect) SetSurface(surface, false, m_bLastDepthWrite);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, nullptr);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<const void*>(12));
@@ -361,6 +417,7 @@ void OstGLScene_cl::DrawTerrain(const OstRenderContent_t& content) {
                    OstHeightfield_t::kSectorCells * OstHeightfield_t::kSectorCells * 6,
                    GL_UNSIGNED_SHORT, nullptr);
     ++m_Counts.draws;
+    if (withEffect) ResumePlain();
   }
   m_pLastSurface = nullptr;
 }

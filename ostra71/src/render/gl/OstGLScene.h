@@ -54,6 +54,7 @@ class OstGLScene_cl : public OstGLScene_i {
   void DrawEntities(const OstGLView_t& view, const OstRenderContent_t& content, int pass) override;
   void ForgetModel(const void* model) override;
   uint64_t GeometryBytes() const override;
+  void UseEffects(OstGLEffects_cl* effects) override { m_pEffects = effects; }
 
   const OstGLSceneCounts_t& GetCounts() const { return m_Counts; }
   void ClearCounts() { m_Counts = OstGLSceneCounts_t(); }
@@ -123,15 +124,23 @@ class OstGLScene_cl : public OstGLScene_i {
   void SetSurface(const SurfaceState& s, bool blend, bool depthWrite);
   // The per-object block: the 3x4 world matrix, then the lighting.
   void UploadObject(const float* block, int numVectors);
-  void DrawTerrain(const OstRenderContent_t& content);
-  void DrawPrimitives(const OstRenderContent_t& content);
+  void DrawTerrain(const OstGLView_t& view, const OstRenderContent_t& content);
+  void DrawPrimitives(const OstGLView_t& view, const OstRenderContent_t& content);
   void BuildSector(int sector, SectorGeometry& g);
   ModelGeometry* Geometry(const OstModelInterface_cl* model);
-  void DrawEntity(OstBaseEntity_cl* e, ModelGeometry& g, const OstRenderView_t& view);
+  void DrawEntity(OstBaseEntity_cl* e, ModelGeometry& g, const OstGLView_t& view);
   void BindVao(GLuint vao);
   void FreeModel(ModelGeometry& g);
+  // Sets up a draw of the surface with the effect's program; false when the
+  // effect draws plain (nothing changed then). ResumePlain follows the draw.
+  bool ApplyEffect(const OstGLView_t& view, int effect, const SurfaceState& s, const float* block,
+                   int vectors, bool blend, bool depthWrite);
+  // The scene's program again after an effect drew, the cached surface state
+  // forgotten.
+  void ResumePlain();
 
   OstGLTextures_cl* m_pTextures = nullptr;
+  OstGLEffects_cl* m_pEffects = nullptr;
   GLuint m_Program = 0;
   Uniforms m_U;
   GLuint m_WorldVao = 0, m_TerrainVao = 0, m_TerrainIbo = 0;

@@ -128,7 +128,8 @@ void OstGLScene_cl::ForgetModel(const void* model) {
   m_Models.erase(it);
 }
 
-void OstGLScene_cl::DrawEntity(OstBaseEntity_cl* e, ModelGeometry& g, const OstRenderView_t& view) {
+void OstGLScene_cl::DrawEntity(OstBaseEntity_cl* e, ModelGeometry& g, const OstGLView_t& glView) {
+  const OstRenderView_t& view = *glView.view;
   float block[kObjectVectors * 4] = {};
   const OstMatrix3x3_cl& r = e->GetRotationMatrix();
   const OstVector_cl& p = e->GetPosition();
@@ -167,7 +168,8 @@ void OstGLScene_cl::DrawEntity(OstBaseEntity_cl* e, ModelGeometry& g, const OstR
     at[0] = l.GetPosition().x, at[1] = l.GetPosition().y, at[2] = l.GetPosition().z;
     for (int c = 0; c < 3; ++c) at[4 + c] = l.GetColor()[c] / 255.0f * l.GetIntensity();
   }
-  UploadObject(block, 5 + 2 * numChosen);
+  const int vectors = 5 + 2 * numChosen;
+  UploadObject(block, vectors);
 
   GLuint vao = g.vao;
   if (g.posed) {
@@ -186,10 +188,16 @@ void OstGLScene_cl::DrawEntity(OstBaseEntity_cl* e, ModelGeometry& g, const OstR
   static const SurfaceState kNoSurface;
   const auto draw = [&](const SurfaceRange& range, bool blend, bool depthWrite) {
     if (view.shadowPass && !OstSurfaceCastsShadow(e, range.surface)) return;
-    SetSurface(range.surface >= 0 ? g.surfaces[range.surface] : kNoSurface, blend, depthWrite);
+    const SurfaceState& surface = range.surface >= 0 ? g.surfaces[range.surface] : kNoSurface;
+    // The surface's effect (the whole entity's when it has one), else the
+    // scene's own drawing.
+    const int effect = range.surface >= 0 ? e->GetSurfaceEffect(range.surface) : e->GetEffect();
+    const bool withEffect = ApplyEffect(glView, effect, surface, block, vectors, blend, depthWrite);
+    if (!withEffect) SetSurface(surface, blend, depthWrite);
     glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<size_t>(range.first) * 4));
     ++m_Counts.draws;
+    if (withEffect) ResumePlain();
   };
   for (const SurfaceRange& range : g.opaque) draw(range, false, true);
   const bool depthWrite = OstEntityAccess::TranslucencyWritesDepth(e);
@@ -233,6 +241,6 @@ void OstGLScene_cl::DrawEntities(const OstGLView_t& view, const OstRenderContent
   const Saved saved = Begin(view);
   if (pass == OST_ENTITY_PASS_OVERLAY) glDisable(GL_DEPTH_TEST);
   for (const OstViewEntity_t* v : list)
-    DrawEntity(v->entity, *Geometry(v->entity->GetModel()), *view.view);
+    DrawEntity(v->entity, *Geometry(v->entity->GetModel()), view);
   End(view, saved);
 }
