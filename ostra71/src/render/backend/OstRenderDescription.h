@@ -46,10 +46,9 @@ struct OstRenderView_t {
   // (OstRenderTargetConfig_t::depthTexture). Its content leaves out what
   // casts no shadow; it is drawn with the renderer's polygon offset, drops
   // fragments whose alpha lies below the renderer's alpha-test threshold,
-  // and lays its picture out as the shadow planes address it: u = (S/Q + 1)
-  // / 2 with S along the camera's left axis, so mirrored against a view of
-  // the screen, and the vertical lens rule takes the screen's aspect
-  // (lensAspect), as the planes' T = F * aspect / 160 does.
+  // draws no effect's program, and takes the screen's aspect for its
+  // vertical lens rule (lensAspect), as the shadow planes' T = F * aspect /
+  // 160 does.
   bool shadowPass = false;
   float polygonOffset[2] = {0, 0};  // factor and units, as glPolygonOffset
   float alphaThreshold = 0.25f;

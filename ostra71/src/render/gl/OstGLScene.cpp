@@ -207,8 +207,7 @@ OstGLScene_cl::Saved OstGLScene_cl::Begin(const OstGLView_t& view) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  // A shadow pass is mirrored (OstGLMakeView), which turns the winding.
-  glFrontFace(v.shadowPass ? GL_CW : GL_CCW);
+  glFrontFace(GL_CCW);
   m_pLastSurface = nullptr;
   m_LastVao = 0;
   m_bLastBlend = false;
@@ -278,7 +277,9 @@ void OstGLScene_cl::DrawWorld(const OstGLView_t& view, const OstRenderContent_t&
 
 bool OstGLScene_cl::ApplyEffect(const OstGLView_t& view, int effect, const SurfaceState& s,
                                 const float* block, int vectors, bool blend, bool depthWrite) {
-  if (!effect || !m_pEffects) return false;
+  // A shadow pass draws depth alone, with the scene's program and its alpha
+  // test; an effect's program would sample the map being drawn.
+  if (!effect || !m_pEffects || view.view->shadowPass) return false;
   OstGLEffectDraw_t d;
   d.clip = view.viewProjection;
   d.object = block;
@@ -397,7 +398,7 @@ void OstGLScene_cl::DrawTerrain(const OstGLView_t& view, const OstRenderContent_
     // The terrain's per-primitive callbacks run as the sector draws, with
     // its number.
     bool withEffect = false;
-    if (m_pEffects) {
+    if (m_pEffects && !view.view->shadowPass) {
       const OstShaderInstance_t *lookup = nullptr, *detail = nullptr;
       OstShadersAccess::TerrainSectorRecords(s.sector, &lookup, &detail);
       OstGLEffectDraw_t d;

@@ -42,9 +42,6 @@ void OstGLMakeView(const OstRenderView_t& view, OstGLView_t& out) {
   std::memset(p, 0, sizeof out.projection);
   p[0] = 2.0f * focal / w;
   p[5] = view.lensAspect > 0.0f ? 2.0f * focal / w * view.lensAspect : 2.0f * focal / h;
-  // A shadow map runs along the camera's left axis as the planes address
-  // it, the other way from a view of the screen.
-  if (view.shadowPass) p[0] = -p[0];
   p[10] = -(f + n) / (f - n);
   p[11] = -1.0f;
   p[14] = -2.0f * f * n / (f - n);

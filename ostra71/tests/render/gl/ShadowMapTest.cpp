@@ -62,7 +62,8 @@ std::vector<unsigned char> FlatModel(float alpha) {
 // The sun camera and the planes a shadow receiver gets from it: with P the
 // position, X, Y, Z the rotation's columns, F the perspective value and A
 // the screen's aspect, S = (F / 160)(Y, -Y.P), T = (F A / 160)(Z, -Z.P),
-// Q = (X, -X.P); S / Q and T / Q on -1..1 map to 0..1 across the map.
+// Q = (X, -X.P); S / Q and T / Q run over -1..1 across the map, S towards
+// the camera's left, which is the picture's low u, T upwards.
 struct SunCamera {
   OstVector_cl position;
   OstMatrix3x3_cl rotation;
@@ -76,14 +77,14 @@ struct SunCamera {
     const float s = perspective / 160.0f * rotation.GetColumn(1).Dot(d);
     const float t = perspective * aspect / 160.0f * rotation.GetColumn(2).Dot(d);
     const float q = rotation.GetColumn(0).Dot(d);
-    u = (s / q + 1.0f) * 0.5f * kMap;
+    u = (1.0f - s / q) * 0.5f * kMap;
     v = (t / q + 1.0f) * 0.5f * kMap;
   }
   // The depth the map holds at texel (i, j) for a horizontal plane at
   // height z: the distance q along the view to where the texel's ray meets
   // it, as depth far / (far - near) * (1 - near / q).
   float PlaneDepth(int i, int j, float z) const {
-    const float su = ((static_cast<float>(i) + 0.5f) / kMap * 2.0f - 1.0f) * 160.0f / perspective;
+    const float su = (1.0f - (static_cast<float>(i) + 0.5f) / kMap * 2.0f) * 160.0f / perspective;
     const float tv =
         ((static_cast<float>(j) + 0.5f) / kMap * 2.0f - 1.0f) * 160.0f / (perspective * aspect);
     const OstVector_cl ray =
@@ -94,7 +95,7 @@ struct SunCamera {
   // Whether the ray of texel (i, j) meets the top of the crate at least a
   // texel inside its border.
   bool OnCrateTop(int i, int j) const {
-    const float su = ((static_cast<float>(i) + 0.5f) / kMap * 2.0f - 1.0f) * 160.0f / perspective;
+    const float su = (1.0f - (static_cast<float>(i) + 0.5f) / kMap * 2.0f) * 160.0f / perspective;
     const float tv =
         ((static_cast<float>(j) + 0.5f) / kMap * 2.0f - 1.0f) * 160.0f / (perspective * aspect);
     const OstVector_cl ray =
