@@ -135,7 +135,6 @@ bool CallbacksWhileDrawing() {
 // The terrain's sectors and the world's primitives in view; a shadow pass
 // leaves out the primitives whose surface casts no shadow.
 void CollectWorld(const OstFrustum_t& frustum, bool shadowPass, OstRenderContent_t& content) {
-
   const OstWorldState_t& w = OstGetWorldState();
   const int side = OstHeightfield_t::kSectors;
   const float sector = 2048.0f;
