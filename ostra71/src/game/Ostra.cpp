@@ -132,8 +132,9 @@ bool CallbacksWhileDrawing() {
   return backend && backend->RunsCallbacksWhileDrawing();
 }
 
-// The terrain's sectors and the world's primitives in view.
-void CollectWorld(const OstFrustum_t& frustum, OstRenderContent_t& content) {
+// The terrain's sectors and the world's primitives in view; a shadow pass
+// leaves out the primitives whose surface casts no shadow.
+void CollectWorld(const OstFrustum_t& frustum, bool shadowPass, OstRenderContent_t& content) {
   const OstWorldState_t& w = OstGetWorldState();
   const int side = OstHeightfield_t::kSectors;
   const float sector = 2048.0f;
@@ -155,6 +156,9 @@ void CollectWorld(const OstFrustum_t& frustum, OstRenderContent_t& content) {
   if (!w.loaded) return;
   for (const OstWorldPrimitive_t& p : w.world.data.primitives) {
     if (p.triangles.empty() || !frustum.Meets(p.box)) continue;
+    if (shadowPass && p.surface >= 0 && static_cast<size_t>(p.surface) < w.surfaces.size() &&
+        !OstEffectCastsShadow(w.surfaces[static_cast<size_t>(p.surface)]->GetEffect()))
+      continue;
     content.worldPrimitives.push_back(&p);
     content.triangles += static_cast<int>(p.triangles.size() / 9);
   }
@@ -195,9 +199,12 @@ OstRenderView_t ScreenView(int depth) {
 // (whose OnRender runs), the debug queue and the texts. main is the
 // outermost render onto the screen, which sets "visible last frame".
 OstRenderContent_t CollectContent(const OstRenderView_t& view, bool main) {
-  const OstFrustum_t frustum = OstFrustum_t::FromView(
-      view.eye, view.rotation, view.lens, view.nearPlane, view.farPlane,
-      static_cast<float>(view.viewport[2]), static_cast<float>(view.viewport[3]));
+  // The lens's vertical extent follows the view's aspect when it has one.
+  const float h = static_cast<float>(view.viewport[3]);
+  const float w =
+      view.lensAspect > 0.0f ? h * view.lensAspect : static_cast<float>(view.viewport[2]);
+  const OstFrustum_t frustum = OstFrustum_t::FromView(view.eye, view.rotation, view.lens,
+                                                      view.nearPlane, view.farPlane, w, h);
   const std::vector<OstBaseEntity_cl*>& table = OstEntityTableAccess::Entities();
   if (main)
     for (OstBaseEntity_cl* e : table)
@@ -215,6 +222,7 @@ OstRenderContent_t CollectContent(const OstRenderView_t& view, bool main) {
   for (int i : candidates) {
     OstBaseEntity_cl* e = table[static_cast<size_t>(i)];
     if (!e || !EntityInView(e, frustum)) continue;
+    if (view.shadowPass && !OstEntityCastsShadow(e)) continue;
     if (main) OstEntityAccess::SetVisibleLastFrame(e, true);
     OstViewEntity_t drawn;
     drawn.entity = e;
@@ -224,7 +232,7 @@ OstRenderContent_t CollectContent(const OstRenderView_t& view, bool main) {
     content.entities.push_back(drawn);
     if (e->GetModel()) content.triangles += e->GetModel()->GetNumOfTriangles();
   }
-  CollectWorld(frustum, content);
+  CollectWorld(frustum, view.shadowPass, content);
   OstMeshAccess::Render(frustum, view.depth, content, main);
   content.debug = &OstGetDebugQueue();
   content.texts = DrawnTexts(view);

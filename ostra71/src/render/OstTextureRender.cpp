@@ -2,9 +2,14 @@
 #include "render/OstTextureRender.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
+#include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/math/OstMatrix3x3.h"
+#include "ostra71/model/OstModel.h"
 #include "ostra71/render/OstRenderer.h"
+#include "ostra71/render/OstShaders.h"
 #include "ostra71/texture/OstTextureManager.h"
 #include "render/backend/OstBackend.h"
 #include "texture/OstTextureAccess.h"
@@ -39,6 +44,12 @@ void OstRenderer_cl::RenderToTexture(OstTextureManipulationData_t& record,
   view.farPlane = farPlane;
   view.target = target;
   view.targetFlags = flags;
+  view.shadowPass = target->IsRenderTarget() && target->GetRenderTargetConfig().depthTexture != 0;
+  view.polygonOffset[0] = m_PolygonOffset.scale;
+  view.polygonOffset[1] = m_PolygonOffset.units;
+  view.alphaThreshold = m_fAlphaThreshold;
+  if (view.shadowPass && m_iHeight > 0)
+    view.lensAspect = static_cast<float>(m_iWidth) / static_cast<float>(m_iHeight);
   view.viewport[0] = view.viewport[1] = 0;
   view.viewport[2] = view.surfaceWidth = target->GetWidth();
   view.viewport[3] = view.surfaceHeight = target->GetHeight();
@@ -69,4 +80,31 @@ void OstRenderer_cl::CopyToTexture(OstTextureManipulationData_t& record, int x, 
   backend->CopyFrameToTexture(texture, static_cast<int>(x0), static_cast<int>(y0),
                               static_cast<int>(x1 - x0), static_cast<int>(y1 - y0),
                               static_cast<int>(x0 - x), static_cast<int>(y0 - y));
+}
+
+bool OstEffectCastsShadow(int effectId) {
+  if (!effectId) return true;
+  const std::string name = Ostra::Shaders.GetEffectName(effectId);
+  const std::string suffix = "_nocast";
+  if (name.size() < suffix.size()) return true;
+  for (size_t i = 0; i < suffix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(name[name.size() - suffix.size() + i])) !=
+        suffix[i])
+      return true;
+  return false;
+}
+
+bool OstSurfaceCastsShadow(const OstBaseEntity_cl* entity, int surface) {
+  return OstEffectCastsShadow(surface >= 0 ? entity->GetSurfaceEffect(surface)
+                                           : entity->GetEffect());
+}
+
+bool OstEntityCastsShadow(const OstBaseEntity_cl* entity) {
+  if (entity->IsInvisibleInMirror()) return false;
+  const char* names[256];
+  const int surfaces = entity->GetModel() ? entity->GetModel()->GetSurfaceNameList(names, 256) : 0;
+  if (surfaces <= 0) return OstSurfaceCastsShadow(entity, -1);
+  for (int i = 0; i < surfaces; ++i)
+    if (OstSurfaceCastsShadow(entity, i)) return true;
+  return false;
 }

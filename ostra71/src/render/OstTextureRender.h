@@ -12,3 +12,14 @@
 using OstTextureSceneRender = void (*)(OstRenderView_t& view);
 // Null (as before Init and after DeInit) makes RenderToTexture do nothing.
 void OstSetTextureSceneRender(OstTextureSceneRender render);
+
+class OstBaseEntity_cl;
+
+// What casts a shadow in a shadow pass: everything but what draws with a
+// "_NoCast" effect (the name compared without case). An entity casts when
+// it is visible in mirrors and one of its surfaces (or, without a model,
+// the entity's own effect) casts; a surface draws with its effect, -1 being
+// the triangles without a surface, which draw with the entity's.
+bool OstEffectCastsShadow(int effectId);
+bool OstSurfaceCastsShadow(const OstBaseEntity_cl* entity, int surface);
+bool OstEntityCastsShadow(const OstBaseEntity_cl* entity);

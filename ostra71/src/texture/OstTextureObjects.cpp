@@ -330,7 +330,9 @@ void OstTextureAccess::MakeRenderTarget(OstTextureObject_cl* t,
                                         const OstRenderTargetConfig_t& config) {
   t->m_bRenderTarget = true;
   t->m_RenderTarget = config;
-  t->m_iBitsPerPixel = config.bitsPerPixel;
+  // The depth a target gets: 16 bits when no more were asked, else 24.
+  t->m_RenderTarget.depthBits = config.depthBits > 16 ? 24 : 16;
+  t->m_iBitsPerPixel = 32;  // RGBA
   Changed(t, OstTextureEvent_e::RENDER_TARGET_MADE);
 }
 

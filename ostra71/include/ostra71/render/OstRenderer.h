@@ -77,7 +77,8 @@ struct OstTextureMemoryStatistics_t {
 // before a video mode: the back end reads the values when it starts and
 // again after each change. Values out of a setting's range are clamped. The
 // OpenGL back end applies filtering, anisotropy, the LOD bias, the clip
-// planes, the line mode, the clear colour and the lens; the rest are kept
+// planes, the line mode, the clear colour and the lens, and to shadow
+// passes the polygon offset and the alpha-test threshold; the rest are kept
 // for the program to read back. The defaults are the engine's start-up
 // values.
 class OSTRA_API OstRenderer_cl {
@@ -121,7 +122,12 @@ class OSTRA_API OstRenderer_cl {
   // settings, the render state, the depth read-back and "visible last
   // frame" stay as they were. A record without a texture, and any call
   // while no back end runs, does nothing. Without a display the texture
-  // turns black.
+  // turns black. A render into a shadow map (a render target made with a
+  // depth texture) is a shadow pass: it leaves out what casts no shadow
+  // (entities invisible in mirrors, "_NoCast" effects), draws with the
+  // polygon offset and the alpha-test threshold set here, keeps its depth
+  // in the map's depth texture and lays the map out as the shadow planes
+  // address it (ostra71/README.md, Shadows).
   void RenderToTexture(OstTextureManipulationData_t& record, const OstVector_cl& position,
                        const OstMatrix3x3_cl& rotation, float lens, float nearPlane, float farPlane,
                        int flags);
@@ -235,7 +241,9 @@ class OSTRA_API OstRenderer_cl {
   void SetCoronaFadeOutDistance(bool on, float start, float end);
   const OstCoronaFade_t& GetCoronaFadeOutDistance() const { return m_CoronaFade; }
 
-  // The shadow render's depth offset (0, 0) and alpha-test threshold (0.25).
+  // The shadow pass's depth offset (0, 0), as glPolygonOffset takes it, and
+  // its alpha-test threshold (0.25): fragments whose alpha lies below it
+  // cast no shadow. Other renders use neither.
   void SetPolygonOffset(float scale, float units);
   const OstPolygonOffset_t& GetPolygonOffset() const { return m_PolygonOffset; }
   void SetGlobalAlphaTestThreshold(float threshold);

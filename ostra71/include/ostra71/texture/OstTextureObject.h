@@ -15,17 +15,35 @@ constexpr int OST_TEXFORMAT_RGBA = 0x1908;         // 4 bytes R, G, B, A; rows t
 constexpr int OST_TEXFORMAT_DXT1 = 0x83F1;         // 8-byte 4 x 4 blocks, kept compressed
 constexpr int OST_TEXFORMAT_LUMINANCE16 = 0x8042;  // 16-bit samples (the heightfield)
 
-// The render-target configuration record. The defaults are what the program
-// leaves alone; the engine records the rest.
+// The render-target configuration record, its values in the program's
+// order; the defaults are the engine's: kind 2, 256 x 256, 32, 1, 0, 1, 0,
+// 0, 1, 1, 1, 0, 0, 1, then zeros. The engine acts on the size, the depth
+// bits, the depth texture and the depth compare, and records the rest.
 struct OstRenderTargetConfig_t {
   int kind = 2;
   int width = 256;
   int height = 256;
-  int bitsPerPixel = 32;
-  int depthBits = 24;
-  int stencilBits = 0;
-  int mipMaps = 0;
-  int reserved[4] = {0, 0, 0, 0};
+  // The depth buffer's bits. The target is made with 16 for up to 16 bits
+  // asked and 24 above, and its configuration records the bits made.
+  int depthBits = 32;
+  int color = 1;  // the target has a colour picture
+  // 1: the target is a shadow map. Each render into it keeps its depth in a
+  // depth texture of the target's own, which shadow receivers sample, and
+  // is a shadow pass (OstRenderer_cl::RenderToTexture). 0 by default, so a
+  // target made from the defaults is a plain picture (a preview).
+  int depthTexture = 0;
+  int option7 = 1;
+  int option8 = 0;
+  int option9 = 0;
+  int option10 = 1;
+  int option11 = 1;
+  int option12 = 1;
+  // 1: the depth texture compares (GL_COMPARE_REF_TO_TEXTURE, less or
+  // equal), so a shadow sampler reads 1 where the reference depth is lit.
+  int depthCompare = 0;
+  int option14 = 0;
+  int option15 = 1;
+  int reserved[9] = {};
 };
 
 // Counted: the manager's calls that hand out a texture say who holds the

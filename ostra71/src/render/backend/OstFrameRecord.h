@@ -95,6 +95,11 @@ struct OstFrameRecord_t {
   std::string target;
   int targetWidth = 0, targetHeight = 0;
   int targetFlags = 0;
+  // A shadow pass (OstRenderView_t::shadowPass), with the polygon offset and
+  // alpha-test threshold it was drawn with; its entities are the casters.
+  bool shadowPass = false;
+  float polygonOffset[2] = {0, 0};
+  float alphaThreshold = 0;
   // The CopyToTexture calls after this render and before the next one.
   int copiesToTexture = 0;
 };

@@ -42,6 +42,19 @@ struct OstRenderView_t {
   float ambient[3] = {0, 0, 0};          // the world's ambient colour, 0..1
   // What a render into a target writes (OST_TARGET_*); 0 for the screen.
   int targetFlags = 0;
+  // A shadow pass: a render into a render target that keeps a depth texture
+  // (OstRenderTargetConfig_t::depthTexture). Its content leaves out what
+  // casts no shadow; it is drawn with the renderer's polygon offset, drops
+  // fragments whose alpha lies below the renderer's alpha-test threshold,
+  // draws no effect's program, and takes the screen's aspect for its
+  // vertical lens rule (lensAspect), as the shadow planes' T = F * aspect /
+  // 160 does.
+  bool shadowPass = false;
+  float polygonOffset[2] = {0, 0};  // factor and units, as glPolygonOffset
+  float alphaThreshold = 0.25f;
+  // The width / height the lens's vertical extent follows; 0 for the
+  // viewport's.
+  float lensAspect = 0.0f;
 };
 
 // The flags of OstRenderer_cl::RenderToTexture.

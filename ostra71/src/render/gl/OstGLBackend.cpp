@@ -192,6 +192,8 @@ class OstGLBackend final : public OstBackend_i {
     return visible >= 0 ? visible : OstTraceDepthVisible(x, y, depthAlongView);
   }
 
+  GLuint DepthTexture(const OstTextureObject_cl* texture) { return m_Textures.GetDepth(texture); }
+
   OstBackendMemory_t GetMemory() const override {
     OstBackendMemory_t m;
     m.textureBytes = m_Textures.Bytes();
@@ -250,13 +252,23 @@ class OstGLBackend final : public OstBackend_i {
   // world and entities lay down their depth first, so the colour passes
   // shade each pixel once. The main frame buffer and the depth read-back
   // are not touched.
+  //
+  // A shadow pass draws its depth into the target's depth texture, with the
+  // renderer's polygon offset on every filled polygon, so the surfaces that
+  // receive the shadow lie in front of the depth they are compared with.
   void RenderIntoTexture(const OstRenderView_t& view, const OstRenderContent_t& content) {
     OstGLCallerState_cl caller;
     const GLuint name = TargetName(view.target);
-    if (!name || !m_Targets.BindTarget(name, view.target->GetWidth(), view.target->GetHeight()))
+    const GLuint depth = view.shadowPass ? m_Textures.GetDepth(view.target) : 0;
+    if (!name ||
+        !m_Targets.BindTarget(name, depth, view.target->GetWidth(), view.target->GetHeight()))
       return;
     OstGLView_t v;
     Begin(view, v);
+    if (view.shadowPass) {
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(view.polygonOffset[0], view.polygonOffset[1]);
+    }
     const GLboolean colour = (view.targetFlags & OST_TARGET_COLOR) ? GL_TRUE : GL_FALSE;
     if (view.targetFlags & OST_TARGET_DEPTH_PREPASS) {
       glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -338,6 +350,11 @@ class OstGLBackend final : public OstBackend_i {
 
 uint64_t OstGLBytesLeftAtDeInit() {
   return g_leftBytes;
+}
+
+uint32_t OstGLDepthTexture(OstBackend_i* backend, const OstTextureObject_cl* texture) {
+  auto* gl = dynamic_cast<OstGLBackend*>(backend);
+  return gl ? gl->DepthTexture(texture) : 0;
 }
 
 int OstGLEffectProgramBuilds() {

@@ -16,6 +16,11 @@ std::unique_ptr<OstBackend_i> OstCreateGLBackend(const OstraConfig_t& config, st
 // after its parts let go of everything at DeInit: 0 unless something leaks.
 uint64_t OstGLBytesLeftAtDeInit();
 
+// The GL depth texture a render target keeps for its shadow passes
+// (OstGLTextures_cl::GetDepth), made on first use; 0 for a texture without
+// one and for a back end that is not the OpenGL one. A GLuint.
+uint32_t OstGLDepthTexture(OstBackend_i* backend, const OstTextureObject_cl* texture);
+
 // How often the current OpenGL back end built the effects' programs (at its
 // start and after each change of the effect libraries); 0 without one.
 int OstGLEffectProgramBuilds();

@@ -315,7 +315,9 @@ bool OstGLEffects_cl::ApplyShadow(OstGLProgram& p, const OstShaderInstance_t* in
   const int pass = ShadowPass(instance, instance ? instance->shader : nullptr);
   if (pass < 0) return false;
   const OstShaderPass_t& sp = instance->passes[pass];
-  const GLuint name = m_pTextures->Get(sp.texture);
+  // A shadow map's depth texture; any other texture as it is.
+  GLuint name = m_pTextures->GetDepth(sp.texture);
+  if (!name) name = m_pTextures->Get(sp.texture);
   if (!name || name == m_pTextures->White()) return false;
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, name);

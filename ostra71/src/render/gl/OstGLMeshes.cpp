@@ -80,7 +80,9 @@ void OstGLOverlay_cl::DrawMesh(const OstGLView_t& view, const OstViewMesh_t& mes
     OstGLMultiply(view.viewProjection, pose, matrix);
   else
     std::copy(pose, pose + 16, matrix);
-  const bool withEffect = m_pEffects && OstGLEffects_cl::HasProgram(mesh.effect);
+  // A shadow pass draws without effects: their programs may sample the map.
+  const bool withEffect =
+      m_pEffects && !view.view->shadowPass && OstGLEffects_cl::HasProgram(mesh.effect);
   if (withEffect) {
     // The effects' vertex layout: normals at 1, colours at 3, the second
     // texture coordinates at 4.

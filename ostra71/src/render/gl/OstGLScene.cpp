@@ -53,9 +53,11 @@ uniform vec3 uEye;
 uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;
+uniform float uAlphaTest;
 out vec4 fragColor;
 void main() {
   vec4 color = texture(uTexture, vUv) * uColor;
+  if (color.a < uAlphaTest) discard;
   vec3 facet = cross(dFdx(vWorld), dFdy(vWorld));
   if (uObject[4].y > 0.5) {
     vec3 n = vNormal;
@@ -125,6 +127,7 @@ bool OstGLScene_cl::Init(OstGLTextures_cl* textures, std::string& error) {
   m_U.fogMode = glGetUniformLocation(m_Program, "uFogMode");
   m_U.fogColor = glGetUniformLocation(m_Program, "uFogColor");
   m_U.fogParams = glGetUniformLocation(m_Program, "uFogParams");
+  m_U.alphaTest = glGetUniformLocation(m_Program, "uAlphaTest");
 
   glGenVertexArrays(1, &m_WorldVao);
   glGenVertexArrays(1, &m_TerrainVao);
@@ -196,6 +199,8 @@ OstGLScene_cl::Saved OstGLScene_cl::Begin(const OstGLView_t& view) {
   glUniform1i(m_U.fogMode, v.fogMode);
   glUniform3fv(m_U.fogColor, 1, v.fogColor);
   glUniform3f(m_U.fogParams, v.fogStart, v.fogEnd, v.fogDensity);
+  // A shadow pass drops what its alpha test rejects; other renders keep all.
+  glUniform1f(m_U.alphaTest, v.shadowPass ? v.alphaThreshold : -1.0f);
   glActiveTexture(GL_TEXTURE0);
   if (view.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
   glDisable(GL_BLEND);
@@ -272,7 +277,9 @@ void OstGLScene_cl::DrawWorld(const OstGLView_t& view, const OstRenderContent_t&
 
 bool OstGLScene_cl::ApplyEffect(const OstGLView_t& view, int effect, const SurfaceState& s,
                                 const float* block, int vectors, bool blend, bool depthWrite) {
-  if (!effect || !m_pEffects) return false;
+  // A shadow pass draws depth alone, with the scene's program and its alpha
+  // test; an effect's program would sample the map being drawn.
+  if (!effect || !m_pEffects || view.view->shadowPass) return false;
   OstGLEffectDraw_t d;
   d.clip = view.viewProjection;
   d.object = block;
@@ -391,7 +398,7 @@ void OstGLScene_cl::DrawTerrain(const OstGLView_t& view, const OstRenderContent_
     // The terrain's per-primitive callbacks run as the sector draws, with
     // its number.
     bool withEffect = false;
-    if (m_pEffects) {
+    if (m_pEffects && !view.view->shadowPass) {
       const OstShaderInstance_t *lookup = nullptr, *detail = nullptr;
       OstShadersAccess::TerrainSectorRecords(s.sector, &lookup, &detail);
       OstGLEffectDraw_t d;

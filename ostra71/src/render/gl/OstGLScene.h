@@ -108,6 +108,7 @@ class OstGLScene_cl : public OstGLScene_i {
   struct Uniforms {
     GLint viewProjection = -1, object = -1, color = -1, texture = -1, eye = -1;
     GLint fogMode = -1, fogColor = -1, fogParams = -1;
+    GLint alphaTest = -1;
   };
   // The GL state a call changes, as it found it.
   struct Saved {

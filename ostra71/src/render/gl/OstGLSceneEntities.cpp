@@ -12,6 +12,7 @@
 #include "ostra71/model/OstModel.h"
 #include "ostra71/texture/OstTextureManager.h"
 #include "ostra71/world/OstWorld.h"
+#include "render/OstTextureRender.h"
 #include "render/gl/OstGLScene.h"
 #include "world/OstWorldState.h"
 
@@ -186,6 +187,7 @@ void OstGLScene_cl::DrawEntity(OstBaseEntity_cl* e, ModelGeometry& g, const OstG
   BindVao(vao);
   static const SurfaceState kNoSurface;
   const auto draw = [&](const SurfaceRange& range, bool blend, bool depthWrite) {
+    if (view.shadowPass && !OstSurfaceCastsShadow(e, range.surface)) return;
     const SurfaceState& surface = range.surface >= 0 ? g.surfaces[range.surface] : kNoSurface;
     // The surface's effect (the whole entity's when it has one), else the
     // scene's own drawing.

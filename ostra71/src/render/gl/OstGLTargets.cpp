@@ -53,17 +53,21 @@ void OstGLTargets_cl::DeInit() {
   m_Depths.shrink_to_fit();
 }
 
-bool OstGLTargets_cl::BindTarget(GLuint texture, int w, int h) {
+bool OstGLTargets_cl::BindTarget(GLuint texture, GLuint depthTexture, int w, int h) {
   if (!m_iFramebuffer) glGenFramebuffers(1, &m_iFramebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, m_iFramebuffer);
-  // Attachments may differ in size (GL 3.0): the render covers what they
-  // share, so one depth buffer as large as the largest target serves all.
-  if (!m_iDepthbuffer || w > m_iDepthWidth || h > m_iDepthHeight) {
-    if (!m_iDepthbuffer) glGenRenderbuffers(1, &m_iDepthbuffer);
-    m_iDepthWidth = w > m_iDepthWidth ? w : m_iDepthWidth;
-    m_iDepthHeight = h > m_iDepthHeight ? h : m_iDepthHeight;
-    glBindRenderbuffer(GL_RENDERBUFFER, m_iDepthbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, m_iDepthWidth, m_iDepthHeight);
+  if (depthTexture) {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
+  } else {
+    // Attachments may differ in size (GL 3.0): the render covers what they
+    // share, so one depth buffer as large as the largest target serves all.
+    if (!m_iDepthbuffer || w > m_iDepthWidth || h > m_iDepthHeight) {
+      if (!m_iDepthbuffer) glGenRenderbuffers(1, &m_iDepthbuffer);
+      m_iDepthWidth = w > m_iDepthWidth ? w : m_iDepthWidth;
+      m_iDepthHeight = h > m_iDepthHeight ? h : m_iDepthHeight;
+      glBindRenderbuffer(GL_RENDERBUFFER, m_iDepthbuffer);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, m_iDepthWidth, m_iDepthHeight);
+    }
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_iDepthbuffer);
   }
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
@@ -76,6 +80,9 @@ bool OstGLTargets_cl::BindTarget(GLuint texture, int w, int h) {
 
 void OstGLTargets_cl::DetachTarget() {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  // A depth texture goes too, so it can be sampled; the shared depth buffer
+  // is attached again by the next bind that needs it.
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
 }
 
 void OstGLTargets_cl::CaptureDepth(const OstRenderView_t& view) {

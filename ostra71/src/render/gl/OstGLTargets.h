@@ -44,12 +44,13 @@ class OstGLTargets_cl {
   void DeInit();
 
   // Binds (GL_FRAMEBUFFER) a framebuffer that draws into level 0 of the GL
-  // texture of w x h texels, with a depth buffer of at least that size (one
-  // kept for every target, grown as larger ones come). False, with the
-  // texture taken off again, when GL cannot draw into it.
-  bool BindTarget(GLuint texture, int w, int h);
-  // Takes the texture off the framebuffer, so nothing is left attached
-  // while it is sampled; the framebuffer stays bound.
+  // texture of w x h texels, with the target's own depth texture of that
+  // size when depthTexture is not 0, else with a depth buffer of at least
+  // that size (one kept for every target, grown as larger ones come).
+  // False, with the textures taken off again, when GL cannot draw into it.
+  bool BindTarget(GLuint texture, GLuint depthTexture, int w, int h);
+  // Takes the textures off the framebuffer, so nothing is left attached
+  // while they are sampled; the framebuffer stays bound.
   void DetachTarget();
 
   // Copies the depth buffer of the frame buffer the view was just drawn

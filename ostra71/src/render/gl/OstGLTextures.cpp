@@ -21,6 +21,11 @@ struct Entry {
   GLenum internalFormat = 0;
   bool mipmaps = false;
   uint64_t bytes = 0;
+  // A render target's depth texture (OstGLTextures_cl::GetDepth).
+  GLuint depth = 0;
+  int depthWidth = 0, depthHeight = 0;
+  GLenum depthFormat = 0;
+  bool depthCompare = false;
 };
 
 // Puts the unpack state the uploads assume (tightly packed rows, no unpack
@@ -185,10 +190,7 @@ void OstGLTextures_cl::Impl::Upload(const OstTextureObject_cl* t, Entry& e) {
   size_t texel = TexelBytes(format);
   std::vector<uint8_t> decoded;
   if (!t->HasContents()) {  // a render target
-    const bool rgb = t->GetRenderTargetConfig().bitsPerPixel == 24;
-    internal = rgb ? GL_RGB8 : GL_RGBA8;
-    layout = rgb ? GL_RGB : GL_RGBA;
-    texel = rgb ? 3 : 4;
+    internal = GL_RGBA8, layout = GL_RGBA, texel = 4;
     data = nullptr;
   } else if (format == OST_TEXFORMAT_RGB) {
     internal = GL_RGB8, layout = GL_RGB;
@@ -243,8 +245,10 @@ void OstGLTextures_cl::Init(const OstGLTextureCaps_t& caps) {
 }
 
 void OstGLTextures_cl::DeInit() {
-  for (auto& [texture, e] : m_pImpl->entries)
+  for (auto& [texture, e] : m_pImpl->entries) {
     if (e.name) glDeleteTextures(1, &e.name);
+    if (e.depth) glDeleteTextures(1, &e.depth);
+  }
   m_pImpl->entries.clear();
   if (m_pImpl->white) glDeleteTextures(1, &m_pImpl->white);
   m_pImpl->white = 0;
@@ -284,6 +288,47 @@ GLuint OstGLTextures_cl::Get(const OstTextureObject_cl* texture) {
   return e.name;
 }
 
+GLuint OstGLTextures_cl::GetDepth(const OstTextureObject_cl* texture) {
+  if (!texture || !texture->IsRenderTarget() || !texture->GetRenderTargetConfig().depthTexture)
+    return 0;
+  const GLuint colour = Get(texture);
+  if (!colour || colour == White()) return 0;
+  Entry& e = m_pImpl->entries[texture];
+  const OstRenderTargetConfig_t& config = texture->GetRenderTargetConfig();
+  const int w = texture->GetWidth(), h = texture->GetHeight();
+  const GLenum format = config.depthBits > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16;
+  const bool compare = config.depthCompare != 0;
+  if (e.depth && e.depthWidth == w && e.depthHeight == h && e.depthFormat == format &&
+      e.depthCompare == compare)
+    return e.depth;
+  UploadState state;
+  if (!e.depth || e.depthWidth != w || e.depthHeight != h || e.depthFormat != format) {
+    if (e.depth) glDeleteTextures(1, &e.depth);
+    glGenTextures(1, &e.depth);
+    glBindTexture(GL_TEXTURE_2D, e.depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), w, h, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    // Beyond the map lies the far plane: nothing there shadows.
+    const GLfloat far[4] = {1, 1, 1, 1};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, far);
+  } else {
+    glBindTexture(GL_TEXTURE_2D, e.depth);
+  }
+  // Compared depths filter linearly (four comparisons blended at the
+  // edges); raw depths are read as they are.
+  const GLint filter = compare ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE,
+                  compare ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  e.depthWidth = w, e.depthHeight = h, e.depthFormat = format, e.depthCompare = compare;
+  return e.depth;
+}
+
 GLuint OstGLTextures_cl::White() {
   if (!m_pImpl->white) {
     UploadState state;
@@ -302,6 +347,7 @@ void OstGLTextures_cl::Forget(const OstTextureObject_cl* texture) {
   auto found = m_pImpl->entries.find(texture);
   if (found == m_pImpl->entries.end()) return;
   if (found->second.name) glDeleteTextures(1, &found->second.name);
+  if (found->second.depth) glDeleteTextures(1, &found->second.depth);
   m_pImpl->entries.erase(found);
 }
 
@@ -336,6 +382,11 @@ void OstGLTextures_cl::ApplySettings(int filter, float lodBias, float maxAnisotr
 
 uint64_t OstGLTextures_cl::Bytes() const {
   uint64_t sum = m_pImpl->white ? 4 : 0;
-  for (const auto& [texture, e] : m_pImpl->entries) sum += e.name ? e.bytes : 0;
+  for (const auto& [texture, e] : m_pImpl->entries) {
+    sum += e.name ? e.bytes : 0;
+    if (e.depth)
+      sum += static_cast<uint64_t>(e.depthWidth) * static_cast<uint64_t>(e.depthHeight) *
+             (e.depthFormat == GL_DEPTH_COMPONENT16 ? 2 : 4);
+  }
   return sum;
 }

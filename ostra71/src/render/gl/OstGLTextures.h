@@ -67,6 +67,14 @@ class OstGLTextures_cl {
   // pixels in the engine (the picture decoder takes the first colour map),
   // so every phase draws that frame.
   GLuint Get(const OstTextureObject_cl* texture);
+  // The depth texture of a render target made with one (its
+  // configuration's depthTexture): the target's size, 16 or 24 bits as its
+  // depthBits, clamped to a border at the far plane, comparing (less or
+  // equal, filtered linearly) when its depthCompare is set, else read raw
+  // (nearest). Made on the first call and kept with the texture's GL
+  // texture; 0 for any other texture and for one Get refuses. The binding
+  // of the active unit is as before the call.
+  GLuint GetDepth(const OstTextureObject_cl* texture);
   // A 1 x 1 white texture for untextured drawing.
   GLuint White();
   // Deletes the engine texture's GL texture, if any; the next Get makes it
@@ -86,7 +94,8 @@ class OstGLTextures_cl {
   void ApplySettings(int filter, float lodBias, float maxAnisotropy);
   // The bytes of GL texture storage held: width x height x bytes per texel
   // of the upload (RGB 3, RGBA and decoded DXT1 4, samples 2; compressed
-  // DXT1 its block bytes), four thirds of that with mipmaps.
+  // DXT1 its block bytes), four thirds of that with mipmaps; depth textures
+  // 2 or 4 bytes a texel.
   uint64_t Bytes() const;
 
  private:

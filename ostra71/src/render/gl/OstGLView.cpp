@@ -41,7 +41,7 @@ void OstGLMakeView(const OstRenderView_t& view, OstGLView_t& out) {
   float* p = out.projection;
   std::memset(p, 0, sizeof out.projection);
   p[0] = 2.0f * focal / w;
-  p[5] = 2.0f * focal / h;
+  p[5] = view.lensAspect > 0.0f ? 2.0f * focal / w * view.lensAspect : 2.0f * focal / h;
   p[10] = -(f + n) / (f - n);
   p[11] = -1.0f;
   p[14] = -2.0f * f * n / (f - n);

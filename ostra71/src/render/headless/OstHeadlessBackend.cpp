@@ -65,6 +65,10 @@ OstFrameRecord_t Describe(const OstRenderView_t& view, const OstRenderContent_t&
     r.targetWidth = view.target->GetWidth();
     r.targetHeight = view.target->GetHeight();
     r.targetFlags = view.targetFlags;
+    r.shadowPass = view.shadowPass;
+    r.polygonOffset[0] = view.polygonOffset[0];
+    r.polygonOffset[1] = view.polygonOffset[1];
+    r.alphaThreshold = view.alphaThreshold;
   }
   for (const OstViewEntity_t& e : content.entities) {
     OstDrawnEntity_t d;
