@@ -14,6 +14,19 @@ class OSTRA_API OstMatrix4x4_cl {
   OstMatrix4x4_cl() : m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1} {}
   OstMatrix4x4_cl(const OstMatrix3x3_cl& rotation, const OstVector_cl& translation);
 
+  // The product a * n. operator* is exported and calls this; loops that
+  // multiply many matrices (the pose evaluation) call it inline. Both give
+  // the same bits.
+  static OstMatrix4x4_cl Product(const OstMatrix4x4_cl& a, const OstMatrix4x4_cl& n) {
+    OstMatrix4x4_cl r;
+    for (int row = 0; row < 4; ++row) {
+      for (int col = 0; col < 4; ++col) {
+        r.m[row * 4 + col] = a.m[row * 4] * n.m[col] + a.m[row * 4 + 1] * n.m[4 + col] +
+                             a.m[row * 4 + 2] * n.m[8 + col] + a.m[row * 4 + 3] * n.m[12 + col];
+      }
+    }
+    return r;
+  }
   OstMatrix4x4_cl operator*(const OstMatrix4x4_cl& n) const;
   // Transforms a point: rotation times p plus the translation.
   OstVector_cl TransformPoint(const OstVector_cl& p) const {
