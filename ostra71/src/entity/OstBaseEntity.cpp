@@ -205,8 +205,13 @@ struct OstBaseEntity_cl::PoseState {
   std::vector<uint32_t> cursors[2];
   std::vector<float> trs;                  // the slots of the plan in use
   std::vector<const CustomJoint*> custom;  // by node, with joint matrices only
-  // The plan whose constant nodes m_PoseNodes holds (its serial), 0 for none.
+  // The plan whose constant nodes m_PoseNodes holds (its serial), 0 for none;
+  // the plan whose slots trs holds; the model (its bind plan's serial) whose
+  // own morph weights m_PoseWeights holds unless weightsMoved.
   uint64_t constantsOf = 0;
+  uint64_t trsOf = 0;
+  uint64_t weightsOf = 0;
+  bool weightsMoved = false;
 
   uint32_t* CursorsFor(int component, const OstModelSequence_t* seq) {
     if (cursorSequence[component] != seq || cursors[component].size() != seq->channels.size()) {
@@ -287,11 +292,22 @@ void OstBaseEntity_cl::EvaluatePose() {
   const size_t n = d.nodes.size();
   const OstModelSequence_t* moving = m_pSkeletal ? m_pSkeletal->GetPlayingSequence() : nullptr;
   const OstPosePlan_t& plan = moving ? moving->plan : d.bindPlan;
-  ps.trs.assign(plan.bindTrs.begin(), plan.bindTrs.end());
-  // Morph weights start from each node's own; either component's sequence
-  // may weigh them, the skeletal one also moves nodes.
-  m_PoseWeights.resize(d.morphs.size());
-  for (size_t k = 0; k < d.morphs.size(); ++k) m_PoseWeights[k] = d.morphs[k].weights;
+  // The slots start from the bind values. Every channel that has keys
+  // writes its part in every evaluation, so the slots of the same plan need
+  // no refill.
+  if (ps.trsOf != plan.serial) {
+    ps.trs.assign(plan.bindTrs.begin(), plan.bindTrs.end());
+    ps.trsOf = plan.serial;
+  }
+  // Morph weights start from each node's own (refilled only when the last
+  // evaluation weighed them or the model changed); either component's
+  // sequence may weigh them, the skeletal one also moves nodes.
+  if (ps.weightsMoved || ps.weightsOf != d.bindPlan.serial) {
+    m_PoseWeights.resize(d.morphs.size());
+    for (size_t k = 0; k < d.morphs.size(); ++k) m_PoseWeights[k] = d.morphs[k].weights;
+    ps.weightsOf = d.bindPlan.serial;
+  }
+  ps.weightsMoved = false;
   for (int component = 0; component < 2; ++component) {
     const OstAnimation_cl* anim = component == 0 ? m_pMuscle.get() : m_pSkeletal.get();
     const OstModelSequence_t* seq = anim ? anim->GetPlayingSequence() : nullptr;
@@ -302,9 +318,10 @@ void OstBaseEntity_cl::EvaluatePose() {
     for (size_t ci = 0; ci < seq->channels.size(); ++ci) {
       const OstModelChannel_t& c = seq->channels[ci];
       const bool ordered = seq->plan.ordered[ci] != 0;
-      if (c.path == OST_CHANNEL_WEIGHTS)
+      if (c.path == OST_CHANNEL_WEIGHTS) {
         Sample(c, t, m_PoseWeights[c.node].data(), cursors[ci], ordered);
-      else if (moves && plan.target[ci] >= 0)
+        ps.weightsMoved = true;
+      } else if (moves && plan.target[ci] >= 0)
         Sample(c, t, &ps.trs[plan.target[ci]], cursors[ci], ordered);
     }
   }
