@@ -226,25 +226,20 @@ namespace {
 
 // The channel's value at timeSec: held before the first and after the last
 // key, linear (rotations normalised) or stepped between. The key is the last
-// one whose time is at or before timeSec, as a search from the first key
-// finds it; with ordered times the search starts at the cursor, walking back
-// when the time went back, and leaves the key found there, so a clock that
-// moves on by less than a key's span finds its key at once.
-inline void Sample(const OstModelChannel_t& c, float timeSec, float* out, uint32_t& cursor,
-                   bool ordered) {
+// one whose time is at or before timeSec (the key before the first greater
+// time). The model reader refuses times that are not finite or run
+// backwards, so the search may start anywhere: it starts at the cursor,
+// walks back when the time went back, and leaves the key found there, so a
+// clock that moves on by less than a key's span finds its key at once.
+inline void Sample(const OstModelChannel_t& c, float timeSec, float* out, uint32_t& cursor) {
   const int n = c.width;
   const size_t keys = c.times.size();
   if (keys == 0) return;
   const float* times = c.times.data();
-  size_t k = 0;
-  if (ordered) {
-    k = cursor < keys ? cursor : keys - 1;
-    while (k > 0 && !(times[k] <= timeSec)) --k;
-    while (k + 1 < keys && times[k + 1] <= timeSec) ++k;
-    cursor = static_cast<uint32_t>(k);
-  } else {
-    while (k + 1 < keys && times[k + 1] <= timeSec) ++k;
-  }
+  size_t k = cursor < keys ? cursor : keys - 1;
+  while (k > 0 && !(times[k] <= timeSec)) --k;
+  while (k + 1 < keys && times[k + 1] <= timeSec) ++k;
+  cursor = static_cast<uint32_t>(k);
   const float* a = &c.values[k * n];
   if (c.step || k + 1 >= keys || timeSec <= times[k]) {
     std::memcpy(out, a, n * sizeof(float));
@@ -317,12 +312,11 @@ void OstBaseEntity_cl::EvaluatePose() {
     const bool moves = seq == moving;
     for (size_t ci = 0; ci < seq->channels.size(); ++ci) {
       const OstModelChannel_t& c = seq->channels[ci];
-      const bool ordered = seq->plan.ordered[ci] != 0;
       if (c.path == OST_CHANNEL_WEIGHTS) {
-        Sample(c, t, m_PoseWeights[c.node].data(), cursors[ci], ordered);
+        Sample(c, t, m_PoseWeights[c.node].data(), cursors[ci]);
         ps.weightsMoved = true;
       } else if (moves && plan.target[ci] >= 0)
-        Sample(c, t, &ps.trs[plan.target[ci]], cursors[ci], ordered);
+        Sample(c, t, &ps.trs[plan.target[ci]], cursors[ci]);
     }
   }
   if (m_PoseNodes.size() != n) {

@@ -2,7 +2,6 @@
 
 #include "platform/TextCase.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "model/OstModelData.h"
@@ -95,9 +94,6 @@ void OstBuildPosePlan(const OstModelData_t& data, OstModelSequence_t& seq) {
                                                : c.path == OST_CHANNEL_ROTATION  ? 3
                                                                                  : 7);
     plan.target.push_back(target);
-    bool ordered = true;
-    for (float t : c.times) ordered = ordered && !std::isnan(t);
-    plan.ordered.push_back(ordered ? 1 : 0);
   }
   seq.plan = std::move(plan);
 }

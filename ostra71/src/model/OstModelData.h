@@ -108,9 +108,6 @@ struct OstPosePlan_t {
   // for a channel that moves no node (morph weights, a node given as a
   // matrix).
   std::vector<int> target;
-  // Per channel: its key times hold no NaN, so they ascend and a key cursor
-  // may start from any key.
-  std::vector<char> ordered;
 };
 
 struct OstModelSequence_t {
