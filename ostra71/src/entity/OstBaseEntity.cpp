@@ -224,6 +224,12 @@ struct OstBaseEntity_cl::PoseState {
 
 namespace {
 
+// Between two keys of n floats; translations, scales and rotations know n.
+template <int n>
+inline void Lerp(const float* a, const float* b, float sign, float f, float* out) {
+  for (int i = 0; i < n; ++i) out[i] = a[i] + (sign * b[i] - a[i]) * f;
+}
+
 // The channel's value at timeSec: held before the first and after the last
 // key, linear (rotations normalised) or stepped between. The key is the last
 // one whose time is at or before timeSec (the key before the first greater
@@ -251,7 +257,12 @@ inline void Sample(const OstModelChannel_t& c, float timeSec, float* out, uint32
   float sign = 1.0f;
   const bool rotation = c.path == OST_CHANNEL_ROTATION;
   if (rotation && a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3] < 0) sign = -1.0f;
-  for (int i = 0; i < n; ++i) out[i] = a[i] + (sign * b[i] - a[i]) * f;
+  if (n == 3)
+    Lerp<3>(a, b, sign, f, out);
+  else if (n == 4)
+    Lerp<4>(a, b, sign, f, out);
+  else
+    for (int i = 0; i < n; ++i) out[i] = a[i] + (sign * b[i] - a[i]) * f;
   if (rotation) {
     const float len =
         std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2] + out[3] * out[3]);
@@ -334,7 +345,14 @@ void OstBaseEntity_cl::EvaluatePose() {
       ps.constantsOf = plan.serial;
     }
     for (const OstPosePlan_t::Step& s : plan.steps) {
-      const OstMatrix4x4_cl local = s.slot >= 0 ? Compose(trs + s.slot * 10) : d.bindLocal[s.node];
+      if (s.slot < 0) {
+        // Below a moved node: the parent is never a root.
+        pose[s.node] = OstMatrix4x4_cl::Product(pose[s.parent], d.bindLocal[s.node]);
+        continue;
+      }
+      const float* slot = trs + s.slot * 10;
+      const OstMatrix4x4_cl local =
+          s.translationOnly ? OstTranslatedMatrix(d.bindLocal[s.node], slot) : Compose(slot);
       pose[s.node] = s.parent < 0 ? local : OstMatrix4x4_cl::Product(pose[s.parent], local);
     }
     return;

@@ -61,30 +61,31 @@ void OstBuildPosePlan(const OstModelData_t& data, OstModelSequence_t& seq) {
   plan.serial = NextPlanSerial();
   // A channel moves its node unless the node is given as a matrix, which
   // the evaluation takes as it is.
+  // Bit 1: a translation moves the node, bit 2: a rotation or a scale.
   std::vector<char> moved(n, 0);
   for (const OstModelChannel_t& c : seq.channels)
     if (c.path != OST_CHANNEL_WEIGHTS && c.node >= 0 && static_cast<size_t>(c.node) < n &&
         !data.nodes[c.node].hasMatrix)
-      moved[c.node] = 1;
+      moved[c.node] |= c.path == OST_CHANNEL_TRANSLATION ? 1 : 2;
   plan.slotOfNode.assign(n, -1);
   std::vector<char> follows(n, 0);
   int numSlots = 0;
   for (int i : data.nodeOrder) {
     const OstModelNode_t& node = data.nodes[i];
-    follows[i] = moved[i] || (node.parent >= 0 && follows[node.parent]);
+    follows[i] = moved[i] != 0 || (node.parent >= 0 && follows[node.parent]);
     if (!follows[i]) {
       plan.constantNodes.push_back(i);
       continue;
     }
     int slot = -1;
-    if (moved[i]) {
+    if (moved[i] != 0) {
       slot = numSlots++;
       plan.slotOfNode[i] = slot;
       plan.bindTrs.insert(plan.bindTrs.end(), node.t, node.t + 3);
       plan.bindTrs.insert(plan.bindTrs.end(), node.r, node.r + 4);
       plan.bindTrs.insert(plan.bindTrs.end(), node.s, node.s + 3);
     }
-    plan.steps.push_back({i, node.parent, slot});
+    plan.steps.push_back({i, node.parent, slot, moved[i] == 1});
   }
   for (const OstModelChannel_t& c : seq.channels) {
     int target = -1;

@@ -90,6 +90,9 @@ struct OstPosePlan_t {
     int node;
     int parent;  // -1 for a root
     int slot;    // the node's sampled values, or -1: its bind local matrix
+    // Only translations move the node: its local matrix is the bind one
+    // with the sampled translation, which is what composing would give.
+    bool translationOnly;
   };
   // Unique per plan built, so an entity can tell whether the pose it holds
   // came from this plan (an address may be reused once a plan is freed).
@@ -171,20 +174,38 @@ OstMatrix4x4_cl OstNodeBindMatrix(const OstModelNode_t& node);
 // evaluation composes every moved node in every frame.
 inline OstMatrix4x4_cl OstComposeMatrix(const float* t, const float* q, const float* s) {
   const float x = q[0], y = q[1], z = q[2], w = q[3];
+  const float m0 = (1 - 2 * (y * y + z * z)) * s[0], m1 = (2 * (x * y - z * w)) * s[1],
+              m2 = (2 * (x * z + y * w)) * s[2];
+  const float m4 = (2 * (x * y + z * w)) * s[0], m5 = (1 - 2 * (x * x + z * z)) * s[1],
+              m6 = (2 * (y * z - x * w)) * s[2];
+  const float m8 = (2 * (x * z - y * w)) * s[0], m9 = (2 * (y * z + x * w)) * s[1],
+              m10 = (1 - 2 * (x * x + y * y)) * s[2];
   OstMatrix4x4_cl m;
-  m.m[0] = (1 - 2 * (y * y + z * z)) * s[0];
-  m.m[1] = (2 * (x * y - z * w)) * s[1];
-  m.m[2] = (2 * (x * z + y * w)) * s[2];
-  m.m[3] = t[0];
-  m.m[4] = (2 * (x * y + z * w)) * s[0];
-  m.m[5] = (1 - 2 * (x * x + z * z)) * s[1];
-  m.m[6] = (2 * (y * z - x * w)) * s[2];
-  m.m[7] = t[1];
-  m.m[8] = (2 * (x * z - y * w)) * s[0];
-  m.m[9] = (2 * (y * z + x * w)) * s[1];
-  m.m[10] = (1 - 2 * (x * x + y * y)) * s[2];
-  m.m[11] = t[2];
+#if defined(__SSE__)
+  // Whole rows, so the product that reads them next loads what was stored.
+  _mm_storeu_ps(m.m, _mm_setr_ps(m0, m1, m2, t[0]));
+  _mm_storeu_ps(m.m + 4, _mm_setr_ps(m4, m5, m6, t[1]));
+  _mm_storeu_ps(m.m + 8, _mm_setr_ps(m8, m9, m10, t[2]));
+#else
+  const float rows[12] = {m0, m1, m2, t[0], m4, m5, m6, t[1], m8, m9, m10, t[2]};
+  for (int i = 0; i < 12; ++i) m.m[i] = rows[i];
+#endif
   return m;
+}
+
+// m with its translation replaced by t (three floats).
+inline OstMatrix4x4_cl OstTranslatedMatrix(const OstMatrix4x4_cl& m, const float* t) {
+  OstMatrix4x4_cl r;
+#if defined(__SSE__)
+  _mm_storeu_ps(r.m, _mm_setr_ps(m.m[0], m.m[1], m.m[2], t[0]));
+  _mm_storeu_ps(r.m + 4, _mm_setr_ps(m.m[4], m.m[5], m.m[6], t[1]));
+  _mm_storeu_ps(r.m + 8, _mm_setr_ps(m.m[8], m.m[9], m.m[10], t[2]));
+  _mm_storeu_ps(r.m + 12, _mm_loadu_ps(m.m + 12));
+#else
+  r = m;
+  r.m[3] = t[0], r.m[7] = t[1], r.m[11] = t[2];
+#endif
+  return r;
 }
 
 // Fills the model's bind matrices and plans: bindLocal, bindGlobal,
