@@ -162,7 +162,8 @@ struct Accessors {
   int num = 0;
 };
 
-// A triangle on a root with a chain below it: "a" moved, "b" given as a
+// A triangle on a root with a chain below it: "a" turned and scaled in its
+// bind pose and moved by translations alone, "b" given as a
 // matrix (a channel on it is ignored), "c" turned, scaled and moved, the
 // last by keys whose last two share their time. The keys of "a" and "c"
 // begin after 0, two in the middle share a time, and a rotation key is
@@ -196,7 +197,8 @@ std::vector<unsigned char> KeysModel() {
       "],\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(pos) +
       "}}]}],\"nodes\":["
       "{\"name\":\"root\",\"mesh\":0,\"children\":[1]},"
-      "{\"name\":\"a\",\"translation\":[0,0,3],\"children\":[2]},"
+      "{\"name\":\"a\",\"translation\":[0,0,3],\"rotation\":[0.28,0,0,0.96],"
+      "\"scale\":[1,1.5,0.5],\"children\":[2]},"
       "{\"name\":\"b\",\"matrix\":[0,1,0,0,-1,0,0,0,0,0,1,0,4,0,0,1],\"children\":[3]},"
       "{\"name\":\"c\",\"translation\":[1,2,3],\"rotation\":[0,0,0.6,0.8],\"scale\":[1,2,1]}],"
       "\"animations\":[{\"name\":\"keys\",\"samplers\":[" +
@@ -369,6 +371,39 @@ TEST_F(PoseReference, EveryStepOfEveryCaseMatchesThePlainEvaluation) {
     SCOPED_TRACE(c.name);
     Play(c);
     if (HasFatalFailure()) return;
+  }
+}
+
+// The clock of a looped sequence wraps as fmod does, to the bit, within the
+// first two periods (where it skips the call) and beyond.
+TEST_F(PoseReference, LoopedClocksWrapExactlyAsFmod) {
+  struct Case {
+    int flags;
+    float startSec;
+    float dtSec;
+  };
+  const Case cases[] = {
+      {OST_ANIM_LOOP, 0.0f, 0.3f},          {OST_ANIM_LOOP, 0.9f, 0.1f},
+      {OST_ANIM_LOOP, 0.7f, 0.3000001f},    {OST_ANIM_LOOP, 0.99999994f, 1.0f},
+      {OST_ANIM_LOOP, 0.5f, 2.75f},         {OST_ANIM_LOOP, 0.0f, 1.0f},
+      {OST_ANIM_BACKANDFORTH, 1.9f, 0.25f}, {OST_ANIM_BACKANDFORTH, 0.3f, 3.9f},
+      {OST_ANIM_BACKANDFORTH, 1.0f, 1.0f},
+  };
+  OstBaseEntity_cl* e = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr,
+                                                 "mod:Models/person.o3o");
+  ASSERT_NE(e, nullptr);
+  const int walk = e->GetModel()->GetAvailableSequenceID();
+  ASSERT_TRUE(e->GetModel()->GetSequence(OST_ANIM_SKELETAL, "walk", walk));
+  OstAnimation_cl* a = e->CreateAnimComponent(OST_ANIM_SKELETAL);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "flags " << c.flags << " from " << c.startSec << " by " << c.dtSec);
+    ASSERT_TRUE(a->Start(walk, c.flags, 1.0f));
+    a->SetCurrentTime(c.startSec);
+    const float period = c.flags == OST_ANIM_LOOP ? a->GetLength() : 2.0f * a->GetLength();
+    const float expected = std::fmod(a->GetCurrentTime() + c.dtSec * 1.0f, period);
+    a->Advance(c.dtSec);
+    EXPECT_EQ(a->GetCurrentTime(), expected);
   }
 }
 
