@@ -4,6 +4,7 @@
 
 #include "platform/TextCase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -198,27 +199,66 @@ void OstBaseEntity_cl::SetJointMatrix(int joint, int usage, const OstMatrix4x4_c
   MarkPoseChanged();
 }
 
+// What a frame reads comes first and small counts live inside, so that the
+// evaluation of a person touches a few cache lines of its own.
 struct OstBaseEntity_cl::PoseState {
+  static constexpr size_t kInlineCursors = 4;  // channels per component
+  static constexpr size_t kInlineTrs = 24;     // two slots and some
+
+  PoseState() = default;
+  PoseState(const PoseState&) = delete;
+  PoseState& operator=(const PoseState&) = delete;
+
   // Per component (muscle, skeletal): the sequence the cursors were made
   // for and the key each channel's last sample started from.
   const OstModelSequence_t* cursorSequence[2] = {nullptr, nullptr};
-  std::vector<uint32_t> cursors[2];
-  std::vector<float> trs;                  // the slots of the plan in use
-  std::vector<const CustomJoint*> custom;  // by node, with joint matrices only
+  uint32_t* cursors[2] = {inlineCursors[0], inlineCursors[1]};
+  float* trs = inlineTrs;  // the slots of the plan in use
   // The plan whose constant nodes m_PoseNodes holds (its serial), 0 for none;
   // the plan whose slots trs holds; the model (its bind plan's serial) whose
   // own morph weights m_PoseWeights holds unless weightsMoved.
   uint64_t constantsOf = 0;
   uint64_t trsOf = 0;
   uint64_t weightsOf = 0;
+  uint32_t numCursors[2] = {0, 0};
   bool weightsMoved = false;
+  uint32_t inlineCursors[2][kInlineCursors] = {};
+  float inlineTrs[kInlineTrs] = {};
+  std::vector<uint32_t> moreCursors[2];
+  std::vector<float> moreTrs;
+  std::vector<const CustomJoint*> custom;  // by node, with joint matrices only
 
   uint32_t* CursorsFor(int component, const OstModelSequence_t* seq) {
-    if (cursorSequence[component] != seq || cursors[component].size() != seq->channels.size()) {
+    const size_t n = seq->channels.size();
+    if (cursorSequence[component] != seq || numCursors[component] != n) {
       cursorSequence[component] = seq;
-      cursors[component].assign(seq->channels.size(), 0);
+      numCursors[component] = static_cast<uint32_t>(n);
+      if (n <= kInlineCursors) {
+        cursors[component] = inlineCursors[component];
+        std::fill(cursors[component], cursors[component] + kInlineCursors, 0u);
+      } else {
+        moreCursors[component].assign(n, 0);
+        cursors[component] = moreCursors[component].data();
+      }
     }
-    return cursors[component].data();
+    return cursors[component];
+  }
+
+  // Every node in turn, each with its joint matrix. Entities with joint
+  // matrices are few, so this stays out of the evaluation's own code.
+  [[gnu::noinline]] static void PoseWithJoints(OstBaseEntity_cl& e, const OstModelData_t& d,
+                                               const OstPosePlan_t& plan, bool anyWorldJoint);
+
+  void FillSlots(const OstPosePlan_t& plan) {
+    const size_t n = plan.bindTrs.size();
+    if (n <= kInlineTrs) {
+      trs = inlineTrs;
+    } else {
+      moreTrs.resize(n);
+      trs = moreTrs.data();
+    }
+    std::copy(plan.bindTrs.begin(), plan.bindTrs.end(), trs);
+    trsOf = plan.serial;
   }
 };
 
@@ -243,7 +283,9 @@ inline void Sample(const OstModelChannel_t& c, float timeSec, float* out, uint32
   if (keys == 0) return;
   const float* times = c.times.data();
   size_t k = cursor < keys ? cursor : keys - 1;
-  while (k > 0 && !(times[k] <= timeSec)) --k;
+  // The usual outcome is tested first: the time did not go back past the
+  // key, whatever the key's index (which differs from entity to entity).
+  while (!(times[k] <= timeSec) && k > 0) --k;
   while (k + 1 < keys && times[k + 1] <= timeSec) ++k;
   cursor = static_cast<uint32_t>(k);
   const float* a = &c.values[k * n];
@@ -278,6 +320,31 @@ inline OstMatrix4x4_cl Compose(const float* slot) {
 
 }  // namespace
 
+void OstBaseEntity_cl::PoseState::PoseWithJoints(OstBaseEntity_cl& e, const OstModelData_t& d,
+                                                 const OstPosePlan_t& plan, bool anyWorldJoint) {
+  PoseState& ps = *e.m_pPoseState;
+  ps.constantsOf = 0;
+  const size_t n = d.nodes.size();
+  const float* trs = ps.trs;
+  OstMatrix4x4_cl* pose = e.m_PoseNodes.data();
+  // Custom joint matrices by node.
+  ps.custom.assign(n, nullptr);
+  for (size_t j = 0; j < e.m_CustomJoints.size() && j < d.joints.size(); ++j)
+    if (e.m_CustomJoints[j].set) ps.custom[d.joints[j]] = &e.m_CustomJoints[j];
+  const OstMatrix4x4_cl worldInverse =
+      anyWorldJoint ? e.GetWorldMatrix().GetInverse() : OstMatrix4x4_cl();
+  for (int i : d.nodeOrder) {
+    const OstModelNode_t& node = d.nodes[i];
+    const int slot = plan.slotOfNode[i];
+    OstMatrix4x4_cl local = slot >= 0 ? Compose(trs + slot * 10) : d.bindLocal[i];
+    const CustomJoint* custom = ps.custom[i];
+    if (custom && custom->usage != 2) local = OstMatrix4x4_cl::Product(local, custom->matrix);
+    pose[i] = node.parent < 0 ? local : OstMatrix4x4_cl::Product(pose[node.parent], local);
+    if (custom && custom->usage == 2)
+      pose[i] = OstMatrix4x4_cl::Product(worldInverse, custom->matrix);
+  }
+}
+
 // The skeletal sequence's plan says which nodes move: only those are
 // composed from samples, only they and the nodes below them are multiplied,
 // and the others keep the bind pose, which stays in m_PoseNodes from one
@@ -301,10 +368,7 @@ void OstBaseEntity_cl::EvaluatePose() {
   // The slots start from the bind values. Every channel that has keys
   // writes its part in every evaluation, so the slots of the same plan need
   // no refill.
-  if (ps.trsOf != plan.serial) {
-    ps.trs.assign(plan.bindTrs.begin(), plan.bindTrs.end());
-    ps.trsOf = plan.serial;
-  }
+  if (ps.trsOf != plan.serial) ps.FillSlots(plan);
   // Morph weights start from each node's own (refilled only when the last
   // evaluation weighed them or the model changed); either component's
   // sequence may weigh them, the skeletal one also moves nodes.
@@ -327,7 +391,7 @@ void OstBaseEntity_cl::EvaluatePose() {
         Sample(c, t, m_PoseWeights[c.node].data(), cursors[ci]);
         ps.weightsMoved = true;
       } else if (moves && plan.target[ci] >= 0)
-        Sample(c, t, &ps.trs[plan.target[ci]], cursors[ci]);
+        Sample(c, t, ps.trs + plan.target[ci], cursors[ci]);
     }
   }
   if (m_PoseNodes.size() != n) {
@@ -335,7 +399,7 @@ void OstBaseEntity_cl::EvaluatePose() {
     ps.constantsOf = 0;
   }
   OstMatrix4x4_cl* pose = m_PoseNodes.data();
-  const float* trs = ps.trs.data();
+  const float* trs = ps.trs;
   bool anyJoint = false, anyWorldJoint = false;
   for (const CustomJoint& c : m_CustomJoints)
     if (c.set) anyJoint = true, anyWorldJoint = anyWorldJoint || c.usage == 2;
@@ -357,23 +421,7 @@ void OstBaseEntity_cl::EvaluatePose() {
     }
     return;
   }
-  ps.constantsOf = 0;
-  // Custom joint matrices by node.
-  ps.custom.assign(n, nullptr);
-  for (size_t j = 0; j < m_CustomJoints.size() && j < d.joints.size(); ++j)
-    if (m_CustomJoints[j].set) ps.custom[d.joints[j]] = &m_CustomJoints[j];
-  const OstMatrix4x4_cl worldInverse =
-      anyWorldJoint ? GetWorldMatrix().GetInverse() : OstMatrix4x4_cl();
-  for (int i : d.nodeOrder) {
-    const OstModelNode_t& node = d.nodes[i];
-    const int slot = plan.slotOfNode[i];
-    OstMatrix4x4_cl local = slot >= 0 ? Compose(trs + slot * 10) : d.bindLocal[i];
-    const CustomJoint* custom = ps.custom[i];
-    if (custom && custom->usage != 2) local = OstMatrix4x4_cl::Product(local, custom->matrix);
-    pose[i] = node.parent < 0 ? local : OstMatrix4x4_cl::Product(pose[node.parent], local);
-    if (custom && custom->usage == 2)
-      pose[i] = OstMatrix4x4_cl::Product(worldInverse, custom->matrix);
-  }
+  PoseState::PoseWithJoints(*this, d, plan, anyWorldJoint);
 }
 
 const std::vector<OstMatrix4x4_cl>& OstBaseEntity_cl::GetPoseNodeMatrices() {
