@@ -18,6 +18,16 @@ Mode ModeOf(int flags) {
   return Mode::Once;
 }
 
+// fmod(t, period) for a period above 0, without the library call in the
+// common cases: a time within the first period stays, one within the second
+// loses one period, which is exact there (the difference of two floats
+// within a factor of two of each other is).
+float WrapTime(float t, float period) {
+  if (t >= 0.0f && t < period) return t;
+  if (t >= period && t < 2.0f * period) return t - period;
+  return std::fmod(t, period);
+}
+
 }  // namespace
 
 bool OstAnimation_cl::Start(int sequenceId, int flags, float speed, float blendInSec,
@@ -93,10 +103,10 @@ void OstAnimation_cl::Advance(float dtSec) {
       }
       break;
     case Mode::Loop:
-      t = m_fLengthSec > 0 ? std::fmod(t, m_fLengthSec) : 0.0f;
+      t = m_fLengthSec > 0 ? WrapTime(t, m_fLengthSec) : 0.0f;
       break;
     case Mode::BackAndForth:
-      t = m_fLengthSec > 0 ? std::fmod(t, 2.0f * m_fLengthSec) : 0.0f;
+      t = m_fLengthSec > 0 ? WrapTime(t, 2.0f * m_fLengthSec) : 0.0f;
       break;
   }
   if (t < 0) t = 0;  // a negative speed holds at the start

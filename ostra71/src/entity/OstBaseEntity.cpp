@@ -4,6 +4,7 @@
 
 #include "platform/TextCase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -198,28 +199,112 @@ void OstBaseEntity_cl::SetJointMatrix(int joint, int usage, const OstMatrix4x4_c
   MarkPoseChanged();
 }
 
+// What a frame reads comes first and small counts live inside, so that the
+// evaluation of a person touches a few cache lines of its own.
+struct OstBaseEntity_cl::PoseState {
+  static constexpr size_t kInlineCursors = 4;  // channels per component
+  static constexpr size_t kInlineTrs = 24;     // two slots and some
+
+  PoseState() = default;
+  PoseState(const PoseState&) = delete;
+  PoseState& operator=(const PoseState&) = delete;
+
+  // Per component (muscle, skeletal): the sequence the cursors were made
+  // for and the key each channel's last sample started from.
+  const OstModelSequence_t* cursorSequence[2] = {nullptr, nullptr};
+  uint32_t* cursors[2] = {inlineCursors[0], inlineCursors[1]};
+  float* trs = inlineTrs;  // the slots of the plan in use
+  // The plan whose constant nodes m_PoseNodes holds (its serial), 0 for none;
+  // the plan whose slots trs holds; the model (its bind plan's serial) whose
+  // own morph weights m_PoseWeights holds unless weightsMoved.
+  uint64_t constantsOf = 0;
+  uint64_t trsOf = 0;
+  uint64_t weightsOf = 0;
+  uint32_t numCursors[2] = {0, 0};
+  bool weightsMoved = false;
+  uint32_t inlineCursors[2][kInlineCursors] = {};
+  float inlineTrs[kInlineTrs] = {};
+  std::vector<uint32_t> moreCursors[2];
+  std::vector<float> moreTrs;
+  std::vector<const CustomJoint*> custom;  // by node, with joint matrices only
+
+  uint32_t* CursorsFor(int component, const OstModelSequence_t* seq) {
+    const size_t n = seq->channels.size();
+    if (cursorSequence[component] != seq || numCursors[component] != n) {
+      cursorSequence[component] = seq;
+      numCursors[component] = static_cast<uint32_t>(n);
+      if (n <= kInlineCursors) {
+        cursors[component] = inlineCursors[component];
+        std::fill(cursors[component], cursors[component] + kInlineCursors, 0u);
+      } else {
+        moreCursors[component].assign(n, 0);
+        cursors[component] = moreCursors[component].data();
+      }
+    }
+    return cursors[component];
+  }
+
+  // Every node in turn, each with its joint matrix. Entities with joint
+  // matrices are few, so this stays out of the evaluation's own code.
+  [[gnu::noinline]] static void PoseWithJoints(OstBaseEntity_cl& e, const OstModelData_t& d,
+                                               const OstPosePlan_t& plan, bool anyWorldJoint);
+
+  void FillSlots(const OstPosePlan_t& plan) {
+    const size_t n = plan.bindTrs.size();
+    if (n <= kInlineTrs) {
+      trs = inlineTrs;
+    } else {
+      moreTrs.resize(n);
+      trs = moreTrs.data();
+    }
+    std::copy(plan.bindTrs.begin(), plan.bindTrs.end(), trs);
+    trsOf = plan.serial;
+  }
+};
+
 namespace {
 
+// Between two keys of n floats; translations, scales and rotations know n.
+template <int n>
+inline void Lerp(const float* a, const float* b, float sign, float f, float* out) {
+  for (int i = 0; i < n; ++i) out[i] = a[i] + (sign * b[i] - a[i]) * f;
+}
+
 // The channel's value at timeSec: held before the first and after the last
-// key, linear (rotations normalised) or stepped between.
-void Sample(const OstModelChannel_t& c, float timeSec, float* out) {
+// key, linear (rotations normalised) or stepped between. The key is the last
+// one whose time is at or before timeSec (the key before the first greater
+// time). The model reader refuses times that are not finite or run
+// backwards, so the search may start anywhere: it starts at the cursor,
+// walks back when the time went back, and leaves the key found there, so a
+// clock that moves on by less than a key's span finds its key at once.
+inline void Sample(const OstModelChannel_t& c, float timeSec, float* out, uint32_t& cursor) {
   const int n = c.width;
   const size_t keys = c.times.size();
   if (keys == 0) return;
-  size_t k = 0;
-  while (k + 1 < keys && c.times[k + 1] <= timeSec) ++k;
+  const float* times = c.times.data();
+  size_t k = cursor < keys ? cursor : keys - 1;
+  // The usual outcome is tested first: the time did not go back past the
+  // key, whatever the key's index (which differs from entity to entity).
+  while (!(times[k] <= timeSec) && k > 0) --k;
+  while (k + 1 < keys && times[k + 1] <= timeSec) ++k;
+  cursor = static_cast<uint32_t>(k);
   const float* a = &c.values[k * n];
-  if (c.step || k + 1 >= keys || timeSec <= c.times[k]) {
+  if (c.step || k + 1 >= keys || timeSec <= times[k]) {
     std::memcpy(out, a, n * sizeof(float));
     return;
   }
   const float* b = &c.values[(k + 1) * n];
-  const float span = c.times[k + 1] - c.times[k];
-  const float f = span > 0 ? (timeSec - c.times[k]) / span : 0.0f;
+  const float span = times[k + 1] - times[k];
+  const float f = span > 0 ? (timeSec - times[k]) / span : 0.0f;
   float sign = 1.0f;
   const bool rotation = c.path == OST_CHANNEL_ROTATION;
   if (rotation && a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3] < 0) sign = -1.0f;
-  for (int i = 0; i < n; ++i) out[i] = a[i] + (sign * b[i] - a[i]) * f;
+  if (n == 3)
+    Lerp<3>(a, b, sign, f, out);
+  else if (n == 4)
+    Lerp<4>(a, b, sign, f, out);
+  else
+    for (int i = 0; i < n; ++i) out[i] = a[i] + (sign * b[i] - a[i]) * f;
   if (rotation) {
     const float len =
         std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2] + out[3] * out[3]);
@@ -228,56 +313,115 @@ void Sample(const OstModelChannel_t& c, float timeSec, float* out) {
   }
 }
 
+// A slot's translation, rotation and scale as a matrix.
+inline OstMatrix4x4_cl Compose(const float* slot) {
+  return OstComposeMatrix(slot, slot + 3, slot + 7);
+}
+
 }  // namespace
 
+void OstBaseEntity_cl::PoseState::PoseWithJoints(OstBaseEntity_cl& e, const OstModelData_t& d,
+                                                 const OstPosePlan_t& plan, bool anyWorldJoint) {
+  PoseState& ps = *e.m_pPoseState;
+  ps.constantsOf = 0;
+  const size_t n = d.nodes.size();
+  const float* trs = ps.trs;
+  OstMatrix4x4_cl* pose = e.m_PoseNodes.data();
+  // Custom joint matrices by node.
+  ps.custom.assign(n, nullptr);
+  for (size_t j = 0; j < e.m_CustomJoints.size() && j < d.joints.size(); ++j)
+    if (e.m_CustomJoints[j].set) ps.custom[d.joints[j]] = &e.m_CustomJoints[j];
+  const OstMatrix4x4_cl worldInverse =
+      anyWorldJoint ? e.GetWorldMatrix().GetInverse() : OstMatrix4x4_cl();
+  for (int i : d.nodeOrder) {
+    const OstModelNode_t& node = d.nodes[i];
+    const int slot = plan.slotOfNode[i];
+    OstMatrix4x4_cl local = slot >= 0 ? Compose(trs + slot * 10) : d.bindLocal[i];
+    const CustomJoint* custom = ps.custom[i];
+    if (custom && custom->usage != 2) local = OstMatrix4x4_cl::Product(local, custom->matrix);
+    pose[i] = node.parent < 0 ? local : OstMatrix4x4_cl::Product(pose[node.parent], local);
+    if (custom && custom->usage == 2)
+      pose[i] = OstMatrix4x4_cl::Product(worldInverse, custom->matrix);
+  }
+}
+
+// The skeletal sequence's plan says which nodes move: only those are
+// composed from samples, only they and the nodes below them are multiplied,
+// and the others keep the bind pose, which stays in m_PoseNodes from one
+// evaluation to the next. Joint matrices change which nodes move, so an
+// entity with any set takes every node in turn; the world inverse only a
+// world joint matrix needs is built only for one.
 void OstBaseEntity_cl::EvaluatePose() {
   m_bPoseValid = true;
   m_bPoseVerticesValid = false;
   if (!m_pModel) {
     m_PoseNodes.clear();
+    if (m_pPoseState) m_pPoseState->constantsOf = 0;
     return;
   }
+  if (!m_pPoseState) m_pPoseState = std::make_unique<PoseState>();
+  PoseState& ps = *m_pPoseState;
   const OstModelData_t& d = m_pModel->GetData();
   const size_t n = d.nodes.size();
-  std::vector<float> trs(n * 10);
-  for (size_t i = 0; i < n; ++i) {
-    std::memcpy(&trs[i * 10], d.nodes[i].t, 12);
-    std::memcpy(&trs[i * 10 + 3], d.nodes[i].r, 16);
-    std::memcpy(&trs[i * 10 + 7], d.nodes[i].s, 12);
+  const OstModelSequence_t* moving = m_pSkeletal ? m_pSkeletal->GetPlayingSequence() : nullptr;
+  const OstPosePlan_t& plan = moving ? moving->plan : d.bindPlan;
+  // The slots start from the bind values. Every channel that has keys
+  // writes its part in every evaluation, so the slots of the same plan need
+  // no refill.
+  if (ps.trsOf != plan.serial) ps.FillSlots(plan);
+  // Morph weights start from each node's own (refilled only when the last
+  // evaluation weighed them or the model changed); either component's
+  // sequence may weigh them, the skeletal one also moves nodes.
+  if (ps.weightsMoved || ps.weightsOf != d.bindPlan.serial) {
+    m_PoseWeights.resize(d.morphs.size());
+    for (size_t k = 0; k < d.morphs.size(); ++k) m_PoseWeights[k] = d.morphs[k].weights;
+    ps.weightsOf = d.bindPlan.serial;
   }
-  // Morph weights start from each node's own; either component's sequence
-  // may weigh them, the skeletal one also moves nodes.
-  m_PoseWeights.resize(d.morphs.size());
-  for (size_t k = 0; k < d.morphs.size(); ++k) m_PoseWeights[k] = d.morphs[k].weights;
-  for (const OstAnimation_cl* anim : {m_pMuscle.get(), m_pSkeletal.get()}) {
-    if (!anim || !anim->GetPlayingSequence()) continue;
+  ps.weightsMoved = false;
+  for (int component = 0; component < 2; ++component) {
+    const OstAnimation_cl* anim = component == 0 ? m_pMuscle.get() : m_pSkeletal.get();
+    const OstModelSequence_t* seq = anim ? anim->GetPlayingSequence() : nullptr;
+    if (!seq) continue;
     const float t = anim->GetPoseTime();
-    for (const OstModelChannel_t& c : anim->GetPlayingSequence()->channels) {
+    uint32_t* cursors = ps.CursorsFor(component, seq);
+    const bool moves = seq == moving;
+    for (size_t ci = 0; ci < seq->channels.size(); ++ci) {
+      const OstModelChannel_t& c = seq->channels[ci];
       if (c.path == OST_CHANNEL_WEIGHTS) {
-        Sample(c, t, m_PoseWeights[c.node].data());
-      } else if (anim == m_pSkeletal.get()) {
-        const int offset = c.path == OST_CHANNEL_TRANSLATION ? 0
-                           : c.path == OST_CHANNEL_ROTATION  ? 3
-                                                             : 7;
-        Sample(c, t, &trs[c.node * 10 + offset]);
-      }
+        Sample(c, t, m_PoseWeights[c.node].data(), cursors[ci]);
+        ps.weightsMoved = true;
+      } else if (moves && plan.target[ci] >= 0)
+        Sample(c, t, ps.trs + plan.target[ci], cursors[ci]);
     }
   }
-  // Custom joint matrices by node.
-  std::vector<const CustomJoint*> custom(n, nullptr);
-  for (size_t j = 0; j < m_CustomJoints.size() && j < d.joints.size(); ++j)
-    if (m_CustomJoints[j].set) custom[d.joints[j]] = &m_CustomJoints[j];
-  const OstMatrix4x4_cl worldInverse = GetWorldMatrix().GetInverse();
-  m_PoseNodes.assign(n, OstMatrix4x4_cl());
-  for (int i : d.nodeOrder) {
-    const OstModelNode_t& node = d.nodes[i];
-    OstMatrix4x4_cl local =
-        node.hasMatrix ? node.matrix
-                       : OstComposeMatrix(&trs[i * 10], &trs[i * 10 + 3], &trs[i * 10 + 7]);
-    if (custom[i] && custom[i]->usage != 2) local = local * custom[i]->matrix;
-    m_PoseNodes[i] = node.parent < 0 ? local : m_PoseNodes[node.parent] * local;
-    if (custom[i] && custom[i]->usage == 2) m_PoseNodes[i] = worldInverse * custom[i]->matrix;
+  if (m_PoseNodes.size() != n) {
+    m_PoseNodes.assign(n, OstMatrix4x4_cl());
+    ps.constantsOf = 0;
   }
+  OstMatrix4x4_cl* pose = m_PoseNodes.data();
+  const float* trs = ps.trs;
+  bool anyJoint = false, anyWorldJoint = false;
+  for (const CustomJoint& c : m_CustomJoints)
+    if (c.set) anyJoint = true, anyWorldJoint = anyWorldJoint || c.usage == 2;
+  if (!anyJoint) {
+    if (ps.constantsOf != plan.serial) {
+      for (int i : plan.constantNodes) pose[i] = d.bindGlobal[i];
+      ps.constantsOf = plan.serial;
+    }
+    for (const OstPosePlan_t::Step& s : plan.steps) {
+      if (s.slot < 0) {
+        // Below a moved node: the parent is never a root.
+        pose[s.node] = OstMatrix4x4_cl::Product(pose[s.parent], d.bindLocal[s.node]);
+        continue;
+      }
+      const float* slot = trs + s.slot * 10;
+      const OstMatrix4x4_cl local =
+          s.translationOnly ? OstTranslatedMatrix(d.bindLocal[s.node], slot) : Compose(slot);
+      pose[s.node] = s.parent < 0 ? local : OstMatrix4x4_cl::Product(pose[s.parent], local);
+    }
+    return;
+  }
+  PoseState::PoseWithJoints(*this, d, plan, anyWorldJoint);
 }
 
 const std::vector<OstMatrix4x4_cl>& OstBaseEntity_cl::GetPoseNodeMatrices() {

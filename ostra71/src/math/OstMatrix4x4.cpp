@@ -7,14 +7,7 @@ OstMatrix4x4_cl::OstMatrix4x4_cl(const OstMatrix3x3_cl& r, const OstVector_cl& t
         r.m[6], r.m[7], r.m[8], t.z, 0,      0,      0,      1} {}
 
 OstMatrix4x4_cl OstMatrix4x4_cl::operator*(const OstMatrix4x4_cl& n) const {
-  OstMatrix4x4_cl r;
-  for (int row = 0; row < 4; ++row) {
-    for (int col = 0; col < 4; ++col) {
-      r.m[row * 4 + col] = m[row * 4] * n.m[col] + m[row * 4 + 1] * n.m[4 + col] +
-                           m[row * 4 + 2] * n.m[8 + col] + m[row * 4 + 3] * n.m[12 + col];
-    }
-  }
-  return r;
+  return Product(*this, n);
 }
 
 OstMatrix4x4_cl OstMatrix4x4_cl::GetInverse() const {

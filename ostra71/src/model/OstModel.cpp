@@ -42,24 +42,86 @@ bool OstLoadModelFile(const char* fileName, OstModelData_t& out, std::string& wh
   return OstReadGltfModel(bytes.data(), bytes.size(), out, why);
 }
 
-OstMatrix4x4_cl OstComposeMatrix(const float* t, const float* q, const float* s) {
-  const float x = q[0], y = q[1], z = q[2], w = q[3];
-  const OstMatrix3x3_cl r(1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w),
-                          2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w),
-                          2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y));
-  OstMatrix4x4_cl m(r, OstVector_cl(t[0], t[1], t[2]));
-  for (int row = 0; row < 3; ++row)
-    for (int col = 0; col < 3; ++col) m.m[row * 4 + col] *= s[col];
-  return m;
-}
-
 OstMatrix4x4_cl OstNodeBindMatrix(const OstModelNode_t& node) {
   return node.hasMatrix ? node.matrix : OstComposeMatrix(node.t, node.r, node.s);
+}
+
+namespace {
+
+uint64_t NextPlanSerial() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
+}  // namespace
+
+void OstBuildPosePlan(const OstModelData_t& data, OstModelSequence_t& seq) {
+  const size_t n = data.nodes.size();
+  OstPosePlan_t plan;
+  plan.serial = NextPlanSerial();
+  // A channel moves its node unless the node is given as a matrix, which
+  // the evaluation takes as it is.
+  // Bit 1: a translation moves the node, bit 2: a rotation or a scale.
+  std::vector<char> moved(n, 0);
+  for (const OstModelChannel_t& c : seq.channels)
+    if (c.path != OST_CHANNEL_WEIGHTS && c.node >= 0 && static_cast<size_t>(c.node) < n &&
+        !data.nodes[c.node].hasMatrix)
+      moved[c.node] |= c.path == OST_CHANNEL_TRANSLATION ? 1 : 2;
+  plan.slotOfNode.assign(n, -1);
+  std::vector<char> follows(n, 0);
+  int numSlots = 0;
+  for (int i : data.nodeOrder) {
+    const OstModelNode_t& node = data.nodes[i];
+    follows[i] = moved[i] != 0 || (node.parent >= 0 && follows[node.parent]);
+    if (!follows[i]) {
+      plan.constantNodes.push_back(i);
+      continue;
+    }
+    int slot = -1;
+    if (moved[i] != 0) {
+      slot = numSlots++;
+      plan.slotOfNode[i] = slot;
+      plan.bindTrs.insert(plan.bindTrs.end(), node.t, node.t + 3);
+      plan.bindTrs.insert(plan.bindTrs.end(), node.r, node.r + 4);
+      plan.bindTrs.insert(plan.bindTrs.end(), node.s, node.s + 3);
+    }
+    plan.steps.push_back({i, node.parent, slot, moved[i] == 1});
+  }
+  for (const OstModelChannel_t& c : seq.channels) {
+    int target = -1;
+    if (c.path != OST_CHANNEL_WEIGHTS && c.node >= 0 && static_cast<size_t>(c.node) < n &&
+        plan.slotOfNode[c.node] >= 0)
+      target = plan.slotOfNode[c.node] * 10 + (c.path == OST_CHANNEL_TRANSLATION ? 0
+                                               : c.path == OST_CHANNEL_ROTATION  ? 3
+                                                                                 : 7);
+    plan.target.push_back(target);
+  }
+  seq.plan = std::move(plan);
+}
+
+void OstPreparePose(OstModelData_t& data) {
+  const size_t n = data.nodes.size();
+  data.bindLocal.resize(n);
+  data.bindGlobal.resize(n);
+  // The same products as a pose without a sequence, so the bind pose has
+  // the same bits either way.
+  for (int i : data.nodeOrder) {
+    const OstModelNode_t& node = data.nodes[i];
+    data.bindLocal[i] = OstNodeBindMatrix(node);
+    data.bindGlobal[i] =
+        node.parent < 0 ? data.bindLocal[i]
+                        : OstMatrix4x4_cl::Product(data.bindGlobal[node.parent], data.bindLocal[i]);
+  }
+  OstModelSequence_t still;
+  OstBuildPosePlan(data, still);
+  data.bindPlan = std::move(still.plan);
+  for (OstModelSequence_t& seq : data.sequences) OstBuildPosePlan(data, seq);
 }
 
 OstModelInterface_cl::OstModelInterface_cl(const char* fileName,
                                            std::unique_ptr<OstModelData_t> data)
     : m_FileName(fileName), m_pData(std::move(data)) {
+  OstPreparePose(*m_pData);
   for (const OstModelSurface_t& s : m_pData->surfaces) {
     OstSurfaceHandle_cl handle;
     handle.m_Name = s.name;
@@ -157,6 +219,7 @@ bool OstModelInterface_cl::AddSkeletalAnimationSet(OstSkeletalAnimationSet_cl* s
                   [](const OstModelChannel_t& c) { return c.path == OST_CHANNEL_WEIGHTS; });
     for (OstModelChannel_t& c : copy.channels)
       c.node = m_pData->joints[GetBoneIndex(from.nodes[c.node].name.c_str())];
+    OstBuildPosePlan(*m_pData, copy);
     copies->push_back(std::move(copy));
   }
   for (const OstModelSequence_t& seq : *copies) m_AllSequences.push_back({&seq, copies});

@@ -81,12 +81,45 @@ struct OstModelMorph_t {
 constexpr int OST_SEQUENCE_MUSCLE = 1;
 constexpr int OST_SEQUENCE_SKELETAL = 2;
 
+// What the pose evaluation keeps of one sequence on its model, so that a
+// frame composes only the nodes the sequence moves and multiplies only those
+// and the nodes below them; every other node keeps its bind pose, computed
+// once. OstModelInterface_cl builds one for each sequence it can play.
+struct OstPosePlan_t {
+  struct Step {
+    int node;
+    int parent;  // -1 for a root
+    int slot;    // the node's sampled values, or -1: its bind local matrix
+    // Only translations move the node: its local matrix is the bind one
+    // with the sampled translation, which is what composing would give.
+    bool translationOnly;
+  };
+  // Unique per plan built, so an entity can tell whether the pose it holds
+  // came from this plan (an address may be reused once a plan is freed).
+  uint64_t serial = 0;
+  // The nodes whose matrix follows the sequence's time, every node after its
+  // parent.
+  std::vector<Step> steps;
+  // The nodes whose matrix is the bind pose's whatever the time.
+  std::vector<int> constantNodes;
+  // Per node its slot, -1 for a node the sequence does not move. A slot is
+  // ten floats: translation, rotation (x, y, z, w) and scale.
+  std::vector<int> slotOfNode;
+  // The slots' bind values, which the samples overwrite.
+  std::vector<float> bindTrs;
+  // Per channel of the sequence: the offset of its values in the slots, -1
+  // for a channel that moves no node (morph weights, a node given as a
+  // matrix).
+  std::vector<int> target;
+};
+
 struct OstModelSequence_t {
   std::string name;
   int kind = OST_SEQUENCE_SKELETAL;  // muscle when it animates only morph weights
   float lengthSec = 0.0f;
   int numKeys = 0;  // the key count of its longest sampler
   std::vector<OstModelChannel_t> channels;
+  OstPosePlan_t plan;  // on the model that plays it
 };
 
 struct OstModelData_t {
@@ -101,6 +134,11 @@ struct OstModelData_t {
   std::vector<OstModelSequence_t> sequences;
   std::vector<OstModelMorph_t> morphs;
   OstBoundingBox_cl bindBox;  // from the position accessors' min and max
+  // Filled by OstPreparePose: each node's bind matrix relative to its parent
+  // and in model space, and the plan of the bind pose (no sequence moving).
+  std::vector<OstMatrix4x4_cl> bindLocal;
+  std::vector<OstMatrix4x4_cl> bindGlobal;
+  OstPosePlan_t bindPlan;
 };
 
 // The limit on a model file's size: larger files are refused before any of
@@ -130,5 +168,48 @@ bool OstReadGltfModel(const unsigned char* bytes, size_t size, OstModelData_t& o
 
 // The bind pose of a node relative to its parent.
 OstMatrix4x4_cl OstNodeBindMatrix(const OstModelNode_t& node);
-// A matrix from translation, rotation (x, y, z, w) and scale.
-OstMatrix4x4_cl OstComposeMatrix(const float* t, const float* r, const float* s);
+
+// A matrix from translation, rotation (x, y, z, w) and scale: the rotation
+// matrix of the quaternion with its columns scaled. Inline, for the pose
+// evaluation composes every moved node in every frame.
+inline OstMatrix4x4_cl OstComposeMatrix(const float* t, const float* q, const float* s) {
+  const float x = q[0], y = q[1], z = q[2], w = q[3];
+  const float m0 = (1 - 2 * (y * y + z * z)) * s[0], m1 = (2 * (x * y - z * w)) * s[1],
+              m2 = (2 * (x * z + y * w)) * s[2];
+  const float m4 = (2 * (x * y + z * w)) * s[0], m5 = (1 - 2 * (x * x + z * z)) * s[1],
+              m6 = (2 * (y * z - x * w)) * s[2];
+  const float m8 = (2 * (x * z - y * w)) * s[0], m9 = (2 * (y * z + x * w)) * s[1],
+              m10 = (1 - 2 * (x * x + y * y)) * s[2];
+  OstMatrix4x4_cl m;
+#if defined(__SSE__)
+  // Whole rows, so the product that reads them next loads what was stored.
+  _mm_storeu_ps(m.m, _mm_setr_ps(m0, m1, m2, t[0]));
+  _mm_storeu_ps(m.m + 4, _mm_setr_ps(m4, m5, m6, t[1]));
+  _mm_storeu_ps(m.m + 8, _mm_setr_ps(m8, m9, m10, t[2]));
+#else
+  const float rows[12] = {m0, m1, m2, t[0], m4, m5, m6, t[1], m8, m9, m10, t[2]};
+  for (int i = 0; i < 12; ++i) m.m[i] = rows[i];
+#endif
+  return m;
+}
+
+// m with its translation replaced by t (three floats).
+inline OstMatrix4x4_cl OstTranslatedMatrix(const OstMatrix4x4_cl& m, const float* t) {
+  OstMatrix4x4_cl r;
+#if defined(__SSE__)
+  _mm_storeu_ps(r.m, _mm_setr_ps(m.m[0], m.m[1], m.m[2], t[0]));
+  _mm_storeu_ps(r.m + 4, _mm_setr_ps(m.m[4], m.m[5], m.m[6], t[1]));
+  _mm_storeu_ps(r.m + 8, _mm_setr_ps(m.m[8], m.m[9], m.m[10], t[2]));
+  _mm_storeu_ps(r.m + 12, _mm_loadu_ps(m.m + 12));
+#else
+  r = m;
+  r.m[3] = t[0], r.m[7] = t[1], r.m[11] = t[2];
+#endif
+  return r;
+}
+
+// Fills the model's bind matrices and plans: bindLocal, bindGlobal,
+// bindPlan and the plan of each of its sequences.
+void OstPreparePose(OstModelData_t& data);
+// The plan of seq, whose channels name the nodes of data.
+void OstBuildPosePlan(const OstModelData_t& data, OstModelSequence_t& seq);

@@ -167,6 +167,10 @@ class OSTRA_API OstBaseEntity_cl : public OstObject3D_cl {
     OstMatrix4x4_cl matrix;
   };
 
+  // The pose evaluation's key cursors and scratch (OstBaseEntity.cpp), made
+  // on first use, so evaluating allocates nothing after the first time.
+  struct PoseState;
+
   void EvaluatePose();
   // Gives the entity model (with its user already counted) under fileName
   // and lets the old one go; a different model stops the animation and
@@ -183,6 +187,7 @@ class OSTRA_API OstBaseEntity_cl : public OstObject3D_cl {
   std::vector<std::vector<float>> m_PoseWeights;  // per morph of the model, per target
   bool m_bPoseValid = false;
   bool m_bPoseVerticesValid = false;
+  std::unique_ptr<PoseState> m_pPoseState;
   std::string m_ModelFileVariable;
   std::vector<int> m_SurfaceEffects;  // one per model surface
   int m_iEffect = 0;
