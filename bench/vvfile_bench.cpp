@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchProgramFolder.h"
 
 namespace {
 
@@ -35,37 +36,22 @@ constexpr int kPiece = 64 << 10;
 // the process.
 struct Tree {
   Tree() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/tarvex_vvfile_XXXXXX";
-    if (mkdtemp(pattern.data())) root = pattern;
-    std::filesystem::create_directories(root + "/base/basedata");
+    std::filesystem::create_directories(folder.Root() + "/base/basedata");
     std::vector<char> bytes(kBytes);
     uint32_t x = 12345;
     for (char& b : bytes) {
       x = x * 1103515245u + 12345u;
       b = static_cast<char>(x >> 24);
     }
-    std::ofstream(root + "/base/basedata/big.dat", std::ios::binary)
+    std::ofstream(folder.Root() + "/base/basedata/big.dat", std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    BLGetFileSettings().execDir = (root + "/").c_str();
-    BLSetFilePrint([](const char* line) { std::fprintf(stderr, "%s\n", line); });
-    local = std::make_unique<FSDeviceLocal>();
-    base = std::make_unique<BLFSDeviceBase>();
     manager = new VVFileManager(nullptr);
     manager->AddRef();
     manager->SetDataDirectory(0, "base:");
     manager->SetDataDirectory(1, "base:basedata\\");
   }
-  ~Tree() {
-    manager->Release();
-    base.reset();
-    local.reset();
-    BLFileSystem::DestroyInstance();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-  std::string root;
-  std::unique_ptr<FSDeviceLocal> local;
-  std::unique_ptr<BLFSDeviceBase> base;
+  ~Tree() { manager->Release(); }
+  BenchProgramFolder folder{"tarvex_vvfile"};
   VVFileManager* manager = nullptr;
 };
 
