@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchProgramFolder.h"
+
 namespace {
 
 constexpr size_t kBytes = 20u << 20;
@@ -39,32 +41,11 @@ const std::vector<uint8_t>& Content() {
   return bytes;
 }
 
-// A program folder with a base folder in the temporary folder, for the
-// lifetime of the process.
-struct Tree {
-  Tree() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/tarvex_blfile_XXXXXX";
-    if (mkdtemp(pattern.data())) root = pattern;
-    std::filesystem::create_directories(root + "/base");
-    BLGetFileSettings().execDir = (root + "/").c_str();
-    BLSetFilePrint([](const char* line) { std::fprintf(stderr, "%s\n", line); });
-    local = std::make_unique<FSDeviceLocal>();
-    base = std::make_unique<BLFSDeviceBase>();
-  }
-  ~Tree() {
-    base.reset();
-    local.reset();
-    BLFileSystem::DestroyInstance();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-  std::string root;
-  std::unique_ptr<FSDeviceLocal> local;
-  std::unique_ptr<BLFSDeviceBase> base;
-};
+// The program folder lives as long as the process.
+using Tree = BenchProgramFolder;
 
 Tree& GetTree() {
-  static Tree tree;
+  static Tree tree("tarvex_blfile");
   return tree;
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchProgramFolder.h"
 
 namespace {
 
@@ -35,37 +36,22 @@ constexpr int kPiece = 64 << 10;
 // the process.
 struct Tree {
   Tree() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/tarvex_vvfile_XXXXXX";
-    if (mkdtemp(pattern.data())) root = pattern;
-    std::filesystem::create_directories(root + "/base/basedata");
+    std::filesystem::create_directories(folder.Root() + "/base/basedata");
     std::vector<char> bytes(kBytes);
     uint32_t x = 12345;
     for (char& b : bytes) {
       x = x * 1103515245u + 12345u;
       b = static_cast<char>(x >> 24);
     }
-    std::ofstream(root + "/base/basedata/big.dat", std::ios::binary)
+    std::ofstream(folder.Root() + "/base/basedata/big.dat", std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    BLGetFileSettings().execDir = (root + "/").c_str();
-    BLSetFilePrint([](const char* line) { std::fprintf(stderr, "%s\n", line); });
-    local = std::make_unique<FSDeviceLocal>();
-    base = std::make_unique<BLFSDeviceBase>();
     manager = new VVFileManager(nullptr);
     manager->AddRef();
     manager->SetDataDirectory(0, "base:");
     manager->SetDataDirectory(1, "base:basedata\\");
   }
-  ~Tree() {
-    manager->Release();
-    base.reset();
-    local.reset();
-    BLFileSystem::DestroyInstance();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-  std::string root;
-  std::unique_ptr<FSDeviceLocal> local;
-  std::unique_ptr<BLFSDeviceBase> base;
+  ~Tree() { manager->Release(); }
+  BenchProgramFolder folder{"tarvex_vvfile"};
   VVFileManager* manager = nullptr;
 };
 
@@ -104,15 +90,15 @@ void SetCounters(benchmark::State& state, double refSeconds, double ownSeconds) 
   state.counters["own_ms"] = files > 0 ? ownSeconds * 1e3 / files : 0;
 }
 
-// The engine's way of naming the file: relative, found in the second data
-// directory after a miss in the first, as textures are.
-void BM_VVFileManagerRead(benchmark::State& state) {
+// Reads the big file through the manager under ownName, then as the base
+// library's file, once an iteration; the manager's read is the time taken.
+void CompareReads(benchmark::State& state, const char* ownName) {
   Tree& tree = GetTree();
   std::vector<char> buffer(kPiece);
   double refSeconds = 0, ownSeconds = 0;
   for (auto _ : state) {
     const Clock::time_point t0 = Clock::now();
-    const size_t own = ReadThroughManager(tree.manager, "big.dat", buffer.data());
+    const size_t own = ReadThroughManager(tree.manager, ownName, buffer.data());
     const Clock::time_point t1 = Clock::now();
     const size_t ref = ReadThroughBLFile("base:basedata/big.dat", buffer.data());
     const Clock::time_point t2 = Clock::now();
@@ -125,27 +111,17 @@ void BM_VVFileManagerRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBytes);
   SetCounters(state, refSeconds, ownSeconds);
 }
+
+// The engine's way of naming the file: relative, found in the second data
+// directory after a miss in the first, as textures are.
+void BM_VVFileManagerRead(benchmark::State& state) {
+  CompareReads(state, "big.dat");
+}
 BENCHMARK(BM_VVFileManagerRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same file named by its virtual path, without the directory search.
 void BM_VVFileManagerReadVirtualPath(benchmark::State& state) {
-  Tree& tree = GetTree();
-  std::vector<char> buffer(kPiece);
-  double refSeconds = 0, ownSeconds = 0;
-  for (auto _ : state) {
-    const Clock::time_point t0 = Clock::now();
-    const size_t own = ReadThroughManager(tree.manager, "base:basedata/big.dat", buffer.data());
-    const Clock::time_point t1 = Clock::now();
-    const size_t ref = ReadThroughBLFile("base:basedata/big.dat", buffer.data());
-    const Clock::time_point t2 = Clock::now();
-    if (own != kBytes || ref != kBytes) state.SkipWithError("a read came back short");
-    benchmark::DoNotOptimize(buffer.data());
-    ownSeconds += Seconds(t0, t1);
-    refSeconds += Seconds(t1, t2);
-    state.SetIterationTime(Seconds(t0, t1));
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBytes);
-  SetCounters(state, refSeconds, ownSeconds);
+  CompareReads(state, "base:basedata/big.dat");
 }
 BENCHMARK(BM_VVFileManagerReadVirtualPath)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -23,38 +23,16 @@
 // After <cstdio>: the header uses FILE and size_t without including them.
 #include <jpeglib.h>
 
+#include "ToolFiles.h"
+
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using tools::Bytes;
+using tools::Put16;
 
-void Put16(Bytes& b, size_t at, unsigned v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-// A DDS surface of w x h pixels without mip levels: the 128-byte header with
-// a 24-bit RGB pixel format, then the rows top first, 3 bytes (B, G, R) a
-// pixel, unpadded.
+// A black DDS surface of w x h pixels without mip levels, 24-bit RGB.
 Bytes Dds(int w, int h) {
-  const size_t pitch = static_cast<size_t>(w) * 3;
-  Bytes b(128 + pitch * static_cast<size_t>(h), 0);
-  b[0] = 'D', b[1] = 'D', b[2] = 'S', b[3] = ' ';
-  Put32(b, 4, 124);     // header size
-  Put32(b, 8, 0x100F);  // caps, height, width, pitch, pixel format
-  Put32(b, 12, static_cast<uint32_t>(h));
-  Put32(b, 16, static_cast<uint32_t>(w));
-  Put32(b, 20, static_cast<uint32_t>(pitch));
-  Put32(b, 76, 32);    // pixel format size
-  Put32(b, 80, 0x40);  // RGB
-  Put32(b, 88, 24);
-  Put32(b, 92, 0xFF0000);
-  Put32(b, 96, 0xFF00);
-  Put32(b, 100, 0xFF);
-  Put32(b, 108, 0x1000);  // a texture
-  return b;
+  return tools::DdsSurface(w, h, false);
 }
 
 // An uncompressed true-colour TGA of w x h pixels, top row first.

@@ -13,17 +13,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
+#include <utility>
 #include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "GlyphRender.h"
+#include "ToolFiles.h"
 #include "platform/Text.h"
 
 namespace {
+
+using tools::Pixels;
 
 constexpr int kFirstCode = 32;
 constexpr int kNumCodes = 256 - kFirstCode;
@@ -40,11 +43,6 @@ struct Glyph {
   std::vector<uint8_t> coverage;  // width x height, rows top first
 };
 
-// 26.6 fixed point to whole pixels, rounded.
-int Pixels(FT_Pos v) {
-  return static_cast<int>((v + 32) >> 6);
-}
-
 // The Unicode character of a Windows-1252 code; 0 for the five codes the
 // code page leaves undefined (platform's conversion keeps them as C1
 // controls, which no font draws).
@@ -57,24 +55,15 @@ unsigned CodePoint(int code) {
 bool Render(FT_Face face, unsigned codePoint, Glyph& g) {
   const FT_UInt index = codePoint ? FT_Get_Char_Index(face, codePoint) : 0;
   if (index == 0) return false;
-  if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) return false;
-  const FT_GlyphSlot slot = face->glyph;
-  const FT_Bitmap& bitmap = slot->bitmap;
-  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.rows * bitmap.width != 0) return false;
+  tools::RenderedGlyph glyph;
+  if (!tools::RenderGlyph(face, index, glyph)) return false;
   g.present = true;
-  g.width = static_cast<int>(bitmap.width);
-  g.height = static_cast<int>(bitmap.rows);
-  g.bearingX = slot->bitmap_left;
-  g.bearingY = slot->bitmap_top;
-  g.advance = Pixels(slot->advance.x);
-  g.coverage.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
-  for (int y = 0; y < g.height; ++y) {
-    const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
-    for (int x = 0; x < g.width; ++x) {
-      g.coverage[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)] =
-          row[x];
-    }
-  }
+  g.width = glyph.width;
+  g.height = glyph.rows;
+  g.bearingX = glyph.left;
+  g.bearingY = glyph.top;
+  g.advance = glyph.advance;
+  g.coverage = std::move(glyph.coverage);
   return true;
 }
 
@@ -142,22 +131,7 @@ std::string Source(const std::string& fontName, const std::vector<Glyph>& glyphs
 }
 
 bool Write(const std::filesystem::path& path, const std::string& text) {
-  const std::filesystem::path temporary = path.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(temporary, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) std::filesystem::remove(temporary, ec);
-  return !ec;
+  return tools::WriteReplacing(path, text.data(), text.size());
 }
 
 }  // namespace

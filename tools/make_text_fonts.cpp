@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -30,11 +29,15 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "GlyphRender.h"
+#include "ToolFiles.h"
 #include "platform/Text.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using tools::Bytes;
+using tools::Pixels;
+using tools::Put16;
 
 struct FontSpec {
   const char* name;
@@ -55,18 +58,6 @@ struct Cell {
   Bytes coverage;
 };
 
-int Pixels(FT_Pos v) {
-  return static_cast<int>((v + 32) >> 6);
-}
-
-void Put16(Bytes& b, size_t at, unsigned v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // The UTF-16 code of a Windows-1252 code; 0 for the undefined ones, which the
 // platform's conversion keeps as C1 controls.
 char16_t CodeOf(int code) {
@@ -78,26 +69,16 @@ char16_t CodeOf(int code) {
 bool RenderCell(FT_Face face, char16_t code, Cell& cell) {
   const FT_UInt index = FT_Get_Char_Index(face, code);
   if (index == 0 && code != u' ') return false;
-  if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) return false;
-  const FT_GlyphSlot slot = face->glyph;
-  const FT_Bitmap& bitmap = slot->bitmap;
-  if (bitmap.rows * bitmap.width != 0 && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
+  tools::RenderedGlyph glyph;
+  if (!tools::RenderGlyph(face, index, glyph)) return false;
   cell.code = code;
-  cell.width = Pixels(slot->advance.x);
+  cell.width = glyph.advance;
   if (cell.width <= 0) return false;
-  cell.bitmapLeft = slot->bitmap_left;
-  cell.bitmapTop = slot->bitmap_top;
-  cell.bitmapWidth = static_cast<int>(bitmap.width);
-  cell.bitmapRows = static_cast<int>(bitmap.rows);
-  cell.coverage.resize(static_cast<size_t>(cell.bitmapWidth) *
-                       static_cast<size_t>(cell.bitmapRows));
-  for (int y = 0; y < cell.bitmapRows; ++y) {
-    const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
-    for (int x = 0; x < cell.bitmapWidth; ++x) {
-      cell.coverage[static_cast<size_t>(y) * static_cast<size_t>(cell.bitmapWidth) +
-                    static_cast<size_t>(x)] = row[x];
-    }
-  }
+  cell.bitmapLeft = glyph.left;
+  cell.bitmapTop = glyph.top;
+  cell.bitmapWidth = glyph.width;
+  cell.bitmapRows = glyph.rows;
+  cell.coverage = std::move(glyph.coverage);
   return true;
 }
 
@@ -123,21 +104,7 @@ int Pack(std::vector<Cell>& cells, int width, int lineHeight) {
 
 Bytes Texture(const std::vector<Cell>& cells, int width, int height, int lineHeight, int ascent) {
   const size_t pitch = static_cast<size_t>(width) * 4;
-  Bytes b(128 + pitch * static_cast<size_t>(height), 0);
-  b[0] = 'D', b[1] = 'D', b[2] = 'S', b[3] = ' ';
-  Put32(b, 4, 124);     // header size
-  Put32(b, 8, 0x100F);  // caps, height, width, pitch, pixel format
-  Put32(b, 12, static_cast<uint32_t>(height));
-  Put32(b, 16, static_cast<uint32_t>(width));
-  Put32(b, 20, static_cast<uint32_t>(pitch));
-  Put32(b, 76, 32);    // pixel format size
-  Put32(b, 80, 0x41);  // RGB with alpha
-  Put32(b, 88, 32);
-  Put32(b, 92, 0xFF0000);
-  Put32(b, 96, 0xFF00);
-  Put32(b, 100, 0xFF);
-  Put32(b, 104, 0xFF000000u);
-  Put32(b, 108, 0x1000);  // a texture
+  Bytes b = tools::DdsSurface(width, height, true);
   for (size_t i = 128; i < b.size(); i += 4) b[i] = b[i + 1] = b[i + 2] = 255;
   for (const Cell& c : cells) {
     for (int gy = 0; gy < c.bitmapRows; ++gy) {
@@ -170,23 +137,7 @@ Bytes Records(const std::vector<Cell>& cells, int lineHeight) {
 }
 
 bool Write(const std::filesystem::path& path, const Bytes& bytes) {
-  const std::filesystem::path temporary = path.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(temporary, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) std::filesystem::remove(temporary, ec);
-  return !ec;
+  return tools::WriteReplacing(path, bytes.data(), bytes.size());
 }
 
 // Renders one font; false after printing why.

@@ -504,42 +504,59 @@ void TextManager::ClearAll() {
   m_committed = true;
 }
 
+namespace {
+
+int FormatInto(char* buffer, size_t count, const char* format, va_list args) {
+  return BLVsnprintf(buffer, count, format, args);
+}
+int FormatInto(char16_t* buffer, size_t count, const char16_t* format, va_list args) {
+  return BLVsnwprintf(buffer, count, format, args);
+}
+
+// The text of a printf-style call, cut at kFormatChars characters.
+template <class Char>
+class FormattedText {
+ public:
+  FormattedText(const Char* format, va_list args) {
+    FormatInto(m_text, TextManager::kFormatChars, format, args);
+    m_text[TextManager::kFormatChars] = 0;
+  }
+  const Char* Get() const { return m_text; }
+
+ private:
+  Char m_text[TextManager::kFormatChars + 1] = {};
+};
+
+}  // namespace
+
 float TextManager::GetTextWidthChecked(const char* format, ...) {
-  char buffer[kFormatChars + 1] = {};
   va_list args;
   va_start(args, format);
-  BLVsnprintf(buffer, kFormatChars, format, args);
+  const FormattedText<char> text(format, args);
   va_end(args);
-  buffer[kFormatChars] = 0;
-  return GetTextWidth(buffer);
+  return GetTextWidth(text.Get());
 }
 
 float TextManager::GetTextWidthChecked(const char16_t* format, ...) {
-  char16_t buffer[kFormatChars + 1] = {};
   va_list args;
   va_start(args, format);
-  BLVsnwprintf(buffer, kFormatChars, format, args);
+  const FormattedText<char16_t> text(format, args);
   va_end(args);
-  buffer[kFormatChars] = 0;
-  return GetTextWidth(buffer);
+  return GetTextWidth(text.Get());
 }
 
 void TextManager::DrawTextChecked(float x, float y, int order, const char* format, ...) {
-  char buffer[kFormatChars + 1] = {};
   va_list args;
   va_start(args, format);
-  BLVsnprintf(buffer, kFormatChars, format, args);
+  const FormattedText<char> text(format, args);
   va_end(args);
-  buffer[kFormatChars] = 0;
-  DrawText(x, y, order, buffer);
+  DrawText(x, y, order, text.Get());
 }
 
 void TextManager::DrawTextChecked(float x, float y, int order, const char16_t* format, ...) {
-  char16_t buffer[kFormatChars + 1] = {};
   va_list args;
   va_start(args, format);
-  BLVsnwprintf(buffer, kFormatChars, format, args);
+  const FormattedText<char16_t> text(format, args);
   va_end(args);
-  buffer[kFormatChars] = 0;
-  DrawText(x, y, order, buffer);
+  DrawText(x, y, order, text.Get());
 }

@@ -14,6 +14,7 @@
 
 #include "baselib/console/BLBaseVars.h"
 #include "baselib/console/BLConsole.h"
+#include "gfx_test/TestPictures.h"
 #include "ostbase71_test/ImageTestStreams.h"
 #include "ostra71_test/EngineFixture.h"
 
@@ -57,23 +58,7 @@ Bytes Tga8Grey(int w, int h, GreyFn grey) {
 
 // An uncompressed 24-bit DDS of w x h pixels without mip levels.
 inline Bytes Dds24(int w, int h) {
-  const size_t pitch = static_cast<size_t>(w) * 3;
-  Bytes b(128 + pitch * static_cast<size_t>(h), 100);
-  std::fill(b.begin(), b.begin() + 128, 0);
-  b[0] = 'D', b[1] = 'D', b[2] = 'S', b[3] = ' ';
-  image_test::Put32(b, 4, 124);
-  image_test::Put32(b, 8, 0x100F);
-  image_test::Put32(b, 12, static_cast<unsigned>(h));
-  image_test::Put32(b, 16, static_cast<unsigned>(w));
-  image_test::Put32(b, 20, static_cast<unsigned>(pitch));
-  image_test::Put32(b, 76, 32);
-  image_test::Put32(b, 80, 0x40);
-  image_test::Put32(b, 88, 24);
-  image_test::Put32(b, 92, 0xFF0000);
-  image_test::Put32(b, 96, 0xFF00);
-  image_test::Put32(b, 100, 0xFF);
-  image_test::Put32(b, 108, 0x1000);
-  return b;
+  return gfx_test::Dds24(w, h, 100);
 }
 
 // The in-memory files, counting how often each name was opened.

@@ -4,16 +4,11 @@
 #include <vector>
 
 #include "gfx/engine/EngineEvents.h"
+#include "gfx_test/RecordingListener.h"
 
 namespace {
 
-class Recorder final : public EngineEventListener {
- public:
-  void OnScreenSize(int w, int h) override { sizes.emplace_back(w, h); }
-  void OnLoadEvent(int event, int progress) override { events.emplace_back(event, progress); }
-  std::vector<std::pair<int, int>> sizes;
-  std::vector<std::pair<int, int>> events;
-};
+using Recorder = gfx_test::RecordingListener;
 
 TEST(EngineEventsTest, ReportsReachTheInstalledListenerOnly) {
   GetEngineEventListener().OnLoadEvent(64, 0);  // dropped: nothing installed

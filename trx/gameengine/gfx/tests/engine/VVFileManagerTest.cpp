@@ -1,4 +1,5 @@
 #include "gfx/engine/VVFileManager.h"
+#include "gfx_test/BaseDataFolder.h"
 
 #include "baselib/files/BLFSDevices.h"
 #include "baselib/files/BLFileHost.h"
@@ -46,26 +47,16 @@ class RecordingDevice final : public BLFSDevice {
 class StreamManager : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = testing::TempDir() + "gfx_vvfile_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    std::filesystem::create_directories(root_ + "/base");
-    BLResetFileSettings();
-    BLGetFileSettings().execDir = (root_ + "/").c_str();
     BLSetFilePrint(DropLine);
-    local_ = std::make_unique<FSDeviceLocal>();
-    base_ = std::make_unique<BLFSDeviceBase>();
+    ASSERT_NO_FATAL_FAILURE(folder_.Make("gfx_vvfile"));
+    root_ = folder_.Root();
     manager_ = new VVFileManager(nullptr);
     manager_->AddRef();
   }
   void TearDown() override {
     manager_->Release();
-    base_.reset();
-    local_.reset();
-    BLFileSystem::DestroyInstance();
+    folder_.Remove();
     BLSetFilePrint(nullptr);
-    BLResetFileSettings();
-    std::filesystem::remove_all(root_);
   }
 
   void Put(const std::string& relative, const std::string& bytes) {
@@ -89,9 +80,8 @@ class StreamManager : public testing::Test {
     return bytes;
   }
 
+  gfx_test::BaseDataFolder folder_;
   std::string root_;
-  std::unique_ptr<FSDeviceLocal> local_;
-  std::unique_ptr<BLFSDeviceBase> base_;
   VVFileManager* manager_ = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/EngineSeams.h"
 #include "gfx/engine/EngineEvents.h"
 #include "gfx/engine/QuenvikWrapper.h"
+#include "gfx_test/RecordingListener.h"
 
 #include "baselib/console/BLConsole.h"
 #include "baselib/console/BLConsoleVar.h"
@@ -24,13 +25,7 @@
 
 namespace engine_test {
 
-class Recorder final : public EngineEventListener {
- public:
-  void OnScreenSize(int w, int h) override { sizes.emplace_back(w, h); }
-  void OnLoadEvent(int event, int progress) override { events.emplace_back(event, progress); }
-  std::vector<std::pair<int, int>> sizes;
-  std::vector<std::pair<int, int>> events;
-};
+using Recorder = gfx_test::RecordingListener;
 
 // What the fake video calls were asked and answer.
 struct FakeVideo {

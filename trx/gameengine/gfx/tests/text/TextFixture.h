@@ -29,6 +29,8 @@
 #include "gfx/draw/Bitmap.h"
 #include "gfx/text/TextManager.h"
 #include "gfx/text/TextMaskSurface.h"
+#include "gfx_test/BaseDataFolder.h"
+#include "gfx_test/TestPictures.h"
 #include "ostbase71_test/ImageTestStreams.h"
 #include "ostra71/render/OstScreenMask.h"
 #include "ostra71_test/EngineFixture.h"
@@ -62,27 +64,6 @@ inline std::vector<DefRecord> DefaultFontRecords() {
   return r;
 }
 
-// An uncompressed 24-bit DDS of w x h grey pixels.
-inline image_test::Bytes Dds(int w, int h) {
-  const size_t pitch = static_cast<size_t>(w) * 3;
-  image_test::Bytes b(128 + pitch * static_cast<size_t>(h), 200);
-  std::fill(b.begin(), b.begin() + 128, 0);
-  b[0] = 'D', b[1] = 'D', b[2] = 'S', b[3] = ' ';
-  image_test::Put32(b, 4, 124);
-  image_test::Put32(b, 8, 0x100F);
-  image_test::Put32(b, 12, static_cast<unsigned>(h));
-  image_test::Put32(b, 16, static_cast<unsigned>(w));
-  image_test::Put32(b, 20, static_cast<unsigned>(pitch));
-  image_test::Put32(b, 76, 32);
-  image_test::Put32(b, 80, 0x40);
-  image_test::Put32(b, 88, 24);
-  image_test::Put32(b, 92, 0xFF0000);
-  image_test::Put32(b, 96, 0xFF00);
-  image_test::Put32(b, 100, 0xFF);
-  image_test::Put32(b, 108, 0x1000);
-  return b;
-}
-
 inline std::vector<std::string>& ConsoleLines() {
   static std::vector<std::string> lines;
   return lines;
@@ -92,32 +73,23 @@ class TextTest : public ostra_test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    std::string pattern = testing::TempDir() + "tarvex_text_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    ASSERT_NO_FATAL_FAILURE(folder_.Make("tarvex_text"));
+    root_ = folder_.Root();
     std::filesystem::create_directories(root_ + "/base/Fonts");
-    BLResetFileSettings();
-    BLGetFileSettings().execDir = (root_ + "/").c_str();
-    local_ = std::make_unique<FSDeviceLocal>();
-    base_ = std::make_unique<BLFSDeviceBase>();
     ConsoleLines().clear();
     BLGetStartupConsole()->SetOutputCallback(
         [](const BLString& line) { ConsoleLines().emplace_back(line.GetText()); });
     PutFont("t", TestFontRecords());
     PutFont("default", DefaultFontRecords());
-    files_->files["base:Fonts/t.dds"] = Dds(8, 4);
-    files_->files["base:Fonts/default.dds"] = Dds(8, 4);
+    files_->files["base:Fonts/t.dds"] = gfx_test::Dds24(8, 4, 200);
+    files_->files["base:Fonts/default.dds"] = gfx_test::Dds24(8, 4, 200);
     tm_ = TextManager::GetInstance();
   }
   void TearDown() override {
     TextManager::DestroyInstance();
     BitmapManager::DestroyInstance();
     BLGetStartupConsole()->SetOutputCallback(nullptr);
-    base_.reset();
-    local_.reset();
-    BLFileSystem::DestroyInstance();
-    BLResetFileSettings();
-    std::filesystem::remove_all(root_);
+    folder_.Remove();
     EngineTest::TearDown();
   }
 
@@ -152,10 +124,21 @@ class TextTest : public ostra_test::EngineTest {
 
   // Made before the engine starts and given back after it stopped.
   image_test::ScopedMemoryManager files_;
+  gfx_test::BaseDataFolder folder_;
   std::string root_;
-  std::unique_ptr<FSDeviceLocal> local_;
-  std::unique_ptr<BLFSDeviceBase> base_;
   TextManager* tm_ = nullptr;
+};
+
+// The text manager's tests that draw with "base:Fonts/t", unrounded.
+class TestFontTest : public TextTest {
+ protected:
+  void SetUp() override {
+    TextTest::SetUp();
+    font_ = tm_->SetFont("base:Fonts/t");
+    ASSERT_NE(font_, nullptr);
+    tm_->SetRounding(false);
+  }
+  TextFont* font_ = nullptr;
 };
 
 // Texture x of a glyph of the test font.

@@ -8,21 +8,14 @@
 
 namespace {
 
-using text_test::TextTest;
+using text_test::TestFontTest;
 using text_test::TexX;
 
-class TextFrames : public TextTest {
+class TextFrames : public TestFontTest {
  protected:
-  void SetUp() override {
-    TextTest::SetUp();
-    font_ = tm_->SetFont("base:Fonts/t");
-    ASSERT_NE(font_, nullptr);
-    tm_->SetRounding(false);
-  }
   void Line(float x, float y, const char* text, int order = 0, float angle = 0) {
     tm_->DrawTextEx(TextPoint{x, y}, order, angle, TextPoint{0, 0}, TextPoint{800, 600}, text);
   }
-  TextFont* font_ = nullptr;
 };
 
 TEST_F(TextFrames, AFrameRecordCarriesTheGlyphColourAndFlags) {

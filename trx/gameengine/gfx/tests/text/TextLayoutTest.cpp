@@ -2,23 +2,16 @@
 
 namespace {
 
-using text_test::TextTest;
+using text_test::TestFontTest;
 
-class TextLayout : public TextTest {
+class TextLayout : public TestFontTest {
  protected:
-  void SetUp() override {
-    TextTest::SetUp();
-    font_ = tm_->SetFont("base:Fonts/t");
-    ASSERT_NE(font_, nullptr);
-    tm_->SetRounding(false);
-  }
   // The (x, y) of every collected frame.
   std::vector<std::pair<float, float>> Corners() const {
     std::vector<std::pair<float, float>> out;
     for (const OstMaskFrame_t& f : Collected(font_)) out.emplace_back(f.screenX, f.screenY);
     return out;
   }
-  TextFont* font_ = nullptr;
 };
 
 TEST_F(TextLayout, HeightAndSpacingFormulas) {
