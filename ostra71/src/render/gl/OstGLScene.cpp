@@ -97,7 +97,6 @@ void main() {
 constexpr float kWorldBlock[5 * 4] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 0, 0, 0, 0};
 
 constexpr int kSectorSide = OstHeightfield_t::kSectorCells + 1;  // vertices along a sector's side
-constexpr float kSectorUnits = 2048.0f;
 constexpr float kSampleUnits = 64.0f;
 
 }  // namespace
