@@ -90,6 +90,16 @@ uniform vec3 uFogColor;
 uniform vec3 uFogParams;
 uniform vec4 uConstants[16];
 uniform vec4 uRegisters[8];
+#if defined(LIT_MODEL) || defined(TERRAIN_SECTOR) || defined(SHADOW_RECEIVE)
+// The time-of-day gradient: the eye-space normal (its components along the
+// view camera's forward, left and up axes) as the row vector (n, 1) times
+// the pass's texture matrix gives the texel, modulated by the pass colour.
+uniform sampler2D uGradient;
+uniform int uGradientOn;
+uniform mat4 uGradientMatrix;
+uniform mat3 uEyeAxes;
+uniform vec4 uGradientColor;
+#endif
 #ifdef SHADOW_RECEIVE
 uniform sampler2DShadow uShadowMap;
 uniform int uShadowOn;
@@ -98,19 +108,23 @@ uniform vec2 uShadowDepth;
 uniform vec3 uShadowDark;
 #endif
 out vec4 fragColor;
+// The vertex normal facing the viewer's side, or the facet's without one (or
+// drawn flat).
+vec3 SurfaceNormal() {
+  vec3 facet = cross(dFdx(vWorld), dFdy(vWorld));
+  vec3 n = vNormal;
+  if (uObject[3].w > 0.5 || dot(n, n) < 0.25) {
+    return dot(facet, facet) > 0.0 ? normalize(facet) : vec3(0.0, 0.0, 1.0);
+  }
+  return normalize(gl_FrontFacing ? n : -n);
+}
 void main() {
   vec4 color = texture(uTexture, vUv) * uColor;
   if (uVertexColor != 0) color *= vColor;
   if (uLayerOn != 0) color *= texture(uLayer, vLayerUv);
 #if defined(LIT_MODEL) || defined(SHADOW_RECEIVE)
   if (uObject[4].y > 0.5) {
-    vec3 facet = cross(dFdx(vWorld), dFdy(vWorld));
-    vec3 n = vNormal;
-    if (uObject[3].w > 0.5 || dot(n, n) < 0.25) {
-      n = dot(facet, facet) > 0.0 ? normalize(facet) : vec3(0.0, 0.0, 1.0);
-    } else {
-      n = normalize(gl_FrontFacing ? n : -n);
-    }
+    vec3 n = SurfaceNormal();
     vec3 light = vec3(0.0);
     int lights = int(uObject[4].x);
     for (int i = 0; i < lights; ++i) {
@@ -120,6 +134,13 @@ void main() {
       light += uObject[6 + 2 * i].rgb * (ndl / max(d, 1.0));
     }
     color.rgb *= clamp(light + uObject[3].rgb + uAmbient, 0.0, 1.0);
+  }
+#endif
+#if defined(LIT_MODEL) || defined(TERRAIN_SECTOR) || defined(SHADOW_RECEIVE)
+  if (uGradientOn != 0) {
+    vec3 e = transpose(uEyeAxes) * SurfaceNormal();
+    vec2 g = (uGradientMatrix * vec4(e, 1.0)).xy;
+    color *= texture(uGradient, g) * uGradientColor;
   }
 #endif
 #ifdef SHADOW_RECEIVE
@@ -192,6 +213,23 @@ int ShadowPass(const OstShaderInstance_t* instance, const Shader_t* shader) {
   return -1;
 }
 
+// The first time-gradient pass of a fading shader: type 5 with texture
+// generation 4 (the eye-space normal) in its stage, and a texture; -1 for
+// none.
+int GradientPass(const OstShaderInstance_t* instance) {
+  if (!instance || !instance->shader || !instance->changed || !instance->fading) return -1;
+  for (int i = 0; i < 8; ++i)
+    if (instance->passes[i].type == OST_SHADER_PASS_GRADIENT &&
+        instance->shader->stages[i].texgen_s == 4 && instance->passes[i].texture)
+      return i;
+  return -1;
+}
+
+bool IsGradientStage(const OstShaderInstance_t* instance, int stage) {
+  return instance->passes[stage].type == OST_SHADER_PASS_GRADIENT &&
+         instance->shader->stages[stage].texgen_s == 4;
+}
+
 // Names of the "filename" layers that did not load, so a missing file is
 // asked for once.
 std::set<std::string>& MissingLayers() {
@@ -220,6 +258,7 @@ bool OstGLEffects_cl::BuildAll(std::string& error) {
     glUniform1i(m_Programs[i].Uniform("uTexture"), 0);
     glUniform1i(m_Programs[i].Uniform("uShadowMap"), 1);
     glUniform1i(m_Programs[i].Uniform("uLayer"), 2);
+    glUniform1i(m_Programs[i].Uniform("uGradient"), 3);
   }
   glUseProgram(0);
   ++m_iBuilds;
@@ -271,6 +310,7 @@ void OstGLEffects_cl::Common(OstGLProgram& p, const OstGLView_t& view,
   glUniform1i(p.Uniform("uTerrain"), 0);
   glUniform1i(p.Uniform("uLayerOn"), 0);
   glUniform1i(p.Uniform("uShadowOn"), 0);
+  glUniform1i(p.Uniform("uGradientOn"), 0);
   glUniform3f(p.Uniform("uAmbient"), 0, 0, 0);
   glUniform1f(p.Uniform("uDarken"), 0.0f);
   glUniform1f(p.Uniform("uFade"), 1.0f);
@@ -285,7 +325,10 @@ void OstGLEffects_cl::Common(OstGLProgram& p, const OstGLView_t& view,
 // texel of a repeating texture) and its texture generation.
 void OstGLEffects_cl::Stage(OstGLProgram& p, const OstShaderInstance_t* instance, int stage,
                             const char* matrix, const char* scroll) {
-  const Shader_t* shader = instance ? instance->shader : nullptr;
+  // A time-gradient pass's matrix and generation are the gradient's own.
+  const Shader_t* shader = instance && instance->shader && !IsGradientStage(instance, stage)
+                               ? instance->shader
+                               : nullptr;
   const bool apply = shader && instance->textureMatrixApply[stage];
   glUniformMatrix4fv(p.Uniform(matrix), 1, GL_FALSE,
                      apply ? shader->stages[stage].texturematrix : kIdentity);
@@ -347,6 +390,28 @@ bool OstGLEffects_cl::ApplyShadow(OstGLProgram& p, const OstShaderInstance_t* in
   return true;
 }
 
+bool OstGLEffects_cl::ApplyGradient(OstGLProgram& p, const OstGLView_t& view,
+                                    const OstShaderInstance_t* instance) {
+  const int pass = GradientPass(instance);
+  if (pass < 0) return false;
+  const GLuint name = m_pTextures->Get(instance->passes[pass].texture);
+  if (!name) return false;
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glActiveTexture(GL_TEXTURE0);
+  // Row-major data read as column-major: the row vector (n, 1) times M.
+  glUniformMatrix4fv(p.Uniform("uGradientMatrix"), 1, GL_FALSE,
+                     instance->shader->stages[pass].texturematrix);
+  // The camera's axes are the rotation's columns, so n's eye components
+  // are the rotation's transpose times n.
+  glUniformMatrix3fv(p.Uniform("uEyeAxes"), 1, GL_TRUE, view.view->rotation.m);
+  const uint8_t* c = instance->colorB;
+  glUniform4f(p.Uniform("uGradientColor"), c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f,
+              c[3] / 255.0f);
+  glUniform1i(p.Uniform("uGradientOn"), 1);
+  return true;
+}
+
 bool OstGLEffects_cl::Apply(const OstGLView_t& view, int effectId, const OstGLEffectDraw_t& draw) {
   const OstEffectDraw_t e = OstShadersAccess::Describe(effectId);
   if (e.program == OstEffectProgram_e::PLAIN || !m_pTextures) return false;
@@ -386,6 +451,9 @@ bool OstGLEffects_cl::Apply(const OstGLView_t& view, int effectId, const OstGLEf
     }
   }
   if (program == OstEffectProgram_e::SHADOW_RECEIVE) ApplyShadow(p, drawn);
+  if (program == OstEffectProgram_e::LIT_MODEL || program == OstEffectProgram_e::TERRAIN_SECTOR ||
+      program == OstEffectProgram_e::SHADOW_RECEIVE)
+    ApplyGradient(p, view, drawn);
 
   // Blending: the family's, "blendmode" over it, alpha blending for a fade.
   int blend = draw.blend;
@@ -438,7 +506,8 @@ bool OstGLEffects_cl::ApplyTerrain(const OstGLView_t& view, const OstGLEffectDra
   const OstEffectDraw_t e = OstShadersAccess::Describe(terrainEffect);
   const bool shadow = e.program != OstEffectProgram_e::PLAIN && e.receivesShadow &&
                       ShadowPass(e.instance, e.shader) >= 0;
-  if (!lookupMatrix && !detailLayer && !shadow) return false;
+  const bool gradient = e.program != OstEffectProgram_e::PLAIN && GradientPass(e.instance) >= 0;
+  if (!lookupMatrix && !detailLayer && !shadow && !gradient) return false;
   OstGLProgram& p = m_Programs[ProgramIndex(shadow ? OstEffectProgram_e::SHADOW_RECEIVE
                                                    : OstEffectProgram_e::TERRAIN_SECTOR)];
   if (!p.Id()) return false;
@@ -453,6 +522,7 @@ bool OstGLEffects_cl::ApplyTerrain(const OstGLView_t& view, const OstGLEffectDra
     glUniform1i(p.Uniform("uLayerOn"), 1);
   }
   if (shadow) ApplyShadow(p, e.instance);
+  if (gradient) ApplyGradient(p, view, e.instance);
   glDisable(GL_BLEND);
   glDepthMask(draw.depthWrite ? GL_TRUE : GL_FALSE);
   if (draw.cullBack) {
@@ -466,7 +536,7 @@ bool OstGLEffects_cl::ApplyTerrain(const OstGLView_t& view, const OstGLEffectDra
 
 void OstGLEffects_cl::End() {
   glUseProgram(0);
-  for (GLenum unit : {GL_TEXTURE2, GL_TEXTURE1, GL_TEXTURE0}) {
+  for (GLenum unit : {GL_TEXTURE3, GL_TEXTURE2, GL_TEXTURE1, GL_TEXTURE0}) {
     glActiveTexture(unit);
     glBindTexture(GL_TEXTURE_2D, 0);
   }

@@ -9,7 +9,10 @@
 // callbacks marked changed become the draw's uniforms: the stage texture
 // matrices (where the record's apply flag is set, as (u, v, 0, 1) x M), the
 // scroll speeds times the time, the shader's primary colour, the custom
-// constants and registers, and the shadow pass.
+// constants and registers, the shadow pass and the time-gradient pass (type
+// 5 with texture generation 4 on a fading shader), whose texel at the row
+// vector (eye-space normal, 1) times its stage's texture matrix multiplies
+// the lit programs' colour, modulated by the byte colour.
 //
 // Every call runs on the main thread with the engine's context current.
 #pragma once
@@ -63,7 +66,7 @@ class OstGLEffects_cl {
   bool ApplyTerrain(const OstGLView_t& view, const OstGLEffectDraw_t& draw,
                     const OstShaderInstance_t* lookup, const OstShaderInstance_t* detail,
                     int terrainEffect);
-  // After the effect draws: program 0, texture units 1 and 2 empty, unit 0
+  // After the effect draws: program 0, texture units 1 to 3 empty, unit 0
   // active, no blending or culling, depth writes on, standard blend factors.
   void End();
 
@@ -78,6 +81,7 @@ class OstGLEffects_cl {
   void Stage(OstGLProgram& p, const OstShaderInstance_t* instance, int stage, const char* matrix,
              const char* scroll);
   bool ApplyShadow(OstGLProgram& p, const OstShaderInstance_t* instance);
+  bool ApplyGradient(OstGLProgram& p, const OstGLView_t& view, const OstShaderInstance_t* instance);
 
   OstGLTextures_cl* m_pTextures = nullptr;
   OstGLProgram m_Programs[kPrograms];
