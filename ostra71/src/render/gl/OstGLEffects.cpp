@@ -8,6 +8,7 @@
 #include "ostra71/render/OstShaders.h"
 #include "ostra71/system/OstTimer.h"
 #include "render/OstShadersAccess.h"
+#include "render/gl/OstGLShaderCode.h"
 #include "render/gl/OstGLTextures.h"
 
 namespace {
@@ -69,7 +70,7 @@ void main() {
 // per light plus the ambient colours), with the effect's "ambient" added.
 // The shadow map holds the depth the shadow camera saw; a fragment farther
 // than that along the shadow camera is darkened by the pass colour.
-const char* const kFragmentBody = R"(
+const char* const kFragmentDeclarations = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -108,32 +109,16 @@ uniform vec2 uShadowDepth;
 uniform vec3 uShadowDark;
 #endif
 out vec4 fragColor;
-// The vertex normal facing the viewer's side, or the facet's without one (or
-// drawn flat).
-vec3 SurfaceNormal() {
-  vec3 facet = cross(dFdx(vWorld), dFdy(vWorld));
-  vec3 n = vNormal;
-  if (uObject[3].w > 0.5 || dot(n, n) < 0.25) {
-    return dot(facet, facet) > 0.0 ? normalize(facet) : vec3(0.0, 0.0, 1.0);
-  }
-  return normalize(gl_FrontFacing ? n : -n);
-}
+)";
+
+const char* const kFragmentMain = R"(
 void main() {
   vec4 color = texture(uTexture, vUv) * uColor;
   if (uVertexColor != 0) color *= vColor;
   if (uLayerOn != 0) color *= texture(uLayer, vLayerUv);
 #if defined(LIT_MODEL) || defined(SHADOW_RECEIVE)
   if (uObject[4].y > 0.5) {
-    vec3 n = SurfaceNormal();
-    vec3 light = vec3(0.0);
-    int lights = int(uObject[4].x);
-    for (int i = 0; i < lights; ++i) {
-      vec3 toLight = uObject[5 + 2 * i].xyz - vWorld;
-      float d = length(toLight);
-      float ndl = d > 0.0 ? max(dot(n, toLight) / d, 0.0) : 1.0;
-      light += uObject[6 + 2 * i].rgb * (ndl / max(d, 1.0));
-    }
-    color.rgb *= clamp(light + uObject[3].rgb + uAmbient, 0.0, 1.0);
+    color.rgb *= clamp(LightSum(SurfaceNormal()) + uObject[3].rgb + uAmbient, 0.0, 1.0);
   }
 #endif
 #if defined(LIT_MODEL) || defined(TERRAIN_SECTOR) || defined(SHADOW_RECEIVE)
@@ -163,19 +148,7 @@ void main() {
 #endif
   color.rgb *= 1.0 - uDarken;
   color.a *= uFade;
-  if (uFogMode != 0) {
-    float dist = length(vWorld - uEye);
-    float f = 1.0;
-    if (uFogMode == 1) {
-      f = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-6), 0.0, 1.0);
-    } else if (uFogMode == 2) {
-      f = exp(-uFogParams.z * dist);
-    } else {
-      float k = uFogParams.z * dist;
-      f = exp(-k * k);
-    }
-    color.rgb = mix(uFogColor, color.rgb, f);
-  }
+  color.rgb = ApplyFog(color.rgb);
   fragColor = color;
 }
 )";
@@ -246,7 +219,9 @@ bool OstGLEffects_cl::BuildAll(std::string& error) {
   OstGLProgram built[kPrograms];
   for (int i = 0; i < kPrograms; ++i) {
     const std::string head = std::string("#version 330\n#define ") + kProgramNames[i] + "\n";
-    const std::string vertex = head + kVertexBody, fragment = head + kFragmentBody;
+    const std::string vertex = head + kVertexBody;
+    const std::string fragment =
+        head + kFragmentDeclarations + kOstGLSharedFragmentCode + kFragmentMain;
     if (!built[i].Build(vertex.c_str(), fragment.c_str())) {
       error = std::string("effect program ") + kProgramNames[i] + ": " + built[i].Log();
       return false;

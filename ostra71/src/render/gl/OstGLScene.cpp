@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "ostra71/OstConventions.h"
 #include "ostra71/world/OstWorld.h"
 #include "render/OstShadersAccess.h"
 #include "render/gl/OstGLEffects.h"
 #include "render/gl/OstGLProgram.h"
+#include "render/gl/OstGLShaderCode.h"
 #include "render/gl/OstGLTextures.h"
 #include "world/OstWorldState.h"
 
@@ -37,12 +39,9 @@ void main() {
 }
 )";
 
-// Lighting follows the brightness evaluation: colour x intensity / max(d, 1)
-// per light, here times N.L, summed with the ambient colours and clamped.
-// Models without normals, and posed entities (whose pose gives positions
-// only), light with the facet normal from the screen derivatives, which
-// faces the eye.
-const char* const kFragmentSource = R"(#version 330
+// Lighting follows the brightness evaluation (LightSum), summed with the
+// ambient colours and clamped.
+const char* const kFragmentDeclarations = R"(#version 330
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -55,43 +54,25 @@ uniform vec3 uFogColor;
 uniform vec3 uFogParams;
 uniform float uAlphaTest;
 out vec4 fragColor;
+)";
+
+const char* const kFragmentMain = R"(
 void main() {
   vec4 color = texture(uTexture, vUv) * uColor;
   if (color.a < uAlphaTest) discard;
-  vec3 facet = cross(dFdx(vWorld), dFdy(vWorld));
   if (uObject[4].y > 0.5) {
-    vec3 n = vNormal;
-    if (uObject[3].w > 0.5 || dot(n, n) < 0.25) {
-      n = dot(facet, facet) > 0.0 ? normalize(facet) : vec3(0.0, 0.0, 1.0);
-    } else {
-      n = normalize(gl_FrontFacing ? n : -n);
-    }
-    vec3 light = vec3(0.0);
-    int lights = int(uObject[4].x);
-    for (int i = 0; i < lights; ++i) {
-      vec3 toLight = uObject[5 + 2 * i].xyz - vWorld;
-      float d = length(toLight);
-      float ndl = d > 0.0 ? max(dot(n, toLight) / d, 0.0) : 1.0;
-      light += uObject[6 + 2 * i].rgb * (ndl / max(d, 1.0));
-    }
-    color.rgb *= clamp(light + uObject[3].rgb, 0.0, 1.0);
+    color.rgb *= clamp(LightSum(SurfaceNormal()) + uObject[3].rgb, 0.0, 1.0);
   }
-  if (uFogMode != 0) {
-    float dist = length(vWorld - uEye);
-    float f = 1.0;
-    if (uFogMode == 1) {
-      f = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-6), 0.0, 1.0);
-    } else if (uFogMode == 2) {
-      f = exp(-uFogParams.z * dist);
-    } else {
-      float k = uFogParams.z * dist;
-      f = exp(-k * k);
-    }
-    color.rgb = mix(uFogColor, color.rgb, f);
-  }
+  color.rgb = ApplyFog(color.rgb);
   fragColor = color;
 }
 )";
+
+const std::string& FragmentSource() {
+  static const std::string source =
+      std::string(kFragmentDeclarations) + kOstGLSharedFragmentCode + kFragmentMain;
+  return source;
+}
 
 // World and terrain are unlit: the identity matrix and no lighting.
 constexpr float kWorldBlock[5 * 4] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 0, 0, 0, 0};
@@ -103,7 +84,7 @@ constexpr float kSampleUnits = 64.0f;
 
 void OstGLSceneProgramSources(const char** vertex, const char** fragment) {
   *vertex = kVertexSource;
-  *fragment = kFragmentSource;
+  *fragment = FragmentSource().c_str();
 }
 
 OstGLScene_cl::OstGLScene_cl() = default;
@@ -113,7 +94,7 @@ OstGLScene_cl::~OstGLScene_cl() = default;
 bool OstGLScene_cl::Init(OstGLTextures_cl* textures, std::string& error) {
   m_pTextures = textures;
   std::string log;
-  m_Program = OstGLBuildProgram(kVertexSource, kFragmentSource, log);
+  m_Program = OstGLBuildProgram(kVertexSource, FragmentSource().c_str(), log);
   if (!m_Program) {
     error = "scene " + log;
     return false;
