@@ -371,33 +371,13 @@ void OstEntityTree::Candidates(BoxTest test, const void* user, std::vector<int>&
 }
 
 void OstEntityTree::SegmentCandidates(const OstSegment_t& s, std::vector<int>& out) {
-  // The triangle tree's test, four lanes at once: per axis the bound met
-  // first and the one left by; an infinite inverse (no motion along the
-  // axis) gives infinities outside the slab and NaN on its plane, which the
-  // max and min skip; the far end is widened by a few units of rounding.
-  int nearRow[3], farRow[3];
-  __m128 origin[3], inverse[3];
-  for (int k = 0; k < 3; ++k) {
-    const bool forward = s.inverse[k] >= 0.0f;
-    nearRow[k] = forward ? k : 3 + k;
-    farRow[k] = forward ? 3 + k : k;
-    origin[k] = _mm_set1_ps(s.origin[k]);
-    inverse[k] = _mm_set1_ps(s.inverse[k]);
-  }
+  // The triangle tree's test, four lanes at once.
+  const OstSegmentLanes_t lanes(s);
   Walk(
       TheTree(),
       [&](const Node& n) {
-        __m128 enter = _mm_setzero_ps(), exit = _mm_set1_ps(1.0f);
-        for (int k = 0; k < 3; ++k) {
-          const __m128 a =
-              _mm_mul_ps(_mm_sub_ps(_mm_load_ps(n.bounds[nearRow[k]]), origin[k]), inverse[k]);
-          const __m128 b =
-              _mm_mul_ps(_mm_sub_ps(_mm_load_ps(n.bounds[farRow[k]]), origin[k]), inverse[k]);
-          enter = _mm_max_ps(a, enter);
-          exit = _mm_min_ps(b, exit);
-        }
-        return static_cast<unsigned>(
-            _mm_movemask_ps(_mm_cmple_ps(enter, _mm_mul_ps(exit, _mm_set1_ps(1.0f + 1e-6f)))));
+        __m128 enter;
+        return lanes.Enter4(&n.bounds[0][0], 4, 1.0f, enter);
       },
       [&s](const float* lo, const float* hi) { return SegmentMayEnter(s, lo, hi); }, out);
 }

@@ -304,21 +304,7 @@ bool OstTriangleTree_t::Nearest(const OstSegment_t& s, float tMax, float& tOut, 
   if (m_Nodes.empty()) return false;
   float best = tMax;
   bool found = false;
-  // Per axis, the bound the segment meets first and the one it leaves by. An
-  // axis the segment does not move along has an infinite inverse: its
-  // products are infinite outside the slab, and 0 * inf (a start on the
-  // slab's plane) is NaN, which the max and min below skip.
-  int nearRow[3], farRow[3];
-  __m128 origin[3], inverse[3];
-  for (int k = 0; k < 3; ++k) {
-    const bool forward = s.inverse[k] >= 0.0f;
-    nearRow[k] = forward ? k : 3 + k;
-    farRow[k] = forward ? 3 + k : k;
-    origin[k] = _mm_set1_ps(s.origin[k]);
-    inverse[k] = _mm_set1_ps(s.inverse[k]);
-  }
-  // The box test in float widens the far end by a few units of rounding.
-  const float widen = 1.0f + 1e-6f;
+  const OstSegmentLanes_t lanes(s);
   // Children waiting with the parameter at which the segment enters them.
   // The build bounds the depth, so eight children a level stay far below the
   // stack's size.
@@ -350,19 +336,8 @@ bool OstTriangleTree_t::Nearest(const OstSegment_t& s, float tMax, float& tOut, 
     alignas(16) float enters[kWidth];
     unsigned mask = 0;
     for (int half = 0; half < kWidth; half += 4) {
-      __m128 enter = _mm_setzero_ps();
-      __m128 exit = _mm_set1_ps(best);
-      for (int k = 0; k < 3; ++k) {
-        const __m128 a = _mm_mul_ps(
-            _mm_sub_ps(_mm_load_ps(&node.bounds[nearRow[k]][half]), origin[k]), inverse[k]);
-        const __m128 b = _mm_mul_ps(
-            _mm_sub_ps(_mm_load_ps(&node.bounds[farRow[k]][half]), origin[k]), inverse[k]);
-        enter = _mm_max_ps(a, enter);
-        exit = _mm_min_ps(b, exit);
-      }
-      mask |= static_cast<unsigned>(
-                  _mm_movemask_ps(_mm_cmple_ps(enter, _mm_mul_ps(exit, _mm_set1_ps(widen)))))
-              << half;
+      __m128 enter;
+      mask |= lanes.Enter4(&node.bounds[0][half], kWidth, best, enter) << half;
       _mm_store_ps(&enters[half], enter);
     }
     if (mask == 0) continue;

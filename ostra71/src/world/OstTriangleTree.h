@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <xmmintrin.h>
+
 // A segment from origin along delta, parameter t in [0, 1].
 struct OstSegment_t {
   float origin[3];
@@ -15,6 +17,45 @@ struct OstSegment_t {
   float inverse[3];  // 1 / delta, infinite where delta is 0
 
   OstSegment_t(const float* from, const float* to);
+};
+
+// A segment set up to test four boxes at once (SSE). The boxes' bounds are
+// six rows of lanes (minima x, y, z, then maxima x, y, z), `stride` floats
+// apart. Per axis the segment meets one bound first and leaves by the
+// other. An axis it does not move along has an infinite inverse: its
+// products are infinite outside the slab, and 0 * inf (a start on the
+// slab's plane) is NaN, which the max and min skip.
+struct OstSegmentLanes_t {
+  int nearRow[3], farRow[3];
+  __m128 origin[3], inverse[3];
+
+  explicit OstSegmentLanes_t(const OstSegment_t& s) {
+    for (int k = 0; k < 3; ++k) {
+      const bool forward = s.inverse[k] >= 0.0f;
+      nearRow[k] = forward ? k : 3 + k;
+      farRow[k] = forward ? 3 + k : k;
+      origin[k] = _mm_set1_ps(s.origin[k]);
+      inverse[k] = _mm_set1_ps(s.inverse[k]);
+    }
+  }
+
+  // The mask of the four boxes at `bounds` the segment enters on [0, tEnd];
+  // `enter` gets each lane's entry parameter. The far end is widened by a
+  // few units of float rounding.
+  unsigned Enter4(const float* bounds, int stride, float tEnd, __m128& enter) const {
+    enter = _mm_setzero_ps();
+    __m128 exit = _mm_set1_ps(tEnd);
+    for (int k = 0; k < 3; ++k) {
+      const __m128 a =
+          _mm_mul_ps(_mm_sub_ps(_mm_load_ps(bounds + nearRow[k] * stride), origin[k]), inverse[k]);
+      const __m128 b =
+          _mm_mul_ps(_mm_sub_ps(_mm_load_ps(bounds + farRow[k] * stride), origin[k]), inverse[k]);
+      enter = _mm_max_ps(a, enter);
+      exit = _mm_min_ps(b, exit);
+    }
+    return static_cast<unsigned>(
+        _mm_movemask_ps(_mm_cmple_ps(enter, _mm_mul_ps(exit, _mm_set1_ps(1.0f + 1e-6f)))));
+  }
 };
 
 // Segment against an axis-aligned box: the parameter interval inside it,
