@@ -52,12 +52,7 @@ constexpr int kImpossible = 8192;
 
 // An 8 x 8 uncompressed 24-bit TGA of one colour.
 image_test::Bytes PlainTga(uint8_t r, uint8_t g, uint8_t b) {
-  image_test::Bytes t(18, 0);
-  t[2] = 2;
-  image_test::Put16(t, 12, 8);
-  image_test::Put16(t, 14, 8);
-  t[16] = 24;
-  t[17] = 0x20;
+  image_test::Bytes t = image_test::TgaHeader(8, 8);
   for (int i = 0; i < 64; ++i) t.push_back(b), t.push_back(g), t.push_back(r);
   return t;
 }

@@ -13,12 +13,7 @@ namespace {
 
 // A 24-bit uncompressed TGA of w x h pixels, all of one colour.
 image_test::Bytes Tga(int w, int h) {
-  image_test::Bytes b(18, 0);
-  b[2] = 2;
-  image_test::Put16(b, 12, static_cast<unsigned>(w));
-  image_test::Put16(b, 14, static_cast<unsigned>(h));
-  b[16] = 24;
-  b[17] = 0x20;  // top row first
+  image_test::Bytes b = image_test::TgaHeader(static_cast<unsigned>(w), static_cast<unsigned>(h));
   b.resize(18 + static_cast<size_t>(w * h * 3), 200);
   return b;
 }

@@ -34,12 +34,7 @@ class ListeningBackend final : public ostra_test::NullBackend {
 
 // A 2 x 2 TGA, top row first.
 image_test::Bytes Tga2x2() {
-  image_test::Bytes b(18, 0);
-  b[2] = 2;
-  image_test::Put16(b, 12, 2);
-  image_test::Put16(b, 14, 2);
-  b[16] = 24;
-  b[17] = 0x20;
+  image_test::Bytes b = image_test::TgaHeader(2, 2);
   for (int i = 0; i < 4; ++i) b.insert(b.end(), {10, 20, 30});
   return b;
 }

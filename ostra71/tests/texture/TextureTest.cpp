@@ -24,12 +24,7 @@ bool TopIsRed(int y, int h) {
 }
 
 Bytes Tga(int w, int h) {
-  Bytes b(18, 0);
-  b[2] = 2;
-  Put16(b, 12, static_cast<unsigned>(w));
-  Put16(b, 14, static_cast<unsigned>(h));
-  b[16] = 24;
-  b[17] = 0x20;  // top row first
+  Bytes b = image_test::TgaHeader(static_cast<unsigned>(w), static_cast<unsigned>(h));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const bool red = TopIsRed(y, h);

@@ -93,6 +93,17 @@ inline void Put32(Bytes& b, size_t at, unsigned v) {
   Put16(b, at, v & 0xFFFF);
   Put16(b, at + 2, v >> 16);
 }
+// The 18-byte header of an uncompressed true-colour TGA of w x h pixels at
+// 24 bits, top row first; the caller appends the pixels (B, G, R).
+inline Bytes TgaHeader(unsigned w, unsigned h) {
+  Bytes b(18, 0);
+  b[2] = 2;
+  Put16(b, 12, w);
+  Put16(b, 14, h);
+  b[16] = 24;
+  b[17] = 0x20;
+  return b;
+}
 inline unsigned Get16(const Bytes& b, size_t at) {
   return b[at] | (b[at + 1] << 8);
 }

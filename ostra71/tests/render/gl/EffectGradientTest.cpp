@@ -67,12 +67,7 @@ void WriteGradientPass(OstShaderInstance_t* s, float) {
 class GLGradient : public GLEffectTest {
  protected:
   void SetUp() override {
-    image_test::Bytes t(18, 0);
-    t[2] = 2;
-    image_test::Put16(t, 12, 2);
-    image_test::Put16(t, 14, 2);
-    t[16] = 24;
-    t[17] = 0x20;  // first row on top
+    image_test::Bytes t = image_test::TgaHeader(2, 2);
     for (const auto& row : kTexel)
       for (const auto& texel : row)
         t.push_back(texel[2]), t.push_back(texel[1]), t.push_back(texel[0]);

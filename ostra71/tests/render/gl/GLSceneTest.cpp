@@ -63,10 +63,7 @@ std::string Glass(const char* name, float r, float g, float b) {
 
 // A 1 x 1 uncompressed TGA of one colour.
 std::vector<unsigned char> OnePixelTga(uint8_t r, uint8_t g, uint8_t b) {
-  std::vector<unsigned char> t(18, 0);
-  t[2] = 2;                  // true colour, uncompressed
-  t[12] = 1, t[14] = 1;      // 1 x 1
-  t[16] = 24, t[17] = 0x20;  // 24 bits, top row first
+  image_test::Bytes t = image_test::TgaHeader(1, 1);
   t.insert(t.end(), {b, g, r});
   return t;
 }

@@ -21,12 +21,7 @@ class GLEffectTest : public GLEngineTest {
  protected:
   void SetUp() override {
     // 16 x 8: the left half red, the right half blue.
-    image_test::Bytes t(18, 0);
-    t[2] = 2;
-    image_test::Put16(t, 12, 16);
-    image_test::Put16(t, 14, 8);
-    t[16] = 24;
-    t[17] = 0x20;
+    image_test::Bytes t = image_test::TgaHeader(16, 8);
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 16; ++x) {
         const bool left = x < 8;

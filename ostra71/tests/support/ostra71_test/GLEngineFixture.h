@@ -30,12 +30,7 @@ namespace ostra_test {
 
 // A 24-bit uncompressed TGA, top row first, of two colours in 8 x 8 checks.
 inline image_test::Bytes CheckerTga(int w, int h, const uint8_t* a, const uint8_t* b) {
-  image_test::Bytes t(18, 0);
-  t[2] = 2;
-  image_test::Put16(t, 12, static_cast<unsigned>(w));
-  image_test::Put16(t, 14, static_cast<unsigned>(h));
-  t[16] = 24;
-  t[17] = 0x20;
+  image_test::Bytes t = image_test::TgaHeader(static_cast<unsigned>(w), static_cast<unsigned>(h));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const uint8_t* c = ((x / 8 + y / 8) % 2) ? b : a;
