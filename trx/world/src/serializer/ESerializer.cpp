@@ -89,7 +89,7 @@ bool ESerializer::OpenRead(const char* name, uint8_t** header, int* headerSize) 
   return true;
 }
 
-int ESerializer::BytesLeft() const {
+int ESerializer::GetBytesLeft() const {
   return m_file != nullptr ? m_file->GetSize() - m_file->GetPosition() : 0;
 }
 
@@ -119,7 +119,7 @@ bool ESerializer::SkipTag() {
 int ESerializer::GetLength(int unitSize) {
   int32_t length = 0;
   if (!Get(&length, 4)) return -1;
-  if (length < 0 || static_cast<int64_t>(length) * unitSize > BytesLeft()) {
+  if (length < 0 || static_cast<int64_t>(length) * unitSize > GetBytesLeft()) {
     m_failed = true;
     return -1;
   }

@@ -143,6 +143,9 @@ class ESerializer {
 
   // The file's size so far (for a writer the bytes written); 0 without one.
   int GetPosition() const;
+  // The bytes a reader has not read yet; 0 without a file. Records bound
+  // their stored counts by it before they read.
+  int GetBytesLeft() const;
 
   // Scratch blocks, numbered from one program-wide counter (the first is 1).
   int AllocBlock(int size);
@@ -178,7 +181,6 @@ class ESerializer {
   // Reads a length and checks it against the bytes left (unitSize bytes per
   // unit); -1 (and the failure state) when refused.
   int GetLength(int unitSize);
-  int BytesLeft() const;
 
   bool m_tagged = false;
   bool m_failed = false;
