@@ -617,7 +617,7 @@ bool EPolygon::Read(BLFile& file) {
   int32_t count = 0;
   if (file.Read(&version, 4) != 4) return false;
   if (version > kMapVersion) {
-    BLGetConsole()->Log("Invalid polygon version");
+    BLGetConsole()->PrintLog("Invalid polygon version");
     return false;
   }
   if (file.Read(&count, 4) != 4) return false;
