@@ -101,7 +101,9 @@ TEST_F(Particles, InitSizesTheMeshForEverySlotAndKeepsItHiddenUntilTheFirstUpdat
     int numSlots;
     int transparency;
   };
-  for (const Case& c : {Case{50, 0, 50, 3}, Case{0, 1, 1, 2}, Case{-7, 5, 1, 2}}) {
+  for (const Case& c : {Case{50, 0, 50, 3}, Case{0, 1, 1, 2}, Case{-7, 5, 1, 2},
+                        // every vertex keeps a 16-bit number
+                        Case{20000, 0, ParticleLayer::kMaxSlots, 3}}) {
     SCOPED_TRACE(c.maxParticles);
     ParticleLayerDesc d(3);
     d.maxParticles = c.maxParticles;
