@@ -1,6 +1,8 @@
 #include "gfx/world/VSurfaceManager.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "baselib/console/BLConsole.h"
@@ -33,12 +35,34 @@ bool FileExists(const BLString& path) {
   return BLFileSystem::GetInstance()->Exists(path.GetText(), true);
 }
 
+// The user-data string comes from the world file, so the file it names must
+// stay where the file system's devices keep their files: a device path of a
+// device other than "local" (those refuse what leads out of their folder),
+// or a relative path without "..". An absolute host path, a ".." or a name
+// before a colon that is no device is not looked at.
+bool IsDataPath(const BLString& path) {
+  const char* text = path.GetText();
+  if (const char* colon = std::strchr(text, ':')) {
+    std::string name(text, static_cast<size_t>(colon - text));
+    BLFSDevice* d = BLFileSystem::GetInstance()->GetDevice(name.c_str());
+    return d != nullptr && d != BLFileSystem::GetInstance()->GetDefaultDevice();
+  }
+  if (*text == '/' || *text == '\\') return false;
+  for (const char* p = text; *p != '\0';) {
+    const size_t n = std::strcspn(p, "/\\");
+    if (n == 2 && p[0] == '.' && p[1] == '.') return false;
+    p += n;
+    if (*p != '\0') ++p;
+  }
+  return true;
+}
+
 // The file a surface reads: its editor user-data file, else the one named
 // after the surface, else the template; empty when none exists.
 BLString ChooseSurfaceFile(const VSurfaceData& data, const char* userData) {
   if (userData != nullptr && *userData != '\0') {
     BLString path("%s.xml", userData);
-    if (FileExists(path)) return path;
+    if (IsDataPath(path) && FileExists(path)) return path;
     path.Format("base:Surfaces\\%s.xml", userData);
     if (FileExists(path)) return path;
     BLGetConsole()->PrintLog(
