@@ -1,6 +1,5 @@
 #include "gfx/world/VSurfaceManager.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,8 +12,8 @@
 
 namespace {
 
-// The limit the second question to the engine names. Every name array is
-// at least this long, so the engine can never write past it, whatever it
+// The limit the second question to the engine names, and the length of the
+// arrays it fills, so the engine can never write past them whatever it
 // answered the first time.
 constexpr int kSurfaceListLimit = 1024;
 
@@ -93,10 +92,11 @@ bool VSurfaceManager::Rebuild() {
   const int count = engine.surfaceNameList(nullptr, nullptr, -1);
   if (count <= 0) return true;
 
-  const size_t size = static_cast<size_t>(std::max(count, kSurfaceListLimit));
-  std::vector<const char*> names(size, nullptr);
-  std::vector<int> ids(size, -1);
-  if (engine.surfaceNameList(names.data(), ids.data(), kSurfaceListLimit) != count) return false;
+  std::vector<const char*> names(kSurfaceListLimit, nullptr);
+  std::vector<int> ids(kSurfaceListLimit, -1);
+  const int filled = engine.surfaceNameList(names.data(), ids.data(), kSurfaceListLimit);
+  // More surfaces than the limit can never be filled, so they fail as well.
+  if (filled != count || count > kSurfaceListLimit) return false;
 
   for (int i = 0; i < count; ++i) {
     VSurfaceData data(ids[static_cast<size_t>(i)], names[static_cast<size_t>(i)]);

@@ -314,11 +314,17 @@ TEST_F(FakeEngineSurfaces, ASecondCountThatDiffersFails) {
 }
 
 TEST_F(FakeEngineSurfaces, MoreSurfacesThanTheLimitFail) {
-  FakeSurfaces::firstCount = 1500;
-  FakeSurfaces::secondCount = 1024;  // as many as the limit let it fill
   FakeSurfaces::ids.assign(1500, 0);
   for (size_t i = 0; i < 1500; ++i) FakeSurfaces::ids[i] = static_cast<int>(i);
-  EXPECT_FALSE(manager.Rebuild());
+  FakeSurfaces::firstCount = 1500;
+  // As many as the limit let the engine fill, or (never from the engine) the
+  // whole count again: nothing is read past the limit either way.
+  for (int second : {1024, 1500}) {
+    SCOPED_TRACE(second);
+    FakeSurfaces::secondCount = second;
+    EXPECT_FALSE(manager.Rebuild());
+    EXPECT_EQ(FakeSurfaces::limitSeen, 1024);
+  }
 }
 
 TEST_F(FakeEngineSurfaces, AnIdTwiceKeepsItsFirstEntry) {
