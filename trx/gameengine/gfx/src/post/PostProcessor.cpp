@@ -13,21 +13,18 @@ namespace {
 
 // GetFloat reads with atof (a double, then narrowed), so the text is the
 // shortest one that comes back as the same float that way. The shortest
-// round-trip form (to_chars) nearly always does; a longer precision is the
-// fallback, and 17 significant digits always read back exactly, a float
-// being a double.
+// round-trip form of to_chars does for every float but +-7.038531e-26,
+// whose text reads through a double as the neighbouring float; there the
+// shortest precision that does is taken (17 significant digits always read
+// back exactly, a float being a double).
 BLString FloatText(float value) {
   char text[64];
-  auto [end, ec] = std::to_chars(text, text + sizeof text - 1, value);
-  *end = 0;
-  if (std::isnan(value)) return BLString(text);
-  for (int precision = 1; precision <= 17; ++precision) {
-    if (static_cast<float>(std::atof(text)) == value) break;
-    auto r =
-        std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general, precision);
-    *r.ptr = 0;
-  }
-  (void)ec;
+  char* const last = text + sizeof text - 1;
+  *std::to_chars(text, last, value).ptr = 0;
+  for (int precision = 1;
+       !std::isnan(value) && static_cast<float>(std::atof(text)) != value && precision <= 17;
+       ++precision)
+    *std::to_chars(text, last, value, std::chars_format::general, precision).ptr = 0;
   return BLString(text);
 }
 

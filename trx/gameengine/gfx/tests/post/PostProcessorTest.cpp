@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,10 @@ TEST_F(PostProcessors, AFloatIsStoredAsTheShortestTextThatReadsBackTheSame) {
       {1e-45f, nullptr},  // the smallest denormal
       {16777216.0f, "16777216"},
       {0.3f, "0.3"},
+      // The shortest text of these two, "7.038531e-26", reads back through a
+      // double (atof) as the neighbouring float: one digit more is needed.
+      {std::strtof("7.038531e-26", nullptr), "7.0385307e-26"},
+      {std::strtof("-7.038531e-26", nullptr), "-7.0385307e-26"},
   };
   RecordingProcessor p("Rec", nullptr);
   p.Initialize();
