@@ -92,7 +92,16 @@ bool VPPNightvision::OnLoad() {
   return true;
 }
 
+void VPPNightvision::ForgetBitmapsIfGone() {
+  // Bitmaps live only as long as the bitmap manager, which may go first at
+  // shut-down.
+  if (BitmapManager::Existing() != nullptr) return;
+  m_bright.clear();
+  m_interlace = nullptr;
+}
+
 void VPPNightvision::OnUnload() {
+  ForgetBitmapsIfGone();
   // The last reference hands each bitmap back to the bitmap manager.
   for (Bitmap* bitmap : m_bright) bitmap->Release();
   m_bright.clear();
@@ -114,6 +123,7 @@ void VPPNightvision::OnActivate() {
 }
 
 void VPPNightvision::OnDeactivate() {
+  ForgetBitmapsIfGone();
   for (Bitmap* bitmap : m_bright) bitmap->SetVis(false);
   if (m_interlace) m_interlace->SetVis(false);
   if (OstScreenMask_cl* mask = m_capture.GetMask()) mask->SetVis(false);

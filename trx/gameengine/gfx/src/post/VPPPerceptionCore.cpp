@@ -34,7 +34,14 @@ bool VPPPerceptionCore::OnLoad() {
   return true;
 }
 
+void VPPPerceptionCore::ForgetBitmapIfGone() {
+  // Bitmaps live only as long as the bitmap manager, which may go first at
+  // shut-down.
+  if (BitmapManager::Existing() == nullptr) m_bitmap = nullptr;
+}
+
 void VPPPerceptionCore::OnUnload() {
+  ForgetBitmapIfGone();
   // The last reference hands the bitmap back to the bitmap manager.
   if (m_bitmap) m_bitmap->Release();
   m_bitmap = nullptr;
@@ -52,6 +59,7 @@ void VPPPerceptionCore::OnActivate() {
 }
 
 void VPPPerceptionCore::OnDeactivate() {
+  ForgetBitmapIfGone();
   if (m_bitmap) m_bitmap->SetVis(false);
 }
 

@@ -268,4 +268,18 @@ TEST_F(Effects, NightvisionGivesBackWhatItLoadedWhenAMaskDoesNotLoad) {
   }
 }
 
+// At shut-down the bitmap manager may go first, deleting every bitmap; an
+// effect still active then lets go of its bitmaps without touching them.
+TEST_F(Effects, AnActiveEffectOutlivingTheBitmapManagerLeavesItsBitmapsAlone) {
+  for (const char* name : {"PerceptionCore", "Nightvision"}) {
+    SCOPED_TRACE(name);
+    Core()->SetVariable("texture1", "picture.dds");
+    ASSERT_TRUE(Manager().ActivateProcessor(name));
+    BitmapManager::DestroyInstance();
+    PostProcessorManager::DestroyInstance();
+    EXPECT_EQ(PostProcessorManager::Existing(), nullptr);
+    EXPECT_EQ(BitmapManager::Existing(), nullptr);
+  }
+}
+
 }  // namespace

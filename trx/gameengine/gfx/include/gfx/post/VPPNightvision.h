@@ -60,6 +60,7 @@ class VPPNightvision : public PostProcessor {
 
  private:
   void ReadTint();
+  void ForgetBitmapsIfGone();
 
   PostCaptureMask m_capture;
   float m_halfLifeSec = kHalfLifeSec;

@@ -33,6 +33,8 @@ class VPPPerceptionCore : public PostProcessor {
   float GetAlpha() const { return m_alpha; }
 
  private:
+  void ForgetBitmapIfGone();
+
   Bitmap* m_bitmap = nullptr;
   float m_alpha = 1.0f;
 };
