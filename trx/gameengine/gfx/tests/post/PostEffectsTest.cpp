@@ -182,7 +182,7 @@ TEST_F(Effects, NightvisionTintsItsLayersAndAColourSetWhileActiveShowsNextFrame)
   for (const Bitmap* b : Night()->GetBrightMasks()) EXPECT_EQ(colour(b), "0,128,0");
   EXPECT_EQ(colour(Night()->GetInterlaceMask()), "0,128,0");
 
-  ASSERT_TRUE(Run("postprocessor set colorgreen 200"));
+  ASSERT_TRUE(Run("postprocessor set ColorGreen 200"));  // names without case
   uint8_t r = 0, g = 0, b = 0;
   Night()->GetTint(r, g, b);
   EXPECT_EQ(g, 200);
