@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 #include <system_error>
+#include <vector>
 
 #include "baselib/files/BLFile.h"
 #include "baselib/files/BLFileSystem.h"
@@ -13,6 +14,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
+#include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/log.h>
 #include <libswscale/swscale.h>
@@ -30,6 +32,7 @@ constexpr int kIoBufferSize = 32 * 1024;
 // The largest frame accepted; MPEG-2 reaches 16383 x 16383, the game's
 // videos stay far below.
 constexpr int kMaxDimension = 4096;
+constexpr int64_t kMaxPixels = int64_t{kMaxDimension} * kMaxDimension;
 
 // FFmpeg's own messages stay quiet: every failure is reported through the
 // console with the step and the error code.
@@ -201,7 +204,13 @@ std::unique_ptr<VTextureRenderer> VTextureRenderer::Open(const char* videoFile, 
   int result = avformat_open_input(&decoder->format, nullptr, nullptr, nullptr);
   if (result < 0) return fail(kStepSource, result);
 
-  result = avformat_find_stream_info(decoder->format, nullptr);
+  // The probing decoders get the same size limit as ours, so a damaged
+  // header cannot make them allocate pictures of any size.
+  std::vector<AVDictionary*> probeOptions(decoder->format->nb_streams, nullptr);
+  for (AVDictionary*& options : probeOptions)
+    av_dict_set_int(&options, "max_pixels", kMaxPixels, 0);
+  result = avformat_find_stream_info(decoder->format, probeOptions.data());
+  for (AVDictionary*& options : probeOptions) av_dict_free(&options);
   if (result < 0) return fail(kStepStream, result);
   result = av_find_best_stream(decoder->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (result < 0) return fail(kStepStream, result);
@@ -224,6 +233,7 @@ std::unique_ptr<VTextureRenderer> VTextureRenderer::Open(const char* videoFile, 
   result = avcodec_parameters_to_context(decoder->codec, parameters);
   if (result < 0) return fail(kStepConnect, result);
   decoder->codec->thread_count = 1;
+  decoder->codec->max_pixels = kMaxPixels;
   result = avcodec_open2(decoder->codec, codec, nullptr);
   if (result < 0) return fail(kStepConnect, result);
 
