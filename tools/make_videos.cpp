@@ -8,7 +8,8 @@
 //   Video/test_16x9.mpg           64 x 36,  8 frames, grey (a 16:9 clip)
 //   Video/test_es.m1v             64 x 48,  6 frames, a bare MPEG-1 stream
 // at 25 frames a second, every frame a flat colour with a white bar that
-// moves one step to the right per frame. Each file goes through a temporary
+// moves one step to the right per frame and a black band over its bottom 8
+// rows (so a picture upside down shows). Each file goes through a temporary
 // name (ToolFiles.h).
 // Usage: make_videos <base data folder>; the folder must exist, "Video" below
 // it is made.
@@ -58,17 +59,21 @@ void Paint(AVFrame* frame, const Clip& clip, int index) {
   ToYuv(clip.r, clip.g, clip.b, y, cb, cr);
   ToYuv(255, 255, 255, white, wcb, wcr);
   const int bar = (index * 4) % clip.width;
+  uint8_t black, bcb, bcr;
+  ToYuv(0, 0, 0, black, bcb, bcr);
+  const int band = clip.height - 8;
   for (int row = 0; row < clip.height; ++row) {
     for (int x = 0; x < clip.width; ++x) {
       const bool inBar = x >= bar && x < bar + 4;
-      frame->data[0][row * frame->linesize[0] + x] = inBar ? white : y;
+      frame->data[0][row * frame->linesize[0] + x] = row >= band ? black : inBar ? white : y;
     }
   }
   for (int row = 0; row < clip.height / 2; ++row) {
     for (int x = 0; x < clip.width / 2; ++x) {
       const bool inBar = x * 2 >= bar && x * 2 < bar + 4;
-      frame->data[1][row * frame->linesize[1] + x] = inBar ? wcb : cb;
-      frame->data[2][row * frame->linesize[2] + x] = inBar ? wcr : cr;
+      const bool inBand = row * 2 >= band;
+      frame->data[1][row * frame->linesize[1] + x] = inBand ? bcb : inBar ? wcb : cb;
+      frame->data[2][row * frame->linesize[2] + x] = inBand ? bcr : inBar ? wcr : cr;
     }
   }
 }

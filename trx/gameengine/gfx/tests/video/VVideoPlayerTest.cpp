@@ -94,17 +94,21 @@ TEST_F(VideoPlayer, AVideoThatDoesNotLoopPlaysToItsEndAndTheMaskGoesInThatUpdate
   ASSERT_NO_FATAL_FAILURE(CopyBuilt("Video/Intro.mpg"));
   ASSERT_TRUE(Player().PlayVideo("base:Video/Intro.mpg", false));
   int64_t handed = 0;
-  int blue = 0;
+  int upright = 0;
   ASSERT_NO_FATAL_FAILURE(PumpUntil(
       [&] {
         VVideoTexture* texture = Player().GetVideoTexture();
         handed = texture->GetRenderer()->GetFramesHanded();
         Player().Update();
         if (Player().IsPlaying()) {
-          // The clip is blue (40, 60, 200) away from its moving white bar.
-          const auto* p = static_cast<const uint8_t*>(texture->GetColorMap().data) +
-                          (10 * texture->GetColorMap().width + 62) * 3;
-          if (p[2] > 150 && p[0] < 100) ++blue;
+          // The clip is blue (40, 60, 200) away from its moving white bar,
+          // with a black band over its bottom 8 rows; texture row r shows
+          // the frame's row r + 1.
+          const OstTextureManipulationData_t& map = texture->GetColorMap();
+          const auto* pixels = static_cast<const uint8_t*>(map.data);
+          const uint8_t* top = pixels + (10 * map.width + 62) * 3;
+          const uint8_t* bottom = pixels + (44 * map.width + 62) * 3;
+          if (top[2] > 150 && top[0] < 100 && bottom[0] + bottom[1] + bottom[2] < 150) ++upright;
         }
       },
       [&] { return !Player().IsPlaying(); }));
@@ -112,7 +116,7 @@ TEST_F(VideoPlayer, AVideoThatDoesNotLoopPlaysToItsEndAndTheMaskGoesInThatUpdate
   EXPECT_EQ(Player().GetMask(), nullptr);
   EXPECT_EQ(Player().GetVideoTexture(), nullptr);
   EXPECT_GE(handed, 1);
-  EXPECT_GE(blue, 1);
+  EXPECT_GE(upright, 1);
 }
 
 TEST_F(VideoPlayer, ALoopingVideoStartsAgainAtItsEnd) {
