@@ -1,12 +1,14 @@
 // Writes the program's videos: tiny MPEG-1 clips, encoded with libavcodec's
 // MPEG-1 video encoder, in MPEG-1 program streams (libavformat's "mpeg"
-// muxer), except the elementary-stream test clip:
+// muxer), and the test clips beside them:
 //   Video/Intro.mpg               64 x 48, 12 frames, blue
 //   Video/logo_maker.mpg          64 x 48,  8 frames, green
 //   Video/logo_publisher.mpg      64 x 48,  8 frames, red
 //   Video/logo_publisher_de.mpg   64 x 48,  8 frames, yellow
 //   Video/test_16x9.mpg           64 x 36,  8 frames, grey (a 16:9 clip)
 //   Video/test_es.m1v             64 x 48,  6 frames, a bare MPEG-1 stream
+//   Video/test_mpeg4.mpg          64 x 48,  6 frames, MPEG-4 part 2 video in
+//                                 a program stream (a decoder the game refuses)
 // at 25 frames a second, every frame a flat colour with a white bar that
 // moves one step to the right per frame and a black band over its bottom 8
 // rows (so a picture upside down shows). Each file goes through a temporary
@@ -36,6 +38,7 @@ struct Clip {
   int width, height, frames;
   uint8_t r, g, b;
   bool programStream;
+  AVCodecID codec = AV_CODEC_ID_MPEG1VIDEO;
 };
 
 constexpr Clip kClips[] = {
@@ -45,6 +48,7 @@ constexpr Clip kClips[] = {
     {"logo_publisher_de.mpg", 64, 48, 8, 220, 200, 40, true},
     {"test_16x9.mpg", 64, 36, 8, 128, 128, 128, true},
     {"test_es.m1v", 64, 48, 6, 60, 60, 60, false},
+    {"test_mpeg4.mpg", 64, 48, 6, 60, 60, 60, true, AV_CODEC_ID_MPEG4},
 };
 
 // Full-range RGB to the studio-range Y, Cb, Cr of BT.601.
@@ -113,7 +117,7 @@ bool Encode(const Clip& clip, tools::Bytes& out) {
   Encoding e;
   const char* muxer = clip.programStream ? "mpeg" : "mpeg1video";
   if (avformat_alloc_output_context2(&e.format, nullptr, muxer, nullptr) < 0) return false;
-  const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
+  const AVCodec* encoder = avcodec_find_encoder(clip.codec);
   if (encoder == nullptr) return false;
   AVStream* stream = avformat_new_stream(e.format, nullptr);
   e.codec = avcodec_alloc_context3(encoder);

@@ -210,6 +210,32 @@ TEST_F(VideoTextures, AFileThatIsNotAnAllowedVideoFailsInitialize) {
   }
 }
 
+// A program stream is allowed, but its MPEG-4 video needs a decoder that
+// is not: the step's line depends on the render mode.
+TEST_F(VideoTextures, AVideoStreamOfAnotherCodecIsRefusedWithTheModesLine) {
+  ASSERT_NO_FATAL_FAILURE(CopyBuilt("Video/test_mpeg4.mpg"));
+  struct Case {
+    int mode;
+    const char* line;
+  };
+  const Case kCases[] = {
+      {VVideoTexture::kRenderModeRender,
+       "?VVideoTexture::InitTextureRenderer(): could not render source output pin ["},
+      {VVideoTexture::kRenderModeDirect,
+       "?VVideoTexture::InitTextureRenderer(): could not find input pin ["},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mode);
+    video_test::ConsoleLines().clear();
+    VVideoTexture texture;
+    EXPECT_FALSE(texture.Initialize("base:Video/test_mpeg4.mpg", kTarget, c.mode, false));
+    EXPECT_EQ(CountLinesStarting(c.line), 1)
+        << (video_test::ConsoleLines().empty() ? "" : video_test::ConsoleLines().front());
+    EXPECT_EQ(CountLines("?VVideoTexture::Initialize(): failed to create texture renderer"), 1);
+    EXPECT_EQ(texture.GetRenderer(), nullptr);
+  }
+}
+
 TEST_F(VideoTextures, ProgramAndElementaryStreamsOpenWithTheirSizeAndDecodeEveryFrame) {
   struct Case {
     const char* file;
