@@ -5,6 +5,7 @@
 // shut-down.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -82,6 +83,7 @@ class GFXManager : public engine_test::WrapperTest {
   void TearDown() override {
     SetGFXStepObserver(nullptr);
     if (GetGFXTimer()) DestroyGFX();
+    Ostra::Timer.SetClock(nullptr);
     // What getters made after the shut-down.
     GFX2D::DestroyInstance();
     LoadProgressNotifier::DestroyInstance();
@@ -166,16 +168,29 @@ TEST_F(GFXManager, TheEnginesLoadStatusBecomesTheLoadEvents) {
   EXPECT_EQ(LoadProgressNotifier::Existing(), nullptr);
 }
 
+uint64_t s_nowNs = 0;
+uint64_t FakeNow() {
+  return s_nowNs;
+}
+
 TEST_F(GFXManager, TheLoadRedrawDrawsAndPresentsOneFrame) {
   EXPECT_EQ(LoadManager::GetRedrawHook(), nullptr);
+  s_nowNs = 1'000'000'000ull;
+  Ostra::Timer.SetClock(&FakeNow);
   ASSERT_TRUE(InitGFX(&m_application));
   LoadRedrawHook redraw = LoadManager::GetRedrawHook();
   ASSERT_NE(redraw, nullptr);
   // The screen masks' render without a world clears the queued lines.
   Ostra::Game.DrawSingleLine(OstVector_cl(0, 0, 0), OstVector_cl(1, 1, 1), 255, 0, 0, 1.0f);
   ASSERT_EQ(Ostra::Game.GetNumQueuedLines(), 1);
+  s_nowNs += 40'000'000ull;
   redraw();
   EXPECT_EQ(Ostra::Game.GetNumQueuedLines(), 0);
+  // The present steps the engine's timer by the time since the last frame.
+  EXPECT_NEAR(Ostra::Timer.GetTimeDifference(), 0.04f, 1e-4f);
+  s_nowNs += 10'000'000ull;
+  redraw();
+  EXPECT_NEAR(Ostra::Timer.GetTimeDifference(), 0.01f, 1e-4f);
 
   DestroyGFX();
   EXPECT_EQ(LoadManager::GetRedrawHook(), nullptr);
