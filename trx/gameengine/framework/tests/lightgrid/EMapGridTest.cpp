@@ -156,6 +156,27 @@ TEST_F(GridFiles, CellsThatCannotBeAllocatedAreRecordedAsOutOfMemory) {
   EXPECT_NE(log.Text().find("MapGrid (172)"), std::string::npos) << log.Text();
 }
 
+TEST_F(GridFiles, TheGridIsCentredOnTheBoxWithRoundedCounts) {
+  EMapGrid grid;
+  grid.Load("base:maps/none", OstVector_cl(0, 0, 0), OstVector_cl(250, 140, 100));
+  ASSERT_TRUE(grid.Setup(OstVector_cl(100, 100, 100), false));
+  EXPECT_FALSE(grid.HasCells());
+  EXPECT_EQ(grid.GetNumX(), 3);  // 2.5 rounds up
+  EXPECT_EQ(grid.GetNumY(), 1);  // 1.4 rounds down
+  EXPECT_EQ(grid.GetNumZ(), 1);
+  EXPECT_FLOAT_EQ(grid.GetExtent().x, 300.0f);
+  EXPECT_FLOAT_EQ(grid.GetOrigin().x, -25.0f);
+  EXPECT_FLOAT_EQ(grid.GetOrigin().y, 20.0f);
+  const OstVector_cl c = grid.GetCellCentre(2, 0, 0);
+  EXPECT_FLOAT_EQ(c.x, 225.0f);
+  EXPECT_FLOAT_EQ(c.y, 70.0f);
+  EXPECT_FLOAT_EQ(c.z, 50.0f);
+  ASSERT_TRUE(grid.Setup(OstVector_cl(100, 100, 100), true));
+  EXPECT_EQ(grid.GetCells().size(), 30u);
+  EXPECT_FALSE(grid.Setup(OstVector_cl(0, 100, 100), true));  // no usable cell size
+  EXPECT_FALSE(grid.HasCells());
+}
+
 TEST_F(GridFiles, AMissingFileLeavesNoCellsAndSaysNothing) {
   EMapGrid grid;
   EXPECT_FALSE(Load(grid));
