@@ -267,7 +267,8 @@ void EGrid::LeaveCells(EActor* actor, const Range& stored) {
   }
 }
 
-bool EGrid::AnyInRange(const Range& range, const EActor* except, uint32_t typeMask) const {
+bool EGrid::AnyInRange(const Range& range, const EActor* except, uint32_t typeMask,
+                       bool anyKind) const {
   Range r = range;
   if (!Clamp(r)) return false;
   for (int row = r.row0; row <= r.row1; ++row) {
@@ -275,7 +276,7 @@ bool EGrid::AnyInRange(const Range& range, const EActor* except, uint32_t typeMa
       const BLList<EActor*>& list = m_cells[CellIndex(col, row)];
       for (BLList<EActor*>::Node* n = list.GetHead(); n != nullptr; n = n->GetNext()) {
         const EActor* a = n->GetValue();
-        if (a != except && Matches(a, typeMask)) return true;
+        if (a != except && (anyKind || Matches(a, typeMask))) return true;
       }
     }
   }
@@ -323,8 +324,7 @@ bool EGrid::IsAnyActorInSquare(float x, float y, float, float r, const EActor* e
                                uint32_t typeMask) const {
   ProfilingScope scope(g_queryId);
   // Without an actor to except every actor counts, whatever the mask.
-  return AnyInRange(BoxRange(x - r, y - r, x + r, y + r), except,
-                    except != nullptr ? typeMask : 0xFFFFFFFFu);
+  return AnyInRange(BoxRange(x - r, y - r, x + r, y + r), except, typeMask, except == nullptr);
 }
 
 bool EGrid::IsAnyActorNear(const EActor* actor, float margin, uint32_t typeMask) const {
@@ -332,12 +332,12 @@ bool EGrid::IsAnyActorNear(const EActor* actor, float margin, uint32_t typeMask)
   ProfilingScope scope(g_queryId);
   const OstBoundingBox_cl& b = actor->GetBounds();
   return AnyInRange(BoxRange(b.minX - margin, b.minY - margin, b.maxX + margin, b.maxY + margin),
-                    actor, typeMask);
+                    actor, typeMask, false);
 }
 
 bool EGrid::IsAnyActorOfTypeInSquare(float x, float y, float, float r, uint32_t typeMask) const {
   ProfilingScope scope(g_queryId);
-  return AnyInRange(BoxRange(x - r, y - r, x + r, y + r), nullptr, typeMask);
+  return AnyInRange(BoxRange(x - r, y - r, x + r, y + r), nullptr, typeMask, false);
 }
 
 bool EGrid::ContainsActor(const EActor* actor) const {

@@ -186,6 +186,8 @@ TEST_F(GridTest, IsAnyActorInSquareWithoutAnExceptedActorIgnoresTheMask) {
   grid_->AddActor(&path);
   grid_->AddActor(&other);
   EXPECT_TRUE(grid_->IsAnyActorInSquare(5, 5, 0, 10, nullptr, ACTOR_PERSON));
+  EXPECT_TRUE(grid_->IsAnyActorInSquare(5, 5, 0, 10, nullptr, 0));
+  EXPECT_FALSE(grid_->IsAnyActorInSquare(500, 500, 0, 10, nullptr, 0xFFFFFFFFu));
   EXPECT_FALSE(grid_->IsAnyActorInSquare(5, 5, 0, 10, &other, ACTOR_PERSON));
   EXPECT_TRUE(grid_->IsAnyActorInSquare(5, 5, 0, 10, &other, ACTOR_PATH));
   EXPECT_FALSE(grid_->IsAnyActorInSquare(5, 5, 0, 10, &path, ACTOR_PATH));

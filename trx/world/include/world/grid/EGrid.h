@@ -189,7 +189,8 @@ class EGrid {
   bool PrepareCell(float x, float y, int& col, int& row, float& u, float& v);
   template <class Value>
   float Bilinear(float x, float y, Value value);
-  bool AnyInRange(const Range& r, const EActor* except, uint32_t typeMask) const;
+  // anyKind: every actor counts, whatever the mask.
+  bool AnyInRange(const Range& r, const EActor* except, uint32_t typeMask, bool anyKind) const;
   void CollectInRange(const Range& r, BLList<EActor*>& out, uint32_t typeMask);
   void EnterCells(EActor* actor, const Range& r);
   void LeaveCells(EActor* actor, const Range& r);
