@@ -5,6 +5,7 @@
 
 #include "GridFakes.h"
 #include "ostbase71_test/ImageTestStreams.h"
+#include "ostra71/OstConventions.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/game/OstGame.h"
 #include "ostra71_test/EngineFixture.h"
@@ -53,6 +54,23 @@ std::vector<unsigned char> BoxModel(const float lo[3], const float hi[3]) {
       f(hi[2]) +
       "]}],\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0}}]}],"
       "\"nodes\":[{\"mesh\":0}],\"scenes\":[{\"nodes\":[0]}],\"scene\":0}";
+  return ostra_test::MakeGlb(json, bin);
+}
+
+// A world of one collidable quad at height z over -1000..1000 in x and y.
+std::vector<unsigned char> QuadWorld(float z) {
+  std::vector<unsigned char> bin;
+  ostra_test::AppendFloats(bin, {-1000, -1000, z, 1000, -1000, z, 1000, 1000, z, -1000, -1000, z,
+                                 1000, 1000, z, -1000, 1000, z});
+  const std::string json =
+      "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
+      "\"nodes\":[{\"name\":\"ground\",\"mesh\":0}],"
+      "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0},\"mode\":4,"
+      "\"extras\":{\"collision\":1}}]}],"
+      "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"type\":\"VEC3\",\"count\":6,"
+      "\"min\":[-1000,-1000," +
+      std::to_string(z) + "],\"max\":[1000,1000," + std::to_string(z) +
+      "]}],\"bufferViews\":[{\"buffer\":0,\"byteLength\":72}],\"buffers\":[{\"byteLength\":72}]}";
   return ostra_test::MakeGlb(json, bin);
 }
 
@@ -193,6 +211,20 @@ TEST_F(FloorGridTest, AnActorWithoutAnEntityGetsAnEmptyEntry) {
   EXPECT_FLOAT_EQ(floors.GetFloorHeight(OstVector_cl(5, 5, 100)), -1e30f);
   floors.RemoveActor(&house);
   EXPECT_FALSE(floors.HasActor(&house));
+}
+
+TEST_F(FloorGridTest, WithoutATraceFunctionNodesSampleTheLoadedWorldAndNotItsEntities) {
+  files_->files["quad.o3d"] = QuadWorld(25.0f);
+  ASSERT_TRUE(Ostra::LoadWorld("quad"));
+  // A box entity standing on the quad is not part of the ground.
+  ASSERT_NE(MakeBox(OstVector_cl(0, 0, 25), 0.0f), nullptr);
+  EGrid grid;
+  EXPECT_NEAR(grid.GetTerrainHeight(10.0f, 10.0f), 25.0f, 1e-3);
+  const EGridNode& node = grid.GetNormal(10.0f, 10.0f);
+  EXPECT_NEAR(node.normal.z, 1.0f, 1e-6);
+  // Beyond the quad lies the engine's flat terrain.
+  EXPECT_FLOAT_EQ(grid.GetTerrainHeight(3000.0f, 3000.0f), OstTerrainSampleToHeight(20000));
+  EXPECT_EQ(grid.GetNode(151, 151).flags, 0);
 }
 
 TEST(FloorGridShapes, DeckTrianglesCoverTheTurnedRectangle) {
