@@ -25,6 +25,7 @@
 #include "gfx/particles/ParticleLayer.h"
 #include "gfx/particles/ParticleManager.h"
 #include "gfx_test/BaseDataFolder.h"
+#include "ostra71/game/Ostra.h"
 #include "ostra71_test/EngineFixture.h"
 
 namespace effect_test {
@@ -73,6 +74,12 @@ class EffectTest : public ostra_test::EngineTest {
   static std::string OneLayer(const std::string& groups) {
     return "<?xml version=\"1.0\" ?>\n<effect version=\"0.1\">\n<layer>\n" + groups +
            "\n</layer>\n</effect>\n";
+  }
+  // Presents a frame of ms milliseconds, so the engine's frame time (which
+  // the effects' updates take) is ms / 1000 seconds.
+  static void Frame(double ms = 50.0) {
+    ostra_test::AdvanceMs(ms);
+    Ostra::Video.UpdateScreen();
   }
   static int CountLines(const std::string& line) {
     return static_cast<int>(std::count(ConsoleLines().begin(), ConsoleLines().end(), line));
