@@ -1,101 +1,123 @@
-// Packing a running particle effect of 4 layers x 200 slots into its saved
-// state and unpacking it into another effect (as save games store and load
-// effects), beside a memcpy of the same number of bytes in the same
-// iteration. Unpacking makes the layers anew, engine meshes included, so it
-// weighs far more than the copy. "ratio" is pack and unpack over the memcpy,
-// "pack_ratio" and "unpack_ratio" each half alone, "bytes" the block's size.
+// Particle layers: 200 layers of 50 slots (the default layer: continuous,
+// lifetimes of 1 to 3 s, 100 births a second) updated and built for 1000
+// frames of 1/60 s on the headless engine, beside a plain memcpy of the
+// vertex bytes those frames write (4 vertices of 24 bytes per drawn
+// particle) as the reference for what moving the quads costs at all.
+//
+// The row reports ns_per_particle (one particle's update and quad, over
+// every slot of every frame), memcpy_ns_per_particle (the same bytes copied
+// per particle) and "ratio", the layers' time over the memcpy's, both timed
+// in the same iterations. Culling is off, so every frame builds every quad
+// (headless, nothing renders, and a layer culled out of view builds none).
+#include "baselib/math/BLRand.h"
+#include "gfx/particles/ParticleLayer.h"
+#include "ostra71/game/Ostra.h"
+#include "ostra71/render/OstMeshBuffer.h"
+#include "BenchClock.h"
+
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
-#include "BenchClock.h"
-#include "baselib/core/BLLogFile.h"
-#include "baselib/math/BLRand.h"
-#include "gfx/particles/ParticleEffect.h"
-#include "gfx/particles/ParticleEffectTemplate.h"
-#include "gfx/particles/ParticleLayer.h"
-#include "gfx/particles/ParticleManager.h"
-#include "ostbase71_test/ImageTestStreams.h"
-#include "ostra71/game/Ostra.h"
-
 namespace {
+
+constexpr int kLayers = 200;
+constexpr int kSlots = 50;
+constexpr int kFrames = 1000;
+constexpr float kFrameSec = 1.0f / 60.0f;
 
 using bench_clock::Clock;
 using bench_clock::Seconds;
 
-constexpr int kLayers = 4;
-constexpr int kSlots = 200;
+uint64_t g_nowNs = 1'000'000'000ull;
+uint64_t FakeClock() {
+  return g_nowNs;
+}
 
-struct Setup {
-  Setup() {
-    BLLogFile::SetPathSource(nullptr);
-    auto* files = new image_test::MemoryStreamManager;
-    files->AddRef();
-    Ostbase_SetFileStreamManager(files);
-    Ostra::Init(nullptr);
-    BLSrand(4711);
-    ParticleEffectTemplate t;
-    for (int i = 0; i < kLayers; ++i) {
-      t.AddLayer();
-      ParticleLayerDesc* d = t.GetLayerDescription(i);
-      d->maxParticles = kSlots;
-      d->birthrate = 400.0f;
-      d->lifetime = 1.0f;
-      d->rotation = static_cast<uint8_t>(i & 1);
-    }
-    effect = ParticleManager::GetInstance()->CreateEffectFromTemplate(&t);
-    effect->SetPosition(OstVector_cl(100.0f, 200.0f, 0.0f));
-    // Half a second of frames: the slots hold particles of every age.
-    for (int frame = 0; frame < 10; ++frame) {
-      for (int i = 0; i < kLayers; ++i) effect->GetLayer(i)->Update(0.05f);
-    }
-    target = ParticleManager::GetInstance()->CreateEffectFromTemplate(&t);
-    if (effect->GetDrawnCount() == 0) {
-      std::fprintf(stderr, "particle_bench: the effect drew no particle\n");
+class Engine {
+ public:
+  Engine() {
+    Ostra::Timer.SetClock(&FakeClock);
+    if (!Ostra::Init(nullptr)) {
+      std::fprintf(stderr, "particle_bench: the engine did not start\n");
       std::exit(1);
     }
   }
-  // The effects go before the engine's own state does at exit.
-  ~Setup() { ParticleManager::DestroyInstance(); }
-  ParticleEffect* effect;
-  ParticleEffect* target;
+  ~Engine() {
+    Ostra::DeInit();
+    Ostra::Timer.SetClock(nullptr);
+  }
 };
 
-Setup& GetSetup() {
-  static Setup setup;
-  return setup;
+std::vector<std::unique_ptr<ParticleLayer>> MakeLayers() {
+  BLSrand(1);
+  ParticleLayerDesc desc;
+  desc.maxParticles = kSlots;
+  std::vector<std::unique_ptr<ParticleLayer>> layers;
+  for (int i = 0; i < kLayers; ++i) {
+    auto layer = std::make_unique<ParticleLayer>();
+    layer->Init(desc);
+    layer->SetVisibilityCulling(false);
+    layer->SetPosition(OstVector_cl(static_cast<float>(i) * 100.0f, 0, 0));
+    layers.push_back(std::move(layer));
+  }
+  // Run them in, so that the timed frames see full layers.
+  for (int f = 0; f < 60; ++f) {
+    for (auto& layer : layers) layer->Update(kFrameSec);
+  }
+  return layers;
 }
 
-void BM_PackUnpackEffect(benchmark::State& state) {
-  Setup& s = GetSetup();
-  const size_t size = s.effect->PackedSize();
-  std::vector<unsigned char> packed(size), copy(size);
-  double packSeconds = 0, unpackSeconds = 0, copySeconds = 0;
+void BM_ParticleLayersUpdateAndBuild(benchmark::State& state) {
+  Engine engine;
+  std::vector<std::unique_ptr<ParticleLayer>> layers = MakeLayers();
+  const size_t layerBytes =
+      static_cast<size_t>(kSlots) * ParticleLayer::kVerticesPerSlot * ParticleLayer::kVertexStride;
+  std::vector<uint8_t> source(layerBytes, 0x5A), target(layerBytes * kLayers);
+  double ownSeconds = 0, refSeconds = 0;
+  uint64_t drawnParticles = 0;
   for (auto _ : state) {
-    const Clock::time_point t0 = Clock::now();
-    const size_t written = s.effect->Pack(packed.data(), packed.size());
-    const Clock::time_point t1 = Clock::now();
-    const size_t read = s.target->Unpack(packed.data(), packed.size());
-    const Clock::time_point t2 = Clock::now();
-    std::memcpy(copy.data(), packed.data(), size);
-    benchmark::DoNotOptimize(copy.data());
-    benchmark::ClobberMemory();
-    const Clock::time_point t3 = Clock::now();
-    if (written != size || read != size) state.SkipWithError("the state did not round-trip");
-    packSeconds += Seconds(t0, t1);
-    unpackSeconds += Seconds(t1, t2);
-    copySeconds += Seconds(t2, t3);
-    state.SetIterationTime(Seconds(t0, t2));
+    const auto t0 = Clock::now();
+    uint64_t drawn = 0;
+    for (int f = 0; f < kFrames; ++f) {
+      for (auto& layer : layers) {
+        layer->Update(kFrameSec);
+        drawn += static_cast<uint64_t>(layer->GetMeshBuffer()->GetPrimitiveCount() / 2);
+      }
+    }
+    const double own = Seconds(t0, Clock::now());
+
+    // The reference: the bytes of the quads these frames drew, copied.
+    const size_t bytesPerFrameAvg = static_cast<size_t>(drawn * ParticleLayer::kVerticesPerSlot *
+                                                        ParticleLayer::kVertexStride / kFrames);
+    const size_t perLayer = bytesPerFrameAvg / kLayers;
+    const auto r0 = Clock::now();
+    for (int f = 0; f < kFrames; ++f) {
+      for (int l = 0; l < kLayers; ++l) {
+        std::memcpy(target.data() + static_cast<size_t>(l) * layerBytes, source.data(), perLayer);
+      }
+      benchmark::DoNotOptimize(target.data());
+      benchmark::ClobberMemory();
+    }
+    const double ref = Seconds(r0, Clock::now());
+
+    ownSeconds += own;
+    refSeconds += ref;
+    drawnParticles += drawn;
+    state.SetIterationTime(own);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
-  state.counters["bytes"] = static_cast<double>(size);
-  state.counters["ratio"] = copySeconds > 0 ? (packSeconds + unpackSeconds) / copySeconds : 0;
-  state.counters["pack_ratio"] = copySeconds > 0 ? packSeconds / copySeconds : 0;
-  state.counters["unpack_ratio"] = copySeconds > 0 ? unpackSeconds / copySeconds : 0;
+  const double slotFrames = static_cast<double>(state.iterations()) * kFrames * kLayers * kSlots;
+  state.counters["ns_per_particle"] = ownSeconds * 1e9 / slotFrames;
+  state.counters["memcpy_ns_per_particle"] = refSeconds * 1e9 / slotFrames;
+  state.counters["ratio"] = refSeconds > 0 ? ownSeconds / refSeconds : 0;
+  state.counters["drawn_share"] = static_cast<double>(drawnParticles) / slotFrames;
+  if (drawnParticles == 0) state.SkipWithError("the layers drew no particle");
 }
-BENCHMARK(BM_PackUnpackEffect)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleLayersUpdateAndBuild)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
