@@ -200,6 +200,10 @@ void GameEntity_cl::InitFunction() {
     SetAmbientColor(v, v, v);
   }
   ReloadTemplate();
+  LoadTemplateSound();
+}
+
+void GameEntity_cl::LoadTemplateSound() {
   if (m_bIgnoreSound || !m_pTemplate) return;
   const GameEntitySoundBlock& block = m_pTemplate->GetEntitySound();
   if (!block.m_bHasSound) return;

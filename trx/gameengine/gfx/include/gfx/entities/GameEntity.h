@@ -56,7 +56,7 @@ class GameEntity_cl : public BaseGameEntity_cl {
 
   bool HasPhysics() const { return m_bHasPhysics != 0; }
   unsigned GetAIBlock() const { return m_iAIBlock; }
-  unsigned GetBlockCoronas() const { return m_iBlockCoronas; }
+  unsigned GetBlockCoronasChoice() const { return m_iBlockCoronas; }
   unsigned GetTraceAccuracyChoice() const { return m_iTraceAccuracyChoice; }
   bool IsInvisible() const { return m_bInvisible != 0; }
   bool ReceivesWorldShadows() const { return m_bReceiveWorldShadows != 0; }
@@ -67,6 +67,10 @@ class GameEntity_cl : public BaseGameEntity_cl {
   const char* GetUserData() const { return m_szUserData; }
 
  protected:
+  // Loads the template's sound "base:<source>" (unless IgnoreSound, or the
+  // template has none), gives it the roll-off and places it at the entity;
+  // a sound that does not load is dropped.
+  void LoadTemplateSound();
   // Reads a stored text of a 32-bit length and its characters into member
   // (size bytes, terminated). A length of size or more, or past the bytes
   // left, is logged once with what and the archive's name and thrown as a
