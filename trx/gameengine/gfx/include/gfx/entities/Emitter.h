@@ -23,6 +23,7 @@ class Emitter_cl : public TargetEntity_cl {
   const OstVariableList_t& GetVariableList() override;
   // When Active: creates the effect named EmitterFile at the entity.
   void InitFunction() override;
+  // The emitter owns its effect: deleting it destroys the effect.
   // Moves and turns the effect with the entity and takes the effect's box
   // as the entity's visibility box.
   void OnThink() override;
@@ -34,7 +35,9 @@ class Emitter_cl : public TargetEntity_cl {
   static void BuildVarTable();
   static void DestroyVarTable();
 
-  ParticleEffect* GetEffect() const { return m_pEffect; }
+  // The emitter's effect; null when it has none or when the particle
+  // manager has destroyed it (DestroyAll, or DestroyEffect by another).
+  ParticleEffect* GetEffect() const;
   bool IsEmitterActive() const { return m_bEmitterActive != 0; }
   const char* GetEmitterFile() const { return m_szEmitterFile; }
 
