@@ -10,6 +10,7 @@
 #include "gfx/entities/Emitter.h"
 #include "gfx/entities/GameEntity.h"
 #include "gfx/entities/TargetEntity.h"
+#include "gfx/particles/ParticleManager.h"
 #include "ostbase71/archive/VArchive.h"
 #include "ostbase71/messaging/VTypeManager.h"
 
@@ -82,5 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   ar.Close();
   delete entity;
+  // The templates of the effect names read are cached: drop them, so that
+  // memory does not grow from input to input.
+  ParticleManager::GetInstance()->DestroyAll();
   return 0;
 }
