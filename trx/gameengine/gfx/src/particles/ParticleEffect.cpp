@@ -17,8 +17,9 @@ ParticleLayer* ParticleEffect::GetLayer(int index) const {
 ParticleLayer* ParticleEffect::AddLayer(const ParticleLayerDesc& desc) {
   auto layer = std::make_unique<ParticleLayer>();
   layer->SetPosition(m_position);
-  layer->SetVisibilityCulling(m_culling);
   layer->Init(desc);
+  // Init turns culling on; the layer takes the effect's flag after it.
+  layer->SetVisibilityCulling(m_culling);
   m_layers.push_back(std::move(layer));
   return m_layers.back().get();
 }

@@ -260,13 +260,11 @@ size_t ParticleEffect::Unpack(const void* buffer, size_t size) {
   layers.reserve(pending.size());
   for (const PendingLayer& p : pending) {
     auto layer = std::make_unique<ParticleLayer>();
-    // The layer is made with the stored number of slots; a description
-    // changed on a running layer (the editor) may name another count, which
-    // it then carries as it did before the save.
+    // The layer is made with the stored number of slots (a layer's
+    // description always names its slot count; the slots decide).
     ParticleLayerDesc initDesc = p.desc;
     initDesc.maxParticles = p.numSlots;
     layer->Init(initDesc);
-    if (p.desc.maxParticles != p.numSlots) layer->SetParameters(p.desc);
     if (layer->GetNumSlots() != p.numSlots) return damaged();
     std::memcpy(static_cast<void*>(layer->GetSlots()), p.slots,
                 static_cast<size_t>(p.numSlots) * kSlotBytes);
