@@ -1,7 +1,7 @@
 // The entity tests run on the headless engine with the test models under
 // "mod:Models/", the program's type module registered (as the engine wrapper
-// does at start-up), recording physics and audio fakes installed and a
-// console that keeps every line printed.
+// does at start-up), recording physics and audio fakes installed, a console
+// that keeps every line printed, and a particle manager of their own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "gfx/engine/GameModule.h"
 #include "gfx/entities/GameEntity.h"
 #include "gfx/entities/GameEntityTemplate.h"
+#include "gfx/particles/ParticleManager.h"
 #include "ostbase71/archive/VArchive.h"
 #include "ostbase71/messaging/VTypeManager.h"
 #include "ostbase71_test/MemoryStreams.h"
@@ -91,6 +92,8 @@ class EntityTest : public ostra_test::ModelTest {
   }
   void TearDown() override {
     ModelTest::TearDown();
+    // The emitters' effects went with their entities; the templates go too.
+    ParticleManager::DestroyInstance();
     Ostra::GetTypeManager()->UnregisterModule(&g_entityTestModule);
     Ostra::GetTypeManager()->UnregisterModule(&g_FerrowynGameModule);
     SetGameAudio(nullptr);
