@@ -10,6 +10,7 @@ class Emitter_cl : public TargetEntity_cl {
   V_DECLARE_SERIAL(Emitter_cl)
  public:
   Emitter_cl();
+  // The emitter owns its effect: deleting it destroys the effect.
   ~Emitter_cl() override;
 
   // After TargetEntity_cl's data: Active (unsigned 1 or 0), EmitterFile (a
@@ -23,7 +24,6 @@ class Emitter_cl : public TargetEntity_cl {
   const OstVariableList_t& GetVariableList() override;
   // When Active: creates the effect named EmitterFile at the entity.
   void InitFunction() override;
-  // The emitter owns its effect: deleting it destroys the effect.
   // Moves and turns the effect with the entity and takes the effect's box
   // as the entity's visibility box.
   void OnThink() override;
