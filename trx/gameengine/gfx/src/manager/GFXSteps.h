@@ -1,0 +1,14 @@
+// The steps of InitGFX and DestroyGFX as they happen, for tests: each step
+// names itself to the observer right after it is done.
+//
+// InitGFX: "timer", "wrapper", "notifier", "GFXUtil", "texture cache",
+// "bitmap manager", "text manager", "GFX2D", "application",
+// "shader callbacks". DestroyGFX: "GFX2D", "GFXUtil", "texture cache",
+// "fonts", "bitmaps", "notifier", "wrapper", "timer". The managers that join
+// GFX later add their steps in their places.
+#pragma once
+
+using GFXStepObserver = void (*)(const char* step);
+
+// Null: no observer.
+void SetGFXStepObserver(GFXStepObserver observer);

@@ -1,0 +1,200 @@
+// InitGFX and DestroyGFX on the headless engine (the wrapper's video calls
+// answer as the engine tests' fakes do): the order in which the managers
+// come and go, seen after each step; the wrapper's reports reaching GFX2D
+// and the notifier; the load manager's redraw; and a clean exit after the
+// shut-down.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "baselib/app/BLApp.h"
+#include "baselib/load/LoadManager.h"
+#include "baselib/system/BLTimer.h"
+#include "engine/WrapperFixture.h"
+#include "gfx/draw/Bitmap.h"
+#include "gfx/draw/GFX2D.h"
+#include "gfx/draw/GFXUtil.h"
+#include "gfx/draw/LoadProgressNotifier.h"
+#include "gfx/draw/VTexture.h"
+#include "gfx/engine/RendererVars.h"
+#include "gfx/manager/GFX.h"
+#include "gfx/text/TextManager.h"
+#include "manager/GFXSteps.h"
+#include "ostra71/game/OstGame.h"
+#include "ostra71/game/Ostra.h"
+
+namespace {
+
+class TestApplication : public BLApplication {
+ public:
+  void Run() override {}
+};
+
+// Which of GFX's parts exist, as letters in their start-up order:
+// T timer, W wrapper with the engine started, N notifier, U GFXUtil,
+// C texture cache, B bitmap manager, X text manager, G GFX2D,
+// A application.
+std::string Existing() {
+  std::string s;
+  if (GetGFXTimer()) s += 'T';
+  QuenvikWrapper* wrapper = QuenvikWrapper::Existing();
+  if (wrapper && wrapper->IsEngineInitialized()) s += 'W';
+  if (LoadProgressNotifier::Existing()) s += 'N';
+  if (BLSingletonOf<GFXUtil>::Peek()) s += 'U';
+  if (BLSingletonOf<ETextureCache>::Peek()) s += 'C';
+  if (BitmapManager::Existing()) s += 'B';
+  if (BLSingletonOf<TextManager>::Peek()) s += 'X';
+  if (GFX2D::Existing()) s += 'G';
+  if (GetGFXApplication()) s += 'A';
+  return s;
+}
+
+std::vector<std::string>& Steps() {
+  static std::vector<std::string> steps;
+  return steps;
+}
+void RecordStep(const char* step) {
+  Steps().push_back(std::string(step) + " " + Existing());
+}
+
+struct Event {
+  int event;
+  float percent;  // -1 without data
+};
+std::vector<Event>& Events() {
+  static std::vector<Event> events;
+  return events;
+}
+void RecordEvent(int event, void* data) {
+  Events().push_back({event, data ? *static_cast<float*>(data) : -1.0f});
+}
+
+class GFXManager : public engine_test::WrapperTest {
+ protected:
+  void SetUp() override {
+    WrapperTest::SetUp();
+    Steps().clear();
+    Events().clear();
+    SetGFXStepObserver(RecordStep);
+  }
+  void TearDown() override {
+    SetGFXStepObserver(nullptr);
+    if (GetGFXTimer()) DestroyGFX();
+    // What getters made after the shut-down.
+    GFX2D::DestroyInstance();
+    LoadProgressNotifier::DestroyInstance();
+    TextManager::DestroyInstance();
+    BitmapManager::DestroyInstance();
+    WrapperTest::TearDown();
+  }
+
+  TestApplication m_application;
+};
+
+TEST_F(GFXManager, InitAndDestroyMakeAndRemoveTheManagersInTheirOrder) {
+  EXPECT_TRUE(InitGFX(&m_application));
+  EXPECT_EQ(Steps(), (std::vector<std::string>{
+                         "timer T",
+                         "wrapper TW",
+                         "notifier TWN",
+                         "GFXUtil TWNU",
+                         "texture cache TWNUC",
+                         "bitmap manager TWNUCB",
+                         "text manager TWNUCBX",
+                         "GFX2D TWNUCBXG",
+                         "application TWNUCBXGA",
+                         "shader callbacks TWNUCBXGA",
+                     }));
+  EXPECT_TRUE(Printed("Init GFX..."));
+  EXPECT_EQ(GetGFXApplication(), &m_application);
+  ASSERT_NE(GetGFXTimer(), nullptr);
+  EXPECT_EQ(GetGFXTimer()->GetResolution(), 1000);
+
+  Steps().clear();
+  DestroyGFX();
+  // Fonts and bitmaps are emptied, their managers stay; GFX2D goes before
+  // the rest, the wrapper (and with it the engine) and the timer last.
+  EXPECT_EQ(Steps(), (std::vector<std::string>{
+                         "GFX2D TWNUCBXA",
+                         "GFXUtil TWNCBXA",
+                         "texture cache TWNBXA",
+                         "fonts TWNBXA",
+                         "bitmaps TWNBXA",
+                         "notifier TWBXA",
+                         "wrapper TBXA",
+                         "timer BX",
+                     }));
+  EXPECT_TRUE(Printed("Destroy GFX..."));
+  EXPECT_TRUE(Printed("Destroy Ostra..."));
+  EXPECT_EQ(GetGFXTimer(), nullptr);
+  EXPECT_EQ(GetGFXApplication(), nullptr);
+  EXPECT_EQ(TextManager::GetInstance()->GetFonts().size(), 0u);
+
+  // A getter after the shut-down makes a fresh manager.
+  EXPECT_NE(GFX2D::GetInstance(), nullptr);
+  EXPECT_NE(LoadProgressNotifier::GetInstance(), nullptr);
+}
+
+TEST_F(GFXManager, ModeChangesReachGFX2DAndTheNotifier) {
+  ASSERT_TRUE(InitGFX(&m_application));
+  LoadProgressNotifier::GetInstance()->Add(RecordEvent, 64);
+  ASSERT_TRUE(Set(r_xres, "1024"));
+  ASSERT_TRUE(Set(r_yres, "768"));
+  ASSERT_TRUE(Wrapper()->ChangeScreenMode());
+  EXPECT_EQ(GFX2D::GetInstance()->GetWidth(), 1024.0f);
+  EXPECT_EQ(GFX2D::GetInstance()->GetHeight(), 768.0f);
+  ASSERT_EQ(Events().size(), 1u);
+  EXPECT_EQ(Events()[0].event, 64);
+  EXPECT_EQ(Events()[0].percent, -1.0f);
+}
+
+TEST_F(GFXManager, TheEnginesLoadStatusBecomesTheLoadEvents) {
+  ASSERT_TRUE(InitGFX(&m_application));
+  LoadProgressNotifier::GetInstance()->Add(RecordEvent, 14);
+  QuenvikWrapper::LoadWorldStatusCallback(40.0f, 7, nullptr);
+  ASSERT_EQ(Events().size(), 3u);
+  EXPECT_EQ(Events()[0].event, 2);
+  EXPECT_EQ(Events()[1].event, 8);
+  EXPECT_EQ(Events()[2].event, 4);
+  EXPECT_EQ(Events()[2].percent, 40.0f);
+
+  // After the shut-down nothing reaches a notifier, and none is made.
+  DestroyGFX();
+  QuenvikWrapper::LoadWorldStatusCallback(50.0f, 7, nullptr);
+  EXPECT_EQ(LoadProgressNotifier::Existing(), nullptr);
+}
+
+TEST_F(GFXManager, TheLoadRedrawDrawsAndPresentsOneFrame) {
+  EXPECT_EQ(LoadManager::GetRedrawHook(), nullptr);
+  ASSERT_TRUE(InitGFX(&m_application));
+  LoadRedrawHook redraw = LoadManager::GetRedrawHook();
+  ASSERT_NE(redraw, nullptr);
+  // The screen masks' render without a world clears the queued lines.
+  Ostra::Game.DrawSingleLine(OstVector_cl(0, 0, 0), OstVector_cl(1, 1, 1), 255, 0, 0, 1.0f);
+  ASSERT_EQ(Ostra::Game.GetNumQueuedLines(), 1);
+  redraw();
+  EXPECT_EQ(Ostra::Game.GetNumQueuedLines(), 0);
+
+  DestroyGFX();
+  EXPECT_EQ(LoadManager::GetRedrawHook(), nullptr);
+}
+
+// The managers DestroyGFX deleted are not deleted again by their guards at
+// exit, and those made again afterwards go with the process: the exit is
+// clean (a double delete would fail under AddressSanitizer).
+TEST_F(GFXManager, AnExitAfterTheShutDownIsClean) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        InitGFX(&m_application);
+        DestroyGFX();
+        GFX2D::GetInstance();
+        LoadProgressNotifier::GetInstance();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
