@@ -1,5 +1,6 @@
 #include "gfx/manager/GFX.h"
 
+#include "baselib/app/BLApp.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/load/LoadManager.h"
 #include "baselib/system/BLTimer.h"
@@ -12,6 +13,9 @@
 #include "gfx/engine/EngineEvents.h"
 #include "gfx/engine/QuenvikWrapper.h"
 #include "gfx/text/TextManager.h"
+#include "gfx/world/VCameraManager.h"
+#include "gfx/world/VWorld.h"
+#include "gfx/world/WorldApplication.h"
 #include "manager/GFXSteps.h"
 #include "ostra71/game/Ostra.h"
 
@@ -67,7 +71,9 @@ bool InitGFX(BLApplication* application) {
   Step("wrapper");
   LoadProgressNotifier::CreateInstance();
   Step("notifier");
-  // --- The world (VWorld) is created here, by the world layer. ---
+  // The world, with the application object it tells about map loads (the
+  // application implements the world's interface when it listens at all).
+  VWorld::GetInstance()->SetApplication(dynamic_cast<WorldApplication*>(application));
   GFXUtil::CreateInstance();
   Step("GFXUtil");
   ETextureCache::CreateInstance();
@@ -101,7 +107,8 @@ void DestroyGFX() {
 
   // --- The video player is destroyed here. ---
   // --- Every particle effect and template is deleted here. ---
-  // --- The camera manager and the world are destroyed here. ---
+  VCameraManager::Destroy();
+  VWorld::Destroy();
   GFX2D::DestroyInstance();
   Step("GFX2D");
   // --- The post-processing manager is destroyed here. ---

@@ -1,5 +1,6 @@
 #include "gfx/world/VWorld.h"
 
+#include "gfx/draw/LoadProgressNotifier.h"
 #include "gfx/draw/VTexture.h"
 #include "gfx/engine/QuenvikWrapper.h"
 #include "gfx/engine/RendererVars.h"
@@ -158,6 +159,7 @@ bool VWorld::LoadMap(const char* name) {
   m_mapInfo = nullptr;
 
   Notify(WorldApplication::kBeforeLoad);
+  LoadProgressNotifier::GetInstance()->Notify(LoadProgressNotifier::kWorldLoadMap, nullptr);
 
   // The engine keeps its old world when it refuses the file, so only its
   // answer tells whether this load succeeded.
@@ -191,6 +193,7 @@ bool VWorld::LoadMap(const char* name) {
   } else {
     m_worldName = keptName;
   }
+  LoadProgressNotifier::GetInstance()->Notify(LoadProgressNotifier::kWorldMapLoaded, nullptr);
   return loaded;
 }
 

@@ -81,6 +81,7 @@ TEST_F(VWorldTest, AMissingWorldIsNotFoundAndChangesNothing) {
     EXPECT_FALSE(World()->LoadMap(c.name));
     EXPECT_TRUE(console.Has(c.line));
     EXPECT_TRUE(application.events.empty());
+    EXPECT_TRUE(g_loadEvents.empty());
     EXPECT_STREQ(World()->GetWorldName().GetText(), "base:Maps/test");
     EXPECT_EQ(Ostra::Game.GetContainerEntity(), container);
     EXPECT_NE(World()->GetMapInfo(), nullptr);
@@ -92,6 +93,7 @@ TEST_F(VWorldTest, ALoadNotifiesTheApplicationAndPreparesTheWorld) {
   ASSERT_TRUE(World()->LoadMap("test.txm"));
   EXPECT_TRUE(World()->IsLoaded());
   EXPECT_EQ(application.events, (std::vector<int>{0, 1}));
+  EXPECT_EQ(g_loadEvents, (std::vector<int>{1, 16}));
   EXPECT_STREQ(World()->GetWorldName().GetText(), "base:Maps/test");
   ASSERT_NE(World()->GetMapInfo(), nullptr);
   EXPECT_NE(World()->GetMapInfo()->GetMapData(), nullptr);
@@ -131,6 +133,7 @@ TEST_F(VWorldTest, AWorldTheEngineRefusesKeepsTheOldWorldAndName) {
   ASSERT_NO_FATAL_FAILURE(WriteBaseFile("Maps/broken.o3d", "glTF\x02\0\0\0 damaged"));
   EXPECT_FALSE(World()->LoadMap("broken"));
   EXPECT_EQ(application.events, (std::vector<int>{0}));
+  EXPECT_EQ(g_loadEvents, (std::vector<int>{1, 16}));
   EXPECT_STREQ(World()->GetWorldName().GetText(), "base:Maps/test");
   EXPECT_TRUE(World()->IsLoaded());
   EXPECT_EQ(Ostra::Game.GetContainerEntity(), container);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/draw/LoadProgressNotifier.h"
 #include "gfx/engine/GameModule.h"
 #include "gfx/engine/VVFileManager.h"
 #include "gfx/world/VCameraManager.h"
@@ -64,6 +65,12 @@ class RecordingApplication : public WorldApplication {
   std::vector<int> events;
 };
 
+// The world's load events (1 before, 16 after a map load), in order.
+inline std::vector<int> g_loadEvents;
+inline void RecordLoadEvent(int event, void*) {
+  g_loadEvents.push_back(event);
+}
+
 class WorldTest : public ostra_test::EngineTest {
  protected:
   void SetUp() override {
@@ -84,6 +91,10 @@ class WorldTest : public ostra_test::EngineTest {
     Ostbase_SetFileStreamManager(m_files);
     VWorld::GetInstance()->SetApplication(&application);
     m_previousXml = XmlSetFileAccess(&XmlFileSystemAccess());
+    g_loadEvents.clear();
+    LoadProgressNotifier::GetInstance()->Add(
+        RecordLoadEvent,
+        LoadProgressNotifier::kWorldLoadMap | LoadProgressNotifier::kWorldMapLoaded);
   }
   void TearDown() override {
     // The editor's free camera stays for the whole run; the test's cameras
@@ -92,6 +103,7 @@ class WorldTest : public ostra_test::EngineTest {
     for (const std::string& key : m_cameraKeys) Cameras()->RemoveCamera(key.c_str());
     m_cameraKeys.clear();
     VWorld::Destroy();
+    LoadProgressNotifier::DestroyInstance();
     XmlSetFileAccess(m_previousXml);
     Ostra::DeInit();
     Ostra::GetTypeManager()->UnregisterModule(&g_FerrowynGameModule);
@@ -135,6 +147,7 @@ class WorldTest : public ostra_test::EngineTest {
     ASSERT_TRUE(World()->LoadMap("test"));
     console.lines.clear();
     application.events.clear();
+    g_loadEvents.clear();
   }
   VCameraManager* Cameras() { return VCameraManager::GetInstance(); }
 
