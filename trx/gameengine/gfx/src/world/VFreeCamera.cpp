@@ -1,3 +1,4 @@
+#include "gfx/entities/GamePhysics.h"
 #include "gfx/world/CameraEntities.h"
 #include "gfx/world/VCamera.h"
 #include "gfx/world/VWorld.h"
@@ -18,7 +19,10 @@ OstbaseCameraEntity* VFreeCamera::CreateEntity() {
 
 void VFreeCamera::ReInit() {
   VCamera::ReInit();
-  if (m_entity && !m_collisions) SetCollisions(false);
+  // The new sphere starts in group 23; it takes the camera's own collisions
+  // (not only when they are off), so a camera made while a world is loaded
+  // collides as its switch says.
+  if (m_entity) SetCollisions(m_collisions);
 }
 
 void VFreeCamera::SetPosition(const OstVector_cl& position) {
@@ -39,8 +43,17 @@ void VFreeCamera::SetOrientation(float yaw, float pitch, float roll) {
   TurnPhysics();
 }
 
+namespace {
+
+GameCollisionObject* SphereOf(OstbaseCameraEntity* entity) {
+  return entity ? entity->GetCollisionObject() : nullptr;
+}
+
+}  // namespace
+
 void VFreeCamera::SetCollisions(bool on) {
   m_collisions = on;
+  if (GameCollisionObject* sphere = SphereOf(m_entity)) sphere->SetCollisionGroup(on ? 16 : 23);
 }
 
 void VFreeCamera::SetVelocity(const OstVector_cl& velocity) {
@@ -92,9 +105,23 @@ void VFreeCamera::Update() {
   const OstVector_cl d = r.GetColumn(1) * m_currentVelocity[0] +
                          r.GetColumn(0) * m_currentVelocity[1] +
                          r.GetColumn(2) * (t * m_currentVelocity[2]);
-  (void)d;
+  GameCollisionObject* sphere = SphereOf(m_entity);
+  if (!sphere) return;
+  sphere->SetVelocity(d * kFlightSpeed);
+  const OstVector_cl p = sphere->GetPosition();
+  m_position[0] = p.x, m_position[1] = p.y, m_position[2] = p.z;
+  m_entity->SetPosition(p);
+  m_entity->UpdateEntityChangedStatus();
 }
 
-void VFreeCamera::MovePhysics() {}
+void VFreeCamera::MovePhysics() {
+  if (!m_active) return;
+  if (GameCollisionObject* sphere = SphereOf(m_entity))
+    sphere->SetPosition(OstVector_cl(m_position[0], m_position[1], m_position[2]));
+}
 
-void VFreeCamera::TurnPhysics() {}
+void VFreeCamera::TurnPhysics() {
+  if (!m_active) return;
+  if (GameCollisionObject* sphere = SphereOf(m_entity))
+    sphere->SetOrientation(OstVector_cl(m_orientation[2], m_orientation[1], m_orientation[0]));
+}

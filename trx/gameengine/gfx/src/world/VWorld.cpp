@@ -3,6 +3,8 @@
 #include "gfx/draw/LoadProgressNotifier.h"
 #include "gfx/draw/VTexture.h"
 #include "gfx/engine/QuenvikWrapper.h"
+#include "gfx/entities/BaseGameEntity.h"
+#include "gfx/entities/GamePhysics.h"
 #include "gfx/engine/RendererVars.h"
 #include "gfx/text/TextManager.h"
 #include "gfx/world/VCameraManager.h"
@@ -115,9 +117,8 @@ OstBaseEntity_cl* VWorld::CreateEntity(const char* className, const OstVector_cl
   // Numbered as the rebuild after a load numbers (from 1), so that an entity
   // made after a load never takes the number of the world's last one.
   m_entities.Insert(++m_entityCounter, entity);
-  if (!SameText(entity->GetClassFullName(), "OstBaseEntity_cl")) {
-    // The game's entity classes build their collision objects themselves.
-  }
+  if (!SameText(entity->GetClassFullName(), "OstBaseEntity_cl"))
+    if (auto* game = dynamic_cast<BaseGameEntity_cl*>(entity)) game->CreateCollisionObject();
   return entity;
 }
 
@@ -153,6 +154,7 @@ bool VWorld::LoadMap(const char* name) {
     return false;
   }
 
+  GetGamePhysics()->ResetWorld();
   const BLString keptName = m_worldName;
   m_worldName = base;
   delete m_mapInfo;
@@ -184,6 +186,7 @@ bool VWorld::LoadMap(const char* name) {
     }
     RebuildEntityList();
     PrepareLoadedWorld();
+    PreparePhysics();
     VCameraManager::GetInstance()->ReInitAll();
     ETextureCache::GetInstance()->ReInitAll();
     Notify(WorldApplication::kLoaded);
@@ -192,6 +195,14 @@ bool VWorld::LoadMap(const char* name) {
     m_loaded = true;
   } else {
     m_worldName = keptName;
+    // The physics world was emptied before the engine refused the file: the
+    // world the engine keeps gets its physics back, and the cameras new
+    // entities (with new spheres) in place of those whose objects went.
+    if (IsLoaded()) {
+      RebuildEntityList();
+      PreparePhysics();
+      VCameraManager::GetInstance()->ReInitAll();
+    }
   }
   LoadProgressNotifier::GetInstance()->Notify(LoadProgressNotifier::kWorldMapLoaded, nullptr);
   return loaded;
@@ -227,6 +238,20 @@ void VWorld::PrepareLoadedWorld() {
     entity->SetCacheability(true);
     entity->SetReceivesNoWorldShadows(true);
     entity->SetAnimationLODDistance(1000.0f);
+  }
+}
+
+void VWorld::PreparePhysics() {
+  GamePhysics* physics = GetGamePhysics();
+  OstVector_cl min, max;
+  Ostra::World.GetWorldExtensions(min, max);
+  physics->BuildWorldCollisionMesh(min, max);
+  // The world's plain static entities collide through their models.
+  for (auto* node = m_entities.GetFirst(); node; node = m_entities.GetNext(node)) {
+    OstBaseEntity_cl* entity = node->GetValue();
+    if (!SameText(entity->GetClassFullName(), "OstBaseEntity_cl")) continue;
+    if (GameCollisionObject* object = physics->CreateCollisionObjectForEntity(entity))
+      physics->AddCollisionObject(object);
   }
 }
 

@@ -189,3 +189,114 @@ TEST_F(CameraTest, CamCollisionsReachesEveryCamera) {
 
 }  // namespace
 }  // namespace world_test
+
+namespace world_test {
+namespace {
+
+VModule g_triggerTestModule = {1,       0,       "WorldTests", "Tests", "a trigger stand-in",
+                               nullptr, nullptr, nullptr,      nullptr, nullptr,
+                               nullptr, nullptr};
+
+// Stands in for the scene's trigger entities: keeps the messages it gets.
+class Trigger_cl : public OstBaseEntity_cl {
+  V_DECLARE_DYNCREATE(Trigger_cl)
+ public:
+  void OnMessage(int id, intptr_t param1, intptr_t param2) override {
+    messages.push_back({id, static_cast<int>(param1), static_cast<int>(param2)});
+  }
+  std::vector<std::vector<int>> messages;
+};
+V_IMPLEMENT_DYNCREATE(Trigger_cl, OstBaseEntity_cl, &g_triggerTestModule)
+
+class Crate_cl : public Trigger_cl {
+  V_DECLARE_DYNCREATE(Crate_cl)
+};
+V_IMPLEMENT_DYNCREATE(Crate_cl, Trigger_cl, &g_triggerTestModule)
+
+TEST_F(CameraTest, TheFreeCameraFliesItsSphereAndFollowsIt) {
+  ASSERT_NO_FATAL_FAILURE(LoadTestMap());
+  VFreeCamera* camera = MakeCamera<VFreeCamera>("fly");
+  ASSERT_NE(camera->GetEntity(), nullptr);
+  RecordingSphere* sphere =
+      static_cast<RecordingSphere*>(camera->GetEntity()->GetCollisionObject());
+  ASSERT_NE(sphere, nullptr);
+  EXPECT_EQ(sphere->size, 30.0f);
+  EXPECT_EQ(physics.added.back(), sphere);
+  // Made in group 23, then the collisions of cam_collisions: 16.
+  EXPECT_EQ(sphere->groups, (std::vector<int>{23, 16}));
+  EXPECT_EQ(camera->GetEntity()->GetTraceAccuracy(), 0);
+  camera->SetCollisions(false);
+  EXPECT_EQ(sphere->groups.back(), 23);
+  camera->SetCollisions(true);
+  EXPECT_EQ(sphere->groups.back(), 16);
+
+  Cameras()->SetActiveCamera(camera);
+  camera->SetPosition(10, 20, 30);
+  EXPECT_EQ(sphere->position.y, 20.0f);
+  camera->SetOrientation(0, 15, 5);
+  EXPECT_EQ(sphere->orientation.x, 5.0f);  // roll, pitch, yaw
+  EXPECT_EQ(sphere->orientation.z, 0.0f);
+  camera->SetOrientation(0, 0, 0);
+
+  // Heading along x: a y velocity of 1 flies forward at 400 units a second.
+  cam_inertia.SetBool(false);
+  camera->SetVelocity(0, 1, 0);
+  Frame(10);
+  camera->Update();
+  cam_inertia.SetBool(true);
+  EXPECT_NEAR(sphere->velocity.x, 400.0f, 1e-3f);
+  EXPECT_NEAR(sphere->velocity.y, 0.0f, 1e-3f);
+  EXPECT_NEAR(camera->GetPosition().x, 14.0f, 1e-3f);
+  EXPECT_NEAR(camera->GetEntity()->GetPosition().x, 14.0f, 1e-3f);
+  // Up is scaled by the frame: z 1 over 10 ms gives 400 up as well.
+  camera->SetVelocity(0, 0, 1);
+  cam_inertia.SetBool(false);
+  Frame(10);
+  camera->Update();
+  cam_inertia.SetBool(true);
+  EXPECT_NEAR(sphere->velocity.z, 400.0f, 1e-3f);
+  EXPECT_NEAR(sphere->velocity.x, 0.0f, 1e-3f);
+}
+
+TEST_F(CameraTest, TheFreeCameraSetsOffTheTriggersItTouches) {
+  ASSERT_EQ(Ostra::GetTypeManager()->RegisterModule(&g_triggerTestModule), 1);
+  ASSERT_NO_FATAL_FAILURE(LoadTestMap());
+  VFreeCamera* camera = MakeCamera<VFreeCamera>("fly");
+  ASSERT_NE(camera->GetEntity(), nullptr);
+  auto* trigger = static_cast<Trigger_cl*>(Ostra::Game.CreateEntity("Trigger_cl", OstVector_cl()));
+  auto* crate = static_cast<Trigger_cl*>(Ostra::Game.CreateEntity("Crate_cl", OstVector_cl()));
+  ASSERT_NE(trigger, nullptr);
+  ASSERT_NE(crate, nullptr);
+  struct ContactCase {
+    const char* what;
+    int id;
+    uint32_t flags;
+    Trigger_cl* partner;
+    size_t triggerMessages;
+  };
+  const ContactCase cases[] = {
+      {"a new contact with a trigger", kGameContactMessage, 1, trigger, 1},
+      {"an old contact", kGameContactMessage, 2, trigger, 1},
+      {"another message", 7, 1, trigger, 1},
+      {"another class", kGameContactMessage, 1, crate, 1},
+      {"again", kGameContactMessage, 3, trigger, 2},
+  };
+  for (const ContactCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameContact contact{c.flags, c.partner};
+    OstBase_cl::SendMsg(camera->GetEntity(), c.id, reinterpret_cast<intptr_t>(&contact), 0);
+    EXPECT_EQ(trigger->messages.size(), c.triggerMessages);
+  }
+  EXPECT_EQ(trigger->messages[0], (std::vector<int>{0, 0, 0}));
+  EXPECT_TRUE(crate->messages.empty());
+  GameContact none{1, nullptr};
+  OstBase_cl::SendMsg(camera->GetEntity(), kGameContactMessage, reinterpret_cast<intptr_t>(&none),
+                      0);
+  Ostra::Game.RemoveEntity(trigger);
+  Ostra::Game.RemoveEntity(crate);
+  Ostra::DeInit();
+  EXPECT_EQ(Ostra::GetTypeManager()->UnregisterModule(&g_triggerTestModule), 1);
+}
+
+}  // namespace
+}  // namespace world_test

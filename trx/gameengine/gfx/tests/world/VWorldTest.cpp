@@ -1,6 +1,7 @@
 #include "gfx/world/VWorld.h"
 
 #include "WorldFixture.h"
+#include "gfx/world/CameraEntities.h"
 #include "gfx/world/VMapInfo.h"
 #include "gfx/world/WorldVars.h"
 
@@ -8,6 +9,7 @@
 
 #include "ostra71/entity/OstBaseEntity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -82,6 +84,7 @@ TEST_F(VWorldTest, AMissingWorldIsNotFoundAndChangesNothing) {
     EXPECT_TRUE(console.Has(c.line));
     EXPECT_TRUE(application.events.empty());
     EXPECT_TRUE(g_loadEvents.empty());
+    EXPECT_EQ(physics.resets, 0);
     EXPECT_STREQ(World()->GetWorldName().GetText(), "base:Maps/test");
     EXPECT_EQ(Ostra::Game.GetContainerEntity(), container);
     EXPECT_NE(World()->GetMapInfo(), nullptr);
@@ -122,6 +125,21 @@ TEST_F(VWorldTest, ALoadNotifiesTheApplicationAndPreparesTheWorld) {
   EXPECT_EQ(plain, 2);
   EXPECT_EQ(World()->GetNumEntities(), engineEntities);
   EXPECT_NE(World()->GetEntity(1), nullptr);
+
+  // Physics: emptied, given the world's extents and static mesh, and the
+  // plain entities' collision objects; the free camera flies a sphere.
+  EXPECT_EQ(physics.resets, 1);
+  ASSERT_EQ(physics.meshes.size(), 1u);
+  OstVector_cl min, max;
+  Ostra::World.GetWorldExtensions(min, max);
+  EXPECT_EQ(physics.meshes[0].first.x, min.x);
+  EXPECT_EQ(physics.meshes[0].second.z, max.z);
+  int plainAdded = 0;
+  for (OstBaseEntity_cl* e : physics.AddedEntities())
+    plainAdded += std::strcmp(e->GetClassFullName(), "OstBaseEntity_cl") == 0;
+  EXPECT_EQ(plainAdded, 2);
+  ASSERT_NE(Cameras()->GetCamera("Free")->GetEntity(), nullptr);
+  EXPECT_NE(Cameras()->GetCamera("Free")->GetEntity()->GetCollisionObject(), nullptr);
   EXPECT_EQ(Ostra::Timer.GetTimeScale(), 1.0f);
 }
 
@@ -134,6 +152,14 @@ TEST_F(VWorldTest, AWorldTheEngineRefusesKeepsTheOldWorldAndName) {
   EXPECT_FALSE(World()->LoadMap("broken"));
   EXPECT_EQ(application.events, (std::vector<int>{0}));
   EXPECT_EQ(g_loadEvents, (std::vector<int>{1, 16}));
+  // The kept world gets its physics back after the reset.
+  EXPECT_EQ(physics.resets, 1);
+  EXPECT_EQ(physics.meshes.size(), 1u);
+  EXPECT_EQ(physics.AddedEntities().size(), 2u);
+  VCamera* free = Cameras()->GetCamera("Free");
+  ASSERT_NE(free->GetEntity(), nullptr);
+  ASSERT_EQ(physics.spheres.size(), 2u);
+  EXPECT_EQ(free->GetEntity()->GetCollisionObject(), physics.spheres.back());
   EXPECT_STREQ(World()->GetWorldName().GetText(), "base:Maps/test");
   EXPECT_TRUE(World()->IsLoaded());
   EXPECT_EQ(Ostra::Game.GetContainerEntity(), container);
@@ -172,6 +198,15 @@ TEST_F(VWorldTest, CreateEntityListsTheEntityAndReportsAFailure) {
   EXPECT_EQ(World()->GetNumEntities(), before + 1);
   World()->RemoveEntity(e);
   EXPECT_EQ(World()->GetNumEntities(), before);
+
+  // A plain entity made later builds no collision object; a game entity
+  // builds its own.
+  EXPECT_TRUE(physics.AddedEntities().size() == 2u);
+  OstBaseEntity_cl* game =
+      World()->CreateEntity("GameEntity_cl", OstVector_cl(), nullptr, "base:Models/testrock.o3o");
+  ASSERT_NE(game, nullptr);
+  const std::vector<OstBaseEntity_cl*> added = physics.AddedEntities();
+  EXPECT_EQ(std::count(added.begin(), added.end(), game), 1);
 }
 
 TEST_F(VWorldTest, TheCreateEntityCommandMakesTheEntityAtTheActiveCamera) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "entities/RecordingServices.h"
 #include "gfx/draw/LoadProgressNotifier.h"
 #include "gfx/engine/GameModule.h"
 #include "gfx/engine/VVFileManager.h"
@@ -59,6 +60,53 @@ class RecordingConsole : public BLConsole {
   std::vector<std::string> lines;
 };
 
+// The free camera's sphere: it keeps what it is given, and each velocity
+// moves it as one step of 10 ms would.
+class RecordingSphere : public entities_test::RecordingCollisionObject {
+ public:
+  void SetSphere(float s) override { size = s; }
+  void SetCollisionGroup(int group) override { groups.push_back(group); }
+  void SetVelocity(const OstVector_cl& v) override {
+    velocity = v;
+    position += v * 0.01f;
+  }
+  void SetPosition(const OstVector_cl& p) override { position = p; }
+  OstVector_cl GetPosition() const override { return position; }
+  void SetOrientation(const OstVector_cl& rollPitchYaw) override { orientation = rollPitchYaw; }
+
+  float size = 0.0f;
+  std::vector<int> groups;
+  OstVector_cl velocity, position, orientation;
+};
+
+// The engine layer's recording physics with the world's calls.
+class WorldPhysics : public entities_test::RecordingPhysics {
+ public:
+  void ResetWorld() override {
+    ++resets;
+    added.clear();
+  }
+  void BuildWorldCollisionMesh(const OstVector_cl& min, const OstVector_cl& max) override {
+    meshes.push_back({min, max});
+  }
+  GameCollisionObject* CreateCollisionObject() override {
+    built.push_back(std::make_unique<RecordingSphere>());
+    spheres.push_back(static_cast<RecordingSphere*>(built.back().get()));
+    return built.back().get();
+  }
+  // The entities whose collision objects were added since the last reset.
+  std::vector<OstBaseEntity_cl*> AddedEntities() const {
+    std::vector<OstBaseEntity_cl*> entities;
+    for (const auto* o : added)
+      if (o->entity) entities.push_back(o->entity);
+    return entities;
+  }
+
+  int resets = 0;
+  std::vector<std::pair<OstVector_cl, OstVector_cl>> meshes;
+  std::vector<RecordingSphere*> spheres;
+};
+
 class RecordingApplication : public WorldApplication {
  public:
   void OnWorldNotification(int event) override { events.push_back(event); }
@@ -90,6 +138,7 @@ class WorldTest : public ostra_test::EngineTest {
     m_files->AddRef();
     Ostbase_SetFileStreamManager(m_files);
     VWorld::GetInstance()->SetApplication(&application);
+    SetGamePhysics(&physics);
     m_previousXml = XmlSetFileAccess(&XmlFileSystemAccess());
     g_loadEvents.clear();
     LoadProgressNotifier::GetInstance()->Add(
@@ -104,6 +153,8 @@ class WorldTest : public ostra_test::EngineTest {
     m_cameraKeys.clear();
     VWorld::Destroy();
     LoadProgressNotifier::DestroyInstance();
+    Ostra::DeInit();  // the entities leave while the physics fake lives
+    SetGamePhysics(nullptr);
     XmlSetFileAccess(m_previousXml);
     Ostra::DeInit();
     Ostra::GetTypeManager()->UnregisterModule(&g_FerrowynGameModule);
@@ -148,11 +199,14 @@ class WorldTest : public ostra_test::EngineTest {
     console.lines.clear();
     application.events.clear();
     g_loadEvents.clear();
+    physics.resets = 0;
+    physics.meshes.clear();
   }
   VCameraManager* Cameras() { return VCameraManager::GetInstance(); }
 
   RecordingConsole console;
   RecordingApplication application;
+  WorldPhysics physics;
   gfx_test::BaseDataFolder folder;
 
  private:

@@ -92,8 +92,7 @@ class VFreeCamera : public VCamera {
   ~VFreeCamera() override;
   // A VCamEntity.
   OstbaseCameraEntity* CreateEntity() override;
-  // As VCamera's; with collisions off the sphere then leaves the collision
-  // group of the world.
+  // As VCamera's; the new sphere then takes the camera's collisions.
   void ReInit() override;
   void SetPosition(const OstVector_cl& position) override;
   void SetPosition(float x, float y, float z) override;

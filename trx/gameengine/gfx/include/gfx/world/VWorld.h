@@ -92,6 +92,7 @@ class VWorld : public BLSingleton {
   void Notify(int event);
   void RebuildEntityList();
   void PrepareLoadedWorld();
+  void PreparePhysics();
   void DrawOverlays();
 
   int m_entityCounter = 0;
