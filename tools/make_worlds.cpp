@@ -15,6 +15,8 @@
 //               fuzz target whole
 //   second.o3d  a small world without a heightfield: one plain entity
 //               "lonely" with the box model, a floor primitive and a "sun"
+//   bare.o3d    a world without surfaces: one floor primitive without a
+//               material and a "sun"
 // Entities name their models as "mod:Models/<file>", as the tests and the
 // game's data hold them.
 //
@@ -252,6 +254,18 @@ bool WriteTestMap(const std::string& baseDir) {
   return ok;
 }
 
+bool WriteBare(const std::string& dir) {
+  WorldWriter w;
+  std::vector<float> tris;
+  const float a[3] = {-500, -500, 0}, b[3] = {500, -500, 0}, c[3] = {500, 500, 0},
+              d[3] = {-500, 500, 0};
+  Quad(tris, a, b, c, d);
+  w.Geometry("floor", {{tris, -1, 1}});
+  const float white[3] = {1, 1, 1}, sunAt[3] = {0, 0, 20000};
+  w.Light("sun", sunAt, white, 5000.0);
+  return w.Write(dir + "/bare.o3d");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -260,7 +274,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  if (!(WriteFlat(dir, true) && WriteFlat(dir, false) && WriteSecond(dir))) return 1;
+  if (!(WriteFlat(dir, true) && WriteFlat(dir, false) && WriteSecond(dir) && WriteBare(dir)))
+    return 1;
   if (argc == 3) {
     const std::string baseDir = argv[2];
     std::error_code error;
