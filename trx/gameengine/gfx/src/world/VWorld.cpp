@@ -9,6 +9,7 @@
 #include "gfx/text/TextManager.h"
 #include "gfx/world/VCameraManager.h"
 #include "gfx/world/VMapInfo.h"
+#include "gfx/world/VSurfaceManager.h"
 #include "gfx/world/WorldApplication.h"
 #include "gfx/world/WorldVars.h"
 
@@ -50,7 +51,7 @@ bool ActiveCameraPose(OstVector_cl* position, OstVector_cl* angles) {
 
 }  // namespace
 
-VWorld::VWorld() {
+VWorld::VWorld() : m_surfaces(new VSurfaceManager()) {
   SetCreateEntityFunction(CreateEntityInWorld);
   SetActiveCameraPoseFunction(ActiveCameraPose);
 }
@@ -60,6 +61,28 @@ VWorld::~VWorld() {
   SetActiveCameraPoseFunction(nullptr);
   delete m_mapInfo;
   m_mapInfo = nullptr;
+  delete m_surfaces;
+  m_surfaces = nullptr;
+}
+
+const char* VWorld::GetSurfacePhysicsName(int primitiveId) const {
+  const VSurfaceData* data = m_surfaces->GetSurfaceByPrimitive(primitiveId);
+  return data ? data->physicsName.GetText() : nullptr;
+}
+
+float VWorld::GetSurfaceFriction(int primitiveId) const {
+  const VSurfaceData* data = m_surfaces->GetSurfaceByPrimitive(primitiveId);
+  return data ? data->friction : 0.0f;
+}
+
+float VWorld::GetSurfaceBounce(int primitiveId) const {
+  const VSurfaceData* data = m_surfaces->GetSurfaceByPrimitive(primitiveId);
+  return data ? data->bounce : 0.0f;
+}
+
+float VWorld::GetSurfaceBounceVelocity(int primitiveId) const {
+  const VSurfaceData* data = m_surfaces->GetSurfaceByPrimitive(primitiveId);
+  return data ? data->bounceVelocity : 0.0f;
 }
 
 BLString VWorld::MapBaseName(const char* name) {
@@ -166,6 +189,7 @@ bool VWorld::LoadMap(const char* name) {
   // The engine keeps its old world when it refuses the file, so only its
   // answer tells whether this load succeeded.
   const bool loaded = Ostra::LoadWorld(base.GetText()) && IsLoaded();
+  m_surfaces->Rebuild();
 
   if (loaded) {
     RefreshWorldSettings();

@@ -233,6 +233,24 @@ TEST_F(VWorldTest, TheCreateEntityCommandMakesTheEntityAtTheActiveCamera) {
   EXPECT_NEAR(made->GetOrientation().z, 20.0f, 1e-3f);
 }
 
+TEST_F(VWorldTest, SurfaceQueriesAnswerFromTheSurfaceOfThePrimitive) {
+  ASSERT_NO_FATAL_FAILURE(WriteBaseFile(
+      "Surfaces/ground.xml",
+      "<surface version=\"1\"><physics friction=\"12\" bounce=\"0.5\" name=\"grass\"/></surface>"));
+  ASSERT_NO_FATAL_FAILURE(LoadTestMap());
+  EXPECT_STREQ(World()->GetSurfacePhysicsName(1), "grass");
+  EXPECT_EQ(World()->GetSurfaceFriction(1), 12.0f);
+  EXPECT_EQ(World()->GetSurfaceBounce(1), 0.5f);
+  EXPECT_FLOAT_EQ(World()->GetSurfaceBounceVelocity(1), 0.1f);  // left as it was
+  for (int none : {0, 99, -3}) {
+    SCOPED_TRACE(none);
+    EXPECT_EQ(World()->GetSurfacePhysicsName(none), nullptr);
+    EXPECT_EQ(World()->GetSurfaceFriction(none), 0.0f);
+    EXPECT_EQ(World()->GetSurfaceBounce(none), 0.0f);
+    EXPECT_EQ(World()->GetSurfaceBounceVelocity(none), 0.0f);
+  }
+}
+
 // The texts queued at (10, y), in order.
 std::vector<std::pair<int, std::string>> OverlayTexts() {
   std::vector<std::pair<int, std::string>> texts;

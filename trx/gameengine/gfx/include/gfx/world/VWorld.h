@@ -21,6 +21,7 @@
 class OstBaseEntity_cl;
 class OstVector_cl;
 class VMapInfo;
+class VSurfaceManager;
 class WorldApplication;
 
 class VWorld : public BLSingleton {
@@ -65,6 +66,16 @@ class VWorld : public BLSingleton {
   int GetNumEntities() const { return m_entities.GetCount(); }
   OstBaseEntity_cl* GetEntity(int number) const;
 
+  // The surface data of the loaded world (rebuilt by every map load).
+  VSurfaceManager* GetSurfaceManager() const { return m_surfaces; }
+  // What the physics layer asks of the surface under a world primitive
+  // (1-based): the surface's physics name, friction, bounce and bounce
+  // velocity; null or 0 for a primitive without a surface record.
+  const char* GetSurfacePhysicsName(int primitiveId) const;
+  float GetSurfaceFriction(int primitiveId) const;
+  float GetSurfaceBounce(int primitiveId) const;
+  float GetSurfaceBounceVelocity(int primitiveId) const;
+
   // The scene with a world, else only the screen masks.
   void Render();
   // The frame-rate and triangle overlays while a world is loaded, then the
@@ -99,6 +110,7 @@ class VWorld : public BLSingleton {
   BLMapTree<int, OstBaseEntity_cl*> m_entities;
   bool m_loaded = false;
   VMapInfo* m_mapInfo = nullptr;
+  VSurfaceManager* m_surfaces = nullptr;
   BLString m_worldName;
   WorldApplication* m_application = nullptr;
   // The overlays' running values, kept between frames.
