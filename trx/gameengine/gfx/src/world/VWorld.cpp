@@ -5,6 +5,7 @@
 #include "gfx/engine/QuenvikWrapper.h"
 #include "gfx/entities/BaseGameEntity.h"
 #include "gfx/entities/GamePhysics.h"
+#include "gfx/post/PostProcessorManager.h"
 #include "gfx/engine/RendererVars.h"
 #include "gfx/text/TextManager.h"
 #include "gfx/world/VCameraManager.h"
@@ -185,6 +186,8 @@ bool VWorld::LoadMap(const char* name) {
 
   Notify(WorldApplication::kBeforeLoad);
   LoadProgressNotifier::GetInstance()->Notify(LoadProgressNotifier::kWorldLoadMap, nullptr);
+  if (PostProcessorManager* post = PostProcessorManager::Existing())
+    if (post->IsActive()) post->DeactivateProcessor();
 
   // The engine keeps its old world when it refuses the file, so only its
   // answer tells whether this load succeeded.
@@ -313,10 +316,14 @@ void VWorld::DrawOverlays() {
 
 void VWorld::FrameStep() {
   if (IsLoaded()) DrawOverlays();
+  if (PostProcessorManager* post = PostProcessorManager::Existing()) post->PreRender();
   TextManager::GetInstance()->ClearAll();
 }
 
-void VWorld::PostProcessStep() {}
+void VWorld::PostProcessStep() {
+  PostProcessorManager* post = PostProcessorManager::Existing();
+  if (post && post->IsActive()) post->PostRender();
+}
 
 void VWorld::Frame() {
   Render();

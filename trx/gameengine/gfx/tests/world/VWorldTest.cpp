@@ -1,6 +1,8 @@
 #include "gfx/world/VWorld.h"
 
 #include "WorldFixture.h"
+#include "gfx/post/PostProcessor.h"
+#include "gfx/post/PostProcessorManager.h"
 #include "gfx/world/CameraEntities.h"
 #include "gfx/world/VMapInfo.h"
 #include "gfx/world/WorldVars.h"
@@ -249,6 +251,32 @@ TEST_F(VWorldTest, SurfaceQueriesAnswerFromTheSurfaceOfThePrimitive) {
     EXPECT_EQ(World()->GetSurfaceBounce(none), 0.0f);
     EXPECT_EQ(World()->GetSurfaceBounceVelocity(none), 0.0f);
   }
+}
+
+// Counts the frame operations of the post-processing manager's effect.
+class CountingProcessor : public PostProcessor {
+ public:
+  CountingProcessor() : PostProcessor("counting", "") {}
+  void DefineVariables() override {}
+  void PreRender() override { ++pre; }
+  void PostRender() override { ++post; }
+  int pre = 0, post = 0;
+};
+
+TEST_F(VWorldTest, TheFrameRunsTheActiveEffectAndAMapLoadSwitchesItOff) {
+  auto* effect = new CountingProcessor;
+  PostProcessorManager* manager = PostProcessorManager::GetInstance();
+  ASSERT_TRUE(manager->RegisterProcessor(effect));
+  ASSERT_TRUE(manager->ActivateProcessor("counting"));
+  World()->Frame();  // without a world too
+  EXPECT_EQ(effect->pre, 1);
+  EXPECT_EQ(effect->post, 1);
+  ASSERT_NO_FATAL_FAILURE(LoadTestMap());
+  EXPECT_FALSE(manager->IsActive());
+  World()->Frame();
+  EXPECT_EQ(effect->pre, 1);
+  EXPECT_EQ(effect->post, 1);
+  PostProcessorManager::DestroyInstance();
 }
 
 // The texts queued at (10, y), in order.
