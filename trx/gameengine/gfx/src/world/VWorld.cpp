@@ -8,6 +8,7 @@
 #include "gfx/post/PostProcessorManager.h"
 #include "gfx/engine/RendererVars.h"
 #include "gfx/text/TextManager.h"
+#include "gfx/video/VVideoPlayer.h"
 #include "gfx/world/VCameraManager.h"
 #include "gfx/world/VMapInfo.h"
 #include "gfx/world/VSurfaceManager.h"
@@ -317,6 +318,7 @@ void VWorld::DrawOverlays() {
 void VWorld::FrameStep() {
   if (IsLoaded()) DrawOverlays();
   if (PostProcessorManager* post = PostProcessorManager::Existing()) post->PreRender();
+  if (VVideoPlayer* video = VVideoPlayer::Existing()) video->Update();
   TextManager::GetInstance()->ClearAll();
 }
 
