@@ -5,6 +5,7 @@
 #include "gfx/engine/QuenvikWrapper.h"
 #include "gfx/entities/BaseGameEntity.h"
 #include "gfx/entities/GamePhysics.h"
+#include "gfx/particles/ParticleManager.h"
 #include "gfx/post/PostProcessorManager.h"
 #include "gfx/engine/RendererVars.h"
 #include "gfx/text/TextManager.h"
@@ -320,6 +321,7 @@ void VWorld::FrameStep() {
   if (PostProcessorManager* post = PostProcessorManager::Existing()) post->PreRender();
   if (VVideoPlayer* video = VVideoPlayer::Existing()) video->Update();
   TextManager::GetInstance()->ClearAll();
+  ParticleManager::GetInstance()->UpdateAll();
 }
 
 void VWorld::PostProcessStep() {

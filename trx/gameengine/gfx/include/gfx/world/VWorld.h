@@ -78,10 +78,13 @@ class VWorld : public BLSingleton {
 
   // The scene with a world, else only the screen masks.
   void Render();
-  // The frame-rate and triangle overlays while a world is loaded, then the
-  // per-frame updates of the GFX managers (also without a world).
+  // The frame-rate and triangle overlays while a world is loaded ("FPS:
+  // %.2f" at (10, 25) with p_showfps, "Tris: %i" and "%.f ktris/s" 15 and 30
+  // below with p_showtricount), then, also without a world, the
+  // post-processing effect's PreRender, the video player, the text frame
+  // (TextManager::ClearAll) and the particle effects.
   void FrameStep();
-  // The active post-processing effect's frame operation.
+  // The active post-processing effect's PostRender.
   void PostProcessStep();
   // Render, FrameStep and PostProcessStep, in this order.
   void Frame();
