@@ -178,6 +178,22 @@ TEST_F(CameraTest, ReInitAllAfterALoadGivesEachCameraANewEntity) {
   EXPECT_EQ(a->GetEntity()->GetCamera(), a);
 }
 
+TEST_F(CameraTest, ACameraWhoseEntityCannotBeMadeKeepsItsStoredValues) {
+  VFreeCamera* camera = MakeCamera<VFreeCamera>("fly");
+  Ostra::DeInit();  // the engine makes no entity now
+  s_debug.SetBool(true);
+  camera->ReInit();
+  EXPECT_EQ(camera->GetEntity(), nullptr);
+  EXPECT_TRUE(console.Has("?VCamera::ReInit(): could not create VCamEntity"));
+  camera->SetPosition(1, 2, 3);
+  camera->Turn(0, 100, 0);
+  camera->Update();
+  EXPECT_EQ(camera->GetPosition().z, 3.0f);
+  EXPECT_EQ(camera->GetOrientation().y, 80.0f);
+  EXPECT_EQ(camera->GetEntityPosition().x, 0.0f);
+  EXPECT_EQ(camera->GetEntityRotationMatrix().m[0], 0.0f);
+}
+
 TEST_F(CameraTest, CamCollisionsReachesEveryCamera) {
   VFreeCamera* f = MakeCamera<VFreeCamera>("fly");
   EXPECT_TRUE(f->GetCollisions());
