@@ -11,6 +11,7 @@
 #include "gfx/draw/VTexture.h"
 #include "gfx/engine/EngineEvents.h"
 #include "gfx/engine/QuenvikWrapper.h"
+#include "gfx/post/PostProcessorManager.h"
 #include "gfx/text/TextManager.h"
 #include "manager/GFXSteps.h"
 #include "ostra71/game/Ostra.h"
@@ -76,7 +77,8 @@ bool InitGFX(BLApplication* application) {
   Step("bitmap manager");
   TextManager::GetInstance();
   Step("text manager");
-  // --- The post-processing manager is created here. ---
+  PostProcessorManager::CreateInstance();
+  Step("post-processing manager");
   // --- The particle manager is got here. ---
   // --- The video player is created here. ---
   GFX2D::CreateInstance();
@@ -104,7 +106,8 @@ void DestroyGFX() {
   // --- The camera manager and the world are destroyed here. ---
   GFX2D::DestroyInstance();
   Step("GFX2D");
-  // --- The post-processing manager is destroyed here. ---
+  PostProcessorManager::DestroyInstance();
+  Step("post-processing manager");
   GFXUtil::DestroyInstance();
   Step("GFXUtil");
   ETextureCache::DestroyInstance();

@@ -21,6 +21,7 @@
 #include "gfx/draw/VTexture.h"
 #include "gfx/engine/RendererVars.h"
 #include "gfx/manager/GFX.h"
+#include "gfx/post/PostProcessorManager.h"
 #include "gfx/text/TextManager.h"
 #include "manager/GFXSteps.h"
 #include "ostra71/game/OstGame.h"
@@ -35,8 +36,8 @@ class TestApplication : public BLApplication {
 
 // Which of GFX's parts exist, as letters in their start-up order:
 // T timer, W wrapper with the engine started, N notifier, U GFXUtil,
-// C texture cache, B bitmap manager, X text manager, G GFX2D,
-// A application.
+// C texture cache, B bitmap manager, X text manager, P post-processing
+// manager, G GFX2D, A application.
 std::string Existing() {
   std::string s;
   if (GetGFXTimer()) s += 'T';
@@ -47,6 +48,7 @@ std::string Existing() {
   if (BLSingletonOf<ETextureCache>::Peek()) s += 'C';
   if (BitmapManager::Existing()) s += 'B';
   if (BLSingletonOf<TextManager>::Peek()) s += 'X';
+  if (PostProcessorManager::Existing()) s += 'P';
   if (GFX2D::Existing()) s += 'G';
   if (GetGFXApplication()) s += 'A';
   return s;
@@ -105,9 +107,10 @@ TEST_F(GFXManager, InitAndDestroyMakeAndRemoveTheManagersInTheirOrder) {
                          "texture cache TWNUC",
                          "bitmap manager TWNUCB",
                          "text manager TWNUCBX",
-                         "GFX2D TWNUCBXG",
-                         "application TWNUCBXGA",
-                         "shader callbacks TWNUCBXGA",
+                         "post-processing manager TWNUCBXP",
+                         "GFX2D TWNUCBXPG",
+                         "application TWNUCBXPGA",
+                         "shader callbacks TWNUCBXPGA",
                      }));
   EXPECT_TRUE(Printed("Init GFX..."));
   EXPECT_EQ(GetGFXApplication(), &m_application);
@@ -119,7 +122,8 @@ TEST_F(GFXManager, InitAndDestroyMakeAndRemoveTheManagersInTheirOrder) {
   // Fonts and bitmaps are emptied, their managers stay; GFX2D goes before
   // the rest, the wrapper (and with it the engine) and the timer last.
   EXPECT_EQ(Steps(), (std::vector<std::string>{
-                         "GFX2D TWNUCBXA",
+                         "GFX2D TWNUCBXPA",
+                         "post-processing manager TWNUCBXA",
                          "GFXUtil TWNCBXA",
                          "texture cache TWNBXA",
                          "fonts TWNBXA",
