@@ -11,6 +11,7 @@
 #include "gfx/draw/VTexture.h"
 #include "gfx/engine/EngineEvents.h"
 #include "gfx/engine/QuenvikWrapper.h"
+#include "gfx/particles/ParticleManager.h"
 #include "gfx/post/PostProcessorManager.h"
 #include "gfx/text/TextManager.h"
 #include "manager/GFXSteps.h"
@@ -79,7 +80,8 @@ bool InitGFX(BLApplication* application) {
   Step("text manager");
   PostProcessorManager::CreateInstance();
   Step("post-processing manager");
-  // --- The particle manager is got here. ---
+  ParticleManager::GetInstance();
+  Step("particle manager");
   // --- The video player is created here. ---
   GFX2D::CreateInstance();
   Step("GFX2D");
@@ -102,7 +104,8 @@ void DestroyGFX() {
   SetEngineEventListener(nullptr);
 
   // --- The video player is destroyed here. ---
-  // --- Every particle effect and template is deleted here. ---
+  if (ParticleManager* particles = BLSingletonOf<ParticleManager>::Peek()) particles->DestroyAll();
+  Step("particle effects");
   // --- The camera manager and the world are destroyed here. ---
   GFX2D::DestroyInstance();
   Step("GFX2D");

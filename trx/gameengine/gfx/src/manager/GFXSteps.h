@@ -2,8 +2,9 @@
 // names itself to the observer right after it is done.
 //
 // InitGFX: "timer", "wrapper", "notifier", "GFXUtil", "texture cache",
-// "bitmap manager", "text manager", "post-processing manager", "GFX2D",
-// "application", "shader callbacks". DestroyGFX: "GFX2D",
+// "bitmap manager", "text manager", "post-processing manager",
+// "particle manager", "GFX2D", "application", "shader callbacks".
+// DestroyGFX: "particle effects", "GFX2D",
 // "post-processing manager", "GFXUtil", "texture cache", "fonts",
 // "bitmaps", "notifier", "wrapper", "timer". The managers that join GFX
 // later add their steps in their places.
