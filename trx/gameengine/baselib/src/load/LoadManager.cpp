@@ -108,6 +108,11 @@ void LoadTask::End() {
 
 LoadSequence::LoadSequence(int id) : m_id(id) {}
 
+LoadSequence::~LoadSequence() {
+  LoadManager* manager = LoadManager::Existing();
+  if (manager && manager->GetSequence() == this) Stop();
+}
+
 void LoadSequence::AddTask(const char16_t* name) {
   if (LoadTaskInfo* info = LoadManager::GetInstance()->GetTask(name)) m_tasks.Push(info);
 }

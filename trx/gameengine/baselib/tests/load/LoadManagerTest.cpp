@@ -173,6 +173,23 @@ TEST_F(LoadProgress, StartResetsTheTasksOfAnEarlierRun) {
   sequence.Stop();
 }
 
+TEST_F(LoadProgress, ASequenceDestroyedWhileRunningStopsFirst) {
+  LoadTask task(u"ID_A");
+  RecordingDisplay display;
+  {
+    LoadSequence sequence;
+    sequence.AddTask(u"ID_A");
+    sequence.Start(&display);
+    task.Begin();
+  }
+  EXPECT_FALSE(Manager()->IsActive());
+  EXPECT_EQ(display.calls.back(), "end");
+  s_redraws = 0;
+  task.SetProgress(0.5f);
+  task.End();
+  EXPECT_EQ(s_redraws, 0);
+}
+
 TEST_F(LoadProgress, WithoutAHookOnlyTheDisplayIsUpdated) {
   LoadManager::SetRedrawHook(nullptr);
   LoadTask task(u"ID_A");

@@ -12,6 +12,8 @@
 #include "gfx/draw/VTexture.h"
 #include "gfx/engine/EngineEvents.h"
 #include "gfx/engine/QuenvikWrapper.h"
+#include "gfx/particles/ParticleManager.h"
+#include "gfx/post/PostProcessorManager.h"
 #include "gfx/text/TextManager.h"
 #include "gfx/world/VCameraManager.h"
 #include "gfx/world/VWorld.h"
@@ -82,8 +84,10 @@ bool InitGFX(BLApplication* application) {
   Step("bitmap manager");
   TextManager::GetInstance();
   Step("text manager");
-  // --- The post-processing manager is created here. ---
-  // --- The particle manager is got here. ---
+  PostProcessorManager::CreateInstance();
+  Step("post-processing manager");
+  ParticleManager::GetInstance();
+  Step("particle manager");
   // --- The video player is created here. ---
   GFX2D::CreateInstance();
   Step("GFX2D");
@@ -106,12 +110,14 @@ void DestroyGFX() {
   SetEngineEventListener(nullptr);
 
   // --- The video player is destroyed here. ---
-  // --- Every particle effect and template is deleted here. ---
+  if (ParticleManager* particles = BLSingletonOf<ParticleManager>::Peek()) particles->DestroyAll();
+  Step("particle effects");
   VCameraManager::Destroy();
   VWorld::Destroy();
   GFX2D::DestroyInstance();
   Step("GFX2D");
-  // --- The post-processing manager is destroyed here. ---
+  PostProcessorManager::DestroyInstance();
+  Step("post-processing manager");
   GFXUtil::DestroyInstance();
   Step("GFXUtil");
   ETextureCache::DestroyInstance();

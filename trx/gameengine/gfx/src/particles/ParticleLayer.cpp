@@ -52,7 +52,10 @@ OstVector_cl Scaled(const OstVector_cl& v, const float s[3]) {
 // start + ((end - start) * floor(t * 256)) >> 8 per channel, in integers:
 // the shift rounds towards minus infinity, so (0 - 255) * 128 gives -128.
 void BlendColor(const uint8_t start[4], const uint8_t end[4], float t, uint8_t out[4]) {
-  const int step = static_cast<int>(std::floor(t * 256.0f));
+  // floor(t * 256); t is 0..1, the truncation corrected for a negative one.
+  const float scaled = t * 256.0f;
+  int step = static_cast<int>(scaled);
+  if (scaled < static_cast<float>(step)) --step;
   for (int i = 0; i < 4; ++i) {
     const int s = start[i];
     out[i] = static_cast<uint8_t>(s + (((static_cast<int>(end[i]) - s) * step) >> 8));
@@ -83,12 +86,13 @@ void Grow(OstBoundingBox_cl& box, bool& empty, const float c[3], float half) {
     empty = false;
     return;
   }
-  box.minX = std::fmin(box.minX, lo[0]);
-  box.minY = std::fmin(box.minY, lo[1]);
-  box.minZ = std::fmin(box.minZ, lo[2]);
-  box.maxX = std::fmax(box.maxX, hi[0]);
-  box.maxY = std::fmax(box.maxY, hi[1]);
-  box.maxZ = std::fmax(box.maxZ, hi[2]);
+  // Plain comparisons: std::fmin and std::fmax are library calls here.
+  if (lo[0] < box.minX) box.minX = lo[0];
+  if (lo[1] < box.minY) box.minY = lo[1];
+  if (lo[2] < box.minZ) box.minZ = lo[2];
+  if (hi[0] > box.maxX) box.maxX = hi[0];
+  if (hi[1] > box.maxY) box.maxY = hi[1];
+  if (hi[2] > box.maxZ) box.maxZ = hi[2];
 }
 
 }  // namespace

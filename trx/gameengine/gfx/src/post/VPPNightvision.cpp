@@ -7,8 +7,8 @@
 
 namespace {
 
-// The scan-line picture's texels shown each frame, from the scroll phase
-// down.
+// The scan-line picture's texture range runs from (0, scroll phase) to these
+// texels.
 constexpr float kInterlaceWidth = 512.0f;
 constexpr float kInterlaceHeight = 384.0f;
 constexpr uint8_t kTrailGrey = 128;

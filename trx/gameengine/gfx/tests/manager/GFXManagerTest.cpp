@@ -5,6 +5,7 @@
 // shut-down.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@
 #include "gfx/draw/VTexture.h"
 #include "gfx/engine/RendererVars.h"
 #include "gfx/manager/GFX.h"
+#include "gfx/particles/ParticleEffect.h"
+#include "gfx/particles/ParticleManager.h"
+#include "gfx/post/PostProcessorManager.h"
 #include "gfx/text/TextManager.h"
 #include "manager/GFXSteps.h"
 #include "ostra71/game/OstGame.h"
@@ -34,8 +38,8 @@ class TestApplication : public BLApplication {
 
 // Which of GFX's parts exist, as letters in their start-up order:
 // T timer, W wrapper with the engine started, N notifier, U GFXUtil,
-// C texture cache, B bitmap manager, X text manager, G GFX2D,
-// A application.
+// C texture cache, B bitmap manager, X text manager, P post-processing
+// manager, R particle manager, G GFX2D, A application.
 std::string Existing() {
   std::string s;
   if (GetGFXTimer()) s += 'T';
@@ -46,6 +50,8 @@ std::string Existing() {
   if (BLSingletonOf<ETextureCache>::Peek()) s += 'C';
   if (BitmapManager::Existing()) s += 'B';
   if (BLSingletonOf<TextManager>::Peek()) s += 'X';
+  if (PostProcessorManager::Existing()) s += 'P';
+  if (BLSingletonOf<ParticleManager>::Peek()) s += 'R';
   if (GFX2D::Existing()) s += 'G';
   if (GetGFXApplication()) s += 'A';
   return s;
@@ -82,11 +88,13 @@ class GFXManager : public engine_test::WrapperTest {
   void TearDown() override {
     SetGFXStepObserver(nullptr);
     if (GetGFXTimer()) DestroyGFX();
+    Ostra::Timer.SetClock(nullptr);
     // What getters made after the shut-down.
     GFX2D::DestroyInstance();
     LoadProgressNotifier::DestroyInstance();
     TextManager::DestroyInstance();
     BitmapManager::DestroyInstance();
+    ParticleManager::DestroyInstance();
     WrapperTest::TearDown();
   }
 
@@ -103,34 +111,42 @@ TEST_F(GFXManager, InitAndDestroyMakeAndRemoveTheManagersInTheirOrder) {
                          "texture cache TWNUC",
                          "bitmap manager TWNUCB",
                          "text manager TWNUCBX",
-                         "GFX2D TWNUCBXG",
-                         "application TWNUCBXGA",
-                         "shader callbacks TWNUCBXGA",
+                         "post-processing manager TWNUCBXP",
+                         "particle manager TWNUCBXPR",
+                         "GFX2D TWNUCBXPRG",
+                         "application TWNUCBXPRGA",
+                         "shader callbacks TWNUCBXPRGA",
                      }));
   EXPECT_TRUE(Printed("Init GFX..."));
   EXPECT_EQ(GetGFXApplication(), &m_application);
   ASSERT_NE(GetGFXTimer(), nullptr);
   EXPECT_EQ(GetGFXTimer()->GetResolution(), 1000);
 
+  ASSERT_NE(ParticleManager::GetInstance()->CreateEffect("default"), nullptr);
+  EXPECT_EQ(ParticleManager::GetInstance()->GetEffectCount(), 1);
+
   Steps().clear();
   DestroyGFX();
   // Fonts and bitmaps are emptied, their managers stay; GFX2D goes before
   // the rest, the wrapper (and with it the engine) and the timer last.
   EXPECT_EQ(Steps(), (std::vector<std::string>{
-                         "GFX2D TWNUCBXA",
-                         "GFXUtil TWNCBXA",
-                         "texture cache TWNBXA",
-                         "fonts TWNBXA",
-                         "bitmaps TWNBXA",
-                         "notifier TWBXA",
-                         "wrapper TBXA",
-                         "timer BX",
+                         "particle effects TWNUCBXPRGA",
+                         "GFX2D TWNUCBXPRA",
+                         "post-processing manager TWNUCBXRA",
+                         "GFXUtil TWNCBXRA",
+                         "texture cache TWNBXRA",
+                         "fonts TWNBXRA",
+                         "bitmaps TWNBXRA",
+                         "notifier TWBXRA",
+                         "wrapper TBXRA",
+                         "timer BXR",
                      }));
   EXPECT_TRUE(Printed("Destroy GFX..."));
   EXPECT_TRUE(Printed("Destroy Ostra..."));
   EXPECT_EQ(GetGFXTimer(), nullptr);
   EXPECT_EQ(GetGFXApplication(), nullptr);
   EXPECT_EQ(TextManager::GetInstance()->GetFonts().size(), 0u);
+  EXPECT_EQ(ParticleManager::GetInstance()->GetEffectCount(), 0);
 
   // A getter after the shut-down makes a fresh manager.
   EXPECT_NE(GFX2D::GetInstance(), nullptr);
@@ -166,16 +182,29 @@ TEST_F(GFXManager, TheEnginesLoadStatusBecomesTheLoadEvents) {
   EXPECT_EQ(LoadProgressNotifier::Existing(), nullptr);
 }
 
+uint64_t s_nowNs = 0;
+uint64_t FakeNow() {
+  return s_nowNs;
+}
+
 TEST_F(GFXManager, TheLoadRedrawDrawsAndPresentsOneFrame) {
   EXPECT_EQ(LoadManager::GetRedrawHook(), nullptr);
+  s_nowNs = 1'000'000'000ull;
+  Ostra::Timer.SetClock(&FakeNow);
   ASSERT_TRUE(InitGFX(&m_application));
   LoadRedrawHook redraw = LoadManager::GetRedrawHook();
   ASSERT_NE(redraw, nullptr);
   // The screen masks' render without a world clears the queued lines.
   Ostra::Game.DrawSingleLine(OstVector_cl(0, 0, 0), OstVector_cl(1, 1, 1), 255, 0, 0, 1.0f);
   ASSERT_EQ(Ostra::Game.GetNumQueuedLines(), 1);
+  s_nowNs += 40'000'000ull;
   redraw();
   EXPECT_EQ(Ostra::Game.GetNumQueuedLines(), 0);
+  // The present steps the engine's timer by the time since the last frame.
+  EXPECT_NEAR(Ostra::Timer.GetTimeDifference(), 0.04f, 1e-4f);
+  s_nowNs += 10'000'000ull;
+  redraw();
+  EXPECT_NEAR(Ostra::Timer.GetTimeDifference(), 0.01f, 1e-4f);
 
   DestroyGFX();
   EXPECT_EQ(LoadManager::GetRedrawHook(), nullptr);

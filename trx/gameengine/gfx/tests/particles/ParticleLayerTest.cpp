@@ -101,7 +101,9 @@ TEST_F(Particles, InitSizesTheMeshForEverySlotAndKeepsItHiddenUntilTheFirstUpdat
     int numSlots;
     int transparency;
   };
-  for (const Case& c : {Case{50, 0, 50, 3}, Case{0, 1, 1, 2}, Case{-7, 5, 1, 2}}) {
+  for (const Case& c : {Case{50, 0, 50, 3}, Case{0, 1, 1, 2}, Case{-7, 5, 1, 2},
+                        // every vertex keeps a 16-bit number
+                        Case{20000, 0, ParticleLayer::kMaxSlots, 3}}) {
     SCOPED_TRACE(c.maxParticles);
     ParticleLayerDesc d(3);
     d.maxParticles = c.maxParticles;
@@ -667,6 +669,40 @@ TEST_F(Particles, ParametersApplyToARunningLayer) {
 
   layer.SetTexture("");
   EXPECT_STREQ(layer.GetDescription().textureName.GetBuffer(), ParticleLayerDesc::kDefaultTexture);
+}
+
+TEST_F(Particles, TheShaderEffectIsSetByTheDescriptionAndRemovedWhenItHasNoneAgain) {
+  ParticleLayerDesc d;
+  d.hasShader = 1;
+  d.shaderName = "Light_Default_Fade";
+  ParticleLayer layer;
+  layer.Init(d);
+  const int effect = layer.GetMeshBuffer()->GetDefaultEffect();
+  EXPECT_NE(effect, 0);
+  d.blendingMode = 2;
+  layer.SetParameters(d);
+  EXPECT_EQ(layer.GetMeshBuffer()->GetDefaultEffect(), effect);
+  d.hasShader = 0;
+  layer.SetParameters(d);
+  EXPECT_EQ(layer.GetMeshBuffer()->GetDefaultEffect(), 0);
+}
+
+TEST_F(Particles, AResetWithoutFullInitFreesTheFinishedSlots) {
+  ParticleLayerDesc d = OneShot(10);
+  d.lifetime = 0.2f;
+  d.lifetimeVariation = 0.0f;
+  ParticleLayer layer;
+  layer.Init(d);
+  layer.SetVisibilityCulling(false);
+  layer.Update(0.1f);
+  for (int frame = 0; frame < 5; ++frame) layer.Update(0.1f);
+  ASSERT_EQ(CountAlive(layer), 10);
+  ASSERT_EQ(CountAlive(layer, true), 0);
+  layer.Reset();
+  EXPECT_EQ(CountAlive(layer), 0);
+  EXPECT_FALSE(layer.IsTerminated());
+  layer.Update(0.1f);
+  EXPECT_EQ(CountAlive(layer, true), 10);  // born again
 }
 
 TEST_F(Particles, TheStateRoundTrips) {

@@ -110,6 +110,9 @@ class LoadSequence {
  public:
   // id: the caller's number for the operation, kept as given.
   explicit LoadSequence(int id = 0);
+  // A sequence that goes while it runs is stopped first, so that the
+  // manager never keeps a sequence that is gone.
+  ~LoadSequence();
   LoadSequence(const LoadSequence&) = delete;
   LoadSequence& operator=(const LoadSequence&) = delete;
 

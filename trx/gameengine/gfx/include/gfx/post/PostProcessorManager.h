@@ -67,8 +67,12 @@ class PostProcessorManager : public BLSingleton {
   // '%s' to '%s'" and the variable is set (the processor hears of it).
   bool SetActiveVariable(const char* name, const char* text);
 
-  // The "postprocessor" command with its argument text (see the .cpp for
-  // the commands); false for a usage error or an unknown command.
+  // The "postprocessor" command with its argument text: help, list,
+  // activate <name>, deactivate, set (the active processor's configuration)
+  // and set <variable> <value>. The first word is compared without regard to
+  // case. Its own lines (usage, the echo of what it does) go to the console
+  // only. False for a usage error, an unknown command, or an activation or
+  // set that fails.
   static bool Command(const BLString& args);
 
  private:
