@@ -21,6 +21,9 @@
 #include "gfx/draw/VTexture.h"
 #include "gfx/engine/RendererVars.h"
 #include "gfx/manager/GFX.h"
+#include "gfx/particles/ParticleEffect.h"
+#include "gfx/particles/ParticleManager.h"
+#include "gfx/post/PostProcessorManager.h"
 #include "gfx/text/TextManager.h"
 #include "manager/GFXSteps.h"
 #include "ostra71/game/OstGame.h"
@@ -35,8 +38,8 @@ class TestApplication : public BLApplication {
 
 // Which of GFX's parts exist, as letters in their start-up order:
 // T timer, W wrapper with the engine started, N notifier, U GFXUtil,
-// C texture cache, B bitmap manager, X text manager, G GFX2D,
-// A application.
+// C texture cache, B bitmap manager, X text manager, P post-processing
+// manager, R particle manager, G GFX2D, A application.
 std::string Existing() {
   std::string s;
   if (GetGFXTimer()) s += 'T';
@@ -47,6 +50,8 @@ std::string Existing() {
   if (BLSingletonOf<ETextureCache>::Peek()) s += 'C';
   if (BitmapManager::Existing()) s += 'B';
   if (BLSingletonOf<TextManager>::Peek()) s += 'X';
+  if (PostProcessorManager::Existing()) s += 'P';
+  if (BLSingletonOf<ParticleManager>::Peek()) s += 'R';
   if (GFX2D::Existing()) s += 'G';
   if (GetGFXApplication()) s += 'A';
   return s;
@@ -89,6 +94,7 @@ class GFXManager : public engine_test::WrapperTest {
     LoadProgressNotifier::DestroyInstance();
     TextManager::DestroyInstance();
     BitmapManager::DestroyInstance();
+    ParticleManager::DestroyInstance();
     WrapperTest::TearDown();
   }
 
@@ -105,34 +111,42 @@ TEST_F(GFXManager, InitAndDestroyMakeAndRemoveTheManagersInTheirOrder) {
                          "texture cache TWNUC",
                          "bitmap manager TWNUCB",
                          "text manager TWNUCBX",
-                         "GFX2D TWNUCBXG",
-                         "application TWNUCBXGA",
-                         "shader callbacks TWNUCBXGA",
+                         "post-processing manager TWNUCBXP",
+                         "particle manager TWNUCBXPR",
+                         "GFX2D TWNUCBXPRG",
+                         "application TWNUCBXPRGA",
+                         "shader callbacks TWNUCBXPRGA",
                      }));
   EXPECT_TRUE(Printed("Init GFX..."));
   EXPECT_EQ(GetGFXApplication(), &m_application);
   ASSERT_NE(GetGFXTimer(), nullptr);
   EXPECT_EQ(GetGFXTimer()->GetResolution(), 1000);
 
+  ASSERT_NE(ParticleManager::GetInstance()->CreateEffect("default"), nullptr);
+  EXPECT_EQ(ParticleManager::GetInstance()->GetEffectCount(), 1);
+
   Steps().clear();
   DestroyGFX();
   // Fonts and bitmaps are emptied, their managers stay; GFX2D goes before
   // the rest, the wrapper (and with it the engine) and the timer last.
   EXPECT_EQ(Steps(), (std::vector<std::string>{
-                         "GFX2D TWNUCBXA",
-                         "GFXUtil TWNCBXA",
-                         "texture cache TWNBXA",
-                         "fonts TWNBXA",
-                         "bitmaps TWNBXA",
-                         "notifier TWBXA",
-                         "wrapper TBXA",
-                         "timer BX",
+                         "particle effects TWNUCBXPRGA",
+                         "GFX2D TWNUCBXPRA",
+                         "post-processing manager TWNUCBXRA",
+                         "GFXUtil TWNCBXRA",
+                         "texture cache TWNBXRA",
+                         "fonts TWNBXRA",
+                         "bitmaps TWNBXRA",
+                         "notifier TWBXRA",
+                         "wrapper TBXRA",
+                         "timer BXR",
                      }));
   EXPECT_TRUE(Printed("Destroy GFX..."));
   EXPECT_TRUE(Printed("Destroy Ostra..."));
   EXPECT_EQ(GetGFXTimer(), nullptr);
   EXPECT_EQ(GetGFXApplication(), nullptr);
   EXPECT_EQ(TextManager::GetInstance()->GetFonts().size(), 0u);
+  EXPECT_EQ(ParticleManager::GetInstance()->GetEffectCount(), 0);
 
   // A getter after the shut-down makes a fresh manager.
   EXPECT_NE(GFX2D::GetInstance(), nullptr);
