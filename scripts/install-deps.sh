@@ -21,6 +21,7 @@ PACKAGES=(
   libxml2-utils
   libpugixml-dev libxml2-dev
   libembree-dev
+  libavformat-dev libavcodec-dev libswscale-dev
   x11-utils
 )
 
