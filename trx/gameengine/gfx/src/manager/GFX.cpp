@@ -14,6 +14,7 @@
 #include "gfx/particles/ParticleManager.h"
 #include "gfx/post/PostProcessorManager.h"
 #include "gfx/text/TextManager.h"
+#include "gfx/video/VVideoPlayer.h"
 #include "manager/GFXSteps.h"
 #include "ostra71/game/Ostra.h"
 
@@ -82,7 +83,8 @@ bool InitGFX(BLApplication* application) {
   Step("post-processing manager");
   ParticleManager::GetInstance();
   Step("particle manager");
-  // --- The video player is created here. ---
+  VVideoPlayer::CreateInstance();
+  Step("video player");
   GFX2D::CreateInstance();
   Step("GFX2D");
   s_application = application;
@@ -103,7 +105,8 @@ void DestroyGFX() {
   LoadManager::SetRedrawHook(nullptr);
   SetEngineEventListener(nullptr);
 
-  // --- The video player is destroyed here. ---
+  VVideoPlayer::DestroyInstance();
+  Step("video player");
   if (ParticleManager* particles = BLSingletonOf<ParticleManager>::Peek()) particles->DestroyAll();
   Step("particle effects");
   // --- The camera manager and the world are destroyed here. ---

@@ -25,6 +25,7 @@
 #include "gfx/particles/ParticleManager.h"
 #include "gfx/post/PostProcessorManager.h"
 #include "gfx/text/TextManager.h"
+#include "gfx/video/VVideoPlayer.h"
 #include "manager/GFXSteps.h"
 #include "ostra71/game/OstGame.h"
 #include "ostra71/game/Ostra.h"
@@ -39,7 +40,7 @@ class TestApplication : public BLApplication {
 // Which of GFX's parts exist, as letters in their start-up order:
 // T timer, W wrapper with the engine started, N notifier, U GFXUtil,
 // C texture cache, B bitmap manager, X text manager, P post-processing
-// manager, R particle manager, G GFX2D, A application.
+// manager, R particle manager, V video player, G GFX2D, A application.
 std::string Existing() {
   std::string s;
   if (GetGFXTimer()) s += 'T';
@@ -52,6 +53,7 @@ std::string Existing() {
   if (BLSingletonOf<TextManager>::Peek()) s += 'X';
   if (PostProcessorManager::Existing()) s += 'P';
   if (BLSingletonOf<ParticleManager>::Peek()) s += 'R';
+  if (VVideoPlayer::Existing()) s += 'V';
   if (GFX2D::Existing()) s += 'G';
   if (GetGFXApplication()) s += 'A';
   return s;
@@ -113,9 +115,10 @@ TEST_F(GFXManager, InitAndDestroyMakeAndRemoveTheManagersInTheirOrder) {
                          "text manager TWNUCBX",
                          "post-processing manager TWNUCBXP",
                          "particle manager TWNUCBXPR",
-                         "GFX2D TWNUCBXPRG",
-                         "application TWNUCBXPRGA",
-                         "shader callbacks TWNUCBXPRGA",
+                         "video player TWNUCBXPRV",
+                         "GFX2D TWNUCBXPRVG",
+                         "application TWNUCBXPRVGA",
+                         "shader callbacks TWNUCBXPRVGA",
                      }));
   EXPECT_TRUE(Printed("Init GFX..."));
   EXPECT_EQ(GetGFXApplication(), &m_application);
@@ -130,6 +133,7 @@ TEST_F(GFXManager, InitAndDestroyMakeAndRemoveTheManagersInTheirOrder) {
   // Fonts and bitmaps are emptied, their managers stay; GFX2D goes before
   // the rest, the wrapper (and with it the engine) and the timer last.
   EXPECT_EQ(Steps(), (std::vector<std::string>{
+                         "video player TWNUCBXPRGA",
                          "particle effects TWNUCBXPRGA",
                          "GFX2D TWNUCBXPRA",
                          "post-processing manager TWNUCBXRA",
