@@ -15,6 +15,8 @@
 //               fuzz target whole
 //   second.o3d  a small world without a heightfield: one plain entity
 //               "lonely" with the box model, a floor primitive and a "sun"
+//   bare.o3d    a world without surfaces: one floor primitive without a
+//               material and a "sun"
 // Entities name their models as "mod:Models/<file>", as the tests and the
 // game's data hold them.
 // Usage: make_worlds <output folder>
@@ -194,6 +196,18 @@ bool WriteSecond(const std::string& dir) {
   return w.Write(dir + "/second.o3d");
 }
 
+bool WriteBare(const std::string& dir) {
+  WorldWriter w;
+  std::vector<float> tris;
+  const float a[3] = {-500, -500, 0}, b[3] = {500, -500, 0}, c[3] = {500, 500, 0},
+              d[3] = {-500, 500, 0};
+  Quad(tris, a, b, c, d);
+  w.Geometry("floor", {{tris, -1, 1}});
+  const float white[3] = {1, 1, 1}, sunAt[3] = {0, 0, 20000};
+  w.Light("sun", sunAt, white, 5000.0);
+  return w.Write(dir + "/bare.o3d");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,5 +216,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  return WriteFlat(dir, true) && WriteFlat(dir, false) && WriteSecond(dir) ? 0 : 1;
+  return WriteFlat(dir, true) && WriteFlat(dir, false) && WriteSecond(dir) && WriteBare(dir) ? 0
+                                                                                             : 1;
 }
