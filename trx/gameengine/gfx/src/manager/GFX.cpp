@@ -11,6 +11,7 @@
 #include "gfx/draw/VTexture.h"
 #include "gfx/engine/EngineEvents.h"
 #include "gfx/engine/QuenvikWrapper.h"
+#include "gfx/engine/ShaderCallbacks.h"
 #include "gfx/particles/ParticleManager.h"
 #include "gfx/post/PostProcessorManager.h"
 #include "gfx/text/TextManager.h"
@@ -93,8 +94,7 @@ bool InitGFX(BLApplication* application) {
   SetEngineEventListener(&s_engineEvents);
   LoadManager::SetRedrawHook(RedrawLoadScreen);
 
-  // --- The shader callbacks are registered here; their result is GFX's. ---
-  const bool callbacksRegistered = true;
+  const bool callbacksRegistered = RegisterShaderCallbacks();
   Step("shader callbacks");
   return callbacksRegistered;
 }

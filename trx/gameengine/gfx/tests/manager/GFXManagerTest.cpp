@@ -13,6 +13,7 @@
 #include "baselib/app/BLApp.h"
 #include "baselib/load/LoadManager.h"
 #include "baselib/system/BLTimer.h"
+#include "engine/ShaderCallbackCalls.h"
 #include "engine/WrapperFixture.h"
 #include "gfx/draw/Bitmap.h"
 #include "gfx/draw/GFX2D.h"
@@ -89,6 +90,7 @@ class GFXManager : public engine_test::WrapperTest {
   }
   void TearDown() override {
     SetGFXStepObserver(nullptr);
+    GetShaderCallbackCalls() = DefaultShaderCallbackCalls();
     if (GetGFXTimer()) DestroyGFX();
     Ostra::Timer.SetClock(nullptr);
     // What getters made after the shut-down.
@@ -155,6 +157,41 @@ TEST_F(GFXManager, InitAndDestroyMakeAndRemoveTheManagersInTheirOrder) {
   // A getter after the shut-down makes a fresh manager.
   EXPECT_NE(GFX2D::GetInstance(), nullptr);
   EXPECT_NE(LoadProgressNotifier::GetInstance(), nullptr);
+}
+
+std::vector<std::string>& Registered() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+TEST_F(GFXManager, InitAnswersWhatTheShaderCallbacksRegistrationAnswers) {
+  struct Case {
+    bool refusePerFrame;
+    bool result;
+  };
+  for (const Case c : {Case{false, true}, Case{true, false}}) {
+    SCOPED_TRACE(c.refusePerFrame);
+    Registered().clear();
+    GetShaderCallbackCalls().registerPerPrimitive = [](const char* name,
+                                                       OstShaderCallbackPerPrimitive) {
+      Registered().push_back(std::string(name) + " " + Existing());
+      return true;
+    };
+    GetShaderCallbackCalls().registerPerFrame =
+        c.refusePerFrame ? [](const char* name, OstShaderCallbackPerFrame) {
+          Registered().push_back(name);
+          return false;
+        } : [](const char* name, OstShaderCallbackPerFrame) {
+          Registered().push_back(name);
+          return true;
+        };
+    EXPECT_EQ(InitGFX(&m_application), c.result);
+    ASSERT_FALSE(Registered().empty());
+    // The callbacks come last, with every manager in place.
+    EXPECT_EQ(Registered()[0], "CopseCallback TWNUCBXPRVGA");
+    GetShaderCallbackCalls() = DefaultShaderCallbackCalls();
+    DestroyGFX();
+  }
 }
 
 TEST_F(GFXManager, ModeChangesReachGFX2DAndTheNotifier) {
