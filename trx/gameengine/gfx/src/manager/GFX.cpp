@@ -12,12 +12,14 @@
 #include "gfx/draw/VTexture.h"
 #include "gfx/engine/EngineEvents.h"
 #include "gfx/engine/QuenvikWrapper.h"
+#include "gfx/engine/ShaderCallbacks.h"
 #include "gfx/particles/ParticleManager.h"
 #include "gfx/post/PostProcessorManager.h"
 #include "gfx/text/TextManager.h"
 #include "gfx/world/VCameraManager.h"
 #include "gfx/world/VWorld.h"
 #include "gfx/world/WorldApplication.h"
+#include "gfx/video/VVideoPlayer.h"
 #include "manager/GFXSteps.h"
 #include "ostra71/game/Ostra.h"
 
@@ -88,7 +90,8 @@ bool InitGFX(BLApplication* application) {
   Step("post-processing manager");
   ParticleManager::GetInstance();
   Step("particle manager");
-  // --- The video player is created here. ---
+  VVideoPlayer::CreateInstance();
+  Step("video player");
   GFX2D::CreateInstance();
   Step("GFX2D");
   s_application = application;
@@ -97,8 +100,7 @@ bool InitGFX(BLApplication* application) {
   SetEngineEventListener(&s_engineEvents);
   LoadManager::SetRedrawHook(RedrawLoadScreen);
 
-  // --- The shader callbacks are registered here; their result is GFX's. ---
-  const bool callbacksRegistered = true;
+  const bool callbacksRegistered = RegisterShaderCallbacks();
   Step("shader callbacks");
   return callbacksRegistered;
 }
@@ -109,7 +111,8 @@ void DestroyGFX() {
   LoadManager::SetRedrawHook(nullptr);
   SetEngineEventListener(nullptr);
 
-  // --- The video player is destroyed here. ---
+  VVideoPlayer::DestroyInstance();
+  Step("video player");
   if (ParticleManager* particles = BLSingletonOf<ParticleManager>::Peek()) particles->DestroyAll();
   Step("particle effects");
   VCameraManager::Destroy();
