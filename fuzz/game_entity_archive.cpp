@@ -4,7 +4,7 @@
 // archive may only end in one of the archive's exceptions, with the entity
 // deleted; nothing may be read or written outside a buffer, allocated from a
 // stored length, or leaked.
-#include "baselib/console/BLConsole.h"
+#include "QuietConsole.h"
 #include "baselib/core/BLLogFile.h"
 #include "gfx/engine/GameModule.h"
 #include "gfx/entities/Emitter.h"
@@ -24,18 +24,7 @@
 
 namespace {
 
-// The "?" lines of refused texts go nowhere.
-class QuietConsole : public BLConsole {
- public:
-  void AddLine(const BLString&) override {}
-  void Refresh() override {}
-  void SetInputText(const BLString&) override {}
-  BLString GetInputText() override { return BLString(); }
-  void ScrollUp(int) override {}
-  void ScrollDown(int) override {}
-  void Enable(bool) override {}
-  void Activate() override {}
-};
+using fuzz_files::QuietConsole;
 
 const VType* const kClasses[] = {GameEntity_cl::GetClassTypeId(), TargetEntity_cl::GetClassTypeId(),
                                  Emitter_cl::GetClassTypeId()};

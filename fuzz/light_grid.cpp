@@ -2,9 +2,8 @@
 // looks the light and occlusion up around and outside it. A damaged file
 // must be refused without reading past the bytes or allocating from its
 // cell size; a loaded one must answer every lookup within its cells.
+#include "LocalFuzzFile.h"
 #include "baselib/core/BLLogFile.h"
-#include "baselib/files/BLFSDevices.h"
-#include "baselib/files/BLFileHost.h"
 #include "baselib/files/BLFileSystem.h"
 #include "framework/lightgrid/EMapGrid.h"
 
@@ -13,23 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "FuzzFiles.h"
-
-namespace {
-
-void Quiet(const char*) {}
-
-struct Tree {
-  Tree() {
-    folder = fuzz_files::MakeScratchFolder("tarvex_light_grid_fuzz");
-    BLSetFilePrint(Quiet);
-    local = new FSDeviceLocal();
-  }
-  std::string folder;
-  FSDeviceLocal* local;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   BLLogFile::SetPathSource(nullptr);
@@ -37,12 +20,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Tree tree;
-  fuzz_files::WriteWholeFile(tree.folder + "/m.grid", data, size);
+  static const fuzz_files::LocalFuzzFile input("tarvex_light_grid_fuzz", "m.grid");
+  input.Write(data, size);
   // A box of 4 x 3 x 2 cells of 100 units.
   const OstVector_cl lo(-200, -150, 0), hi(200, 150, 200);
   EMapGrid grid;
-  const std::string map = "local:" + tree.folder + "/m";
+  std::string map = input.Url();
+  map.resize(map.size() - 5);  // the map's name, without ".grid"
   const bool loaded = grid.Load(map.c_str(), lo, hi);
   if (loaded != grid.HasCells()) std::abort();
   if (loaded && grid.GetCells().size() != static_cast<size_t>(grid.GetNumX()) * grid.GetNumY() *

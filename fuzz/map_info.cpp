@@ -2,42 +2,26 @@
 // beside a ".o3d"), through the game's file system, as VWorld::LoadMap does.
 // A load either keeps a "mapdata" element of version 1 or less, or refuses
 // the file and keeps nothing; nothing may read past its buffers.
+#include "LocalFuzzFile.h"
 #include "baselib/core/BLLogFile.h"
-#include "baselib/files/BLFSDevices.h"
-#include "baselib/files/BLFileHost.h"
 #include "baselib/xml/XmlDocument.h"
 #include "baselib/xml/XmlFileAccess.h"
 #include "gfx/world/VMapInfo.h"
 
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz_files::Check;
 
-void Quiet(const char*) {}
-
-struct Tree {
-  Tree() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarvex_mapinfo_fuzz_XXXXXX";
-    folder = mkdtemp(pattern.data());
-    path = folder + "/map.xml";
-    url = "local:" + path;
-    BLSetFilePrint(Quiet);
-    local = new FSDeviceLocal();
+// The map info file, read through the file system as the world reads it.
+struct Input : fuzz_files::LocalFuzzFile {
+  Input() : LocalFuzzFile("tarvex_mapinfo_fuzz", "map.xml") {
     XmlSetFileAccess(&XmlFileSystemAccess());
   }
-  std::string folder, path, url;
-  FSDeviceLocal* local;
 };
 
 }  // namespace
@@ -50,14 +34,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Tree tree;
-  FILE* out = std::fopen(tree.path.c_str(), "wb");
-  if (!out) return 0;
-  if (size) std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  static const Input input;
+  input.Write(data, size);
 
   VMapInfo info;
-  const bool loaded = info.Load(tree.url.c_str());
+  const bool loaded = info.Load(input.Url());
   Check(loaded == (info.GetMapData() != nullptr));
   Check(loaded == (info.GetDocument() != nullptr));
   if (loaded) {
@@ -66,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(version <= VMapInfo::kVersion);
   }
   // A second load into the same object replaces what the first kept.
-  Check(info.Load(tree.url.c_str()) == loaded);
+  Check(info.Load(input.Url()) == loaded);
   return 0;
 }

@@ -16,9 +16,7 @@
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz_files::Check;
 
 // The night view's variables, the richest set of the effects.
 constexpr const char* kNames[] = {"brightmask", "interlacemask", "lightsteps",

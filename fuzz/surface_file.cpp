@@ -3,7 +3,7 @@
 //
 // Every input must be read without a fault, and a file that is refused (no
 // "surface" root, no usable version) changes none of the values.
-#include "baselib/console/BLConsole.h"
+#include "QuietConsole.h"
 #include "baselib/core/BLLogFile.h"
 #include "baselib/xml/XmlDocument.h"
 #include "gfx/world/VSurfaceManager.h"
@@ -20,18 +20,7 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-// The reader's lines are formatted and dropped.
-class SilentConsole : public BLConsole {
- public:
-  void AddLine(const BLString&) override {}
-  void Refresh() override {}
-  void SetInputText(const BLString&) override {}
-  BLString GetInputText() override { return BLString(); }
-  void ScrollUp(int) override {}
-  void ScrollDown(int) override {}
-  void Enable(bool) override {}
-  void Activate() override {}
-};
+using fuzz_files::QuietConsole;
 
 bool HasDefaults(const VSurfaceData& s) {
   return s.collisionMode == 0 && s.friction == 300.0f && s.bounce == 0.2f &&
@@ -48,7 +37,7 @@ bool HasDefaults(const VSurfaceData& s) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   BLLogFile::SetPathSource(nullptr);
   platform::SetSetting(XmlDocument::kMaxDepthSetting, "512");
-  static SilentConsole console;
+  static QuietConsole console;
   BLSetConsole(&console);
   return 0;
 }

@@ -4,9 +4,8 @@
 // video decoders allowed, then decodes at most a few frames and converts
 // them into the staging buffer on the calling thread. Nothing may read past
 // its buffers, leak, or allocate without bound from a damaged header.
+#include "LocalFuzzFile.h"
 #include "baselib/core/BLLogFile.h"
-#include "baselib/files/BLFSDevices.h"
-#include "baselib/files/BLFileHost.h"
 #include "video/VTextureRenderer.h"
 
 #include <cstddef>
@@ -14,25 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "FuzzFiles.h"
-
 namespace {
 
 constexpr int kMaxFrames = 4;
-
-void Quiet(const char*) {}
-
-struct Tree {
-  Tree() {
-    BLSetFilePrint(Quiet);
-    folder = fuzz_files::MakeScratchFolder("tarvex_video_fuzz");
-    path = folder + "/in.mpg";
-    url = "local:" + path;
-    local = new FSDeviceLocal();
-  }
-  std::string folder, path, url;
-  FSDeviceLocal* local;
-};
 
 }  // namespace
 
@@ -44,10 +27,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Tree tree;
-  fuzz_files::WriteWholeFile(tree.path, data, size);
+  static const fuzz_files::LocalFuzzFile input("tarvex_video_fuzz", "in.mpg");
+  input.Write(data, size);
   VTextureRenderer::OpenError error;
-  std::unique_ptr<VTextureRenderer> renderer = VTextureRenderer::Open(tree.url.c_str(), error);
+  std::unique_ptr<VTextureRenderer> renderer = VTextureRenderer::Open(input.Url(), error);
   if (!renderer) return 0;
   fuzz_files::Check(renderer->GetWidth() > 0 && renderer->GetHeight() > 0);
   fuzz_files::Check(renderer->GetPitch() % 4 == 0 &&
