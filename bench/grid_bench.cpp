@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchWorldFile.h"
 #include "ostbase71_test/ImageTestStreams.h"
 #include "ostra71/collision/OstCollisionToolkit.h"
 #include "ostra71/game/Ostra.h"
@@ -160,10 +161,6 @@ void BM_GridActorsInBox(benchmark::State& state) {
 }
 BENCHMARK(BM_GridActorsInBox)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void Put32(std::string& s, uint32_t v) {
-  for (int k = 0; k < 4; ++k) s += static_cast<char>(v >> (8 * k));
-}
-
 // A glTF binary world: rolling ground of 64 x 64 quads over the map, one
 // unindexed primitive.
 std::vector<unsigned char> GroundWorld() {
@@ -180,29 +177,7 @@ std::vector<unsigned char> GroundWorld() {
       for (int k : {0, 1, 2, 0, 2, 3}) t.insert(t.end(), q[k], q[k] + 3);
     }
   }
-  const size_t bytes = t.size() * 4;
-  const std::string json =
-      "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
-      "\"nodes\":[{\"name\":\"ground\",\"mesh\":0}],"
-      "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0},\"mode\":4}]}],"
-      "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"type\":\"VEC3\",\"count\":" +
-      std::to_string(t.size() / 3) +
-      "}],\"bufferViews\":[{\"buffer\":0,\"byteLength\":" + std::to_string(bytes) +
-      "}],\"buffers\":[{\"byteLength\":" + std::to_string(bytes) + "}]}";
-  std::string padded = json;
-  while (padded.size() % 4) padded += ' ';
-  std::string out = "glTF";
-  Put32(out, 2);
-  Put32(out, static_cast<uint32_t>(12 + 8 + padded.size() + 8 + bytes));
-  Put32(out, static_cast<uint32_t>(padded.size()));
-  Put32(out, 0x4E4F534Au);
-  out += padded;
-  Put32(out, static_cast<uint32_t>(bytes));
-  Put32(out, 0x004E4942u);
-  std::vector<unsigned char> file(out.begin(), out.end());
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(t.data());
-  file.insert(file.end(), p, p + bytes);
-  return file;
+  return bench_world::WorldFile(t);
 }
 
 uint64_t g_nowNs = 0;

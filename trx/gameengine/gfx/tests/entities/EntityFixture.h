@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "baselib_test/RecordingConsole.h"
 #include "baselib/console/BLBaseVars.h"
 #include "baselib/console/BLConsole.h"
 #include "entities/RecordingServices.h"
@@ -26,23 +27,13 @@
 
 namespace entities_test {
 
-class RecordingConsole : public BLConsole {
+class RecordingConsole : public test_support::RecordingConsole {
  public:
-  void AddLine(const BLString& text) override { lines.emplace_back(text.GetText()); }
-  void Refresh() override {}
-  void SetInputText(const BLString&) override {}
-  BLString GetInputText() override { return BLString(); }
-  void ScrollUp(int) override {}
-  void ScrollDown(int) override {}
-  void Enable(bool) override {}
-  void Activate() override {}
-
   // Lines that begin with "?".
   int CountErrors() const {
     return static_cast<int>(std::count_if(
         lines.begin(), lines.end(), [](const std::string& l) { return l.rfind('?', 0) == 0; }));
   }
-  std::vector<std::string> lines;
 };
 
 using test_support::Bytes;

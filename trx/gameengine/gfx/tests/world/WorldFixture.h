@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "baselib_test/RecordingConsole.h"
 #include "entities/RecordingServices.h"
 #include "gfx/draw/LoadProgressNotifier.h"
 #include "gfx/engine/GameModule.h"
@@ -33,20 +34,14 @@
 namespace world_test {
 
 // Keeps every line printed, without a final line feed.
-class RecordingConsole : public BLConsole {
+// Keeps each line without its trailing newline.
+class RecordingConsole : public test_support::RecordingConsole {
  public:
   void AddLine(const BLString& text) override {
     std::string line = text.GetText();
     if (!line.empty() && line.back() == '\n') line.pop_back();
     lines.push_back(line);
   }
-  void Refresh() override {}
-  void SetInputText(const BLString&) override {}
-  BLString GetInputText() override { return BLString(); }
-  void ScrollUp(int) override {}
-  void ScrollDown(int) override {}
-  void Enable(bool) override {}
-  void Activate() override {}
 
   bool Has(const std::string& line) const {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -57,7 +52,6 @@ class RecordingConsole : public BLConsole {
       return l.find(part) != std::string::npos;
     }));
   }
-  std::vector<std::string> lines;
 };
 
 // The free camera's sphere: it keeps what it is given, and each velocity
