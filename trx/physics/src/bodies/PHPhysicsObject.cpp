@@ -2,8 +2,6 @@
 
 #include "physics/PHJoint.h"
 #include "physics/PHRigidBody.h"
-#include "physics/PHSerializer.h"
-#include "physics/PHWorld.h"
 
 #include <map>
 
@@ -113,25 +111,4 @@ void PHPhysicsObject::AddBody(PHRigidBody* body) {
 
 void PHPhysicsObject::AdoptJoint(PHJoint* joint) {
   if (joint != nullptr) m_ownedJoints.push_back(joint);
-}
-
-namespace {
-PHWorld* g_world = nullptr;
-PHSerializer* g_serializer = nullptr;
-}  // namespace
-
-PHWorld* PHWorld::GetCurrent() {
-  return g_world;
-}
-
-void PHWorld::SetCurrent(PHWorld* world) {
-  g_world = world;
-}
-
-PHSerializer* PHSerializer::GetCurrent() {
-  return g_serializer;
-}
-
-void PHSerializer::SetCurrent(PHSerializer* serializer) {
-  g_serializer = serializer;
 }
