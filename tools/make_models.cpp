@@ -15,7 +15,15 @@
 //                  crouch
 //   animal_anim.glb an animation set no person can play: its sequence wag
 //                  moves a "tail" besides the pelvis
-// Usage: make_models <output folder>
+// With a data folder, also the person data the scene loads at start:
+//   Models/Persons/adult_anim.glb   the adult animation set of every person:
+//                                   idle, walk, run, crouch and wave
+//   Models/Persons/Fire Department/firefighternorm.O3O
+//                                   the reference person model: the person's
+//                                   skeleton and mesh with the morph
+//                                   sequence blink and no skeletal sequences
+//                                   of its own
+// Usage: make_models <output folder> [<data folder>]
 #include "GltfWriter.h"
 
 #include <cmath>
@@ -284,6 +292,32 @@ bool WriteAdultAnimationSet(const std::string& dir) {
   return w.Write(dir + "/adult_anim.glb");
 }
 
+// The adult set persons play, over the person's skeleton.
+bool WritePersonsAnimationSet(const std::string& path) {
+  Writer w;
+  const std::vector<int> j = SetSkeleton(w, kPersonJoints);
+  // idle: the spine turns by 10 degrees over 2 s.
+  w.Channel("idle", j[1], "rotation", {0, 2}, TurnsZ(0, 10));
+  // walk and run: the pelvis bobs, the right hand swings.
+  w.Channel("walk", j[0], "translation", {0, 0.5f, 1}, {0, 0, 90, 0, 0, 93, 0, 0, 90});
+  w.Channel("walk", j[3], "translation", {0, 0.5f, 1}, {0, -30, 0, 20, -30, 0, 0, -30, 0});
+  w.Channel("run", j[0], "translation", {0, 0.25f, 0.5f}, {0, 0, 90, 0, 0, 96, 0, 0, 90});
+  w.Channel("run", j[3], "translation", {0, 0.25f, 0.5f}, {0, -30, 0, 35, -30, 0, 0, -30, 0});
+  w.Channel("crouch", j[0], "translation", {0, 2}, {0, 0, 90, 0, 0, 60});
+  w.Channel("wave", j[4], "translation", {0, 1}, {0, 30, 0, 0, 30, 50});
+  return w.Write(path);
+}
+
+// The model the scene lists the adult set's sequences on: the person's
+// skeleton and mesh, whose one morph sequence is blink.
+bool WriteReferencePerson(const std::string& path) {
+  Writer w;
+  std::vector<int> j;
+  const int body = PersonSkeleton(w, j);
+  w.Channel("blink", body, "weights", {0, 0.25f}, {0, 1});
+  return w.Write(path);
+}
+
 bool WriteAnimalAnimationSet(const std::string& dir) {
   Writer w;
   const std::vector<Joint> joints = {{"pelvis", -1, {0, 0, 40}}, {"tail", 0, {-30, 0, 0}}};
@@ -296,12 +330,18 @@ bool WriteAnimalAnimationSet(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_models <output folder>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: make_models <output folder> [<data folder>]\n");
     return 2;
   }
   const std::string dir = argv[1];
-  const bool ok = WriteBox(dir) && WritePerson(dir) && WriteVehicle(dir) && WriteNoVertex(dir) &&
-                  WriteEmpty(dir) && WriteAdultAnimationSet(dir) && WriteAnimalAnimationSet(dir);
+  bool ok = WriteBox(dir) && WritePerson(dir) && WriteVehicle(dir) && WriteNoVertex(dir) &&
+            WriteEmpty(dir) && WriteAdultAnimationSet(dir) && WriteAnimalAnimationSet(dir);
+  if (ok && argc == 3) {
+    // The folders are the caller's to make.
+    const std::string persons = std::string(argv[2]) + "/Models/Persons";
+    ok = WritePersonsAnimationSet(persons + "/adult_anim.glb") &&
+         WriteReferencePerson(persons + "/Fire Department/firefighternorm.O3O");
+  }
   return ok ? 0 : 1;
 }

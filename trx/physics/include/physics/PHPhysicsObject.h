@@ -1,0 +1,108 @@
+// PHPhysicsObject: a set of rigid bodies with their geometries and joints
+// that is simulated as one thing, with the state the simulation keeps for
+// it.
+#pragma once
+
+#include "baselib/text/BLString.h"
+#include "ostra71/math/OstVector.h"
+#include "physics/PHObject.h"
+
+#include <cstdint>
+#include <vector>
+
+class PHJoint;
+class PHRigidBody;
+
+class PHPhysicsObject : public PHObject {
+ public:
+  PHPhysicsObject() = default;
+  // Deletes the bodies (which lets go of their joints) and the joints the
+  // object owns.
+  ~PHPhysicsObject() override;
+  PHPhysicsObject(const PHPhysicsObject&) = delete;
+  PHPhysicsObject& operator=(const PHPhysicsObject&) = delete;
+
+  // Copies type, name, the flags and values, the bodies with their
+  // geometries, and the joints between the object's own bodies (or between
+  // one of them and the world) into target, which receives them after its
+  // own; a new object when target is null. withState also copies the
+  // simulation state (rest counters, frozen flag, the three further values,
+  // the motion flag). Joints to other objects stay with the original. The
+  // copied joints belong to the copy. Returns the target.
+  virtual PHPhysicsObject* Clone(PHPhysicsObject* target, bool withState) const;
+
+  int GetType() const { return m_type; }
+  void SetType(int type) { m_type = type; }
+  const BLString& GetName() const { return m_name; }
+  void SetName(const char* name) { m_name = name; }
+
+  // Enabled in the simulation. Without a simulation the object is enabled
+  // from RequestEnable until Disable.
+  bool IsEnabled() const { return m_enabled; }
+  void RequestEnable() { m_enabled = true; }
+  // removeBodies also takes the bodies out of the simulation: they come to
+  // rest.
+  void Disable(bool removeBodies);
+
+  // The body the object's placement refers to, and its position.
+  void GetReference(int& bodyIndex, OstVector_cl& position) const {
+    bodyIndex = m_referenceBody;
+    position = m_referencePosition;
+  }
+  void SetReference(int bodyIndex, const OstVector_cl& position) {
+    m_referenceBody = bodyIndex;
+    m_referencePosition = position;
+  }
+  // The two rest counters (index 0 or 1).
+  uint32_t GetRestCounter(int index) const { return m_restCounters[index & 1]; }
+  void SetRestCounter(int index, uint32_t value) { m_restCounters[index & 1] = value; }
+  bool IsFrozen() const { return m_frozen; }
+  void SetFrozen(bool frozen) { m_frozen = frozen; }
+  // Three further values of the simulation state, kept as they are.
+  void GetExtraState(int& first, bool& second, int& third) const {
+    first = m_extraInt[0], second = m_extraBool, third = m_extraInt[1];
+  }
+  void SetExtraState(int first, bool second, int third) {
+    m_extraInt[0] = first, m_extraBool = second, m_extraInt[1] = third;
+  }
+  // The sum of the bodies' masses, recomputed by AddBody.
+  float GetTotalMass() const { return m_totalMass; }
+  bool IsStatic() const { return m_static; }
+  void SetStatic(bool isStatic) { m_static = isStatic; }
+  // Where the model sits relative to the bodies.
+  const OstVector_cl& GetModelOffset() const { return m_modelOffset; }
+  void SetModelOffset(const OstVector_cl& offset) { m_modelOffset = offset; }
+  // Set while the object is in motion.
+  bool GetMotionFlag() const { return m_motion; }
+  void SetMotionFlag(bool motion) { m_motion = motion; }
+  // True unless every body is at rest and the motion flag is clear.
+  bool IsInMotion() const;
+
+  int GetBodyCount() const { return static_cast<int>(m_bodies.size()); }
+  // Null for an index out of range.
+  PHRigidBody* GetBody(int index) const;
+  // The body's index, -1 when it is not one of the object's.
+  int FindBody(const PHRigidBody* body) const;
+  // Takes the body over (null is ignored) and recomputes the total mass.
+  void AddBody(PHRigidBody* body);
+  // Takes over a joint between bodies of the object (the world owns the
+  // others).
+  void AdoptJoint(PHJoint* joint);
+
+ private:
+  int m_type = 0;
+  BLString m_name;
+  bool m_enabled = false;
+  int m_referenceBody = 0;
+  OstVector_cl m_referencePosition;
+  uint32_t m_restCounters[2] = {0, 0};
+  bool m_frozen = false;
+  int m_extraInt[2] = {0, 0};
+  bool m_extraBool = false;
+  float m_totalMass = 0.0f;
+  bool m_static = false;
+  OstVector_cl m_modelOffset;
+  bool m_motion = false;
+  std::vector<PHRigidBody*> m_bodies;
+  std::vector<PHJoint*> m_ownedJoints;
+};

@@ -1,0 +1,42 @@
+// PHWorld: what the world model asks of the physics world: the factories of
+// bodies, geometries and joints, the list of physics objects, and taking
+// over attached joints and objects. The simulation implements it; tests use
+// a fake (physics_test/FakePhysicsWorld.h).
+#pragma once
+
+class PHGeomBox;
+class PHGeomCapsule;
+class PHGeomCylinder;
+class PHGeomSphere;
+class PHJoint;
+class PHJointBall;
+class PHJointHinge;
+class PHJointUniversal;
+class PHPhysicsObject;
+class PHRigidBody;
+
+class PHWorld {
+ public:
+  virtual ~PHWorld() = default;
+
+  // New, unattached parts; the caller owns them until it hands them on.
+  virtual PHRigidBody* CreateRigidBody() = 0;
+  virtual PHGeomBox* CreateGeomBox() = 0;
+  virtual PHGeomSphere* CreateGeomSphere() = 0;
+  virtual PHGeomCylinder* CreateGeomCylinder() = 0;
+  virtual PHGeomCapsule* CreateGeomCapsule() = 0;
+  virtual PHJointBall* CreateJointBall() = 0;
+  virtual PHJointHinge* CreateJointHinge() = 0;
+  virtual PHJointUniversal* CreateJointUniversal() = 0;
+  // Takes over an attached joint.
+  virtual void AddJoint(PHJoint* joint) = 0;
+  // Takes over a physics object: the world disables it and keeps it.
+  virtual void AddObject(PHPhysicsObject* object) = 0;
+  virtual int GetObjectCount() const = 0;
+  // Null for an index out of range.
+  virtual PHPhysicsObject* GetObject(int index) const = 0;
+
+  // The world the program's physics runs; null until one is set. Not owned.
+  static PHWorld* GetCurrent();
+  static void SetCurrent(PHWorld* world);
+};

@@ -1,0 +1,110 @@
+#include "physics/PHRigidBody.h"
+
+#include "physics/PHGeom.h"
+#include "physics/PHJoint.h"
+#include "physics/PHSimulationHook.h"
+
+#include <algorithm>
+
+PHRigidBody::~PHRigidBody() {
+  for (PHJoint* joint : m_joints) joint->ForgetBody(this);
+  for (PHGeom* geom : m_geoms) delete geom;
+}
+
+PHRigidBody* PHRigidBody::Clone() const {
+  PHRigidBody* copy = new PHRigidBody();
+  copy->SetCollisionMode(GetCollisionMode());
+  copy->m_name = m_name;
+  copy->m_rollingFriction = m_rollingFriction;
+  copy->m_stateWords[0] = m_stateWords[0];
+  copy->m_stateWords[1] = m_stateWords[1];
+  copy->m_position = m_position;
+  copy->m_rotation = m_rotation;
+  copy->m_linearVelocity = GetLinearVelocity();
+  copy->m_angularVelocity = GetAngularVelocity();
+  copy->m_force = GetForce();
+  copy->m_atRest = IsAtRest();
+  copy->m_boneJoints = m_boneJoints;
+  for (const PHGeom* geom : m_geoms) copy->AddGeom(geom->Clone());
+  return copy;
+}
+
+OstVector_cl PHRigidBody::GetLinearVelocity() const {
+  return m_hook ? m_hook->GetLinearVelocity() : m_linearVelocity;
+}
+
+OstVector_cl PHRigidBody::GetAngularVelocity() const {
+  return m_hook ? m_hook->GetAngularVelocity() : m_angularVelocity;
+}
+
+OstVector_cl PHRigidBody::GetForce() const {
+  return m_hook ? m_hook->GetForce() : m_force;
+}
+
+void PHRigidBody::SetLinearVelocity(const OstVector_cl& velocity) {
+  m_linearVelocity = velocity;
+  if (m_hook) m_hook->SetLinearVelocity(velocity);
+}
+
+void PHRigidBody::SetAngularVelocity(const OstVector_cl& velocity) {
+  m_angularVelocity = velocity;
+  if (m_hook) m_hook->SetAngularVelocity(velocity);
+}
+
+void PHRigidBody::SetForce(const OstVector_cl& force) {
+  m_force = force;
+  if (m_hook) m_hook->SetForce(force);
+}
+
+bool PHRigidBody::IsAtRest() const {
+  return m_hook ? !m_hook->IsEnabled() : m_atRest;
+}
+
+void PHRigidBody::Disable() {
+  m_atRest = true;
+  if (m_hook) m_hook->Disable();
+}
+
+PHGeom* PHRigidBody::GetGeom(int index) const {
+  if (index < 0 || index >= GetGeomCount()) return nullptr;
+  return m_geoms[static_cast<size_t>(index)];
+}
+
+void PHRigidBody::AddGeom(PHGeom* geom) {
+  if (geom == nullptr) return;
+  m_geoms.push_back(geom);
+  m_boundingRadius =
+      std::max(m_boundingRadius, geom->GetLocalPosition().GetLength() + geom->GetExtentRadius());
+}
+
+float PHRigidBody::GetMass() const {
+  float mass = 0.0f;
+  for (const PHGeom* geom : m_geoms) mass += geom->GetMass();
+  return mass;
+}
+
+PHJoint* PHRigidBody::GetJoint(int index) const {
+  if (index < 0 || index >= GetJointCount()) return nullptr;
+  return m_joints[static_cast<size_t>(index)];
+}
+
+OstVector_cl PHRigidBody::GetBoneJointPosition(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= m_boneJoints.size()) return OstVector_cl();
+  return m_boneJoints[static_cast<size_t>(index)];
+}
+
+void PHRigidBody::SetBoneJointPosition(int index, const OstVector_cl& position) {
+  if (index < 0) return;
+  if (static_cast<size_t>(index) >= m_boneJoints.size())
+    m_boneJoints.resize(static_cast<size_t>(index) + 1);
+  m_boneJoints[static_cast<size_t>(index)] = position;
+}
+
+void PHRigidBody::LinkJoint(PHJoint* joint) {
+  if (std::find(m_joints.begin(), m_joints.end(), joint) == m_joints.end())
+    m_joints.push_back(joint);
+}
+
+void PHRigidBody::UnlinkJoint(const PHJoint* joint) {
+  m_joints.erase(std::remove(m_joints.begin(), m_joints.end(), joint), m_joints.end());
+}
