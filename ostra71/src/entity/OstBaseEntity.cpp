@@ -115,7 +115,7 @@ bool OstBaseEntity_cl::SetVariablesByString(const char* text) {
   const std::string name = TrimmedWithoutBlanks(text, eq);
   for (const OstEntityVariable_t& v : GetVariableList()) {
     if (platform::EqualNoCase(v.name, name.c_str())) {
-      v.apply(this, eq + 1);
+      v.Apply(this, eq + 1);
       return true;
     }
   }

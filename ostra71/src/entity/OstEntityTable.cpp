@@ -75,7 +75,7 @@ void ApplyParameters(OstBaseEntity_cl* entity, const char* text) {
       if (platform::EqualNoCase(WithoutBlanks(var.name).c_str(), key.c_str()) ||
           (var.description &&
            platform::EqualNoCase(WithoutBlanks(var.description).c_str(), key.c_str()))) {
-        var.apply(entity, value.c_str());
+        var.Apply(entity, value.c_str());
         break;
       }
     }

@@ -116,6 +116,9 @@ class OSTBASE_API VArchive {
   // destruction, whichever comes first.
   void RegisterCloseCallback(void (*fn)(VArchive&));
 
+  // The name the archive was constructed with ("" without one), as its
+  // exceptions carry it.
+  const char* GetName() const { return m_pszName ? m_pszName : ""; }
   int IsLoading() const { return m_pIn != nullptr ? 1 : 0; }
   int IsSaving() const { return m_pOut != nullptr ? 1 : 0; }
   IVFileInStream* GetInStream() const { return m_pIn; }

@@ -10,14 +10,20 @@
 #include "ostra71/OstraBase.h"
 
 class OstBaseEntity_cl;
+class Variable;
 class VTypeManager;
 
 // One variable of an entity class, as world files and parameter texts name
-// it: apply sets it from text.
+// it: apply sets it from text, or, for the variables a class binds to its
+// members (Variable::NewVariable, apply null), variable does.
 struct OstEntityVariable_t {
   const char* name;
   const char* description;
   void (*apply)(OstBaseEntity_cl* entity, const char* value);
+  const Variable* variable = nullptr;
+
+  // Sets the variable of entity from value through apply or variable.
+  OSTRA_API void Apply(OstBaseEntity_cl* entity, const char* value) const;
 };
 using OstVariableList_t = std::vector<OstEntityVariable_t>;
 

@@ -96,18 +96,24 @@ class OSTRA_API OstBaseEntity_cl : public OstObject3D_cl {
   void SetRenderLate(bool on) { m_bRenderLate = on; }
   void SetAlwaysInForeGround(bool on) { m_bForeground = on; }
   void SetCacheability(bool on) { m_bCacheable = on; }
+  bool GetCacheability() const { return m_bCacheable; }
   void SetNoUpdateOnAnimation(bool on) { m_bNoUpdateOnAnimation = on; }
+  bool GetNoUpdateOnAnimation() const { return m_bNoUpdateOnAnimation; }
   void SetObjectNoMatrixRenormalization(bool on) { m_bNoRenormalization = on; }
   void SetAnimationLODDistance(float distance) { m_fAnimLodDistance = distance; }
   float GetAnimationLODDistance() const { return m_fAnimLodDistance; }
   void SetTranslucencyWriteToZBuffer(bool on) { m_bTranslucentDepth = on; }
+  bool GetTranslucencyWriteToZBuffer() const { return m_bTranslucentDepth; }
   // Off: OnThink / OnPreThink are no longer called.
   void SetThinkFunctionStatus(bool on) { m_bThink = on; }
   bool GetThinkFunctionStatus() const { return m_bThink; }
   void SetPreThinkFunctionStatus(bool on) { m_bPreThink = on; }
   bool GetPreThinkFunctionStatus() const { return m_bPreThink; }
   void SetBlockCoronas(bool on, int mode) { m_bBlockCoronas = on, m_iCoronaMode = mode; }
+  bool GetBlockCoronas() const { return m_bBlockCoronas; }
+  int GetCoronaBlockingMode() const { return m_iCoronaMode; }
   void SetReceivesNoWorldShadows(bool on) { m_bNoWorldShadows = on; }
+  bool GetReceivesNoWorldShadows() const { return m_bNoWorldShadows; }
   // 0: never clipped.
   void SetFarClipDistance(float distance) { m_fFarClip = distance; }
   float GetFarClipDistance() const { return m_fFarClip; }
@@ -115,6 +121,7 @@ class OSTRA_API OstBaseEntity_cl : public OstObject3D_cl {
   void SetLightInfluenceBitmask(uint32_t mask) { m_iLightMask = mask; }
   uint32_t GetLightInfluenceBitmask() const { return m_iLightMask; }
   void SetCastShadows(bool on) { m_bCastShadows = on; }
+  bool GetCastShadows() const { return m_bCastShadows; }
   uint32_t GetEntityFlags() const { return m_iEntityFlags; }
   void SetEntityFlags(uint32_t flags) { m_iEntityFlags = flags; }
   int GetGameMarker() const { return m_iGameMarker; }
