@@ -3,18 +3,14 @@
 // file through the file system, and afterwards the processor must hold
 // exactly the variables it declared (a file adds none), each readable as a
 // number, and a float stored back must read as the same float.
+#include "LocalFuzzFile.h"
 #include "baselib/core/BLLogFile.h"
-#include "baselib/files/BLFSDevices.h"
-#include "baselib/files/BLFileHost.h"
 #include "baselib/xml/XmlFileAccess.h"
 #include "gfx/post/PostProcessor.h"
-
-#include <stdlib.h>
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -23,8 +19,6 @@ namespace {
 void Check(bool condition) {
   if (!condition) std::abort();
 }
-
-void Quiet(const char*) {}
 
 // The night view's variables, the richest set of the effects.
 constexpr const char* kNames[] = {"brightmask", "interlacemask", "lightsteps",
@@ -45,19 +39,11 @@ class FuzzProcessor final : public PostProcessor {
   int changes = 0;
 };
 
-struct Tree {
-  Tree() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarvex_post_fuzz_XXXXXX";
-    folder = mkdtemp(pattern.data());
-    path = folder + "/config.xml";
-    url = "local:" + path;
-    BLSetFilePrint(Quiet);
+// The configuration file, read through the file system as the game reads it.
+struct Input : fuzz_files::LocalFuzzFile {
+  Input() : LocalFuzzFile("tarvex_post_fuzz", "config.xml") {
     XmlSetFileAccess(&XmlFileSystemAccess());
-    local = new FSDeviceLocal();
   }
-  std::string folder, path, url;
-  FSDeviceLocal* local;
 };
 
 }  // namespace
@@ -70,13 +56,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Tree tree;
-  FILE* out = std::fopen(tree.path.c_str(), "wb");
-  if (!out) return 0;
-  if (size) std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  static const Input input;
+  input.Write(data, size);
 
-  FuzzProcessor processor(tree.url.c_str());
+  FuzzProcessor processor(input.Url());
   processor.Initialize();
   Check(processor.changes == 0);
   Check(!processor.HasVariable("null"));

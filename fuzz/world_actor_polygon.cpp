@@ -2,41 +2,18 @@
 // and as a polygon's save form, the way a map and a save game are read.
 // Nothing may read past a buffer, allocate from a damaged count or leave
 // non-finite values behind a refused record.
+#include "LocalFuzzFile.h"
 #include "baselib/core/BLLogFile.h"
-#include "baselib/files/BLFSDevices.h"
-#include "baselib/files/BLFileHost.h"
 #include "baselib/files/BLFileSystem.h"
 #include "world/actors/EActor.h"
 #include "world/geometry/EPolygon.h"
 #include "world/serializer/ESerializer.h"
 
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
-
-void Quiet(const char*) {}
-
-struct Tree {
-  Tree() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarvex_actor_fuzz_XXXXXX";
-    folder = mkdtemp(pattern.data());
-    path = folder + "/in.dat";
-    url = "local:" + path;
-    BLSetFilePrint(Quiet);
-    local = new FSDeviceLocal();
-  }
-  std::string folder;
-  std::string path;
-  std::string url;
-  FSDeviceLocal* local;
-};
 
 class Actor : public EActor {
  public:
@@ -61,14 +38,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Tree tree;
-  FILE* out = std::fopen(tree.path.c_str(), "wb");
-  if (!out) return 0;
-  if (size) std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  static const fuzz_files::LocalFuzzFile input("tarvex_actor_fuzz");
+  input.Write(data, size);
 
   BLFileSystem* fs = BLFileSystem::GetInstance();
-  if (BLFile* file = fs->Open(tree.url.c_str(), BLFM_READ)) {
+  if (BLFile* file = fs->Open(input.Url(), BLFM_READ)) {
     Actor actor;
     EPolygon polygon;
     if (actor.Read(file)) polygon.Read(*file);
@@ -78,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ESerializer in;
   uint8_t* header = nullptr;
   int headerSize = 0;
-  if (in.OpenRead(tree.url.c_str(), &header, &headerSize)) {
+  if (in.OpenRead(input.Url(), &header, &headerSize)) {
     delete[] header;
     EPolygon polygon;
     polygon.SerializeFrom(in);

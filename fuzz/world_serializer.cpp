@@ -2,42 +2,19 @@
 // read operation, the particle-effect blob and the map-file records, the way
 // a save game and a map are read. Nothing may read past a buffer or allocate
 // from a damaged length.
+#include "LocalFuzzFile.h"
 #include "baselib/core/BLLogFile.h"
-#include "baselib/files/BLFSDevices.h"
-#include "baselib/files/BLFileHost.h"
 #include "baselib/files/BLFileSystem.h"
 #include "world/geometry/EBezierCurve.h"
 #include "world/geometry/EOrientedBox.h"
 #include "world/serializer/ESerializer.h"
 #include "world/serializer/MapFileIO.h"
 
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
-
-void Quiet(const char*) {}
-
-struct Tree {
-  Tree() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarvex_world_fuzz_XXXXXX";
-    folder = mkdtemp(pattern.data());
-    url = "local:" + folder + "/in.dat";
-    path = folder + "/in.dat";
-    BLSetFilePrint(Quiet);
-    local = new FSDeviceLocal();
-  }
-  std::string folder;
-  std::string path;
-  std::string url;
-  FSDeviceLocal* local;
-};
 
 // An effect that only checks it is handed the bytes the blob holds.
 class Effect : public EParticleEffectState {
@@ -126,12 +103,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Tree tree;
-  FILE* out = std::fopen(tree.path.c_str(), "wb");
-  if (!out) return 0;
-  if (size) std::fwrite(data, 1, size, out);
-  std::fclose(out);
-  ReadSerialized(tree.url.c_str());
-  ReadMapRecords(tree.url.c_str());
+  static const fuzz_files::LocalFuzzFile input("tarvex_world_fuzz");
+  input.Write(data, size);
+  ReadSerialized(input.Url());
+  ReadMapRecords(input.Url());
   return 0;
 }

@@ -9,7 +9,9 @@ and header under a library's src/ and include/<lib>/ is checked:
 - an include of the library's own area (public "lib/area/X.h" or private
   "area/X.h") may name only the same layer or one below;
 - an include of another of our libraries ("ostbase71/...") is allowed only
-  when the table lets this library include that one;
+  when the table lets this library include that one; a private include that
+  names a file of the library's own src/ tree is its own area, also where
+  the area shares its name with another library;
 - a folder the table does not know is an error, so a new area goes into the
   table (and so into its place in the order) before code uses it.
 
@@ -76,9 +78,14 @@ def check(root):
                                 continue
                             target = m.group(1)
                             first = target.split("/")[0]
+                            # A private area may share its name with another
+                            # library ("world/..."): a file of the own src/ tree
+                            # is the own area.
+                            own = os.path.join(root, lib["folder"], "src", target)
+                            private_own = not public and os.path.exists(own)
                             if first == name:
                                 there = area_of(target[len(name) + 1:])
-                            elif first in libs:
+                            elif first in libs and not private_own:
                                 if first not in lib["links"]:
                                     faults.append(f"{shown}:{number}: {name} may not include "
                                                   f"{first} (\"{target}\")")

@@ -1,4 +1,4 @@
-// Writes the particle layers' default texture, textures/particles/default.dds
+// Writes the particle layers' default texture, Textures/particles/default.dds
 // in the base data: a soft white dot of 32 x 32 pixels, an uncompressed DDS
 // surface with alpha (B, G, R, A), the alpha falling from 255 at the centre
 // to 0 at the edge of the inscribed circle along (1 - r^2)^2, so that
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_particle_texture <base data folder>\n");
     return 2;
   }
-  const std::filesystem::path folder = std::filesystem::path(argv[1]) / "textures" / "particles";
+  const std::filesystem::path folder = std::filesystem::path(argv[1]) / "Textures" / "particles";
   const std::filesystem::path path = folder / "default.dds";
   std::error_code ec;
   // The base data folder itself must be there: only the folders below it are made.

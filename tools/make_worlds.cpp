@@ -19,12 +19,22 @@
 //               material and a "sun"
 // Entities name their models as "mod:Models/<file>", as the tests and the
 // game's data hold them.
-// Usage: make_worlds <output folder>
+//
+// With a second folder, the game's base data, it also writes the program's
+// small test map there:
+//   Maps/test.o3d       a floor of 4000 x 4000 units at height 0 (material
+//                       "ground"), the lights "sun" and "lamp", and two plain
+//                       OstBaseEntity_cl "rock" and "stone" with the model
+//                       "base:Models/testrock.o3o"
+//   Maps/test.xml       its map info, version 1
+//   Models/testrock.o3o a rock of 80 x 80 x 60 standing on the origin
+// Usage: make_worlds <output folder> [<base data folder>]
 #include "GltfWriter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -196,6 +206,54 @@ bool WriteSecond(const std::string& dir) {
   return w.Write(dir + "/second.o3d");
 }
 
+// The six faces of the box lo..hi as triangles, outward.
+std::vector<float> BoxTriangles(const float* lo, const float* hi) {
+  std::vector<float> walls, top, bottom;
+  House(lo, hi, walls, top);
+  const float a[3] = {lo[0], lo[1], lo[2]}, b[3] = {lo[0], hi[1], lo[2]},
+              c[3] = {hi[0], hi[1], lo[2]}, d[3] = {hi[0], lo[1], lo[2]};
+  Quad(bottom, a, b, c, d);
+  walls.insert(walls.end(), top.begin(), top.end());
+  walls.insert(walls.end(), bottom.begin(), bottom.end());
+  return walls;
+}
+
+bool WriteTestRock(const std::string& baseDir) {
+  WorldWriter w;
+  const float lo[3] = {-40, -40, 0}, hi[3] = {40, 40, 60};
+  w.Geometry("rock", {{BoxTriangles(lo, hi), w.Material("rock"), 1}});
+  return w.Write(baseDir + "/Models/testrock.o3o");
+}
+
+bool WriteTestMap(const std::string& baseDir) {
+  WorldWriter w;
+  const int ground = w.Material("ground");
+  std::vector<float> tris;
+  const float a[3] = {-2000, -2000, 0}, b[3] = {2000, -2000, 0}, c[3] = {2000, 2000, 0},
+              d[3] = {-2000, 2000, 0};
+  Quad(tris, a, b, c, d);
+  w.Geometry("ground", {{tris, ground, 1}});
+  const float white[3] = {1, 1, 1}, warm[3] = {1, 0.8f, 0.6f};
+  const float sunAt[3] = {0, 0, 20000}, lampAt[3] = {300, 300, 200};
+  w.Light("sun", sunAt, white, 10000.0);
+  w.Light("lamp", lampAt, warm, 100.0);
+  const float rockAt[3] = {500, 0, 0}, stoneAt[3] = {-500, 400, 0};
+  w.Entity("OstBaseEntity_cl", "rock", "base:Models/testrock.o3o", Object{}, rockAt);
+  w.Entity("OstBaseEntity_cl", "stone", "base:Models/testrock.o3o", Object{}, stoneAt, 45.0f);
+  if (!w.Write(baseDir + "/Maps/test.o3d")) return false;
+
+  const std::string info = baseDir + "/Maps/test.xml";
+  const char text[] = "<?xml version=\"1.0\"?>\n<mapdata version=\"1\">\n</mapdata>\n";
+  std::FILE* f = std::fopen(info.c_str(), "wb");
+  bool ok = f != nullptr;
+  if (f) {
+    ok = std::fwrite(text, 1, sizeof(text) - 1, f) == sizeof(text) - 1;
+    ok = std::fclose(f) == 0 && ok;
+  }
+  if (!ok) std::fprintf(stderr, "make_worlds: cannot write %s\n", info.c_str());
+  return ok;
+}
+
 bool WriteBare(const std::string& dir) {
   WorldWriter w;
   std::vector<float> tris;
@@ -211,11 +269,19 @@ bool WriteBare(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_worlds <output folder>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: make_worlds <output folder> [<base data folder>]\n");
     return 2;
   }
   const std::string dir = argv[1];
-  return WriteFlat(dir, true) && WriteFlat(dir, false) && WriteSecond(dir) && WriteBare(dir) ? 0
-                                                                                             : 1;
+  if (!(WriteFlat(dir, true) && WriteFlat(dir, false) && WriteSecond(dir) && WriteBare(dir)))
+    return 1;
+  if (argc == 3) {
+    const std::string baseDir = argv[2];
+    std::error_code error;
+    std::filesystem::create_directories(baseDir + "/Maps", error);
+    std::filesystem::create_directories(baseDir + "/Models", error);
+    if (!WriteTestRock(baseDir) || !WriteTestMap(baseDir)) return 1;
+  }
+  return 0;
 }

@@ -5,6 +5,7 @@
 #include "ostra71/game/OstGame.h"
 #include "ostra71_test/EngineFixture.h"
 #include "serializer/SerializerFixture.h"
+#include "baselib_test/RecordingConsole.h"
 
 #include <cmath>
 #include <cstring>
@@ -19,18 +20,7 @@ class TestActor : public EActor {
   explicit TestActor(ActorType type = ACTOR_OBJECT) : EActor(type) {}
 };
 
-class RecordingConsole : public BLConsole {
- public:
-  void AddLine(const BLString& text) override { lines.emplace_back(text.GetText()); }
-  void Refresh() override {}
-  void SetInputText(const BLString&) override {}
-  BLString GetInputText() override { return BLString(); }
-  void ScrollUp(int) override {}
-  void ScrollDown(int) override {}
-  void Enable(bool) override {}
-  void Activate() override {}
-  std::vector<std::string> lines;
-};
+using test_support::RecordingConsole;
 
 class ActorFile : public world_test::FileTest {
  protected:

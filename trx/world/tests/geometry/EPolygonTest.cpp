@@ -7,6 +7,7 @@
 #include "ostra71_test/WorldFixture.h"
 #include "serializer/SerializerFixture.h"
 #include "world/serializer/ESerializer.h"
+#include "baselib_test/RecordingConsole.h"
 
 #include <cmath>
 #include <vector>
@@ -246,18 +247,7 @@ TEST_F(PolygonUndo, DrawJoinsThePointsRaisedByOne) {
   EXPECT_EQ(editor.lines.size(), 2u);
 }
 
-class RecordingConsole : public BLConsole {
- public:
-  void AddLine(const BLString& text) override { lines.emplace_back(text.GetText()); }
-  void Refresh() override {}
-  void SetInputText(const BLString&) override {}
-  BLString GetInputText() override { return BLString(); }
-  void ScrollUp(int) override {}
-  void ScrollDown(int) override {}
-  void Enable(bool) override {}
-  void Activate() override {}
-  std::vector<std::string> lines;
-};
+using test_support::RecordingConsole;
 
 class PolygonFile : public world_test::FileTest {
  protected:

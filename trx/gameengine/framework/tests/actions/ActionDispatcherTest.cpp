@@ -10,27 +10,14 @@
 #include "framework/actions/ActionContext.h"
 #include "framework/actions/ActionDispatcher.h"
 #include "framework/actions/ActionInput.h"
+#include "baselib_test/RecordingConsole.h"
 
 namespace {
 
 // Every step of the tests' contexts and fakes, in order.
 std::vector<std::string> g_calls;
 
-class RecordingConsole : public BLConsole {
- public:
-  void AddLine(const BLString& text) override { lines.emplace_back(text.GetText()); }
-  void Refresh() override {}
-  void SetInputText(const BLString&) override {}
-  BLString GetInputText() override { return BLString(); }
-  void ScrollUp(int) override {}
-  void ScrollDown(int) override {}
-  void Enable(bool) override {}
-  void Activate() override {}
-  int Count(const std::string& line) const {
-    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-  }
-  std::vector<std::string> lines;
-};
+using test_support::RecordingConsole;
 
 class Context : public ActionContext {
  public:

@@ -21,24 +21,11 @@
 #include "gfx_test/TestPictures.h"
 #include "ostra71/render/OstScreenMask.h"
 #include "ostra71_test/ModelFixture.h"
+#include "baselib_test/RecordingConsole.h"
 
 namespace {
 
-class RecordingConsole : public BLConsole {
- public:
-  void AddLine(const BLString& text) override { lines.emplace_back(text.GetText()); }
-  void Refresh() override {}
-  void SetInputText(const BLString&) override {}
-  BLString GetInputText() override { return BLString(); }
-  void ScrollUp(int) override {}
-  void ScrollDown(int) override {}
-  void Enable(bool) override {}
-  void Activate() override {}
-  int Count(const std::string& line) const {
-    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-  }
-  std::vector<std::string> lines;
-};
+using test_support::RecordingConsole;
 
 // A clock the test moves by hand, in milliseconds.
 class ManualClock : public BLClock {

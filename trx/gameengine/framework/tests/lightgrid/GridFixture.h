@@ -17,26 +17,13 @@
 #include "baselib/console/BLConsole.h"
 #include "framework/lightgrid/EMapGrid.h"
 #include "gfx_test/BaseDataFolder.h"
+#include "baselib_test/RecordingConsole.h"
 
 namespace grid_test {
 
 using Bytes = std::vector<uint8_t>;
 
-class RecordingConsole : public BLConsole {
- public:
-  void AddLine(const BLString& text) override { lines.emplace_back(text.GetText()); }
-  void Refresh() override {}
-  void SetInputText(const BLString&) override {}
-  BLString GetInputText() override { return BLString(); }
-  void ScrollUp(int) override {}
-  void ScrollDown(int) override {}
-  void Enable(bool) override {}
-  void Activate() override {}
-  int Count(const std::string& line) const {
-    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-  }
-  std::vector<std::string> lines;
-};
+using test_support::RecordingConsole;
 
 inline void Put32(Bytes& b, uint32_t v) {
   for (int s = 0; s < 32; s += 8) b.push_back(static_cast<uint8_t>(v >> s));

@@ -18,6 +18,7 @@
 #include "ostbase71/graphics/window/OGW.h"
 #include "ostbase71/messaging/VSenderReceiver.h"
 #include "ostbase71/messaging/VTypeManager.h"
+#include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/game/Ostra.h"
 
 #include "platform/Session.h"
@@ -68,6 +69,7 @@ OstBaseEntity_cl* EngineCreateEntity(const char* className, const OstVector_cl& 
 }
 
 CreateEntityFunction g_createEntity = EngineCreateEntity;
+ActiveCameraPoseFunction g_activeCameraPose = nullptr;
 
 bool RestartVideo(const BLString&) {
   QuenvikWrapper::GetInstance()->ChangeScreenMode();
@@ -75,8 +77,9 @@ bool RestartVideo(const BLString&) {
 }
 
 // createentity <classname> <modelfile>: the model file is every word after
-// the class name, joined without separators. The entity stands at the
-// origin until the camera layer gives the active camera's position.
+// the class name, joined without separators. The entity stands at the active
+// camera's position (else at the origin) and, with a camera, faces as the
+// camera does: (yaw + 90, roll, pitch) of the camera's angles.
 bool CreateEntityCommand(const BLString& args) {
   const BLArgList words(args);
   if (words.GetCount() < 2) {
@@ -85,7 +88,10 @@ bool CreateEntityCommand(const BLString& args) {
   }
   BLString model;
   for (int i = 1; i < words.GetCount(); ++i) model = BLString("%s%s", model, words.GetArg(i));
-  g_createEntity(words.GetArg(0).GetText(), OstVector_cl(0.0f, 0.0f, 0.0f), model.GetText());
+  OstVector_cl position(0.0f, 0.0f, 0.0f), angles(0.0f, 0.0f, 0.0f);
+  const bool camera = g_activeCameraPose && g_activeCameraPose(&position, &angles);
+  OstBaseEntity_cl* entity = g_createEntity(words.GetArg(0).GetText(), position, model.GetText());
+  if (entity && camera) entity->SetOrientation(angles.x + 90.0f, angles.z, angles.y);
   return true;
 }
 
@@ -112,6 +118,10 @@ EngineVideoCalls& GetEngineVideoCalls() {
 
 void SetCreateEntityFunction(CreateEntityFunction function) {
   g_createEntity = function ? function : EngineCreateEntity;
+}
+
+void SetActiveCameraPoseFunction(ActiveCameraPoseFunction function) {
+  g_activeCameraPose = function;
 }
 
 OstraConfig_t BuildStartupRecord() {

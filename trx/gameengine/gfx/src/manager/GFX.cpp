@@ -1,5 +1,6 @@
 #include "gfx/manager/GFX.h"
 
+#include "baselib/app/BLApp.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/load/LoadManager.h"
 #include "baselib/system/BLTimer.h"
@@ -11,7 +12,14 @@
 #include "gfx/draw/VTexture.h"
 #include "gfx/engine/EngineEvents.h"
 #include "gfx/engine/QuenvikWrapper.h"
+#include "gfx/engine/ShaderCallbacks.h"
+#include "gfx/particles/ParticleManager.h"
+#include "gfx/post/PostProcessorManager.h"
 #include "gfx/text/TextManager.h"
+#include "gfx/world/VCameraManager.h"
+#include "gfx/world/VWorld.h"
+#include "gfx/world/WorldApplication.h"
+#include "gfx/video/VVideoPlayer.h"
 #include "manager/GFXSteps.h"
 #include "ostra71/game/Ostra.h"
 
@@ -67,7 +75,9 @@ bool InitGFX(BLApplication* application) {
   Step("wrapper");
   LoadProgressNotifier::CreateInstance();
   Step("notifier");
-  // --- The world (VWorld) is created here, by the world layer. ---
+  // The world, with the application object it tells about map loads (the
+  // application implements the world's interface when it listens at all).
+  VWorld::GetInstance()->SetApplication(dynamic_cast<WorldApplication*>(application));
   GFXUtil::CreateInstance();
   Step("GFXUtil");
   ETextureCache::CreateInstance();
@@ -76,9 +86,12 @@ bool InitGFX(BLApplication* application) {
   Step("bitmap manager");
   TextManager::GetInstance();
   Step("text manager");
-  // --- The post-processing manager is created here. ---
-  // --- The particle manager is got here. ---
-  // --- The video player is created here. ---
+  PostProcessorManager::CreateInstance();
+  Step("post-processing manager");
+  ParticleManager::GetInstance();
+  Step("particle manager");
+  VVideoPlayer::CreateInstance();
+  Step("video player");
   GFX2D::CreateInstance();
   Step("GFX2D");
   s_application = application;
@@ -87,8 +100,7 @@ bool InitGFX(BLApplication* application) {
   SetEngineEventListener(&s_engineEvents);
   LoadManager::SetRedrawHook(RedrawLoadScreen);
 
-  // --- The shader callbacks are registered here; their result is GFX's. ---
-  const bool callbacksRegistered = true;
+  const bool callbacksRegistered = RegisterShaderCallbacks();
   Step("shader callbacks");
   return callbacksRegistered;
 }
@@ -99,12 +111,16 @@ void DestroyGFX() {
   LoadManager::SetRedrawHook(nullptr);
   SetEngineEventListener(nullptr);
 
-  // --- The video player is destroyed here. ---
-  // --- Every particle effect and template is deleted here. ---
-  // --- The camera manager and the world are destroyed here. ---
+  VVideoPlayer::DestroyInstance();
+  Step("video player");
+  if (ParticleManager* particles = BLSingletonOf<ParticleManager>::Peek()) particles->DestroyAll();
+  Step("particle effects");
+  VCameraManager::Destroy();
+  VWorld::Destroy();
   GFX2D::DestroyInstance();
   Step("GFX2D");
-  // --- The post-processing manager is destroyed here. ---
+  PostProcessorManager::DestroyInstance();
+  Step("post-processing manager");
   GFXUtil::DestroyInstance();
   Step("GFXUtil");
   ETextureCache::DestroyInstance();

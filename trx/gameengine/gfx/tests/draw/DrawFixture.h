@@ -17,6 +17,7 @@
 #include "gfx_test/TestPictures.h"
 #include "ostbase71_test/ImageTestStreams.h"
 #include "ostra71_test/EngineFixture.h"
+#include "baselib_test/RecordingConsole.h"
 
 namespace draw_test {
 
@@ -95,22 +96,7 @@ class ScopedCountingManager {
 };
 
 // Keeps every line printed, with or without the log file.
-class RecordingConsole : public BLConsole {
- public:
-  void AddLine(const BLString& text) override { lines.emplace_back(text.GetText()); }
-  void Refresh() override {}
-  void SetInputText(const BLString&) override {}
-  BLString GetInputText() override { return BLString(); }
-  void ScrollUp(int) override {}
-  void ScrollDown(int) override {}
-  void Enable(bool) override {}
-  void Activate() override {}
-
-  int Count(const std::string& line) const {
-    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-  }
-  std::vector<std::string> lines;
-};
+using test_support::RecordingConsole;
 
 class DrawTest : public ostra_test::EngineTest {
  protected:

@@ -13,6 +13,7 @@
 #include "baselib/app/BLApp.h"
 #include "baselib/load/LoadManager.h"
 #include "baselib/system/BLTimer.h"
+#include "engine/ShaderCallbackCalls.h"
 #include "engine/WrapperFixture.h"
 #include "gfx/draw/Bitmap.h"
 #include "gfx/draw/GFX2D.h"
@@ -21,7 +22,11 @@
 #include "gfx/draw/VTexture.h"
 #include "gfx/engine/RendererVars.h"
 #include "gfx/manager/GFX.h"
+#include "gfx/particles/ParticleEffect.h"
+#include "gfx/particles/ParticleManager.h"
+#include "gfx/post/PostProcessorManager.h"
 #include "gfx/text/TextManager.h"
+#include "gfx/video/VVideoPlayer.h"
 #include "manager/GFXSteps.h"
 #include "ostra71/game/OstGame.h"
 #include "ostra71/game/Ostra.h"
@@ -35,8 +40,8 @@ class TestApplication : public BLApplication {
 
 // Which of GFX's parts exist, as letters in their start-up order:
 // T timer, W wrapper with the engine started, N notifier, U GFXUtil,
-// C texture cache, B bitmap manager, X text manager, G GFX2D,
-// A application.
+// C texture cache, B bitmap manager, X text manager, P post-processing
+// manager, R particle manager, V video player, G GFX2D, A application.
 std::string Existing() {
   std::string s;
   if (GetGFXTimer()) s += 'T';
@@ -47,6 +52,9 @@ std::string Existing() {
   if (BLSingletonOf<ETextureCache>::Peek()) s += 'C';
   if (BitmapManager::Existing()) s += 'B';
   if (BLSingletonOf<TextManager>::Peek()) s += 'X';
+  if (PostProcessorManager::Existing()) s += 'P';
+  if (BLSingletonOf<ParticleManager>::Peek()) s += 'R';
+  if (VVideoPlayer::Existing()) s += 'V';
   if (GFX2D::Existing()) s += 'G';
   if (GetGFXApplication()) s += 'A';
   return s;
@@ -82,6 +90,7 @@ class GFXManager : public engine_test::WrapperTest {
   }
   void TearDown() override {
     SetGFXStepObserver(nullptr);
+    GetShaderCallbackCalls() = DefaultShaderCallbackCalls();
     if (GetGFXTimer()) DestroyGFX();
     Ostra::Timer.SetClock(nullptr);
     // What getters made after the shut-down.
@@ -89,6 +98,7 @@ class GFXManager : public engine_test::WrapperTest {
     LoadProgressNotifier::DestroyInstance();
     TextManager::DestroyInstance();
     BitmapManager::DestroyInstance();
+    ParticleManager::DestroyInstance();
     WrapperTest::TearDown();
   }
 
@@ -105,38 +115,83 @@ TEST_F(GFXManager, InitAndDestroyMakeAndRemoveTheManagersInTheirOrder) {
                          "texture cache TWNUC",
                          "bitmap manager TWNUCB",
                          "text manager TWNUCBX",
-                         "GFX2D TWNUCBXG",
-                         "application TWNUCBXGA",
-                         "shader callbacks TWNUCBXGA",
+                         "post-processing manager TWNUCBXP",
+                         "particle manager TWNUCBXPR",
+                         "video player TWNUCBXPRV",
+                         "GFX2D TWNUCBXPRVG",
+                         "application TWNUCBXPRVGA",
+                         "shader callbacks TWNUCBXPRVGA",
                      }));
   EXPECT_TRUE(Printed("Init GFX..."));
   EXPECT_EQ(GetGFXApplication(), &m_application);
   ASSERT_NE(GetGFXTimer(), nullptr);
   EXPECT_EQ(GetGFXTimer()->GetResolution(), 1000);
 
+  ASSERT_NE(ParticleManager::GetInstance()->CreateEffect("default"), nullptr);
+  EXPECT_EQ(ParticleManager::GetInstance()->GetEffectCount(), 1);
+
   Steps().clear();
   DestroyGFX();
   // Fonts and bitmaps are emptied, their managers stay; GFX2D goes before
   // the rest, the wrapper (and with it the engine) and the timer last.
   EXPECT_EQ(Steps(), (std::vector<std::string>{
-                         "GFX2D TWNUCBXA",
-                         "GFXUtil TWNCBXA",
-                         "texture cache TWNBXA",
-                         "fonts TWNBXA",
-                         "bitmaps TWNBXA",
-                         "notifier TWBXA",
-                         "wrapper TBXA",
-                         "timer BX",
+                         "video player TWNUCBXPRGA",
+                         "particle effects TWNUCBXPRGA",
+                         "GFX2D TWNUCBXPRA",
+                         "post-processing manager TWNUCBXRA",
+                         "GFXUtil TWNCBXRA",
+                         "texture cache TWNBXRA",
+                         "fonts TWNBXRA",
+                         "bitmaps TWNBXRA",
+                         "notifier TWBXRA",
+                         "wrapper TBXRA",
+                         "timer BXR",
                      }));
   EXPECT_TRUE(Printed("Destroy GFX..."));
   EXPECT_TRUE(Printed("Destroy Ostra..."));
   EXPECT_EQ(GetGFXTimer(), nullptr);
   EXPECT_EQ(GetGFXApplication(), nullptr);
   EXPECT_EQ(TextManager::GetInstance()->GetFonts().size(), 0u);
+  EXPECT_EQ(ParticleManager::GetInstance()->GetEffectCount(), 0);
 
   // A getter after the shut-down makes a fresh manager.
   EXPECT_NE(GFX2D::GetInstance(), nullptr);
   EXPECT_NE(LoadProgressNotifier::GetInstance(), nullptr);
+}
+
+std::vector<std::string>& Registered() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+TEST_F(GFXManager, InitAnswersWhatTheShaderCallbacksRegistrationAnswers) {
+  struct Case {
+    bool refusePerFrame;
+    bool result;
+  };
+  for (const Case c : {Case{false, true}, Case{true, false}}) {
+    SCOPED_TRACE(c.refusePerFrame);
+    Registered().clear();
+    GetShaderCallbackCalls().registerPerPrimitive = [](const char* name,
+                                                       OstShaderCallbackPerPrimitive) {
+      Registered().push_back(std::string(name) + " " + Existing());
+      return true;
+    };
+    GetShaderCallbackCalls().registerPerFrame =
+        c.refusePerFrame ? [](const char* name, OstShaderCallbackPerFrame) {
+          Registered().push_back(name);
+          return false;
+        } : [](const char* name, OstShaderCallbackPerFrame) {
+          Registered().push_back(name);
+          return true;
+        };
+    EXPECT_EQ(InitGFX(&m_application), c.result);
+    ASSERT_FALSE(Registered().empty());
+    // The callbacks come last, with every manager in place.
+    EXPECT_EQ(Registered()[0], "CopseCallback TWNUCBXPRVGA");
+    GetShaderCallbackCalls() = DefaultShaderCallbackCalls();
+    DestroyGFX();
+  }
 }
 
 TEST_F(GFXManager, ModeChangesReachGFX2DAndTheNotifier) {

@@ -253,7 +253,7 @@ TEST_F(Manager, TheBaseDataDefaultEffectLoads) {
 }
 
 TEST_F(Manager, TheDefaultParticleTextureIsASoftDotWithAlpha) {
-  std::ifstream in(std::string(TARVEX_BASE_DATA_DIR) + "/textures/particles/default.dds",
+  std::ifstream in(std::string(TARVEX_BASE_DATA_DIR) + "/Textures/particles/default.dds",
                    std::ios::binary);
   ASSERT_TRUE(in.good());
   std::ostringstream bytes;

@@ -1,13 +1,16 @@
 // What the world model asks of the map editor: whether it runs, its undo
-// history, and its 3D line drawing. Until the editor is installed (and in a
-// game) the default answers "no editor": steps handed to it are deleted at
-// once and lines go straight to the engine's line drawing.
+// history, its 3D line drawing and its polygon triangulation. Until the editor is installed (and in
+// a game) the default answers "no editor": steps handed to it are deleted at once and lines go
+// straight to the engine's line drawing.
 #pragma once
 
+#include "baselib/containers/BLArray.h"
 #include "baselib/text/BLString.h"
 #include "ostra71/math/OstVector.h"
 
 #include <cstdint>
+
+class EPolygon;
 
 // One step of the editor's undo history.
 class EUndoCommand {
@@ -40,6 +43,11 @@ class EEditorServices {
   virtual int AddCommand(EUndoCommand* step, int flag);
   virtual void DrawLine3DCoords(float x1, float y1, float z1, float x2, float y2, float z2,
                                 uint8_t r, uint8_t g, uint8_t b, float width);
+  // Appends the triangles of the polygon's outline (three corners each, in
+  // the polygon's own orientation) by ear clipping in the xy plane. False,
+  // appending nothing, for fewer than 3 points or an outline that has no
+  // ear left (a self-crossing one).
+  virtual bool TriangulatePolygon(const EPolygon& polygon, BLArray<OstVector_cl>& corners);
 
   // The installed services; never null (the default without an editor).
   static EEditorServices* Get();

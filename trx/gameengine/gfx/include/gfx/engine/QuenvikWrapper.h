@@ -107,3 +107,9 @@ using CreateEntityFunction = OstBaseEntity_cl* (*)(const char* className,
                                                    const char* modelFile);
 // Null puts the engine's function back.
 void SetCreateEntityFunction(CreateEntityFunction function);
+// Where "createentity" places the entity: the active camera's position and
+// orientation angles (yaw, pitch, roll), true while a camera is active. The
+// world layer installs it; until then (or after null) no camera is active
+// and the entity stands at the origin.
+using ActiveCameraPoseFunction = bool (*)(OstVector_cl* position, OstVector_cl* angles);
+void SetActiveCameraPoseFunction(ActiveCameraPoseFunction function);

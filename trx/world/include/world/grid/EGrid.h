@@ -1,0 +1,210 @@
+// EGrid: the scene's spatial index of the map. The square map (-16384 to
+// 16384 in x and y) is cut into 256 x 256 cells of 128 units; each cell lists
+// the actors whose bounds touch it, so that area queries visit only a few
+// cells. The cell corners are the grid's 257 x 257 nodes, which hold the
+// terrain samples (height and normal of a vertical trace through the world),
+// the highest object top, a virtual-floor height and the node flags. The
+// walkable floors of objects and open houses live in the floor grid.
+//
+// Cell column of a world x: trunc((x + 16384) / 128), toward zero, so x in
+// (-16512, -16384) still gives column 0; rows from y alike. Tables are
+// row-major: cell (col, row) at col + row x 256, node (col, row) at
+// col + row x 257, node (col, row) lying at world (col x 128 - 16384,
+// row x 128 - 16384), the node of a cell being its corner with the smallest
+// x and y. Outside the grid every height is -780 and the normal (0, 0, 1).
+//
+// The grid never owns its actors. An actor is entered at most once: entering
+// an actor that is in the grid first takes it out. Queries only append to
+// their result lists and allocate nothing else. Main thread only.
+#pragma once
+
+#include "baselib/console/BLConsoleVar.h"
+#include "baselib/containers/BLList.h"
+#include "ostra71/math/OstVector.h"
+#include "world/grid/EFloorGrid.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class EActor;
+
+// Below this outline distance a virtual object's floor height is scaled by
+// distance / value, so that the camera floor rises smoothly at the edge
+// (float, default 1000).
+extern BLConsoleVar tx_smooth_Camfloor_dist;
+
+// Node flags.
+constexpr uint8_t kNodeFootprint = 1;    // inside a virtual object that leaves footprints
+constexpr uint8_t kNodeNeedsSample = 2;  // the next height query samples it first
+constexpr uint8_t kNodeInView = 4;       // inside the camera's view region
+constexpr uint8_t kNodeWater = 8;        // inside a virtual object whose terrain is water
+
+struct EGridNode {
+  OstVector_cl normal{0.0f, 0.0f, 1.0f};
+  float terrainHeight = -780.0f;
+  float topHeight = -780.0f;
+  EActor* topActor = nullptr;
+  float virtualFloorHeight = -1e30f;
+  uint8_t flags = kNodeNeedsSample;
+};
+
+// A vertical trace for a node sample: from start down to end; true with the
+// hit point and its surface normal when something was hit.
+using EGridTraceFunction = std::function<bool(const OstVector_cl& start, const OstVector_cl& end,
+                                              OstVector_cl& hitPoint, OstVector_cl& hitNormal)>;
+
+// True for the solid kinds: object, house, vehicle, person and open house.
+bool IsSolidActorType(const EActor* actor);
+
+class EGrid {
+ public:
+  static constexpr int kGridSize = 256;  // cells per side
+  static constexpr int kNodesPerSide = kGridSize + 1;
+  static constexpr float kCellSize = 128.0f;
+  static constexpr float kHalfMap = 16384.0f;
+  static constexpr float kOutsideHeight = -780.0f;
+  static constexpr float kNoFloor = -1e30f;
+  // The height a node sample's trace starts at and ends at.
+  static constexpr float kTraceTop = 32000.0f;
+  static constexpr float kTraceBottom = -32000.0f;
+
+  // Every table allocated: cells empty, masks and areas 0, every node in its
+  // default state (flag 2: the first query samples it), stamp 0. The first
+  // grid registers the engine profiling sections.
+  EGrid();
+  ~EGrid();
+  EGrid(const EGrid&) = delete;
+  EGrid& operator=(const EGrid&) = delete;
+
+  // When the scene is wiped: empties every cell (the actors stay alive),
+  // zeroes masks and areas, empties the fill stack, resets every node, stamp
+  // 0. The floor triangles and the view rectangle stay.
+  void Clear();
+
+  // Enters the actor into the cells its bounds touch (clamped into the
+  // grid; nothing for bounds wholly outside), with the rules of its kind:
+  // a liquid only into the cells whose node it contains, raising those
+  // nodes' terrain to max(terrain, its top z) + 10; an object raises the
+  // node's top height and becomes its top actor; a virtual object only into
+  // the cells whose node its outline contains, marking footprints and its
+  // virtual floor. Objects with a walkable surface, water-borne virtual
+  // objects, open houses and bridge install points enter the floor grid.
+  void AddActor(EActor* actor);
+  // Takes the actor out and undoes its marks. True when it was removed or
+  // was not in the grid; false, doing nothing, when force is off and the
+  // cells of its current bounds are those it was entered into (movers
+  // re-enter only on true).
+  bool RemoveActor(EActor* actor, bool force);
+
+  // Appends every other actor of the mask in the cells of the actor's
+  // bounds grown by margin on four sides, each once; true when out is not
+  // empty afterwards.
+  bool GetActorsInBox(EActor* actor, BLList<EActor*>& out, float margin, uint32_t typeMask);
+  // The same for the square [x - r, x + r] x [y - r, y + r], no actor
+  // excepted. z is not used.
+  bool GetActorsAround(float x, float y, float z, BLList<EActor*>& out, float r, uint32_t typeMask);
+  // With an actor to except: whether a cell of the square lists another
+  // actor of the mask. Without one: whether any cell of it lists any actor,
+  // whatever the mask.
+  bool IsAnyActorInSquare(float x, float y, float z, float r, const EActor* except,
+                          uint32_t typeMask) const;
+  bool IsAnyActorNear(const EActor* actor, float margin, uint32_t typeMask) const;
+  bool IsAnyActorOfTypeInSquare(float x, float y, float z, float r, uint32_t typeMask) const;
+  // Whether any cell lists the actor; false for null.
+  bool ContainsActor(const EActor* actor) const;
+
+  // Terrain samples. A node sample traces from z 32000 to -32000 at the
+  // node; the node takes the hit's height (as terrain and top height) and
+  // normal, or the defaults (-780, (0, 0, 1)) when nothing is hit; the top
+  // actor becomes none and flag 2 is cleared.
+  void SampleAllNodes();
+  // The nodes col0..col1 x row0..row1, the upper bounds clamped to 255 (so
+  // the last node row and column are never sampled); false when col0 or
+  // row0 is 256 or more or col1 or row1 negative.
+  bool SampleNodes(int col0, int row0, int col1, int row1);
+  bool SampleNodesAround(float x, float y, float z, float r);
+  // Marks the nodes of the square for a new sample; false when the square
+  // lies outside.
+  bool InvalidateTerrain(float x, float y, float z, float r);
+
+  // The node of the cell holding (x, y), its four nodes sampled first when
+  // one needs it; a fixed default node outside.
+  const EGridNode& GetNormal(float x, float y);
+  // Bilinear over the cell's four nodes, flagged nodes sampled first.
+  float GetTerrainHeight(float x, float y);
+  // Bilinear max(terrain height, virtual floor height).
+  float GetVirtualFloorHeight(float x, float y);
+  // The larger of the two above (camera and flights).
+  float GetTopHeight(const OstVector_cl& p);
+  // The terrain height when the cell's node has no top actor or it is
+  // ignore; else the bilinear top height.
+  float GetObjectTopHeight(float x, float y, const EActor* ignore);
+  // The larger of the terrain height and the highest floor not above p.
+  float GetGroundHeight(const OstVector_cl& p);
+  // The flags of the cell's node; 0 outside.
+  uint8_t GetNodeFlags(float x, float y) const;
+  // Over the square's cells (clamped into the grid): 2 as soon as a cell
+  // lists more than one actor; else 0 when every node has the water flag, 1
+  // when none has, 2 when mixed; 0 for an empty range.
+  int GetWaterState(float x, float y, float r) const;
+  // After a map load: the water flag on every node inside a water virtual
+  // object of its cell.
+  void MarkWaterNodes();
+
+  // Null restores the engine trace (the collision toolkit against the
+  // world, no entities).
+  void SetTraceFunction(EGridTraceFunction trace);
+
+  // Table access, for the scene, the area computation and checks.
+  const BLList<EActor*>& GetCell(int col, int row) const { return m_cells[CellIndex(col, row)]; }
+  EGridNode& GetNode(int col, int row) { return m_nodes[NodeIndex(col, row)]; }
+  const EGridNode& GetNode(int col, int row) const { return m_nodes[NodeIndex(col, row)]; }
+  EFloorGrid& GetFloors() { return m_floors; }
+  const EFloorGrid& GetFloors() const { return m_floors; }
+  int GetQueryStamp() const { return m_queryStamp; }
+
+  // The cell index of a world coordinate, by truncation toward zero (far
+  // values are held to a safe range first).
+  static int ToCell(float v);
+
+ private:
+  struct Range {
+    int col0, row0, col1, row1;
+  };
+  static size_t CellIndex(int col, int row) {
+    return static_cast<size_t>(col) + static_cast<size_t>(row) * kGridSize;
+  }
+  static size_t NodeIndex(int col, int row) {
+    return static_cast<size_t>(col) + static_cast<size_t>(row) * kNodesPerSide;
+  }
+  // The cells of a box, unclamped; Clamp answers false when none is inside.
+  static Range BoxRange(float x0, float y0, float x1, float y1);
+  static bool Clamp(Range& r);
+  static OstVector_cl NodePoint(int col, int row);
+  int NextStamp();
+  void SampleNode(int col, int row);
+  // The cell holding (x, y) with u, v inside it; false outside. Samples its
+  // four nodes first when one needs it.
+  bool PrepareCell(float x, float y, int& col, int& row, float& u, float& v);
+  template <class Value>
+  float Bilinear(float x, float y, Value value);
+  // anyKind: every actor counts, whatever the mask.
+  bool AnyInRange(const Range& r, const EActor* except, uint32_t typeMask, bool anyKind) const;
+  void CollectInRange(const Range& r, BLList<EActor*>& out, uint32_t typeMask);
+  void EnterCells(EActor* actor, const Range& r);
+  void LeaveCells(EActor* actor, const Range& r);
+  static bool WantsFloors(const EActor* actor);
+
+  std::unique_ptr<BLList<EActor*>[]> m_cells;
+  std::unique_ptr<EGridNode[]> m_nodes;
+  std::unique_ptr<uint32_t[]> m_ambientMasks;
+  std::unique_ptr<uint8_t[]> m_areas;
+  EFloorGrid m_floors;
+  std::unique_ptr<int32_t[]> m_fillStack;
+  int32_t m_fillStackTop = 0;
+  int32_t m_queryStamp = 0;
+  OstVector_cl m_viewQuad[4];
+  int32_t m_viewRect[4] = {0, 0, 0, 0};
+  EGridTraceFunction m_trace;
+};
