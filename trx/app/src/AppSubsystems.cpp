@@ -12,9 +12,11 @@
 #include "gfx/draw/GammaRamp.h"
 #include "gfx/engine/QuenvikWrapper.h"
 #include "gfx/manager/GFX.h"
-#include "gfx/post/PostProcessorManager.h"
 #include "gfx/text/TextManager.h"
 #include "gfx/video/VVideoPlayer.h"
+#include "gfx/world/VCamera.h"
+#include "gfx/world/VCameraManager.h"
+#include "gfx/world/VWorld.h"
 #include "ostra71/game/Ostra.h"
 #include "platform/Display.h"
 #include "platform/Input.h"
@@ -33,6 +35,9 @@ constexpr uint8_t kKeyDown = 0x80;
 constexpr const char* kStampFont = "base:Fonts/small";
 constexpr float kStampCharSpacing = -25.0f;
 constexpr float kStampTextHeight = 1.0f;
+
+// The scene's camera; a plain camera until the game camera exists.
+constexpr const char* kSceneCamera = "SceneCamera";
 
 }  // namespace
 
@@ -112,6 +117,14 @@ GameSound* StandInAudio::LoadSound(const char* /*file*/, int /*sampleFlags*/) {
 
 // --- StandInPhysics ---
 
+void StandInPhysics::Init() {
+  SetGamePhysics(this);
+}
+
+void StandInPhysics::Shutdown() {
+  SetGamePhysics(nullptr);
+}
+
 GameCollisionObject* StandInPhysics::CreateCollisionObjectForEntity(OstBaseEntity_cl*) {
   return nullptr;
 }
@@ -183,6 +196,7 @@ void AppSubsystems::CreateGameObjects() {
   // The game's file system: the active modification's device, which falls
   // back to the base data.
   if (m_modDevice == nullptr) m_modDevice = new BLFSDeviceMod();
+  VCameraManager::GetInstance()->CreateCamera<VCamera>(kSceneCamera);
 }
 
 void AppSubsystems::Redraw() {
@@ -220,6 +234,7 @@ void AppSubsystems::DestroyGameObjects() {
   m_gameRunning = false;
   delete m_modDevice;
   m_modDevice = nullptr;
+  if (VCameraManager* cameras = VCameraManager::Existing()) cameras->RemoveCamera(kSceneCamera);
 }
 
 void AppSubsystems::DestroyXGUI() {
@@ -262,7 +277,10 @@ void AppSubsystems::SetTextureLODBias(float bias) {
   Ostra::Renderer.SetTextureLODBias(bias);
 }
 
-void AppSubsystems::ActivateSceneCamera() {}
+void AppSubsystems::ActivateSceneCamera() {
+  VCameraManager* cameras = VCameraManager::GetInstance();
+  cameras->SetActiveCamera(cameras->GetCamera(kSceneCamera));
+}
 
 void AppSubsystems::ApplyGammaRamp() {
   GammaRamp* ramp = GammaRamp::GetInstance();
@@ -279,8 +297,7 @@ void AppSubsystems::SetEngineApplication(OstraApp* app) {
 }
 
 void AppSubsystems::UpdateWorld() {
-  if (VVideoPlayer* player = VVideoPlayer::Existing()) player->Update();
-  TextManager::GetInstance()->ClearAll();
+  VWorld::GetInstance()->FrameStep();
 }
 
 void AppSubsystems::DrawBuildStamp(float x, float y, int order, uint32_t argb, const char* text) {
@@ -293,11 +310,11 @@ void AppSubsystems::DrawBuildStamp(float x, float y, int order, uint32_t argb, c
 }
 
 void AppSubsystems::RenderWorld() {
-  Ostra::RenderScreenMasks();
+  VWorld::GetInstance()->Render();
 }
 
 void AppSubsystems::PostProcessFrame() {
-  if (PostProcessorManager* post = PostProcessorManager::Existing()) post->PostRender();
+  VWorld::GetInstance()->PostProcessStep();
 }
 
 void AppSubsystems::Draw2D() {

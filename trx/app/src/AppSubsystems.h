@@ -55,8 +55,9 @@ class StandInAudio final : public AppAudio {
 
 class StandInPhysics final : public AppPhysics {
  public:
-  void Init() override {}
-  void Shutdown() override {}
+  // Installs the stand-in as the engine layer's physics, and takes it out.
+  void Init() override;
+  void Shutdown() override;
   GameCollisionObject* CreateCollisionObjectForEntity(OstBaseEntity_cl* entity) override;
   void AddCollisionObject(GameCollisionObject* object) override;
   int SetObjectName(GameCollisionObject* object, const char* name) override;

@@ -8,11 +8,12 @@
 
 #include "baselib/app/BLApp.h"
 #include "baselib/text/BLString.h"
+#include "gfx/world/WorldApplication.h"
 #include "ostra71/game/OstraApp.h"
 
 class GameEngineApp;
 
-class GameApplication : public BLApplication {
+class GameApplication : public BLApplication, public WorldApplication {
  public:
   enum Mode { kModeNone = 0, kModeEditor = 1, kModeGame = 2, kModeSafe = 3 };
 
@@ -28,7 +29,7 @@ class GameApplication : public BLApplication {
 
   // Sent by the world layer: 0 before a world is loaded, 1 after a
   // successful load, 2 before it is unloaded, 3 after. Nothing happens.
-  virtual void OnWorldNotification(int event) { (void)event; }
+  void OnWorldNotification(int event) override { (void)event; }
 
   // The switches: the first word "-editor", "-game" or "-safe" (any case)
   // chooses the mode, anything else (or nothing) the game; the second word

@@ -68,9 +68,15 @@ exec 3<>"$work/in"
 (cd / && exec "$work/trx" <"$work/in" >"$work/out" 2>"$work/err") &
 pid=$!
 
-# waits up to 30 s for a command to succeed
+# waits up to 30 s (or the given number of tenths of a second, before the
+# command) for a command to succeed
 await() {
-  for _ in $(seq 300); do
+  local tenths=300
+  if [[ $1 =~ ^[0-9]+$ ]]; then
+    tenths=$1
+    shift
+  fi
+  for _ in $(seq "$tenths"); do
     "$@" && return 0
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
@@ -208,7 +214,8 @@ mkfifo "$work/in4"
 exec 5<>"$work/in4"
 (cd / && exec "$work/safe/trx" -safe <"$work/in4" >"$work/out4" 2>"$work/err4") &
 pid=$!
-await our_window || fail "trx -safe shows no window titled Tarvex"
+# The intro videos play before the window takes its name.
+await 1200 our_window || fail "trx -safe shows no window titled Tarvex"
 id=$(window_id)
 
 # The white pixels of the build stamp's place, 5..200 x (height - 32)..(height
