@@ -60,15 +60,16 @@ void OnGameSpeed3(float value) {
 }
 
 void RegisterDefaultActions(AppInput* input) {
-  FreeCameraAmounts& a = g_amounts;
-  input->RegisterAction("Forward", [&a](float v) { a.forward += a.speed * v * 2.0f; });
-  input->RegisterAction("Backward", [&a](float v) { a.forward -= a.speed * v * 2.0f; });
-  input->RegisterAction("Left", [&a](float v) { a.sideways += a.speed * v * 2.0f; });
-  input->RegisterAction("Right", [&a](float v) { a.sideways -= a.speed * v * 2.0f; });
-  input->RegisterAction("LookLeft", [&a](float v) { a.yaw += v; });
-  input->RegisterAction("LookRight", [&a](float v) { a.yaw -= v; });
-  input->RegisterAction("LookUp", [&a](float v) { a.pitch -= v; });
-  input->RegisterAction("LookDown", [&a](float v) { a.pitch += v; });
+  input->RegisterAction("Forward",
+                        [](float v) { g_amounts.forward += g_amounts.speed * v * 2.0f; });
+  input->RegisterAction("Backward",
+                        [](float v) { g_amounts.forward -= g_amounts.speed * v * 2.0f; });
+  input->RegisterAction("Left", [](float v) { g_amounts.sideways += g_amounts.speed * v * 2.0f; });
+  input->RegisterAction("Right", [](float v) { g_amounts.sideways -= g_amounts.speed * v * 2.0f; });
+  input->RegisterAction("LookLeft", [](float v) { g_amounts.yaw += v; });
+  input->RegisterAction("LookRight", [](float v) { g_amounts.yaw -= v; });
+  input->RegisterAction("LookUp", [](float v) { g_amounts.pitch -= v; });
+  input->RegisterAction("LookDown", [](float v) { g_amounts.pitch += v; });
   input->RegisterAction("Wireframe", Wireframe);
   input->RegisterAction("Fast", Fast);
   input->RegisterAction("EAC", AllCheats);
