@@ -1,31 +1,17 @@
-// The program's entry: it starts the base library, runs the main loop until
-// the library reports the end (the command quit, a closed window, a quit
-// message), and shuts the library down again.
-#include "baselib/app/BLApp.h"
+// The program's entry: the command line (the arguments joined with blanks)
+// chooses the mode and the mission; then the application starts, is named,
+// runs its main loop until the base library reports the end, and shuts
+// every part down again.
+#include "GameApplication.h"
+#include "baselib/console/BLBaseVars.h"
 
-#include "platform/Timer.h"
-
-namespace {
-
-// Time given back to the machine in every frame, so that an idle program
-// does not spin.
-constexpr unsigned kFrameSleepMs = 5;
-
-class TrxApplication : public BLApplication {
- public:
-  void Run() override {
-    while (BLUpdate()) platform::SleepMilliseconds(kFrameSleepMs);
-  }
-};
-
-}  // namespace
-
-int main() {
-  TrxApplication application;
-  // False only for a second start-up in one process, which this entry never
-  // makes.
-  if (!BLInit(&application)) return 1;
+int main(int argc, char** argv) {
+  GameApplication application;
+  application.ReadCommandLine(JoinArguments(argc, argv));
+  application.Init();
+  // Renames the main window.
+  s_appname.SetString("Tarvex");
   application.Run();
-  BLShutdown();
+  application.Shutdown();
   return 0;
 }

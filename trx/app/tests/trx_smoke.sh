@@ -4,18 +4,26 @@
 # in order (standard output and the log file beside the program), the main
 # window "Unnamed", a second copy that ends at once with 255, the command
 # quit, the shut-down lines in order, exit code 0 and the configuration file;
-# then a copy whose output goes into head -1, which must end with 0 on quit.
+# then a copy whose output goes into head -1, which must end with 0 on quit;
+# then "trx -safe" with the base data on a display of its own in the safe
+# mode (800 x 600, 16 bits): its start-up lines, r_xres 800, its GL window
+# rendering frames (the white build stamp appears in the lower left corner
+# once tx_showbuildnr is on), and the shut-down lines and exit code 0 on
+# quit.
 #
-# Usage: trx_smoke.sh <trx> <trx_crash_dialog>
-# Without a display it fails under CI=true and is skipped (77) elsewhere.
+# Usage: trx_smoke.sh <trx> <trx_crash_dialog> <base data folder> <trx_window_capture>
+# Without a display (or without Xvfb for the safe-mode run) it fails under
+# CI=true and is skipped (77) elsewhere.
 set -uo pipefail
 
 trx=$1
 dialog=$2
+data=$3
+capture=$4
 
 fail() {
   echo "FAIL: $*" >&2
-  for f in out err out2 err3; do
+  for f in out err out2 err3 out4 err4; do
     [ -f "$work/$f" ] && { echo "--- $f" >&2; cat "$work/$f" >&2; }
   done
   [ -f "$work/logfile.txt" ] && { echo "--- logfile.txt" >&2; cat "$work/logfile.txt" >&2; }
@@ -39,6 +47,10 @@ cleanup() {
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   fi
+  if [ -n "${xvfb:-}" ] && kill -0 "$xvfb" 2>/dev/null; then
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -56,9 +68,15 @@ exec 3<>"$work/in"
 (cd / && exec "$work/trx" <"$work/in" >"$work/out" 2>"$work/err") &
 pid=$!
 
-# waits up to 30 s for a command to succeed
+# waits up to 30 s (or the given number of tenths of a second, before the
+# command) for a command to succeed
 await() {
-  for _ in $(seq 300); do
+  local tenths=300
+  if [[ $1 =~ ^[0-9]+$ ]]; then
+    tenths=$1
+    shift
+  fi
+  for _ in $(seq "$tenths"); do
     "$@" && return 0
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
@@ -67,18 +85,23 @@ await() {
 }
 
 started() { grep -qx 'Init Scriptscheduler\.\.\.' "$work/out"; }
-# A window titled "Unnamed" that belongs to this process (other tests may
-# show windows of the same title meanwhile).
-our_window() {
+# The id of the window titled "Tarvex" (the name the program takes once it
+# has started) that belongs to this process (other tests may show windows of
+# the same title meanwhile).
+window_id() {
   local id
-  for id in $(xwininfo -root -tree 2>/dev/null | awk '/"Unnamed"/ {print $1}'); do
-    xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -qw "$pid" && return 0
+  for id in $(xwininfo -root -tree 2>/dev/null | awk '/"Tarvex"/ {print $1}'); do
+    if xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -qw "$pid"; then
+      echo "$id"
+      return 0
+    fi
   done
   return 1
 }
+our_window() { window_id >/dev/null; }
 
 await started || fail "trx did not finish its start-up"
-await our_window || fail "no window titled Unnamed of trx"
+await our_window || fail "no window titled Tarvex of trx"
 
 # A second copy, while the first runs, ends at once with 255 and says nothing.
 timeout 20 "$work/trx" </dev/null >"$work/out2" 2>&1
@@ -99,29 +122,36 @@ pid=""
 
 steps() { grep -E '^(Init|Destroy) [A-Za-z]+\.\.\.$|^>quit$' "$1"; }
 
-expected_out='Init UpdateChain...
+startup_lines='Init UpdateChain...
 Init Timer...
 Init Screen...
 Init Scriptscheduler...
->quit
+Init GFX...
+Init Ostra...
+Init Input...
+Init GameFramework...
+Init Audio...
+Init XGUI...'
+shutdown_lines='Destroy XGUI...
+Destroy Audio...
+Destroy GameFramework...
+Destroy GFX...
+Destroy Ostra...
+Destroy Input...
 Destroy Scriptscheduler...
 Destroy Timer...
 Destroy Screen...
 Destroy UpdateChain...
 Destroy Console...'
+expected_out="$startup_lines
+>quit
+$shutdown_lines"
 [ "$(steps "$work/out")" = "$expected_out" ] || fail "standard output shows other steps"
 
-expected_log='Init Filesystem...
-Init UpdateChain...
-Init Timer...
-Init Screen...
-Init Scriptscheduler...
-Destroy Scriptscheduler...
-Destroy Timer...
-Destroy Screen...
-Destroy UpdateChain...
-Destroy Console...
-Destroy Filesystem...'
+expected_log="Init Filesystem...
+$startup_lines
+$shutdown_lines
+Destroy Filesystem..."
 [ -f "$work/logfile.txt" ] || fail "no logfile.txt beside trx"
 [ "$(steps "$work/logfile.txt")" = "$expected_log" ] || fail "the log file shows other steps"
 
@@ -153,6 +183,84 @@ pid=""
 exec 4>&-
 [ "$status" -eq 0 ] || fail "trx with its output into head -1 ended with $status, not 0"
 grep -qx 'Destroy Filesystem\.\.\.' "$work/logfile.txt" || fail "the log of the run into head -1 ends early"
+
+# --- trx -safe with the base data, on a display in the safe mode's own
+# screen mode (800 x 600 at 16 bits), so that its full screen covers the
+# display without a mode switch.
+if ! command -v Xvfb >/dev/null 2>&1; then
+  if [ "${CI:-}" = "true" ]; then
+    fail "no Xvfb for the safe-mode run (under CI the smoke test may not skip for this)"
+  fi
+  echo "SKIP: no Xvfb for the safe-mode run" >&2
+  exit 77
+fi
+xvfb=""
+for n in $(seq 200 260); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+    Xvfb ":$n" -screen 0 800x600x16 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    break
+  fi
+done
+[ -n "$xvfb" ] && xwininfo -root >/dev/null 2>&1 || fail "no display of 800 x 600 at 16 bits opens"
+
+mkdir "$work/safe"
+cp "$trx" "$work/safe/trx" || fail "cannot copy $trx"
+cp "$dialog" "$work/safe/trx_crash_dialog" || fail "cannot copy $dialog"
+ln -s "$data" "$work/safe/base" || fail "cannot link the base data $data"
+mkfifo "$work/in4"
+exec 5<>"$work/in4"
+(cd / && exec "$work/safe/trx" -safe <"$work/in4" >"$work/out4" 2>"$work/err4") &
+pid=$!
+# The intro videos play before the window takes its name.
+await 1200 our_window || fail "trx -safe shows no window titled Tarvex"
+id=$(window_id)
+
+# The white pixels of the build stamp's place, 5..200 x (height - 32)..(height
+# - 8) of the window: the stamp is drawn at (7, r_yres - 20) in a window of
+# r_yres lines.
+stamp_pixels() {
+  "$capture" "$id" "$work/shot.ppm" || return 1
+  python3 - "$work/shot.ppm" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+magic, size, depth, pixels = data.split(b"\n", 3)
+width, height = map(int, size.split())
+white = 0
+for y in range(max(0, height - 32), height - 8):
+    for x in range(5, min(width, 200)):
+        r, g, b = pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]
+        if r > 200 and g > 200 and b > 200:
+            white += 1
+print(white)
+PY
+}
+stamp_shown() { [ "$(stamp_pixels)" -gt 20 ]; }
+
+before=$(stamp_pixels) || fail "the window of trx -safe cannot be captured"
+[ "$before" -eq 0 ] || fail "white in the stamp's place before tx_showbuildnr is on ($before pixels)"
+echo "set tx_showbuildnr 1" >&5
+echo "set r_xres" >&5
+await stamp_shown || fail "trx -safe shows no build stamp with tx_showbuildnr 1 (frames not rendered)"
+
+echo quit >&5
+for _ in $(seq 300); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "trx -safe still runs 30 s after quit"
+wait "$pid"
+status=$?
+pid=""
+exec 5>&-
+[ "$status" -eq 0 ] || fail "trx -safe ended with $status, not 0"
+grep -qx '\[i\]\[-p-\] r_xres = "800"' "$work/out4" || fail "trx -safe does not run at r_xres 800"
+grep -q '^?QuenvikWrapper' "$work/out4" && fail "trx -safe could not set its screen mode"
+[ "$(steps "$work/safe/logfile.txt")" = "$expected_log" ] || fail "the log of trx -safe shows other steps"
+grep -qx 'Loaded mod:Specs/strings.xml' "$work/safe/logfile.txt" ||
+  fail "trx -safe did not load the string table of mod:Specs/metastrings.xml"
 
 echo "trx smoke test passed"
 exit 0

@@ -1,0 +1,352 @@
+#include "AppSubsystems.h"
+
+#include "baselib/app/BLApp.h"
+#include "baselib/app/BLScreen.h"
+#include "baselib/console/BLCommand.h"
+#include "baselib/console/BLConsole.h"
+#include "baselib/files/BLFSDevices.h"
+#include "baselib/system/BLTimerManager.h"
+#include "baselib/xml/StringTableManager.h"
+#include "framework/game/GameFramework.h"
+#include "gfx/draw/GFX2D.h"
+#include "gfx/draw/GammaRamp.h"
+#include "gfx/engine/QuenvikWrapper.h"
+#include "gfx/manager/GFX.h"
+#include "gfx/text/TextManager.h"
+#include "gfx/video/VVideoPlayer.h"
+#include "gfx/world/VCamera.h"
+#include "gfx/world/VCameraManager.h"
+#include "gfx/world/VWorld.h"
+#include "ostra71/game/Ostra.h"
+#include "platform/Display.h"
+#include "platform/Input.h"
+#include "platform/Timer.h"
+
+#include <cstdint>
+
+namespace {
+
+// The keyboard state's numbers of the two Shift keys.
+constexpr int kKeyLeftShift = 0x2A;
+constexpr int kKeyRightShift = 0x36;
+constexpr uint8_t kKeyDown = 0x80;
+
+// The build stamp's font and its metrics.
+constexpr const char* kStampFont = "base:Fonts/small";
+constexpr float kStampCharSpacing = -25.0f;
+constexpr float kStampTextHeight = 1.0f;
+
+// The scene's camera; a plain camera until the game camera exists.
+constexpr const char* kSceneCamera = "SceneCamera";
+
+}  // namespace
+
+// --- StandInInput ---
+
+StandInInput::~StandInInput() {
+  if (m_installed) SetActionInput(nullptr);
+}
+
+bool StandInInput::Initialize() {
+  BLGetConsole()->PrintLog("Init Input...");
+  if (m_saveDevice == nullptr) m_saveDevice = new BLFSDeviceSave();
+  SetActionInput(this);
+  m_installed = true;
+  return true;
+}
+
+void StandInInput::Shutdown() {
+  BLGetConsole()->PrintLog("Destroy Input...");
+  if (m_installed) SetActionInput(nullptr);
+  m_installed = false;
+  m_actions.clear();
+  m_bindings.clear();
+  m_hardBindings.clear();
+  delete m_saveDevice;
+  m_saveDevice = nullptr;
+}
+
+void StandInInput::RegisterAction(const BLString& name, const ActionHandler& handler) {
+  m_actions[name] = handler;
+}
+
+// Without devices there is no list of controls to check names against:
+// every binding is kept as given.
+void StandInInput::Bind(const char* control, const char* action) {
+  m_bindings[BLString(control)] = BLString(action);
+}
+
+bool StandInInput::HardBind(const char* control, const ActionHandler& handler) {
+  m_hardBindings[BLString(control)] = handler;
+  return true;
+}
+
+const ActionHandler* StandInInput::FindAction(const char* name) const {
+  const auto it = m_actions.find(BLString(name));
+  return it != m_actions.end() ? &it->second : nullptr;
+}
+
+const BLString* StandInInput::FindBinding(const char* control) const {
+  const auto it = m_bindings.find(BLString(control));
+  return it != m_bindings.end() ? &it->second : nullptr;
+}
+
+const ActionHandler* StandInInput::FindHardBinding(const char* control) const {
+  const auto it = m_hardBindings.find(BLString(control));
+  return it != m_hardBindings.end() ? &it->second : nullptr;
+}
+
+// --- StandInAudio ---
+
+bool StandInAudio::Initialize() {
+  BLGetConsole()->PrintLog("Init Audio...");
+  SetGameAudio(this);
+  m_installed = true;
+  return true;
+}
+
+void StandInAudio::Shutdown() {
+  BLGetConsole()->PrintLog("Destroy Audio...");
+  if (m_installed) SetGameAudio(nullptr);
+  m_installed = false;
+}
+
+GameSound* StandInAudio::LoadSound(const char* /*file*/, int /*sampleFlags*/) {
+  return nullptr;
+}
+
+// --- StandInPhysics ---
+
+void StandInPhysics::Init() {
+  SetGamePhysics(this);
+}
+
+void StandInPhysics::Shutdown() {
+  SetGamePhysics(nullptr);
+}
+
+GameCollisionObject* StandInPhysics::CreateCollisionObjectForEntity(OstBaseEntity_cl*) {
+  return nullptr;
+}
+
+void StandInPhysics::AddCollisionObject(GameCollisionObject* object) {
+  // The world would own it; there is none to keep it in.
+  delete object;
+}
+
+int StandInPhysics::SetObjectName(GameCollisionObject*, const char*) {
+  return 0;
+}
+
+// --- AppSubsystems ---
+
+AppSubsystems::~AppSubsystems() {
+  delete m_modDevice;
+}
+
+void AppSubsystems::ProbeGL(BLString* vendor, BLString* renderer, BLString* extensions) {
+  QuenvikWrapper::GetInstance()->ProbeGL(vendor, renderer, extensions);
+}
+
+bool AppSubsystems::StartBaseLibrary(BLApplication* application) {
+  return BLInit(application);
+}
+
+void AppSubsystems::GetDesktopSize(int* width, int* height) {
+  platform::DisplayMode mode;
+  if (!platform::GetDesktopDisplayMode(&mode)) mode = platform::DisplayMode();
+  *width = mode.width;
+  *height = mode.height;
+}
+
+bool AppSubsystems::IsShiftHeld() {
+  BLScreen* screen = BLScreen::Existing();
+  if (screen == nullptr || screen->GetWindow() == nullptr) return false;
+  platform::InputDevice* keyboard = platform::OpenKeyboardDevice(screen->GetWindow());
+  if (keyboard == nullptr) return false;
+  uint8_t state[256] = {};
+  const bool read = platform::ReadKeyboardState(keyboard, state) == platform::DeviceResult::Ok;
+  platform::CloseInputDevice(keyboard);
+  return read &&
+         ((state[kKeyLeftShift] & kKeyDown) != 0 || (state[kKeyRightShift] & kKeyDown) != 0);
+}
+
+bool AppSubsystems::InitGFX(BLApplication* application) {
+  return ::InitGFX(application);
+}
+
+bool AppSubsystems::StartVideo() {
+  return QuenvikWrapper::GetInstance()->Start();
+}
+
+bool AppSubsystems::InitFramework() {
+  return GameFramework::Init();
+}
+
+void AppSubsystems::InitXGUI() {
+  BLGetConsole()->PrintLog("Init XGUI...");
+}
+
+void AppSubsystems::SetRendererSorting() {
+  Ostra::Renderer.SetModelSortingCriterion(2);
+  Ostra::Renderer.SetSortTranslucentPrimitives(true);
+}
+
+void AppSubsystems::CreateGameObjects() {
+  // The game's file system: the active modification's device, which falls
+  // back to the base data.
+  if (m_modDevice == nullptr) m_modDevice = new BLFSDeviceMod();
+  VCameraManager::GetInstance()->CreateCamera<VCamera>(kSceneCamera);
+}
+
+void AppSubsystems::Redraw() {
+  Ostra::RenderScreenMasks();
+  Ostra::Video.UpdateScreen();
+}
+
+bool AppSubsystems::LoadStringTables(const char* path) {
+  StringTableManager::GetInstance().LoadMetaList(path);
+  return true;
+}
+
+void AppSubsystems::PlayVideoBlocking(const char* path) {
+  VVideoPlayer* player = VVideoPlayer::Existing();
+  if (player == nullptr || !player->PlayVideo(path, false)) return;
+  while (player->IsPlaying() && BLUpdate()) {
+    player->Update();
+    TextManager::GetInstance()->ClearAll();
+    Ostra::RenderScreenMasks();
+    Ostra::Video.UpdateScreen();
+  }
+  player->Stop();
+}
+
+bool AppSubsystems::ExecuteCommand(const char* line) {
+  return BLCommandRegistry::GetInstance()->Execute(line);
+}
+
+void AppSubsystems::StartGame(const char* /*mapName*/) {
+  m_gameRunning = true;
+}
+
+void AppSubsystems::DestroyGameObjects() {
+  m_editorRunning = false;
+  m_gameRunning = false;
+  delete m_modDevice;
+  m_modDevice = nullptr;
+  if (VCameraManager* cameras = VCameraManager::Existing()) cameras->RemoveCamera(kSceneCamera);
+}
+
+void AppSubsystems::DestroyXGUI() {
+  BLGetConsole()->PrintLog("Destroy XGUI...");
+}
+
+void AppSubsystems::DestroyFramework() {
+  GameFramework::Destroy();
+}
+
+void AppSubsystems::DestroyGFX() {
+  ::DestroyGFX();
+}
+
+void AppSubsystems::ShutdownBaseLibrary() {
+  BLShutdown();
+}
+
+bool AppSubsystems::Update() {
+  return BLUpdate();
+}
+
+double AppSubsystems::GetTime() {
+  return BLTimerManager::GetInstance()->GetTime();
+}
+
+void AppSubsystems::Sleep(unsigned milliseconds) {
+  if (milliseconds == 0) {
+    platform::YieldThread();
+  } else {
+    platform::SleepMilliseconds(milliseconds);
+  }
+}
+
+void AppSubsystems::AddProfilingElement(int id, const char* name) {
+  Ostra::Profiling.AddElement(id, name, 1);
+}
+
+void AppSubsystems::SetTextureLODBias(float bias) {
+  Ostra::Renderer.SetTextureLODBias(bias);
+}
+
+void AppSubsystems::ActivateSceneCamera() {
+  VCameraManager* cameras = VCameraManager::GetInstance();
+  cameras->SetActiveCamera(cameras->GetCamera(kSceneCamera));
+}
+
+void AppSubsystems::ApplyGammaRamp() {
+  GammaRamp* ramp = GammaRamp::GetInstance();
+  ramp->LoadGammaRamp();
+  ramp->ApplyGammaRamp();
+}
+
+void AppSubsystems::RenderScene() {
+  Ostra::RenderScene();
+}
+
+void AppSubsystems::SetEngineApplication(OstraApp* app) {
+  Ostra::SetApplication(app);
+}
+
+void AppSubsystems::UpdateWorld() {
+  VWorld::GetInstance()->FrameStep();
+}
+
+void AppSubsystems::DrawBuildStamp(float x, float y, int order, uint32_t argb, const char* text) {
+  TextManager* texts = TextManager::GetInstance();
+  texts->SetFont(kStampFont);
+  texts->SetCharSpacing(kStampCharSpacing);
+  texts->SetTextHeight(kStampTextHeight);
+  texts->SetColor(argb);
+  texts->DrawText(x, y, order, text);
+}
+
+void AppSubsystems::RenderWorld() {
+  VWorld::GetInstance()->Render();
+}
+
+void AppSubsystems::PostProcessFrame() {
+  VWorld::GetInstance()->PostProcessStep();
+}
+
+void AppSubsystems::Draw2D() {
+  GFX2D* gfx2d = GFX2D::Existing();
+  if (gfx2d == nullptr) return;
+  gfx2d->Begin(false);
+  gfx2d->End();
+}
+
+void AppSubsystems::UpdateScreen() {
+  Ostra::Video.UpdateScreen();
+}
+
+// --- the installed services ---
+
+namespace {
+
+AppSubsystems& ProgramServices() {
+  // Made on first use and kept to the end: the stand-ins are reached until
+  // the last shut-down step.
+  static AppSubsystems* services = new AppSubsystems();
+  return *services;
+}
+
+AppServices* g_services = nullptr;
+
+}  // namespace
+
+AppServices* GetAppServices() {
+  return g_services != nullptr ? g_services : &ProgramServices();
+}
+
+void SetAppServices(AppServices* services) {
+  g_services = services;
+}
