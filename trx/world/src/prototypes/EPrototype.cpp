@@ -1,7 +1,10 @@
 #include "world/prototypes/EPrototype.h"
 
+#include "baselib/console/BLConsole.h"
+#include "baselib/files/BLFileSystem.h"
 #include "baselib/text/BLSplitPath.h"
 #include "baselib/xml/XmlDocument.h"
+#include "baselib/xml/XmlFileAccess.h"
 #include "world/geometry/EOrientedBox.h"
 #include "world/prototypes/ETerrainSpecs.h"
 
@@ -9,6 +12,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -206,6 +212,10 @@ void EPrototype::Assign(const EPrototype& o) {
   fullBurnedModelName = o.fullBurnedModelName;
   explosionEmitter = o.explosionEmitter;
   placement = o.placement;
+  fireChildren.clear();
+  for (const auto& slot : o.fireChildren) {
+    if (slot->GetInfo()) AddFireChild(new EFireChildInfo(*slot->GetInfo()));
+  }
   lights.clear();
   for (const auto& light : o.lights) lights.push_back(std::make_unique<ELightInfo>(*light));
   defaultAnimation = o.defaultAnimation;
@@ -232,6 +242,101 @@ void EPrototype::Assign(const EPrototype& o) {
   terrainClass = o.terrainClass;
   for (int i = 0; i < 3; ++i) SetTerrainSpec(i, o.terrainNames[i].GetText());
   modelSetUp = o.modelSetUp;
+}
+
+EPrototypeFireChildSlot* EPrototype::AddFireChild(EFireChildInfo* info) {
+  fireChildren.push_back(std::make_unique<EPrototypeFireChildSlot>(info));
+  return fireChildren.back().get();
+}
+
+void EPrototype::RemoveFireChild(EPrototypeFireChildSlot* slot) {
+  for (auto it = fireChildren.begin(); it != fireChildren.end(); ++it) {
+    if (it->get() == slot) {
+      fireChildren.erase(it);
+      return;
+    }
+  }
+}
+
+EFireChildInfo* EPrototype::FindFireChildById(int id) const {
+  for (const auto& slot : fireChildren) {
+    if (slot->GetInfo() && slot->GetInfo()->id == id) return slot->GetInfo();
+  }
+  return nullptr;
+}
+
+BLString EPrototype::GetSmutPath() const {
+  std::string path = file.GetText();
+  const size_t separator = path.find_last_of("/\\:");
+  const size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+  const size_t dot = path.find_last_of('.');
+  if (dot != std::string::npos && dot >= nameStart) path.erase(dot);
+  path += ".smu";
+  return BLString(path.c_str());
+}
+
+bool EPrototype::SaveSmutData() {
+  if (fireChildren.empty()) return true;
+  bool anyCells = false;
+  for (const auto& slot : fireChildren) {
+    if (slot->GetInfo() && slot->GetInfo()->smutCells) anyCells = true;
+  }
+  const BLString path = GetSmutPath();
+  if (!anyCells) {
+    BLFileSystem* fs = BLFileSystem::GetInstance();
+    if (fs && fs->Exists(path.GetText())) fs->Delete(path.GetText());
+    return true;
+  }
+  std::vector<unsigned char> bytes;
+  for (const auto& slot : fireChildren) {
+    const EFireChildInfo* info = slot->GetInfo();
+    if (!info || info->smutWidth <= 0 || info->smutHeight <= 0) continue;
+    const size_t size = static_cast<size_t>(info->smutWidth) * info->smutHeight * sizeof(SmutCell);
+    const size_t at = bytes.size();
+    // A patch without cells still takes its place, as default cells, so
+    // that the cells of the later fire children stay where they belong.
+    bytes.resize(at + size, 0);
+    if (info->smutCells) std::memcpy(bytes.data() + at, info->smutCells, size);
+  }
+  if (!XmlFileSystemAccess().WriteFile(path.GetText(), bytes.data(), bytes.size())) {
+    BLGetConsole()->PrintLog("?Could not save smut file %s", path.GetText());
+    return false;
+  }
+  return true;
+}
+
+void EPrototype::LoadSmutData() {
+  if (fireChildren.empty()) return;
+  const BLString path = GetSmutPath();
+  std::vector<unsigned char> bytes;
+  const bool read = XmlFileSystemAccess().ReadFile(path.GetText(), std::numeric_limits<int>::max(),
+                                                   &bytes) == XmlFileAccess::ReadResult::kRead;
+  bool reported = false;
+  size_t at = 0;
+  for (const auto& slot : fireChildren) {
+    EFireChildInfo* info = slot->GetInfo();
+    if (!info) continue;
+    if (!read) {
+      info->SetSmutData(nullptr, 0, 0);
+      continue;
+    }
+    const int w = info->smutWidth;
+    const int h = info->smutHeight;
+    const size_t left = bytes.size() - at;
+    const bool fits =
+        w >= 0 && h >= 0 && (w == 0 || static_cast<size_t>(h) <= left / sizeof(SmutCell) / w);
+    if (!fits) {
+      if (!reported) BLGetConsole()->PrintLog("?Damaged smut file %s", path.GetText());
+      reported = true;
+      info->SetSmutData(nullptr, 0, 0);
+      continue;
+    }
+    const size_t count = static_cast<size_t>(w) * h;
+    SmutCell* cells = count ? new SmutCell[count] : nullptr;
+    if (count) std::memcpy(cells, bytes.data() + at, count * sizeof(SmutCell));
+    at += count * sizeof(SmutCell);
+    info->SetSmutData(cells, w, h);
+  }
 }
 
 ELightInfo* EPrototype::AddLight(const ELightInfo* templ) {
@@ -284,7 +389,8 @@ bool EPrototype::Save() {
   XmlElement* root = new XmlElement("Prototype");
   WriteXml(*root);
   document.AppendChild(root);
-  return document.SaveFile();
+  const bool saved = document.SaveFile();
+  return saved && m_smutSaved;
 }
 
 void EPrototype::WriteXml(XmlElement& root) {
@@ -309,7 +415,9 @@ void EPrototype::WriteXml(XmlElement& root) {
   SetBool(root, "DirtSpot", dirtSpot);
   if (!dirtSpotTexture.IsEmpty()) root.SetAttribute("DirtSpotTexture", dirtSpotTexture.GetText());
 
-  Append(root, "Children");
+  XmlElement* children = Append(root, "Children");
+  for (const auto& slot : fireChildren) slot->WriteXml(*children);
+  m_smutSaved = SaveSmutData();
   Append(root, "animations");
   Append(root, "defanim")->SetAttribute("name", defaultAnimation.GetText());
   XmlElement* commandList = Append(root, "commands");
@@ -365,6 +473,15 @@ void EPrototype::ReadXml(const XmlElement& root) {
   fakeShadow = ReadBool(root, "FakeShadow", true);
   reflection = ReadBool(root, "Reflection", false);
   dirtSpot = ReadBool(root, "DirtSpot", false);
+
+  const XmlElement& childList = Section(root, "Children");
+  for (const XmlElement* c = childList.FirstChildElement("FireChild"); c;
+       c = c->NextSiblingElement("FireChild")) {
+    auto slot = std::make_unique<EPrototypeFireChildSlot>();
+    slot->ReadXml(*c);
+    fireChildren.push_back(std::move(slot));
+  }
+  LoadSmutData();
 
   defaultAnimation = "none";
   if (const XmlElement* def = root.FirstChildElement("defanim")) {

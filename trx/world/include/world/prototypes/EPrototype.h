@@ -6,6 +6,7 @@
 
 #include "baselib/text/BLString.h"
 #include "world/prototypes/EFireChildInfo.h"
+#include "world/prototypes/EPrototypeFireChildSlot.h"
 
 #include <list>
 #include <memory>
@@ -39,6 +40,22 @@ class EPrototype {
   // it cannot be written.
   bool Save();
 
+  // Takes ownership of info.
+  EPrototypeFireChildSlot* AddFireChild(EFireChildInfo* info);
+  void RemoveFireChild(EPrototypeFireChildSlot* slot);
+  EFireChildInfo* FindFireChildById(int id) const;
+
+  // The smut file beside the prototype file: the raw cells of every fire
+  // child in array order. Save writes it (temporary name, then rename) or
+  // deletes it when no fire child has cells; false when the write fails.
+  // Load gives every fire child its cells; a patch the file cannot hold (a
+  // negative size, an overflowing product, more bytes than are left) ends
+  // with no cells and size 0, with one "?" line naming the file.
+  bool SaveSmutData();
+  void LoadSmutData();
+  // The prototype file's name with its extension replaced by ".smu".
+  BLString GetSmutPath() const;
+
   ELightInfo* AddLight(const ELightInfo* templ);
   void RemoveLight(ELightInfo* light);
   void AddCommand(const char* name);
@@ -61,6 +78,7 @@ class EPrototype {
   BLString explosionEmitter;
   int placement = 3;
   BLString defaultAnimation = "none";
+  std::vector<std::unique_ptr<EPrototypeFireChildSlot>> fireChildren;
   std::vector<BLString> commands;
   std::list<std::unique_ptr<ELightInfo>> lights;
   bool castShadow = true;
@@ -86,6 +104,8 @@ class EPrototype {
 
  private:
   void InitTerrain();
+  // The result of the last smut write made by WriteXml.
+  bool m_smutSaved = true;
 };
 
 // The class of the type (every type 0..6 makes an EPrototype for now); null
