@@ -212,6 +212,10 @@ void EPrototype::Assign(const EPrototype& o) {
   fullBurnedModelName = o.fullBurnedModelName;
   explosionEmitter = o.explosionEmitter;
   placement = o.placement;
+  children.clear();
+  for (const auto& child : o.children) {
+    children.push_back(std::make_unique<EPrototypeChild>(*child));
+  }
   fireChildren.clear();
   for (const auto& slot : o.fireChildren) {
     if (slot->GetInfo()) AddFireChild(new EFireChildInfo(*slot->GetInfo()));
@@ -242,6 +246,31 @@ void EPrototype::Assign(const EPrototype& o) {
   terrainClass = o.terrainClass;
   for (int i = 0; i < 3; ++i) SetTerrainSpec(i, o.terrainNames[i].GetText());
   modelSetUp = o.modelSetUp;
+}
+
+EPrototypeChild* EPrototype::AddChild(EPrototype* p) {
+  children.push_back(std::make_unique<EPrototypeChild>(p));
+  return children.back().get();
+}
+
+void EPrototype::RemoveChild(EPrototypeChild* child) {
+  for (auto it = children.begin(); it != children.end(); ++it) {
+    if (it->get() == child) {
+      children.erase(it);
+      return;
+    }
+  }
+}
+
+EPrototypeChild* EPrototype::FindChildById(int id) const {
+  for (const auto& child : children) {
+    if (child->id == id) return child.get();
+  }
+  return nullptr;
+}
+
+void EPrototype::ResolveChildren() {
+  ResolveChildArray(children);
 }
 
 EPrototypeFireChildSlot* EPrototype::AddFireChild(EFireChildInfo* info) {
@@ -415,8 +444,9 @@ void EPrototype::WriteXml(XmlElement& root) {
   SetBool(root, "DirtSpot", dirtSpot);
   if (!dirtSpotTexture.IsEmpty()) root.SetAttribute("DirtSpotTexture", dirtSpotTexture.GetText());
 
-  XmlElement* children = Append(root, "Children");
-  for (const auto& slot : fireChildren) slot->WriteXml(*children);
+  XmlElement* childElement = Append(root, "Children");
+  for (const auto& child : children) child->WriteXml(*childElement);
+  for (const auto& slot : fireChildren) slot->WriteXml(*childElement);
   m_smutSaved = SaveSmutData();
   Append(root, "animations");
   Append(root, "defanim")->SetAttribute("name", defaultAnimation.GetText());
@@ -475,6 +505,10 @@ void EPrototype::ReadXml(const XmlElement& root) {
   dirtSpot = ReadBool(root, "DirtSpot", false);
 
   const XmlElement& childList = Section(root, "Children");
+  for (const XmlElement* c = childList.FirstChildElement("Child"); c;
+       c = c->NextSiblingElement("Child")) {
+    if (EPrototypeChild* child = CreatePrototypeChildFromXml(*c)) children.emplace_back(child);
+  }
   for (const XmlElement* c = childList.FirstChildElement("FireChild"); c;
        c = c->NextSiblingElement("FireChild")) {
     auto slot = std::make_unique<EPrototypeFireChildSlot>();

@@ -6,6 +6,7 @@
 
 #include "baselib/text/BLString.h"
 #include "world/prototypes/EFireChildInfo.h"
+#include "world/prototypes/EPrototypeChild.h"
 #include "world/prototypes/EPrototypeFireChildSlot.h"
 
 #include <list>
@@ -39,6 +40,13 @@ class EPrototype {
   // Writes the file under its name (temporary name, then rename); false when
   // it cannot be written.
   bool Save();
+
+  // A new generic child made from p.
+  EPrototypeChild* AddChild(EPrototype* p);
+  void RemoveChild(EPrototypeChild* child);
+  virtual EPrototypeChild* FindChildById(int id) const;
+  // Drops the children whose prototype the manager does not know.
+  virtual void ResolveChildren();
 
   // Takes ownership of info.
   EPrototypeFireChildSlot* AddFireChild(EFireChildInfo* info);
@@ -78,6 +86,7 @@ class EPrototype {
   BLString explosionEmitter;
   int placement = 3;
   BLString defaultAnimation = "none";
+  std::vector<std::unique_ptr<EPrototypeChild>> children;
   std::vector<std::unique_ptr<EPrototypeFireChildSlot>> fireChildren;
   std::vector<BLString> commands;
   std::list<std::unique_ptr<ELightInfo>> lights;
