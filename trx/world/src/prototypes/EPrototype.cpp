@@ -5,7 +5,9 @@
 #include "baselib/text/BLSplitPath.h"
 #include "baselib/xml/XmlDocument.h"
 #include "baselib/xml/XmlFileAccess.h"
+#include "physics/PHWorld.h"
 #include "world/geometry/EOrientedBox.h"
+#include "world/prototypes/EPhysicsObject.h"
 #include "world/prototypes/ETerrainSpecs.h"
 
 #include <strings.h>
@@ -223,6 +225,7 @@ void EPrototype::Assign(const EPrototype& o) {
   lights.clear();
   for (const auto& light : o.lights) lights.push_back(std::make_unique<ELightInfo>(*light));
   defaultAnimation = o.defaultAnimation;
+  physicsObject.reset(o.physicsObject ? o.physicsObject->CreateCopy() : nullptr);
   commands = o.commands;
   castShadow = o.castShadow;
   receiveShadow = o.receiveShadow;
@@ -448,6 +451,7 @@ void EPrototype::WriteXml(XmlElement& root) {
   for (const auto& child : children) child->WriteXml(*childElement);
   for (const auto& slot : fireChildren) slot->WriteXml(*childElement);
   m_smutSaved = SaveSmutData();
+  if (physicsObject) physicsObject->WriteXml(root);
   Append(root, "animations");
   Append(root, "defanim")->SetAttribute("name", defaultAnimation.GetText());
   XmlElement* commandList = Append(root, "commands");
@@ -516,6 +520,20 @@ void EPrototype::ReadXml(const XmlElement& root) {
     fireChildren.push_back(std::move(slot));
   }
   LoadSmutData();
+
+  // The earlier description goes to the physics world, which disables it
+  // and keeps it.
+  if (physicsObject) {
+    if (PHWorld* world = PHWorld::GetCurrent()) {
+      world->AddObject(physicsObject.release());
+    } else {
+      physicsObject.reset();
+    }
+  }
+  if (root.FirstChildElement("PhysicsObject") != nullptr) {
+    physicsObject = std::make_unique<EPhysicsObject>();
+    physicsObject->ReadXml(root);
+  }
 
   defaultAnimation = "none";
   if (const XmlElement* def = root.FirstChildElement("defanim")) {

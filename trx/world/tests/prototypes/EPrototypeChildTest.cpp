@@ -2,6 +2,8 @@
 
 #include "FakeTerrainSpecs.h"
 #include "baselib/xml/XmlDocument.h"
+#include "physics_test/FakePhysicsWorld.h"
+#include "world/prototypes/EPhysicsObject.h"
 #include "scene/SpecFiles.h"
 #include "serializer/SerializerFixture.h"
 #include "world/prototypes/EPrototype.h"
@@ -200,6 +202,26 @@ TEST_F(PrototypeChildren, ResolveDropsChildrenWithoutPrototype) {
   EXPECT_EQ(p->children[1]->prototype, &known);
   EXPECT_EQ(p->FindChildById(3), p->children[1].get());
   EXPECT_EQ(p->FindChildById(2), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrototypePhysics, ANewDescriptionHandsTheEarlierOneToThePhysicsWorld) {
+  physics_test::FakePhysics physics;
+  world_test::FakeTerrainSpecs terrain;
+  EPrototype p(0, "Objects", "a", "a.txp");
+  p.physicsObject = std::make_unique<EPhysicsObject>();
+  EPhysicsObject* earlier = p.physicsObject.get();
+  const std::string text = "<Prototype Name=\"a\"><PhysicsObject/></Prototype>";
+  XmlDocument document;
+  ASSERT_TRUE(document.LoadBytes(text.data(), text.size()));
+  p.ReadXml(*document.FirstChildElement());
+  ASSERT_EQ(physics.world.objects.size(), 1u);
+  EXPECT_EQ(physics.world.objects[0], earlier);
+  ASSERT_NE(p.physicsObject, nullptr);
+  EXPECT_NE(p.physicsObject.get(), earlier);
 }
 
 }  // namespace

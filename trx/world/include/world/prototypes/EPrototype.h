@@ -14,6 +14,7 @@
 #include <vector>
 
 class EOrientedBox;
+class EPhysicsObject;
 class ETerrainSpec;
 class XmlElement;
 
@@ -88,6 +89,8 @@ class EPrototype {
   BLString defaultAnimation = "none";
   std::vector<std::unique_ptr<EPrototypeChild>> children;
   std::vector<std::unique_ptr<EPrototypeFireChildSlot>> fireChildren;
+  // Owned; handed over to the physics world when a new one is read.
+  std::unique_ptr<EPhysicsObject> physicsObject;
   std::vector<BLString> commands;
   std::list<std::unique_ptr<ELightInfo>> lights;
   bool castShadow = true;
