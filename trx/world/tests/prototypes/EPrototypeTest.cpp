@@ -126,6 +126,9 @@ TEST_F(PrototypeFile, FixtureRoundTripsToTheSameText) {
   const std::string fixture =
       "<Prototype Name=\"Truck\" ModelName=\"truck.o3o\" Placement=\"2\" Flags=\"16\" "
       "TerrainNameN=\"Street\" TerrainNameHB=\"Unknown\" DirtSpotTexture=\"dirt.tga\">"
+      "<Children><Child Type=\"3\" ID=\"2\" Filename=\"d.txp\"><Door AxisZ=\"1\"/></Child>"
+      "<FireChild Name=\"f\" ID=\"9\" SmallFire=\"s.eff\"/>"
+      "<FireChild Name=\"g\"><LargeFire Effect=\"l.eff\"/></FireChild></Children>"
       "<defanim name=\"idle\"/>"
       "<commands><command name=\"Move\"/><command name=\"move\"/><command name=\"Cut\"/></commands>"
       "<lights><light id=\"4\" radiate=\"1\" flashfreq=\"2.6\" flashoffs=\"0.26\" "
@@ -136,6 +139,8 @@ TEST_F(PrototypeFile, FixtureRoundTripsToTheSameText) {
       "<extents x=\"4\" y=\"5\" z=\"6\"/></contvol>"
       "<Explosion Emitter=\"mod:Effects/big_bang.eff\"/></Prototype>";
   auto first = Parse(fixture);
+  EXPECT_EQ(first->children.size(), 1u);
+  EXPECT_EQ(first->fireChildren.size(), 2u);
   EXPECT_EQ(first->commands.size(), 2u);
   EXPECT_TRUE(first->HasCommand("CUT"));
   ASSERT_EQ(first->lights.size(), 2u);
