@@ -1,0 +1,57 @@
+// Loads arbitrary bytes as a prototype file ("p.txp") with a smut file
+// ("p.smu") cut from the end of the same input, then saves the prototype
+// again under another name. The first two bytes give the smut file's
+// length. Nothing may crash, read outside its buffers or allocate what the
+// smut file cannot hold.
+#include "FuzzFiles.h"
+#include "baselib/console/BLConsole.h"
+#include "baselib/files/BLFSDevices.h"
+#include "baselib/files/BLFileHost.h"
+#include "baselib/files/BLFileSystem.h"
+#include "baselib/xml/XmlFileAccess.h"
+#include "world/prototypes/EPrototype.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+void Quiet(const char*) {}
+
+struct Folder {
+  Folder() : root(fuzz_files::MakeScratchFolder("tarvex_prototype_fuzz")) {
+    BLGetFileSettings().execDir = (root + "/").c_str();
+    BLSetFilePrint(Quiet);
+    local = new FSDeviceLocal();
+    XmlSetFileAccess(&XmlFileSystemAccess());
+  }
+  std::string Url(const char* name) const { return "local:" + root + "/" + name; }
+  std::string root;
+  FSDeviceLocal* local = nullptr;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Folder folder;
+  if (size < 2) return 0;
+  const size_t body = size - 2;
+  const size_t smut =
+      (static_cast<size_t>(data[0]) | static_cast<size_t>(data[1]) << 8) % (body + 1);
+  fuzz_files::WriteWholeFile(folder.root + "/p.txp", data + 2, body - smut);
+  fuzz_files::WriteWholeFile(folder.root + "/p.smu", data + 2 + body - smut, smut);
+
+  EFireChildInfo::ResetIdCounter();
+  EPrototypeChild::ResetIdCounter();
+  EPrototype prototype(0, "Objects", folder.Url("p.txp").c_str(), true);
+  for (const auto& slot : prototype.fireChildren) {
+    const EFireChildInfo* info = slot->GetInfo();
+    // Cells exist only for a patch the smut file held whole.
+    if (info->smutCells && (info->smutWidth <= 0 || info->smutHeight <= 0)) __builtin_trap();
+  }
+  prototype.file = folder.Url("q.txp").c_str();
+  prototype.Save();
+  EPrototype copy(prototype);
+  return 0;
+}

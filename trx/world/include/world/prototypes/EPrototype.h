@@ -1,0 +1,126 @@
+// EPrototype: the template from which a placeable thing is made, kept in a
+// ".txp" XML file: models, placement, lighting and shadow switches, flags,
+// terrain classes, commands, lights, the default animation, a contained
+// volume and an explosion emitter.
+#pragma once
+
+#include "baselib/text/BLString.h"
+#include "world/prototypes/EFireChildInfo.h"
+#include "world/prototypes/EPrototypeChild.h"
+#include "world/prototypes/EPrototypeFireChildSlot.h"
+
+#include <list>
+#include <memory>
+#include <vector>
+
+class EOrientedBox;
+class EPhysicsObject;
+class ETerrainSpec;
+class XmlElement;
+
+class EPrototype {
+ public:
+  // By type, folder and file; with load set, Load(file) at the end.
+  EPrototype(int type, const char* folder, const char* file, bool load);
+  // A new, empty prototype that is not loaded.
+  EPrototype(int type, const char* folder, const char* name, const char* file);
+  EPrototype(const EPrototype& other);
+  EPrototype& operator=(const EPrototype&) = delete;
+  virtual ~EPrototype();
+
+  // Deep copy; the contained volume becomes a box of its own.
+  virtual void Assign(const EPrototype& other);
+  // Writes the prototype into the root element / reads a freshly built
+  // prototype from it.
+  virtual void WriteXml(XmlElement& root);
+  virtual void ReadXml(const XmlElement& root);
+
+  // False when the file does not load as XML or has no root element; the
+  // prototype then keeps its state. The root may have any name.
+  bool Load(const char* file);
+  // Writes the file under its name (temporary name, then rename); false when
+  // it cannot be written.
+  bool Save();
+
+  // A new generic child made from p.
+  EPrototypeChild* AddChild(EPrototype* p);
+  void RemoveChild(EPrototypeChild* child);
+  virtual EPrototypeChild* FindChildById(int id) const;
+  // Drops the children whose prototype the manager does not know.
+  virtual void ResolveChildren();
+
+  // Takes ownership of info.
+  EPrototypeFireChildSlot* AddFireChild(EFireChildInfo* info);
+  void RemoveFireChild(EPrototypeFireChildSlot* slot);
+  EFireChildInfo* FindFireChildById(int id) const;
+
+  // The smut file beside the prototype file: the raw cells of every fire
+  // child in array order. Save writes it (temporary name, then rename) or
+  // deletes it when no fire child has cells; false when the write fails.
+  // Load gives every fire child its cells; a patch the file cannot hold (a
+  // negative size, an overflowing product, more bytes than are left) ends
+  // with no cells and size 0, with one "?" line naming the file.
+  bool SaveSmutData();
+  void LoadSmutData();
+  // The prototype file's name with its extension replaced by ".smu".
+  BLString GetSmutPath() const;
+
+  ELightInfo* AddLight(const ELightInfo* templ);
+  void RemoveLight(ELightInfo* light);
+  void AddCommand(const char* name);
+  bool HasCommand(const char* name) const;
+  bool RemoveCommand(const char* name);
+  // index 0 normal, 1 half burned, 2 full burned.
+  void SetTerrainSpec(int index, const char* name);
+  void SetDefaultAnimation(const char* name) { defaultAnimation = name; }
+  // The name part of the explosion emitter, without folder and extension.
+  BLString GetExplosionEffectName() const;
+
+  int type = 0;
+  BLString folder;
+  BLString name;
+  BLString file;
+  bool particle = false;
+  BLString modelName;
+  BLString halfBurnedModelName;
+  BLString fullBurnedModelName;
+  BLString explosionEmitter;
+  int placement = 3;
+  BLString defaultAnimation = "none";
+  std::vector<std::unique_ptr<EPrototypeChild>> children;
+  std::vector<std::unique_ptr<EPrototypeFireChildSlot>> fireChildren;
+  // Owned; handed over to the physics world when a new one is read.
+  std::unique_ptr<EPhysicsObject> physicsObject;
+  std::vector<BLString> commands;
+  std::list<std::unique_ptr<ELightInfo>> lights;
+  bool castShadow = true;
+  bool receiveShadow = true;
+  bool fakeShadow = true;
+  bool lit = true;
+  bool ambient = false;
+  bool reflection = false;
+  bool collision = true;
+  bool dirtSpot = false;
+  BLString dirtSpotTexture;
+  int flags = 0;
+  int shadowCull = 0;
+  std::unique_ptr<EOrientedBox> containedVolume;
+  int nextLightId = 1;
+  unsigned int editingNotes = 0;
+  int terrainClass = 0;
+  // Terrain entries by state; terrainNames keeps the text read, so that a
+  // name the table does not hold is written back unchanged.
+  const ETerrainSpec* terrain[3] = {nullptr, nullptr, nullptr};
+  BLString terrainNames[3];
+  bool modelSetUp = false;
+
+ private:
+  void InitTerrain();
+  // The result of the last smut write made by WriteXml.
+  bool m_smutSaved = true;
+};
+
+// The class of the type (every type 0..6 makes an EPrototype for now); null
+// above 6.
+EPrototype* LoadPrototype(int type, const char* folder, const char* file);
+EPrototype* CreatePrototype(int type, const char* folder, const char* name, const char* file);
