@@ -27,7 +27,10 @@
 #include <functional>
 #include <memory>
 
+class BLFile;
 class EActor;
+class ESerializer;
+class ESceneServices;
 
 // Below this outline distance a virtual object's floor height is scaled by
 // distance / value, so that the camera floor rises smoothly at the edge
@@ -152,6 +155,38 @@ class EGrid {
   // object of its cell.
   void MarkWaterNodes();
 
+  // Area codes of the cells: 0 free (only while computing), 1..250 the
+  // connected land areas numbered from the bridge install points, 253
+  // water, 254 blocked or unreachable, 255 outside the map boundary.
+  static constexpr uint8_t kAreaWater = 253;
+  static constexpr uint8_t kAreaBlocked = 254;
+  static constexpr uint8_t kAreaOutside = 255;
+  static constexpr uint32_t kAreaBlockVersion = 256;
+
+  // Recomputes every code from the cells' actors and the scene's boundary
+  // and bridge install points (whose area bytes it stores), logs
+  // "!%d Areas found", and absorbs each enclosed blocked region into the one
+  // area bordering it. True.
+  bool ComputeAreas(ESceneServices& scene);
+  // With the installed scene.
+  bool ComputeAreas();
+  // The cell's code; 255 outside the grid.
+  uint8_t GetArea(int col, int row) const;
+  uint8_t GetAreaAt(const OstVector_cl& p) const;
+  // The code at p when below 253; else the first code below 253 found 0..49
+  // cells away in the order +x, -x, +y, -y; else the code at p.
+  uint8_t GetAreaNear(const OstVector_cl& p) const;
+  // Map block: version (uint32, 256), N (int32), N x N codes row-major.
+  // Read: "?Invalid grid version." above 256, "?Invalid grid size." for
+  // another N; a refused or cut-short block leaves the table unchanged.
+  bool Write(BLFile& file) const;
+  bool Read(BLFile& file);
+  // Save form: N as an int, then the codes as a blob of N x N bytes; a
+  // different N or blob size is "?Invalid grid size." and false, the table
+  // unchanged.
+  bool SerializeTo(ESerializer& serializer) const;
+  bool SerializeFrom(ESerializer& serializer);
+
   // Null restores the engine trace (the collision toolkit against the
   // world, no entities).
   void SetTraceFunction(EGridTraceFunction trace);
@@ -195,6 +230,10 @@ class EGrid {
   void EnterCells(EActor* actor, const Range& r);
   void LeaveCells(EActor* actor, const Range& r);
   static bool WantsFloors(const EActor* actor);
+  // Turns the free cells 4-connected to (col, row) into code, over the fill
+  // stack.
+  void FloodFillFree(int col, int row, uint8_t code);
+  void AbsorbEnclosedBlocks();
 
   std::unique_ptr<BLList<EActor*>[]> m_cells;
   std::unique_ptr<EGridNode[]> m_nodes;
