@@ -26,9 +26,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class BLFile;
 class EActor;
+class EAmbientPolygon;
 class ESerializer;
 class ESceneServices;
 
@@ -187,6 +189,27 @@ class EGrid {
   bool SerializeTo(ESerializer& serializer) const;
   bool SerializeFrom(ESerializer& serializer);
 
+  // The view region from the four ground points at the screen corners:
+  // nothing while each stays within 128 of the one stored; else flag 4 is
+  // cleared over the old rectangle, the quad's edges are drawn into the
+  // nodes (indices held to 1..254) and every node of a row between its
+  // leftmost and rightmost edge node gets flag 4.
+  void UpdateViewRegion(const OstVector_cl& p0, const OstVector_cl& p1, const OstVector_cl& p2,
+                        const OstVector_cl& p3);
+  // First row, first column, last row, last column of the view's nodes.
+  const int32_t* GetViewRect() const { return m_viewRect; }
+
+  // Ambient masks: bit k of a cell set while its node point lies inside an
+  // ambient polygon whose sound has bit k.
+  void ClearAmbientMasks();
+  void AddAmbientPolygon(const EAmbientPolygon* polygon, uint32_t bits);
+  void RemoveAmbientPolygon(const EAmbientPolygon* polygon, uint32_t bits);
+  uint32_t GetAmbientMask(int col, int row) const;
+  // Over the view's nodes: their count, the cells listing a burning fire
+  // object (once each) and, per mask bit k below counters' size, the nodes
+  // whose cell has it. True.
+  bool CountViewCoverage(std::vector<int>& counters, int& viewNodes, int& burningCells) const;
+
   // Null restores the engine trace (the collision toolkit against the
   // world, no entities).
   void SetTraceFunction(EGridTraceFunction trace);
@@ -234,6 +257,8 @@ class EGrid {
   // stack.
   void FloodFillFree(int col, int row, uint8_t code);
   void AbsorbEnclosedBlocks();
+  void ChangeAmbientMasks(const EAmbientPolygon* polygon, uint32_t bits, bool set);
+  void DrawViewLine(int c0, int r0, int c1, int r1);
 
   std::unique_ptr<BLList<EActor*>[]> m_cells;
   std::unique_ptr<EGridNode[]> m_nodes;
