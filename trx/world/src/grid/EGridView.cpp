@@ -1,4 +1,5 @@
 // The grid's view region (node flag 4) and ambient masks.
+#include "ostra71/game/OstGame.h"
 #include "world/actors/ActorType.h"
 #include "world/actors/EAmbientPolygon.h"
 #include "world/geometry/EPolygon.h"
@@ -149,4 +150,19 @@ bool EGrid::CountViewCoverage(std::vector<int>& counters, int& viewNodes, int& b
     }
   }
   return true;
+}
+
+void EGrid::DrawDebug() const {
+  for (int row = 0; row < kN; ++row) {
+    for (int col = 0; col < kN; ++col) {
+      const EGridNode& node = GetNode(col, row);
+      if ((node.flags & kNodeWater) == 0) continue;
+      const OstVector_cl p = NodePoint(col, row);
+      const bool crowded = GetCell(col, row).GetCount() > 1;
+      Ostra::Game.DrawSingleLine(OstVector_cl(p.x - 64, p.y - 64, node.terrainHeight),
+                                 OstVector_cl(p.x + 64, p.y + 64, node.terrainHeight),
+                                 crowded ? 255 : 0, 0, 255, 4.0f);
+    }
+  }
+  m_floors.Draw();
 }

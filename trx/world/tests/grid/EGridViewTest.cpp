@@ -3,6 +3,7 @@
 #include "world/grid/EGrid.h"
 
 #include "GridFakes.h"
+#include "ostra71/game/OstGame.h"
 #include "world/actors/ActorType.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,35 @@ TEST(GridView, PointsOffTheMapAreHeldInside) {
                         OstVector_cl(1e9f, 1e9f, 0), OstVector_cl(-1e9f, 1e9f, 0));
   EXPECT_EQ(CountInView(grid), (kN - 2) * (kN - 2));
   EXPECT_FALSE(grid.GetNode(0, 0).flags & kNodeInView);
+}
+
+TEST(GridDebug, WaterNodesAreDrawnMagentaWhereTheirCellIsCrowded) {
+  EGrid grid;
+  grid.GetNode(3, 4).flags |= kNodeWater;
+  grid.GetNode(5, 4).flags |= kNodeWater;
+  const float x = 5 * EGrid::kCellSize - EGrid::kHalfMap + 60;
+  const float y = 4 * EGrid::kCellSize - EGrid::kHalfMap + 60;
+  FakeActor a(ACTOR_OBJECT, x - 5, y - 5, 0, x + 5, y + 5, 10);
+  FakeActor b(ACTOR_OBJECT, x - 5, y - 5, 0, x + 5, y + 5, 10);
+  grid.AddActor(&a);
+  grid.AddActor(&b);
+  const int before = Ostra::Game.GetNumQueuedLines();
+  grid.DrawDebug();
+  ASSERT_EQ(Ostra::Game.GetNumQueuedLines(), before + 2);
+  OstVector_cl start;
+  OstVector_cl end;
+  uint8_t rgb[3];
+  float width = 0;
+  ASSERT_TRUE(Ostra::Game.GetQueuedLine(before, start, end, rgb, width));
+  EXPECT_FLOAT_EQ(start.x, 3 * EGrid::kCellSize - EGrid::kHalfMap - 64);
+  EXPECT_FLOAT_EQ(end.y, 4 * EGrid::kCellSize - EGrid::kHalfMap + 64);
+  EXPECT_EQ(rgb[0], 0);
+  EXPECT_EQ(rgb[2], 255);
+  EXPECT_FLOAT_EQ(width, 4.0f);
+  ASSERT_TRUE(Ostra::Game.GetQueuedLine(before + 1, start, end, rgb, width));
+  EXPECT_EQ(rgb[0], 255);
+  grid.RemoveActor(&a, true);
+  grid.RemoveActor(&b, true);
 }
 
 std::unique_ptr<EAmbientPolygon> Ambient(float x0, float y0, float x1, float y1) {

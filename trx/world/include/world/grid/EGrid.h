@@ -210,6 +210,12 @@ class EGrid {
   // whose cell has it. True.
   bool CountViewCoverage(std::vector<int>& counters, int& viewNodes, int& burningCells) const;
 
+  // The debug view the scene draws while r_debug is on: a diagonal line
+  // through every water node at its terrain height, magenta where its cell
+  // lists more than one actor and blue otherwise, then the floors. (The
+  // area codes as text wait for the engine's 3D text.)
+  void DrawDebug() const;
+
   // Null restores the engine trace (the collision toolkit against the
   // world, no entities).
   void SetTraceFunction(EGridTraceFunction trace);
