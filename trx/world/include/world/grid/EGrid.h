@@ -26,8 +26,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
+class BLFile;
 class EActor;
+class EAmbientPolygon;
+class ESerializer;
+class ESceneServices;
 
 // Below this outline distance a virtual object's floor height is scaled by
 // distance / value, so that the camera floor rises smoothly at the edge
@@ -152,6 +157,65 @@ class EGrid {
   // object of its cell.
   void MarkWaterNodes();
 
+  // Area codes of the cells: 0 free (only while computing), 1..250 the
+  // connected land areas numbered from the bridge install points, 253
+  // water, 254 blocked or unreachable, 255 outside the map boundary.
+  static constexpr uint8_t kAreaWater = 253;
+  static constexpr uint8_t kAreaBlocked = 254;
+  static constexpr uint8_t kAreaOutside = 255;
+  static constexpr uint32_t kAreaBlockVersion = 256;
+
+  // Recomputes every code from the cells' actors and the scene's boundary
+  // and bridge install points (whose area bytes it stores), logs
+  // "!%d Areas found", and absorbs each enclosed blocked region into the one
+  // area bordering it. True.
+  bool ComputeAreas(ESceneServices& scene);
+  // With the installed scene.
+  bool ComputeAreas();
+  // The cell's code; 255 outside the grid.
+  uint8_t GetArea(int col, int row) const;
+  uint8_t GetAreaAt(const OstVector_cl& p) const;
+  // The code at p when below 253; else the first code below 253 found 0..49
+  // cells away in the order +x, -x, +y, -y; else the code at p.
+  uint8_t GetAreaNear(const OstVector_cl& p) const;
+  // Map block: version (uint32, 256), N (int32), N x N codes row-major.
+  // Read: "?Invalid grid version." above 256, "?Invalid grid size." for
+  // another N; a refused or cut-short block leaves the table unchanged.
+  bool Write(BLFile& file) const;
+  bool Read(BLFile& file);
+  // Save form: N as an int, then the codes as a blob of N x N bytes; a
+  // different N or blob size is "?Invalid grid size." and false, the table
+  // unchanged.
+  bool SerializeTo(ESerializer& serializer) const;
+  bool SerializeFrom(ESerializer& serializer);
+
+  // The view region from the four ground points at the screen corners:
+  // nothing while each stays within 128 of the one stored; else flag 4 is
+  // cleared over the old rectangle, the quad's edges are drawn into the
+  // nodes (indices held to 1..254) and every node of a row between its
+  // leftmost and rightmost edge node gets flag 4.
+  void UpdateViewRegion(const OstVector_cl& p0, const OstVector_cl& p1, const OstVector_cl& p2,
+                        const OstVector_cl& p3);
+  // First row, first column, last row, last column of the view's nodes.
+  const int32_t* GetViewRect() const { return m_viewRect; }
+
+  // Ambient masks: bit k of a cell set while its node point lies inside an
+  // ambient polygon whose sound has bit k.
+  void ClearAmbientMasks();
+  void AddAmbientPolygon(const EAmbientPolygon* polygon, uint32_t bits);
+  void RemoveAmbientPolygon(const EAmbientPolygon* polygon, uint32_t bits);
+  uint32_t GetAmbientMask(int col, int row) const;
+  // Over the view's nodes: their count, the cells listing a burning fire
+  // object (once each) and, per mask bit k below counters' size, the nodes
+  // whose cell has it. True.
+  bool CountViewCoverage(std::vector<int>& counters, int& viewNodes, int& burningCells) const;
+
+  // The debug view the scene draws while r_debug is on: a diagonal line
+  // through every water node at its terrain height, magenta where its cell
+  // lists more than one actor and blue otherwise, then the floors. (The
+  // area codes as text wait for the engine's 3D text.)
+  void DrawDebug() const;
+
   // Null restores the engine trace (the collision toolkit against the
   // world, no entities).
   void SetTraceFunction(EGridTraceFunction trace);
@@ -195,6 +259,12 @@ class EGrid {
   void EnterCells(EActor* actor, const Range& r);
   void LeaveCells(EActor* actor, const Range& r);
   static bool WantsFloors(const EActor* actor);
+  // Turns the free cells 4-connected to (col, row) into code, over the fill
+  // stack.
+  void FloodFillFree(int col, int row, uint8_t code);
+  void AbsorbEnclosedBlocks();
+  void ChangeAmbientMasks(const EAmbientPolygon* polygon, uint32_t bits, bool set);
+  void DrawViewLine(int c0, int r0, int c1, int r1);
 
   std::unique_ptr<BLList<EActor*>[]> m_cells;
   std::unique_ptr<EGridNode[]> m_nodes;

@@ -1,0 +1,75 @@
+// What the street and ambient polygon actors, and the grid's area and mask
+// layers, ask of the systems around them: the route finder's street entries,
+// the editor's list of ambient polygons and the scene. Each is installed
+// from outside; until then a default answers with no effect (no street
+// graph, no editor list, an empty scene).
+#pragma once
+
+#include "ostra71/math/OstVector.h"
+#include "world/actors/ActorType.h"
+
+#include <cstdint>
+#include <vector>
+
+class EActor;
+class EStreet;
+class EPolygon;
+class EOrientedBox;
+
+// The route finder's street entries: build or rebuild the street's segments
+// from its points and widths, rebuilding the street graph when asked.
+class ERouteFinderServices {
+ public:
+  virtual ~ERouteFinderServices() = default;
+  virtual void AddStreet(EStreet*, bool) {}
+  virtual void UpdateStreet(EStreet*, bool) {}
+  virtual void RemoveStreet(EStreet*, bool) {}
+
+  // Never null; Set(nullptr) installs the default again.
+  static ERouteFinderServices* Get();
+  static void Set(ERouteFinderServices* services);
+};
+
+// The editor's ambient-sound tool, which lists ambient polygons by name.
+class EEditorAmbientList {
+ public:
+  virtual ~EEditorAmbientList() = default;
+  virtual void AddAmbientPolygon(const char*) {}
+
+  static EEditorAmbientList* Get();
+  static void Set(EEditorAmbientList* list);
+};
+
+// A bridge install point as the grid's area numbering sees it.
+struct EBridgeInstallPoint {
+  // The approach point for the target point kind (31 or 29).
+  virtual OstVector_cl GetApproachPoint(int targetPointKind) = 0;
+  // The area numbers of the two ends.
+  virtual uint8_t& FirstArea() = 0;
+  virtual uint8_t& SecondArea() = 0;
+  virtual const EOrientedBox* GetOrientedBox() const = 0;
+
+ protected:
+  ~EBridgeInstallPoint() = default;
+};
+
+constexpr int TARGET_OPPOSITE_BRIDGE = 29;
+constexpr int TARGET_PONTON_BRIDGE = 31;
+
+// The scene, narrowed to what these layers use.
+class ESceneServices {
+ public:
+  virtual ~ESceneServices() = default;
+  // Null or a polygon without points when the map has no boundary.
+  virtual const EPolygon* GetBoundaryPolygon() const { return nullptr; }
+  // The bridge install points in ascending id.
+  virtual void GetBridgeInstallPoints(std::vector<EBridgeInstallPoint*>& out) { out.clear(); }
+  // The registered actors of one type, in the scene's order.
+  virtual void GetActors(ActorType, std::vector<EActor*>& out) { out.clear(); }
+  // Takes the actor out of the scene and deletes it.
+  virtual void RemoveActor(EActor*) {}
+  virtual void RebuildAmbientMasks() {}
+
+  static ESceneServices* Get();
+  static void Set(ESceneServices* scene);
+};
