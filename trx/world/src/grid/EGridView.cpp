@@ -1,5 +1,6 @@
 // The grid's view region (node flag 4) and ambient masks.
 #include "ostra71/game/OstGame.h"
+#include "ostra71/system/OstMessage.h"
 #include "world/actors/ActorType.h"
 #include "world/actors/EAmbientPolygon.h"
 #include "world/geometry/EPolygon.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -162,6 +164,18 @@ void EGrid::DrawDebug() const {
       Ostra::Game.DrawSingleLine(OstVector_cl(p.x - 64, p.y - 64, node.terrainHeight),
                                  OstVector_cl(p.x + 64, p.y + 64, node.terrainHeight),
                                  crowded ? 255 : 0, 0, 255, 4.0f);
+    }
+  }
+  // The area codes of the cells in view, on the terrain at their nodes.
+  char text[8];
+  for (int row = 0; row < kN; ++row) {
+    for (int col = 0; col < kN; ++col) {
+      const uint8_t code = GetArea(col, row);
+      const EGridNode& node = GetNode(col, row);
+      if (code == 0 || (node.flags & kNodeInView) == 0) continue;
+      const OstVector_cl p = NodePoint(col, row);
+      std::snprintf(text, sizeof(text), "%i", code);
+      Ostra::Message.DrawMessage3D(OstVector_cl(p.x, p.y, node.terrainHeight), text);
     }
   }
   m_floors.Draw();

@@ -3,7 +3,10 @@
 #include "world/grid/EGrid.h"
 
 #include "GridFakes.h"
+#include "baselib/files/BLFile.h"
 #include "ostra71/game/OstGame.h"
+#include "ostra71/system/OstMessage.h"
+#include "serializer/SerializerFixture.h"
 #include "world/actors/ActorType.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +179,39 @@ TEST(GridAmbient, ViewCoverageCountsNodesMaskBitsAndBurningCellsOnce) {
   grid.RemoveActor(&fire1, true);
   grid.RemoveActor(&fire2, true);
   grid.RemoveActor(&cold, true);
+}
+
+}  // namespace
+
+namespace {
+
+class GridDebugFile : public world_test::FileTest {};
+
+TEST_F(GridDebugFile, AreaCodesInViewAreLabelledAtTheirNodes) {
+  world_test::Bytes block;
+  world_test::Append<uint32_t>(block, EGrid::kAreaBlockVersion);
+  world_test::Append<int32_t>(block, EGrid::kGridSize);
+  std::vector<uint8_t> codes(static_cast<size_t>(EGrid::kGridSize) * EGrid::kGridSize, 0);
+  codes[static_cast<size_t>(4) * EGrid::kGridSize + 5] = 7;  // cell (5, 4), in view
+  codes[0] = 9;                                              // cell (0, 0), out of view
+  block.insert(block.end(), codes.begin(), codes.end());
+  Write("areas.bin", block);
+  EGrid grid;
+  BLFile* in = BLFileSystem::GetInstance()->Open(Url("areas.bin").c_str(), BLFM_READ);
+  ASSERT_NE(in, nullptr);
+  ASSERT_TRUE(grid.Read(*in));
+  BLFileSystem::GetInstance()->Close(in);
+  grid.UpdateViewRegion(OstVector_cl(-1e9f, -1e9f, 0), OstVector_cl(1e9f, -1e9f, 0),
+                        OstVector_cl(1e9f, 1e9f, 0), OstVector_cl(-1e9f, 1e9f, 0));
+  const int before = Ostra::Message.GetNumTexts();
+  grid.DrawDebug();
+  ASSERT_EQ(Ostra::Message.GetNumTexts(), before + 1);
+  const OstMessageText_t* label = Ostra::Message.GetText(before);
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->is3D);
+  EXPECT_EQ(label->text, "7");
+  EXPECT_FLOAT_EQ(label->point.x, 5 * EGrid::kCellSize - EGrid::kHalfMap);
+  EXPECT_FLOAT_EQ(label->point.z, grid.GetNode(5, 4).terrainHeight);
 }
 
 }  // namespace
