@@ -5,6 +5,7 @@
 // smut file cannot hold.
 #include "FuzzFiles.h"
 #include "baselib/console/BLConsole.h"
+#include "baselib/core/BLLogFile.h"
 #include "baselib/files/BLFSDevices.h"
 #include "baselib/files/BLFileHost.h"
 #include "baselib/files/BLFileSystem.h"
@@ -32,6 +33,13 @@ struct Folder {
 };
 
 }  // namespace
+
+// The log file has no path: the lines logged about each input would
+// otherwise pile up in the folder the fuzzer runs in.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  BLLogFile::SetPathSource(nullptr);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Folder folder;
