@@ -205,7 +205,9 @@ TEST_F(GridBlock, MapBlockTable) {
     console.lines.clear();
     EXPECT_EQ(ReadBlock(target, c.bytes), c.ok) << c.name;
     EXPECT_EQ(target.GetArea(kN - 1, kN - 1), c.ok ? 7 : 0) << c.name;
-    if (c.message != nullptr) EXPECT_EQ(console.Count(c.message), 1) << c.name;
+    if (c.message != nullptr) {
+      EXPECT_EQ(console.Count(c.message), 1) << c.name;
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 
 class EOrientedBox;
 class EPhysicsObject;
+class ESerializer;
 class ETerrainSpec;
 class XmlElement;
 
@@ -30,10 +31,6 @@ class EPrototype {
 
   // Deep copy; the contained volume becomes a box of its own.
   virtual void Assign(const EPrototype& other);
-  // Writes the prototype into the root element / reads a freshly built
-  // prototype from it.
-  virtual void WriteXml(XmlElement& root);
-  virtual void ReadXml(const XmlElement& root);
 
   // False when the file does not load as XML or has no root element; the
   // prototype then keeps its state. The root may have any name.
@@ -48,6 +45,14 @@ class EPrototype {
   virtual EPrototypeChild* FindChildById(int id) const;
   // Drops the children whose prototype the manager does not know.
   virtual void ResolveChildren();
+  // The binary form of the prototype cache; false when the serializer
+  // failed or the stream is damaged.
+  virtual bool SerializeTo(ESerializer& serializer);
+  virtual bool SerializeFrom(ESerializer& serializer);
+  // Writes the prototype into the root element / reads a freshly built
+  // prototype from it.
+  virtual void WriteXml(XmlElement& root);
+  virtual void ReadXml(const XmlElement& root);
 
   // Takes ownership of info.
   EPrototypeFireChildSlot* AddFireChild(EFireChildInfo* info);

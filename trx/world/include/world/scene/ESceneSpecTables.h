@@ -11,24 +11,12 @@
 #pragma once
 
 #include "baselib/text/BLString.h"
+#include "world/prototypes/EAnimationInfo.h"
 #include "world/prototypes/EMaterial.h"
 
 #include <map>
 
 class OstSkeletalAnimationSet_cl;
-
-// How one sequence of the adult set is played.
-struct EAnimationInfo {
-  BLString name;
-  // Running number, the key of the table.
-  int number = 0;
-  int links[2] = {-1, -1};
-  // 2 for skeletal sequences, 1 for morph (muscle) sequences.
-  int sequenceType = 2;
-  int mode = 1;
-  float speed = 1.0f;
-  bool secondType = false;
-};
 
 class ESceneSpecTables {
  public:
