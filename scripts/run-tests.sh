@@ -34,6 +34,10 @@ export MESA_SHADER_CACHE_DISABLE=true
 # has, so that their pictures match the references in ostra71/tests/golden.
 export LIBGL_ALWAYS_SOFTWARE=1
 export GALLIUM_DRIVER=llvmpipe
+# The rasteriser draws on the calling thread: with worker threads still
+# shutting down while the leak checker stops the process at exit, the checker
+# itself can crash and fail a test that passed.
+export LP_NUM_THREADS=0
 chmod 700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
