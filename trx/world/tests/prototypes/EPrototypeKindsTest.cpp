@@ -117,6 +117,9 @@ TEST_F(PrototypeKinds, TypesOneThreeAndFiveMakeTheirClasses) {
   EXPECT_EQ(static_cast<EVehiclePrototype*>(vehicle.get())->sound, 2);
   std::unique_ptr<EPrototype> house(LoadPrototype(5, "OpenHouses", Url("p.txp").c_str()));
   EXPECT_NE(dynamic_cast<EHousePrototype*>(house.get()), nullptr);
+  // The engine is not running: no entity, and nothing to report.
+  EXPECT_EQ(person->entity, nullptr);
+  EXPECT_TRUE(console.lines.empty());
 }
 
 TEST_F(PrototypeKinds, PersonDefaultsAndResistanceIndexRules) {

@@ -1,5 +1,6 @@
 #include "FakePrototypeServices.h"
 #include "FakeTerrainSpecs.h"
+#include "baselib/console/BLBaseVars.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/console/BLConsoleVar.h"
 #include "baselib/xml/XmlDocument.h"
@@ -205,6 +206,18 @@ TEST_F(PrototypeModel, FileModeAndSpeedSurviveAndLostSequencesAreDropped) {
   // The temporary entity and its model are gone again.
   EXPECT_EQ(Ostra::Game.CountModelInterfaces(), modelsBefore);
   EXPECT_EQ(p.entity, nullptr);
+}
+
+TEST_F(PrototypeModel, DebugOutputNamesEachSequenceAndItsId) {
+  EPrototype& p = Parse("<Prototype Name=\"b\" ModelName=\"mod:Models/person.o3o\"/>");
+  s_debug.SetBool(true);
+  p.SetupModel(nullptr, false);
+  s_debug.SetBool(false);
+  EXPECT_EQ(console.lines[0], "Adding skeletal animation walk");
+  EXPECT_EQ(console.Count("Adding muscle animation blink"), 1);
+  const std::string walkId = std::to_string(p.animations.at("walk")->links[0]);
+  EXPECT_EQ(console.Count("Animation walk has sequence id " + walkId), 1);
+  EXPECT_EQ(console.lines.size(), 8u);  // four sequences, four ids
 }
 
 TEST_F(PrototypeModel, SecondSetupOnlyWhenForced) {
