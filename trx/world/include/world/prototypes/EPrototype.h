@@ -1,21 +1,25 @@
 // EPrototype: the template from which a placeable thing is made, kept in a
 // ".txp" XML file: models, placement, lighting and shadow switches, flags,
-// terrain classes, commands, lights, the default animation, a contained
-// volume and an explosion emitter.
+// terrain classes, commands, lights, animations with the default one, a
+// contained volume and an explosion emitter. Outside the editor a loaded
+// prototype keeps a hidden engine entity of its model.
 #pragma once
 
 #include "baselib/files/RefCounted.h"
 #include "baselib/text/BLString.h"
+#include "world/prototypes/EAnimationInfo.h"
 #include "world/prototypes/EFireChildInfo.h"
 #include "world/prototypes/EPrototypeChild.h"
 #include "world/prototypes/EPrototypeFireChildSlot.h"
 
 #include <list>
+#include <map>
 #include <memory>
 #include <vector>
 
 class EOrientedBox;
 class EPhysicsObject;
+class OstBaseEntity_cl;
 class ESerializer;
 class ETerrainSpec;
 class XmlElement;
@@ -43,19 +47,25 @@ class EPrototypeReferrers {
 // of while still referenced is freed by its last Release.
 class EPrototype : public RefCounted {
  public:
+  // Animation records by name, compared without case; the map owns them.
+  using AnimationMap = std::map<BLString, std::unique_ptr<EAnimationInfo>, BLNameLess>;
+
   // By type, folder and file; with load set, Load(file) at the end.
   EPrototype(int type, const char* folder, const char* file, bool load);
   // A new, empty prototype that is not loaded.
   EPrototype(int type, const char* folder, const char* name, const char* file);
   EPrototype(const EPrototype& other);
   EPrototype& operator=(const EPrototype&) = delete;
+  // Removes the hidden entity first.
   virtual ~EPrototype();
 
-  // Deep copy; the contained volume becomes a box of its own.
+  // Deep copy; the contained volume becomes a box of its own. The hidden
+  // entity is removed, and made anew when other has one.
   virtual void Assign(const EPrototype& other);
 
   // False when the file does not load as XML or has no root element; the
-  // prototype then keeps its state. The root may have any name.
+  // prototype then keeps its state. The root may have any name. Outside the
+  // editor (tx_ineditor off) a loaded prototype then creates its entity.
   bool Load(const char* file);
   // Writes the file under its name (temporary name, then rename); false when
   // it cannot be written.
@@ -115,6 +125,28 @@ class EPrototype : public RefCounted {
   // The name part of the explosion emitter, without folder and extension.
   BLString GetExplosionEffectName() const;
 
+  // The hidden entity of the model: invisible, not thinking, its user data
+  // this prototype, far outside the map under the world's container. A
+  // model that does not load prints "!Model not found: %s" and gives the
+  // empty placeholder model. Nothing for a particle prototype, when the
+  // entity exists or while the engine is not running. A person binds its
+  // animations at once.
+  void CreateEntity();
+  // Binds the model's sequences to the animation map: every sequence gets a
+  // record (linked to the scene's entry of the adult set for persons), the
+  // modes and speeds read from the file win, records of sequences the model
+  // no longer has are dropped with a "!" line, and every record gets its
+  // sequence id on the model. On entity when given (objects pass their
+  // own), else on a temporary entity of the model. Unless forced, nothing
+  // once the model is set up.
+  void SetupModel(OstBaseEntity_cl* entity, bool force);
+  // Of the record stored under name; "none" (without case) and unknown
+  // names change nothing and read mode 0 and speed 1.0.
+  void SetAnimationMode(const char* name, int mode);
+  void SetAnimationSpeed(const char* name, float speed);
+  int GetAnimationMode(const char* name) const;
+  float GetAnimationSpeed(const char* name) const;
+
   int type = 0;
   BLString folder;
   BLString name;
@@ -125,6 +157,7 @@ class EPrototype : public RefCounted {
   BLString fullBurnedModelName;
   BLString explosionEmitter;
   int placement = 3;
+  AnimationMap animations;
   BLString defaultAnimation = "none";
   std::vector<std::unique_ptr<EPrototypeChild>> children;
   std::vector<std::unique_ptr<EPrototypeFireChildSlot>> fireChildren;
@@ -152,6 +185,8 @@ class EPrototype : public RefCounted {
   const ETerrainSpec* terrain[3] = {nullptr, nullptr, nullptr};
   BLString terrainNames[3];
   bool modelSetUp = false;
+  // The hidden entity; the engine owns it, the prototype removes it.
+  OstBaseEntity_cl* entity = nullptr;
 
  private:
   friend class EPrototypeChild;
@@ -161,6 +196,9 @@ class EPrototype : public RefCounted {
   bool ReadAnimations(ESerializer& serializer);
   void TakeAnimations(EPrototype& from);
   void InitTerrain();
+  void RemoveEntity();
+  void ReadAnimations(const XmlElement& root);
+  void WriteAnimations(XmlElement& root) const;
   // The result of the last smut write made by WriteXml.
   bool m_smutSaved = true;
   bool m_ownerless = false;
@@ -169,7 +207,7 @@ class EPrototype : public RefCounted {
   EPrototypeReferrers m_referrers;
 };
 
-// The class of the type (every type 0..6 makes an EPrototype for now); null
-// above 6.
+// The class of the type: EPersonPrototype for 1, EVehiclePrototype for 3,
+// EHousePrototype for 5, EPrototype for the others up to 6; null outside.
 EPrototype* LoadPrototype(int type, const char* folder, const char* file);
 EPrototype* CreatePrototype(int type, const char* folder, const char* name, const char* file);
