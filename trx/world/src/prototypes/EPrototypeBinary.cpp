@@ -137,26 +137,43 @@ bool ReadChildRecords(ESerializer& s, std::vector<std::unique_ptr<EPrototypeChil
 
 }  // namespace
 
+// In key order: the resolved name (the key the record is filed under), the
+// record's own mode and speed.
 bool EPrototype::WriteAnimations(ESerializer& s) const {
-  s.WriteInt(0);
-  return !s.Failed();
-}
-
-bool EPrototype::ReadAnimations(ESerializer& s) {
-  const int count = ReadCount(s, kMinAnimationBytes);
-  if (count < 0) return false;
-  for (int i = 0; i < count; ++i) {
-    BLString animation;
-    int32_t mode = 0;
-    float speed = 0.0f;
-    ReadText(s, &animation);
-    s.ReadInt(&mode);
-    s.ReadFloat(&speed);
+  s.WriteInt(static_cast<int32_t>(animations.size()));
+  for (const auto& entry : animations) {
+    EAnimationInfo& info = *entry.second;
+    s.WriteBLString(info.Resolve()->name);
+    s.WriteInt(info.mode);
+    s.WriteFloat(info.speed);
   }
   return !s.Failed();
 }
 
-void EPrototype::TakeAnimations(EPrototype&) {}
+// Each record is new and not bound to the model yet: no sequence, kind 1.
+bool EPrototype::ReadAnimations(ESerializer& s) {
+  const int count = ReadCount(s, kMinAnimationBytes);
+  if (count < 0) return false;
+  for (int i = 0; i < count; ++i) {
+    auto info = std::make_unique<EAnimationInfo>();
+    ReadText(s, &info->name);
+    s.ReadInt(&info->mode);
+    s.ReadFloat(&info->speed);
+    if (s.Failed()) return false;
+    info->number = -1;
+    info->sequenceType = 1;
+    info->secondType = false;
+    const BLString key = info->name;
+    // An earlier record of the same name stays.
+    animations.emplace(key, std::move(info));
+  }
+  return true;
+}
+
+void EPrototype::TakeAnimations(EPrototype& from) {
+  for (auto& entry : from.animations) animations.emplace(entry.first, std::move(entry.second));
+  from.animations.clear();
+}
 
 bool EPrototype::SerializeTo(ESerializer& s) {
   s.WriteFloat(0.1f);

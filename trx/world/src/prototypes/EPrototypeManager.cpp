@@ -6,7 +6,9 @@
 #include "baselib/text/BLSplitPath.h"
 #include "baselib/xml/XmlDocument.h"
 #include "prototypes/PrototypeListing.h"
+#include "world/prototypes/EHousePrototype.h"
 #include "world/prototypes/EPrototype.h"
+#include "world/prototypes/EVehiclePrototype.h"
 
 #include <set>
 #include <string>
@@ -60,6 +62,16 @@ void RegisterFiles(EPrototypeManager& manager, int category, const char* dir, co
 void ForEachPrototypeChildRecord(EPrototype& p,
                                  const std::function<void(EPrototypeChild&)>& visit) {
   for (const auto& child : p.children) visit(*child);
+  if (auto* vehicle = dynamic_cast<EVehiclePrototype*>(&p)) {
+    for (const auto* parts : {&vehicle->wheels, &vehicle->doors, &vehicle->superstructures}) {
+      for (const auto& part : *parts) visit(*part);
+    }
+  } else if (auto* house = dynamic_cast<EHousePrototype*>(&p)) {
+    if (house->ceiling) visit(*house->ceiling);
+    for (const auto* parts : {&house->walls, &house->doors}) {
+      for (const auto& part : *parts) visit(*part);
+    }
+  }
 }
 
 EPrototypeManager* EPrototypeManager::GetInstance() {
@@ -287,7 +299,21 @@ bool EPrototypeManager::LoadPrecacheList(const char* file) {
     if (attribute == nullptr || attribute[0] == 0) continue;
     const BLString path = BLString("mod:Prototypes/") + XmlString(attribute).ToNarrow();
     EPrototype* p = FindPrototype(path.GetText());
-    if (p != nullptr) KeepChildPrototypes(p->children);
+    if (p != nullptr) {
+      KeepChildPrototypes(p->children);
+      // The parts by the prototype type, as the class of the type holds them.
+      if (auto* vehicle = dynamic_cast<EVehiclePrototype*>(p); vehicle && p->type == 3) {
+        KeepChildPrototypes(vehicle->wheels);
+        KeepChildPrototypes(vehicle->doors);
+        KeepChildPrototypes(vehicle->superstructures);
+      } else if (auto* house = dynamic_cast<EHousePrototype*>(p); house && p->type == 5) {
+        KeepChildPrototypes(house->doors);
+        KeepChildPrototypes(house->walls);
+        if (house->ceiling && house->ceiling->prototype) {
+          m_keepSet[house->ceiling->prototype->file] = true;
+        }
+      }
+    }
     m_keepSet[path] = p != nullptr;
   }
   return true;

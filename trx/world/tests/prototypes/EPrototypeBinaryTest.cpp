@@ -1,3 +1,4 @@
+#include "FakePrototypeServices.h"
 #include "FakeTerrainSpecs.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/files/BLFSDevices.h"
@@ -8,8 +9,10 @@
 #include "physics_test/FakePhysicsWorld.h"
 #include "serializer/SerializerFixture.h"
 #include "world/geometry/EOrientedBox.h"
+#include "world/prototypes/EHousePrototype.h"
 #include "world/prototypes/EPhysicsObject.h"
 #include "world/prototypes/EPrototype.h"
+#include "world/prototypes/EVehiclePrototype.h"
 #include "world/serializer/ESerializer.h"
 
 #include <gtest/gtest.h>
@@ -348,6 +351,120 @@ TEST_F(PrototypeBinary, ACountBeyondTheBytesLeftIsRefused) {
     EXPECT_FALSE(ReadInto(back, bytes));
     EXPECT_STREQ(back.name.GetText(), "unchanged");
   }
+}
+
+TEST_F(PrototypeBinary, AnimationsComeBackInKeyOrderNotBound) {
+  EPrototype p(0, "Objects", "flag", Url("flag.txp").c_str());
+  for (const char* animation : {"wave", "Idle", "burn"}) {
+    auto info = std::make_unique<EAnimationInfo>();
+    info->name = animation;
+    info->number = 4;
+    info->sequenceType = 2;
+    info->secondType = true;
+    info->mode = animation[0] == 'w' ? 3 : 1;
+    info->speed = animation[0] == 'w' ? 2.5f : 1.0f;
+    p.animations.emplace(BLString(animation), std::move(info));
+  }
+  p.SetDefaultAnimation("wave");
+  const Bytes bytes = Written(p);
+  EPrototype back(0, "Objects", "", Url("flag.txp").c_str());
+  ASSERT_TRUE(ReadInto(back, bytes));
+  ASSERT_EQ(back.animations.size(), 3u);
+  std::vector<std::string> names;
+  for (const auto& entry : back.animations) names.emplace_back(entry.first.GetText());
+  EXPECT_EQ(names, (std::vector<std::string>{"burn", "Idle", "wave"}));
+  const EAnimationInfo& wave = *back.animations.at("WAVE");
+  EXPECT_EQ(wave.mode, 3);
+  EXPECT_FLOAT_EQ(wave.speed, 2.5f);
+  EXPECT_EQ(wave.number, -1);
+  EXPECT_EQ(wave.sequenceType, 1);
+  EXPECT_FALSE(wave.secondType);
+  EXPECT_STREQ(back.defaultAnimation.GetText(), "wave");
+  EXPECT_EQ(Written(back, "again.bin"), bytes);
+}
+
+class PrototypeKindsBinary : public PrototypeBinary {
+ protected:
+  void SetUp() override {
+    PrototypeBinary::SetUp();
+    scene.AddMaterial("Car");
+    scene.AddMaterial("Brick");
+  }
+  world_test::FakePrototypeScene scene;
+  world_test::RecordingParticleLoader particles;
+};
+
+TEST_F(PrototypeKindsBinary, AVehicleRoundTrips) {
+  EPrototype part(4, "Wheels", "wheel", "mod:Prototypes/Vehicles/Fire/tlf_wheel.txp");
+  EPrototype person(1, "Squad", "driver", "mod:Prototypes/Persons/Squad/driver.txp");
+  EVehiclePrototype v("Fire", "TLF", Url("tlf.txp").c_str());
+  v.AddWheel(&part)->steering = true;
+  v.AddWheel(&part);
+  v.AddDoor(&part)->openAngle = 80.0f;
+  v.AddSuperstructure(&part);
+  v.AddChild(&part);
+  v.sound = 4;
+  v.gender = 1;
+  v.taskType = 7;
+  v.wreck = "mod:Models/Vehicles/Fire/tlf_wreck.o3o";
+  v.material = "Car";
+  v.SetDriver(&person);
+  v.resistanceShot = 0.75f;
+  v.explosionEmitter = "mod:Emitters/bigbang.xml";
+  const Bytes bytes = Written(v);
+
+  EPrototypeChild::ResetIdCounter();
+  EVehiclePrototype back("Fire", "", Url("tlf.txp").c_str());
+  ASSERT_TRUE(ReadInto(back, bytes));
+  EXPECT_STREQ(back.name.GetText(), "TLF");
+  ASSERT_EQ(back.wheels.size(), 2u);
+  auto* wheel = dynamic_cast<EPrototypeVehicleWheel*>(back.wheels[0].get());
+  ASSERT_NE(wheel, nullptr);
+  EXPECT_TRUE(wheel->steering);
+  ASSERT_EQ(back.doors.size(), 1u);
+  auto* door = dynamic_cast<EPrototypeDoor*>(back.doors[0].get());
+  ASSERT_NE(door, nullptr);
+  EXPECT_FLOAT_EQ(door->openAngle, 80.0f);
+  EXPECT_EQ(back.superstructures.size(), 1u);
+  EXPECT_EQ(back.children.size(), 1u);
+  EXPECT_EQ(back.sound, 4);
+  EXPECT_EQ(back.taskType, 7);
+  EXPECT_STREQ(back.driver.GetText(), "mod:Prototypes/Persons/Squad/driver.txp");
+  EXPECT_STREQ(back.material.GetText(), "Car");
+  EXPECT_FLOAT_EQ(back.resistanceShot, 0.75f);
+  EXPECT_EQ(particles.loaded.back(), "bigbang");
+  EXPECT_GT(EPrototypeChild::NextId(), v.children[0]->id);
+  EXPECT_EQ(Written(back, "again.bin"), bytes);
+}
+
+TEST_F(PrototypeKindsBinary, AHouseRoundTrips) {
+  EPrototype part(6, "Walls", "wall", "mod:Prototypes/OpenHouses/Villa/villa_wall.txp");
+  EHousePrototype h("", "Villa", Url("villa_floor.txp").c_str());
+  h.SetCeiling(&part);
+  h.AddWall(&part);
+  h.AddWall(&part)->position = OstVector_cl(0, 100, 0);
+  h.AddDoor(&part)->entrance = true;
+  OstMatrix3x3_cl turn;
+  turn.m[0] = 0;
+  turn.m[1] = 1;
+  turn.m[3] = -1;
+  turn.m[4] = 0;
+  h.SetJumppadTarget(OstVector_cl(10, 20, 30), turn);
+  const Bytes bytes = Written(h);
+
+  EHousePrototype back("", "", Url("villa_floor.txp").c_str());
+  ASSERT_TRUE(ReadInto(back, bytes));
+  EXPECT_STREQ(back.name.GetText(), "Villa");
+  ASSERT_NE(back.ceiling, nullptr);
+  EXPECT_STREQ(back.ceiling->filename.GetText(), "mod:Prototypes/OpenHouses/Villa/villa_wall.txp");
+  ASSERT_EQ(back.walls.size(), 2u);
+  EXPECT_FLOAT_EQ(back.walls[1]->position.y, 100.0f);
+  ASSERT_EQ(back.doors.size(), 1u);
+  EXPECT_NE(back.FindEntranceDoor(), nullptr);
+  EXPECT_TRUE(back.jumppadTargetUsed);
+  EXPECT_FLOAT_EQ(back.jumppadTargetPosition.z, 30.0f);
+  EXPECT_FLOAT_EQ(back.jumppadTargetRotation.m[1], 1.0f);
+  EXPECT_EQ(Written(back, "again.bin"), bytes);
 }
 
 }  // namespace

@@ -327,4 +327,44 @@ TEST_F(PrototypeReferences, SaveAllWritesTheLoadedPrototypes) {
   EXPECT_EQ(ReadMod("Prototypes/Objects/Misc/d.txp"), Prototype("D", {"Objects/Misc/e.txp"}));
 }
 
+TEST_F(PrototypeReferences, PrecacheKeepsTheVehicleAndHouseParts) {
+  WriteMod("Prototypes/Vehicles/Fire/tlf.txp",
+           "<Prototype Name=\"TLF\"><Children/><Wheels><Child Type=\"2\" "
+           "Filename=\"mod:Prototypes/Vehicles/Fire/tlf_wheel.txp\"/></Wheels>"
+           "<Doors><Child Type=\"3\" Filename=\"mod:Prototypes/Vehicles/Fire/tlf_door.txp\"/>"
+           "</Doors></Prototype>");
+  WriteMod("Prototypes/Vehicles/Fire/tlf_wheel.txp", Prototype("Wheel", {"Objects/Misc/c.txp"}));
+  WriteMod("Prototypes/Vehicles/Fire/tlf_door.txp", Prototype("Door"));
+  WriteMod("Prototypes/OpenHouses/Villa/villa_floor.txp",
+           "<Prototype Name=\"Villa\"><Children/><Ceiling><Child "
+           "Filename=\"mod:Prototypes/OpenHouses/Villa/villa_ceiling.txp\"/></Ceiling>"
+           "<Walls><Child Filename=\"mod:Prototypes/OpenHouses/Villa/villa_wall.txp\"/></Walls>"
+           "</Prototype>");
+  WriteMod("Prototypes/OpenHouses/Villa/villa_ceiling.txp", Prototype("Ceiling"));
+  WriteMod("Prototypes/OpenHouses/Villa/villa_wall.txp", Prototype("Wall"));
+  WriteMod("Specs/parts.xml",
+           "<precache><prototype filepath=\"Vehicles/Fire/tlf.txp\"/>"
+           "<prototype filepath=\"OpenHouses/Villa/villa_floor.txp\"/></precache>");
+  Manager().Rescan();
+  ASSERT_TRUE(Manager().LoadPrecacheList("mod:Specs/parts.xml"));
+  const EPrototypeManager::KeepSet& keep = Manager().GetKeepSet();
+  for (const char* path :
+       {"mod:Prototypes/Vehicles/Fire/tlf.txp", "mod:Prototypes/Vehicles/Fire/tlf_wheel.txp",
+        "mod:Prototypes/Vehicles/Fire/tlf_door.txp",
+        "mod:Prototypes/OpenHouses/Villa/villa_floor.txp",
+        "mod:Prototypes/OpenHouses/Villa/villa_ceiling.txp",
+        "mod:Prototypes/OpenHouses/Villa/villa_wall.txp"}) {
+    SCOPED_TRACE(path);
+    ASSERT_EQ(keep.count(path), 1u);
+    EXPECT_TRUE(keep.at(path));
+  }
+  ASSERT_NE(Find("d"), nullptr);
+  Manager().UnloadUnused();
+  EXPECT_NE(Manager().FindLoaded("mod:Prototypes/Vehicles/Fire/tlf_wheel.txp"), nullptr);
+  EXPECT_NE(Manager().FindLoaded("mod:Prototypes/OpenHouses/Villa/villa_ceiling.txp"), nullptr);
+  // The wheel's child, below the parts.
+  EXPECT_NE(Loaded("c"), nullptr);
+  EXPECT_EQ(Loaded("d"), nullptr);
+}
+
 }  // namespace

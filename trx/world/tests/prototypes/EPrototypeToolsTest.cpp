@@ -5,6 +5,7 @@
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/prototypes/EPrototypeManagerServices.h"
+#include "world/prototypes/EVehiclePrototype.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,36 @@ TEST_F(CheckPrototypes, AReferencedPrototypeStaysLoadedAndItsChildrenLive) {
   EXPECT_EQ(Manager().FindLoaded("mod:Prototypes/Objects/Misc/wheel.txp"), wheel);
   EXPECT_STREQ(wheel->name.GetText(), "Wheel");
   car->Release();
+}
+
+TEST_F(CheckPrototypes, AVehiclesWheelRecordStillPointsToALivePrototype) {
+  WriteMod("Prototypes/Vehicles/Fire/tlf.txp",
+           "<Prototype Name=\"TLF\"><Children/><Wheels><Child Type=\"2\" "
+           "Filename=\"mod:Prototypes/Vehicles/Fire/tlf_wheel.txp\"><VehicleWheel "
+           "Steering=\"1\"/></Child></Wheels></Prototype>");
+  WriteMod("Prototypes/Vehicles/Fire/tlf_wheel.txp", Prototype("Wheel", {"Objects/Misc/car.txp"}));
+  Manager().Rescan();
+  // A vehicle of the map is made from the prototype and holds it.
+  auto* tlf = dynamic_cast<EVehiclePrototype*>(
+      Manager().FindPrototype("mod:Prototypes/Vehicles/Fire/tlf.txp"));
+  ASSERT_NE(tlf, nullptr);
+  tlf->AddRef();
+  Manager().CheckPrototypes();
+  ASSERT_EQ(tlf->wheels.size(), 1u);
+  EPrototype* wheel = tlf->wheels[0]->prototype;
+  ASSERT_NE(wheel, nullptr);
+  EXPECT_STREQ(wheel->name.GetText(), "Wheel");
+  EXPECT_EQ(Manager().FindLoaded("mod:Prototypes/Vehicles/Fire/tlf_wheel.txp"), wheel);
+  // And the wheel's own child, a level further down.
+  ASSERT_EQ(wheel->children.size(), 1u);
+  ASSERT_NE(wheel->children[0]->prototype, nullptr);
+  EXPECT_STREQ(wheel->children[0]->prototype->name.GetText(), "Car");
+  Manager().UnloadUnused();
+  EXPECT_EQ(Manager().FindLoaded("mod:Prototypes/Vehicles/Fire/tlf_wheel.txp"), wheel);
+  tlf->Release();
+  Manager().UnloadUnused();
+  EXPECT_EQ(Manager().FindLoaded("mod:Prototypes/Vehicles/Fire/tlf.txp"), nullptr);
+  EXPECT_EQ(Manager().FindLoaded("mod:Prototypes/Vehicles/Fire/tlf_wheel.txp"), nullptr);
 }
 
 TEST_F(CheckPrototypes, ASaveThatFailsIsReported) {
