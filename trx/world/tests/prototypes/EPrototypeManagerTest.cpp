@@ -168,6 +168,14 @@ TEST_F(PrototypeRegistry, CreatePrototypeRegistersAndSaves) {
   EXPECT_FALSE(m.DropPrototype(0, "mod:Prototypes/Objects/Misc/bin.txp"));
 }
 
+TEST_F(PrototypeRegistry, TheCacheFileGoesBesideTheModsPrototypeFile) {
+  EPrototype* bin = Manager().FindPrototype("mod:Prototypes/Objects/Misc/bin.txp");
+  ASSERT_NE(bin, nullptr);
+  ASSERT_TRUE(bin->SaveBinary());
+  EXPECT_TRUE(ModFileExists("Prototypes/Objects/Misc/bin.txbp"));
+  EXPECT_FALSE(ModFileExists("Prototypes/Objects/Misc/bin.txbp.tmp"));
+}
+
 TEST_F(PrototypeRegistry, AddFolderCreatesItsFolderUnderTheMod) {
   EPrototypeManager& m = Manager();
   EXPECT_FALSE(m.AddFolder(0, "Misc"));
