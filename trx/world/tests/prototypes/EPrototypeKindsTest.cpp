@@ -372,6 +372,18 @@ TEST_F(PrototypeKinds, HouseSavesItsPartsAndReportsWhatItCannot) {
   ASSERT_NE(back.FindEntranceDoor(), nullptr);
 }
 
+TEST_F(PrototypeKinds, HouseWhosePartLeadsBackToItSavesOnce) {
+  EHousePrototype h("OpenHouses", "H", Url("house.txp").c_str());
+  EHousePrototype other("OpenHouses", "O", Url("other.txp").c_str());
+  h.AddWall(&h);
+  h.AddWall(&other);
+  other.SetCeiling(&h);
+  EXPECT_TRUE(h.Save());
+  EXPECT_FALSE(Read("house.txp").empty());
+  EXPECT_FALSE(Read("other.txp").empty());
+  EXPECT_EQ(console.Count("?Saving failed: " + Url("house.txp")), 0);
+}
+
 TEST_F(PrototypeKinds, ResolveDropsThePartsWhosePrototypeIsUnknown) {
   FakeLookup lookup;
   EPrototype known(4, "Vehicles", "K", "mod:known.txp");
