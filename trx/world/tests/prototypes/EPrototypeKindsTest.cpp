@@ -497,10 +497,14 @@ class PrototypeKindsBinary : public PrototypeKinds {
 };
 
 TEST_F(PrototypeKindsBinary, TheBaseFormComesFirst) {
-  // The base form is not written yet, so neither is any subclass's.
+  // The whole form: the base form, then the person's own part.
   EPersonPrototype p("Persons", "P", "p.txp");
-  EXPECT_FALSE(RoundTrip([&](ESerializer& s) { return p.SerializeTo(s); },
-                         [&](ESerializer& s) { return p.SerializeFrom(s); }));
+  p.voice = 3;
+  EPersonPrototype back("Persons", "", "p.txp");
+  EXPECT_TRUE(RoundTrip([&](ESerializer& s) { return p.SerializeTo(s); },
+                        [&](ESerializer& s) { return back.SerializeFrom(s); }));
+  EXPECT_STREQ(back.name.GetText(), "P");
+  EXPECT_EQ(back.voice, 3);
 }
 
 TEST_F(PrototypeKindsBinary, OwnPartsRoundTrip) {

@@ -5,6 +5,7 @@
 // prototype keeps a hidden engine entity of its model.
 #pragma once
 
+#include "baselib/files/RefCounted.h"
 #include "baselib/text/BLString.h"
 #include "world/prototypes/EAnimationInfo.h"
 #include "world/prototypes/EFireChildInfo.h"
@@ -23,7 +24,28 @@ class ESerializer;
 class ETerrainSpec;
 class XmlElement;
 
-class EPrototype {
+// The child records that point to a prototype. When the prototype goes,
+// they are left pointing to nothing rather than to freed memory.
+class EPrototypeReferrers {
+ public:
+  EPrototypeReferrers() = default;
+  EPrototypeReferrers(const EPrototypeReferrers&) {}
+  EPrototypeReferrers& operator=(const EPrototypeReferrers&) { return *this; }
+  ~EPrototypeReferrers();
+
+  void Add(EPrototypeChild* child) { m_children.push_back(child); }
+  void Remove(EPrototypeChild* child);
+  size_t Count() const { return m_children.size(); }
+
+ private:
+  std::vector<EPrototypeChild*> m_children;
+};
+
+// Prototypes are reference counted: every child record that points to one
+// holds a reference, and so does every object made from it. The owner (the
+// prototype manager) frees an unreferenced prototype at once; one it lets go
+// of while still referenced is freed by its last Release.
+class EPrototype : public RefCounted {
  public:
   // Animation records by name, compared without case; the map owns them.
   using AnimationMap = std::map<BLString, std::unique_ptr<EAnimationInfo>, BLNameLess>;
@@ -79,6 +101,18 @@ class EPrototype {
   void LoadSmutData();
   // The prototype file's name with its extension replaced by ".smu".
   BLString GetSmutPath() const;
+
+  // Writes the binary form (SerializeTo) into the cache file, through a
+  // temporary name that replaces the old file only when every byte was
+  // written. False, with "Can't create file '%s'", otherwise.
+  bool SaveBinary();
+  // The prototype file's name with its extension replaced by ".txbp".
+  BLString GetBinaryPath() const;
+
+  // For the owner: frees the prototype now when nothing references it,
+  // otherwise at its last Release.
+  void ReleaseOwnership();
+  int OnLastRelease() override;
 
   ELightInfo* AddLight(const ELightInfo* templ);
   void RemoveLight(ELightInfo* light);
@@ -155,12 +189,22 @@ class EPrototype {
   OstBaseEntity_cl* entity = nullptr;
 
  private:
+  friend class EPrototypeChild;
+  // The animation records of the binary form: written in key order, read
+  // into this prototype, and taken over from a prototype read apart.
+  bool WriteAnimations(ESerializer& serializer) const;
+  bool ReadAnimations(ESerializer& serializer);
+  void TakeAnimations(EPrototype& from);
   void InitTerrain();
   void RemoveEntity();
   void ReadAnimations(const XmlElement& root);
   void WriteAnimations(XmlElement& root) const;
   // The result of the last smut write made by WriteXml.
   bool m_smutSaved = true;
+  bool m_ownerless = false;
+  // Last, so that it is torn down first: the prototype's own children that
+  // point back to it are detached before they go.
+  EPrototypeReferrers m_referrers;
 };
 
 // The class of the type: EPersonPrototype for 1, EVehiclePrototype for 3,
