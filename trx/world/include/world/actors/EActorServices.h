@@ -24,6 +24,10 @@ class ERouteFinderServices {
   virtual void AddStreet(EStreet*, bool) {}
   virtual void UpdateStreet(EStreet*, bool) {}
   virtual void RemoveStreet(EStreet*, bool) {}
+  // Whether a box of the half extents, at the position and turned by the
+  // heading (radians), collides with a registered obstacle for the terrain
+  // class.
+  virtual bool IsBlocked(const OstVector_cl&, const OstVector_cl&, float, int) { return false; }
 
   // Never null; Set(nullptr) installs the default again.
   static ERouteFinderServices* Get();
