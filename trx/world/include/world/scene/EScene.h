@@ -322,6 +322,7 @@ class EScene : public ESceneServices, public EPrototypeSceneServices {
   FireHoseMap m_fireHoses;
   std::unique_ptr<ESceneObject*[]> m_objectTable;
   int m_objectCount = 0;
+  int m_firstFreeSlot = 0;
   int m_nextActorId = 0;
   std::vector<EActor*> m_deferred;
   std::vector<EActor*> m_selection;
