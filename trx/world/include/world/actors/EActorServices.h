@@ -28,6 +28,13 @@ class ERouteFinderServices {
   // heading (radians), collides with a registered obstacle for the terrain
   // class.
   virtual bool IsBlocked(const OstVector_cl&, const OstVector_cl&, float, int) { return false; }
+  // Game objects as obstacles, virtual objects as virtual areas; Clear
+  // drops the environment and every request.
+  virtual void AddObject(EActor*) {}
+  virtual void RemoveObject(EActor*) {}
+  virtual void AddVirtualObject(EActor*) {}
+  virtual void RemoveVirtualObject(EActor*) {}
+  virtual void Clear() {}
 
   // Never null; Set(nullptr) installs the default again.
   static ERouteFinderServices* Get();
