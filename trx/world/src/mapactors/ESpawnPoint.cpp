@@ -14,6 +14,7 @@
 #include "world/mapactors/EPath.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeChild.h"
+#include "world/scene/ESceneObject.h"
 #include "world/serializer/MapFileIO.h"
 
 #include <cmath>
@@ -140,14 +141,15 @@ void ESpawnPoint::Spawn() {
     return;
   }
 
-  EActor* object = mapactors::SceneCreateObject(prototype);
+  ESceneObject* object = mapactors::SceneCreateObject(prototype);
   if (object == nullptr) return;
   objects->DisablePhysicsSimulation(object, false);
   object->SetName(GetName());
   OstMatrix3x3_cl rotation;
   Ostra::Math.EulerToMatrix(heading * kRadToDeg, 0.0f, 0.0f, rotation);
   if (m_building != nullptr) spawn.z += 10000.0f;
-  objects->SetPositionAndRotation(object, spawn, rotation);
+  object->SetRotation(rotation);
+  object->SetPosition(spawn);
   if (m_building != nullptr && object->GetType() == ACTOR_PERSON) {
     objects->SetEnteredHouse(object, m_building);
   }

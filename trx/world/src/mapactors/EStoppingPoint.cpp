@@ -8,6 +8,7 @@
 #include "world/mapactors/EMapActorServices.h"
 #include "world/mapactors/EPath.h"
 #include "world/mapactors/EWaitingPoint.h"
+#include "world/scene/ESceneNeighbours.h"
 #include "world/serializer/MapFileIO.h"
 
 namespace {
@@ -104,7 +105,7 @@ bool EStoppingPoint::Read(BLFile* file) {
   if (EEditorServices::Get()->IsEditorPresent()) {
     EEditorToolServices::Get()->AddStoppingPoint(this);
   }
-  if (EGameServices::Get()->IsGameRunning() && m_kind != SPK_CAR_HALT) CreateWaitingPoint();
+  if (ESceneNeighbours::Get()->IsGameRunning() && m_kind != SPK_CAR_HALT) CreateWaitingPoint();
   return true;
 }
 

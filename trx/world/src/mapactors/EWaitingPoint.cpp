@@ -9,6 +9,8 @@
 #include "world/grid/EGrid.h"
 #include "world/mapactors/EMapActorServices.h"
 #include "world/prototypes/EPrototypeChild.h"
+#include "world/scene/ESceneNeighbours.h"
+#include "world/scene/ESceneObject.h"
 #include "world/serializer/MapFileIO.h"
 
 #include <cmath>
@@ -30,7 +32,7 @@ bool InEditor() {
 }
 
 bool InGame() {
-  return EGameServices::Get()->IsGameRunning();
+  return ESceneNeighbours::Get()->IsGameRunning();
 }
 
 void Line(const OstVector_cl& a, const OstVector_cl& b, uint8_t r, uint8_t g, uint8_t bl) {
@@ -70,6 +72,9 @@ EWaitingPoint::EWaitingPoint(const OstVector_cl& position, float radius)
 
 EWaitingPoint::~EWaitingPoint() {
   DeleteSphere();
+  // The scene takes its actors out of the grid before it deletes them; a
+  // point deleted otherwise must not stay listed in the grid's cells.
+  if (EGrid* grid = mapactors::SceneGrid()) grid->RemoveActor(this, true);
   // Every waiting civilian loses its link, whatever the kind: a civilian
   // left pointing at this point would reach freed memory.
   FreeCivilians(true);
@@ -188,7 +193,7 @@ void EWaitingPoint::SetLight(bool on, bool side) {
   const float y = m_position.y + offset * m_direction.y;
   EGrid* grid = mapactors::SceneGrid();
   const float ground = grid != nullptr ? grid->GetGroundHeight(OstVector_cl(x, y, 32000.0f)) : 0.0f;
-  objects->SetPosition(m_lightObject, OstVector_cl(x, y, ground + 5.0f));
+  m_lightObject->SetPosition(OstVector_cl(x, y, ground + 5.0f));
   objects->UpdateLights(m_lightObject, true);
 }
 

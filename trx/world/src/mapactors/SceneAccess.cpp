@@ -1,63 +1,47 @@
 #include "mapactors/SceneAccess.h"
 
-#include "baselib/text/BLString.h"
-#include "world/actors/EActorServices.h"
 #include "world/mapactors/EPath.h"
 #include "world/mapactors/EWaitingPoint.h"
-
-#include <vector>
+#include "world/scene/EScene.h"
 
 namespace mapactors {
 
-namespace {
-
-EActor* FindById(ActorType type, int id) {
-  std::vector<EActor*> actors;
-  ESceneServices::Get()->GetActors(type, actors);
-  for (EActor* actor : actors) {
-    if (actor->GetID() == id) return actor;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 EGrid* SceneGrid() {
-  return nullptr;
+  EScene* scene = EScene::GetInstance();
+  return scene != nullptr ? &scene->GetGrid() : nullptr;
 }
 
 EPath* SceneFindPath(const char* name) {
-  if (name == nullptr) return nullptr;
-  std::vector<EActor*> paths;
-  ESceneServices::Get()->GetActors(ACTOR_PATH, paths);
-  for (EActor* actor : paths) {
-    if (BLStrICmp(actor->GetName(), name) == 0) return static_cast<EPath*>(actor);
-  }
-  return nullptr;
+  EScene* scene = EScene::GetInstance();
+  return scene != nullptr ? static_cast<EPath*>(scene->FindPath(name)) : nullptr;
 }
 
 EPath* SceneGetPath(int id) {
-  return static_cast<EPath*>(FindById(ACTOR_PATH, id));
+  EScene* scene = EScene::GetInstance();
+  return scene != nullptr ? static_cast<EPath*>(scene->GetPath(id)) : nullptr;
 }
 
 EWaitingPoint* SceneGetWaitingPoint(int id) {
-  return static_cast<EWaitingPoint*>(FindById(ACTOR_WAITINGPOINT, id));
+  EScene* scene = EScene::GetInstance();
+  return scene != nullptr ? static_cast<EWaitingPoint*>(scene->GetWaitingPoint(id)) : nullptr;
 }
 
-EActor* SceneGetGameObject(int id) {
-  for (ActorType type :
-       {ACTOR_OBJECT, ACTOR_HOUSE, ACTOR_VEHICLE, ACTOR_PERSON, ACTOR_OPEN_HOUSE}) {
-    if (EActor* actor = FindById(type, id)) return actor;
-  }
-  return nullptr;
+ESceneObject* SceneGetGameObject(int id) {
+  EScene* scene = EScene::GetInstance();
+  return scene != nullptr ? scene->GetGameObject(id) : nullptr;
 }
 
 EWaitingPoint* SceneCreateWaitingPoint() {
-  return nullptr;
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return nullptr;
+  // Built here rather than through the scene's creator, so that the point
+  // is a waiting point whatever creator the program registered.
+  return static_cast<EWaitingPoint*>(scene->AddActor(new EWaitingPoint, false));
 }
 
-EActor* SceneCreateObject(EPrototype*) {
-  return nullptr;
+ESceneObject* SceneCreateObject(EPrototype* prototype) {
+  EScene* scene = EScene::GetInstance();
+  return scene != nullptr ? scene->CreateObject(prototype) : nullptr;
 }
 
 }  // namespace mapactors

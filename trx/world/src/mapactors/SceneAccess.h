@@ -7,6 +7,7 @@ class EActor;
 class EGrid;
 class EPath;
 class EPrototype;
+class ESceneObject;
 class EWaitingPoint;
 
 namespace mapactors {
@@ -17,11 +18,11 @@ EGrid* SceneGrid();
 EPath* SceneFindPath(const char* name);
 EPath* SceneGetPath(int id);
 EWaitingPoint* SceneGetWaitingPoint(int id);
-EActor* SceneGetGameObject(int id);
+ESceneObject* SceneGetGameObject(int id);
 // A new waiting point registered with the scene (not temporary).
 EWaitingPoint* SceneCreateWaitingPoint();
 // The game object of the prototype, registered with the scene; null when
 // the scene makes none.
-EActor* SceneCreateObject(EPrototype* prototype);
+ESceneObject* SceneCreateObject(EPrototype* prototype);
 
 }  // namespace mapactors

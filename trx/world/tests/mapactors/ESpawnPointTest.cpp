@@ -43,12 +43,10 @@ class House : public EActor {
 class SpawnRecords : public RecordTest {
  protected:
   EPath* AddPath(const char* name, int id) {
-    auto path = std::make_unique<EPath>();
+    auto* path = new EPath;
     path->SetName(name);
     path->SetID(id);
-    EPath* raw = path.get();
-    scene.actors.push_back(std::move(path));
-    return raw;
+    return current.Add(path);
   }
   void Fill(ESpawnPoint& point) {
     point.SetName("spawn");
@@ -64,11 +62,11 @@ class SpawnRecords : public RecordTest {
     point.AddEntry(registry.Add("mod:Prototypes/Persons/a.txp"), 1.0f);
     point.AddEntry(registry.Add("mod:Prototypes/Persons/b.txp"), 3.0f);
   }
-  world_test::SceneFake scene;
   mapactors_test::GameFake game;
   mapactors_test::ObjectsFake objects;
   mapactors_test::TraceFake trace;
   PrototypeRegistry registry;
+  mapactors_test::CurrentScene current;
 };
 
 TEST_F(SpawnRecords, ConstructionValues) {

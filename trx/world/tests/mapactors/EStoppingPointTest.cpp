@@ -74,12 +74,10 @@ TEST(StoppingPointArea, DrawAreasDrawsThreeBlueRectangles) {
 class StoppingPointRecords : public RecordTest {
  protected:
   EPath* AddPath(const char* name, int id) {
-    auto path = std::make_unique<EPath>();
+    auto* path = new EPath;
     path->SetName(name);
     path->SetID(id);
-    EPath* raw = path.get();
-    scene.actors.push_back(std::move(path));
-    return raw;
+    return current.Add(path);
   }
   static void MakePoint(EStoppingPoint& point) {
     point.SetName("stop");
@@ -88,19 +86,18 @@ class StoppingPointRecords : public RecordTest {
     point.SetKind(SPK_TAXI_STAND);
     point.RebuildArea();
   }
-  world_test::SceneFake scene;
   mapactors_test::GameFake game;
   mapactors_test::ToolsFake tools;
   world_test::EditorFake editor;
+  mapactors_test::CurrentScene current;
 };
 
 TEST_F(StoppingPointRecords, MapAndSaveRecordsRoundTripByteForByte) {
   game.running = false;
   EPath* path = AddPath("Route", 5);
-  auto waiting = std::make_unique<EWaitingPoint>();
+  auto* waiting = new EWaitingPoint;
   waiting->SetID(9);
-  EWaitingPoint* raw = waiting.get();
-  scene.actors.push_back(std::move(waiting));
+  EWaitingPoint* raw = current.Add(waiting);
 
   EStoppingPoint point;
   point.SetName("stop");
@@ -185,6 +182,48 @@ TEST_F(StoppingPointRecords, DamagedRecordsFail) {
     EStoppingPoint read;
     EXPECT_FALSE(ReadSave(read, Bytes(save.begin(), save.end() - static_cast<long>(cut)))) << cut;
   }
+}
+
+TEST_F(StoppingPointRecords, InARunningGameBusStopsAndTaxiStandsGetAWaitingPoint) {
+  editor.present = false;
+  struct Case {
+    int32_t kind;
+    bool created;
+    int32_t waitingKind;
+  };
+  const Case cases[] = {
+      {SPK_BUS_STOP, true, WPK_BUS_STOP},
+      {SPK_TAXI_STAND, true, WPK_TAXI_STATION},
+      {SPK_CAR_HALT, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EStoppingPoint point;
+    MakePoint(point);  // a quarter turn: the rotated y axis is -x
+    point.SetKind(c.kind);
+    const Bytes bytes = WriteMap(point);
+    const size_t before = current.scene.GetAllActors().GetCount();
+    EStoppingPoint read;
+    ASSERT_TRUE(ReadMap(read, bytes));
+    EWaitingPoint* waiting = read.GetWaitingPoint();
+    ASSERT_EQ(waiting != nullptr, c.created);
+    EXPECT_EQ(current.scene.GetAllActors().GetCount(), before + (c.created ? 1 : 0));
+    if (waiting == nullptr) continue;
+    EXPECT_EQ(current.scene.GetWaitingPoint(waiting->GetID()), waiting);
+    EXPECT_EQ(waiting->GetKind(), c.waitingKind);
+    EXPECT_EQ(waiting->GetCircleRadius(), 125.0f);
+    EXPECT_TRUE(waiting->IsActive());
+    EXPECT_FLOAT_EQ(waiting->GetPosition().x, 10.0f - 250.0f);
+    EXPECT_FLOAT_EQ(waiting->GetPosition().y, 20.0f);
+    EXPECT_FLOAT_EQ(waiting->GetDirection().x, 1.0f);
+  }
+  // Outside a game no waiting point is made.
+  game.running = false;
+  EStoppingPoint point;
+  MakePoint(point);
+  EStoppingPoint read;
+  ASSERT_TRUE(ReadMap(read, WriteMap(point)));
+  EXPECT_EQ(read.GetWaitingPoint(), nullptr);
 }
 
 }  // namespace

@@ -22,17 +22,12 @@ namespace {
 using mapactors_test::Bytes;
 using mapactors_test::RecordTest;
 
-class Person : public EActor {
+class Person : public ESceneObject {
  public:
-  explicit Person(int id) : EActor(ACTOR_PERSON) { SetID(id); }
+  explicit Person(int id) : ESceneObject(ACTOR_PERSON) { SetID(id); }
 };
 
-class LightObject : public EActor {
- public:
-  LightObject() : EActor(ACTOR_OBJECT) {}
-  void OnAddedToScene() override { ++added; }
-  int added = 0;
-};
+using mapactors_test::FakeObject;
 
 class PrototypesFake : public EPrototypeLookup {
  public:
@@ -59,7 +54,7 @@ class WaitingPointTest : public RecordTest {
   mapactors_test::ObjectsFake objects;
   mapactors_test::ToolsFake tools;
   world_test::EditorFake editor;
-  world_test::SceneFake scene;
+  mapactors_test::CurrentScene current;
 };
 
 TEST_F(WaitingPointTest, ConstructionValuesAndTheSecondConstructor) {
@@ -270,12 +265,19 @@ TEST_F(WaitingPointTest, RefreshBuildsTheTranslucentSphereOutsideAGame) {
 
 TEST_F(WaitingPointTest, LightStandsAtTheEdgeOnTheChosenSide) {
   PrototypesFake prototypes;
-  LightObject* made = nullptr;
-  objects.makeObject = [&](EPrototype* p) -> EActor* {
+  FakeObject* made = nullptr;
+  objects.makeObject = [&](EPrototype* p) -> ESceneObject* {
     EXPECT_EQ(p, &prototypes.light);
-    made = new LightObject;
+    made = new FakeObject(ACTOR_OBJECT, p);
     return made;
   };
+  // Flat ground at 40 under the grid.
+  current.scene.GetGrid().SetTraceFunction(
+      [](const OstVector_cl& start, const OstVector_cl&, OstVector_cl& hit, OstVector_cl& normal) {
+        hit = OstVector_cl(start.x, start.y, 40.0f);
+        normal = OstVector_cl(0.0f, 0.0f, 1.0f);
+        return true;
+      });
   EWaitingPoint point(OstVector_cl(100, 0, 0), 40.0f);
   point.SetLight(true, true);
   ASSERT_NE(made, nullptr);
@@ -283,12 +285,12 @@ TEST_F(WaitingPointTest, LightStandsAtTheEdgeOnTheChosenSide) {
             std::vector<std::string>{"mod:Prototypes/Objects/Dummy/fmblight.txp"});
   EXPECT_EQ(made->added, 1);
   EXPECT_FALSE(made->IsHidden());
-  EXPECT_EQ(objects.positions[made].x, 120.0f);
-  EXPECT_EQ(objects.positions[made].z, 5.0f);  // no grid: ground 0
+  EXPECT_EQ(made->position.x, 120.0f);
+  EXPECT_NEAR(made->position.z, 45.0f, 1e-3f);
   EXPECT_EQ(objects.calls.back(), "lights+");
 
   point.SetLight(true, false);
-  EXPECT_EQ(objects.positions[made].x, 80.0f);
+  EXPECT_EQ(made->position.x, 80.0f);
   objects.calls.clear();
   point.SetLight(true, false);  // unchanged: only the light update
   EXPECT_EQ(objects.calls, std::vector<std::string>{"lights"});
@@ -326,9 +328,7 @@ TEST_F(WaitingPointTest, DrawShowsCrossesArrowAndCircles) {
 
 TEST_F(WaitingPointTest, MapAndSaveRecordsRoundTripByteForByte) {
   game.running = false;
-  auto person = std::make_unique<Person>(42);
-  Person* waiting = person.get();
-  scene.actors.push_back(std::move(person));
+  Person* waiting = current.Add(new Person(42));
   EWaitingPoint point(OstVector_cl(1, 2, 3), 70.0f);
   point.SetName("stage");
   point.SetDirection(OstVector_cl(0, -1, 0));

@@ -9,6 +9,9 @@
 #include "baselib_test/RecordingConsole.h"
 #include "serializer/SerializerFixture.h"
 #include "world/mapactors/EMapActorServices.h"
+#include "world/scene/EScene.h"
+#include "world/scene/ESceneNeighbours.h"
+#include "world/scene/ESceneObject.h"
 #include "world/serializer/ESerializer.h"
 
 #include <functional>
@@ -21,11 +24,19 @@ namespace mapactors_test {
 
 using world_test::Bytes;
 
+// The Game controller and its mission; whether the game runs is answered
+// through the scene's neighbours.
 class GameFake : public EGameServices {
  public:
-  GameFake() { EGameServices::Set(this); }
-  ~GameFake() override { EGameServices::Set(nullptr); }
-  bool IsGameRunning() const override { return running; }
+  GameFake() {
+    neighbours.game = this;
+    EGameServices::Set(this);
+    ESceneNeighbours::Set(&neighbours);
+  }
+  ~GameFake() override {
+    ESceneNeighbours::Set(nullptr);
+    EGameServices::Set(nullptr);
+  }
   bool IsFreeplay() const override { return freeplay; }
   float GetStepSeconds() const override { return stepSeconds; }
   void OnPersonArrived(EActor* person, const char* path) override {
@@ -41,6 +52,11 @@ class GameFake : public EGameServices {
     EActor* actor;
     std::string path;
   };
+  struct Neighbours : ESceneNeighbours {
+    bool IsGameRunning() const override { return game->running; }
+    const GameFake* game = nullptr;
+  };
+  Neighbours neighbours;
   bool running = true;
   bool freeplay = false;
   float stepSeconds = 0.05f;
@@ -60,23 +76,13 @@ class ObjectsFake : public EObjectServices {
     return true;
   }
   void CreatePrototypeEntity(EPrototype* prototype) override { entities.push_back(prototype); }
-  EActor* CreateGenericObject(EPrototype* prototype) override {
+  ESceneObject* CreateGenericObject(EPrototype* prototype) override {
     calls.emplace_back("create");
     return makeObject ? makeObject(prototype) : nullptr;
   }
   bool IsBurning(EActor* actor) override { return burning.count(actor) != 0; }
   void DisablePhysicsSimulation(EActor*, bool force) override {
     calls.push_back(force ? "physics off+" : "physics off");
-  }
-  void SetPosition(EActor* actor, const OstVector_cl& p) override {
-    positions[actor] = p;
-    calls.emplace_back("position");
-  }
-  void SetPositionAndRotation(EActor* actor, const OstVector_cl& p,
-                              const OstMatrix3x3_cl& r) override {
-    positions[actor] = p;
-    rotations[actor] = r;
-    calls.emplace_back("place");
   }
   void UpdateLights(EActor*, bool force) override { calls.push_back(force ? "lights+" : "lights"); }
   void SetObjectPath(EActor* actor, EPath* path, bool forward, float speed, int) override {
@@ -108,11 +114,9 @@ class ObjectsFake : public EObjectServices {
 
   std::map<EPrototype*, OstBoundingBox_cl> modelBoxes;
   std::vector<EPrototype*> entities;
-  std::function<EActor*(EPrototype*)> makeObject;
+  std::function<ESceneObject*(EPrototype*)> makeObject;
   std::map<EActor*, bool> burning;
   std::vector<std::string> calls;
-  std::map<EActor*, OstVector_cl> positions;
-  std::map<EActor*, OstMatrix3x3_cl> rotations;
   std::map<EActor*, EPath*> objectPaths;
   std::map<EActor*, float> pathSpeeds;
   std::map<EActor*, EActor*> houses;
@@ -151,6 +155,36 @@ class ToolsFake : public EEditorToolServices {
   std::vector<EStoppingPoint*> stoppingPoints;
   std::vector<EWaitingPoint*> refreshed;
   std::function<float(float, float)> ground;
+};
+
+// A game object that keeps the pose it is given and counts its hooks.
+class FakeObject : public ESceneObject {
+ public:
+  explicit FakeObject(ActorType type, EPrototype* prototype = nullptr)
+      : ESceneObject(type), prototype(prototype) {}
+  void OnAddedToScene() override { ++added; }
+  const EPrototype* GetPrototype() const override { return prototype; }
+  OstVector_cl GetPosition() const override { return position; }
+  void SetPosition(const OstVector_cl& p) override { position = p; }
+  OstMatrix3x3_cl GetRotation() const override { return rotation; }
+  void SetRotation(const OstMatrix3x3_cl& r) override { rotation = r; }
+
+  EPrototype* prototype;
+  OstVector_cl position{0.0f, 0.0f, 0.0f};
+  OstMatrix3x3_cl rotation;
+  int added = 0;
+};
+
+// A scene of its own, current for its lifetime; it owns what is added.
+struct CurrentScene {
+  CurrentScene() { EScene::SetInstance(&scene); }
+  ~CurrentScene() { EScene::SetInstance(nullptr); }
+  template <class T>
+  T* Add(T* actor) {
+    scene.AddActor(actor, false);
+    return actor;
+  }
+  EScene scene;
 };
 
 // Map and save records through files of a temporary folder, with the

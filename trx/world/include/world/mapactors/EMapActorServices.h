@@ -7,12 +7,12 @@
 #pragma once
 
 #include "ostra71/math/OstBoundingBox.h"
-#include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
 
 class EActor;
 class EPath;
 class EPrototype;
+class ESceneObject;
 class EStoppingPoint;
 class EWaitingPoint;
 
@@ -20,8 +20,6 @@ class EWaitingPoint;
 class EGameServices {
  public:
   virtual ~EGameServices() = default;
-  // True while the Game controller exists.
-  virtual bool IsGameRunning() const { return false; }
   // True after a free-play start.
   virtual bool IsFreeplay() const { return false; }
   // The duration of one game step in seconds.
@@ -49,13 +47,11 @@ class EObjectServices {
   virtual void CreatePrototypeEntity(EPrototype*) {}
   // A generic object of type 2 (a plain object) made from the prototype,
   // not registered with the scene; the caller owns it. Null when none.
-  virtual EActor* CreateGenericObject(EPrototype*) { return nullptr; }
+  virtual ESceneObject* CreateGenericObject(EPrototype*) { return nullptr; }
   // True when any fire object of the object burns.
   virtual bool IsBurning(EActor*) { return false; }
   // Takes the object out of physics simulation (spawn points pass false).
   virtual void DisablePhysicsSimulation(EActor*, bool) {}
-  virtual void SetPosition(EActor*, const OstVector_cl&) {}
-  virtual void SetPositionAndRotation(EActor*, const OstVector_cl&, const OstMatrix3x3_cl&) {}
   // The object rebuilds and updates its lights (invisible ones only when
   // forced).
   virtual void UpdateLights(EActor*, bool) {}

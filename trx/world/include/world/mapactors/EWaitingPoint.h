@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <list>
 
+class ESceneObject;
 class OstMeshBuffer_cl;
 class OstMeshBufferObject_cl;
 
@@ -113,7 +114,7 @@ class EWaitingPoint : public EActor {
   const std::list<EActor*>& GetWaiting() const { return m_waiting; }
   bool IsLightOn() const { return m_lightOn; }
   bool GetLightSide() const { return m_lightSide; }
-  EActor* GetLightObject() const { return m_lightObject; }
+  ESceneObject* GetLightObject() const { return m_lightObject; }
   OstMeshBuffer_cl* GetSphereMesh() const { return m_sphereMesh; }
   OstMeshBufferObject_cl* GetSphereObject() const { return m_sphereObject; }
 
@@ -139,7 +140,7 @@ class EWaitingPoint : public EActor {
   OstMeshBuffer_cl* m_sphereMesh = nullptr;
   OstMeshBufferObject_cl* m_sphereObject = nullptr;
   bool m_lightOn = false;
-  EActor* m_lightObject = nullptr;
+  ESceneObject* m_lightObject = nullptr;
   bool m_lightSide = false;
 };
 
