@@ -94,7 +94,9 @@ class ObjectsFake : public EObjectServices {
   void SetPersonPathNames(EActor* person, const char* standard, const char* escape) override {
     personPaths[person] = {standard ? standard : "", escape ? escape : ""};
   }
-  bool HasCivilianRole(EActor* person) override { return civilians.count(person) != 0; }
+  bool HasCivilianRole(EActor* person) override {
+    return everyoneCivilian || civilians.count(person) != 0;
+  }
   void SetCivilianBehaviour(EActor* person, int behaviour) override {
     behaviours[person] = behaviour;
   }
@@ -106,7 +108,7 @@ class ObjectsFake : public EObjectServices {
   }
   int GetTerrainClass(EActor* actor) override {
     const auto it = terrainClasses.find(actor);
-    return it != terrainClasses.end() ? it->second : 0;
+    return it != terrainClasses.end() ? it->second : defaultTerrainClass;
   }
   void SetTerrainClass(EActor* actor, int terrainClass) override {
     terrainClasses[actor] = terrainClass;
@@ -122,6 +124,8 @@ class ObjectsFake : public EObjectServices {
   std::map<EActor*, EActor*> houses;
   std::map<EActor*, std::pair<std::string, std::string>> personPaths;
   std::map<EActor*, bool> civilians;
+  bool everyoneCivilian = false;
+  int defaultTerrainClass = 0;
   std::map<EActor*, int> behaviours;
   std::map<EActor*, EWaitingPoint*> waitingPoints;
   std::map<EActor*, std::string> vehiclePaths;
