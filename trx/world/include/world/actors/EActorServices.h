@@ -24,6 +24,17 @@ class ERouteFinderServices {
   virtual void AddStreet(EStreet*, bool) {}
   virtual void UpdateStreet(EStreet*, bool) {}
   virtual void RemoveStreet(EStreet*, bool) {}
+  // Whether a box of the half extents, at the position and turned by the
+  // heading (radians), collides with a registered obstacle for the terrain
+  // class.
+  virtual bool IsBlocked(const OstVector_cl&, const OstVector_cl&, float, int) { return false; }
+  // Game objects as obstacles, virtual objects as virtual areas; Clear
+  // drops the environment and every request.
+  virtual void AddObject(EActor*) {}
+  virtual void RemoveObject(EActor*) {}
+  virtual void AddVirtualObject(EActor*) {}
+  virtual void RemoveVirtualObject(EActor*) {}
+  virtual void Clear() {}
 
   // Never null; Set(nullptr) installs the default again.
   static ERouteFinderServices* Get();
