@@ -13,17 +13,24 @@
 
 class EActor;
 class EStreet;
+class EVirtualObject;
 class EPolygon;
 class EOrientedBox;
 
 // The route finder's street entries: build or rebuild the street's segments
-// from its points and widths, rebuilding the street graph when asked.
+// from its points and widths, rebuilding the street graph when asked; and
+// its entries of virtual objects.
 class ERouteFinderServices {
  public:
   virtual ~ERouteFinderServices() = default;
   virtual void AddStreet(EStreet*, bool) {}
   virtual void UpdateStreet(EStreet*, bool) {}
   virtual void RemoveStreet(EStreet*, bool) {}
+  // A virtual object's collision volume (its polygon and height range) in
+  // the obstacle and area grids: enter, re-enter, remove.
+  virtual void AddVirtualObject(EVirtualObject*) {}
+  virtual void UpdateVirtualObject(EVirtualObject*) {}
+  virtual void RemoveVirtualObject(EVirtualObject*) {}
 
   // Never null; Set(nullptr) installs the default again.
   static ERouteFinderServices* Get();
