@@ -123,9 +123,9 @@ class RouterFake : public ERouteFinderServices {
  public:
   RouterFake() { ERouteFinderServices::Set(this); }
   ~RouterFake() override { ERouteFinderServices::Set(nullptr); }
-  void AddVirtualObject(EVirtualObject*) override { calls.emplace_back("add"); }
-  void UpdateVirtualObject(EVirtualObject*) override { calls.emplace_back("update"); }
-  void RemoveVirtualObject(EVirtualObject*) override { calls.emplace_back("remove"); }
+  void AddVirtualObject(EActor*) override { calls.emplace_back("add"); }
+  void UpdateVirtualObject(EActor*) override { calls.emplace_back("update"); }
+  void RemoveVirtualObject(EActor*) override { calls.emplace_back("remove"); }
   std::vector<std::string> calls;
 };
 

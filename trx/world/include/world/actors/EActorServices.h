@@ -13,7 +13,6 @@
 
 class EActor;
 class EStreet;
-class EVirtualObject;
 class EPolygon;
 class EOrientedBox;
 
@@ -26,11 +25,15 @@ class ERouteFinderServices {
   virtual void AddStreet(EStreet*, bool) {}
   virtual void UpdateStreet(EStreet*, bool) {}
   virtual void RemoveStreet(EStreet*, bool) {}
-  // A virtual object's collision volume (its polygon and height range) in
-  // the obstacle and area grids: enter, re-enter, remove.
-  virtual void AddVirtualObject(EVirtualObject*) {}
-  virtual void UpdateVirtualObject(EVirtualObject*) {}
-  virtual void RemoveVirtualObject(EVirtualObject*) {}
+  // Game objects as obstacles, virtual objects as virtual areas (their
+  // collision volume from the polygon and height range, entered, re-entered
+  // or removed); Clear drops the environment and every request.
+  virtual void AddObject(EActor*) {}
+  virtual void RemoveObject(EActor*) {}
+  virtual void AddVirtualObject(EActor*) {}
+  virtual void UpdateVirtualObject(EActor*) {}
+  virtual void RemoveVirtualObject(EActor*) {}
+  virtual void Clear() {}
 
   // Never null; Set(nullptr) installs the default again.
   static ERouteFinderServices* Get();
