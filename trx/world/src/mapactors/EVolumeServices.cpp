@@ -1,6 +1,7 @@
 #include "world/mapactors/EVolumeServices.h"
 
 #include "ostra71/game/OstGame.h"
+#include "world/scene/EScene.h"
 
 namespace {
 
@@ -16,6 +17,11 @@ EEditorVolumeTools g_defaultTools;
 EEditorVolumeTools* g_tools = &g_defaultTools;
 
 }  // namespace
+
+EGrid* EVolumeWorld::GetGrid() {
+  EScene* scene = EScene::GetInstance();
+  return scene != nullptr ? &scene->GetGrid() : nullptr;
+}
 
 int EVolumeWorld::GetPrismEffect() {
   return 0;
