@@ -2,6 +2,7 @@
 
 #include "ostra71/game/OstGame.h"
 #include "world/scene/EScene.h"
+#include "world/scene/EShaderCache.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ EGrid* EVolumeWorld::GetGrid() {
 }
 
 int EVolumeWorld::GetPrismEffect() {
-  return 0;
+  return EShaderCache::GetInstance()->GetEffect(17, 0);
 }
 
 void EVolumeWorld::DrawBoundingBox(const OstBoundingBox_cl& box, uint8_t r, uint8_t g, uint8_t b,
