@@ -2,6 +2,7 @@
 
 #include "ostra71/game/OstGame.h"
 #include "world/scene/EScene.h"
+#include "world/scene/ESceneNeighbours.h"
 #include "world/scene/EShaderCache.h"
 
 namespace {
@@ -38,6 +39,10 @@ EVolumeWorld* EVolumeWorld::Get() {
 }
 void EVolumeWorld::Set(EVolumeWorld* world) {
   g_world = world != nullptr ? world : &g_defaultWorld;
+}
+
+bool EMissionGame::IsGameRunning() const {
+  return ESceneNeighbours::Get()->IsGameRunning();
 }
 
 EMissionGame* EMissionGame::Get() {

@@ -43,8 +43,9 @@ class EVolumeWorld {
 class EMissionGame {
  public:
   virtual ~EMissionGame() = default;
-  // True while a game runs (the Game controller exists).
-  virtual bool IsGameRunning() const { return false; }
+  // True while a game runs (the Game controller exists); by default what
+  // the scene's neighbours answer.
+  virtual bool IsGameRunning() const;
   // True while the game has a current mission.
   virtual bool HasCurrentMission() const { return false; }
   // The mission counter of that name; 0 when there is none.
