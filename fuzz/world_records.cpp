@@ -8,9 +8,14 @@
 #include "baselib/core/BLLogFile.h"
 #include "baselib/files/BLFileSystem.h"
 #include "world/actors/EActor.h"
+#include "world/mapactors/EForceField.h"
+#include "world/mapactors/EForceVolume.h"
+#include "world/mapactors/EMissionConditions.h"
 #include "world/mapactors/EPath.h"
 #include "world/mapactors/ESpawnPoint.h"
 #include "world/mapactors/EStoppingPoint.h"
+#include "world/mapactors/ETrigger.h"
+#include "world/mapactors/EVirtualObject.h"
 #include "world/mapactors/EWaitingPoint.h"
 #include "world/serializer/ESerializer.h"
 
@@ -27,11 +32,26 @@ std::unique_ptr<EActor> MakeActor() {
   return std::make_unique<T>();
 }
 
+// The mission conditions' map block and save record, read through the one
+// conditions object the way an actor's records are read.
+class MissionConditionsRecord : public EActor {
+ public:
+  MissionConditionsRecord() : EActor(ACTOR_UNKNOWN) {}
+  ~MissionConditionsRecord() override { EMissionConditions::DestroyInstance(); }
+  bool Read(BLFile* file) override { return GetMissionConditions()->Read(file); }
+  bool SerializeFrom(ESerializer& in) override { return GetMissionConditions()->SerializeFrom(in); }
+};
+
 constexpr Make kClasses[] = {
     MakeActor<EPath>,
     MakeActor<EStoppingPoint>,
     MakeActor<EWaitingPoint>,
     MakeActor<ESpawnPoint>,
+    MakeActor<ETrigger>,
+    MakeActor<EVirtualObject>,
+    MakeActor<EForceField>,
+    MakeActor<EForceVolume>,
+    MakeActor<MissionConditionsRecord>,  // not an actor: the conditions block
 };
 constexpr size_t kNumClasses = sizeof(kClasses) / sizeof(kClasses[0]);
 

@@ -17,7 +17,8 @@ class EPolygon;
 class EOrientedBox;
 
 // The route finder's street entries: build or rebuild the street's segments
-// from its points and widths, rebuilding the street graph when asked.
+// from its points and widths, rebuilding the street graph when asked; and
+// its entries of virtual objects.
 class ERouteFinderServices {
  public:
   virtual ~ERouteFinderServices() = default;
@@ -28,11 +29,13 @@ class ERouteFinderServices {
   // heading (radians), collides with a registered obstacle for the terrain
   // class.
   virtual bool IsBlocked(const OstVector_cl&, const OstVector_cl&, float, int) { return false; }
-  // Game objects as obstacles, virtual objects as virtual areas; Clear
-  // drops the environment and every request.
+  // Game objects as obstacles, virtual objects as virtual areas (their
+  // collision volume from the polygon and height range, entered, re-entered
+  // or removed); Clear drops the environment and every request.
   virtual void AddObject(EActor*) {}
   virtual void RemoveObject(EActor*) {}
   virtual void AddVirtualObject(EActor*) {}
+  virtual void UpdateVirtualObject(EActor*) {}
   virtual void RemoveVirtualObject(EActor*) {}
   virtual void Clear() {}
 
