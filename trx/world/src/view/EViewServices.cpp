@@ -61,6 +61,10 @@ int ELensCanvas::GetScreenHeight() const {
   return Ostra::Renderer.GetScreenHeight();
 }
 
+bool ELensCanvas::GetTextureDescription(const char* name, OstTextureManipulationData_t& record) {
+  return Ostra::TextureManager.GetColorMapDataByTextureName(name, record);
+}
+
 void ELensCanvas::RenderScene() {
   Ostra::RenderScene();
 }

@@ -58,6 +58,13 @@ class RecordingCanvas : public ELensCanvas {
   ~RecordingCanvas() override { ELensCanvas::Set(nullptr); }
 
   int GetScreenHeight() const override { return screenHeight; }
+  bool GetTextureDescription(const char* name, OstTextureManipulationData_t& record) override {
+    described.emplace_back(name);
+    if (textureSize <= 0) return false;
+    record.width = static_cast<uint16_t>(textureSize);
+    record.height = static_cast<uint16_t>(textureSize);
+    return true;
+  }
   void RenderScene() override { events.push_back("render"); }
   void CopyToTexture(OstTextureManipulationData_t& record, int x, int y) override {
     events.push_back("copy");
@@ -82,6 +89,8 @@ class RecordingCanvas : public ELensCanvas {
   void EndTextured() override { events.push_back("end"); }
 
   int screenHeight = 600;
+  int textureSize = 256;  // 0: the lens texture is not loaded
+  std::vector<std::string> described;
   std::vector<std::string>& events;
   std::vector<Copy> copies;
   std::vector<VTexture*> textures;

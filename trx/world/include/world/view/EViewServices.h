@@ -58,6 +58,9 @@ class ELensCanvas {
  public:
   virtual ~ELensCanvas() = default;
   virtual int GetScreenHeight() const;
+  // The colour-map description of a loaded texture (its size in pixels and
+  // format); false for a texture that is not loaded.
+  virtual bool GetTextureDescription(const char* name, OstTextureManipulationData_t& record);
   // Renders the scene once more in this frame.
   virtual void RenderScene();
   // Copies the frame-buffer rectangle of the record's size whose lower left
