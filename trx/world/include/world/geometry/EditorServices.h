@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class EActor;
 class EPolygon;
 
 // One step of the editor's undo history.
@@ -51,6 +52,15 @@ class EEditorServices {
   // The world height at (x, y): a line traced through the engine's collision
   // geometry from z 32000 down to -32000; 0 when nothing is hit.
   virtual float GetGroundHeight(float x, float y);
+  // The object list: an actor entered or left the scene; the scene was
+  // cleared. The terrain view's size after the terrain was set up.
+  virtual void OnActorAdded(EActor* actor) { (void)actor; }
+  virtual void OnActorRemoved(EActor* actor) { (void)actor; }
+  virtual void ResetLists() {}
+  virtual void SetTerrainViewSize(int width, int height) {
+    (void)width;
+    (void)height;
+  }
 
   // The installed services; never null (the default without an editor).
   static EEditorServices* Get();
