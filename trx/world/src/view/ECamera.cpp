@@ -171,3 +171,13 @@ bool ECamera::SerializeFrom(ESerializer& serializer) {
   }
   return !serializer.Failed();
 }
+
+void ECamera::PlaceSceneCamera(const OstVector_cl& position, const OstVector_cl& orientation) {
+  SetOrientation(orientation);
+  SetPosition(position);
+}
+
+void ECamera::MoveSceneCameraDirect(const OstVector_cl& position, const OstVector_cl& orientation) {
+  SetOrientation(orientation);
+  SetPositionDirect(position.x, position.y, position.z);
+}

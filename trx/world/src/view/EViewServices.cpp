@@ -5,12 +5,22 @@
 #include "ostra71/game/Ostra.h"
 #include "ostra71/render/OstRenderer.h"
 #include "ostra71/texture/OstTextureManager.h"
+#include "world/scene/EScene.h"
 
 #include <vector>
 
 namespace {
 
 ECameraGround* g_ground = nullptr;
+
+// The current scene's grid.
+class SceneGround : public ECameraGround {
+ public:
+  float GetTopHeight(const OstVector_cl& point) override {
+    return EScene::GetInstance()->GetGrid().GetTopHeight(point);
+  }
+};
+SceneGround g_sceneGround;
 
 EUICursor g_defaultCursor;
 EUICursor* g_cursor = &g_defaultCursor;
@@ -34,7 +44,8 @@ std::vector<float> Packed(const ELensVertex* vertices, int count) {
 }  // namespace
 
 ECameraGround* ECameraGround::Get() {
-  return g_ground;
+  if (g_ground) return g_ground;
+  return EScene::GetInstance() ? &g_sceneGround : nullptr;
 }
 
 void ECameraGround::Set(ECameraGround* ground) {

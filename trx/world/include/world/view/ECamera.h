@@ -8,6 +8,7 @@
 
 #include "baselib/console/BLConsoleVar.h"
 #include "gfx/world/VCamera.h"
+#include "world/scene/ESceneRegistries.h"
 
 class ESerializer;
 
@@ -19,7 +20,8 @@ extern BLConsoleVar tx_maxcamz;
 extern BLConsoleVar tx_mincampitch;
 extern BLConsoleVar tx_maxcampitch;
 
-class ECamera : public VCamera {
+// It is also the scene camera the scene's registries move.
+class ECamera : public VCamera, public ESceneCamera {
  public:
   // Named "Camera%i"; flags and heights zero, the limits from the variables.
   ECamera();
@@ -56,6 +58,16 @@ class ECamera : public VCamera {
   void SetPositionDirect(float x, float y, float z);
   // (x, y, relative height) as stored.
   OstVector_cl GetStoredPosition() const;
+
+  // The scene's registries: the stored position and the angles; a camera
+  // location through SetOrientation and SetPosition, a transition through
+  // SetOrientation and SetPositionDirect. The angles are set first, so that
+  // the ground is looked for in the new view direction.
+  OstVector_cl GetSceneCameraPosition() const override { return GetStoredPosition(); }
+  OstVector_cl GetSceneCameraOrientation() const override { return GetOrientation(); }
+  void PlaceSceneCamera(const OstVector_cl& position, const OstVector_cl& orientation) override;
+  void MoveSceneCameraDirect(const OstVector_cl& position,
+                             const OstVector_cl& orientation) override;
 
   float GetAbsoluteHeight() const { return m_absoluteHeight; }
   float GetGroundHeight() const { return m_groundHeight; }

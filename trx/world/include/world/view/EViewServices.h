@@ -1,8 +1,8 @@
 // What the game camera and the lens overlay ask of the systems around them:
 // the scene's ground under a point, the user interface's mouse cursor, and
 // the screen they capture and draw on. Each is installed from outside; until
-// then a default answers (no scene, a cursor at the origin, the engine's
-// renderer and the 2D drawing context). Main thread only.
+// then a default answers (the current scene's grid, a cursor at the origin,
+// the engine's renderer and the 2D drawing context). Main thread only.
 #pragma once
 
 #include "ostra71/math/OstVector.h"
@@ -19,8 +19,8 @@ class ECameraGround {
   virtual ~ECameraGround() = default;
   virtual float GetTopHeight(const OstVector_cl& point) = 0;
 
-  // The installed ground, null while there is no scene (the camera then
-  // traces the engine's collision geometry).
+  // The installed ground, else the current scene's grid; null while there
+  // is neither (the camera then traces the engine's collision geometry).
   static ECameraGround* Get();
   static void Set(ECameraGround* ground);
 };
