@@ -1,5 +1,7 @@
 #include "world/view/ECamera.h"
 
+#include "gfx/engine/RendererVars.h"
+#include "ostra71/system/OstMessage.h"
 #include "ostra71_test/EngineFixture.h"
 #include "serializer/SerializerFixture.h"
 #include "view/ViewFakes.h"
@@ -123,6 +125,22 @@ TEST_F(CameraGround, WithoutASceneTheEngineTerrainIsTraced) {
   camera.SetPosition(100.0f, 200.0f, 500.0f);
   EXPECT_FLOAT_EQ(camera.GetGroundHeight(), -782.0f);
   EXPECT_FLOAT_EQ(camera.GetPosition().z, 2000.0f - 782.0f + 500.0f);
+}
+
+TEST_F(CameraGround, TheDebugLineShowsTheGroundAndTheRequestedHeight) {
+  ECamera camera;
+  Ostra::Message.ClearTexts();
+  camera.SetPosition(0.0f, 0.0f, 500.0f);
+  EXPECT_EQ(Ostra::Message.GetNumTexts(), 0);
+  r_debug.SetBool(true);
+  camera.SetPosition(0.0f, 0.0f, 600.0f);
+  r_debug.SetBool(false);
+  ASSERT_EQ(Ostra::Message.GetNumTexts(), 1);
+  const OstMessageText_t* text = Ostra::Message.GetText(0);
+  EXPECT_EQ(text->x, 200);
+  EXPECT_EQ(text->y, 200);
+  EXPECT_EQ(text->text, "-782.000000 600.000000");
+  Ostra::Message.ClearTexts();
 }
 
 TEST_F(CameraGround, WithASceneItsGridsTopHeightIsTaken) {
