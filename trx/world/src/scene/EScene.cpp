@@ -83,10 +83,13 @@ EScene::EScene()
   for (int j = 0; j < kTerrainVerticesPerRow; ++j) {
     for (int i = 0; i < kTerrainVerticesPerRow; ++i) SetTerrainVertex(i, j);
   }
+  SetUp();
 }
 
 EScene::~EScene() {
+  TearDown();
   Clear();
+  ReleaseMembers();
   if (g_scene == this) SetInstance(nullptr);
 }
 
@@ -323,6 +326,7 @@ void EScene::Clear() {
   m_gameObjects.Clear();
   for (ActorMap& kind : m_kinds) kind.Clear();
   ESceneNeighbours::Get()->ClearDecals();
+  ClearEffects();
   ERouteFinderServices::Get()->Clear();
   ClearRegistries();
   if (editor) EEditorServices::Get()->ResetLists();

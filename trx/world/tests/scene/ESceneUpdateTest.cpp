@@ -1,0 +1,210 @@
+#include "world/actors/EAmbientPolygon.h"
+#include "world/scene/EScene.h"
+#include "world/scene/ESceneVars.h"
+
+#include "baselib_test/RecordingConsole.h"
+#include "ostra71/render/OstRenderer.h"
+#include "ostra71/system/OstMessage.h"
+#include "scene/SceneUpdateFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using scene_update_test::CallLog;
+using scene_update_test::FakeEffect;
+using scene_update_test::FrameObject;
+using scene_update_test::PlainActor;
+using scene_update_test::SceneFakes;
+
+class SceneUpdate : public testing::Test {
+ protected:
+  void SetUp() override {
+    BLSetConsole(&console);
+    fakes.editor.present = false;
+    EScene::SetInstance(&scene);
+  }
+  void TearDown() override {
+    EScene::SetInstance(nullptr);
+    BLSetConsole(nullptr);
+  }
+  FrameObject* Add(ActorType type) {
+    FrameObject* object = new FrameObject(type);
+    scene.AddActor(object, false);
+    return object;
+  }
+
+  test_support::RecordingConsole console;
+  SceneFakes fakes;
+  EScene scene;
+};
+
+TEST_F(SceneUpdate, DeferredActorIsGoneAfterOneUpdate) {
+  int deletions = 0;
+  EActor* path = scene.AddActor(new PlainActor(ACTOR_PATH, &deletions), false);
+  const int id = path->GetID();
+  scene.DeferDelete(path);
+  EXPECT_EQ(scene.GetActor(id), path);
+  scene.Update();
+  EXPECT_EQ(scene.GetActor(id), nullptr);
+  EXPECT_EQ(deletions, 1);
+  EXPECT_TRUE(scene.GetDeferredDeletes().empty());
+}
+
+TEST_F(SceneUpdate, FinishedEffectsAreRemovedFromTheirLists) {
+  int deletions = 0;
+  FakeEffect* trail = new FakeEffect(&deletions);
+  FakeEffect* blood = new FakeEffect(&deletions);
+  FakeEffect* dirt = new FakeEffect(&deletions);
+  FakeEffect* dirt2 = new FakeEffect(&deletions);
+  scene.AddFootprintTrail(trail);
+  scene.AddBloodSpot(blood);
+  scene.AddDirtSpot(dirt);
+  scene.AddDirtSpot(dirt2);
+  scene.Update();
+  EXPECT_EQ(dirt->updates, 1);
+  dirt->finished = true;
+  scene.Update();
+  EXPECT_EQ(deletions, 1);
+  EXPECT_EQ(scene.GetDirtSpots(), (std::vector<ESceneEffect*>{dirt2}));
+  EXPECT_EQ(scene.GetFootprintTrails().size(), 1u);
+  EXPECT_EQ(scene.GetBloodSpots().size(), 1u);
+  EXPECT_EQ(trail->updates, 2);
+  // Clear deletes what is left.
+  scene.Clear();
+  EXPECT_EQ(deletions, 4);
+  EXPECT_TRUE(scene.GetFootprintTrails().empty());
+  EXPECT_TRUE(scene.GetDirtSpots().empty());
+}
+
+TEST_F(SceneUpdate, MovementFollowsTheTicksPassed) {
+  FrameObject* vehicle = Add(ACTOR_VEHICLE);
+  FrameObject* person = Add(ACTOR_PERSON);
+  FrameObject* house = Add(ACTOR_HOUSE);
+  fakes.neighbours.gameRunning = true;
+  fakes.game.rate = 20.0f;
+  fakes.game.ticks = 0;
+  scene.Update();  // no tick passed
+  fakes.game.ticks = 5;
+  scene.Update();
+  scene.Update();  // the count stands still
+  fakes.game.ticks = 6;
+  scene.Update();
+  EXPECT_EQ(vehicle->movements, (std::vector<float>{0.25f, 0.05f}));
+  EXPECT_EQ(person->movements, (std::vector<float>{0.25f, 0.05f}));
+  EXPECT_TRUE(house->movements.empty());
+  // Outside a game nothing moves.
+  fakes.neighbours.gameRunning = false;
+  fakes.game.ticks = 10;
+  scene.Update();
+  EXPECT_EQ(vehicle->movements.size(), 2u);
+}
+
+TEST_F(SceneUpdate, PhysicsStepUpdatesObjectsWithABody) {
+  FrameObject* withBody = Add(ACTOR_OBJECT);
+  withBody->body = true;
+  FrameObject* without = Add(ACTOR_VEHICLE);
+  EScene::UpdatePhysicsObjects();
+  EXPECT_EQ(withBody->physicsUpdates, 1);
+  EXPECT_EQ(without->physicsUpdates, 0);
+  // Without a current scene the callback does nothing.
+  EScene::SetInstance(nullptr);
+  EScene::UpdatePhysicsObjects();
+  EXPECT_EQ(withBody->physicsUpdates, 1);
+}
+
+TEST_F(SceneUpdate, AfterMapLoadSettlesPersonsAndVehicles) {
+  FrameObject* person = Add(ACTOR_PERSON);
+  FrameObject* vehicle = Add(ACTOR_VEHICLE);
+  FrameObject* object = Add(ACTOR_OBJECT);
+  scene.AfterMapLoad();
+  EXPECT_EQ(person->settles, 1);
+  EXPECT_EQ(vehicle->settles, 1);
+  EXPECT_EQ(object->settles, 0);
+}
+
+TEST_F(SceneUpdate, PrepareLoadStopsTheSounds) {
+  fakes.log.clear();
+  scene.PrepareLoad();
+  EXPECT_EQ(fakes.log, (CallLog{"stop ambient sounds", "stop all sounds", "stop soundtrack",
+                                "reset audio environment"}));
+}
+
+TEST_F(SceneUpdate, AmbientSoundsRebuiltFromThePolygons) {
+  EAmbientPolygon* polygon = static_cast<EAmbientPolygon*>(
+      scene.AddActor(new EAmbientPolygon(), false));
+  polygon->GetSound() = "birds.wav";
+  fakes.log.clear();
+  scene.RebuildAmbientSounds();
+  EXPECT_EQ(fakes.log, (CallLog{"reset ambient sounds", "ambient sound birds.wav"}));
+  fakes.log.clear();
+  scene.ResetAmbientSounds();
+  EXPECT_EQ(fakes.log, (CallLog{"reset ambient sounds", "ambient sound birds.wav"}));
+}
+
+TEST_F(SceneUpdate, AmbientSoundsFollowTheCameraOrStop) {
+  fakes.log.clear();
+  tx_ambientsound.SetBool(false);
+  scene.Update();
+  tx_ambientsound.SetBool(true);
+  EXPECT_EQ(std::count(fakes.log.begin(), fakes.log.end(), "stop ambient sounds"), 1);
+}
+
+TEST_F(SceneUpdate, FirstUpdateAppliesTheTimeOnce) {
+  fakes.log.clear();
+  scene.Update();
+  scene.Update();
+  EXPECT_EQ(std::count(fakes.log.begin(), fakes.log.end(), "sun 12:0:0"), 1);
+}
+
+TEST_F(SceneUpdate, EditorTimeKeys) {
+  fakes.editor.present = true;
+  scene.Update();
+  fakes.engine.frameTime = 0.1f;
+  fakes.audio.plus = true;
+  scene.Update();  // 60 s on
+  EXPECT_EQ(scene.GetTimeOfDay().minutes, 1);
+  fakes.audio.shift = true;
+  scene.Update();  // 600 s on
+  EXPECT_EQ(scene.GetTimeOfDay().minutes, 11);
+  fakes.audio.plus = false;
+  fakes.audio.minus = true;
+  scene.Update();  // 600 s back
+  fakes.audio.shift = false;
+  Ostra::Message.ClearTexts();
+  scene.Update();  // 60 s back
+  EXPECT_EQ(scene.GetTimeOfDay().hours, 12);
+  EXPECT_EQ(scene.GetTimeOfDay().minutes, 0);
+  bool printed = false;
+  for (int i = 0; i < Ostra::Message.GetNumTexts(); ++i) {
+    const OstMessageText_t* text = Ostra::Message.GetText(i);
+    if (text->text == "12:00:00" && text->x == 5 &&
+        text->y == Ostra::Renderer.GetScreenHeight() - 40)
+      printed = true;
+  }
+  Ostra::Message.ClearTexts();
+  EXPECT_TRUE(printed);
+}
+
+TEST_F(SceneUpdate, CameraPositionLines) {
+  tx_showcampos.SetBool(true);
+  Ostra::Message.ClearTexts();
+  scene.Update();
+  tx_showcampos.SetBool(false);
+  std::vector<std::string> texts;
+  for (int i = 0; i < Ostra::Message.GetNumTexts(); ++i)
+    texts.push_back(Ostra::Message.GetText(i)->text);
+  Ostra::Message.ClearTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(),
+                      "Camera orientation (y/p/r): 0.000000 50.000000 0.000000"),
+            texts.end());
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                          [](const std::string& t) { return t.rfind("Camera position: ", 0) == 0; }),
+            1);
+}
+
+}  // namespace
