@@ -1,5 +1,6 @@
 #include "world/geometry/EditorServices.h"
 
+#include "ostra71/collision/OstCollisionToolkit.h"
 #include "ostra71/game/OstGame.h"
 #include "world/geometry/EPolygon.h"
 
@@ -33,6 +34,15 @@ int EEditorServices::AddCommand(EUndoCommand* step, int) {
 void EEditorServices::DrawLine3DCoords(float x1, float y1, float z1, float x2, float y2, float z2,
                                        uint8_t r, uint8_t g, uint8_t b, float width) {
   Ostra::Game.DrawSingleLine(OstVector_cl(x1, y1, z1), OstVector_cl(x2, y2, z2), r, g, b, width);
+}
+
+float EEditorServices::GetGroundHeight(float x, float y) {
+  OstTraceLineInfo_t hit{};
+  if (Ostra::CollisionToolkit.TraceLine(OstVector_cl(x, y, 32000.0f), OstVector_cl(x, y, -32000.0f),
+                                        0xFFFFFFFFu, 0u, nullptr, nullptr, &hit) != 0) {
+    return 0.0f;
+  }
+  return hit.touchPoint.z;
 }
 
 bool EEditorServices::TriangulatePolygon(const EPolygon& polygon, BLArray<OstVector_cl>& corners) {

@@ -144,10 +144,12 @@ void EScene::Register(EActor* actor, bool temporary) {
   if (kind != nullptr) kind->Insert(id, actor);
   if (ESceneObject* object = AsSceneObject(actor)) {
     m_gameObjects.Insert(id, actor);
-    for (int slot = 0; slot < kObjectTableSize; ++slot) {
+    // The first empty slot; no slot below the hint is empty.
+    for (int slot = m_firstFreeSlot; slot < kObjectTableSize; ++slot) {
       if (m_objectTable[slot] == nullptr) {
         m_objectTable[slot] = object;
         ++m_objectCount;
+        m_firstFreeSlot = slot + 1;
         break;
       }
     }
@@ -186,6 +188,7 @@ void EScene::RemoveFromObjectTable(ESceneObject* object) {
     if (m_objectTable[slot] == object) {
       m_objectTable[slot] = nullptr;
       --m_objectCount;
+      if (slot < m_firstFreeSlot) m_firstFreeSlot = slot;
       return;
     }
   }
@@ -322,6 +325,7 @@ void EScene::Clear() {
   m_boundary.Clear();
   for (int slot = 0; slot < kObjectTableSize; ++slot) m_objectTable[slot] = nullptr;
   m_objectCount = 0;
+  m_firstFreeSlot = 0;
   m_all.Clear();
   m_gameObjects.Clear();
   for (ActorMap& kind : m_kinds) kind.Clear();

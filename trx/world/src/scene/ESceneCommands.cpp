@@ -1,5 +1,5 @@
 // The scene's console commands: wipescene, idinfo and transto. (lens is the
-// lens overlay's; serto and serfrom come with the save-game files.)
+// lens overlay's own; serto and serfrom come with the save-game files.)
 #include "baselib/console/BLCommand.h"
 #include "baselib/console/BLConsole.h"
 #include "world/actors/ActorType.h"
@@ -60,8 +60,21 @@ bool IdInfo(const BLString& args) {
   return true;
 }
 
+// The duration of the transition transto queues.
+constexpr float kTransitionSec = 3.0f;
+
+bool TransTo(const BLString& args) {
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return false;
+  // An unknown name is reported by the queue ("<name> not found!").
+  const bool known = scene->FindCameraLocation(args.GetText()) != nullptr;
+  scene->QueueTransitionToLocation(args.GetText(), kTransitionSec);
+  return known;
+}
+
 BLCommand g_wipescene("wipescene", &WipeScene);
 BLCommand g_idinfo("idinfo", &IdInfo);
+BLCommand g_transto("transto", &TransTo);
 
 }  // namespace
 

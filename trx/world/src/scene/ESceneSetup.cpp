@@ -41,10 +41,9 @@ void EScene::SetUp() {
   engine->ApplyRendererSettings();
 
   EScenePhysicsServices* physics = EScenePhysicsServices::Get();
-  physics->SetupWorld(kPhysicsCellSize,
-                      OstVector_cl(-kPhysicsHalfMap, -kPhysicsHalfMap, -kPhysicsHalfHeight),
-                      OstVector_cl(kPhysicsHalfMap, kPhysicsHalfMap, kPhysicsHalfHeight), 1000.0f,
-                      0.2f, 0.1f);
+  physics->SetupWorld(
+      kPhysicsCellSize, OstVector_cl(-kPhysicsHalfMap, -kPhysicsHalfMap, -kPhysicsHalfHeight),
+      OstVector_cl(kPhysicsHalfMap, kPhysicsHalfMap, kPhysicsHalfHeight), 1000.0f, 0.2f, 0.1f);
   physics->SetStepCallback(&EScene::UpdatePhysicsObjects);
   physics->CreateTerrainObject();
 
@@ -65,6 +64,8 @@ void EScene::SetUp() {
     m_viewCamera->SetPosition(0.0f, 0.0f, 1800.0f);
     m_viewCamera->SetOrientation(0.0f, 50.0f, 0.0f);
   }
+  // The game camera is also the camera the registries move.
+  SetSceneCamera(dynamic_cast<ESceneCamera*>(m_viewCamera));
 
   environment->CreateFloorTexture();
   if (tx_shadow.m_boolValue) environment->SetupShadowMap();
@@ -91,6 +92,7 @@ void EScene::TearDown() {
 }
 
 void EScene::ReleaseMembers() {
+  if (GetSceneCamera() == dynamic_cast<ESceneCamera*>(m_viewCamera)) SetSceneCamera(nullptr);
   delete m_viewCamera;
   m_viewCamera = nullptr;
   ESceneEnvironmentServices::Get()->DeleteFloorTexture();

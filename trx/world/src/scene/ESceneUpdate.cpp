@@ -186,8 +186,8 @@ void EScene::UpdateEditorFilters() {
       }
     });
   }
-  ESceneEnvironmentServices::Get()->SetWeatherVisible((filters & ESceneEditorServices::kShowWeather) !=
-                                                      0);
+  ESceneEnvironmentServices::Get()->SetWeatherVisible(
+      (filters & ESceneEditorServices::kShowWeather) != 0);
 }
 
 void EScene::UpdateAutosave() {
@@ -210,7 +210,8 @@ void EScene::UpdateAutosave() {
 void EScene::UpdateEditorTimeKeys() {
   ESceneAudioServices* input = ESceneAudioServices::Get();
   const float frameSec = ESceneEngineServices::Get()->GetFrameTime();
-  const float rate = input->IsKeyDown(ESceneAudioServices::kShift) ? kTimeKeyFastRate : kTimeKeyRate;
+  const float rate =
+      input->IsKeyDown(ESceneAudioServices::kShift) ? kTimeKeyFastRate : kTimeKeyRate;
   if (input->IsKeyDown(ESceneAudioServices::kKeypadPlus)) AdvanceTime(rate * frameSec);
   if (input->IsKeyDown(ESceneAudioServices::kKeypadMinus)) AdvanceTime(-rate * frameSec);
   Ostra::Message.Print(5, Ostra::Renderer.GetScreenHeight() - 40, "%02i:%02i:%02i",
@@ -225,6 +226,7 @@ void EScene::ShowCameraPosition() {
 }
 
 void EScene::UpdateMovements() {
+  UpdateCameraTransition();
   ESceneGameServices* game = ESceneGameServices::Get();
   const int ticks = game->GetTickCount();
   const int passed = ticks - m_lastTickCount;
@@ -232,7 +234,9 @@ void EScene::UpdateMovements() {
   const float rate = game->GetTickRate();
   if (passed <= 0 || rate <= 0.0f) return;
   const float gameSec = static_cast<float>(passed) / rate;
-  auto move = [gameSec](EActor* actor) { static_cast<ESceneObject*>(actor)->UpdateMovement(gameSec); };
+  auto move = [gameSec](EActor* actor) {
+    static_cast<ESceneObject*>(actor)->UpdateMovement(gameSec);
+  };
   ForEach(GetActorMap(ACTOR_VEHICLE), move);
   ForEach(GetActorMap(ACTOR_PERSON), move);
 }
@@ -255,7 +259,22 @@ void EScene::DrawSelectionBoxes() {
   for (EActor* actor : m_selection) actor->DrawBoundingBox(0, 255, 0);
 }
 
-void EScene::UpdateTrafficLights() {}
+void EScene::UpdateTrafficLights() {
+  for (const auto& entry : m_trafficLightGroups) {
+    ETrafficLightGroup* group = entry.second;
+    if (group == nullptr) continue;
+    const auto current = group->lights.find(group->state);
+    if (current == group->lights.end() || current->second == nullptr) continue;
+    // Phase 3 is the all-lights state: every light of the group switches.
+    if (current->second->GetTrafficLightPhase() == 3) {
+      for (const auto& light : group->lights) {
+        if (light.second != nullptr) light.second->UpdateTrafficLight();
+      }
+    } else {
+      current->second->UpdateTrafficLight();
+    }
+  }
+}
 
 void EScene::UpdateEffects() {
   UpdateEffectList(m_footprintTrails);

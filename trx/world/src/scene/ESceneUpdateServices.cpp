@@ -66,9 +66,13 @@ VCamera* ESceneEngineServices::CreateSceneCamera(const char* name) {
   return new VCamera(name);
 }
 
-#define TARVEX_SCENE_SERVICE(Class, global, fallback)     \
-  Class* Class::Get() { return global; }                  \
-  void Class::Set(Class* services) { global = services != nullptr ? services : &fallback; }
+#define TARVEX_SCENE_SERVICE(Class, global, fallback)    \
+  Class* Class::Get() {                                  \
+    return global;                                       \
+  }                                                      \
+  void Class::Set(Class* services) {                     \
+    global = services != nullptr ? services : &fallback; \
+  }
 
 TARVEX_SCENE_SERVICE(ESceneEngineServices, g_engine, g_defaultEngine)
 TARVEX_SCENE_SERVICE(ESceneEnvironmentServices, g_environment, g_defaultEnvironment)

@@ -146,8 +146,7 @@ void EScene::TestOcclusion(ESceneObject* object, bool vehicle, const OstVector_c
   EScenePhysicsServices* physics = EScenePhysicsServices::Get();
   EScenePhysicsHit hit;
   const bool counted = physics->TraceLine(camera, point, object, hit) &&
-                       HidesObject(hit.actor, object, vehicle) &&
-                       physics->TestObjectCollision(hit);
+                       HidesObject(hit.actor, object, vehicle) && physics->TestObjectCollision(hit);
   const int before = object->GetOcclusionCounter();
   if (counted) {
     if (tx_showoccluder.m_boolValue)
@@ -182,8 +181,8 @@ void EScene::TestLightVisibility() {
     float y = 0.0f;
     if (Ostra::Game.Project2D(point, x, y) == 0) continue;
     const float depth = (point - camera).Dot(forward);
-    const int seen = Ostra::Renderer.GetZBufferReadback(static_cast<int>(x), static_cast<int>(y),
-                                                        depth);
+    const int seen =
+        Ostra::Renderer.GetZBufferReadback(static_cast<int>(x), static_cast<int>(y), depth);
     test.light->SetFlareVisible(seen > 0);
   }
   m_lightTests.clear();

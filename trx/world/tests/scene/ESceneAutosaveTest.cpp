@@ -25,18 +25,18 @@ constexpr PathCase kPaths[] = {
     {"MOD:maps\\a.txm", true},
     {"save:/autosave.txm", true},
     {"base:Maps/x.txm", true},
-    {"mod:/Maps/..hidden.txm", true},   // a name that begins with dots is no climb
-    {"mod:/../escape.txm", false},      // climbs above the mod folder
+    {"mod:/Maps/..hidden.txm", true},  // a name that begins with dots is no climb
+    {"mod:/../escape.txm", false},     // climbs above the mod folder
     {"mod:/Maps/../../escape.txm", false},
     {"mod:Maps\\..\\..\\x.txm", false},
-    {"mod://etc/passwd", false},        // absolute after the device's separator
-    {"mod:/c:/x.txm", false},           // a drive inside the path
+    {"mod://etc/passwd", false},  // absolute after the device's separator
+    {"mod:/c:/x.txm", false},     // a drive inside the path
     {"mod:", false},
-    {"/tmp/autosave.txm", false},       // the host's own device
-    {"c:/autosave.txm", false},         // a drive letter
+    {"/tmp/autosave.txm", false},  // the host's own device
+    {"c:/autosave.txm", false},    // a drive letter
     {"autosave.txm", false},
     {"local:/tmp/a.txm", false},
-    {"lang:a.txm", false},              // read-only device
+    {"lang:a.txm", false},  // read-only device
     {"nosuchdevice:a.txm", false},
 };
 

@@ -74,6 +74,15 @@ TEST_F(SceneCommands, IdInfoOfATypeOutsideTheTablePrintsNoKind) {
   EXPECT_TRUE(console.lines.empty());
 }
 
+TEST_F(SceneCommands, TransToQueuesAThreeSecondTransition) {
+  scene.AddCameraLocation("Harbour", OstVector_cl(100.0f, 200.0f, 300.0f), OstVector_cl());
+  EXPECT_TRUE(Run("transto Harbour"));
+  EXPECT_EQ(scene.GetQueuedTransitionCount(), 1u);
+  EXPECT_FALSE(Run("transto nowhere"));
+  EXPECT_EQ(console.lines, (std::vector<std::string>{"nowhere not found!"}));
+  EXPECT_EQ(scene.GetQueuedTransitionCount(), 1u);
+}
+
 TEST_F(SceneCommands, WipeSceneEmptiesTheSceneAndKeepsTheNextId) {
   int deletions = 0;
   scene.AddActor(new PlainActor(ACTOR_PATH, &deletions), false);

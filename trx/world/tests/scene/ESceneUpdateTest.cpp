@@ -81,6 +81,34 @@ TEST_F(SceneUpdate, FinishedEffectsAreRemovedFromTheirLists) {
   EXPECT_TRUE(scene.GetDirtSpots().empty());
 }
 
+TEST_F(SceneUpdate, TrafficLightGroupInPhaseThreeUpdatesEveryLight) {
+  FrameObject red(ACTOR_OBJECT);
+  FrameObject yellow(ACTOR_OBJECT);
+  FrameObject green(ACTOR_OBJECT);
+  ETrafficLightGroup all;
+  all.state = 2;
+  all.lights = {{1, &red}, {2, &yellow}, {3, &green}};
+  yellow.phase = 3;
+  FrameObject walk(ACTOR_OBJECT);
+  FrameObject stop(ACTOR_OBJECT);
+  ETrafficLightGroup one;
+  one.state = 7;
+  one.lights = {{7, &walk}, {8, &stop}};
+  walk.phase = 1;
+  ETrafficLightGroup none;  // no light of its state number
+  none.state = 4;
+  none.lights = {{5, &stop}};
+  ASSERT_TRUE(scene.RegisterTrafficLightGroup(10, &all));
+  ASSERT_TRUE(scene.RegisterTrafficLightGroup(11, &one));
+  ASSERT_TRUE(scene.RegisterTrafficLightGroup(12, &none));
+  scene.Update();
+  EXPECT_EQ(red.trafficUpdates, 1);
+  EXPECT_EQ(yellow.trafficUpdates, 1);
+  EXPECT_EQ(green.trafficUpdates, 1);
+  EXPECT_EQ(walk.trafficUpdates, 1);
+  EXPECT_EQ(stop.trafficUpdates, 0);
+}
+
 TEST_F(SceneUpdate, MovementFollowsTheTicksPassed) {
   FrameObject* vehicle = Add(ACTOR_VEHICLE);
   FrameObject* person = Add(ACTOR_PERSON);
@@ -135,8 +163,8 @@ TEST_F(SceneUpdate, PrepareLoadStopsTheSounds) {
 }
 
 TEST_F(SceneUpdate, AmbientSoundsRebuiltFromThePolygons) {
-  EAmbientPolygon* polygon = static_cast<EAmbientPolygon*>(
-      scene.AddActor(new EAmbientPolygon(), false));
+  EAmbientPolygon* polygon =
+      static_cast<EAmbientPolygon*>(scene.AddActor(new EAmbientPolygon(), false));
   polygon->GetSound() = "birds.wav";
   fakes.log.clear();
   scene.RebuildAmbientSounds();
@@ -202,9 +230,10 @@ TEST_F(SceneUpdate, CameraPositionLines) {
   EXPECT_NE(std::find(texts.begin(), texts.end(),
                       "Camera orientation (y/p/r): 0.000000 50.000000 0.000000"),
             texts.end());
-  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
-                          [](const std::string& t) { return t.rfind("Camera position: ", 0) == 0; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(texts.begin(), texts.end(),
+                    [](const std::string& t) { return t.rfind("Camera position: ", 0) == 0; }),
+      1);
 }
 
 }  // namespace

@@ -27,7 +27,9 @@ class Occlusion : public testing::Test {
     BLSetConsole(&console);
     fakes.editor.present = false;
     occluder.PlaceAt(OstVector_cl(50.0f, 0.0f, 0.0f));
-    fakes.physics.answer = [this](const EActor*) -> EActor* { return hitting ? &occluder : nullptr; };
+    fakes.physics.answer = [this](const EActor*) -> EActor* {
+      return hitting ? &occluder : nullptr;
+    };
   }
   void TearDown() override { BLSetConsole(nullptr); }
   FrameObject* Add(ActorType type, const OstVector_cl& position) {
@@ -129,8 +131,8 @@ TEST_F(Occlusion, ObjectWithoutEntityIsTracedAtItsPosition) {
   FrameObject* vehicle = Add(ACTOR_VEHICLE, OstVector_cl(10.0f, 20.0f, 30.0f));
   scene.RunOcclusionTest();
   ASSERT_EQ(fakes.physics.tracedTo.size(), 2u);
-  const OstVector_cl& to = fakes.physics.traced[0] == person ? fakes.physics.tracedTo[0]
-                                                              : fakes.physics.tracedTo[1];
+  const OstVector_cl& to =
+      fakes.physics.traced[0] == person ? fakes.physics.tracedTo[0] : fakes.physics.tracedTo[1];
   EXPECT_EQ(to.x, at.x);
   EXPECT_EQ(to.y, at.y);
   EXPECT_EQ(to.z, at.z);
@@ -266,8 +268,8 @@ class Flares : public ostra_test::ModelTest {
 };
 
 TEST_F(Flares, FlareBehindABoxIsNotVisible) {
-  OstBaseEntity_cl* box = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr,
-                                                   "mod:Models/box.o3o");
+  OstBaseEntity_cl* box =
+      Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, "mod:Models/box.o3o");
   ASSERT_NE(box, nullptr);
   box->SetTraceAccuracy(2);
   Ostra::Camera.Set(OstMatrix3x3_cl(), OstVector_cl(-500.0f, 0.0f, 20.0f));

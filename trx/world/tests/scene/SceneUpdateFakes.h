@@ -84,8 +84,7 @@ class EnvironmentFake : public ESceneEnvironmentServices {
   void CreateSun() override { m_log.push_back("create sun"); }
   void DeleteSun() override { m_log.push_back("delete sun"); }
   void SetSunDayTime(int h, int m, int s) override {
-    m_log.push_back("sun " + std::to_string(h) + ":" + std::to_string(m) + ":" +
-                    std::to_string(s));
+    m_log.push_back("sun " + std::to_string(h) + ":" + std::to_string(m) + ":" + std::to_string(s));
   }
   void CreateFloorTexture() override { m_log.push_back("create floor texture"); }
   void DeleteFloorTexture() override { m_log.push_back("delete floor texture"); }

@@ -26,6 +26,8 @@ constexpr unsigned kGreater = 0x0204;
 constexpr unsigned kScissorTest = 0x0C11;
 constexpr unsigned kLines = 0x0001;
 constexpr unsigned kQuads = 0x0007;
+constexpr unsigned kTriangleStrip = 0x0005;
+constexpr unsigned kTriangleFan = 0x0006;
 
 void Colour(const GFX2DGL& gl, uint32_t argb) {
   gl.color4ub(static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
@@ -151,6 +153,26 @@ void GFX2D::DrawTexturedRect(float x1, float y1, float x2, float y2, float tu1, 
   Vertex(x2, y2);
   gl.texCoord2f(tu2, tv1);
   Vertex(x2, y1);
+  gl.end();
+}
+
+void GFX2D::DrawTexturedFan(const float* uvxy, int count, uint32_t colour) {
+  DrawTextured(kTriangleFan, uvxy, count, colour);
+}
+
+void GFX2D::DrawTexturedStrip(const float* uvxy, int count, uint32_t colour) {
+  DrawTextured(kTriangleStrip, uvxy, count, colour);
+}
+
+void GFX2D::DrawTextured(unsigned mode, const float* uvxy, int count, uint32_t colour) {
+  if (uvxy == nullptr || count < 3) return;
+  const GFX2DGL& gl = GetGFX2DGL();
+  gl.begin(mode);
+  Colour(gl, colour);
+  for (int i = 0; i < count; ++i, uvxy += 4) {
+    gl.texCoord2f(uvxy[0], uvxy[1]);
+    Vertex(uvxy[2], uvxy[3]);
+  }
   gl.end();
 }
 

@@ -206,6 +206,32 @@ TEST_F(GFX2DStream, QuadsAndLinesCarryTheirCornerColoursAndTextureCoordinates) {
   EXPECT_EQ(State().errors, 0);
 }
 
+TEST_F(GFX2DStream, FansAndStripsSendTheirVerticesInOrderInOneColour) {
+  const float fan[] = {0.5f, 0.5f, 100, 100, 1, 0.5f, 150, 100, 0.5f, 0, 100, 50, 0, 0.5f, 50, 100};
+  const float strip[] = {0, 0, 10, 20, 0, 1, 10, 40, 1, 0, 30, 20};
+  Gfx()->Begin(false);
+  Calls().clear();
+  Gfx()->DrawTexturedFan(fan, 4, 0x80FF2010u);
+  Gfx()->DrawTexturedStrip(strip, 3, 0xFFFFFFFFu);
+  Gfx()->DrawTexturedFan(fan, 2, 0xFFFFFFFFu);  // too few vertices: nothing
+  Gfx()->DrawTexturedStrip(nullptr, 3, 0xFFFFFFFFu);
+  const std::vector<Primitive> prims = Primitives();
+  ASSERT_EQ(prims.size(), 2u);
+  EXPECT_EQ(prims[0].mode, static_cast<unsigned>(GL_TRIANGLE_FAN));
+  EXPECT_EQ(prims[1].mode, static_cast<unsigned>(GL_TRIANGLE_STRIP));
+  ASSERT_EQ(prims[0].points.size(), 4u);
+  ASSERT_EQ(prims[1].points.size(), 3u);
+  for (size_t i = 0; i < 4; ++i) {
+    ExpectPoint(prims[0].points[i], fan[i * 4 + 2], fan[i * 4 + 3], "fan vertex");
+    EXPECT_EQ(prims[0].points[i].uv[0], fan[i * 4]);
+    EXPECT_EQ(prims[0].points[i].uv[1], fan[i * 4 + 1]);
+    ExpectColour(prims[0].points[i], 0xFF, 0x20, 0x10, 0x80, "fan colour");
+  }
+  ExpectPoint(prims[1].points[2], 30, 20, "last strip vertex");
+  Gfx()->End();
+  EXPECT_EQ(State().errors, 0);
+}
+
 TEST_F(GFX2DStream, BeginFillsTheScreenBlackOnlyWithoutAWorld) {
   Gfx()->Begin(true);
   std::vector<Primitive> prims = Primitives();

@@ -49,6 +49,9 @@ class EEditorServices {
   // appending nothing, for fewer than 3 points or an outline that has no
   // ear left (a self-crossing one).
   virtual bool TriangulatePolygon(const EPolygon& polygon, BLArray<OstVector_cl>& corners);
+  // The world height at (x, y): a line traced through the engine's collision
+  // geometry from z 32000 down to -32000; 0 when nothing is hit.
+  virtual float GetGroundHeight(float x, float y);
   // The object list: an actor entered or left the scene; the scene was
   // cleared. The terrain view's size after the terrain was set up.
   virtual void OnActorAdded(EActor* actor) { (void)actor; }

@@ -27,12 +27,14 @@
 #include "world/grid/EGrid.h"
 #include "world/prototypes/EPrototypeServices.h"
 #include "world/scene/ESceneObject.h"
+#include "world/scene/ESceneRegistries.h"
 #include "world/scene/ESceneSpecTables.h"
 #include "world/scene/ESceneTimeOfDay.h"
 #include "world/scene/ESceneUpdateServices.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -308,6 +310,92 @@ class EScene : public ESceneServices, public EPrototypeSceneServices {
   // drops the camera transitions.
   void ClearRegistries();
 
+  // ===== Registries (ESceneRegistries.cpp) =====
+  using CameraLocationMap = std::multimap<BLString, ECameraLocation*>;
+  using MessageGroupMap = std::multimap<BLString, EMessageGroup*>;
+  using TrafficLightGroupMap = std::map<int, ETrafficLightGroup*>;
+
+  // The camera the registries move (not owned); null: none.
+  void SetSceneCamera(ESceneCamera* camera) { m_sceneCamera = camera; }
+  ESceneCamera* GetSceneCamera() const { return m_sceneCamera; }
+
+  // Camera locations, by name; several may share one. A new location has
+  // the values given and everything else zero; an existing location of the
+  // name stays.
+  ECameraLocation* AddCameraLocation(const char* name, const OstVector_cl& position,
+                                     const OstVector_cl& orientation);
+  // The first location of the name; null when none.
+  ECameraLocation* FindCameraLocation(const char* name) const;
+  // Deletes the first location of the name. A queued one leaves the queue.
+  void RemoveCameraLocation(const char* name);
+  const CameraLocationMap& GetCameraLocations() const { return m_cameraLocations; }
+  // The scene camera takes the location's position and orientation;
+  // "<name> not found!" when no location has the name.
+  void SetCameraToLocation(const char* name);
+
+  // Queues the location itself (not owned) with the duration; "<name> not
+  // found!" and no change when no location has the name.
+  void QueueTransitionToLocation(const char* name, float durationSec);
+  // Queues a new owned record with those values.
+  void AddCameraTransition(const OstVector_cl& position, const OstVector_cl& orientation,
+                           float durationSec);
+  // Empties the queue and drops the current transition; owned records are
+  // deleted, the camera stays where it is.
+  void ClearCameraTransitions();
+  // Once per frame while a game runs: starts the first queued transition
+  // when none runs, else advances the current one by the clock's
+  // milliseconds since the last call x 0.001 x tx_gamespeed. A transition
+  // whose elapsed time reaches its duration (at once for a duration of 0 or
+  // less) ends exactly at its target, leaves the queue and tells the
+  // mission.
+  void UpdateCameraTransition();
+  const ECameraLocation* GetCurrentTransition() const { return m_currentTransition; }
+  size_t GetQueuedTransitionCount() const { return m_transitionQueue.size(); }
+  // The running transition's start values and elapsed seconds, as save
+  // games keep them.
+  const OstVector_cl& GetTransitionStartPosition() const { return m_transitionStartPosition; }
+  const OstVector_cl& GetTransitionStartOrientation() const { return m_transitionStartOrientation; }
+  float GetTransitionElapsed() const;
+  void SetTransitionState(const OstVector_cl& startPosition, const OstVector_cl& startOrientation,
+                          float elapsedSec);
+  // Null restores the operating system's tick count.
+  void SetMillisecondClock(ESceneMillisecondClock clock);
+
+  // Entry and exit points (the scene owns them).
+  EEntryExitPoint* AddEntryExitPoint(const EEntryExitPoint& point);
+  // The first entry point with the id; null when none.
+  EEntryExitPoint* FindEntryPoint(int id) const;
+  // The exit point with the id nearest the position, closer than 100000;
+  // null when none.
+  EEntryExitPoint* FindNearestExitPoint(int id, const OstVector_cl& position) const;
+  const std::vector<EEntryExitPoint*>& GetEntryExitPoints() const { return m_entryExitPoints; }
+  static constexpr float kExitPointRange = 100000.0f;
+
+  // Message groups, by name; several may share one. Each operation on a
+  // name works on the first group of that name and does nothing without one.
+  EMessageGroup* AddMessageGroup(const char* name);
+  EMessageGroup* FindMessageGroup(const char* name) const;
+  void RemoveMessageGroup(const char* name);
+  void RenameMessageGroup(const char* oldName, const char* newName);
+  void AddMessage(const char* group, const BLWString& text);
+  // Removes the first message equal to the text.
+  void RemoveMessage(const char* group, const BLWString& text);
+  // Removes the first message equal to the old text and appends the new one
+  // at the end; nothing when no message equals the old text.
+  void ReplaceMessage(const char* group, const BLWString& oldText, const BLWString& newText);
+  const MessageGroupMap& GetMessageGroups() const { return m_messageGroups; }
+  void SetDefaultMessageGroup(const char* name) { m_defaultMessageGroup = name; }
+  const BLString& GetDefaultMessageGroup() const { return m_defaultMessageGroup; }
+
+  EMapScreenData& GetMapScreenData() { return m_mapScreen; }
+  const EMapScreenData& GetMapScreenData() const { return m_mapScreen; }
+
+  // Files the group under its key unless the key is present (the group is
+  // not owned); true when it was filed.
+  bool RegisterTrafficLightGroup(int key, ETrafficLightGroup* group);
+  ETrafficLightGroup* FindTrafficLightGroup(int key) const;
+  const TrafficLightGroupMap& GetTrafficLightGroups() const { return m_trafficLightGroups; }
+
   // --- Set-up, the per-frame update, time of day and the scene's commands
   // (ESceneSetup.cpp, ESceneUpdate.cpp, ESceneVisibility.cpp,
   // ESceneTime.cpp, ESceneCommands.cpp) ---
@@ -402,6 +490,7 @@ class EScene : public ESceneServices, public EPrototypeSceneServices {
   FireHoseMap m_fireHoses;
   std::unique_ptr<ESceneObject*[]> m_objectTable;
   int m_objectCount = 0;
+  int m_firstFreeSlot = 0;
   int m_nextActorId = 0;
   std::vector<EActor*> m_deferred;
   std::vector<EActor*> m_selection;
@@ -414,6 +503,26 @@ class EScene : public ESceneServices, public EPrototypeSceneServices {
   int m_heightmapHeight = 0;
   std::unique_ptr<float[]> m_terrainVertices;
   int m_triangleBuffer[kTerrainQueryCapacity] = {};
+
+  // ===== Registries (ESceneRegistries.cpp) =====
+  // Ends the current transition at its target and tells the mission.
+  void FinishCameraTransition();
+  ESceneCamera* m_sceneCamera = nullptr;
+  CameraLocationMap m_cameraLocations;
+  std::vector<ECameraLocation*> m_transitionQueue;
+  ECameraLocation* m_currentTransition = nullptr;
+  OstVector_cl m_transitionStartPosition;
+  OstVector_cl m_transitionStartOrientation;
+  // Elapsed time in milliseconds x tx_gamespeed: whole milliseconds add up
+  // exactly, so a transition driven at a steady rate ends on its frame.
+  double m_transitionElapsedMs = 0.0;
+  uint32_t m_transitionLastTick = 0;
+  ESceneMillisecondClock m_clock = nullptr;
+  std::vector<EEntryExitPoint*> m_entryExitPoints;
+  MessageGroupMap m_messageGroups;
+  BLString m_defaultMessageGroup{"Default"};
+  EMapScreenData m_mapScreen;
+  TrafficLightGroupMap m_trafficLightGroups;
 
   // --- Set-up, per-frame update and time of day ---
   struct LightTest {

@@ -52,6 +52,12 @@ class GFX2D : public BLSingleton {
   // colour. The caller binds the texture and enables texturing.
   void DrawTexturedRect(float x1, float y1, float x2, float y2, float tu1, float tv1, float tu2,
                         float tv2, uint32_t colour);
+  // A textured triangle fan or strip of count vertices, each four floats:
+  // texture coordinates (u, v) and screen pixels (x, y), all in the colour.
+  // Fewer than 3 vertices draw nothing. The caller binds the texture and
+  // enables texturing.
+  void DrawTexturedFan(const float* uvxy, int count, uint32_t colour);
+  void DrawTexturedStrip(const float* uvxy, int count, uint32_t colour);
 
   // The clip rectangle in pixels; right and bottom are left + width and
   // top + height. The scissor box (GL window coordinates, origin at the
@@ -77,6 +83,7 @@ class GFX2D : public BLSingleton {
   void SetScissorFromClip();
   // The GL vertex of screen pixel (x, y).
   void Vertex(float x, float y) const;
+  void DrawTextured(unsigned mode, const float* uvxy, int count, uint32_t colour);
 
   float m_scaleX = 1.0f;
   float m_scaleY = 1.0f;
