@@ -75,6 +75,15 @@ void EScene::SetUp() {
   environment->CreateShaderTexture(kShaderTextureFolder, kShaderTextureFile);
   m_specs.LoadMaterials();
   ESceneAudioServices::Get()->CreateAmbientSoundManager();
+  // The map screen's base position starts at the program's default, whose
+  // variables belong to the map screen and are looked up by name.
+  BLConsoleVarRegistry* vars = BLConsoleVarRegistry::GetInstance();
+  const BLConsoleVar* baseX = vars->Find("tx_defaultbasepos_x");
+  const BLConsoleVar* baseY = vars->Find("tx_defaultbasepos_y");
+  if (baseX != nullptr && baseY != nullptr) {
+    GetMapScreenData().basePosition.x = baseX->m_floatValue;
+    GetMapScreenData().basePosition.y = baseY->m_floatValue;
+  }
 }
 
 void EScene::TearDown() {

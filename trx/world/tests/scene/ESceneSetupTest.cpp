@@ -76,6 +76,20 @@ TEST_F(SceneSetup, NoShadowMapWithTheSwitchOff) {
   EXPECT_EQ(std::count(fakes.log.begin(), fakes.log.end(), "shadow map"), 0);
 }
 
+TEST_F(SceneSetup, BasePositionFromTheDefaultVariables) {
+  {
+    EScene scene;  // without the variables the base position stays (0, 0)
+    EXPECT_EQ(scene.GetMapScreenData().basePosition.x, 0.0f);
+  }
+  BLConsoleVar baseX("tx_defaultbasepos_x", 219.0f, 0, nullptr);
+  BLConsoleVar baseY("tx_defaultbasepos_y", 70.0f, 0, nullptr);
+  EScene scene;
+  EXPECT_EQ(scene.GetMapScreenData().basePosition.x, 219.0f);
+  EXPECT_EQ(scene.GetMapScreenData().basePosition.y, 70.0f);
+  EXPECT_STREQ(scene.GetDefaultMessageGroup().GetText(), "Default");
+  EXPECT_EQ(scene.GetMapScreenData().mapImageName.Length(), 0);
+}
+
 TEST_F(SceneSetup, ConsoleVariablesAndTheirDefaults) {
   struct VarCase {
     const char* name;
