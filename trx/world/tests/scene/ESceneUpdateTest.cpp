@@ -3,6 +3,7 @@
 #include "world/scene/ESceneVars.h"
 
 #include "baselib_test/RecordingConsole.h"
+#include "ostra71/game/OstGame.h"
 #include "ostra71/render/OstRenderer.h"
 #include "ostra71/system/OstMessage.h"
 #include "scene/SceneUpdateFakes.h"
@@ -234,6 +235,113 @@ TEST_F(SceneUpdate, CameraPositionLines) {
       std::count_if(texts.begin(), texts.end(),
                     [](const std::string& t) { return t.rfind("Camera position: ", 0) == 0; }),
       1);
+}
+
+// The lines queued from index first on, in the colour.
+int QueuedLinesOfColour(int first, uint8_t r, uint8_t g, uint8_t b) {
+  int n = 0;
+  for (int i = first; i < Ostra::Game.GetNumQueuedLines(); ++i) {
+    OstVector_cl from;
+    OstVector_cl to;
+    uint8_t rgb[3];
+    float width = 0.0f;
+    if (Ostra::Game.GetQueuedLine(i, from, to, rgb, width) && rgb[0] == r && rgb[1] == g &&
+        rgb[2] == b)
+      ++n;
+  }
+  return n;
+}
+
+TEST_F(SceneUpdate, EditorDrawsTheBoxesOfOccupiedTriggersAndOfTheSelection) {
+  fakes.editor.present = true;
+  PlainActor* occupied =
+      static_cast<PlainActor*>(scene.AddActor(new PlainActor(ACTOR_TRIGGER), false));
+  occupied->AddPointToBounds(0, 0, 0);
+  occupied->AddPointToBounds(100, 100, 100);
+  PlainActor* empty =
+      static_cast<PlainActor*>(scene.AddActor(new PlainActor(ACTOR_TRIGGER), false));
+  empty->AddPointToBounds(0, 0, 0);
+  empty->AddPointToBounds(50, 50, 50);
+  EScene::ETriggerOccupancyTest previous = EScene::RegisterTriggerOccupancyTest(
+      [occupied](EActor* trigger) { return trigger == occupied; });
+  FrameObject* vehicle = Add(ACTOR_VEHICLE);
+  vehicle->AddPointToBounds(10, 10, 10);
+  scene.Select(vehicle);
+  const int first = Ostra::Game.GetNumQueuedLines();
+  scene.Update();
+  EScene::RegisterTriggerOccupancyTest(previous);
+  // Twelve edges of one trigger box, twelve of the selected vehicle.
+  EXPECT_EQ(QueuedLinesOfColour(first, 255, 255, 100), 12);
+  EXPECT_EQ(QueuedLinesOfColour(first, 0, 255, 0), 12);
+}
+
+TEST_F(SceneUpdate, EditorFiltersHideAndShowTheirKinds) {
+  fakes.editor.present = true;
+  EActor* trigger = scene.AddActor(new PlainActor(ACTOR_TRIGGER), false);
+  EActor* waiting = scene.AddActor(new PlainActor(ACTOR_WAITINGPOINT), false);
+  EActor* path = scene.AddActor(new PlainActor(ACTOR_PATH), false);
+  fakes.editor.filters = ~static_cast<uint32_t>(ESceneEditorServices::kShowTriggers);
+  scene.Update();
+  EXPECT_TRUE(trigger->IsHidden());
+  EXPECT_FALSE(waiting->IsHidden());
+  EXPECT_FALSE(path->IsHidden());
+  fakes.editor.filters = ESceneEditorServices::kShowAll;
+  scene.Update();
+  EXPECT_FALSE(trigger->IsHidden());
+}
+
+TEST_F(SceneUpdate, GameRunsTheCutSceneTimerInsteadOfTheCompass) {
+  fakes.neighbours.gameRunning = true;
+  Ostra::Message.ClearTexts();
+  scene.Update();
+  EXPECT_EQ(fakes.game.timerAdvances, 1);
+  EXPECT_EQ(fakes.game.cutSceneUpdates, 0);
+  EXPECT_EQ(fakes.game.selectionUpdates, 1);
+  fakes.game.cutSceneOver = true;
+  scene.Update();
+  EXPECT_EQ(fakes.game.cutSceneUpdates, 1);
+  auto printed = [](const char* label) {
+    for (int i = 0; i < Ostra::Message.GetNumTexts(); ++i)
+      if (Ostra::Message.GetText(i)->text == label) return true;
+    return false;
+  };
+  EXPECT_FALSE(printed("N"));
+  // Outside a game the compass is labelled.
+  fakes.neighbours.gameRunning = false;
+  scene.Update();
+  EXPECT_TRUE(printed("N"));
+  EXPECT_TRUE(printed("E"));
+  EXPECT_EQ(fakes.game.timerAdvances, 2);
+  Ostra::Message.ClearTexts();
+}
+
+TEST_F(SceneUpdate, OverlayDrawsPathsInTheEditorAndWithTheSwitchInAGame) {
+  scene.AddActor(new PlainActor(ACTOR_PATH), false);
+  scene.AddActor(new PlainActor(ACTOR_STOPPINGPOINT), false);
+  std::vector<ActorType> drawn;
+  auto record = [&drawn](EActor* actor) { drawn.push_back(actor->GetType()); };
+  EScene::EActorDrawHook previousPath = EScene::RegisterPathDrawHook(record);
+  EScene::EActorDrawHook previousPoint = EScene::RegisterStoppingPointDrawHook(record);
+  scene.DrawEditorOverlay();  // neither editor nor game
+  EXPECT_TRUE(drawn.empty());
+  fakes.neighbours.gameRunning = true;
+  scene.DrawEditorOverlay();
+  EXPECT_TRUE(drawn.empty());
+  tx_showpathes.SetBool(true);
+  scene.DrawEditorOverlay();
+  tx_showpathes.SetBool(false);
+  EXPECT_EQ(drawn, (std::vector<ActorType>{ACTOR_PATH}));
+  drawn.clear();
+  fakes.neighbours.gameRunning = false;
+  fakes.editor.present = true;
+  scene.DrawEditorOverlay();
+  EXPECT_EQ(drawn, (std::vector<ActorType>{ACTOR_STOPPINGPOINT, ACTOR_PATH}));
+  drawn.clear();
+  fakes.editor.filters = ~static_cast<uint32_t>(ESceneEditorServices::kShowPaths);
+  scene.DrawEditorOverlay();
+  EXPECT_EQ(drawn, (std::vector<ActorType>{ACTOR_STOPPINGPOINT}));
+  EScene::RegisterPathDrawHook(previousPath);
+  EScene::RegisterStoppingPointDrawHook(previousPoint);
 }
 
 }  // namespace

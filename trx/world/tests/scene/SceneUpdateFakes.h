@@ -179,8 +179,20 @@ class GameFake : public ESceneGameServices {
   ~GameFake() override { ESceneGameServices::Set(nullptr); }
   int GetTickCount() override { return ticks; }
   float GetTickRate() override { return rate; }
+  bool HasMission() override { return mission; }
+  bool AdvanceCutSceneTimer() override {
+    ++timerAdvances;
+    return cutSceneOver;
+  }
+  void UpdateCutScene() override { ++cutSceneUpdates; }
+  void UpdateSelectionMarkers() override { ++selectionUpdates; }
   int ticks = 0;
   float rate = 20.0f;
+  bool mission = true;
+  bool cutSceneOver = false;
+  int timerAdvances = 0;
+  int cutSceneUpdates = 0;
+  int selectionUpdates = 0;
 };
 
 // The map editor's services: the scene's editor interface and the shared
