@@ -1,5 +1,4 @@
 // The scene's per-frame update and the operations around loading.
-#include "baselib/console/BLConsole.h"
 #include "gfx/engine/RendererVars.h"
 #include "gfx/world/VCamera.h"
 #include "ostra71/camera/OstCamera.h"

@@ -1,24 +1,21 @@
 // What the scene's set-up, per-frame update and commands ask of the systems
 // around the world model: the engine (renderer settings, the empty world,
-// profiling, the frame clock, the scene camera), fire, lighting and
-// environment (sun, weather, floor and shader textures, the lighting's
-// shadow map), the
-// Game controller and its mission, physics, audio and
-// input, the game interface's radar and the map editor. Each is an abstract
-// class with a static Get/Set; until one is installed a default answers:
-// the engine's default calls the engine core, every other default does
-// nothing and reports "none" (no game, no editor, no sound, no body, no
-// input). Main thread only.
+// profiling, the frame clock, the scene camera and the lens), fire,
+// lighting and environment (sun, weather, floor and shader textures, the
+// shadow map), the Game controller and its mission, physics, audio and
+// input, and the map editor. Each is a class with a static Get/Set; until
+// one is installed a default answers: the engine's default calls the engine
+// core and the world layer, every other default does nothing and reports
+// "none" (no mission, no sound, no body, no input, no editor filter set).
+// Whether a game or the editor runs is asked of ESceneNeighbours and
+// EEditorServices. Main thread only.
 #pragma once
 
-#include "ostra71/math/OstBoundingBox.h"
-#include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
 
 #include <cstdint>
 
 class EActor;
-class EAmbientPolygon;
 class ESerializable;
 class OstTextureObject_cl;
 class VCamera;
