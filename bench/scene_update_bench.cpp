@@ -4,6 +4,7 @@
 // work (the update's time less the traces' time) over the traces' time (the
 // goal: at most 2); "update_ratio" is the whole update's time over the
 // traces'.
+#include "baselib/core/BLLogFile.h"
 #include "world/scene/EScene.h"
 #include "world/scene/ESceneObject.h"
 #include "world/scene/ESceneUpdateServices.h"
@@ -68,6 +69,9 @@ class Unit : public ESceneObject {
 };
 
 void BM_SceneUpdateOcclusion(benchmark::State& state) {
+  // The scene's set-up reports the missing animation set and materials;
+  // those lines stay out of the working folder.
+  BLLogFile::PathSource logPaths = BLLogFile::SetPathSource(nullptr);
   QuietEngine engine;
   FakeTrace trace;
   ESceneEngineServices::Set(&engine);
@@ -92,9 +96,11 @@ void BM_SceneUpdateOcclusion(benchmark::State& state) {
       const Clock::time_point a = Clock::now();
       scene->Update();
       const Clock::time_point b = Clock::now();
+      // Through the installed service, as the scene calls it.
+      EScenePhysicsServices* physics = EScenePhysicsServices::Get();
       EScenePhysicsHit hit;
       for (const OstVector_cl& p : points) {
-        const bool hitSomething = trace.TraceLine(camera, p, nullptr, hit);
+        const bool hitSomething = physics->TraceLine(camera, p, nullptr, hit);
         benchmark::DoNotOptimize(hitSomething);
       }
       const Clock::time_point c = Clock::now();
@@ -109,6 +115,7 @@ void BM_SceneUpdateOcclusion(benchmark::State& state) {
   }
   EScenePhysicsServices::Set(nullptr);
   ESceneEngineServices::Set(nullptr);
+  BLLogFile::SetPathSource(logPaths);
 }
 BENCHMARK(BM_SceneUpdateOcclusion)->Unit(benchmark::kMicrosecond);
 
