@@ -89,6 +89,7 @@ EScene::EScene()
 EScene::~EScene() {
   TearDown();
   Clear();
+  ReleasePhysicsTerrain();
   ReleaseMembers();
   if (g_scene == this) SetInstance(nullptr);
 }

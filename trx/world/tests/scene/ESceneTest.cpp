@@ -1,5 +1,6 @@
 #include "world/scene/EScene.h"
 
+#include "world/actors/EAmbientPolygon.h"
 #include "world/actors/EStreet.h"
 
 #include "ostra71/camera/OstCamera.h"
@@ -451,6 +452,76 @@ TEST(SceneInstance, TheCurrentSceneServesTheNarrowInterfaces) {
   EXPECT_EQ(EScene::GetInstance(), nullptr);
   EXPECT_EQ(EPrototypeSceneServices::Get(), nullptr);
   EXPECT_NE(ESceneServices::Get(), nullptr);
+}
+
+// A bridge install point: an actor and the grid's answers in one.
+class FakeBridge : public EActor, public EBridgeInstallPoint {
+ public:
+  FakeBridge() : EActor(ACTOR_BRIDGEINSTALLPOINT) {}
+  OstVector_cl GetApproachPoint(int) override { return OstVector_cl(); }
+  uint8_t& FirstArea() override { return areas[0]; }
+  uint8_t& SecondArea() override { return areas[1]; }
+  const EOrientedBox* GetOrientedBox() const override { return nullptr; }
+  uint8_t areas[2] = {0, 0};
+};
+
+EBridgeInstallPoint* AsFakeBridge(EActor* actor) {
+  return static_cast<FakeBridge*>(actor);
+}
+
+TEST(SceneServices, BridgeInstallPointsComeInIdOrder) {
+  EScene scene;
+  FakeBridge* late = new FakeBridge();
+  late->SetID(9);
+  FakeBridge* early = new FakeBridge();
+  early->SetID(3);
+  scene.AddActor(late, false);
+  scene.AddActor(early, false);
+  std::vector<EBridgeInstallPoint*> points;
+  scene.GetBridgeInstallPoints(points);
+  EXPECT_TRUE(points.empty());  // no way to reach the answers yet
+  EBridgeInstallPointCast previous = EScene::RegisterBridgeInstallPointCast(&AsFakeBridge);
+  scene.GetBridgeInstallPoints(points);
+  EXPECT_EQ(points, (std::vector<EBridgeInstallPoint*>{early, late}));
+  EScene::RegisterBridgeInstallPointCast(previous);
+}
+
+class AmbientBits : public NeighboursRecorder {
+ public:
+  uint32_t GetAmbientSoundBits(const char* sound) const override {
+    return std::string(sound) == "birds.ogg" ? 4u : 0u;
+  }
+};
+
+TEST(SceneServices, DeletingAnAmbientPolygonRebuildsTheMasks) {
+  AmbientBits neighbours;
+  EScene scene;
+  EScene::SetInstance(&scene);
+  auto makePolygon = [&scene](const char* name, float x0) {
+    EAmbientPolygon* polygon = new EAmbientPolygon();
+    polygon->SetName(name);
+    polygon->GetSound() = "birds.ogg";
+    EPolygon outline;
+    outline.AddPoint(x0, 0, 0);
+    outline.AddPoint(x0 + 1000, 0, 0);
+    outline.AddPoint(x0 + 1000, 1000, 0);
+    outline.AddPoint(x0, 1000, 0);
+    outline.SetClosed(true);
+    polygon->SetPolygon(outline);
+    scene.AddActor(polygon, false);
+  };
+  makePolygon("West", -5000);
+  makePolygon("East", 5000);
+  scene.RebuildAmbientMasks();
+  const int westCol = EGrid::ToCell(-4500);
+  const int eastCol = EGrid::ToCell(5500);
+  const int row = EGrid::ToCell(500);
+  EXPECT_EQ(scene.GetGrid().GetAmbientMask(westCol, row), 4u);
+  EXPECT_EQ(scene.GetGrid().GetAmbientMask(eastCol, row), 4u);
+  EXPECT_TRUE(DeleteAmbientPolygonByName(*ESceneServices::Get(), "west"));
+  EXPECT_EQ(scene.GetGrid().GetAmbientMask(westCol, row), 0u);
+  EXPECT_EQ(scene.GetGrid().GetAmbientMask(eastCol, row), 4u);
+  EScene::SetInstance(nullptr);
 }
 
 class SceneEngine : public ostra_test::EngineTest {};
