@@ -1,7 +1,11 @@
 #include "world/view/ECamera.h"
 
+#include "gfx/engine/RendererVars.h"
+#include "ostra71/system/OstMessage.h"
+#include "ostra71_test/EngineFixture.h"
 #include "serializer/SerializerFixture.h"
 #include "view/ViewFakes.h"
+#include "world/scene/EScene.h"
 #include "world/serializer/ESerializer.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +105,59 @@ TEST_F(CameraHeight, TheLimitsComeFromTheVariablesAtConstruction) {
   camera.SetPosition(0.0f, 0.0f, 5000.0f);
   EXPECT_FLOAT_EQ(camera.GetStoredPosition().z, 500.0f);
   EXPECT_FLOAT_EQ(camera.GetPosition().z, 900.0f);
+}
+
+// Without an installed ground the camera stands on the current scene's grid,
+// and without a scene it traces the engine's terrain (flat at -782 from
+// the engine's start).
+class CameraGround : public ostra_test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    tx_mincamz.SetFloat(2000.0f);
+    tx_maxcamz.SetFloat(4000.0f);
+  }
+};
+
+TEST_F(CameraGround, WithoutASceneTheEngineTerrainIsTraced) {
+  ASSERT_EQ(EScene::GetInstance(), nullptr);
+  ECamera camera;
+  camera.SetPosition(100.0f, 200.0f, 500.0f);
+  EXPECT_FLOAT_EQ(camera.GetGroundHeight(), -782.0f);
+  EXPECT_FLOAT_EQ(camera.GetPosition().z, 2000.0f - 782.0f + 500.0f);
+}
+
+TEST_F(CameraGround, TheDebugLineShowsTheGroundAndTheRequestedHeight) {
+  ECamera camera;
+  Ostra::Message.ClearTexts();
+  camera.SetPosition(0.0f, 0.0f, 500.0f);
+  EXPECT_EQ(Ostra::Message.GetNumTexts(), 0);
+  r_debug.SetBool(true);
+  camera.SetPosition(0.0f, 0.0f, 600.0f);
+  r_debug.SetBool(false);
+  ASSERT_EQ(Ostra::Message.GetNumTexts(), 1);
+  const OstMessageText_t* text = Ostra::Message.GetText(0);
+  EXPECT_EQ(text->x, 200);
+  EXPECT_EQ(text->y, 200);
+  EXPECT_EQ(text->text, "-782.000000 600.000000");
+  Ostra::Message.ClearTexts();
+}
+
+TEST_F(CameraGround, WithASceneItsGridsTopHeightIsTaken) {
+  EScene scene;
+  EScene::SetInstance(&scene);
+  // The grid samples a ground of its own at 250.
+  scene.GetGrid().SetTraceFunction(
+      [](const OstVector_cl& start, const OstVector_cl&, OstVector_cl& hit, OstVector_cl& normal) {
+        hit = OstVector_cl(start.x, start.y, 250.0f);
+        normal = OstVector_cl(0.0f, 0.0f, 1.0f);
+        return true;
+      });
+  ECamera camera;
+  camera.SetPosition(100.0f, 200.0f, 500.0f);
+  EXPECT_FLOAT_EQ(camera.GetGroundHeight(), 250.0f);
+  EXPECT_FLOAT_EQ(camera.GetPosition().z, 2000.0f + 250.0f + 500.0f);
+  EScene::SetInstance(nullptr);
 }
 
 class CameraRecord : public world_test::FileTest {

@@ -2,12 +2,17 @@
 
 #include "baselib/console/BLCommand.h"
 #include "gfx/draw/VTexture.h"
+#include "ostbase71_test/ImageTestStreams.h"
+#include "ostra71/texture/OstTextureObject.h"
+#include "ostra71_test/EngineFixture.h"
 #include "serializer/SerializerFixture.h"
 #include "view/ViewFakes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -122,6 +127,53 @@ TEST_F(Lens, TheCommandTogglesTheScenesLens) {
   EXPECT_FALSE(second.IsActive());
   BLCommandRegistry::GetInstance()->Execute("lens");
   EXPECT_FALSE(lens.IsActive());
+}
+
+std::vector<unsigned char> ReadDataFile(const std::string& relative) {
+  std::ifstream in(std::string(TARVEX_BUILD_DATA_DIR) + "/" + relative, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>());
+}
+
+// The engine over the lens textures the build writes into its base data,
+// under the names the lens asks for.
+class LensTextures : public ostra_test::EngineTest {
+ protected:
+  void SetUp() override {
+    const std::vector<unsigned char> lens = ReadDataFile("base/Textures/Buffer/SceneLens.dds");
+    const std::vector<unsigned char> crosshair = ReadDataFile("base/Textures/crosshair.dds");
+    ASSERT_FALSE(lens.empty());
+    ASSERT_FALSE(crosshair.empty());
+    files->files[ESceneLens::kLensTextureName] = lens;
+    files->files[ESceneLens::kCrosshairTextureName] = crosshair;
+    EngineTest::SetUp();
+  }
+  void TearDown() override {
+    ETextureCache::DestroyInstance();
+    EngineTest::TearDown();
+  }
+  image_test::ScopedMemoryManager files;
+};
+
+TEST_F(LensTextures, TheDataHoldsBothTexturesAndTheLensOneIs256Wide) {
+  std::vector<std::string> events;
+  FakeCursor cursor{events};
+  RecordingCanvas canvas{events};
+  canvas.engineDescriptions = true;
+  ESceneLens lens;
+  ASSERT_NE(lens.GetLensTexture(), nullptr);
+  ASSERT_NE(lens.GetCrosshairTexture(), nullptr);
+  EXPECT_TRUE(lens.GetCrosshairTexture()->IsLoaded());
+  lens.SetActive(true);
+  lens.Capture();
+  ASSERT_EQ(canvas.copies.size(), 1u);
+  EXPECT_EQ(canvas.copies[0].w, 256);
+  EXPECT_EQ(canvas.copies[0].h, 256);
+  lens.Draw();
+  ASSERT_EQ(canvas.primitives.size(), 3u);
+  EXPECT_NEAR(canvas.primitives[2].rect[2] - canvas.primitives[2].rect[0], 294.4f, 1e-3f);
+  EXPECT_EQ(canvas.textures[0], lens.GetLensTexture());
+  EXPECT_EQ(canvas.textures[1], lens.GetCrosshairTexture());
 }
 
 class LensRecord : public world_test::FileTest {

@@ -60,6 +60,7 @@ class RecordingCanvas : public ELensCanvas {
   int GetScreenHeight() const override { return screenHeight; }
   bool GetTextureDescription(const char* name, OstTextureManipulationData_t& record) override {
     described.emplace_back(name);
+    if (engineDescriptions) return ELensCanvas::GetTextureDescription(name, record);
     if (textureSize <= 0) return false;
     record.width = static_cast<uint16_t>(textureSize);
     record.height = static_cast<uint16_t>(textureSize);
@@ -90,6 +91,8 @@ class RecordingCanvas : public ELensCanvas {
 
   int screenHeight = 600;
   int textureSize = 256;  // 0: the lens texture is not loaded
+  // Descriptions from the engine's loaded textures instead of textureSize.
+  bool engineDescriptions = false;
   std::vector<std::string> described;
   std::vector<std::string>& events;
   std::vector<Copy> copies;

@@ -53,8 +53,9 @@ class ECamera : public VCamera, public ESceneCamera {
   virtual bool SerializeTo(ESerializer& serializer);
   virtual bool SerializeFrom(ESerializer& serializer);
 
-  // The stored position becomes (x, y, z) without limits; the absolute
-  // height follows from the ground ahead, the entity is not moved again.
+  // The stored position becomes (x, y, z) without limits and an active
+  // camera's entity goes to (x, y, z); the absolute height then follows
+  // from the ground ahead without moving the entity again.
   void SetPositionDirect(float x, float y, float z);
   // (x, y, relative height) as stored.
   OstVector_cl GetStoredPosition() const;
