@@ -344,4 +344,40 @@ TEST_F(SceneUpdate, OverlayDrawsPathsInTheEditorAndWithTheSwitchInAGame) {
   EScene::RegisterStoppingPointDrawHook(previousPoint);
 }
 
+TEST_F(SceneUpdate, EditorUpdatesTheShownObjects) {
+  fakes.editor.present = true;
+  fakes.editor.filters = 0x7u;
+  FrameObject* shown = Add(ACTOR_OBJECT);
+  shown->SetName("Crate");
+  shown->moving = true;
+  FrameObject* hidden = Add(ACTOR_OBJECT);
+  hidden->Hide();
+  FrameObject* unnamed = Add(ACTOR_HOUSE);
+  unnamed->SetName("Unnamed");
+  tx_showobjnames.SetBool(true);
+  Ostra::Message.ClearTexts();
+  scene.Update();
+  tx_showobjnames.SetBool(false);
+  EXPECT_EQ(shown->lightUpdates, (std::vector<bool>{false}));
+  EXPECT_EQ(shown->movements, (std::vector<float>{0.0f}));
+  EXPECT_EQ(shown->switches, (std::vector<uint32_t>{0x7u}));
+  EXPECT_TRUE(hidden->lightUpdates.empty());
+  EXPECT_TRUE(hidden->switches.empty());
+  EXPECT_TRUE(unnamed->movements.empty());
+  std::vector<std::string> names;
+  for (int i = 0; i < Ostra::Message.GetNumTexts(); ++i) {
+    if (Ostra::Message.GetText(i)->is3D) names.push_back(Ostra::Message.GetText(i)->text);
+  }
+  Ostra::Message.ClearTexts();
+  EXPECT_EQ(names, (std::vector<std::string>{"Crate"}));
+}
+
+TEST_F(SceneUpdate, FireHosesUpdateEachFrame) {
+  int updates = 0;
+  scene.RegisterFireHose(new scene_update_test::FakeHose(3, &updates));
+  scene.RegisterFireHose(new scene_update_test::FakeHose(4, &updates));
+  scene.Update();
+  EXPECT_EQ(updates, 2);
+}
+
 }  // namespace

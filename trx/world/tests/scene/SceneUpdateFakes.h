@@ -252,6 +252,9 @@ class FrameObject : public ESceneObject {
   void UpdateMovement(float sec) override { movements.push_back(sec); }
   int GetTrafficLightPhase() const override { return phase; }
   void UpdateTrafficLight() override { ++trafficUpdates; }
+  void UpdateLights(bool force) override { lightUpdates.push_back(force); }
+  bool IsPhysicsMoving() const override { return moving; }
+  void ApplyEditorSwitches(uint32_t filters) override { switches.push_back(filters); }
   bool HasPhysicsBody() const override { return body; }
   void UpdatePhysics() override { ++physicsUpdates; }
   void SettleAfterMapLoad() override { ++settles; }
@@ -264,11 +267,27 @@ class FrameObject : public ESceneObject {
   int state = kPersonStateNormal;
   int phase = 0;
   bool body = false;
+  bool moving = false;
+  std::vector<bool> lightUpdates;
+  std::vector<uint32_t> switches;
   int shaderChoices = 0;
   int trafficUpdates = 0;
   int physicsUpdates = 0;
   int settles = 0;
   std::vector<float> movements;
+};
+
+// A fire-hose connection that counts its updates.
+class FakeHose : public ESceneFireHose {
+ public:
+  explicit FakeHose(int id, int* updates) : m_id(id), m_updates(updates) {}
+  int GetID() const override { return m_id; }
+  ESceneObject* GetPerson() const override { return nullptr; }
+  void Update() override { ++*m_updates; }
+
+ private:
+  int m_id;
+  int* m_updates;
 };
 
 // An actor of any other kind, counting its deletion.
