@@ -8,7 +8,6 @@ BLConsoleVar tx_gamespeed("tx_gamespeed", 1.0f, 0, nullptr);
 BLConsoleVar tx_detaillevel("tx_detaillevel", 2, BLConsoleVar::kPersistent, nullptr);
 BLConsoleVar tx_mbfastcopy("tx_mbfastcopy", true, BLConsoleVar::kPersistent, nullptr);
 BLConsoleVar tx_use_zbr("tx_use_zbr", true, BLConsoleVar::kPersistent, nullptr);
-BLConsoleVar tx_shadow("tx_shadow", true, BLConsoleVar::kPersistent, nullptr);
 BLConsoleVar tx_fakeshadow("tx_fakeshadow", false, BLConsoleVar::kPersistent, nullptr);
 
 BLConsoleVar cheat_alwaysclassified("cheat_alwaysclassified", false, 0, nullptr);

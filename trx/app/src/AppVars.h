@@ -6,6 +6,8 @@
 #pragma once
 
 #include "baselib/console/BLConsoleVar.h"
+// tx_shadow is the scene's.
+#include "world/scene/ESceneVars.h"
 
 // Draws the build stamp in the corner each frame; off, not saved.
 extern BLConsoleVar tx_showbuildnr;
@@ -19,7 +21,6 @@ extern BLConsoleVar tx_gamespeed;
 extern BLConsoleVar tx_detaillevel;
 extern BLConsoleVar tx_mbfastcopy;
 extern BLConsoleVar tx_use_zbr;
-extern BLConsoleVar tx_shadow;
 extern BLConsoleVar tx_fakeshadow;
 
 // The switches the action "EAC" turns on.

@@ -83,10 +83,14 @@ EScene::EScene()
   for (int j = 0; j < kTerrainVerticesPerRow; ++j) {
     for (int i = 0; i < kTerrainVerticesPerRow; ++i) SetTerrainVertex(i, j);
   }
+  SetUp();
 }
 
 EScene::~EScene() {
+  TearDown();
   Clear();
+  ReleasePhysicsTerrain();
+  ReleaseMembers();
   if (g_scene == this) SetInstance(nullptr);
 }
 
@@ -327,6 +331,7 @@ void EScene::Clear() {
   m_gameObjects.Clear();
   for (ActorMap& kind : m_kinds) kind.Clear();
   ESceneNeighbours::Get()->ClearDecals();
+  ClearEffects();
   ERouteFinderServices::Get()->Clear();
   ClearRegistries();
   if (editor) EEditorServices::Get()->ResetLists();

@@ -22,6 +22,7 @@
 #include "baselib/containers/BLMapTree.h"
 #include "ostra71/math/OstBoundingBox.h"
 #include "ostra71/math/OstVector.h"
+#include "physics/PHWorld.h"
 #include "world/actors/EActorServices.h"
 #include "world/geometry/EPolygon.h"
 #include "world/grid/EGrid.h"
@@ -29,6 +30,8 @@
 #include "world/scene/ESceneObject.h"
 #include "world/scene/ESceneRegistries.h"
 #include "world/scene/ESceneSpecTables.h"
+#include "world/scene/ESceneTimeOfDay.h"
+#include "world/scene/ESceneUpdateServices.h"
 
 #include <cstdint>
 #include <functional>
@@ -295,6 +298,9 @@ class EScene : public ESceneServices, public EPrototypeSceneServices {
   // The triangles under the box's cells into the scene's fixed buffer of
   // 300 numbers (a pair that does not fit ends the list). Allocates nothing.
   void QueryTerrainTriangles(const OstBoundingBox_cl& box, const int*& list, int& count);
+  // The terrain as the physics world's terrain object sees it; InitTerrain
+  // hands it to the current physics world.
+  PHTerrainSource& GetPhysicsTerrain() { return m_physicsTerrain; }
   // The radar's rectangle for the floor texture's tile counts: maximum y,
   // maximum x, minimum y, minimum x.
   static void ComputeRadarBounds(int tilesX, int tilesY, float out[4]);
@@ -394,6 +400,84 @@ class EScene : public ESceneServices, public EPrototypeSceneServices {
   ETrafficLightGroup* FindTrafficLightGroup(int key) const;
   const TrafficLightGroupMap& GetTrafficLightGroups() const { return m_trafficLightGroups; }
 
+  // --- Set-up, the per-frame update, time of day and the scene's commands
+  // (ESceneSetup.cpp, ESceneUpdate.cpp, ESceneVisibility.cpp,
+  // ESceneTime.cpp, ESceneCommands.cpp) ---
+  // The frame: deferred deletions, the editor's filters and autosave,
+  // weather, time of day, floor texture, camera transition and movement
+  // updates, fire hoses, the view region, ambient sounds, effect clean-up,
+  // traffic lights, occlusion, selection markers, trigger boxes and the
+  // cut-scene timer or the compass. Called once per frame from the engine's
+  // game-loop hook.
+  void Update();
+  // Sets the time of day, clears the fraction of a second, sets the sun's
+  // day time and shows the time in the editor's time control.
+  void SetTime(int hours, int minutes, int seconds);
+  // Adds time speed x seconds and carries whole seconds into the time
+  // (negative goes back); the fraction is kept.
+  void AdvanceTime(float seconds);
+  const ESceneTimeOfDay& GetTimeOfDay() const { return m_timeOfDay; }
+  void SetTimeSpeed(int speed) { m_timeOfDay.speed = speed; }
+  // Before a save game or a mission loads: ambient sounds stopped, the
+  // grid's per-cell data reset, every sound and the soundtrack stopped, the
+  // audio environment reset.
+  void PrepareLoad();
+  // After a map load: every person, then every vehicle, settles.
+  void AfterMapLoad();
+  // Every ambient polygon's sound registered with the ambient sound
+  // manager (after its reset) and the grid's masks built again;
+  // ResetAmbientSounds first takes every polygon out of the masks.
+  void RebuildAmbientSounds();
+  void ResetAmbientSounds();
+  // The physics step's callback: every game object with a body in the
+  // physics world updates its physics (the current scene's).
+  static void UpdatePhysicsObjects();
+  // A light's flare visibility request for this frame; TestLightVisibility
+  // answers every request after rendering and empties the queue.
+  void QueueLightTest(ESceneFlareListener* light, const OstVector_cl& position,
+                      const OstVector_cl& offset);
+  void TestLightVisibility();
+  size_t GetQueuedLightTests() const { return m_lightTests.size(); }
+  // The editor's per-frame markers after rendering (paths also during a
+  // game with tx_showpathes).
+  void DrawEditorOverlay();
+  // The effects the scene owns until they report that they are finished.
+  void AddFootprintTrail(ESceneEffect* trail) { m_footprintTrails.push_back(trail); }
+  void AddBloodSpot(ESceneEffect* spot) { m_bloodSpots.push_back(spot); }
+  void AddDirtSpot(ESceneEffect* spot) { m_dirtSpots.push_back(spot); }
+  const std::vector<ESceneEffect*>& GetFootprintTrails() const { return m_footprintTrails; }
+  const std::vector<ESceneEffect*>& GetBloodSpots() const { return m_bloodSpots; }
+  const std::vector<ESceneEffect*>& GetDirtSpots() const { return m_dirtSpots; }
+  // Deletes every footprint trail, blood spot and dirt spot.
+  void ClearEffects();
+  // The scene camera "SceneCamera" as the world layer's camera (the scene
+  // owns it); null when none could be made.
+  VCamera* GetViewCamera() const { return m_viewCamera; }
+  // The lens overlay (its save record), null for none.
+  ESerializable* GetLens() const { return m_lens; }
+  // The view footprint's ray against the terrain: true with the hit point.
+  // Null restores the engine trace (the world's terrain and primitives).
+  using ETerrainRayTrace =
+      std::function<bool(const OstVector_cl& from, const OstVector_cl& to, OstVector_cl& hit)>;
+  void SetViewTraceFunction(ETerrainRayTrace trace);
+  // Step 14: the four screen-corner rays; true when all four hit and the
+  // grid took the new region.
+  bool UpdateViewRegion();
+  // Step 18, the occlusion test of vehicles and persons.
+  void RunOcclusionTest();
+  // What the frame asks of the map actors above the scene, registered by
+  // their owners (each returns the hook it replaces): whether a trigger's
+  // filter matches an actor inside it, and the drawing of a path or a
+  // stopping point.
+  using ETriggerOccupancyTest = std::function<bool(EActor* trigger)>;
+  using EActorDrawHook = std::function<void(EActor* actor)>;
+  static ETriggerOccupancyTest RegisterTriggerOccupancyTest(ETriggerOccupancyTest test);
+  static EActorDrawHook RegisterPathDrawHook(EActorDrawHook hook);
+  static EActorDrawHook RegisterStoppingPointDrawHook(EActorDrawHook hook);
+  // The loading mark of the save-game reader.
+  bool IsLoading() const { return m_loading; }
+  void SetLoading(bool loading) { m_loading = loading; }
+
  private:
   static EActor* Find(const ActorMap& map, int id);
   EActor* FindOfType(ActorType type, int id) const;
@@ -403,6 +487,19 @@ class EScene : public ESceneServices, public EPrototypeSceneServices {
   void RemoveFromObjectTable(ESceneObject* object);
   EActor* CreateAndAdd(ActorType type);
   void SetTerrainVertex(int i, int j);
+  // Takes the terrain away from the physics world it was handed to.
+  void ReleasePhysicsTerrain();
+
+  class PhysicsTerrain : public PHTerrainSource {
+   public:
+    explicit PhysicsTerrain(EScene& scene) : m_scene(scene) {}
+    bool GetTerrainTriangle(int triangle, float corners[9]) const override;
+    void QueryTerrainTriangles(const float boxMin[3], const float boxMax[3], const int*& list,
+                               int& count) override;
+
+   private:
+    EScene& m_scene;
+  };
 
   ActorMap m_all;
   ActorMap m_gameObjects;
@@ -423,6 +520,8 @@ class EScene : public ESceneServices, public EPrototypeSceneServices {
   int m_heightmapHeight = 0;
   std::unique_ptr<float[]> m_terrainVertices;
   int m_triangleBuffer[kTerrainQueryCapacity] = {};
+  PhysicsTerrain m_physicsTerrain{*this};
+  PHWorld* m_terrainWorld = nullptr;
 
   // ===== Registries (ESceneRegistries.cpp) =====
   // Ends the current transition at its target and tells the mission.
@@ -443,4 +542,42 @@ class EScene : public ESceneServices, public EPrototypeSceneServices {
   BLString m_defaultMessageGroup{"Default"};
   EMapScreenData m_mapScreen;
   TrafficLightGroupMap m_trafficLightGroups;
+
+  // --- Set-up, per-frame update and time of day ---
+  struct LightTest {
+    ESceneFlareListener* light;
+    OstVector_cl position;
+    OstVector_cl offset;
+  };
+  // The steps of Update and the set-up and tear-down the constructor and
+  // destructor run.
+  void SetUp();
+  void TearDown();
+  void ReleaseMembers();
+  void ApplyTimeOfDay();
+  void UpdateEditorFilters();
+  void UpdateAutosave();
+  void UpdateEditorTimeKeys();
+  void ShowCameraPosition();
+  void UpdateMovements();
+  void UpdateEditorObjects();
+  void DrawSelectionBoxes();
+  void UpdateEffects();
+  void UpdateTrafficLights();
+  void DrawTriggerBoxes();
+  void DrawCompass();
+  void TestOcclusion(ESceneObject* object, bool vehicle, const OstVector_cl& camera);
+
+  ESceneTimeOfDay m_timeOfDay;
+  VCamera* m_viewCamera = nullptr;
+  ESerializable* m_lens = nullptr;
+  std::vector<ESceneEffect*> m_footprintTrails;
+  std::vector<ESceneEffect*> m_bloodSpots;
+  std::vector<ESceneEffect*> m_dirtSpots;
+  std::vector<LightTest> m_lightTests;
+  ETerrainRayTrace m_viewTrace;
+  double m_autosaveReferenceSec = 0.0;
+  int m_lastTickCount = 0;
+  bool m_firstUpdate = true;
+  bool m_loading = false;
 };

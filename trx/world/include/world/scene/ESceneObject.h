@@ -78,11 +78,55 @@ class ESceneObject : public EGridActor {
   virtual OstVector_cl GetStoredPosition() const { return GetPosition(); }
   virtual OstMatrix3x3_cl GetStoredRotation() const { return GetRotation(); }
 
+  // --- What the scene's per-frame update asks and tells ---
+  // Vehicles: the vehicle type (0 no squad vehicle, 1..28 the squad types).
+  virtual int GetVehicleType() const { return 0; }
+  // Persons: the role (2 squad) and the state (0 normal).
+  virtual int GetPersonRole() const { return 0; }
+  virtual int GetPersonState() const { return 0; }
+  // Chooses the lighting shader again; the occluded look shows while the
+  // occlusion counter is above 3.
+  virtual void SetupShaderEffect() {}
+  // Vehicles and persons: the movement of the game time that passed.
+  virtual void UpdateMovement(float gameTimeSec) { (void)gameTimeSec; }
+  // Rebuilds and updates the lights; without force invisible objects skip.
+  virtual void UpdateLights(bool force) { (void)force; }
+  // A simulated rigid-body physics object that is not at rest.
+  virtual bool IsPhysicsMoving() const { return false; }
+  // The physics step's per-object update of an object with a body.
+  virtual void UpdatePhysics() {}
+  // Persons and vehicles settle into their state after a map load.
+  virtual void SettleAfterMapLoad() {}
+  // Traffic lights: the phase value (3: every light of the group updates)
+  // and the light's update.
+  virtual int GetTrafficLightPhase() const { return 0; }
+  virtual void UpdateTrafficLight() {}
+  // The editor's placement and animation switches and its display filters
+  // for the object's kind (flags: ESceneEditorServices::Filter).
+  virtual void ApplyEditorSwitches(uint32_t filters) { (void)filters; }
+  // Whether the editor overlay draws the object's box and direction lines.
+  virtual bool WantsEditorMarker() const { return false; }
+
+  // The occlusion counter, 0..4, and the occlusion test's offset from the
+  // position (zero: none chosen).
+  int GetOcclusionCounter() const { return m_occlusionCounter; }
+  void RaiseOcclusionCounter() {
+    if (m_occlusionCounter < 4) ++m_occlusionCounter;
+  }
+  void LowerOcclusionCounter() {
+    if (m_occlusionCounter > 0) --m_occlusionCounter;
+  }
+  void ResetOcclusionCounter() { m_occlusionCounter = 0; }
+  const OstVector_cl& GetOcclusionOffset() const { return m_occlusionOffset; }
+  void SetOcclusionOffset(const OstVector_cl& offset) { m_occlusionOffset = offset; }
+
  protected:
   explicit ESceneObject(ActorType type) : EGridActor(type) {}
 
  private:
   bool m_selected = false;
+  int m_occlusionCounter = 0;
+  OstVector_cl m_occlusionOffset{0.0f, 0.0f, 0.0f};
 };
 
 class ESceneFireHose {
@@ -92,4 +136,6 @@ class ESceneFireHose {
   virtual int GetID() const = 0;
   // The person carrying the hose; null for none.
   virtual ESceneObject* GetPerson() const = 0;
+  // The connection's per-frame update (the scene's frame).
+  virtual void Update() {}
 };
