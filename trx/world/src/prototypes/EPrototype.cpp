@@ -7,6 +7,7 @@
 #include "baselib/xml/XmlDocument.h"
 #include "baselib/xml/XmlFileAccess.h"
 #include "physics/PHWorld.h"
+#include "world/actors/EditorMode.h"
 #include "world/geometry/EOrientedBox.h"
 #include "world/prototypes/EHousePrototype.h"
 #include "world/prototypes/EPersonPrototype.h"
@@ -60,12 +61,8 @@ bool ReadHex(const XmlElement& e, const char* name, uint32_t* value) {
   return true;
 }
 
-// The program's editor sets tx_ineditor while it runs; a program without an
-// editor has no such variable and is never in the editor.
 bool InEditor() {
-  const BLConsoleVarRegistry* registry = BLConsoleVarRegistry::Existing();
-  const BLConsoleVar* var = registry ? registry->Find("tx_ineditor") : nullptr;
-  return var != nullptr && var->m_boolValue;
+  return tx_ineditor.m_boolValue;
 }
 
 void SetBool(XmlElement& e, const char* name, bool value) {

@@ -9,4 +9,3 @@ BLConsoleVar tx_showpathes("tx_showpathes", false, 0, nullptr);
 BLConsoleVar tx_showoccluder("tx_showoccluder", false, 0, nullptr);
 BLConsoleVar tx_doocclusion("tx_doocclusion", true, BLConsoleVar::kPersistent, nullptr);
 BLConsoleVar tx_shadow("tx_shadow", true, BLConsoleVar::kPersistent, nullptr);
-BLConsoleVar tx_ineditor("tx_ineditor", false, BLConsoleVar::kReadOnly, nullptr);

@@ -14,6 +14,7 @@
 #include "ostra71/model/OstSkeletalAnimationSet.h"
 #include "ostra71_test/EngineFixture.h"
 #include "serializer/SerializerFixture.h"
+#include "world/actors/EditorMode.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EVehiclePrototype.h"
 #include "world/prototypes/EPersonPrototype.h"
@@ -399,8 +400,9 @@ TEST_F(PrototypeModel, ParticlesAndTheEditorGetNoEntity) {
   particle.CreateEntity();
   EXPECT_EQ(particle.entity, nullptr);
 
-  BLConsoleVar inEditor("tx_ineditor", true, BLConsoleVar::kReadOnly, nullptr);
+  ASSERT_TRUE(tx_ineditor.SetBool(true));
   EPrototype& edited = Load<EPrototype>("<Prototype Name=\"e\" ModelName=\"mod:Models/box.o3o\"/>");
+  tx_ineditor.SetBool(false);
   EXPECT_EQ(edited.entity, nullptr);
   EXPECT_TRUE(console.lines.empty());
 }

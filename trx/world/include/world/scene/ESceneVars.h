@@ -4,6 +4,8 @@
 #pragma once
 
 #include "baselib/console/BLConsoleVar.h"
+// tx_ineditor
+#include "world/actors/EditorMode.h"
 
 // Editor: each named game object's name drawn at its position (bool, 0,
 // persistent).
@@ -24,6 +26,3 @@ extern BLConsoleVar tx_showoccluder;
 extern BLConsoleVar tx_doocclusion;
 // The shadow map is set up when the scene is built (bool, 1, persistent).
 extern BLConsoleVar tx_shadow;
-// True while the program runs as the map editor; the program sets it, the
-// console cannot (bool, 0, read-only).
-extern BLConsoleVar tx_ineditor;
