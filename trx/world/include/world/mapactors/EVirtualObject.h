@@ -28,7 +28,7 @@ class OstMeshBufferObject_cl;
 class PHCollisionObject;
 
 // The terrain class a virtual object gives its area: a copy of an entry of
-// the terrain specifications.
+// the terrain class table.
 struct EVirtualTerrainClass {
   BLString name;
   EGridTerrain values;
@@ -63,7 +63,7 @@ class EVirtualObject : public EGridActor {
 
   // Copies the polygon's points.
   void SetPolygon(const EPolygon& polygon);
-  // Copies the terrain class of that name from the terrain specifications;
+  // Copies the terrain class of that name from the terrain class table;
   // a name the table does not know (or no table) keeps the name with all
   // values 0, so that it is written back as it was read.
   void SetTerrain(const char* name);

@@ -1,5 +1,5 @@
 // EMaterial: a fire material, how a burnable thing heats, ignites, burns and
-// cools. Its XML element is "material" in the materials specification file.
+// cools. Its XML element is "material" in the mod's materials file (Specs/materials.xml).
 #pragma once
 
 #include "baselib/text/BLString.h"

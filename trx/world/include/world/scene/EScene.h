@@ -3,7 +3,7 @@
 // kind, walked in ascending id), gives every game object one of 16384 slots
 // of the object table, builds actors through its factory, selects, removes
 // and clears them, and keeps the terrain's heightmap and physics mesh and
-// the tables of the active mod's specification files.
+// the tables of the active mod's "Specs" files.
 //
 // The factory: the actor classes live above the scene (the map actors, the
 // game objects), so their owners register a creator per type bit (the empty

@@ -1,5 +1,5 @@
 // ESceneSpecTables: the two tables the scene keeps from the active mod's
-// specification files: the fire materials ("mod:/Specs/materials.xml") and
+// "Specs" files: the fire materials ("mod:/Specs/materials.xml") and
 // the animation information of the adult skeletal animation set that every
 // person model shares ("mod:/Specs/animationinfo.xml"). The map editor
 // edits both and saves them back. The scene owns one and forwards its
