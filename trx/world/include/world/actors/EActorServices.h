@@ -24,6 +24,13 @@ class ERouteFinderServices {
   virtual void AddStreet(EStreet*, bool) {}
   virtual void UpdateStreet(EStreet*, bool) {}
   virtual void RemoveStreet(EStreet*, bool) {}
+  // Game objects as obstacles, virtual objects as virtual areas; Clear
+  // drops the environment and every request.
+  virtual void AddObject(EActor*) {}
+  virtual void RemoveObject(EActor*) {}
+  virtual void AddVirtualObject(EActor*) {}
+  virtual void RemoveVirtualObject(EActor*) {}
+  virtual void Clear() {}
 
   // Never null; Set(nullptr) installs the default again.
   static ERouteFinderServices* Get();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class EActor;
 class EPolygon;
 
 // One step of the editor's undo history.
@@ -48,6 +49,15 @@ class EEditorServices {
   // appending nothing, for fewer than 3 points or an outline that has no
   // ear left (a self-crossing one).
   virtual bool TriangulatePolygon(const EPolygon& polygon, BLArray<OstVector_cl>& corners);
+  // The object list: an actor entered or left the scene; the scene was
+  // cleared. The terrain view's size after the terrain was set up.
+  virtual void OnActorAdded(EActor* actor) { (void)actor; }
+  virtual void OnActorRemoved(EActor* actor) { (void)actor; }
+  virtual void ResetLists() {}
+  virtual void SetTerrainViewSize(int width, int height) {
+    (void)width;
+    (void)height;
+  }
 
   // The installed services; never null (the default without an editor).
   static EEditorServices* Get();
