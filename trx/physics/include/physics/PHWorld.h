@@ -4,6 +4,7 @@
 // a fake (physics_test/FakePhysicsWorld.h).
 #pragma once
 
+class PHCollisionObject;
 class PHGeomBox;
 class PHGeomCapsule;
 class PHGeomCylinder;
@@ -35,6 +36,11 @@ class PHWorld {
   virtual int GetObjectCount() const = 0;
   // Null for an index out of range.
   virtual PHPhysicsObject* GetObject(int index) const = 0;
+  // Takes over a static collision object and collides against it.
+  virtual void AddCollisionObject(PHCollisionObject* object) = 0;
+  // Takes a collision object it holds out of the world and deletes it; one
+  // it does not hold is left alone.
+  virtual void RemoveCollisionObject(PHCollisionObject* object) = 0;
 
   // The world the program's physics runs; null until one is set. Not owned.
   static PHWorld* GetCurrent();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "baselib/xml/XmlDocument.h"
+#include "physics/PHCollisionObject.h"
 #include "physics/PHGeom.h"
 #include "physics/PHJoint.h"
 #include "physics/PHPhysicsObject.h"
@@ -12,6 +13,7 @@
 #include "physics/PHSerializer.h"
 #include "physics/PHWorld.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -41,16 +43,28 @@ class FakePhysicsWorld : public PHWorld {
     if (index < 0 || index >= GetObjectCount()) return nullptr;
     return objects[static_cast<size_t>(index)];
   }
+  void AddCollisionObject(PHCollisionObject* object) override {
+    collisionObjects.push_back(object);
+  }
+  void RemoveCollisionObject(PHCollisionObject* object) override {
+    auto it = std::find(collisionObjects.begin(), collisionObjects.end(), object);
+    if (it == collisionObjects.end()) return;
+    collisionObjects.erase(it);
+    delete object;
+  }
 
   void Reset() {
     for (PHJoint* joint : joints) delete joint;
     for (PHPhysicsObject* object : objects) delete object;
+    for (PHCollisionObject* object : collisionObjects) delete object;
     joints.clear();
     objects.clear();
+    collisionObjects.clear();
   }
 
   std::vector<PHJoint*> joints;
   std::vector<PHPhysicsObject*> objects;
+  std::vector<PHCollisionObject*> collisionObjects;
 };
 
 class FakePhysicsSerializer : public PHSerializer {

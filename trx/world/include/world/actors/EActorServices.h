@@ -17,18 +17,21 @@ class EPolygon;
 class EOrientedBox;
 
 // The route finder's street entries: build or rebuild the street's segments
-// from its points and widths, rebuilding the street graph when asked.
+// from its points and widths, rebuilding the street graph when asked; and
+// its entries of virtual objects.
 class ERouteFinderServices {
  public:
   virtual ~ERouteFinderServices() = default;
   virtual void AddStreet(EStreet*, bool) {}
   virtual void UpdateStreet(EStreet*, bool) {}
   virtual void RemoveStreet(EStreet*, bool) {}
-  // Game objects as obstacles, virtual objects as virtual areas; Clear
-  // drops the environment and every request.
+  // Game objects as obstacles, virtual objects as virtual areas (their
+  // collision volume from the polygon and height range, entered, re-entered
+  // or removed); Clear drops the environment and every request.
   virtual void AddObject(EActor*) {}
   virtual void RemoveObject(EActor*) {}
   virtual void AddVirtualObject(EActor*) {}
+  virtual void UpdateVirtualObject(EActor*) {}
   virtual void RemoveVirtualObject(EActor*) {}
   virtual void Clear() {}
 

@@ -4,12 +4,15 @@
 #pragma once
 
 #include "baselib/text/BLString.h"
+#include "world/grid/EGridActor.h"
 
 class ETerrainSpec {
  public:
   virtual ~ETerrainSpec() = default;
   // The entry's name, its first string field.
   virtual const BLString& GetName() const = 0;
+  // The entry's values, as virtual objects copy them (all 0 by default).
+  virtual EGridTerrain GetValues() const { return EGridTerrain(); }
 };
 
 class ETerrainSpecs {

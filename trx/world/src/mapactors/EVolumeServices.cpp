@@ -1,0 +1,62 @@
+#include "world/mapactors/EVolumeServices.h"
+
+#include "ostra71/game/OstGame.h"
+
+namespace {
+
+EVolumeWorld g_defaultWorld;
+EVolumeWorld* g_world = &g_defaultWorld;
+EMissionGame g_defaultGame;
+EMissionGame* g_game = &g_defaultGame;
+EForceFieldTargets g_defaultTargets;
+EForceFieldTargets* g_targets = &g_defaultTargets;
+EEditorVolumeLists g_defaultLists;
+EEditorVolumeLists* g_lists = &g_defaultLists;
+EEditorVolumeTools g_defaultTools;
+EEditorVolumeTools* g_tools = &g_defaultTools;
+
+}  // namespace
+
+int EVolumeWorld::GetPrismEffect() {
+  return 0;
+}
+
+void EVolumeWorld::DrawBoundingBox(const OstBoundingBox_cl& box, uint8_t r, uint8_t g, uint8_t b,
+                                   float width) {
+  Ostra::Game.DrawBoundingBox(box, r, g, b, width);
+}
+
+EVolumeWorld* EVolumeWorld::Get() {
+  return g_world;
+}
+void EVolumeWorld::Set(EVolumeWorld* world) {
+  g_world = world != nullptr ? world : &g_defaultWorld;
+}
+
+EMissionGame* EMissionGame::Get() {
+  return g_game;
+}
+void EMissionGame::Set(EMissionGame* game) {
+  g_game = game != nullptr ? game : &g_defaultGame;
+}
+
+EForceFieldTargets* EForceFieldTargets::Get() {
+  return g_targets;
+}
+void EForceFieldTargets::Set(EForceFieldTargets* targets) {
+  g_targets = targets != nullptr ? targets : &g_defaultTargets;
+}
+
+EEditorVolumeLists* EEditorVolumeLists::Get() {
+  return g_lists;
+}
+void EEditorVolumeLists::Set(EEditorVolumeLists* lists) {
+  g_lists = lists != nullptr ? lists : &g_defaultLists;
+}
+
+EEditorVolumeTools* EEditorVolumeTools::Get() {
+  return g_tools;
+}
+void EEditorVolumeTools::Set(EEditorVolumeTools* tools) {
+  g_tools = tools != nullptr ? tools : &g_defaultTools;
+}
