@@ -1,8 +1,9 @@
-// Loads arbitrary bytes as a prototype file ("p.txp") with a smut file
-// ("p.smu") cut from the end of the same input, then saves the prototype
-// again under another name. The first two bytes give the smut file's
-// length. Nothing may crash, read outside its buffers or allocate what the
-// smut file cannot hold.
+// Loads arbitrary bytes as a prototype file ("p.txp") of each type 0..6
+// (plain, person, vehicle and house prototypes among them) with a smut file
+// ("p.smu") cut from the end of the same input, then saves each prototype
+// again under another name and copies it. The first two bytes give the smut
+// file's length. Nothing may crash, read outside its buffers or allocate
+// what the smut file cannot hold.
 #include "FuzzFiles.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/core/BLLogFile.h"
@@ -10,10 +11,14 @@
 #include "baselib/files/BLFileHost.h"
 #include "baselib/files/BLFileSystem.h"
 #include "baselib/xml/XmlFileAccess.h"
+#include "world/prototypes/EHousePrototype.h"
+#include "world/prototypes/EPersonPrototype.h"
 #include "world/prototypes/EPrototype.h"
+#include "world/prototypes/EVehiclePrototype.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace {
@@ -50,16 +55,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_files::WriteWholeFile(folder.root + "/p.txp", data + 2, body - smut);
   fuzz_files::WriteWholeFile(folder.root + "/p.smu", data + 2 + body - smut, smut);
 
-  EFireChildInfo::ResetIdCounter();
-  EPrototypeChild::ResetIdCounter();
-  EPrototype prototype(0, "Objects", folder.Url("p.txp").c_str(), true);
-  for (const auto& slot : prototype.fireChildren) {
-    const EFireChildInfo* info = slot->GetInfo();
-    // Cells exist only for a patch the smut file held whole.
-    if (info->smutCells && (info->smutWidth <= 0 || info->smutHeight <= 0)) __builtin_trap();
+  for (int type = 0; type <= 6; ++type) {
+    EFireChildInfo::ResetIdCounter();
+    EPrototypeChild::ResetIdCounter();
+    std::unique_ptr<EPrototype> prototype(LoadPrototype(type, "Fuzz", folder.Url("p.txp").c_str()));
+    if (!prototype) __builtin_trap();
+    for (const auto& slot : prototype->fireChildren) {
+      const EFireChildInfo* info = slot->GetInfo();
+      // Cells exist only for a patch the smut file held whole.
+      if (info->smutCells && (info->smutWidth <= 0 || info->smutHeight <= 0)) __builtin_trap();
+    }
+    prototype->file = folder.Url("q.txp").c_str();
+    prototype->Save();
+    // The full copy of each class, which copies its own parts too.
+    if (auto* person = dynamic_cast<EPersonPrototype*>(prototype.get())) {
+      EPersonPrototype copy(*person);
+    } else if (auto* vehicle = dynamic_cast<EVehiclePrototype*>(prototype.get())) {
+      EVehiclePrototype copy(*vehicle);
+    } else if (auto* house = dynamic_cast<EHousePrototype*>(prototype.get())) {
+      EHousePrototype copy(*house);
+    } else {
+      EPrototype copy(*prototype);
+    }
   }
-  prototype.file = folder.Url("q.txp").c_str();
-  prototype.Save();
-  EPrototype copy(prototype);
   return 0;
 }

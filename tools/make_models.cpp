@@ -23,6 +23,8 @@
 //                                   skeleton and mesh with the morph
 //                                   sequence blink and no skeletal sequences
 //                                   of its own
+//   Models/Objects/Misc/empty.o3o   the placeholder for a prototype whose
+//                                   model does not load
 // Usage: make_models <output folder> [<data folder>]
 #include "GltfWriter.h"
 
@@ -341,7 +343,8 @@ int main(int argc, char** argv) {
     // The folders are the caller's to make.
     const std::string persons = std::string(argv[2]) + "/Models/Persons";
     ok = WritePersonsAnimationSet(persons + "/adult_anim.glb") &&
-         WriteReferencePerson(persons + "/Fire Department/firefighternorm.O3O");
+         WriteReferencePerson(persons + "/Fire Department/firefighternorm.O3O") &&
+         WriteEmpty(std::string(argv[2]) + "/Models/Objects/Misc");
   }
   return ok ? 0 : 1;
 }

@@ -371,6 +371,10 @@ void DeInit() {
   state.initialized = false;
 }
 
+bool IsRunning() {
+  return OstraGetState().initialized;
+}
+
 bool LoadWorld(const char* baseName) {
   return OstWorldAccess::Load(baseName);
 }

@@ -240,6 +240,14 @@ void OstModelInterface_cl::RemoveSkeletalAnimationSet(OstSkeletalAnimationSet_cl
   }
 }
 
+bool OstModelInterface_cl::HasSkeletalAnimationSet(const OstSkeletalAnimationSet_cl* set) const {
+  if (!set) return false;
+  const uint64_t serial = OstAnimationSetAccess::SerialOf(set);
+  for (const AddedSet& added : m_AddedSets)
+    if (added.serial == serial) return true;
+  return false;
+}
+
 int OstModelInterface_cl::GetSurfaceNameList(const char** names, int maxNames) const {
   int n = 0;
   for (const OstSurfaceHandle_cl& s : m_Surfaces) {

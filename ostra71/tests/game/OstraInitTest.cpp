@@ -36,7 +36,9 @@ TEST_F(OstraInit, InitDeInitInitAndTheTypeManagerCreatesRegisteredClassesByName)
   ASSERT_NE(types, nullptr);
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
+    EXPECT_FALSE(Ostra::IsRunning());
     ASSERT_TRUE(Ostra::Init(nullptr));
+    EXPECT_TRUE(Ostra::IsRunning());
     EXPECT_EQ(Ostra::GetTypeManager(), types);
     ASSERT_EQ(types->RegisterModule(&g_gameModule), 1);
     VType* type = types->GetType("TestGameEntity");
@@ -59,6 +61,7 @@ TEST_F(OstraInit, SecondInitFailsAndChangesNothing) {
   ASSERT_TRUE(Ostra::Init(&config));
   Ostra::Game.GetRand();
   EXPECT_FALSE(Ostra::Init(nullptr));
+  EXPECT_TRUE(Ostra::IsRunning());
   EXPECT_EQ(OstraGetState().config.fFov, 600.0f);
   EXPECT_EQ(Ostra::Game.GetRandIndex(), 1);
   Ostra::DeInit();

@@ -155,7 +155,10 @@ TEST_F(AnimationSets, RemovingASetTakesItsSequencesAndIdsOffButPlayingGoesOn) {
   OstAnimation_cl* anim = Play(person, "wave");
   ASSERT_NE(anim, nullptr);
   const int wave = anim->GetSequenceId();
+  EXPECT_TRUE(m->HasSkeletalAnimationSet(adult));
   m->RemoveSkeletalAnimationSet(adult);
+  EXPECT_FALSE(m->HasSkeletalAnimationSet(adult));
+  EXPECT_FALSE(m->HasSkeletalAnimationSet(nullptr));
   m->RemoveSkeletalAnimationSet(adult);  // not added any more: nothing
   EXPECT_EQ(m->GetNumOfSequences(OST_ANIM_SKELETAL), 3);
   EXPECT_FALSE(m->GetSequence(OST_ANIM_SKELETAL, "wave", 50));

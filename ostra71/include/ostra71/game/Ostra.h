@@ -40,6 +40,8 @@ OSTRA_API bool Init(const OstraConfig_t* config);
 // closes the report file, forgets the plug-in folders. Init may follow again.
 // Nothing when the engine is not running.
 OSTRA_API void DeInit();
+// True between a successful Init and DeInit.
+OSTRA_API bool IsRunning();
 
 // Loads "<baseName>.o3d" through the current stream manager (README
 // "Worlds"). The whole file is read first; then every entity of the table

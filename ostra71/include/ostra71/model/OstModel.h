@@ -82,6 +82,8 @@ class OSTRA_API OstModelInterface_cl {
   // registered for them; a component playing one of them plays it on until
   // it is stopped or started anew. Nothing for a set not added.
   void RemoveSkeletalAnimationSet(OstSkeletalAnimationSet_cl* set);
+  // True while set is added to this model; false for null.
+  bool HasSkeletalAnimationSet(const OstSkeletalAnimationSet_cl* set) const;
 
   // Surfaces in the file's order; fills up to maxNames pointers (valid while
   // the model lives) and returns how many it filled.

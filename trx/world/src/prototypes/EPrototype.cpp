@@ -1,14 +1,21 @@
 #include "world/prototypes/EPrototype.h"
 
 #include "baselib/console/BLConsole.h"
+#include "baselib/console/BLConsoleVar.h"
 #include "baselib/files/BLFileSystem.h"
 #include "baselib/text/BLSplitPath.h"
 #include "baselib/xml/XmlDocument.h"
 #include "baselib/xml/XmlFileAccess.h"
 #include "physics/PHWorld.h"
 #include "world/geometry/EOrientedBox.h"
+#include "world/prototypes/EHousePrototype.h"
+#include "world/prototypes/EPersonPrototype.h"
 #include "world/prototypes/EPhysicsObject.h"
+#include "world/prototypes/EPrototypeServices.h"
 #include "world/prototypes/ETerrainSpecs.h"
+#include "world/prototypes/EVehiclePrototype.h"
+
+#include <cmath>
 
 #include <strings.h>
 
@@ -51,6 +58,14 @@ bool ReadHex(const XmlElement& e, const char* name, uint32_t* value) {
   if (text == nullptr) return false;
   *value = static_cast<uint32_t>(std::strtoul(Narrow(text).GetText(), nullptr, 16));
   return true;
+}
+
+// The program's editor sets tx_ineditor while it runs; a program without an
+// editor has no such variable and is never in the editor.
+bool InEditor() {
+  const BLConsoleVarRegistry* registry = BLConsoleVarRegistry::Existing();
+  const BLConsoleVar* var = registry ? registry->Find("tx_ineditor") : nullptr;
+  return var != nullptr && var->m_boolValue;
 }
 
 void SetBool(XmlElement& e, const char* name, bool value) {
@@ -186,7 +201,9 @@ EPrototype::EPrototype(const EPrototype& other) {
   Assign(other);
 }
 
-EPrototype::~EPrototype() = default;
+EPrototype::~EPrototype() {
+  RemoveEntity();
+}
 
 void EPrototype::InitTerrain() {
   terrainClass = type == 1 ? 9 : (type == 3 ? 1 : 0);
@@ -222,6 +239,10 @@ void EPrototype::Assign(const EPrototype& o) {
   for (const auto& slot : o.fireChildren) {
     if (slot->GetInfo()) AddFireChild(new EFireChildInfo(*slot->GetInfo()));
   }
+  animations.clear();
+  for (const auto& entry : o.animations) {
+    animations.emplace(entry.first, std::make_unique<EAnimationInfo>(*entry.second));
+  }
   lights.clear();
   for (const auto& light : o.lights) lights.push_back(std::make_unique<ELightInfo>(*light));
   defaultAnimation = o.defaultAnimation;
@@ -249,6 +270,8 @@ void EPrototype::Assign(const EPrototype& o) {
   terrainClass = o.terrainClass;
   for (int i = 0; i < 3; ++i) SetTerrainSpec(i, o.terrainNames[i].GetText());
   modelSetUp = o.modelSetUp;
+  RemoveEntity();
+  if (o.entity) CreateEntity();
 }
 
 EPrototypeChild* EPrototype::AddChild(EPrototype* p) {
@@ -413,6 +436,7 @@ bool EPrototype::Load(const char* path) {
   const XmlElement* root = document.FirstChildElement();
   if (root == nullptr) return false;
   ReadXml(*root);
+  if (!InEditor()) CreateEntity();
   return true;
 }
 
@@ -452,7 +476,7 @@ void EPrototype::WriteXml(XmlElement& root) {
   for (const auto& slot : fireChildren) slot->WriteXml(*childElement);
   m_smutSaved = SaveSmutData();
   if (physicsObject) physicsObject->WriteXml(root);
-  Append(root, "animations");
+  WriteAnimations(root);
   Append(root, "defanim")->SetAttribute("name", defaultAnimation.GetText());
   XmlElement* commandList = Append(root, "commands");
   for (const BLString& c : commands)
@@ -535,6 +559,7 @@ void EPrototype::ReadXml(const XmlElement& root) {
     physicsObject->ReadXml(root);
   }
 
+  ReadAnimations(root);
   defaultAnimation = "none";
   if (const XmlElement* def = root.FirstChildElement("defanim")) {
     if (const char16_t* t = def->Attribute("name")) defaultAnimation = Narrow(t);
@@ -581,12 +606,79 @@ void EPrototype::ReadXml(const XmlElement& root) {
   }
 }
 
+void EPrototype::ReadAnimations(const XmlElement& root) {
+  const XmlElement& list = Section(root, "animations");
+  for (const XmlElement* a = list.FirstChildElement("animation"); a;
+       a = a->NextSiblingElement("animation")) {
+    const char16_t* animationName = a->Attribute("name");
+    if (animationName == nullptr) continue;
+    auto info = std::make_unique<EAnimationInfo>();
+    info->name = Narrow(animationName);
+    info->number = -1;
+    info->sequenceType = 1;
+    info->secondType = false;
+    info->mode = ReadInt(*a, "mode");
+    info->speed = 1.0f;
+    ReadFloat(*a, "speed", &info->speed);
+    // An earlier record of the same name stays.
+    const BLString key = info->name;
+    animations.emplace(key, std::move(info));
+  }
+}
+
+void EPrototype::WriteAnimations(XmlElement& root) const {
+  XmlElement* list = Append(root, "animations");
+  const EPrototypeSceneServices* scene = EPrototypeSceneServices::Get();
+  for (const auto& entry : animations) {
+    EAnimationInfo& info = *entry.second;
+    // A record that plays the scene's entry as it stands is the scene's to
+    // keep; the file holds only what differs from it. The key is the
+    // resolved name the record was filed under.
+    const EAnimationInfo* sceneEntry =
+        info.links[1] != -1 && scene ? scene->GetAnimationInfo(info.links[1]) : nullptr;
+    const bool differs =
+        sceneEntry == nullptr || std::fabs(info.speed - sceneEntry->speed) > 0.05f ||
+        info.mode != sceneEntry->mode || info.sequenceType != sceneEntry->sequenceType;
+    if (!differs) continue;
+    XmlElement* e = Append(*list, "animation");
+    e->SetAttribute("name", entry.first.GetText());
+    e->SetAttribute("mode", info.mode);
+    e->SetAttribute("speed", Format("%.1f", info.speed));
+  }
+}
+
 EPrototype* LoadPrototype(int type, const char* folder, const char* file) {
-  if (type < 0 || type > 6) return nullptr;
-  return new EPrototype(type, folder, file, true);
+  switch (type) {
+    case 1:
+      return new EPersonPrototype(folder, file);
+    case 3:
+      return new EVehiclePrototype(folder, file);
+    case 5:
+      return new EHousePrototype(folder, file);
+    case 0:
+    case 2:
+    case 4:
+    case 6:
+      return new EPrototype(type, folder, file, true);
+    default:
+      return nullptr;
+  }
 }
 
 EPrototype* CreatePrototype(int type, const char* folder, const char* name, const char* file) {
-  if (type < 0 || type > 6) return nullptr;
-  return new EPrototype(type, folder, name, file);
+  switch (type) {
+    case 1:
+      return new EPersonPrototype(folder, name, file);
+    case 3:
+      return new EVehiclePrototype(folder, name, file);
+    case 5:
+      return new EHousePrototype(folder, name, file);
+    case 0:
+    case 2:
+    case 4:
+    case 6:
+      return new EPrototype(type, folder, name, file);
+    default:
+      return nullptr;
+  }
 }

@@ -46,18 +46,63 @@ void EPrototypeChild::ResetIdCounter() {
 
 EPrototypeChild::EPrototypeChild(EPrototype* p) : EPrototypeChild(0, p) {}
 
+EPrototypeChild::EPrototypeChild(const EPrototypeChild& other)
+    : type(other.type),
+      id(other.id),
+      filename(other.filename),
+      name(other.name),
+      position(other.position),
+      rotation(other.rotation),
+      instantiate(other.instantiate),
+      burnStatus(other.burnStatus) {
+  LinkPrototype(other.prototype);
+}
+
+EPrototypeChild& EPrototypeChild::operator=(const EPrototypeChild& other) {
+  if (this == &other) return *this;
+  type = other.type;
+  id = other.id;
+  filename = other.filename;
+  name = other.name;
+  position = other.position;
+  rotation = other.rotation;
+  instantiate = other.instantiate;
+  burnStatus = other.burnStatus;
+  LinkPrototype(other.prototype);
+  return *this;
+}
+
+EPrototypeChild::~EPrototypeChild() {
+  LinkPrototype(nullptr);
+}
+
+void EPrototypeChild::LinkPrototype(EPrototype* p) {
+  if (p == prototype) return;
+  if (p != nullptr) {
+    p->AddRef();
+    p->m_referrers.Add(this);
+  }
+  EPrototype* old = prototype;
+  prototype = p;
+  if (old != nullptr) {
+    old->m_referrers.Remove(this);
+    // May free old, when its owner has let go of it.
+    old->Release();
+  }
+}
+
 EPrototypeChild::EPrototypeChild(int type_, EPrototype* p) : type(type_), id(NextId()++) {
   SetPrototype(p);
 }
 
 void EPrototypeChild::SetPrototype(EPrototype* p) {
-  prototype = p;
   filename = p ? p->file : BLString();
+  LinkPrototype(p);
 }
 
 bool EPrototypeChild::ResolvePrototype() {
   EPrototypeLookup* lookup = EPrototypeLookup::GetInstance();
-  prototype = lookup ? lookup->FindPrototype(filename.GetText()) : nullptr;
+  LinkPrototype(lookup ? lookup->FindPrototype(filename.GetText()) : nullptr);
   return prototype != nullptr;
 }
 

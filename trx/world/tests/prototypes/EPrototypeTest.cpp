@@ -129,6 +129,9 @@ TEST_F(PrototypeFile, FixtureRoundTripsToTheSameText) {
       "<Children><Child Type=\"3\" ID=\"2\" Filename=\"d.txp\"><Door AxisZ=\"1\"/></Child>"
       "<FireChild Name=\"f\" ID=\"9\" SmallFire=\"s.eff\"/>"
       "<FireChild Name=\"g\"><LargeFire Effect=\"l.eff\"/></FireChild></Children>"
+      "<animations><animation name=\"walk\" mode=\"2\" speed=\"1.25\"/>"
+      "<animation name=\"Idle\"/><animation name=\"IDLE\" mode=\"5\"/>"
+      "<animation mode=\"3\"/></animations>"
       "<defanim name=\"idle\"/>"
       "<commands><command name=\"Move\"/><command name=\"move\"/><command name=\"Cut\"/></commands>"
       "<lights><light id=\"4\" radiate=\"1\" flashfreq=\"2.6\" flashoffs=\"0.26\" "
@@ -153,6 +156,13 @@ TEST_F(PrototypeFile, FixtureRoundTripsToTheSameText) {
   EXPECT_FALSE(light.corona);
   EXPECT_STREQ(first->GetExplosionEffectName().GetText(), "big_bang");
   EXPECT_EQ(first->terrain[1], nullptr);
+  // Animations by name without case; the first of a name stays, one
+  // without a name is skipped.
+  ASSERT_EQ(first->animations.size(), 2u);
+  EXPECT_EQ(first->GetAnimationMode("idle"), 0);
+  EXPECT_FLOAT_EQ(first->GetAnimationSpeed("IDLE"), 1.0f);
+  EXPECT_EQ(first->GetAnimationMode("Walk"), 2);
+  EXPECT_FLOAT_EQ(first->GetAnimationSpeed("walk"), 1.25f);
 
   const std::string written = Written(*first);
   auto doc = Document(written);
@@ -169,6 +179,17 @@ TEST_F(PrototypeFile, FixtureRoundTripsToTheSameText) {
   EXPECT_EQ(Text(point->Attribute("y")), "-3");
   const XmlElement* polyPoint = l->FirstChildElement("litpolygon")->FirstChildElement("point");
   EXPECT_EQ(Text(polyPoint->Attribute("x")), "1.2");
+  // Records read from a file stand for no scene entry: all are written.
+  const XmlElement* a = root->FirstChildElement("animations")->FirstChildElement("animation");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(Text(a->Attribute("name")), "Idle");
+  EXPECT_EQ(Text(a->Attribute("mode")), "0");
+  EXPECT_EQ(Text(a->Attribute("speed")), "1.0");
+  a = a->NextSiblingElement("animation");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(Text(a->Attribute("name")), "walk");
+  EXPECT_EQ(Text(a->Attribute("speed")), "1.2");
+  EXPECT_EQ(a->NextSiblingElement("animation"), nullptr);
 
   auto second = Parse(written);
   EXPECT_EQ(Written(*second), written);
@@ -187,6 +208,18 @@ TEST_F(PrototypeFile, CopyHasItsOwnContainedVolume) {
   EXPECT_FLOAT_EQ(copy.containedVolume->GetExtents().y, 5.0f);
   EXPECT_FLOAT_EQ(copy.containedVolume->GetRotation().m[1], 1.0f);
   EXPECT_STREQ(copy.name.GetText(), "b");
+}
+
+TEST_F(PrototypeFile, CopyHasItsOwnAnimationRecords) {
+  auto source = Parse(
+      "<Prototype Name=\"b\"><animations><animation name=\"run\" mode=\"4\" speed=\"2\"/>"
+      "</animations></Prototype>");
+  const EPrototype copy(*source);
+  ASSERT_EQ(copy.animations.size(), 1u);
+  EXPECT_NE(copy.animations.at("run").get(), source->animations.at("run").get());
+  EXPECT_EQ(copy.GetAnimationMode("RUN"), 4);
+  EXPECT_FLOAT_EQ(copy.GetAnimationSpeed("run"), 2.0f);
+  EXPECT_EQ(copy.entity, nullptr);
 }
 
 TEST_F(PrototypeFile, LoadAndSave) {

@@ -31,8 +31,11 @@ class EPrototypeChild {
   EPrototypeChild() = default;
   explicit EPrototypeChild(EPrototype* prototype);
   EPrototypeChild(int type, EPrototype* prototype);
-  EPrototypeChild(const EPrototypeChild& other) = default;
-  virtual ~EPrototypeChild() = default;
+  // A copy holds a reference of its own to the prototype.
+  EPrototypeChild(const EPrototypeChild& other);
+  EPrototypeChild& operator=(const EPrototypeChild& other);
+  // Releases the reference to the prototype.
+  virtual ~EPrototypeChild();
 
   // Appends the "Child" element to parent / reads one.
   virtual void WriteXml(XmlElement& parent) const;
@@ -42,11 +45,14 @@ class EPrototypeChild {
   virtual bool SerializeFrom(ESerializer& serializer);
   virtual bool SerializeTo(ESerializer& serializer) const;
 
+  // Points the record to prototype (holding a reference) and takes its file.
   void SetPrototype(EPrototype* prototype);
   void SetPosition(const OstVector_cl& value) { position = value; }
   void SetRotation(const OstMatrix3x3_cl& value) { rotation = value; }
   // Asks the prototype manager for filename; true when found.
   bool ResolvePrototype();
+  // Points the record to prototype, holding a reference, keeping filename.
+  void LinkPrototype(EPrototype* prototype);
 
   // The program-wide child id counter (starts at 1).
   static int& NextId();
@@ -56,6 +62,7 @@ class EPrototypeChild {
   int id = -1;
   BLString filename;
   BLString name;
+  // Set through SetPrototype or LinkPrototype, which keep the reference.
   EPrototype* prototype = nullptr;
   OstVector_cl position{0.0f, 0.0f, 0.0f};
   OstMatrix3x3_cl rotation;
