@@ -1,10 +1,10 @@
 // The program-wide game objects of the subsystems that come later (the mod
 // list, the campaign, the command manager, ...), reached through narrow
-// interfaces. Each interface T names its stand-in with a static
-// T* MakeStandIn(); tests install a maker of their own.
+// interfaces. Each interface T names the program's object with a static
+// T* MakeDefault(); tests install a maker of their own.
 //
 // GameMaker<T> makes the object: with the installed maker, else with T's
-// stand-in. GameSingletonOf<T> keeps the objects that are singletons with
+// default. GameSingletonOf<T> keeps the objects that are singletons with
 // the lifetime of BLSingleton.h: a getter that makes the instance on first
 // use (also after a destruction), a create-if-missing for the start-up, a
 // destroyer that marks the singleton destroyed and deletes the instance, and
@@ -21,8 +21,8 @@ class GameMaker {
  public:
   using Maker = T* (*)();
   // Null when the maker gives none (out of memory).
-  static T* Make() { return s_maker != nullptr ? s_maker() : T::MakeStandIn(); }
-  // Null puts the stand-in back.
+  static T* Make() { return s_maker != nullptr ? s_maker() : T::MakeDefault(); }
+  // Null puts the default back.
   static void SetMaker(Maker maker) { s_maker = maker; }
 
  private:

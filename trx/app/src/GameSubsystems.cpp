@@ -15,8 +15,6 @@ class StandInTerrainSpecs final : public ETerrainSpecsTable {
   const ETerrainSpec* FindSpec(const char*) const override { return nullptr; }
 };
 
-class StandInShaderCache final : public GameShaderCache {};
-class StandInMissionConditions final : public GameMissionConditions {};
 class StandInSoundtrackPlayer final : public ASoundtrackPlayer {};
 
 class StandInCommandManager final : public ECommandManager {
@@ -34,16 +32,6 @@ class StandInCampaign final : public ECampaign {
   bool Load(const char*) override { return true; }
 };
 
-class StandInPrototypes final : public GamePrototypes {
- public:
-  void Rescan() override {}
-  bool LoadPrecacheList(const char*) override { return true; }
-  int GetFolderCount(int) override { return 0; }
-  BLString GetFolderName(int, int) override { return BLString(); }
-  int GetPrototypeCount(int, const BLString&) override { return 0; }
-  EPrototype* GetPrototype(int, const BLString&, int) override { return nullptr; }
-};
-
 class StandInScriptCallbacks final : public EScriptCallbackRegistry {
  public:
   void Update() override {}
@@ -52,11 +40,6 @@ class StandInScriptCallbacks final : public EScriptCallbackRegistry {
 class StandInRouteFinder final : public ERouteFinder {
  public:
   void Clear() override {}
-};
-
-class StandInScene final : public GameScene {
- public:
-  bool NewMap() override { return true; }
 };
 
 class StandInGame final : public Game {
@@ -93,52 +76,40 @@ GameSingletonGuard<ERouteFinder> g_routeFinderGuard;
 
 // The stand-ins are made like the objects they stand for: null when memory
 // runs out.
-EModManager* EModManager::MakeStandIn() {
+EModManager* EModManager::MakeDefault() {
   return new (std::nothrow) StandInModManager();
 }
-ETerrainSpecsTable* ETerrainSpecsTable::MakeStandIn() {
+ETerrainSpecsTable* ETerrainSpecsTable::MakeDefault() {
   return new (std::nothrow) StandInTerrainSpecs();
 }
-GameShaderCache* GameShaderCache::MakeStandIn() {
-  return new (std::nothrow) StandInShaderCache();
-}
-GameMissionConditions* GameMissionConditions::MakeStandIn() {
-  return new (std::nothrow) StandInMissionConditions();
-}
-ASoundtrackPlayer* ASoundtrackPlayer::MakeStandIn() {
+ASoundtrackPlayer* ASoundtrackPlayer::MakeDefault() {
   return new (std::nothrow) StandInSoundtrackPlayer();
 }
-ECommandManager* ECommandManager::MakeStandIn() {
+ECommandManager* ECommandManager::MakeDefault() {
   return new (std::nothrow) StandInCommandManager();
 }
-EAwardManager* EAwardManager::MakeStandIn() {
+EAwardManager* EAwardManager::MakeDefault() {
   return new (std::nothrow) StandInAwardManager();
 }
-ECampaign* ECampaign::MakeStandIn() {
+ECampaign* ECampaign::MakeDefault() {
   return new (std::nothrow) StandInCampaign();
 }
-GamePrototypes* GamePrototypes::MakeStandIn() {
-  return new (std::nothrow) StandInPrototypes();
-}
-EScriptCallbackRegistry* EScriptCallbackRegistry::MakeStandIn() {
+EScriptCallbackRegistry* EScriptCallbackRegistry::MakeDefault() {
   return new (std::nothrow) StandInScriptCallbacks();
 }
-ERouteFinder* ERouteFinder::MakeStandIn() {
+ERouteFinder* ERouteFinder::MakeDefault() {
   return new (std::nothrow) StandInRouteFinder();
 }
-GameScene* GameScene::MakeStandIn() {
-  return new (std::nothrow) StandInScene();
-}
-Game* Game::MakeStandIn() {
+Game* Game::MakeDefault() {
   return new (std::nothrow) StandInGame();
 }
-EEditor* EEditor::MakeStandIn() {
+EEditor* EEditor::MakeDefault() {
   return new (std::nothrow) StandInEditor();
 }
-ESquadVehicleCatalogue* ESquadVehicleCatalogue::MakeStandIn() {
+ESquadVehicleCatalogue* ESquadVehicleCatalogue::MakeDefault() {
   return new (std::nothrow) StandInVehicleCatalogue();
 }
-EPlayerCommands* EPlayerCommands::MakeStandIn() {
+EPlayerCommands* EPlayerCommands::MakeDefault() {
   return new (std::nothrow) StandInPlayerCommands();
 }
 

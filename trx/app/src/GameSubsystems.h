@@ -1,7 +1,9 @@
 // What the game and editor modes (GameModes.h) ask of the subsystems that
 // come later and of the world model's program-wide objects, each narrowed to
-// the calls made here. Every interface has a stand-in (MakeStandIn) that the
-// program uses until its subsystem exists: it does nothing, loads nothing
+// the calls made here. MakeDefault makes the program's object: for the
+// scene, the shader cache, the mission conditions and the prototypes the
+// world model's (GameWorldObjects.cpp); for the others a stand-in that the
+// program uses until its subsystem exists, which does nothing, loads nothing
 // and answers success. Tests install recording fakes (GameMaker<T>).
 //
 // The singletons among them (GameSingletonOf<T>) and where the game objects'
@@ -36,7 +38,7 @@ class EModManager : public BLSingleton {
  public:
   // Lists the mods folder (fs_execdir + fs_modpath, one "txmod.info" each).
   virtual void ScanMods() = 0;
-  static EModManager* MakeStandIn();
+  static EModManager* MakeDefault();
 };
 
 // The terrain class table; installed as the prototypes' ETerrainSpecs while
@@ -45,25 +47,25 @@ class ETerrainSpecsTable : public BLSingleton, public ETerrainSpecs {
  public:
   // Reads the table ("mod:Specs/terrain.xml"); false when it cannot.
   virtual bool Load(const char* file) = 0;
-  static ETerrainSpecsTable* MakeStandIn();
+  static ETerrainSpecsTable* MakeDefault();
 };
 
 // The scene's shader-effect cache.
 class GameShaderCache : public BLSingleton {
  public:
-  static GameShaderCache* MakeStandIn();
+  static GameShaderCache* MakeDefault();
 };
 
 // The mission conditions of the map.
 class GameMissionConditions : public BLSingleton {
  public:
-  static GameMissionConditions* MakeStandIn();
+  static GameMissionConditions* MakeDefault();
 };
 
 // The music player (Audio).
 class ASoundtrackPlayer : public BLSingleton {
  public:
-  static ASoundtrackPlayer* MakeStandIn();
+  static ASoundtrackPlayer* MakeDefault();
 };
 
 // The registry of the player commands (Unit actions).
@@ -71,7 +73,7 @@ class ECommandManager : public BLSingleton {
  public:
   // Loads every command script from "mod:/scripts/game/command/".
   virtual void LoadCommands() = 0;
-  static ECommandManager* MakeStandIn();
+  static ECommandManager* MakeDefault();
 };
 
 // The awards table (Game control).
@@ -79,7 +81,7 @@ class EAwardManager : public BLSingleton {
  public:
   // "mod:Specs/awards.xml"; the loader reports its own failures.
   virtual bool Load(const char* file) = 0;
-  static EAwardManager* MakeStandIn();
+  static EAwardManager* MakeDefault();
 };
 
 // The campaign (Game control).
@@ -87,7 +89,7 @@ class ECampaign : public BLSingleton {
  public:
   // "mod:/Specs/campaign.xml"; the loader reports its own failures.
   virtual bool Load(const char* file) = 0;
-  static ECampaign* MakeStandIn();
+  static ECampaign* MakeDefault();
 };
 
 // The prototype manager, as the modes and the editing-flags list use it.
@@ -104,7 +106,7 @@ class GamePrototypes : public BLSingleton {
   virtual int GetPrototypeCount(int category, const BLString& folder) = 0;
   // Loaded on first use; null when the index does not exist.
   virtual EPrototype* GetPrototype(int category, const BLString& folder, int index) = 0;
-  static GamePrototypes* MakeStandIn();
+  static GamePrototypes* MakeDefault();
 };
 
 // The callbacks of the script-backed objects (Mission scripting).
@@ -112,7 +114,7 @@ class EScriptCallbackRegistry : public BLSingleton {
  public:
   // Runs the callbacks due this frame.
   virtual void Update() = 0;
-  static EScriptCallbackRegistry* MakeStandIn();
+  static EScriptCallbackRegistry* MakeDefault();
 };
 
 // The route finder (Path finding).
@@ -120,7 +122,7 @@ class ERouteFinder : public BLSingleton {
  public:
   // Clears the environment and every request.
   virtual void Clear() = 0;
-  static ERouteFinder* MakeStandIn();
+  static ERouteFinder* MakeDefault();
 };
 
 namespace TRX {
@@ -135,7 +137,7 @@ class GameScene {
   // Resets the scene and opens the default map in the editor; false when
   // that fails.
   virtual bool NewMap() = 0;
-  static GameScene* MakeStandIn();
+  static GameScene* MakeDefault();
 };
 
 // The Game controller (Game control); exists while a game runs.
@@ -144,7 +146,7 @@ class Game {
   virtual ~Game() = default;
   // Opens and reads the map file; reports its own failures.
   virtual void LoadMap(const char* path) = 0;
-  static Game* MakeStandIn();
+  static Game* MakeDefault();
 };
 
 // The free-play mission object. It keeps itself in a program-wide pointer
@@ -166,14 +168,14 @@ class EEditor : public EEditorServices {
   bool IsEditorPresent() const override { return true; }
   // Made after the editor itself.
   virtual void CreateToolMenuBar() = 0;
-  static EEditor* MakeStandIn();
+  static EEditor* MakeDefault();
 };
 
 // The squad vehicle catalogue, read from "mod:/Specs/vehicles.xml" when made.
 class ESquadVehicleCatalogue {
  public:
   virtual ~ESquadVehicleCatalogue() = default;
-  static ESquadVehicleCatalogue* MakeStandIn();
+  static ESquadVehicleCatalogue* MakeDefault();
 };
 
 // The command layer's container used by command scripts and the Game
@@ -181,7 +183,7 @@ class ESquadVehicleCatalogue {
 class EPlayerCommands {
  public:
   virtual ~EPlayerCommands() = default;
-  static EPlayerCommands* MakeStandIn();
+  static EPlayerCommands* MakeDefault();
 };
 
 // The game's screens (Game user interface). Installed from outside; the

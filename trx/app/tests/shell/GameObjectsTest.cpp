@@ -2,6 +2,10 @@
 // lifetimes of the singletons among them.
 #include "AppSubsystems.h"
 #include "ShellFixture.h"
+#include "world/mapactors/EMissionConditions.h"
+#include "world/prototypes/EPrototypeManager.h"
+#include "world/scene/EScene.h"
+#include "world/scene/EShaderCache.h"
 
 #include <algorithm>
 
@@ -158,7 +162,7 @@ TEST_F(GameObjects, AGuardLeavesADestroyedSingletonAlone) {
 
 struct LeftOver : BLSingleton {
   ~LeftOver() override { Note("destroy LeftOver"); }
-  static LeftOver* MakeStandIn() { return new LeftOver(); }
+  static LeftOver* MakeDefault() { return new LeftOver(); }
 };
 
 TEST_F(GameObjects, AGuardDestroysWhatIsLeftOnce) {
@@ -177,6 +181,27 @@ TEST_F(GameObjects, TheGetterMakesANewInstanceAfterADestruction) {
   GameSingletonOf<ECampaign>::Destroy();
   EXPECT_EQ(events, (Events{"create ECampaign", "destroy ECampaign", "create ECampaign",
                             "destroy ECampaign"}));
+}
+
+TEST_F(GameObjects, TheWorldModelsObjectsLiveWithTheGameObjects) {
+  RemoveFake<GameScene>();
+  RemoveFake<GameShaderCache>();
+  RemoveFake<GameMissionConditions>();
+  RemoveFake<GamePrototypes>();
+  CreateGameObjects();
+  EXPECT_NE(EScene::GetInstance(), nullptr);
+  EXPECT_NE(BLSingletonOf<EShaderCache>::Peek(), nullptr);
+  EXPECT_NE(BLSingletonOf<EPrototypeManager>::Peek(), nullptr);
+  EMissionConditions::GetMissionConditions()->AddPositive();
+  EXPECT_TRUE(StartEditor());
+
+  DestroyGameObjects();
+  EXPECT_EQ(EScene::GetInstance(), nullptr);
+  EXPECT_EQ(BLSingletonOf<EShaderCache>::Peek(), nullptr);
+  EXPECT_EQ(BLSingletonOf<EPrototypeManager>::Peek(), nullptr);
+  // The conditions were ended: asking again gives a new, empty set.
+  EXPECT_TRUE(EMissionConditions::GetMissionConditions()->GetPositive().IsEmpty());
+  EMissionConditions::DestroyInstance();
 }
 
 // The program's services reach the game objects.
