@@ -16,9 +16,28 @@ class PHJointUniversal;
 class PHPhysicsObject;
 class PHRigidBody;
 
+// The static terrain mesh as the physics world's terrain object asks for
+// it: the corners of a triangle by number (x, y, z three times), and the
+// numbers of the triangles under an axis-aligned box, in a buffer the
+// source keeps.
+class PHTerrainSource {
+ public:
+  virtual ~PHTerrainSource() = default;
+  virtual bool GetTerrainTriangle(int triangle, float corners[9]) const = 0;
+  virtual void QueryTerrainTriangles(const float boxMin[3], const float boxMax[3], const int*& list,
+                                     int& count) = 0;
+};
+
 class PHWorld {
  public:
   virtual ~PHWorld() = default;
+
+  // Hands the terrain object its triangles (not owned) and their count;
+  // null takes them away. The default keeps no terrain.
+  virtual void SetTerrainSource(PHTerrainSource* source, int triangleCount) {
+    (void)source;
+    (void)triangleCount;
+  }
 
   // New, unattached parts; the caller owns them until it hands them on.
   virtual PHRigidBody* CreateRigidBody() = 0;

@@ -87,6 +87,7 @@ EScene::EScene()
 
 EScene::~EScene() {
   Clear();
+  ReleasePhysicsTerrain();
   if (g_scene == this) SetInstance(nullptr);
 }
 

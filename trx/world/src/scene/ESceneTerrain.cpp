@@ -59,7 +59,35 @@ bool EScene::InitTerrain() {
   EEditorServices* editor = EEditorServices::Get();
   if (editor->IsEditorPresent()) editor->SetTerrainViewSize(m_heightmapWidth, m_heightmapHeight);
   UpdateTerrainMesh(0, 0, 512, 512);
+  m_terrainWorld = PHWorld::GetCurrent();
+  if (m_terrainWorld != nullptr) {
+    m_terrainWorld->SetTerrainSource(&m_physicsTerrain, kTerrainTriangleCount);
+  }
   return true;
+}
+
+void EScene::ReleasePhysicsTerrain() {
+  if (m_terrainWorld != nullptr && m_terrainWorld == PHWorld::GetCurrent()) {
+    m_terrainWorld->SetTerrainSource(nullptr, 0);
+  }
+  m_terrainWorld = nullptr;
+}
+
+bool EScene::PhysicsTerrain::GetTerrainTriangle(int triangle, float corners[9]) const {
+  OstVector_cl c[3];
+  const bool ok = m_scene.GetTerrainTriangle(triangle, c);
+  for (int k = 0; k < 3; ++k) {
+    corners[k * 3] = c[k].x;
+    corners[k * 3 + 1] = c[k].y;
+    corners[k * 3 + 2] = c[k].z;
+  }
+  return ok;
+}
+
+void EScene::PhysicsTerrain::QueryTerrainTriangles(const float boxMin[3], const float boxMax[3],
+                                                   const int*& list, int& count) {
+  const OstBoundingBox_cl box(boxMin[0], boxMin[1], boxMin[2], boxMax[0], boxMax[1], boxMax[2]);
+  m_scene.QueryTerrainTriangles(box, list, count);
 }
 
 bool EScene::SetHeightmap(int width, int height, const uint16_t* samples, size_t count) {

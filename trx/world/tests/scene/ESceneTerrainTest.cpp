@@ -1,6 +1,7 @@
 #include "world/scene/EScene.h"
 
 #include "ostra71_test/EngineFixture.h"
+#include "physics_test/FakePhysicsWorld.h"
 #include "scene/SceneFakes.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,44 @@ TEST_F(SceneTerrainEngine, InitTerrainSizesTheHeightmapFromTheEngine) {
   EXPECT_FLOAT_EQ(scene.GetTerrainVertex(128, 128)[2], -782.0f);
   scene.GetHeightmap()[0] = 20016;
   EXPECT_TRUE(scene.UpdateTerrainColorMap());
+}
+
+class TerrainWorld : public physics_test::FakePhysicsWorld {
+ public:
+  void SetTerrainSource(PHTerrainSource* s, int count) override {
+    source = s;
+    triangles = count;
+    ++calls;
+  }
+  PHTerrainSource* source = nullptr;
+  int triangles = -1;
+  int calls = 0;
+};
+
+TEST_F(SceneTerrainEngine, ThePhysicsWorldGetsTheTerrainUntilTheSceneGoes) {
+  TerrainWorld world;
+  PHWorld::SetCurrent(&world);
+  {
+    EScene scene;
+    ASSERT_TRUE(scene.InitTerrain());
+    ASSERT_EQ(world.source, &scene.GetPhysicsTerrain());
+    EXPECT_EQ(world.triangles, 2 * 256 * 256);
+    float corners[9];
+    ASSERT_TRUE(world.source->GetTerrainTriangle(1, corners));
+    EXPECT_FLOAT_EQ(corners[0], -16384.0f + 128.0f);  // b + 1 of cell (0, 0)
+    EXPECT_FLOAT_EQ(corners[4], -16384.0f + 128.0f);  // y of b + N + 2
+    EXPECT_FLOAT_EQ(corners[8], -782.0f);
+    const float lo[3] = {0, 0, -10};
+    const float hi[3] = {10, 10, 10};
+    const int* list = nullptr;
+    int count = 0;
+    world.source->QueryTerrainTriangles(lo, hi, list, count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(list[0], 2 * 128 + 128 * 512);
+  }
+  EXPECT_EQ(world.source, nullptr);
+  EXPECT_EQ(world.calls, 2);
+  PHWorld::SetCurrent(nullptr);
 }
 
 }  // namespace

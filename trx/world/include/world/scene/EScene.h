@@ -22,6 +22,7 @@
 #include "baselib/containers/BLMapTree.h"
 #include "ostra71/math/OstBoundingBox.h"
 #include "ostra71/math/OstVector.h"
+#include "physics/PHWorld.h"
 #include "world/actors/EActorServices.h"
 #include "world/geometry/EPolygon.h"
 #include "world/grid/EGrid.h"
@@ -293,6 +294,9 @@ class EScene : public ESceneServices, public EPrototypeSceneServices {
   // The triangles under the box's cells into the scene's fixed buffer of
   // 300 numbers (a pair that does not fit ends the list). Allocates nothing.
   void QueryTerrainTriangles(const OstBoundingBox_cl& box, const int*& list, int& count);
+  // The terrain as the physics world's terrain object sees it; InitTerrain
+  // hands it to the current physics world.
+  PHTerrainSource& GetPhysicsTerrain() { return m_physicsTerrain; }
   // The radar's rectangle for the floor texture's tile counts: maximum y,
   // maximum x, minimum y, minimum x.
   static void ComputeRadarBounds(int tilesX, int tilesY, float out[4]);
@@ -315,6 +319,19 @@ class EScene : public ESceneServices, public EPrototypeSceneServices {
   void RemoveFromObjectTable(ESceneObject* object);
   EActor* CreateAndAdd(ActorType type);
   void SetTerrainVertex(int i, int j);
+  // Takes the terrain away from the physics world it was handed to.
+  void ReleasePhysicsTerrain();
+
+  class PhysicsTerrain : public PHTerrainSource {
+   public:
+    explicit PhysicsTerrain(EScene& scene) : m_scene(scene) {}
+    bool GetTerrainTriangle(int triangle, float corners[9]) const override;
+    void QueryTerrainTriangles(const float boxMin[3], const float boxMax[3], const int*& list,
+                               int& count) override;
+
+   private:
+    EScene& m_scene;
+  };
 
   ActorMap m_all;
   ActorMap m_gameObjects;
@@ -335,4 +352,6 @@ class EScene : public ESceneServices, public EPrototypeSceneServices {
   int m_heightmapHeight = 0;
   std::unique_ptr<float[]> m_terrainVertices;
   int m_triangleBuffer[kTerrainQueryCapacity] = {};
+  PhysicsTerrain m_physicsTerrain{*this};
+  PHWorld* m_terrainWorld = nullptr;
 };
