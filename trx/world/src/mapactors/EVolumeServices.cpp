@@ -1,6 +1,9 @@
 #include "world/mapactors/EVolumeServices.h"
 
 #include "ostra71/game/OstGame.h"
+#include "world/scene/EScene.h"
+#include "world/scene/ESceneNeighbours.h"
+#include "world/scene/EShaderCache.h"
 
 namespace {
 
@@ -17,8 +20,13 @@ EEditorVolumeTools* g_tools = &g_defaultTools;
 
 }  // namespace
 
+EGrid* EVolumeWorld::GetGrid() {
+  EScene* scene = EScene::GetInstance();
+  return scene != nullptr ? &scene->GetGrid() : nullptr;
+}
+
 int EVolumeWorld::GetPrismEffect() {
-  return 0;
+  return EShaderCache::GetInstance()->GetEffect(17, 0);
 }
 
 void EVolumeWorld::DrawBoundingBox(const OstBoundingBox_cl& box, uint8_t r, uint8_t g, uint8_t b,
@@ -31,6 +39,10 @@ EVolumeWorld* EVolumeWorld::Get() {
 }
 void EVolumeWorld::Set(EVolumeWorld* world) {
   g_world = world != nullptr ? world : &g_defaultWorld;
+}
+
+bool EMissionGame::IsGameRunning() const {
+  return ESceneNeighbours::Get()->IsGameRunning();
 }
 
 EMissionGame* EMissionGame::Get() {

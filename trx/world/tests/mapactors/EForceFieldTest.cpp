@@ -5,6 +5,7 @@
 #include "mapactors/VolumeFakes.h"
 #include "ostra71/render/OstMeshBuffer.h"
 #include "ostra71/render/OstMeshBufferObject.h"
+#include "world/scene/ESceneNeighbours.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,19 @@ TEST(ForceFieldMeshes, NoneAreBuiltInARunningGame) {
   EXPECT_EQ(field.GetSphereMesh(), nullptr);
   EXPECT_EQ(field.GetArrowMesh(), nullptr);
   EXPECT_FALSE(world.grid->ContainsActor(&field));
+}
+
+TEST(ForceFieldMeshes, WithoutAGameSeamTheScenesNeighboursTellWhetherAGameRuns) {
+  struct Running : ESceneNeighbours {
+    bool IsGameRunning() const override { return true; }
+  } running;
+  ESceneNeighbours::Set(&running);
+  EForceField field(OstVector_cl(0, 0, 0), 50, 10);
+  field.SetVisible(true);
+  EXPECT_EQ(field.GetSphereMesh(), nullptr);
+  ESceneNeighbours::Set(nullptr);
+  field.RebuildMeshes();
+  EXPECT_NE(field.GetSphereMesh(), nullptr);
 }
 
 TEST(ForceFieldMeshes, VisibleFieldBuildsSphereArrowAndCubeBounds) {

@@ -5,11 +5,13 @@
 #include "mapactors/VolumeFakes.h"
 #include "ostra71/render/OstMeshBuffer.h"
 #include "ostra71/render/OstMeshBufferObject.h"
+#include "world/scene/EShaderCache.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,6 +72,22 @@ TEST(Trigger, PrismHasCapAndCounterClockwiseWallsInItsColours) {
   EXPECT_FLOAT_EQ(trigger.GetBounds().minZ, 10.0f);
   EXPECT_FLOAT_EQ(trigger.GetBounds().maxZ, 110.0f);
   EXPECT_TRUE(world.grid->ContainsActor(&trigger));
+}
+
+TEST(Trigger, PrismEffectIsTheShaderCacheFamily17Variant0) {
+  EShaderCache::DestroyInstance();  // earlier tests may have filled it
+  std::vector<std::string> asked;
+  EShaderCache::GetInstance()->SetEffectFactory([&asked](const char* name, const char*, int) {
+    asked.emplace_back(name);
+    return 42;
+  });
+  ETrigger trigger;
+  Square(trigger, 0, 0, 400, 400, 0);
+  trigger.RefreshMesh();
+  trigger.RefreshMesh();
+  EXPECT_EQ(trigger.GetMeshBuffer()->GetDefaultEffect(), 42);
+  EXPECT_EQ(asked, std::vector<std::string>{EShaderCache::GetFamilyName(17)});
+  EShaderCache::DestroyInstance();
 }
 
 TEST(Trigger, HeightRebuildsWhileTheEditorRuns) {

@@ -25,6 +25,10 @@ class ERouteFinderServices {
   virtual void AddStreet(EStreet*, bool) {}
   virtual void UpdateStreet(EStreet*, bool) {}
   virtual void RemoveStreet(EStreet*, bool) {}
+  // Whether a box of the half extents, at the position and turned by the
+  // heading (radians), collides with a registered obstacle for the terrain
+  // class.
+  virtual bool IsBlocked(const OstVector_cl&, const OstVector_cl&, float, int) { return false; }
   // Game objects as obstacles, virtual objects as virtual areas (their
   // collision volume from the polygon and height range, entered, re-entered
   // or removed); Clear drops the environment and every request.

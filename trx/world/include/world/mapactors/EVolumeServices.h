@@ -24,9 +24,9 @@ class EVirtualObject;
 class EVolumeWorld {
  public:
   virtual ~EVolumeWorld() = default;
-  // The scene's spatial grid; null when there is none (the actors then keep
-  // their bounds and skip the grid entries).
-  virtual EGrid* GetGrid() { return nullptr; }
+  // The current scene's spatial grid; null without a scene (the actors then
+  // keep their bounds and skip the grid entries).
+  virtual EGrid* GetGrid();
   // The effect of the translucent prisms (the shader-effect cache's family
   // 17, variant 0); 0 draws with the buffer's default.
   virtual int GetPrismEffect();
@@ -43,8 +43,9 @@ class EVolumeWorld {
 class EMissionGame {
  public:
   virtual ~EMissionGame() = default;
-  // True while a game runs (the Game controller exists).
-  virtual bool IsGameRunning() const { return false; }
+  // True while a game runs (the Game controller exists); by default what
+  // the scene's neighbours answer.
+  virtual bool IsGameRunning() const;
   // True while the game has a current mission.
   virtual bool HasCurrentMission() const { return false; }
   // The mission counter of that name; 0 when there is none.
