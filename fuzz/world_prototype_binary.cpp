@@ -46,9 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       read = prototype->SerializeFrom(in);
     }
   }
-  // A refused form leaves the prototype as it was made.
-  if (!read && (prototype->name != "before" || !prototype->children.empty() ||
-                !prototype->lights.empty() || prototype->physicsObject)) {
+  // A refused base form leaves the prototype as it was made. (The person,
+  // vehicle and house parts follow the base form and are read in place.)
+  const bool baseClass = type != 1 && type != 3 && type != 5;
+  if (!read && baseClass &&
+      (prototype->name != "before" || !prototype->children.empty() || !prototype->lights.empty() ||
+       prototype->physicsObject)) {
     __builtin_trap();
   }
   if (read) {

@@ -131,16 +131,23 @@ void EHousePrototype::ResolveChildren() {
 
 void EHousePrototype::WriteXml(XmlElement& root) {
   EPrototype::WriteXml(root);
+  // A part's prototype may lead back to this house (a file naming itself
+  // as its wall); its parts are saved once.
+  const bool saveParts = !m_savingParts;
+  m_savingParts = true;
   if (ceiling) {
     XmlElement* e = new XmlElement("Ceiling");
     root.AppendChild(e);
     ceiling->WriteXml(*e);
-    SavePart(*ceiling);
+    if (saveParts) SavePart(*ceiling);
   }
   if (!walls.empty()) {
     prototype_parts::WriteArrayElement(root, "Walls", walls);
-    for (const auto& wall : walls) SavePart(*wall);
+    if (saveParts) {
+      for (const auto& wall : walls) SavePart(*wall);
+    }
   }
+  if (saveParts) m_savingParts = false;
   if (!doors.empty()) prototype_parts::WriteArrayElement(root, "Doors", doors);
   XmlElement* target = new XmlElement("JumppadTarget");
   root.AppendChild(target);

@@ -94,18 +94,41 @@ EPrototypeManager::~EPrototypeManager() {
   if (EPrototypeLookup::GetInstance() == this) EPrototypeLookup::SetInstance(nullptr);
 }
 
-EPrototype** EPrototypeManager::FindSlot(const char* path, int* category, BLString* folder) {
-  if (path == nullptr) return nullptr;
+namespace {
+
+// The key of a path in the index: its ASCII letters folded, as the
+// registry's case-insensitive order compares them.
+std::string IndexKey(const char* path) {
+  std::string key = path;
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
+}  // namespace
+
+void EPrototypeManager::BuildIndex() {
+  m_index.clear();
   for (auto& [id, folders] : m_categories) {
     for (auto& [folderName, paths] : folders) {
-      auto it = paths.find(path);
-      if (it == paths.end()) continue;
-      if (category) *category = id;
-      if (folder) *folder = folderName;
-      return &it->second;
+      for (auto& [path, p] : paths) {
+        // The first registration in walking order wins.
+        m_index.emplace(IndexKey(path.GetText()), IndexEntry{id, &folderName, &p});
+      }
     }
   }
-  return nullptr;
+  m_indexValid = true;
+}
+
+EPrototype** EPrototypeManager::FindSlot(const char* path, int* category, BLString* folder) {
+  if (path == nullptr) return nullptr;
+  if (!m_indexValid) BuildIndex();
+  auto it = m_index.find(IndexKey(path));
+  if (it == m_index.end()) return nullptr;
+  if (category) *category = it->second.category;
+  if (folder) *folder = *it->second.folder;
+  return it->second.slot;
 }
 
 EPrototype* EPrototypeManager::Load(EPrototype*& slot, int category, const BLString& folder,
@@ -212,15 +235,17 @@ void EPrototypeManager::Rescan() {
 void EPrototypeManager::Clear() {
   Unload([](const BLString&) { return false; }, true);
   m_categories.clear();
+  InvalidateIndex();
 }
 
 void EPrototypeManager::AddEntry(int category, const char* folder, const char* path) {
   if (path == nullptr) return;
   PathMap& paths = GetFolder(category, folder);
-  paths.emplace(BLString(path), nullptr);
+  if (paths.emplace(BLString(path), nullptr).second) InvalidateIndex();
 }
 
 EPrototypeManager::PathMap& EPrototypeManager::GetFolder(int category, const char* folder) {
+  InvalidateIndex();
   return m_categories[category][BLString(folder ? folder : "")];
 }
 
@@ -233,6 +258,7 @@ bool EPrototypeManager::AddFolder(int category, const char* folder) {
     prototype_listing::MakeDirectories(dir.GetText());
   }
   folders.emplace(BLString(folder), PathMap());
+  InvalidateIndex();
   return true;
 }
 
@@ -244,6 +270,7 @@ EPrototype* EPrototypeManager::CreatePrototype(int category, const char* folder,
   EPrototype* p = ::CreatePrototype(category, folder, split.name.GetText(), path);
   if (p == nullptr) return nullptr;
   paths.emplace(BLString(path), p);
+  InvalidateIndex();
   p->Save();
   return p;
 }
@@ -259,6 +286,7 @@ bool EPrototypeManager::RemovePrototype(EPrototype* p, bool deleteFile) {
   if (deleteFile) BLFileSystem::GetInstance()->Delete(p->file.GetText());
   EPrototype* registered = entry->second;
   folder->second.erase(entry);
+  InvalidateIndex();
   // One that is still referenced goes at its last release.
   if (registered != nullptr && registered != p) registered->ReleaseOwnership();
   p->ReleaseOwnership();

@@ -50,8 +50,8 @@ bool AddAdultSet(OstModelInterface_cl* model, const BLString& prototypeName) {
 }  // namespace
 
 void EPrototype::RemoveEntity() {
-  if (entity == nullptr) return;
-  Ostra::Game.RemoveEntityAndFreeModel(entity);
+  // Once the engine has stopped, its entities are gone already.
+  if (entity != nullptr && Ostra::IsRunning()) Ostra::Game.RemoveEntityAndFreeModel(entity);
   entity = nullptr;
 }
 

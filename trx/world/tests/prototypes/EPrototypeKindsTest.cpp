@@ -372,6 +372,18 @@ TEST_F(PrototypeKinds, HouseSavesItsPartsAndReportsWhatItCannot) {
   ASSERT_NE(back.FindEntranceDoor(), nullptr);
 }
 
+TEST_F(PrototypeKinds, HouseWhosePartLeadsBackToItSavesOnce) {
+  EHousePrototype h("OpenHouses", "H", Url("house.txp").c_str());
+  EHousePrototype other("OpenHouses", "O", Url("other.txp").c_str());
+  h.AddWall(&h);
+  h.AddWall(&other);
+  other.SetCeiling(&h);
+  EXPECT_TRUE(h.Save());
+  EXPECT_FALSE(Read("house.txp").empty());
+  EXPECT_FALSE(Read("other.txp").empty());
+  EXPECT_EQ(console.Count("?Saving failed: " + Url("house.txp")), 0);
+}
+
 TEST_F(PrototypeKinds, ResolveDropsThePartsWhosePrototypeIsUnknown) {
   FakeLookup lookup;
   EPrototype known(4, "Vehicles", "K", "mod:known.txp");
@@ -485,10 +497,14 @@ class PrototypeKindsBinary : public PrototypeKinds {
 };
 
 TEST_F(PrototypeKindsBinary, TheBaseFormComesFirst) {
-  // The base form is not written yet, so neither is any subclass's.
+  // The whole form: the base form, then the person's own part.
   EPersonPrototype p("Persons", "P", "p.txp");
-  EXPECT_FALSE(RoundTrip([&](ESerializer& s) { return p.SerializeTo(s); },
-                         [&](ESerializer& s) { return p.SerializeFrom(s); }));
+  p.voice = 3;
+  EPersonPrototype back("Persons", "", "p.txp");
+  EXPECT_TRUE(RoundTrip([&](ESerializer& s) { return p.SerializeTo(s); },
+                        [&](ESerializer& s) { return back.SerializeFrom(s); }));
+  EXPECT_STREQ(back.name.GetText(), "P");
+  EXPECT_EQ(back.voice, 3);
 }
 
 TEST_F(PrototypeKindsBinary, OwnPartsRoundTrip) {

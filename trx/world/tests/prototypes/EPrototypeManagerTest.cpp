@@ -100,6 +100,23 @@ TEST_F(PrototypeRegistry, LookupIgnoresLetterCase) {
   EXPECT_EQ(console.Count("?Prototype not found: MOD:prototypes/OBJECTS/misc/Bin.TXP"), 0);
 }
 
+// The lookup answers as a walk over the categories and folders in order,
+// whatever was registered since the last lookup.
+TEST_F(PrototypeRegistry, LookupFollowsRegistryChanges) {
+  EPrototypeManager& m = Manager();
+  const char* left = "mod:Prototypes/Vehicles/Fire/tlf_door_left.txp";
+  ASSERT_NE(m.FindPrototype(left), nullptr);
+  EXPECT_EQ(m.FindPrototype(left)->type, 3);
+  m.AddEntry(0, "Misc", left);
+  EXPECT_EQ(m.FindPrototype(left)->type, 0);
+  EPrototype* made = m.CreatePrototype(0, "Misc", "mod:Prototypes/Objects/Misc/made.txp");
+  EXPECT_EQ(m.FindPrototype("mod:prototypes/objects/misc/MADE.txp"), made);
+  ASSERT_TRUE(m.RemovePrototype(made, true));
+  EXPECT_EQ(m.FindPrototype("mod:Prototypes/Objects/Misc/made.txp"), nullptr);
+  m.Rescan();
+  EXPECT_EQ(m.FindPrototype(left)->type, 3);
+}
+
 TEST_F(PrototypeRegistry, GetPrototypeLoadsOnFirstUseAndStopsAtTheCount) {
   EPrototypeManager& m = Manager();
   EXPECT_EQ(m.FindLoaded("mod:Prototypes/Objects/Misc/bin.txp"), nullptr);
@@ -149,6 +166,14 @@ TEST_F(PrototypeRegistry, CreatePrototypeRegistersAndSaves) {
   EPrototype stranger(0, "Misc", "s", "mod:Prototypes/Objects/Misc/stranger.txp");
   EXPECT_FALSE(m.RemovePrototype(&stranger, false));
   EXPECT_FALSE(m.DropPrototype(0, "mod:Prototypes/Objects/Misc/bin.txp"));
+}
+
+TEST_F(PrototypeRegistry, TheCacheFileGoesBesideTheModsPrototypeFile) {
+  EPrototype* bin = Manager().FindPrototype("mod:Prototypes/Objects/Misc/bin.txp");
+  ASSERT_NE(bin, nullptr);
+  ASSERT_TRUE(bin->SaveBinary());
+  EXPECT_TRUE(ModFileExists("Prototypes/Objects/Misc/bin.txbp"));
+  EXPECT_FALSE(ModFileExists("Prototypes/Objects/Misc/bin.txbp.tmp"));
 }
 
 TEST_F(PrototypeRegistry, AddFolderCreatesItsFolderUnderTheMod) {

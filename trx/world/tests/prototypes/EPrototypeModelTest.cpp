@@ -15,6 +15,7 @@
 #include "ostra71_test/EngineFixture.h"
 #include "serializer/SerializerFixture.h"
 #include "world/prototypes/EPrototype.h"
+#include "world/prototypes/EVehiclePrototype.h"
 #include "world/prototypes/EPersonPrototype.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +124,7 @@ class PrototypeModel : public ostra_test::EngineTest {
     if constexpr (std::is_same_v<T, EPrototype>) {
       p = std::make_unique<EPrototype>(0, "Objects", files_.UrlOf(name).c_str(), true);
     } else {
-      p = std::make_unique<T>("Persons", files_.UrlOf(name).c_str());
+      p = std::make_unique<T>("Folder", files_.UrlOf(name).c_str());
     }
     T& made = *p;
     prototypes.push_back(std::move(p));
@@ -363,6 +364,22 @@ TEST_F(PrototypeModel, HiddenEntityOfTheModel) {
   EXPECT_NE(copy.entity, p.entity);
   EXPECT_EQ(copy.entity->GetUserData(), &copy);
   EXPECT_EQ(copy.animations.size(), p.animations.size());
+  EXPECT_TRUE(console.lines.empty());
+}
+
+TEST_F(PrototypeModel, VehicleBindsItsOwnSequencesOnItsEntity) {
+  UseAdultSet("adult_anim.glb");  // for persons only
+  scene.AddAnimation("wave", 1, 1.0f);
+  EVehiclePrototype& v = Load<EVehiclePrototype>(
+      "<Prototype Name=\"truck\" ModelName=\"mod:Models/vehicle.o3o\" Material=\"Car\">"
+      "<animations><animation name=\"open_door_r\" mode=\"2\"/></animations></Prototype>");
+  ASSERT_NE(v.entity, nullptr);
+  EXPECT_FALSE(v.modelSetUp);  // not a person: bound when an object asks
+  v.SetupModel(v.entity, false);
+  EXPECT_EQ(Keys(v), (std::vector<std::string>{"open_door_l", "open_door_r"}));
+  EXPECT_EQ(v.GetAnimationMode("open_door_r"), 2);
+  EXPECT_EQ(v.animations.at("open_door_l")->links[1], -1);
+  EXPECT_EQ(v.entity->GetModel()->GetNumOfSequences(OST_ANIM_SKELETAL), 2);
   EXPECT_TRUE(console.lines.empty());
 }
 

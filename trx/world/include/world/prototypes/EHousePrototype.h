@@ -35,7 +35,9 @@ class EHousePrototype : public EPrototype {
   // "Doors" (each when there are parts) and "JumppadTarget". Writing saves
   // the ceiling's and the walls' prototypes too: a failed part save prints
   // "?Saving failed: %s"; a part whose prototype was never resolved keeps
-  // its record and is not saved, with one "!" line naming it.
+  // its record and is not saved, with one "!" line naming it. A part that
+  // leads back to a house whose parts are being saved does not save that
+  // house's parts again.
   void WriteXml(XmlElement& root) override;
   void ReadXml(const XmlElement& root) override;
 
@@ -72,4 +74,7 @@ class EHousePrototype : public EPrototype {
 
  private:
   void CopyOwn(const EHousePrototype& other);
+
+  // Set while the parts' prototypes are being saved.
+  bool m_savingParts = false;
 };

@@ -20,6 +20,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class EPrototype;
@@ -62,7 +64,8 @@ class EPrototypeManager : public BLSingleton, public EPrototypeLookup {
   // Lets go of every loaded prototype and forgets every folder.
   void Clear();
   void AddEntry(int category, const char* folder, const char* path);
-  // Made with its category when missing.
+  // Made with its category when missing. Changes made through the map are
+  // seen by lookups after the next registry call.
   PathMap& GetFolder(int category, const char* folder);
   // False when the folder exists; otherwise makes "mod:Prototypes/%s/%s/"
   // (except for the part categories 4 and 6) and registers it empty.
@@ -111,9 +114,22 @@ class EPrototypeManager : public BLSingleton, public EPrototypeLookup {
   void CheckPrototypeFolder(const BLString& parent, const BLString& name);
   void CheckPrototypeFile(const BLString& path);
 
+  // The case-folded path -> its first registration, in category and folder
+  // order: what FindPrototype would find by walking every folder. Made on
+  // the first lookup after the registry changed.
+  struct IndexEntry {
+    int category;
+    const BLString* folder;
+    EPrototype** slot;
+  };
+  void BuildIndex();
+  void InvalidateIndex() { m_indexValid = false; }
+
   std::map<int, BLString> m_categoryNames;
   std::map<int, FolderMap> m_categories;
   KeepSet m_keepSet;
+  std::unordered_map<std::string, IndexEntry> m_index;
+  bool m_indexValid = false;
 };
 
 // Visits every child record of p: its children and the parts of vehicles
