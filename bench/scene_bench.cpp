@@ -91,6 +91,7 @@ BENCHMARK(BM_QueryTerrainTriangles)
     ->Arg(3)
     ->Arg(4)
     ->UseManualTime()
+    ->Iterations(2000)  // each iteration also scans every triangle
     ->Unit(benchmark::kNanosecond);
 
 void BM_GetActor(benchmark::State& state) {
@@ -128,6 +129,6 @@ void BM_GetActor(benchmark::State& state) {
   state.counters["ratio"] = refTime > 0 ? ownTime / refTime : 0;
   state.counters["mismatches"] = mismatches;
 }
-BENCHMARK(BM_GetActor)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetActor)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
