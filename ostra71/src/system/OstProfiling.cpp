@@ -111,6 +111,7 @@ void OstProfiling_cl::Reset() {
   m_Elements.clear();
   m_Group.clear();
   m_bShown = false;
+  m_bDebugConsoleOpen = false;
   m_iPage = 0;
   m_iLastFrameTriangles = 0;
 }

@@ -111,3 +111,17 @@ TEST_F(OstProfiling, ShowPrintsThePageEachFrameUntilShownAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine has no debug console: it only keeps what it was asked.
+TEST_F(OstProfiling, TheDebugConsoleAndItsKeyboardAreOnlyRemembered) {
+  Ostra::Key.Init(0);
+  EXPECT_EQ(Ostra::Key.GetMode(), 0);
+  Ostra::Profiling.OpenDebugConsole();
+  EXPECT_TRUE(Ostra::Profiling.IsDebugConsoleOpen());
+  Ostra::Profiling.CloseDebugConsole();
+  EXPECT_FALSE(Ostra::Profiling.IsDebugConsoleOpen());
+}
+
+}  // namespace

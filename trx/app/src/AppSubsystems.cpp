@@ -1,5 +1,8 @@
 #include "AppSubsystems.h"
 
+#include "GameModes.h"
+#include "GameSubsystems.h"
+
 #include "baselib/app/BLApp.h"
 #include "baselib/app/BLScreen.h"
 #include "baselib/console/BLCommand.h"
@@ -140,9 +143,7 @@ int StandInPhysics::SetObjectName(GameCollisionObject*, const char*) {
 
 // --- AppSubsystems ---
 
-AppSubsystems::~AppSubsystems() {
-  delete m_modDevice;
-}
+AppSubsystems::~AppSubsystems() = default;
 
 void AppSubsystems::ProbeGL(BLString* vendor, BLString* renderer, BLString* extensions) {
   QuenvikWrapper::GetInstance()->ProbeGL(vendor, renderer, extensions);
@@ -193,9 +194,7 @@ void AppSubsystems::SetRendererSorting() {
 }
 
 void AppSubsystems::CreateGameObjects() {
-  // The game's file system: the active modification's device, which falls
-  // back to the base data.
-  if (m_modDevice == nullptr) m_modDevice = new BLFSDeviceMod();
+  ::CreateGameObjects();
   VCameraManager::GetInstance()->CreateCamera<VCamera>(kSceneCamera);
 }
 
@@ -225,16 +224,45 @@ bool AppSubsystems::ExecuteCommand(const char* line) {
   return BLCommandRegistry::GetInstance()->Execute(line);
 }
 
-void AppSubsystems::StartGame(const char* /*mapName*/) {
-  m_gameRunning = true;
+void AppSubsystems::LoadCommandScripts() {
+  GameSingletonOf<ECommandManager>::Get()->LoadCommands();
+}
+
+void AppSubsystems::StartEditor() {
+  ::StartEditor();
+}
+
+void AppSubsystems::StartGame(const char* mapName) {
+  ::StartGame(mapName);
+}
+
+bool AppSubsystems::CreateGameScreens() {
+  return CTrxGuiManager::Get()->CreateScreens();
+}
+
+void AppSubsystems::CloseGameScreens() {
+  CTrxGuiManager::Get()->CloseScreens();
 }
 
 void AppSubsystems::DestroyGameObjects() {
-  m_editorRunning = false;
-  m_gameRunning = false;
-  delete m_modDevice;
-  m_modDevice = nullptr;
+  ::DestroyGameObjects();
   if (VCameraManager* cameras = VCameraManager::Existing()) cameras->RemoveCamera(kSceneCamera);
+}
+
+void AppSubsystems::ClearRouteFinder() {
+  TRX::Router()->Clear();
+}
+
+bool AppSubsystems::GameControllerExists() {
+  return GetGameController() != nullptr;
+}
+
+bool AppSubsystems::EditorRunning() {
+  return GetEditor() != nullptr;
+}
+
+void AppSubsystems::UpdateScriptCallbacks() {
+  GameSingletonOf<EScriptCallbackRegistry>::Get()->Update();
 }
 
 void AppSubsystems::DestroyXGUI() {

@@ -3,8 +3,8 @@
 // print the start-up and shut-down lines their subsystems announce ("Init
 // Input...", "Init Audio...", "Init XGUI..." and their "Destroy" lines) and
 // otherwise do nothing: no input devices or controls, no sound, no physics
-// objects, no editor toolkit, game objects, commands, scene or screens. The
-// stand-in game objects make the game's "mod" file device; the stand-in
+// objects, no editor toolkit. The game objects and the game and editor modes
+// are GameModes.h's, over the stand-ins of GameSubsystems.h; the stand-in
 // input manager makes the "save" device.
 #pragma once
 
@@ -12,7 +12,6 @@
 
 #include <map>
 
-class BLFSDeviceMod;
 class BLFSDeviceSave;
 
 class StandInInput final : public AppInput {
@@ -83,26 +82,26 @@ class AppSubsystems final : public AppServices {
   void CreateGameObjects() override;
   void Redraw() override;
   void CreateBuiltInCommands() override {}
-  void LoadCommandScripts() override {}
+  void LoadCommandScripts() override;
   void InitTerrain() override {}
   bool LoadStringTables(const char* path) override;
   void PlayVideoBlocking(const char* path) override;
   bool ExecuteCommand(const char* line) override;
-  void StartEditor() override { m_editorRunning = true; }
+  void StartEditor() override;
   void StartGame(const char* mapName) override;
-  bool CreateGameScreens() override { return true; }
+  bool CreateGameScreens() override;
   void ShowMainMenu() override {}
 
-  void CloseGameScreens() override {}
+  void CloseGameScreens() override;
   void DestroyGameObjects() override;
-  void ClearRouteFinder() override {}
+  void ClearRouteFinder() override;
   void DestroyXGUI() override;
   void DestroyFramework() override;
   void DestroyGFX() override;
   void ShutdownBaseLibrary() override;
 
-  bool GameControllerExists() override { return m_gameRunning; }
-  bool EditorRunning() override { return m_editorRunning; }
+  bool GameControllerExists() override;
+  bool EditorRunning() override;
   bool Update() override;
   double GetTime() override;
   void Sleep(unsigned milliseconds) override;
@@ -127,14 +126,11 @@ class AppSubsystems final : public AppServices {
 
   void EditorFrame() override {}
   void GameTick() override {}
-  void UpdateScriptCallbacks() override {}
+  void UpdateScriptCallbacks() override;
   void UpdateScene() override {}
 
  private:
   StandInInput m_input;
   StandInAudio m_audio;
   StandInPhysics m_physics;
-  BLFSDeviceMod* m_modDevice = nullptr;
-  bool m_editorRunning = false;
-  bool m_gameRunning = false;
 };

@@ -32,9 +32,14 @@ class OSTRA_API OstProfiling_cl {
   void Show();
   void NextPage();
   void PreviousPage();
-  // The debug console is not part of this engine; these do nothing.
-  void OpenDebugConsole() {}
-  void CloseDebugConsole() {}
+  bool IsShown() const { return m_bShown; }
+  // The page shown, 0 for the first 20 elements.
+  int GetPage() const { return m_iPage; }
+  // The debug console is not part of this engine: these only keep whether it
+  // was asked to be open.
+  void OpenDebugConsole() { m_bDebugConsoleOpen = true; }
+  void CloseDebugConsole() { m_bDebugConsoleOpen = false; }
+  bool IsDebugConsoleOpen() const { return m_bDebugConsoleOpen; }
 
   // Writes the element table as text, one line per element in registration
   // order: group, id, name, timed flag and the last frame's time in
@@ -65,6 +70,7 @@ class OSTRA_API OstProfiling_cl {
   std::vector<Element> m_Elements;
   std::string m_Group;
   bool m_bShown = false;
+  bool m_bDebugConsoleOpen = false;
   int m_iPage = 0;
   int m_iLastFrameTriangles = 0;
 };
@@ -72,8 +78,13 @@ class OSTRA_API OstProfiling_cl {
 class OSTRA_API OstKey_cl {
  public:
   // Keyboard input for the debug console, which this engine does not have:
-  // nothing happens.
-  void Init(int mode) { (void)mode; }
+  // only the mode is kept.
+  void Init(int mode) { m_iMode = mode; }
+  // The mode of the last Init; -1 before the first.
+  int GetMode() const { return m_iMode; }
+
+ private:
+  int m_iMode = -1;
 };
 
 namespace Ostra {

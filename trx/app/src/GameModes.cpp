@@ -1,0 +1,188 @@
+#include "GameModes.h"
+
+#include "GameSubsystems.h"
+#include "baselib/console/BLConsole.h"
+#include "baselib/files/BLFSDevices.h"
+#include "baselib/text/BLSplitPath.h"
+#include "ostra71/system/OstFile.h"
+
+#include <strings.h>
+
+#include <utility>
+
+namespace {
+
+BLFSDeviceMod* g_modDevice = nullptr;
+GameScene* g_scene = nullptr;
+Game* g_game = nullptr;
+EEditor* g_editor = nullptr;
+ESquadVehicleCatalogue* g_vehicleCatalogue = nullptr;
+EPlayerCommands* g_playerCommands = nullptr;
+
+// The texts a bool variable stores as "1".
+bool IsTrueText(const char* text) {
+  for (const char* word : {"on", "enabled", "yes", "1"}) {
+    if (strcasecmp(text, word) == 0) return true;
+  }
+  return false;
+}
+
+// The read-only flag keeps "set" away; this keeps every other caller (a
+// script, a configuration line) from making the variable disagree with the
+// editor's existence.
+bool FollowEditor(BLConsoleVar*, int phase, const char* valueText) {
+  if (phase != BLConsoleVar::kBeforeChange) return true;
+  return IsTrueText(valueText != nullptr ? valueText : "") == (g_editor != nullptr);
+}
+
+// A directory part without the separators at its ends, so that it joins the
+// map folder with single slashes.
+BLString TrimSeparators(const BLString& text) {
+  int start = 0;
+  int end = text.Length();
+  while (start < end && (text[start] == '/' || text[start] == '\\')) ++start;
+  while (end > start && (text[end - 1] == '/' || text[end - 1] == '\\')) --end;
+  return text.Mid(start, end - start);
+}
+
+}  // namespace
+
+BLConsoleVar tx_ineditor("tx_ineditor", false, BLConsoleVar::kReadOnly, FollowEditor);
+
+void CreateGameObjects() {
+  if (g_modDevice == nullptr) g_modDevice = new BLFSDeviceMod();
+  GameSingletonOf<EModManager>::Get()->ScanMods();
+  Ostra::File.SetDataDirectory("mod:", "base:basedata\\");
+  if (g_scene == nullptr) g_scene = GameMaker<GameScene>::Make();
+
+  GameSingletonOf<ECommandManager>::Create();
+  GameSingletonOf<GameMissionConditions>::Create();
+  GameSingletonOf<ETerrainSpecsTable>::Create();
+  if (ETerrainSpecsTable* terrain = GameSingletonOf<ETerrainSpecsTable>::Peek()) {
+    terrain->Load("mod:Specs/terrain.xml");
+    ETerrainSpecs::SetInstance(terrain);
+  }
+
+  if (g_playerCommands == nullptr) g_playerCommands = GameMaker<EPlayerCommands>::Make();
+  if (g_vehicleCatalogue == nullptr) g_vehicleCatalogue = GameMaker<ESquadVehicleCatalogue>::Make();
+
+  if (GamePrototypes* prototypes = GameSingletonOf<GamePrototypes>::Get()) prototypes->Rescan();
+
+  GameSingletonOf<ASoundtrackPlayer>::Create();
+  GameSingletonOf<ECampaign>::Create();
+  GameSingletonOf<EAwardManager>::Create();
+  GameSingletonOf<GameShaderCache>::Create();
+}
+
+void DestroyGameObjects() {
+  QuitEditor();
+  // Its destructor clears the program-wide pointer.
+  delete EFreeplay::GetInstance();
+
+  GameSingletonOf<EAwardManager>::Destroy();
+  GameSingletonOf<ECampaign>::Destroy();
+  GameSingletonOf<ASoundtrackPlayer>::Destroy();
+  GameSingletonOf<GamePrototypes>::Destroy();
+  delete std::exchange(g_game, nullptr);
+  GameSingletonOf<ECommandManager>::Destroy();
+  delete std::exchange(g_scene, nullptr);
+  delete std::exchange(g_modDevice, nullptr);
+  GameSingletonOf<EScriptCallbackRegistry>::Destroy();
+  if (ETerrainSpecs::GetInstance() == GameSingletonOf<ETerrainSpecsTable>::Peek()) {
+    ETerrainSpecs::SetInstance(nullptr);
+  }
+  GameSingletonOf<ETerrainSpecsTable>::Destroy();
+  GameSingletonOf<GameMissionConditions>::Destroy();
+  delete std::exchange(g_vehicleCatalogue, nullptr);
+  delete std::exchange(g_playerCommands, nullptr);
+  GameSingletonOf<GameShaderCache>::Destroy();
+}
+
+BLString MapPathFromText(const char* mapText) {
+  if (mapText == nullptr || mapText[0] == '\0') return BLString();
+  const BLSplitPath parts{BLString(mapText)};
+  const BLString directory = TrimSeparators(parts.directory);
+  if (!directory.IsEmpty()) return BLString("mod:/maps/%s/%s.txm", directory, parts.name);
+  return BLString("mod:/maps/%s.txm", parts.name);
+}
+
+void StartGame(const char* mapText) {
+  BLConsole* console = BLGetConsole();
+  if (g_editor != nullptr) {
+    console->Print("?Can't start game while editor is running");
+    return;
+  }
+  if (g_game != nullptr) {
+    console->Print("?Game already started");
+    return;
+  }
+  GameSingletonOf<ECampaign>::Get()->Load("mod:/Specs/campaign.xml");
+  GameSingletonOf<EAwardManager>::Get()->Load("mod:Specs/awards.xml");
+  CTrxGuiManager* gui = CTrxGuiManager::Get();
+  gui->RegisterElementClasses();
+  gui->CreateIngameGui();
+
+  g_game = GameMaker<Game>::Make();
+  gui->CreateScreens();
+
+  GameSingletonOf<GamePrototypes>::Get()->LoadPrecacheList("mod:Specs/protoprecache.xml");
+
+  const BLString mapPath = MapPathFromText(mapText);
+  if (!mapPath.IsEmpty() && g_game != nullptr) g_game->LoadMap(mapPath);
+}
+
+void QuitGame() {
+  delete std::exchange(g_game, nullptr);
+}
+
+bool StartEditor() {
+  BLConsole* console = BLGetConsole();
+  if (g_game != nullptr) {
+    console->Print("?Can't start editor while game is running");
+    return false;
+  }
+  if (g_editor != nullptr) {
+    console->Print("?Editor already started");
+    return false;
+  }
+  g_editor = GameMaker<EEditor>::Make();
+  if (g_editor == nullptr) return false;
+  g_editor->CreateToolMenuBar();
+  EEditorServices::Set(g_editor);
+  tx_ineditor.SetBool(true);
+  return g_scene != nullptr && g_scene->NewMap();
+}
+
+void QuitEditor() {
+  if (g_editor == nullptr) return;
+  EEditorServices::Set(nullptr);
+  // The editor still counts as running while its destructor stores the
+  // dialog layout.
+  delete g_editor;
+  g_editor = nullptr;
+  tx_ineditor.SetBool(false);
+}
+
+Game* GetGameController() {
+  return g_game;
+}
+
+EEditor* GetEditor() {
+  return g_editor;
+}
+
+GameScene* GetScene() {
+  return g_scene;
+}
+
+BLFSDeviceMod* GetModDevice() {
+  return g_modDevice;
+}
+
+ESquadVehicleCatalogue* GetSquadVehicleCatalogue() {
+  return g_vehicleCatalogue;
+}
+
+EPlayerCommands* GetPlayerCommands() {
+  return g_playerCommands;
+}

@@ -1,0 +1,138 @@
+#include "GameSubsystems.h"
+
+#include <new>
+
+namespace {
+
+class StandInModManager final : public EModManager {
+ public:
+  void ScanMods() override {}
+};
+
+class StandInTerrainSpecs final : public ETerrainSpecsTable {
+ public:
+  bool Load(const char*) override { return true; }
+  const ETerrainSpec* FindSpec(const char*) const override { return nullptr; }
+};
+
+class StandInSoundtrackPlayer final : public ASoundtrackPlayer {};
+
+class StandInCommandManager final : public ECommandManager {
+ public:
+  void LoadCommands() override {}
+};
+
+class StandInAwardManager final : public EAwardManager {
+ public:
+  bool Load(const char*) override { return true; }
+};
+
+class StandInCampaign final : public ECampaign {
+ public:
+  bool Load(const char*) override { return true; }
+};
+
+class StandInScriptCallbacks final : public EScriptCallbackRegistry {
+ public:
+  void Update() override {}
+};
+
+class StandInRouteFinder final : public ERouteFinder {
+ public:
+  void Clear() override {}
+};
+
+class StandInGame final : public Game {
+ public:
+  void LoadMap(const char*) override {}
+};
+
+class StandInEditor final : public EEditor {
+ public:
+  void CreateToolMenuBar() override {}
+};
+
+class StandInVehicleCatalogue final : public ESquadVehicleCatalogue {};
+class StandInPlayerCommands final : public EPlayerCommands {};
+
+EFreeplay* g_freeplay = nullptr;
+
+CTrxGuiManager g_defaultGui;
+CTrxGuiManager* g_gui = nullptr;
+
+GameSingletonGuard<EModManager> g_modManagerGuard;
+GameSingletonGuard<ETerrainSpecsTable> g_terrainSpecsGuard;
+GameSingletonGuard<GameShaderCache> g_shaderCacheGuard;
+GameSingletonGuard<GameMissionConditions> g_missionConditionsGuard;
+GameSingletonGuard<ASoundtrackPlayer> g_soundtrackGuard;
+GameSingletonGuard<ECommandManager> g_commandManagerGuard;
+GameSingletonGuard<EAwardManager> g_awardManagerGuard;
+GameSingletonGuard<ECampaign> g_campaignGuard;
+GameSingletonGuard<GamePrototypes> g_prototypesGuard;
+GameSingletonGuard<EScriptCallbackRegistry> g_scriptCallbacksGuard;
+GameSingletonGuard<ERouteFinder> g_routeFinderGuard;
+
+}  // namespace
+
+// The stand-ins are made like the objects they stand for: null when memory
+// runs out.
+EModManager* EModManager::MakeDefault() {
+  return new (std::nothrow) StandInModManager();
+}
+ETerrainSpecsTable* ETerrainSpecsTable::MakeDefault() {
+  return new (std::nothrow) StandInTerrainSpecs();
+}
+ASoundtrackPlayer* ASoundtrackPlayer::MakeDefault() {
+  return new (std::nothrow) StandInSoundtrackPlayer();
+}
+ECommandManager* ECommandManager::MakeDefault() {
+  return new (std::nothrow) StandInCommandManager();
+}
+EAwardManager* EAwardManager::MakeDefault() {
+  return new (std::nothrow) StandInAwardManager();
+}
+ECampaign* ECampaign::MakeDefault() {
+  return new (std::nothrow) StandInCampaign();
+}
+EScriptCallbackRegistry* EScriptCallbackRegistry::MakeDefault() {
+  return new (std::nothrow) StandInScriptCallbacks();
+}
+ERouteFinder* ERouteFinder::MakeDefault() {
+  return new (std::nothrow) StandInRouteFinder();
+}
+Game* Game::MakeDefault() {
+  return new (std::nothrow) StandInGame();
+}
+EEditor* EEditor::MakeDefault() {
+  return new (std::nothrow) StandInEditor();
+}
+ESquadVehicleCatalogue* ESquadVehicleCatalogue::MakeDefault() {
+  return new (std::nothrow) StandInVehicleCatalogue();
+}
+EPlayerCommands* EPlayerCommands::MakeDefault() {
+  return new (std::nothrow) StandInPlayerCommands();
+}
+
+ERouteFinder* TRX::Router() {
+  return GameSingletonOf<ERouteFinder>::Get();
+}
+
+EFreeplay::EFreeplay() {
+  g_freeplay = this;
+}
+
+EFreeplay::~EFreeplay() {
+  if (g_freeplay == this) g_freeplay = nullptr;
+}
+
+EFreeplay* EFreeplay::GetInstance() {
+  return g_freeplay;
+}
+
+CTrxGuiManager* CTrxGuiManager::Get() {
+  return g_gui != nullptr ? g_gui : &g_defaultGui;
+}
+
+void CTrxGuiManager::Set(CTrxGuiManager* gui) {
+  g_gui = gui;
+}

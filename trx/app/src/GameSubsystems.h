@@ -1,0 +1,205 @@
+// What the game and editor modes (GameModes.h) ask of the subsystems that
+// come later and of the world model's program-wide objects, each narrowed to
+// the calls made here. MakeDefault makes the program's object: for the
+// scene, the shader cache, the mission conditions and the prototypes the
+// world model's (GameWorldObjects.cpp); for the others a stand-in that the
+// program uses until its subsystem exists, which does nothing, loads nothing
+// and answers success. Tests install recording fakes (GameMaker<T>).
+//
+// The singletons among them (GameSingletonOf<T>) and where the game objects'
+// creation and destruction make and end them:
+//   EModManager            getter at start-up; at program exit only
+//   ETerrainSpecsTable     create at start-up; shut-down
+//   GameShaderCache        create at start-up; shut-down
+//   GameMissionConditions  create at start-up; shut-down
+//   ASoundtrackPlayer      create at start-up; shut-down
+//   ECommandManager        create at start-up; shut-down
+//   EAwardManager          create at start-up; shut-down
+//   ECampaign              create at start-up; shut-down
+//   GamePrototypes         getter; shut-down
+//   EScriptCallbackRegistry getter; shut-down
+//   ERouteFinder           getter; at program exit (cleared at shut-down)
+// The scene, the Game controller, the editor, the squad vehicle catalogue and
+// the player-command container are plain objects behind program-wide
+// pointers (GameModes.h); the free-play mission keeps its own pointer.
+//
+// Main thread only.
+#pragma once
+
+#include "GameSingleton.h"
+#include "baselib/system/BLSingleton.h"
+#include "world/geometry/EditorServices.h"
+#include "world/prototypes/ETerrainSpecs.h"
+
+class EPrototype;
+
+// The installed modifications (Game control).
+class EModManager : public BLSingleton {
+ public:
+  // Lists the mods folder (fs_execdir + fs_modpath, one "txmod.info" each).
+  virtual void ScanMods() = 0;
+  static EModManager* MakeDefault();
+};
+
+// The terrain class table; installed as the prototypes' ETerrainSpecs while
+// it exists.
+class ETerrainSpecsTable : public BLSingleton, public ETerrainSpecs {
+ public:
+  // Reads the table ("mod:Specs/terrain.xml"); false when it cannot.
+  virtual bool Load(const char* file) = 0;
+  static ETerrainSpecsTable* MakeDefault();
+};
+
+// The scene's shader-effect cache.
+class GameShaderCache : public BLSingleton {
+ public:
+  static GameShaderCache* MakeDefault();
+};
+
+// The mission conditions of the map.
+class GameMissionConditions : public BLSingleton {
+ public:
+  static GameMissionConditions* MakeDefault();
+};
+
+// The music player (Audio).
+class ASoundtrackPlayer : public BLSingleton {
+ public:
+  static ASoundtrackPlayer* MakeDefault();
+};
+
+// The registry of the player commands (Unit actions).
+class ECommandManager : public BLSingleton {
+ public:
+  // Loads every command script from "mod:/scripts/game/command/".
+  virtual void LoadCommands() = 0;
+  static ECommandManager* MakeDefault();
+};
+
+// The awards table (Game control).
+class EAwardManager : public BLSingleton {
+ public:
+  // "mod:Specs/awards.xml"; the loader reports its own failures.
+  virtual bool Load(const char* file) = 0;
+  static EAwardManager* MakeDefault();
+};
+
+// The campaign (Game control).
+class ECampaign : public BLSingleton {
+ public:
+  // "mod:/Specs/campaign.xml"; the loader reports its own failures.
+  virtual bool Load(const char* file) = 0;
+  static ECampaign* MakeDefault();
+};
+
+// The prototype manager, as the modes and the editing-flags list use it.
+// Categories are 0..6; folders and prototypes are counted in key order.
+class GamePrototypes : public BLSingleton {
+ public:
+  static constexpr int kNumCategories = 7;
+  // Rebuilds the registry from "mod:Prototypes".
+  virtual void Rescan() = 0;
+  virtual bool LoadPrecacheList(const char* file) = 0;
+  virtual int GetFolderCount(int category) = 0;
+  // Empty when out of range.
+  virtual BLString GetFolderName(int category, int index) = 0;
+  virtual int GetPrototypeCount(int category, const BLString& folder) = 0;
+  // Loaded on first use; null when the index does not exist.
+  virtual EPrototype* GetPrototype(int category, const BLString& folder, int index) = 0;
+  static GamePrototypes* MakeDefault();
+};
+
+// The callbacks of the script-backed objects (Mission scripting).
+class EScriptCallbackRegistry : public BLSingleton {
+ public:
+  // Runs the callbacks due this frame.
+  virtual void Update() = 0;
+  static EScriptCallbackRegistry* MakeDefault();
+};
+
+// The route finder (Path finding).
+class ERouteFinder : public BLSingleton {
+ public:
+  // Clears the environment and every request.
+  virtual void Clear() = 0;
+  static ERouteFinder* MakeDefault();
+};
+
+namespace TRX {
+// The one route finder, made on first use.
+ERouteFinder* Router();
+}  // namespace TRX
+
+// The scene, as the modes use it.
+class GameScene {
+ public:
+  virtual ~GameScene() = default;
+  // Resets the scene and opens the default map in the editor; false when
+  // that fails.
+  virtual bool NewMap() = 0;
+  static GameScene* MakeDefault();
+};
+
+// The Game controller (Game control); exists while a game runs.
+class Game {
+ public:
+  virtual ~Game() = default;
+  // Opens and reads the map file; reports its own failures.
+  virtual void LoadMap(const char* path) = 0;
+  static Game* MakeDefault();
+};
+
+// The free-play mission object. It keeps itself in a program-wide pointer
+// from construction to destruction.
+class EFreeplay {
+ public:
+  EFreeplay();
+  virtual ~EFreeplay();
+  EFreeplay(const EFreeplay&) = delete;
+  EFreeplay& operator=(const EFreeplay&) = delete;
+  // Null when there is none.
+  static EFreeplay* GetInstance();
+};
+
+// The map editor's main object (Map editor core); exists only while the
+// editor runs, and answers the world model's editor questions meanwhile.
+class EEditor : public EEditorServices {
+ public:
+  bool IsEditorPresent() const override { return true; }
+  // Made after the editor itself.
+  virtual void CreateToolMenuBar() = 0;
+  static EEditor* MakeDefault();
+};
+
+// The squad vehicle catalogue, read from "mod:/Specs/vehicles.xml" when made.
+class ESquadVehicleCatalogue {
+ public:
+  virtual ~ESquadVehicleCatalogue() = default;
+  static ESquadVehicleCatalogue* MakeDefault();
+};
+
+// The command layer's container used by command scripts and the Game
+// controller's click handlers (Unit actions).
+class EPlayerCommands {
+ public:
+  virtual ~EPlayerCommands() = default;
+  static EPlayerCommands* MakeDefault();
+};
+
+// The game's screens (Game user interface). Installed from outside; the
+// default makes no screens and answers success.
+class CTrxGuiManager {
+ public:
+  virtual ~CTrxGuiManager() = default;
+  virtual void RegisterElementClasses() {}
+  // "Unable to initialize IngameGui" when it fails.
+  virtual bool CreateIngameGui() { return true; }
+  // False ("Unable to initialize Main Menu") without a main menu.
+  virtual bool CreateScreens() { return true; }
+  virtual void CloseScreens() {}
+
+  // Never null.
+  static CTrxGuiManager* Get();
+  // Not owned; null installs the default again.
+  static void Set(CTrxGuiManager* gui);
+};
