@@ -5,8 +5,7 @@
 #include "baselib/files/BLFSDevices.h"
 #include "baselib/text/BLSplitPath.h"
 #include "ostra71/system/OstFile.h"
-
-#include <strings.h>
+#include "world/actors/EditorMode.h"
 
 #include <utility>
 
@@ -19,20 +18,8 @@ EEditor* g_editor = nullptr;
 ESquadVehicleCatalogue* g_vehicleCatalogue = nullptr;
 EPlayerCommands* g_playerCommands = nullptr;
 
-// The texts a bool variable stores as "1".
-bool IsTrueText(const char* text) {
-  for (const char* word : {"on", "enabled", "yes", "1"}) {
-    if (strcasecmp(text, word) == 0) return true;
-  }
-  return false;
-}
-
-// The read-only flag keeps "set" away; this keeps every other caller (a
-// script, a configuration line) from making the variable disagree with the
-// editor's existence.
-bool FollowEditor(BLConsoleVar*, int phase, const char* valueText) {
-  if (phase != BLConsoleVar::kBeforeChange) return true;
-  return IsTrueText(valueText != nullptr ? valueText : "") == (g_editor != nullptr);
+bool EditorExists() {
+  return g_editor != nullptr;
 }
 
 // A directory part without the separators at its ends, so that it joins the
@@ -47,9 +34,9 @@ BLString TrimSeparators(const BLString& text) {
 
 }  // namespace
 
-BLConsoleVar tx_ineditor("tx_ineditor", false, BLConsoleVar::kReadOnly, FollowEditor);
-
 void CreateGameObjects() {
+  // tx_ineditor refuses every value that disagrees with the editor.
+  SetEditorExistsQuery(EditorExists);
   if (g_modDevice == nullptr) g_modDevice = new BLFSDeviceMod();
   GameSingletonOf<EModManager>::Get()->ScanMods();
   Ostra::File.SetDataDirectory("mod:", "base:basedata\\");

@@ -14,6 +14,10 @@
 
 #include "baselib/console/BLConsoleVar.h"
 #include "baselib/text/BLString.h"
+// tx_ineditor: true exactly while the editor exists; read-only for the
+// console, and refused to any caller whose value disagrees with the editor's
+// existence (the game objects install the editor query).
+#include "world/actors/EditorMode.h"
 
 class BLFSDeviceMod;
 class ESquadVehicleCatalogue;
@@ -21,10 +25,6 @@ class EEditor;
 class EPlayerCommands;
 class Game;
 class GameScene;
-
-// True exactly while the editor exists; read-only for the console, and
-// refused to any caller whose value disagrees with the editor's existence.
-extern BLConsoleVar tx_ineditor;
 
 // Start-up: the "mod" device, the mod scan, the engine's data directories
 // ("mod:" with the fallback "base:basedata\"), the scene, the command
