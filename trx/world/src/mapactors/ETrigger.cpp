@@ -10,6 +10,7 @@
 #include "world/serializer/MapFileIO.h"
 
 #include <memory>
+#include <strings.h>
 
 namespace {
 
@@ -77,6 +78,25 @@ void ETrigger::CollectObjects(uint32_t typeMask) {
   if (m_mode == TRIGGER_MODE_LIMITED && m_hits >= m_limit) return;
   prism::CollectInPrism(*this, *m_polygon, typeMask, false, m_found);
   if (!m_found.IsEmpty()) ++m_hits;
+}
+
+bool ETrigger::HasMatchingActorInside() {
+  BLList<EActor*> inside;
+  prism::CollectInPrism(*this, *m_polygon, ACTOR_OBJECT | ACTOR_VEHICLE | ACTOR_PERSON, false,
+                        inside);
+  for (auto* node = inside.GetHead(); node != nullptr; node = node->GetNext()) {
+    EActor* actor = node->GetValue();
+    int32_t kind = 0;
+    if (actor->GetType() == ACTOR_OBJECT) kind = TRIGGER_FILTER_OBJECTS;
+    if (actor->GetType() == ACTOR_VEHICLE) kind = TRIGGER_FILTER_VEHICLES;
+    if (actor->GetType() == ACTOR_PERSON) kind = TRIGGER_FILTER_PERSONS;
+    if ((m_filter & kind) == 0) continue;
+    if ((m_filter & TRIGGER_FILTER_NAME) != 0 &&
+        strcasecmp(actor->GetName().GetText(), m_filterName.GetText()) != 0)
+      continue;
+    return true;
+  }
+  return false;
 }
 
 void ETrigger::DrawWireframe() {

@@ -173,6 +173,32 @@ TEST_F(TriggerCollect, ZRangesMustOverlapAndAnEdgeCrossingFinds) {
   EXPECT_EQ(found.size(), 2u);
 }
 
+TEST_F(TriggerCollect, TheEditorsMarkFollowsTheFilterAndLeavesTheHits) {
+  BoxActor* car = Place(ACTOR_VEHICLE, 100, 100, 0, 200, 200, 50);
+  car->SetName("Ambulance");
+  Place(ACTOR_HOUSE, 600, 600, 0, 700, 700, 100);
+  struct Case {
+    int32_t filter;
+    const char* name;
+    bool marked;
+  };
+  constexpr Case kCases[] = {
+      {TRIGGER_FILTER_VEHICLES, "", true},
+      {TRIGGER_FILTER_PERSONS | TRIGGER_FILTER_OBJECTS, "", false},
+      {TRIGGER_FILTER_VEHICLES | TRIGGER_FILTER_NAME, "ambulance", true},
+      {TRIGGER_FILTER_VEHICLES | TRIGGER_FILTER_NAME, "Police", false},
+      {0, "", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "filter " << c.filter << " name " << c.name);
+    trigger.SetFilter(c.filter);
+    trigger.SetFilterName(c.name);
+    EXPECT_EQ(trigger.HasMatchingActorInside(), c.marked);
+    EXPECT_EQ(trigger.GetHits(), 0);
+    EXPECT_TRUE(trigger.GetFoundObjects().IsEmpty());
+  }
+}
+
 TEST(PrismGeometry, RectangleEdgeCrossingsIncludeTheEnds) {
   EPolygon square;
   Outline(square, {{0, 0}, {100, 0}, {100, 100}, {0, 100}}, 0);

@@ -68,6 +68,11 @@ class ETrigger : public EActor {
   // that stand in the prism; hits grows by 1 when it found any. A spent
   // trigger (mode 0 after a hit, mode 2 at its limit) finds nothing.
   void CollectObjects(uint32_t typeMask);
+  // Whether an object, vehicle or person inside the prism passes the
+  // filter (its kind bit, and its name without case when the name bit is
+  // set); the found list and the hits stay as they are. The editor marks
+  // such triggers.
+  bool HasMatchingActorInside();
   void DrawWireframe();
 
   EPolygon* GetPolygon() const { return m_polygon; }
