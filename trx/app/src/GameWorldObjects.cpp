@@ -2,15 +2,66 @@
 // interfaces: the scene, the shader-effect cache, the mission conditions and
 // the prototype manager. Each object here makes the world model's instance
 // and ends it again, so the game objects' order and lifetime hold for them.
+//
+// Before the first scene is made, the world model's layers above the scene
+// are connected to it: the map actors' creators join the scene's factory,
+// the editor's trigger mark and the path and stopping-point drawing become
+// the scene's hooks, and the scene's camera and lens are the view's.
 #include "GameSubsystems.h"
 #include "world/mapactors/EMissionConditions.h"
+#include "world/mapactors/EPath.h"
+#include "world/mapactors/EStoppingPoint.h"
+#include "world/mapactors/ETrigger.h"
+#include "world/mapactors/EVolumeActorCreators.h"
+#include "world/mapactors/MapActorCreators.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
+#include "world/scene/ESceneUpdateServices.h"
 #include "world/scene/EShaderCache.h"
+#include "world/view/ECamera.h"
+#include "world/view/ESceneLens.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
+
+bool IsSelected(EActor* actor) {
+  const EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return false;
+  const std::vector<EActor*>& selection = scene->GetSelection();
+  return std::find(selection.begin(), selection.end(), actor) != selection.end();
+}
+
+// The scene's camera is the game camera, its lens the view's overlay; the
+// rest of the engine side stays the world model's default.
+class ViewEngineServices final : public ESceneEngineServices {
+ public:
+  VCamera* CreateSceneCamera(const char* name) override { return new ECamera(name); }
+  ESerializable* CreateLens() override { return new ESceneLens(); }
+};
+
+void ConnectWorldModel() {
+  static bool connected = false;
+  if (connected) return;
+  connected = true;
+  RegisterMapActorCreators();
+  RegisterVolumeActorCreators();
+  EScene::RegisterTriggerOccupancyTest(
+      [](EActor* trigger) { return static_cast<ETrigger*>(trigger)->HasMatchingActorInside(); });
+  EScene::RegisterPathDrawHook(
+      [](EActor* path) { static_cast<EPath*>(path)->Draw(IsSelected(path)); });
+  EScene::RegisterStoppingPointDrawHook(
+      [](EActor* point) { static_cast<EStoppingPoint*>(point)->DrawAreas(); });
+  static ViewEngineServices engine;
+  ESceneEngineServices::Set(&engine);
+}
+
+// Constructed before the scene member, so the scene's set-up finds the
+// connections in place.
+struct WorldConnections {
+  WorldConnections() { ConnectWorldModel(); }
+};
 
 // Current from its making to its end; the scene's destructor stops it being
 // current.
@@ -25,6 +76,7 @@ class WorldScene final : public GameScene {
   }
 
  private:
+  WorldConnections m_connections;
   EScene m_scene;
 };
 

@@ -3,11 +3,16 @@
 #include "AppSubsystems.h"
 #include "ShellFixture.h"
 #include "world/mapactors/EMissionConditions.h"
+#include "world/mapactors/EPath.h"
+#include "world/mapactors/ETrigger.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
 #include "world/scene/EShaderCache.h"
+#include "world/view/ECamera.h"
+#include "world/view/ESceneLens.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace shell_test {
 namespace {
@@ -189,7 +194,16 @@ TEST_F(GameObjects, TheWorldModelsObjectsLiveWithTheGameObjects) {
   RemoveFake<GameMissionConditions>();
   RemoveFake<GamePrototypes>();
   CreateGameObjects();
-  EXPECT_NE(EScene::GetInstance(), nullptr);
+  ASSERT_NE(EScene::GetInstance(), nullptr);
+  // The layers above the scene are connected to it: its factory makes the
+  // map actors, and its camera and lens are the view's.
+  EScene& scene = *EScene::GetInstance();
+  const std::unique_ptr<EActor> path(scene.CreateActor(ACTOR_PATH, 1));
+  const std::unique_ptr<EActor> trigger(scene.CreateActor(ACTOR_TRIGGER, 2));
+  EXPECT_NE(dynamic_cast<EPath*>(path.get()), nullptr);
+  EXPECT_NE(dynamic_cast<ETrigger*>(trigger.get()), nullptr);
+  EXPECT_NE(dynamic_cast<ECamera*>(scene.GetViewCamera()), nullptr);
+  EXPECT_NE(dynamic_cast<ESceneLens*>(scene.GetLens()), nullptr);
   EXPECT_NE(BLSingletonOf<EShaderCache>::Peek(), nullptr);
   EXPECT_NE(BLSingletonOf<EPrototypeManager>::Peek(), nullptr);
   EMissionConditions::GetMissionConditions()->AddPositive();
