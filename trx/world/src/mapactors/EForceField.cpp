@@ -7,6 +7,7 @@
 #include "world/actors/EActorServices.h"
 #include "world/grid/EGrid.h"
 #include "world/mapactors/EVolumeServices.h"
+#include "world/scene/ESceneGameServices.h"
 #include "world/serializer/MapFileIO.h"
 
 #include <cmath>
@@ -199,7 +200,7 @@ void EForceField::DeleteMeshes() {
 }
 
 void EForceField::RebuildMeshes() {
-  if (!m_values.visible || EMissionGame::Get()->IsGameRunning()) return;
+  if (!m_values.visible || ESceneGameServices::Get()->IsGameRunning()) return;
 
   BLArray<OstVector_cl> cone;
   EEditorVolumeTools::Get()->BuildConeVertices(m_values.direction, m_values.force, kConeSegments,
@@ -362,7 +363,7 @@ void RunForceFieldStep(ESceneServices& scene) {
   std::vector<EActor*> fields;
   scene.GetActors(ACTOR_FORCEFIELD, fields);
   EForceFieldTargets* targets = EForceFieldTargets::Get();
-  const bool gameRunning = EMissionGame::Get()->IsGameRunning();
+  const bool gameRunning = ESceneGameServices::Get()->IsGameRunning();
   for (EActor* actor : fields) {
     EForceField* field = static_cast<EForceField*>(actor);
     field->IncrementAge();

@@ -8,6 +8,7 @@
 #include "world/geometry/EPolygon.h"
 #include "world/mapactors/EForceField.h"
 #include "world/mapactors/EVolumeServices.h"
+#include "world/scene/ESceneGameServices.h"
 #include "world/serializer/MapFileIO.h"
 
 #include <memory>
@@ -91,7 +92,7 @@ void EForceVolume::DeleteMeshes() {
 }
 
 void EForceVolume::RebuildMeshes() {
-  if (EMissionGame::Get()->IsGameRunning()) return;
+  if (ESceneGameServices::Get()->IsGameRunning()) return;
   if (m_polygon->GetChangeCount() == m_meshCounter) return;
   m_meshCounter = m_polygon->GetChangeCount();
   if (m_polygon->GetNumPoints() <= 2 || !m_visible) {
@@ -159,7 +160,7 @@ void EForceVolume::GameStep() {
 }
 
 void EForceVolume::DrawWireframe() {
-  if (!EMissionGame::Get()->IsGameRunning() && m_polygon->GetChangeCount() != m_meshCounter) {
+  if (!ESceneGameServices::Get()->IsGameRunning() && m_polygon->GetChangeCount() != m_meshCounter) {
     RebuildMeshes();
   }
   if (m_visible) prism::DrawWireframe(*m_polygon, m_height);

@@ -4,8 +4,6 @@
 
 namespace {
 
-EGameServices g_defaultGame;
-EGameServices* g_game = &g_defaultGame;
 EObjectServices g_defaultObjects;
 EObjectServices* g_objects = &g_defaultObjects;
 EPhysicsTraceServices g_defaultTrace;
@@ -14,13 +12,6 @@ EEditorToolServices g_defaultTools;
 EEditorToolServices* g_tools = &g_defaultTools;
 
 }  // namespace
-
-EGameServices* EGameServices::Get() {
-  return g_game;
-}
-void EGameServices::Set(EGameServices* services) {
-  g_game = services != nullptr ? services : &g_defaultGame;
-}
 
 EObjectServices* EObjectServices::Get() {
   return g_objects;

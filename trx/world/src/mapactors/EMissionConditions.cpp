@@ -5,6 +5,7 @@
 #include "world/geometry/EditorServices.h"
 #include "world/mapactors/ETrigger.h"
 #include "world/mapactors/EVolumeServices.h"
+#include "world/scene/ESceneGameServices.h"
 #include "world/serializer/MapFileIO.h"
 
 #include <memory>
@@ -175,13 +176,13 @@ void EMissionConditions::Clear() {
 }
 
 bool EMissionConditions::Evaluate(EMissionCondition& c) {
-  EMissionGame* game = EMissionGame::Get();
+  ESceneGameServices* game = ESceneGameServices::Get();
   if (c.operation == CONDITION_OP_NONE || !game->IsGameRunning() || c.target.Length() == 0) {
     c.unmet = false;
     return false;
   }
   if (c.type == CONDITION_COUNTER) {
-    if (!game->HasCurrentMission()) return false;
+    if (!game->HasMission()) return false;
     return Compare(c, game->GetMissionCounter(c.target.GetText()));
   }
   if (c.type == CONDITION_TRIGGER) {

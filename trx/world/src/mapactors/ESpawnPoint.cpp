@@ -14,6 +14,7 @@
 #include "world/mapactors/EPath.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeChild.h"
+#include "world/scene/ESceneGameServices.h"
 #include "world/scene/ESceneObject.h"
 #include "world/serializer/MapFileIO.h"
 
@@ -69,7 +70,7 @@ void ESpawnPoint::Update() {
   }
   if (!m_enabled || m_entries.empty()) return;
   Ostra::Profiling.StartElement(g_profilingId);
-  m_countdown -= EGameServices::Get()->GetStepSeconds();
+  m_countdown -= ESceneGameServices::Get()->GetStepSeconds();
   if (m_countdown <= 0.0f) {
     // Re-armed before any check, so a blocked or failed spawn waits a full
     // interval too.
@@ -121,8 +122,8 @@ void ESpawnPoint::Spawn() {
     heading = VectorToHeading(direction);
     const OstVector_cl half((box.maxX - box.minX) * 0.5f + 10.0f,
                             (box.maxY - box.minY) * 0.5f + 10.0f, (box.maxZ - box.minZ) * 0.5f);
-    if (EGameServices::Get()->IsFreeplay() && m_building != nullptr && m_kind == SPAWN_PERSON &&
-        grid != nullptr) {
+    if (ESceneGameServices::Get()->IsFreeplay() && m_building != nullptr &&
+        m_kind == SPAWN_PERSON && grid != nullptr) {
       spawn.z = grid->GetGroundHeight(OstVector_cl(spawn.x, spawn.y, spawn.z + 10000.0f)) + half.z;
     }
     blocked = ERouteFinderServices::Get()->IsBlocked(half, spawn, heading, prototype->terrainClass);
@@ -162,12 +163,12 @@ void ESpawnPoint::Spawn() {
     if (objects->HasCivilianRole(object)) {
       objects->SetCivilianBehaviour(object, m_civilianBehaviour);
     }
-    EGameServices::Get()->OnPersonArrived(object, pathName);
+    ESceneGameServices::Get()->OnPersonArrived(object, pathName);
   } else if (object->GetType() == ACTOR_VEHICLE) {
     objects->SetVehiclePathName(object, pathName);
     const int terrainClass = objects->GetTerrainClass(object);
     if (terrainClass != 5 && terrainClass != 6) objects->SetTerrainClass(object, 15);
-    EGameServices::Get()->OnVehicleArrived(object, pathName);
+    ESceneGameServices::Get()->OnVehicleArrived(object, pathName);
   }
 }
 
@@ -259,7 +260,7 @@ bool ESpawnPoint::Read(BLFile* file) {
   m_escapePath = mapactors::SceneFindPath(escapeName);
   m_entries.clear();
   for (const auto& entry : entries) AddNamedEntry(entry.first, entry.second);
-  if (EGameServices::Get()->IsFreeplay()) {
+  if (ESceneGameServices::Get()->IsFreeplay()) {
     EActor* hit =
         EPhysicsTraceServices::Get()->TraceLineOwner(m_position + OstVector_cl(0.0f, 0.0f, 5000.0f),
                                                      m_position - OstVector_cl(0.0f, 0.0f, 200.0f));

@@ -11,6 +11,7 @@
 #include "world/geometry/EditorServices.h"
 #include "world/mapactors/EVolumeServices.h"
 #include "world/prototypes/ETerrainSpecs.h"
+#include "world/scene/ESceneGameServices.h"
 #include "world/serializer/MapFileIO.h"
 
 #include <memory>
@@ -98,7 +99,7 @@ void EVirtualObject::RebuildMesh() {
 
   prism::RegridPrism(*this, *m_polygon, m_height);
 
-  m_meshObject->SetVisible(!EMissionGame::Get()->IsGameRunning());
+  m_meshObject->SetVisible(!ESceneGameServices::Get()->IsGameRunning());
   m_mesh->SetDefaultEffect(EVolumeWorld::Get()->GetPrismEffect());
   m_mesh->SetDefaultTransparency(2);
 }

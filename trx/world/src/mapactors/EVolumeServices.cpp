@@ -2,15 +2,12 @@
 
 #include "ostra71/game/OstGame.h"
 #include "world/scene/EScene.h"
-#include "world/scene/ESceneNeighbours.h"
 #include "world/scene/EShaderCache.h"
 
 namespace {
 
 EVolumeWorld g_defaultWorld;
 EVolumeWorld* g_world = &g_defaultWorld;
-EMissionGame g_defaultGame;
-EMissionGame* g_game = &g_defaultGame;
 EForceFieldTargets g_defaultTargets;
 EForceFieldTargets* g_targets = &g_defaultTargets;
 EEditorVolumeLists g_defaultLists;
@@ -39,17 +36,6 @@ EVolumeWorld* EVolumeWorld::Get() {
 }
 void EVolumeWorld::Set(EVolumeWorld* world) {
   g_world = world != nullptr ? world : &g_defaultWorld;
-}
-
-bool EMissionGame::IsGameRunning() const {
-  return ESceneNeighbours::Get()->IsGameRunning();
-}
-
-EMissionGame* EMissionGame::Get() {
-  return g_game;
-}
-void EMissionGame::Set(EMissionGame* game) {
-  g_game = game != nullptr ? game : &g_defaultGame;
 }
 
 EForceFieldTargets* EForceFieldTargets::Get() {

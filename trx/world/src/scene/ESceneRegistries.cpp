@@ -5,13 +5,12 @@
 #include "baselib/console/BLConsole.h"
 #include "baselib/console/BLConsoleVar.h"
 #include "platform/Timer.h"
+#include "world/scene/ESceneGameServices.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-ESceneMission* g_mission = nullptr;
 
 uint32_t SystemTicks() {
   return platform::TickCountMilliseconds();
@@ -38,14 +37,6 @@ float Lerp(float a, float b, float t) {
 }
 
 }  // namespace
-
-ESceneMission* ESceneMission::Get() {
-  return g_mission;
-}
-
-void ESceneMission::Set(ESceneMission* mission) {
-  g_mission = mission;
-}
 
 void EScene::ClearRegistries() {
   ClearCameraTransitions();
@@ -212,7 +203,9 @@ void EScene::FinishCameraTransition() {
   if (it != m_transitionQueue.end()) m_transitionQueue.erase(it);
   if (done->owned) delete done;
   m_currentTransition = nullptr;
-  if (ESceneMission* mission = ESceneMission::Get()) mission->OnCameraTransitionFinished();
+  // Only the current mission of a running game is told.
+  ESceneGameServices* game = ESceneGameServices::Get();
+  if (game->IsGameRunning() && game->HasMission()) game->OnCameraTransitionFinished();
 }
 
 // --- Entry and exit points ---

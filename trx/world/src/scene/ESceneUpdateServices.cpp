@@ -10,14 +10,12 @@ namespace {
 
 ESceneEngineServices g_defaultEngine;
 ESceneEnvironmentServices g_defaultEnvironment;
-ESceneGameServices g_defaultGame;
 EScenePhysicsServices g_defaultPhysics;
 ESceneAudioServices g_defaultAudio;
 ESceneEditorServices g_defaultEditor;
 
 ESceneEngineServices* g_engine = &g_defaultEngine;
 ESceneEnvironmentServices* g_environment = &g_defaultEnvironment;
-ESceneGameServices* g_game = &g_defaultGame;
 EScenePhysicsServices* g_physics = &g_defaultPhysics;
 ESceneAudioServices* g_audio = &g_defaultAudio;
 ESceneEditorServices* g_editor = &g_defaultEditor;
@@ -76,7 +74,6 @@ VCamera* ESceneEngineServices::CreateSceneCamera(const char* name) {
 
 TARVEX_SCENE_SERVICE(ESceneEngineServices, g_engine, g_defaultEngine)
 TARVEX_SCENE_SERVICE(ESceneEnvironmentServices, g_environment, g_defaultEnvironment)
-TARVEX_SCENE_SERVICE(ESceneGameServices, g_game, g_defaultGame)
 TARVEX_SCENE_SERVICE(EScenePhysicsServices, g_physics, g_defaultPhysics)
 TARVEX_SCENE_SERVICE(ESceneAudioServices, g_audio, g_defaultAudio)
 TARVEX_SCENE_SERVICE(ESceneEditorServices, g_editor, g_defaultEditor)

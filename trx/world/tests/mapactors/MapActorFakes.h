@@ -10,6 +10,7 @@
 #include "serializer/SerializerFixture.h"
 #include "world/mapactors/EMapActorServices.h"
 #include "world/scene/EScene.h"
+#include "world/scene/ESceneGameServices.h"
 #include "world/scene/ESceneNeighbours.h"
 #include "world/scene/ESceneObject.h"
 #include "world/serializer/ESerializer.h"
@@ -26,16 +27,16 @@ using world_test::Bytes;
 
 // The Game controller and its mission; whether the game runs is answered
 // through the scene's neighbours.
-class GameFake : public EGameServices {
+class GameFake : public ESceneGameServices {
  public:
   GameFake() {
     neighbours.game = this;
-    EGameServices::Set(this);
+    ESceneGameServices::Set(this);
     ESceneNeighbours::Set(&neighbours);
   }
   ~GameFake() override {
     ESceneNeighbours::Set(nullptr);
-    EGameServices::Set(nullptr);
+    ESceneGameServices::Set(nullptr);
   }
   bool IsFreeplay() const override { return freeplay; }
   float GetStepSeconds() const override { return stepSeconds; }

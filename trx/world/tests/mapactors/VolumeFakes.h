@@ -13,6 +13,7 @@
 #include "world/mapactors/EForceField.h"
 #include "world/mapactors/EVolumeServices.h"
 #include "world/prototypes/ETerrainSpecs.h"
+#include "world/scene/ESceneGameServices.h"
 
 #include <strings.h>
 
@@ -43,12 +44,12 @@ class WorldFake : public EVolumeWorld {
   std::vector<std::vector<float>> boxes;
 };
 
-class GameFake : public EMissionGame {
+class GameFake : public ESceneGameServices {
  public:
-  GameFake() { EMissionGame::Set(this); }
-  ~GameFake() override { EMissionGame::Set(nullptr); }
+  GameFake() { ESceneGameServices::Set(this); }
+  ~GameFake() override { ESceneGameServices::Set(nullptr); }
   bool IsGameRunning() const override { return running; }
-  bool HasCurrentMission() const override { return mission; }
+  bool HasMission() const override { return mission; }
   int GetMissionCounter(const char* name) const override {
     auto it = counters.find(name);
     return it != counters.end() ? it->second : 0;

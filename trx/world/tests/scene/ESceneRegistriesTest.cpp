@@ -2,6 +2,7 @@
 #include "baselib_test/RecordingConsole.h"
 #include "view/ViewFakes.h"
 #include "world/scene/EScene.h"
+#include "world/scene/ESceneGameServices.h"
 #include "world/view/ECamera.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +21,17 @@ uint32_t FakeClock() {
   return g_nowMs;
 }
 
-// A mission that counts the finished transitions.
-class RecordingMission : public ESceneMission {
+// A running game with a current mission that counts the finished
+// transitions.
+class RecordingMission : public ESceneGameServices {
  public:
-  RecordingMission() { ESceneMission::Set(this); }
-  ~RecordingMission() override { ESceneMission::Set(nullptr); }
+  RecordingMission() { ESceneGameServices::Set(this); }
+  ~RecordingMission() override { ESceneGameServices::Set(nullptr); }
+  bool IsGameRunning() const override { return running; }
+  bool HasMission() const override { return mission; }
   void OnCameraTransitionFinished() override { ++finished; }
+  bool running = true;
+  bool mission = true;
   int finished = 0;
 };
 
@@ -140,6 +146,27 @@ TEST_F(Transitions, ADurationOfZeroOrLessEndsAtOnceAtTheTarget) {
     // Later frames find nothing to do.
     Frame(10);
     EXPECT_EQ(p.x, camera->GetStoredPosition().x);
+  }
+}
+
+TEST_F(Transitions, OnlyTheMissionOfARunningGameIsToldOfTheEnd) {
+  struct Case {
+    bool running;
+    bool mission;
+    int told;
+  };
+  for (const Case& c :
+       {Case{false, false, 0}, Case{false, true, 0}, Case{true, false, 0}, Case{true, true, 1}}) {
+    SCOPED_TRACE(testing::Message() << "running " << c.running << ", mission " << c.mission);
+    mission.running = c.running;
+    mission.mission = c.mission;
+    mission.finished = 0;
+    scene.AddCameraTransition(OstVector_cl(1.0f, 2.0f, 3.0f), OstVector_cl(), 0.1f);
+    scene.UpdateCameraTransition();
+    RunAt100Fps(1000);
+    EXPECT_EQ(scene.GetCurrentTransition(), nullptr);
+    EXPECT_EQ(camera->GetStoredPosition().x, 1.0f);
+    EXPECT_EQ(mission.finished, c.told);
   }
 }
 

@@ -177,9 +177,9 @@ class GameFake : public ESceneGameServices {
  public:
   GameFake() { ESceneGameServices::Set(this); }
   ~GameFake() override { ESceneGameServices::Set(nullptr); }
-  int GetTickCount() override { return ticks; }
-  float GetTickRate() override { return rate; }
-  bool HasMission() override { return mission; }
+  int GetTickCount() const override { return ticks; }
+  float GetTickRate() const override { return rate; }
+  bool HasMission() const override { return mission; }
   bool AdvanceCutSceneTimer() override {
     ++timerAdvances;
     return cutSceneOver;

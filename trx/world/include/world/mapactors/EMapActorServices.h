@@ -1,9 +1,9 @@
 // What paths, spawn points, stopping points and waiting points ask of the
-// systems above the world model: the Game controller and its mission, the
-// game objects with their persons, vehicles and roles, the physics world's
-// traces and the map editor's tool lists and height probe. Each is
-// installed from outside; until then a default answers as if no game ran,
-// no object answered and no editor tool listened.
+// systems above the world model: the game objects with their persons,
+// vehicles and roles, the physics world's traces and the map editor's tool
+// lists and height probe (the Game controller and its mission are
+// ESceneGameServices). Each is installed from outside; until then a default
+// answers as if no object answered and no editor tool listened.
 #pragma once
 
 #include "ostra71/math/OstBoundingBox.h"
@@ -15,24 +15,6 @@ class EPrototype;
 class ESceneObject;
 class EStoppingPoint;
 class EWaitingPoint;
-
-// The Game controller, which exists while a game runs, and its mission.
-class EGameServices {
- public:
-  virtual ~EGameServices() = default;
-  // True after a free-play start.
-  virtual bool IsFreeplay() const { return false; }
-  // The duration of one game step in seconds.
-  virtual float GetStepSeconds() const { return 0.05f; }
-  // The mission's notifications after a spawn point put a person or a
-  // vehicle on a path; nothing without a mission.
-  virtual void OnPersonArrived(EActor*, const char*) {}
-  virtual void OnVehicleArrived(EActor*, const char*) {}
-
-  // Never null; Set(nullptr) installs the default again.
-  static EGameServices* Get();
-  static void Set(EGameServices* services);
-};
 
 // The game objects (objects, houses, vehicles, persons, enterable
 // buildings), their prototypes' engine models and the persons' roles, each

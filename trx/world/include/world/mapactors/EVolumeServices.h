@@ -1,9 +1,10 @@
 // What triggers, virtual objects, force fields, force volumes and the
 // mission conditions ask of the systems around them: the scene's grid and
 // effects, the game objects' physics pushes and pending force fields, the
-// Game controller and its mission, the editor's object lists and the
-// editor tools' drawing helpers. Each is installed from outside; until then
-// a default answers with no effect (no grid, no game, no editor lists).
+// editor's object lists and the editor tools' drawing helpers (the Game
+// controller and its mission are ESceneGameServices). Each is installed
+// from outside; until then a default answers with no effect (no grid, no
+// editor lists).
 #pragma once
 
 #include "baselib/containers/BLArray.h"
@@ -37,25 +38,6 @@ class EVolumeWorld {
   // Never null; Set(nullptr) installs the default again.
   static EVolumeWorld* Get();
   static void Set(EVolumeWorld* world);
-};
-
-// The Game controller and its current mission.
-class EMissionGame {
- public:
-  virtual ~EMissionGame() = default;
-  // True while a game runs (the Game controller exists); by default what
-  // the scene's neighbours answer.
-  virtual bool IsGameRunning() const;
-  // True while the game has a current mission.
-  virtual bool HasCurrentMission() const { return false; }
-  // The mission counter of that name; 0 when there is none.
-  virtual int GetMissionCounter(const char* name) const {
-    (void)name;
-    return 0;
-  }
-
-  static EMissionGame* Get();
-  static void Set(EMissionGame* game);
 };
 
 // The game objects (objects, vehicles, persons) as force fields reach them.

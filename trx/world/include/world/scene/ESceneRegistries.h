@@ -1,9 +1,9 @@
 // The records of the scene's registries (camera locations and transitions,
 // entry and exit points, message groups, the map screen's data and the
 // traffic-light groups) and what those registries ask of the systems
-// around them: the scene camera, the Game controller's mission and a
-// millisecond clock. The registries themselves are EScene's
-// (ESceneRegistries.cpp). Main thread only.
+// around them: the scene camera and a millisecond clock (the Game
+// controller's mission is told through ESceneGameServices). The registries
+// themselves are EScene's (ESceneRegistries.cpp). Main thread only.
 #pragma once
 
 #include "baselib/text/BLString.h"
@@ -77,17 +77,6 @@ class ESceneCamera {
   // Exactly there, no limits (a transition).
   virtual void MoveSceneCameraDirect(const OstVector_cl& position,
                                      const OstVector_cl& orientation) = 0;
-};
-
-// The Game controller's current mission, told of the registries' events.
-class ESceneMission {
- public:
-  virtual ~ESceneMission() = default;
-  virtual void OnCameraTransitionFinished() {}
-
-  // The mission of the running Game controller; null while no game runs.
-  static ESceneMission* Get();
-  static void Set(ESceneMission* mission);
 };
 
 // Milliseconds of the operating system's tick count; the transitions

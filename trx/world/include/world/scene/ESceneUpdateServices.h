@@ -2,16 +2,17 @@
 // around the world model: the engine (renderer settings, the empty world,
 // profiling, the frame clock, the scene camera and the lens), fire,
 // lighting and environment (sun, weather, floor and shader textures, the
-// shadow map), the Game controller and its mission, physics, audio and
-// input, and the map editor. Each is a class with a static Get/Set; until
-// one is installed a default answers: the engine's default calls the engine
-// core and the world layer, every other default does nothing and reports
-// "none" (no mission, no sound, no body, no input, no editor filter set).
-// Whether a game or the editor runs is asked of ESceneNeighbours and
-// EEditorServices. Main thread only.
+// shadow map), physics, audio and input, and the map editor; the Game
+// controller and its mission are ESceneGameServices. Each is a class with a
+// static Get/Set; until one is installed a default answers: the engine's
+// default calls the engine core and the world layer, every other default
+// does nothing and reports "none" (no mission, no sound, no body, no input,
+// no editor filter set). Whether a game or the editor runs is asked of
+// ESceneNeighbours and EEditorServices. Main thread only.
 #pragma once
 
 #include "ostra71/math/OstVector.h"
+#include "world/scene/ESceneGameServices.h"
 
 #include <cstdint>
 
@@ -108,29 +109,6 @@ constexpr int kVehicleTypeNoSquad = 0;
 constexpr int kVehicleTypeTaxi = 25;
 constexpr int kVehicleTypeBus = 26;
 constexpr int kVehicleTypeDriverCar = 27;
-
-// The Game controller and its current mission, asked while a game runs
-// (ESceneNeighbours::IsGameRunning).
-class ESceneGameServices {
- public:
-  virtual ~ESceneGameServices() = default;
-  // The elapsed tick count and the ticks per second.
-  virtual int GetTickCount() { return 0; }
-  virtual float GetTickRate() { return 20.0f; }
-  virtual bool HasMission() { return false; }
-  // Advances the mission's cut-scene timer by a frame; true when it has run
-  // out.
-  virtual bool AdvanceCutSceneTimer() { return false; }
-  virtual void UpdateCutScene() {}
-  // The current selection: whether special vehicles and persons are
-  // selected, and what it shows (bridge install points, entry markers of
-  // enterable buildings, the waiting points of kinds 6 and 7, and their
-  // radar markers).
-  virtual void UpdateSelectionMarkers() {}
-
-  static ESceneGameServices* Get();
-  static void Set(ESceneGameServices* services);
-};
 
 // A trace's result through the physics world.
 struct EScenePhysicsHit {
