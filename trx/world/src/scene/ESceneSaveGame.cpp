@@ -1,5 +1,6 @@
 #include "world/scene/ESaveGame.h"
 
+#include "baselib/console/BLCommand.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/files/BLFileSystem.h"
 #include "baselib/text/BLString.h"
@@ -8,6 +9,7 @@
 
 #include <time.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -348,3 +350,42 @@ bool LoadGame(const char* path) {
   services->CloseLoadingScreen();
   return loaded;
 }
+
+bool SaveGameCommandPath(const char* command, const BLString& args, BLString* url) {
+  const char* begin = args.GetText();
+  const char* end = begin + std::strlen(begin);
+  while (begin < end && std::isspace(static_cast<unsigned char>(*begin))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(end[-1]))) --end;
+  const std::string name(begin, end);
+  if (name.empty()) {
+    *url = "base:test.txs";
+    return true;
+  }
+  // A device, a folder or a climb would leave the data folder or reach
+  // another file than the command names.
+  if (name.find_first_of(":/\\") != std::string::npos || name.find("..") != std::string::npos) {
+    Console()->Print("?%s: '%s' is not a plain file name", command, name.c_str());
+    return false;
+  }
+  url->Format("base:%s.txs", name.c_str());
+  return true;
+}
+
+namespace {
+
+bool SerTo(const BLString& args) {
+  BLString url;
+  if (!SaveGameCommandPath("serto", args, &url)) return false;
+  return SaveGame(url.GetText(), nullptr);
+}
+
+bool SerFrom(const BLString& args) {
+  BLString url;
+  if (!SaveGameCommandPath("serfrom", args, &url)) return false;
+  return LoadGame(url.GetText());
+}
+
+BLCommand g_serto("serto", &SerTo);
+BLCommand g_serfrom("serfrom", &SerFrom);
+
+}  // namespace

@@ -2,6 +2,7 @@
 // the refusals of damaged headers and what a failed save leaves behind.
 #include "world/scene/ESaveGame.h"
 
+#include "baselib/console/BLCommand.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib_test/RecordingConsole.h"
 #include "ostbase71_test/ImageTestStreams.h"
@@ -350,6 +351,59 @@ TEST_F(SaveGameTest, ADummyImageLargerThanTheFieldLeavesTheFieldsZero) {
     EXPECT_EQ(std::vector<uint8_t>(header->pixels, header->pixels + kSaveGamePixelBytes),
               std::vector<uint8_t>(kSaveGamePixelBytes, 0));
   }
+}
+
+// The commands write and read the data folder's save games.
+class SaveGameCommandTest : public SaveGameTest {
+ protected:
+  void SetUp() override {
+    SaveGameTest::SetUp();
+    std::filesystem::create_directories(Host("base"));
+    base_ = std::make_unique<BLFSDeviceBase>();
+  }
+  void TearDown() override {
+    base_.reset();
+    SaveGameTest::TearDown();
+  }
+  std::unique_ptr<BLFSDeviceBase> base_;
+};
+
+TEST_F(SaveGameCommandTest, SertoWithoutANameWritesTheTestSaveAndSerfromReadsIt) {
+  ASSERT_TRUE(BLCommandRegistry::GetInstance()->Execute("serto"));
+  EXPECT_TRUE(std::filesystem::exists(Host("base/test.txs")));
+  ASSERT_TRUE(BLCommandRegistry::GetInstance()->Execute("serfrom"));
+  EXPECT_TRUE(services_.streamRead);
+}
+
+TEST_F(SaveGameCommandTest, ANamedSaveGoesIntoTheDataFolder) {
+  ASSERT_TRUE(BLCommandRegistry::GetInstance()->Execute("serto  quick1 "));
+  EXPECT_TRUE(std::filesystem::exists(Host("base/quick1.txs")));
+  ASSERT_TRUE(BLCommandRegistry::GetInstance()->Execute("serfrom quick1"));
+  EXPECT_TRUE(services_.streamRead);
+}
+
+TEST_F(SaveGameCommandTest, ANameThatIsNotAPlainFileNameIsRefused) {
+  for (const char* name : {"../escape", "sub/a", "sub\\a", "local:/tmp/a", "..", "a..b"}) {
+    SCOPED_TRACE(name);
+    console_.lines.clear();
+    EXPECT_FALSE(BLCommandRegistry::GetInstance()->Execute((std::string("serto ") + name).c_str()));
+    EXPECT_EQ(console_.Count(std::string("?serto: '") + name + "' is not a plain file name"), 1);
+    EXPECT_FALSE(
+        BLCommandRegistry::GetInstance()->Execute((std::string("serfrom ") + name).c_str()));
+  }
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+    if (entry.is_regular_file()) ++files;
+  }
+  EXPECT_EQ(files, 0);
+}
+
+TEST_F(SaveGameCommandTest, AStreamThatCannotBeWrittenLeavesNoFile) {
+  services_.streamWrites = false;
+  EXPECT_FALSE(BLCommandRegistry::GetInstance()->Execute("serto"));
+  EXPECT_EQ(console_.Count("Serialization to 'base:test.txs' failed"), 1);
+  EXPECT_FALSE(std::filesystem::exists(Host("base/test.txs")));
+  EXPECT_FALSE(std::filesystem::exists(Host("base/test.txs.tmp")));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "baselib/console/BLConsoleVar.h"
+#include "baselib/text/BLString.h"
 #include "baselib/text/BLWString.h"
 
 #include <cstdint>
@@ -114,3 +115,9 @@ bool LoadGame(const char* path);
 bool ReadSaveGameHeader(const char* path, SaveGameHeader* header);
 // "<mission> (m:ss)", or "unknown mission (m:ss)" outside a campaign mission.
 void GetDefaultSaveGameComment(BLWString* comment);
+
+// The developer commands "serto [name]" and "serfrom [name]" write and read
+// the save game "base:<name>.txs", "base:test.txs" without a name. The file
+// for the command's argument text: false, with a "?" line, for a name that
+// is not a plain file name (a device, a folder or "..").
+bool SaveGameCommandPath(const char* command, const BLString& args, BLString* url);
