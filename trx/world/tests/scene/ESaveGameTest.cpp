@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -330,6 +332,22 @@ TEST_F(SaveGameTest, WithoutAScreenshotTheDummyImageIsStoredWithItsOwnSize) {
     EXPECT_EQ(header->pixels[last + 2], static_cast<uint8_t>(c.width * c.height - 1));
     EXPECT_EQ(header->pixels[last + 3], 0);
   }
+}
+
+TEST_F(SaveGameTest, TheDataFoldersDummyImageFitsTheField) {
+  std::ifstream in(std::string(TARVEX_SOURCE_DATA_DIR) + "/base/Textures/save_dummy.tga",
+                   std::ios::binary);
+  ASSERT_TRUE(in.good());
+  image_test::ScopedMemoryManager images;
+  images->files[kSaveGameDummyImage] =
+      Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  tx_make_screenshot.SetBool(false);
+  ASSERT_TRUE(SaveGame(Url("a.txs").c_str(), u"x"));
+  auto header = std::make_unique<SaveGameHeader>();
+  ASSERT_TRUE(ReadSaveGameHeader(Url("a.txs").c_str(), header.get()));
+  EXPECT_EQ(header->screenshotWidth, 64);
+  EXPECT_EQ(header->screenshotHeight, 48);
+  EXPECT_EQ(header->screenshotBytesPerPixel, 3);
 }
 
 TEST_F(SaveGameTest, ADummyImageLargerThanTheFieldLeavesTheFieldsZero) {
