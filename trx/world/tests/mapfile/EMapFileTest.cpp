@@ -10,6 +10,7 @@
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
 #include "world/scene/ESceneMapFile.h"
+#include "world/scene/ESceneNeighbours.h"
 #include "world/scene/ESceneObject.h"
 #include "world/serializer/MapFileIO.h"
 #include "serializer/SerializerFixture.h"
@@ -117,8 +118,14 @@ class RecordingServices : public EMapFileServices {
     found.emplace_back(name);
     return nullptr;
   }
+  void SetLoadingStage(int stage) override { stages.push_back(stage); }
+  bool HasEnclosedPerson(EActor* actor) override { return actor->GetType() == ACTOR_VEHICLE; }
+  BLString GetEnclosedPersonName(EActor*) override { return BLString("driver"); }
+  void ClearEnclosedPerson(EActor* vehicle) override { cleared.push_back(vehicle); }
   int suspended = 0;
   int resumed = 0;
+  std::vector<int> stages;
+  std::vector<EActor*> cleared;
   EActor* ownedFire = nullptr;
   bool shaderSaves = true;
   std::vector<std::string> boxes;
@@ -135,6 +142,14 @@ EPrototype* Second() {
   static EPrototype* prototype = new EPrototype(0, "", "p/second.txp", false);
   return prototype;
 }
+
+// A game runs while it lives.
+class GameRunning : public ESceneNeighbours {
+ public:
+  GameRunning() { Set(this); }
+  ~GameRunning() override { Set(nullptr); }
+  bool IsGameRunning() const override { return true; }
+};
 
 class MapFileTest : public world_test::FileTest {
  protected:
@@ -240,6 +255,21 @@ TEST_F(MapFileTest, SaveLoadSaveIsByteIdentical) {
   EXPECT_EQ(diff.first - second.begin(), static_cast<long>(second.size()))
       << "first differing byte";
   EXPECT_FALSE(std::filesystem::exists(Host("a.txm.tmp")));
+  EScene::SetInstance(nullptr);
+}
+
+TEST_F(MapFileTest, GameLoadStagesAndMissingEnclosedPerson) {
+  RecordingServices services;
+  auto scene = MakeScene();
+  Fill(*scene);
+  ASSERT_TRUE(Save("g.txm", *scene));
+  GameRunning game;
+  console.lines.clear();
+  ASSERT_TRUE(Load("g.txm", *scene));
+  EXPECT_EQ(services.stages, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(console.Count("!Enclosed Person missing: driver"), 1);
+  ASSERT_EQ(services.cleared.size(), 1u);
+  EXPECT_EQ(services.cleared[0]->GetType(), ACTOR_VEHICLE);
   EScene::SetInstance(nullptr);
 }
 
