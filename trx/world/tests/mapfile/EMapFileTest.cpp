@@ -6,6 +6,7 @@
 #include "world/actors/EActor.h"
 #include "world/actors/EAmbientPolygon.h"
 #include "world/actors/EStreet.h"
+#include "world/geometry/EPolygon.h"
 #include "world/mapactors/EMissionConditions.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -225,6 +227,14 @@ class MapFileTest : public world_test::FileTest {
 
   RecordingConsole console;
   std::vector<std::pair<ActorType, EActorCreator>> saved;
+
+ public:
+  // Where OldBlock writes the helper records it copies.
+  struct Paths {
+    std::string polygon;
+    std::string polygonName;
+    std::function<Bytes(const std::string&)> read;
+  };
 };
 
 TEST_F(MapFileTest, SaveLoadSaveIsByteIdentical) {
@@ -474,6 +484,99 @@ TEST_F(MapFileTest, EntryExitRecordVersions) {
   EEntryExitPoint point;
   EXPECT_FALSE(ReadEntryExitPoint(in, point));
   BLFileSystem::GetInstance()->Close(in);
+}
+
+// A scene block of an older version with every list empty, written field
+// by field as the table lists them (not by the reader's code): fog 0.5,
+// snow 0.75 and the time 6:07:08 where the version has them.
+Bytes OldBlock(MapFileTest::Paths& paths, uint32_t version) {
+  Bytes b = Block(version, 3, 3, 9);
+  if (version >= 263) {
+    // The empty polygon's record as the polygon class writes it.
+    BLFile* out = BLFileSystem::GetInstance()->Open(paths.polygon.c_str(), BLFM_WRITE);
+    EPolygon polygon;
+    EXPECT_TRUE(polygon.Write(*out));
+    BLFileSystem::GetInstance()->Close(out);
+    const Bytes record = paths.read(paths.polygonName);
+    b.insert(b.end(), record.begin(), record.end());
+  }
+  Append<int32_t>(b, 0);                      // game objects
+  if (version >= 279) Append<int32_t>(b, 0);  // prototype list
+  const int listFrom[] = {0, 257, 258, 259, 259, 259, 260, 262, 262};
+  for (int from : listFrom) {
+    if (static_cast<int>(version) >= from) Append<int32_t>(b, 0);
+  }
+  if (version >= 261) {
+    for (int32_t v : {6, 7, 8}) Append(b, v);
+  }
+  if (version >= 265) Append<int32_t>(b, 0);
+  if (version >= 266) {
+    Append(b, 0.0f);
+    Append(b, 0.5f);
+    Append(b, 0.0f);
+    if (version <= 282) b.push_back(0xAB);  // the retired byte
+    Append(b, 0.75f);
+  }
+  if (version >= 269) Append(b, 0.0f);
+  if (version >= 270) b.insert(b.end(), {1, 2, 3});
+  if (version >= 267) {
+    Append<int32_t>(b, 0);
+    b.push_back(0);
+  }
+  for (int from : {268, 271, 272}) {
+    if (static_cast<int>(version) >= from) Append<int32_t>(b, 0);
+  }
+  if (version >= 273) {
+    for (int i = 0; i < 6; ++i) Append(b, 0.0f);
+  }
+  if (version >= 274) Append<int32_t>(b, 0);
+  if (version >= 275) Append<int32_t>(b, 0);
+  if (version >= 276) {
+    Append<int32_t>(b, 1);
+    b.insert(b.end(), {'G', 0});
+  }
+  if (version >= 277) Append<int32_t>(b, 0);
+  if (version >= 278) Append<int32_t>(b, 0);
+  if (version >= 280) {
+    for (float f : {1.0f, 2.0f, 0.0f, 0.0f}) Append(b, f);
+    Append<int32_t>(b, 4);  // a fourth list is read and dropped
+    for (int i = 0; i < 4; ++i) {
+      Append<int32_t>(b, 1);
+      Append(b, 9.0f);
+      Append(b, 9.0f);
+    }
+  }
+  if (version >= 281) {
+    Append<int32_t>(b, 0);
+    b.push_back(0);
+  }
+  if (version >= 282) {
+    for (int i = 0; i < 23; ++i) Append<int32_t>(b, i);
+  }
+  if (version >= 283) Append(b, 0.25f);
+  return b;
+}
+
+TEST_F(MapFileTest, OlderSceneVersionsGiveTheirDefaults) {
+  for (uint32_t version : {256u, 263u, 264u, 270u, 279u, 282u, 283u}) {
+    SCOPED_TRACE(version);
+    RecordingServices services;
+    auto scene = MakeScene();
+    Paths paths{Url("poly.bin"), "poly.bin", [this](const std::string& n) { return Read(n); }};
+    Write("old.txm", File(257, OldBlock(paths, version)));
+    ASSERT_TRUE(Load("old.txm", *scene)) << (console.lines.empty() ? "" : console.lines.back());
+    const EMapSceneValues& v = scene->GetMapValues();
+    EXPECT_EQ(scene->GetTimeOfDay().hours, version >= 261 ? 6 : 12);
+    EXPECT_EQ(v.fog, version >= 266 ? 0.5f : 0.0f);
+    EXPECT_EQ(v.snow, version >= 266 ? 0.75f : 0.0f);
+    EXPECT_EQ(v.flash, version >= 283 ? 0.25f : 0.0f);
+    EXPECT_EQ(v.scoring[22], version >= 282 ? 22 : 0);
+    EXPECT_STREQ(scene->GetDefaultMessageGroup().GetText(), version >= 276 ? "G" : "Default");
+    if (version >= 280) {
+      EXPECT_EQ(scene->GetMapScreenData().waypoints[2].size(), 1u);
+    }
+    EScene::SetInstance(nullptr);
+  }
 }
 
 }  // namespace
