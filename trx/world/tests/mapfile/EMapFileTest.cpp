@@ -283,6 +283,42 @@ TEST_F(MapFileTest, GameLoadStagesAndMissingEnclosedPerson) {
   EScene::SetInstance(nullptr);
 }
 
+TEST_F(MapFileTest, FileVersionsAndShadowValues) {
+  RecordingServices services;
+  BLConsoleVar shadowObject("tx_shadow_object", "64", 0, nullptr);
+  BLConsoleVar shadowTerrain("tx_shadow_terrain", "128", 0, nullptr);
+  auto scene = MakeScene();
+  Fill(*scene);
+  ASSERT_TRUE(Save("v259.txm", *scene));
+  const Bytes full = Read("v259.txm");
+  BLFile* out = BLFileSystem::GetInstance()->Open(Url("cond.bin").c_str(), BLFM_WRITE);
+  ASSERT_TRUE(EMissionConditions::GetMissionConditions()->Write(out));
+  BLFileSystem::GetInstance()->Close(out);
+  const size_t conditions = Read("cond.bin").size();
+  ASSERT_GT(full.size(), conditions + 16);
+
+  shadowObject.SetString("32");
+  ASSERT_TRUE(Load("v259.txm", *scene));
+  EXPECT_EQ(shadowObject.GetInt(), 64);
+  EXPECT_EQ(shadowTerrain.GetInt(), 128);
+
+  struct Case {
+    int32_t version;
+    size_t cut;
+  };
+  for (const Case& c : {Case{258, 8}, Case{257, 8 + conditions}}) {
+    SCOPED_TRACE(c.version);
+    Bytes older(full.begin(), full.end() - static_cast<long>(c.cut));
+    std::memcpy(&older[4], &c.version, 4);
+    Write("old.txm", older);
+    shadowObject.SetString("32");
+    EXPECT_TRUE(Load("old.txm", *scene));
+    EXPECT_EQ(shadowObject.GetInt(), 32);
+    EXPECT_EQ(scene->GetAllActors().GetCount(), 18);
+  }
+  EScene::SetInstance(nullptr);
+}
+
 TEST_F(MapFileTest, OwnedFireObjectIsNotWritten) {
   RecordingServices services;
   auto scene = MakeScene();
