@@ -14,6 +14,7 @@
 #include "world/scene/ESceneNeighbours.h"
 #include "world/scene/ESceneObject.h"
 #include "world/serializer/MapFileIO.h"
+#include "geometry/EditorFake.h"
 #include "serializer/SerializerFixture.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,12 @@ class RecordingServices : public EMapFileServices {
     found.emplace_back(name);
     return nullptr;
   }
+  void ResetEditorObjectViews() override { editorCalls.push_back("reset-views"); }
+  bool LoadEditorMap(const char* path) override {
+    editorCalls.push_back(std::string("load ") + path);
+    return true;
+  }
+  std::vector<std::string> editorCalls;
   void SetLoadingStage(int stage) override { stages.push_back(stage); }
   bool HasEnclosedPerson(EActor* actor) override { return actor->GetType() == ACTOR_VEHICLE; }
   BLString GetEnclosedPersonName(EActor*) override { return BLString("driver"); }
@@ -316,6 +323,25 @@ TEST_F(MapFileTest, FileVersionsAndShadowValues) {
     EXPECT_EQ(shadowObject.GetInt(), 32);
     EXPECT_EQ(scene->GetAllActors().GetCount(), 18);
   }
+  EScene::SetInstance(nullptr);
+}
+
+TEST_F(MapFileTest, NewMapInTheEditorLoadsTheDefaultMap) {
+  RecordingServices services;
+  auto scene = MakeScene();
+  Fill(*scene);
+  scene->SetTimeSpeed(4);
+  {
+    world_test::EditorFake editor;
+    scene->NewMap();
+  }
+  EXPECT_EQ(scene->GetAllActors().GetCount(), 0);
+  EXPECT_EQ(scene->GetNextActorId(), 0);
+  EXPECT_EQ(scene->GetTimeOfDay().hours, 12);
+  EXPECT_EQ(scene->GetTimeOfDay().minutes, 0);
+  EXPECT_EQ(scene->GetTimeOfDay().speed, 1);
+  EXPECT_EQ(services.editorCalls,
+            (std::vector<std::string>{"reset-views", "load mod:/maps/default/default.txm"}));
   EScene::SetInstance(nullptr);
 }
 
