@@ -27,6 +27,7 @@
 #include "world/geometry/EPolygon.h"
 #include "world/grid/EGrid.h"
 #include "world/prototypes/EPrototypeServices.h"
+#include "world/scene/ESceneMapFile.h"
 #include "world/scene/ESceneObject.h"
 #include "world/scene/ESceneRegistries.h"
 #include "world/scene/ESceneSpecTables.h"
@@ -478,6 +479,17 @@ class EScene : public ESceneServices, public EPrototypeSceneServices {
   bool IsLoading() const { return m_loading; }
   void SetLoading(bool loading) { m_loading = loading; }
 
+  // --- Map files (ESceneMapFile.cpp) ---
+  // The scene block at version 284 into an open file; false for a null file
+  // or when a record fails.
+  bool SaveMap(BLFile* file);
+  // Clears the scene and reads a scene block of any version 0 .. 284; true
+  // when every part was read. A failed read clears the scene again.
+  bool LoadMap(BLFile* file);
+  // The editor's empty map.
+  void NewMap();
+  EMapSceneValues& GetMapValues() { return m_mapValues; }
+
  private:
   static EActor* Find(const ActorMap& map, int id);
   EActor* FindOfType(ActorType type, int id) const;
@@ -580,4 +592,8 @@ class EScene : public ESceneServices, public EPrototypeSceneServices {
   int m_lastTickCount = 0;
   bool m_firstUpdate = true;
   bool m_loading = false;
+
+  // --- Map files ---
+  bool ReadMapBlock(BLFile* file);
+  EMapSceneValues m_mapValues;
 };
