@@ -68,10 +68,9 @@ struct WorldConnections {
 class WorldScene final : public GameScene {
  public:
   WorldScene() { EScene::SetInstance(&m_scene); }
-  // The scene is reset here; opening the editor's default map belongs to the
-  // map files, which do not exist yet.
+  // The scene's empty map: cleared, and in the editor the default map opened.
   bool NewMap() override {
-    m_scene.Clear();
+    m_scene.NewMap();
     return true;
   }
 
