@@ -10,29 +10,27 @@
 
 EStreet::EStreet() : EActor(ACTOR_STREET) {
   m_points.SetClosed(false);
-  m_widthsSeen = m_points.GetChangeCount();
+  m_widths.MarkUpToDate(m_points);
 }
 
 bool EStreet::HasWidth(const EPolygonPoint* point) const {
-  return point != nullptr && m_widths.count(point->index) != 0;
+  return m_widths.Has(point);
 }
 
 float EStreet::GetWidth(const EPolygonPoint* point) const {
-  if (point == nullptr) return 0.0f;
-  const auto it = m_widths.find(point->index);
-  return it != m_widths.end() ? it->second : 0.0f;
+  return m_widths.Get(point);
 }
 
 void EStreet::SetWidth(const EPolygonPoint* point, float width, bool rebuildGraph) {
   if (point == nullptr) return;
-  m_widths[point->index] = width;
+  m_widths.Set(point, width);
   ERouteFinderServices* router = ERouteFinderServices::Get();
   router->RemoveStreet(this, rebuildGraph);
   router->AddStreet(this, rebuildGraph);
 }
 
 void EStreet::UpdateWidths() {
-  if (m_points.GetChangeCount() == m_widthsSeen || m_points.GetNumPoints() < 2) return;
+  if (m_widths.IsUpToDate(m_points) || m_points.GetNumPoints() < 2) return;
   for (EPolygon::Node* n = m_points.GetPoints().GetHead(); n != nullptr && n->GetNext() != nullptr;
        n = n->GetNext()) {
     const EPolygonPoint* point = n->GetValue();
@@ -45,7 +43,7 @@ void EStreet::UpdateWidths() {
     }
     SetWidth(point, width, true);
   }
-  m_widthsSeen = m_points.GetChangeCount();
+  m_widths.MarkUpToDate(m_points);
   ERouteFinderServices::Get()->UpdateStreet(this, true);
 }
 

@@ -69,17 +69,11 @@ EPath::EPath() : EActor(ACTOR_PATH) {
   m_backwardLane.SetRecordUndo(false);
   m_forwardLane.SetClosed(false);
   m_forwardLane.SetRecordUndo(false);
-  m_widthsSeen = m_points.GetChangeCount();
+  m_widths.MarkUpToDate(m_points);
 }
 
 bool EPath::HasWidth(const EPolygonPoint* point) const {
-  return point != nullptr && m_widths.count(point->index) != 0;
-}
-
-float EPath::GetEntry(const EPolygonPoint* point) const {
-  if (point == nullptr) return 0.0f;
-  const auto it = m_widths.find(point->index);
-  return it != m_widths.end() ? it->second : 0.0f;
+  return m_widths.Has(point);
 }
 
 float EPath::GetWidth(const EPolygonPoint* point) const {
@@ -87,14 +81,13 @@ float EPath::GetWidth(const EPolygonPoint* point) const {
   const Node* tail = m_points.GetPoints().GetTail();
   if (m_pathType != PATH_LOOP && tail != nullptr && tail->GetValue() == point &&
       tail->GetPrev() != nullptr) {
-    return GetEntry(tail->GetPrev()->GetValue());
+    return m_widths.Get(tail->GetPrev()->GetValue());
   }
-  return GetEntry(point);
+  return m_widths.Get(point);
 }
 
 void EPath::SetWidth(const EPolygonPoint* point, float width) {
-  if (point == nullptr) return;
-  m_widths[point->index] = width;
+  m_widths.Set(point, width);
 }
 
 void EPath::SetPolygon(const EPolygon& polygon) {
@@ -155,13 +148,13 @@ void EPath::RebuildLanes() {
 }
 
 void EPath::UpdateWidths() {
-  if (m_points.GetChangeCount() == m_widthsSeen) return;
+  if (m_widths.IsUpToDate(m_points)) return;
   for (const Node* n = m_points.GetPoints().GetHead(); n != nullptr; n = n->GetNext()) {
     if (HasWidth(n->GetValue())) continue;
     SetWidth(n->GetValue(),
-             n->GetPrev() != nullptr ? GetEntry(n->GetPrev()->GetValue()) : kDefaultWidth);
+             n->GetPrev() != nullptr ? m_widths.Get(n->GetPrev()->GetValue()) : kDefaultWidth);
   }
-  m_widthsSeen = m_points.GetChangeCount();
+  m_widths.MarkUpToDate(m_points);
 }
 
 bool EPath::FindNearest(const OstVector_cl& p, OstVector_cl& nearest, float& distance,

@@ -9,9 +9,8 @@
 #pragma once
 
 #include "world/actors/EActor.h"
+#include "world/geometry/EPointWidths.h"
 #include "world/geometry/EPolygon.h"
-
-#include <map>
 
 class EStreet : public EActor {
  public:
@@ -42,6 +41,5 @@ class EStreet : public EActor {
 
  private:
   EPolygon m_points;
-  int32_t m_widthsSeen = 0;
-  std::map<int32_t, float> m_widths;
+  EPointWidths m_widths;
 };

@@ -20,10 +20,10 @@
 #pragma once
 
 #include "world/actors/EActor.h"
+#include "world/geometry/EPointWidths.h"
 #include "world/geometry/EPolygon.h"
 
 #include <cstdint>
-#include <map>
 
 enum PathType : int32_t {
   PATH_FORWARD = 0,
@@ -99,8 +99,6 @@ class EPath : public EActor {
   // the log line) without points.
   bool FindNearest(const OstVector_cl& p, OstVector_cl& nearest, float& distance,
                    OstVector_cl* direction) const;
-  // The stored entry of the point, 0 without one.
-  float GetEntry(const EPolygonPoint* point) const;
   void ApplyWidths(const float* widths, int count, bool hasLast, float lastWidth);
 
   EPolygon m_points;
@@ -109,8 +107,7 @@ class EPath : public EActor {
   int32_t m_pathType = PATH_FORWARD;
   float m_speed = 5.0f;
   bool m_deleteOnFinish = true;
-  int32_t m_widthsSeen = 0;
-  std::map<int32_t, float> m_widths;
+  EPointWidths m_widths;
 };
 
 // Over the scene's paths whose name equals name ignoring case, the one with
