@@ -6,8 +6,10 @@
 // Before the first scene is made, the world model's layers above the scene
 // are connected to it: the map actors' creators join the scene's factory,
 // the editor's trigger mark and the path and stopping-point drawing become
-// the scene's hooks, and the scene's camera and lens are the view's.
+// the scene's hooks, the scene's camera and lens are the view's, and the
+// prototypes preload their effects through the particle manager.
 #include "GameSubsystems.h"
+#include "gfx/particles/ParticleManager.h"
 #include "world/mapactors/EMissionConditions.h"
 #include "world/mapactors/EPath.h"
 #include "world/mapactors/EStoppingPoint.h"
@@ -15,6 +17,7 @@
 #include "world/mapactors/EVolumeActorCreators.h"
 #include "world/mapactors/MapActorCreators.h"
 #include "world/prototypes/EPrototypeManager.h"
+#include "world/prototypes/EPrototypeServices.h"
 #include "world/scene/EScene.h"
 #include "world/scene/ESceneUpdateServices.h"
 #include "world/scene/EShaderCache.h"
@@ -41,6 +44,15 @@ class ViewEngineServices final : public ESceneEngineServices {
   ESerializable* CreateLens() override { return new ESceneLens(); }
 };
 
+// The prototypes preload their explosion effects through the engine layer's
+// particle manager.
+class EngineParticleEffects final : public EParticleEffectLoader {
+ public:
+  void LoadParticleEffect(const char* name) override {
+    ParticleManager::GetInstance()->LoadParticleEffect(name);
+  }
+};
+
 void ConnectWorldModel() {
   static bool connected = false;
   if (connected) return;
@@ -55,6 +67,8 @@ void ConnectWorldModel() {
       [](EActor* point) { static_cast<EStoppingPoint*>(point)->DrawAreas(); });
   static ViewEngineServices engine;
   ESceneEngineServices::Set(&engine);
+  static EngineParticleEffects particles;
+  EParticleEffectLoader::Set(&particles);
 }
 
 // Constructed before the scene member, so the scene's set-up finds the

@@ -6,6 +6,7 @@
 #include "world/mapactors/EPath.h"
 #include "world/mapactors/ETrigger.h"
 #include "world/prototypes/EPrototypeManager.h"
+#include "world/prototypes/EPrototypeServices.h"
 #include "world/scene/EScene.h"
 #include "world/scene/EShaderCache.h"
 #include "world/view/ECamera.h"
@@ -204,6 +205,7 @@ TEST_F(GameObjects, TheWorldModelsObjectsLiveWithTheGameObjects) {
   EXPECT_NE(dynamic_cast<ETrigger*>(trigger.get()), nullptr);
   EXPECT_NE(dynamic_cast<ECamera*>(scene.GetViewCamera()), nullptr);
   EXPECT_NE(dynamic_cast<ESceneLens*>(scene.GetLens()), nullptr);
+  EXPECT_NE(EParticleEffectLoader::Get(), nullptr);
   EXPECT_NE(BLSingletonOf<EShaderCache>::Peek(), nullptr);
   EXPECT_NE(BLSingletonOf<EPrototypeManager>::Peek(), nullptr);
   EMissionConditions::GetMissionConditions()->AddPositive();
