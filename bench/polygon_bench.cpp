@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchPolygon.h"
 
 namespace {
 
@@ -21,9 +22,8 @@ using bench_clock::Seconds;
 constexpr int kCorners = 64;
 constexpr int kQueries = 100000;
 
-struct Point2 {
-  float x, y;
-};
+using bench_polygon::ArrayInside;
+using bench_polygon::Point2;
 
 // A star-shaped outline of 64 corners around the origin.
 std::vector<Point2> Outline() {
@@ -47,20 +47,6 @@ std::vector<Point2> Queries() {
     queries.push_back({qx, qy});
   }
   return queries;
-}
-
-bool ArrayInside(const std::vector<Point2>& p, float x, float y) {
-  bool inside = false;
-  const size_t n = p.size();
-  for (size_t i = 0; i < n; ++i) {
-    const Point2& a = p[i];
-    const Point2& b = p[(i + 1) % n];
-    if (((a.y <= y && y < b.y) || (b.y <= y && y < a.y)) &&
-        x < a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y)) {
-      inside = !inside;
-    }
-  }
-  return inside;
 }
 
 float ArrayDistance(const std::vector<Point2>& p, float x, float y) {

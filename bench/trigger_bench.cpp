@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchPolygon.h"
 #include "world/geometry/EPolygon.h"
 
 namespace {
@@ -27,9 +28,8 @@ using bench_clock::Seconds;
 constexpr int kCorners = 32;
 constexpr int kActors = 2000;
 
-struct Point2 {
-  float x, y;
-};
+using bench_polygon::ArrayInside;
+using bench_polygon::Point2;
 
 class Person : public EGridActor {
  public:
@@ -56,20 +56,6 @@ std::vector<Point2> Outline() {
     points.push_back({2000.0f + r * std::cos(a), 2000.0f + r * std::sin(a)});
   }
   return points;
-}
-
-bool ArrayInside(const std::vector<Point2>& p, float x, float y) {
-  bool inside = false;
-  const size_t n = p.size();
-  for (size_t i = 0; i < n; ++i) {
-    const Point2& a = p[i];
-    const Point2& b = p[(i + 1) % n];
-    if (((a.y <= y && y < b.y) || (b.y <= y && y < a.y)) &&
-        x < a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y)) {
-      inside = !inside;
-    }
-  }
-  return inside;
 }
 
 void BM_TriggerCollectObjects(benchmark::State& state) {
