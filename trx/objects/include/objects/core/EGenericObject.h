@@ -485,4 +485,69 @@ class EGenericObject : public ESceneObject {
   void UpdateFireLevel(bool* insideFireBurning);
   // Gives a ring its shader family's effect.
   void SetRingFamily(OstMeshBufferObject_cl* ring, int family, int* stored);
+
+  // === Placement: transforms, floor placement and bounds (placement area) ===
+  // SetPosition, SetRotation and UpdatePlacement (declared above) are defined
+  // there too. Every setter carries the transform to the attached things
+  // (ApplyTransform), marks the placement dirty and keeps the grid entry; in
+  // the map editor an open house carries the objects it holds along.
+ public:
+  void SetPosition(float x, float y, float z);
+  // Both at once; the water state is taken again.
+  void SetPositionAndRotation(const OstVector_cl& position, const OstMatrix3x3_cl& rotation);
+  // Both at once, then onto the floor at once.
+  void SetPositionAndRotationOnFloor(const OstVector_cl& position, const OstMatrix3x3_cl& rotation);
+  // The height the placement adds to the floor (PLACEMENT_NONE: the height).
+  void SetPositionOffset(float offset);
+  float GetPositionOffset() const { return m_positionOffset; }
+  // The rule, applied at once.
+  void SetPlacement(FloorPlacement placement);
+  // The map editor's manual placement: the tilting and custom rules leave
+  // the object where it was put.
+  void SetManualPlacement(bool manual);
+  bool IsManualPlacement() const { return m_editorFlag; }
+  // Whether the object stands in a water area.
+  void UpdateWaterState();
+  bool IsInsideWater() const { return m_insideWater; }
+  // Objects and persons: the open house whose box, shrunk by 15 from each
+  // wall, holds the position; null for none and for other kinds.
+  EGenericObject* FindEnclosingHouse();
+  // Open houses: the box (in the house's own axes) that holds what stands
+  // inside; the model box here, the house class extends its top over its
+  // doors and walls. False without a model.
+  virtual bool GetEnclosureBox(OstBoundingBox_cl& box) const;
+
+  // The rule of the object's placement applied to a candidate position and
+  // rotation: the height and possibly the rotation change, never x and y.
+  // An object whose bounds are empty leaves the candidate unchanged.
+  void ComputeFloorPlacement(OstVector_cl& position, OstMatrix3x3_cl& rotation);
+  // The bounds centre, both radii and the bounds from the model; nothing
+  // without a model.
+  void UpdateBounds();
+  // Corner 0..7 of the bounds turned by the rotation about the position
+  // (0 x-y-z-, 1 x+y-z-, 2 x+y+z-, 3 x-y+z-, 4..7 the same at z+).
+  OstVector_cl GetOrientedBBoxPoint(int corner) const;
+  // Debug drawing of that box: its edges in the colour, its corner numbers.
+  void DrawOrientedBBox(uint8_t r, uint8_t g, uint8_t b);
+  // Carries the position and rotation to the entity, the physics body, the
+  // bounds, the lights, the fire objects, the children and the marker.
+  void ApplyTransform();
+
+ private:
+  // The model box in the entity's axes; false without a model.
+  bool GetModelBox(OstBoundingBox_cl& box) const;
+  // The model box, or without a model the bounds taken back to the position.
+  OstBoundingBox_cl GetPlacementBox() const;
+  // ComputeFloorPlacement, drawing the sampled corners when asked.
+  void PlaceOnFloor(OstVector_cl& position, OstMatrix3x3_cl& rotation, bool debugLines);
+  void PlaceByPhysicsInEditor();
+  bool IsCollidingPrototype() const;
+  // Out of the grid and, when it was in, back in at the new bounds.
+  void ReenterGridWhenColliding();
+  bool Encloses(const OstVector_cl& point) const;
+  // The editor's bookkeeping of the open house the object stands in.
+  void TrackEnclosingHouse();
+  bool CarriesContentsInEditor() const;
+  // The attached objects the scene holds that are not selected, each once.
+  std::vector<EGenericObject*> GetCarriedContents();
 };
