@@ -261,7 +261,12 @@ void EGenericObject::PlaceOnFloor(OstVector_cl& p, OstMatrix3x3_cl& r, bool debu
 
 void EGenericObject::UpdateBounds() {
   OstBoundingBox_cl box;
-  if (!GetModelBox(box)) return;
+  if (!GetModelBox(box)) {
+    // No model yet: the bounds stay empty until it comes; the centre
+    // follows the position meanwhile.
+    m_boundsCentre = m_position;
+    return;
+  }
   if (box.IsEmpty()) {
     const float h = object_placement::kPointBoxHalfSize;
     box = OstBoundingBox_cl(box.minX - h, box.minY - h, box.minZ - h, box.maxX + h, box.maxY + h,

@@ -164,6 +164,8 @@ TEST_F(FloorPlacement_,
   object->Update();
   EXPECT_TRUE(object->IsPlacementDirty());
   EXPECT_FLOAT_EQ(object->GetObjectPosition().z, 300.0f);
+  EXPECT_TRUE(object->GetBounds().IsEmpty());
+  EXPECT_FLOAT_EQ(object->GetPosition().z, 300.0f);  // the centre waits at the position
 
   // The model arrives (the models area swaps the entity and applies the
   // transform, which takes the bounds).

@@ -521,8 +521,8 @@ class EGenericObject : public ESceneObject {
   // rotation: the height and possibly the rotation change, never x and y.
   // An object whose bounds are empty leaves the candidate unchanged.
   void ComputeFloorPlacement(OstVector_cl& position, OstMatrix3x3_cl& rotation);
-  // The bounds centre, both radii and the bounds from the model; nothing
-  // without a model.
+  // The bounds centre, both radii and the bounds from the model; without a
+  // model only the centre, at the position.
   void UpdateBounds();
   // Corner 0..7 of the bounds turned by the rotation about the position
   // (0 x-y-z-, 1 x+y-z-, 2 x+y+z-, 3 x-y+z-, 4..7 the same at z+).
