@@ -1,4 +1,5 @@
 #include "PlacementTestSupport.h"
+#include "baselib/console/BLBaseVars.h"
 #include "objects/placement/ObjectPlacement.h"
 #include "ostra71/math/OstMath.h"
 #include "ostra71/system/OstMessage.h"
@@ -179,6 +180,55 @@ TEST_F(FloorPlacement_,
   object->Update();
   EXPECT_FALSE(object->IsPlacementDirty());
   EXPECT_FLOAT_EQ(object->GetObjectPosition().z, 0.0f);
+}
+
+TEST_F(FloorPlacement_, ManualPlacementKeepsTheTiltingAndCustomRulesAwayButNotTheBoxRules) {
+  UseGround(kSloped);
+  const std::string model = Model(OstVector_cl(-50, -25, 0), OstVector_cl(50, 25, 40));
+  TestObject* object = Add(ACTOR_OBJECT, model, OstVector_cl(100, 0, 500));
+  object->SetManualPlacement(true);
+  for (int rule : {3, 4, 6}) {
+    SCOPED_TRACE(rule);
+    object->m_placement = Placement(rule);
+    object->SetPositionAndRotationOnFloor(OstVector_cl(100, 0, 500), OstMatrix3x3_cl());
+    EXPECT_FLOAT_EQ(object->GetObjectPosition().z, 500.0f);
+    EXPECT_FALSE(object->IsPlacementDirty());
+  }
+  object->m_placement = PLACEMENT_BOXALIGNED;
+  object->SetPositionAndRotationOnFloor(OstVector_cl(100, 0, 500), OstMatrix3x3_cl());
+  EXPECT_NEAR(object->GetObjectPosition().z, 75.0f, 1e-3f);
+
+  // Without the manual flag a new rule places the object at once.
+  object->SetManualPlacement(false);
+  object->SetPlacement(PLACEMENT_ALIGNED_CORNERS);
+  EXPECT_NEAR(object->GetObjectPosition().z, 50.0f, 1e-3f);
+  EXPECT_GT(object->GetObjectRotation().GetColumn(0).z, 0.3f);  // the nose raised up the slope
+}
+
+TEST_F(FloorPlacement_, WithDebugOutputTheCornerRuleDrawsItsFourSampledEdgesInWhite) {
+  TestObject* object = Add(ACTOR_OBJECT, Model(OstVector_cl(-50, -25, 0), OstVector_cl(50, 25, 40)),
+                           OstVector_cl(100, 0, 500), PLACEMENT_ALIGNED_CORNERS);
+  const bool debug = s_debug.m_boolValue;
+  const int before = Ostra::Game.GetNumQueuedLines();
+  s_debug.SetRawBool(true);
+  object->UpdatePlacement();
+  s_debug.SetRawBool(debug);
+  ASSERT_EQ(Ostra::Game.GetNumQueuedLines(), before + 4);
+  OstVector_cl start, end;
+  uint8_t rgb[3];
+  float width = 0.0f;
+  ASSERT_TRUE(Ostra::Game.GetQueuedLine(before, start, end, rgb, width));
+  EXPECT_EQ(rgb[0], 255);
+  EXPECT_EQ(rgb[2], 255);
+  EXPECT_FLOAT_EQ(width, 1.0f);
+  EXPECT_FLOAT_EQ(start.z, 0.0f);  // on the ground
+  // The candidate rule of the route finder draws nothing.
+  OstVector_cl p(100, 0, 500);
+  OstMatrix3x3_cl r;
+  s_debug.SetRawBool(true);
+  object->ComputeFloorPlacement(p, r);
+  s_debug.SetRawBool(debug);
+  EXPECT_EQ(Ostra::Game.GetNumQueuedLines(), before + 4);
 }
 
 // --- Bounds ---
