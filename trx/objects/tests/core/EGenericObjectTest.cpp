@@ -26,6 +26,7 @@ using objects_test::ScopedFakeActionQueues;
 class TestObject : public EGenericObject {
  public:
   using EGenericObject::EGenericObject;
+  using EGenericObject::m_attachedObjects;
   using EGenericObject::m_carriedObjects;
   using EGenericObject::m_carriedPersonId;
   using EGenericObject::m_containerId;
@@ -466,11 +467,16 @@ TEST_F(GenericObjectTest, DestructionUnlinksContainerCarriedAndAttachedObjects) 
   carried->m_containerId = carrier->GetID();
   load->m_containerId = carried->GetID();
   carried->m_carriedObjects.Add(load->GetID());
+  TestObject* furniture = Add(ACTOR_OBJECT);
+  furniture->SetParentHouseId(carried->GetID());
+  carried->m_attachedObjects.push_back(furniture->GetID());
+  carried->m_attachedObjects.push_back(4711);  // gone already: skipped
   scene.Select(carried);
 
   scene.RemoveActor(carried);
   EXPECT_EQ(carrier->GetCarriedObjects().GetCount(), 0);
   EXPECT_EQ(load->GetContainerId(), 0);
+  EXPECT_EQ(furniture->GetParentHouseId(), -1);
   EXPECT_EQ(game.Count("destroyed"), 1);
   EXPECT_TRUE(scene.GetSelection().empty());
 }
