@@ -316,27 +316,23 @@ void EGenericObject::TrackEnclosingHouse() {
   const ActorType type = GetType();
   if (type != ACTOR_OBJECT && type != ACTOR_PERSON) return;
   EGenericObject* house = FindEnclosingHouse();
-  if (house == nullptr) {
-    if (m_parentHouseId != -1) {
-      EScene* scene = EScene::GetInstance();
-      EGenericObject* old =
-          scene != nullptr ? dynamic_cast<EGenericObject*>(scene->GetOpenHouse(m_parentHouseId))
-                           : nullptr;
-      if (old != nullptr) {
-        if (type == ACTOR_OBJECT) {
-          old->m_attachedObjects.erase(
-              std::remove(old->m_attachedObjects.begin(), old->m_attachedObjects.end(), GetID()),
-              old->m_attachedObjects.end());
-        } else {
-          LeaveEnteredHouse();
-        }
-      }
-      m_parentHouseId = -1;
+  const int houseId = house != nullptr ? house->GetID() : -1;
+  if (houseId == m_parentHouseId) return;
+  EScene* scene = EScene::GetInstance();
+  EGenericObject* old = scene != nullptr && m_parentHouseId != -1
+                            ? dynamic_cast<EGenericObject*>(scene->GetOpenHouse(m_parentHouseId))
+                            : nullptr;
+  if (old != nullptr) {
+    if (type == ACTOR_OBJECT) {
+      // Also when it went straight into another house: the old one must not
+      // carry it any more.
+      std::vector<int>& attached = old->m_attachedObjects;
+      attached.erase(std::remove(attached.begin(), attached.end(), GetID()), attached.end());
+    } else if (house == nullptr) {
+      LeaveEnteredHouse();
     }
-    return;
   }
-  if (house->GetID() == m_parentHouseId) return;
-  if (type == ACTOR_OBJECT) {
+  if (house != nullptr && type == ACTOR_OBJECT) {
     // An id already listed is not listed again: each object moves with its
     // house once.
     std::vector<int>& attached = house->m_attachedObjects;
@@ -344,7 +340,7 @@ void EGenericObject::TrackEnclosingHouse() {
       attached.push_back(GetID());
     }
   }
-  m_parentHouseId = house->GetID();
+  m_parentHouseId = houseId;
 }
 
 // --- The editor's carrying of an open house's contents ---

@@ -148,4 +148,19 @@ TEST_F(EditorPlacement, AnObjectLeavingItsHouseIsNoLongerCarried) {
   EXPECT_FLOAT_EQ(chair->GetObjectPosition().x, 0.0f);
 }
 
+TEST_F(EditorPlacement, AnObjectTakenStraightIntoAnotherHouseIsCarriedOnlyByThatOne) {
+  TestObject* first = AddHouse(OstVector_cl(-2000, -2000, 0));
+  TestObject* second = AddHouse(OstVector_cl(-1300, -2000, 0));
+  TestObject* chair = Add(ACTOR_OBJECT, Model(OstVector_cl(-5, -5, 0), OstVector_cl(5, 5, 10)),
+                          OstVector_cl(0, 0, 0));
+  Drag(chair, OstVector_cl(-2000, -2000, 0));
+  ASSERT_EQ(chair->GetParentHouseId(), first->GetID());
+  Drag(chair, OstVector_cl(-1300, -2000, 0));
+  EXPECT_EQ(chair->GetParentHouseId(), second->GetID());
+  EXPECT_TRUE(first->m_attachedObjects.empty());
+  EXPECT_EQ(second->m_attachedObjects, std::vector<int>{chair->GetID()});
+  first->SetPosition(OstVector_cl(-2000, -3000, 0));
+  EXPECT_FLOAT_EQ(chair->GetObjectPosition().y, -2000.0f);
+}
+
 }  // namespace
