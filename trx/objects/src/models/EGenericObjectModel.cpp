@@ -216,7 +216,8 @@ bool EGenericObject::SetModel(const char* model) {
   RebuildChildren();
   if (!SceneIsLoading()) RebuildFireObjectsFromPrototype();
   PlaceFireObjects();
-  SetFakeShadowVisible(true);
+  // A hidden object keeps its shadow hidden until it is shown.
+  if (!IsHidden()) SetFakeShadowVisible(true);
   PlayDefaultAnimation();
   if (m_burnStatus != OBS_NORMAL && !SceneIsLoading()) SetBurnStatus(m_burnStatus, true);
   SetupShaderEffectById();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace models_test {
 namespace {
@@ -168,6 +169,25 @@ TEST_F(Models, BurnModelsReplaceTheEntityAndMissingOnesFallBackToEmpty) {
   EXPECT_EQ(object.GetDarkeningLevel(), 0);
 }
 
+TEST_F(Models, FullBurnLeavesTheDirtSpotAndTheFakeShadow) {
+  EPrototype& prototype = MakePrototype(kBox);
+  prototype.dirtSpot = true;
+  prototype.dirtSpotTexture = "scorch.tga";
+  TestObject& object = MakeObject(prototype);
+  object.SetPositionField(OstVector_cl(10.0f, 10.0f, 0.0f));
+  ASSERT_TRUE(object.SetModel(nullptr));
+  object.SetBurnStatus(OBS_FULLBURNED, false);
+  EXPECT_EQ(fire.dirtSpots, std::vector<std::string>{"scorch.tga"});
+  // tx_fakeshadow is the application's and off while it is not registered.
+  EXPECT_EQ(object.GetFakeShadowMesh(), nullptr);
+  // A particle prototype has no burn states.
+  EPrototype& smoke = MakePrototype(kBox);
+  smoke.particle = true;
+  TestObject& emitter = MakeObject(smoke);
+  emitter.SetBurnStatus(OBS_HALFBURNED, true);
+  EXPECT_EQ(emitter.GetBurnStatus(), OBS_NORMAL);
+}
+
 TEST_F(Models, ForcedBurnStatusSetsTheFireObjectsCombustible) {
   EPrototype& prototype = MakePrototype(kBox);
   TestObject& object = MakeObject(prototype);
@@ -194,9 +214,15 @@ TEST_F(Models, FireObjectsAreMadeFromTheFireChildrenAndPlaced) {
       new EFireChildInfo("door", OstVector_cl(0.0f, 5.0f, 0.0f), 10.0f, 100.0f, "Standard"));
   TestObject& object = MakeObject(prototype);
   object.SetPositionField(OstVector_cl(100.0f, 200.0f, 0.0f));
+  // The second fire object (the fake's key 2) was saved as burning and not
+  // to burn again.
+  object.SetFireObjectState(2, false, true);
   ASSERT_TRUE(object.SetModel(nullptr));
   ASSERT_EQ(object.GetFireObjects().GetSize(), 2);
   EXPECT_EQ(fire.created, 2);
+  EXPECT_EQ(fire.canBurnGiven, std::vector<bool>{false});
+  EXPECT_EQ(fire.Of(object.GetFireObjects()[0]).burnCalls, 0);
+  EXPECT_EQ(fire.Of(object.GetFireObjects()[1]).burnCalls, 1);
   EXPECT_FLOAT_EQ(fire.Of(object.GetFireObjects()[0]).position.x, 110.0f);
   EXPECT_FLOAT_EQ(fire.Of(object.GetFireObjects()[1]).position.y, 205.0f);
   // A new model makes them anew; the old ones go.

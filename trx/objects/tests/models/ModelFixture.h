@@ -64,6 +64,13 @@ class TestObject : public EGenericObject {
   }
   void ForgetFireObjects() { m_fireObjects.Clear(); }
   void SetFlagsWord(uint32_t flags) { m_flags = flags; }
+  // The map block's state of a fire object by key.
+  void SetFireObjectState(int key, bool canBurn, bool burning) {
+    FireObjectState state;
+    state.canBurn = canBurn;
+    state.burning = burning;
+    m_fireObjectStates.Insert(key, state);
+  }
   void SetPositionField(const OstVector_cl& position) { m_position = position; }
   void SetPendingAnimation(const char* name) { m_pendingAnimation = name; }
   float GetRememberedAnimationTime() const { return m_animationTime; }
