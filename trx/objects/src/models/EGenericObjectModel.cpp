@@ -145,12 +145,13 @@ void EGenericObject::UpdateModelBounds() {
   AddPointToBounds(box.maxX + m_position.x, box.maxY + m_position.y, box.maxZ + m_position.z);
   const OstVector_cl a = m_rotation * OstVector_cl(box.minX, box.minY, box.minZ) + m_position;
   const OstVector_cl b = m_rotation * OstVector_cl(box.maxX, box.maxY, box.maxZ) + m_position;
-  const float dx = b.x - a.x;
-  const float dy = b.y - a.y;
-  const float dz = b.z - a.z;
-  const float lowerZ = a.z < b.z ? a.z : b.z;
-  m_boundsCentre =
-      OstVector_cl((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, lowerZ + std::fabs(dz) * 0.5f);
+  m_boundsCentre = OstVector_cl((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f);
+  // The radii come from the model's own axes, so a tilted object keeps the
+  // ground-plane radius of its upright model; the bounding radius is half
+  // the square root of the diagonal's length.
+  const float dx = box.maxX - box.minX;
+  const float dy = box.maxY - box.minY;
+  const float dz = box.maxZ - box.minZ;
   m_boundingRadius = 0.5f * std::sqrt(std::sqrt(dx * dx + dy * dy + dz * dz));
   m_boundingRadius2D = 0.5f * std::sqrt(dx * dx + dy * dy);
 }

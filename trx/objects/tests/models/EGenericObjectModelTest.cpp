@@ -88,6 +88,16 @@ TEST_F(Models, ModelEntityTakesPoseSettingsAndBounds) {
   const float diagonal = std::sqrt(100.0f * 100.0f + 60.0f * 60.0f + 40.0f * 40.0f);
   EXPECT_FLOAT_EQ(object.GetRadius(), 0.5f * std::sqrt(diagonal));
   EXPECT_FLOAT_EQ(object.GetRadius2D(), 0.5f * std::sqrt(100.0f * 100.0f + 60.0f * 60.0f));
+  // Tilted on its side (y to z), the radii stay those of the upright model;
+  // the centre follows the turned corners.
+  object.SetRotationField(OstMatrix3x3_cl(1, 0, 0, 0, 0, -1, 0, 1, 0));
+  ASSERT_TRUE(object.SetModel(nullptr));
+  EXPECT_FLOAT_EQ(object.GetRadius2D(), 0.5f * std::sqrt(100.0f * 100.0f + 60.0f * 60.0f));
+  EXPECT_FLOAT_EQ(object.GetRadius(), 0.5f * std::sqrt(diagonal));
+  // (x, y, z) turns to (x, -z, y): the box spans y -40..0 and z -30..30.
+  EXPECT_FLOAT_EQ(object.GetPosition().y, 1980.0f);
+  EXPECT_FLOAT_EQ(object.GetPosition().z, 10.0f);
+  EXPECT_FLOAT_EQ(object.GetPosition().x, 1000.0f);
   // A second model replaces the first entity.
   ASSERT_TRUE(object.SetModel(kVehicle));
   EXPECT_EQ(ModelOf(object.GetEntity()), kVehicle);

@@ -72,6 +72,7 @@ class TestObject : public EGenericObject {
     m_fireObjectStates.Insert(key, state);
   }
   void SetPositionField(const OstVector_cl& position) { m_position = position; }
+  void SetRotationField(const OstMatrix3x3_cl& rotation) { m_rotation = rotation; }
   void SetPendingAnimation(const char* name) { m_pendingAnimation = name; }
   float GetRememberedAnimationTime() const { return m_animationTime; }
   const BLString& GetDeferredAnimation() const { return m_deferredAnimation; }
