@@ -238,7 +238,10 @@ void EGenericObject::RecreateModel() {
 void EGenericObject::SetBurnStatus(ObjectBurnStatus status, bool force) {
   if (status == m_burnStatus && !force) return;
   if (m_prototype == nullptr || m_prototype->particle) return;
+  // The object leaves the grid while its model changes and comes back when
+  // it belongs there: an object out of the grid or hidden stays out.
   EScene* scene = EScene::GetInstance();
+  const bool wasInGrid = scene != nullptr && m_inGrid && !IsHidden();
   if (scene != nullptr) scene->GetGrid().RemoveActor(this, true);
   SetAnimation(BLString("none"), true, false);
   m_burnStatus = status;
@@ -330,7 +333,7 @@ void EGenericObject::SetBurnStatus(ObjectBurnStatus status, bool force) {
 
   if (DetailLevel() > 0 && FakeShadowsOn() && m_prototype->fakeShadow) UpdateFakeShadow(1.0f);
   ReapplyDoorStates();
-  if (scene != nullptr && m_inGrid) scene->GetGrid().AddActor(this);
+  if (wasInGrid) scene->GetGrid().AddActor(this);
 }
 
 void EGenericObject::SetBurnDarkening(float darkness) {

@@ -7,6 +7,7 @@
 #include "world/prototypes/EFireChildInfo.h"
 #include "world/prototypes/EPersonPrototype.h"
 #include "world/prototypes/EPrototypeFireChildSlot.h"
+#include "world/scene/EScene.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,28 @@ TEST_F(Models, FullBurnLeavesTheDirtSpotAndTheFakeShadow) {
   TestObject& emitter = MakeObject(smoke);
   emitter.SetBurnStatus(OBS_HALFBURNED, true);
   EXPECT_EQ(emitter.GetBurnStatus(), OBS_NORMAL);
+}
+
+TEST_F(Models, BurnChangeKeepsTheObjectInTheGridAndLeavesOneOutOfItOut) {
+  EScene scene;
+  EScene::SetInstance(&scene);
+  EPrototype& prototype = MakePrototype(kBox);
+  TestObject& inGrid = MakeObject(prototype);
+  TestObject& outOfGrid = MakeObject(prototype);
+  for (TestObject* object : {&inGrid, &outOfGrid}) {
+    object->SetPositionField(OstVector_cl(1000.0f, 1000.0f, 0.0f));
+    ASSERT_TRUE(object->SetModel(nullptr));
+  }
+  scene.GetGrid().AddActor(&inGrid);
+  ASSERT_TRUE(scene.GetGrid().ContainsActor(&inGrid));
+  outOfGrid.SetInGridField(false);
+
+  inGrid.SetBurnStatus(OBS_HALFBURNED, false);
+  outOfGrid.SetBurnStatus(OBS_HALFBURNED, false);
+  EXPECT_TRUE(scene.GetGrid().ContainsActor(&inGrid));
+  EXPECT_FALSE(scene.GetGrid().ContainsActor(&outOfGrid));
+  scene.GetGrid().RemoveActor(&inGrid, true);
+  EScene::SetInstance(nullptr);
 }
 
 TEST_F(Models, ForcedBurnStatusSetsTheFireObjectsCombustible) {

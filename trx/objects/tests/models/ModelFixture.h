@@ -64,6 +64,7 @@ class TestObject : public EGenericObject {
   }
   void ForgetFireObjects() { m_fireObjects.Clear(); }
   void SetFlagsWord(uint32_t flags) { m_flags = flags; }
+  void SetInGridField(bool inGrid) { m_inGrid = inGrid; }
   // The map block's state of a fire object by key.
   void SetFireObjectState(int key, bool canBurn, bool burning) {
     FireObjectState state;
