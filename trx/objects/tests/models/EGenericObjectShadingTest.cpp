@@ -5,6 +5,7 @@
 #include "ostra71/model/OstModel.h"
 #include "ostra71/render/OstMeshBuffer.h"
 #include "ostra71/render/OstMeshBufferObject.h"
+#include "ostra71/render/OstShaders.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,25 @@ TEST_F(Shading, NameFormStoresTheFamilysNameAndParameters) {
   object.SetupShaderEffect();
   EXPECT_EQ(std::string(object.GetEffectName().GetText()), "Light_Default");
   EXPECT_EQ(std::string(object.GetEffectParameters().GetText()), "ambient=1.0;cullmode=front;");
+}
+
+TEST_F(Shading, OccludedLookAboveShaderLevelThree) {
+  EPrototype& prototype = MakePrototype(kBox);
+  TestObject& object = MakeObject(prototype);
+  object.SetShaderLevel(4);
+  ASSERT_TRUE(object.SetModel(nullptr));
+  EXPECT_EQ(Effect(object.GetEntity()->GetSurfaceEffect(0)).name, "Light_Default_Occ");
+  EXPECT_EQ(object.GetShaderFamily(), 1);
+  // The name form appends "_Occ" to the applied name and keeps the plain
+  // one, with the burnt texture's file after the parameters.
+  object.SetupShaderEffect();
+  EXPECT_EQ(std::string(object.GetEffectName().GetText()), "Light_Default");
+  EXPECT_EQ(std::string(Ostra::Shaders.GetEffectName(object.GetEntity()->GetSurfaceEffect(0))),
+            "Light_Default");
+  const OstEffectParameters_t* parameters =
+      Ostra::Shaders.GetEffectParameters(object.GetEntity()->GetSurfaceEffect(0));
+  ASSERT_NE(parameters, nullptr);
+  EXPECT_NE(parameters->fileName.find("fullburned0"), std::string::npos) << parameters->fileName;
 }
 
 // The fault: the child's darkening came from the remaining fire level

@@ -65,6 +65,7 @@ class TestObject : public EGenericObject {
   void ForgetFireObjects() { m_fireObjects.Clear(); }
   void SetFlagsWord(uint32_t flags) { m_flags = flags; }
   void SetInGridField(bool inGrid) { m_inGrid = inGrid; }
+  void SetShaderLevel(int level) { m_shaderLevel = level; }
   // The map block's state of a fire object by key.
   void SetFireObjectState(int key, bool canBurn, bool burning) {
     FireObjectState state;
