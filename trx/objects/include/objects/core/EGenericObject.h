@@ -550,4 +550,85 @@ class EGenericObject : public ESceneObject {
   bool CarriesContentsInEditor() const;
   // The attached objects the scene holds that are not selected, each once.
   std::vector<EGenericObject*> GetCarriedContents();
+  // --- Models, burn status, animation and shading (the models area) ---
+ public:
+  // SetModel (null), the shader setup, the lights, then the position and
+  // rotation set again.
+  void RecreateModel();
+  // SetModel (model), the prototype's animation sets on the new entity;
+  // no current animation afterwards.
+  void ChangeModel(const char* model);
+  // The darkening level (0..31) the last SetBurnDarkening gave the
+  // children and attached objects.
+  int GetDarkeningLevel() const { return m_darkeningLevel; }
+  int GetShaderVariantFlags() const { return m_shaderVariantFlags; }
+
+  // The current animation: the prototype's record, null for none.
+  struct EAnimationInfo* GetCurrentAnimation() const;
+  // True without a current animation; false while it loops (loop mode not
+  // 0); else whether its component reports the sequence finished.
+  bool IsAnimationFinished() const;
+  // Restarts the current animation with the start flag of its loop mode,
+  // or played once with singlePlay, from timeSec. Nothing without entity or
+  // animation.
+  void SetAnimationTime(float timeSec, bool singlePlay);
+  // The current animation's time, phase count and length; 0 without entity
+  // or animation.
+  float GetAnimationTime() const;
+  void SetAnimationPhase(int phase);
+  int GetAnimationPhaseCount() const;
+  float GetAnimationLength() const;
+  // Whether the prototype's animation list holds the name (without case).
+  bool HasAnimation(const char* name) const;
+  // A child entity's animation: a disabled child's stops; an enabled one
+  // plays name, else the object's current animation, else the child
+  // prototype's default.
+  void SetChildAnimation(ChildRecord& record, const BLString& name);
+
+  // The lighting shader chosen from the prototype and the burn state and
+  // applied, by identifier and (ESceneObject's) by effect name. Nothing
+  // without entity or for a particle prototype. Each draws one value of
+  // the engine's random table (the burnt texture).
+  void SetupShaderEffectById();
+  void SetupShaderEffect() override;
+  // The object's darkness from its fire level: 1 - last fire level / the
+  // number of fire objects, 0 before the first darkening step.
+  float GetBurnDarkness() const;
+  // Darkens a new child entity as the object is darkened (the object's
+  // darkness, its stored family and variant flags).
+  void SetChildBurnShader(OstBaseEntity_cl* entity);
+  // The fake shadow's mesh and its two drawn objects; null until made.
+  OstMeshBuffer_cl* GetFakeShadowMesh() const { return m_fakeShadowMesh; }
+  OstMeshBufferObject_cl* GetFakeShadowObject(int index) const {
+    return index == 0 || index == 1 ? m_fakeShadowObjects[index] : nullptr;
+  }
+
+ protected:
+  // Vehicles: their own no-reflection flag (no shiny families).
+  virtual bool HasNoReflection() const;
+  // Open houses: a full burn injures the civilians and animals inside.
+  virtual void OnBurnedDown();
+  // Open houses: the doors take their states again after a burn change.
+  virtual void ReapplyDoorStates();
+
+ private:
+  void SetCurrentAnimation(EAnimationInfo* info);
+  class OstAnimation_cl* GetCurrentAnimationComponent() const;
+  void StartAnimation(EAnimationInfo& info, bool oneShot, bool forceUpdate);
+  // The entity of the model (null: the prototype's; a particle prototype's
+  // emitter), or of the empty model with "!Model not found: %s".
+  OstBaseEntity_cl* CreateModelEntity(const char* model);
+  // The settings every model entity gets (user data, pose, tracing, the
+  // prototype's animation sets).
+  void SetupModelEntity();
+  void RemoveModelEntity();
+  // A child person's skeleton at 70%: the root bone and its children.
+  void ScaleChildSkeleton();
+  // The actor's box and the bounds from the model box.
+  void UpdateModelBounds();
+  void RebuildFireObjectsFromPrototype();
+  void PlaceFireObjects();
+  void RemoveChildEntitiesForBurnChange();
+
+  int m_darkeningLevel = 0;
 };

@@ -83,6 +83,26 @@ class EObjectFireServices {
     (void)visible;
   }
 
+  // --- What the models area asks (model, burn status, fake shadow) ---
+  // Whether the fire object may burn, from the map block's state.
+  virtual void SetCanBurn(EFireObject* fire, bool canBurn) {
+    (void)fire;
+    (void)canBurn;
+  }
+  // A scorch mark under a burnt-down object: at the position with the
+  // radius, the value and the texture, kept among the scene's dirt spots.
+  virtual void PlaceDirtSpot(EGenericObject& owner, const OstVector_cl& position, float radius,
+                             int value, const char* texture) {
+    (void)owner;
+    (void)position;
+    (void)radius;
+    (void)value;
+    (void)texture;
+  }
+  // The scene's sun value, 0 to 255, which the fake shadow halves and takes
+  // from its alpha; 0 without a sun.
+  virtual int GetSunValue() const { return 0; }
+
   // Never null; Set(nullptr) installs the default again.
   static EObjectFireServices* Get();
   static void Set(EObjectFireServices* services);

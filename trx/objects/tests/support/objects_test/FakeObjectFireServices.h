@@ -8,6 +8,8 @@
 #include "objects/core/EObjectFireServices.h"
 
 #include <deque>
+#include <string>
+#include <vector>
 
 namespace objects_test {
 
@@ -78,6 +80,18 @@ class FakeObjectFireServices : public EObjectFireServices {
   void SetRingsVisible(EFireObject* fire, bool visible) override {
     Of(fire).ringsVisible = visible;
   }
+
+  // What the models area asks: the can-burn flags given, the dirt spots
+  // placed (their texture names) and the sun value answered.
+  void SetCanBurn(EFireObject*, bool canBurn) override { canBurnGiven.push_back(canBurn); }
+  void PlaceDirtSpot(EGenericObject&, const OstVector_cl&, float, int,
+                     const char* texture) override {
+    dirtSpots.emplace_back(texture != nullptr ? texture : "");
+  }
+  int GetSunValue() const override { return sunValue; }
+  std::vector<bool> canBurnGiven;
+  std::vector<std::string> dirtSpots;
+  int sunValue = 0;
 
   // Stable addresses: a deque never moves its elements when it grows.
   std::deque<Fire> fires;
