@@ -212,4 +212,24 @@ TEST_F(Entities, OrientationReturnsTheLastTripleUntilAMatrixReplacesIt) {
   EXPECT_NEAR(e->GetOrientation().z, 0.0f, 1e-4f);
 }
 
+// The game finds the object that owns an entity through the entity's user
+// data: the word must come back as given, whatever the engine does with the
+// entity's pose or variables.
+TEST_F(Entities, TheUserDataIsTheProgramsWordThroughPoseAndVariableChanges) {
+  OstBaseEntity_cl* e = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl());
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->GetUserData(), nullptr);
+  int owner = 0;
+  e->SetUserData(&owner);
+  e->SetPosition(100.0f, -50.0f, 3.0f);
+  e->SetOrientation(45.0f, 10.0f, 0.0f);
+  OstMatrix3x3_cl r;
+  Ostra::Math.EulerToMatrix(-30.0f, 0.0f, 5.0f, r);
+  e->SetRotationMatrix(r);
+  EXPECT_TRUE(e->SetVariablesByString("Key=owned"));
+  EXPECT_EQ(e->GetUserData(), &owner);
+  e->SetUserData(nullptr);
+  EXPECT_EQ(e->GetUserData(), nullptr);
+}
+
 }  // namespace
