@@ -15,6 +15,7 @@
 #include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
 
+class EActor;
 class OstBaseEntity_cl;
 class PHObject;
 
@@ -120,6 +121,16 @@ class EObjectPhysicsServices {
   static OstVector_cl ComputeFieldForce(const OstVector_cl& centre, const OstVector_cl& point,
                                         float radiusUnits, float strength, int falloffKind,
                                         float edgeFactor, const OstVector_cl* direction);
+
+  // --- Child collision objects (the children area) ---
+  // A collision object built from the entity's model triangles at the
+  // entity's position and rotation, owned by owner, switched to mesh
+  // collision, bound to the entity and added to the physics world; null
+  // when none is made. RemoveObject takes it out again.
+  virtual PHObject* CreateEntityCollisionObject(OstBaseEntity_cl* entity, EActor* owner) {
+    (void)entity, (void)owner;
+    return nullptr;
+  }
 
   // Never null; Set(nullptr) installs the default again.
   static EObjectPhysicsServices* Get();

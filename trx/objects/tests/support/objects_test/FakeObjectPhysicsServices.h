@@ -6,6 +6,7 @@
 #pragma once
 
 #include "objects/core/EObjectPhysicsServices.h"
+#include "ostra71/entity/OstBaseEntity.h"
 #include "physics/PHCollisionObject.h"
 #include "physics/PHPhysicsObject.h"
 
@@ -163,6 +164,22 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
       }
     }
   }
+
+  // --- Child collision objects (the children area) ---
+  // Each one is a collision object of this world; entityCollisions keeps
+  // the entity and owner it was made for (removed ones stay listed there:
+  // compare with removedObjects).
+  struct EntityCollision {
+    OstBaseEntity_cl* entity;
+    EActor* owner;
+  };
+  PHObject* CreateEntityCollisionObject(OstBaseEntity_cl* entity, EActor* owner) override {
+    PHObject* object = AddCollisionObject();
+    entries[object].position = entity != nullptr ? entity->GetPosition() : OstVector_cl();
+    entityCollisions[object] = {entity, owner};
+    return object;
+  }
+  std::map<const PHObject*, EntityCollision> entityCollisions;
 
   int currentStep = 0;
   std::vector<Force> forces;
