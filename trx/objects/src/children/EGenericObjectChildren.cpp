@@ -118,13 +118,13 @@ void EGenericObject::CreateChildObjects(bool force) {
       object->SetPosition(m_rotation * child->position + m_position);
       object->m_placement = PLACEMENT_PHYSICS;
       object->SetName(child->name.GetText());
-      if (child->prototype->type == kOpenHousePrototypeKind) {
+      // An enterable building's children belong to it.
+      if (m_prototype->type == kOpenHousePrototypeKind) {
         object->SetParentHouseId(GetID());
         m_attachedObjects.push_back(object->GetID());
       }
       object->SetRotation(m_rotation * child->rotation);
       object->SyncPhysicsTransform(false);
-      object->EnablePhysics();
     }
   }
   for (const auto& child : m_prototype->children) {

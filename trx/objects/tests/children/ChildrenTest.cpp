@@ -232,4 +232,36 @@ TEST_F(ChildrenTest, EditorDropsEntriesThePrototypeNoLongerHas) {
   EXPECT_NE(Record(object, kept->id).entity, nullptr);
 }
 
+TEST_F(ChildrenTest, InstantiateChildBecomesASceneObjectOfItsBuildingUntilTheMapMadeThem) {
+  const EObjectCreator previous = EScene::RegisterObjectCreator(
+      0, [](EPrototype* prototype) { return new TestObject(ACTOR_OBJECT, prototype); });
+  EPrototype building(5, "OpenHouses", "station", "mod:Prototypes/OpenHouses/station.txp");
+  EPrototypeChild* chair = building.AddChild(&part);
+  chair->instantiate = true;
+  chair->name = "chair";
+  chair->position = OstVector_cl(30.0f, 0.0f, 0.0f);
+  auto* station = new TestObject(ACTOR_OPEN_HOUSE, &building);
+  scene.AddActor(station, false);  // the scene owns it
+  station->SetPosition(OstVector_cl(100.0f, 0.0f, 0.0f));
+  const int before = scene.GetGameObjects().GetCount();
+
+  station->SetChildEnabled(chair->id, true);
+  ASSERT_EQ(scene.GetGameObjects().GetCount(), before + 1);
+  ASSERT_EQ(station->GetAttachedObjects().size(), 1u);
+  auto* made = static_cast<EGenericObject*>(scene.GetGameObject(station->GetAttachedObjects()[0]));
+  ASSERT_NE(made, nullptr);
+  EXPECT_STREQ(made->GetName().GetText(), "chair");
+  EXPECT_EQ(made->GetParentHouseId(), station->GetID());
+  EXPECT_EQ(made->GetPlacement(), PLACEMENT_PHYSICS);
+  EXPECT_FLOAT_EQ(made->GetObjectPosition().x, 130.0f);
+  // It is a scene object of its own, not a child entity.
+  EXPECT_EQ(Record(station, chair->id).entity, nullptr);
+
+  // Once the map has made them, enabling makes no other.
+  station->SetChildrenInstantiated(true);
+  station->SetChildEnabled(chair->id, true);
+  EXPECT_EQ(scene.GetGameObjects().GetCount(), before + 1);
+  EScene::RegisterObjectCreator(0, previous);
+}
+
 }  // namespace
