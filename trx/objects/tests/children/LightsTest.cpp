@@ -198,6 +198,30 @@ TEST_F(LightsTest, WithoutTheLightingSubsystemTheRecordsStillAnswer) {
   EXPECT_TRUE(object.AreBlueLightsOn());
 }
 
+TEST_F(LightsTest, RunningGameSkipsAnObjectNotDrawnUnlessForced) {
+  const int id = AddLight(LIGHT_STANDARD)->id;
+  EGenericObject object(ACTOR_OBJECT, &prototype);
+  game.gameRunning = true;
+  object.UpdateLights(false);  // no entity: not drawn in the last frame
+  EXPECT_EQ(lights.FindLive(&object, id)->updates, 0);
+  object.UpdateLights(true);
+  EXPECT_EQ(lights.FindLive(&object, id)->updates, 1);
+  game.gameRunning = false;  // the editor updates every light
+  object.UpdateLights(false);
+  EXPECT_EQ(lights.FindLive(&object, id)->updates, 2);
+}
+
+TEST_F(LightsTest, LightsStandAtTheDrawnModel) {
+  const int id = AddLight(LIGHT_STANDARD)->id;
+  EGenericObject object(ACTOR_OBJECT, &prototype);
+  object.SetPosition(OstVector_cl(5.0f, 6.0f, 7.0f));
+  object.CreateLights();
+  EXPECT_FLOAT_EQ(lights.FindLive(&object, id)->position.x, 5.0f);
+  object.UpdateChildTransforms(OstVector_cl(1.0f, 2.0f, 3.0f));
+  EXPECT_FLOAT_EQ(lights.FindLive(&object, id)->position.x, 6.0f);
+  EXPECT_FLOAT_EQ(lights.FindLive(&object, id)->position.z, 10.0f);
+}
+
 struct PrototypeNameCase {
   const char* name;
   bool jumppad;
