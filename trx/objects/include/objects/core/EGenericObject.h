@@ -33,6 +33,7 @@
 #include "world/scene/ESceneObject.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class BLFile;
@@ -52,6 +53,10 @@ class OstBaseEntity_cl;
 class OstMeshBuffer_cl;
 class OstMeshBufferObject_cl;
 class PHPhysicsObject;
+// (children area)
+class EPrototypeChild;
+class PHObject;
+struct ETrafficLightGroup;
 
 // A prototype child as it exists for one object (the value of the children
 // map, keyed by child id). Entity and physics object are owned by the record
@@ -69,6 +74,10 @@ struct ChildRecord {
   int burnStatusMask = 0;
   // Collision or physics object of the child.
   PHPhysicsObject* physicsObject = nullptr;
+  // (children area) The collision object built from the child's entity
+  // (houses and open houses), kept while the child is only hidden by the
+  // burn status; owned.
+  PHObject* collisionObject = nullptr;
 };
 
 // An assigned unit command and whether it is enabled.
@@ -347,6 +356,112 @@ class EGenericObject : public ESceneObject {
   void UpdateCarriedPerson(EGenericObject& person);
   void UpdateTowedObject(EGenericObject& towed);
   void UpdateLedPerson(EGenericObject& person);
+
+  // ===== Children, child entities and lights (the children area) =====
+  // The prototype's ordinary child of that id; null when it has none.
+  const EPrototypeChild* FindPrototypeChild(int childId) const;
+  // Makes the "Instantiate" children as scene objects (once, in a running
+  // game) and the entries and entities of the others; force enables the
+  // children without an entry.
+  void CreateChildObjects(bool force);
+  // Places the entities of the children with an entry (the editor: as
+  // CreateChildObjects does there).
+  void SyncChildEntries(bool force);
+  // Creates, places or drops the entity of one child, with its collision
+  // object.
+  void UpdateChildEntity(const EPrototypeChild& child, ChildRecord& record);
+  // Places the entity of a visible child; drops a hidden child's entity
+  // (its collision object stays).
+  void PlaceChildEntity(const EPrototypeChild& child, ChildRecord& record);
+  // Places every visible child of the map at its record's own pose and
+  // drops the entities of the others (the fast pass).
+  void PlaceChildEntities(BLMapTree<int, ChildRecord>& records);
+  // Places the existing entities of the list's children that are not
+  // "Instantiate" at the drawn model's position with the object's rotation.
+  void PlaceChildrenAt(const std::vector<std::unique_ptr<EPrototypeChild>>& children,
+                       BLMapTree<int, ChildRecord>& records);
+  // The enabled value of the child's entry; false without one.
+  bool IsChildEnabled(const EPrototypeChild& child) const;
+  // Enabled, and its burn-status mask holds the object's burn status.
+  bool IsChildVisible(const ChildRecord& record) const;
+  // Every child entity removed with its model; the collision objects stay.
+  void RemoveChildEntities();
+  const BLMapTree<int, ChildRecord>& GetChildren() const { return m_children; }
+  bool AreChildrenInstantiated() const { return m_childrenInstantiated; }
+  void SetChildrenInstantiated(bool made) { m_childrenInstantiated = made; }
+  const std::vector<int>& GetAttachedObjects() const { return m_attachedObjects; }
+
+  // Switches the lights of the id and remembers the state; nothing for an
+  // id no light has.
+  void SetLightEnabled(int lightId, bool on);
+  // The lights made again when the prototype's light count differs from the
+  // remembered states', then updated; without force an object not drawn in
+  // the last frame is skipped in a running game.
+  void UpdateLights(bool force) override;
+  // Lights and fake shadow at the drawn model.
+  void UpdateLightTransforms();
+  const BLArray<ELight*>& GetLights() const { return m_lights; }
+  const BLMapTree<int, bool>& GetLightStates() const { return m_lightStates; }
+
+  // Lights by kind: the switch value of every light of the kind.
+  void EnableBlueLights(bool on);
+  bool AreBlueLightsOn() const;
+  void EnableHeadLights(bool on);
+  void EnableBreakLights(bool on);
+  void EnableSpecialLights(bool on);
+  // The special value of the first special light; false without one.
+  bool AreSpecialLightsOn() const;
+  // The traffic colour of every traffic-light lamp.
+  void EnableTrafficLight(TrafficLightType type);
+  // The prototype is "Jump Pad 02" (the whole name, without case).
+  bool IsJumppad() const;
+  // The prototype's terrain of the normal state is "Road Block".
+  bool IsRoadblock() const;
+
+  // ===== Traffic lights (the traffic area) =====
+  // At map load in a running game: a light named "traffic_<group>_<index>_
+  // <base time>" takes its first phase, its stop area and its place in the
+  // scene's group; any other object is left alone.
+  void BindTrafficLight();
+  // True: the whole group blinks; false: it restarts with member 1 green.
+  void EnableTrafficLightGroup(bool blinking);
+  // The phase setters.
+  void SetTrafficLightGreen();
+  void SetTrafficLightRed();
+  void SetTrafficLightBlinking();
+  // The phase (0 green, 1 yellow, 2 red, 3 blinking) the scene's cycle reads.
+  int GetTrafficLightPhase() const override { return m_trafficLightState; }
+  EActor* GetTrafficLightArea() const { return m_trafficLightArea; }
+  float GetTrafficLightTimer() const { return m_trafficLightTimer; }
+  float GetTrafficLightBaseTime() const { return m_trafficLightBaseTime; }
+  int GetTrafficLightIndex() const { return m_trafficLightIndex; }
+  bool IsTrafficLightBlink() const { return m_trafficLightBlink; }
+
+ private:
+  // The child's entity removed with its model and forgotten, its animation
+  // stopped first.
+  void DropChildEntity(ChildRecord& record);
+  // Every light of the kind gets the switch value changed by change.
+  template <class Change>
+  void SwitchLightsOfKind(int kind, Change change);
+  // The scene's traffic-light group this light joined. The groups belong to
+  // their lights: the membership leaves its group when the object goes,
+  // and a group that no light and no scene holds any more is deleted.
+  struct TrafficLightMembership {
+    TrafficLightMembership() = default;
+    TrafficLightMembership(const TrafficLightMembership&) = delete;
+    TrafficLightMembership& operator=(const TrafficLightMembership&) = delete;
+    ~TrafficLightMembership() { Leave(); }
+    void Leave();
+    ETrafficLightGroup* group = nullptr;
+    int groupKey = 0;
+    int index = 0;
+    ESceneObject* member = nullptr;
+  };
+  // The stop area's terrain, re-read by the route finder.
+  void SetTrafficLightAreaTerrain(const char* terrain);
+  TrafficLightMembership m_trafficLightMembership;
+  // ===== (end of the children and traffic areas' block) =====
 
  protected:
   // Hide's steps; park keeps the position and moves the object to the far

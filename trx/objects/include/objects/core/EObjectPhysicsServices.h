@@ -1,0 +1,138 @@
+// EObjectPhysicsServices: what game objects ask of the physics world for
+// the physics object they hold: its kind, its rigid bodies (forces,
+// velocity, centres), its pose and its binding to the object's entity, a
+// collision object's offset and flags, the physics control's step counter,
+// segment tests against it and its removal. The object keeps its physics
+// object as an opaque PHObject pointer and passes it in; null always means
+// "no physics object". Traces through the whole world are the world
+// model's EPhysicsTraceServices (world/mapactors/EMapActorServices.h).
+//
+// The physics control installs itself; until then the default answers as
+// if there were no physics: every object is of no kind, has no bodies,
+// tests hit nothing, and setters do nothing. Main thread only.
+#pragma once
+
+#include "ostra71/math/OstMatrix3x3.h"
+#include "ostra71/math/OstVector.h"
+
+class EActor;
+class OstBaseEntity_cl;
+class PHObject;
+
+class EObjectPhysicsServices {
+ public:
+  // The kinds of a physics object.
+  static constexpr int kNoPhysics = -1;
+  static constexpr int kCollisionObject = 0;
+  static constexpr int kRigidBodies = 1;
+
+  virtual ~EObjectPhysicsServices() = default;
+
+  // kRigidBodies, kCollisionObject, or kNoPhysics for null and for an
+  // object the physics world does not know.
+  virtual int GetKind(const PHObject* object) const {
+    (void)object;
+    return kNoPhysics;
+  }
+  // A rigid-body object whose simulation is on.
+  virtual bool IsSimulationEnabled(const PHObject* object) const {
+    (void)object;
+    return false;
+  }
+
+  // Rigid bodies, numbered 0 .. count - 1. Out-of-range numbers are the
+  // caller's to refuse; the physics world ignores them.
+  virtual int GetBodyCount(const PHObject* object) const {
+    (void)object;
+    return 0;
+  }
+  virtual OstVector_cl GetBodyPosition(const PHObject* object, int body) const {
+    (void)object, (void)body;
+    return OstVector_cl();
+  }
+  // Adds the force at the world point to the body, waking its object when
+  // it rests; ignored for static objects.
+  virtual void ApplyForce(PHObject* object, int body, const OstVector_cl& point,
+                          const OstVector_cl& force) {
+    (void)object, (void)body, (void)point, (void)force;
+  }
+  // The body's linear velocity in units per second.
+  virtual void SetLinearVelocity(PHObject* object, int body, const OstVector_cl& velocity) {
+    (void)object, (void)body, (void)velocity;
+  }
+
+  // The physics control's current step.
+  virtual int GetCurrentStep() const { return 0; }
+
+  // Pose. A rigid-body object is bound to the entity it drives and placed
+  // by its reference body (the rotation is taken only by one-body objects,
+  // which the caller decides); a collision object is placed as it is.
+  virtual void BindToEntity(PHObject* object, OstBaseEntity_cl* entity) {
+    (void)object, (void)entity;
+  }
+  virtual void SetPosition(PHObject* object, const OstVector_cl& position) {
+    (void)object, (void)position;
+  }
+  virtual void SetRotation(PHObject* object, const OstMatrix3x3_cl& rotation) {
+    (void)object, (void)rotation;
+  }
+  virtual OstVector_cl GetPosition(const PHObject* object) const {
+    (void)object;
+    return OstVector_cl();
+  }
+  virtual OstMatrix3x3_cl GetRotation(const PHObject* object) const {
+    (void)object;
+    return OstMatrix3x3_cl();
+  }
+  // Where the model sits relative to a rigid-body object's bodies.
+  virtual OstVector_cl GetModelOffset(const PHObject* object) const {
+    (void)object;
+    return OstVector_cl();
+  }
+
+  // Collision objects: their offset from the object's position, the mark
+  // the editor reads to see that one moved, the force with which they
+  // answer collisions, and the value that a vehicle becoming commandable
+  // writes (5.0).
+  virtual OstVector_cl GetCollisionOffset(const PHObject* object) const {
+    (void)object;
+    return OstVector_cl();
+  }
+  virtual void ClearMovedMark(PHObject* object) { (void)object; }
+  virtual void SetResponseByForces(PHObject* object, float force) { (void)object, (void)force; }
+  virtual void SetCommandableValue(PHObject* object, float value) { (void)object, (void)value; }
+
+  // Whether the segment from start to end collides with the object.
+  virtual bool TestObjectCollision(const PHObject* object, const OstVector_cl& start,
+                                   const OstVector_cl& end) {
+    (void)object, (void)start, (void)end;
+    return false;
+  }
+  // Takes the object out of the physics world and deletes it; the caller
+  // forgets its pointer.
+  virtual void RemoveObject(PHObject* object) { (void)object; }
+
+  // The push of a force field at a point: zero farther than the radius from
+  // the centre; otherwise, with q = distance / radius, the strength times
+  // (1 - q)(1 - q(1 - edgeFactor)) for fall-off kind 1, times
+  // (1 - q)^2 (1 - q(1 - edgeFactor)) for kind 2, unchanged for kind 0 (and
+  // any other kind); along direction when given, else away from the centre
+  // (zero at the centre itself).
+  static OstVector_cl ComputeFieldForce(const OstVector_cl& centre, const OstVector_cl& point,
+                                        float radiusUnits, float strength, int falloffKind,
+                                        float edgeFactor, const OstVector_cl* direction);
+
+  // --- Child collision objects (the children area) ---
+  // A collision object built from the entity's model triangles at the
+  // entity's position and rotation, owned by owner, switched to mesh
+  // collision, bound to the entity and added to the physics world; null
+  // when none is made. RemoveObject takes it out again.
+  virtual PHObject* CreateEntityCollisionObject(OstBaseEntity_cl* entity, EActor* owner) {
+    (void)entity, (void)owner;
+    return nullptr;
+  }
+
+  // Never null; Set(nullptr) installs the default again.
+  static EObjectPhysicsServices* Get();
+  static void Set(EObjectPhysicsServices* services);
+};

@@ -1,0 +1,83 @@
+// EObjectRouteServices: what game objects ask of the route finder beyond
+// what the world model already asks of it. Registering and dropping an
+// object as an obstacle (AddObject, RemoveObject) and re-entering an area
+// after its terrain changed (UpdateVirtualObject) are the world model's
+// ERouteFinderServices (world/actors/EActorServices.h); objects call those
+// there. This seam adds re-reading a registered obstacle, the collision,
+// speed and distance queries and the search for a free standing place.
+//
+// The route finder installs itself; until then the default answers as if
+// nothing were registered: no collision, speed factor 1, no collision box
+// to measure against, every position free. Main thread only.
+#pragma once
+
+#include "ostra71/math/OstMatrix3x3.h"
+#include "ostra71/math/OstVector.h"
+
+class EActor;
+
+class EObjectRouteServices {
+ public:
+  virtual ~EObjectRouteServices() = default;
+
+  // The obstacle moved: its collision objects are placed again at the
+  // actor's position and rotation. False when the actor is not registered.
+  virtual bool UpdateObject(EActor* actor) {
+    (void)actor;
+    return false;
+  }
+  // Removes and re-adds a registered obstacle with rebuilt collision
+  // objects; false when it was not registered.
+  virtual bool RefreshObject(EActor* actor) {
+    (void)actor;
+    return false;
+  }
+
+  // Whether the actor's first collision box, grown by marginUnits and moved
+  // to the placement, overlaps an impassable obstacle; flags select what is
+  // ignored.
+  virtual bool HasCollision(EActor* actor, const OstVector_cl& position,
+                            const OstMatrix3x3_cl& rotation, int flags, float marginUnits) {
+    (void)actor, (void)position, (void)rotation, (void)flags, (void)marginUnits;
+    return false;
+  }
+  // The smallest speed factor of the areas at the position for the actor's
+  // mover class; 1 when no area holds it.
+  virtual float GetSpeed(EActor* actor, const OstVector_cl& position) {
+    (void)actor, (void)position;
+    return 1.0f;
+  }
+  // The smallest distance from the position to the actor's collision boxes
+  // (0 inside one) into distanceUnits, and that box's per-axis excess
+  // vector (position minus the nearest point of the box). False, leaving
+  // both untouched, when the actor has no collision box.
+  virtual bool GetDistanceToObject(EActor* actor, const OstVector_cl& position,
+                                   OstVector_cl& excess, float& distanceUnits, int flags) {
+    (void)actor, (void)position, (void)excess, (void)distanceUnits, (void)flags;
+    return false;
+  }
+
+  // A free standing place for the actor near the position: true with the
+  // position unchanged when it is free, true with the first free candidate
+  // written into it, false when none is free.
+  virtual bool FindFreePosition(EActor* actor, OstVector_cl& position, float searchRadiusUnits,
+                                float marginUnits, int flags) {
+    (void)actor, (void)position, (void)searchRadiusUnits, (void)marginUnits, (void)flags;
+    return true;
+  }
+  // The same search in rings around the point scaled by half the radius;
+  // false when none is free.
+  virtual bool FindAvailablePosition(EActor* actor, OstVector_cl& point, float radiusUnits) {
+    (void)actor, (void)point, (void)radiusUnits;
+    return true;
+  }
+  // Drops the actor's pending route request; false when it had none.
+  virtual bool CancelPath(EActor* actor) {
+    (void)actor;
+    return false;
+  }
+
+  // Never null; Set(nullptr) installs the default again.
+  static EObjectRouteServices* Get();
+  static void Set(EObjectRouteServices* services);
+};

@@ -1,0 +1,223 @@
+// The children of a game object: the child objects made once from the
+// prototype's "Instantiate" children, the child entries kept in the
+// children map, their release, and the children following the entity.
+#include "objects/core/EGenericObject.h"
+
+#include "children/ChildrenVars.h"
+#include "objects/children/ELight.h"
+#include "objects/core/EObjectFireServices.h"
+#include "objects/core/EObjectGameServices.h"
+#include "objects/core/EObjectPhysicsServices.h"
+#include "ostra71/entity/OstBaseEntity.h"
+#include "ostra71/game/OstGame.h"
+#include "ostra71/render/OstMeshBufferObject.h"
+#include "physics/PHPhysicsObject.h"
+#include "world/prototypes/EFireChildInfo.h"
+#include "world/prototypes/EPrototype.h"
+#include "world/prototypes/EPrototypeChild.h"
+#include "world/prototypes/EPrototypeFireChildSlot.h"
+#include "world/scene/EScene.h"
+
+#include <vector>
+
+BLConsoleVar tx_fastchildupdate("tx_fastchildupdate", false, 0, nullptr);
+
+namespace {
+
+// The prototype kind of enterable buildings.
+constexpr int kOpenHousePrototypeKind = 5;
+
+bool IsGameRunning() {
+  return EObjectGameServices::Get()->IsGameRunning();
+}
+
+// Every fire object at its fire child's offset turned by the rotation plus
+// the position (a fire object's key is its fire child's index).
+void PlaceFireObjects(EGenericObject& object) {
+  const EPrototype* prototype = object.GetPrototype();
+  if (prototype == nullptr) return;
+  EObjectFireServices* fire = EObjectFireServices::Get();
+  const OstMatrix3x3_cl& rotation = object.GetObjectRotation();
+  BLArray<EFireObject*>& fires = object.GetFireObjects();
+  for (int i = 0; i < fires.GetSize(); ++i) {
+    const int key = fire->GetKey(fires[i]);
+    if (key < 0 || key >= static_cast<int>(prototype->fireChildren.size())) continue;
+    const EFireChildInfo* info = prototype->fireChildren[static_cast<size_t>(key)]->GetInfo();
+    if (info == nullptr) continue;
+    fire->SetPosition(fires[i], rotation * info->position + object.GetObjectPosition(), rotation);
+  }
+}
+
+}  // namespace
+
+const EPrototypeChild* EGenericObject::FindPrototypeChild(int childId) const {
+  if (m_prototype == nullptr) return nullptr;
+  for (const auto& child : m_prototype->children) {
+    if (child != nullptr && child->id == childId) return child.get();
+  }
+  return nullptr;
+}
+
+void EGenericObject::RebuildChildren() {
+  if (m_children.GetCount() == 0 && m_fireObjects.GetSize() == 0) return;
+  CreateChildObjects(false);
+  PlaceFireObjects(*this);
+}
+
+void EGenericObject::UpdateChildren() {
+  if (m_children.GetCount() == 0 && m_fireObjects.GetSize() == 0) return;
+  if (IsGameRunning() && tx_fastchildupdate.m_boolValue) {
+    PlaceChildEntities(m_children);
+  } else {
+    SyncChildEntries(false);
+  }
+  PlaceFireObjects(*this);
+}
+
+void EGenericObject::CreateChildObjects(bool force) {
+  if (m_prototype == nullptr) return;
+  if (!IsGameRunning()) {
+    // The editor: the entries follow the prototype's children exactly.
+    std::vector<int> unknown;
+    for (auto* node = m_children.GetFirst(); node != nullptr; node = m_children.GetNext(node)) {
+      if (FindPrototypeChild(node->GetKey()) == nullptr) unknown.push_back(node->GetKey());
+    }
+    EObjectPhysicsServices* physics = EObjectPhysicsServices::Get();
+    for (int id : unknown) {
+      auto* node = m_children.Find(id);
+      ChildRecord& record = node->GetValue();
+      DropChildEntity(record);
+      if (record.collisionObject != nullptr) physics->RemoveObject(record.collisionObject);
+      m_children.Remove(node);
+    }
+    for (const auto& child : m_prototype->children) {
+      if (child == nullptr) continue;
+      auto* node = m_children.Find(child->id);
+      if (node == nullptr) {
+        ChildRecord record;
+        record.childId = child->id;
+        record.enabled = force;
+        node = m_children.Insert(child->id, record);
+        if (node == nullptr) continue;
+      }
+      UpdateChildEntity(*child, node->GetValue());
+    }
+    return;
+  }
+
+  EScene* scene = EScene::GetInstance();
+  if (!m_childrenInstantiated && scene != nullptr) {
+    for (const auto& child : m_prototype->children) {
+      if (child == nullptr || !child->instantiate) continue;
+      const auto* node = m_children.Find(child->id);
+      if (!force && (node == nullptr || !node->GetValue().enabled)) continue;
+      ESceneObject* made = scene->CreateObject(child->prototype);
+      if (made == nullptr) continue;
+      // Every game object the scene's factory makes is an EGenericObject.
+      auto* object = static_cast<EGenericObject*>(made);
+      object->SetPosition(m_rotation * child->position + m_position);
+      object->m_placement = PLACEMENT_PHYSICS;
+      object->SetName(child->name.GetText());
+      // An enterable building's children belong to it.
+      if (m_prototype->type == kOpenHousePrototypeKind) {
+        object->SetParentHouseId(GetID());
+        m_attachedObjects.push_back(object->GetID());
+      }
+      object->SetRotation(m_rotation * child->rotation);
+      object->SyncPhysicsTransform(false);
+    }
+  }
+  for (const auto& child : m_prototype->children) {
+    if (child == nullptr || child->instantiate) continue;
+    auto* node = m_children.Find(child->id);
+    if (node == nullptr) {
+      ChildRecord record;
+      record.childId = child->id;
+      record.enabled = force;
+      node = m_children.Insert(child->id, record);
+      if (node == nullptr) continue;
+    }
+    UpdateChildEntity(*child, node->GetValue());
+  }
+}
+
+void EGenericObject::SyncChildEntries(bool force) {
+  if (m_prototype == nullptr) return;
+  if (!IsGameRunning()) {
+    CreateChildObjects(force);
+    return;
+  }
+  for (const auto& child : m_prototype->children) {
+    if (child == nullptr || child->instantiate) continue;
+    auto* node = m_children.Find(child->id);
+    if (node != nullptr) PlaceChildEntity(*child, node->GetValue());
+  }
+}
+
+void EGenericObject::SetChildEnabled(int childId, bool enabled) {
+  auto* node = m_children.Find(childId);
+  if (node != nullptr) {
+    node->GetValue().enabled = enabled;
+  } else {
+    ChildRecord record;
+    record.childId = childId;
+    record.enabled = enabled;
+    m_children.Insert(childId, record);
+  }
+  RebuildChildren();
+}
+
+void EGenericObject::ReleaseChildren() {
+  EObjectPhysicsServices* physics = EObjectPhysicsServices::Get();
+  for (auto* node = m_children.GetFirst(); node != nullptr; node = m_children.GetNext(node)) {
+    ChildRecord& record = node->GetValue();
+    if (record.entity != nullptr) {
+      Ostra::Game.RemoveEntityAndFreeModel(record.entity);
+      record.entity = nullptr;
+    }
+    if (record.collisionObject != nullptr) {
+      physics->RemoveObject(record.collisionObject);
+      record.collisionObject = nullptr;
+    }
+    if (record.physicsObject != nullptr) {
+      physics->RemoveObject(record.physicsObject);
+      record.physicsObject = nullptr;
+    }
+  }
+  m_children.Clear();
+  EObjectFireServices* fire = EObjectFireServices::Get();
+  for (int i = 0; i < m_fireObjects.GetSize(); ++i) fire->ReleaseFireObject(m_fireObjects[i]);
+  m_fireObjects.Clear();
+}
+
+void EGenericObject::SetChildEntitiesVisible(bool visible) {
+  for (auto* node = m_children.GetFirst(); node != nullptr; node = m_children.GetNext(node)) {
+    OstBaseEntity_cl* entity = node->GetValue().entity;
+    if (entity == nullptr) continue;
+    entity->SetInvisibleInWorld(!visible);
+    entity->SetInvisibleInMirror(!visible);
+    entity->SetTraceAccuracy(visible ? 7 : 0);
+  }
+}
+
+void EGenericObject::UpdateChildTransforms(const OstVector_cl& movement) {
+  if (HasSimulatedPhysicsBody()) {
+    if (m_prototype != nullptr) PlaceChildrenAt(m_prototype->children, m_children);
+    return;
+  }
+  const OstVector_cl entityPosition = m_entity != nullptr ? m_entity->GetPosition() : m_position;
+  const OstMatrix3x3_cl entityRotation =
+      m_entity != nullptr ? m_entity->GetRotationMatrix() : m_rotation;
+  for (auto* node = m_children.GetFirst(); node != nullptr; node = m_children.GetNext(node)) {
+    ChildRecord& record = node->GetValue();
+    if (record.entity == nullptr) continue;
+    record.entity->SetPosition(entityRotation * record.position + entityPosition);
+    record.entity->SetRotationMatrix(entityRotation * record.rotation);
+  }
+  for (int i = 0; i < m_lights.GetSize(); ++i) m_lights[i]->Move(movement, entityRotation);
+  OstMeshBufferObject_cl* moved[] = {m_upperRing, m_lowerRing, m_fakeShadowObjects[0],
+                                     m_fakeShadowObjects[1]};
+  for (OstMeshBufferObject_cl* object : moved) {
+    if (object != nullptr) object->SetPosition(object->GetPosition() + movement);
+  }
+}

@@ -1,0 +1,104 @@
+// Lights for the objects' tests: every light made is kept under its handle
+// (from 1) with what it was last told, including after its removal, so that
+// a test sees which lights exist, where they stand and what they show.
+// Installs itself on construction and restores the default on destruction.
+#pragma once
+
+#include "objects/core/EObjectLightServices.h"
+#include "world/prototypes/EFireChildInfo.h"
+
+#include <map>
+#include <vector>
+
+namespace objects_test {
+
+class FakeObjectLightServices : public EObjectLightServices {
+ public:
+  struct Light {
+    const EGenericObject* owner = nullptr;
+    int infoId = 0;
+    int lightType = 0;
+    EObjectLightBlink first;
+    EObjectLightBlink second;
+    float randomFraction = 0.0f;
+    bool enabled = true;
+    bool removed = false;
+    OstVector_cl position{0.0f, 0.0f, 0.0f};
+    OstMatrix3x3_cl rotation;
+    EObjectLightSwitches switches;
+    int updates = 0;
+  };
+
+  FakeObjectLightServices() { EObjectLightServices::Set(this); }
+  ~FakeObjectLightServices() override { EObjectLightServices::Set(nullptr); }
+  FakeObjectLightServices(const FakeObjectLightServices&) = delete;
+  FakeObjectLightServices& operator=(const FakeObjectLightServices&) = delete;
+
+  Handle CreateLight(const EGenericObject* owner, const ELightInfo& info,
+                     const EObjectLightBlink& first, const EObjectLightBlink& second,
+                     float randomFraction) override {
+    if (refuse) return 0;
+    Light light;
+    light.owner = owner;
+    light.infoId = info.id;
+    light.lightType = info.lightType;
+    light.first = first;
+    light.second = second;
+    light.randomFraction = randomFraction;
+    const Handle handle = ++m_lastHandle;
+    lights[handle] = light;
+    return handle;
+  }
+  void SetLightEnabled(Handle light, bool on) override {
+    if (Light* found = Find(light)) found->enabled = on;
+  }
+  void SetLightTransform(Handle light, const OstVector_cl& position,
+                         const OstMatrix3x3_cl& rotation) override {
+    if (Light* found = Find(light)) found->position = position, found->rotation = rotation;
+  }
+  void MoveLight(Handle light, const OstVector_cl& movement,
+                 const OstMatrix3x3_cl& rotation) override {
+    if (Light* found = Find(light)) found->position += movement, found->rotation = rotation;
+  }
+  void SetLightSwitches(Handle light, const EObjectLightSwitches& switches) override {
+    if (Light* found = Find(light)) found->switches = switches;
+  }
+  void UpdateLight(Handle light) override {
+    if (Light* found = Find(light)) ++found->updates;
+  }
+  void RemoveLight(Handle light) override {
+    if (Light* found = Find(light)) found->removed = true;
+  }
+
+  // The handles of the lights not removed, in the order they were made.
+  std::vector<Handle> Live() const {
+    std::vector<Handle> live;
+    for (const auto& entry : lights) {
+      if (!entry.second.removed) live.push_back(entry.first);
+    }
+    return live;
+  }
+  // The live light of owner made from the prototype light id; null for none.
+  const Light* FindLive(const EGenericObject* owner, int infoId) const {
+    for (const auto& entry : lights) {
+      const Light& light = entry.second;
+      if (!light.removed && light.owner == owner && light.infoId == infoId) return &light;
+    }
+    return nullptr;
+  }
+
+  // True: CreateLight makes nothing, as the default does.
+  bool refuse = false;
+  std::map<Handle, Light> lights;
+
+ private:
+  // A light made and not removed; calls on anything else are ignored.
+  Light* Find(Handle light) {
+    auto it = lights.find(light);
+    return it != lights.end() && !it->second.removed ? &it->second : nullptr;
+  }
+
+  Handle m_lastHandle = 0;
+};
+
+}  // namespace objects_test

@@ -1,0 +1,195 @@
+// A recording physics world for object tests. The test makes physics
+// objects through it (rigid-body objects with a number of bodies, or
+// collision objects), which it owns until RemoveObject deletes one; it
+// records every force, velocity, pose, flag and removal, and gives the
+// answers the test sets. It installs itself for its lifetime.
+#pragma once
+
+#include "objects/core/EObjectPhysicsServices.h"
+#include "ostra71/entity/OstBaseEntity.h"
+#include "physics/PHCollisionObject.h"
+#include "physics/PHPhysicsObject.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace objects_test {
+
+class FakeObjectPhysicsServices : public EObjectPhysicsServices {
+ public:
+  struct Entry {
+    int kind = kNoPhysics;
+    bool simulationEnabled = true;
+    std::vector<OstVector_cl> bodyCentres;
+    OstVector_cl position;
+    OstMatrix3x3_cl rotation;
+    OstVector_cl modelOffset;
+    OstVector_cl collisionOffset;
+    OstBaseEntity_cl* boundEntity = nullptr;
+    int positionSets = 0;
+    int rotationSets = 0;
+    int movedMarksCleared = 0;
+    std::vector<float> responseForces;
+    std::vector<float> commandableValues;
+    bool segmentHits = false;
+  };
+  struct Force {
+    PHObject* object;
+    int body;
+    OstVector_cl point;
+    OstVector_cl force;
+  };
+  struct Velocity {
+    PHObject* object;
+    int body;
+    OstVector_cl velocity;
+  };
+
+  FakeObjectPhysicsServices() { Set(this); }
+  ~FakeObjectPhysicsServices() override { Set(nullptr); }
+  FakeObjectPhysicsServices(const FakeObjectPhysicsServices&) = delete;
+  FakeObjectPhysicsServices& operator=(const FakeObjectPhysicsServices&) = delete;
+
+  // A rigid-body object of that many bodies, centred at the given points
+  // (at the origin when fewer are given).
+  PHObject* AddRigidBodies(int bodyCount, std::vector<OstVector_cl> centres = {}) {
+    auto holder = std::make_unique<PHPhysicsObject>();
+    PHObject* object = holder.get();
+    Entry& entry = entries[object];
+    entry.kind = kRigidBodies;
+    centres.resize(static_cast<size_t>(bodyCount > 0 ? bodyCount : 0));
+    entry.bodyCentres = centres;
+    owned.push_back(std::move(holder));
+    return object;
+  }
+  PHObject* AddCollisionObject() {
+    auto holder = std::make_unique<PHCollisionObject>();
+    PHObject* object = holder.get();
+    entries[object].kind = kCollisionObject;
+    owned.push_back(std::move(holder));
+    return object;
+  }
+  // The record of an object made here; null for any other.
+  Entry* Find(const PHObject* object) {
+    auto it = entries.find(object);
+    return it == entries.end() ? nullptr : &it->second;
+  }
+  const Entry* Find(const PHObject* object) const {
+    auto it = entries.find(object);
+    return it == entries.end() ? nullptr : &it->second;
+  }
+
+  int GetKind(const PHObject* object) const override {
+    const Entry* entry = Find(object);
+    return entry != nullptr ? entry->kind : kNoPhysics;
+  }
+  bool IsSimulationEnabled(const PHObject* object) const override {
+    const Entry* entry = Find(object);
+    return entry != nullptr && entry->kind == kRigidBodies && entry->simulationEnabled;
+  }
+  int GetBodyCount(const PHObject* object) const override {
+    const Entry* entry = Find(object);
+    return entry != nullptr ? static_cast<int>(entry->bodyCentres.size()) : 0;
+  }
+  OstVector_cl GetBodyPosition(const PHObject* object, int body) const override {
+    const Entry* entry = Find(object);
+    if (entry == nullptr || body < 0 || body >= static_cast<int>(entry->bodyCentres.size())) {
+      return OstVector_cl();
+    }
+    return entry->bodyCentres[static_cast<size_t>(body)];
+  }
+  void ApplyForce(PHObject* object, int body, const OstVector_cl& point,
+                  const OstVector_cl& force) override {
+    forces.push_back({object, body, point, force});
+  }
+  void SetLinearVelocity(PHObject* object, int body, const OstVector_cl& velocity) override {
+    velocities.push_back({object, body, velocity});
+  }
+  int GetCurrentStep() const override { return currentStep; }
+
+  void BindToEntity(PHObject* object, OstBaseEntity_cl* entity) override {
+    if (Entry* entry = Find(object)) entry->boundEntity = entity;
+  }
+  void SetPosition(PHObject* object, const OstVector_cl& position) override {
+    if (Entry* entry = Find(object)) {
+      entry->position = position;
+      ++entry->positionSets;
+    }
+  }
+  void SetRotation(PHObject* object, const OstMatrix3x3_cl& rotation) override {
+    if (Entry* entry = Find(object)) {
+      entry->rotation = rotation;
+      ++entry->rotationSets;
+    }
+  }
+  OstVector_cl GetPosition(const PHObject* object) const override {
+    const Entry* entry = Find(object);
+    return entry != nullptr ? entry->position : OstVector_cl();
+  }
+  OstMatrix3x3_cl GetRotation(const PHObject* object) const override {
+    const Entry* entry = Find(object);
+    return entry != nullptr ? entry->rotation : OstMatrix3x3_cl();
+  }
+  OstVector_cl GetModelOffset(const PHObject* object) const override {
+    const Entry* entry = Find(object);
+    return entry != nullptr ? entry->modelOffset : OstVector_cl();
+  }
+  OstVector_cl GetCollisionOffset(const PHObject* object) const override {
+    const Entry* entry = Find(object);
+    return entry != nullptr ? entry->collisionOffset : OstVector_cl();
+  }
+  void ClearMovedMark(PHObject* object) override {
+    if (Entry* entry = Find(object)) ++entry->movedMarksCleared;
+  }
+  void SetResponseByForces(PHObject* object, float force) override {
+    if (Entry* entry = Find(object)) entry->responseForces.push_back(force);
+  }
+  void SetCommandableValue(PHObject* object, float value) override {
+    if (Entry* entry = Find(object)) entry->commandableValues.push_back(value);
+  }
+  bool TestObjectCollision(const PHObject* object, const OstVector_cl& start,
+                           const OstVector_cl& end) override {
+    (void)start, (void)end;
+    const Entry* entry = Find(object);
+    return entry != nullptr && entry->segmentHits;
+  }
+  void RemoveObject(PHObject* object) override {
+    removedObjects.push_back(object);
+    entries.erase(object);
+    for (auto it = owned.begin(); it != owned.end(); ++it) {
+      if (it->get() == object) {
+        owned.erase(it);
+        break;
+      }
+    }
+  }
+
+  // --- Child collision objects (the children area) ---
+  // Each one is a collision object of this world; entityCollisions keeps
+  // the entity and owner it was made for (removed ones stay listed there:
+  // compare with removedObjects).
+  struct EntityCollision {
+    OstBaseEntity_cl* entity;
+    EActor* owner;
+  };
+  PHObject* CreateEntityCollisionObject(OstBaseEntity_cl* entity, EActor* owner) override {
+    PHObject* object = AddCollisionObject();
+    entries[object].position = entity != nullptr ? entity->GetPosition() : OstVector_cl();
+    entityCollisions[object] = {entity, owner};
+    return object;
+  }
+  std::map<const PHObject*, EntityCollision> entityCollisions;
+
+  int currentStep = 0;
+  std::vector<Force> forces;
+  std::vector<Velocity> velocities;
+  // Removed objects are deleted: compare, never dereference.
+  std::vector<const PHObject*> removedObjects;
+
+ private:
+  std::map<const PHObject*, Entry> entries;
+  std::vector<std::unique_ptr<PHObject>> owned;
+};
+
+}  // namespace objects_test
