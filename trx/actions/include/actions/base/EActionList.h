@@ -81,19 +81,45 @@ class EActionList : public EActionQueue {
 
   // The "Actions" profiling element's id (0 before the first list).
   static int GetProfilingId();
+  // Whether a list was cleared since the last step of any list ended (the
+  // next step of any list then ends after its pre-action hook), and its
+  // reset, for tests.
+  static bool WasListCleared();
+  static void ResetListCleared();
 
  private:
   using Node = BLListNode<EAction*>;
 
-  // Unlinks the node (resetting the current node when it is that node) and
-  // deletes its action.
+  // A node that code of the list holds across a hook or an action's step,
+  // which may remove it; removal sets node to null. Watches nest as a stack
+  // of locals.
+  // The destruction of the list (a hook or a step that deletes the owner)
+  // sets list to null as well.
+  struct NodeWatch {
+    NodeWatch(EActionList& list, Node* watched);
+    ~NodeWatch();
+    NodeWatch(const NodeWatch&) = delete;
+    NodeWatch& operator=(const NodeWatch&) = delete;
+    EActionList* list;
+    Node* node;
+    NodeWatch* outer;
+    // The action of the watched node when it left the queue while inside
+    // its Update; the step deletes it once Update has returned.
+    EAction* left = nullptr;
+  };
+
+  // Unlinks the node (resetting the current node and the watches that
+  // hold it) and deletes its action; the action that is inside its Update
+  // is deleted when its step returns instead.
   void DeleteNode(Node* node);
-  // Fills callback from action and calls the hook with it.
-  static void FillCallback(EAction* action, ActionCallback& callback);
+  Node* NodeAt(int index) const;
 
   BLCachedList<EAction*> m_actions;
   Node* m_current = nullptr;
   bool m_updating = false;
   bool m_clearPending = false;
   int m_protectedId = -1;
+  // The watch of the node whose action is inside its Update.
+  NodeWatch* m_running = nullptr;
+  NodeWatch* m_watches = nullptr;
 };
