@@ -209,5 +209,28 @@ TEST_F(ActionListTest, ANewActionHasTheBaseDefaults) {
   delete action;
 }
 
+TEST_F(ActionListTest, TheFirstListRegistersTheProfilingElementOnce) {
+  EActionList first;
+  const int id = EActionList::GetProfilingId();
+  EXPECT_GT(id, 0);
+  EActionList second;
+  EXPECT_EQ(EActionList::GetProfilingId(), id);
+}
+
+TEST(ActionMission, WithoutAMissionEveryActionContinues) {
+  EActionMission* mission = EActionMission::Get();
+  ASSERT_NE(mission, nullptr);
+  ActionCallback callback{};
+  EXPECT_EQ(mission->OnPreAction("TestActionA", &callback), ACTION_CONTINUE);
+  EXPECT_EQ(mission->OnPostAction("TestActionA", &callback), 0);
+  EXPECT_EQ(mission->OnAbortAction("TestActionA", &callback), 0);
+  EXPECT_EQ(mission->OnActionTag("tag"), 0);
+  {
+    FakeActionMission fake;
+    EXPECT_EQ(EActionMission::Get(), &fake);
+  }
+  EXPECT_EQ(EActionMission::Get(), mission);
+}
+
 }  // namespace
 }  // namespace actions_test

@@ -64,11 +64,13 @@ class EActionList : public EActionQueue {
   bool RemoveAction(EAction* action) override;
 
   // Count, then per action its class name and its data, then whether the
-  // first action has passed its OnPreAction. Reading refuses the whole
-  // queue (false, the queue left empty, nothing appended) on a damaged
-  // stream, an impossible count, a class name the registry does not know
-  // or one whose action cannot be made or read; it calls no hook, no
-  // SetOwner and no Finish.
+  // first action has passed its OnPreAction. Reading (into the empty queue
+  // of a loaded object) appends the actions; it refuses the whole queue
+  // (false, what it read deleted, nothing appended) on a damaged stream, a
+  // count that is negative or more than the bytes left can hold, a class
+  // name the registry does not know ("?Unknown action class '%s'"), an
+  // action that cannot be made or cannot read its data. It calls no hook,
+  // no SetOwner and no Finish.
   bool SerializeTo(ESerializer& serializer) override;
   bool SerializeFrom(ESerializer& serializer) override;
 
