@@ -43,7 +43,7 @@ class EFireObject;
 class EForceField;
 class ELight;
 class EPath;
-class EPolygonPoint;
+struct EPolygonPoint;
 class EPrototype;
 class ESceneFireHose;
 class ESerializer;
