@@ -58,6 +58,11 @@ class EPrototypeChild;
 class PHObject;
 struct ETrafficLightGroup;
 
+// --- Push methods (the actions library defines them) ---
+class EAction;
+// Defined with its values in actions/base/ActionTypes.h.
+enum ActionInsertMode : int;
+
 // A prototype child as it exists for one object (the value of the children
 // map, keyed by child id). Entity and physics object are owned by the record
 // and not saved.
@@ -462,6 +467,13 @@ class EGenericObject : public ESceneObject {
   void SetTrafficLightAreaTerrain(const char* terrain);
   TrafficLightMembership m_trafficLightMembership;
   // ===== (end of the children and traffic areas' block) =====
+  // --- Push methods of the action base ---
+  // Each follows the push protocol (actions/base/ActionPush.h): null when
+  // refused or not made, else the queued action, which the queue owns.
+  // Queue an EActionEnterHouse (an EActionLeaveHouse) into (out of) the
+  // enterable building house.
+  EAction* PushActionEnterHouse(ActionInsertMode mode, EGenericObject* house);
+  EAction* PushActionLeaveHouse(ActionInsertMode mode, EGenericObject* house);
 
  protected:
   // Hide's steps; park keeps the position and moves the object to the far
