@@ -1,0 +1,89 @@
+// What the game objects ask of the fire subsystem about their fire objects
+// (the prototype's fire children as they burn for one object). An object
+// holds its fire objects as opaque EFireObject pointers and reaches them
+// only through this class. One class with a static Get/Set; until one is
+// installed the default makes no fire objects and answers for any as for a
+// fire object that does not burn and has nothing left to burn.
+// Main thread only.
+#pragma once
+
+#include "ostra71/math/OstMatrix3x3.h"
+#include "ostra71/math/OstVector.h"
+
+class EActor;
+class EFireChildInfo;
+class EFireObject;
+class EGenericObject;
+
+class EObjectFireServices {
+ public:
+  virtual ~EObjectFireServices() = default;
+
+  // A new fire object of one fire child of the object's prototype,
+  // registered with the scene; null when none can be made.
+  virtual EFireObject* CreateFireObject(EGenericObject& owner, const EFireChildInfo& child) {
+    (void)owner;
+    (void)child;
+    return nullptr;
+  }
+  // The fire object leaves the scene and is deleted.
+  virtual void ReleaseFireObject(EFireObject* fire) { (void)fire; }
+
+  // The remaining combustible value, 0 to 1, and setting it.
+  virtual float GetCombustible(const EFireObject* fire) const {
+    (void)fire;
+    return 0.0f;
+  }
+  virtual void SetCombustible(EFireObject* fire, float value) {
+    (void)fire;
+    (void)value;
+  }
+  virtual bool IsBurning(const EFireObject* fire) const {
+    (void)fire;
+    return false;
+  }
+  // A fire inside a building.
+  virtual bool IsInsideFire(const EFireObject* fire) const {
+    (void)fire;
+    return false;
+  }
+  // The key of the map-file block's fire-object states.
+  virtual int GetKey(const EFireObject* fire) const {
+    (void)fire;
+    return 0;
+  }
+  // The material's explode flag.
+  virtual bool ExplodesWhenBurnt(const EFireObject* fire) const {
+    (void)fire;
+    return false;
+  }
+  // The soot intensity back to 0.
+  virtual void ResetSoot(EFireObject* fire) { (void)fire; }
+
+  // Adds amount times factor to the fire's energy (a positive amount is
+  // ignored while it burns).
+  virtual void ApplyEnergy(EFireObject* fire, float amount, float factor, EActor* source) {
+    (void)fire;
+    (void)amount;
+    (void)factor;
+    (void)source;
+  }
+  // Sets the fire burning.
+  virtual void Burn(EFireObject* fire) { (void)fire; }
+  // Places the fire object and its emitters.
+  virtual void SetPosition(EFireObject* fire, const OstVector_cl& position,
+                           const OstMatrix3x3_cl& rotation) {
+    (void)fire;
+    (void)position;
+    (void)rotation;
+  }
+  // The editor's rings of the fire object shown or hidden.
+  virtual void SetRingsVisible(EFireObject* fire, bool visible) {
+    (void)fire;
+    (void)visible;
+  }
+
+  // Never null; Set(nullptr) installs the default again.
+  static EObjectFireServices* Get();
+  static void Set(EObjectFireServices* services);
+};

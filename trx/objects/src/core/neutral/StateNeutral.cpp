@@ -1,0 +1,108 @@
+// The game object's map block and save state, movement and object paths,
+// commands, physics binding, carrying, towing, leading and explosions as
+// they stand until their areas define them: the actor's own record, no path,
+// no commands, no physics body, nothing carried along. Each area removes the
+// bodies here that it defines.
+#include "objects/core/EGenericObject.h"
+
+// --- Map block and save state ---
+bool EGenericObject::SerializeTo(ESerializer& serializer) {
+  return EActor::SerializeTo(serializer);
+}
+
+bool EGenericObject::SerializeFrom(ESerializer& serializer) {
+  return EActor::SerializeFrom(serializer);
+}
+
+bool EGenericObject::Write(BLFile* file) {
+  return EActor::Write(file);
+}
+
+bool EGenericObject::Read(BLFile* file) {
+  return EActor::Read(file);
+}
+
+// --- Movement and object paths ---
+void EGenericObject::UpdateMovement(float stepSec) {
+  (void)stepSec;
+}
+
+void EGenericObject::SetObjectPath(const char* pathName, bool forward, float speed,
+                                   bool followRoute) {
+  (void)pathName;
+  (void)forward;
+  (void)speed;
+  (void)followRoute;
+}
+
+void EGenericObject::SetObjectPath(EPath* path, bool forward, float speed, bool followRoute) {
+  (void)path;
+  (void)forward;
+  (void)speed;
+  (void)followRoute;
+}
+
+bool EGenericObject::UpdateObjectPath(bool force) {
+  (void)force;
+  return true;
+}
+
+bool EGenericObject::UpdatePathStep() {
+  return false;
+}
+
+// --- Commands ---
+void EGenericObject::AssignCommand(const char* name, bool enabled) {
+  (void)name;
+  (void)enabled;
+}
+
+// --- Physics binding ---
+void EGenericObject::EnablePhysics() {}
+
+void EGenericObject::DisablePhysics() {}
+
+int EGenericObject::GetChildIdByPhysicsObject(OstBaseEntity_cl* childEntity) {
+  (void)childEntity;
+  return -1;
+}
+
+void EGenericObject::EnablePhysicsSimulation(bool keepSpeed, bool clearActions) {
+  (void)keepSpeed;
+  (void)clearActions;
+}
+
+void EGenericObject::DisablePhysicsSimulation(bool keepSpeed) {
+  (void)keepSpeed;
+}
+
+void EGenericObject::UnbindPhysicsObject() {}
+
+void EGenericObject::RemovePhysicsObject() {}
+
+bool EGenericObject::HasSimulatedPhysicsBody() const {
+  return false;
+}
+
+// --- Carrying, towing, leading and explosions ---
+void EGenericObject::Explode(float strength) {
+  (void)strength;
+}
+
+void EGenericObject::Explode() {}
+
+void EGenericObject::RemoveCarriedObject(int id) {
+  m_carriedObjects.Remove(id);
+}
+
+void EGenericObject::UpdateCarriedPerson(EGenericObject& person) {
+  (void)person;
+}
+
+void EGenericObject::UpdateTowedObject(EGenericObject& towed) {
+  (void)towed;
+}
+
+void EGenericObject::UpdateLedPerson(EGenericObject& person) {
+  (void)person;
+}

@@ -1,0 +1,74 @@
+// A recording EObjectGameServices for tests: answers what the test sets and
+// lists every notice in order. Install with Install (or Set); the
+// destructor puts the default back.
+#pragma once
+
+#include "objects/core/EObjectGameServices.h"
+
+#include <string>
+#include <vector>
+
+namespace objects_test {
+
+class FakeObjectGameServices : public EObjectGameServices {
+ public:
+  // One notice: its name ("goes", "destroyed", "missionLeft",
+  // "pathFinished", "explode", "physicsEvent", "burnedDown",
+  // "movedByPhysics") and the object.
+  struct Notice {
+    std::string name;
+    EGenericObject* object;
+  };
+
+  FakeObjectGameServices() = default;
+  ~FakeObjectGameServices() override {
+    if (EObjectGameServices::Get() == this) EObjectGameServices::Set(nullptr);
+  }
+  FakeObjectGameServices(const FakeObjectGameServices&) = delete;
+  FakeObjectGameServices& operator=(const FakeObjectGameServices&) = delete;
+
+  void Install() { EObjectGameServices::Set(this); }
+
+  bool IsGameRunning() const override { return gameRunning; }
+  float GetStepSeconds() const override { return stepSeconds; }
+  bool HasMission() const override { return hasMission; }
+  bool IsFreeplay() const override { return freeplay; }
+
+  void OnObjectGoes(EGenericObject* object) override { Record("goes", object); }
+  void OnObjectDestroyed(EGenericObject* object) override { Record("destroyed", object); }
+  void OnMissionLeft(EGenericObject* object) override { Record("missionLeft", object); }
+  int OnPathFinished(EActor*, EGenericObject* object) override {
+    Record("pathFinished", object);
+    return pathFinishedAnswer;
+  }
+  bool OnExplode(EGenericObject* object) override {
+    Record("explode", object);
+    return explodeAnswer;
+  }
+  void OnPhysicsEvent(EGenericObject* object) override { Record("physicsEvent", object); }
+  void OnObjectBurnedDown(EGenericObject* object) override { Record("burnedDown", object); }
+  void OnObjectMovedByPhysics(EGenericObject* object) override { Record("movedByPhysics", object); }
+
+  // How many notices of that name were recorded (for that object, when
+  // given).
+  int Count(const std::string& name, const EGenericObject* object = nullptr) const {
+    int n = 0;
+    for (const Notice& notice : notices) {
+      if (notice.name == name && (object == nullptr || notice.object == object)) ++n;
+    }
+    return n;
+  }
+
+  bool gameRunning = true;
+  float stepSeconds = 0.05f;
+  bool hasMission = false;
+  bool freeplay = false;
+  int pathFinishedAnswer = 0;
+  bool explodeAnswer = true;
+  std::vector<Notice> notices;
+
+ private:
+  void Record(const char* name, EGenericObject* object) { notices.push_back({name, object}); }
+};
+
+}  // namespace objects_test
