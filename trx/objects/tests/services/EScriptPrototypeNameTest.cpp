@@ -14,7 +14,7 @@ constexpr NameCase kCases[] = {
     {"base:Prototypes/Objects/Misc/cone.txp", "base:Prototypes/Objects/Misc/cone.txp"},
     {"MOD:/Prototypes/x.txp", "MOD:/Prototypes/x.txp"},  // device names compare without case
     {"Prototypes/Objects/Misc/cone.txp", "mod:Prototypes/Objects/Misc/cone.txp"},
-    {"/Prototypes/x.txp", "mod:/Prototypes/x.txp"},  // the root of the mod device
+    {"/Prototypes/x.txp", "mod:/Prototypes/x.txp"},          // the root of the mod device
     {"Prototypes/a..b/x.txp", "mod:Prototypes/a..b/x.txp"},  // only a whole ".." segment climbs
     {"mod:Prototypes/../../save/x.txp", nullptr},
     {"mod:..\\x.txp", nullptr},  // backslashes separate too

@@ -83,6 +83,17 @@ class EObjectFireServices {
     (void)visible;
   }
 
+  // ===== Services area: what the approach points ask =====
+  // The point a unit stands at to fight the fire: the point on the fire's
+  // edge towards the unit; for TARGET_FLAME_EFFECT the position of the
+  // active flame emitter nearest to the unit, when there is one. False
+  // (out untouched) when the fire has no such point.
+  virtual bool GetExtinguishPoint(const EFireObject* fire, const EActor* unit, int targetPointKind,
+                                  OstVector_cl& out) const {
+    (void)fire, (void)unit, (void)targetPointKind, (void)out;
+    return false;
+  }
+
   // Never null; Set(nullptr) installs the default again.
   static EObjectFireServices* Get();
   static void Set(EObjectFireServices* services);

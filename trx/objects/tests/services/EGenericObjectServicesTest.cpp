@@ -1,0 +1,224 @@
+#include "ServicesFixture.h"
+
+#include "objects/core/ObjectEnums.h"
+#include "ostra71/game/OstGame.h"
+#include "ostra71_test/EngineFixture.h"
+#include "world/mapactors/EWaitingPoint.h"
+#include "world/mapactors/MapActorCreators.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using services_test::ServicesTest;
+using services_test::TestObject;
+
+// --- Flags ---
+
+TEST_F(ServicesTest, HiddenFlagSetTwiceHidesOnceAndClearFlagsShowsAgain) {
+  TestObject* object = Add(ACTOR_OBJECT);
+  OstBaseEntity_cl* entity = object->GiveEntity();
+
+  object->SetFlag(OF_HIDDEN);
+  EXPECT_TRUE(entity->IsInvisibleInWorld());
+  EXPECT_TRUE(entity->IsInvisibleInMirror());
+  EXPECT_EQ(entity->GetTraceAccuracy(), 0);
+
+  // Setting the bit again is no change: what was shown meanwhile stays.
+  entity->SetInvisibleInWorld(false);
+  object->SetFlag(OF_HIDDEN);
+  EXPECT_FALSE(entity->IsInvisibleInWorld());
+
+  entity->SetInvisibleInWorld(true);
+  object->ClearFlags();
+  EXPECT_EQ(object->GetObjectFlags(), 0u);
+  EXPECT_FALSE(entity->IsInvisibleInWorld());
+  EXPECT_EQ(entity->GetTraceAccuracy(), 7);
+  // The prototype casts shadows: the object shows in mirrors again.
+  EXPECT_FALSE(entity->IsInvisibleInMirror());
+}
+
+TEST_F(ServicesTest, ShownObjectStaysOutOfMirrorsWithoutCastShadow) {
+  prototype.castShadow = false;
+  TestObject* object = Add(ACTOR_OBJECT);
+  OstBaseEntity_cl* entity = object->GiveEntity();
+  object->ToggleFlag(OF_HIDDEN);
+  object->ToggleFlag(OF_HIDDEN);
+  EXPECT_FALSE(entity->IsInvisibleInWorld());
+  EXPECT_TRUE(entity->IsInvisibleInMirror());
+}
+
+TEST_F(ServicesTest, FlagOperationsCombineBits) {
+  TestObject* object = Add(ACTOR_OBJECT);
+  object->SetFlags(0x5);
+  object->SetFlag(0x2);
+  EXPECT_EQ(object->GetObjectFlags(), 0x7u);
+  object->ClearFlag(0x1);
+  EXPECT_EQ(object->GetObjectFlags(), 0x6u);
+  object->ToggleFlag(0x3);
+  EXPECT_EQ(object->GetObjectFlags(), 0x5u);
+}
+
+// --- Carrier ---
+
+TEST_F(ServicesTest, PuttingDownAHiddenObjectShowsItWithoutRegisteringItItself) {
+  TestObject* carrier = Add(ACTOR_PERSON);
+  TestObject* object = Add(ACTOR_OBJECT);
+  object->SetCarrier(carrier, true);
+  ASSERT_TRUE(object->IsHidden());
+  EXPECT_EQ(object->GetCarrierId(), carrier->GetID());
+  route.added.clear();
+
+  object->SetCarrier(nullptr, false);
+  EXPECT_FALSE(object->IsHidden());
+  EXPECT_EQ(object->GetCarrierId(), -1);
+  // Only showing the object enters it as an obstacle: once, not a second
+  // time for being put down.
+  EXPECT_EQ(route.added, std::vector<EActor*>{object});
+}
+
+TEST_F(ServicesTest, PuttingDownAShownObjectRegistersItOnce) {
+  TestObject* object = Add(ACTOR_OBJECT);
+  route.added.clear();
+  object->SetCarrier(nullptr, false);
+  EXPECT_EQ(route.added, std::vector<EActor*>{object});
+}
+
+TEST_F(ServicesTest, CarryingWithoutHidingDropsTheObstacleAndKeepsItShown) {
+  TestObject* carrier = Add(ACTOR_PERSON);
+  TestObject* object = Add(ACTOR_OBJECT);
+  object->SetCarrier(carrier, false);
+  EXPECT_FALSE(object->IsHidden());
+  EXPECT_EQ(route.removed, std::vector<EActor*>{object});
+}
+
+// --- Waiting point ---
+
+TEST_F(ServicesTest, WaitingPointExistsOnlyInARunningGame) {
+  TestObject* object = Add(ACTOR_OBJECT);
+  game.gameRunning = false;
+  EXPECT_EQ(object->AddWaitingPoint(), nullptr);
+  std::vector<EActor*> points;
+  scene.GetActors(ACTOR_WAITINGPOINT, points);
+  EXPECT_TRUE(points.empty());
+}
+
+TEST_F(ServicesTest, WaitingPointCatchmentIsTenRadiiAtMost2000) {
+  struct Case {
+    float radius2D;
+    float radius;
+    float catchment;
+  };
+  constexpr Case kCases[] = {{300.0f, 900.0f, 2000.0f}, {150.0f, 450.0f, 1500.0f}};
+  RegisterMapActorCreators();
+  game.gameRunning = true;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.radius2D);
+    TestObject* object = Add(ACTOR_OBJECT, OstVector_cl(10.0f, 20.0f, 0.0f));
+    object->SetBounds(OstVector_cl(10.0f, 20.0f, 0.0f), c.radius2D);
+    EWaitingPoint* point = object->AddWaitingPoint();
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->GetKind(), 4);
+    EXPECT_FLOAT_EQ(point->GetCircleRadius(), c.radius);
+    EXPECT_FLOAT_EQ(point->GetCatchmentRadius(), c.catchment);
+    EXPECT_FLOAT_EQ(point->GetPosition().x, 10.0f);
+    EXPECT_EQ(object->AddWaitingPoint(), point);
+    object->RemoveWaitingPoint();
+    EXPECT_EQ(object->GetOwnWaitingPoint(), nullptr);
+  }
+}
+
+// --- Attached objects ---
+
+TEST_F(ServicesTest, AttachingAnIdTwiceKeepsOneEntry) {
+  TestObject* house = Add(ACTOR_OPEN_HOUSE);
+  house->AddAttachedObject(7);
+  house->AddAttachedObject(9);
+  house->AddAttachedObject(7);
+  EXPECT_EQ(house->GetAttachedObjects(), (std::vector<int>{7, 9}));
+  house->RemoveAttachedObject(7);
+  EXPECT_EQ(house->GetAttachedObjects(), std::vector<int>{9});
+}
+
+// --- Commands and the queue ---
+
+const char* TestCommandName(const ECommandScript* command) {
+  return reinterpret_cast<const char*>(command);
+}
+
+TEST_F(ServicesTest, CommandsAreFoundByNameWithoutCase) {
+  TestObject* object = Add(ACTOR_VEHICLE);
+  EGenericObject::SetCommandNameSource(&TestCommandName);
+  static const char kDive[] = "Dive";
+  CommandRecord dive;
+  dive.command = reinterpret_cast<ECommandScript*>(const_cast<char*>(kDive));
+  dive.enabled = false;
+  object->m_commands.Add(dive);
+
+  EXPECT_TRUE(object->HasCommand("dive"));
+  EXPECT_TRUE(object->CanDive());
+  EXPECT_FALSE(object->IsCommandEnabled("DIVE"));
+  object->EnableCommand("Dive", true);
+  EXPECT_TRUE(object->IsCommandEnabled("Dive"));
+  // Not assigned: not enabled.
+  EXPECT_FALSE(object->HasCommand("Extinguish"));
+  EXPECT_FALSE(object->IsCommandEnabled("Extinguish"));
+  EGenericObject::SetCommandNameSource(nullptr);
+}
+
+TEST_F(ServicesTest, UnassignedCommandIsNotEnabledWithoutAnyCommands) {
+  TestObject* object = Add(ACTOR_PERSON);
+  EXPECT_FALSE(object->IsCommandEnabled("Move"));
+}
+
+TEST_F(ServicesTest, QueueQueriesReadTheFirstAction) {
+  TestObject* object = Add(ACTOR_PERSON);
+  auto& queue = QueueOf(object);
+  EXPECT_TRUE(object->IsIdle());
+  EXPECT_TRUE(object->CanStopAction());
+  queue.count = 1;
+  queue.firstClassName = "EActionWait";
+  queue.firstInterruptible = false;
+  EXPECT_TRUE(object->HasAnyAction());
+  EXPECT_TRUE(object->IsWaiting());
+  EXPECT_TRUE(object->IsCurrentAction("eactionwait"));
+  EXPECT_FALSE(object->CanStopAction());
+  object->ClearActions();
+  EXPECT_EQ(queue.abortCalls, 1);
+  EXPECT_EQ(queue.clearCalls, 1);
+}
+
+// --- Marker ---
+
+class MarkerTest : public ostra_test::EngineTest {};
+
+int CountEntities() {
+  int count = 0;
+  for (int i = 0; i < Ostra::Game.GetNumEntities(); ++i) count += Ostra::Game.GetEntity(i) ? 1 : 0;
+  return count;
+}
+
+TEST_F(MarkerTest, ShowingTheMarkerTwiceMakesOneMarker) {
+  objects_test::ScopedFakeActionQueues queues;
+  EPrototype marker{0, "Dummy", "marker", "mod:Prototypes/Objects/Dummy/marker.txp"};
+  TestObject object(ACTOR_OBJECT);
+  const int before = CountEntities();
+  object.ShowMarker(&marker);
+  ASSERT_TRUE(object.HasMarker());
+  object.ShowMarker(&marker);
+  EXPECT_EQ(CountEntities(), before + 1);
+  object.HideMarker();
+  EXPECT_FALSE(object.HasMarker());
+  EXPECT_EQ(CountEntities(), before);
+}
+
+TEST_F(MarkerTest, NoMarkerWithoutAPrototype) {
+  objects_test::ScopedFakeActionQueues queues;
+  TestObject object(ACTOR_OBJECT);
+  object.ShowMarker(nullptr);
+  EXPECT_FALSE(object.HasMarker());
+}
+
+}  // namespace
