@@ -47,3 +47,11 @@ EActionQueue* EActionQueue::Create() {
 void EActionQueue::SetCreator(Creator creator) {
   g_creator = creator ? creator : &MakeEmptyQueue;
 }
+
+bool EActionQueue::PushAction(int, EAction*) {
+  return false;
+}
+
+bool EActionQueue::RemoveAction(EAction*) {
+  return false;
+}

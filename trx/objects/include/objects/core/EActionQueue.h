@@ -36,6 +36,14 @@ class EActionQueue {
   virtual bool SerializeTo(ESerializer& serializer) = 0;
   virtual bool SerializeFrom(ESerializer& serializer) = 0;
 
+  // Inserts the action by its insert mode (0 .. 5) and takes it; false when
+  // the queue does not take it, which then stays the caller's. The queue
+  // without actions takes nothing.
+  virtual bool PushAction(int mode, EAction* action);
+  // Deletes the action when it is queued here, without finishing it; false
+  // (and the action left alone) when it is not.
+  virtual bool RemoveAction(EAction* action);
+
   // A new queue from the registered creator; never null.
   static EActionQueue* Create();
   // Installs the creator (null: the empty queue again).

@@ -54,6 +54,11 @@ class OstMeshBuffer_cl;
 class OstMeshBufferObject_cl;
 class PHPhysicsObject;
 
+// --- Push methods (the actions library defines them) ---
+class EAction;
+// Defined with its values in actions/base/ActionTypes.h.
+enum ActionInsertMode : int;
+
 // A prototype child as it exists for one object (the value of the children
 // map, keyed by child id). Entity and physics object are owned by the record
 // and not saved.
@@ -348,6 +353,14 @@ class EGenericObject : public ESceneObject {
   void UpdateCarriedPerson(EGenericObject& person);
   void UpdateTowedObject(EGenericObject& towed);
   void UpdateLedPerson(EGenericObject& person);
+
+  // --- Push methods of the action base ---
+  // Each follows the push protocol (actions/base/ActionPush.h): null when
+  // refused or not made, else the queued action, which the queue owns.
+  // Queue an EActionEnterHouse (an EActionLeaveHouse) into (out of) the
+  // enterable building house.
+  EAction* PushActionEnterHouse(ActionInsertMode mode, EGenericObject* house);
+  EAction* PushActionLeaveHouse(ActionInsertMode mode, EGenericObject* house);
 
   // ===== Services area: selection, flags, waiting point, carrier, grid,
   // queries, prototype changes, approach points, forces, energy and the

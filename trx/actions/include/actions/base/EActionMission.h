@@ -1,0 +1,32 @@
+// EActionMission: what the action list asks of the running mission. The
+// mission is told before an action starts (and may skip it or clear the
+// whole queue by its answer), after it finishes and when it is aborted; the
+// tag action hands its text to the mission. The game control installs the
+// mission's implementation with Set while a mission runs; until then (and
+// after Set(nullptr)) the default answers as if no mission ran: continue,
+// and nothing happens.
+//
+// Main thread only. The callback passed is valid only during the call.
+#pragma once
+
+#include "actions/base/ActionTypes.h"
+
+class EActionMission {
+ public:
+  virtual ~EActionMission() = default;
+
+  // Before the action of that class starts: an ActionCallbackResult (the
+  // default ACTION_CONTINUE).
+  virtual int OnPreAction(const char* className, ActionCallback* callback);
+  // After it finished; the list ignores the answer (the default 0).
+  virtual int OnPostAction(const char* className, ActionCallback* callback);
+  // When a started action is aborted; the answer is ignored (the default 0).
+  virtual int OnAbortAction(const char* className, ActionCallback* callback);
+  // The text of a tag action; the mission's answer (the default 0).
+  virtual int OnActionTag(const char* tag);
+
+  // The installed mission side; never null.
+  static EActionMission* Get();
+  // Installs mission (not owned); null restores the default.
+  static void Set(EActionMission* mission);
+};

@@ -1,0 +1,32 @@
+#include "actions/base/EActionMission.h"
+
+namespace {
+
+EActionMission g_default;
+EActionMission* g_mission = &g_default;
+
+}  // namespace
+
+int EActionMission::OnPreAction(const char*, ActionCallback*) {
+  return ACTION_CONTINUE;
+}
+
+int EActionMission::OnPostAction(const char*, ActionCallback*) {
+  return 0;
+}
+
+int EActionMission::OnAbortAction(const char*, ActionCallback*) {
+  return 0;
+}
+
+int EActionMission::OnActionTag(const char*) {
+  return 0;
+}
+
+EActionMission* EActionMission::Get() {
+  return g_mission;
+}
+
+void EActionMission::Set(EActionMission* mission) {
+  g_mission = mission != nullptr ? mission : &g_default;
+}
