@@ -49,6 +49,7 @@ class ESceneFireHose;
 class ESerializer;
 class EWaitingPoint;
 class EMaterial;
+struct MoveStep;
 class OstBaseEntity_cl;
 class OstMeshBuffer_cl;
 class OstMeshBufferObject_cl;
@@ -450,6 +451,26 @@ class EGenericObject : public ESceneObject {
   // The blast of Explode (strength): a default material whose maximum
   // temperature is strength x 33.333336.
   void AddExplosionForceField(float strength);
+
+  // Push methods of the services area, defined with the actions. Each
+  // follows the push protocol (null when refused or not made, else the
+  // queued action, which the queue owns): a wait of timeSec seconds; a
+  // direct move or a route to a point (with an arrival heading in radians);
+  // crossing a bridge; leaving a house over a jump pad; a route to a target
+  // object's approach point.
+  EAction* PushActionWait(ActionInsertMode mode, float timeSec);
+  EAction* PushActionMove(ActionInsertMode mode, float x, float y, float z);
+  EAction* PushActionFindPath(ActionInsertMode mode, float x, float y, float z);
+  EAction* PushActionFindPath(ActionInsertMode mode, float x, float y, float z, float heading);
+  EAction* PushActionCrossBridge(ActionInsertMode mode, EActor* bridge);
+  EAction* PushActionLeaveHouseByJumppad(ActionInsertMode mode, EGenericObject* house,
+                                         int jumpPadId);
+  EAction* PushActionFindPathToTarget(ActionInsertMode mode, EGenericObject* target,
+                                      int targetPointKind, float distance);
+  // Pushes the plan's steps so that they stand in plan order at the place
+  // the mode names (ACTION_NEWLIST clears the queue once, with the first
+  // step). A refused step does not stop the others.
+  void PushMovePlan(const std::vector<MoveStep>& plan, ActionInsertMode mode, bool forceDirect);
 
  protected:
   // Hide's steps; park keeps the position and moves the object to the far
