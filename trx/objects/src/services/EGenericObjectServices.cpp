@@ -8,12 +8,16 @@
 #include "objects/core/EActionQueue.h"
 #include "objects/core/EObjectFireServices.h"
 #include "objects/core/EObjectGameServices.h"
+#include "objects/core/EObjectPhysicsServices.h"
 #include "objects/core/EObjectRouteServices.h"
 #include "objects/core/EObjectVars.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/game/OstGame.h"
+#include "physics/PHPhysicsObject.h"
 #include "world/actors/EActorServices.h"
 #include "world/geometry/EPolygon.h"
+#include "world/mapactors/EMapActorServices.h"
+#include "world/mapactors/ETrigger.h"
 #include "world/mapactors/EWaitingPoint.h"
 #include "world/prototypes/EPhysicsObject.h"
 #include "world/prototypes/EPrototype.h"
@@ -32,6 +36,11 @@ constexpr float kMaxCatchmentRadius = 2000.0f;
 constexpr int kMarkerShaderFamily = 29;
 // Trace accuracy of a shown entity.
 constexpr int kShownTraceAccuracy = 7;
+// What a vehicle's physics object is given when the vehicle becomes
+// commandable.
+constexpr float kCommandablePhysicsValue = 5.0f;
+// The collision mode that keeps a physics object out of line traces.
+constexpr int kCollisionNoTraceLine = 16;
 
 EGenericObject::CommandNameSource g_commandNames = nullptr;
 
@@ -289,6 +298,10 @@ void EGenericObject::SetCommandable(bool commandable) {
   m_commandable = commandable;
   for (auto* node = m_commands.GetHead(); node != nullptr; node = node->GetNext())
     node->GetValue().enabled = commandable;
+  // A vehicle that keeps its physics object out of the simulation tells it
+  // that it is now steered.
+  if (commandable && GetType() == ACTOR_VEHICLE && !m_physicsOnLoad && m_physicsObject != nullptr)
+    EObjectPhysicsServices::Get()->SetCommandableValue(m_physicsObject, kCommandablePhysicsValue);
 }
 
 // --- Fire objects ---
@@ -411,4 +424,43 @@ bool EGenericObject::IsInsideMap() const {
 
 void EGenericObject::Cleanup() {
   m_ringEffectBusy = false;
+}
+
+EGenericObject* EGenericObject::FindOpenHouseBelow(const OstVector_cl& point) {
+  // The object's own geometry must not answer for the house below it.
+  int ownMode = 0;
+  if (m_physicsObject != nullptr) {
+    ownMode = m_physicsObject->GetCollisionMode();
+    m_physicsObject->SetCollisionMode(kCollisionNoTraceLine);
+  }
+  EActor* hit = EPhysicsTraceServices::Get()->TraceLineOwner(
+      point + OstVector_cl(0.0f, 0.0f, 50.0f), point - OstVector_cl(0.0f, 0.0f, 100.0f));
+  if (m_physicsObject != nullptr) m_physicsObject->SetCollisionMode(ownMode);
+  if (hit == nullptr || hit->GetType() != ACTOR_OPEN_HOUSE) return nullptr;
+  return static_cast<EGenericObject*>(hit);
+}
+
+bool EGenericObject::IsInTrigger(const ETrigger* trigger) const {
+  if (trigger == nullptr) return false;
+  EActor* self = const_cast<EGenericObject*>(this);
+  return trigger->GetFoundObjects().Find(self) != nullptr;
+}
+
+// --- Object paths ---
+
+void EGenericObject::SetCurrentPathSpeed(float speed, float acceleration) {
+  if (acceleration != 0.0f) {
+    m_targetPathSpeed = speed;
+    m_pathSpeedStep = acceleration;
+  } else {
+    m_pathSpeed = speed;
+  }
+}
+
+void EGenericObject::SetPausePath(bool paused) {
+  m_pathPaused = paused;
+  if (m_objectPath != nullptr && paused) {
+    SetMovingObstacle(true);
+    StartMoving();
+  }
 }

@@ -3,6 +3,7 @@
 #include "baselib/console/BLConsole.h"
 #include "objects/core/ObjectEnums.h"
 #include "world/mapactors/EForceField.h"
+#include "physics/PHPhysicsObject.h"
 #include "world/prototypes/EMaterial.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,82 @@ TEST_F(ForcesTest, PhysicsEventEndsAfterItsStepsAndResponseGoesToCollisionObject
   object->m_physicsObject = physics.AddCollisionObject();
   object->SetCollisionResponseByForces(100.0f);
   EXPECT_EQ(physics.Find(object->m_physicsObject)->responseForces, std::vector<float>{100.0f});
+}
+
+// --- The transform exchange ---
+
+TEST_F(ForcesTest, RigidBodiesFollowTheObjectWithTheModelOffset) {
+  TestObject* object = Add(ACTOR_OBJECT, OstVector_cl(100.0f, 0.0f, 0.0f));
+  object->GiveEntity();
+  object->m_rotation = OstMatrix3x3_cl(0, -1, 0, 1, 0, 0, 0, 0, 1);  // forward is +y
+  PHPhysicsObject* one = physics.AddRigidBodies(1);
+  physics.Find(one)->modelOffset = OstVector_cl(10.0f, 0.0f, 5.0f);
+  object->m_physicsObject = one;
+  object->SyncPhysicsTransform(false);
+  const auto* entry = physics.Find(one);
+  EXPECT_NEAR(entry->position.x, 100.0f, 1e-4f);
+  EXPECT_NEAR(entry->position.y, 10.0f, 1e-4f);
+  EXPECT_NEAR(entry->position.z, 5.0f, 1e-4f);
+  EXPECT_EQ(entry->rotationSets, 1);
+  EXPECT_EQ(entry->boundEntity, object->GetEntity());
+  EXPECT_EQ(route.updated, std::vector<EActor*>{object});
+
+  // With more than one body only the position is set; while the placement
+  // is at work nothing happens.
+  PHPhysicsObject* two = physics.AddRigidBodies(2);
+  object->m_physicsObject = two;
+  object->SyncPhysicsTransform(false);
+  EXPECT_EQ(physics.Find(two)->positionSets, 1);
+  EXPECT_EQ(physics.Find(two)->rotationSets, 0);
+  object->m_placementState = 1;
+  object->SyncPhysicsTransform(false);
+  EXPECT_EQ(physics.Find(two)->positionSets, 1);
+}
+
+TEST_F(ForcesTest, CollisionObjectsSitAtTheObjectLessTheirOffset) {
+  TestObject* object = Add(ACTOR_OBJECT, OstVector_cl(100.0f, 0.0f, 0.0f));
+  PHPhysicsObject* collision = physics.AddCollisionObject();
+  physics.Find(collision)->collisionOffset = OstVector_cl(5.0f, 0.0f, 0.0f);
+  object->m_physicsObject = collision;
+  object->SyncPhysicsTransform(false);
+  EXPECT_FLOAT_EQ(physics.Find(collision)->position.x, 95.0f);
+  EXPECT_EQ(physics.Find(collision)->rotationSets, 1);
+
+  physics.Find(collision)->position = OstVector_cl(200.0f, 0.0f, 0.0f);
+  object->ReadTransformFromPhysics();
+  EXPECT_FLOAT_EQ(object->GetObjectPosition().x, 205.0f);
+}
+
+TEST_F(ForcesTest, PositionFromTheBodiesDropsTheModelOffsetExceptForPersons) {
+  TestObject* object = Add(ACTOR_OBJECT);
+  PHPhysicsObject* body = physics.AddRigidBodies(1);
+  physics.Find(body)->modelOffset = OstVector_cl(0.0f, 0.0f, 10.0f);
+  physics.Find(body)->position = OstVector_cl(50.0f, 60.0f, 10.0f);
+  object->m_physicsObject = body;
+  object->ReadTransformFromPhysics();
+  EXPECT_FLOAT_EQ(object->GetObjectPosition().z, 0.0f);
+
+  prototype.type = 1;
+  object->ReadTransformFromPhysics();
+  EXPECT_FLOAT_EQ(object->GetObjectPosition().z, 10.0f);
+  EXPECT_FLOAT_EQ(object->GetObjectPosition().x, 50.0f);
+}
+
+TEST_F(ForcesTest, MovingObstacleIsReReadOnChangeOnly) {
+  TestObject* object = Add(ACTOR_VEHICLE);
+  object->SetMovingObstacle(true);
+  object->SetMovingObstacle(true);
+  object->SetMovingObstacle(false);
+  EXPECT_EQ(route.updated.size(), 2u);
+}
+
+TEST_F(ForcesTest, CommandableVehicleWithoutPhysicsOnLoadTellsItsPhysicsObject) {
+  TestObject* vehicle = Add(ACTOR_VEHICLE);
+  PHPhysicsObject* body = physics.AddRigidBodies(1);
+  vehicle->m_physicsObject = body;
+  vehicle->SetCommandable(true);
+  vehicle->SetCommandable(true);
+  EXPECT_EQ(physics.Find(body)->commandableValues, std::vector<float>{5.0f});
 }
 
 // --- The blast ---

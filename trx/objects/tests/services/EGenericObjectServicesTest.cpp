@@ -3,6 +3,8 @@
 #include "objects/core/ObjectEnums.h"
 #include "ostra71/game/OstGame.h"
 #include "ostra71_test/EngineFixture.h"
+#include "physics/PHPhysicsObject.h"
+#include "world/mapactors/EMapActorServices.h"
 #include "world/mapactors/EWaitingPoint.h"
 #include "world/mapactors/MapActorCreators.h"
 
@@ -188,6 +190,60 @@ TEST_F(ServicesTest, QueueQueriesReadTheFirstAction) {
   object->ClearActions();
   EXPECT_EQ(queue.abortCalls, 1);
   EXPECT_EQ(queue.clearCalls, 1);
+}
+
+// --- Queries ---
+
+class TraceHit : public EPhysicsTraceServices {
+ public:
+  TraceHit() { Set(this); }
+  ~TraceHit() override { Set(nullptr); }
+  EActor* TraceLineOwner(const OstVector_cl& start, const OstVector_cl& end) override {
+    from = start;
+    to = end;
+    modeDuringTrace = watched != nullptr ? watched->GetCollisionMode() : -1;
+    return hit;
+  }
+  EActor* hit = nullptr;
+  PHPhysicsObject* watched = nullptr;
+  int modeDuringTrace = -1;
+  OstVector_cl from, to;
+};
+
+TEST_F(ServicesTest, OpenHouseBelowIsFoundByATraceThatSkipsTheOwnGeometry) {
+  TestObject* object = Add(ACTOR_PERSON);
+  TestObject* house = Add(ACTOR_OPEN_HOUSE);
+  TestObject* crate = Add(ACTOR_OBJECT);
+  PHPhysicsObject* own = physics.AddRigidBodies(1);
+  own->SetCollisionMode(3);
+  object->m_physicsObject = own;
+  TraceHit trace;
+  trace.watched = own;
+  trace.hit = house;
+  EXPECT_EQ(object->FindOpenHouseBelow(OstVector_cl(10.0f, 20.0f, 30.0f)), house);
+  EXPECT_EQ(trace.modeDuringTrace, 16);
+  EXPECT_EQ(own->GetCollisionMode(), 3);
+  EXPECT_FLOAT_EQ(trace.from.z, 80.0f);
+  EXPECT_FLOAT_EQ(trace.to.z, -70.0f);
+  trace.hit = crate;
+  EXPECT_EQ(object->FindOpenHouseBelow(OstVector_cl()), nullptr);
+}
+
+TEST_F(ServicesTest, CollisionAndSpeedQueriesAskTheRouteFinder) {
+  TestObject* object = Add(ACTOR_VEHICLE);
+  route.collides = true;
+  route.speedFactor = 0.25f;
+  EXPECT_TRUE(object->CheckCollision(OstVector_cl(1.0f, 2.0f, 3.0f)));
+  EXPECT_FLOAT_EQ(object->GetSpeedFactor(OstVector_cl()), 0.25f);
+  ASSERT_EQ(route.collisionQueries.size(), 1u);
+  EXPECT_EQ(route.collisionQueries[0].actor, object);
+  EXPECT_FLOAT_EQ(route.collisionQueries[0].position.y, 2.0f);
+}
+
+TEST_F(ServicesTest, UnknownPrototypeChangesNothing) {
+  TestObject* object = Add(ACTOR_OBJECT);
+  object->ChangePrototype("mod:Prototypes/Objects/nothing_here.txp");
+  EXPECT_EQ(object->GetPrototype(), &prototype);
 }
 
 // --- Marker ---

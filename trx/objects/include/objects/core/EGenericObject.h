@@ -49,6 +49,7 @@ class ESceneFireHose;
 class ESerializer;
 class EWaitingPoint;
 class EMaterial;
+class ETrigger;
 struct MoveStep;
 class OstBaseEntity_cl;
 class OstMeshBuffer_cl;
@@ -427,6 +428,16 @@ class EGenericObject : public ESceneObject {
   float GetSpeedFactor(const OstVector_cl& position);
   // The scene has no map boundary, or the position lies inside it.
   bool IsInsideMap() const;
+  // The open house whose physics geometry a trace from 50 above the point
+  // to 100 below it hits first; null when nothing or something else is hit.
+  EGenericObject* FindOpenHouseBelow(const OstVector_cl& point);
+  // The trigger's list of objects inside holds this object.
+  bool IsInTrigger(const ETrigger* trigger) const;
+  // Object paths: the speed at once (acceleration 0) or ramped towards it
+  // by acceleration per path update; pausing; the traffic-light area.
+  void SetCurrentPathSpeed(float speed, float acceleration);
+  void SetPausePath(bool paused);
+  bool HasVirtualObject() const { return m_trafficLightArea != nullptr; }
 
   // The approach point for the kind (a TargetPoint) as the asking actor
   // (null: none) sees it; direction, when given, receives the unit vector
