@@ -4,12 +4,14 @@
 // and ends it again, so the game objects' order and lifetime hold for them.
 //
 // Before the first scene is made, the world model's layers above the scene
-// are connected to it: the map actors' creators join the scene's factory,
-// the editor's trigger mark and the path and stopping-point drawing become
-// the scene's hooks, the scene's camera and lens are the view's, and the
-// prototypes preload their effects through the particle manager.
+// are connected to it: the map actors' and the plain object's creators join
+// the scene's factory, the editor's trigger mark and the path and
+// stopping-point drawing become the scene's hooks, the scene's camera and
+// lens are the view's, and the prototypes preload their effects through the
+// particle manager.
 #include "GameSubsystems.h"
 #include "gfx/particles/ParticleManager.h"
+#include "objects/core/EObject.h"
 #include "world/mapactors/EMissionConditions.h"
 #include "world/mapactors/EPath.h"
 #include "world/mapactors/EStoppingPoint.h"
@@ -59,6 +61,7 @@ void ConnectWorldModel() {
   connected = true;
   RegisterMapActorCreators();
   RegisterVolumeActorCreators();
+  EObject::RegisterObjectCreators();
   EScene::RegisterTriggerOccupancyTest(
       [](EActor* trigger) { return static_cast<ETrigger*>(trigger)->HasMatchingActorInside(); });
   EScene::RegisterPathDrawHook(

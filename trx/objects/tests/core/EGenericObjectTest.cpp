@@ -6,7 +6,9 @@
 #include "objects_test/FakeObjectGameServices.h"
 #include "ostra71/render/OstMeshBufferObject.h"
 #include "world/prototypes/EPhysicsObject.h"
+#include "world/actors/EditorMode.h"
 #include "world/prototypes/EPrototype.h"
+#include "world/prototypes/EPrototypeChild.h"
 #include "world/scene/EScene.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +26,12 @@ using objects_test::ScopedFakeActionQueues;
 class TestObject : public EGenericObject {
  public:
   using EGenericObject::EGenericObject;
+  using EGenericObject::m_attachedObjects;
   using EGenericObject::m_carriedObjects;
   using EGenericObject::m_carriedPersonId;
   using EGenericObject::m_containerId;
   using EGenericObject::m_fireObjects;
+  using EGenericObject::m_fireSignalState;
 };
 
 class GenericObjectTest : public testing::Test {
@@ -302,6 +306,45 @@ TEST_F(GenericObjectTest, DarkeningFollowsTheSumInStepsOfATenth) {
   EXPECT_FLOAT_EQ(object->GetLastFireLevel(), 1.85f);
 }
 
+TEST_F(GenericObjectTest, OpenHouseFireSignalFollowsABurningInsideFire) {
+  EPrototype signal(0, "Objects", "smoke", "mod:Prototypes/Objects/smoke.txp");
+  signal.particle = true;
+  EPrototypeChild* child = prototype.AddChild(&signal);
+  child->name = "FireSignal";
+  TestObject* house = Add(ACTOR_OPEN_HOUSE);
+  AddFires(house, {1.0f, 1.0f});
+  EXPECT_FALSE(house->Update());
+  EXPECT_FALSE(house->m_fireSignalState);
+  fire.Of(house->m_fireObjects[1]).burning = true;
+  EXPECT_FALSE(house->Update());
+  EXPECT_FALSE(house->m_fireSignalState);  // burning, but not inside
+  fire.Of(house->m_fireObjects[1]).inside = true;
+  EXPECT_FALSE(house->Update());
+  EXPECT_TRUE(house->m_fireSignalState);
+  // Burning down forgets the inside fire in the same step.
+  SetCombustibles(house, {0.0f, 0.0f});
+  EXPECT_FALSE(house->Update());  // normal -> half-burned
+  EXPECT_TRUE(house->m_fireSignalState);
+  EXPECT_FALSE(house->Update());  // half-burned -> full-burned
+  EXPECT_EQ(house->GetBurnStatus(), OBS_FULLBURNED);
+  EXPECT_FALSE(house->m_fireSignalState);
+  // Other kinds have no fire signal.
+  TestObject* object = Add(ACTOR_OBJECT);
+  AddFires(object, {1.0f});
+  fire.Of(object->m_fireObjects[0]).burning = true;
+  fire.Of(object->m_fireObjects[0]).inside = true;
+  EXPECT_FALSE(object->Update());
+  EXPECT_FALSE(object->m_fireSignalState);
+  prototype.RemoveChild(child);
+}
+
+TEST_F(GenericObjectTest, DirtyPlacementIsRedoneInTheStep) {
+  TestObject* object = Add(ACTOR_OBJECT);
+  object->SetPlacementDirty(true);
+  EXPECT_FALSE(object->Update());
+  EXPECT_FALSE(object->IsPlacementDirty());
+}
+
 // --- Hiding and showing ---
 
 TEST_F(GenericObjectTest, HidingAHiddenObjectChangesNothing) {
@@ -424,11 +467,16 @@ TEST_F(GenericObjectTest, DestructionUnlinksContainerCarriedAndAttachedObjects) 
   carried->m_containerId = carrier->GetID();
   load->m_containerId = carried->GetID();
   carried->m_carriedObjects.Add(load->GetID());
+  TestObject* furniture = Add(ACTOR_OBJECT);
+  furniture->SetParentHouseId(carried->GetID());
+  carried->m_attachedObjects.push_back(furniture->GetID());
+  carried->m_attachedObjects.push_back(4711);  // gone already: skipped
   scene.Select(carried);
 
   scene.RemoveActor(carried);
   EXPECT_EQ(carrier->GetCarriedObjects().GetCount(), 0);
   EXPECT_EQ(load->GetContainerId(), 0);
+  EXPECT_EQ(furniture->GetParentHouseId(), -1);
   EXPECT_EQ(game.Count("destroyed"), 1);
   EXPECT_TRUE(scene.GetSelection().empty());
 }
@@ -443,6 +491,17 @@ TEST_F(GenericObjectTest, ReleaseEntityLetsTheFireObjectsLeave) {
   EXPECT_TRUE(fire.Of(b).released);
   EXPECT_EQ(object->GetFireObjects().GetSize(), 0);
   EXPECT_EQ(object->GetEntity(), nullptr);
+}
+
+TEST_F(GenericObjectTest, ReleasingTheEntityInTheEditorMarksItReleased) {
+  TestObject* game = Add(ACTOR_OBJECT);
+  game->ReleaseEntity();
+  EXPECT_FALSE(game->IsEntityReleased());
+  TestObject* editor = Add(ACTOR_OBJECT);
+  tx_ineditor.SetRawBool(true);
+  editor->ReleaseEntity();
+  tx_ineditor.SetRawBool(false);
+  EXPECT_TRUE(editor->IsEntityReleased());
 }
 
 TEST_F(GenericObjectTest, UpdateRegistersItsProfilingElementOnce) {
