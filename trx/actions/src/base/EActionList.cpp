@@ -160,7 +160,8 @@ bool EActionList::PushAction(ActionInsertMode mode, EAction* action) {
       if (head != nullptr) {
         NodeWatch replaced(*this, head);
         TellPost(head->GetValue());
-        // The hook may have removed it already.
+        // The hook may have removed it already, or deleted the owner.
+        if (replaced.list == nullptr) return false;
         if (replaced.node != nullptr) DeleteNode(replaced.node);
       }
       added = m_actions.AddHead(action);
@@ -273,6 +274,7 @@ void EActionList::AbortAll(bool aborted) {
       ActionCallback callback;
       FillCallback(action, callback);
       EActionMission::Get()->OnAbortAction(action->GetClassName(), &callback);
+      if (watch.list == nullptr) return;
     }
     if (watch.node != nullptr) action->Finish(aborted);
   }

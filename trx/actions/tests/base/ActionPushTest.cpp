@@ -124,6 +124,31 @@ TEST_F(PushTest, ThePlaceholderPushesMakeNothing) {
   }
 }
 
+// An action that starts a new list on its own owner from inside its step:
+// the old actions are aborted at once, the new one survives the deferred
+// clear and its owner is set.
+TEST_F(PushTest, AnActionStartsANewListOnItsOwnOwner) {
+  EGenericObject owner(ACTOR_PERSON);
+  auto* first = MakeA({EAction::kRunning}, 1);
+  first->SetOwner(&owner);
+  ListOf(owner).PushAction(ACTION_APPEND, first);
+  ListOf(owner).PushAction(ACTION_APPEND, MakeB({}, 2));
+  EActionList::ResetListCleared();
+  EXPECT_EQ(owner.GetActionQueue().Update(), EAction::kRunning);
+  TestActionC* pushed = nullptr;
+  first->onUpdate = [&pushed](ScriptedAction& self) {
+    pushed = PushActionOwned<TestActionC>(self.GetOwner(), ACTION_NEWLIST);
+  };
+  ClearEventLog();
+  EXPECT_EQ(owner.GetActionQueue().Update(), EAction::kRunning);
+  ASSERT_NE(pushed, nullptr);
+  EXPECT_EQ(Log(), (Events{"update TestActionA", "abort TestActionA", "finish TestActionA aborted",
+                           "delete TestActionA", "delete TestActionB"}));
+  EXPECT_EQ(owner.GetActionQueue().GetFirstAction(), pushed);
+  EXPECT_EQ(pushed->GetOwner(), &owner);
+  EXPECT_EQ(owner.GetActionQueue().GetCount(), 1);
+}
+
 class OwnerSaveTest : public ActionFileTest {
  protected:
   void SetUp() override {
