@@ -20,12 +20,14 @@
 #include "world/mapactors/ETrigger.h"
 #include "world/mapactors/EWaitingPoint.h"
 #include "world/prototypes/EPhysicsObject.h"
+#include "world/prototypes/EPrototypeFireChildSlot.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
 #include "world/scene/EShaderCache.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -340,6 +342,46 @@ void EGenericObject::UpdateBurningFlag() {
 
 void EGenericObject::SetBurningFlag(bool burning) {
   if (burning != EActor::IsBurning()) EActor::SetBurningFlag(burning);
+}
+
+void EGenericObject::SetFireObjectBurning(const char* name) {
+  EObjectFireServices* fire = EObjectFireServices::Get();
+  for (int i = 0; i < m_fireObjects.GetSize(); ++i) {
+    if (SameName(fire->GetName(m_fireObjects[i]), name)) fire->Burn(m_fireObjects[i]);
+  }
+}
+
+bool EGenericObject::IsFireObjectBurning(const char* name) const {
+  EObjectFireServices* fire = EObjectFireServices::Get();
+  for (int i = 0; i < m_fireObjects.GetSize(); ++i) {
+    if (SameName(fire->GetName(m_fireObjects[i]), name) && fire->IsBurning(m_fireObjects[i]))
+      return true;
+  }
+  return false;
+}
+
+void EGenericObject::RebuildFireObjects() {
+  if (m_prototype == nullptr) return;
+  const auto& children = m_prototype->fireChildren;
+  if (static_cast<size_t>(m_fireObjects.GetSize()) == children.size()) return;
+  EObjectFireServices* fire = EObjectFireServices::Get();
+  for (int i = 0; i < m_fireObjects.GetSize(); ++i) fire->ReleaseFireObject(m_fireObjects[i]);
+  m_fireObjects.Clear();
+  std::vector<EFireObject*> made;
+  for (const auto& slot : children) {
+    const EFireChildInfo* info = slot != nullptr ? slot->GetInfo() : nullptr;
+    EFireObject* object = info != nullptr ? fire->CreateFireObject(*this, *info) : nullptr;
+    if (object != nullptr) made.push_back(object);
+  }
+  m_fireObjects.SetSize(static_cast<int>(made.size()));
+  for (size_t i = 0; i < made.size(); ++i) {
+    m_fireObjects[static_cast<int>(i)] = made[i];
+    if (auto* node = m_fireObjectStates.Find(fire->GetKey(made[i]))) {
+      const FireObjectState& state = node->GetValue();
+      fire->SetCanBurn(made[i], state.canBurn);
+      if (state.burning && state.canBurn) fire->Burn(made[i]);
+    }
+  }
 }
 
 // --- Movement values ---

@@ -6,11 +6,14 @@
 #include "physics/PHPhysicsObject.h"
 #include "world/mapactors/EMapActorServices.h"
 #include "world/mapactors/EWaitingPoint.h"
+#include "world/prototypes/EFireChildInfo.h"
+#include "world/prototypes/EPrototypeFireChildSlot.h"
 #include "world/mapactors/MapActorCreators.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -244,6 +247,71 @@ TEST_F(ServicesTest, UnknownPrototypeChangesNothing) {
   TestObject* object = Add(ACTOR_OBJECT);
   object->ChangePrototype("mod:Prototypes/Objects/nothing_here.txp");
   EXPECT_EQ(object->GetPrototype(), &prototype);
+}
+
+// --- Fire objects ---
+
+// Fires with names and the can-burn values they were given.
+class NamedFires : public objects_test::FakeObjectFireServices {
+ public:
+  const char* GetName(const EFireObject* fire) const override {
+    auto it = names.find(fire);
+    return it == names.end() ? "" : it->second;
+  }
+  void SetCanBurn(EFireObject* fire, bool canBurn) override { canBurnSet[fire] = canBurn; }
+  std::map<const EFireObject*, const char*> names;
+  std::map<const EFireObject*, bool> canBurnSet;
+};
+
+TEST_F(ServicesTest, FireObjectsAreSetBurningByNameWithoutCase) {
+  NamedFires named;
+  named.Install();
+  TestObject* object = Add(ACTOR_OBJECT);
+  object->m_fireObjects.SetSize(3);
+  for (int i = 0; i < 3; ++i) object->m_fireObjects[i] = named.Add(1.0f);
+  named.names[object->m_fireObjects[0]] = "Roof";
+  named.names[object->m_fireObjects[1]] = "engine";
+  named.names[object->m_fireObjects[2]] = "roof";
+  EXPECT_FALSE(object->IsFireObjectBurning("ROOF"));
+  object->SetFireObjectBurning("ROOF");
+  EXPECT_TRUE(named.Of(object->m_fireObjects[0]).burning);
+  EXPECT_FALSE(named.Of(object->m_fireObjects[1]).burning);
+  EXPECT_TRUE(named.Of(object->m_fireObjects[2]).burning);
+  EXPECT_TRUE(object->IsFireObjectBurning("roof"));
+  EXPECT_TRUE(object->IsBurning());
+  EXPECT_TRUE(object->IsBurningOutside());
+  EXPECT_FALSE(object->IsBurningInside());
+  object->m_fireObjects.SetSize(0);
+  fire.Install();
+}
+
+TEST_F(ServicesTest, FireObjectsAreMadeAgainWhenTheirNumberDiffers) {
+  NamedFires named;
+  named.Install();
+  prototype.fireChildren.push_back(std::make_unique<EPrototypeFireChildSlot>(new EFireChildInfo()));
+  prototype.fireChildren.push_back(std::make_unique<EPrototypeFireChildSlot>(new EFireChildInfo()));
+  TestObject* object = Add(ACTOR_OBJECT);
+  object->m_fireObjects.SetSize(1);
+  EFireObject* old = named.Add(1.0f);
+  object->m_fireObjects[0] = old;
+  // The fake numbers its fires from 1: the new ones get keys 2 and 3.
+  object->m_fireObjectStates.Insert(2, FireObjectState{true, true});
+  object->m_fireObjectStates.Insert(3, FireObjectState{false, true});
+
+  object->RebuildFireObjects();
+  EXPECT_TRUE(named.Of(old).released);
+  ASSERT_EQ(object->m_fireObjects.GetSize(), 2);
+  EXPECT_EQ(named.created, 2);
+  // Burning again only where it may burn.
+  EXPECT_TRUE(named.Of(object->m_fireObjects[0]).burning);
+  EXPECT_FALSE(named.Of(object->m_fireObjects[1]).burning);
+  EXPECT_FALSE(named.canBurnSet[object->m_fireObjects[1]]);
+
+  // The same number again: nothing is made.
+  object->RebuildFireObjects();
+  EXPECT_EQ(named.created, 2);
+  object->m_fireObjects.SetSize(0);
+  fire.Install();
 }
 
 // --- Marker ---

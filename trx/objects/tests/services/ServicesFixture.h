@@ -28,6 +28,7 @@ class TestObject : public EGenericObject {
   using EGenericObject::m_boundsCentre;
   using EGenericObject::m_commands;
   using EGenericObject::m_fireObjects;
+  using EGenericObject::m_fireObjectStates;
   using EGenericObject::m_physicsEventEnd;
   using EGenericObject::m_physicsObject;
   using EGenericObject::m_placementState;

@@ -411,6 +411,13 @@ class EGenericObject : public ESceneObject {
   bool IsBurning() const;
   bool IsBurningInside() const;
   bool IsBurningOutside() const;
+  // Every fire object of the name (without case) set burning; whether one
+  // of them burns.
+  void SetFireObjectBurning(const char* name);
+  bool IsFireObjectBurning(const char* name) const;
+  // When the fire objects no longer match the prototype's fire children in
+  // number, they are made again from them, with the map block's states.
+  void RebuildFireObjects();
   // Movement values.
   void MoveBy(const OstVector_cl& delta);
   void SetVelocity(const OstVector_cl& velocity);

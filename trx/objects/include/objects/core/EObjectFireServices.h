@@ -83,7 +83,15 @@ class EObjectFireServices {
     (void)visible;
   }
 
-  // ===== Services area: what the approach points ask =====
+  // ===== Services area: what the object services ask =====
+  // The fire child's name ("" without one), and whether the fire may burn
+  // at all (the map block's can-burn value).
+  virtual const char* GetName(const EFireObject* fire) const {
+    (void)fire;
+    return "";
+  }
+  virtual void SetCanBurn(EFireObject* fire, bool canBurn) { (void)fire, (void)canBurn; }
+
   // The point a unit stands at to fight the fire: the point on the fire's
   // edge towards the unit; for TARGET_FLAME_EFFECT the position of the
   // active flame emitter nearest to the unit, when there is one. False
