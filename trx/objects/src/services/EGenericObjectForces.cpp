@@ -187,6 +187,37 @@ void EGenericObject::AddExplosionForceField(float strength) {
   AddExplosionForceField(material);
 }
 
+// --- Explosions ---
+
+void EGenericObject::Explode() {
+  EObjectGameServices* game = EObjectGameServices::Get();
+  if (!game->OnExplode(this)) return;
+  if (IsSelected()) {
+    if (EScene* scene = EScene::GetInstance()) scene->Deselect(this);
+  }
+  BurnOutInExplosion(nullptr);
+}
+
+void EGenericObject::Explode(float strength) {
+  EObjectGameServices* game = EObjectGameServices::Get();
+  if (!game->OnExplode(this)) return;
+  BurnOutInExplosion(&strength);
+}
+
+void EGenericObject::BurnOutInExplosion(const float* blastStrength) {
+  ReleaseLights();
+  for (auto* node = m_lightStates.GetFirst(); node != nullptr; node = m_lightStates.GetNext(node))
+    node->GetValue() = false;
+  EObjectFireServices* fires = EObjectFireServices::Get();
+  for (int i = 0; i < m_fireObjects.GetSize(); ++i) {
+    if (!fires->ExplodesWhenBurnt(m_fireObjects[i])) fires->SetCombustible(m_fireObjects[i], 0.0f);
+  }
+  if (blastStrength != nullptr) AddExplosionForceField(*blastStrength);
+  SetBurnStatus(OBS_FULLBURNED, false);
+  EObjectGameServices* game = EObjectGameServices::Get();
+  if (game->IsFreeplay()) game->OnObjectBurnedDown(this);
+}
+
 // --- Energy ---
 
 void EGenericObject::ReceiveEnergy(EnergyType type, float amount, EActor* source) {

@@ -268,8 +268,8 @@ TEST_F(ForcesTest, BlastOfMaterialMakesAOneStepField) {
   EMaterial material;
   material.maxTemp = 10000.0f;
   source->AddExplosionForceField(material);
-  // Explode's strength 300 makes the same field.
-  source->AddExplosionForceField(300.0f);
+  // Explode with strength 300 makes the same field.
+  source->Explode(300.0f);
 
   ASSERT_EQ(near->pushes.size(), 2u);
   for (const PushedObject::Push& push : near->pushes) {
@@ -287,6 +287,36 @@ TEST_F(ForcesTest, BlastOfMaterialMakesAOneStepField) {
   std::vector<EActor*> fields;
   scene.GetActors(ACTOR_FORCEFIELD, fields);
   EXPECT_TRUE(fields.empty());
+}
+
+TEST_F(ForcesTest, ExplosionBurnsTheObjectOutUnlessTheMissionRefuses) {
+  game.freeplay = true;
+  TestObject* object = WithFires({{true, false}, {false, false}});
+  fire.Of(object->m_fireObjects[1]).explodes = true;
+  game.explodeAnswer = false;
+  object->Explode(300.0f);
+  EXPECT_FLOAT_EQ(fire.Of(object->m_fireObjects[0]).combustible, 1.0f);
+  EXPECT_EQ(game.Count("burnedDown"), 0);
+
+  game.explodeAnswer = true;
+  object->Explode();
+  // A fire whose material explodes keeps what it has left to burn.
+  EXPECT_FLOAT_EQ(fire.Of(object->m_fireObjects[0]).combustible, 0.0f);
+  EXPECT_FLOAT_EQ(fire.Of(object->m_fireObjects[1]).combustible, 1.0f);
+  EXPECT_EQ(object->GetBurnStatus(), OBS_FULLBURNED);
+  EXPECT_EQ(game.Count("burnedDown", object), 1);
+}
+
+TEST_F(ForcesTest, ExplosionWithoutStrengthMakesNoBlast) {
+  auto* near = new PushedObject(ACTOR_OBJECT, &prototype);
+  scene.AddActor(near, false);
+  near->AddPointToBounds(-10.0f, -10.0f, -10.0f);
+  near->AddPointToBounds(10.0f, 10.0f, 10.0f);
+  scene.GetGrid().AddActor(near);
+  near->m_physicsObject = physics.AddRigidBodies(1);
+  TestObject* source = Add(ACTOR_OBJECT, OstVector_cl(0.0f, 0.0f, 0.0f));
+  source->Explode();
+  EXPECT_TRUE(near->pushes.empty());
 }
 
 // --- The field's push ---

@@ -469,6 +469,10 @@ class EGenericObject : public ESceneObject {
   // The blast of Explode (strength): a default material whose maximum
   // temperature is strength x 33.333336.
   void AddExplosionForceField(float strength);
+  // Explode's steps after the mission agreed (and the deselection): the
+  // lights go, fires that do not explode have nothing left to burn, the
+  // blast when a strength is given, full burned, the free play told.
+  void BurnOutInExplosion(const float* blastStrength);
 
   // Push methods of the services area, defined with the actions. Each
   // follows the push protocol (null when refused or not made, else the
