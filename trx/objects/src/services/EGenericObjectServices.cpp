@@ -227,6 +227,19 @@ void EGenericObject::RemoveAttachedObject(int id) {
                           m_attachedObjects.end());
 }
 
+void EGenericObject::AddCarriedObject(EGenericObject* object) {
+  if (object == nullptr) return;
+  if (GetType() == ACTOR_PERSON && object->GetType() == ACTOR_PERSON) {
+    m_carriedPersonId = object->GetID();
+    // Its height is then its position offset.
+    object->m_placement = PLACEMENT_NONE;
+    return;
+  }
+  // Listed twice, the object would be unloaded and saved twice.
+  if (m_carriedObjects.Find(object->GetID()) == nullptr) m_carriedObjects.Add(object->GetID());
+  object->SetContainer(this);
+}
+
 void EGenericObject::SetInGrid(bool inGrid) {
   if (inGrid == m_inGrid) return;
   m_inGrid = inGrid;

@@ -147,6 +147,24 @@ TEST_F(ServicesTest, AttachingAnIdTwiceKeepsOneEntry) {
   EXPECT_EQ(house->GetAttachedObjects(), std::vector<int>{9});
 }
 
+TEST_F(ServicesTest, CarryingAnObjectTwiceListsItOnce) {
+  TestObject* truck = Add(ACTOR_VEHICLE);
+  TestObject* crate = Add(ACTOR_OBJECT);
+  truck->AddCarriedObject(crate);
+  truck->AddCarriedObject(crate);
+  EXPECT_EQ(truck->GetCarriedObjects().GetCount(), 1);
+  EXPECT_EQ(crate->GetContainer(), truck);
+}
+
+TEST_F(ServicesTest, APersonCarriesAPersonAsItsCarriedPerson) {
+  TestObject* medic = Add(ACTOR_PERSON);
+  TestObject* patient = Add(ACTOR_PERSON);
+  medic->AddCarriedObject(patient);
+  EXPECT_EQ(medic->GetCarriedPersonId(), patient->GetID());
+  EXPECT_EQ(medic->GetCarriedObjects().GetCount(), 0);
+  EXPECT_EQ(patient->GetPlacement(), PLACEMENT_NONE);
+}
+
 // --- Commands and the queue ---
 
 const char* TestCommandName(const ECommandScript* command) {

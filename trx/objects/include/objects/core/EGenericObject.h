@@ -391,6 +391,9 @@ class EGenericObject : public ESceneObject {
   void AddAttachedObject(int id);
   void RemoveAttachedObject(int id);
   const std::vector<int>& GetAttachedObjects() const { return m_attachedObjects; }
+  // Starts carrying the object (a person carrying a person holds it as the
+  // carried person); an object already carried is not listed again.
+  void AddCarriedObject(EGenericObject* object);
   // The action queue.
   bool IsIdle() const;
   bool HasAnyAction() const;
