@@ -49,6 +49,9 @@ class EPrototype;
 class ESceneFireHose;
 class ESerializer;
 class EWaitingPoint;
+class EMaterial;
+class ETrigger;
+struct MoveStep;
 class OstBaseEntity_cl;
 class OstMeshBuffer_cl;
 class OstMeshBufferObject_cl;
@@ -474,6 +477,139 @@ class EGenericObject : public ESceneObject {
   // enterable building house.
   EAction* PushActionEnterHouse(ActionInsertMode mode, EGenericObject* house);
   EAction* PushActionLeaveHouse(ActionInsertMode mode, EGenericObject* house);
+
+  // ===== Services area: selection, flags, waiting point, carrier, grid,
+  // queries, prototype changes, approach points, forces, energy and the
+  // physics coupling =====
+  // Flags (ObjectFlag bits); OF_HIDDEN hides the entity when it becomes
+  // set and shows it when it becomes cleared (SetFlags above does the same).
+  void SetFlag(uint32_t bits);
+  void ClearFlag(uint32_t bits);
+  void ToggleFlag(uint32_t bits);
+  void ClearFlags();
+  bool HasMarker() const { return m_markerEntity != nullptr; }
+  // The mover class: the own terrain class, else the prototype's.
+  int GetMoverTerrainClass() const;
+  // The object's own waiting point, made on the first call while a game
+  // runs (null outside one); later calls return the same one.
+  EWaitingPoint* AddWaitingPoint();
+  EWaitingPoint* GetOwnWaitingPoint() const { return m_ownWaitingPoint; }
+  // Carried by carrier (hidden when asked) or, with null, put down again.
+  void SetCarrier(EGenericObject* carrier, bool hide);
+  int GetCarrierId() const { return m_carrierId; }
+  // The object carrying this one as a carried object; null for none.
+  EGenericObject* GetContainer() const;
+  void SetContainer(EGenericObject* container);
+  // Objects that belong to this one (an open house's furniture): an id
+  // already in the list is not added again.
+  void AddAttachedObject(int id);
+  void RemoveAttachedObject(int id);
+  const std::vector<int>& GetAttachedObjects() const { return m_attachedObjects; }
+  // Starts carrying the object (a person carrying a person holds it as the
+  // carried person); an object already carried is not listed again.
+  void AddCarriedObject(EGenericObject* object);
+  // The action queue.
+  bool IsIdle() const;
+  bool HasAnyAction() const;
+  bool IsWaiting() const;
+  bool IsCurrentAction(const char* className) const;
+  bool CanStopAction() const;
+  void ClearActions();
+  // Assigned commands by name (without case; the first match counts).
+  bool HasCommand(const char* name) const;
+  bool IsCommandEnabled(const char* name) const;
+  void EnableCommand(const char* name, bool enabled);
+  bool CanDive() const { return HasCommand("Dive"); }
+  // The name of an assigned command; the unit commands install the source
+  // (until then no command has a name and none is found by name).
+  using CommandNameSource = const char* (*)(const ECommandScript* command);
+  static void SetCommandNameSource(CommandNameSource source);
+  // Fire objects.
+  bool IsBurning() const;
+  bool IsBurningInside() const;
+  bool IsBurningOutside() const;
+  // Every fire object of the name (without case) set burning; whether one
+  // of them burns.
+  void SetFireObjectBurning(const char* name);
+  bool IsFireObjectBurning(const char* name) const;
+  // When the fire objects no longer match the prototype's fire children in
+  // number, they are made again from them, with the map block's states.
+  void RebuildFireObjects();
+  // Movement values.
+  void MoveBy(const OstVector_cl& delta);
+  void SetVelocity(const OstVector_cl& velocity);
+  const OstVector_cl& GetVelocity() const { return m_velocity; }
+  float GetVelocitySpeed() const { return m_speed; }
+  bool IsMoving() const { return m_moving; }
+  void SetCollisionCheck(bool check) { m_collisionCheck = check; }
+  void EnableOnContactCallback(bool enable) { m_contactCallback = enable; }
+  // Another prototype by path; an unknown path changes nothing. Paths from
+  // scripts go through ResolveScriptPrototypeName first.
+  void ChangePrototype(const char* name);
+  // Route-finder queries.
+  bool CheckCollision(const OstVector_cl& position);
+  bool CheckCollisionAt(const OstVector_cl& position, const OstMatrix3x3_cl& rotation);
+  float GetSpeedFactor(const OstVector_cl& position);
+  // The scene has no map boundary, or the position lies inside it.
+  bool IsInsideMap() const;
+  // The open house whose physics geometry a trace from 50 above the point
+  // to 100 below it hits first; null when nothing or something else is hit.
+  EGenericObject* FindOpenHouseBelow(const OstVector_cl& point);
+  // The trigger's list of objects inside holds this object.
+  bool IsInTrigger(const ETrigger* trigger) const;
+  // Object paths: the speed at once (acceleration 0) or ramped towards it
+  // by acceleration per path update; pausing; the traffic-light area.
+  void SetCurrentPathSpeed(float speed, float acceleration);
+  void SetPausePath(bool paused);
+  bool HasVirtualObject() const { return m_trafficLightArea != nullptr; }
+
+  // The approach point for the kind (a TargetPoint) as the asking actor
+  // (null: none) sees it; direction, when given, receives the unit vector
+  // in the ground plane from the asker towards this object. Houses,
+  // persons and vehicles override it and fall back on it.
+  virtual OstVector_cl ComputeApproachPoint(EActor* asker, int targetPointKind,
+                                            OstVector_cl* direction);
+  // What the approach points ask of a person; persons answer (the
+  // equipment held, the open house entered), other objects none.
+  virtual uint32_t GetHeldEquipment() const { return 0; }
+  virtual EGenericObject* GetEnteredHouse() const { return nullptr; }
+
+  // Forces and the physics coupling.
+  void SetPhysicsVelocity(const OstVector_cl& velocity);
+  void StartPhysicsEvent(int durationSteps);
+  void SetCollisionResponseByForces(float force);
+  bool IsPhysicsSimulationEnabled() const;
+  void ReadTransformFromPhysics();
+  void SetMovingObstacle(bool moving);
+  // A one-step blast of the material's maximum temperature at the object.
+  void AddExplosionForceField(const EMaterial& material);
+  // The blast of Explode (strength): a default material whose maximum
+  // temperature is strength x 33.333336.
+  void AddExplosionForceField(float strength);
+  // Explode's steps after the mission agreed (and the deselection): the
+  // lights go, fires that do not explode have nothing left to burn, the
+  // blast when a strength is given, full burned, the free play told.
+  void BurnOutInExplosion(const float* blastStrength);
+
+  // Push methods of the services area, defined with the actions. Each
+  // follows the push protocol (null when refused or not made, else the
+  // queued action, which the queue owns): a wait of timeSec seconds; a
+  // direct move or a route to a point (with an arrival heading in radians);
+  // crossing a bridge; leaving a house over a jump pad; a route to a target
+  // object's approach point.
+  EAction* PushActionWait(ActionInsertMode mode, float timeSec);
+  EAction* PushActionMove(ActionInsertMode mode, float x, float y, float z);
+  EAction* PushActionFindPath(ActionInsertMode mode, float x, float y, float z);
+  EAction* PushActionFindPath(ActionInsertMode mode, float x, float y, float z, float heading);
+  EAction* PushActionCrossBridge(ActionInsertMode mode, EActor* bridge);
+  EAction* PushActionLeaveHouseByJumppad(ActionInsertMode mode, EGenericObject* house,
+                                         int jumpPadId);
+  EAction* PushActionFindPathToTarget(ActionInsertMode mode, EGenericObject* target,
+                                      int targetPointKind, float distance);
+  // Pushes the plan's steps so that they stand in plan order at the place
+  // the mode names (ACTION_NEWLIST clears the queue once, with the first
+  // step). A refused step does not stop the others.
+  void PushMovePlan(const std::vector<MoveStep>& plan, ActionInsertMode mode, bool forceDirect);
 
  protected:
   // Hide's steps; park keeps the position and moves the object to the far

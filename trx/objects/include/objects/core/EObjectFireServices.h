@@ -102,6 +102,24 @@ class EObjectFireServices {
   // The scene's sun value, 0 to 255, which the fake shadow halves and takes
   // from its alpha; 0 without a sun.
   virtual int GetSunValue() const { return 0; }
+  // ===== Services area: what the object services ask =====
+  // The fire child's name ("" without one), and whether the fire may burn
+  // at all (the map block's can-burn value).
+  virtual const char* GetName(const EFireObject* fire) const {
+    (void)fire;
+    return "";
+  }
+  virtual void SetCanBurn(EFireObject* fire, bool canBurn) { (void)fire, (void)canBurn; }
+
+  // The point a unit stands at to fight the fire: the point on the fire's
+  // edge towards the unit; for TARGET_FLAME_EFFECT the position of the
+  // active flame emitter nearest to the unit, when there is one. False
+  // (out untouched) when the fire has no such point.
+  virtual bool GetExtinguishPoint(const EFireObject* fire, const EActor* unit, int targetPointKind,
+                                  OstVector_cl& out) const {
+    (void)fire, (void)unit, (void)targetPointKind, (void)out;
+    return false;
+  }
 
   // Never null; Set(nullptr) installs the default again.
   static EObjectFireServices* Get();

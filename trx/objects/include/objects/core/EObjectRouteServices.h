@@ -26,6 +26,12 @@ class EObjectRouteServices {
     (void)actor;
     return false;
   }
+  // Whether the route finder holds a collision object of the actor (it is
+  // registered as an obstacle).
+  virtual bool HasCollisionObject(EActor* actor) {
+    (void)actor;
+    return false;
+  }
   // Removes and re-adds a registered obstacle with rebuilt collision
   // objects; false when it was not registered.
   virtual bool RefreshObject(EActor* actor) {

@@ -85,11 +85,6 @@ bool EGenericObject::HasSimulatedPhysicsBody() const {
 }
 
 // --- Carrying, towing, leading and explosions ---
-void EGenericObject::Explode(float strength) {
-  (void)strength;
-}
-
-void EGenericObject::Explode() {}
 
 void EGenericObject::RemoveCarriedObject(int id) {
   m_carriedObjects.Remove(id);

@@ -1,6 +1,7 @@
 // A recording physics world for object tests. The test makes physics
 // objects through it (rigid-body objects with a number of bodies, or
-// collision objects), which it owns until RemoveObject deletes one; it
+// collision objects, both as the PHPhysicsObject holder an object keeps,
+// typed 1 and 0), which it owns until RemoveObject deletes one; it
 // records every force, velocity, pose, flag and removal, and gives the
 // answers the test sets. It installs itself for its lifetime.
 #pragma once
@@ -53,9 +54,10 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
 
   // A rigid-body object of that many bodies, centred at the given points
   // (at the origin when fewer are given).
-  PHObject* AddRigidBodies(int bodyCount, std::vector<OstVector_cl> centres = {}) {
+  PHPhysicsObject* AddRigidBodies(int bodyCount, std::vector<OstVector_cl> centres = {}) {
     auto holder = std::make_unique<PHPhysicsObject>();
-    PHObject* object = holder.get();
+    holder->SetType(kRigidBodies);
+    PHPhysicsObject* object = holder.get();
     Entry& entry = entries[object];
     entry.kind = kRigidBodies;
     centres.resize(static_cast<size_t>(bodyCount > 0 ? bodyCount : 0));
@@ -63,9 +65,10 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
     owned.push_back(std::move(holder));
     return object;
   }
-  PHObject* AddCollisionObject() {
-    auto holder = std::make_unique<PHCollisionObject>();
-    PHObject* object = holder.get();
+  PHPhysicsObject* AddCollisionObject() {
+    auto holder = std::make_unique<PHPhysicsObject>();
+    holder->SetType(kCollisionObject);
+    PHPhysicsObject* object = holder.get();
     entries[object].kind = kCollisionObject;
     owned.push_back(std::move(holder));
     return object;
@@ -189,7 +192,7 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
 
  private:
   std::map<const PHObject*, Entry> entries;
-  std::vector<std::unique_ptr<PHObject>> owned;
+  std::vector<std::unique_ptr<PHPhysicsObject>> owned;
 };
 
 }  // namespace objects_test

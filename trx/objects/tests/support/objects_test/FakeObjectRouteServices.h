@@ -40,6 +40,7 @@ class FakeObjectRouteServices : public ERouteFinderServices, public EObjectRoute
   }
 
   // The objects' side.
+  bool HasCollisionObject(EActor* actor) override { return IsRegistered(actor); }
   bool UpdateObject(EActor* actor) override {
     updated.push_back(actor);
     return IsRegistered(actor);
