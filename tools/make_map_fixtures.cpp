@@ -538,7 +538,8 @@ int main(int argc, char** argv) {
   files.emplace_back("refused_width_4.txm", Refused(259, CutBlock(284, 4, 3, 12)));
   files.emplace_back("refused_short_heightmap.txm", Refused(259, CutBlock(284, 3, 3, 4)));
   files.emplace_back("refused_count.txm", Refused(259, CountBeyondBytes()));
-  bool ok = true;
-  for (const auto& file : files) ok = WriteFile(folder / file.first, file.second) && ok;
-  return ok ? 0 : 1;
+  for (const auto& file : files) {
+    if (!WriteFile(folder / file.first, file.second)) return 1;
+  }
+  return 0;
 }
