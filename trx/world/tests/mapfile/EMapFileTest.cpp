@@ -404,6 +404,24 @@ TEST_F(MapFileTest, FailedSaveKeepsTheOldFile) {
   EScene::SetInstance(nullptr);
 }
 
+// Root ignores a folder's permissions, so the open and the rename are made
+// to fail by what stands at their names: a folder where the temporary file
+// would go, a folder in place of the map.
+TEST_F(MapFileTest, SaveThatCannotOpenOrRenameKeepsWhatWasThere) {
+  auto scene = MakeScene();
+  Write("m.txm", Bytes{1, 2, 3});
+  std::filesystem::create_directory(Host("m.txm.tmp"));
+  EXPECT_FALSE(Save("m.txm", *scene));
+  EXPECT_EQ(Read("m.txm"), (Bytes{1, 2, 3}));
+
+  std::filesystem::create_directory(Host("d.txm"));
+  Write("d.txm/keep", Bytes{4});
+  EXPECT_FALSE(Save("d.txm", *scene));
+  EXPECT_EQ(Read("d.txm/keep"), (Bytes{4}));
+  EXPECT_FALSE(std::filesystem::exists(Host("d.txm.tmp")));
+  EScene::SetInstance(nullptr);
+}
+
 TEST_F(MapFileTest, ShaderTextureFailureShowsBoxAndSaves) {
   RecordingServices services;
   services.shaderSaves = false;
