@@ -34,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return made;
   }();
   input.Write(data, size);
+  // The next load clears the scene first (and a failed load clears it
+  // again), so what an input left is not cleared here: clearing the grid's
+  // 256 x 256 cells is a large part of each input's time.
   LoadMapFile(input.Url(), *scene, *EMissionConditions::GetMissionConditions());
-  scene->Clear();
   return 0;
 }

@@ -28,8 +28,14 @@ bool IsRealArea(uint8_t code) {
 uint8_t ClassifyCell(const BLList<EActor*>& actors) {
   uint8_t code = 0;
   for (auto* n = actors.GetHead(); n != nullptr; n = n->GetNext()) {
-    const auto* actor = static_cast<const EGridActor*>(n->GetValue());
-    if (actor == nullptr) continue;
+    // Only virtual objects and game objects are grid actors with a terrain
+    // to ask; the other kinds a cell lists (force volumes, triggers ...)
+    // give it no code.
+    const EActor* entry = n->GetValue();
+    if (entry == nullptr || (entry->GetType() != ACTOR_VIRTUAL && !IsSolidActorType(entry))) {
+      continue;
+    }
+    const auto* actor = static_cast<const EGridActor*>(entry);
     const EGridTerrain* terrain = actor->GetGridTerrain();
     if (actor->GetType() == ACTOR_VIRTUAL) {
       if (terrain == nullptr || terrain->offroad > 0.0f) continue;

@@ -21,9 +21,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -131,6 +131,17 @@ class RecordingServices : public EMapFileServices {
   bool HasEnclosedPerson(EActor* actor) override { return actor->GetType() == ACTOR_VEHICLE; }
   BLString GetEnclosedPersonName(EActor*) override { return BLString("driver"); }
   void ClearEnclosedPerson(EActor* vehicle) override { cleared.push_back(vehicle); }
+  // With findPerson, the vehicle's person is the scene's first person.
+  EActor* FindEnclosedPerson(EActor*) override {
+    if (!findPerson) return nullptr;
+    const EScene::ActorMap* persons = EScene::GetInstance()->GetActorMap(ACTOR_PERSON);
+    return persons->GetFirst() != nullptr ? persons->GetFirst()->GetValue() : nullptr;
+  }
+  void LinkEnclosedPerson(EActor* vehicle, EActor* person) override {
+    links.emplace_back(vehicle, person);
+  }
+  bool findPerson = false;
+  std::vector<std::pair<EActor*, EActor*>> links;
   int suspended = 0;
   int resumed = 0;
   std::vector<int> stages;
@@ -231,17 +242,16 @@ class MapFileTest : public world_test::FileTest {
   bool Load(const std::string& name, EScene& scene) {
     return LoadMapFile(Url(name).c_str(), scene, *EMissionConditions::GetMissionConditions());
   }
+  // Loads a file the fixture tool wrote into the build tree.
+  bool LoadFixture(const std::string& name, EScene& scene) {
+    const std::string path = std::string(TARVEX_TEST_MAPS_DIR) + "/" + name;
+    EXPECT_TRUE(std::filesystem::exists(path)) << path << " (written by make_map_fixtures)";
+    return LoadMapFile(("local:" + path).c_str(), scene,
+                       *EMissionConditions::GetMissionConditions());
+  }
 
   RecordingConsole console;
   std::vector<std::pair<ActorType, EActorCreator>> saved;
-
- public:
-  // Where OldBlock writes the helper records it copies.
-  struct Paths {
-    std::string polygon;
-    std::string polygonName;
-    std::function<Bytes(const std::string&)> read;
-  };
 };
 
 TEST_F(MapFileTest, SaveLoadSaveIsByteIdentical) {
@@ -287,6 +297,27 @@ TEST_F(MapFileTest, GameLoadStagesAndMissingEnclosedPerson) {
   EXPECT_EQ(console.Count("!Enclosed Person missing: driver"), 1);
   ASSERT_EQ(services.cleared.size(), 1u);
   EXPECT_EQ(services.cleared[0]->GetType(), ACTOR_VEHICLE);
+  EScene::SetInstance(nullptr);
+}
+
+TEST_F(MapFileTest, GameLoadLinksTheEnclosedPersonFound) {
+  RecordingServices services;
+  services.findPerson = true;
+  auto scene = MakeScene();
+  Fill(*scene);
+  ASSERT_TRUE(Save("g.txm", *scene));
+  // Outside a game the vehicles' persons are left alone.
+  ASSERT_TRUE(Load("g.txm", *scene));
+  EXPECT_TRUE(services.links.empty());
+  GameRunning game;
+  console.lines.clear();
+  ASSERT_TRUE(Load("g.txm", *scene));
+  ASSERT_EQ(services.links.size(), 1u);
+  EXPECT_EQ(services.links[0].first->GetType(), ACTOR_VEHICLE);
+  EXPECT_EQ(services.links[0].second->GetType(), ACTOR_PERSON);
+  EXPECT_EQ(services.links[0].first, scene->GetActor(services.links[0].first->GetID()));
+  EXPECT_TRUE(services.cleared.empty());
+  EXPECT_EQ(console.Count("!Enclosed Person missing: driver"), 0);
   EScene::SetInstance(nullptr);
 }
 
@@ -373,6 +404,24 @@ TEST_F(MapFileTest, FailedSaveKeepsTheOldFile) {
   EScene::SetInstance(nullptr);
 }
 
+// Root ignores a folder's permissions, so the open and the rename are made
+// to fail by what stands at their names: a folder where the temporary file
+// would go, a folder in place of the map.
+TEST_F(MapFileTest, SaveThatCannotOpenOrRenameKeepsWhatWasThere) {
+  auto scene = MakeScene();
+  Write("m.txm", Bytes{1, 2, 3});
+  std::filesystem::create_directory(Host("m.txm.tmp"));
+  EXPECT_FALSE(Save("m.txm", *scene));
+  EXPECT_EQ(Read("m.txm"), (Bytes{1, 2, 3}));
+
+  std::filesystem::create_directory(Host("d.txm"));
+  Write("d.txm/keep", Bytes{4});
+  EXPECT_FALSE(Save("d.txm", *scene));
+  EXPECT_EQ(Read("d.txm/keep"), (Bytes{4}));
+  EXPECT_FALSE(std::filesystem::exists(Host("d.txm.tmp")));
+  EScene::SetInstance(nullptr);
+}
+
 TEST_F(MapFileTest, ShaderTextureFailureShowsBoxAndSaves) {
   RecordingServices services;
   services.shaderSaves = false;
@@ -384,44 +433,14 @@ TEST_F(MapFileTest, ShaderTextureFailureShowsBoxAndSaves) {
   EScene::SetInstance(nullptr);
 }
 
-// A scene block at the given version with a W x H heightmap of the scene's
-// size, no actors, and the bytes of a version's later fields up to `to`.
-Bytes Block(uint32_t version, int32_t w, int32_t h, int samples) {
-  Bytes b;
-  Append(b, version);
-  Append<int32_t>(b, 7);  // next id
-  Append(b, w);
-  Append(b, h);
-  for (int i = 0; i < samples; ++i) Append<uint16_t>(b, 20000);
-  Append<int32_t>(b, 0);  // floor texture name ""
-  b.push_back(0);
-  return b;
-}
-
-Bytes File(int32_t fileVersion, const Bytes& block) {
-  Bytes b;
-  world_test::AppendText(b, "TRXM");
-  Append(b, fileVersion);
-  b.insert(b.end(), block.begin(), block.end());
-  return b;
-}
-
 TEST_F(MapFileTest, Version256Block) {
   RecordingServices services;
   auto scene = MakeScene();
   scene->SetTime(3, 4, 5);
-  Bytes block = Block(256, 3, 3, 9);
-  Append<int32_t>(block, 1);     // one game object
-  Append<int32_t>(block, 1);     // bit index 1: ACTOR_OBJECT
-  Append<uint32_t>(block, 256);  // actor record version
-  Append<uint32_t>(block, 1);    // type as a bit index
-  Append<int32_t>(block, 3);     // id
-  Append<int32_t>(block, 0);
-  block.push_back(0);
-  Append<uint32_t>(block, 255);  // the object's version word (no prototype name)
-  Append<int32_t>(block, 0);     // liquids
-  Write("v.txm", File(257, block));
-  ASSERT_TRUE(Load("v.txm", *scene)) << (console.lines.empty() ? "" : console.lines.back());
+  // One game object of type index 1, its actor record at 256, a version
+  // word 255 after it.
+  ASSERT_TRUE(LoadFixture("object_256.txm", *scene))
+      << (console.lines.empty() ? "" : console.lines.back());
   ASSERT_NE(scene->GetActor(3), nullptr);
   EXPECT_EQ(scene->GetActor(3)->GetType(), ACTOR_OBJECT);
   EXPECT_EQ(scene->GetTimeOfDay().hours, 12);
@@ -436,23 +455,19 @@ TEST_F(MapFileTest, Version256Block) {
 TEST_F(MapFileTest, RefusedFiles) {
   struct Case {
     const char* what;
-    Bytes file;
+    const char* fixture;
     const char* line;
   };
-  // Version 262 has no boundary polygon: the game object count follows.
-  Bytes bigCount = Block(262, 3, 3, 9);
-  Append<int32_t>(bigCount, 0x7FFFFFFF);
-  Bytes badMagic = File(259, Block(284, 3, 3, 9));
-  badMagic[3] = 'X';
   const Case kCases[] = {
-      {"magic TRXX", badMagic, "?Invalid map version"},
-      {"file version 260", File(260, Block(284, 3, 3, 9)), "?Invalid map version"},
-      {"scene version 285", File(259, Block(285, 3, 3, 9)), "?Invalid scene version"},
-      {"W 514", File(259, Block(284, 514, 3, 0)), "?Invalid map size"},
-      {"H -1", File(259, Block(284, 3, -1, 0)), "?Invalid map size"},
-      {"W other than the scene's", File(259, Block(284, 4, 3, 12)), "?Invalid map size"},
-      {"short heightmap", File(259, Block(284, 3, 3, 4)), "?Error reading terrain data"},
-      {"count beyond the bytes", File(259, bigCount), "?Load scene failed"},
+      {"magic TRXX", "refused_magic.txm", "?Invalid map version"},
+      {"file version 260", "refused_file_260.txm", "?Invalid map version"},
+      {"scene version 285", "refused_scene_285.txm", "?Invalid scene version"},
+      {"W 514", "refused_width_514.txm", "?Invalid map size"},
+      {"H -1", "refused_height_-1.txm", "?Invalid map size"},
+      {"W other than the scene's", "refused_width_4.txm", "?Invalid map size"},
+      {"short heightmap", "refused_short_heightmap.txm", "?Error reading terrain data"},
+      // Version 262 has no boundary polygon: the game object count follows.
+      {"count beyond the bytes", "refused_count.txm", "?Load scene failed"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -461,8 +476,7 @@ TEST_F(MapFileTest, RefusedFiles) {
     auto* kept = new FakeRecord(ACTOR_PATH);
     scene->AddActor(kept, false);
     console.lines.clear();
-    Write("r.txm", c.file);
-    EXPECT_FALSE(Load("r.txm", *scene));
+    EXPECT_FALSE(LoadFixture(c.fixture, *scene));
     EXPECT_EQ(console.Count(c.line), 1);
     const bool refusedBeforeClear = std::string(c.line) == "?Invalid map version";
     // A refused magic or version leaves the previous scene as it was; any
@@ -548,85 +562,15 @@ TEST_F(MapFileTest, EntryExitRecordVersions) {
   BLFileSystem::GetInstance()->Close(in);
 }
 
-// A scene block of an older version with every list empty, written field
-// by field as the table lists them (not by the reader's code): fog 0.5,
-// snow 0.75 and the time 6:07:08 where the version has them.
-Bytes OldBlock(MapFileTest::Paths& paths, uint32_t version) {
-  Bytes b = Block(version, 3, 3, 9);
-  if (version >= 263) {
-    // The empty polygon's record as the polygon class writes it.
-    BLFile* out = BLFileSystem::GetInstance()->Open(paths.polygon.c_str(), BLFM_WRITE);
-    EPolygon polygon;
-    EXPECT_TRUE(polygon.Write(*out));
-    BLFileSystem::GetInstance()->Close(out);
-    const Bytes record = paths.read(paths.polygonName);
-    b.insert(b.end(), record.begin(), record.end());
-  }
-  Append<int32_t>(b, 0);                      // game objects
-  if (version >= 279) Append<int32_t>(b, 0);  // prototype list
-  const int listFrom[] = {0, 257, 258, 259, 259, 259, 260, 262, 262};
-  for (int from : listFrom) {
-    if (static_cast<int>(version) >= from) Append<int32_t>(b, 0);
-  }
-  if (version >= 261) {
-    for (int32_t v : {6, 7, 8}) Append(b, v);
-  }
-  if (version >= 265) Append<int32_t>(b, 0);
-  if (version >= 266) {
-    Append(b, 0.0f);
-    Append(b, 0.5f);
-    Append(b, 0.0f);
-    if (version <= 282) b.push_back(0xAB);  // the retired byte
-    Append(b, 0.75f);
-  }
-  if (version >= 269) Append(b, 0.0f);
-  if (version >= 270) b.insert(b.end(), {1, 2, 3});
-  if (version >= 267) {
-    Append<int32_t>(b, 0);
-    b.push_back(0);
-  }
-  for (int from : {268, 271, 272}) {
-    if (static_cast<int>(version) >= from) Append<int32_t>(b, 0);
-  }
-  if (version >= 273) {
-    for (int i = 0; i < 6; ++i) Append(b, 0.0f);
-  }
-  if (version >= 274) Append<int32_t>(b, 0);
-  if (version >= 275) Append<int32_t>(b, 0);
-  if (version >= 276) {
-    Append<int32_t>(b, 1);
-    b.insert(b.end(), {'G', 0});
-  }
-  if (version >= 277) Append<int32_t>(b, 0);
-  if (version >= 278) Append<int32_t>(b, 0);
-  if (version >= 280) {
-    for (float f : {1.0f, 2.0f, 0.0f, 0.0f}) Append(b, f);
-    Append<int32_t>(b, 4);  // a fourth list is read and dropped
-    for (int i = 0; i < 4; ++i) {
-      Append<int32_t>(b, 1);
-      Append(b, 9.0f);
-      Append(b, 9.0f);
-    }
-  }
-  if (version >= 281) {
-    Append<int32_t>(b, 0);
-    b.push_back(0);
-  }
-  if (version >= 282) {
-    for (int i = 0; i < 23; ++i) Append<int32_t>(b, i);
-  }
-  if (version >= 283) Append(b, 0.25f);
-  return b;
-}
-
 TEST_F(MapFileTest, OlderSceneVersionsGiveTheirDefaults) {
-  for (uint32_t version : {256u, 263u, 264u, 270u, 279u, 282u, 283u}) {
+  // Every list empty: fog 0.5, snow 0.75 and the time 6:07:08 where the
+  // version has them, the boundary polygon a triangle.
+  for (uint32_t version : {256u, 263u, 264u, 270u, 279u, 282u, 283u, 284u}) {
     SCOPED_TRACE(version);
     RecordingServices services;
     auto scene = MakeScene();
-    Paths paths{Url("poly.bin"), "poly.bin", [this](const std::string& n) { return Read(n); }};
-    Write("old.txm", File(257, OldBlock(paths, version)));
-    ASSERT_TRUE(Load("old.txm", *scene)) << (console.lines.empty() ? "" : console.lines.back());
+    const std::string name = "scene_" + std::to_string(version) + ".txm";
+    ASSERT_TRUE(LoadFixture(name, *scene)) << (console.lines.empty() ? "" : console.lines.back());
     const EMapSceneValues& v = scene->GetMapValues();
     EXPECT_EQ(scene->GetTimeOfDay().hours, version >= 261 ? 6 : 12);
     EXPECT_EQ(v.fog, version >= 266 ? 0.5f : 0.0f);
@@ -636,6 +580,13 @@ TEST_F(MapFileTest, OlderSceneVersionsGiveTheirDefaults) {
     EXPECT_STREQ(scene->GetDefaultMessageGroup().GetText(), version >= 276 ? "G" : "Default");
     if (version >= 280) {
       EXPECT_EQ(scene->GetMapScreenData().waypoints[2].size(), 1u);
+      EXPECT_FLOAT_EQ(scene->GetMapScreenData().basePosition.y, 2.0f);
+    }
+    // The boundary polygon from 263 on, at polygon record 256, 257 or 258.
+    EXPECT_EQ(scene->GetBoundary().GetNumPoints(), version >= 263 ? 3 : 0);
+    // The grid block from 284 on: cell i holds i mod 7.
+    if (version >= 284) {
+      EXPECT_EQ(scene->GetGrid().GetArea(5, 1), (256 + 5) % 7);
     }
     EScene::SetInstance(nullptr);
   }
