@@ -31,23 +31,6 @@ bool IsGameRunning() {
   return EObjectGameServices::Get()->IsGameRunning();
 }
 
-// Every fire object at its fire child's offset turned by the rotation plus
-// the position (a fire object's key is its fire child's index).
-void PlaceFireObjects(EGenericObject& object) {
-  const EPrototype* prototype = object.GetPrototype();
-  if (prototype == nullptr) return;
-  EObjectFireServices* fire = EObjectFireServices::Get();
-  const OstMatrix3x3_cl& rotation = object.GetObjectRotation();
-  BLArray<EFireObject*>& fires = object.GetFireObjects();
-  for (int i = 0; i < fires.GetSize(); ++i) {
-    const int key = fire->GetKey(fires[i]);
-    if (key < 0 || key >= static_cast<int>(prototype->fireChildren.size())) continue;
-    const EFireChildInfo* info = prototype->fireChildren[static_cast<size_t>(key)]->GetInfo();
-    if (info == nullptr) continue;
-    fire->SetPosition(fires[i], rotation * info->position + object.GetObjectPosition(), rotation);
-  }
-}
-
 }  // namespace
 
 const EPrototypeChild* EGenericObject::FindPrototypeChild(int childId) const {
@@ -61,7 +44,7 @@ const EPrototypeChild* EGenericObject::FindPrototypeChild(int childId) const {
 void EGenericObject::RebuildChildren() {
   if (m_children.GetCount() == 0 && m_fireObjects.GetSize() == 0) return;
   CreateChildObjects(false);
-  PlaceFireObjects(*this);
+  PlaceFireObjects();
 }
 
 void EGenericObject::UpdateChildren() {
@@ -71,7 +54,7 @@ void EGenericObject::UpdateChildren() {
   } else {
     SyncChildEntries(false);
   }
-  PlaceFireObjects(*this);
+  PlaceFireObjects();
 }
 
 void EGenericObject::CreateChildObjects(bool force) {

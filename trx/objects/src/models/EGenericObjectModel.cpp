@@ -182,12 +182,15 @@ void EGenericObject::RebuildFireObjectsFromPrototype() {
 }
 
 void EGenericObject::PlaceFireObjects() {
+  // Every fire object at its fire child's offset turned by the rotation
+  // plus the position; a fire object's key is its fire child's index.
   if (m_prototype == nullptr) return;
   EObjectFireServices* fire = EObjectFireServices::Get();
-  const int count = m_fireObjects.GetSize();
   const int children = static_cast<int>(m_prototype->fireChildren.size());
-  for (int i = 0; i < count && i < children; ++i) {
-    const EFireChildInfo* info = m_prototype->fireChildren[i]->GetInfo();
+  for (int i = 0; i < m_fireObjects.GetSize(); ++i) {
+    const int key = fire->GetKey(m_fireObjects[i]);
+    if (key < 0 || key >= children) continue;
+    const EFireChildInfo* info = m_prototype->fireChildren[static_cast<size_t>(key)]->GetInfo();
     if (info == nullptr) continue;
     fire->SetPosition(m_fireObjects[i], m_rotation * info->position + m_position, m_rotation);
   }

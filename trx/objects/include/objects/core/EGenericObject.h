@@ -397,7 +397,6 @@ class EGenericObject : public ESceneObject {
   const BLMapTree<int, ChildRecord>& GetChildren() const { return m_children; }
   bool AreChildrenInstantiated() const { return m_childrenInstantiated; }
   void SetChildrenInstantiated(bool made) { m_childrenInstantiated = made; }
-  const std::vector<int>& GetAttachedObjects() const { return m_attachedObjects; }
 
   // Switches the lights of the id and remembers the state; nothing for an
   // id no light has.
@@ -470,6 +469,7 @@ class EGenericObject : public ESceneObject {
   void SetTrafficLightAreaTerrain(const char* terrain);
   TrafficLightMembership m_trafficLightMembership;
   // ===== (end of the children and traffic areas' block) =====
+ public:
   // --- Push methods of the action base ---
   // Each follows the push protocol (actions/base/ActionPush.h): null when
   // refused or not made, else the queued action, which the queue owns.

@@ -103,13 +103,11 @@ class EObjectFireServices {
   // from its alpha; 0 without a sun.
   virtual int GetSunValue() const { return 0; }
   // ===== Services area: what the object services ask =====
-  // The fire child's name ("" without one), and whether the fire may burn
-  // at all (the map block's can-burn value).
+  // The fire child's name ("" without one).
   virtual const char* GetName(const EFireObject* fire) const {
     (void)fire;
     return "";
   }
-  virtual void SetCanBurn(EFireObject* fire, bool canBurn) { (void)fire, (void)canBurn; }
 
   // The point a unit stands at to fight the fire: the point on the fire's
   // edge towards the unit; for TARGET_FLAME_EFFECT the position of the
