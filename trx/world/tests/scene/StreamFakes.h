@@ -6,6 +6,7 @@
 #pragma once
 
 #include "world/actors/EActor.h"
+#include "world/mapactors/EMissionConditions.h"
 #include "world/scene/ESaveGame.h"
 #include "world/scene/EScene.h"
 #include "world/scene/ESceneObject.h"
@@ -143,14 +144,18 @@ class StreamServices : public ESceneStreamServices {
     if (!records) return true;
     serializer.WriteInt(0x47414D45);
     serializer.WriteInt(gameTicks);
-    return !serializer.Failed();
+    // The Game controller's record holds the mission conditions' record.
+    return EMissionConditions::GetMissionConditions()->SerializeTo(serializer) &&
+           !serializer.Failed();
   }
   bool DeserializeGame(ESerializer& serializer) override {
     ++gameReads;
     if (!records) return true;
     if (!ReadExpected(serializer, 0x47414D45)) return false;
     serializer.ReadInt(&gameTicks);
-    return !serializer.Failed();
+    EMissionConditions* conditions = EMissionConditions::GetMissionConditions();
+    conditions->Clear();
+    return conditions->SerializeFrom(serializer) && !serializer.Failed();
   }
   bool SerializeRouteFinder(ESerializer& serializer) override {
     if (!records) return true;
