@@ -668,7 +668,10 @@ bool EScene::ReadStream(ESerializer& serializer) {
   serializer.ReadVector(&cameraOrientation);
   if (serializer.Failed()) return FailSection("Camera");
   services->SetEditorCameraValues(editorValue, editorFlag);
-  m_sceneCamera->MoveSceneCameraDirect(cameraPosition, cameraOrientation);
+  // The camera's record placed it; the pair is what the scene keeps as the
+  // camera's values (a map save's start view).
+  m_mapValues.cameraPosition = cameraPosition;
+  m_mapValues.cameraOrientation = cameraOrientation;
 
   // 13 .. 16: weather, time, sun and lens.
   EMapSceneValues& v = m_mapValues;
