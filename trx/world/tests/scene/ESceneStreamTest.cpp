@@ -536,6 +536,48 @@ TEST_F(DamagedStreamTest, DamagedFieldsAreRefusedWithTheirLines) {
   }
 }
 
+TEST_F(DamagedStreamTest, ARecordThatDoesNotReadBackFailsWithItsLine) {
+  struct Case {
+    const char* part;
+    const char* line;
+  };
+  const Case kCases[] = {
+      {"hose", "hose->SerializeFrom failed"},
+      {"storm", "mStorm->SerializeFrom failed"},
+      {"flash", "mFlash->SerializeFrom failed"},
+      {"sun", "mSun->SerializeFrom failed"},
+      {"effect 0", "print->SerializeFrom failed"},
+      {"effect 1", "bloodspot->SerializeFrom failed"},
+      {"effect 2", "dirtspot->SerializeFrom failed"},
+      {"game", "TRX::Game->SerializeFrom failed"},
+      {"route", "TRX::Router->SerializeFrom failed"},
+      {"radar", "TRXInterface::Radar->SerializeFrom failed"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.part);
+    services_.failRead = c.part;
+    console_.lines.clear();
+    EXPECT_FALSE(Load("a.txs"));
+    EXPECT_TRUE(Logged(c.line));
+    EXPECT_TRUE(Logged("Serialization failed"));
+  }
+}
+
+TEST_F(DamagedStreamTest, ADamagedGridFailsWithItsLine) {
+  std::vector<std::string> lines;
+  Save("b.txs", &lines);
+  // The grid's section starts after section 1 and the 21 sections before it.
+  size_t at = kStreamStart + 8;
+  for (size_t i = 1; i < lines.size() && lines[i].rfind("Grid...", 0) != 0; ++i)
+    at += static_cast<size_t>(std::stoi(lines[i].substr(lines[i].rfind(' ') + 1)));
+  Bytes bytes = saved_;
+  ASSERT_EQ(Int32At(bytes, at), EGrid::kGridSize);
+  PutInt32(bytes, at, EGrid::kGridSize - 1);
+  Write("d.txs", bytes);
+  EXPECT_FALSE(Load("d.txs"));
+  EXPECT_TRUE(Logged("TRX::Grid->SerializeFrom failed"));
+}
+
 TEST_F(DamagedStreamTest, AnotherModIsRefused) {
   tx_mod.SetString("othermod");
   EXPECT_FALSE(Load("a.txs"));

@@ -150,6 +150,7 @@ class StreamServices : public ESceneStreamServices {
   }
   bool DeserializeGame(ESerializer& serializer) override {
     ++gameReads;
+    if (failRead == "game") return false;
     if (!records) return true;
     if (!ReadExpected(serializer, 0x47414D45)) return false;
     serializer.ReadInt(&gameTicks);
@@ -163,6 +164,7 @@ class StreamServices : public ESceneStreamServices {
     return !serializer.Failed();
   }
   bool DeserializeRouteFinder(ESerializer& serializer) override {
+    if (failRead == "route") return false;
     return !records || ReadExpected(serializer, 0x524F5554);
   }
   bool SerializeSun(ESerializer& serializer) override {
@@ -171,12 +173,25 @@ class StreamServices : public ESceneStreamServices {
     return !serializer.Failed();
   }
   bool DeserializeSun(ESerializer& serializer) override {
+    if (failRead == "sun") return false;
     if (!records) return true;
     serializer.ReadFloat(&sunAngle);
     return !serializer.Failed();
   }
-  ESceneFireHose* CreateFireHose() override { return new StreamHose(); }
-  ESceneEffect* CreateEffect(Effect) override { return new StreamEffect(); }
+  bool DeserializeStorm(ESerializer& serializer, float* intensity, float* speed) override {
+    if (failRead == "storm") return false;
+    return ESceneStreamServices::DeserializeStorm(serializer, intensity, speed);
+  }
+  bool DeserializeFlash(ESerializer& serializer, float* intensity) override {
+    if (failRead == "flash") return false;
+    return ESceneStreamServices::DeserializeFlash(serializer, intensity);
+  }
+  ESceneFireHose* CreateFireHose() override {
+    return failRead == "hose" ? nullptr : new StreamHose();
+  }
+  ESceneEffect* CreateEffect(Effect kind) override {
+    return failRead == "effect " + std::to_string(kind) ? nullptr : new StreamEffect();
+  }
   void GetEditorCameraValues(int32_t* value, bool* flag) override {
     *value = editorValue;
     *flag = editorFlag;
@@ -206,6 +221,7 @@ class StreamServices : public ESceneStreamServices {
   }
   bool DeserializeRadar(ESerializer& serializer) override {
     ++radarReads;
+    if (failRead == "radar") return false;
     OstVector_cl first;
     serializer.ReadVector(&first);
     radarValue = first.x;
@@ -221,6 +237,9 @@ class StreamServices : public ESceneStreamServices {
   }
 
   bool records = true;
+  // The part whose record does not read back ("game", "route", "sun",
+  // "storm", "flash", "radar", "hose", "effect <kind>").
+  std::string failRead;
   int32_t gameTicks = 0;
   int gameReads = 0;
   float sunAngle = 0.0f;
