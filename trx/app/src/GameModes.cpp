@@ -6,6 +6,7 @@
 #include "baselib/text/BLSplitPath.h"
 #include "ostra71/system/OstFile.h"
 #include "world/actors/EditorMode.h"
+#include "world/scene/ESceneStream.h"
 
 #include <utility>
 
@@ -32,11 +33,19 @@ BLString TrimSeparators(const BLString& text) {
   return text.Mid(start, end - start);
 }
 
+// The save-game stream's start of a missing Game controller: StartGame with
+// no map, which refuses (and says so) while the editor runs.
+bool StartGameForStream() {
+  if (g_game == nullptr) StartGame("");
+  return g_game != nullptr;
+}
+
 }  // namespace
 
 void CreateGameObjects() {
   // tx_ineditor refuses every value that disagrees with the editor.
   SetEditorExistsQuery(EditorExists);
+  RegisterGameControllerStart(StartGameForStream);
   if (g_modDevice == nullptr) g_modDevice = new BLFSDeviceMod();
   GameSingletonOf<EModManager>::Get()->ScanMods();
   Ostra::File.SetDataDirectory("mod:", "base:basedata\\");
@@ -83,6 +92,7 @@ void DestroyGameObjects() {
   delete std::exchange(g_vehicleCatalogue, nullptr);
   delete std::exchange(g_playerCommands, nullptr);
   GameSingletonOf<GameShaderCache>::Destroy();
+  RegisterGameControllerStart(nullptr);
 }
 
 BLString MapPathFromText(const char* mapText) {

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "ostra71/system/OstProfiling.h"
 #include "world/geometry/EditorServices.h"
+#include "world/scene/ESceneStream.h"
 
 #include <algorithm>
 
@@ -76,6 +77,26 @@ TEST_F(GameModes, TheEditorAndAGameExcludeEachOther) {
   EXPECT_EQ(GetEditor(), nullptr);
   EXPECT_FALSE(tx_ineditor.m_boolValue);
   EXPECT_EQ(Since(start), Events());
+}
+
+TEST_F(GameModes, TheSaveGameStreamStartsAMissingGameThroughStartGame) {
+  EXPECT_TRUE(StartGameControllerIfMissing());
+  Game* game = GetGameController();
+  ASSERT_NE(game, nullptr);
+  EXPECT_TRUE(Happened("create Game"));
+  // A running game is kept: no second start, no refusal line.
+  console.lines.clear();
+  EXPECT_TRUE(StartGameControllerIfMissing());
+  EXPECT_EQ(GetGameController(), game);
+  EXPECT_EQ(console.lines, std::vector<std::string>());
+}
+
+TEST_F(GameModes, TheSaveGameStreamGetsNoGameWhileTheEditorRuns) {
+  EXPECT_TRUE(Run("starteditor"));
+  console.lines.clear();
+  EXPECT_FALSE(StartGameControllerIfMissing());
+  EXPECT_EQ(console.lines, std::vector<std::string>{"?Can't start game while editor is running"});
+  EXPECT_EQ(GetGameController(), nullptr);
 }
 
 TEST_F(GameModes, StartEditorTwiceIsRefusedTheSecondTime) {

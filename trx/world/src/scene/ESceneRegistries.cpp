@@ -50,6 +50,7 @@ void EScene::ClearRegistries() {
   // The groups belong to the traffic-light objects, which the clear deletes:
   // the scene only forgets them.
   m_trafficLightGroups.clear();
+  m_streamTrafficLightGroups.clear();
 }
 
 // --- Camera locations ---

@@ -5,6 +5,7 @@
 #include "baselib/files/BLFileSystem.h"
 #include "baselib/text/BLString.h"
 #include "ostra71/texture/OstTextureManager.h"
+#include "world/scene/EScene.h"
 #include "world/serializer/ESerializer.h"
 
 #include <time.h>
@@ -208,12 +209,18 @@ ESaveGameTime ESaveGameServices::GetLocalTime() {
   return time;
 }
 
-bool ESaveGameServices::SerializeScene(ESerializer& /*serializer*/) {
-  return false;
+bool ESaveGameServices::SerializeScene(ESerializer& serializer) {
+  EScene* scene = EScene::GetInstance();
+  return scene != nullptr && scene->SerializeTo(serializer);
 }
 
-bool ESaveGameServices::DeserializeScene(ESerializer& /*serializer*/) {
-  return false;
+bool ESaveGameServices::DeserializeScene(ESerializer& serializer) {
+  EScene* scene = EScene::GetInstance();
+  return scene != nullptr && scene->SerializeFrom(serializer);
+}
+
+void ESaveGameServices::ClearScene() {
+  if (EScene* scene = EScene::GetInstance()) scene->Clear();
 }
 
 void GetDefaultSaveGameComment(BLWString* comment) {

@@ -71,7 +71,7 @@ ESaveGameTime SaveGameTimeFromFileTime(uint64_t fileTime);
 // main menu's screenshot, the Game controller and campaign, the loading
 // screen and the scene stream. The default reads the local clock, has no
 // screenshot, no controller and no mission, shows no loading screen and
-// has no scene stream (writing and reading it fail). Tests install a fake.
+// writes and reads the current scene's stream. Tests install a fake.
 class ESaveGameServices {
  public:
   virtual ~ESaveGameServices() = default;
@@ -92,11 +92,12 @@ class ESaveGameServices {
   // interface and the world is drawn and shown.
   virtual void ShowLoadingScreen(const BLWString& /*comment*/, const char* /*time*/) {}
   virtual void CloseLoadingScreen() {}
-  // The scene stream after the header, and emptying the scene after a
+  // The scene stream after the header (the current scene's SerializeTo /
+  // SerializeFrom; false without a scene), and emptying the scene after a
   // stream that failed part-way.
   virtual bool SerializeScene(ESerializer& serializer);
   virtual bool DeserializeScene(ESerializer& serializer);
-  virtual void ClearScene() {}
+  virtual void ClearScene();
 };
 
 // The main menu's screenshot goes into save games (bool, 1, persistent).

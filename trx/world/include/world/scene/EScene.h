@@ -33,6 +33,7 @@
 #include "world/scene/ESceneSpecTables.h"
 #include "world/scene/ESceneTimeOfDay.h"
 #include "world/scene/ESceneUpdateServices.h"
+#include "world/serializer/ESerializer.h"
 
 #include <cstdint>
 #include <functional>
@@ -54,7 +55,7 @@ using EForceFieldCreator =
 // The bridge-install-point answers of an actor of that kind.
 using EBridgeInstallPointCast = EBridgeInstallPoint* (*)(EActor* actor);
 
-class EScene : public ESceneServices, public EPrototypeSceneServices {
+class EScene : public ESceneServices, public EPrototypeSceneServices, public ESerializable {
  public:
   using ActorMap = BLMapTree<int, EActor*>;
   using FireHoseMap = BLMapTree<int, ESceneFireHose*>;
@@ -478,6 +479,19 @@ class EScene : public ESceneServices, public EPrototypeSceneServices {
   // The loading mark of the save-game reader.
   bool IsLoading() const { return m_loading; }
   void SetLoading(bool loading) { m_loading = loading; }
+  // A lens switch-on the game has asked for and not carried out yet.
+  bool GetLensRequest() const { return m_lensRequest; }
+  void SetLensRequest(bool request) { m_lensRequest = request; }
+
+  // --- The save-game stream (ESceneStream.cpp; layout in
+  // world/scene/ESceneStream.h) ---
+  // Writes the stream at version 264 and logs each section's bytes; false
+  // as soon as an owned record fails (the rest is not written).
+  bool SerializeTo(ESerializer& serializer) override;
+  // Clears the scene and reads a stream of version 0 .. 264 into it; false
+  // with a logged reason on the first failure (the scene is then partly
+  // filled: the caller clears or replaces it).
+  bool SerializeFrom(ESerializer& serializer) override;
 
   // --- Map files (ESceneMapFile.cpp) ---
   // The scene block at version 284 into an open file; false for a null file
@@ -592,6 +606,13 @@ class EScene : public ESceneServices, public EPrototypeSceneServices {
   int m_lastTickCount = 0;
   bool m_firstUpdate = true;
   bool m_loading = false;
+  bool m_lensRequest = false;
+
+  // --- The save-game stream ---
+  bool ReadStream(ESerializer& serializer);
+  // The traffic-light groups a save game rebuilt (their objects' own groups
+  // are theirs); freed with the registries.
+  std::vector<std::unique_ptr<ETrafficLightGroup>> m_streamTrafficLightGroups;
 
   // --- Map files ---
   bool ReadMapBlock(BLFile* file);

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class EPrototype;
+class ESerializer;
 class OstBaseEntity_cl;
 
 // Object flag bits the scene reads.
@@ -106,6 +107,10 @@ class ESceneObject : public EGridActor {
   virtual void ApplyEditorSwitches(uint32_t filters) { (void)filters; }
   // Whether the editor overlay draws the object's box and direction lines.
   virtual bool WantsEditorMarker() const { return false; }
+  // The route finder's registration flag as the object's saved state holds
+  // it: set while the object is an obstacle. A save game enters an object
+  // into the route finder again only when it is set.
+  virtual bool IsRouteFinderRegistered() const { return false; }
 
   // The occlusion counter, 0..4, and the occlusion test's offset from the
   // position (zero: none chosen).
@@ -138,4 +143,8 @@ class ESceneFireHose {
   virtual ESceneObject* GetPerson() const = 0;
   // The connection's per-frame update (the scene's frame).
   virtual void Update() {}
+  // The connection's save-game record; false when it keeps none or the
+  // stream failed.
+  virtual bool SerializeTo(ESerializer&) { return false; }
+  virtual bool SerializeFrom(ESerializer&) { return false; }
 };

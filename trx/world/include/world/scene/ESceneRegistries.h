@@ -15,6 +15,7 @@
 #include <vector>
 
 class ESceneObject;
+class ESerializer;
 
 // A named camera location, or a camera transition (one record for both).
 struct ECameraLocation {
@@ -77,6 +78,10 @@ class ESceneCamera {
   // Exactly there, no limits (a transition).
   virtual void MoveSceneCameraDirect(const OstVector_cl& position,
                                      const OstVector_cl& orientation) = 0;
+  // The camera's own save-game record; false when it keeps none or the
+  // stream failed.
+  virtual bool SerializeTo(ESerializer&) { return false; }
+  virtual bool SerializeFrom(ESerializer&) { return false; }
 };
 
 // Milliseconds of the operating system's tick count; the transitions

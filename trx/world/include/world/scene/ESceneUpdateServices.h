@@ -18,6 +18,7 @@
 
 class EActor;
 class ESerializable;
+class ESerializer;
 class OstTextureObject_cl;
 class VCamera;
 
@@ -91,6 +92,10 @@ class ESceneEffect {
   // The per-frame update; false once the effect is finished (the scene then
   // deletes it).
   virtual bool Update() = 0;
+  // The effect's save-game record; false when it keeps none or the stream
+  // failed.
+  virtual bool SerializeTo(ESerializer&) { return false; }
+  virtual bool SerializeFrom(ESerializer&) { return false; }
 };
 
 // A light or corona that asks whether its flare is visible.

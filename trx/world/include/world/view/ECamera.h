@@ -50,8 +50,8 @@ class ECamera : public VCamera, public ESceneCamera {
   // absolute height, ground height, absolute-height flag, then the minimum
   // and maximum height and pitch. Streams below version 262 hold no limits;
   // the variables give them. False when the stream failed.
-  virtual bool SerializeTo(ESerializer& serializer);
-  virtual bool SerializeFrom(ESerializer& serializer);
+  bool SerializeTo(ESerializer& serializer) override;
+  bool SerializeFrom(ESerializer& serializer) override;
 
   // The stored position becomes (x, y, z) without limits and an active
   // camera's entity goes to (x, y, z); the absolute height then follows
