@@ -156,7 +156,7 @@ void EGenericObject::UpdateModelBounds() {
   m_boundingRadius2D = 0.5f * std::sqrt(dx * dx + dy * dy);
 }
 
-void EGenericObject::RebuildFireObjectsFromPrototype() {
+void EGenericObject::RebuildFireObjectsFromPrototype(bool burnOnlyWhereItMayBurn) {
   EObjectFireServices* fire = EObjectFireServices::Get();
   for (int i = 0; i < m_fireObjects.GetSize(); ++i) fire->ReleaseFireObject(m_fireObjects[i]);
   m_fireObjects.Clear();
@@ -171,7 +171,9 @@ void EGenericObject::RebuildFireObjectsFromPrototype() {
     made.push_back(object);
     if (const auto* state = m_fireObjectStates.Find(fire->GetKey(object))) {
       fire->SetCanBurn(object, state->GetValue().canBurn);
-      if (state->GetValue().burning) fire->Burn(object);
+      const bool burns =
+          state->GetValue().burning && (state->GetValue().canBurn || !burnOnlyWhereItMayBurn);
+      if (burns) fire->Burn(object);
     }
   }
   if (!m_fireObjects.SetSize(static_cast<int>(made.size()))) {
@@ -183,25 +185,16 @@ void EGenericObject::RebuildFireObjectsFromPrototype() {
 
 void EGenericObject::PlaceFireObjects() {
   // Every fire object at its fire child's offset turned by the rotation
-  // plus the position; a fire object's key is its fire child's index.
+  // plus the position; the fire objects stand in the order of the fire
+  // children (a fire object's key is its fire child's index).
   if (m_prototype == nullptr) return;
   EObjectFireServices* fire = EObjectFireServices::Get();
+  const int count = m_fireObjects.GetSize();
   const int children = static_cast<int>(m_prototype->fireChildren.size());
-  for (int i = 0; i < m_fireObjects.GetSize(); ++i) {
-    const int key = fire->GetKey(m_fireObjects[i]);
-    if (key < 0 || key >= children) continue;
-    const EFireChildInfo* info = m_prototype->fireChildren[static_cast<size_t>(key)]->GetInfo();
+  for (int i = 0; i < count && i < children; ++i) {
+    const EFireChildInfo* info = m_prototype->fireChildren[i]->GetInfo();
     if (info == nullptr) continue;
     fire->SetPosition(m_fireObjects[i], m_rotation * info->position + m_position, m_rotation);
-  }
-}
-
-void EGenericObject::RemoveChildEntitiesForBurnChange() {
-  for (auto* node = m_children.GetFirst(); node != nullptr; node = m_children.GetNext(node)) {
-    ChildRecord& record = node->GetValue();
-    if (record.entity == nullptr) continue;
-    Ostra::Game.RemoveEntityAndFreeModel(record.entity);
-    record.entity = nullptr;
   }
 }
 
@@ -218,7 +211,7 @@ bool EGenericObject::SetModel(const char* model) {
   }
   UpdateModelBounds();
   RebuildChildren();
-  if (!SceneIsLoading()) RebuildFireObjectsFromPrototype();
+  if (!SceneIsLoading()) RebuildFireObjectsFromPrototype(false);
   PlaceFireObjects();
   // A hidden object keeps its shadow hidden until it is shown.
   if (!IsHidden()) SetFakeShadowVisible(true);
@@ -263,7 +256,7 @@ void EGenericObject::SetBurnStatus(ObjectBurnStatus status, bool force) {
     if (m_prototype->fullBurnedModelName.Length() == 0) {
       keepsModel = true;
       CreateLights();
-      RemoveChildEntitiesForBurnChange();
+      RemoveChildEntities();
       RebuildChildren();
       SetupShaderEffectById();
       if (force) {
@@ -278,7 +271,7 @@ void EGenericObject::SetBurnStatus(ObjectBurnStatus status, bool force) {
     if (m_prototype->halfBurnedModelName.Length() == 0) {
       keepsModel = true;
       CreateLights();
-      RemoveChildEntitiesForBurnChange();
+      RemoveChildEntities();
       RebuildChildren();
       if (force) {
         for (int i = 0; i < m_fireObjects.GetSize(); ++i) {
@@ -314,7 +307,7 @@ void EGenericObject::SetBurnStatus(ObjectBurnStatus status, bool force) {
     UpdateModelBounds();
     PlaceFireObjects();
     CreateLights();
-    RemoveChildEntitiesForBurnChange();
+    RemoveChildEntities();
     RebuildChildren();
 
     float darkness = 0.0f;

@@ -375,26 +375,9 @@ bool EGenericObject::IsFireObjectBurning(const char* name) const {
 
 void EGenericObject::RebuildFireObjects() {
   if (m_prototype == nullptr) return;
-  const auto& children = m_prototype->fireChildren;
-  if (static_cast<size_t>(m_fireObjects.GetSize()) == children.size()) return;
-  EObjectFireServices* fire = EObjectFireServices::Get();
-  for (int i = 0; i < m_fireObjects.GetSize(); ++i) fire->ReleaseFireObject(m_fireObjects[i]);
-  m_fireObjects.Clear();
-  std::vector<EFireObject*> made;
-  for (const auto& slot : children) {
-    const EFireChildInfo* info = slot != nullptr ? slot->GetInfo() : nullptr;
-    EFireObject* object = info != nullptr ? fire->CreateFireObject(*this, *info) : nullptr;
-    if (object != nullptr) made.push_back(object);
-  }
-  m_fireObjects.SetSize(static_cast<int>(made.size()));
-  for (size_t i = 0; i < made.size(); ++i) {
-    m_fireObjects[static_cast<int>(i)] = made[i];
-    if (auto* node = m_fireObjectStates.Find(fire->GetKey(made[i]))) {
-      const FireObjectState& state = node->GetValue();
-      fire->SetCanBurn(made[i], state.canBurn);
-      if (state.burning && state.canBurn) fire->Burn(made[i]);
-    }
-  }
+  if (static_cast<size_t>(m_fireObjects.GetSize()) == m_prototype->fireChildren.size()) return;
+  // Re-made, the saved states burn again only where the fire may burn.
+  RebuildFireObjectsFromPrototype(true);
 }
 
 // --- Movement values ---

@@ -306,9 +306,11 @@ TEST_F(ServicesTest, FireObjectsAreSetBurningByNameWithoutCase) {
 TEST_F(ServicesTest, FireObjectsAreMadeAgainWhenTheirNumberDiffers) {
   NamedFires named;
   named.Install();
-  prototype.fireChildren.push_back(std::make_unique<EPrototypeFireChildSlot>(new EFireChildInfo()));
-  prototype.fireChildren.push_back(std::make_unique<EPrototypeFireChildSlot>(new EFireChildInfo()));
   TestObject* object = Add(ACTOR_OBJECT);
+  // The fire children come after the object's model was set, so that only
+  // the rebuild below makes fire objects.
+  prototype.fireChildren.push_back(std::make_unique<EPrototypeFireChildSlot>(new EFireChildInfo()));
+  prototype.fireChildren.push_back(std::make_unique<EPrototypeFireChildSlot>(new EFireChildInfo()));
   object->m_fireObjects.SetSize(1);
   EFireObject* old = named.Add(1.0f);
   object->m_fireObjects[0] = old;

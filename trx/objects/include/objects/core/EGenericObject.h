@@ -889,9 +889,11 @@ class EGenericObject : public ESceneObject {
   void ScaleChildSkeleton();
   // The actor's box and the bounds from the model box.
   void UpdateModelBounds();
-  void RebuildFireObjectsFromPrototype();
+  // Every fire object taken out and one made per prototype fire child, in
+  // order, with the saved states; a fire saved as burning burns again
+  // (with the flag only where it may burn).
+  void RebuildFireObjectsFromPrototype(bool burnOnlyWhereItMayBurn);
   void PlaceFireObjects();
-  void RemoveChildEntitiesForBurnChange();
 
   int m_darkeningLevel = 0;
 };
