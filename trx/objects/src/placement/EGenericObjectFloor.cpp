@@ -9,6 +9,7 @@
 #include "baselib/console/BLBaseVars.h"
 #include "objects/core/EObjectFireServices.h"
 #include "objects/core/EObjectGameServices.h"
+#include "objects/children/ELight.h"
 #include "objects/placement/ObjectPlacement.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/game/OstGame.h"
@@ -23,8 +24,6 @@
 #include <cstdio>
 
 namespace {
-
-object_placement::LightTransformFunction g_lightTransform = nullptr;
 
 // The eight corners of a box for the tilting rules: 0-3 the top face
 // (x-y-, x+y-, x+y+, x-y+), 4 x-y-, 5 x-y+, 6 x+y+, 7 x+y- at the bottom.
@@ -130,18 +129,6 @@ bool InEditor() {
 }
 
 }  // namespace
-
-namespace object_placement {
-
-void SetLightTransformFunction(LightTransformFunction function) {
-  g_lightTransform = function;
-}
-
-LightTransformFunction GetLightTransformFunction() {
-  return g_lightTransform;
-}
-
-}  // namespace object_placement
 
 bool EGenericObject::GetModelBox(OstBoundingBox_cl& box) const {
   if (m_entity == nullptr || m_entity->GetModel() == nullptr) return false;
@@ -328,10 +315,8 @@ void EGenericObject::ApplyTransform() {
   }
   SyncPhysicsTransform(false);
   UpdateBounds();
-  if (g_lightTransform != nullptr) {
-    for (int i = 0; i < m_lights.GetSize() && m_lights[i] != nullptr; ++i) {
-      g_lightTransform(m_lights[i], m_position, m_rotation);
-    }
+  for (int i = 0; i < m_lights.GetSize() && m_lights[i] != nullptr; ++i) {
+    m_lights[i]->SetTransform(m_position, m_rotation);
   }
   EObjectFireServices* fire = EObjectFireServices::Get();
   for (int i = 0; i < m_fireObjects.GetSize(); ++i) {

@@ -1,6 +1,8 @@
 #include "PlacementTestSupport.h"
 #include "baselib/console/BLBaseVars.h"
+#include "objects/children/ELight.h"
 #include "objects/placement/ObjectPlacement.h"
+#include "objects_test/FakeObjectLightServices.h"
 #include "ostra71/math/OstMath.h"
 #include "ostra71/system/OstMessage.h"
 
@@ -318,34 +320,31 @@ TEST_F(FloorPlacement_, OrientedBoxCornersTurnTheBoundsAboutThePosition) {
 
 TEST_F(FloorPlacement_, ApplyTransformCarriesThePoseInItsOrder) {
   static std::vector<std::string> steps;
-  static TestObject* seen;
   steps.clear();
   TestObject* object = Add(ACTOR_OBJECT, Model(OstVector_cl(-10, -10, 0), OstVector_cl(10, 10, 10)),
                            OstVector_cl(0, 0, 0));
-  seen = object;
   object->m_fireObjects.SetSize(2);
   object->m_fireObjects[0] = fire.Add(1.0f);
   object->m_fireObjects[1] = fire.Add(1.0f);
   // Three light slots, the second empty: the third is never reached.
-  int lights[3];
+  objects_test::FakeObjectLightServices lightServices;
+  ELightInfo info;
+  ELight first(object, info, EObjectLightBlink(), EObjectLightBlink(), 0.0f);
+  ELight third(object, info, EObjectLightBlink(), EObjectLightBlink(), 0.0f);
   object->m_lights.SetSize(3);
-  object->m_lights[0] = reinterpret_cast<ELight*>(&lights[0]);
+  object->m_lights[0] = &first;
   object->m_lights[1] = nullptr;
-  object->m_lights[2] = reinterpret_cast<ELight*>(&lights[2]);
-  object_placement::SetLightTransformFunction(
-      [](ELight*, const OstVector_cl& position, const OstMatrix3x3_cl&) {
-        // The bounds are already those of the new position.
-        steps.push_back("light " + std::to_string(static_cast<int>(position.x)) + " centre " +
-                        std::to_string(static_cast<int>(seen->GetPosition().x)));
-      });
+  object->m_lights[2] = &third;
   object->onChildren = [] { steps.push_back("children"); };
   object->onMarker = [] { steps.push_back("marker"); };
 
   object->SetPosition(OstVector_cl(400, 0, 0));
-  object_placement::SetLightTransformFunction(nullptr);
+  object->m_lights.SetSize(0);
 
   EXPECT_FLOAT_EQ(object->m_entity->GetPosition().x, 400.0f);
-  EXPECT_EQ(steps, (std::vector<std::string>{"light 400 centre 400", "children", "marker"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"children", "marker"}));
+  EXPECT_FLOAT_EQ(lightServices.lights[first.GetHandle()].position.x, 400.0f);
+  EXPECT_FLOAT_EQ(lightServices.lights[third.GetHandle()].position.x, 0.0f);
   EXPECT_FLOAT_EQ(fire.Of(object->m_fireObjects[0]).position.x, 400.0f);
   EXPECT_FLOAT_EQ(fire.Of(object->m_fireObjects[1]).position.x, 400.0f);
   object->m_lights.SetSize(0);  // not the lights subsystem's to release

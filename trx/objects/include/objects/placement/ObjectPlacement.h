@@ -8,8 +8,6 @@
 #include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
 
-class ELight;
-
 namespace object_placement {
 
 // Ground whose normal has a z of this or less is too steep to tilt an
@@ -35,13 +33,5 @@ constexpr float kHouseWallMargin = 15.0f;
 constexpr float kHouseSearchFactor = 1.2f;
 // The fake shadow fades by this per unit of height above the ground.
 constexpr float kShadowFadePerUnit = 0.0078125f;
-
-// Carries one light to the object's position and rotation.
-using LightTransformFunction = void (*)(ELight* light, const OstVector_cl& position,
-                                        const OstMatrix3x3_cl& rotation);
-// The function ApplyTransform gives each light; null (the default) leaves
-// the lights where they are.
-void SetLightTransformFunction(LightTransformFunction function);
-LightTransformFunction GetLightTransformFunction();
 
 }  // namespace object_placement
