@@ -47,6 +47,8 @@ void EGenericObject::UpdateChildEntity(const EPrototypeChild& child, ChildRecord
   // below, and a new record has none yet.
   const bool visible = record.enabled && (child.burnStatus & static_cast<int>(m_burnStatus)) != 0;
   if (!visible) {
+    // A switched-off child's animation stops before its entity goes.
+    if (!record.enabled) SetChildAnimation(record, BLString());
     DropChildEntity(record);
     // A child hidden only by the burn status keeps its collision object.
     if (!record.enabled && record.collisionObject != nullptr) {
@@ -77,6 +79,7 @@ void EGenericObject::UpdateChildEntity(const EPrototypeChild& child, ChildRecord
     entity->SetUserData(static_cast<ESceneObject*>(this));
     entity->SetTraceAccuracy(7);
     entity->SetAmbientColor(255, 255, 255);
+    SetChildBurnShader(entity);
     record.entity = entity;
   }
 

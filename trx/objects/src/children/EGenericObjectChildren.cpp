@@ -148,6 +148,8 @@ void EGenericObject::SetChildEnabled(int childId, bool enabled) {
     m_children.Insert(childId, record);
   }
   RebuildChildren();
+  // The entry's entity takes up the object's current animation.
+  if (auto* entry = m_children.Find(childId)) SetChildAnimation(entry->GetValue(), BLString());
 }
 
 void EGenericObject::ReleaseChildren() {
