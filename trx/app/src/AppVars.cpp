@@ -14,5 +14,3 @@ BLConsoleVar cheat_alwaysclassified("cheat_alwaysclassified", false, 0, nullptr)
 BLConsoleVar cheat_developerkeys("cheat_developerkeys", false, 0, nullptr);
 BLConsoleVar cheat_mastermode("cheat_mastermode", false, 0, nullptr);
 BLConsoleVar cheat_endlessmoney("cheat_endlessmoney", false, 0, nullptr);
-BLConsoleVar cheat_dorvan("cheat_dorvan", false, 0, nullptr);
-BLConsoleVar cheat_sharpshooterphysic("cheat_sharpshooterphysic", false, 0, nullptr);

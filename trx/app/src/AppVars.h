@@ -23,10 +23,9 @@ extern BLConsoleVar tx_mbfastcopy;
 extern BLConsoleVar tx_use_zbr;
 extern BLConsoleVar tx_fakeshadow;
 
-// The switches the action "EAC" turns on.
+// The switches the action "EAC" turns on (with the actions' cheat_dorvan and
+// cheat_sharpshooterphysic, actions/base/ActionVars.h).
 extern BLConsoleVar cheat_alwaysclassified;
 extern BLConsoleVar cheat_developerkeys;
 extern BLConsoleVar cheat_mastermode;
 extern BLConsoleVar cheat_endlessmoney;
-extern BLConsoleVar cheat_dorvan;
-extern BLConsoleVar cheat_sharpshooterphysic;

@@ -2,6 +2,7 @@
 
 #include "AppServices.h"
 #include "AppVars.h"
+#include "actions/base/ActionVars.h"
 #include "gfx/engine/RendererVars.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "AppSubsystems.h"
 #include "DefaultActions.h"
+#include "actions/base/ActionVars.h"
 
 #include "baselib_test/LogCapture.h"
 
