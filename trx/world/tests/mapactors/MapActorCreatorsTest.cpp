@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr ActorType kTypes[] = {ACTOR_PATH, ACTOR_SPAWNPOINT, ACTOR_STOPPINGPOINT,
-                                ACTOR_WAITINGPOINT};
+constexpr ActorType kTypes[] = {ACTOR_PATH,         ACTOR_SPAWNPOINT, ACTOR_STOPPINGPOINT,
+                                ACTOR_WAITINGPOINT, ACTOR_STREET,     ACTOR_AMBIENTPOLYGON};
 
 // Puts back the creators the test found.
 class SavedCreators {

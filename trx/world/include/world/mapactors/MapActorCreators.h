@@ -4,5 +4,6 @@
 // registers the same creators again.
 #pragma once
 
-// Paths, spawn points, stopping points and waiting points.
+// Paths, spawn points, stopping points and waiting points; streets and
+// ambient polygons.
 void RegisterMapActorCreators();
