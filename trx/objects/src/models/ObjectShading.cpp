@@ -5,6 +5,7 @@
 #include "ostra71/model/OstModel.h"
 #include "ostra71/render/OstShaders.h"
 #include "world/prototypes/EPrototype.h"
+#include "world/scene/EShaderCache.h"
 
 #include <cmath>
 
@@ -22,19 +23,6 @@ constexpr int kFullBurned = 4;
 bool TakesBurntLook(int objectType) {
   return objectType == 2 || objectType == 4 || objectType == 8192;
 }
-
-const char* const kEffectNames[] = {
-    "",
-    "Light_Default",
-    "Light_NoCast",
-    "Light_NoRecv",
-    "ShinyLight_Default",
-    "ShinyLight_NoCast",
-    "ShinyLight_NoRecv",
-    "LightBurn_Default",
-    "LightBurn_NoCast",
-    "LightBurn_NoRecv",
-};
 
 // The surfaces of the entity's model and whether any of them is
 // double-sided.
@@ -119,7 +107,7 @@ int OccludedFamily(int family) {
 
 const char* FamilyEffectName(int family) {
   if (family < 1 || family > 9) return "";
-  return kEffectNames[family];
+  return EShaderCache::GetFamilyName(family);
 }
 
 const char* AmbientParameter(uint32_t flags) {
