@@ -107,6 +107,15 @@ bool EActionList::IsFirstInterruptible() const {
   return first == nullptr || first->IsInterruptible();
 }
 
+EAction* EActionList::GetNextAction() const {
+  return GetAction(1);
+}
+
+const char* EActionList::GetNextClassName() const {
+  EAction* next = GetNextAction();
+  return next != nullptr ? next->GetClassName() : "";
+}
+
 void EActionList::DeleteNode(Node* node) {
   if (node == m_current) m_current = nullptr;
   NodeWatch* running = m_running != nullptr && m_running->node == node ? m_running : nullptr;

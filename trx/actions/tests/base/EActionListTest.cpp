@@ -177,6 +177,29 @@ TEST_F(ActionListTest, TheFirstActionAsTheObjectSeesIt) {
   EXPECT_EQ(list.GetFirstAction(), first);
 }
 
+TEST_F(ActionListTest, TheSecondActionAsTheObjectSeesIt) {
+  EActionList list;
+  // The object reaches the list only through the queue it holds.
+  EActionQueue& queue = list;
+  EXPECT_EQ(queue.GetNextAction(), nullptr);
+  EXPECT_STREQ(queue.GetNextClassName(), "");
+  list.PushAction(ACTION_APPEND, MakeA({}, 1));
+  // One action is a first action, not a next one.
+  EXPECT_EQ(queue.GetNextAction(), nullptr);
+  EXPECT_STREQ(queue.GetNextClassName(), "");
+  auto* second = MakeC({}, 2);
+  list.PushAction(ACTION_APPEND, second);
+  list.PushAction(ACTION_APPEND, MakeB({}, 3));
+  EXPECT_EQ(queue.GetNextAction(), second);
+  EXPECT_STREQ(queue.GetNextClassName(), "TestActionC");
+  // An action put in front moves the former first action to second place.
+  auto* front = MakeB({}, 0);
+  list.PushAction(ACTION_INSERT, front);
+  EXPECT_STREQ(queue.GetNextClassName(), "TestActionA");
+  list.RemoveAction(front);
+  EXPECT_EQ(queue.GetNextAction(), second);
+}
+
 TEST_F(ActionListTest, ActionIdsOnlyRise) {
   auto* a = MakeA();
   auto* b = MakeA();

@@ -55,3 +55,11 @@ bool EActionQueue::PushAction(int, EAction*) {
 bool EActionQueue::RemoveAction(EAction*) {
   return false;
 }
+
+EAction* EActionQueue::GetNextAction() const {
+  return nullptr;
+}
+
+const char* EActionQueue::GetNextClassName() const {
+  return "";
+}

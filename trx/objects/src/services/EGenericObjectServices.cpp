@@ -270,6 +270,15 @@ bool EGenericObject::IsCurrentAction(const char* className) const {
   return !m_actions->IsEmpty() && SameName(m_actions->GetFirstClassName(), className);
 }
 
+bool EGenericObject::IsNextAction(const char* className) const {
+  return m_actions->GetNextAction() != nullptr &&
+         SameName(m_actions->GetNextClassName(), className);
+}
+
+EAction* EGenericObject::GetNextAction() const {
+  return m_actions->GetNextAction();
+}
+
 bool EGenericObject::CanStopAction() const {
   return m_actions->IsEmpty() || m_actions->IsFirstInterruptible();
 }

@@ -213,6 +213,43 @@ TEST_F(ServicesTest, QueueQueriesReadTheFirstAction) {
   EXPECT_EQ(queue.clearCalls, 1);
 }
 
+// A queue whose second action the test names.
+class SecondActionQueue : public objects_test::FakeActionQueue {
+ public:
+  EAction* GetNextAction() const override { return count >= 2 ? next : nullptr; }
+  const char* GetNextClassName() const override { return count >= 2 ? nextClassName : ""; }
+  EAction* next = nullptr;
+  const char* nextClassName = "";
+};
+
+TEST_F(ServicesTest, NextActionQueriesReadTheSecondAction) {
+  EActionQueue::SetCreator([]() -> EActionQueue* { return new SecondActionQueue(); });
+  TestObject* object = Add(ACTOR_PERSON);
+  auto& queue = static_cast<SecondActionQueue&>(object->GetActionQueue());
+  int marker = 0;
+  queue.next = reinterpret_cast<EAction*>(&marker);
+  queue.nextClassName = "EActionMove";
+  queue.firstClassName = "EActionWait";
+
+  // Only a first action: there is no next one.
+  queue.count = 1;
+  EXPECT_FALSE(object->IsNextAction("EActionMove"));
+  EXPECT_EQ(object->GetNextAction(), nullptr);
+
+  queue.count = 2;
+  EXPECT_TRUE(object->IsNextAction("eactionMOVE"));
+  EXPECT_FALSE(object->IsNextAction("EActionWait"));
+  EXPECT_FALSE(object->IsNextAction(nullptr));
+  EXPECT_EQ(object->GetNextAction(), queue.next);
+}
+
+TEST_F(ServicesTest, TheQueueWithoutActionsHasNoNextAction) {
+  EActionQueue::SetCreator(nullptr);
+  TestObject* object = Add(ACTOR_OBJECT);
+  EXPECT_EQ(object->GetNextAction(), nullptr);
+  EXPECT_FALSE(object->IsNextAction(""));
+}
+
 // --- Queries ---
 
 class TraceHit : public EPhysicsTraceServices {

@@ -49,6 +49,10 @@ class EActionList : public EActionQueue {
   EAction* GetFirstAction() const override;
   const char* GetFirstClassName() const override;
   bool IsFirstInterruptible() const override;
+  // The action after the first and its class name; null and "" when fewer
+  // than two are queued.
+  EAction* GetNextAction() const override;
+  const char* GetNextClassName() const override;
   // OnAbortAction (when aborted) and Finish(aborted) for every started
   // action, first to last; the actions stay queued.
   void AbortAll(bool aborted) override;

@@ -43,6 +43,10 @@ class EActionQueue {
   // Deletes the action when it is queued here, without finishing it; false
   // (and the action left alone) when it is not.
   virtual bool RemoveAction(EAction* action);
+  // The second action, null when fewer than two are queued, and its class
+  // name ("" then). The queue without actions has none.
+  virtual EAction* GetNextAction() const;
+  virtual const char* GetNextClassName() const;
 
   // A new queue from the registered creator; never null.
   static EActionQueue* Create();

@@ -513,6 +513,10 @@ class EGenericObject : public ESceneObject {
   bool HasAnyAction() const;
   bool IsWaiting() const;
   bool IsCurrentAction(const char* className) const;
+  // The same test on the second action; false when there is none.
+  bool IsNextAction(const char* className) const;
+  // The second action when the queue holds at least two, else null.
+  EAction* GetNextAction() const;
   bool CanStopAction() const;
   void ClearActions();
   // Assigned commands by name (without case; the first match counts).
