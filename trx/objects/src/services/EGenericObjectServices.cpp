@@ -153,6 +153,7 @@ EWaitingPoint* EGenericObject::AddWaitingPoint() {
   auto* point = static_cast<EWaitingPoint*>(scene->CreateWaitingPoint());
   if (point == nullptr) return nullptr;
   const float radius2D = GetRadius2D();
+  point->SetOwner(this);
   point->SetKind(kOwnWaitingPointKind);
   point->SetPosition(m_position);
   point->SetRadius(3.0f * radius2D);
@@ -161,8 +162,8 @@ EWaitingPoint* EGenericObject::AddWaitingPoint() {
   return point;
 }
 
-void EGenericObject::RemoveWaitingPoint() {
-  if (m_ownWaitingPoint == nullptr) return;
+bool EGenericObject::RemoveWaitingPoint() {
+  if (m_ownWaitingPoint == nullptr) return false;
   EWaitingPoint* point = m_ownWaitingPoint;
   m_ownWaitingPoint = nullptr;
   if (EScene* scene = EScene::GetInstance()) {
@@ -170,6 +171,7 @@ void EGenericObject::RemoveWaitingPoint() {
   } else {
     delete point;
   }
+  return true;
 }
 
 void EGenericObject::SetWaitingPointActive(bool active) {

@@ -126,13 +126,31 @@ TEST_F(ServicesTest, WaitingPointCatchmentIsTenRadiiAtMost2000) {
     EWaitingPoint* point = object->AddWaitingPoint();
     ASSERT_NE(point, nullptr);
     EXPECT_EQ(point->GetKind(), 4);
+    EXPECT_EQ(point->GetOwner(), object);
     EXPECT_FLOAT_EQ(point->GetCircleRadius(), c.radius);
     EXPECT_FLOAT_EQ(point->GetCatchmentRadius(), c.catchment);
     EXPECT_FLOAT_EQ(point->GetPosition().x, 10.0f);
     EXPECT_EQ(object->AddWaitingPoint(), point);
-    object->RemoveWaitingPoint();
+    EXPECT_TRUE(object->RemoveWaitingPoint());
     EXPECT_EQ(object->GetOwnWaitingPoint(), nullptr);
   }
+}
+
+TEST_F(ServicesTest, RemovingTheWaitingPointTakesItOutOfTheSceneOnce) {
+  RegisterMapActorCreators();
+  game.gameRunning = true;
+  TestObject* object = Add(ACTOR_OBJECT);
+  // Without a point there is nothing to remove.
+  EXPECT_FALSE(object->RemoveWaitingPoint());
+  ASSERT_NE(object->AddWaitingPoint(), nullptr);
+  std::vector<EActor*> points;
+  scene.GetActors(ACTOR_WAITINGPOINT, points);
+  ASSERT_EQ(points.size(), 1u);
+
+  EXPECT_TRUE(object->RemoveWaitingPoint());
+  scene.GetActors(ACTOR_WAITINGPOINT, points);
+  EXPECT_TRUE(points.empty());
+  EXPECT_FALSE(object->RemoveWaitingPoint());
 }
 
 // --- Attached objects ---

@@ -305,9 +305,10 @@ class EGenericObject : public ESceneObject {
   void SetFlags(uint32_t flags);
   // The physics transform synchronised with the object (keep speed).
   void SyncPhysicsTransform(bool keepSpeed);
-  // The own waiting point's activation, and its removal.
+  // The own waiting point's activation, and its removal (from the scene,
+  // which deletes it); false when there was none.
   void SetWaitingPointActive(bool active);
-  void RemoveWaitingPoint();
+  bool RemoveWaitingPoint();
   // The route finder's obstacle registration of the object (adding only
   // when the route finder has no collision object for it).
   void AddRouteObstacle();

@@ -77,6 +77,11 @@ class EWaitingPoint : public EActor {
   void SetDuration(float seconds) { m_duration = seconds; }
   void SetDurationVariance(float seconds) { m_durationVariance = seconds; }
   void SetKind(int32_t kind) { m_kind = kind; }
+  // The game object whose own waiting point this is; null for the map's
+  // points. Neither the map record nor the save record holds it: the owner
+  // makes its point again.
+  void SetOwner(EActor* owner) { m_owner = owner; }
+  EActor* GetOwner() const { return m_owner; }
   // On rebuilds the sphere; off deletes it.
   void SetVisible(bool visible);
   // Switching off while a game runs frees the civilians of gazer locations
@@ -142,6 +147,7 @@ class EWaitingPoint : public EActor {
   bool m_lightOn = false;
   ESceneObject* m_lightObject = nullptr;
   bool m_lightSide = false;
+  EActor* m_owner = nullptr;
 };
 
 // The undo step of a waiting point edit: a copy of the point's values from
