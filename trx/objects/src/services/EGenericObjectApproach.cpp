@@ -5,6 +5,9 @@
 
 #include "objects/core/EObjectFireServices.h"
 #include "objects/core/EObjectRouteServices.h"
+#include "world/actors/EActorServices.h"
+#include "world/geometry/EOrientedBox.h"
+#include "world/grid/EGrid.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeChild.h"
 #include "world/scene/EScene.h"
@@ -47,6 +50,16 @@ float ExtinguishReach(const EActor* asker) {
     }
   }
   return 0.0f;
+}
+
+// The bridge install point's answers of an actor; null for none or while
+// no cast is registered (the vehicles register it).
+EBridgeInstallPoint* AsBridgeInstallPoint(EActor* actor) {
+  if (actor == nullptr) return nullptr;
+  // The registration hands back the cast it replaces: it goes straight back.
+  const EBridgeInstallPointCast cast = EScene::RegisterBridgeInstallPointCast(nullptr);
+  EScene::RegisterBridgeInstallPointCast(cast);
+  return cast != nullptr ? cast(actor) : nullptr;
 }
 
 float Distance2DSquared(const OstVector_cl& a, const OstVector_cl& b) {
@@ -117,6 +130,34 @@ OstVector_cl EGenericObject::ComputeApproachPoint(EActor* asker, int targetPoint
                                                                                          : right;
       } else {
         q = q - d * 25.0f;
+      }
+      break;
+    case TARGET_INSTALL_FGRB:
+      if (EBridgeInstallPoint* bridge = AsBridgeInstallPoint(m_bridgeInstallPoint))
+        q = bridge->GetApproachPoint(TARGET_INSTALL_FGRB);
+      break;
+    case TARGET_CROSS_BRIDGE:
+      if (EBridgeInstallPoint* bridge = AsBridgeInstallPoint(m_bridgeInstallPoint)) {
+        // The side this object stands on decides which end the asker goes
+        // to; only the pontoon end's answer carries a direction, the
+        // bridge's axis.
+        EScene* scene = EScene::GetInstance();
+        const uint8_t area = scene != nullptr ? scene->GetGrid().GetAreaAt(p) : EGrid::kAreaOutside;
+        const EOrientedBox* box = bridge->GetOrientedBox();
+        const OstVector_cl axis = box != nullptr ? box->GetAxis(0) : d;
+        if (area == bridge->FirstArea()) {
+          q = bridge->GetApproachPoint(TARGET_PONTON_BRIDGE);
+          if (direction != nullptr) *direction = axis;
+        } else if (area == bridge->SecondArea()) {
+          q = bridge->GetApproachPoint(TARGET_OPPOSITE_BRIDGE);
+        } else {
+          const OstVector_cl pontoon = bridge->GetApproachPoint(TARGET_PONTON_BRIDGE);
+          const OstVector_cl opposite = bridge->GetApproachPoint(TARGET_OPPOSITE_BRIDGE);
+          if (direction != nullptr) *direction = axis;
+          q = Distance2DSquared(pontoon, askerCentre) < Distance2DSquared(opposite, askerCentre)
+                  ? pontoon
+                  : opposite;
+        }
       }
       break;
     case TARGET_DOG:

@@ -1,6 +1,10 @@
 #include "ServicesFixture.h"
 
 #include "objects/core/ObjectEnums.h"
+#include "world/actors/EActorServices.h"
+#include "world/geometry/EOrientedBox.h"
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +134,120 @@ TEST_F(ApproachPointTest, LyingPersonIsTreatedFromTheAskersSide) {
   point = patient->ComputeApproachPoint(medic, TARGET_TREATMENT, nullptr);
   EXPECT_NEAR(point.x, 0.0f, 1e-3f);
   EXPECT_NEAR(point.y, -95.0f, 1e-3f);
+}
+
+// A bridge install point with its approach point per kind, its two area
+// numbers and a box whose first axis is +y.
+class FakeBridgePoint : public EActor, public EBridgeInstallPoint {
+ public:
+  FakeBridgePoint()
+      : EActor(ACTOR_BRIDGEINSTALLPOINT),
+        box(OstVector_cl(200.0f, 50.0f, 10.0f), OstVector_cl(0.0f, 0.0f, 0.0f),
+            OstMatrix3x3_cl(0, -1, 0, 1, 0, 0, 0, 0, 1)) {}
+  OstVector_cl GetApproachPoint(int kind) override {
+    asked.push_back(kind);
+    return points[kind];
+  }
+  uint8_t& FirstArea() override { return areas[0]; }
+  uint8_t& SecondArea() override { return areas[1]; }
+  const EOrientedBox* GetOrientedBox() const override { return &box; }
+  std::map<int, OstVector_cl> points;
+  std::vector<int> asked;
+  uint8_t areas[2] = {0, 0};
+  EOrientedBox box;
+};
+
+EBridgeInstallPoint* AsFakeBridgePoint(EActor* actor) {
+  return static_cast<FakeBridgePoint*>(actor);
+}
+
+class BridgeApproachTest : public ApproachPointTest {
+ protected:
+  void SetUp() override {
+    ApproachPointTest::SetUp();
+    previousCast = EScene::RegisterBridgeInstallPointCast(&AsFakeBridgePoint);
+    bridge.points[TARGET_INSTALL_FGRB] = OstVector_cl(-40.0f, 60.0f, 500.0f);
+    bridge.points[TARGET_PONTON_BRIDGE] = OstVector_cl(-300.0f, 10.0f, 0.0f);
+    bridge.points[TARGET_OPPOSITE_BRIDGE] = OstVector_cl(300.0f, -10.0f, 0.0f);
+  }
+  void TearDown() override {
+    EScene::RegisterBridgeInstallPointCast(previousCast);
+    target->m_bridgeInstallPoint = nullptr;
+    ApproachPointTest::TearDown();
+  }
+
+  FakeBridgePoint bridge;
+  EBridgeInstallPointCast previousCast = nullptr;
+};
+
+TEST_F(BridgeApproachTest, WithoutABridgeInstallPointTheTouchingPointStays) {
+  for (int kind : {TARGET_INSTALL_FGRB, TARGET_CROSS_BRIDGE}) {
+    SCOPED_TRACE(kind);
+    OstVector_cl direction;
+    const OstVector_cl point = target->ComputeApproachPoint(asker, kind, &direction);
+    EXPECT_NEAR(point.x, -70.0f, 1e-3f);
+    EXPECT_NEAR(point.y, 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(direction.x, 1.0f);
+  }
+  EXPECT_TRUE(bridge.asked.empty());
+}
+
+TEST_F(BridgeApproachTest, InstallingTheBridgeGoesToTheInstallPointsOwnPoint) {
+  target->m_bridgeInstallPoint = &bridge;
+  OstVector_cl direction;
+  const OstVector_cl point = target->ComputeApproachPoint(asker, TARGET_INSTALL_FGRB, &direction);
+  EXPECT_FLOAT_EQ(point.x, -40.0f);
+  EXPECT_FLOAT_EQ(point.y, 60.0f);
+  // On the ground there, as every point that keeps no height of its own.
+  EXPECT_FLOAT_EQ(point.z, Ground(-40.0f, 60.0f));
+  EXPECT_FLOAT_EQ(direction.x, 1.0f);
+  EXPECT_EQ(bridge.asked, std::vector<int>{TARGET_INSTALL_FGRB});
+}
+
+TEST_F(BridgeApproachTest, CrossingGoesToTheEndOfTheSideTheObjectStandsOn) {
+  // The grid has no areas computed: the object's centre lies in area 0.
+  struct Case {
+    const char* name;
+    uint8_t first;
+    uint8_t second;
+    OstVector_cl pontoon;
+    float x;
+    float directionX;
+    float directionY;
+  };
+  const Case kCases[] = {
+      // On the first side: the pontoon end, facing along the bridge.
+      {"first side", 0, 5, OstVector_cl(-300.0f, 10.0f, 0.0f), -300.0f, 0.0f, 1.0f},
+      // On the second side: the opposite end; the asker's own direction.
+      {"second side", 5, 0, OstVector_cl(-300.0f, 10.0f, 0.0f), 300.0f, 1.0f, 0.0f},
+      // Neither: the end nearer to the asker (at x = -1000), the direction
+      // of the pontoon answer whichever end wins.
+      {"nearer pontoon", 5, 6, OstVector_cl(-300.0f, 10.0f, 0.0f), -300.0f, 0.0f, 1.0f},
+      {"nearer opposite", 5, 6, OstVector_cl(900.0f, 10.0f, 0.0f), 300.0f, 0.0f, 1.0f},
+      // A tie goes to the opposite end.
+      {"tie", 5, 6, OstVector_cl(300.0f, 10.0f, 0.0f), 300.0f, 0.0f, 1.0f},
+  };
+  target->m_bridgeInstallPoint = &bridge;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    bridge.areas[0] = c.first;
+    bridge.areas[1] = c.second;
+    bridge.points[TARGET_PONTON_BRIDGE] = c.pontoon;
+    OstVector_cl direction;
+    const OstVector_cl point = target->ComputeApproachPoint(asker, TARGET_CROSS_BRIDGE, &direction);
+    EXPECT_NEAR(point.x, c.x, 1e-3f);
+    EXPECT_FLOAT_EQ(point.z, Ground(point.x, point.y));
+    EXPECT_NEAR(direction.x, c.directionX, 1e-5f);
+    EXPECT_NEAR(direction.y, c.directionY, 1e-5f);
+  }
+}
+
+TEST_F(BridgeApproachTest, NoRegisteredCastLeavesTheTouchingPoint) {
+  EScene::RegisterBridgeInstallPointCast(nullptr);
+  target->m_bridgeInstallPoint = &bridge;
+  const OstVector_cl point = target->ComputeApproachPoint(asker, TARGET_CROSS_BRIDGE, nullptr);
+  EXPECT_NEAR(point.x, -70.0f, 1e-3f);
+  EXPECT_TRUE(bridge.asked.empty());
 }
 
 TEST_F(ApproachPointTest, ChildPositionTurnsWithTheObject) {

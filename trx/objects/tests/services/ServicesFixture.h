@@ -26,6 +26,7 @@ class TestObject : public EGenericObject {
   using EGenericObject::m_attachedObjects;
   using EGenericObject::m_boundingRadius2D;
   using EGenericObject::m_boundsCentre;
+  using EGenericObject::m_bridgeInstallPoint;
   using EGenericObject::m_commands;
   using EGenericObject::m_fireObjects;
   using EGenericObject::m_fireObjectStates;
