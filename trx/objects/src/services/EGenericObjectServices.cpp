@@ -5,12 +5,16 @@
 // objects, movement values, prototype changes and route-finder queries.
 #include "objects/core/EGenericObject.h"
 
+#include "baselib/console/BLConsole.h"
+#include "baselib/console/BLConsoleVar.h"
+
 #include "objects/core/EActionQueue.h"
 #include "objects/core/EObjectFireServices.h"
 #include "objects/core/EObjectGameServices.h"
 #include "objects/core/EObjectPhysicsServices.h"
 #include "objects/core/EObjectRouteServices.h"
 #include "objects/core/EObjectVars.h"
+#include "ostra71/entity/OstAnimation.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/game/OstGame.h"
 #include "physics/PHPhysicsObject.h"
@@ -19,6 +23,7 @@
 #include "world/mapactors/EMapActorServices.h"
 #include "world/mapactors/ETrigger.h"
 #include "world/mapactors/EWaitingPoint.h"
+#include "world/prototypes/EAnimationInfo.h"
 #include "world/prototypes/EPhysicsObject.h"
 #include "world/prototypes/EPrototypeFireChildSlot.h"
 #include "world/prototypes/EPrototype.h"
@@ -54,6 +59,35 @@ bool SameName(const char* a, const char* b) {
   return a != nullptr && b != nullptr && BLStrICmp(a, b) == 0;
 }
 
+// The factor on every animation's speed; the models define it, so it is
+// looked up by name and counts as 1 while it is not registered.
+float AnimationSpeed() {
+  BLConsoleVarRegistry* registry = BLConsoleVarRegistry::Existing();
+  const BLConsoleVar* speed = registry ? registry->Find("tx_animspeed") : nullptr;
+  return speed ? speed->m_floatValue : 1.0f;
+}
+
+// The marker prototype's default animation started on the marker entity,
+// muscle or skeletal by the record's kind; nothing without such a record.
+void StartMarkerAnimation(EPrototype& marker, OstBaseEntity_cl& entity) {
+  auto it = marker.animations.find(marker.defaultAnimation);
+  if (it == marker.animations.end() || it->second == nullptr) return;
+  EAnimationInfo& info = *it->second;
+  const EAnimationInfo& played = *info.Resolve();
+  const int kind = info.sequenceType == OST_ANIM_MUSCLE ? OST_ANIM_MUSCLE : OST_ANIM_SKELETAL;
+  int flags = OST_ANIM_ONCE;
+  if (played.mode == 1) flags = OST_ANIM_LOOP;
+  if (played.mode == 2) flags = OST_ANIM_BACKANDFORTH;
+  OstAnimation_cl* component = entity.CreateAnimComponent(kind);
+  const bool started = component != nullptr &&
+                       component->Start(info.links[0], flags, AnimationSpeed() * played.speed);
+  if (!started) {
+    BLGetConsole()->PrintLog(kind == OST_ANIM_MUSCLE ? "?Muscle animation %s failed for %s"
+                                                     : "?Skeletal animation %s failed for %s",
+                             played.name.GetText(), marker.name.GetText());
+  }
+}
+
 }  // namespace
 
 // --- Selection and marker ---
@@ -82,6 +116,7 @@ void EGenericObject::ShowMarker(EPrototype* marker) {
   if (int effect = EShaderCache::GetInstance()->GetEffect(kMarkerShaderFamily, 0); effect != 0)
     entity->AssignEffect(effect);
   marker->SetupModel(entity, false);
+  StartMarkerAnimation(*marker, *entity);
   m_markerEntity = entity;
   UpdateMarkerPosition();
 }
