@@ -551,6 +551,17 @@ class EGenericObject : public ESceneObject {
   // Another prototype by path; an unknown path changes nothing. Paths from
   // scripts go through ResolveScriptPrototypeName first.
   void ChangePrototype(const char* name);
+  // The particle effect of a particle prototype's emitter entity (other
+  // objects have none and change nothing): emission released and held, and
+  // every layer's birth rate (strength), direction, start and end speed and
+  // start and end size set from the layer's base values (StoreParticleParameters)
+  // times the factor.
+  void StartParticleEffect();
+  void StopParticleEffect();
+  void SetParticleEffectStrength(float factor);
+  void SetParticleEffectDirection(const OstVector_cl& direction);
+  void SetParticleEffectSpeed(float factor);
+  void SetParticleEffectSize(float factor);
   // Route-finder queries.
   bool CheckCollision(const OstVector_cl& position);
   bool CheckCollisionAt(const OstVector_cl& position, const OstMatrix3x3_cl& rotation);
