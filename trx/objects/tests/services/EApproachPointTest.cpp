@@ -212,20 +212,21 @@ TEST_F(BridgeApproachTest, CrossingGoesToTheEndOfTheSideTheObjectStandsOn) {
     uint8_t second;
     OstVector_cl pontoon;
     float x;
+    float y;
     float directionX;
     float directionY;
   };
   const Case kCases[] = {
       // On the first side: the pontoon end, facing along the bridge.
-      {"first side", 0, 5, OstVector_cl(-300.0f, 10.0f, 0.0f), -300.0f, 0.0f, 1.0f},
+      {"first side", 0, 5, OstVector_cl(-300.0f, 10.0f, 0.0f), -300.0f, 10.0f, 0.0f, 1.0f},
       // On the second side: the opposite end; the asker's own direction.
-      {"second side", 5, 0, OstVector_cl(-300.0f, 10.0f, 0.0f), 300.0f, 1.0f, 0.0f},
+      {"second side", 5, 0, OstVector_cl(-300.0f, 10.0f, 0.0f), 300.0f, -10.0f, 1.0f, 0.0f},
       // Neither: the end nearer to the asker (at x = -1000), the direction
       // of the pontoon answer whichever end wins.
-      {"nearer pontoon", 5, 6, OstVector_cl(-300.0f, 10.0f, 0.0f), -300.0f, 0.0f, 1.0f},
-      {"nearer opposite", 5, 6, OstVector_cl(900.0f, 10.0f, 0.0f), 300.0f, 0.0f, 1.0f},
+      {"nearer pontoon", 5, 6, OstVector_cl(-300.0f, 10.0f, 0.0f), -300.0f, 10.0f, 0.0f, 1.0f},
+      {"nearer opposite", 5, 6, OstVector_cl(900.0f, 10.0f, 0.0f), 300.0f, -10.0f, 0.0f, 1.0f},
       // A tie goes to the opposite end.
-      {"tie", 5, 6, OstVector_cl(300.0f, 10.0f, 0.0f), 300.0f, 0.0f, 1.0f},
+      {"tie", 5, 6, OstVector_cl(300.0f, 10.0f, 0.0f), 300.0f, -10.0f, 0.0f, 1.0f},
   };
   target->m_bridgeInstallPoint = &bridge;
   for (const Case& c : kCases) {
@@ -236,6 +237,7 @@ TEST_F(BridgeApproachTest, CrossingGoesToTheEndOfTheSideTheObjectStandsOn) {
     OstVector_cl direction;
     const OstVector_cl point = target->ComputeApproachPoint(asker, TARGET_CROSS_BRIDGE, &direction);
     EXPECT_NEAR(point.x, c.x, 1e-3f);
+    EXPECT_NEAR(point.y, c.y, 1e-3f);
     EXPECT_FLOAT_EQ(point.z, Ground(point.x, point.y));
     EXPECT_NEAR(direction.x, c.directionX, 1e-5f);
     EXPECT_NEAR(direction.y, c.directionY, 1e-5f);
