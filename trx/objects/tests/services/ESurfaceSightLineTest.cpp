@@ -35,9 +35,13 @@ EGridTerrain Distinct(float base) {
   return values;
 }
 
-// Flat ground for the camera's height.
+// Flat ground for the camera's height, installed for its lifetime.
 class FlatGround : public ECameraGround {
  public:
+  FlatGround() { ECameraGround::Set(this); }
+  ~FlatGround() override { ECameraGround::Set(nullptr); }
+  FlatGround(const FlatGround&) = delete;
+  FlatGround& operator=(const FlatGround&) = delete;
   float GetTopHeight(const OstVector_cl&) override { return 0.0f; }
 };
 
@@ -152,7 +156,6 @@ TEST_F(SurfaceTest, TheSightLineRunsFromTheGameCameraToTheOtherObject) {
   EXPECT_TRUE(physics.segmentTests.empty());
 
   FlatGround ground;
-  ECameraGround::Set(&ground);
   ECamera camera("SceneCamera");
   camera.SetPositionDirect(100.0f, 200.0f, 3000.0f);
   scene.SetSceneCamera(&camera);
@@ -175,7 +178,6 @@ TEST_F(SurfaceTest, TheSightLineRunsFromTheGameCameraToTheOtherObject) {
   EXPECT_FALSE(wall->OccludesSightLine(person));
   EXPECT_EQ(physics.segmentTests.size(), 2u);
   scene.SetSceneCamera(nullptr);
-  ECameraGround::Set(nullptr);
 }
 
 }  // namespace
