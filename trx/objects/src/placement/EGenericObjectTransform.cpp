@@ -8,6 +8,7 @@
 #include "PlacementGround.h"
 #include "baselib/console/BLBaseVars.h"
 #include "objects/core/EObjectGameServices.h"
+#include "objects/core/EObjectPhysicsServices.h"
 #include "objects/placement/ObjectPlacement.h"
 #include "ostra71/render/OstMeshBufferObject.h"
 #include "ostra71/system/OstProfiling.h"
@@ -212,20 +213,37 @@ void EGenericObject::PlaceByPhysicsInEditor() {
   if (m_prototype == nullptr || m_prototype->physicsObject == nullptr) return;
   if (m_physicsObject == nullptr) EnablePhysicsSimulation(false, true);
   if (m_physicsObject == nullptr) return;
-  if (!m_physicsObject->IsEnabled()) {
-    if (m_placementFlag) {
-      m_position.z += m_positionOffset;
-      m_settleTime += m_positionOffset;
-    } else {
-      m_settleTime = 0.0f;
-    }
-    m_positionOffset = 0.0f;
-    m_placementFlag = true;
+  EObjectPhysicsServices* physics = EObjectPhysicsServices::Get();
+  if (physics->IsSimulationEnabled(m_physicsObject)) {
+    // The body is falling: the object follows it.
+    ReadTransformFromPhysics();
+    CheckPhysicsRest(true);
+    LeaveGridWhileSettling();
+    return;
   }
-  // A body that rests on the floor is no grid obstacle while it settles.
-  if (IsCollidingPrototype() && GetType() != ACTOR_DETAILPOLYGON) {
+  // The object the editor has just put down starts from the floor by its
+  // corners before its body drops.
+  if (m_settleTime == 0.0f && IsEditorCurrentObject(this)) {
+    const bool lifted = m_placementFlag;
+    m_placement = PLACEMENT_ALIGNED_CORNERS;
+    UpdatePlacement();
     if (EGrid* grid = SceneGrid()) grid->RemoveActor(this, true);
+    m_placement = PLACEMENT_PHYSICS;
+    m_placementFlag = lifted;
   }
+  // The body drops from the height offset above it.
+  const OstVector_cl lift(0.0f, 0.0f, m_positionOffset);
+  physics->SetPosition(m_physicsObject, physics->GetPosition(m_physicsObject) + lift);
+  if (m_placementFlag) {
+    m_position.z += m_positionOffset;
+    m_settleTime += m_positionOffset;
+  } else {
+    m_settleTime = 0.0f;
+  }
+  CheckPhysicsRest(true);
+  LeaveGridWhileSettling();
+  m_positionOffset = 0.0f;
+  m_placementFlag = true;
 }
 
 bool EGenericObject::IsCollidingPrototype() const {

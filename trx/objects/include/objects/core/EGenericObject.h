@@ -51,6 +51,7 @@ class ESerializer;
 class EWaitingPoint;
 class EMaterial;
 class ETrigger;
+class ETerrainSpec;
 struct MoveStep;
 class OstBaseEntity_cl;
 class OstMeshBuffer_cl;
@@ -829,6 +830,43 @@ class EGenericObject : public ESceneObject {
   bool CarriesContentsInEditor() const;
   // The attached objects the scene holds that are not selected, each once.
   std::vector<EGenericObject*> GetCarriedContents();
+  // === The editor's physics placement, the surface terrain and the sight
+  // line (placement and services areas) ===
+ public:
+  // The map editor's settling of a simulated body (nothing while a game
+  // runs or while the body rests): wakes the body, limits its speed to 500,
+  // and when it is buried (contact depth above 5) or under something puts
+  // it on the floor by its corners (with placeOnFloor) and, buried, freezes
+  // it asleep; the placement stays PLACEMENT_PHYSICS.
+  void CheckPhysicsRest(bool placeOnFloor);
+  // The object the map editor works on; the editor installs the query
+  // (none until then: no object is the current one).
+  using EditorCurrentObjectQuery = const EGenericObject* (*)();
+  static void SetEditorCurrentObjectQuery(EditorCurrentObjectQuery query);
+  static bool IsEditorCurrentObject(const EGenericObject* object);
+
+  // The terrain entry the prototype names for the burn status; null for none.
+  const ETerrainSpec* GetSurfaceTerrain() const;
+  // The speed factor this object's surface gives the other object as a
+  // mover (by its mover class); 0 without a surface terrain or mover.
+  float GetTerrainSpeed(const EGenericObject& other) const;
+  // The surface terrain's value in a mover column (1 car .. 15 traffic);
+  // 0 without a surface terrain and for a column the entry does not hold.
+  float GetSurfaceTerrainValue(int column) const;
+  // A terrain entry's value in a mover column; 0 for null and for columns
+  // without a value.
+  static float GetTerrainColumnValue(const ETerrainSpec* terrain, int column);
+  // A terrain entry is water: car column at most 0, and boats, ships or
+  // divers above 0.
+  static bool IsWaterTerrainSpec(const ETerrainSpec* terrain);
+  // Whether the segment from the game camera to the other object's
+  // position hits this object's physics object; false without one, without
+  // a camera or without the other object.
+  bool OccludesSightLine(const EGenericObject* other) const;
+
+ private:
+  // The grid entry dropped while a body settles (not for detail polygons).
+  void LeaveGridWhileSettling();
   // --- Models, burn status, animation and shading (the models area) ---
  public:
   // SetModel (null), the shader setup, the lights, then the position and

@@ -12,6 +12,7 @@
 // tests hit nothing, and setters do nothing. Main thread only.
 #pragma once
 
+#include "ostra71/math/OstBoundingBox.h"
 #include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
 
@@ -131,6 +132,39 @@ class EObjectPhysicsServices {
     (void)entity, (void)owner;
     return nullptr;
   }
+
+  // --- The editor's settling of a simulated body (the placement area) ---
+  // Whether the rigid-body object rests; waking it up.
+  virtual bool IsResting(const PHObject* object) const {
+    (void)object;
+    return true;
+  }
+  virtual void WakeUp(PHObject* object) { (void)object; }
+  // The body's linear velocity in units per second.
+  virtual OstVector_cl GetLinearVelocity(const PHObject* object, int body) const {
+    (void)object, (void)body;
+    return OstVector_cl();
+  }
+  // The object's box in the world: the union of its bodies' geometries.
+  virtual OstBoundingBox_cl GetBoundingBox(const PHObject* object) const {
+    (void)object;
+    return OstBoundingBox_cl();
+  }
+  // How deep the object's bodies sink into what they touch.
+  virtual float GetContactDepth(const PHObject* object) const {
+    (void)object;
+    return 0.0f;
+  }
+  // A segment through the physics world that passes through ignored; true
+  // on a hit, with the hit point and the normal of the hit plane.
+  virtual bool TraceLineIgnoring(const PHObject* ignored, const OstVector_cl& start,
+                                 const OstVector_cl& end, OstVector_cl& hitPoint,
+                                 OstVector_cl& hitNormal) {
+    (void)ignored, (void)start, (void)end, (void)hitPoint, (void)hitNormal;
+    return false;
+  }
+  // Freezes the object and puts it to sleep.
+  virtual void FreezeAsleep(PHObject* object) { (void)object; }
 
   // Never null; Set(nullptr) installs the default again.
   static EObjectPhysicsServices* Get();

@@ -34,6 +34,13 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
     std::vector<float> responseForces;
     std::vector<float> commandableValues;
     bool segmentHits = false;
+    // The editor's settling of a body.
+    bool resting = false;
+    int wakeUps = 0;
+    OstVector_cl linearVelocity;
+    OstBoundingBox_cl box;
+    float contactDepth = 0.0f;
+    int freezes = 0;
   };
   struct Force {
     PHObject* object;
@@ -153,7 +160,7 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
   }
   bool TestObjectCollision(const PHObject* object, const OstVector_cl& start,
                            const OstVector_cl& end) override {
-    (void)start, (void)end;
+    segmentTests.push_back({object, start, end});
     const Entry* entry = Find(object);
     return entry != nullptr && entry->segmentHits;
   }
@@ -183,6 +190,54 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
     return object;
   }
   std::map<const PHObject*, EntityCollision> entityCollisions;
+
+  // --- The editor's settling of a body (the placement area) ---
+  bool IsResting(const PHObject* object) const override {
+    const Entry* entry = Find(object);
+    return entry == nullptr || entry->resting;
+  }
+  void WakeUp(PHObject* object) override {
+    if (Entry* entry = Find(object)) ++entry->wakeUps;
+  }
+  OstVector_cl GetLinearVelocity(const PHObject* object, int body) const override {
+    (void)body;
+    const Entry* entry = Find(object);
+    return entry != nullptr ? entry->linearVelocity : OstVector_cl();
+  }
+  OstBoundingBox_cl GetBoundingBox(const PHObject* object) const override {
+    const Entry* entry = Find(object);
+    return entry != nullptr ? entry->box : OstBoundingBox_cl();
+  }
+  float GetContactDepth(const PHObject* object) const override {
+    const Entry* entry = Find(object);
+    return entry != nullptr ? entry->contactDepth : 0.0f;
+  }
+  // Every trace is recorded; it hits when traceHits is set, at the point
+  // and with the normal given.
+  bool TraceLineIgnoring(const PHObject* ignored, const OstVector_cl& start,
+                         const OstVector_cl& end, OstVector_cl& hitPoint,
+                         OstVector_cl& hitNormal) override {
+    traces.push_back({ignored, start, end});
+    if (!traceHits) return false;
+    hitPoint = traceHitPoint;
+    hitNormal = traceHitNormal;
+    return true;
+  }
+  void FreezeAsleep(PHObject* object) override {
+    if (Entry* entry = Find(object)) ++entry->freezes;
+  }
+  struct Segment {
+    const PHObject* object;
+    OstVector_cl start;
+    OstVector_cl end;
+  };
+  // The traces (object: the one ignored) and the segment tests (object:
+  // the one tested), in order.
+  std::vector<Segment> traces;
+  std::vector<Segment> segmentTests;
+  bool traceHits = false;
+  OstVector_cl traceHitPoint;
+  OstVector_cl traceHitNormal{0.0f, 0.0f, -1.0f};
 
   int currentStep = 0;
   std::vector<Force> forces;

@@ -1,0 +1,105 @@
+// What an object's surface is to the movers on it (the terrain the
+// prototype names for its burn state, read in the mover's column of the
+// terrain table) and whether the object stands between the game camera and
+// another object.
+#include "objects/core/EGenericObject.h"
+
+#include "objects/core/EObjectPhysicsServices.h"
+#include "physics/PHPhysicsObject.h"
+#include "world/grid/EGridActor.h"
+#include "world/mapactors/EVirtualObject.h"
+#include "world/prototypes/EPrototype.h"
+#include "world/prototypes/ETerrainSpecs.h"
+#include "world/scene/EScene.h"
+#include "world/view/ECamera.h"
+
+namespace {
+
+// The mover columns of the terrain table (a mover's terrain class).
+enum MoverColumn {
+  kColumnCar = 1,
+  kColumnTruck = 2,
+  kColumnOffroad = 3,
+  kColumnBoat = 5,
+  kColumnShip = 6,
+  kColumnDiver = 7,
+  kColumnCivilian = 9,
+  kColumnSquad = 10,
+  kColumnVirtualFloor = 14,
+};
+
+// The prototype's terrain entries are kept in the order normal, half
+// burned, full burned.
+int SurfaceIndex(ObjectBurnStatus status) {
+  switch (status) {
+    case OBS_HALFBURNED:
+      return 1;
+    case OBS_FULLBURNED:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+// --- The surface terrain ---
+
+const ETerrainSpec* EGenericObject::GetSurfaceTerrain() const {
+  if (m_prototype == nullptr) return nullptr;
+  return m_prototype->terrain[SurfaceIndex(m_burnStatus)];
+}
+
+float EGenericObject::GetTerrainColumnValue(const ETerrainSpec* terrain, int column) {
+  if (terrain == nullptr) return 0.0f;
+  const EGridTerrain values = terrain->GetValues();
+  switch (column) {
+    case kColumnCar:
+      return values.value;
+    case kColumnTruck:
+      return values.truck;
+    case kColumnOffroad:
+      return values.offroad;
+    case kColumnBoat:
+      return values.boat;
+    case kColumnShip:
+      return values.ship;
+    case kColumnDiver:
+      return values.diver;
+    case kColumnCivilian:
+      return values.civilian;
+    case kColumnSquad:
+      return values.squad;
+    case kColumnVirtualFloor:
+      return values.virtualFloor;
+    default:
+      // No mover (0, 11), and the columns the terrain entry does not carry
+      // (track, airplane, helicopter landing, animal, traffic).
+      return 0.0f;
+  }
+}
+
+bool EGenericObject::IsWaterTerrainSpec(const ETerrainSpec* terrain) {
+  return terrain != nullptr && IsWaterTerrain(terrain->GetValues());
+}
+
+float EGenericObject::GetTerrainSpeed(const EGenericObject& other) const {
+  return GetTerrainColumnValue(GetSurfaceTerrain(), other.GetMoverTerrainClass());
+}
+
+float EGenericObject::GetSurfaceTerrainValue(int column) const {
+  return GetTerrainColumnValue(GetSurfaceTerrain(), column);
+}
+
+// --- The sight line ---
+
+bool EGenericObject::OccludesSightLine(const EGenericObject* other) const {
+  if (other == nullptr || m_physicsObject == nullptr) return false;
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return false;
+  // The game camera is the scene camera that the scene's registries move.
+  const auto* camera = dynamic_cast<const ECamera*>(scene->GetSceneCamera());
+  if (camera == nullptr) return false;
+  return EObjectPhysicsServices::Get()->TestObjectCollision(m_physicsObject, camera->GetPosition(),
+                                                            other->GetObjectPosition());
+}
