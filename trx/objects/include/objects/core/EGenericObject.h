@@ -885,6 +885,8 @@ class EGenericObject : public ESceneObject {
   // prototype's animation sets).
   void SetupModelEntity();
   void RemoveModelEntity();
+  // A physics object bound to the old entity bound to the new one.
+  void RebindPhysicsToEntity();
   // A child person's skeleton at 70%: the root bone and its children.
   void ScaleChildSkeleton();
   // The actor's box and the bounds from the model box.

@@ -132,6 +132,14 @@ class EObjectPhysicsServices {
     return nullptr;
   }
 
+  // --- Entity binding across a model change (the models area) ---
+  // The entity the object is bound to (BindToEntity); null when it is bound
+  // to none. The pointer is only compared: the entity may be gone already.
+  virtual const OstBaseEntity_cl* GetBoundEntity(const PHObject* object) const {
+    (void)object;
+    return nullptr;
+  }
+
   // Never null; Set(nullptr) installs the default again.
   static EObjectPhysicsServices* Get();
   static void Set(EObjectPhysicsServices* services);

@@ -184,6 +184,13 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
   }
   std::map<const PHObject*, EntityCollision> entityCollisions;
 
+  // --- Entity binding across a model change (the models area) ---
+  // The entity of the last BindToEntity.
+  const OstBaseEntity_cl* GetBoundEntity(const PHObject* object) const override {
+    const Entry* entry = Find(object);
+    return entry != nullptr ? entry->boundEntity : nullptr;
+  }
+
   int currentStep = 0;
   std::vector<Force> forces;
   std::vector<Velocity> velocities;
