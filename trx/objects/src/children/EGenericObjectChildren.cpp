@@ -4,6 +4,8 @@
 #include "objects/core/EGenericObject.h"
 
 #include "children/ChildrenVars.h"
+#include "gfx/entities/Emitter.h"
+#include "gfx/particles/ParticleEffect.h"
 #include "objects/children/ELight.h"
 #include "objects/core/EObjectFireServices.h"
 #include "objects/core/EObjectGameServices.h"
@@ -182,6 +184,12 @@ void EGenericObject::SetChildEntitiesVisible(bool visible) {
     entity->SetInvisibleInWorld(!visible);
     entity->SetInvisibleInMirror(!visible);
     entity->SetTraceAccuracy(visible ? 7 : 0);
+    // An emitter child draws its particle effect apart from its entity.
+    if (!node->GetValue().emitter) continue;
+    const auto* emitter = dynamic_cast<const Emitter_cl*>(entity);
+    if (ParticleEffect* effect = emitter != nullptr ? emitter->GetEffect() : nullptr) {
+      effect->SetVisible(visible);
+    }
   }
 }
 
