@@ -110,6 +110,11 @@ void EGenericObject::CreateChildObjects(bool force) {
       }
       object->SetRotation(m_rotation * child->rotation);
       object->SyncPhysicsTransform(false);
+      // A child object with a body of its own starts simulating where it
+      // was put.
+      if (object->HasSimulatedPhysicsBody()) {
+        EObjectPhysicsServices::Get()->Freeze(object->m_physicsObject, false);
+      }
     }
   }
   for (const auto& child : m_prototype->children) {

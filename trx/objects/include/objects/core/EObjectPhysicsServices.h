@@ -140,6 +140,11 @@ class EObjectPhysicsServices {
     return nullptr;
   }
 
+  // --- Freezing (the children area) ---
+  // Freezes a rigid-body object in place (true) or lets it simulate again
+  // (false).
+  virtual void Freeze(PHObject* object, bool freeze) { (void)object, (void)freeze; }
+
   // Never null; Set(nullptr) installs the default again.
   static EObjectPhysicsServices* Get();
   static void Set(EObjectPhysicsServices* services);

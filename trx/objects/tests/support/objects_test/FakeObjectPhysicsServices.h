@@ -191,6 +191,13 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
     return entry != nullptr ? entry->boundEntity : nullptr;
   }
 
+  // --- Freezing (the children area) ---
+  // Every Freeze call on an object of this world, in order.
+  void Freeze(PHObject* object, bool freeze) override {
+    if (Find(object) != nullptr) freezes[object].push_back(freeze);
+  }
+  std::map<const PHObject*, std::vector<bool>> freezes;
+
   int currentStep = 0;
   std::vector<Force> forces;
   std::vector<Velocity> velocities;
