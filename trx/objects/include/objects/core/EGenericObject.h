@@ -429,7 +429,7 @@ class EGenericObject : public ESceneObject {
   // At map load in a running game: a light named "traffic_<group>_<index>_
   // <base time>" takes its first phase, its stop area and its place in the
   // scene's group; any other object is left alone.
-  void BindTrafficLight();
+  void BindTrafficLight() override;
   // True: the whole group blinks; false: it restarts with member 1 green.
   void EnableTrafficLightGroup(bool blinking);
   // The phase setters.
