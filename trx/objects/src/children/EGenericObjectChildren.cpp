@@ -4,6 +4,8 @@
 #include "objects/core/EGenericObject.h"
 
 #include "children/ChildrenVars.h"
+#include "gfx/entities/Emitter.h"
+#include "gfx/particles/ParticleEffect.h"
 #include "objects/children/ELight.h"
 #include "objects/core/EObjectFireServices.h"
 #include "objects/core/EObjectGameServices.h"
@@ -108,6 +110,11 @@ void EGenericObject::CreateChildObjects(bool force) {
       }
       object->SetRotation(m_rotation * child->rotation);
       object->SyncPhysicsTransform(false);
+      // A child object with a body of its own starts simulating where it
+      // was put.
+      if (object->HasSimulatedPhysicsBody()) {
+        EObjectPhysicsServices::Get()->Freeze(object->m_physicsObject, false);
+      }
     }
   }
   for (const auto& child : m_prototype->children) {
@@ -182,6 +189,12 @@ void EGenericObject::SetChildEntitiesVisible(bool visible) {
     entity->SetInvisibleInWorld(!visible);
     entity->SetInvisibleInMirror(!visible);
     entity->SetTraceAccuracy(visible ? 7 : 0);
+    // An emitter child draws its particle effect apart from its entity.
+    if (!node->GetValue().emitter) continue;
+    const auto* emitter = dynamic_cast<const Emitter_cl*>(entity);
+    if (ParticleEffect* effect = emitter != nullptr ? emitter->GetEffect() : nullptr) {
+      effect->SetVisible(visible);
+    }
   }
 }
 

@@ -6,12 +6,14 @@
 #include "baselib/console/BLConsole.h"
 #include "baselib/console/BLConsoleVar.h"
 #include "objects/core/EObjectFireServices.h"
+#include "objects/core/EObjectPhysicsServices.h"
 #include "objects/models/ObjectShading.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/entity/OstBone.h"
 #include "ostra71/game/OstGame.h"
 #include "ostra71/model/OstModel.h"
 #include "ostra71/render/OstShaders.h"
+#include "physics/PHPhysicsObject.h"
 #include "world/actors/EditorMode.h"
 #include "world/prototypes/EFireChildInfo.h"
 #include "world/prototypes/EPersonPrototype.h"
@@ -111,6 +113,19 @@ void EGenericObject::SetupModelEntity() {
   m_entity->SetAmbientColor(255, 255, 255);
 }
 
+bool EGenericObject::HasSimulatedPhysicsBody() const {
+  return m_physicsObject != nullptr && EObjectPhysicsServices::Get()->GetKind(m_physicsObject) ==
+                                           EObjectPhysicsServices::kRigidBodies;
+}
+
+void EGenericObject::RebindPhysicsToEntity() {
+  if (m_physicsObject == nullptr || m_entity == nullptr) return;
+  EObjectPhysicsServices* physics = EObjectPhysicsServices::Get();
+  // Only a physics object that followed the old entity follows the new one.
+  if (physics->GetBoundEntity(m_physicsObject) == nullptr) return;
+  physics->BindToEntity(m_physicsObject, m_entity);
+}
+
 void EGenericObject::RemoveModelEntity() {
   if (m_entity != nullptr) Ostra::Game.RemoveEntityAndFreeModel(m_entity);
   m_entity = nullptr;
@@ -203,6 +218,7 @@ bool EGenericObject::SetModel(const char* model) {
   if (tx_ineditor.m_boolValue && m_prototype != nullptr) m_prototype->CreateEntity();
   m_entity = CreateModelEntity(model);
   SetupModelEntity();
+  RebindPhysicsToEntity();
   ScaleChildSkeleton();
   if (m_entity != nullptr) {
     m_entity->SetThinkFunctionStatus(false);
@@ -300,6 +316,7 @@ void EGenericObject::SetBurnStatus(ObjectBurnStatus status, bool force) {
     }
     SetupModelEntity();
     SetCurrentAnimation(nullptr);
+    RebindPhysicsToEntity();
     if (m_entity != nullptr) {
       m_entity->SetPosition(m_position);
       m_entity->SetRotationMatrix(m_rotation);

@@ -30,6 +30,7 @@ class TestObject : public EGenericObject {
  public:
   using EGenericObject::EGenericObject;
   using EGenericObject::m_children;
+  using EGenericObject::m_physicsObject;
 };
 
 class ChildrenTest : public ostra_test::ModelTest {
@@ -261,6 +262,37 @@ TEST_F(ChildrenTest, InstantiateChildBecomesASceneObjectOfItsBuildingUntilTheMap
   station->SetChildrenInstantiated(true);
   station->SetChildEnabled(chair->id, true);
   EXPECT_EQ(scene.GetGameObjects().GetCount(), before + 1);
+  EScene::RegisterObjectCreator(0, previous);
+}
+
+TEST_F(ChildrenTest, InstantiatedChildWithABodyOfItsOwnIsUnfrozen) {
+  // The scene's factory gives the crate a rigid body and the sign a
+  // collision object, as the physics binding would.
+  EPrototype crate(0, "Objects", "crate", "mod:Prototypes/Objects/crate.txp");
+  EPrototype sign(0, "Objects", "sign", "mod:Prototypes/Objects/sign.txp");
+  crate.modelName = "mod:Models/box.o3o";
+  sign.modelName = "mod:Models/box.o3o";
+  std::vector<PHObject*> bodies;
+  const EObjectCreator previous = EScene::RegisterObjectCreator(0, [&](EPrototype* prototype) {
+    auto* made = new TestObject(ACTOR_OBJECT, prototype);
+    made->m_physicsObject =
+        prototype == &crate ? physics.AddRigidBodies(1) : physics.AddCollisionObject();
+    bodies.push_back(made->m_physicsObject);
+    return made;
+  });
+  EPrototype yard(0, "Objects", "yard", "mod:Prototypes/Objects/yard.txp");
+  for (EPrototype* kind : {&crate, &sign}) {
+    EPrototypeChild* child = yard.AddChild(kind);
+    child->instantiate = true;
+  }
+  auto* owner = new TestObject(ACTOR_OBJECT, &yard);
+  scene.AddActor(owner, false);  // the scene owns it
+  owner->CreateChildObjects(true);
+
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_EQ(physics.freezes[bodies[0]], std::vector<bool>{false});
+  EXPECT_EQ(physics.freezes.count(bodies[1]), 0u);
+  scene.Clear();
   EScene::RegisterObjectCreator(0, previous);
 }
 

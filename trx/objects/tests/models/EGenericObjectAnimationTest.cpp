@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 
 #include "baselib/console/BLConsoleVar.h"
+#include "objects_test/FakeObjectPhysicsServices.h"
 #include "ostra71/entity/OstAnimation.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "world/prototypes/EAnimationInfo.h"
@@ -222,6 +223,58 @@ TEST_F(Animations, ChangeModelKeepsTheAnimationSetsAndClearsTheAnimation) {
   EXPECT_EQ(walker.GetCurrentAnimation(), nullptr);
   walker.SetAnimation(BLString("idle"), false, false);
   EXPECT_EQ(Current(walker), "idle");
+}
+
+TEST_F(Animations, PersonWithASimulatedBodyPlaysTheAnimationWhenTheBodyStops) {
+  objects_test::FakeObjectPhysicsServices physics;
+  TestObject& walker = MakeWalker();
+  walker.SetAnimation(BLString("idle"), false, false);
+  ASSERT_EQ(Current(walker), "idle");
+  PHPhysicsObject* ragdoll = physics.AddRigidBodies(2);
+  walker.SetPhysicsObjectField(ragdoll);
+  EXPECT_TRUE(walker.HasSimulatedPhysicsBody());
+
+  // The request waits while the body simulates; the entity keeps playing.
+  walker.SetAnimation(BLString("walk"), true, false);
+  EXPECT_EQ(Current(walker), "idle");
+  EXPECT_EQ(std::string(walker.GetDeferredAnimation().GetText()), "walk");
+  EXPECT_TRUE(walker.GetDeferredAnimationOneShot());
+  // The latest request is the one that waits.
+  walker.SetAnimation(BLString("walk2"), false, false);
+  EXPECT_EQ(std::string(walker.GetDeferredAnimation().GetText()), "walk2");
+  EXPECT_FALSE(walker.GetDeferredAnimationOneShot());
+  EXPECT_EQ(Current(walker), "idle");
+
+  // The body stops simulating: the physics binding drops it and plays the
+  // waiting animation.
+  physics.RemoveObject(ragdoll);
+  walker.SetPhysicsObjectField(nullptr);
+  EXPECT_FALSE(walker.HasSimulatedPhysicsBody());
+  walker.SetAnimation(walker.GetDeferredAnimation(), true, false);
+  EXPECT_EQ(Current(walker), "walk2");
+}
+
+TEST_F(Animations, OnlyAPersonsRigidBodyDefersTheAnimation) {
+  objects_test::FakeObjectPhysicsServices physics;
+  // A person standing on a collision object, and an object on a simulated
+  // body, both play at once.
+  TestObject& person = MakeWalker();
+  PHPhysicsObject* collision = physics.AddCollisionObject();
+  person.SetPhysicsObjectField(collision);
+  EXPECT_FALSE(person.HasSimulatedPhysicsBody());
+  person.SetAnimation(BLString("walk"), false, false);
+  EXPECT_EQ(Current(person), "walk");
+  EXPECT_EQ(person.GetDeferredAnimation().Length(), 0);
+
+  TestObject& crate = MakeWalker(ACTOR_OBJECT);
+  PHPhysicsObject* body = physics.AddRigidBodies(1);
+  crate.SetPhysicsObjectField(body);
+  EXPECT_TRUE(crate.HasSimulatedPhysicsBody());
+  crate.SetAnimation(BLString("walk"), false, false);
+  EXPECT_EQ(Current(crate), "walk");
+  EXPECT_EQ(crate.GetDeferredAnimation().Length(), 0);
+  person.SetPhysicsObjectField(nullptr);
+  crate.SetPhysicsObjectField(nullptr);
 }
 
 }  // namespace

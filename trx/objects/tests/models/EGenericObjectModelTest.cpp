@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 
 #include "objects/models/ObjectShading.h"
+#include "objects_test/FakeObjectPhysicsServices.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/entity/OstBone.h"
 #include "ostra71/model/OstModel.h"
@@ -264,6 +265,51 @@ TEST_F(Models, FireObjectsAreMadeFromTheFireChildrenAndPlaced) {
   EXPECT_TRUE(fire.Of(first).released);
   EXPECT_EQ(fire.created, 4);
   object.ForgetFireObjects();
+}
+
+TEST_F(Models, BoundPhysicsObjectFollowsEveryNewEntity) {
+  objects_test::FakeObjectPhysicsServices physics;
+  EPrototype& prototype = MakePrototype(kBox);
+  prototype.halfBurnedModelName = kVehicle;
+  TestObject& object = MakeObject(prototype);
+  PHPhysicsObject* body = physics.AddRigidBodies(1);
+  object.SetPhysicsObjectField(body);
+
+  // Not bound to an entity: a new model leaves it unbound.
+  ASSERT_TRUE(object.SetModel(nullptr));
+  EXPECT_EQ(physics.Find(body)->boundEntity, nullptr);
+
+  physics.BindToEntity(body, object.GetEntity());
+  ASSERT_TRUE(object.SetModel(kVehicle));
+  EXPECT_EQ(ModelOf(object.GetEntity()), kVehicle);
+  EXPECT_EQ(physics.Find(body)->boundEntity, object.GetEntity());
+
+  // The burn model's entity takes it over as well, and so does the normal
+  // model's again.
+  object.SetBurnStatus(OBS_HALFBURNED, false);
+  ASSERT_EQ(ModelOf(object.GetEntity()), kVehicle);
+  EXPECT_EQ(physics.Find(body)->boundEntity, object.GetEntity());
+  object.SetBurnStatus(OBS_NORMAL, false);
+  ASSERT_EQ(ModelOf(object.GetEntity()), kBox);
+  EXPECT_EQ(physics.Find(body)->boundEntity, object.GetEntity());
+  object.SetPhysicsObjectField(nullptr);
+}
+
+TEST_F(Models, BurnModelKeptAsItIsLeavesTheBindingAlone) {
+  objects_test::FakeObjectPhysicsServices physics;
+  EPrototype& prototype = MakePrototype(kBox);
+  TestObject& object = MakeObject(prototype);
+  ASSERT_TRUE(object.SetModel(nullptr));
+  PHPhysicsObject* body = physics.AddRigidBodies(1);
+  object.SetPhysicsObjectField(body);
+  physics.BindToEntity(body, object.GetEntity());
+  OstBaseEntity_cl* entity = object.GetEntity();
+
+  // Without a half-burned model the entity stays, and the binding with it.
+  object.SetBurnStatus(OBS_HALFBURNED, false);
+  EXPECT_EQ(object.GetEntity(), entity);
+  EXPECT_EQ(physics.Find(body)->boundEntity, entity);
+  object.SetPhysicsObjectField(nullptr);
 }
 
 }  // namespace

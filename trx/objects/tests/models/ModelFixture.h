@@ -78,6 +78,10 @@ class TestObject : public EGenericObject {
   void SetPendingAnimation(const char* name) { m_pendingAnimation = name; }
   float GetRememberedAnimationTime() const { return m_animationTime; }
   const BLString& GetDeferredAnimation() const { return m_deferredAnimation; }
+  bool GetDeferredAnimationOneShot() const { return m_deferredAnimationOneShot; }
+  // The physics object stands in for what the physics binding makes; the
+  // test's physics world owns it.
+  void SetPhysicsObjectField(PHPhysicsObject* object) { m_physicsObject = object; }
   const BLString& GetEffectName() const { return m_shaderEffectName; }
   const BLString& GetEffectParameters() const { return m_shaderParameters; }
 };

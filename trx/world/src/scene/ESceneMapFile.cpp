@@ -507,6 +507,13 @@ bool EScene::ReadMapBlock(BLFile* file) {
       static_cast<ESceneObject*>(node->GetValue())->SettleAfterMapLoad();
     }
   }
+  // The traffic lights bind once every object and every stop area is in.
+  if (InGame()) {
+    const ActorMap& objects = GetGameObjects();
+    for (ActorMap::Node* node = objects.GetFirst(); node != nullptr; node = objects.GetNext(node)) {
+      static_cast<ESceneObject*>(node->GetValue())->BindTrafficLight();
+    }
+  }
   g_services->RebuildRouteObstacles();
   if (m_sceneCamera != nullptr && ver >= 273) {
     m_sceneCamera->MoveSceneCameraDirect(v.cameraPosition, v.cameraOrientation);

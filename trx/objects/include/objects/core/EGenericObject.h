@@ -431,7 +431,7 @@ class EGenericObject : public ESceneObject {
   // At map load in a running game: a light named "traffic_<group>_<index>_
   // <base time>" takes its first phase, its stop area and its place in the
   // scene's group; any other object is left alone.
-  void BindTrafficLight();
+  void BindTrafficLight() override;
   // True: the whole group blinks; false: it restarts with member 1 green.
   void EnableTrafficLightGroup(bool blinking);
   // The phase setters.
@@ -939,6 +939,8 @@ class EGenericObject : public ESceneObject {
   // prototype's animation sets).
   void SetupModelEntity();
   void RemoveModelEntity();
+  // A physics object bound to the old entity bound to the new one.
+  void RebindPhysicsToEntity();
   // A child person's skeleton at 70%: the root bone and its children.
   void ScaleChildSkeleton();
   // The actor's box and the bounds from the model box.

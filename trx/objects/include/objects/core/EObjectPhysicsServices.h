@@ -165,6 +165,18 @@ class EObjectPhysicsServices {
   }
   // Freezes the object and puts it to sleep.
   virtual void FreezeAsleep(PHObject* object) { (void)object; }
+  // --- Entity binding across a model change (the models area) ---
+  // The entity the object is bound to (BindToEntity); null when it is bound
+  // to none. The pointer is only compared: the entity may be gone already.
+  virtual const OstBaseEntity_cl* GetBoundEntity(const PHObject* object) const {
+    (void)object;
+    return nullptr;
+  }
+
+  // --- Freezing (the children area) ---
+  // Freezes a rigid-body object in place (true) or lets it simulate again
+  // (false).
+  virtual void Freeze(PHObject* object, bool freeze) { (void)object, (void)freeze; }
 
   // Never null; Set(nullptr) installs the default again.
   static EObjectPhysicsServices* Get();

@@ -80,10 +80,6 @@ void EGenericObject::UnbindPhysicsObject() {}
 
 void EGenericObject::RemovePhysicsObject() {}
 
-bool EGenericObject::HasSimulatedPhysicsBody() const {
-  return false;
-}
-
 // --- Carrying, towing, leading and explosions ---
 
 void EGenericObject::RemoveCarriedObject(int id) {

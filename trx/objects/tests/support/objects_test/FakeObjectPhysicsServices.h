@@ -238,6 +238,19 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
   bool traceHits = false;
   OstVector_cl traceHitPoint;
   OstVector_cl traceHitNormal{0.0f, 0.0f, -1.0f};
+  // --- Entity binding across a model change (the models area) ---
+  // The entity of the last BindToEntity.
+  const OstBaseEntity_cl* GetBoundEntity(const PHObject* object) const override {
+    const Entry* entry = Find(object);
+    return entry != nullptr ? entry->boundEntity : nullptr;
+  }
+
+  // --- Freezing (the children area) ---
+  // Every Freeze call on an object of this world, in order.
+  void Freeze(PHObject* object, bool freeze) override {
+    if (Find(object) != nullptr) freezes[object].push_back(freeze);
+  }
+  std::map<const PHObject*, std::vector<bool>> freezes;
 
   int currentStep = 0;
   std::vector<Force> forces;

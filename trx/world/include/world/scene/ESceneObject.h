@@ -102,6 +102,9 @@ class ESceneObject : public EGridActor {
   // and the light's update.
   virtual int GetTrafficLightPhase() const { return 0; }
   virtual void UpdateTrafficLight() {}
+  // After a map load in a game: an object named as a traffic light takes
+  // its first phase, its stop area and its place in its group.
+  virtual void BindTrafficLight() {}
   // The editor's placement and animation switches and its display filters
   // for the object's kind (flags: ESceneEditorServices::Filter).
   virtual void ApplyEditorSwitches(uint32_t filters) { (void)filters; }
