@@ -50,6 +50,13 @@ const ETerrainSpec* EGenericObject::GetSurfaceTerrain() const {
   return m_prototype->terrain[SurfaceIndex(m_burnStatus)];
 }
 
+const EGridTerrain* EGenericObject::GetGridTerrain() const {
+  const ETerrainSpec* surface = GetSurfaceTerrain();
+  if (surface == nullptr) return nullptr;
+  m_gridTerrain = surface->GetValues();
+  return &m_gridTerrain;
+}
+
 float EGenericObject::GetTerrainColumnValue(const ETerrainSpec* terrain, int column) {
   if (terrain == nullptr) return 0.0f;
   const EGridTerrain values = terrain->GetValues();

@@ -81,6 +81,24 @@ TEST_F(SurfaceTest, TheSurfaceFollowsTheBurnStatus) {
   EXPECT_FLOAT_EQ(bridge->GetSurfaceTerrainValue(3), 203.0f);
 }
 
+TEST_F(SurfaceTest, TheGridSeesTheSurfaceOfTheBurnStatus) {
+  TestTerrain normal("Road", Distinct(0)), full("Ashes", Distinct(200));
+  prototype.terrain[0] = &normal;
+  prototype.terrain[2] = &full;
+  SurfaceObject* bridge = AddSurface(ACTOR_OBJECT, &prototype);
+  const EGridActor* asGridActor = bridge;
+
+  bridge->m_burnStatus = OBS_NORMAL;
+  ASSERT_NE(asGridActor->GetGridTerrain(), nullptr);
+  EXPECT_FLOAT_EQ(asGridActor->GetGridTerrain()->value, 1.0f);
+  EXPECT_FLOAT_EQ(asGridActor->GetGridTerrain()->squad, 10.0f);
+  bridge->m_burnStatus = OBS_FULLBURNED;
+  EXPECT_FLOAT_EQ(asGridActor->GetGridTerrain()->value, 201.0f);
+  // Half-burned names no terrain here: the grid sees none.
+  bridge->m_burnStatus = OBS_HALFBURNED;
+  EXPECT_EQ(asGridActor->GetGridTerrain(), nullptr);
+}
+
 TEST_F(SurfaceTest, EachMoverColumnReadsItsOwnValue) {
   TestTerrain road("Road", Distinct(0));
   struct Case {

@@ -847,6 +847,8 @@ class EGenericObject : public ESceneObject {
 
   // The terrain entry the prototype names for the burn status; null for none.
   const ETerrainSpec* GetSurfaceTerrain() const;
+  // The grid's view of that entry (its values), null without one.
+  const EGridTerrain* GetGridTerrain() const override;
   // The speed factor this object's surface gives the other object as a
   // mover (by its mover class); 0 without a surface terrain or mover.
   float GetTerrainSpeed(const EGenericObject& other) const;
@@ -867,6 +869,8 @@ class EGenericObject : public ESceneObject {
  private:
   // The grid entry dropped while a body settles (not for detail polygons).
   void LeaveGridWhileSettling();
+  // The values GetGridTerrain last handed out.
+  mutable EGridTerrain m_gridTerrain;
   // --- Models, burn status, animation and shading (the models area) ---
  public:
   // SetModel (null), the shader setup, the lights, then the position and
