@@ -91,3 +91,21 @@ namespace Ostra {
 OSTRA_API extern OstProfiling_cl Profiling;
 OSTRA_API extern OstKey_cl Key;
 }  // namespace Ostra
+
+// Times the scope it lives in as the element id: started on construction,
+// stopped when the scope ends, whichever way it returns. Id 0 times nothing
+// (an element not registered yet).
+class OstProfilingScope {
+ public:
+  explicit OstProfilingScope(int id) : m_id(id) {
+    if (m_id != 0) Ostra::Profiling.StartElement(m_id);
+  }
+  ~OstProfilingScope() {
+    if (m_id != 0) Ostra::Profiling.StopElement(m_id);
+  }
+  OstProfilingScope(const OstProfilingScope&) = delete;
+  OstProfilingScope& operator=(const OstProfilingScope&) = delete;
+
+ private:
+  int m_id;
+};

@@ -34,15 +34,6 @@ void TellPost(EAction* action) {
   EActionMission::Get()->OnPostAction(action->GetClassName(), &callback);
 }
 
-// Stops the profiling element when the step returns, whichever way.
-class ProfilingScope {
- public:
-  ProfilingScope() { Ostra::Profiling.StartElement(g_profilingId); }
-  ~ProfilingScope() { Ostra::Profiling.StopElement(g_profilingId); }
-  ProfilingScope(const ProfilingScope&) = delete;
-  ProfilingScope& operator=(const ProfilingScope&) = delete;
-};
-
 }  // namespace
 
 EActionList::NodeWatch::NodeWatch(EActionList& owner, Node* watched)
@@ -186,7 +177,7 @@ int EActionList::Update() {
     g_listCleared = false;
     return EAction::kFinished;
   }
-  ProfilingScope profiling;
+  OstProfilingScope profiling(g_profilingId);
   bool run = true;
   int result = EAction::kFinished;
   NodeWatch step(*this, m_actions.GetHead());

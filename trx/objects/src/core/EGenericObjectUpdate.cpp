@@ -29,18 +29,6 @@ constexpr int kOwnerLeavesPlay = 3;
 // The ring turns at 12 degrees per second of the engine timer.
 constexpr float kRingDegreesPerSecond = 12.0f;
 
-// Times the update for the profiler however it returns.
-class ProfileScope {
- public:
-  explicit ProfileScope(int id) : m_id(id) { Ostra::Profiling.StartElement(id); }
-  ~ProfileScope() { Ostra::Profiling.StopElement(m_id); }
-  ProfileScope(const ProfileScope&) = delete;
-  ProfileScope& operator=(const ProfileScope&) = delete;
-
- private:
-  int m_id;
-};
-
 EGenericObject* AsGenericObject(ESceneObject* object) {
   return static_cast<EGenericObject*>(object);
 }
@@ -56,7 +44,7 @@ bool EGenericObject::Update() {
     g_updateProfilingId = BLNextProfilingId();
     Ostra::Profiling.AddElement(g_updateProfilingId, "GenericObject update", 1);
   }
-  ProfileScope profile(g_updateProfilingId);
+  OstProfilingScope profile(g_updateProfilingId);
   EObjectGameServices* game = EObjectGameServices::Get();
 
   if (tx_updactions.m_boolValue && m_actions->Update() == kOwnerLeavesPlay) {

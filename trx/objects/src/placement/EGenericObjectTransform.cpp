@@ -48,22 +48,6 @@ float Distance2D(const OstVector_cl& a, const OstVector_cl& b) {
   return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-// Times the placement of the calling operation.
-class PlacementTiming {
- public:
-  PlacementTiming() : m_id(EGenericObject::GetPlacementProfilingId()) {
-    if (m_id != 0) Ostra::Profiling.StartElement(m_id);
-  }
-  ~PlacementTiming() {
-    if (m_id != 0) Ostra::Profiling.StopElement(m_id);
-  }
-  PlacementTiming(const PlacementTiming&) = delete;
-  PlacementTiming& operator=(const PlacementTiming&) = delete;
-
- private:
-  int m_id;
-};
-
 }  // namespace
 
 // --- Transform setters ---
@@ -161,7 +145,7 @@ void EGenericObject::UpdatePlacement() {
   }
   // The model has not been loaded yet: try again next step.
   if (GetBounds().IsEmpty()) return;
-  const PlacementTiming timing;
+  const OstProfilingScope timing(GetPlacementProfilingId());
   const bool editor = InEditor();
 
   switch (m_placement) {

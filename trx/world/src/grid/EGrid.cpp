@@ -20,18 +20,6 @@ int g_addResultId = 0;
 int g_addId = 0;
 int g_removeId = 0;
 
-// Times a grid operation in its profiling section.
-class ProfilingScope {
- public:
-  explicit ProfilingScope(int id) : m_id(id) { Ostra::Profiling.StartElement(id); }
-  ~ProfilingScope() { Ostra::Profiling.StopElement(m_id); }
-  ProfilingScope(const ProfilingScope&) = delete;
-  ProfilingScope& operator=(const ProfilingScope&) = delete;
-
- private:
-  int m_id;
-};
-
 bool IsGridKind(ActorType type) {
   return type == ACTOR_OBJECT || type == ACTOR_LIQUID || type == ACTOR_VIRTUAL ||
          type == ACTOR_OPEN_HOUSE;
@@ -156,7 +144,7 @@ bool EGrid::WantsFloors(const EActor* actor) {
 
 void EGrid::AddActor(EActor* actor) {
   if (actor == nullptr) return;
-  ProfilingScope scope(g_addId);
+  OstProfilingScope scope(g_addId);
   // An actor listed twice would leave a dangling pointer behind its removal
   // and a liquid would raise its nodes twice: take it out first.
   const int* stored = actor->GetGridCells();
@@ -212,7 +200,7 @@ void EGrid::EnterCells(EActor* actor, const Range& r) {
 
 bool EGrid::RemoveActor(EActor* actor, bool force) {
   if (actor == nullptr) return true;
-  ProfilingScope scope(g_removeId);
+  OstProfilingScope scope(g_removeId);
   int* cells = actor->GetGridCells();
   if (cells[0] >= kN || cells[1] >= kN || cells[2] < 0 || cells[3] < 0) return true;
   if (!force) {
@@ -295,7 +283,7 @@ void EGrid::CollectInRange(const Range& range, BLList<EActor*>& out, uint32_t ty
         if (a->GetGridQueryStamp() == stamp) continue;
         a->SetGridQueryStamp(stamp);
         if (!Matches(a, typeMask)) continue;
-        ProfilingScope add(g_addResultId);
+        OstProfilingScope add(g_addResultId);
         out.Add(a);
       }
     }
@@ -304,7 +292,7 @@ void EGrid::CollectInRange(const Range& range, BLList<EActor*>& out, uint32_t ty
 
 bool EGrid::GetActorsInBox(EActor* actor, BLList<EActor*>& out, float margin, uint32_t typeMask) {
   if (actor == nullptr) return !out.IsEmpty();
-  ProfilingScope scope(g_queryId);
+  OstProfilingScope scope(g_queryId);
   actor->SetGridQueryStamp(NextStamp());
   const OstBoundingBox_cl& b = actor->GetBounds();
   CollectInRange(BoxRange(b.minX - margin, b.minY - margin, b.maxX + margin, b.maxY + margin), out,
@@ -314,7 +302,7 @@ bool EGrid::GetActorsInBox(EActor* actor, BLList<EActor*>& out, float margin, ui
 
 bool EGrid::GetActorsAround(float x, float y, float, BLList<EActor*>& out, float r,
                             uint32_t typeMask) {
-  ProfilingScope scope(g_queryId);
+  OstProfilingScope scope(g_queryId);
   NextStamp();
   CollectInRange(BoxRange(x - r, y - r, x + r, y + r), out, typeMask);
   return !out.IsEmpty();
@@ -322,21 +310,21 @@ bool EGrid::GetActorsAround(float x, float y, float, BLList<EActor*>& out, float
 
 bool EGrid::IsAnyActorInSquare(float x, float y, float, float r, const EActor* except,
                                uint32_t typeMask) const {
-  ProfilingScope scope(g_queryId);
+  OstProfilingScope scope(g_queryId);
   // Without an actor to except every actor counts, whatever the mask.
   return AnyInRange(BoxRange(x - r, y - r, x + r, y + r), except, typeMask, except == nullptr);
 }
 
 bool EGrid::IsAnyActorNear(const EActor* actor, float margin, uint32_t typeMask) const {
   if (actor == nullptr) return false;
-  ProfilingScope scope(g_queryId);
+  OstProfilingScope scope(g_queryId);
   const OstBoundingBox_cl& b = actor->GetBounds();
   return AnyInRange(BoxRange(b.minX - margin, b.minY - margin, b.maxX + margin, b.maxY + margin),
                     actor, typeMask, false);
 }
 
 bool EGrid::IsAnyActorOfTypeInSquare(float x, float y, float, float r, uint32_t typeMask) const {
-  ProfilingScope scope(g_queryId);
+  OstProfilingScope scope(g_queryId);
   return AnyInRange(BoxRange(x - r, y - r, x + r, y + r), nullptr, typeMask, false);
 }
 

@@ -44,20 +44,6 @@ bool GameRunning() {
   return ESceneNeighbours::Get()->IsGameRunning();
 }
 
-// Starts a profiling element and stops it when it goes.
-class ProfilingScope {
- public:
-  explicit ProfilingScope(SceneProfilingElement element) : m_id(SceneProfilingId(element)) {
-    Ostra::Profiling.StartElement(m_id);
-  }
-  ~ProfilingScope() { Ostra::Profiling.StopElement(m_id); }
-  ProfilingScope(const ProfilingScope&) = delete;
-  ProfilingScope& operator=(const ProfilingScope&) = delete;
-
- private:
-  int m_id;
-};
-
 template <class Visit>
 void ForEach(const EScene::ActorMap* map, Visit visit) {
   if (map == nullptr) return;
@@ -114,7 +100,7 @@ void EScene::Update() {
   if (editor) UpdateEditorFilters();
   UpdateAutosave();
   {
-    ProfilingScope scope(SceneProfilingElement::kWeatherEffects);
+    OstProfilingScope scope(SceneProfilingId(SceneProfilingElement::kWeatherEffects));
     for (int w = 0; w < ESceneEnvironmentServices::kNumWeather; ++w)
       environment->UpdateWeather(static_cast<ESceneEnvironmentServices::Weather>(w));
   }
@@ -133,11 +119,11 @@ void EScene::Update() {
   }
   if (editor) DrawSelectionBoxes();
   {
-    ProfilingScope scope(SceneProfilingElement::kGridVisibility);
+    OstProfilingScope scope(SceneProfilingId(SceneProfilingElement::kGridVisibility));
     UpdateViewRegion();
   }
   {
-    ProfilingScope scope(SceneProfilingElement::kAmbientSound);
+    OstProfilingScope scope(SceneProfilingId(SceneProfilingElement::kAmbientSound));
     ESceneAudioServices* audio = ESceneAudioServices::Get();
     if (tx_ambientsound.m_boolValue) {
       audio->FollowCamera(m_viewCamera);
@@ -146,7 +132,7 @@ void EScene::Update() {
     }
   }
   {
-    ProfilingScope scope(SceneProfilingElement::kSceneEffects);
+    OstProfilingScope scope(SceneProfilingId(SceneProfilingElement::kSceneEffects));
     UpdateEffects();
   }
   UpdateTrafficLights();
