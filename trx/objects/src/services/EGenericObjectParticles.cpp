@@ -42,10 +42,11 @@ void ChangeLayers(ParticleEffect* effect, const BLArray<ParticleLayerParameters>
 }  // namespace
 
 void EGenericObject::StoreParticleParameters() {
-  m_particleParameters.SetSize(0);
+  m_particleParameters.Clear();
   ParticleEffect* effect = EffectOf(m_prototype, m_entity);
   if (effect == nullptr) return;
-  m_particleParameters.SetSize(effect->GetLayerCount());
+  // The array was emptied above: nothing to keep.
+  m_particleParameters.SetSize(effect->GetLayerCount(), true);
   for (int i = 0; i < effect->GetLayerCount(); ++i) {
     ParticleLayerParameters& stored = m_particleParameters[i];
     const ParticleLayer* layer = effect->GetLayer(i);
