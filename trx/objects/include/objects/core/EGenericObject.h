@@ -349,6 +349,23 @@ class EGenericObject : public ESceneObject {
 
   // --- Commands ---
   void AssignCommand(const char* name, bool enabled);
+  void RemoveCommand(const char* name);
+
+  // --- Move planning and the move pushes ---
+  // Plans and pushes over islands, bridges and open houses (target: the
+  // house, person, object or bridge install point, or null; plan: null
+  // asks only whether the move can be planned). The pushes are defined
+  // with the actions.
+  bool PlanBridgeRoute(const OstVector_cl& start, const OstVector_cl& end,
+                       std::vector<MoveStep>* plan);
+  bool PlanMove(EActor* target, const OstVector_cl& point, ActionInsertMode mode,
+                std::vector<MoveStep>* plan);
+  void PushMoveActions(ActionInsertMode mode, EActor* target, const OstVector_cl& point,
+                       bool forceDirect);
+  void PushActionMoveToPosition(ActionInsertMode mode, const OstVector_cl& point, bool forceDirect);
+  void PushActionMoveToTarget(ActionInsertMode mode, EActor* target, int targetPointKind,
+                              float distance);
+  void PushMoveToPosition(ActionInsertMode mode, const OstVector_cl& point, bool forceDirect);
 
   // --- Physics binding ---
   void EnablePhysicsSimulation(bool keepSpeed, bool clearActions);
