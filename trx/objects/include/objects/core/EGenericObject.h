@@ -346,6 +346,9 @@ class EGenericObject : public ESceneObject {
   // The object path's step of Update: true when the mission asked for the
   // object's removal.
   bool UpdatePathStep();
+  // Whether the object path's step is skipped this game step (persons that
+  // are hidden, arrested or sit in a vehicle).
+  virtual bool SkipsObjectPathStep() const { return false; }
 
   // --- Commands ---
   void AssignCommand(const char* name, bool enabled);
