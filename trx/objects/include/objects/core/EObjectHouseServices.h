@@ -1,0 +1,57 @@
+// EObjectHouseServices: what game objects ask of enterable buildings (open
+// houses) and of bridge install points while planning a move, until the
+// classes of both exist: whether an actor is an open house, whether its
+// entrance can be used from the ground and is locked, the points in front
+// of and behind its entrance door, the open house of a house id, and
+// whether a bridge is laid at a bridge install point.
+//
+// The house and vehicle classes install their answers; until then the
+// default answers as for a house without an entrance door: any actor of
+// type ACTOR_OPEN_HOUSE is an open house, it can be entered from the
+// ground, is never locked and its entrance positions are its position; the
+// open house of an id is the scene's; no bridge is laid anywhere. Main
+// thread only.
+#pragma once
+
+#include "ostra71/math/OstVector.h"
+
+class EActor;
+class EGenericObject;
+
+class EObjectHouseServices {
+ public:
+  // The two entrance positions: 60 units in front of the entrance door
+  // (outside), 60 behind it (inside).
+  enum EntranceSide : int { kInFront = 0, kBehind = 1 };
+
+  virtual ~EObjectHouseServices() = default;
+
+  // Whether the actor is an open house; false for null.
+  virtual bool IsOpenHouse(const EActor* actor) const;
+  // The entrance door lies below 100 units (or there is none).
+  virtual bool HasGroundEntrance(const EGenericObject& house) const {
+    (void)house;
+    return true;
+  }
+  // The entrance door is locked.
+  virtual bool IsLocked(const EGenericObject& house) const {
+    (void)house;
+    return false;
+  }
+  // The point 60 in front of or behind the entrance door.
+  virtual OstVector_cl GetEntrancePosition(const EGenericObject& house, EntranceSide side) const;
+  // The open house registered under the id; null for -1 and for an id that
+  // is none.
+  virtual EGenericObject* GetOpenHouse(int houseId) const;
+
+  // Whether a bridge lies at the bridge install point (an actor of type
+  // ACTOR_BRIDGEINSTALLPOINT); false for null.
+  virtual bool IsBridgeInstalled(const EActor* bridgeInstallPoint) const {
+    (void)bridgeInstallPoint;
+    return false;
+  }
+
+  // Never null; Set(nullptr) installs the default again.
+  static EObjectHouseServices* Get();
+  static void Set(EObjectHouseServices* services);
+};
