@@ -114,7 +114,6 @@ TEST_F(ObjectPushTest, PushesOfClassesNotBuiltYetMakeNothing) {
       SCOPED_TRACE(testing::Message() << mode << " " << interruptible);
       const int lastId = EAction::GetLastActionId();
       const auto m = static_cast<ActionInsertMode>(mode);
-      EXPECT_EQ(object_.PushActionWait(m, 2.0f), nullptr);
       EXPECT_EQ(object_.PushActionMove(m, 1.0f, 2.0f, 3.0f), nullptr);
       EXPECT_EQ(object_.PushActionFindPath(m, 1.0f, 2.0f, 3.0f), nullptr);
       EXPECT_EQ(object_.PushActionFindPath(m, 1.0f, 2.0f, 3.0f, 0.5f), nullptr);

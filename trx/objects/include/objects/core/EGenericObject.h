@@ -976,4 +976,21 @@ class EGenericObject : public ESceneObject {
   void PlaceFireObjects();
 
   int m_darkeningLevel = 0;
+
+  // --- bookkeeping actions ---
+ public:
+  // Push methods of the turning, waiting and bookkeeping actions, defined
+  // with the actions; each follows the push protocol (null when refused or
+  // not made, else the queued action, which the queue owns). A turn
+  // towards a point or towards the target's position (null: refused); an
+  // animation played once; a tag handed to the mission when reached; an
+  // object path to follow (null: leave the path); the entered building
+  // (null: none) recorded once the object stands within 60 of position.
+  EAction* PushActionTurnTo(ActionInsertMode mode, float x, float y, float z);
+  EAction* PushActionTurnTo(ActionInsertMode mode, EActor* target);
+  EAction* PushActionSwitchAnim(ActionInsertMode mode, const char* animation);
+  EAction* PushActionTag(ActionInsertMode mode, const char* tag);
+  EAction* PushActionUsePath(ActionInsertMode mode, EPath* path, bool forward, float speed);
+  EAction* PushActionUpdateEnteredHouse(ActionInsertMode mode, const OstVector_cl& position,
+                                        EGenericObject* house);
 };

@@ -1,0 +1,81 @@
+#include "actions/classes/EActionTurnTo.h"
+
+#include "actions/base/ActionRegistry.h"
+#include "baselib/console/BLConsole.h"
+#include "objects/core/EGenericObject.h"
+#include "objects/core/EObjectRouteServices.h"
+#include "ostra71/math/OstMath.h"
+#include "world/serializer/ESerializer.h"
+
+#include <cmath>
+
+namespace {
+
+const ActionClassRegistration<EActionTurnTo> kRegistration("EActionTurnTo");
+
+// A turn towards a point closer than this leaves the owner as it is.
+constexpr float kMinDistance = 0.01f;
+constexpr float kDegreesPerRadian = 57.295776f;
+// The free-spot search after a turn: radius and margin, no flags.
+constexpr float kFreeSearchRadius = 10.0f;
+constexpr float kFreeSearchMargin = 0.5f;
+
+}  // namespace
+
+EActionTurnTo::~EActionTurnTo() = default;
+
+bool EActionTurnTo::Init(EGenericObject* owner, EActor* target) {
+  if (!SetOwner(owner)) return false;
+  // Nothing to turn towards.
+  if (target == nullptr) return false;
+  m_target = target->GetPosition();
+  return true;
+}
+
+bool EActionTurnTo::Init(EGenericObject* owner, float x, float y, float z) {
+  if (!SetOwner(owner)) return false;
+  m_target = OstVector_cl(x, y, z);
+  return true;
+}
+
+int EActionTurnTo::Update() {
+  EGenericObject* owner = GetOwner();
+  if (owner == nullptr) return kFinished;
+  const OstVector_cl d = m_target - owner->GetPosition();
+  if (d.GetLength() < kMinDistance) return kFinished;
+
+  const OstMatrix3x3_cl before = owner->GetRotation();
+  // Straight above or below the heading is atan2(0, 0) = 0.
+  OstMatrix3x3_cl turned;
+  Ostra::Math.EulerToMatrix(std::atan2(d.y, d.x) * kDegreesPerRadian, 0.0f, 0.0f, turned);
+  owner->SetRotation(turned);
+
+  OstVector_cl position = owner->GetPosition();
+  if (EObjectRouteServices::Get()->FindFreePosition(owner, position, kFreeSearchRadius,
+                                                    kFreeSearchMargin, 0)) {
+    owner->SetPosition(position);
+  } else {
+    BLGetConsole()->PrintLog("?TurnTo collision and no free position for new rotation found!");
+    owner->SetRotation(before);
+  }
+  return kFinished;
+}
+
+void EActionTurnTo::GetCallbackData(ActionCallback& callback) {
+  EAction::GetCallbackData(callback);
+  callback.Parameters[0].fValue = m_target.x;
+  callback.Parameters[1].fValue = m_target.y;
+  callback.Parameters[2].fValue = m_target.z;
+}
+
+bool EActionTurnTo::SerializeTo(ESerializer& serializer) {
+  if (!EAction::SerializeTo(serializer)) return false;
+  serializer.WriteVector(m_target);
+  return !serializer.Failed();
+}
+
+bool EActionTurnTo::SerializeFrom(ESerializer& serializer) {
+  if (!EAction::SerializeFrom(serializer)) return false;
+  serializer.ReadVector(&m_target);
+  return !serializer.Failed();
+}
