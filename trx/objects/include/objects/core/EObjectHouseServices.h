@@ -54,4 +54,20 @@ class EObjectHouseServices {
   // Never null; Set(nullptr) installs the default again.
   static EObjectHouseServices* Get();
   static void Set(EObjectHouseServices* services);
+
+  // --- the entered-building bookkeeping ---
+  // Whether the open house is open (its upper floors hidden so that the
+  // persons inside show), whether squad members are inside it, and opening
+  // and closing it. The default: never open, nobody inside, and opening or
+  // closing changes nothing.
+  virtual bool IsOpen(const EGenericObject& house) const {
+    (void)house;
+    return false;
+  }
+  virtual bool HasSquadInside(const EGenericObject& house) const {
+    (void)house;
+    return false;
+  }
+  virtual void Open(EGenericObject& house) { (void)house; }
+  virtual void Close(EGenericObject& house) { (void)house; }
 };

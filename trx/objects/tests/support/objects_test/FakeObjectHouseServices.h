@@ -72,6 +72,30 @@ class FakeObjectHouseServices : public EObjectHouseServices {
     auto it = houses.find(&house);
     return it != houses.end() ? it->second : kNone;
   }
+
+  // --- the entered-building bookkeeping ---
+ public:
+  // Open and squad-inside states by house (neither for a house not
+  // listed); Open and Close set the state and are kept in calls as "Open"
+  // and "Close".
+  bool IsOpen(const EGenericObject& house) const override {
+    auto it = open.find(&house);
+    return it != open.end() && it->second;
+  }
+  bool HasSquadInside(const EGenericObject& house) const override {
+    auto it = squadInside.find(&house);
+    return it != squadInside.end() && it->second;
+  }
+  void Open(EGenericObject& house) override {
+    Record("Open");
+    open[&house] = true;
+  }
+  void Close(EGenericObject& house) override {
+    Record("Close");
+    open[&house] = false;
+  }
+  std::map<const EGenericObject*, bool> open;
+  std::map<const EGenericObject*, bool> squadInside;
 };
 
 }  // namespace objects_test
