@@ -4,6 +4,7 @@
 #include "actions/classes/EActionSwitchAnim.h"
 #include "actions/classes/EActionTag.h"
 #include "actions/classes/EActionTurnTo.h"
+#include "actions/classes/EActionUpdateEnteredHouse.h"
 #include "actions/classes/EActionUsePath.h"
 #include "actions/classes/EActionWait.h"
 #include "objects/core/EGenericObject.h"
@@ -31,4 +32,10 @@ EAction* EGenericObject::PushActionTag(ActionInsertMode mode, const char* tag) {
 EAction* EGenericObject::PushActionUsePath(ActionInsertMode mode, EPath* path, bool forward,
                                            float speed) {
   return PushActionInit<EActionUsePath>(this, mode, path, forward, speed, false);
+}
+
+EAction* EGenericObject::PushActionUpdateEnteredHouse(ActionInsertMode mode,
+                                                      const OstVector_cl& position,
+                                                      EGenericObject* house) {
+  return PushActionInit<EActionUpdateEnteredHouse>(this, mode, position, house);
 }
