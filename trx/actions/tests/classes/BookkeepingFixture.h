@@ -1,8 +1,8 @@
 // What the tests of the turning, waiting and bookkeeping actions share: a
 // scene that holds the objects and paths, the game's step time, a route
-// finder, the console and the recording mission; an object that records
-// the animations and object paths it is given; and saving and loading a
-// queue through the scratch folder.
+// finder, the open houses, the console and the recording mission; objects
+// and persons that record the animations and object paths they are given;
+// and saving and loading a queue through the scratch folder.
 #pragma once
 
 #include "actions/base/EActionList.h"
@@ -10,10 +10,13 @@
 #include "baselib/console/BLConsole.h"
 #include "baselib_test/RecordingConsole.h"
 #include "objects/core/EGenericObject.h"
+#include "objects/persons/EPerson.h"
 #include "objects_test/FakeObjectGameServices.h"
+#include "objects_test/FakeObjectHouseServices.h"
 #include "objects_test/FakeObjectRouteServices.h"
 #include "world/mapactors/EPath.h"
 #include "world/prototypes/EAnimationInfo.h"
+#include "world/prototypes/EPersonPrototype.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
 #include "world/serializer/ESerializer.h"
@@ -26,10 +29,11 @@
 
 namespace actions_test {
 
-// A game object that keeps what it is told to play and to follow. Playing
-// an animation of its prototype makes it the current one, as the engine
-// would; any other name leaves none.
-class RecordingObject : public EGenericObject {
+// A game object (or person) that keeps what it is told to play and to
+// follow. Playing an animation of its prototype makes it the current one,
+// as the engine would; any other name leaves none.
+template <class Base>
+class Recording : public Base {
  public:
   struct Played {
     std::string name;
@@ -43,23 +47,33 @@ class RecordingObject : public EGenericObject {
     bool followRoute;
   };
 
-  RecordingObject(ActorType type, EPrototype* prototype) : EGenericObject(type, prototype) {}
+  using Base::Base;
 
   void SetAnimation(const BLString& name, bool oneShot, bool forceUpdate) override {
     played.push_back({name.GetText(), oneShot, forceUpdate});
-    m_currentAnimation = nullptr;
-    if (m_prototype == nullptr) return;
-    auto found = m_prototype->animations.find(name);
-    if (found != m_prototype->animations.end()) m_currentAnimation = found->second.get();
+    this->m_currentAnimation = nullptr;
+    if (this->m_prototype == nullptr) return;
+    auto found = this->m_prototype->animations.find(name);
+    if (found != this->m_prototype->animations.end()) {
+      this->m_currentAnimation = found->second.get();
+    }
   }
   void SetObjectPath(EPath* path, bool forward, float speed, bool followRoute) override {
     paths.push_back({path, forward, speed, followRoute});
   }
-  void SetRotationField(const OstMatrix3x3_cl& rotation) { m_rotation = rotation; }
+  void SetRotationField(const OstMatrix3x3_cl& rotation) { this->m_rotation = rotation; }
+  // The led and carried persons' and the towed object's ids.
+  void SetLinks(int ledId, int carriedId, int towedId) {
+    this->m_ledPersonId = ledId;
+    this->m_carriedPersonId = carriedId;
+    this->m_towedObjectId = towedId;
+  }
 
   std::vector<Played> played;
   std::vector<PathCall> paths;
 };
+using RecordingObject = Recording<EGenericObject>;
+using RecordingPerson = Recording<EPerson>;
 
 class BookkeepingTest : public ActionFileTest {
  protected:
@@ -95,6 +109,13 @@ class BookkeepingTest : public ActionFileTest {
     // What the scene's registration played is not the test's.
     object->played.clear();
     return object;
+  }
+  RecordingPerson* AddPerson(const OstVector_cl& at = OstVector_cl(0.0f, 0.0f, 0.0f)) {
+    auto* person = new RecordingPerson(&prototype);
+    scene.AddActor(person, false);
+    person->SetPosition(at);
+    person->played.clear();
+    return person;
   }
   EPath* AddPath(const char* name) {
     auto* path = new EPath;
@@ -143,7 +164,8 @@ class BookkeepingTest : public ActionFileTest {
   test_support::RecordingConsole console;
   objects_test::FakeObjectGameServices game;
   objects_test::FakeObjectRouteServices route;
-  EPrototype prototype{1, "Persons", "walker", "mod:Prototypes/Persons/walker.txp"};
+  objects_test::FakeObjectHouseServices houses;
+  EPersonPrototype prototype{"Persons", "walker", "mod:Prototypes/Persons/walker.txp"};
   EScene scene;
 };
 
