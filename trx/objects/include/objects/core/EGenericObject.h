@@ -53,6 +53,9 @@ class EMaterial;
 class ETrigger;
 class ETerrainSpec;
 struct MoveStep;
+// (movement area)
+class EPolygon;
+struct ObjectRoute;
 class OstBaseEntity_cl;
 class OstMeshBuffer_cl;
 class OstMeshBufferObject_cl;
@@ -1001,4 +1004,23 @@ class EGenericObject : public ESceneObject {
   void SetFootToggle(bool toggle) { m_footToggle = toggle; }
   bool IsAlwaysMove() const { return m_alwaysMove; }
   bool IsMovingObstacle() const { return m_movingObstacle; }
+
+  // --- movement ---
+ public:
+  // Queues a route-following action that drives a copy of the route (points
+  // with arrival headings); defined with the actions. Null when refused or
+  // not made, else the queued action, which the queue owns.
+  EAction* PushActionFollowRoute(ActionInsertMode mode, const ObjectRoute& route);
+
+ private:
+  // The lane of the path that the object follows: the forward lane while
+  // path forward is set and the path is not PATH_BACKWARD, or while it is
+  // clear and the path is PATH_BACKWARD; the backward lane otherwise.
+  const EPolygon& GetObjectPathLane(const EPath& path) const;
+  // Moves to path points go straight, without route finding: always for
+  // vehicles, for persons while tx_rf_useforcivil is off, never for others.
+  bool IsObjectPathForceDirect() const;
+  // The end-of-path test and the mission's answer of the path step; true
+  // when the object is to be removed.
+  bool HandleObjectPathEnd(EPath& path, bool retryMarker);
 };
