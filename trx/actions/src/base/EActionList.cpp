@@ -107,6 +107,11 @@ const char* EActionList::GetNextClassName() const {
   return next != nullptr ? next->GetClassName() : "";
 }
 
+const char* EActionList::GetFirstTag() const {
+  EAction* first = GetFirstAction();
+  return first != nullptr ? first->GetTag().GetText() : "";
+}
+
 void EActionList::DeleteNode(Node* node) {
   if (node == m_current) m_current = nullptr;
   NodeWatch* running = m_running != nullptr && m_running->node == node ? m_running : nullptr;

@@ -4,11 +4,6 @@
 #include "actions/base/ActionPush.h"
 #include "objects/core/EGenericObject.h"
 
-EAction* EGenericObject::PushActionMove(ActionInsertMode mode, float x, float y, float z) {
-  (void)x, (void)y, (void)z;
-  return PushActionPlaceholder(this, mode);
-}
-
 EAction* EGenericObject::PushActionFindPath(ActionInsertMode mode, float x, float y, float z) {
   (void)x, (void)y, (void)z;
   return PushActionPlaceholder(this, mode);

@@ -63,3 +63,7 @@ EAction* EActionQueue::GetNextAction() const {
 const char* EActionQueue::GetNextClassName() const {
   return "";
 }
+
+const char* EActionQueue::GetFirstTag() const {
+  return "";
+}

@@ -53,6 +53,8 @@ class EActionList : public EActionQueue {
   // than two are queued.
   EAction* GetNextAction() const override;
   const char* GetNextClassName() const override;
+  // The first action's tag; "" when the queue is empty.
+  const char* GetFirstTag() const override;
   // OnAbortAction (when aborted) and Finish(aborted) for every started
   // action, first to last; the actions stay queued.
   void AbortAll(bool aborted) override;

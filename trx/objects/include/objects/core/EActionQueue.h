@@ -47,6 +47,9 @@ class EActionQueue {
   // name ("" then). The queue without actions has none.
   virtual EAction* GetNextAction() const;
   virtual const char* GetNextClassName() const;
+  // The first action's tag ("" when the queue is empty or the first action
+  // has none). The queue without actions has none.
+  virtual const char* GetFirstTag() const;
 
   // A new queue from the registered creator; never null.
   static EActionQueue* Create();

@@ -53,6 +53,9 @@ class EMaterial;
 class ETrigger;
 class ETerrainSpec;
 struct MoveStep;
+// (movement area)
+class EPolygon;
+struct ObjectRoute;
 class OstBaseEntity_cl;
 class OstMeshBuffer_cl;
 class OstMeshBufferObject_cl;
@@ -993,4 +996,47 @@ class EGenericObject : public ESceneObject {
   EAction* PushActionUsePath(ActionInsertMode mode, EPath* path, bool forward, float speed);
   EAction* PushActionUpdateEnteredHouse(ActionInsertMode mode, const OstVector_cl& position,
                                         EGenericObject* house);
+  // --- move action ---
+  // The owner state the straight move reads and writes between its steps.
+ public:
+  // The object path followed (null for none), its speed, whether it runs
+  // forward and whether it is paused.
+  EPath* GetObjectPath() const { return m_objectPath; }
+  float GetObjectPathSpeed() const { return m_pathSpeed; }
+  bool IsObjectPathForward() const { return m_pathForward; }
+  bool IsObjectPathPaused() const { return m_pathPaused; }
+  // The heading the drawn movement turns from (degrees per segment carried
+  // from one move to the next), and the radius of that turn.
+  float GetTurnRate() const { return m_turnRate; }
+  void SetTurnRate(float rate) { m_turnRate = rate; }
+  float GetTurnRadius() const { return m_turnRadius; }
+  void SetTurnRadius(float radius) { m_turnRadius = radius; }
+  const OstMatrix3x3_cl& GetHeading() const { return m_heading; }
+  void SetHeading(const OstMatrix3x3_cl& heading) { m_heading = heading; }
+  bool IsReverse() const { return m_reverse; }
+  void SetReverse(bool reverse) { m_reverse = reverse; }
+  // The foot the next footprint is laid with.
+  bool GetFootToggle() const { return m_footToggle; }
+  void SetFootToggle(bool toggle) { m_footToggle = toggle; }
+  bool IsAlwaysMove() const { return m_alwaysMove; }
+  bool IsMovingObstacle() const { return m_movingObstacle; }
+
+  // --- movement ---
+ public:
+  // Queues a route-following action that drives a copy of the route (points
+  // with arrival headings); defined with the actions. Null when refused or
+  // not made, else the queued action, which the queue owns.
+  EAction* PushActionFollowRoute(ActionInsertMode mode, const ObjectRoute& route);
+
+ private:
+  // The lane of the path that the object follows: the forward lane while
+  // path forward is set and the path is not PATH_BACKWARD, or while it is
+  // clear and the path is PATH_BACKWARD; the backward lane otherwise.
+  const EPolygon& GetObjectPathLane(const EPath& path) const;
+  // Moves to path points go straight, without route finding: always for
+  // vehicles, for persons while tx_rf_useforcivil is off, never for others.
+  bool IsObjectPathForceDirect() const;
+  // The end-of-path test and the mission's answer of the path step; true
+  // when the object is to be removed.
+  bool HandleObjectPathEnd(EPath& path, bool retryMarker);
 };

@@ -22,35 +22,6 @@ bool EGenericObject::Read(BLFile* file) {
   return EActor::Read(file);
 }
 
-// --- Movement and object paths ---
-void EGenericObject::UpdateMovement(float stepSec) {
-  (void)stepSec;
-}
-
-void EGenericObject::SetObjectPath(const char* pathName, bool forward, float speed,
-                                   bool followRoute) {
-  (void)pathName;
-  (void)forward;
-  (void)speed;
-  (void)followRoute;
-}
-
-void EGenericObject::SetObjectPath(EPath* path, bool forward, float speed, bool followRoute) {
-  (void)path;
-  (void)forward;
-  (void)speed;
-  (void)followRoute;
-}
-
-bool EGenericObject::UpdateObjectPath(bool force) {
-  (void)force;
-  return true;
-}
-
-bool EGenericObject::UpdatePathStep() {
-  return false;
-}
-
 // --- Commands ---
 void EGenericObject::AssignCommand(const char* name, bool enabled) {
   (void)name;
