@@ -27,6 +27,9 @@ namespace {
 
 const ActionClassRegistration<EActionMove> kRegistration("EActionMove");
 
+// The person role of gangsters (the persons' PersonRole ROLE_GANGSTER).
+constexpr int kRoleGangster = 3;
+
 bool IsPerson(const EGenericObject* object) {
   return object->GetType() == ACTOR_PERSON;
 }
@@ -466,8 +469,11 @@ bool EActionMove::TestGetawayPlacement(const OstVector_cl& position,
     }
     auto* object = static_cast<EGenericObject*>(obstacle);
     if (object->GetType() == ACTOR_PERSON) {
-      // Knocked aside, unless the car waits or the person already flies.
-      if (!m_blocked && !object->HasSimulatedPhysicsBody()) {
+      // A gangster stops the car; anyone else is knocked aside, unless the
+      // car waits or the person already flies.
+      if (object->GetPersonRole() == kRoleGangster) {
+        blocks = true;
+      } else if (!m_blocked && !object->HasSimulatedPhysicsBody()) {
         owner->SetCollisionResponseByForces(100.0f);
         object->EnablePhysicsSimulation(false, true);
         object->EnablePhysics();

@@ -72,6 +72,16 @@ class FakeMarks : public EObjectMarkServices {
   std::vector<std::string> textures;
 };
 
+// A person of the role (the persons' role numbers; 3 is a gangster).
+class RolePerson : public EGenericObject {
+ public:
+  explicit RolePerson(int role) : EGenericObject(ACTOR_PERSON), m_role(role) {}
+  int GetPersonRole() const override { return m_role; }
+
+ private:
+  int m_role;
+};
+
 float Yaw(const OstMatrix3x3_cl& m) {
   float yaw = 0.0f, pitch = 0.0f, roll = 0.0f;
   Ostra::Math.MatrixToEuler(m, yaw, pitch, roll);
@@ -373,19 +383,24 @@ TEST_F(MoveTest, GetawayRulesJudgeEachObstacle) {
   mission_.collisionAnswer = 0;
   struct Case {
     ActorType obstacleType;
+    int personRole;
     bool wrecked;
     bool blocks;
     const char* call;  // the role call made, or ""
   };
-  const Case cases[] = {{ACTOR_VEHICLE, false, true, "shoot"},
-                        {ACTOR_VEHICLE, true, true, "endEscape"},
-                        {ACTOR_OBJECT, false, true, "endEscape"},
-                        {ACTOR_PERSON, false, false, ""}};
+  const Case cases[] = {{ACTOR_VEHICLE, 0, false, true, "shoot"},
+                        {ACTOR_VEHICLE, 0, true, true, "endEscape"},
+                        {ACTOR_OBJECT, 0, false, true, "endEscape"},
+                        {ACTOR_PERSON, 0, false, false, ""},
+                        {ACTOR_PERSON, 3, false, true, ""}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.obstacleType);
+    SCOPED_TRACE(testing::Message() << c.obstacleType << " " << c.personRole);
     mission_.collisions.clear();
     vehicles_.calls.clear();
-    EGenericObject obstacle(c.obstacleType);
+    std::unique_ptr<EGenericObject> made = c.obstacleType == ACTOR_PERSON
+                                               ? std::make_unique<RolePerson>(c.personRole)
+                                               : std::make_unique<EGenericObject>(c.obstacleType);
+    EGenericObject& obstacle = *made;
     auto& hit = vehicles_.AddVehicle(&obstacle, VT_NOSQUAD);
     hit.wrecked = c.wrecked;
     hit.energy = 50.0f;
