@@ -274,7 +274,13 @@ bool EActionMove::Start(float stepLength) {
   if (offset.GetLength() < kArrivedDistance) return false;
   m_startPosition = p;
   if (offset.x != 0.0f || offset.y != 0.0f) {
-    Ostra::Math.MatrixLookAt(p, target, m_baseOrientation);
+    // A person pulling an object walks backwards: it looks from the target
+    // back to where it starts.
+    if (IsPerson(owner) && owner->GetTowedObjectId() >= 0) {
+      Ostra::Math.MatrixLookAt(target, p, m_baseOrientation);
+    } else {
+      Ostra::Math.MatrixLookAt(p, target, m_baseOrientation);
+    }
   }
   if (!IsPerson(owner)) StartSiren();
 

@@ -82,6 +82,12 @@ class RolePerson : public EGenericObject {
   int m_role;
 };
 
+// A person pulling the object of id 7.
+class PullingPerson : public EGenericObject {
+ public:
+  PullingPerson() : EGenericObject(ACTOR_PERSON) { m_towedObjectId = 7; }
+};
+
 float Yaw(const OstMatrix3x3_cl& m) {
   float yaw = 0.0f, pitch = 0.0f, roll = 0.0f;
   Ostra::Math.MatrixToEuler(m, yaw, pitch, roll);
@@ -296,6 +302,22 @@ TEST_F(MoveTest, AnotherCollisionWhileBlockedRestartsTheWait) {
   move->Update();
   EXPECT_FALSE(move->IsBlocked());
   EXPECT_EQ(mission_.collisions.size(), 1u);
+}
+
+// Walking to +y: a person faces +y, one pulling an object faces -y and
+// still goes to +y.
+TEST_F(MoveTest, APersonPullingAnObjectWalksBackwards) {
+  for (bool pulling : {false, true}) {
+    SCOPED_TRACE(pulling);
+    std::unique_ptr<EGenericObject> owner =
+        pulling ? std::make_unique<PullingPerson>() : Make(ACTOR_PERSON, 4.0f);
+    owner->SetSpeed(4.0f);
+    auto move = Move(*owner, 0.0f, 300.0f);
+    move->Update();
+    move->Update();
+    EXPECT_NEAR(Yaw(owner->GetHeading()), pulling ? -90.0f : 90.0f, 0.01f);
+    EXPECT_GT(owner->GetObjectPosition().y, 0.0f);
+  }
 }
 
 TEST_F(MoveTest, SmoothingIsHalfTheSegmentAtMostTheConsoleValue) {
