@@ -320,6 +320,37 @@ TEST_F(MoveTest, APersonPullingAnObjectWalksBackwards) {
   }
 }
 
+// A step covers speed x (1000 / ticks) x step seconds x the ground's speed
+// factor: 4 x 50 x 0.05 = 10 units, 5 on ground that halves the speed.
+TEST_F(MoveTest, TheStepFollowsSpeedStepTimeAndGround) {
+  for (float factor : {1.0f, 0.5f}) {
+    SCOPED_TRACE(factor);
+    route_.speedFactor = factor;
+    auto owner = Make(ACTOR_VEHICLE, 4.0f);
+    auto move = Move(*owner, 500.0f, 0.0f);
+    move->Update();
+    move->Update();
+    EXPECT_FLOAT_EQ(owner->GetObjectPosition().x, 10.0f * factor);
+    EXPECT_FLOAT_EQ(owner->GetVelocity().x, 10.0f * factor);
+  }
+}
+
+// While the owner's object path is paused the move stops the owner and
+// waits; it goes on when the pause ends.
+TEST_F(MoveTest, APausedPathHoldsTheMove) {
+  auto owner = Make(ACTOR_VEHICLE, 4.0f);
+  auto move = Move(*owner, 500.0f, 0.0f);
+  move->Update();
+  move->Update();
+  owner->SetPausePath(true);
+  EXPECT_EQ(move->Update(), EAction::kRunning);
+  EXPECT_FALSE(owner->IsMoving());
+  EXPECT_FLOAT_EQ(owner->GetObjectPosition().x, 10.0f);
+  owner->SetPausePath(false);
+  move->Update();
+  EXPECT_FLOAT_EQ(owner->GetObjectPosition().x, 20.0f);
+}
+
 TEST_F(MoveTest, SmoothingIsHalfTheSegmentAtMostTheConsoleValue) {
   VarScope smoothing(tx_smoothdistance, 150.0f);
   struct Case {
