@@ -30,3 +30,7 @@ EActionMission* EActionMission::Get() {
 void EActionMission::Set(EActionMission* mission) {
   g_mission = mission != nullptr ? mission : &g_default;
 }
+
+int EActionMission::OnCheckMoveCollision(EGenericObject*, EActor*) {
+  return 0;
+}

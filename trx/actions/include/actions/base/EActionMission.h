@@ -11,6 +11,8 @@
 
 #include "actions/base/ActionTypes.h"
 
+class EActor;
+
 class EActionMission {
  public:
   virtual ~EActionMission() = default;
@@ -29,4 +31,12 @@ class EActionMission {
   static EActionMission* Get();
   // Installs mission (not owned); null restores the default.
   static void Set(EActionMission* mission);
+
+  // --- The move's collision hook ---
+  // A moving object met an obstacle: how the move goes on (0 blocks and
+  // waits, 1 goes on, 2 ends after stopping, 3 ends without stopping, 4
+  // abandons the queue after stopping, 5 abandons it without stopping; any
+  // other value ignores the obstacle). The default, as a mission without
+  // the handler answers: 0.
+  virtual int OnCheckMoveCollision(EGenericObject* object, EActor* obstacle);
 };

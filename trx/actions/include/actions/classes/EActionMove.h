@@ -16,6 +16,8 @@
 #include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
 
+#include <vector>
+
 class EActor;
 
 class EActionMove : public EAction {
@@ -41,7 +43,7 @@ class EActionMove : public EAction {
   // Owner; target x, target y and the current speed as floats.
   void GetCallbackData(ActionCallback& callback) override;
 
-  // The saved fields after the base's; false when the base fails.
+  // The saved fields after the base's; false when the stream fails.
   bool SerializeTo(ESerializer& serializer) override;
   bool SerializeFrom(ESerializer& serializer) override;
 
@@ -90,10 +92,13 @@ class EActionMove : public EAction {
   // A getaway owner's test of one placement: whether it blocks; the
   // obstacles hit are added to hits.
   bool TestGetawayPlacement(const OstVector_cl& position, const OstMatrix3x3_cl& rotation,
-                            EActor** firstHit);
-  // The mark at the new position (stretch: the distance since the last
-  // mark), or none.
-  void LayMark(const OstVector_cl& position, const OstVector_cl& direction, float stretch);
+                            std::vector<EActor*>& hits);
+  // The footprint or skid mark at the new position in the direction of
+  // travel, once 128 units lie behind the last one.
+  void LayMark(const OstVector_cl& position, const OstVector_cl& direction);
+  // One trail at the position: a person's footprint (128 units long), a
+  // vehicle's skid mark over the stretch; nothing for other owners.
+  void AddTrail(const OstVector_cl& position, const OstVector_cl& direction, float stretch);
   // Settles the owner where its entity stands.
   void SnapToEntity();
 

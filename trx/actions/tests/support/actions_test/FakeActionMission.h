@@ -18,7 +18,7 @@ namespace actions_test {
 class FakeActionMission : public EActionMission {
  public:
   struct Call {
-    std::string hook;  // "pre", "post", "abort", "tag"
+    std::string hook;  // "pre", "post", "abort", "tag", "collision"
     std::string name;  // class name or tag text
     ActionCallback callback;
   };
@@ -56,6 +56,20 @@ class FakeActionMission : public EActionMission {
     }
     return n;
   }
+
+  // The move's collision hook: recorded as "collision" with the obstacle's
+  // name empty; answers collisionAnswer.
+  int OnCheckMoveCollision(EGenericObject* object, EActor* obstacle) override {
+    collisions.push_back({object, obstacle});
+    Record("collision", "", nullptr);
+    return collisionAnswer;
+  }
+  struct Collision {
+    EGenericObject* object;
+    EActor* obstacle;
+  };
+  int collisionAnswer = 0;
+  std::vector<Collision> collisions;
 
   std::map<std::string, int> preAnswers;
   int tagAnswer = 0;

@@ -14,6 +14,8 @@
 #include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
 
+#include <vector>
+
 class EActor;
 
 class EObjectRouteServices {
@@ -80,6 +82,18 @@ class EObjectRouteServices {
   // Drops the actor's pending route request; false when it had none.
   virtual bool CancelPath(EActor* actor) {
     (void)actor;
+    return false;
+  }
+
+  // --- The move's obstacle test ---
+  // Moves the actor's collision boxes, grown by marginUnits, to the
+  // placement (speed in the placement's last field) and adds every
+  // obstacle they overlap to hits; true when any. Nothing by default.
+  virtual bool FindCollisions(EActor* actor, const OstVector_cl& position,
+                              const OstMatrix3x3_cl& rotation, float speed,
+                              std::vector<EActor*>& hits, int flags, float marginUnits) {
+    (void)actor, (void)position, (void)rotation, (void)speed, (void)hits, (void)flags,
+        (void)marginUnits;
     return false;
   }
 

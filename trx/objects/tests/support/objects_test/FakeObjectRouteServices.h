@@ -8,6 +8,7 @@
 #include "world/actors/EActorServices.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace objects_test {
@@ -85,6 +86,19 @@ class FakeObjectRouteServices : public ERouteFinderServices, public EObjectRoute
     return false;
   }
 
+  // The move's obstacle test: the obstacles answered by findCollisions
+  // (none without it) for the position; every query recorded.
+  bool FindCollisions(EActor* actor, const OstVector_cl& position, const OstMatrix3x3_cl& rotation,
+                      float speed, std::vector<EActor*>& hits, int flags,
+                      float marginUnits) override {
+    findQueries.push_back({actor, position, rotation, flags, marginUnits});
+    findSpeeds.push_back(speed);
+    if (!findCollisions) return false;
+    const std::vector<EActor*> found = findCollisions(position);
+    hits.insert(hits.end(), found.begin(), found.end());
+    return !found.empty();
+  }
+
   struct CollisionQuery {
     EActor* actor;
     OstVector_cl position;
@@ -110,6 +124,10 @@ class FakeObjectRouteServices : public ERouteFinderServices, public EObjectRoute
   std::vector<EActor*> added, removed, registered, updated, refreshed, updatedAreas, cancelled;
   std::vector<CollisionQuery> collisionQueries;
   std::vector<DistanceQuery> distanceQueries;
+  // The move's obstacle test.
+  std::function<std::vector<EActor*>(const OstVector_cl& position)> findCollisions;
+  std::vector<CollisionQuery> findQueries;
+  std::vector<float> findSpeeds;
 };
 
 }  // namespace objects_test
