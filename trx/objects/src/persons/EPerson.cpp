@@ -18,6 +18,7 @@
 #include "ostra71/system/OstProfiling.h"
 #include "world/actors/EditorMode.h"
 #include "world/prototypes/EPersonPrototype.h"
+#include "world/grid/EGrid.h"
 #include "world/scene/EScene.h"
 
 #include <cstdio>
@@ -293,7 +294,21 @@ void EPerson::ReleaseEntity() {
 }
 
 void EPerson::ComputePlacement(OstVector_cl& position, OstMatrix3x3_cl& rotation) {
-  EGenericObject::ComputePlacement(position, rotation);
+  (void)rotation;
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return;
+  EGrid& grid = scene->GetGrid();
+  if (IsBird()) {
+    position.z = grid.GetTerrainHeight(position.x, position.y) + 800.0f;
+    return;
+  }
+  position.z = grid.GetGroundHeight(OstVector_cl(position.x, position.y, position.z + 50.0f));
+}
+
+bool EPerson::IsBird() const {
+  if (GetRole() != ROLE_ANIMAL || m_roleInfo == nullptr) return false;
+  const int kind = m_roleInfo->GetBehaviour();
+  return kind >= kFirstBirdKind && kind <= kLastBirdKind;
 }
 
 void EPerson::SetAnimation(const BLString& name, bool oneShot, bool forceUpdate) {

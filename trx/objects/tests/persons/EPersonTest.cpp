@@ -23,7 +23,13 @@ class TestRole : public RoleInfo {
  public:
   TestRole(EPerson* person, PersonRole role) : RoleInfo(person, role) {}
   void Update() override { ++updates; }
+  int GetBehaviour() const override { return behaviour; }
+  bool SetBehaviour(int value) override {
+    behaviour = value;
+    return true;
+  }
   int updates = 0;
+  int behaviour = 0;
 };
 
 std::unique_ptr<RoleInfo> MakeTestRole(EPerson* person, PersonRole role) {
@@ -480,6 +486,22 @@ TEST_F(PersonTest, WalkersRunWhileFleeing) {
   EXPECT_EQ(person->GetSpeed(), 2.0f);
   person->StartFleeing();
   EXPECT_EQ(person->GetSpeed(), 4.0f);
+}
+
+// --- Placement ---
+
+TEST_F(PersonTest, BirdsFlyAboveTheTerrainAndOthersStandOnTheGround) {
+  EPerson* walker = MakePerson(ROLE_ANIMAL);
+  EPerson* bird = MakePerson(ROLE_ANIMAL);
+  bird->GetRoleInfo()->SetBehaviour(BEHAVIOUR_ANIMAL_DOVE);
+  const float terrain = scene.GetGrid().GetTerrainHeight(100.0f, 100.0f);
+  OstMatrix3x3_cl rotation;
+  OstVector_cl flying(100.0f, 100.0f, 5000.0f);
+  bird->ComputePlacement(flying, rotation);
+  EXPECT_FLOAT_EQ(flying.z, terrain + 800.0f);
+  OstVector_cl standing(100.0f, 100.0f, terrain + 20.0f);
+  walker->ComputePlacement(standing, rotation);
+  EXPECT_FLOAT_EQ(standing.z, terrain);
 }
 
 }  // namespace

@@ -268,6 +268,8 @@ class EPerson : public EGenericObject {
   void PlaceFireObject();
   // The physics object is a ragdoll (rigid bodies).
   bool IsRagdoll() const;
+  // An animal of a bird kind (7 to 9).
+  bool IsBird() const;
   // Free play: a shown person outside the map boundary takes no damage and
   // loses no life.
   bool IsExcludedByAreaRule() const;
