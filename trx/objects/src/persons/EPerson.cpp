@@ -4,6 +4,7 @@
 #include "objects/persons/EPerson.h"
 
 #include "baselib/console/BLConsoleVar.h"
+#include "baselib/math/BLRand.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/system/ProfilingIds.h"
 #include "objects/core/EActionQueue.h"
@@ -20,6 +21,7 @@
 #include "world/prototypes/EPersonPrototype.h"
 #include "world/grid/EGrid.h"
 #include "world/scene/EScene.h"
+#include "world/scene/ESceneRegistries.h"
 
 #include <cstdio>
 #include <cstring>
@@ -142,8 +144,9 @@ void EPerson::Init() {
   m_fireObject = nullptr;
   if (game->IsGameRunning() && !game->IsLoadingSaveGame()) {
     const auto* person = dynamic_cast<const EPersonPrototype*>(m_prototype);
-    const char* material =
-        person != nullptr && !person->material.IsEmpty() ? person->material.GetText() : "Standard";
+    const char* material = person != nullptr && person->material.Length() > 0
+                               ? person->material.GetText()
+                               : "Standard";
     float heatResistance = 0.0f;
     m_fireObject = EPersonServices::Get()->CreatePersonFireObject(*this, material, &heatResistance);
     if (m_fireObject != nullptr) {
@@ -655,6 +658,40 @@ bool EPerson::ShouldRun() const {
 
 void EPerson::SetAimTarget(EActor* target) {
   m_aimTarget = target != nullptr ? target->GetID() : -1;
+}
+
+namespace {
+
+const EMessageGroup* FindGroup(const EPerson& person) {
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return nullptr;
+  const BLString& name =
+      person.UsesDefaultMessageGroup() ? scene->GetDefaultMessageGroup() : person.GetMessageGroup();
+  return scene->FindMessageGroup(name.GetText());
+}
+
+}  // namespace
+
+bool EPerson::CanBeAsked() const {
+  const EMessageGroup* group = FindGroup(*this);
+  return group != nullptr && !group->messages.empty();
+}
+
+const BLWString& EPerson::GetRandomMessage() const {
+  static const BLWString kEmpty;
+  const EMessageGroup* group = FindGroup(*this);
+  if (group == nullptr || group->messages.empty()) return kEmpty;
+  return group->messages[static_cast<size_t>(BLRand()) % group->messages.size()];
+}
+
+void EPerson::SetDefaultMessageGroup() {
+  m_messageGroup = "";
+  m_defaultMessageGroup = true;
+}
+
+void EPerson::SetMessageGroup(const char* name) {
+  m_defaultMessageGroup = false;
+  m_messageGroup = name != nullptr ? name : "";
 }
 
 void EPerson::ResumePath() {

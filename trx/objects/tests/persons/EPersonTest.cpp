@@ -504,4 +504,32 @@ TEST_F(PersonTest, BirdsFlyAboveTheTerrainAndOthersStandOnTheGround) {
   EXPECT_FLOAT_EQ(standing.z, terrain);
 }
 
+// --- Message groups ---
+
+TEST_F(PersonTest, APersonCanBeAskedWhenItsGroupHoldsAMessage) {
+  EPerson* person = MakePerson(ROLE_CIVILIAN);
+  EXPECT_TRUE(person->UsesDefaultMessageGroup());
+  EXPECT_FALSE(person->CanBeAsked());
+  EXPECT_EQ(person->GetRandomMessage().Length(), 0);
+
+  scene.SetDefaultMessageGroup("street");
+  EMessageGroup* street = scene.AddMessageGroup("street");
+  ASSERT_NE(street, nullptr);
+  EXPECT_FALSE(person->CanBeAsked());
+  street->messages.push_back(BLWString(u"Hello"));
+  EXPECT_TRUE(person->CanBeAsked());
+  EXPECT_TRUE(person->GetRandomMessage() == BLWString(u"Hello"));
+
+  person->SetMessageGroup("shop");
+  EXPECT_FALSE(person->UsesDefaultMessageGroup());
+  EXPECT_TRUE(person->HasMessageGroup());
+  EXPECT_FALSE(person->CanBeAsked());
+  person->SetDefaultMessageGroup();
+  EXPECT_EQ(person->GetMessageGroup().Length(), 0);
+  EXPECT_TRUE(person->HasMessageGroup());
+  EXPECT_TRUE(person->CanBeAsked());
+  // Other roles start without the default group.
+  EXPECT_FALSE(MakePerson(ROLE_GANGSTER)->UsesDefaultMessageGroup());
+}
+
 }  // namespace

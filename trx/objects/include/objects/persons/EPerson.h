@@ -19,6 +19,7 @@
 
 #include "baselib/containers/BLList.h"
 #include "baselib/text/BLString.h"
+#include "baselib/text/BLWString.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/persons/PersonEnums.h"
 #include "ostra71/math/OstVector.h"
@@ -177,6 +178,19 @@ class EPerson : public EGenericObject {
   // Aim target: the object's id, -1 for null.
   void SetAimTarget(EActor* target);
   int GetAimTarget() const { return m_aimTarget; }
+
+  // Message groups: the scene's default group while default message group
+  // is set, else the person's own. CanBeAsked: that group exists and holds
+  // a message; GetRandomMessage: one of them chosen by C random, or an
+  // empty text.
+  bool CanBeAsked() const;
+  const BLWString& GetRandomMessage() const;
+  // The default group again (the own name emptied); an own group by name.
+  void SetDefaultMessageGroup();
+  void SetMessageGroup(const char* name);
+  bool HasMessageGroup() const { return m_defaultMessageGroup || m_messageGroup.Length() > 0; }
+  bool UsesDefaultMessageGroup() const { return m_defaultMessageGroup; }
+  const BLString& GetMessageGroup() const { return m_messageGroup; }
 
   // Called by the scene: the standard or escape path taken again after a
   // short wait (nothing when arrested, injured, seated or carried).
