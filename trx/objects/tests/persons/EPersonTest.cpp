@@ -7,6 +7,7 @@
 #include "objects_test/FakeObjectGameServices.h"
 #include "objects_test/FakePersonServices.h"
 #include "world/prototypes/EPersonPrototype.h"
+#include "world/mapactors/EPath.h"
 #include "world/scene/EScene.h"
 
 #include <gtest/gtest.h>
@@ -530,6 +531,77 @@ TEST_F(PersonTest, APersonCanBeAskedWhenItsGroupHoldsAMessage) {
   EXPECT_TRUE(person->CanBeAsked());
   // Other roles start without the default group.
   EXPECT_FALSE(MakePerson(ROLE_GANGSTER)->UsesDefaultMessageGroup());
+}
+
+// --- Paths ---
+
+// A person whose object path the test sets directly.
+class PathPerson : public EPerson {
+ public:
+  void Follow(EPath* path, bool forward) {
+    m_objectPath = path;
+    m_currentPathNode = nullptr;
+    m_pathForward = forward;
+  }
+  const EPolygonPoint* CurrentNode() const { return m_currentPathNode; }
+  bool PathForward() const { return m_pathForward; }
+};
+
+// A straight path of three points along x.
+std::unique_ptr<EPath> MakePath(int32_t type) {
+  auto path = std::make_unique<EPath>();
+  EPolygon points;
+  for (int i = 0; i < 3; ++i) points.AddPoint(OstVector_cl(i * 500.0f, 0.0f, 0.0f));
+  path->SetPolygon(points);
+  path->SetPathType(type);
+  return path;
+}
+
+TEST_F(PersonTest, AForwardPathPushesOneNodePerCallAndEndsAtTheLastNode) {
+  std::unique_ptr<EPath> path = MakePath(PATH_FORWARD);
+  const EPolygon& lane = path->GetForwardLane();
+  ASSERT_EQ(lane.GetNumPoints(), 3);
+  PathPerson person;
+  person.Follow(path.get(), true);
+  for (const EPolygon::Node* node = lane.GetPoints().GetHead(); node != nullptr;
+       node = node->GetNext()) {
+    EXPECT_TRUE(person.UpdateObjectPath(true));
+    EXPECT_EQ(person.CurrentNode(), node->GetValue());
+  }
+  EXPECT_FALSE(person.UpdateObjectPath(true));
+  EXPECT_EQ(person.CurrentNode(), lane.GetPoints().GetTail()->GetValue());
+}
+
+TEST_F(PersonTest, ALoopPathStartsItsNextLapAfterAnEmptyCall) {
+  std::unique_ptr<EPath> path = MakePath(PATH_LOOP);
+  PathPerson person;
+  person.Follow(path.get(), true);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(person.UpdateObjectPath(true));
+  EXPECT_TRUE(person.UpdateObjectPath(true));
+  EXPECT_EQ(person.CurrentNode(), nullptr);
+  EXPECT_TRUE(person.UpdateObjectPath(true));
+  EXPECT_EQ(person.CurrentNode(), path->GetForwardLane().GetPoints().GetHead()->GetValue());
+}
+
+TEST_F(PersonTest, APingPongPathTurnsToTheOtherLaneAfterALap) {
+  std::unique_ptr<EPath> path = MakePath(PATH_PINGPONG);
+  PathPerson person;
+  person.Follow(path.get(), true);
+  // The first call starts without a node: the direction turns first.
+  EXPECT_TRUE(person.UpdateObjectPath(true));
+  EXPECT_FALSE(person.PathForward());
+  EXPECT_EQ(person.CurrentNode(), path->GetBackwardLane().GetPoints().GetHead()->GetValue());
+}
+
+TEST_F(PersonTest, APersonWithActionsDoesNotPushPathNodesUnlessForced) {
+  std::unique_ptr<EPath> path = MakePath(PATH_FORWARD);
+  PathPerson person;
+  person.Follow(path.get(), true);
+  Queue(&person).count = 1;
+  EXPECT_TRUE(person.UpdateObjectPath(false));
+  EXPECT_EQ(person.CurrentNode(), nullptr);
+  EXPECT_TRUE(person.UpdateObjectPath(true));
+  EXPECT_NE(person.CurrentNode(), nullptr);
 }
 
 }  // namespace
