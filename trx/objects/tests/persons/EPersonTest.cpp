@@ -277,6 +277,33 @@ TEST_F(PersonTest, TheAreaRuleSparesPersonsOutsideTheMapInFreePlay) {
   EXPECT_EQ(person->GetLife(), -29.99f);
 }
 
+TEST_F(PersonTest, TheAnimationLockEndsWithTheAnimationAndStunEndsWithItsTime) {
+  EPerson* person = MakePerson(ROLE_GANGSTER);
+  person->SetAnimationLock(true);
+  person->SetStunned(true, 10.0f);
+  game.gameTime = 10.0f;
+  person->Update();
+  // No animation plays, so the collapse has finished.
+  EXPECT_FALSE(person->IsAnimationLocked());
+  EXPECT_TRUE(person->IsStunned());
+  game.gameTime = 10.5f;
+  person->Update();
+  EXPECT_FALSE(person->IsStunned());
+}
+
+TEST_F(PersonTest, ACarriedPersonSaysCarriedOnceItsIntervalPassed) {
+  EPerson* carrier = MakePerson(ROLE_SQUAD);
+  EPerson* person = MakePerson(ROLE_CIVILIAN);
+  person->SetCarrier(carrier, false);
+  const int ticks = static_cast<int>(person->GetVoiceInterval() / 0.05f) + 2;
+  for (int i = 0; i < ticks; ++i) person->Update();
+  ASSERT_EQ(services.voices.size(), 1u);
+  EXPECT_EQ(services.voices[0].line, "carried");
+  EXPECT_EQ(services.voices[0].gender, "Man");
+  EXPECT_GE(person->GetVoiceInterval(), 10.0f);
+  EXPECT_LT(person->GetVoiceInterval(), 30.0f);
+}
+
 // --- Arrest and commands ---
 
 TEST_F(PersonTest, ASecondArrestKeepsTheFirstUnit) {
