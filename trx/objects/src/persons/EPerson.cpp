@@ -110,6 +110,8 @@ EPerson::EPerson(EPrototype* prototype) : EGenericObject(ACTOR_PERSON, prototype
   if (person == nullptr) return;
   const auto role = static_cast<PersonRole>(person->role);
   if (role != ROLE_UNKNOWN) SetRole(role, false);
+  if (GetRole() == ROLE_SQUAD && m_roleInfo != nullptr) m_roleInfo->SetBehaviour(person->squadType);
+  if (IsBird()) m_flags &= ~static_cast<uint32_t>(OF_SHOOTABLE);
   if (GetRole() != ROLE_CIVILIAN) m_defaultMessageGroup = false;
   for (int i = 0; i < kInjuryReasonCount; ++i) m_resistances[i] = person->resistance[i];
   m_genderName = EObjectGameServices::Get()->GetIndexedString(person->gender);

@@ -153,6 +153,28 @@ TEST_F(PersonTest, APrototypeRoleIsTakenAndASquadPersonIsCommandable) {
   EXPECT_EQ(unknown->GetRole(), ROLE_CIVILIAN);
 }
 
+TEST_F(PersonTest, ASquadPersonTakesThePrototypesSquadBehaviour) {
+  auto prototype = std::make_unique<EPersonPrototype>("Persons", "police", "police.xml");
+  prototype->role = ROLE_SQUAD;
+  prototype->squadType = BEHAVIOUR_SQUAD_POLICE;
+  EPerson person(prototype.get());
+  EXPECT_EQ(person.GetRoleInfo()->GetBehaviour(), BEHAVIOUR_SQUAD_POLICE);
+  EXPECT_FALSE(person.UsesDefaultMessageGroup());
+}
+
+TEST_F(PersonTest, HidingInAGameHidesTheStatusBars) {
+  EPerson* person = MakePerson(ROLE_CIVILIAN);
+  person->SetClassified(true);
+  person->Select();
+  person->DrawStatus();
+  ASSERT_TRUE(QuadOf(person, EPerson::kHealthBar).visible);
+  person->Hide();
+  for (auto quad : {EPerson::kHealthBackground, EPerson::kHealthBar, EPerson::kLifeBackground,
+                    EPerson::kLifeBar}) {
+    EXPECT_FALSE(QuadOf(person, quad).visible);
+  }
+}
+
 TEST_F(PersonTest, SetRoleIgnoresUnknownAndOutOfRangeRoles) {
   EPerson* person = MakePerson(ROLE_GANGSTER);
   person->SetRole(ROLE_UNKNOWN, false);
