@@ -19,6 +19,7 @@
 
 #include "baselib/containers/BLList.h"
 #include "baselib/text/BLString.h"
+#include "baselib/text/BLWString.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/persons/PersonEnums.h"
 #include "ostra71/math/OstVector.h"
@@ -178,6 +179,19 @@ class EPerson : public EGenericObject {
   void SetAimTarget(EActor* target);
   int GetAimTarget() const { return m_aimTarget; }
 
+  // Message groups: the scene's default group while default message group
+  // is set, else the person's own. CanBeAsked: that group exists and holds
+  // a message; GetRandomMessage: one of them chosen by C random, or an
+  // empty text.
+  bool CanBeAsked() const;
+  const BLWString& GetRandomMessage() const;
+  // The default group again (the own name emptied); an own group by name.
+  void SetDefaultMessageGroup();
+  void SetMessageGroup(const char* name);
+  bool HasMessageGroup() const { return m_defaultMessageGroup || m_messageGroup.Length() > 0; }
+  bool UsesDefaultMessageGroup() const { return m_defaultMessageGroup; }
+  const BLString& GetMessageGroup() const { return m_messageGroup; }
+
   // Called by the scene: the standard or escape path taken again after a
   // short wait (nothing when arrested, injured, seated or carried).
   void ResumePath();
@@ -185,6 +199,11 @@ class EPerson : public EGenericObject {
   // The vehicle the person sits in (not owned), null for none.
   EGenericObject* GetVehicle() const { return m_vehicle; }
   void SetVehicle(EGenericObject* vehicle) { m_vehicle = vehicle; }
+
+  // Damage of a reason: ignored for a person already injured, below the
+  // reason's resistance or excluded by the area rule; health 0 makes the
+  // person injured (its actions go, it is no longer commandable).
+  void Hurt(InjuryReason reason, float amount);
 
   // --- Condition ---
   PersonState GetState() const { return m_state; }
@@ -259,6 +278,30 @@ class EPerson : public EGenericObject {
  protected:
   // The defaults both constructors share.
   void Init();
+  // The fire object to the person's pose.
+  void PlaceFireObject();
+  // The physics object is a ragdoll (rigid bodies).
+  bool IsRagdoll() const;
+  // An animal of a bird kind (7 to 9).
+  bool IsBird() const;
+  // Free play: a shown person outside the map boundary takes no damage and
+  // loses no life.
+  bool IsExcludedByAreaRule() const;
+  // Dead at life -30, counted, cleaned up by the free play.
+  void Die();
+  // The mission's counters of the role's group and of all persons for the
+  // event ("injuries", "deaths").
+  void CountStatistics(const char* event);
+  // A line of the game's voice table at the person.
+  void PlayVoice(const char* line);
+  // The carried line, the life drain of the injured and their lines.
+  void UpdateVoiceAndLife(bool excluded);
+  void UpdateWaterEffect();
+  void UpdateIdleTimer(float stepSec);
+  void HideStatusQuads();
+  void ShowStatusQuad(StatusQuad quad, float left, float top, float right, float bottom,
+                      uint32_t argb);
+  void HideStatusQuad(StatusQuad quad);
 
   // --- Fields, in this order ---
   PersonState m_state = PERSONSTATE_NORMAL;
