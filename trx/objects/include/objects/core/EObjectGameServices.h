@@ -56,4 +56,9 @@ class EObjectGameServices {
   // Never null; Set(nullptr) installs the default again.
   static EObjectGameServices* Get();
   static void Set(EObjectGameServices* services);
+
+  // --- Persons: animations and equipment ---
+  // The in-game infobar refills its display of the object (a person whose
+  // equipment changed while it is the only one selected).
+  virtual void UpdateInfobarSelection(EGenericObject* object) { (void)object; }
 };
