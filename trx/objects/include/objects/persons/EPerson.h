@@ -319,6 +319,16 @@ class EPerson : public EGenericObject {
   bool m_idleVariation = false;
 
   // --- Animations and equipment ---
+  // The animations are chosen by name from the prototype's animation set
+  // (played one-shot without forced update; a name the prototype lacks is
+  // not played) by the held equipment, the state, the water and the partner
+  // persons. SetWalkAnimation, SetIdleAnimation and SetInjuredAnimation are
+  // declared above.
+ public:
+  // The lying animation of a comatose or dead person (nothing while the
+  // animation lock is set; a carried person keeps its animation).
+  void SetUnconsciousAnimation();
+
  public:
   // --- Person push methods ---
  public:

@@ -3,12 +3,6 @@
 // (each area deletes its bodies here as it defines them).
 #include "objects/persons/EPerson.h"
 
-void EPerson::SetWalkAnimation(bool) {}
-
-void EPerson::SetIdleAnimation() {}
-
-void EPerson::SetInjuredAnimation() {}
-
 void EPerson::UpdateEquipmentTransform() {}
 
 void EPerson::UpdateRightHandObject() {}
