@@ -52,6 +52,12 @@ class TestPerson : public EPerson {
   void SetTowed(int id) { m_towedObjectId = id; }
   void SetCarrierField(int id) { m_carrierId = id; }
   void SetIdleVariationField(bool on) { m_idleVariation = on; }
+  // The command's name is the text the record points to (CommandName).
+  void GiveCommand(const char* name) {
+    CommandRecord record;
+    record.command = reinterpret_cast<ECommandScript*>(const_cast<char*>(name));
+    m_commands.Add(record);
+  }
 
   std::vector<std::string> asked;
   std::vector<bool> oneShots;
@@ -67,6 +73,10 @@ class TestRole : public RoleInfo {
  private:
   int m_dogState;
 };
+
+const char* CommandName(const ECommandScript* command) {
+  return reinterpret_cast<const char*>(command);
+}
 
 class PersonAnimations : public ostra_test::EngineTest {
  protected:
@@ -85,8 +95,10 @@ class PersonAnimations : public ostra_test::EngineTest {
     scene = std::make_unique<EScene>();
     EScene::SetInstance(scene.get());
     BLSrand(1);
+    EGenericObject::SetCommandNameSource(&CommandName);
   }
   void TearDown() override {
+    EGenericObject::SetCommandNameSource(nullptr);
     scene->Clear();
     EScene::SetInstance(nullptr);
     scene.reset();
@@ -298,6 +310,48 @@ TEST_F(PersonAnimations, CarriedAndLedPartnersPlayTheirParts) {
   alone.SetIdleAnimation();
   EXPECT_TRUE(alone.asked.empty());
   EXPECT_TRUE(alone.IsIdleVariation());
+}
+
+TEST_F(PersonAnimations, DiversSwimInWaterAndWalkAsDiversOnLand) {
+  EPersonPrototype& divers = MakePrototype({"swim", "swimidle", "diverwalk"});
+  EPersonPrototype& rescuers = MakePrototype({"swimperson", "swimpersonidle"});
+  EPersonPrototype& others = MakePrototype({});
+  TestPerson& diver = MakePerson(divers);
+  diver.GiveCommand("Dive");
+  diver.SetWater(true);
+  diver.SetLife(0.0f);
+  diver.SetWalkAnimation(false);
+  diver.SetIdleAnimation();
+  diver.SetWater(false);
+  diver.SetWalkAnimation(false);
+  diver.SetIdleAnimation();
+  EXPECT_EQ(diver.asked, (Names{"swim", "swimidle", "diverwalk", "idle"}));
+
+  TestPerson& rescuer = MakePerson(rescuers);
+  rescuer.GiveCommand("Dive");
+  TestPerson& rescued = MakePerson(others);
+  rescued.SetState(PERSONSTATE_INJURED);
+  rescuer.SetCarried(rescued.GetID());
+  rescuer.SetWater(true);
+  rescuer.SetWalkAnimation(false);
+  rescuer.SetIdleAnimation();
+  // Ashore the diver stands and the rescued person lies.
+  rescuer.SetWater(false);
+  rescuer.SetIdleAnimation();
+  EXPECT_EQ(rescuer.asked, (Names{"swimperson", "swimpersonidle", "idle"}));
+  ASSERT_EQ(rescued.asked.size(), 3u);
+  EXPECT_EQ(rescued.asked[0], "swimperson02");
+  EXPECT_EQ(rescued.asked[1], "swimpersonidle02");
+  EXPECT_EQ(rescued.asked[2].rfind("layingwounded0", 0), 0u) << rescued.asked[2];
+
+  // A dog handler walks and stands normally with the person it leads.
+  TestPerson& handler = MakePerson(MakePrototype({"arrestidle"}));
+  handler.GiveCommand("SendDog");
+  TestPerson& led = MakePerson(others);
+  handler.SetLed(led.GetID());
+  handler.SetWalkAnimation(false);
+  handler.SetIdleAnimation();
+  EXPECT_EQ(handler.asked, (Names{"walk", "idle"}));
 }
 
 TEST_F(PersonAnimations, InjuredPersonsLieByRoleWaterContaminationAndCarrier) {
