@@ -25,6 +25,11 @@ bool EObjectGameServices::IsFreeplay() const {
   return ESceneGameServices::Get()->IsFreeplay();
 }
 
+const char* EObjectGameServices::GetIndexedString(int index) const {
+  static const char* const kFirstStrings[] = {"Man", "Woman", "Kid", "Animal", "noGender"};
+  return index >= 0 && index < 5 ? kFirstStrings[index] : "";
+}
+
 EObjectGameServices* EObjectGameServices::Get() {
   return g_services;
 }

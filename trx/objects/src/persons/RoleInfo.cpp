@@ -3,6 +3,23 @@
 #include "baselib/files/BLFile.h"
 #include "objects/persons/EPerson.h"
 
+namespace {
+
+RoleInfo::Creator g_creator = nullptr;
+
+}  // namespace
+
+std::unique_ptr<RoleInfo> RoleInfo::Create(EPerson* person, PersonRole role) {
+  if (g_creator != nullptr) {
+    if (std::unique_ptr<RoleInfo> info = g_creator(person, role)) return info;
+  }
+  return std::make_unique<RoleInfo>(person, role);
+}
+
+void RoleInfo::SetCreator(Creator creator) {
+  g_creator = creator;
+}
+
 RoleInfo::RoleInfo(EPerson* person, PersonRole role) : m_role(role), m_person(person) {
   m_rescueDog = person != nullptr && person->HasAnimation("bark");
 }

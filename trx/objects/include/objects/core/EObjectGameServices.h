@@ -57,6 +57,28 @@ class EObjectGameServices {
   static EObjectGameServices* Get();
   static void Set(EObjectGameServices* services);
 
+  // --- Persons ---
+  // String index of the game's string table; the default knows the first
+  // five (the gender names "Man", "Woman", "Kid", "Animal", "noGender"),
+  // every other index gives an empty string.
+  virtual const char* GetIndexedString(int index) const;
+  // The game time in seconds (0 without a game).
+  virtual float GetGameTime() const { return 0.0f; }
+  // Whether the rotating object-update slice is the first one (always
+  // without a game).
+  virtual bool IsFirstUpdateSlice() const { return true; }
+  // True while a save game is being loaded.
+  virtual bool IsLoadingSaveGame() const { return false; }
+  // Adds delta to the running mission's named counter and gives the new
+  // value; 0 without a mission.
+  virtual int IncMissionCounter(const char* name, int delta) {
+    (void)name;
+    (void)delta;
+    return 0;
+  }
+  // The free play queues a clean-up task for the dead person.
+  virtual void AddCleanupForPerson(EGenericObject* person) { (void)person; }
+
   // --- Persons: animations and equipment ---
   // The in-game infobar refills its display of the object (a person whose
   // equipment changed while it is the only one selected).

@@ -186,6 +186,11 @@ class EPerson : public EGenericObject {
   EGenericObject* GetVehicle() const { return m_vehicle; }
   void SetVehicle(EGenericObject* vehicle) { m_vehicle = vehicle; }
 
+  // Damage of a reason: ignored for a person already injured, below the
+  // reason's resistance or excluded by the area rule; health 0 makes the
+  // person injured (its actions go, it is no longer commandable).
+  void Hurt(InjuryReason reason, float amount);
+
   // --- Condition ---
   PersonState GetState() const { return m_state; }
   void SetState(PersonState state) { m_state = state; }
@@ -259,6 +264,28 @@ class EPerson : public EGenericObject {
  protected:
   // The defaults both constructors share.
   void Init();
+  // The fire object to the person's pose.
+  void PlaceFireObject();
+  // The physics object is a ragdoll (rigid bodies).
+  bool IsRagdoll() const;
+  // Free play: a shown person outside the map boundary takes no damage and
+  // loses no life.
+  bool IsExcludedByAreaRule() const;
+  // Dead at life -30, counted, cleaned up by the free play.
+  void Die();
+  // The mission's counters of the role's group and of all persons for the
+  // event ("injuries", "deaths").
+  void CountStatistics(const char* event);
+  // A line of the game's voice table at the person.
+  void PlayVoice(const char* line);
+  // The carried line, the life drain of the injured and their lines.
+  void UpdateVoiceAndLife(bool excluded);
+  void UpdateWaterEffect();
+  void UpdateIdleTimer(float stepSec);
+  void HideStatusQuads();
+  void ShowStatusQuad(StatusQuad quad, float left, float top, float right, float bottom,
+                      uint32_t argb);
+  void HideStatusQuad(StatusQuad quad);
 
   // --- Fields, in this order ---
   PersonState m_state = PERSONSTATE_NORMAL;

@@ -10,6 +10,8 @@
 #include "objects/persons/PersonEnums.h"
 #include "world/serializer/ESerializer.h"
 
+#include <memory>
+
 class BLFile;
 class EPerson;
 
@@ -36,6 +38,20 @@ class RoleInfo : public ESerializable {
   virtual bool OnShotAt(EPerson* shooter);
   // The person's speed: 4 running, else 2, halved while towing.
   virtual float GetSpeed() const;
+
+  // The role's behaviour number; the base has none (0, and refuses any).
+  virtual int GetBehaviour() const { return 0; }
+  virtual bool SetBehaviour(int behaviour) {
+    (void)behaviour;
+    return false;
+  }
+
+  // The role object for a role: the installed creator's, else a RoleInfo
+  // of that role.
+  using Creator = std::unique_ptr<RoleInfo> (*)(EPerson* person, PersonRole role);
+  static std::unique_ptr<RoleInfo> Create(EPerson* person, PersonRole role);
+  // Null restores the plain RoleInfo.
+  static void SetCreator(Creator creator);
 
   PersonRole GetRole() const { return m_role; }
   EPerson* GetPerson() const { return m_person; }

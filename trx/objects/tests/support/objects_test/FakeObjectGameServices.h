@@ -5,7 +5,9 @@
 
 #include "objects/core/EObjectGameServices.h"
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace objects_test {
@@ -71,6 +73,28 @@ class FakeObjectGameServices : public EObjectGameServices {
 
  private:
   void Record(const char* name, EGenericObject* object) { notices.push_back({name, object}); }
+
+  // --- Persons ---
+ public:
+  // The strings the test gives (by index); other indices as the default.
+  const char* GetIndexedString(int index) const override {
+    for (const auto& entry : indexedStrings) {
+      if (entry.first == index) return entry.second.c_str();
+    }
+    return EObjectGameServices::GetIndexedString(index);
+  }
+  float GetGameTime() const override { return gameTime; }
+  bool IsFirstUpdateSlice() const override { return firstUpdateSlice; }
+  bool IsLoadingSaveGame() const override { return loadingSaveGame; }
+  // Counted by name ("Civil deaths" ...).
+  int IncMissionCounter(const char* name, int delta) override { return counters[name] += delta; }
+  void AddCleanupForPerson(EGenericObject* person) override { Record("cleanupPerson", person); }
+
+  std::vector<std::pair<int, std::string>> indexedStrings;
+  float gameTime = 0.0f;
+  bool firstUpdateSlice = true;
+  bool loadingSaveGame = false;
+  std::map<std::string, int> counters;
 };
 
 }  // namespace objects_test

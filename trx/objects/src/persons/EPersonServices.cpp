@@ -1,0 +1,22 @@
+#include "objects/persons/EPersonServices.h"
+
+#include "ostra71/entity/OstBaseEntity.h"
+
+namespace {
+
+EPersonServices g_default;
+EPersonServices* g_services = &g_default;
+
+}  // namespace
+
+bool EPersonServices::WasVisibleLastFrame(const OstBaseEntity_cl* entity) const {
+  return entity != nullptr && entity->WasVisibleLastFrame();
+}
+
+EPersonServices* EPersonServices::Get() {
+  return g_services;
+}
+
+void EPersonServices::Set(EPersonServices* services) {
+  g_services = services != nullptr ? services : &g_default;
+}
