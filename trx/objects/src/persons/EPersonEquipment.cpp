@@ -175,35 +175,47 @@ void RemoveModel(OstBaseEntity_cl*& model) {
 void EPerson::SetEquipment(uint32_t equipment) {
   if (equipment == static_cast<uint32_t>(m_equipment)) return;
   m_equipment = static_cast<EquipmentType>(equipment);
-  RemoveModel(m_equipmentModel);
-  const EquipmentModel* entry = FindEquipmentModel(equipment);
-  if (entry == nullptr) return;
+  RemoveEquipmentModel();
+  if (FindEquipmentModel(equipment) == nullptr) return;
+  CreateEquipmentModel();
+  if (IsSelectedAlone()) EObjectGameServices::Get()->UpdateInfobarSelection(this);
+  UpdateEquipmentModel();
+}
 
+void EPerson::RemoveEquipment() {
+  if (m_equipment == EQUIP_NONE) return;
+  RemoveEquipmentModel();
+  m_equipment = EQUIP_NONE;
+  if (IsSelectedAlone()) EObjectGameServices::Get()->UpdateInfobarSelection(this);
+}
+
+void EPerson::RemoveEquipmentModel() {
+  RemoveModel(m_equipmentModel);
+}
+
+void EPerson::RecreateEquipmentModel() {
+  RemoveEquipmentModel();
+  CreateEquipmentModel();
+  UpdateEquipmentModel();
+}
+
+void EPerson::CreateEquipmentModel() {
+  const EquipmentModel* entry = FindEquipmentModel(static_cast<uint32_t>(m_equipment));
+  if (entry == nullptr) return;
   BLString file = kEquipmentFolder;
-  if (equipment == EQUIP_FIREHOSE) {
+  if (entry->equipment == EQUIP_FIREHOSE) {
     file += m_hose != nullptr ? kHoseConnected : kHoseLoose;
   } else {
     file += entry->file;
   }
   m_equipmentModel = CreateHandModel(*this, file, m_shaderFamily, m_shaderVariantFlags);
   if (m_equipmentModel != nullptr) StartDefaultSequence(m_equipmentModel);
-  EScene* scene = EScene::GetInstance();
-  if (IsSelected() && scene != nullptr && scene->GetSelection().size() == 1 &&
-      scene->GetSelection()[0] == this) {
-    EObjectGameServices::Get()->UpdateInfobarSelection(this);
-  }
-  UpdateEquipmentModel();
 }
 
-void EPerson::RemoveEquipment() {
-  if (m_equipment == EQUIP_NONE) return;
-  RemoveModel(m_equipmentModel);
-  m_equipment = EQUIP_NONE;
-  EScene* scene = EScene::GetInstance();
-  if (IsSelected() && scene != nullptr && scene->GetSelection().size() == 1 &&
-      scene->GetSelection()[0] == this) {
-    EObjectGameServices::Get()->UpdateInfobarSelection(this);
-  }
+bool EPerson::IsSelectedAlone() const {
+  const EScene* scene = EScene::GetInstance();
+  return IsSelected() && scene != nullptr && scene->GetSelection().size() == 1 &&
+         scene->GetSelection()[0] == this;
 }
 
 void EPerson::UpdateEquipmentTransform() {

@@ -219,6 +219,25 @@ TEST_F(PersonEquipment, PersonWithoutEntityKeepsTheEquipmentAndPlacesItLater) {
   ExpectPoint(person.GetRightHandPosition(), kRightX, kRightY, kHandZ);
 }
 
+TEST_F(PersonEquipment, ReleasedModelLeavesTheEquipmentAndComesBackPlaced) {
+  TestPerson& person = MakePerson();
+  person.SetEquipment(EQUIP_PISTOL);
+  const int withGun = CountEntities();
+  person.RemoveEquipmentModel();
+  EXPECT_EQ(person.GetEquipment(), EQUIP_PISTOL);
+  EXPECT_EQ(person.GetEquipmentModel(), nullptr);
+  EXPECT_EQ(CountEntities(), withGun - 1);
+  person.RecreateEquipmentModel();
+  ASSERT_NE(person.GetEquipmentModel(), nullptr);
+  EXPECT_EQ(ModelOf(person.GetEquipmentModel()), std::string(kEquipment) + "gun.O3O");
+  ExpectPoint(person.GetEquipmentModel()->GetPosition(), kRightX, kRightY, kHandZ);
+  EXPECT_EQ(CountEntities(), withGun);
+  // Nothing to make without equipment.
+  person.RemoveEquipment();
+  person.RecreateEquipmentModel();
+  EXPECT_EQ(person.GetEquipmentModel(), nullptr);
+}
+
 TEST_F(PersonEquipment, HandModelsStandAtTheHandByTheirPlacementGroup) {
   TestPerson& person = MakePerson();
   // Right hand, turned: the hand's rotation (the person's 90 degrees) times

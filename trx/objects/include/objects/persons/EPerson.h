@@ -364,6 +364,10 @@ class EPerson : public EGenericObject {
   void SetEquipment(uint32_t equipment) override;
   // Drops the held equipment and its model; nothing without equipment.
   void RemoveEquipment() override;
+  // Only the model goes (the entity is released) or is made anew for the
+  // held equipment (the entity is back); the equipment stays.
+  void RemoveEquipmentModel();
+  void RecreateEquipmentModel();
   // Places the equipment model at the hands by the equipment's placement
   // group; nothing without the person's entity, its hand bones or a model.
   void UpdateEquipmentModel();
@@ -379,6 +383,12 @@ class EPerson : public EGenericObject {
   // The point 10 along the "hand_r" bone's first axis from its origin;
   // the person's position without entity or bone.
   OstVector_cl GetRightHandPosition() const;
+
+ private:
+  // The held equipment's model from the table, made and not placed.
+  void CreateEquipmentModel();
+  // Selected, and the scene's only selected object.
+  bool IsSelectedAlone() const;
 
  public:
   // --- Person push methods ---
