@@ -78,4 +78,9 @@ class EObjectGameServices {
   }
   // The free play queues a clean-up task for the dead person.
   virtual void AddCleanupForPerson(EGenericObject* person) { (void)person; }
+
+  // --- Persons: animations and equipment ---
+  // The in-game infobar refills its display of the object (a person whose
+  // equipment changed while it is the only one selected).
+  virtual void UpdateInfobarSelection(EGenericObject* object) { (void)object; }
 };

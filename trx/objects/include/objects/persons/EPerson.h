@@ -362,6 +362,50 @@ class EPerson : public EGenericObject {
   bool m_idleVariation = false;
 
   // --- Animations and equipment ---
+  // The animations are chosen by name from the prototype's animation set
+  // (played one-shot without forced update; a name the prototype lacks is
+  // not played) by the held equipment, the state, the water and the partner
+  // persons. SetWalkAnimation, SetIdleAnimation and SetInjuredAnimation are
+  // declared above.
+ public:
+  // The lying animation of a comatose or dead person (nothing while the
+  // animation lock is set; a carried person keeps its animation).
+  void SetUnconsciousAnimation();
+
+  // Takes the equipment (nothing when it is the held one): the old model
+  // goes, the model of the equipment table is made (none for EQUIP_NONE
+  // and values the table lacks, which are still kept) and placed. A fire
+  // hose shows the connected model only when a hose is connected as it is
+  // set.
+  void SetEquipment(uint32_t equipment) override;
+  // Drops the held equipment and its model; nothing without equipment.
+  void RemoveEquipment() override;
+  // Only the model goes (the entity is released) or is made anew for the
+  // held equipment (the entity is back); the equipment stays.
+  void RemoveEquipmentModel();
+  void RecreateEquipmentModel();
+  // Places the equipment model at the hands by the equipment's placement
+  // group; nothing without the person's entity, its hand bones or a model.
+  void UpdateEquipmentModel();
+  OstBaseEntity_cl* GetEquipmentModel() const { return m_equipmentModel; }
+
+  // The right-hand object: the model "mod:/Models/Objects/" + name, which a
+  // script names. A name that leaves the folder ("..", a device or drive
+  // prefix, a leading slash) is refused with a "?" log line and no model.
+  void PlaceObjectInRightHand(const char* name);
+  OstBaseEntity_cl* GetRightHandObjectModel() const { return m_rightHandModel; }
+  const BLString& GetRightHandObjectName() const { return m_rightHandName; }
+
+  // The point 10 along the "hand_r" bone's first axis from its origin;
+  // the person's position without entity or bone.
+  OstVector_cl GetRightHandPosition() const;
+
+ private:
+  // The held equipment's model from the table, made and not placed.
+  void CreateEquipmentModel();
+  // Selected, and the scene's only selected object.
+  bool IsSelectedAlone() const;
+
  public:
   // --- Person push methods ---
  public:

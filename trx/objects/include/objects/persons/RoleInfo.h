@@ -66,4 +66,10 @@ class RoleInfo : public ESerializable {
   EPerson* m_person;
   int m_lastWaitingPoint = -1;
   bool m_rescueDog = false;
+
+  // --- Animations and equipment ---
+ public:
+  // The rescue dog's search state (3 searching); the squad role keeps it,
+  // every other role answers 0 (idle).
+  virtual int GetDogState() const { return 0; }
 };

@@ -50,6 +50,8 @@ class FakeObjectGameServices : public EObjectGameServices {
   void OnPhysicsEvent(EGenericObject* object) override { Record("physicsEvent", object); }
   void OnObjectBurnedDown(EGenericObject* object) override { Record("burnedDown", object); }
   void OnObjectMovedByPhysics(EGenericObject* object) override { Record("movedByPhysics", object); }
+  // (persons) "infobar".
+  void UpdateInfobarSelection(EGenericObject* object) override { Record("infobar", object); }
 
   // How many notices of that name were recorded (for that object, when
   // given).
