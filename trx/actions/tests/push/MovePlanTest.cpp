@@ -3,11 +3,13 @@
 // start, and what the pushes hand on.
 #include "actions/base/EAction.h"
 #include "actions/base/EActionList.h"
+#include "actions/classes/EActionMove.h"
 #include "base/ActionsTest.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/ObjectEnums.h"
 #include "objects/services/MoveStep.h"
 #include "objects_test/FakeObjectHouseServices.h"
+#include "objects_test/FakeObjectVehicleServices.h"
 #include "physics/PHPhysicsObject.h"
 #include "world/actors/EActorServices.h"
 #include "world/mapactors/EMapActorServices.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -155,6 +158,25 @@ std::vector<Step> Steps(const MovePlan& plan) {
   return steps;
 }
 
+// The queued actions: the moves with their target, the others by name.
+std::vector<std::string> Queued(const EActionList& list) {
+  std::vector<std::string> names;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    const EAction* action = list.GetAction(i);
+    std::ostringstream text;
+    text << action->GetClassName();
+    if (const auto* move = dynamic_cast<const EActionMove*>(action))
+      text << " " << move->GetTargetX() << " " << move->GetTargetY();
+    names.push_back(text.str());
+  }
+  return names;
+}
+std::string MoveTo(const OstVector_cl& p) {
+  std::ostringstream text;
+  text << "EActionMove " << p.x << " " << p.y;
+  return text.str();
+}
+
 constexpr int kMove = MoveStep::kPoint;
 constexpr int kTarget = MoveStep::kTarget;
 constexpr int kEnter = MoveStep::kEnterHouse;
@@ -194,7 +216,7 @@ class MovePlanTest : public ActionListTest {
                          const OstVector_cl& secondEnd, bool installed = true) {
     auto* bridge = new BridgePoint(first, second, firstEnd, secondEnd);
     scene.InsertActor(bridge, false);
-    if (installed) houses.installed.push_back(bridge);
+    vehicles.AddBridge(bridge).laid = installed;
     return bridge;
   }
   EActionList& ListOf(EGenericObject& object) {
@@ -208,6 +230,7 @@ class MovePlanTest : public ActionListTest {
   EScene scene;
   EBridgeInstallPointCast previousCast = nullptr;
   objects_test::FakeObjectHouseServices houses;
+  objects_test::FakeObjectVehicleServices vehicles;
   Trace trace;
   Unit person{ACTOR_PERSON};
   Unit house{ACTOR_OPEN_HOUSE};
@@ -460,6 +483,9 @@ TEST_F(MovePlanTest, MoveToPositionFindsTheOpenHouseUnderThePoint) {
   EXPECT_EQ(houses.calls,
             (std::vector<std::string>{"IsOpenHouse", "IsOpenHouse", "HasGroundEntrance",
                                       "GetEntrancePosition front", "IsLocked"}));
+  // The moves to the door and to the point (entering is not built yet).
+  EXPECT_EQ(Queued(ListOf(person)),
+            (std::vector<std::string>{MoveTo(Cell(20, 20)), MoveTo(Cell(11, 11))}));
 }
 
 TEST_F(MovePlanTest, MoveToPositionOverAnythingElseIsAPlainMove) {
@@ -469,6 +495,22 @@ TEST_F(MovePlanTest, MoveToPositionOverAnythingElseIsAPlainMove) {
   person.PushActionMoveToPosition(ACTION_APPEND, Cell(11, 11), false);
   EXPECT_EQ(trace.segments.size(), 1u);
   EXPECT_EQ(houses.calls, (std::vector<std::string>{"IsOpenHouse", "GetOpenHouse -1"}));
+  EXPECT_EQ(Queued(ListOf(person)), (std::vector<std::string>{MoveTo(Cell(11, 11))}));
+}
+
+TEST_F(MovePlanTest, MoveToPositionPlansBridgesButNoHouses) {
+  AddBridge(1, 2, Cell(99, 1), Cell(100, 1));
+  person.entered = &house;
+  person.PushMoveToPosition(ACTION_APPEND, Cell(120, 9), false);
+  EXPECT_EQ(Queued(ListOf(person)),
+            (std::vector<std::string>{MoveTo(Cell(99, 1)), MoveTo(Cell(120, 9))}));
+  EXPECT_TRUE(houses.calls.empty());
+  // Appended behind a queued route: from its end, on island 2 already.
+  ListOf(person).Clear();
+  Queue(person, FindPathTo(Cell(110, 9)));
+  person.PushMoveToPosition(ACTION_APPEND, Cell(120, 9), false);
+  EXPECT_EQ(Queued(ListOf(person)),
+            (std::vector<std::string>{"EActionFindPath", MoveTo(Cell(120, 9))}));
 }
 
 TEST_F(MovePlanTest, FollowingATargetAlwaysEndsWithATargetStep) {
@@ -482,6 +524,9 @@ TEST_F(MovePlanTest, FollowingATargetAlwaysEndsWithATargetStep) {
   EXPECT_EQ(leader.asked[0].asker, &person);
   EXPECT_EQ(leader.asked[0].kind, TARGET_FOLLOW);
   EXPECT_EQ(leader.asked[1].kind, TARGET_FOLLOW);
+  // To the bridge (whose crossing is not built yet), then to the leader.
+  EXPECT_EQ(Queued(ListOf(person)),
+            (std::vector<std::string>{MoveTo(Cell(99, 1)), MoveTo(Cell(160, 9))}));
 }
 
 TEST_F(MovePlanTest, MoveToATargetEndsAtTheTargetWhenPlanned) {
@@ -490,6 +535,7 @@ TEST_F(MovePlanTest, MoveToATargetEndsAtTheTargetWhenPlanned) {
   person.PushActionMoveToTarget(ACTION_APPEND, &crate, TARGET_USE, 30.0f);
   ASSERT_EQ(crate.asked.size(), 2u);
   EXPECT_EQ(crate.asked[1].kind, TARGET_USE);
+  EXPECT_EQ(Queued(ListOf(person)), (std::vector<std::string>{MoveTo(Cell(12, 12))}));
   // A locked house keeps its plan but no target step.
   crate.asked.clear();
   crate.SetParentHouseId(7);

@@ -3,7 +3,7 @@
 // the bridge, and at last to the end point.
 #include "objects/core/EGenericObject.h"
 
-#include "objects/core/EObjectHouseServices.h"
+#include "objects/core/EObjectVehicleServices.h"
 #include "objects/services/MoveStep.h"
 #include "world/actors/ActorType.h"
 #include "world/actors/EActorServices.h"
@@ -38,12 +38,12 @@ std::vector<Bridge> CollectBridges(EScene& scene) {
   if (cast == nullptr) return bridges;
   std::vector<EActor*> actors;
   scene.GetActors(ACTOR_BRIDGEINSTALLPOINT, actors);
-  const EObjectHouseServices* services = EObjectHouseServices::Get();
+  const EObjectVehicleServices* vehicles = EObjectVehicleServices::Get();
   for (EActor* actor : actors) {
     EBridgeInstallPoint* point = cast(actor);
     if (point == nullptr) continue;
-    bridges.push_back({actor, point, point->FirstArea(), point->SecondArea(),
-                       services->IsBridgeInstalled(actor)});
+    bridges.push_back(
+        {actor, point, point->FirstArea(), point->SecondArea(), vehicles->HasBridge(actor)});
   }
   return bridges;
 }
