@@ -544,5 +544,35 @@ TEST_F(MovePlanTest, MoveToATargetEndsAtTheTargetWhenPlanned) {
   EXPECT_EQ(crate.asked.size(), 1u);
 }
 
+// --- The house seam's default ---
+
+TEST(HouseServicesDefault, AnswersAsForAHouseWithoutEntranceDoor) {
+  EObjectHouseServices* houses = EObjectHouseServices::Get();
+  EScene scene;
+  EScene::SetInstance(&scene);
+  auto* house = new Unit(ACTOR_OPEN_HOUSE);
+  house->Place(OstVector_cl(3.0f, 4.0f, 5.0f));
+  scene.InsertActor(house, false);
+  Unit crate(ACTOR_OBJECT);
+  EXPECT_TRUE(houses->IsOpenHouse(house));
+  EXPECT_FALSE(houses->IsOpenHouse(&crate));
+  EXPECT_FALSE(houses->IsOpenHouse(nullptr));
+  EXPECT_TRUE(houses->HasGroundEntrance(*house));
+  EXPECT_FALSE(houses->IsLocked(*house));
+  for (auto side : {EObjectHouseServices::kInFront, EObjectHouseServices::kBehind}) {
+    const OstVector_cl at = houses->GetEntrancePosition(*house, side);
+    EXPECT_EQ(at.x, 3.0f);
+    EXPECT_EQ(at.y, 4.0f);
+    EXPECT_EQ(at.z, 5.0f);
+  }
+  // The open house of an id is the scene's.
+  EXPECT_EQ(houses->GetOpenHouse(house->GetID()), house);
+  EXPECT_EQ(houses->GetOpenHouse(house->GetID() + 1), nullptr);
+  EXPECT_EQ(houses->GetOpenHouse(-1), nullptr);
+  scene.Clear();
+  EScene::SetInstance(nullptr);
+  EXPECT_EQ(houses->GetOpenHouse(1), nullptr);
+}
+
 }  // namespace
 }  // namespace actions_test
