@@ -1,16 +1,15 @@
 // EObjectHouseServices: what game objects ask of enterable buildings (open
-// houses) and of bridge install points while planning a move, until the
-// classes of both exist: whether an actor is an open house, whether its
-// entrance can be used from the ground and is locked, the points in front
-// of and behind its entrance door, the open house of a house id, and
-// whether a bridge is laid at a bridge install point.
+// houses) while planning a move, until the house class exists: whether an
+// actor is an open house, whether its entrance can be used from the ground
+// and is locked, the points in front of and behind its entrance door, and
+// the open house of a house id. (Whether a bridge is laid at a bridge
+// install point is the vehicles' EObjectVehicleServices::HasBridge.)
 //
-// The house and vehicle classes install their answers; until then the
-// default answers as for a house without an entrance door: any actor of
-// type ACTOR_OPEN_HOUSE is an open house, it can be entered from the
-// ground, is never locked and its entrance positions are its position; the
-// open house of an id is the scene's; no bridge is laid anywhere. Main
-// thread only.
+// The house class installs its answers; until then the default answers as
+// for a house without an entrance door: any actor of type ACTOR_OPEN_HOUSE
+// is an open house, it can be entered from the ground, is never locked and
+// its entrance positions are its position; the open house of an id is the
+// scene's. Main thread only.
 #pragma once
 
 #include "ostra71/math/OstVector.h"
@@ -43,13 +42,6 @@ class EObjectHouseServices {
   // The open house registered under the id; null for -1 and for an id that
   // is none.
   virtual EGenericObject* GetOpenHouse(int houseId) const;
-
-  // Whether a bridge lies at the bridge install point (an actor of type
-  // ACTOR_BRIDGEINSTALLPOINT); false for null.
-  virtual bool IsBridgeInstalled(const EActor* bridgeInstallPoint) const {
-    (void)bridgeInstallPoint;
-    return false;
-  }
 
   // Never null; Set(nullptr) installs the default again.
   static EObjectHouseServices* Get();

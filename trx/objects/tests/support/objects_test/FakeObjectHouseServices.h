@@ -1,12 +1,11 @@
-// A recording EObjectHouseServices for tests: open houses, their entrances
-// and the laid bridges as the test sets them, every question kept in
-// order. It installs itself for its lifetime.
+// A recording EObjectHouseServices for tests: open houses and their
+// entrances as the test sets them, every question kept in order. It
+// installs itself for its lifetime.
 #pragma once
 
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectHouseServices.h"
 
-#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,13 +55,9 @@ class FakeObjectHouseServices : public EObjectHouseServices {
     auto it = ids.find(houseId);
     return it != ids.end() ? it->second : nullptr;
   }
-  bool IsBridgeInstalled(const EActor* point) const override {
-    return std::find(installed.begin(), installed.end(), point) != installed.end();
-  }
 
   std::map<const EActor*, House> houses;
   std::map<int, EGenericObject*> ids;
-  std::vector<const EActor*> installed;
   mutable std::vector<std::string> calls;
 
  private:

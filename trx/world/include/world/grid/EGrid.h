@@ -189,6 +189,22 @@ class EGrid {
   bool SerializeTo(ESerializer& serializer) const;
   bool SerializeFrom(ESerializer& serializer);
 
+  // --- Terrain islands (the move planning) ---
+  // The island number of a cell is its area code: two cells of the same
+  // number below 253 are joined on land, cells of different numbers only
+  // over a bridge; 253, 254 and 255 belong to no island (255 also outside
+  // the grid).
+  static constexpr int kIslandSearchRings = 50;
+  // The island number of the cell under the point.
+  uint8_t GetIslandId(const OstVector_cl& p) const;
+  // The island number at p when below 253; else the first number below 253
+  // in the square rings 1 .. 50 cells around p's cell (each ring walked row
+  // by row from its lowest row, in a row from its lowest column); else the
+  // number at p.
+  uint8_t GetNearestIslandId(const OstVector_cl& p) const;
+  // Gives the cell an island number (area code); nothing outside the grid.
+  void SetIslandId(int col, int row, uint8_t id);
+
   // The view region from the four ground points at the screen corners:
   // nothing while each stays within 128 of the one stored; else flag 4 is
   // cleared over the old rectangle, the quad's edges are drawn into the
