@@ -51,12 +51,6 @@ bool EGenericObject::UpdatePathStep() {
   return false;
 }
 
-// --- Commands ---
-void EGenericObject::AssignCommand(const char* name, bool enabled) {
-  (void)name;
-  (void)enabled;
-}
-
 // --- Physics binding ---
 void EGenericObject::EnablePhysics() {}
 
