@@ -85,10 +85,11 @@ bool ECommandScript::CheckTarget(EGenericObject* object, EActor* target, int chi
   if (target != nullptr) {
     const ActorType type = target->GetType();
     if ((valid & type) == 0) return false;
-    // Only game objects carry object flags; the five kinds are scene objects.
-    if (IsBlockableType(type) &&
-        (static_cast<ESceneObject*>(target)->GetObjectFlags() & OF_BLOCKED) != 0)
-      return false;
+    if (IsBlockableType(type)) {
+      // Only game objects carry object flags.
+      const auto* object = dynamic_cast<const ESceneObject*>(target);
+      if (object != nullptr && (object->GetObjectFlags() & OF_BLOCKED) != 0) return false;
+    }
   } else if ((valid & ACTOR_FLOOR) == 0) {
     return false;
   }
