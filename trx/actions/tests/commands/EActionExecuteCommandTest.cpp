@@ -6,6 +6,7 @@
 #include "actions_test/TestActions.h"
 #include "commands/CommandsTest.h"
 #include "objects/core/EGenericObject.h"
+#include "world/serializer/ESerializer.h"
 
 #include <memory>
 
@@ -179,6 +180,45 @@ TEST_F(EActionExecuteCommandTest, CallbackDataAndRegistration) {
   EXPECT_TRUE(fresh->IsCheckTarget());
   EXPECT_FALSE(fresh->IsPositionForm());
   EXPECT_TRUE(fresh->IsInterruptible());
+}
+
+}  // namespace
+}  // namespace actions_test
+
+namespace actions_test {
+namespace {
+
+using EActionExecuteCommandSaveTest = EActionExecuteCommandTest;
+
+TEST_F(EActionExecuteCommandSaveTest, FieldsComeBackAndATargetWithoutSceneIsNone) {
+  const std::string file = "local:" + root_ + "/action.bin";
+  {
+    EActionExecuteCommand target;
+    ASSERT_TRUE(target.Init(&unit_, "Arrest", &gangster_, 5, false));
+    EActionExecuteCommand position;
+    ASSERT_TRUE(position.Init(&unit_, "Cool", OstVector_cl(1.0f, 2.0f, 3.0f)));
+    ESerializer out;
+    ASSERT_TRUE(out.OpenWrite(file.c_str(), nullptr, 0));
+    EXPECT_TRUE(target.SerializeTo(out));
+    EXPECT_TRUE(position.SerializeTo(out));
+  }
+  ESerializer in;
+  ASSERT_TRUE(in.OpenRead(file.c_str(), nullptr, nullptr));
+  EActionExecuteCommand target;
+  EActionExecuteCommand position;
+  ASSERT_TRUE(target.SerializeFrom(in));
+  ASSERT_TRUE(position.SerializeFrom(in));
+  EXPECT_STREQ(target.GetCommandName().GetText(), "Arrest");
+  EXPECT_FALSE(target.IsCheckTarget());
+  EXPECT_EQ(target.GetChildId(), 5);
+  EXPECT_EQ(target.GetTarget(), nullptr);  // no scene holds the saved actor
+  EXPECT_FALSE(target.IsPositionForm());
+  EXPECT_STREQ(position.GetCommandName().GetText(), "Cool");
+  EXPECT_TRUE(position.IsPositionForm());
+  EXPECT_EQ(position.GetCommandPosition().y, 2.0f);
+  // A stream that ends early is refused.
+  EActionExecuteCommand past;
+  EXPECT_FALSE(past.SerializeFrom(in));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The command manager: the built-in commands, commands of one name stacked,
 // loading the command scripts, unloading them and the mod switch.
+#include "baselib/math/BLRand.h"
+#include "commands/BuiltInCommands.h"
 #include "commands/CommandsTest.h"
+#include "objects/core/EGenericObject.h"
 
 #include <algorithm>
 #include <memory>
@@ -162,6 +165,47 @@ TEST_F(ECommandManagerTest, ManagerGoneBeforeAScriptCommand) {
   // The command has nothing to unregister from.
   command.reset();
   EXPECT_EQ(Manager().FindCommand("Extinguish"), nullptr);
+}
+
+}  // namespace
+}  // namespace actions_test
+
+namespace actions_test {
+namespace {
+
+using BuiltInCommandTest = CommandsTest;
+
+TEST_F(BuiltInCommandTest, ApplicabilityOfGoAndTestFindPath) {
+  auto* go = dynamic_cast<ECommandBuiltIn*>(Manager().FindCommand("Go"));
+  auto* findPath = dynamic_cast<ECommandBuiltIn*>(Manager().FindCommand("TestFindPath"));
+  ASSERT_NE(go, nullptr);
+  ASSERT_NE(findPath, nullptr);
+  struct Case {
+    ActorType type;
+    bool findPathApplies;
+  };
+  const Case kCases[] = {{ACTOR_PERSON, true},
+                         {ACTOR_VEHICLE, true},
+                         {ACTOR_OBJECT, false},
+                         {ACTOR_HOUSE, false},
+                         {ACTOR_OPEN_HOUSE, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.type);
+    EGenericObject unit(c.type);
+    EXPECT_TRUE(go->IsApplicable(&unit, nullptr));
+    EXPECT_EQ(findPath->IsApplicable(&unit, nullptr), c.findPathApplies);
+  }
+}
+
+TEST_F(BuiltInCommandTest, GoDrawsTwoRandomNumbers) {
+  EGenericObject unit(ACTOR_PERSON);
+  BLSrand(7);
+  BLRand();
+  BLRand();
+  const int third = BLRand();
+  BLSrand(7);
+  dynamic_cast<ECommandBuiltIn*>(Manager().FindCommand("Go"))->Execute(&unit, nullptr);
+  EXPECT_EQ(BLRand(), third);
 }
 
 }  // namespace
