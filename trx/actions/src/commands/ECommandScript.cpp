@@ -5,8 +5,8 @@
 #include "baselib/console/BLConsole.h"
 #include "baselib/files/BLFileSystem.h"
 #include "commands/CommandRegistryAccess.h"
-#include "objects/core/EGenericObject.h"
 #include "world/actors/EActor.h"
+#include "world/scene/ESceneObject.h"
 
 #include <cctype>
 #include <cstring>

@@ -49,7 +49,7 @@ class ECommandScript {
   static constexpr int kScriptCallbackKind = 3;
   // Valid targets after binding: every actor type.
   static constexpr int kAllTargets = -1;
-  // The folders SetIcon and SetCursor resolve in, and their fall-back file.
+  // The folders SetIcon and SetCursor resolve in.
   static constexpr const char* kIconFolder = "mod:UI/Game/Icons/";
   static constexpr const char* kCursorFolder = "mod:UI/Game/Cursor/";
 
