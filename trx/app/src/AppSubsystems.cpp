@@ -225,7 +225,7 @@ bool AppSubsystems::ExecuteCommand(const char* line) {
 }
 
 void AppSubsystems::LoadCommandScripts() {
-  GameSingletonOf<ECommandManager>::Get()->LoadCommands();
+  GameSingletonOf<GameCommandManager>::Get()->LoadCommands();
 }
 
 void AppSubsystems::StartEditor() {

@@ -51,7 +51,7 @@ void CreateGameObjects() {
   Ostra::File.SetDataDirectory("mod:", "base:basedata\\");
   if (g_scene == nullptr) g_scene = GameMaker<GameScene>::Make();
 
-  GameSingletonOf<ECommandManager>::Create();
+  GameSingletonOf<GameCommandManager>::Create();
   GameSingletonOf<GameMissionConditions>::Create();
   GameSingletonOf<ETerrainSpecsTable>::Create();
   if (ETerrainSpecsTable* terrain = GameSingletonOf<ETerrainSpecsTable>::Peek()) {
@@ -80,7 +80,7 @@ void DestroyGameObjects() {
   GameSingletonOf<ASoundtrackPlayer>::Destroy();
   GameSingletonOf<GamePrototypes>::Destroy();
   delete std::exchange(g_game, nullptr);
-  GameSingletonOf<ECommandManager>::Destroy();
+  GameSingletonOf<GameCommandManager>::Destroy();
   delete std::exchange(g_scene, nullptr);
   delete std::exchange(g_modDevice, nullptr);
   GameSingletonOf<EScriptCallbackRegistry>::Destroy();

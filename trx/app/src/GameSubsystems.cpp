@@ -17,7 +17,7 @@ class StandInTerrainSpecs final : public ETerrainSpecsTable {
 
 class StandInSoundtrackPlayer final : public ASoundtrackPlayer {};
 
-class StandInCommandManager final : public ECommandManager {
+class StandInCommandManager final : public GameCommandManager {
  public:
   void LoadCommands() override {}
 };
@@ -65,7 +65,7 @@ GameSingletonGuard<ETerrainSpecsTable> g_terrainSpecsGuard;
 GameSingletonGuard<GameShaderCache> g_shaderCacheGuard;
 GameSingletonGuard<GameMissionConditions> g_missionConditionsGuard;
 GameSingletonGuard<ASoundtrackPlayer> g_soundtrackGuard;
-GameSingletonGuard<ECommandManager> g_commandManagerGuard;
+GameSingletonGuard<GameCommandManager> g_commandManagerGuard;
 GameSingletonGuard<EAwardManager> g_awardManagerGuard;
 GameSingletonGuard<ECampaign> g_campaignGuard;
 GameSingletonGuard<GamePrototypes> g_prototypesGuard;
@@ -85,7 +85,7 @@ ETerrainSpecsTable* ETerrainSpecsTable::MakeDefault() {
 ASoundtrackPlayer* ASoundtrackPlayer::MakeDefault() {
   return new (std::nothrow) StandInSoundtrackPlayer();
 }
-ECommandManager* ECommandManager::MakeDefault() {
+GameCommandManager* GameCommandManager::MakeDefault() {
   return new (std::nothrow) StandInCommandManager();
 }
 EAwardManager* EAwardManager::MakeDefault() {

@@ -13,7 +13,7 @@
 //   GameShaderCache        create at start-up; shut-down
 //   GameMissionConditions  create at start-up; shut-down
 //   ASoundtrackPlayer      create at start-up; shut-down
-//   ECommandManager        create at start-up; shut-down
+//   GameCommandManager     create at start-up; shut-down
 //   EAwardManager          create at start-up; shut-down
 //   ECampaign              create at start-up; shut-down
 //   GamePrototypes         getter; shut-down
@@ -68,12 +68,12 @@ class ASoundtrackPlayer : public BLSingleton {
   static ASoundtrackPlayer* MakeDefault();
 };
 
-// The registry of the player commands (Unit actions).
-class ECommandManager : public BLSingleton {
+// The unit commands as the start-up drives them (Unit actions).
+class GameCommandManager : public BLSingleton {
  public:
   // Loads every command script from "mod:/scripts/game/command/".
   virtual void LoadCommands() = 0;
-  static ECommandManager* MakeDefault();
+  static GameCommandManager* MakeDefault();
 };
 
 // The awards table (Game control).

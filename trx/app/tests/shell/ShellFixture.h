@@ -85,7 +85,7 @@ class FakeSoundtrackPlayer final : public Noted<ASoundtrackPlayer> {
   FakeSoundtrackPlayer() : Noted("ASoundtrackPlayer") {}
 };
 
-class FakeCommandManager final : public Noted<ECommandManager> {
+class FakeCommandManager final : public Noted<GameCommandManager> {
  public:
   FakeCommandManager() : Noted("ECommandManager") {}
   void LoadCommands() override { Note("ECommandManager::LoadCommands"); }
@@ -263,7 +263,7 @@ class ShellFixture : public testing::Test {
     InstallFake<GameShaderCache, FakeShaderCache>();
     InstallFake<GameMissionConditions, FakeMissionConditions>();
     InstallFake<ASoundtrackPlayer, FakeSoundtrackPlayer>();
-    InstallFake<ECommandManager, FakeCommandManager>();
+    InstallFake<GameCommandManager, FakeCommandManager>();
     InstallFake<EAwardManager, FakeAwardManager>();
     InstallFake<ECampaign, FakeCampaign>();
     InstallFake<GamePrototypes, FakePrototypes>();
@@ -293,7 +293,7 @@ class ShellFixture : public testing::Test {
     RemoveFake<GameShaderCache>();
     RemoveFake<GameMissionConditions>();
     RemoveFake<ASoundtrackPlayer>();
-    RemoveFake<ECommandManager>();
+    RemoveFake<GameCommandManager>();
     RemoveFake<EAwardManager>();
     RemoveFake<ECampaign>();
     RemoveFake<GamePrototypes>();

@@ -50,6 +50,8 @@ constexpr float kCommandablePhysicsValue = 5.0f;
 constexpr int kCollisionNoTraceLine = 16;
 
 EGenericObject::CommandNameSource g_commandNames = nullptr;
+// (unit commands) The command of a name; null until the commands install it.
+EGenericObject::CommandLookup g_commandLookup = nullptr;
 
 const char* CommandName(const ECommandScript* command) {
   return g_commandNames != nullptr && command != nullptr ? g_commandNames(command) : nullptr;
@@ -352,6 +354,35 @@ void EGenericObject::EnableCommand(const char* name, bool enabled) {
       return;
     }
   }
+}
+
+// (unit commands) The command list by name.
+void EGenericObject::SetCommandLookup(CommandLookup lookup) {
+  g_commandLookup = lookup;
+}
+
+void EGenericObject::AssignCommand(const char* name, bool enabled) {
+  ECommandScript* command =
+      g_commandLookup != nullptr && name != nullptr ? g_commandLookup(name) : nullptr;
+  if (command == nullptr) {
+    BLGetConsole()->PrintLog("?Tried to assign unknown command '%s' to object %s",
+                             name != nullptr ? name : "", GetName().GetText());
+    return;
+  }
+  // Once per name: a second assignment keeps the first enabled value.
+  if (HasCommand(name)) return;
+  m_commands.Add(CommandRecord{command, enabled});
+}
+
+void EGenericObject::RemoveCommand(const char* name) {
+  for (auto* node = m_commands.GetHead(); node != nullptr; node = node->GetNext()) {
+    if (SameName(CommandName(node->GetValue().command), name)) {
+      m_commands.Erase(node);
+      return;
+    }
+  }
+  BLGetConsole()->PrintLog("?Tried to remove unassigned command '%s' from object %s",
+                           name != nullptr ? name : "", GetName().GetText());
 }
 
 void EGenericObject::SetCommandable(bool commandable) {

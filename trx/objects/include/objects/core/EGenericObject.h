@@ -1039,4 +1039,20 @@ class EGenericObject : public ESceneObject {
   // The end-of-path test and the mission's answer of the path step; true
   // when the object is to be removed.
   bool HandleObjectPathEnd(EPath& path, bool retryMarker);
+  // --- Unit commands: the command lookup and the command pushes ---
+ public:
+  // The command of a name (null for none); the unit commands install the
+  // lookup (until then no name has a command and AssignCommand assigns
+  // nothing).
+  using CommandLookup = ECommandScript* (*)(const char* name);
+  static void SetCommandLookup(CommandLookup lookup);
+  // Queue an EActionExecuteCommand: the named command carried out when the
+  // action comes to the front, against the target (null: none) with the
+  // child id, tested with the command's CheckTarget first when checkTarget
+  // is set; or at the position. The push protocol; the name is not looked
+  // up until the action runs.
+  EAction* PushActionExecuteCommand(ActionInsertMode mode, const char* command, EActor* target,
+                                    int childId, bool checkTarget);
+  EAction* PushActionExecuteCommand(ActionInsertMode mode, const char* command,
+                                    const OstVector_cl& position);
 };

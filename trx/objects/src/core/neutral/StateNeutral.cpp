@@ -22,12 +22,6 @@ bool EGenericObject::Read(BLFile* file) {
   return EActor::Read(file);
 }
 
-// --- Commands ---
-void EGenericObject::AssignCommand(const char* name, bool enabled) {
-  (void)name;
-  (void)enabled;
-}
-
 // --- Physics binding ---
 void EGenericObject::EnablePhysics() {}
 
