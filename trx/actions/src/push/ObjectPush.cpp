@@ -9,11 +9,6 @@ EAction* EGenericObject::PushActionWait(ActionInsertMode mode, float timeSec) {
   return PushActionPlaceholder(this, mode);
 }
 
-EAction* EGenericObject::PushActionMove(ActionInsertMode mode, float x, float y, float z) {
-  (void)x, (void)y, (void)z;
-  return PushActionPlaceholder(this, mode);
-}
-
 EAction* EGenericObject::PushActionFindPath(ActionInsertMode mode, float x, float y, float z) {
   (void)x, (void)y, (void)z;
   return PushActionPlaceholder(this, mode);

@@ -977,6 +977,31 @@ class EGenericObject : public ESceneObject {
 
   int m_darkeningLevel = 0;
 
+  // --- move action ---
+  // The owner state the straight move reads and writes between its steps.
+ public:
+  // The object path followed (null for none), its speed, whether it runs
+  // forward and whether it is paused.
+  EPath* GetObjectPath() const { return m_objectPath; }
+  float GetObjectPathSpeed() const { return m_pathSpeed; }
+  bool IsObjectPathForward() const { return m_pathForward; }
+  bool IsObjectPathPaused() const { return m_pathPaused; }
+  // The heading the drawn movement turns from (degrees per segment carried
+  // from one move to the next), and the radius of that turn.
+  float GetTurnRate() const { return m_turnRate; }
+  void SetTurnRate(float rate) { m_turnRate = rate; }
+  float GetTurnRadius() const { return m_turnRadius; }
+  void SetTurnRadius(float radius) { m_turnRadius = radius; }
+  const OstMatrix3x3_cl& GetHeading() const { return m_heading; }
+  void SetHeading(const OstMatrix3x3_cl& heading) { m_heading = heading; }
+  bool IsReverse() const { return m_reverse; }
+  void SetReverse(bool reverse) { m_reverse = reverse; }
+  // The foot the next footprint is laid with.
+  bool GetFootToggle() const { return m_footToggle; }
+  void SetFootToggle(bool toggle) { m_footToggle = toggle; }
+  bool IsAlwaysMove() const { return m_alwaysMove; }
+  bool IsMovingObstacle() const { return m_movingObstacle; }
+
   // --- vehicle, boat, bridge, unloading and train actions ---
  public:
   // Push methods defined with those actions (push protocol: null when
