@@ -4,6 +4,7 @@
 #include "actions/base/ActionVars.h"
 #include "actions/classes/EVehicleActionServices.h"
 #include "classes/VehicleActionSupport.h"
+#include "objects/core/EObjectSoundServices.h"
 #include "objects/core/EObjectRouteServices.h"
 #include "objects/core/EObjectVars.h"
 #include "objects/core/EObjectVehicleServices.h"
@@ -103,9 +104,8 @@ bool EActionCrossBridge::Init(EGenericObject* owner, EActor* bridge) {
 
 float EActionCrossBridge::GetSpeed() const {
   const EGenericObject* owner = GetOwner();
-  float pathSpeed = 0.0f;
   if (owner == nullptr) return m_speed;
-  if (EVehicleActionServices::Get()->GetObjectPathSpeed(owner, pathSpeed)) return pathSpeed;
+  if (owner->GetObjectPath() != nullptr) return owner->GetObjectPathSpeed();
   if (IsVehicle(owner)) return EObjectVehicleServices::Get()->GetSpeed(owner);
   if (IsPerson(owner)) return owner->GetSpeed();
   return m_speed;
@@ -147,26 +147,27 @@ bool EActionCrossBridge::Start(float step) {
     services->SetWalkAnimation(owner, false);
   } else {
     Ostra::Math.MatrixLookAt(p, m_exitPoint, m_orientation);
-    if (IsVehicle(owner) && !services->IsPlaying(vehicles->GetSirenSound(owner)) &&
+    if (IsVehicle(owner) &&
+        !EObjectSoundServices::Get()->IsPlaying(vehicles->GetSirenSound(owner)) &&
         vehicles->AreBlueLightsOn(owner)) {
       const VehicleType type = vehicles->GetVehicleType(owner);
       const char* siren = SirenOf(type);
       const bool thw =
           type == VT_THW_FGRR_BKF || type == VT_THW_FGRB_BLF || type == VT_THW_FGRI_EKW;
-      if (siren != nullptr && (!thw || services->FileExists(siren)))
-        vehicles->SetSirenSound(owner, services->PlaySample3D(siren, p, false));
+      if (siren != nullptr && (!thw || EObjectSoundServices::Get()->FileExists(siren)))
+        vehicles->SetSirenSound(owner, EObjectSoundServices::Get()->PlaySample3D(siren, p, false));
     }
   }
 
   owner->SetMovingObstacle(true);
   owner->StartMoving();
-  services->SetHeading(owner, m_orientation);
+  owner->SetHeading(m_orientation);
   owner->SetRotation(m_orientation);
 
   m_direction = Horizontal(p, m_exitPoint);
   m_exitDistance = m_exitPoint.Dot(m_direction);
   owner->SetVelocity(m_direction * step);
-  services->SetTurnRate(owner, 0.0f);
+  owner->SetTurnRate(0.0f);
   m_starting = false;
   return true;
 }
@@ -176,7 +177,7 @@ void EActionCrossBridge::End() {
   if (owner == nullptr) return;
   EVehicleActionServices* services = EVehicleActionServices::Get();
   owner->SetMovingObstacle(false);
-  services->SetReverse(owner, false);
+  owner->SetReverse(false);
   owner->StopMoving();
   if (tx_smoothmovement.m_boolValue) {
     OstVector_cl position;
@@ -190,7 +191,7 @@ void EActionCrossBridge::End() {
     } else {
       owner->SetPositionAndRotation(position, rotation);
     }
-    services->SetHeading(owner, owner->GetObjectRotation());
+    owner->SetHeading(owner->GetObjectRotation());
   }
   if (IsPerson(owner)) services->SetIdleAnimation(owner);
 }
@@ -261,8 +262,8 @@ int EActionCrossBridge::Update() {
     return kFinished;
   }
   if (IsVehicle(owner)) {
-    services->UpdatePos(EObjectVehicleServices::Get()->GetSirenSound(owner),
-                        owner->GetObjectPosition());
+    EObjectSoundServices::Get()->UpdatePosition(EObjectVehicleServices::Get()->GetSirenSound(owner),
+                                                owner->GetObjectPosition());
   }
   return kRunning;
 }

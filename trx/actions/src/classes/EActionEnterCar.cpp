@@ -5,6 +5,7 @@
 #include "baselib/console/BLConsole.h"
 #include "objects/core/EObjectVehicleServices.h"
 #include "classes/VehicleActionSupport.h"
+#include "objects/core/EObjectSoundServices.h"
 
 using namespace vehicle_actions;
 
@@ -177,7 +178,7 @@ int EActionEnterCar::Update() {
 
   if (m_state == 2) {
     if (m_timer <= kCloseSeconds) return kRunning;
-    services->PlaySample3D(kDoorCloseSound, vehicle->GetPosition(), false);
+    EObjectSoundServices::Get()->PlaySample3D(kDoorCloseSound, vehicle->GetPosition(), false);
     return kFinished;
   }
   return kAbandonQueue;

@@ -4,6 +4,7 @@
 #include "actions/classes/EVehicleActionServices.h"
 #include "baselib/console/BLConsole.h"
 #include "classes/VehicleActionSupport.h"
+#include "objects/core/EObjectSoundServices.h"
 
 using namespace vehicle_actions;
 
@@ -24,7 +25,7 @@ bool IsIntact(const EGenericObject* object) {
 EActionTrainMove::~EActionTrainMove() {
   // The brake sound (played when the train stopped, with sound cleared) is
   // left to end by itself: the action is deleted in the step that plays it.
-  if (m_withSound && m_soundHandle > 0) EVehicleActionServices::Get()->StopSound(m_soundHandle);
+  if (m_withSound && m_soundHandle > 0) EObjectSoundServices::Get()->StopSample(m_soundHandle);
 }
 
 bool EActionTrainMove::Init(EGenericObject* owner, EGenericObject* leader, bool withSound) {
@@ -45,11 +46,10 @@ void EActionTrainMove::Finish(bool aborted) {
 int EActionTrainMove::Update() {
   EGenericObject* owner = GetOwner();
   if (owner == nullptr) return kAbandonQueue;
-  EVehicleActionServices* sounds = EVehicleActionServices::Get();
   EGenericObject* leader = GameObject(m_leaderId);
   if (leader == nullptr) {
     BLGetConsole()->Log("!TrainMove: Leader is gone...");
-    if (m_withSound && m_soundHandle >= 0) sounds->StopSound(m_soundHandle);
+    if (m_withSound && m_soundHandle >= 0) EObjectSoundServices::Get()->StopSample(m_soundHandle);
     return kFinishedHide;
   }
 
@@ -60,13 +60,13 @@ int EActionTrainMove::Update() {
     m_offset = owner->GetObjectPosition() - l;
     m_initialised = true;
     if (m_withSound) {
-      m_soundHandle = sounds->PlaySample3D(kStartSound, l, false);
+      m_soundHandle = EObjectSoundServices::Get()->PlaySample3D(kStartSound, l, false);
       started = true;
     }
   }
   if ((wasInitialised || started) && m_withSound && m_soundHandle >= 0 &&
-      sounds->IsPlaying(m_soundHandle))
-    sounds->UpdatePos(m_soundHandle, l);
+      EObjectSoundServices::Get()->IsPlaying(m_soundHandle))
+    EObjectSoundServices::Get()->UpdatePosition(m_soundHandle, l);
 
   OstVector_cl at = l + m_offset;
   at.z += owner->GetPositionOffset();
@@ -76,8 +76,8 @@ int EActionTrainMove::Update() {
   bool stop = false;
   if (m_withSound) {
     stop = !IsIntact(leader);
-    if (m_soundHandle >= 0 && !sounds->IsPlaying(m_soundHandle))
-      m_soundHandle = sounds->PlaySample3D(kRunSound, l, true);
+    if (m_soundHandle >= 0 && !EObjectSoundServices::Get()->IsPlaying(m_soundHandle))
+      m_soundHandle = EObjectSoundServices::Get()->PlaySample3D(kRunSound, l, true);
   }
   if (leader != owner) {
     owner->StartMoving();
@@ -89,8 +89,9 @@ int EActionTrainMove::Update() {
   // update, and every wagon keeps its offset to it.
   leader->SetCurrentPathSpeed(0.0f, 0.5f);
   if (!m_withSound) return kFinished;
-  if (m_soundHandle >= 0 && sounds->IsPlaying(m_soundHandle)) sounds->StopSound(m_soundHandle);
-  m_soundHandle = sounds->PlaySample3D(kBrakeSound, l, false);
+  if (m_soundHandle >= 0 && EObjectSoundServices::Get()->IsPlaying(m_soundHandle))
+    EObjectSoundServices::Get()->StopSample(m_soundHandle);
+  m_soundHandle = EObjectSoundServices::Get()->PlaySample3D(kBrakeSound, l, false);
   m_withSound = false;
   return kFinished;
 }

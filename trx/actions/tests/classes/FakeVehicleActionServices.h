@@ -1,6 +1,6 @@
-// What the vehicle action tests answer for persons, sounds, the infobar and
-// the free play: answers the test sets, and every sound, animation and
-// notice recorded in order. Installs itself on construction and restores
+// What the vehicle action tests answer for persons, the infobar and the
+// free play: answers the test sets, and every animation and notice
+// recorded in order. Installs itself on construction and restores
 // the default on destruction.
 #pragma once
 
@@ -15,14 +15,6 @@ namespace vehicle_actions_test {
 
 class FakeVehicleActionServices : public EVehicleActionServices {
  public:
-  struct Sound {
-    std::string file;
-    OstVector_cl position;
-    bool loop = false;
-    bool playing = true;
-    bool stopped = false;
-  };
-
   FakeVehicleActionServices() { EVehicleActionServices::Set(this); }
   ~FakeVehicleActionServices() override { EVehicleActionServices::Set(nullptr); }
   FakeVehicleActionServices(const FakeVehicleActionServices&) = delete;
@@ -45,31 +37,8 @@ class FakeVehicleActionServices : public EVehicleActionServices {
   void SetLinkedPerson(EGenericObject* object, int personId) override { linked[object] = personId; }
   void SetAlwaysMove(EGenericObject* object, bool on) override { alwaysMove[object] = on; }
 
-  int PlaySample3D(const char* file, const OstVector_cl& position, bool loop) override {
-    sounds.push_back({file, position, loop, true, false});
-    return static_cast<int>(sounds.size());
-  }
-  bool IsPlaying(int handle) const override {
-    return handle >= 1 && handle <= static_cast<int>(sounds.size()) && sounds[handle - 1].playing;
-  }
-  void UpdatePos(int handle, const OstVector_cl& position) override {
-    if (IsPlaying(handle)) sounds[handle - 1].position = position;
-  }
-  void StopSound(int handle) override {
-    if (handle < 1 || handle > static_cast<int>(sounds.size())) return;
-    sounds[handle - 1].playing = false;
-    sounds[handle - 1].stopped = true;
-  }
-  bool FileExists(const char* file) const override { return existingFiles.count(file) > 0; }
-
   void UpdateInfobarSelection() override { ++infobarUpdates; }
 
-  // How many sounds of the file were played.
-  int Played(const std::string& file) const {
-    int n = 0;
-    for (const Sound& sound : sounds) n += sound.file == file ? 1 : 0;
-    return n;
-  }
   int Notes(const std::string& name, const EGenericObject* person) const {
     int n = 0;
     for (const auto& note : notes) n += note.first == name && note.second == person ? 1 : 0;
@@ -78,13 +47,11 @@ class FakeVehicleActionServices : public EVehicleActionServices {
 
   std::set<const EGenericObject*> running;
   std::set<const EGenericObject*> contaminated;
-  std::set<std::string> existingFiles;
   std::vector<EGenericObject*> nearby;
   std::vector<EGenericObject*> exposed;
   std::vector<std::pair<std::string, const EGenericObject*>> notes;
   std::map<const EGenericObject*, int> linked;
   std::map<const EGenericObject*, bool> alwaysMove;
-  std::vector<Sound> sounds;
   int infobarUpdates = 0;
 
  private:

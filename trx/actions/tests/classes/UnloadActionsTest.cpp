@@ -175,7 +175,7 @@ class TrainTest : public VehicleActionsTest {
 
 TEST_F(TrainTest, WagonsKeepTheirOffsetToTheLeader) {
   StepAll();
-  EXPECT_EQ(services.Played("mod:Audio/FX/Vehicles/Train06.wav"), 1);
+  EXPECT_EQ(Played("mod:Audio/FX/Vehicles/Train06.wav"), 1);
   leader->Place(OstVector_cl(100.0f, 20.0f, 0.0f), 100.0f);
   StepAll();
   EXPECT_FLOAT_EQ(first->GetObjectPosition().x, -150.0f);
@@ -201,13 +201,13 @@ TEST_F(TrainTest, ABurningLeaderStopsTheTrainAndPlaysTheBrakeSoundOnce) {
   EXPECT_EQ(Step(leader), EAction::kFinished);
   EXPECT_FLOAT_EQ(leader->m_targetPathSpeed, 0.0f);
   EXPECT_FLOAT_EQ(leader->m_pathSpeedStep, 0.5f);
-  EXPECT_EQ(services.Played("mod:Audio/FX/Vehicles/Train05.wav"), 1);
+  EXPECT_EQ(Played("mod:Audio/FX/Vehicles/Train05.wav"), 1);
   // The brake sound is left to play out.
-  EXPECT_FALSE(services.sounds.back().stopped);
+  EXPECT_TRUE(sounds.samples.rbegin()->second.playing);
   // The other wagons go on while they are intact.
   EXPECT_EQ(Step(first), EAction::kRunning);
   EXPECT_EQ(Step(second), EAction::kRunning);
-  EXPECT_EQ(services.Played("mod:Audio/FX/Vehicles/Train05.wav"), 1);
+  EXPECT_EQ(Played("mod:Audio/FX/Vehicles/Train05.wav"), 1);
 }
 
 TEST_F(VehicleActionsTest, TrainMoveRefusesANullLeader) {

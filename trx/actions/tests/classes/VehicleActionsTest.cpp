@@ -56,7 +56,7 @@ TEST_F(EnterCarTest, ACarrierLoadsTheInjuredThroughTheRearDoorAndStaysOutsideWit
   ASSERT_EQ(vehicles.calls.size(), 2u);
   EXPECT_EQ(vehicles.calls[1].name, "close");
   EXPECT_EQ(vehicles.calls[1].value, DAT_SPECIAL);
-  EXPECT_EQ(services.Played("mod:Audio/FX/CarDoorClose.wav"), 1);
+  EXPECT_EQ(Played("mod:Audio/FX/CarDoorClose.wav"), 1);
 }
 
 TEST_F(EnterCarTest, AUnitWithoutLoadTakesASeatThroughThePassengerDoor) {
@@ -89,7 +89,7 @@ TEST_F(EnterCarTest, ASwimmerBoardsABoatWithoutDoorsAndTheActionEndsAtOnce) {
   EXPECT_EQ(Step(swimmer), EAction::kFinished);
   EXPECT_EQ(record.passengers, std::vector<int>{swimmer->GetID()});
   EXPECT_TRUE(vehicles.calls.empty());
-  EXPECT_EQ(services.Played("mod:Audio/FX/CarDoorClose.wav"), 0);
+  EXPECT_EQ(Played("mod:Audio/FX/CarDoorClose.wav"), 0);
 }
 
 TEST_F(EnterCarTest, ABoatAwayFromALandingStageRefusesANonDiver) {
@@ -271,7 +271,7 @@ TEST_F(CrossBridgeTest, ABlueLitVehicleStartsItsSiren) {
   vehicles.AddVehicle(unit, VT_POLICE_SW).blueLights = true;
   ASSERT_NE(unit->PushActionCrossBridge(ACTION_APPEND, &bridge), nullptr);
   EXPECT_EQ(Step(unit), EAction::kRunning);
-  EXPECT_EQ(services.Played("mod:Audio/FX/Sqsiren02.wav"), 1);
+  EXPECT_EQ(Played("mod:Audio/FX/Sqsiren02.wav"), 1);
   EXPECT_EQ(vehicles.Find(unit)->sirenSound, 1);
 }
 

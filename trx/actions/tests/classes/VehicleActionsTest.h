@@ -1,7 +1,7 @@
 // The smallest world the vehicle actions need: a scene with test objects
 // that stand for persons, vehicles and objects, fake vehicles, a route
-// finder whose bridge exit the test blocks, fake fire objects, and the
-// persons, sounds and notices of FakeVehicleActionServices.
+// finder whose bridge exit the test blocks, fake fire objects and sounds,
+// and the persons and notices of FakeVehicleActionServices.
 #pragma once
 
 #include "actions/base/EActionList.h"
@@ -12,6 +12,7 @@
 #include "objects_test/FakeObjectFireServices.h"
 #include "objects_test/FakeObjectGameServices.h"
 #include "objects_test/FakeObjectRouteServices.h"
+#include "objects_test/FakeObjectSoundServices.h"
 #include "objects_test/FakeObjectVehicleServices.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
@@ -99,6 +100,12 @@ class VehicleActionsTest : public actions_test::ActionListTest {
     for (int i = 0; i < limit && result == 0; ++i) result = Step(object);
     return result;
   }
+  // How many samples of the file were played.
+  int Played(const std::string& file) const {
+    int n = 0;
+    for (const auto& entry : sounds.samples) n += entry.second.path == file ? 1 : 0;
+    return n;
+  }
   std::string LastConsoleLine() const {
     return console.lines.empty() ? std::string() : console.lines.back();
   }
@@ -107,6 +114,7 @@ class VehicleActionsTest : public actions_test::ActionListTest {
   objects_test::FakeObjectGameServices game;
   objects_test::FakeObjectFireServices fire;
   objects_test::FakeObjectVehicleServices vehicles;
+  objects_test::FakeObjectSoundServices sounds;
   BridgeRoute route;
   FakeVehicleActionServices services;
   EPrototype prototype{0, "Objects", "crate", "mod:Prototypes/Objects/crate.txp"};

@@ -1,18 +1,16 @@
 // What the vehicle, boat, bridge, unloading, getaway and train actions ask
 // of the parts of the game that the objects do not answer yet: the persons'
 // own state and animations, the persons standing near a point (the route
-// finder's obstacle grid), object movement state without a setter of its
-// own (heading, turn rate, reverse, always-move, the led person), the 3D
-// sounds, the infobar and the free play.
+// finder's obstacle grid), object state without a setter of its own (the
+// always-move flag, the led person), the infobar and the free play.
 //
 // One class with a static Get/Set; until one is installed the default
 // answers as if those parts were absent: persons run never, are not
 // contaminated, stand normally and play nothing; nobody stands near a
-// point; the movement state is not kept; no sound plays (handle -1); the
-// infobar and the free play hear nothing. Main thread only.
+// point; that object state is not kept; the infobar and the free play
+// hear nothing. Main thread only.
 #pragma once
 
-#include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
 
 #include <vector>
@@ -21,9 +19,6 @@ class EGenericObject;
 
 class EVehicleActionServices {
  public:
-  // A sound handle below 0 is no sound.
-  static constexpr int kNoSound = -1;
-
   virtual ~EVehicleActionServices() = default;
 
   // --- Persons ---
@@ -67,41 +62,12 @@ class EVehicleActionServices {
   }
 
   // --- Object movement state ---
-  virtual void SetHeading(EGenericObject* object, const OstMatrix3x3_cl& heading) {
-    (void)object, (void)heading;
-  }
-  virtual void SetTurnRate(EGenericObject* object, float rate) { (void)object, (void)rate; }
-  virtual void SetReverse(EGenericObject* object, bool reverse) { (void)object, (void)reverse; }
   virtual void SetAlwaysMove(EGenericObject* object, bool alwaysMove) {
     (void)object, (void)alwaysMove;
   }
   // The person the object leads (-1 for none).
   virtual void SetLinkedPerson(EGenericObject* object, int personId) {
     (void)object, (void)personId;
-  }
-  // The object-path speed while the object follows an object path; false
-  // when it follows none.
-  virtual bool GetObjectPathSpeed(const EGenericObject* object, float& speed) const {
-    (void)object, (void)speed;
-    return false;
-  }
-
-  // --- Sounds ---
-  // A 3D sample at the position, once or looping; its handle or kNoSound.
-  virtual int PlaySample3D(const char* file, const OstVector_cl& position, bool loop) {
-    (void)file, (void)position, (void)loop;
-    return kNoSound;
-  }
-  virtual bool IsPlaying(int handle) const {
-    (void)handle;
-    return false;
-  }
-  virtual void UpdatePos(int handle, const OstVector_cl& position) { (void)handle, (void)position; }
-  virtual void StopSound(int handle) { (void)handle; }
-  // Whether the file exists (path mappings followed).
-  virtual bool FileExists(const char* file) const {
-    (void)file;
-    return false;
   }
 
   // --- The infobar and the free play ---
