@@ -14,6 +14,7 @@
 
 using namespace vehicle_actions;
 
+// The script log's lines carry the warning mark "!".
 namespace {
 
 const ActionClassRegistration<EActionEmptyBoat> kRegistration("EActionEmptyBoat");
@@ -35,7 +36,7 @@ bool FindPlaceAshore(EGenericObject* person, const OstVector_cl& point, OstVecto
 
 bool EActionEmptyBoat::UnloadTransport(EGenericObject* boat, EGenericObject* person,
                                        const OstVector_cl& point) {
-  BLGetConsole()->Log("EmptyBoat: LeaveCar on Transport.");
+  BLGetConsole()->PrintLog("!EmptyBoat: LeaveCar on Transport.");
   person->SetPositionOffset(0.0f);
   OstVector_cl place;
   if (!FindPlaceAshore(person, point, place)) return false;
@@ -46,10 +47,10 @@ bool EActionEmptyBoat::UnloadTransport(EGenericObject* boat, EGenericObject* per
   BLGetConsole()->PrintLog("EmptyBoat: Removed Transport.");
   EVehicleActionServices* services = EVehicleActionServices::Get();
   if (services->GetPersonState(person) == kPersonNormal) {
-    BLGetConsole()->Log("EmptyBoat: Transport is idle.");
+    BLGetConsole()->PrintLog("!EmptyBoat: Transport is idle.");
     services->SetIdleAnimation(person);
   } else {
-    BLGetConsole()->Log("EmptyBoat: Transport is injured.");
+    BLGetConsole()->PrintLog("!EmptyBoat: Transport is injured.");
     services->SetInjuredAnimation(person);
   }
   return true;
@@ -62,7 +63,7 @@ int EActionEmptyBoat::Update() {
   if (boat == nullptr || vehicles->GetVehicleType(boat) != VT_FIREFIGHTERS_FMB) return kFinished;
   const EWaitingPoint* stage = vehicles->FindLandingStage(boat);
   if (stage == nullptr) {
-    BLGetConsole()->Log("!EmptyBoat: Failed. Not in landing stage");
+    BLGetConsole()->PrintLog("!EmptyBoat: Failed. Not in landing stage");
     return kFinished;
   }
 
@@ -85,7 +86,7 @@ int EActionEmptyBoat::Update() {
     passenger->SetPosition(place);
     BLGetConsole()->PrintLog("EmptyBoat: Removed Passenger.");
     if (services->GetPersonState(passenger) != kPersonNormal) {
-      BLGetConsole()->Log("EmptyBoat: Passenger is injured.");
+      BLGetConsole()->PrintLog("!EmptyBoat: Passenger is injured.");
       services->SetInjuredAnimation(passenger);
       continue;
     }
@@ -117,7 +118,7 @@ int EActionEmptyBoat::Update() {
         EGenericObject* dog = Person(dogId);
         if (dog == nullptr || !dog->HasAnimation("bark")) continue;
         if (!UnloadTransport(boat, dog, point)) continue;
-        BLGetConsole()->Log("EmptyBoat: Dog out.");
+        BLGetConsole()->PrintLog("!EmptyBoat: Dog out.");
         services->SetArrested(dog, true);
         services->SetLinkedPerson(passenger, dog->GetID());
       }
@@ -128,7 +129,7 @@ int EActionEmptyBoat::Update() {
   std::vector<int> transports;
   vehicles->GetTransports(boat, transports);
   for (int id : transports) {
-    BLGetConsole()->Log("EmptyBoat: LeaveCar on Transport.");
+    BLGetConsole()->PrintLog("!EmptyBoat: LeaveCar on Transport.");
     EGenericObject* person = Person(id);
     if (person != nullptr && !services->IsDummyPassenger(person))
       UnloadTransport(boat, person, point);

@@ -48,7 +48,7 @@ int EActionTrainMove::Update() {
   if (owner == nullptr) return kAbandonQueue;
   EGenericObject* leader = GameObject(m_leaderId);
   if (leader == nullptr) {
-    BLGetConsole()->Log("!TrainMove: Leader is gone...");
+    BLGetConsole()->PrintLog("!TrainMove: Leader is gone...");
     if (m_withSound && m_soundHandle >= 0) EObjectSoundServices::Get()->StopSample(m_soundHandle);
     return kFinishedHide;
   }

@@ -6,6 +6,8 @@
 #include "actions/classes/EActionCrossBridge.h"
 #include "actions/classes/EActionEnterCar.h"
 #include "baselib/console/BLConsole.h"
+#include "world/mapactors/EPath.h"
+#include "world/serializer/ESerializer.h"
 #include "world/mapactors/EWaitingPoint.h"
 
 namespace vehicle_actions_test {
@@ -310,6 +312,152 @@ TEST_F(VehicleActionsTest, AGasCloudFollowsItsVehicleAndHoldsItsParticlesWhileLo
 
   scene.RemoveActor(vehicle);
   EXPECT_EQ(Step(cloud), EAction::kFinishedHide);
+}
+
+}  // namespace
+}  // namespace vehicle_actions_test
+
+namespace vehicle_actions_test {
+namespace {
+
+// --- Emptying a boat ---
+
+class EmptyBoatTest : public VehicleActionsTest {
+ protected:
+  void SetUp() override {
+    VehicleActionsTest::SetUp();
+    boat = Add(ACTOR_VEHICLE, OstVector_cl(0.0f, 0.0f, 0.0f), 80.0f);
+    record = &vehicles.AddVehicle(boat, VT_FIREFIGHTERS_FMB);
+    record->seats = 3;
+    record->transportPlaces = 2;
+    record->landingStage = &stage;
+    stage.SetDirection(OstVector_cl(1.0f, 0.0f, 0.0f));
+  }
+  TestObject* Aboard(bool transported, int state = 0) {
+    TestObject* person = Add(ACTOR_PERSON, OstVector_cl(0.0f, 0.0f, 0.0f), 20.0f);
+    person->personState = state;
+    if (transported) {
+      vehicles.AddTransport(boat, person);
+    } else {
+      vehicles.AddPassenger(boat, person);
+      person->SetContainer(boat);
+    }
+    return person;
+  }
+  EWaitingPoint stage{OstVector_cl(100.0f, 0.0f, 0.0f), 200.0f};
+  TestObject* boat = nullptr;
+  FakeObjectVehicleServices::Vehicle* record = nullptr;
+};
+
+TEST_F(EmptyBoatTest, PassengersAndTransportedPersonsGoAshoreNearTheStage) {
+  TestObject* crew = Aboard(false);
+  TestObject* hurt = Aboard(false, 1);
+  TestObject* rescued = Aboard(true, 1);
+  ASSERT_NE(boat->PushActionEmptyBoat(ACTION_APPEND), nullptr);
+  EXPECT_EQ(Step(boat), EAction::kFinished);
+  EXPECT_TRUE(record->passengers.empty());
+  EXPECT_TRUE(record->transports.empty());
+  for (TestObject* person : {crew, hurt, rescued}) {
+    EXPECT_FALSE(person->IsHidden());
+    EXPECT_EQ(person->GetContainer(), nullptr);
+    // The unload point: the stage's centre moved back by 0.8 radii.
+    EXPECT_FLOAT_EQ(person->GetObjectPosition().x, 100.0f - 0.8f * 200.0f);
+  }
+  EXPECT_EQ(services.Notes("idle", crew), 1);
+  EXPECT_EQ(services.Notes("injured", hurt), 1);
+  EXPECT_EQ(services.Notes("injured", rescued), 1);
+  EXPECT_EQ(console.Count("EmptyBoat: Removed Passenger."), 2);
+  EXPECT_EQ(console.Count("EmptyBoat: Removed Transport."), 1);
+}
+
+TEST_F(EmptyBoatTest, WithoutAFreePlaceTheRestStayAboard) {
+  Aboard(false);
+  Aboard(true, 1);
+  route.positionsFree = false;
+  ASSERT_NE(boat->PushActionEmptyBoat(ACTION_APPEND), nullptr);
+  EXPECT_EQ(Step(boat), EAction::kFinished);
+  EXPECT_EQ(record->passengers.size(), 1u);
+  EXPECT_EQ(record->transports.size(), 1u);
+  EXPECT_EQ(console.Count("?no free position found to leave boat"), 1);
+}
+
+TEST_F(EmptyBoatTest, AwayFromALandingStageNothingHappens) {
+  Aboard(false);
+  record->landingStage = nullptr;
+  ASSERT_NE(boat->PushActionEmptyBoat(ACTION_APPEND), nullptr);
+  EXPECT_EQ(Step(boat), EAction::kFinished);
+  EXPECT_EQ(record->passengers.size(), 1u);
+  EXPECT_EQ(LastConsoleLine(), "!EmptyBoat: Failed. Not in landing stage");
+}
+
+// --- Saved state ---
+
+// Saves the queue of the owner and reads it into a new queue: the read
+// action's class and callback words equal the saved one's.
+class SaveTest : public VehicleActionsTest {
+ protected:
+  void ExpectRoundTrip(EGenericObject* owner) {
+    auto& list = static_cast<EActionList&>(owner->GetActionQueue());
+    ASSERT_FALSE(list.IsEmpty());
+    {
+      ESerializer out;
+      ASSERT_TRUE(out.OpenWrite(Url("q.bin").c_str(), nullptr, 0));
+      ASSERT_TRUE(list.SerializeTo(out));
+    }
+    EActionList read;
+    {
+      ESerializer in;
+      ASSERT_TRUE(in.OpenRead(Url("q.bin").c_str(), nullptr, nullptr));
+      ASSERT_TRUE(read.SerializeFrom(in));
+    }
+    ASSERT_EQ(read.GetCount(), 1);
+    EXPECT_STREQ(read.GetFirstClassName(), list.GetFirstClassName());
+    ActionCallback saved{}, loaded{};
+    list.GetFirstAction()->GetCallbackData(saved);
+    read.GetFirstAction()->GetCallbackData(loaded);
+    EXPECT_EQ(loaded.Owner, owner);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(loaded.Parameters[i].iValue, saved.Parameters[i].iValue);
+    EXPECT_EQ(read.IsFirstInterruptible(), list.IsFirstInterruptible());
+  }
+};
+
+TEST_F(SaveTest, EveryClassReadsBackWhatItSaved) {
+  TestObject* vehicle = Add(ACTOR_VEHICLE, OstVector_cl(200.0f, 0.0f, 0.0f), 80.0f);
+  vehicles.AddVehicle(vehicle, VT_AMBULANCE_RTW).seats = 2;
+
+  TestObject* person = Add(ACTOR_PERSON, OstVector_cl(60.0f, 0.0f, 0.0f), 20.0f);
+  ASSERT_NE(person->PushActionEnterCar(ACTION_APPEND, vehicle), nullptr);
+  EXPECT_EQ(Step(person), EAction::kRunning);
+  ExpectRoundTrip(person);
+
+  TestObject* cloud = Add(ACTOR_OBJECT, OstVector_cl(200.0f, 0.0f, 50.0f), 10.0f);
+  ASSERT_NE(cloud->PushActionContaminationByVehicle(ACTION_APPEND, vehicle, 1, 250.0f), nullptr);
+  ExpectRoundTrip(cloud);
+
+  TestObject* wagon = Add(ACTOR_VEHICLE, OstVector_cl(-100.0f, 0.0f, 0.0f), 80.0f);
+  ASSERT_NE(wagon->PushActionTrainMove(ACTION_APPEND, vehicle, false), nullptr);
+  EXPECT_EQ(Step(wagon), EAction::kRunning);
+  ExpectRoundTrip(wagon);
+
+  TestObject* gangster = Add(ACTOR_PERSON, OstVector_cl(0.0f, 0.0f, 0.0f), 20.0f);
+  EPath path;
+  path.SetID(77);
+  ASSERT_NE(gangster->PushActionStartFlightWithCar(ACTION_APPEND, vehicle, &path, nullptr),
+            nullptr);
+  ExpectRoundTrip(gangster);
+}
+
+TEST_F(SaveTest, ABridgeCrossingReadsItsBridgeBackById) {
+  TestBridge* bridge = new TestBridge();
+  // The scene knows bridge install points by id; a test actor of that kind
+  // stands for one.
+  scene.AddActor(bridge, false);
+  FakeObjectVehicleServices::Bridge& record = vehicles.AddBridge(bridge);
+  record.oppositeEnd = OstVector_cl(1000.0f, 0.0f, 0.0f);
+  TestObject* unit = Add(ACTOR_PERSON, OstVector_cl(-10.0f, 0.0f, 0.0f), 20.0f);
+  ASSERT_NE(unit->PushActionCrossBridge(ACTION_APPEND, bridge), nullptr);
+  EXPECT_EQ(Step(unit), EAction::kRunning);
+  ExpectRoundTrip(unit);
 }
 
 }  // namespace

@@ -62,10 +62,10 @@ class BridgeRoute : public objects_test::FakeObjectRouteServices {
   int blockQueries = 0;
 };
 
-class VehicleActionsTest : public actions_test::ActionListTest {
+class VehicleActionsTest : public actions_test::ActionFileTest {
  protected:
   void SetUp() override {
-    ActionListTest::SetUp();
+    ActionFileTest::SetUp();
     BLSetConsole(&console);
     EScene::SetInstance(&scene);
     game.Install();
@@ -75,7 +75,7 @@ class VehicleActionsTest : public actions_test::ActionListTest {
     scene.Clear();
     EScene::SetInstance(nullptr);
     BLSetConsole(nullptr);
-    ActionListTest::TearDown();
+    ActionFileTest::TearDown();
   }
 
   // A new object of the type, registered with the scene (the scene owns it).
