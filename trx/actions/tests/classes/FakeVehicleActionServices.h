@@ -38,6 +38,10 @@ class FakeVehicleActionServices : public EVehicleActionServices {
   void SetAlwaysMove(EGenericObject* object, bool on) override { alwaysMove[object] = on; }
 
   void UpdateInfobarSelection() override { ++infobarUpdates; }
+  void AddFreeplayCleanupForVehicle(EGenericObject*) override { ++cleanups; }
+  void OnGangsterEscaped(void* eventRecord, const OstVector_cl&) override {
+    escapes.push_back(eventRecord);
+  }
 
   int Notes(const std::string& name, const EGenericObject* person) const {
     int n = 0;
@@ -53,6 +57,8 @@ class FakeVehicleActionServices : public EVehicleActionServices {
   std::map<const EGenericObject*, int> linked;
   std::map<const EGenericObject*, bool> alwaysMove;
   int infobarUpdates = 0;
+  int cleanups = 0;
+  std::vector<void*> escapes;
 
  private:
   void Note(const char* name, const EGenericObject* person) { notes.emplace_back(name, person); }

@@ -25,6 +25,13 @@ class UnloadTest : public VehicleActionsTest {
     truck->AddCarriedObject(container);
     container->Hide();
   }
+  // The model changes since the console was last emptied: each reports the
+  // model file the test does not have.
+  int ModelChanges() const {
+    int n = 0;
+    for (const std::string& line : console.lines) n += line.rfind("!Model not found", 0) == 0;
+    return n;
+  }
   TestObject* truck = nullptr;
   TestObject* container = nullptr;
 };
@@ -32,9 +39,13 @@ class UnloadTest : public VehicleActionsTest {
 TEST_F(UnloadTest, AContainerThatCollidesAtTheDropPointStaysLoaded) {
   route.collides = true;
   ASSERT_NE(truck->PushActionUnload(ACTION_APPEND), nullptr);
+  console.lines.clear();
   EXPECT_EQ(RunToEnd(truck), EAction::kFinished);
   EXPECT_TRUE(container->IsHidden());
   EXPECT_EQ(truck->GetCarriedObjects().GetCount(), 1);
+  // The truck keeps the model with the container (a model change would
+  // report the test's missing model file).
+  EXPECT_EQ(ModelChanges(), 0);
   // Open, then close the rear door, 2 seconds each.
   ASSERT_EQ(vehicles.calls.size(), 2u);
   EXPECT_EQ(vehicles.calls[0].name, "open");
@@ -48,12 +59,15 @@ TEST_F(UnloadTest, AContainerThatCollidesAtTheDropPointStaysLoaded) {
 
 TEST_F(UnloadTest, AFreeDropPointPutsTheContainerDownBehindTheTruck) {
   ASSERT_NE(truck->PushActionUnload(ACTION_APPEND), nullptr);
+  console.lines.clear();
   // Two seconds with the door open (40 steps), then two while it closes.
   int steps = 0;
   while (Step(truck) == EAction::kRunning && steps < 200) ++steps;
   EXPECT_GE(steps, 80);
   EXPECT_FALSE(container->IsHidden());
   EXPECT_EQ(container->GetContainer(), nullptr);
+  // The truck shows its model without the container.
+  EXPECT_EQ(ModelChanges(), 1);
 }
 
 TEST_F(UnloadTest, SetOwnerRefusesAnEmptyCarrierUnlessItIsABoatTransporter) {
@@ -150,6 +164,23 @@ TEST_F(VehicleActionsTest, StartFlightWithCarMakesTheCarAGetawayWhenTheGangsterD
   EXPECT_EQ(Step(gangster), EAction::kFinished);
   EXPECT_EQ(vehicles.Find(car)->type, VT_GANGSTER_GETAWAY);
   EXPECT_TRUE(vehicles.Find(car)->escaping);
+  EXPECT_EQ(services.cleanups, 0);
+}
+
+TEST_F(VehicleActionsTest, InFreePlayTheEscapeIsReportedWithItsEvent) {
+  game.freeplay = true;
+  TestObject* gangster = Add(ACTOR_PERSON, OstVector_cl(0.0f, 0.0f, 0.0f), 20.0f);
+  TestObject* car = Add(ACTOR_VEHICLE, OstVector_cl(30.0f, 40.0f, 0.0f), 60.0f);
+  vehicles.AddVehicle(car, VT_DRIVERCAR).seats = 2;
+  auto* path = static_cast<EPath*>(scene.AddActor(new EPath(), false));
+  vehicles.AddPassenger(car, gangster);
+  gangster->SetContainer(car);
+  int event = 0;
+  ASSERT_NE(gangster->PushActionStartFlightWithCar(ACTION_APPEND, car, path, &event), nullptr);
+  EXPECT_EQ(Step(gangster), EAction::kFinished);
+  EXPECT_EQ(services.cleanups, 1);
+  ASSERT_EQ(services.escapes.size(), 1u);
+  EXPECT_EQ(services.escapes[0], &event);
 }
 
 // --- Trains ---
