@@ -131,6 +131,41 @@ TEST_F(VehicleActionsTest, UnloadPersonNeedsACarriedPersonAndEndsWhenItIsGone) {
   EXPECT_EQ(Step(unit), EAction::kAbandonQueue);
 }
 
+TEST_F(VehicleActionsTest, ADiverOnLandPutsTheRescuedPersonDownBesideIt) {
+  TestObject* diver = Add(ACTOR_PERSON, OstVector_cl(0.0f, 0.0f, 0.0f), 20.0f);
+  TestObject* rescued = Add(ACTOR_PERSON, OstVector_cl(10.0f, 0.0f, 0.0f), 20.0f);
+  diver->Give("Dive");
+  diver->m_carriedPersonId = rescued->GetID();
+  rescued->m_carrierId = diver->GetID();
+  ASSERT_NE(diver->PushActionUnloadPerson(ACTION_APPEND), nullptr);
+  EXPECT_EQ(Step(diver), EAction::kAbandonQueue);
+  EXPECT_EQ(rescued->GetCarrierId(), -1);
+  // Beside it: the diver's forward axis, 50 from the rescued person.
+  EXPECT_FLOAT_EQ(rescued->GetObjectPosition().x, 60.0f);
+  EXPECT_EQ(services.Notes("idle", diver), 1);
+  EXPECT_EQ(services.Notes("injured", rescued), 1);
+
+  // Without room the message comes, and the person is put down all the same.
+  TestObject* other = Add(ACTOR_PERSON, OstVector_cl(0.0f, 0.0f, 0.0f), 20.0f);
+  diver->m_carriedPersonId = other->GetID();
+  route.positionsFree = false;
+  ASSERT_NE(diver->PushActionUnloadPerson(ACTION_APPEND), nullptr);
+  EXPECT_EQ(Step(diver), EAction::kAbandonQueue);
+  EXPECT_EQ(console.Count("?UnloadPerson: Diver: Not enough space."), 1);
+}
+
+TEST_F(VehicleActionsTest, ADiverInTheWaterDoesNotPutThePersonDown) {
+  TestObject* diver = Add(ACTOR_PERSON, OstVector_cl(0.0f, 0.0f, 0.0f), 20.0f);
+  TestObject* rescued = Add(ACTOR_PERSON, OstVector_cl(10.0f, 0.0f, 0.0f), 20.0f);
+  diver->Give("Dive");
+  diver->m_insideWater = true;
+  diver->m_carriedPersonId = rescued->GetID();
+  rescued->m_carrierId = diver->GetID();
+  ASSERT_NE(diver->PushActionUnloadPerson(ACTION_APPEND), nullptr);
+  EXPECT_EQ(Step(diver), EAction::kRunning);
+  EXPECT_EQ(rescued->GetCarrierId(), diver->GetID());
+}
+
 // --- Getaway cars ---
 
 TEST_F(VehicleActionsTest, StartFlightWithCarRefusesANullVehicleOrPath) {

@@ -61,6 +61,63 @@ TEST_F(EnterCarTest, ACarrierLoadsTheInjuredThroughTheRearDoorAndStaysOutsideWit
   EXPECT_EQ(Played("mod:Audio/FX/CarDoorClose.wav"), 1);
 }
 
+TEST_F(EnterCarTest, ACarrierWithLiftGetsInAfterTheInjured) {
+  TestObject* vehicle = Ambulance();
+  TestObject* carrier = Add(ACTOR_PERSON, OstVector_cl(60.0f, 0.0f, 0.0f), 20.0f);
+  TestObject* injured = Add(ACTOR_PERSON, OstVector_cl(60.0f, 0.0f, 0.0f), 20.0f);
+  carrier->Give("Lift");
+  carrier->m_carriedPersonId = injured->GetID();
+  ASSERT_NE(carrier->PushActionEnterCar(ACTION_APPEND, vehicle), nullptr);
+  EXPECT_EQ(RunToEnd(carrier), EAction::kFinished);
+  EXPECT_EQ(vehicles.Find(vehicle)->transports, std::vector<int>{injured->GetID()});
+  EXPECT_EQ(vehicles.Find(vehicle)->passengers, std::vector<int>{carrier->GetID()});
+  EXPECT_TRUE(carrier->IsHidden());
+  EXPECT_EQ(carrier->GetContainer(), vehicle);
+}
+
+TEST_F(EnterCarTest, AHealerUsesTheRearDoorOfAnAmbulanceThatTransportsSomeone) {
+  struct Case {
+    VehicleType type;
+    bool transporting;
+    int door;
+  };
+  const Case kCases[] = {{VT_AMBULANCE_RTW, true, DAT_SPECIAL},
+                         {VT_AMBULANCE_RTW, false, DAT_PERSON},
+                         {VT_AMBULANCE_RHC, true, DAT_PERSON}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.type);
+    vehicles.calls.clear();
+    TestObject* vehicle = Ambulance(c.type);
+    vehicles.Find(vehicle)->transportPlaces = 2;
+    if (c.transporting) {
+      TestObject* patient = Add(ACTOR_PERSON, OstVector_cl(200.0f, 0.0f, 0.0f), 20.0f);
+      vehicles.AddTransport(vehicle, patient);
+    }
+    TestObject* doctor = Add(ACTOR_PERSON, OstVector_cl(60.0f, 0.0f, 0.0f), 20.0f);
+    doctor->Give("Heal");
+    ASSERT_NE(doctor->PushActionEnterCar(ACTION_APPEND, vehicle), nullptr);
+    EXPECT_EQ(Step(doctor), EAction::kRunning);
+    ASSERT_EQ(vehicles.calls.size(), 1u);
+    EXPECT_EQ(vehicles.calls[0].value, c.door);
+  }
+}
+
+TEST_F(EnterCarTest, ADiverMustBeNearTheBoatButNeedsNoLandingStage) {
+  TestObject* boat = Add(ACTOR_VEHICLE, OstVector_cl(200.0f, 0.0f, 0.0f), 80.0f);
+  vehicles.AddVehicle(boat, VT_FIREFIGHTERS_FMB).seats = 4;
+  TestObject* far = Add(ACTOR_PERSON, OstVector_cl(-300.0f, 0.0f, 0.0f), 20.0f);
+  TestObject* near = Add(ACTOR_PERSON, OstVector_cl(60.0f, 0.0f, 0.0f), 20.0f);
+  far->Give("Dive");
+  near->Give("Dive");
+  near->m_insideWater = true;
+  ASSERT_NE(far->PushActionEnterCar(ACTION_APPEND, boat), nullptr);
+  EXPECT_EQ(Step(far), EAction::kAbandonQueue);
+  EXPECT_EQ(LastConsoleLine(), "Too far: 400 (max 150)");
+  ASSERT_NE(near->PushActionEnterCar(ACTION_APPEND, boat), nullptr);
+  EXPECT_EQ(RunToEnd(near), EAction::kFinished);
+  EXPECT_EQ(vehicles.Find(boat)->passengers, std::vector<int>{near->GetID()});
+}
+
 TEST_F(EnterCarTest, AUnitWithoutLoadTakesASeatThroughThePassengerDoor) {
   TestObject* vehicle = Ambulance(VT_AMBULANCE_ITW);
   TestObject* person = Add(ACTOR_PERSON, OstVector_cl(60.0f, 0.0f, 0.0f), 20.0f);

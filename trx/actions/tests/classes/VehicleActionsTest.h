@@ -23,9 +23,32 @@
 
 namespace vehicle_actions_test {
 
+// The unit commands the tests give: each stands for itself by its address
+// in this table, and the fixture's command-name source names it.
+inline const char* const kTestCommands[] = {"Lift", "Dive", "Heal", "CallDog"};
+
+inline const char* TestCommandName(const ECommandScript* command) {
+  const auto* entry = reinterpret_cast<const char* const*>(command);
+  for (const char* const& name : kTestCommands) {
+    if (&name == entry) return name;
+  }
+  return nullptr;
+}
+
 class TestObject : public EGenericObject {
  public:
   using EGenericObject::EGenericObject;
+
+  // Assigns the test command of that name (one of kTestCommands).
+  void Give(const char* command) {
+    for (const char* const& name : kTestCommands) {
+      if (std::string(name) == command) {
+        auto* script = reinterpret_cast<ECommandScript*>(const_cast<char**>(&name));
+        m_commands.Add(CommandRecord{script, true});
+      }
+    }
+  }
+
   using EGenericObject::m_carriedObjects;
   using EGenericObject::m_carriedPersonId;
   using EGenericObject::m_carrierId;
@@ -67,6 +90,7 @@ class VehicleActionsTest : public actions_test::ActionFileTest {
   void SetUp() override {
     ActionFileTest::SetUp();
     BLSetConsole(&console);
+    EGenericObject::SetCommandNameSource(&TestCommandName);
     EScene::SetInstance(&scene);
     game.Install();
     fire.Install();
@@ -74,6 +98,7 @@ class VehicleActionsTest : public actions_test::ActionFileTest {
   void TearDown() override {
     scene.Clear();
     EScene::SetInstance(nullptr);
+    EGenericObject::SetCommandNameSource(nullptr);
     BLSetConsole(nullptr);
     ActionFileTest::TearDown();
   }
