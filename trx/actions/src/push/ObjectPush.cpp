@@ -15,11 +15,6 @@ EAction* EGenericObject::PushActionFindPath(ActionInsertMode mode, float x, floa
   return PushActionPlaceholder(this, mode);
 }
 
-EAction* EGenericObject::PushActionCrossBridge(ActionInsertMode mode, EActor* bridge) {
-  (void)bridge;
-  return PushActionPlaceholder(this, mode);
-}
-
 EAction* EGenericObject::PushActionLeaveHouseByJumppad(ActionInsertMode mode, EGenericObject* house,
                                                        int jumpPadId) {
   (void)house, (void)jumpPadId;

@@ -1055,4 +1055,21 @@ class EGenericObject : public ESceneObject {
                                     int childId, bool checkTarget);
   EAction* PushActionExecuteCommand(ActionInsertMode mode, const char* command,
                                     const OstVector_cl& position);
+  // --- vehicle, boat, bridge, unloading and train actions ---
+ public:
+  // Push methods defined with those actions (push protocol: null when
+  // refused or not made, else the queued action): entering a vehicle (the
+  // target), a boat putting its persons ashore, a gas cloud or vehicle
+  // contaminating around the vehicle, unloading the carried object or
+  // person, a getaway along a path (the free play's event record, not
+  // owned) and a wagon following its train's leader.
+  EAction* PushActionEnterCar(ActionInsertMode mode, EActor* target);
+  EAction* PushActionEmptyBoat(ActionInsertMode mode);
+  EAction* PushActionContaminationByVehicle(ActionInsertMode mode, EGenericObject* vehicle,
+                                            int contaminationType, float radius);
+  EAction* PushActionUnload(ActionInsertMode mode);
+  EAction* PushActionUnloadPerson(ActionInsertMode mode);
+  EAction* PushActionStartFlightWithCar(ActionInsertMode mode, EGenericObject* vehicle,
+                                        EActor* path, void* eventRecord);
+  EAction* PushActionTrainMove(ActionInsertMode mode, EGenericObject* leader, bool withSound);
 };
