@@ -1,0 +1,325 @@
+// EPerson: the game object of every human and animal on the map (ACTOR_PERSON):
+// a unit of the player (squad), a civilian, a gangster, a drowning person or
+// an animal. It adds to the game object the person's condition (health,
+// life, injury, contamination), the role object that decides what the
+// person does on its own, the held equipment and a right-hand object, the
+// vehicle or open house it is in, arrest, evasion of dangers, voice and
+// idle timers, the status bars and a personal fire object.
+//
+// The scene's factory builds persons for ACTOR_PERSON and for person
+// prototypes (kind 1) once RegisterPersonCreators ran.
+//
+// The class is written by several areas: the person itself (fields,
+// construction, the game object's overrides, the per-tick update, arrest,
+// fleeing, houses, paths and status bars), the animations and equipment,
+// and the push methods, each in its own block at the end of the class.
+//
+// Main thread only.
+#pragma once
+
+#include "baselib/containers/BLList.h"
+#include "baselib/text/BLString.h"
+#include "objects/core/EGenericObject.h"
+#include "objects/persons/PersonEnums.h"
+#include "ostra71/math/OstVector.h"
+#include "world/serializer/ESerializer.h"
+
+#include <memory>
+#include <vector>
+
+class ECommandScript;
+class EFireObject;
+class EPersonPrototype;
+class ParticleEffect;
+class RoleInfo;
+
+// A danger a person received this tick: its strength, the direction from
+// its source towards the person (normalised; zero without a source) and its
+// kind.
+class EPersonDanger : public ESerializable {
+ public:
+  EPersonDanger() = default;
+  EPersonDanger(float strengthIn, const OstVector_cl& directionIn, EnergyType kindIn)
+      : strength(strengthIn), direction(directionIn), kind(kindIn) {}
+  // float, vector, int.
+  bool SerializeTo(ESerializer& serializer) override;
+  bool SerializeFrom(ESerializer& serializer) override;
+
+  float strength = 0.0f;
+  OstVector_cl direction{0.0f, 0.0f, 0.0f};
+  EnergyType kind = ENERGYTYPE_UNKNOWN;
+};
+
+class EPerson : public EGenericObject {
+ public:
+  // The status quads, in the order they are made.
+  enum StatusQuad {
+    kHealthBackground = 0,
+    kHealthBar,
+    kLifeBackground,
+    kLifeBar,
+    kStatusQuadCount
+  };
+  // Life at which a comatose person is dead.
+  static constexpr float kDeathLife = -30.0f;
+
+  // --- Construction and destruction ---
+  // An empty person (the scene's factory, before the map block is read):
+  // the defaults of Init, gender name "noGender".
+  EPerson();
+  // A person of the prototype (not owned; null or a prototype of another
+  // kind gives the defaults): its role, squad behaviour, resistances,
+  // gender name and diver flag.
+  explicit EPerson(EPrototype* prototype);
+  ~EPerson() override;
+
+  // The scene's factory builds EPerson for ACTOR_PERSON and person
+  // prototypes (kind 1) from now on. Idempotent.
+  static void RegisterPersonCreators();
+
+  // --- The game object's operations the person overrides ---
+  bool SerializeTo(ESerializer& serializer) override;
+  bool SerializeFrom(ESerializer& serializer) override;
+  // The fire object, the role info, the equipment, hazard sign and
+  // right-hand entities, the status quads and the water effect go.
+  void Cleanup() override;
+  bool Write(BLFile* file) override;
+  bool Read(BLFile* file) override;
+  // The base's, then (in a game) every visible status quad hidden.
+  void Hide() override;
+  // The base's; in the editor the equipment attached again; the blood
+  // puddle laid again when its flag is set.
+  bool SetModel(const char* model) override;
+  // The base's, then the fire object to the person's pose.
+  void UpdateChildren() override;
+  void RebuildChildren() override;
+  // The base's; a pending default animation "idle..." sets idle variation.
+  void PlayDefaultAnimation() override;
+  // Nothing when entering water during "EActionCrossBridge"; else the flag,
+  // and on a change the walk or idle animation again.
+  void SetInsideWater(bool inside) override;
+  // (0, -35, 0) for animals and rescue dogs, else the base's.
+  void GetLinkOffset(OstVector_cl& out) override;
+  // The base's, then the equipment and hazard sign entities go.
+  void ReleaseEntity() override;
+  // Birds: terrain height + 800; others: the base placement rule.
+  void ComputePlacement(OstVector_cl& position, OstMatrix3x3_cl& rotation) override;
+  // One game tick; true only when the base update deleted the object.
+  bool Update() override;
+  // Clears animation lock and idle variation, then the base's.
+  void SetAnimation(const BLString& name, bool oneShot, bool forceUpdate) override;
+  // The base's, then the right-hand object, the carried and the led person
+  // moved by the same movement.
+  void UpdateChildTransforms(const OstVector_cl& movement) override;
+  // Path following: civilian drivers use the base's; everyone else pushes
+  // one node per call. False at the end of a forward or backward path.
+  bool UpdateObjectPath(bool force) override;
+  // The status bars (every frame).
+  void DrawStatus() override;
+  // The role info's speed; without one 4 running, else 2, halved while
+  // towing.
+  float GetSpeed() const override;
+  // Hidden, arrested or seated persons skip the object path's step.
+  bool SkipsObjectPathStep() const override;
+  // What the approach points and the scene ask of a person.
+  uint32_t GetHeldEquipment() const override { return static_cast<uint32_t>(m_equipment); }
+  EGenericObject* GetEnteredHouse() const override { return m_enteredHouse; }
+  int GetPersonRole() const override;
+  int GetPersonState() const override { return m_state; }
+  void LeaveEnteredHouse() override { SetEnteredHouse(nullptr); }
+
+  // --- The person's own operations ---
+  // The role object; never null. Ownership of roleInfo passes to the
+  // person (the role classes and tests install theirs with it); the commandable
+  // flag follows CanBeCommanded.
+  RoleInfo* GetRoleInfo() const { return m_roleInfo.get(); }
+  void SetRoleInfo(std::unique_ptr<RoleInfo> roleInfo);
+  PersonRole GetRole() const;
+  // A role 1 to 5 replaces the role object (fromSave: the save state will
+  // fill it); any other value changes nothing.
+  void SetRole(PersonRole role, bool fromSave);
+
+  // Fleeing: nothing when unchanged; starting aborts the actions and takes
+  // the escape path, ending takes the standard path.
+  void SetFleeing(bool fleeing);
+  bool IsFleeing() const;
+  // False when already fleeing; gangsters guarding a hostage or armed
+  // civilians turn to attack.
+  bool StartFleeing();
+
+  // Arrest by a unit; arresting an arrested person keeps the first unit.
+  void SetArrested(bool arrested, EGenericObject* unit);
+  bool IsArrested() const { return m_arrested; }
+  int GetArrestedBy() const { return m_arrestedBy; }
+  // The led person released and the idle animation again.
+  void ReleaseLinkedPerson();
+
+  // The open house the person is in (null: none), joined as a squad person
+  // or as anyone else; the parent house id follows.
+  void SetEnteredHouse(EGenericObject* house);
+  // After a map is read: the open house that encloses the person.
+  void UpdateEnteredHouse();
+
+  // Setting it aborts the actions; nothing when unchanged.
+  void SetBeingTreated(bool treated);
+  bool IsBeingTreated() const { return m_beingTreated; }
+
+  // A squad person in state normal, not arrested, in no vehicle, not
+  // carried.
+  bool CanBeCommanded() const;
+  // A civilian or an animal in state normal that is not arrested.
+  bool CanGiveWay() const;
+  // Squad persons: no slow equipment, no carried or led person, no
+  // "Negotiate" and a "run" animation; others while fleeing or evading a
+  // danger (level 2).
+  bool ShouldRun() const;
+
+  // Aim target: the object's id, -1 for null.
+  void SetAimTarget(EActor* target);
+  int GetAimTarget() const { return m_aimTarget; }
+
+  // Called by the scene: the standard or escape path taken again after a
+  // short wait (nothing when arrested, injured, seated or carried).
+  void ResumePath();
+
+  // The vehicle the person sits in (not owned), null for none.
+  EGenericObject* GetVehicle() const { return m_vehicle; }
+  void SetVehicle(EGenericObject* vehicle) { m_vehicle = vehicle; }
+
+  // --- Condition ---
+  PersonState GetState() const { return m_state; }
+  void SetState(PersonState state) { m_state = state; }
+  bool IsInjured() const { return m_state > PERSONSTATE_NORMAL; }
+  bool IsComatose() const { return m_state == PERSONSTATE_COMATOSE; }
+  bool IsDead() const { return m_state == PERSONSTATE_DEAD; }
+  float GetHealth() const { return m_health; }
+  void SetHealth(float health) { m_health = health; }
+  float GetMaxHealth() const { return m_maxHealth; }
+  float GetLife() const { return m_life; }
+  void SetLife(float life) { m_life = life; }
+  float GetMaxLife() const { return m_maxLife; }
+  InjuryReason GetInjuryReason() const { return m_injuryReason; }
+  bool IsContaminated(ContaminationType type) const { return m_contaminated[type]; }
+  void SetContaminated(ContaminationType type, bool on) { m_contaminated[type] = on; }
+  float GetResistance(InjuryReason reason) const { return m_resistances[reason]; }
+  void SetResistance(InjuryReason reason, float value) { m_resistances[reason] = value; }
+  float GetInjuredLifeDrain() const { return m_injuredLifeDrain; }
+  void SetInjuredLifeDrain(float drain) { m_injuredLifeDrain = drain; }
+  float GetContaminationLifeDrain() const { return m_contaminationLifeDrain; }
+  float GetMedicalLifeGain() const { return m_medicalLifeGain; }
+  void SetMedicalLifeGain(float gain) { m_medicalLifeGain = gain; }
+
+  // --- Other fields the person's neighbours read ---
+  const BLString& GetGenderName() const { return m_genderName; }
+  EquipmentType GetEquipment() const { return m_equipment; }
+  bool IsClassified() const { return m_classified; }
+  void SetClassified(bool classified) { m_classified = classified; }
+  bool IsAnimationLocked() const { return m_animationLock; }
+  void SetAnimationLock(bool locked) { m_animationLock = locked; }
+  bool IsIdleVariation() const { return m_idleVariation; }
+  bool IsStunned() const { return m_stunned; }
+  void SetStunned(bool stunned, float endTime) {
+    m_stunned = stunned;
+    m_stunEndTime = endTime;
+  }
+  int GetEvasionLevel() const { return m_evasionLevel; }
+  bool GetNeverEvade() const { return m_neverEvade; }
+  void SetNeverEvade(bool never) { m_neverEvade = never; }
+  bool IsTemporary() const { return m_temporary; }
+  void SetTemporary(bool temporary) { m_temporary = temporary; }
+  bool IsFoundByDog() const { return m_foundByDog; }
+  void SetFoundByDog(bool found) { m_foundByDog = found; }
+  const BLString& GetStandardPathName() const { return m_standardPathName; }
+  void SetStandardPathName(const char* name) { m_standardPathName = name; }
+  const BLString& GetEscapePathName() const { return m_escapePathName; }
+  void SetEscapePathName(const char* name) { m_escapePathName = name; }
+  EFireObject* GetFireObject() const { return m_fireObject; }
+  float GetVoiceTimer() const { return m_voiceTimer; }
+  float GetVoiceInterval() const { return m_voiceInterval; }
+  float GetIdleTimer() const { return m_idleTimer; }
+  int GetRouteJumpCounter() const { return m_routeJumpCounter; }
+  int GetEnergyJumpCounter() const { return m_energyJumpCounter; }
+  const std::vector<EPersonDanger>& GetDangerRecords() const { return m_dangers; }
+  void AddDangerRecord(const EPersonDanger& danger) { m_dangers.push_back(danger); }
+  // The status quad's handle (the display seam's), -1 for none.
+  int GetStatusQuad(StatusQuad quad) const { return m_statusQuads[quad]; }
+
+  // The animation and equipment operations the person's own code calls;
+  // defined with the animations and equipment (neutral bodies in
+  // src/persons/neutral/PersonNeutral.cpp until then).
+  void SetWalkAnimation(bool forceWalk);
+  void SetIdleAnimation();
+  void SetInjuredAnimation();
+  // Places the equipment model between the hands (added behind the base's
+  // virtual operations).
+  virtual void UpdateEquipmentTransform();
+  void UpdateRightHandObject();
+  void RemoveRightHandObject();
+
+ protected:
+  // The defaults both constructors share.
+  void Init();
+
+  // --- Fields, in this order ---
+  PersonState m_state = PERSONSTATE_NORMAL;
+  float m_health = 1000.0f;
+  float m_maxHealth = 1000.0f;
+  float m_life = 1000.0f;
+  float m_maxLife = 1000.0f;
+  InjuryReason m_injuryReason = INJUREREASON_UNKNOWN;
+  bool m_contaminated[kContaminationTypeCount] = {false, false, false};
+  bool m_reservedFlags[3] = {false, false, false};
+  float m_resistances[kInjuryReasonCount] = {};
+  float m_injuredLifeDrain = 2.0f;
+  float m_contaminationLifeDrain = 2.0f;
+  float m_medicalLifeGain = 10.0f;
+  bool m_bloodPuddle = false;
+  std::unique_ptr<RoleInfo> m_roleInfo;
+  float m_reservedFloat = 0.0f;
+  EFireObject* m_fireObject = nullptr;
+  bool m_defaultMessageGroup = true;
+  BLString m_messageGroup;
+  EquipmentType m_equipment = EQUIP_NONE;
+  OstBaseEntity_cl* m_equipmentModel = nullptr;
+  OstBaseEntity_cl* m_rightHandModel = nullptr;
+  BLString m_rightHandName;
+  OstBaseEntity_cl* m_hazardSignModel = nullptr;
+  BLString m_standardPathName;
+  BLString m_escapePathName;
+  bool m_arrested = false;
+  bool m_beingTreated = false;
+  BLList<ECommandScript*> m_personCommands;
+  float m_reservedFloat2 = 0.0f;
+  float m_voiceTimer = 0.0f;
+  float m_voiceInterval = 0.0f;
+  float m_idleTimer = 0.0f;
+  EGenericObject* m_vehicle = nullptr;
+  EGenericObject* m_enteredHouse = nullptr;
+  bool m_reservedFlag2 = true;
+  bool m_bloodLaid = false;
+  bool m_animationLock = false;
+  int m_aimTarget = -1;
+  BLString m_genderName;
+  bool m_foundByDog = false;
+  OstVector_cl m_evasionDirection{0.0f, 0.0f, 0.0f};
+  float m_evasionStrength = 0.0f;
+  // Reserved for 6 at construction.
+  std::vector<EPersonDanger> m_dangers;
+  int m_evasionLevel = 0;
+  bool m_neverEvade = false;
+  bool m_stunned = false;
+  float m_stunEndTime = 0.0f;
+  int m_statusQuads[kStatusQuadCount] = {-1, -1, -1, -1};
+  int m_arrestedBy = -1;
+  bool m_classified = false;
+  ParticleEffect* m_waterEffect = nullptr;
+  int m_routeJumpCounter = 0;
+  bool m_temporary = false;
+  int m_energyJumpCounter = 0;
+  bool m_idleVariation = false;
+
+  // --- Animations and equipment ---
+ public:
+  // --- Person push methods ---
+ public:
+};

@@ -1,0 +1,53 @@
+#include "objects/persons/RoleInfo.h"
+
+#include "baselib/files/BLFile.h"
+#include "objects/persons/EPerson.h"
+
+RoleInfo::RoleInfo(EPerson* person, PersonRole role) : m_role(role), m_person(person) {
+  m_rescueDog = person != nullptr && person->HasAnimation("bark");
+}
+
+RoleInfo::~RoleInfo() = default;
+
+bool RoleInfo::SerializeTo(ESerializer& serializer) {
+  return serializer.WriteBool(m_fleeing) > 0 && serializer.WriteInt(m_lastWaitingPoint) == 4;
+}
+
+bool RoleInfo::SerializeFrom(ESerializer& serializer) {
+  int32_t last = -1;
+  if (serializer.ReadBool(&m_fleeing) <= 0 || serializer.ReadInt(&last) != 4) return false;
+  m_lastWaitingPoint = last;
+  return true;
+}
+
+bool RoleInfo::Write(BLFile* file) {
+  if (file == nullptr) return false;
+  const uint8_t fleeing = m_fleeing ? 1 : 0;
+  return file->Write(&fleeing, 1) == 1;
+}
+
+bool RoleInfo::Read(BLFile* file, int version) {
+  (void)version;
+  if (file == nullptr) return false;
+  uint8_t fleeing = 0;
+  if (file->Read(&fleeing, 1) != 1) return false;
+  m_fleeing = fleeing != 0;
+  return true;
+}
+
+void RoleInfo::Update() {}
+
+bool RoleInfo::OnAsked(EPerson*) {
+  return true;
+}
+
+bool RoleInfo::OnShotAt(EPerson*) {
+  return true;
+}
+
+float RoleInfo::GetSpeed() const {
+  if (m_person == nullptr) return 2.0f;
+  float speed = m_person->ShouldRun() ? 4.0f : 2.0f;
+  if (m_person->GetTowedObjectId() != -1) speed *= 0.5f;
+  return speed;
+}
