@@ -11,6 +11,8 @@
 #include "objects/core/EObjectSoundServices.h"
 #include "objects/core/EObjectVars.h"
 #include "objects/core/EObjectVehicleServices.h"
+#include "objects/persons/EPerson.h"
+#include "objects/persons/PersonEnums.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/game/OstPhysics.h"
 #include "ostra71/math/OstMath.h"
@@ -27,8 +29,10 @@ namespace {
 
 const ActionClassRegistration<EActionMove> kRegistration("EActionMove");
 
-// The person role of gangsters (the persons' PersonRole ROLE_GANGSTER).
-constexpr int kRoleGangster = 3;
+// The person the owner is, or null.
+EPerson* AsPerson(EGenericObject* object) {
+  return object->GetType() == ACTOR_PERSON ? dynamic_cast<EPerson*>(object) : nullptr;
+}
 
 bool IsPerson(const EGenericObject* object) {
   return object->GetType() == ACTOR_PERSON;
@@ -193,6 +197,7 @@ void EActionMove::StopMovement() {
     owner->SetHeading(rotation);
   }
   owner->StopMoving();
+  if (EPerson* person = AsPerson(owner)) person->SetIdleAnimation();
 }
 
 float EActionMove::ComputeStepLength() const {
@@ -282,7 +287,11 @@ bool EActionMove::Start(float stepLength) {
       Ostra::Math.MatrixLookAt(p, target, m_baseOrientation);
     }
   }
-  if (!IsPerson(owner)) StartSiren();
+  if (EPerson* person = AsPerson(owner)) {
+    person->SetWalkAnimation(false);
+  } else if (!IsPerson(owner)) {
+    StartSiren();
+  }
 
   owner->SetMovingObstacle(true);
   m_targetWest = m_targetX < owner->GetObjectPosition().x;
@@ -450,6 +459,7 @@ int EActionMove::CheckCollision(const OstVector_cl& position, const OstVector_cl
       owner->SetMovingObstacle(true);
       owner->StartMoving();
       EObjectVehicleServices::Get()->SetBrakeLights(owner, false);
+      if (EPerson* person = AsPerson(owner)) person->SetWalkAnimation(false);
       m_blocked = false;
     }
   }
@@ -477,7 +487,7 @@ bool EActionMove::TestGetawayPlacement(const OstVector_cl& position,
     if (object->GetType() == ACTOR_PERSON) {
       // A gangster stops the car; anyone else is knocked aside, unless the
       // car waits or the person already flies.
-      if (object->GetPersonRole() == kRoleGangster) {
+      if (object->GetPersonRole() == ROLE_GANGSTER) {
         blocks = true;
       } else if (!m_blocked && !object->HasSimulatedPhysicsBody()) {
         owner->SetCollisionResponseByForces(100.0f);

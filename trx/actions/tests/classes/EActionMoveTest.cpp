@@ -10,6 +10,7 @@
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectMarkServices.h"
 #include "objects/core/EObjectVars.h"
+#include "objects/persons/EPerson.h"
 #include "objects_test/FakeObjectGameServices.h"
 #include "objects_test/FakeObjectRouteServices.h"
 #include "objects_test/FakeObjectSoundServices.h"
@@ -349,6 +350,20 @@ TEST_F(MoveTest, APausedPathHoldsTheMove) {
   owner->SetPausePath(false);
   move->Update();
   EXPECT_FLOAT_EQ(owner->GetObjectPosition().x, 20.0f);
+}
+
+// A person of the person class walks (without a siren) to its target and
+// stands when it arrives.
+TEST_F(MoveTest, APersonWalksToItsTarget) {
+  EPerson person;
+  person.SetPositionAndRotation(OstVector_cl(0.0f, 0.0f, 0.0f), OstMatrix3x3_cl());
+  ASSERT_GT(person.GetSpeed(), 0.0f);
+  vehicles_.AddVehicle(&person, VT_POLICE_SW).blueLights = true;
+  person.PushActionMove(ACTION_APPEND, 0.0f, 200.0f, 0.0f);
+  ASSERT_TRUE(RunQueue(person, 1000));
+  EXPECT_GT(person.GetObjectPosition().y, 197.0f);
+  EXPECT_FALSE(person.IsMoving());
+  EXPECT_TRUE(sounds_.samples.empty());
 }
 
 TEST_F(MoveTest, SmoothingIsHalfTheSegmentAtMostTheConsoleValue) {
