@@ -6,75 +6,67 @@
 #include "actions/classes/EActionInterruptAnim.h"
 #include "objects/persons/EPerson.h"
 
-EAction* EPerson::PushActionLeaveCar(ActionInsertMode mode, EGenericObject* vehicle) {
+EAction* EGenericObject::PushActionLeaveCar(ActionInsertMode mode, EGenericObject* vehicle) {
   (void)vehicle;
   return PushActionPlaceholder(this, mode);
 }
 
-EAction* EPerson::PushActionEnterCar(ActionInsertMode mode, EGenericObject* vehicle) {
-  (void)vehicle;
-  return PushActionPlaceholder(this, mode);
-}
-
-EAction* EPerson::PushActionDogDig(ActionInsertMode mode, float timeSec) {
+EAction* EGenericObject::PushActionDogDig(ActionInsertMode mode, float timeSec) {
   (void)timeSec;
   return PushActionPlaceholder(this, mode);
 }
 
-EAction* EPerson::PushActionEquipWeapon(ActionInsertMode mode, int draw) {
+EAction* EGenericObject::PushActionEquipWeapon(ActionInsertMode mode, int draw) {
   (void)draw;
   return PushActionPlaceholder(this, mode);
 }
 
-EAction* EPerson::PushActionExtinguish(ActionInsertMode mode, EActor* target, float strength) {
+EAction* EGenericObject::PushActionExtinguish(ActionInsertMode mode, EActor* target,
+                                              float strength) {
   (void)target, (void)strength;
   return PushActionPlaceholder(this, mode);
 }
 
-EAction* EPerson::PushActionShoot(ActionInsertMode mode, EActor* target) {
+EAction* EGenericObject::PushActionShoot(ActionInsertMode mode, EActor* target) {
   (void)target;
   return PushActionPlaceholder(this, mode);
 }
 
-EAction* EPerson::PushActionThrowStone(ActionInsertMode mode, float x, float y, float z,
-                                       float lifeSec) {
+EAction* EGenericObject::PushActionThrowStone(ActionInsertMode mode, float x, float y, float z,
+                                              float lifeSec) {
   (void)x, (void)y, (void)z, (void)lifeSec;
   return PushActionPlaceholder(this, mode);
 }
 
-EAction* EPerson::PushActionFightPerson(ActionInsertMode mode, EPerson* victim) {
+EAction* EGenericObject::PushActionFightPerson(ActionInsertMode mode, EPerson* victim) {
   (void)victim;
   return PushActionPlaceholder(this, mode);
 }
 
-EAction* EPerson::PushActionWolfAttack(ActionInsertMode mode, EPerson* victim) {
+EAction* EGenericObject::PushActionWolfAttack(ActionInsertMode mode, EPerson* victim) {
   (void)victim;
   return PushActionPlaceholder(this, mode);
 }
 
-EAction* EPerson::PushActionInterruptAnim(ActionInsertMode mode, const char* animation) {
+EAction* EGenericObject::PushActionInterruptAnim(ActionInsertMode mode, const char* animation) {
   return PushActionInit<EActionInterruptAnim>(this, mode, animation, false);
 }
 
-EAction* EPerson::PushActionInterruptAnim(ActionInsertMode mode, const char* animation,
-                                          int idleAtEnd) {
+EAction* EGenericObject::PushActionInterruptAnim(ActionInsertMode mode, const char* animation,
+                                                 int idleAtEnd) {
   return PushActionInit<EActionInterruptAnim>(this, mode, animation, idleAtEnd != 0);
 }
 
-EAction* EPerson::PushActionInterruptAnim(ActionInsertMode mode, const char* animation,
-                                          float durationSec, int idleAtEnd) {
+EAction* EGenericObject::PushActionInterruptAnim(ActionInsertMode mode, const char* animation,
+                                                 float durationSec, int idleAtEnd) {
   return PushActionInit<EActionInterruptAnim>(this, mode, animation, durationSec, idleAtEnd != 0);
 }
 
-EAction* EPerson::PushActionStandUp(ActionInsertMode mode, float durationSec) {
+EAction* EGenericObject::PushActionStandUp(ActionInsertMode mode, float durationSec) {
   (void)durationSec;
   return PushActionPlaceholder(this, mode);
 }
 
-EAction* EPerson::PushActionUnloadPerson(ActionInsertMode mode) {
-  return PushActionPlaceholder(this, mode);
-}
-
-EAction* EPerson::PushActionNOP(ActionInsertMode mode) {
+EAction* EGenericObject::PushActionNOP(ActionInsertMode mode) {
   return PushActionPlaceholder(this, mode);
 }

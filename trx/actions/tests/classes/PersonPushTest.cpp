@@ -11,9 +11,16 @@ namespace {
 
 class PersonPushTest : public BookkeepingTest {
  protected:
+  static constexpr int kPlaceholder = 0;
+  static constexpr int kBuilt = 1;
+  static constexpr int kRefusedHere = 2;
+
   struct Push {
     const char* name;
-    bool built;  // false: a placeholder until its class exists
+    // kPlaceholder: makes nothing until its class exists; kBuilt: queued
+    // for this owner; kRefusedHere: built, but its initialisation refuses
+    // this owner (a person carrying nobody cannot unload anyone).
+    int kind;
     std::function<EAction*(EPerson&, ActionInsertMode)> push;
   };
 
@@ -27,45 +34,45 @@ class PersonPushTest : public BookkeepingTest {
     EPerson* victim = other;
     EGenericObject* car = vehicle;
     return {
-        {"TurnTo point", true,
+        {"TurnTo point", kBuilt,
          [](EPerson& p, ActionInsertMode m) { return p.PushActionTurnTo(m, 1.0f, 2.0f, 0.0f); }},
-        {"TurnTo target", true,
+        {"TurnTo target", kBuilt,
          [victim](EPerson& p, ActionInsertMode m) { return p.PushActionTurnTo(m, victim); }},
-        {"LeaveCar", false,
+        {"LeaveCar", kPlaceholder,
          [car](EPerson& p, ActionInsertMode m) { return p.PushActionLeaveCar(m, car); }},
-        {"EnterCar", false,
+        {"EnterCar", kBuilt,
          [car](EPerson& p, ActionInsertMode m) { return p.PushActionEnterCar(m, car); }},
-        {"SwitchAnim", true,
+        {"SwitchAnim", kBuilt,
          [](EPerson& p, ActionInsertMode m) { return p.PushActionSwitchAnim(m, "wave"); }},
-        {"DogDig", false,
+        {"DogDig", kPlaceholder,
          [](EPerson& p, ActionInsertMode m) { return p.PushActionDogDig(m, 3.0f); }},
-        {"EquipWeapon", false,
+        {"EquipWeapon", kPlaceholder,
          [](EPerson& p, ActionInsertMode m) { return p.PushActionEquipWeapon(m, 1); }},
-        {"Extinguish", false,
+        {"Extinguish", kPlaceholder,
          [car](EPerson& p, ActionInsertMode m) { return p.PushActionExtinguish(m, car, 1.0f); }},
-        {"Shoot", false,
+        {"Shoot", kPlaceholder,
          [victim](EPerson& p, ActionInsertMode m) { return p.PushActionShoot(m, victim); }},
-        {"ThrowStone", false,
+        {"ThrowStone", kPlaceholder,
          [](EPerson& p, ActionInsertMode m) {
            return p.PushActionThrowStone(m, 1.0f, 2.0f, 0.0f, 5.0f);
          }},
-        {"FightPerson", false,
+        {"FightPerson", kPlaceholder,
          [victim](EPerson& p, ActionInsertMode m) { return p.PushActionFightPerson(m, victim); }},
-        {"WolfAttack", false,
+        {"WolfAttack", kPlaceholder,
          [victim](EPerson& p, ActionInsertMode m) { return p.PushActionWolfAttack(m, victim); }},
-        {"InterruptAnim", true,
+        {"InterruptAnim", kBuilt,
          [](EPerson& p, ActionInsertMode m) { return p.PushActionInterruptAnim(m, "wave"); }},
-        {"InterruptAnim flag", true,
+        {"InterruptAnim flag", kBuilt,
          [](EPerson& p, ActionInsertMode m) { return p.PushActionInterruptAnim(m, "wave", 1); }},
-        {"InterruptAnim timed", true,
+        {"InterruptAnim timed", kBuilt,
          [](EPerson& p, ActionInsertMode m) {
            return p.PushActionInterruptAnim(m, "wave", 2.0f, 0);
          }},
-        {"StandUp", false,
+        {"StandUp", kPlaceholder,
          [](EPerson& p, ActionInsertMode m) { return p.PushActionStandUp(m, 1.0f); }},
-        {"UnloadPerson", false,
+        {"UnloadPerson", kRefusedHere,
          [](EPerson& p, ActionInsertMode m) { return p.PushActionUnloadPerson(m); }},
-        {"NOP", false, [](EPerson& p, ActionInsertMode m) { return p.PushActionNOP(m); }},
+        {"NOP", kPlaceholder, [](EPerson& p, ActionInsertMode m) { return p.PushActionNOP(m); }},
     };
   }
 
@@ -96,21 +103,21 @@ TEST_F(PersonPushTest, EveryPushFollowsTheProtocol) {
     // The other modes: a built class is queued for this owner; a
     // placeholder still makes nothing.
     EAction* appended = push.push(*person, ACTION_APPEND);
-    if (push.built) {
+    if (push.kind == kBuilt) {
       ASSERT_NE(appended, nullptr);
       EXPECT_EQ(appended->GetOwner(), person);
       EXPECT_EQ(ListOf(person).GetCount(), 2);
       EXPECT_EQ(ListOf(person).GetAction(1), appended);
     } else {
       EXPECT_EQ(appended, nullptr);
-      EXPECT_EQ(EAction::GetLastActionId(), lastId);
+      if (push.kind == kPlaceholder) EXPECT_EQ(EAction::GetLastActionId(), lastId);
       EXPECT_EQ(ListOf(person).GetCount(), 1);
     }
 
     // Interruptible again: a built class replaces the queue.
     first->SetInterruptible(true);
     EAction* replacing = push.push(*person, ACTION_NEWLIST);
-    if (push.built) {
+    if (push.kind == kBuilt) {
       ASSERT_NE(replacing, nullptr);
       EXPECT_EQ(ListOf(person).GetCount(), 1);
       EXPECT_EQ(ListOf(person).GetFirstAction(), replacing);
@@ -155,10 +162,12 @@ TEST_F(PersonPushTest, PersonsInterruptionWithIdleAtEndDoesNotGiveTheFormerAnima
   game.stepSeconds = 1.0f;
   person->SetAnimation(BLString("wave"), false, false);
   ASSERT_NE(person->PushActionInterruptAnim(ACTION_APPEND, "idle", 1.0f, 1), nullptr);
-  // The first step starts it; the second reaches the duration.
+  // The first step starts it; the second reaches the duration and the
+  // person's idle animation is played instead of "wave" coming back.
   EXPECT_EQ(StepsUntilEmpty(person), 2);
-  ASSERT_EQ(person->played.size(), 2u);
+  ASSERT_EQ(person->played.size(), 3u);
   EXPECT_EQ(person->played[1].name, "idle");
+  EXPECT_EQ(person->played[2].name, "idle");
 }
 
 }  // namespace

@@ -502,8 +502,9 @@ TEST_F(MovePlanTest, MoveToPositionPlansBridgesButNoHouses) {
   AddBridge(1, 2, Cell(99, 1), Cell(100, 1));
   person.entered = &house;
   person.PushMoveToPosition(ACTION_APPEND, Cell(120, 9), false);
-  EXPECT_EQ(Queued(ListOf(person)),
-            (std::vector<std::string>{MoveTo(Cell(99, 1)), MoveTo(Cell(120, 9))}));
+  EXPECT_EQ(
+      Queued(ListOf(person)),
+      (std::vector<std::string>{MoveTo(Cell(99, 1)), "EActionCrossBridge", MoveTo(Cell(120, 9))}));
   EXPECT_TRUE(houses.calls.empty());
   // Appended behind a queued route: from its end, on island 2 already.
   ListOf(person).Clear();
@@ -524,9 +525,10 @@ TEST_F(MovePlanTest, FollowingATargetAlwaysEndsWithATargetStep) {
   EXPECT_EQ(leader.asked[0].asker, &person);
   EXPECT_EQ(leader.asked[0].kind, TARGET_FOLLOW);
   EXPECT_EQ(leader.asked[1].kind, TARGET_FOLLOW);
-  // To the bridge (whose crossing is not built yet), then to the leader.
-  EXPECT_EQ(Queued(ListOf(person)),
-            (std::vector<std::string>{MoveTo(Cell(99, 1)), MoveTo(Cell(160, 9))}));
+  // To the bridge, across it, then to the leader.
+  EXPECT_EQ(
+      Queued(ListOf(person)),
+      (std::vector<std::string>{MoveTo(Cell(99, 1)), "EActionCrossBridge", MoveTo(Cell(160, 9))}));
 }
 
 TEST_F(MovePlanTest, MoveToATargetEndsAtTheTargetWhenPlanned) {

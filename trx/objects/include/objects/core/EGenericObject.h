@@ -44,6 +44,7 @@ class EFireObject;
 class EForceField;
 class ELight;
 class EPath;
+class EPerson;
 struct EPolygonPoint;
 class EPrototype;
 class ESceneFireHose;
@@ -1072,4 +1073,38 @@ class EGenericObject : public ESceneObject {
   EAction* PushActionStartFlightWithCar(ActionInsertMode mode, EGenericObject* vehicle,
                                         EActor* path, void* eventRecord);
   EAction* PushActionTrainMove(ActionInsertMode mode, EGenericObject* leader, bool withSound);
+
+  // --- Person push methods ---
+ public:
+  // Defined with the actions; each follows the push protocol (null when
+  // refused or not made, else the queued action, which the queue owns).
+  // The turns, the animation switch, entering a vehicle and unloading a
+  // carried person are declared above.
+  // Leaving a vehicle (entering one is PushActionEnterCar above).
+  EAction* PushActionLeaveCar(ActionInsertMode mode, EGenericObject* vehicle);
+  // A rescue dog digging for timeSec seconds.
+  EAction* PushActionDogDig(ActionInsertMode mode, float timeSec);
+  // Drawing (draw not 0) or holstering the weapon.
+  EAction* PushActionEquipWeapon(ActionInsertMode mode, int draw);
+  // Extinguishing the target at the strength.
+  EAction* PushActionExtinguish(ActionInsertMode mode, EActor* target, float strength);
+  // A shot at the target with the default power.
+  EAction* PushActionShoot(ActionInsertMode mode, EActor* target);
+  // A stone thrown at the point, lying there for lifeSec seconds.
+  EAction* PushActionThrowStone(ActionInsertMode mode, float x, float y, float z, float lifeSec);
+  // A fist fight with the victim; a wolf's attack on it.
+  EAction* PushActionFightPerson(ActionInsertMode mode, EPerson* victim);
+  EAction* PushActionWolfAttack(ActionInsertMode mode, EPerson* victim);
+  // A one-shot animation interrupting the current one, which comes back
+  // at the end; idleAtEnd not 0 ends with the idle animation instead. The
+  // timed form ends after durationSec seconds of game time (0 or less:
+  // when the animation has finished).
+  EAction* PushActionInterruptAnim(ActionInsertMode mode, const char* animation);
+  EAction* PushActionInterruptAnim(ActionInsertMode mode, const char* animation, int idleAtEnd);
+  EAction* PushActionInterruptAnim(ActionInsertMode mode, const char* animation, float durationSec,
+                                   int idleAtEnd);
+  // Standing up again after durationSec seconds.
+  EAction* PushActionStandUp(ActionInsertMode mode, float durationSec);
+  // An action that does nothing.
+  EAction* PushActionNOP(ActionInsertMode mode);
 };
