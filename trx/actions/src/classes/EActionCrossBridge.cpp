@@ -2,6 +2,7 @@
 
 #include "actions/base/ActionRegistry.h"
 #include "actions/base/ActionVars.h"
+#include "actions/classes/EActionMove.h"
 #include "actions/classes/EVehicleActionServices.h"
 #include "classes/VehicleActionSupport.h"
 #include "objects/core/EObjectSoundServices.h"
@@ -36,37 +37,6 @@ OstVector_cl Horizontal(const OstVector_cl& from, const OstVector_cl& to) {
 float Distance2D(const OstVector_cl& a, const OstVector_cl& b) {
   const float dx = a.x - b.x, dy = a.y - b.y;
   return std::sqrt(dx * dx + dy * dy);
-}
-
-// The siren a vehicle of the type plays when it starts over the bridge;
-// null for none.
-const char* SirenOf(VehicleType type) {
-  switch (type) {
-    case VT_THW_FGRR_BKF:
-    case VT_THW_FGRB_BLF:
-    case VT_THW_FGRI_EKW:
-      return "mod:Audio/FX/Sqsiren03.wav";
-    case VT_FIREFIGHTERS_ASF:
-    case VT_FIREFIGHTERS_DEKONP:
-    case VT_FIREFIGHTERS_DLK:
-    case VT_FIREFIGHTERS_RW:
-    case VT_FIREFIGHTERS_TLF:
-    case VT_FIREFIGHTERS_LPF:
-    case VT_FIREFIGHTERS_TFMB:
-      return "mod:Audio/FX/Sqsiren01.wav";
-    case VT_POLICE_SW:
-    case VT_POLICE_MTW:
-    case VT_POLICE_STW:
-    case VT_POLICE_WAW:
-      return "mod:Audio/FX/Sqsiren02.wav";
-    case VT_AMBULANCE_ITW:
-    case VT_AMBULANCE_NEF:
-    case VT_AMBULANCE_RHF:
-    case VT_AMBULANCE_RTW:
-      return "mod:Audio/FX/Sqsiren04.wav";
-    default:
-      return nullptr;
-  }
 }
 
 // The drawn entity's position and rotation, else the object's own.
@@ -147,16 +117,7 @@ bool EActionCrossBridge::Start(float step) {
     services->SetWalkAnimation(owner, false);
   } else {
     Ostra::Math.MatrixLookAt(p, m_exitPoint, m_orientation);
-    if (IsVehicle(owner) &&
-        !EObjectSoundServices::Get()->IsPlaying(vehicles->GetSirenSound(owner)) &&
-        vehicles->AreBlueLightsOn(owner)) {
-      const VehicleType type = vehicles->GetVehicleType(owner);
-      const char* siren = SirenOf(type);
-      const bool thw =
-          type == VT_THW_FGRR_BKF || type == VT_THW_FGRB_BLF || type == VT_THW_FGRI_EKW;
-      if (siren != nullptr && (!thw || EObjectSoundServices::Get()->FileExists(siren)))
-        vehicles->SetSirenSound(owner, EObjectSoundServices::Get()->PlaySample3D(siren, p, false));
-    }
+    EActionMove::StartVehicleSiren(owner, p);
   }
 
   owner->SetMovingObstacle(true);

@@ -325,7 +325,10 @@ bool EActionMove::Start(float stepLength) {
 }
 
 void EActionMove::StartSiren() {
-  EGenericObject* owner = GetOwner();
+  StartVehicleSiren(GetOwner(), m_startPosition);
+}
+
+void EActionMove::StartVehicleSiren(EGenericObject* owner, const OstVector_cl& position) {
   if (!IsVehicle(owner)) return;
   EObjectVehicleServices* vehicles = EObjectVehicleServices::Get();
   EObjectSoundServices* sounds = EObjectSoundServices::Get();
@@ -333,7 +336,7 @@ void EActionMove::StartSiren() {
   if (!vehicles->AreBlueLightsOn(owner)) return;
   const char* siren = SirenFor(vehicles->GetVehicleType(owner));
   if (siren == nullptr) return;
-  vehicles->SetSirenSound(owner, sounds->PlaySample3D(siren, m_startPosition, false));
+  vehicles->SetSirenSound(owner, sounds->PlaySample3D(siren, position, false));
 }
 
 float EActionMove::ComputeTurnAngle() const {

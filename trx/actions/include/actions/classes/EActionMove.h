@@ -22,6 +22,11 @@ class EActor;
 
 class EActionMove : public EAction {
  public:
+  // Starts the vehicle's siren at the position: none while its last siren
+  // still plays or none of its blue lights is on; the sample by vehicle
+  // type (types 1 to 3 only when the mod brings their file).
+  static void StartVehicleSiren(EGenericObject* owner, const OstVector_cl& position);
+
   // A move closer than this to its target at the start ends at once.
   static constexpr float kArrivedDistance = 3.0f;
   // Distance between two footprints.
