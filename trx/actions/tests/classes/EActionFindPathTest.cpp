@@ -343,6 +343,48 @@ class FindPathSceneTest : public FindPathTest {
   EScene scene_;
 };
 
+TEST_F(FindPathSceneTest, ASelectedGroupSentToOnePointAsksForItsFormationPlaces) {
+  VarScope pof(tx_rf_pof, 80.0f), pos(tx_rf_pos, 90.0f);
+  VarScope vof(tx_rf_vof, 350.0f), vos(tx_rf_vos, 250.0f);
+  VarScope streets(tx_rf_usestreets, 1.0f);
+  VarScope minimum(tx_rf_minstreetdist, 2500.0f);
+  const ActorType kTypes[] = {ACTOR_PERSON, ACTOR_PERSON, ACTOR_PERSON, ACTOR_VEHICLE,
+                              ACTOR_VEHICLE};
+  const OstVector_cl kAt[] = {{0.0f, -100.0f, 0.0f},
+                              {0.0f, 0.0f, 0.0f},
+                              {0.0f, 100.0f, 0.0f},
+                              {-400.0f, -200.0f, 0.0f},
+                              {-400.0f, 200.0f, 0.0f}};
+  std::vector<EGenericObject*> units;
+  for (int i = 0; i < 5; ++i) {
+    auto* unit = new EGenericObject(kTypes[i], &prototype_);
+    scene_.AddActor(unit, false);
+    unit->SetPositionAndRotation(kAt[i], OstMatrix3x3_cl());
+    scene_.Select(unit);
+    units.push_back(unit);
+  }
+  ASSERT_EQ(scene_.GetSelection().size(), 5u);
+  // The centre is (-160, 0); the destination lies 3000 ahead in +y.
+  const OstVector_cl destination(-160.0f, 3000.0f, 0.0f);
+  const float kAhead[] = {140.0f, 140.0f, 140.0f, -140.0f, -140.0f};
+  const float kLateral[] = {-90.0f, 0.0f, 90.0f, -125.0f, 125.0f};
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    route_.requests.clear();
+    EActionFindPath action;
+    ASSERT_TRUE(action.Init(units[static_cast<size_t>(i)], destination.x, destination.y, 0.0f));
+    action.Update();
+    ASSERT_EQ(route_.requests.size(), 1u);
+    const OstVector_cl asked = route_.requests[0].target->GetPoint(0);
+    EXPECT_NEAR(asked.y - destination.y, kAhead[i], 1e-2f);
+    EXPECT_NEAR(destination.x - asked.x, kLateral[i], 1e-2f);
+    // Vehicles that far off keep a target near the group's destination.
+    const bool vehicle = kTypes[i] == ACTOR_VEHICLE;
+    ASSERT_EQ(action.GetGroupTarget() != nullptr, vehicle);
+    if (vehicle) EXPECT_EQ(action.GetGroupTarget()->GetRadius(), 400.0f);
+  }
+}
+
 TEST_F(FindPathSceneTest, TheExtinguishingDistanceFollowsTheAsker) {
   struct Case {
     ActorType type;
