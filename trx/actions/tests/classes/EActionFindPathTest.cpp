@@ -58,6 +58,7 @@ class EquippedObject : public EGenericObject {
  public:
   using EGenericObject::EGenericObject;
   uint32_t GetHeldEquipment() const override { return equipment; }
+  void SetRadius2D(float radius) { m_boundingRadius2D = radius; }
   uint32_t equipment = 0;
 };
 
@@ -316,6 +317,139 @@ TEST_F(FindPathTest, ThePointTargetOfAVehicleHasRadius2500) {
   ASSERT_EQ(route_.requests.size(), 2u);
   EXPECT_EQ(route_.requests[0].target->GetRadius(), 25.0f);
   EXPECT_EQ(route_.requests[1].target->GetRadius(), 2500.0f);
+}
+
+// A person of the role (the persons' role numbers; 4 is drowning).
+class RolePerson : public EGenericObject {
+ public:
+  explicit RolePerson(int role) : EGenericObject(ACTOR_PERSON), m_role(role) {}
+  int GetPersonRole() const override { return m_role; }
+
+ private:
+  int m_role;
+};
+
+TEST_F(FindPathTest, ADrowningPersonAsksAsADiver) {
+  for (int role : {0, 4}) {
+    SCOPED_TRACE(role);
+    route_.requests.clear();
+    RolePerson person(role);
+    auto action = Route(person, OstVector_cl(300.0f, 0.0f, 0.0f));
+    action->Update();
+    ASSERT_EQ(route_.requests.size(), 1u);
+    EXPECT_EQ(route_.requests[0].flags, role == 4 ? 0x0a : 0x02);
+  }
+}
+
+// A vehicle at the origin sent 5000 along x in street mode, the street
+// route through the points.
+class FindPathStreetTest : public FindPathTest {
+ protected:
+  void SetUp() override {
+    FindPathTest::SetUp();
+    auto owner = std::make_unique<EquippedObject>(ACTOR_VEHICLE);
+    owner->SetPositionAndRotation(OstVector_cl(0.0f, 0.0f, 0.0f), OstMatrix3x3_cl());
+    owner->SetSpeed(40.0f);
+    owner->SetRadius2D(100.0f);
+    owner_ = std::move(owner);
+  }
+  std::unique_ptr<EActionFindPath> StartStreet(const std::vector<OstVector_cl>& street) {
+    FakeRouteFinder::Answer answer;
+    answer.state = ROUTE_SUCCESS;
+    answer.path = FakeRouteFinder::PathThrough(street);
+    route_.answers.push_back(answer);
+    auto action = Route(*owner_, OstVector_cl(5000.0f, 0.0f, 0.0f));
+    Steps(*action, 2);
+    return action;
+  }
+  static FakeRouteFinder::Answer Found(const std::vector<OstVector_cl>& points) {
+    FakeRouteFinder::Answer answer;
+    answer.state = ROUTE_SUCCESS;
+    answer.path = FakeRouteFinder::PathThrough(points);
+    return answer;
+  }
+
+  VarScope streets_{tx_rf_usestreets, 1.0f};
+  std::unique_ptr<EGenericObject> owner_;
+};
+
+TEST_F(FindPathStreetTest, AStreetWithoutAFreeEntryFallsBackToALocalRoute) {
+  route_.collides = true;
+  auto action = StartStreet({OstVector_cl(100.0f, 0.0f, 0.0f), OstVector_cl(4000.0f, 0.0f, 0.0f)});
+  ASSERT_EQ(route_.requests.size(), 2u);
+  EXPECT_TRUE(route_.requests[0].street);
+  EXPECT_FALSE(route_.requests[1].street);
+  EXPECT_EQ(route_.requests[1].target->GetKind(), ETarget::kPoint);
+  EXPECT_FALSE(action->IsStreetMode());
+  EXPECT_EQ(action->GetState(), 1);
+  // The fallback is not counted as a request.
+  EXPECT_EQ(action->GetAttempts(), 0);
+}
+
+TEST_F(FindPathStreetTest, EntriesThatWouldBeADetourAreDropped) {
+  struct Case {
+    std::vector<OstVector_cl> street;
+    int entries;  // -1: the local route instead
+  };
+  const Case kCases[] = {
+      // Every entry on the way.
+      {{{100.0f, 0.0f, 0.0f}, {1000.0f, 0.0f, 0.0f}, {2000.0f, 0.0f, 0.0f}, {4000.0f, 0.0f, 0.0f}},
+       3},
+      // The third entry lies 4000 away.
+      {{{100.0f, 0.0f, 0.0f}, {1000.0f, 0.0f, 0.0f}, {4000.0f, 0.0f, 0.0f}, {4500.0f, 0.0f, 0.0f}},
+       2},
+      // The street ends 4000 from the target: no entry is worth it.
+      {{{100.0f, 0.0f, 0.0f}, {1000.0f, 0.0f, 0.0f}, {1000.0f, 0.0f, 0.0f}}, -1},
+      // Off to the side: way to the street plus the street's end to the
+      // target is longer than the direct way.
+      {{{0.0f, 3000.0f, 0.0f}, {2500.0f, 3000.0f, 0.0f}}, -1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.entries);
+    route_.requests.clear();
+    route_.answers.clear();
+    auto action = StartStreet(c.street);
+    ASSERT_EQ(route_.requests.size(), 2u);
+    if (c.entries < 0) {
+      EXPECT_FALSE(action->IsStreetMode());
+      EXPECT_EQ(action->GetState(), 1);
+      EXPECT_EQ(route_.requests[1].target->GetKind(), ETarget::kPoint);
+    } else {
+      EXPECT_EQ(action->GetState(), 2);
+      EXPECT_EQ(action->GetEntryCount(), c.entries);
+      // The entries and, last, the destination.
+      EXPECT_EQ(route_.requests[1].target->GetPointCount(), c.entries + 1);
+      EXPECT_EQ(route_.requests[1].target->GetPoint(c.entries).x, 5000.0f);
+    }
+  }
+}
+
+TEST_F(FindPathStreetTest, TheThreePathsAreDrivenInTurn) {
+  auto action = StartStreet({OstVector_cl(100.0f, 0.0f, 0.0f), OstVector_cl(1000.0f, 0.0f, 0.0f),
+                             OstVector_cl(4000.0f, 0.0f, 0.0f)});
+  ASSERT_EQ(action->GetState(), 2);
+  route_.answers.push_back(
+      Found({OstVector_cl(0.0f, 0.0f, 0.0f), OstVector_cl(100.0f, 0.0f, 0.0f)}));
+  route_.answers.push_back(
+      Found({OstVector_cl(4000.0f, 0.0f, 0.0f), OstVector_cl(5000.0f, 0.0f, 0.0f)}));
+  // The way to the entry came, ending on the first street point (within
+  // half the owner's 2D radius).
+  action->Update();
+  ASSERT_EQ(action->GetState(), 3);
+  ASSERT_EQ(route_.requests.size(), 3u);
+  EXPECT_EQ(route_.requests[2].start.position.x, 4000.0f);
+  EXPECT_EQ(route_.requests[2].target.get()->GetKind(), ETarget::kPoint);
+  int result = EAction::kRunning;
+  float lastX = owner_->GetObjectPosition().x;
+  bool forward = true;
+  for (int i = 0; i < 200 && result == EAction::kRunning; ++i) {
+    result = action->Update();
+    forward = forward && owner_->GetObjectPosition().x >= lastX;
+    lastX = owner_->GetObjectPosition().x;
+  }
+  EXPECT_EQ(result, EAction::kFinished);
+  EXPECT_TRUE(forward);
+  EXPECT_NEAR(owner_->GetObjectPosition().x, 5000.0f, 1e-2f);
 }
 
 // --- Object targets ---
