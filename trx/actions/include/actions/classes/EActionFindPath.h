@@ -58,7 +58,8 @@ class EActionFindPath : public EAction {
   // 0 .. 3, a target or path its own reader refuses.
   bool SerializeFrom(ESerializer& serializer) override;
 
-  // To a point; to a point arriving with a heading (degrees).
+  // To a point; to a point arriving with a heading (handed to the point
+  // target as given).
   bool Init(EGenericObject* owner, float x, float y, float z);
   bool Init(EGenericObject* owner, float x, float y, float z, float heading);
   // To an object's approach point of the kind (a TargetPoint); false for a

@@ -37,7 +37,7 @@ enum ERoutePathState : int {
   ROUTE_COMPUTING = 3,
 };
 
-// A route target. Headings are yaw angles in degrees.
+// A route target. Its headings are handed to the route finder as given.
 class ETarget {
  public:
   enum Kind : int { kNone = 0, kPoint = 1, kMultiPoint = 2, kObject = 3 };
@@ -173,7 +173,8 @@ class EObjectTarget : public ETarget {
 };
 
 // The route a search handed back: waypoints with their position, heading
-// and cumulative distance from the first, and a flag byte each.
+// (a yaw angle in degrees) and cumulative distance from the first, and a
+// flag byte each.
 class ERouterPath {
  public:
   struct Waypoint {
