@@ -36,3 +36,4 @@ BLConsoleVar tx_chop_t0("tx_chop_t0", 1.3f, 0, nullptr);
 BLConsoleVar tx_chop_h0("tx_chop_h0", 0.96f, 0, nullptr);
 BLConsoleVar tx_chop_t1("tx_chop_t1", 1.0f, 0, nullptr);
 BLConsoleVar tx_chop_h1("tx_chop_h1", 0.99f, 0, nullptr);
+BLConsoleVar tx_rf_usestreets("tx_rf_usestreets", false, kPersistent, nullptr);

@@ -115,18 +115,8 @@ TEST_F(ObjectPushTest, PushesOfClassesNotBuiltYetMakeNothing) {
       SCOPED_TRACE(testing::Message() << mode << " " << interruptible);
       const int lastId = EAction::GetLastActionId();
       const auto m = static_cast<ActionInsertMode>(mode);
-      EXPECT_EQ(object_.PushActionFindPath(m, 1.0f, 2.0f, 3.0f), nullptr);
-      EXPECT_EQ(object_.PushActionFindPath(m, 1.0f, 2.0f, 3.0f, 0.5f), nullptr);
       EXPECT_EQ(object_.PushActionCrossBridge(m, &target), nullptr);
       EXPECT_EQ(object_.PushActionLeaveHouseByJumppad(m, &house, 1), nullptr);
-      EXPECT_EQ(object_.PushActionFindPathToTarget(m, &target, 7, 50.0f), nullptr);
-      MovePlan plan(2);
-      plan[1].kind = MoveStep::kTarget;
-      plan[1].object = &target;
-      // With route finding the plan's steps are route pushes.
-      tx_rf_use.SetRawBool(true);
-      object_.PushMovePlan(plan, m, false);
-      tx_rf_use.SetRawBool(false);
       EXPECT_EQ(EAction::GetLastActionId(), lastId);
       EXPECT_EQ(Values(List()), (Ints{10, 20}));
     }

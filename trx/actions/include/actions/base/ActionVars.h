@@ -47,3 +47,6 @@ extern BLConsoleVar tx_chop_t0;    // 1.3
 extern BLConsoleVar tx_chop_h0;    // 0.96
 extern BLConsoleVar tx_chop_t1;    // 1
 extern BLConsoleVar tx_chop_h1;    // 0.99
+// Route following on the street graph: vehicles far enough from their
+// target ask for a street route first (bool 0, persistent).
+extern BLConsoleVar tx_rf_usestreets;

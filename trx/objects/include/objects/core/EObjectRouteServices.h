@@ -11,6 +11,7 @@
 // to measure against, every position free. Main thread only.
 #pragma once
 
+#include "objects/core/ERouteRequests.h"
 #include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
 
@@ -100,4 +101,29 @@ class EObjectRouteServices {
   // Never null; Set(nullptr) installs the default again.
   static EObjectRouteServices* Get();
   static void Set(EObjectRouteServices* services);
+
+  // --- Route requests (objects/core/ERouteRequests.h) ---
+  // Each actor has at most one pending request; a new one replaces it.
+  // The default route finder takes none: every state read answers failed.
+  // A local search from the placement to the target with the request
+  // flags.
+  virtual void FindPath(EActor* actor, const ERoutePlacement& start, const ETarget& target,
+                        int flags) {
+    (void)actor, (void)start, (void)target, (void)flags;
+  }
+  // The same on the street graph.
+  virtual void FindStreetPath(EActor* actor, const ERoutePlacement& start, const ETarget& target,
+                              int flags) {
+    (void)actor, (void)start, (void)target, (void)flags;
+  }
+  // The state of the actor's request (an ERoutePathState); when finished
+  // (failed or a success) the route is copied into path and the request is
+  // dropped. Failed when the actor has none.
+  virtual int GetPathState(EActor* actor, ERouterPath& path) {
+    (void)actor, (void)path;
+    return ROUTE_FAILED;
+  }
+  // The game's step counter, which a request is stamped with; 0 outside a
+  // game.
+  virtual int GetStepCounter() const { return 0; }
 };
