@@ -8,6 +8,7 @@
 #include "baselib/files/BLFileHost.h"
 #include "baselib/files/BLFileSystem.h"
 #include "baselib_test/RecordingConsole.h"
+#include "objects_test/FakeActionQueue.h"
 #include "objects_test/FakeObjectGameServices.h"
 #include "objects_test/FakeObjectLightServices.h"
 #include "ostra71/game/OstGame.h"
@@ -15,6 +16,8 @@
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
+#include "world/scene/ESceneStream.h"
+#include "world/serializer/ESerializer.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -336,6 +339,90 @@ TEST_F(ObjectBlockTest, ACountLargerThanTheFileIsRefused) {
   EGenericObject object(ACTOR_OBJECT);
   EXPECT_FALSE(ReadBytes(object, bytes));
   EXPECT_EQ(object.GetPrototype(), nullptr);
+}
+
+// The save state: an object with a queue of three, saved and loaded.
+class ObjectSaveStateTest : public ObjectBlockTest {
+ protected:
+  bool Save(EGenericObject& object) {
+    ESerializer out;
+    if (!out.OpenWrite(Url("s.sav").c_str(), nullptr, 0)) return false;
+    out.SetVersion(static_cast<int>(kSceneStreamVersion));
+    return object.SerializeTo(out);
+  }
+  bool Restore(EGenericObject& object) {
+    ESerializer in;
+    uint8_t* header = nullptr;
+    int headerSize = 0;
+    if (!in.OpenRead(Url("s.sav").c_str(), &header, &headerSize)) return false;
+    delete[] header;
+    // The scene stream's version, as a save game has it.
+    in.SetVersion(static_cast<int>(kSceneStreamVersion));
+    return object.SerializeFrom(in);
+  }
+
+  objects_test::ScopedFakeActionQueues queues;
+};
+
+TEST_F(ObjectSaveStateTest, AnObjectWithAQueueComesBackAsItWasSaved) {
+  BlockValues values;
+  values.lightsOff = {2};
+  values.flags = 0x40;
+  EGenericObject object(ACTOR_OBJECT);
+  ASSERT_TRUE(ReadBytes(object, Fixture(278, values)));
+  objects_test::FakeActionQueue::Of(object.GetActionQueue()).count = 3;
+  ASSERT_TRUE(Save(object));
+
+  EGenericObject copy(ACTOR_OBJECT);
+  ASSERT_TRUE(Restore(copy));
+  EXPECT_EQ(copy.GetActionQueue().GetCount(), 3);
+  EXPECT_EQ(copy.GetPrototype(), crate);
+  EXPECT_TRUE(copy.GetMissingPrototypeName().IsEmpty());
+  EXPECT_EQ(copy.GetID(), 5);
+  EXPECT_FLOAT_EQ(copy.GetObjectPosition().z, 30.0f);
+  EXPECT_FLOAT_EQ(copy.GetPositionOffset(), 0.5f);
+  EXPECT_EQ(copy.GetObjectFlags(), 0x40u);
+  EXPECT_EQ(copy.GetParentHouseId(), 7);
+  EXPECT_EQ(copy.GetBurnStatus(), OBS_HALFBURNED);
+  EXPECT_TRUE(LightOn(copy, 1));
+  EXPECT_FALSE(LightOn(copy, 2));
+  EXPECT_EQ(copy.GetLights().GetSize(), 3);
+  // Saved again, the copy gives the same bytes.
+  const std::vector<uint8_t> first = Load("s.sav");
+  ASSERT_TRUE(Save(copy));
+  EXPECT_EQ(Load("s.sav"), first);
+}
+
+TEST_F(ObjectSaveStateTest, AnUnknownPrototypeGivesTheKindsDummyAndKeepsTheName) {
+  EPrototype* gone = Register(3, "Police", "gone", "mod:Prototypes/Vehicles/Police/gone.txp");
+  EGenericObject object(ACTOR_VEHICLE, gone);
+  ASSERT_TRUE(Save(object));
+  EPrototypeManager::GetInstance()->GetFolder(3, "Police").clear();
+  delete gone;
+
+  EGenericObject refused(ACTOR_VEHICLE);
+  EXPECT_FALSE(Restore(refused));
+  EXPECT_EQ(console.Count("Couldn't load dummy prototype "
+                          "mod:Prototypes/Vehicles/Dummy/missing_body.txp. Missing directories?"),
+            1);
+
+  EPrototype* dummy =
+      Register(3, "Dummy", "missing_body", "mod:Prototypes/Vehicles/Dummy/missing_body.txp");
+  EGenericObject copy(ACTOR_VEHICLE);
+  ASSERT_TRUE(Restore(copy));
+  EXPECT_EQ(copy.GetPrototype(), dummy);
+  EXPECT_STREQ(copy.GetMissingPrototypeName().GetText(), "mod:Prototypes/Vehicles/Police/gone.txp");
+}
+
+TEST_F(ObjectSaveStateTest, ASaveStateCutShortIsRefused) {
+  EGenericObject object(ACTOR_OBJECT, crate);
+  ASSERT_TRUE(Save(object));
+  const std::vector<uint8_t> full = Load("s.sav");
+  for (size_t size : {full.size() - 1, full.size() / 2, full.size() - 60}) {
+    Store("s.sav", std::vector<uint8_t>(full.begin(), full.begin() + size));
+    EGenericObject copy(ACTOR_OBJECT);
+    EXPECT_FALSE(Restore(copy)) << size;
+  }
 }
 
 }  // namespace
