@@ -371,7 +371,8 @@ bool EGenericObject::Read(BLFile* file) {
       ChildRecord record;
       record.childId = id;
       record.enabled = true;
-      m_children.Insert(id, record)->GetValue().enabled = true;
+      // An entry the object had already becomes enabled.
+      if (auto* node = m_children.Insert(id, record)) node->GetValue().enabled = true;
     }
     m_childrenInstantiated = false;
     RebuildChildren();
