@@ -486,7 +486,14 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
 
   // The fire objects were stored by key: the prototype's are made again.
   if (fireObjectsSaved) RebuildFireObjects();
-  // The lights follow the restored states.
+  // The lights follow the restored states; the scene gives the object its
+  // model when it registers it.
   CreateLights();
+  // The hidden flag set again so that what it hides is hidden.
+  if ((m_flags & OF_HIDDEN) != 0) {
+    ClearFlag(OF_HIDDEN);
+    SetFlag(OF_HIDDEN);
+  }
+  if (IsHidden()) HideInPlace();
   return true;
 }
