@@ -333,6 +333,10 @@ void EGenericObject::SetCommandNameSource(CommandNameSource source) {
   g_commandNames = source;
 }
 
+const char* EGenericObject::GetCommandName(const ECommandScript* command) {
+  return CommandName(command);
+}
+
 bool EGenericObject::HasCommand(const char* name) const {
   for (auto* node = m_commands.GetHead(); node != nullptr; node = node->GetNext()) {
     if (SameName(CommandName(node->GetValue().command), name)) return true;

@@ -6,6 +6,7 @@
 #include "baselib/files/BLFileSystem.h"
 #include "objects_test/FakeObjectGameServices.h"
 #include "world/prototypes/EPrototype.h"
+#include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EObjectRecord.h"
 #include "world/scene/EScene.h"
 
@@ -43,6 +44,7 @@ class PlainObjectTest : public testing::Test {
   void TearDown() override {
     scene.Clear();
     EScene::SetInstance(nullptr);
+    EPrototypeManager::DestroyInstance();
     EScene::RegisterActorCreator(ACTOR_OBJECT, m_previousActor);
     for (int i = 0; i < 3; ++i) EScene::RegisterObjectCreator(kKinds[i], m_previous[i]);
     m_local.reset();
@@ -116,6 +118,9 @@ TEST_F(PlainObjectTest, WrittenBlockReadsBackIntoARegisteredObject) {
   std::memcpy(&version, written.data() + written.size() - 4, 4);
   EXPECT_EQ(version, kPlainObjectVersion);
 
+  // The reader finds the block's prototype through the manager.
+  EPrototypeManager::GetInstance()->GetFolder(0, "Objects")[BLString(prototype.file)] =
+      new EPrototype(0, "Objects", "bench", "mod:Prototypes/Objects/bench.txp");
   auto* copy = static_cast<EObject*>(scene.CreateActor(ACTOR_OBJECT, -1));
   BLFile* in = BLFileSystem::GetInstance()->Open(Url("o.bin").c_str(), BLFM_READ);
   ASSERT_NE(in, nullptr);

@@ -12,6 +12,7 @@
 #include "world/geometry/EPolygon.h"
 #include "world/mapactors/EVirtualObject.h"
 #include "world/prototypes/EPrototype.h"
+#include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
 #include "world/scene/ESceneNeighbours.h"
 #include "world/scene/ESceneRegistries.h"
@@ -56,6 +57,7 @@ class TrafficLightMapLoadTest : public testing::Test {
   void TearDown() override {
     for (auto* scene : {&loaded, &source}) scene->Clear();
     EScene::SetInstance(nullptr);
+    EPrototypeManager::DestroyInstance();
     EScene::RegisterActorCreator(ACTOR_OBJECT, previousObject);
     EScene::RegisterActorCreator(ACTOR_VIRTUAL, previousArea);
     BLSetConsole(previousConsole);
@@ -95,6 +97,9 @@ class TrafficLightMapLoadTest : public testing::Test {
     BLFileSystem::GetInstance()->Close(out);
     if (!saved) return false;
 
+    // The reader finds the objects' prototype through the manager.
+    EPrototypeManager::GetInstance()->GetFolder(0, "Objects")[BLString(lamp.file)] =
+        new EPrototype(0, "Objects", "traffic light", "mod:Prototypes/Objects/tl.txp");
     GiveHeightmap(loaded);
     EScene::SetInstance(&loaded);
     BLFile* in = BLFileSystem::GetInstance()->Open(url.c_str(), BLFM_READ);

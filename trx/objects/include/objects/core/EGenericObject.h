@@ -1107,4 +1107,12 @@ class EGenericObject : public ESceneObject {
   EAction* PushActionStandUp(ActionInsertMode mode, float durationSec);
   // An action that does nothing.
   EAction* PushActionNOP(ActionInsertMode mode);
+  // --- Map block and save state ---
+ public:
+  // The name the installed command name source gives an assigned command;
+  // null without a source or command.
+  static const char* GetCommandName(const ECommandScript* command);
+  // The file name of a prototype that was missing when the object was
+  // read (a dummy stands in); empty otherwise.
+  const BLString& GetMissingPrototypeName() const { return m_missingPrototypeName; }
 };

@@ -1,26 +1,8 @@
-// The game object's map block and save state, movement and object paths,
-// commands, physics binding, carrying, towing, leading and explosions as
-// they stand until their areas define them: the actor's own record, no path,
-// no commands, no physics body, nothing carried along. Each area removes the
-// bodies here that it defines.
+// The game object's movement and object paths, commands, physics binding, carrying, towing, leading
+// and explosions as they stand until their areas define them: the actor's own record, no path, no
+// commands, no physics body, nothing carried along. Each area removes the bodies here that it
+// defines.
 #include "objects/core/EGenericObject.h"
-
-// --- Map block and save state ---
-bool EGenericObject::SerializeTo(ESerializer& serializer) {
-  return EActor::SerializeTo(serializer);
-}
-
-bool EGenericObject::SerializeFrom(ESerializer& serializer) {
-  return EActor::SerializeFrom(serializer);
-}
-
-bool EGenericObject::Write(BLFile* file) {
-  return EActor::Write(file);
-}
-
-bool EGenericObject::Read(BLFile* file) {
-  return EActor::Read(file);
-}
 
 // --- Physics binding ---
 void EGenericObject::EnablePhysics() {}
