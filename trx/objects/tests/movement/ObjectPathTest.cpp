@@ -261,11 +261,8 @@ TEST_F(ObjectPathTest, MovesGoStraightForVehiclesAndForPersonsWithoutCivilRoutin
     object.m_position = OstVector_cl(-400.0f, 0.0f, 0.0f);
     object.SetObjectPath(&path, true, 0.0f, false);
     const EActionList& queue = static_cast<EActionList&>(object.GetActionQueue());
-    const int expected = std::string(c.move) == "EActionMove" ? 4 : 0;
-    ASSERT_EQ(queue.GetCount(), expected);
-    if (expected > 0) {
-      EXPECT_STREQ(queue.GetFirstClassName(), c.move);
-    }
+    ASSERT_EQ(queue.GetCount(), 4);
+    EXPECT_STREQ(queue.GetFirstClassName(), c.move);
   }
 }
 
