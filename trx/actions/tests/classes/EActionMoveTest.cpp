@@ -7,6 +7,7 @@
 #include "actions/base/ActionVars.h"
 #include "actions/classes/EActionMove.h"
 #include "base/ActionsTest.h"
+#include "baselib_test/ConsoleVarScope.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectMarkServices.h"
 #include "objects/core/EObjectVars.h"
@@ -31,29 +32,7 @@ using objects_test::FakeObjectRouteServices;
 using objects_test::FakeObjectSoundServices;
 using objects_test::FakeObjectVehicleServices;
 
-// Sets a console variable's value for the scope and puts the old one back.
-class VarScope {
- public:
-  VarScope(BLConsoleVar& var, float value)
-      : m_var(var), m_float(var.m_floatValue), m_int(var.m_intValue), m_bool(var.m_boolValue) {
-    var.SetRawFloat(value);
-    var.SetRawInt(static_cast<int>(value));
-    var.SetRawBool(value != 0.0f);
-  }
-  ~VarScope() {
-    m_var.SetRawFloat(m_float);
-    m_var.SetRawInt(m_int);
-    m_var.SetRawBool(m_bool);
-  }
-  VarScope(const VarScope&) = delete;
-  VarScope& operator=(const VarScope&) = delete;
-
- private:
-  BLConsoleVar& m_var;
-  float m_float;
-  int m_int;
-  bool m_bool;
-};
+using VarScope = baselib_test::ConsoleVarScope;
 
 // Ground that takes marks everywhere (unless told otherwise), and every
 // trail laid.
