@@ -73,12 +73,7 @@ bool EActionCrossBridge::Init(EGenericObject* owner, EActor* bridge) {
 }
 
 float EActionCrossBridge::GetSpeed() const {
-  const EGenericObject* owner = GetOwner();
-  if (owner == nullptr) return m_speed;
-  if (owner->GetObjectPath() != nullptr) return owner->GetObjectPathSpeed();
-  if (IsVehicle(owner)) return EObjectVehicleServices::Get()->GetSpeed(owner);
-  if (IsPerson(owner)) return owner->GetSpeed();
-  return m_speed;
+  return CurrentMoveSpeed(GetOwner(), m_speed);
 }
 
 bool EActionCrossBridge::Start(float step) {

@@ -3,6 +3,7 @@
 #include "actions/base/ActionRegistry.h"
 #include "actions/base/ActionVars.h"
 #include "actions/base/EActionMission.h"
+#include "classes/VehicleActionSupport.h"
 #include "objects/core/EActionQueue.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectGameServices.h"
@@ -149,12 +150,7 @@ bool EActionMove::Init(EGenericObject* owner, float x, float y, float z) {
 }
 
 float EActionMove::GetCurrentSpeed() const {
-  const EGenericObject* owner = GetOwner();
-  if (owner == nullptr) return m_speed;
-  if (owner->GetObjectPath() != nullptr) return owner->GetObjectPathSpeed();
-  if (IsVehicle(owner)) return EObjectVehicleServices::Get()->GetSpeed(owner);
-  if (IsPerson(owner)) return owner->GetSpeed();
-  return m_speed;
+  return vehicle_actions::CurrentMoveSpeed(GetOwner(), m_speed);
 }
 
 void EActionMove::GetCallbackData(ActionCallback& callback) {

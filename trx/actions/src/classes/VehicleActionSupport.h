@@ -1,10 +1,12 @@
-// What the vehicle, boat, bridge, unloading and train actions share: the
-// step time, scene lookups as game objects and the person states they test.
+// What the vehicle, boat, bridge, unloading and train actions (and the
+// straight move) share: the step time, scene lookups as game objects, the
+// person states they test and the speed a moving owner goes at.
 #pragma once
 
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EActionQueue.h"
 #include "objects/core/EObjectGameServices.h"
+#include "objects/core/EObjectVehicleServices.h"
 #include "world/scene/EScene.h"
 
 namespace vehicle_actions {
@@ -41,6 +43,17 @@ inline bool IsPerson(const EGenericObject* object) {
 }
 inline bool IsVehicle(const EGenericObject* object) {
   return object != nullptr && object->GetType() == ACTOR_VEHICLE;
+}
+
+// The speed the owner moves at now: its object path's speed while it follows
+// one, else a vehicle's speed or a person's own; fallback for other owners
+// (and for no owner).
+inline float CurrentMoveSpeed(const EGenericObject* owner, float fallback) {
+  if (owner == nullptr) return fallback;
+  if (owner->GetObjectPath() != nullptr) return owner->GetObjectPathSpeed();
+  if (IsVehicle(owner)) return EObjectVehicleServices::Get()->GetSpeed(owner);
+  if (IsPerson(owner)) return owner->GetSpeed();
+  return fallback;
 }
 
 // The object follows no object path any more.
