@@ -291,7 +291,8 @@ void EPerson::GetLinkOffset(OstVector_cl& out) {
 
 void EPerson::ReleaseEntity() {
   EGenericObject::ReleaseEntity();
-  RemoveEquipment();
+  // Only the engine side goes: the person keeps what it holds.
+  RemoveEquipmentModel();
   if (m_hazardSignModel != nullptr) {
     Ostra::Game.RemoveEntityAndFreeModel(m_hazardSignModel);
     m_hazardSignModel = nullptr;

@@ -238,6 +238,16 @@ TEST_F(PersonEquipment, ReleasedModelLeavesTheEquipmentAndComesBackPlaced) {
   EXPECT_EQ(person.GetEquipmentModel(), nullptr);
 }
 
+TEST_F(PersonEquipment, ReleasingTheEntityDropsTheModelButKeepsTheEquipment) {
+  TestPerson& person = MakePerson();
+  person.SetEquipment(EQUIP_PISTOL);
+  ASSERT_NE(person.GetEquipmentModel(), nullptr);
+  person.ReleaseEntity();
+  EXPECT_EQ(person.GetEntity(), nullptr);
+  EXPECT_EQ(person.GetEquipmentModel(), nullptr);
+  EXPECT_EQ(person.GetEquipment(), EQUIP_PISTOL);
+}
+
 TEST_F(PersonEquipment, HandModelsStandAtTheHandByTheirPlacementGroup) {
   TestPerson& person = MakePerson();
   // Right hand, turned: the hand's rotation (the person's 90 degrees) times
