@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -38,10 +39,18 @@ void Fail(const std::string& what) {
   std::abort();
 }
 
+// The scratch folder goes when the fuzzer exits, so runs leave nothing in
+// the temporary folder.
+void RemoveRoot() {
+  std::error_code ec;
+  fs::remove_all(g_root, ec);
+}
+
 void SetUp() {
   std::string pattern = (fs::temp_directory_path() / "addon_install_XXXXXX").string();
   if (!mkdtemp(pattern.data())) std::abort();
   g_root = pattern;
+  std::atexit(RemoveRoot);
   fs::create_directories(g_root + "/game/Mods");
   fs::create_directories(g_root + "/outside");
   std::ofstream(g_root + "/outside/keep.txt", std::ios::binary) << kSentinel;
