@@ -9,8 +9,6 @@
 #include "QuietConsole.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/core/BLLogFile.h"
-#include "world/actors/EAmbientPolygon.h"
-#include "world/actors/EStreet.h"
 #include "world/mapactors/EVolumeActorCreators.h"
 #include "world/mapactors/MapActorCreators.h"
 #include "world/scene/ESaveGame.h"
@@ -109,8 +107,6 @@ class FuzzStream : public ESceneStreamServices {
 void RegisterCreators() {
   RegisterMapActorCreators();
   RegisterVolumeActorCreators();
-  EScene::RegisterActorCreator(ACTOR_STREET, [] { return new EStreet; });
-  EScene::RegisterActorCreator(ACTOR_AMBIENTPOLYGON, [] { return new EAmbientPolygon; });
   for (ActorType type :
        {ACTOR_OBJECT, ACTOR_HOUSE, ACTOR_VEHICLE, ACTOR_PERSON, ACTOR_OPEN_HOUSE}) {
     EScene::RegisterActorCreator(type, [type] { return new FuzzObject(type); });

@@ -87,8 +87,6 @@ class MapFileActorsTest : public world_test::FileTest {
       saved.emplace_back(type, EScene::RegisterActorCreator(type, {}));
     RegisterMapActorCreators();
     RegisterVolumeActorCreators();
-    EScene::RegisterActorCreator(ACTOR_STREET, [] { return new EStreet(); });
-    EScene::RegisterActorCreator(ACTOR_AMBIENTPOLYGON, [] { return new EAmbientPolygon(); });
   }
   void TearDown() override {
     EScene::SetInstance(nullptr);

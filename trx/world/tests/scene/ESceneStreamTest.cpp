@@ -12,7 +12,6 @@
 #include "baselib_test/RecordingConsole.h"
 #include "scene/StreamFakes.h"
 #include "serializer/SerializerFixture.h"
-#include "world/actors/EAmbientPolygon.h"
 #include "world/actors/EStreet.h"
 #include "world/geometry/EditorServices.h"
 #include "world/mapactors/EVolumeActorCreators.h"
@@ -47,8 +46,6 @@ void RegisterStreamCreators() {
   static const bool registered = [] {
     RegisterMapActorCreators();
     RegisterVolumeActorCreators();
-    EScene::RegisterActorCreator(ACTOR_STREET, [] { return new EStreet; });
-    EScene::RegisterActorCreator(ACTOR_AMBIENTPOLYGON, [] { return new EAmbientPolygon; });
     for (ActorType type :
          {ACTOR_OBJECT, ACTOR_HOUSE, ACTOR_VEHICLE, ACTOR_PERSON, ACTOR_OPEN_HOUSE}) {
       EScene::RegisterActorCreator(type, [type] { return new StreamObject(type); });
