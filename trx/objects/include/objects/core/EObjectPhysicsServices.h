@@ -180,17 +180,20 @@ class EObjectPhysicsServices {
   virtual void Freeze(PHObject* object, bool freeze) { (void)object, (void)freeze; }
 
   // --- Simulated bodies, ragdolls, rest and water (the physics binding) ---
+  // Both kinds are handed out as the PHPhysicsObject holder an object keeps
+  // (GetKind tells them apart).
   // A simulated object (rigid bodies, several for a ragdoll) made from a
   // prototype's physics description, with its frozen flag; null when none
   // is made. It is not in the world yet (AddToWorld); RemoveObject deletes it.
-  virtual PHObject* CreateSimulatedObject(const PHPhysicsObject* description, bool frozen) {
+  virtual PHPhysicsObject* CreateSimulatedObject(const PHPhysicsObject* description, bool frozen) {
     (void)description, (void)frozen;
     return nullptr;
   }
   // A collision object made from the entity at its position and rotation,
   // shaped by the description when one is given, else by the model; null
   // when none is made. Not in the world yet.
-  virtual PHObject* CreateCollisionObject(OstBaseEntity_cl* entity, const PHPhysicsObject* shape) {
+  virtual PHPhysicsObject* CreateCollisionObject(OstBaseEntity_cl* entity,
+                                                 const PHPhysicsObject* shape) {
     (void)entity, (void)shape;
     return nullptr;
   }

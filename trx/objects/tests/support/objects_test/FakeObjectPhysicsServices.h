@@ -275,7 +275,7 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
   // --- The physics binding ---
   // Simulated objects get simulatedBodyCount bodies (a ragdoll above 1);
   // failSimulated / failCollision make the creations answer null.
-  PHObject* CreateSimulatedObject(const PHPhysicsObject* description, bool frozen) override {
+  PHPhysicsObject* CreateSimulatedObject(const PHPhysicsObject* description, bool frozen) override {
     if (failSimulated) return nullptr;
     PHPhysicsObject* object = AddRigidBodies(simulatedBodyCount);
     Entry& entry = entries[object];
@@ -284,7 +284,8 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
     entry.simulationEnabled = false;
     return object;
   }
-  PHObject* CreateCollisionObject(OstBaseEntity_cl* entity, const PHPhysicsObject* shape) override {
+  PHPhysicsObject* CreateCollisionObject(OstBaseEntity_cl* entity,
+                                         const PHPhysicsObject* shape) override {
     if (failCollision) return nullptr;
     PHPhysicsObject* object = AddCollisionObject();
     Entry& entry = entries[object];
