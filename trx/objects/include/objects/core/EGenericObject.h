@@ -201,7 +201,7 @@ class EGenericObject : public ESceneObject {
   virtual bool Update();
   void EnablePhysics() override;
   virtual void DisablePhysics();
-  // The child id whose physics object is bound to the entity; -1 for none.
+  // The child id whose physics object is bound to the entity; 0 for none.
   virtual int GetChildIdByPhysicsObject(OstBaseEntity_cl* childEntity);
   virtual void SetAnimation(const BLString& name, bool oneShot, bool forceUpdate);
   virtual bool StopAnimation();
@@ -1184,4 +1184,11 @@ class EGenericObject : public ESceneObject {
   virtual void PrepareRagdoll() {}
   virtual void TakeDrowningRole() {}
   virtual void StandIdleAfterDrowning() {}
+
+ private:
+  // UpdatePhysics's steps for a resting and for a moving simulated body, and
+  // a person's ragdoll drowning in water.
+  void UpdateRestingBody();
+  void UpdateMovingBody();
+  void DrownRagdoll();
 };
