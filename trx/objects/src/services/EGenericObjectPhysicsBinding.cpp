@@ -208,8 +208,9 @@ bool EGenericObject::DisablePhysicsSimulation(bool force) {
     PHPhysicsObject* shape = nullptr;
     if (GetType() == ACTOR_PERSON) {
       if (removed) {
-        // The person stands up where the ragdoll lay, facing its way.
-        RecreateModel();
+        // The person stands up where the ragdoll lay, facing its way (a
+        // person whose entity was released gets none back here).
+        if (m_entity != nullptr) RecreateModel();
         m_rotation = GetUprightRotation();
         if (m_entity != nullptr) m_entity->SetRotationMatrix(m_rotation);
         SetAnimation(m_deferredAnimation, true, false);

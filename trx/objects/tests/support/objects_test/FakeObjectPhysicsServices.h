@@ -281,7 +281,6 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
     Entry& entry = entries[object];
     entry.madeFrom = description;
     entry.frozen = frozen;
-    entry.simulationEnabled = false;
     return object;
   }
   PHPhysicsObject* CreateCollisionObject(OstBaseEntity_cl* entity,
