@@ -36,6 +36,7 @@ using Physics = objects_test::FakeObjectPhysicsServices;
 class BoundObject : public EGenericObject {
  public:
   using EGenericObject::EGenericObject;
+  using EGenericObject::m_children;
   using EGenericObject::m_commandable;
   using EGenericObject::m_physicsObject;
   using EGenericObject::m_placement;
@@ -208,6 +209,42 @@ TEST_F(PhysicsBindingTest, ARagdollThatCameToRestStandsUpFacingItsWay) {
   // A person's collision object never pushes bodies away.
   EXPECT_EQ(physics.GetKind(person->GetPhysicsObject()), EObjectPhysicsServices::kCollisionObject);
   EXPECT_EQ(person->GetPhysicsObject()->GetCollisionMode(), PHYSIC_COLLISION_NORESPONSE);
+}
+
+TEST_F(PhysicsBindingTest, ActivationSwitchesTheObjectAndItsChildrenAndFindsAChildByEntity) {
+  BoundObject* box = AddCrate(OstVector_cl(0.0f, 0.0f, 0.0f));
+  Physics::Entry* shape = physics.Find(box->GetPhysicsObject());
+  ASSERT_NE(shape, nullptr);
+  // Stand-ins for child entities: only compared.
+  auto* first = reinterpret_cast<OstBaseEntity_cl*>(0x1000);
+  auto* second = reinterpret_cast<OstBaseEntity_cl*>(0x2000);
+  ChildRecord wheel;
+  wheel.childId = 7;
+  wheel.entity = second;
+  wheel.collisionObject = physics.AddCollisionObject();
+  ChildRecord door;
+  door.childId = 3;
+  door.entity = first;
+  box->m_children.Insert(7, wheel);
+  box->m_children.Insert(3, door);
+  EXPECT_EQ(box->GetChildIdByPhysicsObject(second), 7);
+  EXPECT_EQ(box->GetChildIdByPhysicsObject(first), 3);
+  EXPECT_EQ(box->GetChildIdByPhysicsObject(reinterpret_cast<OstBaseEntity_cl*>(0x3000)), 0);
+
+  box->DisablePhysics();
+  EXPECT_FALSE(shape->active);
+  EXPECT_FALSE(physics.Find(wheel.collisionObject)->active);
+  box->EnablePhysics();
+  EXPECT_TRUE(shape->active);
+  EXPECT_TRUE(physics.Find(wheel.collisionObject)->active);
+
+  // A simulated body is enabled in a running game, its counters reset.
+  ASSERT_TRUE(box->EnablePhysicsSimulation(false, false));
+  EXPECT_FALSE(Body(box).simulationEnabled);
+  box->EnablePhysics();
+  EXPECT_TRUE(Body(box).simulationEnabled);
+  EXPECT_EQ(box->GetPhysicsRestSteps(), 0);
+  box->m_children.Clear();
 }
 
 // --- The counters ---
