@@ -309,7 +309,8 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
   for (uint32_t i = 0; i < count; ++i) {
     int32_t id = 0;
     s.ReadInt(&id);
-    m_carriedObjects.Add(id);
+    // A save that lists an object twice would unload it twice.
+    if (m_carriedObjects.Find(id) == nullptr) m_carriedObjects.Add(id);
   }
   if (!ReadCount(s, count, 8)) return false;
   bool fireObjectsSaved = count > 0;

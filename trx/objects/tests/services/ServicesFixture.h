@@ -84,6 +84,9 @@ class ServicesTest : public testing::Test {
     scene.AddActor(object, false);
     object->SetPosition(at);
     object->SetBounds(at, 50.0f);
+    // The collision object the scene gave it re-reads it with the route
+    // finder as it is placed here; the tests count only their own calls.
+    route.updated.clear();
     return object;
   }
   objects_test::FakeActionQueue& QueueOf(EGenericObject* object) {

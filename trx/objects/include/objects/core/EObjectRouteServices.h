@@ -126,4 +126,11 @@ class EObjectRouteServices {
   // The game's step counter, which a request is stamped with; 0 outside a
   // game.
   virtual int GetStepCounter() const { return 0; }
+  // --- Towing (the links of carried, towed and led objects) ---
+  // The lowest z of the actor's first collision box as placed now; false,
+  // leaving bottomZ untouched, when the actor has no collision box.
+  virtual bool GetCollisionBoxBottom(EActor* actor, float& bottomZ) {
+    (void)actor, (void)bottomZ;
+    return false;
+  }
 };

@@ -405,4 +405,11 @@ class EPerson : public EGenericObject {
   void CreateEquipmentModel();
   // Selected, and the scene's only selected object.
   bool IsSelectedAlone() const;
+  // --- Physics binding ---
+ protected:
+  // A ragdoll is fitted with the equipment put away; a drowning ragdoll
+  // takes ROLE_DROWNING, and the idle animation once it stands again.
+  void PrepareRagdoll() override;
+  void TakeDrowningRole() override;
+  void StandIdleAfterDrowning() override;
 };

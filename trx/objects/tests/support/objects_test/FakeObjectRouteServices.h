@@ -71,6 +71,7 @@ class FakeObjectRouteServices : public ERouteFinderServices, public EObjectRoute
   bool FindFreePosition(EActor* actor, OstVector_cl& position, float searchRadiusUnits,
                         float marginUnits, int flags) override {
     (void)actor, (void)searchRadiusUnits, (void)marginUnits, (void)flags;
+    freePositionQueries.push_back({actor, position, searchRadiusUnits, marginUnits, flags});
     if (!positionsFree) return false;
     if (moveFreePositionTo != nullptr) position = *moveFreePositionTo;
     return true;
@@ -128,6 +129,26 @@ class FakeObjectRouteServices : public ERouteFinderServices, public EObjectRoute
   std::function<std::vector<EActor*>(const OstVector_cl& position)> findCollisions;
   std::vector<CollisionQuery> findQueries;
   std::vector<float> findSpeeds;
+
+  // --- Towing and free places (the links and the physics binding) ---
+  // A collision box whose bottom is collisionBoxBottom when
+  // hasCollisionBoxBottom is set; every free-position search recorded.
+  bool GetCollisionBoxBottom(EActor* actor, float& bottomZ) override {
+    (void)actor;
+    if (!hasCollisionBoxBottom) return false;
+    bottomZ = collisionBoxBottom;
+    return true;
+  }
+  struct FreePositionQuery {
+    EActor* actor;
+    OstVector_cl position;
+    float searchRadiusUnits;
+    float marginUnits;
+    int flags;
+  };
+  bool hasCollisionBoxBottom = false;
+  float collisionBoxBottom = 0.0f;
+  std::vector<FreePositionQuery> freePositionQueries;
 };
 
 }  // namespace objects_test
