@@ -507,7 +507,7 @@ bool EPerson::SplitParamedicTeam(EForceField* field) {
   BLString name = parts.name;
   const int length = name.Length();
   if (length >= 7 && strcasecmp(name.GetText() + length - 7, "injured") == 0)
-    name = BLString(name.GetText(), length - 7);
+    name = name.Left(length - 7);
   char single[512];
   std::snprintf(single, sizeof(single), "%s%s%s_single.txp", parts.device.GetText(),
                 parts.directory.GetText(), name.GetText());
