@@ -5,6 +5,7 @@
 #include "objects/persons/EPerson.h"
 
 #include "baselib/containers/BLList.h"
+#include "baselib/math/BLRand.h"
 #include "baselib/text/BLSplitPath.h"
 #include "objects/core/EObjectGameServices.h"
 #include "objects/core/EObjectPhysicsServices.h"
@@ -191,8 +192,7 @@ void EPerson::Hurt(InjuryReason reason, float amount) {
   if (IsRagdoll() || m_insideWater || tx_ineditor.m_boolValue) {
     SetInjuredAnimation();
   } else if (HasAnimation("becomeunconsc")) {
-    SetAnimation(BLString((Ostra::Game.GetRand() & 1) != 0 ? "becomeunconsc2" : "becomeunconsc"),
-                 true, false);
+    SetAnimation(BLString((BLRand() & 1) != 0 ? "becomeunconsc2" : "becomeunconsc"), true, false);
     const int phases = GetAnimationPhaseCount();
     if (phases > 0)
       SetAnimationPhase(static_cast<int>(RandomFraction() * static_cast<float>(phases) * 0.25f));

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,9 +50,12 @@ class InjuriesTest : public testing::Test {
     EScene::RegisterObjectCreator(1, m_previousObject);
   }
 
-  EPerson* MakePerson(PersonRole role) {
+  // A person of the role whose prototype offers the animations.
+  EPerson* MakePerson(PersonRole role, std::initializer_list<const char*> animations = {}) {
     auto prototype = std::make_unique<EPersonPrototype>("Persons", "person", "person.xml");
     prototype->role = role;
+    for (const char* name : animations)
+      prototype->animations[BLString(name)] = std::make_unique<EAnimationInfo>();
     ESceneObject* object = scene.CreateObject(prototype.get());
     m_prototypes.push_back(std::move(prototype));
     EXPECT_NE(object, nullptr);
@@ -166,6 +170,32 @@ TEST_F(InjuriesTest, AnInjuredCarrierPutsItsPersonDown) {
   carrier->Injure(INJUREREASON_SHOT, false);
   EXPECT_EQ(carrier->GetCarriedPersonId(), -1);
   EXPECT_EQ(carried->GetCarrierId(), -1);
+}
+
+TEST_F(InjuriesTest, FallingUnconsciousLocksTheAnimationAndWoundsBleed) {
+  struct Case {
+    InjuryReason reason;
+    int bloodSpots;
+  };
+  const Case cases[] = {{INJUREREASON_SHOT, 1},
+                        {INJUREREASON_FIRE, 1},
+                        {INJUREREASON_ENERGY, 1},
+                        {INJUREREASON_UNKNOWN, 0},
+                        {INJUREREASON_CONTAM_CHEM, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    services.bloodSpots = 0;
+    EPerson* person = MakePerson(ROLE_CIVILIAN, {"becomeunconsc", "becomeunconsc2"});
+    person->Injure(c.reason, true);
+    EXPECT_TRUE(person->IsAnimationLocked());
+    EXPECT_EQ(services.bloodSpots, c.bloodSpots);
+  }
+  // Without the animation the person lies down at once and does not bleed.
+  services.bloodSpots = 0;
+  EPerson* plain = MakePerson(ROLE_CIVILIAN);
+  plain->Injure(INJUREREASON_SHOT, true);
+  EXPECT_FALSE(plain->IsAnimationLocked());
+  EXPECT_EQ(services.bloodSpots, 0);
 }
 
 TEST_F(InjuriesTest, NothingIsCountedWithoutAMission) {
