@@ -25,7 +25,7 @@
 #include "world/actors/EditorMode.h"
 #include "world/grid/EGrid.h"
 #include "world/mapactors/EForceField.h"
-#include "world/prototypes/EPersonPrototype.h"
+#include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
 #include "world/scene/EShaderCache.h"
@@ -34,7 +34,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
