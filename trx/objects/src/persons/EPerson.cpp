@@ -375,6 +375,7 @@ bool EPerson::Update() {
 
   UpdateEquipmentTransform();
   UpdateRightHandObject();
+  UpdateHazardSign();
 
   if (!m_classified) m_classified = AlwaysClassified();
 
@@ -400,12 +401,7 @@ bool EPerson::Update() {
 
   UpdateVoiceAndLife(excluded);
 
-  for (int type = 0; type < kContaminationTypeCount; ++type) {
-    if (!m_contaminated[type]) continue;
-    const auto contamination = static_cast<ContaminationType>(type);
-    Hurt(InjuryReasonOfContamination(contamination), m_contaminationLifeDrain * TickSeconds());
-    break;
-  }
+  UpdateContamination();
 
   if (m_state == PERSONSTATE_NORMAL) {
     if (!IsHidden() && (m_flags & OF_HIDDEN) == 0 && m_roleInfo != nullptr) {
@@ -439,27 +435,6 @@ void EPerson::Die() {
   if (game->IsFreeplay()) game->AddCleanupForPerson(this);
 }
 
-void EPerson::CountStatistics(const char* event) {
-  EObjectGameServices* game = EObjectGameServices::Get();
-  if (!game->IsGameRunning() || !game->HasMission()) return;
-  const bool animal = GetRole() == ROLE_ANIMAL || (m_roleInfo && m_roleInfo->IsRescueDog());
-  const char* group = "Civil";
-  if (animal) {
-    group = "Animal";
-  } else if (GetRole() == ROLE_SQUAD) {
-    group = "Squad";
-  } else if (GetRole() == ROLE_GANGSTER) {
-    group = "Gangster";
-  }
-  char name[64];
-  std::snprintf(name, sizeof(name), "%s %s", group, event);
-  game->IncMissionCounter(name, 1);
-  if (!animal) {
-    std::snprintf(name, sizeof(name), "Person %s", event);
-    game->IncMissionCounter(name, 1);
-  }
-}
-
 void EPerson::PlayVoice(const char* line) {
   const auto* person = dynamic_cast<const EPersonPrototype*>(m_prototype);
   EPersonServices::Get()->PlayVoice(m_genderName.GetText(), person ? person->voice : -1, line,
@@ -475,15 +450,7 @@ void EPerson::UpdateVoiceAndLife(bool excluded) {
   }
   if (m_state != PERSONSTATE_INJURED && m_state != PERSONSTATE_COMATOSE) return;
 
-  if (!excluded && m_state == PERSONSTATE_INJURED) {
-    m_life -= m_injuredLifeDrain * TickSeconds();
-    if (m_life <= 0.0f) {
-      m_state = PERSONSTATE_COMATOSE;
-      const bool animal = GetRole() == ROLE_ANIMAL || (m_roleInfo && m_roleInfo->IsRescueDog());
-      if (m_carrierId != -1 || m_vehicle != nullptr || animal) m_life = kDeathLife;
-      if (m_vehicle == nullptr && !animal) PlayVoice("death");
-    }
-  }
+  UpdateInjuredLifeDrain(excluded);
 
   if (m_state != PERSONSTATE_INJURED || !services->WasVisibleLastFrame(m_entity)) return;
   if (m_voiceTimer <= m_voiceInterval) return;
@@ -496,23 +463,6 @@ void EPerson::UpdateVoiceAndLife(bool excluded) {
     m_voiceTimer = 0.0f;
     m_voiceInterval = RandomFraction() * 20.0f + 10.0f;
   }
-}
-
-void EPerson::Hurt(InjuryReason reason, float amount) {
-  if (m_state != PERSONSTATE_NORMAL) return;
-  const float damage = amount - m_resistances[reason];
-  if (damage <= 0.0f) return;
-  if (IsExcludedByAreaRule()) return;
-  m_health -= damage;
-  m_injuryReason = reason;
-  if (reason == INJUREREASON_SHOT) m_classified = true;
-  if (m_health > 0.0f) return;
-  m_health = 0.0f;
-  m_state = PERSONSTATE_INJURED;
-  CountStatistics("injuries");
-  ClearActions();
-  m_evasionLevel = 0;
-  SetCommandable(false);
 }
 
 void EPerson::UpdateWaterEffect() {
