@@ -38,6 +38,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,10 +72,22 @@ constexpr int kSteps = 3;
 fuzz_files::QuietConsole* g_console = nullptr;
 EScene* g_scene = nullptr;
 
+// Every actor of the scene removed (one at a time: clearing the whole
+// scene also rebuilds its grid, which would slow every input down).
+void EmptyScene() {
+  g_scene->ProcessDeferredDeletes();
+  std::vector<EActor*> actors;
+  const EScene::ActorMap& all = g_scene->GetAllActors();
+  for (auto* node = all.GetFirst(); node != nullptr; node = all.GetNext(node)) {
+    actors.push_back(node->GetValue());
+  }
+  for (EActor* actor : actors) g_scene->RemoveActor(actor);
+}
+
 // The scene's objects, made anew for every input (an action may move,
 // hide or delete them).
 EGenericObject* FillScene() {
-  g_scene->Clear();
+  EmptyScene();
   auto add = [](EGenericObject* object, int id, float x, float y) {
     object->SetID(id);
     g_scene->AddActor(object, false);
@@ -171,6 +184,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (g_scene->GetGameObject(1) == owner) list.AbortAll(true);
   }
-  g_scene->Clear();
+  EmptyScene();
   return 0;
 }
