@@ -6,8 +6,8 @@
 // The file's header, when it holds four bytes, is the stream version the
 // records are read with (the scene's current version otherwise).
 //
-// A queue is read whole or refused whole; one that was read saves, reads
-// back and saves again to the same bytes; the class checks below hold for
+// A queue is read whole or refused whole; one that was read saves (in the
+// current version), reads back and saves again to the same bytes; the class checks below hold for
 // every action of a read queue; then the queue runs a few steps and is
 // aborted, so that every class's Update and Finish run on loaded state.
 //
@@ -19,6 +19,8 @@
 #include "QuietConsole.h"
 #include "actions/base/EAction.h"
 #include "actions/base/EActionList.h"
+#include "actions/classes/EActionHoseAndPull.h"
+#include "actions/classes/EActionIncidents.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/core/BLLogFile.h"
 #include "objects/core/EGenericObject.h"
@@ -63,7 +65,25 @@ void Require(bool condition) {
 }  // namespace
 
 // --- carry/load, rope/crane, hose/pull/push, leading and incident actions ---
-namespace carry_records {}  // namespace carry_records
+namespace carry_records {
+
+// The escape-path prefix and the armed flag are not in the record: a loaded
+// thief runs for the free play's escape paths, unarmed.
+void CheckPickpocketing(EAction& action) {
+  auto& pickpocket = static_cast<EActionPickpocketing&>(action);
+  Require(std::strcmp(pickpocket.GetEscapePathPrefix().GetText(),
+                      EActionPickpocketing::kDefaultEscapePathPrefix) == 0);
+  Require(!pickpocket.IsArmed());
+}
+const RecordCheck kPickpocketing("EActionPickpocketing", CheckPickpocketing);
+
+// Only the target id is saved: a loaded pull starts over.
+void CheckPull(EAction& action) {
+  Require(static_cast<EActionPull&>(action).GetState() == 0);
+}
+const RecordCheck kPull("EActionPull", CheckPull);
+
+}  // namespace carry_records
 
 namespace {
 
@@ -157,12 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EActionList::ResetListCleared();
   EGenericObject* owner = FillScene();
   auto& list = static_cast<EActionList&>(owner->GetActionQueue());
-  int version = static_cast<int>(kSceneStreamVersion);
-  {
-    ESerializer probe;
-    if (!Open(input.Url(), probe)) return 0;
-    version = probe.GetVersion();
-  }
+  // A game is always saved in the current version, whatever it was read from.
+  const int version = static_cast<int>(kSceneStreamVersion);
   if (ReadQueue(input.Url(), list)) {
     // Saved, read back and saved again: the same bytes.
     Require(WriteQueue(copyUrl.c_str(), list, version));
