@@ -267,7 +267,9 @@ int EActionLiftPerson::Update() {
     return kRunning;
   }
 
-  if (owner->HasAnimation("paramedicput")) {
+  // State 2 belongs to the paramedics alone; their stretcher prototype
+  // need not have "paramedicput" any more.
+  if (m_state == 2 || owner->HasAnimation("paramedicput")) {
     if (m_state == 0) {
       owner->SetAnimation("paramedicput", true, false);
       m_state = 1;
