@@ -1191,4 +1191,39 @@ class EGenericObject : public ESceneObject {
   void UpdateRestingBody();
   void UpdateMovingBody();
   void DrownRagdoll();
+  // --- carrying, loading, hoisting, hose, pulling, leading and incident actions ---
+ public:
+  // Push methods defined with those actions; each follows the push protocol
+  // (null when refused or not made, else the queued action, which the queue
+  // owns). Picking up an object; lifting a person; putting the carried or
+  // led person into a vehicle or handing it over to the base; loading an
+  // object onto a vehicle.
+  EAction* PushActionPickUp(ActionInsertMode mode, EGenericObject* target);
+  EAction* PushActionLift(ActionInsertMode mode, EGenericObject* person);
+  EAction* PushActionPutInCar(ActionInsertMode mode, EGenericObject* vehicle);
+  EAction* PushActionPutInBase(ActionInsertMode mode);
+  EAction* PushActionLoadUp(ActionInsertMode mode, EGenericObject* target);
+  // The rescue helicopter's rope: lifting a person, letting it down at a
+  // point; the crane lifting an object (or a signal buoy's sunken object);
+  // installing a vehicle at a target.
+  EAction* PushActionLiftWithRope(ActionInsertMode mode, EGenericObject* person);
+  EAction* PushActionLetDownOnRope(ActionInsertMode mode, float x, float y, float z);
+  EAction* PushActionLiftWithCrane(ActionInsertMode mode, EGenericObject* target);
+  EAction* PushActionInstall(ActionInsertMode mode, EGenericObject* target);
+  // The object leaves play on its next update.
+  EAction* PushActionDeleteOwner(ActionInsertMode mode);
+  // Walking to a point back along the laid hose; towing an object; shoving
+  // a physics object with the power.
+  EAction* PushActionMoveWithHose(ActionInsertMode mode, float x, float y, float z);
+  EAction* PushActionPull(ActionInsertMode mode, EGenericObject* target);
+  EAction* PushActionPush(ActionInsertMode mode, EGenericObject* target, float power);
+  // Leading a person (or a dog on the leash); a dog handler's walk with his
+  // dog; talking to a person, building or vehicle; a pickpocket's theft and
+  // escape along the nearest path of the prefix; standing stunned.
+  EAction* PushActionLinkPerson(ActionInsertMode mode, EGenericObject* person);
+  EAction* PushActionMoveWithDog(ActionInsertMode mode, float x, float y, float z);
+  EAction* PushActionNegotiate(ActionInsertMode mode, EGenericObject* target);
+  EAction* PushActionPickpocketing(ActionInsertMode mode, EGenericObject* victim,
+                                   const char* escapePathPrefix, bool armed);
+  EAction* PushActionSetStunned(ActionInsertMode mode);
 };

@@ -234,4 +234,8 @@ class EObjectPhysicsServices {
   // Never null; Set(nullptr) installs the default again.
   static EObjectPhysicsServices* Get();
   static void Set(EObjectPhysicsServices* services);
+
+  // --- carrying, towing and pulling actions ---
+  // The object's collision mode (3 while a person drags it along).
+  virtual void SetCollisionMode(PHObject* object, int mode) { (void)object, (void)mode; }
 };

@@ -354,6 +354,10 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
   // Removed objects are deleted: compare, never dereference.
   std::vector<const PHObject*> removedObjects;
 
+  // --- carrying, towing and pulling actions ---
+  void SetCollisionMode(PHObject* object, int mode) override { collisionModes[object] = mode; }
+  std::map<const PHObject*, int> collisionModes;
+
  private:
   std::map<const PHObject*, Entry> entries;
   std::vector<std::unique_ptr<PHPhysicsObject>> owned;
