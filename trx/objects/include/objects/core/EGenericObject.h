@@ -1115,4 +1115,24 @@ class EGenericObject : public ESceneObject {
   // The file name of a prototype that was missing when the object was
   // read (a dummy stands in); empty otherwise.
   const BLString& GetMissingPrototypeName() const { return m_missingPrototypeName; }
+  // --- dog, wolf, fight, halt, asking, releasing and letting go ---
+ public:
+  // Push methods defined with those actions (push protocol: null when
+  // refused or not made, else the queued action, which the queue owns).
+  // The dog digging, the weapon, the person fight and the wolf attack are
+  // declared above. Calling a dog (the target, or this object itself for
+  // the nearest free dog); a rescue dog's search; a wolf waiting in the
+  // area (a virtual object) until packSize wolves wait there; a thrown
+  // flash grenade's fuse of delaySec seconds; stunning this person; leading
+  // the person; asking the target; releasing the led person; putting down
+  // the pulled object.
+  EAction* PushActionCallDog(ActionInsertMode mode, EActor* target);
+  EAction* PushActionDogSearch(ActionInsertMode mode);
+  EAction* PushActionWolfpackWait(ActionInsertMode mode, EActor* area, int packSize);
+  EAction* PushActionFlashExplosion(ActionInsertMode mode, float delaySec);
+  EAction* PushActionSetStunned(ActionInsertMode mode);
+  EAction* PushActionLinkPerson(ActionInsertMode mode, EGenericObject* person);
+  EAction* PushActionAskPerson(ActionInsertMode mode, EActor* target);
+  EAction* PushActionRelease(ActionInsertMode mode);
+  EAction* PushActionStopPulling(ActionInsertMode mode);
 };
