@@ -405,4 +405,19 @@ class EPerson : public EGenericObject {
   void CreateEquipmentModel();
   // Selected, and the scene's only selected object.
   bool IsSelectedAlone() const;
+
+  // --- Roles ---
+  // SetRole, CanBeCommanded and ShouldRun are declared above.
+ public:
+  // The role's behaviour when it lies in the role's range (civilians 0 to
+  // 6, squads 0 to 4, gangsters 0 to 8, animals 0 to 10); false and nothing
+  // changed otherwise, and always for the drowning role. A gazer leaving
+  // that behaviour leaves its waiting point.
+  bool SetBehaviour(int behaviour);
+  // The behaviour of the role object (0 for the drowning role).
+  int GetBehaviour() const;
+  // A civilian with the hostage behaviour.
+  bool IsHostage() const;
+  // A civilian gazer that has arrived at its waiting point.
+  bool IsGazing() const;
 };
