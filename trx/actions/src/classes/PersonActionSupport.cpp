@@ -35,9 +35,16 @@ void SetRotationAndEntity(EGenericObject& object, const OstMatrix3x3_cl& rotatio
 }
 
 void SetDogSearchState(EPerson& dog, int state) {
-  (void)dog, (void)state;
+  if (auto* squad = dynamic_cast<SquadRoleInfo*>(dog.GetRoleInfo())) squad->SetDogState(state);
 }
 
 void SendDogAhead(EPerson& dog, const OstMatrix3x3_cl& heading) {
-  (void)dog, (void)heading;
+  auto* squad = dynamic_cast<SquadRoleInfo*>(dog.GetRoleInfo());
+  if (squad == nullptr) return;
+  // The squad role offers no setter for its reserved matrix yet, so the
+  // heading does not reach it.
+  (void)heading;
+  squad->SetDogState(3);
+  squad->SetWalkAhead(true);
+  squad->SetFoundObject(-1);
 }

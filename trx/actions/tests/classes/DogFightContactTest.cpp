@@ -3,7 +3,10 @@
 // down a pulled object that is gone, and their save records.
 #include "DogFightFixture.h"
 #include "actions/classes/EActionContact.h"
+#include "actions/commands/ECommandManager.h"
+#include "actions/commands/ECommandScript.h"
 #include "baselib/xml/StringTableManager.h"
+#include "objects/persons/RoleInfo.h"
 #include "world/scene/ESceneRegistries.h"
 
 namespace actions_test {
@@ -123,6 +126,28 @@ TEST_F(ContactTest, AFreePlaceEndsTheSearchesAndNobodyLedOnlyEndsTheLink) {
   ASSERT_NE(unit->PushActionRelease(ACTION_APPEND), nullptr);
   EXPECT_EQ(StepsUntilEmpty(unit), 1);
   EXPECT_EQ(unit->GetLedPersonId(), -1);
+}
+
+TEST_F(ContactTest, AHandlerWithSendDogSendsItsSquadDogSearching) {
+  RecordingPerson* dog = AddDog(OstVector_cl(30.0f, 0.0f, 0.0f));
+  dog->SetRole(ROLE_SQUAD, false);
+  auto* squad = dynamic_cast<SquadRoleInfo*>(dog->GetRoleInfo());
+  ASSERT_NE(squad, nullptr);
+  squad->SetFoundObject(12);
+  unit->SetLinks(dog->GetID(), -1, -1);
+  ECommandScript sendDog("SendDog");
+  GetCommandRegistry()->RegisterCommand(&sendDog);
+  unit->AssignCommand("SendDog", true);
+  ASSERT_TRUE(unit->HasCommand("SendDog"));
+  ASSERT_NE(unit->PushActionRelease(ACTION_APPEND), nullptr);
+  EXPECT_EQ(StepsUntilEmpty(unit), 1);
+  EXPECT_TRUE(Played(*unit, "senddog"));
+  EXPECT_FALSE(Played(*unit, "idle"));
+  EXPECT_EQ(squad->GetDogState(), 3);
+  EXPECT_TRUE(squad->IsWalkAhead());
+  EXPECT_EQ(squad->GetFoundObject(), -1);
+  unit->RemoveCommand("SendDog");
+  GetCommandRegistry()->UnregisterCommand(&sendDog);
 }
 
 TEST_F(ContactTest, StopPullingAGoneObjectEndsWithOne) {

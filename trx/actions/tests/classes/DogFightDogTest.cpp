@@ -3,6 +3,7 @@
 #include "DogFightFixture.h"
 #include "actions/classes/EActionDog.h"
 #include "actions/classes/EActionFindPath.h"
+#include "objects/persons/RoleInfo.h"
 
 namespace actions_test {
 namespace {
@@ -44,6 +45,17 @@ TEST_F(DogTest, TheNearestFreeDogFollowsItsHandler) {
   ASSERT_EQ(ListOf(near).GetCount(), 1);
   EXPECT_STREQ(ListOf(near).GetFirstClassName(), "EActionFindPath");
   EXPECT_TRUE(far->GetActionQueue().IsEmpty());
+}
+
+TEST_F(DogTest, ACalledRescueDogOfTheSquadStartsSearching) {
+  RecordingPerson* handler = AddGridPerson(OstVector_cl(0.0f, 0.0f, 0.0f));
+  RecordingPerson* dog = AddDog(OstVector_cl(100.0f, 0.0f, 0.0f));
+  dog->SetRole(ROLE_SQUAD, false);
+  ASSERT_TRUE(dog->GetRoleInfo()->IsRescueDog());
+  ASSERT_EQ(dog->GetRoleInfo()->GetDogState(), 0);
+  ASSERT_NE(handler->PushActionCallDog(ACTION_APPEND, dog), nullptr);
+  EXPECT_EQ(StepsUntilEmpty(handler), 1);
+  EXPECT_EQ(dog->GetRoleInfo()->GetDogState(), 3);
 }
 
 TEST_F(DogTest, ANamedDogIsCalledAndAMissingOneEndsTheCall) {
