@@ -1,0 +1,176 @@
+// Reads arbitrary bytes as the saved action queue of a game object, with
+// every action class of the library registered, in a small scene whose
+// objects the saved owner ids can name:
+//   1 a person (the queue's object), 2 a second person, 3 a plain object,
+//   4 a vehicle.
+// The file's header, when it holds four bytes, is the stream version the
+// records are read with (the scene's current version otherwise).
+//
+// A queue is read whole or refused whole; one that was read saves, reads
+// back and saves again to the same bytes; the class checks below hold for
+// every action of a read queue; then the queue runs a few steps and is
+// aborted, so that every class's Update and Finish run on loaded state.
+//
+// Each group of action classes keeps its checks in a block of its own
+// (headed "// --- <classes> ---"), registered with a RecordCheck object;
+// its seeds sit in corpus/actions_records/ under a prefix of its own and
+// its class names in corpus/actions_records.dict.
+#include "LocalFuzzFile.h"
+#include "QuietConsole.h"
+#include "actions/base/EAction.h"
+#include "actions/base/EActionList.h"
+#include "baselib/console/BLConsole.h"
+#include "baselib/core/BLLogFile.h"
+#include "objects/core/EGenericObject.h"
+#include "objects/core/EObject.h"
+#include "objects/persons/EPerson.h"
+#include "ostra71/OstraBase.h"
+#include "ostra71/game/OstGame.h"
+#include "world/scene/EScene.h"
+#include "world/scene/ESceneStream.h"
+#include "world/serializer/ESerializer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+namespace {
+
+// A check of one loaded action of the class it is registered for; it
+// aborts the run when the action's state breaks a rule of its class.
+using CheckFunction = void (*)(EAction& action);
+
+std::multimap<std::string, CheckFunction>& Checks() {
+  static std::multimap<std::string, CheckFunction> checks;
+  return checks;
+}
+
+// Registers a check for the class name (static objects of the blocks below).
+struct RecordCheck {
+  RecordCheck(const char* className, CheckFunction check) { Checks().emplace(className, check); }
+};
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+// --- carry/load, rope/crane, hose/pull/push, leading and incident actions ---
+namespace carry_records {}  // namespace carry_records
+
+namespace {
+
+constexpr int kSteps = 3;
+
+fuzz_files::QuietConsole* g_console = nullptr;
+EScene* g_scene = nullptr;
+
+// The scene's objects, made anew for every input (an action may move,
+// hide or delete them).
+EGenericObject* FillScene() {
+  g_scene->Clear();
+  auto add = [](EGenericObject* object, int id, float x, float y) {
+    object->SetID(id);
+    g_scene->AddActor(object, false);
+    object->SetPosition(OstVector_cl(x, y, 0.0f));
+    return object;
+  };
+  EGenericObject* owner = add(new EPerson(), 1, 0.0f, 0.0f);
+  add(new EPerson(), 2, 50.0f, 0.0f);
+  add(new EObject(), 3, 120.0f, 0.0f);
+  add(new EGenericObject(ACTOR_VEHICLE), 4, 30.0f, 30.0f);
+  return owner;
+}
+
+// Opens the file and sets the stream version from its header.
+bool Open(const char* url, ESerializer& in) {
+  uint8_t* header = nullptr;
+  int headerSize = 0;
+  if (!in.OpenRead(url, &header, &headerSize)) return false;
+  int32_t version = static_cast<int32_t>(kSceneStreamVersion);
+  if (headerSize == 4) std::memcpy(&version, header, sizeof(version));
+  delete[] header;
+  in.SetVersion(version);
+  return true;
+}
+
+bool ReadQueue(const char* url, EActionList& list) {
+  ESerializer in;
+  if (!Open(url, in)) return false;
+  const bool read = list.SerializeFrom(in);
+  // A refused queue is left as it was: empty.
+  Require(read || list.IsEmpty());
+  return read;
+}
+
+bool WriteQueue(const char* url, EActionList& list, int version) {
+  ESerializer out;
+  const int32_t header = version;
+  if (!out.OpenWrite(url, &header, sizeof(header))) return false;
+  out.SetVersion(version);
+  return list.SerializeTo(out);
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  BLLogFile::SetPathSource(nullptr);
+  g_console = new fuzz_files::QuietConsole();
+  BLSetConsole(g_console);
+  g_scene = new EScene();
+  EScene::SetInstance(g_scene);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const fuzz_files::LocalFuzzFile input("tarvex_records_fuzz");
+  static const std::string copyPath = input.Path() + ".copy";
+  static const std::string againPath = input.Path() + ".again";
+  static const std::string copyUrl = "local:" + copyPath;
+  static const std::string againUrl = "local:" + againPath;
+  input.Write(data, size);
+  Ostra::Game.SetRandSeed(7);
+  EActionList::ResetListCleared();
+  EGenericObject* owner = FillScene();
+  auto& list = static_cast<EActionList&>(owner->GetActionQueue());
+  int version = static_cast<int>(kSceneStreamVersion);
+  {
+    ESerializer probe;
+    if (!Open(input.Url(), probe)) return 0;
+    version = probe.GetVersion();
+  }
+  if (ReadQueue(input.Url(), list)) {
+    // Saved, read back and saved again: the same bytes.
+    Require(WriteQueue(copyUrl.c_str(), list, version));
+    {
+      EActionList again;
+      Require(ReadQueue(copyUrl.c_str(), again));
+      Require(again.GetCount() == list.GetCount());
+      Require(WriteQueue(againUrl.c_str(), again, version));
+    }
+    Require(Bytes(copyPath) == Bytes(againPath));
+    for (int i = 0; i < list.GetCount(); ++i) {
+      EAction* action = list.GetAction(i);
+      const auto range = Checks().equal_range(action->GetClassName());
+      for (auto it = range.first; it != range.second; ++it) it->second(*action);
+    }
+    for (int step = 0; step < kSteps && g_scene->GetGameObject(1) == owner; ++step) {
+      EActionList::ResetListCleared();
+      list.Update();
+    }
+    if (g_scene->GetGameObject(1) == owner) list.AbortAll(true);
+  }
+  g_scene->Clear();
+  return 0;
+}
