@@ -8,6 +8,7 @@
 #include "baselib_test/ConsoleVarScope.h"
 #include "objects/core/EObjectVars.h"
 #include "ostra71/game/OstGame.h"
+#include "ostra71/math/OstMath.h"
 
 namespace actions_test {
 namespace {
@@ -212,6 +213,30 @@ TEST_F(FightTest, APoliceStopBlocksWhatIsInFrontUnlessTheMissionRefuses) {
   mission_.haltAnswer = false;
   EXPECT_EQ(halt->Update(), EAction::kRunning);
   EXPECT_EQ(mission_.halts.size(), 2u);
+}
+
+TEST_F(FightTest, StoppingVehiclesIgnoresThoseThatDriveAwayEvenInFront) {
+  game.hasMission = true;
+  RecordingPerson* officer = AddGridPerson(OstVector_cl(0.0f, 0.0f, 0.0f));
+  OstMatrix3x3_cl towardsOfficer;
+  Ostra::Math.MatrixLookAt(OstVector_cl(1.0f, 0.0f, 0.0f), OstVector_cl(0.0f, 0.0f, 0.0f),
+                           towardsOfficer);
+  RecordingObject* oncoming = AddGridVehicle(OstVector_cl(80.0f, 0.0f, 0.0f));
+  oncoming->SetRotation(towardsOfficer);
+  // In front as well, but heading the officer's way.
+  RecordingObject* leaving = AddGridVehicle(OstVector_cl(80.0f, 30.0f, 0.0f));
+  auto* halt = PushActionInit<EActionHalt>(officer, ACTION_APPEND, 150.0f, EActionHalt::kVehicles);
+  ASSERT_NE(halt, nullptr);
+  EXPECT_EQ(halt->Update(), EAction::kRunning);
+  EXPECT_TRUE(Played(*officer, "stopvehicle"));
+  EXPECT_EQ(officer->GetEquipment(), EQUIP_REDIRECTSIGN);
+  ASSERT_EQ(mission_.halts.size(), 1u);
+  EXPECT_EQ(mission_.halts[0].actor, oncoming);
+  (void)leaving;
+
+  // Aborted, the officer puts the sign away.
+  halt->Finish(true);
+  EXPECT_EQ(officer->GetEquipment(), EQUIP_NONE);
 }
 
 TEST_F(FightTest, TheConflictRecordsRoundTrip) {
