@@ -85,6 +85,43 @@ const RecordCheck kPull("EActionPull", CheckPull);
 
 }  // namespace carry_records
 
+// --- dog, wolf, fight, flash grenade, halt, asking, releasing and letting go ---
+#include "actions/classes/EActionContact.h"
+#include "actions/classes/EActionDog.h"
+#include "actions/classes/EActionFight.h"
+#include "actions/classes/EActionWolf.h"
+
+namespace dogfight_records {
+
+// A loaded dig runs its first step again: it never counts as started and
+// has no snow effect yet.
+void CheckDogDig(EAction& action) {
+  auto* dig = dynamic_cast<EActionDogDig*>(&action);
+  Require(dig != nullptr && !dig->IsDigStarted() && dig->GetSnowEffect() == nullptr);
+}
+
+// Each class name makes its own class.
+template <class T>
+void CheckClass(EAction& action) {
+  Require(dynamic_cast<T*>(&action) != nullptr);
+}
+
+const RecordCheck kDogDig("EActionDogDig", CheckDogDig);
+const RecordCheck kCallDog("EActionCallDog", CheckClass<EActionCallDog>);
+const RecordCheck kDogSearch("EActionDogSearch", CheckClass<EActionDogSearch>);
+const RecordCheck kWolfAttack("EActionWolfAttack", CheckClass<EActionWolfAttack>);
+const RecordCheck kWolfpackWait("EActionWolfpackWait", CheckClass<EActionWolfpackWait>);
+const RecordCheck kFightPerson("EActionFightPerson", CheckClass<EActionFightPerson>);
+const RecordCheck kFistFight("EActionFistFight", CheckClass<EActionFistFight>);
+const RecordCheck kFlashExplosion("EActionFlashExplosion", CheckClass<EActionFlashExplosion>);
+const RecordCheck kEquipWeapon("EActionEquipWeapon", CheckClass<EActionEquipWeapon>);
+const RecordCheck kHalt("EActionHalt", CheckClass<EActionHalt>);
+const RecordCheck kAskPerson("EActionAskPerson", CheckClass<EActionAskPerson>);
+const RecordCheck kUnlinkPerson("EActionUnlinkPerson", CheckClass<EActionUnlinkPerson>);
+const RecordCheck kStopPulling("EActionStopPulling", CheckClass<EActionStopPulling>);
+
+}  // namespace dogfight_records
+
 namespace {
 
 constexpr int kSteps = 3;

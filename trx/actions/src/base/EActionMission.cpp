@@ -34,3 +34,7 @@ void EActionMission::Set(EActionMission* mission) {
 int EActionMission::OnCheckMoveCollision(EGenericObject*, EActor*) {
   return 0;
 }
+
+bool EActionMission::OnHalt(EGenericObject*, EActor*) {
+  return true;
+}

@@ -11,16 +11,6 @@ EAction* EGenericObject::PushActionLeaveCar(ActionInsertMode mode, EGenericObjec
   return PushActionPlaceholder(this, mode);
 }
 
-EAction* EGenericObject::PushActionDogDig(ActionInsertMode mode, float timeSec) {
-  (void)timeSec;
-  return PushActionPlaceholder(this, mode);
-}
-
-EAction* EGenericObject::PushActionEquipWeapon(ActionInsertMode mode, int draw) {
-  (void)draw;
-  return PushActionPlaceholder(this, mode);
-}
-
 EAction* EGenericObject::PushActionExtinguish(ActionInsertMode mode, EActor* target,
                                               float strength) {
   (void)target, (void)strength;
@@ -35,16 +25,6 @@ EAction* EGenericObject::PushActionShoot(ActionInsertMode mode, EActor* target) 
 EAction* EGenericObject::PushActionThrowStone(ActionInsertMode mode, float x, float y, float z,
                                               float lifeSec) {
   (void)x, (void)y, (void)z, (void)lifeSec;
-  return PushActionPlaceholder(this, mode);
-}
-
-EAction* EGenericObject::PushActionFightPerson(ActionInsertMode mode, EPerson* victim) {
-  (void)victim;
-  return PushActionPlaceholder(this, mode);
-}
-
-EAction* EGenericObject::PushActionWolfAttack(ActionInsertMode mode, EPerson* victim) {
-  (void)victim;
   return PushActionPlaceholder(this, mode);
 }
 

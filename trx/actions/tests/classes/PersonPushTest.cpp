@@ -44,9 +44,9 @@ class PersonPushTest : public BookkeepingTest {
          [car](EPerson& p, ActionInsertMode m) { return p.PushActionEnterCar(m, car); }},
         {"SwitchAnim", kBuilt,
          [](EPerson& p, ActionInsertMode m) { return p.PushActionSwitchAnim(m, "wave"); }},
-        {"DogDig", kPlaceholder,
+        {"DogDig", kBuilt,
          [](EPerson& p, ActionInsertMode m) { return p.PushActionDogDig(m, 3.0f); }},
-        {"EquipWeapon", kPlaceholder,
+        {"EquipWeapon", kBuilt,
          [](EPerson& p, ActionInsertMode m) { return p.PushActionEquipWeapon(m, 1); }},
         {"Extinguish", kPlaceholder,
          [car](EPerson& p, ActionInsertMode m) { return p.PushActionExtinguish(m, car, 1.0f); }},
@@ -56,9 +56,9 @@ class PersonPushTest : public BookkeepingTest {
          [](EPerson& p, ActionInsertMode m) {
            return p.PushActionThrowStone(m, 1.0f, 2.0f, 0.0f, 5.0f);
          }},
-        {"FightPerson", kPlaceholder,
+        {"FightPerson", kBuilt,
          [victim](EPerson& p, ActionInsertMode m) { return p.PushActionFightPerson(m, victim); }},
-        {"WolfAttack", kPlaceholder,
+        {"WolfAttack", kBuilt,
          [victim](EPerson& p, ActionInsertMode m) { return p.PushActionWolfAttack(m, victim); }},
         {"InterruptAnim", kBuilt,
          [](EPerson& p, ActionInsertMode m) { return p.PushActionInterruptAnim(m, "wave"); }},

@@ -39,4 +39,10 @@ class EActionMission {
   // other value ignores the obstacle). The default, as a mission without
   // the handler answers: 0.
   virtual int OnCheckMoveCollision(EGenericObject* object, EActor* obstacle);
+
+  // --- The police stop's hook ---
+  // A unit halting the actor (a person or a vehicle in front of it): false
+  // leaves this actor and the rest of this step's actors alone. The
+  // default, as a mission without the handler answers: true.
+  virtual bool OnHalt(EGenericObject* unit, EActor* actor);
 };

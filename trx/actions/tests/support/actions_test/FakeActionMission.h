@@ -77,6 +77,16 @@ class FakeActionMission : public EActionMission {
   std::function<void(const char* className)> onPost;
   std::vector<Call> calls;
 
+  // --- The police stop's hook ---
+  // Recorded as "halt" (unit and actor kept); answers haltAnswer.
+  bool OnHalt(EGenericObject* unit, EActor* actor) override;
+  struct Halt {
+    EGenericObject* unit;
+    EActor* actor;
+  };
+  bool haltAnswer = true;
+  std::vector<Halt> halts;
+
  private:
   void Record(const char* hook, const char* name, ActionCallback* callback) {
     Call call{hook, name != nullptr ? name : "", {}};
@@ -85,5 +95,11 @@ class FakeActionMission : public EActionMission {
     EventLog().push_back(std::string(hook) + " " + call.name);
   }
 };
+
+inline bool FakeActionMission::OnHalt(EGenericObject* unit, EActor* actor) {
+  halts.push_back({unit, actor});
+  Record("halt", "", nullptr);
+  return haltAnswer;
+}
 
 }  // namespace actions_test

@@ -1226,4 +1226,22 @@ class EGenericObject : public ESceneObject {
   EAction* PushActionPickpocketing(ActionInsertMode mode, EGenericObject* victim,
                                    const char* escapePathPrefix, bool armed);
   EAction* PushActionSetStunned(ActionInsertMode mode);
+  // --- dog, wolf, fight, halt, asking, releasing and letting go ---
+ public:
+  // Push methods defined with those actions (push protocol: null when
+  // refused or not made, else the queued action, which the queue owns).
+  // The dog digging, the weapon, the person fight and the wolf attack are
+  // declared above. Calling a dog (the target, or this object itself for
+  // the nearest free dog); a rescue dog's search; a wolf waiting in the
+  // area (a virtual object) until packSize wolves wait there; a thrown
+  // flash grenade's fuse of delaySec seconds (stunning and leading are
+  // declared with the carrying actions); asking the target; releasing the led person; putting down
+  // the pulled object.
+  EAction* PushActionCallDog(ActionInsertMode mode, EActor* target);
+  EAction* PushActionDogSearch(ActionInsertMode mode);
+  EAction* PushActionWolfpackWait(ActionInsertMode mode, EActor* area, int packSize);
+  EAction* PushActionFlashExplosion(ActionInsertMode mode, float delaySec);
+  EAction* PushActionAskPerson(ActionInsertMode mode, EActor* target);
+  EAction* PushActionRelease(ActionInsertMode mode);
+  EAction* PushActionStopPulling(ActionInsertMode mode);
 };

@@ -1,0 +1,44 @@
+// EPersonActionServices: what the dog, wolf, fight, halt, asking and
+// releasing actions ask of subsystems that come after the actions: the
+// message ticker, the infobar's selection, vehicle damage, the route
+// finder's area speed of a mover column and the pulled object of a unit. One class with a static
+// Get/Set; until one is installed the default answers as if the subsystem were absent (nothing
+// shown, nothing selected, no vehicle damaged, every area open at speed 1).
+//
+// Main thread only.
+#pragma once
+
+#include "ostra71/math/OstVector.h"
+
+class EGenericObject;
+
+class EPersonActionServices {
+ public:
+  virtual ~EPersonActionServices() = default;
+
+  // Adds a line to the message ticker.
+  virtual void AddTickerMessage(const char16_t* text) { (void)text; }
+  // Whether the object is the infobar's selected object, and the infobar
+  // refilling its display of the selection.
+  virtual bool IsInfobarSelected(const EGenericObject* object) const {
+    (void)object;
+    return false;
+  }
+  virtual void UpdateInfobarSelection() {}
+  // Damages the vehicle by the amount (a large amount wrecks it).
+  virtual void DamageVehicle(EGenericObject* vehicle, float amount) { (void)vehicle, (void)amount; }
+  // The smallest speed factor of the route finder's areas at the position
+  // for the mover column (1 car .. 15 traffic); 1 where no area holds it.
+  virtual float GetSpeedForColumn(const OstVector_cl& position, int column) {
+    (void)position, (void)column;
+    return 1.0f;
+  }
+
+  // The object the unit pulls (its towed object; -1 for none).
+  virtual void SetTowedObject(EGenericObject* unit, int objectId) { (void)unit, (void)objectId; }
+
+  // The installed side; never null.
+  static EPersonActionServices* Get();
+  // Installs services (not owned); null restores the default.
+  static void Set(EPersonActionServices* services);
+};
