@@ -554,12 +554,6 @@ PersonRole EPerson::GetRole() const {
   return m_roleInfo ? m_roleInfo->GetRole() : ROLE_UNKNOWN;
 }
 
-void EPerson::SetRole(PersonRole role, bool fromSave) {
-  (void)fromSave;
-  if (role < ROLE_CIVILIAN || role > ROLE_ANIMAL) return;
-  SetRoleInfo(RoleInfo::Create(this, role));
-}
-
 void EPerson::SetFleeing(bool fleeing) {
   if (m_roleInfo == nullptr || m_roleInfo->IsFleeing() == fleeing) return;
   m_roleInfo->SetFleeing(fleeing);

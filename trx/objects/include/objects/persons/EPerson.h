@@ -504,4 +504,9 @@ class EPerson : public EGenericObject {
   bool IsHostage() const;
   // A civilian gazer that has arrived at its waiting point.
   bool IsGazing() const;
+  // The terrain class the route finder moves the person with (the role's:
+  // 9 civilian, 10 squad, 13 animal, 8 for birds).
+  void SetTerrainClass(int terrainClass) { m_terrainClass = terrainClass; }
+  // A fire hose is connected to the person.
+  bool HasConnectedHose() const { return m_hose != nullptr; }
 };
