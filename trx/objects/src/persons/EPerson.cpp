@@ -633,6 +633,8 @@ void EPerson::SetBeingTreated(bool treated) {
 }
 
 bool EPerson::CanBeCommanded() const {
+  // Rescue dogs follow their own search, never the player's commands.
+  if (m_roleInfo != nullptr && m_roleInfo->IsRescueDog()) return false;
   return GetRole() == ROLE_SQUAD && m_state == PERSONSTATE_NORMAL && !m_arrested &&
          m_vehicle == nullptr && m_carrierId == -1;
 }

@@ -165,8 +165,8 @@ class EPerson : public EGenericObject {
   void SetBeingTreated(bool treated);
   bool IsBeingTreated() const { return m_beingTreated; }
 
-  // A squad person in state normal, not arrested, in no vehicle, not
-  // carried.
+  // A squad person (no rescue dog) in state normal, not arrested, in no
+  // vehicle, not carried.
   bool CanBeCommanded() const;
   // A civilian or an animal in state normal that is not arrested.
   bool CanGiveWay() const;
