@@ -38,7 +38,7 @@ CivilianRoleInfo::CivilianRoleInfo(EPerson* person, PersonBehaviour behaviour)
     : RoleInfo(person, ROLE_CIVILIAN), m_behaviour(behaviour) {}
 
 CivilianRoleInfo::~CivilianRoleInfo() {
-  if (m_waitingPoint == nullptr || m_person == nullptr) return;
+  if (LiveWaitingPoint() == nullptr || m_person == nullptr) return;
   const bool stopUser =
       m_behaviour == BEHAVIOUR_CIVILIAN_TAXIUSER || m_behaviour == BEHAVIOUR_CIVILIAN_BUSUSER;
   if (m_behaviour == BEHAVIOUR_CIVILIAN_GAZER ||
@@ -71,7 +71,7 @@ bool CivilianRoleInfo::Read(BLFile* file, int version) {
 bool CivilianRoleInfo::SerializeTo(ESerializer& s) {
   if (!RoleInfo::SerializeTo(s)) return false;
   return s.WriteInt(m_behaviour) == 4 && s.WriteBool(m_arrived) > 0 &&
-         s.WriteInt(ResolveId(m_waitingPoint)) == 4 && s.WriteInt(m_driverState) == 4 &&
+         s.WriteInt(ResolveId(LiveWaitingPoint())) == 4 && s.WriteInt(m_driverState) == 4 &&
          s.WriteInt(ResolveId(m_driverVehicle)) == 4 && s.WriteInt(ResolveId(m_driverPath)) == 4 &&
          s.WriteInt(m_driverState) == 4;
 }
@@ -92,9 +92,9 @@ bool CivilianRoleInfo::SerializeFrom(ESerializer& s) {
   EScene* scene = EScene::GetInstance();
   m_behaviour = static_cast<PersonBehaviour>(behaviour);
   m_arrived = arrived;
-  m_waitingPoint = scene != nullptr && point != -1
-                       ? static_cast<EWaitingPoint*>(scene->GetWaitingPoint(point))
-                       : nullptr;
+  StoreWaitingPoint(scene != nullptr && point != -1
+                        ? static_cast<EWaitingPoint*>(scene->GetWaitingPoint(point))
+                        : nullptr);
   m_driverState = stateAgain;
   m_driverVehicle = scene != nullptr && vehicle != -1
                         ? dynamic_cast<EGenericObject*>(scene->GetVehicle(vehicle))
@@ -126,7 +126,7 @@ void CivilianRoleInfo::SetWaitingPoint(EWaitingPoint* waitingPoint) {
                            person.GetObjectPathSpeed(), false);
     }
   }
-  m_waitingPoint = waitingPoint;
+  StoreWaitingPoint(waitingPoint);
   m_arrived = false;
 }
 
@@ -135,13 +135,29 @@ bool CivilianRoleInfo::IsGazing() const {
 }
 
 void CivilianRoleInfo::LeaveWaitingPoint() {
-  if (m_waitingPoint != nullptr && m_person != nullptr) m_waitingPoint->RemoveWaiting(m_person);
+  if (LiveWaitingPoint() != nullptr && m_person != nullptr) m_waitingPoint->RemoveWaiting(m_person);
+}
+
+EWaitingPoint* CivilianRoleInfo::LiveWaitingPoint() const {
+  if (m_waitingPoint == nullptr) return nullptr;
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr || m_waitingPointId == -1) return nullptr;
+  return scene->GetWaitingPoint(m_waitingPointId) == m_waitingPoint ? m_waitingPoint : nullptr;
+}
+
+void CivilianRoleInfo::StoreWaitingPoint(EWaitingPoint* waitingPoint) {
+  m_waitingPoint = waitingPoint;
+  m_waitingPointId = waitingPoint != nullptr ? waitingPoint->GetID() : -1;
 }
 
 // --- The behaviours ---
 
 void CivilianRoleInfo::Update() {
   if (m_person == nullptr || m_person->IsCurrentAction("EActionWait")) return;
+  if (m_waitingPoint != nullptr && LiveWaitingPoint() == nullptr) {
+    StoreWaitingPoint(nullptr);
+    m_arrived = false;
+  }
   switch (m_behaviour) {
     case BEHAVIOUR_CIVILIAN_NORMAL:
       UseWaitingPoint(WPK_NO_FUNCTION);
@@ -195,7 +211,7 @@ void CivilianRoleInfo::UpdateGazer() {
     person.SetObjectPath(static_cast<EPath*>(nullptr), true, 0.0f, false);
     LeaveWaitingPoint();
   }
-  m_waitingPoint = nullptr;
+  StoreWaitingPoint(nullptr);
   m_arrived = false;
 }
 
@@ -255,7 +271,7 @@ bool CivilianRoleInfo::ChooseGazerWaitingPoint() {
     person.PushActionWait(Append(), RandomFraction() * 10.0f + 15.0f);
   }
   LeaveWaitingPoint();
-  m_waitingPoint = best;
+  StoreWaitingPoint(best);
   best->AddWaiting(&person);
   return true;
 }
@@ -266,7 +282,7 @@ void CivilianRoleInfo::UpdateStopUser(int kind) {
     if (EObjectVehicleServices::Get()->IsSmoking(vehicle)) {
       person.PushActionLeaveCar(NewList(), vehicle);
       m_behaviour = BEHAVIOUR_CIVILIAN_NORMAL;
-      m_waitingPoint = nullptr;
+      StoreWaitingPoint(nullptr);
       m_arrived = false;
     }
     return;
@@ -328,7 +344,7 @@ bool CivilianRoleInfo::GoToNearestStop(int kind) {
     person.PushActionMoveToPosition(Append(), stand, false);
     person.PushActionTurnTo(Append(), look.x, look.y, look.z);
   }
-  m_waitingPoint = best;
+  StoreWaitingPoint(best);
   return true;
 }
 

@@ -130,6 +130,29 @@ TEST_F(RoleTest, DestroyingAGazersRoleTakesItOffItsWaitingPoint) {
   EXPECT_TRUE(point->GetWaiting().empty());
 }
 
+TEST_F(RoleTest, AGazerWhoseWaitingPointWentForgetsIt) {
+  EPerson* person = MakePerson(ROLE_CIVILIAN);
+  ASSERT_NE(person, nullptr);
+  EWaitingPoint* point = MakeWaitingPoint(WPK_GAZER_LOCATION, OstVector_cl(0, 0, 0), 100, 1);
+  ASSERT_NE(point, nullptr);
+  ASSERT_TRUE(person->SetBehaviour(BEHAVIOUR_CIVILIAN_GAZER));
+  auto* role = static_cast<CivilianRoleInfo*>(person->GetRoleInfo());
+  role->SetWaitingPoint(point);
+  point->AddWaiting(person);
+  scene.DestroyWaitingPoint(point);
+  role->Update();
+  EXPECT_EQ(role->GetWaitingPoint(), nullptr);
+
+  // A role destroyed while its point is gone leaves the freed point alone.
+  EWaitingPoint* second = MakeWaitingPoint(WPK_GAZER_LOCATION, OstVector_cl(0, 0, 0), 100, 1);
+  ASSERT_NE(second, nullptr);
+  role->SetWaitingPoint(second);
+  second->AddWaiting(person);
+  scene.DestroyWaitingPoint(second);
+  person->SetRole(ROLE_SQUAD, false);
+  EXPECT_EQ(person->GetRole(), ROLE_SQUAD);
+}
+
 // --- Waiting points ---
 
 TEST_F(RoleTest, AWaitingPointOfProbabilityZeroIsNeverChosenButRemembered) {
