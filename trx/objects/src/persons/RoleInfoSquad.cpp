@@ -218,7 +218,7 @@ int SquadRoleInfo::SearchDog() {
     if (actor->GetType() == ACTOR_PERSON) {
       const EPerson& person = *static_cast<EPerson*>(candidate);
       if (!person.IsInjured() || person.IsFoundByDog() || person.GetVehicle() != nullptr ||
-          person.GetContainerId() != -1 || IsAttackingWolf(person))
+          person.GetContainer() != nullptr || IsAttackingWolf(person))
         continue;
       const EGenericObject* house = person.GetEnteredHouse();
       if (house != nullptr && !houses->HasGroundEntrance(*house)) continue;

@@ -315,6 +315,33 @@ TEST_F(DogTest, ASearchingDogWithNothingToFindWanders) {
   EXPECT_STREQ(dog->GetActionQueue().GetFirstClassName(), "EActionWait");
 }
 
+TEST_F(DogTest, ASearchingDogGoesToTheNearestInjuredPersonNotYetFound) {
+  EPerson* far = MakePerson(ROLE_CIVILIAN, {}, OstVector_cl(600, 0, 0));
+  EPerson* near = MakePerson(ROLE_CIVILIAN, {}, OstVector_cl(300, 0, 0));
+  EPerson* found = MakePerson(ROLE_CIVILIAN, {}, OstVector_cl(100, 0, 0));
+  EPerson* healthy = MakePerson(ROLE_CIVILIAN, {}, OstVector_cl(50, 0, 0));
+  ASSERT_NE(far, nullptr);
+  ASSERT_NE(near, nullptr);
+  ASSERT_NE(found, nullptr);
+  ASSERT_NE(healthy, nullptr);
+  for (EPerson* person : {far, near, found}) person->SetState(PERSONSTATE_INJURED);
+  // Bounds of 20 around each position enter the persons into the grid.
+  for (EPerson* person : {dog, far, near, found, healthy}) {
+    const OstVector_cl p = person->GetPosition();
+    person->ResetBounds();
+    person->AddPointToBounds(p.x - 20.0f, p.y - 20.0f, p.z);
+    person->AddPointToBounds(p.x + 20.0f, p.y + 20.0f, p.z + 20.0f);
+    scene.GetGrid().AddActor(person);
+  }
+  found->SetFoundByDog(true);
+  role->SetDogState(3);
+  role->Update();
+  EXPECT_EQ(role->GetDogState(), 4);
+  EXPECT_EQ(role->GetFoundObject(), near->GetID());
+  // Pushed in front of each other: the short wait runs first.
+  EXPECT_STREQ(dog->GetActionQueue().GetFirstClassName(), "EActionWait");
+}
+
 TEST_F(DogTest, ADogGoingToTheFindArrivesOnceIdle) {
   role->SetDogState(4);
   dog->PushActionWait(static_cast<ActionInsertMode>(0), 1.0f);
