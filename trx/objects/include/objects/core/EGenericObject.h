@@ -1115,4 +1115,9 @@ class EGenericObject : public ESceneObject {
   // The file name of a prototype that was missing when the object was
   // read (a dummy stands in); empty otherwise.
   const BLString& GetMissingPrototypeName() const { return m_missingPrototypeName; }
+  // --- Person map block and save state ---
+ public:
+  // The command of the name through the installed lookup; null without a
+  // lookup or command.
+  static ECommandScript* FindCommand(const char* name);
 };
