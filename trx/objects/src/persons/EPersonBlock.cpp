@@ -371,6 +371,10 @@ bool EPerson::Read(BLFile* file) {
                                            false);
   }
 
+  // The hazard sign is made again.
+  for (int i = 0; i < kContaminationTypeCount; ++i) {
+    if (m_contaminated[i]) Contaminate(static_cast<ContaminationType>(i));
+  }
   m_flags |= OF_SHOOTABLE;
   if (IsBird()) m_flags &= ~static_cast<uint32_t>(OF_SHOOTABLE);
   return true;

@@ -353,5 +353,8 @@ bool EPerson::SerializeFrom(ESerializer& s) {
   m_idleTimer = p.idleTimer;
   m_temporary = p.temporary;
   m_idleVariation = p.idleVariation;
+  for (int i = 0; i < kContaminationTypeCount; ++i) {
+    if (m_contaminated[i]) Contaminate(static_cast<ContaminationType>(i));
+  }
   return true;
 }

@@ -13,7 +13,18 @@ std::unique_ptr<RoleInfo> RoleInfo::Create(EPerson* person, PersonRole role) {
   if (g_creator != nullptr) {
     if (std::unique_ptr<RoleInfo> info = g_creator(person, role)) return info;
   }
-  return std::make_unique<RoleInfo>(person, role);
+  switch (role) {
+    case ROLE_CIVILIAN:
+      return std::make_unique<CivilianRoleInfo>(person, BEHAVIOUR_CIVILIAN_NORMAL);
+    case ROLE_SQUAD:
+      return std::make_unique<SquadRoleInfo>(person, BEHAVIOUR_SQUAD_UNKNOWN);
+    case ROLE_GANGSTER:
+      return std::make_unique<GangsterRoleInfo>(person);
+    case ROLE_ANIMAL:
+      return std::make_unique<AnimalRoleInfo>(person);
+    default:
+      return std::make_unique<RoleInfo>(person, role);
+  }
 }
 
 void RoleInfo::SetCreator(Creator creator) {
@@ -67,4 +78,30 @@ float RoleInfo::GetSpeed() const {
   float speed = m_person->ShouldRun() ? 4.0f : 2.0f;
   if (m_person->GetTowedObjectId() != -1) speed *= 0.5f;
   return speed;
+}
+
+// --- Queries ---
+
+bool RoleInfo::CanHeal() const {
+  return m_person != nullptr && m_person->HasCommand("Heal");
+}
+
+bool RoleInfo::CanAimedShot() const {
+  return m_person != nullptr && m_person->HasCommand("AimedShot");
+}
+
+bool RoleInfo::IsParamedic() const {
+  return m_person != nullptr && m_person->HasAnimation("paramedicput");
+}
+
+bool RoleInfo::CanDive() const {
+  return m_person != nullptr && m_person->HasCommand("Dive");
+}
+
+bool RoleInfo::IsPsychologist() const {
+  return m_person != nullptr && m_person->HasCommand("Negotiate");
+}
+
+bool RoleInfo::IsShooter() const {
+  return m_person != nullptr && m_person->HasCommand("GetFlashgrenade");
 }

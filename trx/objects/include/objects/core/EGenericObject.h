@@ -375,8 +375,14 @@ class EGenericObject : public ESceneObject {
   void PushMoveToPosition(ActionInsertMode mode, const OstVector_cl& point, bool forceDirect);
 
   // --- Physics binding ---
-  void EnablePhysicsSimulation(bool keepSpeed, bool clearActions);
-  void DisablePhysicsSimulation(bool keepSpeed);
+  // The collision object replaced by a simulated body from the prototype's
+  // physics description (keepSpeed: it goes on at the collision object's
+  // speed and is enabled at once; clearActions: the queue is aborted and
+  // cleared); false when the prototype has none.
+  bool EnablePhysicsSimulation(bool keepSpeed, bool clearActions);
+  // A simulated body (or, with force, any physics object) replaced by a
+  // collision object; false when none could be made.
+  bool DisablePhysicsSimulation(bool force);
   // The physics object put to rest and unbound from the entity.
   void UnbindPhysicsObject();
   // The physics object taken out of the physics world and deleted.
@@ -1115,6 +1121,70 @@ class EGenericObject : public ESceneObject {
   // The file name of a prototype that was missing when the object was
   // read (a dummy stands in); empty otherwise.
   const BLString& GetMissingPrototypeName() const { return m_missingPrototypeName; }
+
+  // --- Carried, towed and led objects ---
+ public:
+  // Stops carrying the object: a person carrying a person sets it down
+  // (position offset 0, PLACEMENT_CUSTOM_PLACEMENT, no carried person);
+  // otherwise the first entry of its id goes and its container is cleared.
+  // An object that is not carried changes nothing.
+  void RemoveCarriedObject(EGenericObject* object);
+  // Whether the id is among the carried objects.
+  bool IsCarryingObject(int id) const;
+  // The carried person, towed object and led person as the scene holds them
+  // now; null for none and for an id the scene does not hold (the id stays:
+  // the object may come back, as after loading a save).
+  EGenericObject* GetCarriedPerson() const;
+  EGenericObject* GetTowedObject() const;
+  EGenericObject* GetLedPerson() const;
+  // Tows the object of the id (-1 ends towing): its offset and rotation
+  // relative to this object are taken now; one with physics on load becomes
+  // a plain collision object while towed. Each step keeps it straight behind
+  // this object at the distance it had.
+  void SetTowedObject(int id);
+  const OstVector_cl& GetTowOffset() const { return m_towOffset; }
+  const OstMatrix3x3_cl& GetTowRotation() const { return m_towRotation; }
+  // Leads the person of the id (-1 ends leading); the leader moves to a free
+  // place within 100 of itself. False when no free place was found (the id
+  // is kept and the leader stays).
+  bool SetLinkedPerson(int id);
+
+  // --- Physics binding: simulated bodies, ragdolls, rest and drowning ---
+ public:
+  // The scene's view of the physics object.
+  bool HasPhysicsBody() const override { return m_physicsObject != nullptr; }
+  // The physics object leaves the world (RemovePhysicsObject).
+  void ReleasePhysicsBody() override;
+  // A simulated body that does not rest.
+  bool IsPhysicsMoving() const override;
+  // Once per game step for an object with a physics object: the physics
+  // event, the rest and moving counters, re-registration with the route
+  // finder of a resting body every 20 steps, drowning of a person's ragdoll
+  // in water, the transform read back while the body moves.
+  void UpdatePhysics() override;
+  // No commandable or path-following vehicle or person without a simulated
+  // body would be hit by the object's collision boxes at that placement.
+  bool IsTransformFree(const OstVector_cl& position, const OstMatrix3x3_cl& rotation);
+  // Takes over the other object's physics object (the other gets a
+  // collision object of its own); false unless both have one.
+  bool ReplacePhysicsObject(EGenericObject* other);
+  PHPhysicsObject* GetPhysicsObject() const { return m_physicsObject; }
+  int GetPhysicsMovingSteps() const { return m_physicsMovingSteps; }
+  int GetPhysicsRestSteps() const { return m_physicsRestSteps; }
+  bool IsPhysicsAsleep() const { return m_physicsAsleep; }
+  bool HasPhysicsMoved() const { return m_physicsMoved; }
+  // The rotation turned upright: its heading kept (the x axis flattened onto
+  // the ground), the z axis straight up.
+  OstMatrix3x3_cl GetUprightRotation() const;
+
+ protected:
+  // Persons: before their ragdoll is fitted the equipment is put away; a
+  // drowning ragdoll takes the drowning role first and, once it stands at
+  // its free place again, the idle animation. Nothing for other objects.
+  virtual void PrepareRagdoll() {}
+  virtual void TakeDrowningRole() {}
+  virtual void StandIdleAfterDrowning() {}
+
   // --- Person map block and save state ---
  public:
   // The command of the name through the installed lookup; null without a

@@ -83,4 +83,22 @@ class EObjectGameServices {
   // The in-game infobar refills its display of the object (a person whose
   // equipment changed while it is the only one selected).
   virtual void UpdateInfobarSelection(EGenericObject* object) { (void)object; }
+
+  // --- Persons: injuries and death ---
+  // The free play is told that the person was killed by the killer (null:
+  // none) for the InjuryReason reason.
+  virtual void OnPersonKilled(EGenericObject* person, EActor* killer, int reason) {
+    (void)person;
+    (void)killer;
+    (void)reason;
+  }
+  // The free play is told that the person received energy of the
+  // EnergyType type from the source (null: none).
+  virtual void OnPersonHit(EGenericObject* person, EActor* source, int type) {
+    (void)person;
+    (void)source;
+    (void)type;
+  }
+  // The free play removes the object again when it cleans up.
+  virtual void AddCleanupForObject(EGenericObject* object) { (void)object; }
 };

@@ -19,6 +19,7 @@
 class EActor;
 class OstBaseEntity_cl;
 class PHObject;
+class PHPhysicsObject;
 
 class EObjectPhysicsServices {
  public:
@@ -177,6 +178,55 @@ class EObjectPhysicsServices {
   // Freezes a rigid-body object in place (true) or lets it simulate again
   // (false).
   virtual void Freeze(PHObject* object, bool freeze) { (void)object, (void)freeze; }
+
+  // --- Simulated bodies, ragdolls, rest and water (the physics binding) ---
+  // A simulated object (rigid bodies, several for a ragdoll) made from a
+  // prototype's physics description, with its frozen flag; null when none
+  // is made. It is not in the world yet (AddToWorld); RemoveObject deletes it.
+  virtual PHObject* CreateSimulatedObject(const PHPhysicsObject* description, bool frozen) {
+    (void)description, (void)frozen;
+    return nullptr;
+  }
+  // A collision object made from the entity at its position and rotation,
+  // shaped by the description when one is given, else by the model; null
+  // when none is made. Not in the world yet.
+  virtual PHObject* CreateCollisionObject(OstBaseEntity_cl* entity, const PHPhysicsObject* shape) {
+    (void)entity, (void)shape;
+    return nullptr;
+  }
+  // Fits a ragdoll's bodies to the entity's skeleton from its root bone (the
+  // caller stands the entity at the origin meanwhile), scaled by sizeFactor.
+  virtual void FitRagdoll(PHObject* object, OstBaseEntity_cl* entity, float sizeFactor) {
+    (void)object, (void)entity, (void)sizeFactor;
+  }
+  // A body's collision category and the categories it collides with (read
+  // under PHYSIC_COLLISION_USECATEGORIES).
+  virtual void SetBodyCollisionFilter(PHObject* object, int body, int category, int mask) {
+    (void)object, (void)body, (void)category, (void)mask;
+  }
+  // The actor the object belongs to; adding it to the physics world.
+  virtual void SetOwner(PHObject* object, EActor* owner) { (void)object, (void)owner; }
+  virtual void AddToWorld(PHObject* object) { (void)object; }
+  // Collision objects: collision against the model's triangles.
+  virtual void SetMeshCollision(PHObject* object, bool on) { (void)object, (void)on; }
+  // Rigid-body objects: enabling (requested and done) and disabling.
+  virtual void Enable(PHObject* object) { (void)object; }
+  virtual void Disable(PHObject* object) { (void)object; }
+  // Collision objects: activated (registered with the collision manager)
+  // or deactivated.
+  virtual void SetCollisionActive(PHObject* object, bool active) { (void)object, (void)active; }
+  // A collision object's movement in the last physics step.
+  virtual OstVector_cl GetLastMovement(const PHObject* object) const {
+    (void)object;
+    return OstVector_cl();
+  }
+  // The physics world's time-step value.
+  virtual float GetTimeStep() const { return 1.0f; }
+  // Some geometry of the object's bodies is under water.
+  virtual bool IsInWater(const PHObject* object) const {
+    (void)object;
+    return false;
+  }
 
   // Never null; Set(nullptr) installs the default again.
   static EObjectPhysicsServices* Get();

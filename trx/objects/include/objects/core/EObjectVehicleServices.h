@@ -18,6 +18,7 @@
 
 class EActor;
 class EGenericObject;
+class EPath;
 class EWaitingPoint;
 
 // The type of a vehicle's role (the script enumeration VehicleType).
@@ -258,6 +259,30 @@ class EObjectVehicleServices {
                             OstVector_cl& point, OstVector_cl* axis) {
     (void)installPoint, (void)asker, (void)targetPointKind, (void)point, (void)axis;
     return false;
+  }
+
+  // --- Persons' roles ---
+  // The vehicle's enclosed-person name is not empty and it has
+  // OF_PERSON_ENCLOSED.
+  virtual bool HasEnclosedPerson(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return false;
+  }
+  // The person whose name is the vehicle's enclosed-person name, when the
+  // prototype allows one; null otherwise.
+  virtual EGenericObject* FindEnclosedPerson(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return nullptr;
+  }
+  // The vehicle's smoke effect is on.
+  virtual bool IsSmoking(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return false;
+  }
+  // The path the vehicle's role refers to (a driver car's); null for none.
+  virtual EPath* GetRolePath(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return nullptr;
   }
 
   // Never null; Set(nullptr) installs the default again.

@@ -405,4 +405,103 @@ class EPerson : public EGenericObject {
   void CreateEquipmentModel();
   // Selected, and the scene's only selected object.
   bool IsSelectedAlone() const;
+
+  // --- Injuries, contamination and death ---
+  // Hurt is declared with the condition above. Damage of other objects
+  // (fire, shots, water jets, police blocks, pushing cars, shot sounds)
+  // reaches the person through ReceiveEnergy and ApplyForceField.
+ public:
+  // Hurt with resistance + health + 10 for the reason: always enough to
+  // injure an uninjured person. Unless keepAnimation, the animation lock is
+  // cleared and the injured animation plays.
+  void Injure(InjuryReason reason, bool keepAnimation);
+  // Nothing for a dead person. Free play is told of the kill; then Injure
+  // keeping the animation and life -30: the injured life drain makes the
+  // person comatose in the next tick and dead in the one after.
+  void Kill(InjuryReason reason, EActor* killer);
+  // Injured or comatose: life += amount (at most max life; a comatose
+  // person with enough life is injured again); true while life stays below
+  // max life. A squad person in state normal: health += amount, true while
+  // below max health. False for the dead, for a person being treated that
+  // still has actions, and for everyone else.
+  bool Heal(float amount);
+  // Back to state normal with full life (health 1 when it was 0), the
+  // prototype's default animation; squad persons are commandable again.
+  // Nothing for a person in state normal.
+  void Revive();
+
+  // The contamination flag of the type; the first type also chooses the
+  // hazard sign shown above the head (one sign per person).
+  void Contaminate(ContaminationType type);
+  // Contaminated by chance against the type's resistance (a random fraction
+  // above it); a resistance of 1 or more makes the person immune. Nothing
+  // when already contaminated with the type.
+  void ExposeContamination(ContaminationType type);
+  // Clears the flag and removes the hazard sign (even when other types
+  // remain).
+  void Decontaminate(ContaminationType type);
+  // Any of the three types.
+  bool IsContaminated() const;
+  // The hazard sign at the head point, turning once per 7.2 seconds.
+  void UpdateHazardSign();
+  OstBaseEntity_cl* GetHazardSignModel() const { return m_hazardSignModel; }
+  // The point 40 along the "head" bone's first axis from its origin; false
+  // (out unchanged) without the entity or the bone.
+  bool GetHeadPosition(OstVector_cl& out) const;
+
+  // Energy of a type from a source (null: none): the damage of the type
+  // against its resistance and a danger record (strength, direction from
+  // the source towards the person, kind) that danger evasion reads; then
+  // the immediate reaction to it. Nothing outside the map boundary, for a
+  // negative amount, an injured person or while the energy jump counter
+  // runs.
+  void ReceiveEnergy(EnergyType type, float amount, EActor* source) override;
+  // The field's force on the person: a ragdoll or a weak field hurts with
+  // 0.7 of its length; a field above 500 makes the person a ragdoll (a
+  // paramedic team splits first) and the force goes to its bodies.
+  void ApplyForceField(EForceField* field) override;
+  // The immediate reaction to a danger record just appended (danger
+  // evasion defines it; neutral until then).
+  void ReactToDanger(const EPersonDanger& danger);
+
+  // A paramedic team (a prototype with "paramedicput") becomes a single
+  // paramedic, a stretcher and a second injured paramedic; the field (null:
+  // none) is applied to the new objects. False for any other person.
+  bool SplitParamedicTeam(EForceField* field);
+
+  // The blood puddle flag; in the editor a set flag lays the puddle under
+  // an injured person hurt by fire, a shot or energy.
+  void SetBloodPuddle(bool flag);
+  bool HasBloodPuddle() const { return m_bloodPuddle; }
+
+  // The statistics group of the person's role: "Civil" (civilians and the
+  // drowning), "Squad", "Gangster" or "Animal" (animals and rescue dogs);
+  // the counters "<group> injuries|deaths", and "Person injuries|deaths"
+  // for everyone but the animal group.
+  const char* GetStatisticsGroup() const;
+  bool CountsAsPerson() const;
+
+ protected:
+  // Each tick of an injured or comatose person: life -= injured life drain
+  // per tick (skipped in an ambulance or a healer's vehicle and by the area
+  // rule); life 0 makes the person comatose.
+  void UpdateInjuredLifeDrain(bool excluded);
+  // Each tick of a contaminated person (the first type set): spreading of
+  // atomic and biological contamination, its damage and its cough.
+  void UpdateContamination();
+
+  // --- Roles ---
+  // SetRole, CanBeCommanded and ShouldRun are declared above.
+ public:
+  // The role's behaviour when it lies in the role's range (civilians 0 to
+  // 6, squads 0 to 4, gangsters 0 to 8, animals 0 to 10); false and nothing
+  // changed otherwise, and always for the drowning role. A gazer leaving
+  // that behaviour leaves its waiting point.
+  bool SetBehaviour(int behaviour);
+  // The behaviour of the role object (0 for the drowning role).
+  int GetBehaviour() const;
+  // A civilian with the hostage behaviour.
+  bool IsHostage() const;
+  // A civilian gazer that has arrived at its waiting point.
+  bool IsGazing() const;
 };

@@ -14,13 +14,39 @@ int EGenericObject::GetChildIdByPhysicsObject(OstBaseEntity_cl* childEntity) {
   return -1;
 }
 
-void EGenericObject::EnablePhysicsSimulation(bool keepSpeed, bool clearActions) {
+bool EGenericObject::EnablePhysicsSimulation(bool keepSpeed, bool clearActions) {
   (void)keepSpeed;
   (void)clearActions;
+  return false;
 }
 
-void EGenericObject::DisablePhysicsSimulation(bool keepSpeed) {
-  (void)keepSpeed;
+bool EGenericObject::DisablePhysicsSimulation(bool force) {
+  (void)force;
+  return false;
+}
+
+void EGenericObject::ReleasePhysicsBody() {}
+
+bool EGenericObject::IsPhysicsMoving() const {
+  return false;
+}
+
+void EGenericObject::UpdatePhysics() {}
+
+bool EGenericObject::IsTransformFree(const OstVector_cl& position,
+                                     const OstMatrix3x3_cl& rotation) {
+  (void)position;
+  (void)rotation;
+  return true;
+}
+
+bool EGenericObject::ReplacePhysicsObject(EGenericObject* other) {
+  (void)other;
+  return false;
+}
+
+OstMatrix3x3_cl EGenericObject::GetUprightRotation() const {
+  return m_rotation;
 }
 
 void EGenericObject::UnbindPhysicsObject() {}
@@ -43,4 +69,33 @@ void EGenericObject::UpdateTowedObject(EGenericObject& towed) {
 
 void EGenericObject::UpdateLedPerson(EGenericObject& person) {
   (void)person;
+}
+
+void EGenericObject::RemoveCarriedObject(EGenericObject* object) {
+  if (object != nullptr) RemoveCarriedObject(object->GetID());
+}
+
+bool EGenericObject::IsCarryingObject(int id) const {
+  return m_carriedObjects.Find(id) != nullptr;
+}
+
+EGenericObject* EGenericObject::GetCarriedPerson() const {
+  return nullptr;
+}
+
+EGenericObject* EGenericObject::GetTowedObject() const {
+  return nullptr;
+}
+
+EGenericObject* EGenericObject::GetLedPerson() const {
+  return nullptr;
+}
+
+void EGenericObject::SetTowedObject(int id) {
+  m_towedObjectId = id;
+}
+
+bool EGenericObject::SetLinkedPerson(int id) {
+  m_ledPersonId = id;
+  return true;
 }

@@ -95,6 +95,25 @@ class FakeObjectGameServices : public EObjectGameServices {
   bool firstUpdateSlice = true;
   bool loadingSaveGame = false;
   std::map<std::string, int> counters;
+
+  // --- Persons: injuries and death ---
+ public:
+  // "personKilled" and "personHit" (the person, with killer or source, and
+  // the reason or type below), "cleanupObject".
+  void OnPersonKilled(EGenericObject* person, EActor* killer, int reason) override {
+    Record("personKilled", person);
+    lastActor = killer;
+    lastKind = reason;
+  }
+  void OnPersonHit(EGenericObject* person, EActor* source, int type) override {
+    Record("personHit", person);
+    lastActor = source;
+    lastKind = type;
+  }
+  void AddCleanupForObject(EGenericObject* object) override { Record("cleanupObject", object); }
+
+  EActor* lastActor = nullptr;
+  int lastKind = -1;
 };
 
 }  // namespace objects_test

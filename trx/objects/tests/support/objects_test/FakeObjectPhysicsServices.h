@@ -12,6 +12,7 @@
 #include "physics/PHPhysicsObject.h"
 
 #include <map>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,25 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
     OstBoundingBox_cl box;
     float contactDepth = 0.0f;
     int freezes = 0;
+    // --- The physics binding ---
+    // What the object was made from (simulated objects: the description,
+    // collision objects: the shape, null for the model), its frozen flag,
+    // owner, world membership, mesh collision, enable/disable and
+    // activation counts, the body filters, and the scripted movement and
+    // water test.
+    const PHPhysicsObject* madeFrom = nullptr;
+    bool frozen = false;
+    EActor* owner = nullptr;
+    bool inWorld = false;
+    bool meshCollision = false;
+    int enables = 0;
+    int disables = 0;
+    bool active = false;
+    int activations = 0;
+    int deactivations = 0;
+    std::map<int, std::pair<int, int>> bodyFilters;
+    OstVector_cl lastMovement;
+    bool inWater = false;
   };
   struct Force {
     PHObject* object;
@@ -251,6 +271,82 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
     if (Find(object) != nullptr) freezes[object].push_back(freeze);
   }
   std::map<const PHObject*, std::vector<bool>> freezes;
+
+  // --- The physics binding ---
+  // Simulated objects get simulatedBodyCount bodies (a ragdoll above 1);
+  // failSimulated / failCollision make the creations answer null.
+  PHObject* CreateSimulatedObject(const PHPhysicsObject* description, bool frozen) override {
+    if (failSimulated) return nullptr;
+    PHPhysicsObject* object = AddRigidBodies(simulatedBodyCount);
+    Entry& entry = entries[object];
+    entry.madeFrom = description;
+    entry.frozen = frozen;
+    entry.simulationEnabled = false;
+    return object;
+  }
+  PHObject* CreateCollisionObject(OstBaseEntity_cl* entity, const PHPhysicsObject* shape) override {
+    if (failCollision) return nullptr;
+    PHPhysicsObject* object = AddCollisionObject();
+    Entry& entry = entries[object];
+    entry.madeFrom = shape;
+    entry.position = entity != nullptr ? entity->GetPosition() : OstVector_cl();
+    return object;
+  }
+  struct RagdollFit {
+    const PHObject* object;
+    OstBaseEntity_cl* entity;
+    float sizeFactor;
+    // Where the entity stood while the ragdoll was fitted.
+    OstVector_cl entityPosition;
+  };
+  void FitRagdoll(PHObject* object, OstBaseEntity_cl* entity, float sizeFactor) override {
+    ragdollFits.push_back(
+        {object, entity, sizeFactor, entity != nullptr ? entity->GetPosition() : OstVector_cl()});
+  }
+  void SetBodyCollisionFilter(PHObject* object, int body, int category, int mask) override {
+    if (Entry* entry = Find(object)) entry->bodyFilters[body] = {category, mask};
+  }
+  void SetOwner(PHObject* object, EActor* owner) override {
+    if (Entry* entry = Find(object)) entry->owner = owner;
+  }
+  void AddToWorld(PHObject* object) override {
+    if (Entry* entry = Find(object)) entry->inWorld = true;
+  }
+  void SetMeshCollision(PHObject* object, bool on) override {
+    if (Entry* entry = Find(object)) entry->meshCollision = on;
+  }
+  void Enable(PHObject* object) override {
+    if (Entry* entry = Find(object)) {
+      ++entry->enables;
+      entry->simulationEnabled = true;
+    }
+  }
+  void Disable(PHObject* object) override {
+    if (Entry* entry = Find(object)) {
+      ++entry->disables;
+      entry->simulationEnabled = false;
+    }
+  }
+  void SetCollisionActive(PHObject* object, bool active) override {
+    if (Entry* entry = Find(object)) {
+      entry->active = active;
+      ++(active ? entry->activations : entry->deactivations);
+    }
+  }
+  OstVector_cl GetLastMovement(const PHObject* object) const override {
+    const Entry* entry = Find(object);
+    return entry != nullptr ? entry->lastMovement : OstVector_cl();
+  }
+  float GetTimeStep() const override { return timeStep; }
+  bool IsInWater(const PHObject* object) const override {
+    const Entry* entry = Find(object);
+    return entry != nullptr && entry->inWater;
+  }
+  int simulatedBodyCount = 1;
+  bool failSimulated = false;
+  bool failCollision = false;
+  float timeStep = 1.0f;
+  std::vector<RagdollFit> ragdollFits;
 
   int currentStep = 0;
   std::vector<Force> forces;

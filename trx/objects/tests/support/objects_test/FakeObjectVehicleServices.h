@@ -269,6 +269,33 @@ class FakeObjectVehicleServices : public EObjectVehicleServices {
     return true;
   }
 
+  // --- Persons' roles ---
+  // The answers of a vehicle's enclosed person, smoke and role path.
+  struct RoleAnswers {
+    EGenericObject* enclosedPerson = nullptr;
+    bool hasEnclosedPerson = false;
+    bool smoking = false;
+    EPath* rolePath = nullptr;
+  };
+  RoleAnswers& AddRoleAnswers(const EGenericObject* vehicle) { return roleAnswers[vehicle]; }
+  bool HasEnclosedPerson(const EGenericObject* vehicle) const override {
+    auto it = roleAnswers.find(vehicle);
+    return it != roleAnswers.end() && it->second.hasEnclosedPerson;
+  }
+  EGenericObject* FindEnclosedPerson(const EGenericObject* vehicle) const override {
+    auto it = roleAnswers.find(vehicle);
+    return it != roleAnswers.end() ? it->second.enclosedPerson : nullptr;
+  }
+  bool IsSmoking(const EGenericObject* vehicle) const override {
+    auto it = roleAnswers.find(vehicle);
+    return it != roleAnswers.end() && it->second.smoking;
+  }
+  EPath* GetRolePath(const EGenericObject* vehicle) const override {
+    auto it = roleAnswers.find(vehicle);
+    return it != roleAnswers.end() ? it->second.rolePath : nullptr;
+  }
+  std::map<const EGenericObject*, RoleAnswers> roleAnswers;
+
   std::map<const EGenericObject*, Vehicle> vehicles;
   std::map<const EActor*, Bridge> bridges;
   std::map<const EGenericObject*, EGenericObject*> inVehicle;
