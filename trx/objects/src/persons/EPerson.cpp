@@ -538,12 +538,6 @@ PersonRole EPerson::GetRole() const {
   return m_roleInfo ? m_roleInfo->GetRole() : ROLE_UNKNOWN;
 }
 
-void EPerson::SetRole(PersonRole role, bool fromSave) {
-  (void)fromSave;
-  if (role < ROLE_CIVILIAN || role > ROLE_ANIMAL) return;
-  SetRoleInfo(RoleInfo::Create(this, role));
-}
-
 void EPerson::SetFleeing(bool fleeing) {
   if (m_roleInfo == nullptr || m_roleInfo->IsFleeing() == fleeing) return;
   m_roleInfo->SetFleeing(fleeing);
@@ -623,6 +617,8 @@ void EPerson::SetBeingTreated(bool treated) {
 }
 
 bool EPerson::CanBeCommanded() const {
+  // Rescue dogs follow their own search, never the player's commands.
+  if (m_roleInfo != nullptr && m_roleInfo->IsRescueDog()) return false;
   return GetRole() == ROLE_SQUAD && m_state == PERSONSTATE_NORMAL && !m_arrested &&
          m_vehicle == nullptr && m_carrierId == -1;
 }

@@ -1,11 +1,15 @@
 #include "objects/persons/RoleInfo.h"
 
+#include "baselib/console/BLConsole.h"
 #include "baselib/files/BLFile.h"
 #include "objects/persons/EPerson.h"
 
 namespace {
 
 RoleInfo::Creator g_creator = nullptr;
+
+// Role blocks of this version and above are refused.
+constexpr int kMaxReadVersion = 257;
 
 }  // namespace
 
@@ -42,8 +46,10 @@ bool RoleInfo::SerializeTo(ESerializer& serializer) {
 }
 
 bool RoleInfo::SerializeFrom(ESerializer& serializer) {
+  bool fleeing = false;
   int32_t last = -1;
-  if (serializer.ReadBool(&m_fleeing) <= 0 || serializer.ReadInt(&last) != 4) return false;
+  if (serializer.ReadBool(&fleeing) <= 0 || serializer.ReadInt(&last) != 4) return false;
+  m_fleeing = fleeing;
   m_lastWaitingPoint = last;
   return true;
 }
@@ -55,7 +61,10 @@ bool RoleInfo::Write(BLFile* file) {
 }
 
 bool RoleInfo::Read(BLFile* file, int version) {
-  (void)version;
+  if (version < 0 || version >= kMaxReadVersion) {
+    BLGetConsole()->PrintLog("?Invalid person RoleInfo version.");
+    return false;
+  }
   if (file == nullptr) return false;
   uint8_t fleeing = 0;
   if (file->Read(&fleeing, 1) != 1) return false;
@@ -63,7 +72,9 @@ bool RoleInfo::Read(BLFile* file, int version) {
   return true;
 }
 
-void RoleInfo::Update() {}
+void RoleInfo::Update() {
+  UseWaitingPoint(0);
+}
 
 bool RoleInfo::OnAsked(EPerson*) {
   return true;
@@ -75,7 +86,11 @@ bool RoleInfo::OnShotAt(EPerson*) {
 
 float RoleInfo::GetSpeed() const {
   if (m_person == nullptr) return 2.0f;
-  float speed = m_person->ShouldRun() ? 4.0f : 2.0f;
+  // The person's base speed.
+  float speed = 4.0f;
+  if (!m_person->ShouldRun()) speed *= 0.5f;
+  if (CanDive()) speed *= 0.375f;
+  if (m_role == ROLE_DROWNING && !m_person->IsInsideWater()) speed *= 0.25f;
   if (m_person->GetTowedObjectId() != -1) speed *= 0.5f;
   return speed;
 }

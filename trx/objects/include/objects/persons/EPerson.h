@@ -165,8 +165,8 @@ class EPerson : public EGenericObject {
   void SetBeingTreated(bool treated);
   bool IsBeingTreated() const { return m_beingTreated; }
 
-  // A squad person in state normal, not arrested, in no vehicle, not
-  // carried.
+  // A squad person (no rescue dog) in state normal, not arrested, in no
+  // vehicle, not carried.
   bool CanBeCommanded() const;
   // A civilian or an animal in state normal that is not arrested.
   bool CanGiveWay() const;
@@ -504,4 +504,9 @@ class EPerson : public EGenericObject {
   bool IsHostage() const;
   // A civilian gazer that has arrived at its waiting point.
   bool IsGazing() const;
+  // The terrain class the route finder moves the person with (the role's:
+  // 9 civilian, 10 squad, 13 animal, 8 for birds).
+  void SetTerrainClass(int terrainClass) { m_terrainClass = terrainClass; }
+  // A fire hose is connected to the person.
+  bool HasConnectedHose() const { return m_hose != nullptr; }
 };

@@ -163,9 +163,14 @@ class CivilianRoleInfo : public RoleInfo {
   void UpdatePanic();
   // Removes the person from its waiting point's person list.
   void LeaveWaitingPoint();
+  // The waiting point while the scene still holds it (by its id); null once
+  // it is gone. The waiting points do not reach the roles when they go.
+  EWaitingPoint* LiveWaitingPoint() const;
+  void StoreWaitingPoint(EWaitingPoint* waitingPoint);
 
   PersonBehaviour m_behaviour;
   EWaitingPoint* m_waitingPoint = nullptr;
+  int m_waitingPointId = -1;
   bool m_arrived = false;
   int m_driverState = 0;
   EGenericObject* m_driverVehicle = nullptr;
