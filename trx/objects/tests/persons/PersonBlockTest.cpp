@@ -79,6 +79,49 @@ TEST_F(PersonBlockTest, Version266IsRefusedAndChangesNothing) {
   EXPECT_EQ(person.GetRole(), ROLE_CIVILIAN);
 }
 
+TEST_F(PersonBlockTest, RoleBlockVersion257IsRefusedAndChangesNothing) {
+  RoleInfo::SetCreator(nullptr);
+  PersonValues values;
+  values.role = ROLE_CIVILIAN;
+  values.roleVersion = 257;
+  values.roleBlock = Bytes().U8(1).I32(2).data;
+  EPerson& person = NewPerson();
+  const RoleInfo* before = person.GetRoleInfo();
+  EXPECT_FALSE(ReadBytes(person, Fixture(265, values)));
+  EXPECT_EQ(console.Count("?Invalid person RoleInfo version."), 1);
+  EXPECT_EQ(person.GetRoleInfo(), before);
+  EXPECT_FALSE(person.GetRoleInfo()->IsFleeing());
+  EXPECT_FLOAT_EQ(person.GetHealth(), 1000.0f);
+}
+
+TEST_F(PersonBlockTest, AGangstersCombatValuesGoRoundTheBlock) {
+  RoleInfo::SetCreator(nullptr);
+  PersonValues values;
+  values.role = ROLE_GANGSTER;
+  values.roleVersion = 256;
+  values.roleBlock =
+      Bytes().U8(1).F32(25.0f).F32(15.0f).F32(10.0f).F32(150.0f).I32(800).F32(90.0f).I32(3).data;
+  const std::vector<uint8_t> fixture = Fixture(265, values);
+  EPerson& person = NewPerson();
+  int left = -1;
+  ASSERT_TRUE(ReadBytes(person, fixture, &left));
+  EXPECT_EQ(left, 0);
+  const auto* role = dynamic_cast<const GangsterRoleInfo*>(person.GetRoleInfo());
+  ASSERT_NE(role, nullptr);
+  EXPECT_TRUE(role->IsFleeing());
+  EXPECT_FLOAT_EQ(role->GetReactionRange(), 25.0f);
+  EXPECT_FLOAT_EQ(role->GetShootPower(), 150.0f);
+  EXPECT_EQ(role->GetShootFrequency(), 800);
+  EXPECT_FLOAT_EQ(role->GetSightAngle(), 90.0f);
+  EXPECT_EQ(role->GetBehaviour(), 3);
+  const std::vector<uint8_t> written = WriteBytes(person);
+  const size_t objectBytes = ObjectPart().data.size();
+  ASSERT_EQ(written.size(), fixture.size());
+  EXPECT_EQ(FirstDifference(std::vector<uint8_t>(written.begin() + objectBytes, written.end()),
+                            std::vector<uint8_t>(fixture.begin() + objectBytes, fixture.end())),
+            -1);
+}
+
 TEST_F(PersonBlockTest, ARefusedRoleBlockFailsTheReadAndKeepsThePersonsRole) {
   PersonValues values;
   values.roleBlock = TestRoleBlock(true, -1);
