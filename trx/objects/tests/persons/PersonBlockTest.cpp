@@ -122,6 +122,31 @@ TEST_F(PersonBlockTest, AGangstersCombatValuesGoRoundTheBlock) {
             -1);
 }
 
+TEST_F(PersonBlockTest, ABirdReadFromItsBlockFliesAndABlockCutAfterItLeavesItsPlaceAlone) {
+  RoleInfo::SetCreator(nullptr);
+  PersonValues values;
+  values.role = ROLE_ANIMAL;
+  values.roleBlock = Bytes().U8(0).I32(7).data;
+  const std::vector<uint8_t> fixture = Fixture(265, values);
+  EPerson& bird = NewPerson();
+  ASSERT_TRUE(ReadBytes(bird, fixture));
+  // The role change gives an animal 13; the role's read after it gives a
+  // bird 8.
+  EXPECT_EQ(bird.GetTerrainClass(), 8);
+  EXPECT_TRUE(bird.GetNeverEvade());
+  EXPECT_EQ(bird.GetPlacement(), PLACEMENT_CUSTOM_PLACEMENT);
+  EXPECT_EQ(bird.GetObjectFlags() & OF_SHOOTABLE, 0u);
+
+  // Cut inside the message group that follows the role block: the terrain
+  // class and placement stay as the object's block left them.
+  EPerson& cut = NewPerson();
+  EXPECT_FALSE(ReadBytes(cut, std::vector<uint8_t>(fixture.begin(), fixture.end() - 10)));
+  EXPECT_EQ(cut.GetTerrainClass(), 0);
+  EXPECT_FALSE(cut.GetNeverEvade());
+  EXPECT_EQ(cut.GetPlacement(), PLACEMENT_NONE);
+  EXPECT_EQ(cut.GetRole(), ROLE_CIVILIAN);
+}
+
 TEST_F(PersonBlockTest, ARefusedRoleBlockFailsTheReadAndKeepsThePersonsRole) {
   PersonValues values;
   values.roleBlock = TestRoleBlock(true, -1);
