@@ -52,12 +52,16 @@ std::vector<char> Contents(const std::string& path) {
   return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Saved, read into the second and saved again: the same bytes.
-void RoundTrip(EGenericObject& object, EGenericObject& again, const std::string& first,
-               const std::string& second) {
+// Saved and read into the second, saved and read into the third: the
+// second and the third save the same bytes. (The first load may settle
+// values, as a pending animation taken from the current one.)
+void RoundTrip(EGenericObject& object, EGenericObject& again, EGenericObject& third,
+               const std::string& first, const std::string& second) {
   if (!Save(("local:" + first).c_str(), object)) std::abort();
   if (!Restore(("local:" + first).c_str(), again)) std::abort();
   if (!Save(("local:" + second).c_str(), again)) std::abort();
+  if (!Restore(("local:" + second).c_str(), third)) std::abort();
+  if (!Save(("local:" + first).c_str(), third)) std::abort();
   if (Contents(first) != Contents(second)) std::abort();
 }
 
@@ -91,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EGenericObject object(ACTOR_OBJECT);
     if (Restore(input.Url(), object)) {
       EGenericObject again(ACTOR_OBJECT);
-      RoundTrip(object, again, first, second);
+      EGenericObject third(ACTOR_OBJECT);
+      RoundTrip(object, again, third, first, second);
     }
   }
   {
@@ -99,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const RoleInfo* role = person.GetRoleInfo();
     if (Restore(input.Url(), person)) {
       EPerson again;
-      RoundTrip(person, again, first, second);
+      EPerson third;
+      RoundTrip(person, again, third, first, second);
     } else if (person.GetRoleInfo() != role || person.GetHealth() != 1000.0f ||
                !person.GetDangerRecords().empty()) {
       std::abort();
