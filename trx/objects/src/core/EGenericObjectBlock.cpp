@@ -19,9 +19,9 @@
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
 #include "world/serializer/MapFileIO.h"
+#include "core/DummyPrototype.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -30,7 +30,6 @@ constexpr uint32_t kObjectBlockVersion = 278;
 // The prototype flag that every object read from version 269 on carries.
 constexpr uint32_t kPrototypeKeptFlag = 16384;
 constexpr float kShadowFadePerUnit = 0.0078125f;
-constexpr const char* kDummyPattern = "mod:Prototypes/%s/Dummy/missing%s.txp";
 
 // Raw little-endian values; counted lists bounded by the bytes left.
 class BlockReader {
@@ -193,47 +192,6 @@ bool ParseBlock(BlockReader& in, ObjectBlock& b) {
   }
   if (v >= 278 && !in.Byte(b.waitingPointCreation)) return false;
   return true;
-}
-
-// The dummy's folder and suffix for a prototype kind.
-void DummyFolderFor(int kind, const char*& folder, const char*& suffix) {
-  suffix = "";
-  switch (kind) {
-    case 1:
-      folder = "Persons";
-      break;
-    case 2:
-      folder = "Houses";
-      break;
-    case 3:
-      folder = "Vehicles";
-      suffix = "_body";
-      break;
-    case 5:
-      folder = "OpenHouses";
-      suffix = "_floor";
-      break;
-    default:
-      folder = "Objects";
-      break;
-  }
-}
-
-// The kind's dummy prototype; null, with the message, when it is missing.
-EPrototype* FindDummyPrototype(int kind) {
-  const char* folder = nullptr;
-  const char* suffix = nullptr;
-  DummyFolderFor(kind, folder, suffix);
-  char path[160];
-  std::snprintf(path, sizeof(path), kDummyPattern, folder, suffix);
-  EPrototype* dummy = EPrototypeManager::GetInstance()->FindPrototype(path);
-  if (dummy == nullptr) {
-    BLGetConsole()->PrintLog(
-        "Couldn't load dummy prototype mod:Prototypes/%s/Dummy/missing%s.txp. Missing "
-        "directories?",
-        folder, suffix);
-  }
-  return dummy;
 }
 
 int DetailLevel() {

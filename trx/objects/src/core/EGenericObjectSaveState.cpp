@@ -5,7 +5,6 @@
 // their ids and looks them up again on load.
 #include "objects/core/EGenericObject.h"
 
-#include "baselib/console/BLConsole.h"
 #include "objects/core/EActionQueue.h"
 #include "objects/core/EObjectFireServices.h"
 #include "objects/core/EObjectPhysicsServices.h"
@@ -19,46 +18,9 @@
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
 #include "world/serializer/ESerializer.h"
-
-#include <cstdio>
+#include "core/DummyPrototype.h"
 
 namespace {
-
-constexpr const char* kDummyPattern = "mod:Prototypes/%s/Dummy/missing%s.txp";
-
-// The dummy prototype of the kind's folder (as the map reader chooses it).
-EPrototype* FindKindDummy(ActorType type) {
-  const char* folder = "Objects";
-  const char* suffix = "";
-  switch (type) {
-    case ACTOR_PERSON:
-      folder = "Persons";
-      break;
-    case ACTOR_HOUSE:
-      folder = "Houses";
-      break;
-    case ACTOR_VEHICLE:
-      folder = "Vehicles";
-      suffix = "_body";
-      break;
-    case ACTOR_OPEN_HOUSE:
-      folder = "OpenHouses";
-      suffix = "_floor";
-      break;
-    default:
-      break;
-  }
-  char path[160];
-  std::snprintf(path, sizeof(path), kDummyPattern, folder, suffix);
-  EPrototype* dummy = EPrototypeManager::GetInstance()->FindPrototype(path);
-  if (dummy == nullptr) {
-    BLGetConsole()->PrintLog(
-        "Couldn't load dummy prototype mod:Prototypes/%s/Dummy/missing%s.txp. Missing "
-        "directories?",
-        folder, suffix);
-  }
-  return dummy;
-}
 
 int IdOf(const EActor* actor) {
   return actor != nullptr ? actor->GetID() : -1;
@@ -261,7 +223,7 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
   // asked for is kept so that the object is saved with it again.
   EPrototype* prototype = EPrototypeManager::GetInstance()->FindPrototype(file.GetText());
   if (prototype == nullptr) {
-    prototype = FindKindDummy(static_cast<ActorType>(GetType()));
+    prototype = FindDummyPrototype(DummyPrototypeKind(static_cast<ActorType>(GetType())));
     if (prototype == nullptr) return false;
     if (missing.IsEmpty()) missing = file;
   }

@@ -196,14 +196,6 @@ void EPerson::Init() {
 
 // --- The game object's operations ---
 
-bool EPerson::SerializeTo(ESerializer& serializer) {
-  return EGenericObject::SerializeTo(serializer);
-}
-
-bool EPerson::SerializeFrom(ESerializer& serializer) {
-  return EGenericObject::SerializeFrom(serializer);
-}
-
 void EPerson::Cleanup() {
   if (m_fireObject != nullptr) {
     EObjectFireServices::Get()->ReleaseFireObject(m_fireObject);
@@ -228,14 +220,6 @@ void EPerson::Cleanup() {
     m_waterEffect = nullptr;
   }
   EGenericObject::Cleanup();
-}
-
-bool EPerson::Write(BLFile* file) {
-  return EGenericObject::Write(file);
-}
-
-bool EPerson::Read(BLFile* file) {
-  return EGenericObject::Read(file);
 }
 
 void EPerson::Hide() {

@@ -365,6 +365,10 @@ void EGenericObject::SetCommandLookup(CommandLookup lookup) {
   g_commandLookup = lookup;
 }
 
+ECommandScript* EGenericObject::FindCommand(const char* name) {
+  return g_commandLookup != nullptr && name != nullptr ? g_commandLookup(name) : nullptr;
+}
+
 void EGenericObject::AssignCommand(const char* name, bool enabled) {
   ECommandScript* command =
       g_commandLookup != nullptr && name != nullptr ? g_commandLookup(name) : nullptr;

@@ -1244,4 +1244,9 @@ class EGenericObject : public ESceneObject {
   EAction* PushActionAskPerson(ActionInsertMode mode, EActor* target);
   EAction* PushActionRelease(ActionInsertMode mode);
   EAction* PushActionStopPulling(ActionInsertMode mode);
+  // --- Person map block and save state ---
+ public:
+  // The command of the name through the installed lookup; null without a
+  // lookup or command.
+  static ECommandScript* FindCommand(const char* name);
 };

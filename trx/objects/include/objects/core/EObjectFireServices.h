@@ -119,6 +119,25 @@ class EObjectFireServices {
     return false;
   }
 
+  // --- Persons: the personal fire object in the save state ---
+  // The fire object's id in the scene; -1 for null or one the scene does
+  // not hold.
+  virtual int GetSceneId(const EFireObject* fire) const {
+    (void)fire;
+    return -1;
+  }
+  // The scene's fire object of the id; null when the scene holds none.
+  virtual EFireObject* FindBySceneId(int id) const {
+    (void)id;
+    return nullptr;
+  }
+  // Both owner references of the fire object (the object it burns on and
+  // the one its energy is reported to) set to owner.
+  virtual void SetOwner(EFireObject* fire, EGenericObject& owner) {
+    (void)fire;
+    (void)owner;
+  }
+
   // Never null; Set(nullptr) installs the default again.
   static EObjectFireServices* Get();
   static void Set(EObjectFireServices* services);

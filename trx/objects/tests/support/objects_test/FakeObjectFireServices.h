@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace objects_test {
@@ -92,6 +93,26 @@ class FakeObjectFireServices : public EObjectFireServices {
   std::vector<bool> canBurnGiven;
   std::vector<std::string> dirtSpots;
   int sunValue = 0;
+
+  // --- Persons: the personal fire object in the save state ---
+  // Fire objects the scene holds, by id; the owners given, in order.
+  int GetSceneId(const EFireObject* fire) const override {
+    for (const auto& entry : sceneIds) {
+      if (entry.second == fire) return entry.first;
+    }
+    return -1;
+  }
+  EFireObject* FindBySceneId(int id) const override {
+    for (const auto& entry : sceneIds) {
+      if (entry.first == id) return entry.second;
+    }
+    return nullptr;
+  }
+  void SetOwner(EFireObject* fire, EGenericObject& owner) override {
+    ownersSet.emplace_back(fire, &owner);
+  }
+  std::vector<std::pair<int, EFireObject*>> sceneIds;
+  std::vector<std::pair<EFireObject*, EGenericObject*>> ownersSet;
 
   // Stable addresses: a deque never moves its elements when it grows.
   std::deque<Fire> fires;

@@ -6,6 +6,7 @@
 
 #include "objects/core/EGenericObject.h"
 #include "objects/persons/EPersonServices.h"
+#include "objects_test/FakeObjectFireServices.h"
 
 #include <string>
 #include <vector>
@@ -82,6 +83,19 @@ class FakePersonServices : public EPersonServices {
     houseCalls.push_back(std::string("remove ") + (squad ? "squad " : "other ") +
                          std::to_string(house.GetID()));
   }
+
+  // --- Persons: the personal fire object ---
+  // Made by the fire fake when one is installed (none otherwise); the
+  // materials asked for, in order.
+  EFireObject* CreatePersonFireObject(EGenericObject&, const char* material,
+                                      float* heatResistance) override {
+    personFireMaterials.emplace_back(material != nullptr ? material : "");
+    if (heatResistance != nullptr) *heatResistance = personFireHeatResistance;
+    return personFires != nullptr ? personFires->Add(1.0f) : nullptr;
+  }
+  FakeObjectFireServices* personFires = nullptr;
+  float personFireHeatResistance = 0.0f;
+  std::vector<std::string> personFireMaterials;
 
   bool projects = true;
   bool visible = true;
