@@ -202,4 +202,51 @@ TEST_F(DangerEvasionTest, TheRecordsAreEvaluatedOnlyInTheFirstSliceAndEmptiedThe
   EXPECT_FALSE(person->HasDangerRecord(ENERGYTYPE_SHOT));
 }
 
+TEST_F(DangerEvasionTest, AnEvasionThatGoesOnDropsTheSecondOfTwoTrailingRoutes) {
+  EPerson* person = Civilian();
+  // Evading already: the new move is appended behind the routes.
+  Add(person, 200.0f, OstVector_cl(1.0f, 0.0f, 0.0f), ENERGYTYPE_SHOT);
+  person->EvaluateDangers();
+  ASSERT_EQ(person->GetEvasionLevel(), 2);
+  auto& queue = Queue(person);
+  queue.count = 3;
+  queue.firstClassName = "EActionMove";
+  queue.classNames = {"EActionMove", "EActionFindPath", "EActionFindPath"};
+  person->EvaluateDangers();
+  EXPECT_EQ(queue.removeLastCalls, 1);
+  EXPECT_EQ(actions.Last("moveTo")->mode, 0);
+
+  // A single trailing route stays.
+  queue.classNames = {"EActionMove", "EActionFindPath"};
+  person->EvaluateDangers();
+  EXPECT_EQ(queue.removeLastCalls, 1);
+}
+
+TEST_F(DangerEvasionTest, AShotDuringAnInterruptionIsEvadedBehindIt) {
+  EPerson* person = Civilian();
+  auto& queue = Queue(person);
+  queue.count = 3;
+  queue.firstClassName = "EActionInterruptAnim";
+  const EPersonDanger shot(10.0f, OstVector_cl(0.0f, -1.0f, 0.0f), ENERGYTYPE_SHOT);
+  person->ReactToDanger(shot);
+  EXPECT_EQ(queue.removeLastCalls, 2);
+  EXPECT_EQ(queue.count, 1);
+  ASSERT_NE(actions.Last("moveTo"), nullptr);
+  EXPECT_EQ(actions.Last("moveTo")->mode, 0);
+  EXPECT_FLOAT_EQ(actions.Last("moveTo")->point.y, -250.0f);
+  // Evading already, the next danger is not reacted to at once.
+  actions.steps.clear();
+  person->ReactToDanger(shot);
+  EXPECT_TRUE(actions.steps.empty());
+}
+
+TEST_F(DangerEvasionTest, AGangsterShotAtBecomesAlerted) {
+  EPerson* gangster = MakePerson(ROLE_GANGSTER, OstVector_cl(0.0f, 0.0f, 0.0f));
+  auto* role = static_cast<GangsterRoleInfo*>(gangster->GetRoleInfo());
+  ASSERT_FALSE(role->IsAlerted());
+  Add(gangster, 1.0f, OstVector_cl(1.0f, 0.0f, 0.0f), ENERGYTYPE_CARPUSH);
+  gangster->EvaluateDangers();
+  EXPECT_TRUE(role->IsAlerted());
+}
+
 }  // namespace
