@@ -4,7 +4,10 @@
 #include "BehaviourFixture.h"
 
 #include "objects/core/EObjectVars.h"
+#include "world/geometry/EPolygon.h"
 #include "world/mapactors/EPath.h"
+
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -171,6 +174,31 @@ TEST_F(AnimalBehaviourTest, AGrazerWithoutAMapBoundaryOnlyPauses) {
     EXPECT_GE(step.value, 0.0f);
     EXPECT_LT(step.value, 15.0f);
   }
+}
+
+TEST_F(AnimalBehaviourTest, AGrazerInsideTheMapBoundaryWandersWithin500AndPausesAfterwards) {
+  EPolygon& boundary = scene.GetBoundary();
+  boundary.AddPoint(-2000.0f, -2000.0f, 0.0f);
+  boundary.AddPoint(2000.0f, -2000.0f, 0.0f);
+  boundary.AddPoint(2000.0f, 2000.0f, 0.0f);
+  boundary.AddPoint(-2000.0f, 2000.0f, 0.0f);
+  boundary.SetClosed(true);
+  EPerson* cow = MakeAnimal(BEHAVIOUR_ANIMAL_COW, OstVector_cl(100.0f, 0.0f, 0.0f));
+  for (int step = 0; step < 200; ++step) cow->GetRoleInfo()->Update();
+  ASSERT_GT(actions.Count("moveTo"), 0);
+  for (size_t i = 0; i < actions.steps.size(); ++i) {
+    const auto& step = actions.steps[i];
+    if (step.name != "moveTo") continue;
+    EXPECT_EQ(step.mode, kNewList);
+    EXPECT_LE(std::abs(step.point.x - 100.0f), 500.0f);
+    EXPECT_LE(std::abs(step.point.y), 500.0f);
+    ASSERT_LT(i + 1, actions.steps.size());
+    EXPECT_EQ(actions.steps[i + 1].name, "wait");
+    EXPECT_EQ(actions.steps[i + 1].mode, kAppend);
+    EXPECT_LT(actions.steps[i + 1].value, 1.0f);
+  }
+  // A pause plays the idle animation; a move does not.
+  EXPECT_GT(actions.Count("animation"), 0);
 }
 
 }  // namespace
