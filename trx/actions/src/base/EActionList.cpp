@@ -371,3 +371,10 @@ bool EActionList::SerializeFrom(ESerializer& serializer) {
   if (begun) m_current = m_actions.GetHead();
   return true;
 }
+
+const char* EActionList::GetClassNameAt(int index) const {
+  const int count = GetCount();
+  if (index < 0) index += count;
+  EAction* action = index >= 0 && index < count ? GetAction(index) : nullptr;
+  return action != nullptr ? action->GetClassName() : "";
+}

@@ -67,3 +67,8 @@ const char* EActionQueue::GetNextClassName() const {
 const char* EActionQueue::GetFirstTag() const {
   return "";
 }
+
+const char* EActionQueue::GetClassNameAt(int index) const {
+  (void)index;
+  return "";
+}

@@ -392,6 +392,7 @@ bool EPerson::Update() {
       OstProfilingScope roleProfile(g_roleProfilingId);
       m_roleInfo->Update();
     }
+    if (game->IsFirstUpdateSlice()) EvaluateDangers();
   }
   if (game->IsFirstUpdateSlice()) m_dangers.clear();
 

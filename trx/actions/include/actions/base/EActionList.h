@@ -95,6 +95,10 @@ class EActionList : public EActionQueue {
   static bool WasListCleared();
   static void ResetListCleared();
 
+  // --- Gangster behaviours, danger evasion and animals ---
+  // The class name at index (negative from the end); "" outside the list.
+  const char* GetClassNameAt(int index) const override;
+
  private:
   using Node = BLListNode<EAction*>;
 

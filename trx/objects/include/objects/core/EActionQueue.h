@@ -56,4 +56,10 @@ class EActionQueue {
   // Installs the creator (null: the empty queue again).
   using Creator = EActionQueue* (*)();
   static void SetCreator(Creator creator);
+
+  // --- Gangster behaviours, danger evasion and animals ---
+  // The class name of the action at index (0 the first; a negative index
+  // counts from the end, -1 the last); "" outside the queue. The queue
+  // without actions has none.
+  virtual const char* GetClassNameAt(int index) const;
 };

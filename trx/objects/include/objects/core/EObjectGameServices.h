@@ -101,4 +101,13 @@ class EObjectGameServices {
   }
   // The free play removes the object again when it cleans up.
   virtual void AddCleanupForObject(EGenericObject* object) { (void)object; }
+
+  // --- Gangster behaviours ---
+  // The running mission's OnGangsterWarning for a gangster guarding
+  // hostages who sees the police coming; its answer, true without a
+  // mission or handler.
+  virtual bool OnGangsterWarning(EGenericObject* gangster) {
+    (void)gangster;
+    return true;
+  }
 };

@@ -288,4 +288,14 @@ class EObjectVehicleServices {
   // Never null; Set(nullptr) installs the default again.
   static EObjectVehicleServices* Get();
   static void Set(EObjectVehicleServices* services);
+
+  // --- Gangster behaviours ---
+  // Damage done to the vehicle (a thrown stone's); the default does nothing.
+  virtual void Damage(EGenericObject* vehicle, float amount) { (void)vehicle, (void)amount; }
+  // Whether the vehicle stands on the ground (a helicopter that is not in
+  // the air); the default: every vehicle does.
+  virtual bool IsOnGround(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return true;
+  }
 };

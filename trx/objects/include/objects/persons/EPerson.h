@@ -516,4 +516,21 @@ class EPerson : public EGenericObject {
   void SetTerrainClass(int terrainClass) { m_terrainClass = terrainClass; }
   // A fire hose is connected to the person.
   bool HasConnectedHose() const { return m_hose != nullptr; }
+
+  // --- Gangster behaviours, danger evasion and animals ---
+  // ReactToDanger is declared with the injuries above: a strong danger
+  // (above 3) sends the person 250 away from it at once; a weak one turns a
+  // person walking towards its source away.
+ public:
+  // Once per game step in the first update slice (state normal): the fire
+  // of the tick hurts when it adds up to more than 3, and all dangers of the
+  // tick add up into one evasion move (nearly opposite dangers turned by 55
+  // degrees first, so that they do not cancel); an evasion that has decayed
+  // ends with a look back.
+  void EvaluateDangers();
+  // Whether a danger of the kind was received since the records were last
+  // emptied.
+  bool HasDangerRecord(EnergyType kind) const;
+  const OstVector_cl& GetEvasionDirection() const { return m_evasionDirection; }
+  float GetEvasionStrength() const { return m_evasionStrength; }
 };

@@ -2,9 +2,3 @@
 // calls, as neutral bodies until the animations and equipment define them
 // (each area deletes its bodies here as it defines them).
 #include "objects/persons/EPerson.h"
-
-// The immediate reaction to a danger record, until danger evasion defines
-// it.
-void EPerson::ReactToDanger(const EPersonDanger& danger) {
-  (void)danger;
-}

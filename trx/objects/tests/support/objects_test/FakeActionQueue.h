@@ -9,6 +9,7 @@
 #include "world/serializer/ESerializer.h"
 
 #include <deque>
+#include <vector>
 
 namespace objects_test {
 
@@ -46,6 +47,7 @@ class FakeActionQueue : public EActionQueue {
   void RemoveLast() override {
     ++removeLastCalls;
     if (count > 0) --count;
+    if (!classNames.empty()) classNames.pop_back();
   }
   // The empty list's saved form: count, then the begun flag.
   bool SerializeTo(ESerializer& serializer) override {
@@ -65,6 +67,16 @@ class FakeActionQueue : public EActionQueue {
 
   // The queue of an object that a ScopedFakeActionQueues gave it.
   static FakeActionQueue& Of(EActionQueue& queue) { return static_cast<FakeActionQueue&>(queue); }
+
+  // --- Gangster behaviours, danger evasion and animals ---
+  // The class names by index that the test sets (first to last); "" for an
+  // index outside them. RemoveLast drops the last one as well.
+  std::vector<const char*> classNames;
+  const char* GetClassNameAt(int index) const override {
+    const int size = static_cast<int>(classNames.size());
+    if (index < 0) index += size;
+    return index >= 0 && index < size ? classNames[static_cast<size_t>(index)] : "";
+  }
 };
 
 class ScopedFakeActionQueues {

@@ -114,6 +114,14 @@ class FakeObjectGameServices : public EObjectGameServices {
 
   EActor* lastActor = nullptr;
   int lastKind = -1;
+
+  // --- Gangster behaviours ---
+ public:
+  // "gangsterWarning" recorded.
+  bool OnGangsterWarning(EGenericObject* gangster) override {
+    Record("gangsterWarning", gangster);
+    return true;
+  }
 };
 
 }  // namespace objects_test

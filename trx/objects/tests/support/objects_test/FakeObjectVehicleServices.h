@@ -10,6 +10,7 @@
 #include "objects/core/EObjectVehicleServices.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,16 @@ class FakeObjectVehicleServices : public EObjectVehicleServices {
     }
     return false;
   }
+
+  // --- Gangster behaviours ---
+ public:
+  // The damage each vehicle took, added up; the vehicles that are in the air.
+  void Damage(EGenericObject* vehicle, float amount) override { damage[vehicle] += amount; }
+  bool IsOnGround(const EGenericObject* vehicle) const override {
+    return airborne.count(vehicle) == 0;
+  }
+  std::map<const EGenericObject*, float> damage;
+  std::set<const EGenericObject*> airborne;
 };
 
 }  // namespace objects_test
