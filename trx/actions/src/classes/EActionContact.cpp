@@ -107,7 +107,7 @@ int EActionUnlinkPerson::Update() {
   EGenericObject* owner = GetOwner();
   if (owner == nullptr) return kFinished;
   EPerson* led = ScenePerson(owner->GetLedPersonId());
-  EVehicleActionServices::Get()->SetLinkedPerson(owner, -1);
+  owner->SetLinkedPerson(-1);
 
   if (led != nullptr) {
     led->SetArrested(false, nullptr);
@@ -169,7 +169,7 @@ int EActionStopPulling::Update() {
   if (m_firstStep) {
     EGenericObject* object = SceneGameObject(owner->GetTowedObjectId());
     if (object != nullptr) object->SetCarrier(nullptr, false);
-    EPersonActionServices::Get()->SetTowedObject(owner, -1);
+    owner->SetTowedObject(-1);
     // An object that is gone leaves nothing to put down or turn from.
     if (object == nullptr) return kFinished;
     const OstVector_cl objectAt = object->GetPosition();

@@ -120,7 +120,7 @@ int EActionEmptyBoat::Update() {
         if (!UnloadTransport(boat, dog, point)) continue;
         BLGetConsole()->PrintLog("!EmptyBoat: Dog out.");
         services->SetArrested(dog, true);
-        services->SetLinkedPerson(passenger, dog->GetID());
+        passenger->SetLinkedPerson(dog->GetID());
       }
     }
     services->SetIdleAnimation(passenger);

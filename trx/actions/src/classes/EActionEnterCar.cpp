@@ -131,7 +131,7 @@ int EActionEnterCar::Update() {
     }
     if (EGenericObject* led = Person(owner->GetLedPersonId())) {
       services->SetArrested(led, false);
-      services->SetLinkedPerson(owner, -1);
+      owner->SetLinkedPerson(-1);
       if (IsPerson(owner)) services->SetIdleAnimation(owner);
       LoadIntoTransport(vehicle, led);
       loaded = true;

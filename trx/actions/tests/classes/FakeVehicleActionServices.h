@@ -34,7 +34,6 @@ class FakeVehicleActionServices : public EVehicleActionServices {
   void GetPersonsInBox(const OstVector_cl&, float, std::vector<EGenericObject*>& out) override {
     out = nearby;
   }
-  void SetLinkedPerson(EGenericObject* object, int personId) override { linked[object] = personId; }
   void SetAlwaysMove(EGenericObject* object, bool on) override { alwaysMove[object] = on; }
 
   void UpdateInfobarSelection() override { ++infobarUpdates; }
@@ -54,7 +53,6 @@ class FakeVehicleActionServices : public EVehicleActionServices {
   std::vector<EGenericObject*> nearby;
   std::vector<EGenericObject*> exposed;
   std::vector<std::pair<std::string, const EGenericObject*>> notes;
-  std::map<const EGenericObject*, int> linked;
   std::map<const EGenericObject*, bool> alwaysMove;
   int infobarUpdates = 0;
   int cleanups = 0;

@@ -1,6 +1,7 @@
 // The civilian's role: its behaviours (gazers, taxi and bus users, drivers,
 // panic), its waiting point, its map block and save state.
 #include "baselib/files/BLFile.h"
+#include "baselib/math/BLRand.h"
 #include "objects/core/EObjectRouteServices.h"
 #include "objects/core/EObjectVehicleServices.h"
 #include "objects/persons/EPerson.h"
@@ -17,7 +18,9 @@ using namespace role_info;
 
 namespace {
 
-CivilianRoleInfo::RandFunction g_rand = &std::rand;
+// The C runtime's rand as the game knows it (0 .. 32767, seeded with
+// BLSrand), unless a test installs another source.
+CivilianRoleInfo::RandFunction g_rand = &BLRand;
 
 // How near a person must stand to a gazer target's circle, and a stop's
 // centre to wait in place.
@@ -31,7 +34,7 @@ int ResolveId(const EActor* actor) {
 }  // namespace
 
 void CivilianRoleInfo::SetRandFunction(RandFunction rand) {
-  g_rand = rand != nullptr ? rand : &std::rand;
+  g_rand = rand != nullptr ? rand : &BLRand;
 }
 
 CivilianRoleInfo::CivilianRoleInfo(EPerson* person, PersonBehaviour behaviour)

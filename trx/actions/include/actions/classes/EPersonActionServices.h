@@ -34,9 +34,6 @@ class EPersonActionServices {
     return 1.0f;
   }
 
-  // The object the unit pulls (its towed object; -1 for none).
-  virtual void SetTowedObject(EGenericObject* unit, int objectId) { (void)unit, (void)objectId; }
-
   // The installed side; never null.
   static EPersonActionServices* Get();
   // Installs services (not owned); null restores the default.

@@ -65,10 +65,6 @@ class EVehicleActionServices {
   virtual void SetAlwaysMove(EGenericObject* object, bool alwaysMove) {
     (void)object, (void)alwaysMove;
   }
-  // The person the object leads (-1 for none).
-  virtual void SetLinkedPerson(EGenericObject* object, int personId) {
-    (void)object, (void)personId;
-  }
 
   // --- The infobar and the free play ---
   // The infobar fills its panels again from the selection.

@@ -151,7 +151,7 @@ class CivilianRoleInfo : public RoleInfo {
   EPath* GetDriverPath() const { return m_driverPath; }
   void SetDriverPath(EPath* path) { m_driverPath = path; }
 
-  // The panic behaviour's random source; null restores std::rand.
+  // The panic behaviour's random source; null restores BLRand.
   static void SetRandFunction(RandFunction rand);
 
  protected:
