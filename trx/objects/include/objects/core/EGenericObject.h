@@ -1115,4 +1115,9 @@ class EGenericObject : public ESceneObject {
   // The file name of a prototype that was missing when the object was
   // read (a dummy stands in); empty otherwise.
   const BLString& GetMissingPrototypeName() const { return m_missingPrototypeName; }
+  // --- path driving ---
+ public:
+  // Whether the object tests its path against obstacles (it follows a
+  // route of its own).
+  bool IsCollisionCheck() const { return m_collisionCheck; }
 };
