@@ -131,7 +131,8 @@ bool EActionFindPath::Init(EGenericObject* owner, EGenericObject* target, int ta
 }
 
 bool EActionFindPath::Init(EGenericObject* owner, const ETarget& routeTarget) {
-  if (owner == nullptr || !SetOwner(owner)) return false;
+  // A target without a point leads nowhere.
+  if (owner == nullptr || routeTarget.GetPointCount() < 1 || !SetOwner(owner)) return false;
   m_routeTarget = routeTarget.Clone();
   m_targetObjectId = -1;
   m_targetPoint = routeTarget.GetPoint(0);

@@ -10,6 +10,7 @@
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectVars.h"
 #include "objects/core/ERouteRequests.h"
+#include "objects/movement/ObjectRoute.h"
 #include "objects/persons/EPerson.h"
 #include "objects_test/FakeObjectGameServices.h"
 #include "objects_test/FakeObjectSoundServices.h"
@@ -586,6 +587,46 @@ TEST_F(FindPathDriveTest, SmoothingJoinsARunOfWaypointsByADirectConnection) {
       for (float budget : route_.localBudgets) EXPECT_FLOAT_EQ(budget, 0.1f);
     }
   }
+}
+
+// --- The route push ---
+
+TEST_F(FindPathDriveTest, AFollowedRouteIsAskedForAsItsOwnPointsAndDriven) {
+  auto person = Make(ACTOR_PERSON, OstVector_cl(0.0f, 0.0f, 0.0f), 4.0f, 30.0f);
+  ObjectRoute route;
+  route.points.push_back({OstVector_cl(100.0f, 0.0f, 0.0f), 1.5f, true});
+  route.points.push_back({OstVector_cl(200.0f, 50.0f, 0.0f), 0.0f, false});
+  EAction* action = person->PushActionFollowRoute(ACTION_APPEND, route);
+  ASSERT_NE(action, nullptr);
+  EXPECT_STREQ(person->GetActionQueue().GetFirstClassName(), "EActionFindPath");
+  // The action keeps its own copy.
+  route.points.clear();
+  FakeRouteFinder::Answer found;
+  found.state = ROUTE_SUCCESS;
+  found.path = FakeRouteFinder::PathAlong(
+      {OstVector_cl(0.0f, 0.0f, 0.0f), OstVector_cl(100.0f, 0.0f, 0.0f)});
+  route_.answers = {found};
+  ASSERT_EQ(action->Update(), EAction::kRunning);
+  ASSERT_EQ(route_.requests.size(), 1u);
+  const ETarget& asked = *route_.requests[0].target;
+  ASSERT_EQ(asked.GetKind(), ETarget::kMultiPoint);
+  ASSERT_EQ(asked.GetPointCount(), 2);
+  EXPECT_EQ(asked.GetPoint(0).x, 100.0f);
+  EXPECT_TRUE(asked.HasHeading(0));
+  EXPECT_EQ(asked.GetHeading(0), 1.5f);
+  EXPECT_EQ(asked.GetPoint(1).y, 50.0f);
+  EXPECT_FALSE(asked.HasHeading(1));
+  int result = EAction::kRunning;
+  for (int i = 0; i < 50 && result == EAction::kRunning; ++i) result = action->Update();
+  EXPECT_EQ(result, EAction::kFinished);
+  EXPECT_NEAR(person->GetObjectPosition().x, 100.0f, 1e-3f);
+  person->GetActionQueue().Clear();
+}
+
+TEST_F(FindPathDriveTest, AnEmptyRouteIsRefused) {
+  auto person = Make(ACTOR_PERSON, OstVector_cl(0.0f, 0.0f, 0.0f), 4.0f, 30.0f);
+  EXPECT_EQ(person->PushActionFollowRoute(ACTION_APPEND, ObjectRoute()), nullptr);
+  EXPECT_TRUE(person->GetActionQueue().IsEmpty());
 }
 
 }  // namespace

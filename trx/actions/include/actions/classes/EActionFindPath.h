@@ -92,7 +92,8 @@ class EActionFindPath : public EAction {
   // null target.
   bool Init(EGenericObject* owner, EGenericObject* target, int targetPointKind,
             float shootingDistance, float followStopDistance, float followWaitDistance);
-  // With a ready route target (a copy is taken).
+  // With a ready route target (a copy is taken); false for a target
+  // without points.
   bool Init(EGenericObject* owner, const ETarget& routeTarget);
 
   // The formation place of owner among the selection for a destination:
