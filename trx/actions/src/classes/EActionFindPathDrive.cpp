@@ -4,7 +4,6 @@
 #include "actions/base/ActionVars.h"
 #include "actions/classes/EActionFindPath.h"
 #include "actions/classes/EActionMove.h"
-#include "objects/core/EActionQueue.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectGameServices.h"
 #include "objects/core/EObjectMarkServices.h"
