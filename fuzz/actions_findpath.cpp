@@ -4,10 +4,8 @@
 // never reaches the three index slots. A record that was read is saved,
 // read again and must give the same state.
 #include "LocalFuzzFile.h"
-#include "QuietConsole.h"
+#include "SavedActionFuzz.h"
 #include "actions/classes/EActionFindPath.h"
-#include "baselib/console/BLConsole.h"
-#include "baselib/core/BLLogFile.h"
 #include "world/serializer/ESerializer.h"
 
 #include <cstddef>
@@ -17,14 +15,9 @@
 
 namespace {
 
-fuzz_files::QuietConsole* g_console = nullptr;
-
 bool ReadRecord(const char* url, EActionFindPath& action) {
   ESerializer in;
-  uint8_t* header = nullptr;
-  int headerSize = 0;
-  if (!in.OpenRead(url, &header, &headerSize)) return false;
-  delete[] header;
+  if (!saved_action_fuzz::OpenPastHeader(in, url)) return false;
   const bool read = action.SerializeFrom(in);
   if (read && (action.GetEntryCount() < 0 || action.GetEntryCount() > 3)) std::abort();
   return read;
@@ -33,9 +26,7 @@ bool ReadRecord(const char* url, EActionFindPath& action) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  BLLogFile::SetPathSource(nullptr);
-  g_console = new fuzz_files::QuietConsole();
-  BLSetConsole(g_console);
+  saved_action_fuzz::StartUp();
   return 0;
 }
 

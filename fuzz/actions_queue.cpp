@@ -3,12 +3,10 @@
 // and nothing reads past the stream or keeps a half-read action. A queue
 // that was read is saved, read again and stepped once.
 #include "LocalFuzzFile.h"
-#include "QuietConsole.h"
+#include "SavedActionFuzz.h"
 #include "actions/base/EActionList.h"
 #include "actions_test/EventLog.h"
 #include "actions_test/TestActions.h"
-#include "baselib/console/BLConsole.h"
-#include "baselib/core/BLLogFile.h"
 #include "world/serializer/ESerializer.h"
 
 #include <cstddef>
@@ -18,14 +16,9 @@
 
 namespace {
 
-fuzz_files::QuietConsole* g_console = nullptr;
-
 bool ReadQueue(const char* url, EActionList& list) {
   ESerializer in;
-  uint8_t* header = nullptr;
-  int headerSize = 0;
-  if (!in.OpenRead(url, &header, &headerSize)) return false;
-  delete[] header;
+  if (!saved_action_fuzz::OpenPastHeader(in, url)) return false;
   const bool read = list.SerializeFrom(in);
   // A refused queue is left empty.
   if (!read && !list.IsEmpty()) std::abort();
@@ -35,9 +28,7 @@ bool ReadQueue(const char* url, EActionList& list) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  BLLogFile::SetPathSource(nullptr);
-  g_console = new fuzz_files::QuietConsole();
-  BLSetConsole(g_console);
+  saved_action_fuzz::StartUp();
   return 0;
 }
 

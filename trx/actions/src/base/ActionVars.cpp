@@ -37,3 +37,8 @@ BLConsoleVar tx_chop_h0("tx_chop_h0", 0.96f, 0, nullptr);
 BLConsoleVar tx_chop_t1("tx_chop_t1", 1.0f, 0, nullptr);
 BLConsoleVar tx_chop_h1("tx_chop_h1", 0.99f, 0, nullptr);
 BLConsoleVar tx_rf_usestreets("tx_rf_usestreets", false, kPersistent, nullptr);
+
+// --- Path driving ---
+BLConsoleVar tx_rf_acf("tx_rf_acf", 0.05f, 0, nullptr);
+BLConsoleVar tx_rf_step("tx_rf_step", false, 0, nullptr);
+BLConsoleVar tx_rf_debug("tx_rf_debug", false, 0, nullptr);

@@ -131,7 +131,8 @@ bool EActionFindPath::Init(EGenericObject* owner, EGenericObject* target, int ta
 }
 
 bool EActionFindPath::Init(EGenericObject* owner, const ETarget& routeTarget) {
-  if (owner == nullptr || !SetOwner(owner)) return false;
+  // A target without a point leads nowhere.
+  if (owner == nullptr || routeTarget.GetPointCount() < 1 || !SetOwner(owner)) return false;
   m_routeTarget = routeTarget.Clone();
   m_targetObjectId = -1;
   m_targetPoint = routeTarget.GetPoint(0);
@@ -547,7 +548,7 @@ int EActionFindPath::Update() {
         return kRunning;
       }
       m_state = 4;
-      m_smoothingIndex = m_smoothingEnd = m_smoothingPath = 0;
+      ResetSmoothing();
       break;
     }
     case 2: {
@@ -579,7 +580,7 @@ int EActionFindPath::Update() {
         m_paths[1] = m_paths[0];
         m_streetMode = false;
         m_state = 4;
-        m_smoothingIndex = m_smoothingEnd = m_smoothingPath = 0;
+        ResetSmoothing();
         return kRunning;
       }
       const ERouterPath::Waypoint& last = m_paths[1].GetWaypoint(m_paths[1].GetCount() - 1);
@@ -597,6 +598,7 @@ int EActionFindPath::Update() {
       if (state == ROUTE_COMPUTING) return kRunning;
       if (state == ROUTE_FAILED) {
         m_state = 4;
+        ResetSmoothing();
         return kRunning;
       }
       if (state == ROUTE_SUCCESS_LIMITED) m_limited = true;
@@ -611,6 +613,7 @@ int EActionFindPath::Update() {
         return kRunning;
       }
       m_state = 4;
+      ResetSmoothing();
       break;
     }
     case 4:
@@ -627,41 +630,6 @@ int EActionFindPath::Update() {
     return kRunning;
   }
   return result;
-}
-
-// --- Driving (interim) ---
-
-int EActionFindPath::DrivePath() {
-  EGenericObject* owner = GetOwner();
-  // The path being followed: the local route, or in street mode the way
-  // to the street, the street route and the way from it in turn.
-  auto current = [&]() -> ERouterPath& {
-    return m_paths[m_streetMode ? std::clamp(m_streetPathIndex, 0, 2) : 1];
-  };
-  while (m_streetMode && m_streetPathIndex < 2 && m_pathPosition >= current().GetLength()) {
-    ++m_streetPathIndex;
-    m_pathPosition = 0.0f;
-  }
-  ERouterPath& path = current();
-  if (path.IsEmpty() || m_pathPosition >= path.GetLength()) {
-    Stop(true);
-    return kFinished;
-  }
-  if (!m_moving) StartMoving();
-  m_currentSpeed = m_speedLimit;
-  const int ticks = std::max(tx_tickspersecond.m_intValue, 1);
-  const float step = m_currentSpeed * (1000.0f / static_cast<float>(ticks)) *
-                     EObjectGameServices::Get()->GetStepSeconds();
-  const OstVector_cl from = owner->GetObjectPosition();
-  m_pathPosition = std::min(m_pathPosition + std::max(step, 0.0f), path.GetLength());
-  const OstVector_cl to = path.GetPointAt(m_pathPosition);
-  m_pathFlags = static_cast<char>(path.GetFlagsAt(m_pathPosition));
-  OstMatrix3x3_cl rotation = owner->GetObjectRotation();
-  if (to.x != from.x || to.y != from.y) Ostra::Math.MatrixLookAt(from, to, rotation);
-  owner->SetVelocity(to - from);
-  owner->SetPositionAndRotationOnFloor(to, rotation);
-  owner->SetHeading(rotation);
-  return kRunning;
 }
 
 // --- The saved state ---

@@ -2,6 +2,10 @@
 #include "actions/base/ActionPush.h"
 #include "actions/classes/EActionFindPath.h"
 #include "objects/core/EGenericObject.h"
+#include "objects/core/ERouteRequests.h"
+#include "objects/movement/ObjectRoute.h"
+
+#include <vector>
 
 namespace {
 
@@ -24,4 +28,19 @@ EAction* EGenericObject::PushActionFindPathToTarget(ActionInsertMode mode, EGene
                                                     int targetPointKind, float distance) {
   return PushActionInit<EActionFindPath>(this, mode, target, targetPointKind, distance,
                                          kFollowStopDistance, kFollowWaitDistance);
+}
+
+EAction* EGenericObject::PushActionFollowRoute(ActionInsertMode mode, const ObjectRoute& route) {
+  // The route becomes the action's own multi-point target, headings handed
+  // on as given.
+  std::vector<OstVector_cl> points;
+  std::vector<bool> headingFlags;
+  std::vector<float> headings;
+  for (const ObjectRoutePoint& point : route.points) {
+    points.push_back(point.point);
+    headingFlags.push_back(point.hasHeading);
+    headings.push_back(point.heading);
+  }
+  const EMultiPointTarget target(points, headingFlags, headings);
+  return PushActionInit<EActionFindPath>(this, mode, static_cast<const ETarget&>(target));
 }

@@ -1,19 +1,10 @@
-// The push of the route-following action for a short route with arrival
-// headings, and the pushes that an object following its path reaches
-// through EObjectPathPushes (installed here from static initialisation: the
-// program links the actions whole, so this file is always in).
-//
-// Until the route-following action is built its push refuses as the push
-// protocol's first step says and makes nothing.
-#include "actions/base/ActionPush.h"
+// The pushes that an object following its path reaches through
+// EObjectPathPushes (installed here from static initialisation: the
+// program links the actions whole, so this file is always in). The
+// route-following push itself stands beside its class in FindPathPush.cpp.
 #include "objects/core/EGenericObject.h"
 #include "objects/movement/EObjectPathPushes.h"
 #include "objects/movement/ObjectRoute.h"
-
-EAction* EGenericObject::PushActionFollowRoute(ActionInsertMode mode, const ObjectRoute& route) {
-  (void)route;
-  return PushActionPlaceholder(this, mode);
-}
 
 namespace {
 

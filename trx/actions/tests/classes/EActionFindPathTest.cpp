@@ -272,6 +272,8 @@ TEST_F(FindPathTest, AFoundPathIsDrivenToItsEnd) {
   EXPECT_EQ(result, EAction::kFinished);
   EXPECT_NEAR(owner->GetObjectPosition().x, 30.0f, 1e-3f);
   EXPECT_NEAR(owner->GetObjectPosition().y, 40.0f, 1e-3f);
+  // The queue ends the action; with nothing following, the owner stops.
+  action->Finish(false);
   EXPECT_FALSE(owner->IsMovingObstacle());
   // 70 units at 10 units a step (speed 4 at 20 steps a second, 0.05 s).
   EXPECT_GT(steps, 7);
@@ -285,9 +287,9 @@ TEST_F(FindPathTest, APartialRouteIsDrivenThenPlannedAgain) {
       {OstVector_cl(0.0f, 0.0f, 0.0f), OstVector_cl(15.0f, 0.0f, 0.0f)});
   route_.answers = {partial};
   auto action = Route(*owner, OstVector_cl(500.0f, 0.0f, 0.0f));
-  // Request, found and the first 10 units, the last 5, the end of the
-  // stretch: plan again.
-  EXPECT_EQ(Steps(*action, 4), (std::vector<int>{0, 0, 0, 0}));
+  // Request, found and the first 10 units, the last 5 reaching the end of
+  // the stretch: plan again.
+  EXPECT_EQ(Steps(*action, 3), (std::vector<int>{0, 0, 0}));
   EXPECT_EQ(action->GetState(), 0);
   EXPECT_NEAR(owner->GetObjectPosition().x, 15.0f, 1e-3f);
   action->Update();

@@ -50,3 +50,11 @@ extern BLConsoleVar tx_chop_h1;    // 0.99
 // Route following on the street graph: vehicles far enough from their
 // target ask for a street route first (bool 0, persistent).
 extern BLConsoleVar tx_rf_usestreets;
+
+// --- Path driving (EActionFindPath following a path; no flags) ---
+// The acceleration per game step as a fraction of the base speed (float
+// 0.05); a smoothing search's compute passes also run its single step
+// (bool 0); the followed paths are drawn every step (bool 0).
+extern BLConsoleVar tx_rf_acf;
+extern BLConsoleVar tx_rf_step;
+extern BLConsoleVar tx_rf_debug;

@@ -12,9 +12,17 @@
 // the way from the street's end to the target, 4 following the path,
 // 5 given up.
 //
-// Driving the path is DrivePath. For now it moves the owner straight from
-// waypoint to waypoint by its speed each step (in street mode through the
-// three paths in turn), without speed control or collision look-ahead.
+// Following (state 4, EActionFindPathDrive.cpp): every step first smooths
+// the path a little (DoSmoothing), then drives it: the speed grows by
+// tx_rf_acf of the base speed per step up to the limit, comes to a
+// standstill where the driving direction changes and halves on backward
+// stretches; obstacles at the new place and some steps ahead make the
+// owner follow a slower unit going the same way, wait for others and plan
+// again after tx_rf_hrrt seconds, plan again at once around a new standing
+// obstacle, or stop as arrived when blocked near the target. Normal mode
+// follows path 1, street mode paths 0, 1 and 2 in turn. A hose-dragging
+// owner stops at the hose's reach; TARGET_FOLLOW keeps planning while the
+// followed object moves on.
 //
 // Pushed by EGenericObject::PushActionFindPath and PushActionFindPathToTarget,
 // made by its class name "EActionFindPath" when a queue is loaded.
@@ -30,6 +38,24 @@
 #include <vector>
 
 class EActor;
+class EPerson;
+
+// What the path driving asks of the fire hoses: the point from which the
+// hose an object drags reaches (its last corner point once the hose has a
+// bend). The fire subsystem installs itself; the default answers that no
+// object drags a hose. Main thread only.
+class EHoseReachServices {
+ public:
+  virtual ~EHoseReachServices() = default;
+  // False when the object drags no hose or its hose has no bend yet.
+  virtual bool GetReachPoint(const EGenericObject* object, OstVector_cl& point) const {
+    (void)object, (void)point;
+    return false;
+  }
+  // Never null; Set(nullptr) installs the default again.
+  static EHoseReachServices* Get();
+  static void Set(EHoseReachServices* services);
+};
 
 class EActionFindPath : public EAction {
  public:
@@ -66,7 +92,8 @@ class EActionFindPath : public EAction {
   // null target.
   bool Init(EGenericObject* owner, EGenericObject* target, int targetPointKind,
             float shootingDistance, float followStopDistance, float followWaitDistance);
-  // With a ready route target (a copy is taken).
+  // With a ready route target (a copy is taken); false for a target
+  // without points.
   bool Init(EGenericObject* owner, const ETarget& routeTarget);
 
   // The formation place of owner among the selection for a destination:
@@ -83,6 +110,44 @@ class EActionFindPath : public EAction {
   void Stop(bool settle);
   // Sets the owner moving as a moving obstacle.
   void StartMoving();
+
+  // How far a dragged hose reaches from its reach point.
+  static constexpr float kHoseReach = 500.0f;
+  // The give-way push of a person in the way.
+  static constexpr float kCarPushEnergy = 200.0f;
+  // A follower plans again once the followed object is this far from the
+  // route target's point.
+  static constexpr float kFollowReplanDistance = 250.0f;
+  // Seconds a followed object waits inside the follow wait distance.
+  static constexpr float kFollowWaitSeconds = 10.0f;
+
+  // The obstacle tests at a placement: 1 a moving obstacle counts, 2 a
+  // standing obstacle to plan around, 4 a standing obstacle to wait for;
+  // 0 when free. Moving units going the same way set the speed limit to
+  // theirs; without obstacles (not in a look-ahead) the limit returns to
+  // the base speed. With the age check on, standing obstacles the route
+  // finder knew before the request are ignored.
+  int CheckCollision(const ERoutePlacement& placement, bool lookAhead, bool ageCheck);
+  // One step of waiting (settle: stop being a moving obstacle): true to
+  // go on, false to give up as arrived. After tx_rf_hrrt seconds
+  // (tx_rf_hrrtuc on a squad vehicle's first request) a new request is
+  // made unless the target is near.
+  bool CheckWaiting(bool settle);
+  // Replaces runs of waypoints of the followed path by direct connections,
+  // tx_rf_smoothsteps tries per step.
+  void DoSmoothing();
+  // Joins waypoints first and last of the path directly when a local
+  // search finds a two-waypoint connection; false otherwise.
+  bool TryShortcut(ERouterPath& path, int first, int last);
+
+  float GetSpeedLimit() const { return m_speedLimit; }
+  float GetCurrentSpeed() const { return m_currentSpeed; }
+  bool IsWaiting() const { return m_waiting; }
+  float GetWaitingTime() const { return m_waitingTime; }
+  int GetStreetPathIndex() const { return m_streetPathIndex; }
+  bool IsForcedWalk() const { return m_forcedWalk; }
+  bool IsFollowThroughHouse() const { return m_followThroughHouse; }
+  int GetSmoothingIndex() const { return m_smoothingIndex; }
 
   int GetState() const { return m_state; }
   int GetAttempts() const { return m_attempts; }
@@ -122,8 +187,35 @@ class EActionFindPath : public EAction {
   void TakeMarkPosition();
   // Reads the owner's request into path index.
   int ReadState(int pathIndex);
-  // Driving the found path; 1 at its end.
+  // Driving the found path (smoothing, then one following step); 1 when
+  // following ends.
   int DrivePath();
+  // One following step; 1 when following ends.
+  int FollowStep();
+  // Street mode at the start: false (state 5) when there is nothing to
+  // drive or the owner already stands at the final path's end.
+  bool StartStreet();
+  // Street mode: moves on to the next path with the distance left over;
+  // false when there is no next path to enter.
+  bool EnterNextStreetPath(float remainder);
+  // The judgement of one obstacle (the bits of CheckCollision).
+  int JudgeObstacle(EActor* obstacle, const ERoutePlacement& placement, bool lookAhead,
+                    bool ageCheck);
+  // A moving unit in the way: 1 when it counts.
+  int JudgeMoving(EGenericObject* unit, const ERoutePlacement& placement, bool lookAhead);
+  // A person owner walks while the limit stays below a walking pace.
+  void UpdateForcedWalk(EPerson* person);
+  // Whether the owner may push persons that can give way aside.
+  bool PushesPersonsAside() const;
+  // TARGET_FOLLOW after a step that moved the owner: -1 to go on, else
+  // the step's result.
+  int FollowTarget(bool atEnd);
+  // The footprint or skid mark at the point.
+  void LayMark(const OstVector_cl& point, const OstVector_cl& direction);
+  // The smoothing starts again on a new result.
+  void ResetSmoothing();
+  // The path followed now.
+  ERouterPath& CurrentPath();
   bool IsOwnerVehicle() const;
   bool IsOwnerPerson() const;
 

@@ -1249,4 +1249,9 @@ class EGenericObject : public ESceneObject {
   // The command of the name through the installed lookup; null without a
   // lookup or command.
   static ECommandScript* FindCommand(const char* name);
+  // --- path driving ---
+ public:
+  // Whether the object tests its path against obstacles (it follows a
+  // route of its own).
+  bool IsCollisionCheck() const { return m_collisionCheck; }
 };

@@ -133,4 +133,35 @@ class EObjectRouteServices {
     (void)actor, (void)bottomZ;
     return false;
   }
+
+  // --- Path driving ---
+  // Whether the route finder held the obstacle before the step counter
+  // reached tick (a route asked at tick already avoids it). False by
+  // default: nothing is registered.
+  virtual bool IsKnownBefore(EActor* obstacle, int tick) {
+    (void)obstacle, (void)tick;
+    return false;
+  }
+  // The container (the connected walkable region) at the position; 0 by
+  // default, one container for everything.
+  virtual int FindContainerAt(const OstVector_cl& position) {
+    (void)position;
+    return 0;
+  }
+  // A local search run at once (not queued with the actor's request):
+  // started from the placement to the target with the flags, then computed
+  // in passes of the budget until it answers something other than
+  // ROUTE_COMPUTING; the finished route is copied into path. StepLocalSearch
+  // runs the search's single-step routine once. The default finds nothing.
+  virtual void StartLocalSearch(EActor* actor, const ERoutePlacement& start, const ETarget& target,
+                                int flags) {
+    (void)actor, (void)start, (void)target, (void)flags;
+  }
+  virtual int ComputeLocalSearch(EActor* actor, float budget, ERouterPath& path) {
+    (void)actor, (void)budget, (void)path;
+    return ROUTE_FAILED;
+  }
+  virtual void StepLocalSearch(EActor* actor) { (void)actor; }
+  // Draws a followed path for debugging; nothing by default.
+  virtual void DrawPath(const ERouterPath& path) { (void)path; }
 };

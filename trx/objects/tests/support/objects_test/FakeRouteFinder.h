@@ -9,7 +9,10 @@
 #include "objects/core/ERouteRequests.h"
 #include "objects_test/FakeObjectRouteServices.h"
 
+#include <cmath>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -76,7 +79,68 @@ class FakeRouteFinder : public FakeObjectRouteServices {
   int stepCounter = 0;
   std::vector<Request> requests;
 
+  // --- Path driving ---
+  // Obstacles known since a tick (absent: unknown); the container of a
+  // position by containerAt (without it: container 0); local searches
+  // answer localAnswer's answer for their target (failed without it) after
+  // localPasses computing passes, every start recorded.
+  bool IsKnownBefore(EActor* obstacle, int tick) override {
+    auto known = knownSince.find(obstacle);
+    return known != knownSince.end() && known->second < tick;
+  }
+  int FindContainerAt(const OstVector_cl& position) override {
+    return containerAt ? containerAt(position) : 0;
+  }
+  void StartLocalSearch(EActor* actor, const ERoutePlacement& start, const ETarget& target,
+                        int flags) override {
+    localRequests.push_back({actor, start, std::shared_ptr<ETarget>(target.Clone()), flags, false});
+    m_localLeft = localPasses;
+  }
+  int ComputeLocalSearch(EActor* actor, float budget, ERouterPath& path) override {
+    (void)actor;
+    localBudgets.push_back(budget);
+    if (m_localLeft > 0) {
+      --m_localLeft;
+      return ROUTE_COMPUTING;
+    }
+    if (!localAnswer) return ROUTE_FAILED;
+    const Answer answer = localAnswer(*localRequests.back().target);
+    path = answer.path;
+    return answer.state;
+  }
+  void StepLocalSearch(EActor* actor) override {
+    (void)actor;
+    ++localSteps;
+  }
+
+  // A path through the points, each waypoint heading along the stretch
+  // that follows it (the last one along the one before), with the flags
+  // (0 where the list is short).
+  static ERouterPath PathAlong(const std::vector<OstVector_cl>& points,
+                               const std::vector<uint8_t>& flags = {}) {
+    ERouterPath path;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const size_t a = i + 1 < points.size() ? i : (i > 0 ? i - 1 : i);
+      const size_t b = i + 1 < points.size() ? i + 1 : i;
+      const OstVector_cl d = points[b] - points[a];
+      float heading = std::atan2(d.y, d.x) * 57.29578f;
+      if (heading < 0.0f) heading += 360.0f;
+      path.AddWaypoint(points[i], heading, i < flags.size() ? flags[i] : 0);
+    }
+    return path;
+  }
+
+  std::map<EActor*, int> knownSince;
+  std::function<int(const OstVector_cl&)> containerAt;
+  int localPasses = 0;
+  std::function<Answer(const ETarget&)> localAnswer;
+  std::vector<Request> localRequests;
+  std::vector<float> localBudgets;
+  int localSteps = 0;
+
  private:
+  int m_localLeft = 0;
+
   void Queue(EActor* actor, const ERoutePlacement& start, const ETarget& target, int flags,
              bool street) {
     requests.push_back({actor, start, std::shared_ptr<ETarget>(target.Clone()), flags, street});
