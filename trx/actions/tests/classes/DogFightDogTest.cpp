@@ -41,9 +41,10 @@ TEST_F(DogTest, TheNearestFreeDogFollowsItsHandler) {
   EXPECT_EQ(StepsUntilEmpty(handler), 1);
   EXPECT_EQ(call != nullptr, true);
   // The whole queue of the nearer dog (by 3D distance) was replaced by
-  // the route to its handler.
-  ASSERT_EQ(ListOf(near).GetCount(), 1);
+  // the route to its handler, then the lead to him.
+  ASSERT_EQ(ListOf(near).GetCount(), 2);
   EXPECT_STREQ(ListOf(near).GetFirstClassName(), "EActionFindPath");
+  EXPECT_STREQ(ListOf(near).GetClassNameAt(1), "EActionLinkPerson");
   EXPECT_TRUE(far->GetActionQueue().IsEmpty());
 }
 

@@ -38,13 +38,6 @@ class RecordingPersonActionServices : public EPersonActionServices {
     columns.push_back(column);
     return areaSpeed;
   }
-  void SetTowedObject(EGenericObject* unit, int objectId) override {
-    auto* recording = dynamic_cast<RecordingPerson*>(unit);
-    if (recording != nullptr) {
-      recording->SetLinks(recording->GetLedPersonId(), recording->GetCarriedPersonId(), objectId);
-    }
-    towed.push_back(objectId);
-  }
 
   struct Damage {
     EGenericObject* vehicle;
@@ -54,21 +47,7 @@ class RecordingPersonActionServices : public EPersonActionServices {
   std::vector<std::string> ticker;
   std::vector<Damage> damaged;
   std::vector<int> columns;
-  std::vector<int> towed;
   float areaSpeed = 1.0f;
-};
-
-// Ends a recording person's link as the object's own API will.
-class LinkingVehicleActionServices : public EVehicleActionServices {
- public:
-  LinkingVehicleActionServices() { EVehicleActionServices::Set(this); }
-  ~LinkingVehicleActionServices() override { EVehicleActionServices::Set(nullptr); }
-  void SetLinkedPerson(EGenericObject* object, int personId) override {
-    auto* recording = dynamic_cast<RecordingPerson*>(object);
-    if (recording != nullptr) {
-      recording->SetLinks(personId, recording->GetCarriedPersonId(), recording->GetTowedObjectId());
-    }
-  }
 };
 
 // A recording person whose object path a test sets without the path
@@ -168,7 +147,6 @@ class DogFightTest : public BookkeepingTest {
   }
 
   RecordingPersonActionServices services;
-  LinkingVehicleActionServices links;
   EPersonPrototype dogPrototype{"Persons", "dog", "mod:Prototypes/Persons/dog.txp"};
 };
 
