@@ -4,6 +4,7 @@
 #include "baselib/files/BLFile.h"
 #include "baselib/files/BLFileHost.h"
 #include "baselib/files/BLFileSystem.h"
+#include "objects/core/EObjectHouseServices.h"
 #include "objects/houses/EHouse.h"
 #include "objects/persons/PersonEnums.h"
 #include "objects_test/FakeObjectGameServices.h"
@@ -377,6 +378,71 @@ TEST_F(OpenHouseTest, AHouseBlockBelow257ReadsAndDropsItsString) {
   auto* open = new EOpenHouse();
   EXPECT_TRUE(ReadBlock(*open, "o256.bin"));
   EXPECT_EQ(scene.GetGameObject(52), open);
+}
+
+TEST_F(OpenHouseTest, AnOpenHouseReadWithTheLockedFlagHasItsEntranceLocked) {
+  for (const bool locked : {true, false}) {
+    SCOPED_TRACE(locked);
+    EOpenHouse source(&prototype);
+    source.SetID(locked ? 61 : 62);
+    source.SetFlags(locked ? OF_LOCKED : 0);
+    ASSERT_TRUE(WriteBlock(source, "l.bin"));
+    auto* house = new EOpenHouse();
+    ASSERT_TRUE(ReadBlock(*house, "l.bin"));
+    house->RebuildChildren();
+    EXPECT_EQ(house->IsLocked(), locked);
+    // Only the entrance: the other door of its group is not locked.
+    EXPECT_FALSE(house->IsDoorLocked(2));
+  }
+}
+
+TEST_F(OpenHouseTest, TheScenesFactoryBuildsHousesByTypeAndByKind) {
+  const EActorCreator previousHouse = EScene::RegisterActorCreator(ACTOR_HOUSE, nullptr);
+  const EActorCreator previousOpen = EScene::RegisterActorCreator(ACTOR_OPEN_HOUSE, nullptr);
+  const EObjectCreator previousKind2 = EScene::RegisterObjectCreator(2, nullptr);
+  const EObjectCreator previousKind5 = EScene::RegisterObjectCreator(5, nullptr);
+  EHouse::RegisterHouseCreators();
+  EActor* house = scene.CreateActor(ACTOR_HOUSE, 71);
+  EActor* open = scene.CreateActor(ACTOR_OPEN_HOUSE, 72);
+  EXPECT_NE(dynamic_cast<EHouse*>(house), nullptr);
+  EXPECT_NE(dynamic_cast<EOpenHouse*>(open), nullptr);
+  delete house;
+  delete open;
+  ESceneObject* made = scene.CreateObject(&prototype);
+  ASSERT_NE(dynamic_cast<EOpenHouse*>(made), nullptr);
+  EXPECT_EQ(made->GetPrototype(), &prototype);
+  ESceneObject* shed = scene.CreateObject(&housePrototype);
+  EXPECT_NE(dynamic_cast<EHouse*>(shed), nullptr);
+  EScene::RegisterActorCreator(ACTOR_HOUSE, previousHouse);
+  EScene::RegisterActorCreator(ACTOR_OPEN_HOUSE, previousOpen);
+  EScene::RegisterObjectCreator(2, previousKind2);
+  EScene::RegisterObjectCreator(5, previousKind5);
+}
+
+TEST_F(OpenHouseTest, TheObjectsHouseSeamAnswersFromTheOpenHouse) {
+  // A locked entrance high up: the default would answer unlocked, on the
+  // ground and the house position.
+  prototype.FindDoorById(1)->actionType = 17;
+  prototype.FindDoorById(1)->position.z = 300.0f;
+  EOpenHouse house(&prototype);
+  house.SetPosition(OstVector_cl(1000.0f, 2000.0f, 0.0f));
+  house.RebuildChildren();
+  EObjectHouseServices* seam = EObjectHouseServices::Get();
+  EXPECT_FALSE(seam->HasGroundEntrance(house));
+  EXPECT_TRUE(seam->IsLocked(house));
+  EXPECT_FALSE(seam->IsOpen(house));
+  seam->Open(house);
+  EXPECT_TRUE(house.IsOpen());
+  EXPECT_TRUE(seam->IsOpen(house));
+  // Opening the house does not open a locked entrance.
+  EXPECT_TRUE(house.IsDoorLocked(1));
+  ExpectNear(seam->GetEntrancePosition(house, EObjectHouseServices::kInFront),
+             house.GetEntrancePosition(true));
+  ExpectNear(seam->GetEntrancePosition(house, EObjectHouseServices::kBehind),
+             house.GetEntrancePosition(false));
+  seam->Close(house);
+  EXPECT_FALSE(house.IsOpen());
+  EXPECT_FALSE(seam->HasSquadInside(house));
 }
 
 // --- Save state ---
