@@ -1,0 +1,164 @@
+// The open house's ceiling, wall and door entities: made, placed, hidden
+// and shown, released, and their physics.
+#include "objects/core/EObjectGameServices.h"
+#include "objects/core/EObjectPhysicsServices.h"
+#include "objects/houses/EOpenHouse.h"
+#include "ostra71/entity/OstBaseEntity.h"
+#include "ostra71/game/OstGame.h"
+#include "world/prototypes/EHousePrototype.h"
+#include "world/prototypes/EPrototypeChild.h"
+#include "world/scene/EScene.h"
+
+namespace {
+
+void ReleaseRecord(ChildRecord& record) {
+  if (record.entity != nullptr) Ostra::Game.RemoveEntityAndFreeModel(record.entity);
+  record.entity = nullptr;
+  if (record.collisionObject != nullptr) {
+    EObjectPhysicsServices::Get()->RemoveObject(record.collisionObject);
+    record.collisionObject = nullptr;
+  }
+}
+
+}  // namespace
+
+void EOpenHouse::SetupCeiling() {
+  const EHousePrototype* house = HousePrototype();
+  if (house == nullptr || !house->ceiling) return;
+  if (m_ceiling.childId == -1) {
+    m_ceiling = ChildRecord();
+    m_ceiling.childId = house->ceiling->id;
+    m_ceiling.enabled = true;
+  }
+}
+
+void EOpenHouse::UpdateChildren() {
+  EGenericObject::UpdateChildren();
+  const EHousePrototype* house = HousePrototype();
+  if (house == nullptr) return;
+  for (auto* list : {&house->doors, &house->walls}) {
+    BLMapTree<int, ChildRecord>& records = list == &house->doors ? m_doorChildren : m_walls;
+    for (const auto& child : *list) {
+      auto* node = records.Find(child->id);
+      if (node == nullptr) {
+        ChildRecord record;
+        record.childId = child->id;
+        record.enabled = true;
+        node = records.Insert(child->id, record);
+      }
+      UpdateChildEntity(*child, node->GetValue());
+    }
+  }
+  SetupCeiling();
+  if (house->ceiling && m_ceiling.childId != -1) PlaceChildEntity(*house->ceiling, m_ceiling);
+}
+
+void EOpenHouse::RebuildChildren() {
+  EGenericObject::RebuildChildren();
+  const EHousePrototype* house = HousePrototype();
+  if (house == nullptr) return;
+  for (auto* list : {&house->doors, &house->walls}) {
+    BLMapTree<int, ChildRecord>& records = list == &house->doors ? m_doorChildren : m_walls;
+    for (const auto& child : *list) {
+      auto* node = records.Find(child->id);
+      if (node == nullptr) {
+        ChildRecord record;
+        record.childId = child->id;
+        record.enabled = true;
+        node = records.Insert(child->id, record);
+      }
+      UpdateChildEntity(*child, node->GetValue());
+    }
+  }
+  SetupCeiling();
+  if (house->ceiling && m_ceiling.childId != -1) UpdateChildEntity(*house->ceiling, m_ceiling);
+  BuildDoorRecords();
+}
+
+void EOpenHouse::ReleaseChildEntities() {
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr || !scene->IsLoading()) ReleaseChildren();
+  for (BLMapTree<int, ChildRecord>* records : {&m_doorChildren, &m_walls}) {
+    for (auto* node = records->GetFirst(); node != nullptr; node = records->GetNext(node)) {
+      ReleaseRecord(node->GetValue());
+    }
+    records->Clear();
+  }
+  for (auto& [id, door] : m_doors) {
+    if (door.animation) door.animation->DropEntity();
+  }
+  ReleaseRecord(m_ceiling);
+}
+
+void EOpenHouse::ReleaseEntity() {
+  EGenericObject::ReleaseEntity();
+  ReleaseChildEntities();
+}
+
+void EOpenHouse::Hide() {
+  if (IsHidden()) return;
+  EGenericObject::Hide();
+  for (BLMapTree<int, ChildRecord>* records : {&m_doorChildren, &m_walls}) {
+    for (auto* node = records->GetFirst(); node != nullptr; node = records->GetNext(node)) {
+      SetRecordVisible(node->GetValue(), false);
+    }
+  }
+  SetUpperFloorsVisible(false);
+}
+
+void EOpenHouse::HideInPlace() {
+  EGenericObject::HideInPlace();
+  for (BLMapTree<int, ChildRecord>* records : {&m_doorChildren, &m_walls}) {
+    for (auto* node = records->GetFirst(); node != nullptr; node = records->GetNext(node)) {
+      SetRecordVisible(node->GetValue(), false);
+    }
+  }
+  SetUpperFloorsVisible(false);
+}
+
+void EOpenHouse::Show() {
+  if (!IsHidden()) return;
+  EGenericObject::Show();
+  for (BLMapTree<int, ChildRecord>* records : {&m_doorChildren, &m_walls}) {
+    for (auto* node = records->GetFirst(); node != nullptr; node = records->GetNext(node)) {
+      SetRecordVisible(node->GetValue(), true);
+    }
+  }
+  SetUpperFloorsVisible(true);
+}
+
+void EOpenHouse::GetChildPosition(OstVector_cl& out, int childId) {
+  for (BLMapTree<int, ChildRecord>* records : {&m_doorChildren, &m_walls}) {
+    auto* node = records->Find(childId);
+    if (node == nullptr || node->GetValue().entity == nullptr) continue;
+    OstBaseEntity_cl* entity = node->GetValue().entity;
+    const OstBoundingBox_cl box = entity->GetCurrentPoseBoundingBox();
+    const OstVector_cl centre(0.5f * (box.minX + box.maxX), 0.5f * (box.minY + box.maxY),
+                              0.5f * (box.minZ + box.maxZ));
+    out = entity->GetRotationMatrix() * centre + entity->GetPosition();
+    return;
+  }
+  EGenericObject::GetChildPosition(out, childId);
+}
+
+// The base switches the object's physics; the collision objects of the
+// door, wall and ceiling entities stay as they are (the physics seam has no
+// switch for a single collision object).
+void EOpenHouse::EnablePhysics() {
+  EGenericObject::EnablePhysics();
+}
+
+void EOpenHouse::DisablePhysics() {
+  EGenericObject::DisablePhysics();
+}
+
+int EOpenHouse::GetChildIdByPhysicsObject(OstBaseEntity_cl* childEntity) {
+  const int id = EGenericObject::GetChildIdByPhysicsObject(childEntity);
+  if (id != 0 && id != -1) return id;
+  for (BLMapTree<int, ChildRecord>* records : {&m_doorChildren, &m_walls}) {
+    for (auto* node = records->GetFirst(); node != nullptr; node = records->GetNext(node)) {
+      if (childEntity != nullptr && node->GetValue().entity == childEntity) return node->GetKey();
+    }
+  }
+  return 0;
+}
