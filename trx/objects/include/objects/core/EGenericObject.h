@@ -1115,4 +1115,23 @@ class EGenericObject : public ESceneObject {
   // The file name of a prototype that was missing when the object was
   // read (a dummy stands in); empty otherwise.
   const BLString& GetMissingPrototypeName() const { return m_missingPrototypeName; }
+  // --- Object state and effect actions ---
+ public:
+  // Defined with the actions; each follows the push protocol (null when
+  // refused or not made, else the queued action, which the queue owns).
+  // A person turned gangster with the behaviour, fleeing or not; the owner
+  // taken out of play; sinking into the ground after timeSec seconds; the
+  // named particle effect shown for timeSec seconds (null for a name
+  // outside the effect folder); the water cloud of a water-dropping
+  // aircraft switched.
+  EAction* PushActionBecomeGangster(ActionInsertMode mode, int behaviour, bool fleeing);
+  EAction* PushActionDeleteOwner(ActionInsertMode mode);
+  EAction* PushActionDisappear(ActionInsertMode mode, float timeSec);
+  EAction* PushActionEmitParticles(ActionInsertMode mode, const char* name, float timeSec);
+  EAction* PushActionEnableEffect(ActionInsertMode mode, bool enable);
+  // Repairing the vehicle (null: refused); a vehicle driving to its exit
+  // point and leaving the game; the light mast raised (on) or lowered.
+  EAction* PushActionRepair(ActionInsertMode mode, EGenericObject* vehicle);
+  EAction* PushActionReturnToBase(ActionInsertMode mode);
+  EAction* PushActionLightOn(ActionInsertMode mode, bool on);
 };
