@@ -6,6 +6,9 @@
 #include "actions/classes/EActionDisappear.h"
 #include "actions/classes/EActionEmitParticles.h"
 #include "actions/classes/EActionEnableEffect.h"
+#include "actions/classes/EActionLightOn.h"
+#include "actions/classes/EActionRepair.h"
+#include "actions/classes/EActionReturnToBase.h"
 #include "objects/core/EGenericObject.h"
 
 EAction* EGenericObject::PushActionBecomeGangster(ActionInsertMode mode, int behaviour,
@@ -28,4 +31,16 @@ EAction* EGenericObject::PushActionEmitParticles(ActionInsertMode mode, const ch
 
 EAction* EGenericObject::PushActionEnableEffect(ActionInsertMode mode, bool enable) {
   return PushActionInit<EActionEnableEffect>(this, mode, enable);
+}
+
+EAction* EGenericObject::PushActionRepair(ActionInsertMode mode, EGenericObject* vehicle) {
+  return PushActionInit<EActionRepair>(this, mode, vehicle);
+}
+
+EAction* EGenericObject::PushActionReturnToBase(ActionInsertMode mode) {
+  return PushActionOwned<EActionReturnToBase>(this, mode);
+}
+
+EAction* EGenericObject::PushActionLightOn(ActionInsertMode mode, bool on) {
+  return PushActionInit<EActionLightOn>(this, mode, on);
 }
