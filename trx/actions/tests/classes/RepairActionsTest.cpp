@@ -5,6 +5,7 @@
 #include "classes/BookkeepingFixture.h"
 #include "objects/persons/PersonEnums.h"
 #include "objects_test/FakeObjectVehicleServices.h"
+#include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/ESceneRegistries.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,11 @@ class Placed : public actions_test::Recording<Base> {
 
 class RepairTest : public BookkeepingTest {
  protected:
+  void TearDown() override {
+    scene.Clear();
+    EPrototypeManager::DestroyInstance();
+    BookkeepingTest::TearDown();
+  }
   static int Step(EGenericObject* object) {
     EActionList::ResetListCleared();
     return ListOf(*object).Update();
@@ -102,6 +108,43 @@ TEST_F(RepairTest, ARepairWithoutTheToolBagPrototypeCompletesWithoutABag) {
   // The list finished the action: the vehicle is commandable again.
   EXPECT_TRUE(vehicle->IsCommandable());
   EXPECT_FALSE(vehicles.Find(vehicle)->beingRepaired);
+}
+
+TEST_F(RepairTest, TheToolBagStandsBesideTheWorkerWhileHeWorks) {
+  EPrototypeManager::GetInstance()->GetFolder(
+      0, "Objects")[BLString(EActionRepair::kToolBagPrototype)] =
+      new EPrototype(0, "Objects", "thwbag", EActionRepair::kToolBagPrototype);
+  MakeRepair(50.0f);
+  worker->SetEquipment(EQUIP_THW_CASE);
+  auto* repair = static_cast<EActionRepair*>(worker->PushActionRepair(ACTION_APPEND, vehicle));
+  ASSERT_NE(repair, nullptr);
+  ASSERT_EQ(Step(worker), EAction::kRunning);
+  ASSERT_EQ(Step(worker), EAction::kRunning);
+  ASSERT_EQ(repair->GetState(), 2);
+  EGenericObject* bag = repair->GetToolBag();
+  ASSERT_NE(bag, nullptr);
+  EXPECT_NE(bag->GetObjectFlags() & OF_BLOCKED, 0u);
+  // (8, -30, 35) from the worker, who has put his case away.
+  EXPECT_FLOAT_EQ(bag->GetObjectPosition().x, 8.0f);
+  EXPECT_FLOAT_EQ(bag->GetObjectPosition().y, -30.0f);
+  EXPECT_FLOAT_EQ(bag->GetObjectPosition().z, 35.0f);
+  EXPECT_EQ(worker->GetEquipment(), EQUIP_NONE);
+  // A loaded repair has its bag again.
+  EActionList loaded;
+  SaveAndLoad(ListOf(*worker), loaded);
+  auto* repair2 = dynamic_cast<EActionRepair*>(loaded.GetFirstAction());
+  ASSERT_NE(repair2, nullptr);
+  EXPECT_NE(repair2->GetToolBag(), nullptr);
+  EXPECT_NE(repair2->GetToolBag(), bag);
+  loaded.Clear();
+  // Once the vehicle is whole the bag is picked up.
+  vehicles.Find(vehicle)->energy = 301.0f;
+  ASSERT_EQ(Step(worker), EAction::kRunning);
+  ASSERT_EQ(Step(worker), EAction::kRunning);
+  ASSERT_EQ(Step(worker), EAction::kRunning);
+  EXPECT_EQ(repair->GetState(), 5);
+  EXPECT_EQ(repair->GetToolBag(), nullptr);
+  EXPECT_EQ(worker->GetEquipment(), EQUIP_THW_CASE);
 }
 
 TEST_F(RepairTest, AVehicleOutOfReachEndsTheQueue) {
