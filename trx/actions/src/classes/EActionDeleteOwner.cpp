@@ -10,9 +10,15 @@ const ActionClassRegistration<EActionDeleteOwner> kRegistration("EActionDeleteOw
 
 }  // namespace
 
+EActionDeleteOwner::~EActionDeleteOwner() = default;
+
 int EActionDeleteOwner::Update() {
   EGenericObject* owner = GetOwner();
   EScene* scene = EScene::GetInstance();
   if (owner != nullptr && scene != nullptr && owner->IsSelected()) scene->Deselect(owner);
   return kFinishedHide;
+}
+
+void EActionDeleteOwner::GetCallbackData(ActionCallback& callback) {
+  EAction::GetCallbackData(callback);
 }

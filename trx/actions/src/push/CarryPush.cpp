@@ -2,7 +2,6 @@
 // leading and street incident actions.
 #include "actions/base/ActionPush.h"
 #include "actions/classes/EActionCarry.h"
-#include "actions/classes/EActionDeleteOwner.h"
 #include "actions/classes/EActionHoist.h"
 #include "actions/classes/EActionHoseAndPull.h"
 #include "actions/classes/EActionIncidents.h"
@@ -45,10 +44,6 @@ EAction* EGenericObject::PushActionLiftWithCrane(ActionInsertMode mode, EGeneric
 EAction* EGenericObject::PushActionInstall(ActionInsertMode mode, EGenericObject* target) {
   (void)target;
   return PushActionPlaceholder(this, mode);
-}
-
-EAction* EGenericObject::PushActionDeleteOwner(ActionInsertMode mode) {
-  return PushActionOwned<EActionDeleteOwner>(this, mode);
 }
 
 EAction* EGenericObject::PushActionMoveWithHose(ActionInsertMode mode, float x, float y, float z) {

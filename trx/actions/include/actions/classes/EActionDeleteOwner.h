@@ -1,6 +1,5 @@
-// EActionDeleteOwner: takes its owner out of play: the owner leaves the
-// selection and the action finishes with the owner hidden (result 3), so
-// that the owner's update removes it.
+// EActionDeleteOwner: takes its owner out of play (removing objects after
+// a wait): a selected owner is deselected first.
 //
 // Main thread only.
 #pragma once
@@ -10,7 +9,10 @@
 class EActionDeleteOwner : public EAction {
  public:
   EActionDeleteOwner() = default;
+  ~EActionDeleteOwner() override;
 
   const char* GetClassName() const override { return "EActionDeleteOwner"; }
+  // Deselects a selected owner; finished with the owner leaving play (3).
   int Update() override;
+  void GetCallbackData(ActionCallback& callback) override;
 };

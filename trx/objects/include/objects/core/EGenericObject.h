@@ -1254,4 +1254,22 @@ class EGenericObject : public ESceneObject {
   // Whether the object tests its path against obstacles (it follows a
   // route of its own).
   bool IsCollisionCheck() const { return m_collisionCheck; }
+  // --- Object state and effect actions ---
+ public:
+  // Defined with the actions; each follows the push protocol (null when
+  // refused or not made, else the queued action, which the queue owns).
+  // A person turned gangster with the behaviour, fleeing or not (taking
+  // the owner out of play is declared with the carrying actions); sinking into the ground after timeSec seconds; the
+  // named particle effect shown for timeSec seconds (null for a name
+  // outside the effect folder); the water cloud of a water-dropping
+  // aircraft switched.
+  EAction* PushActionBecomeGangster(ActionInsertMode mode, int behaviour, bool fleeing);
+  EAction* PushActionDisappear(ActionInsertMode mode, float timeSec);
+  EAction* PushActionEmitParticles(ActionInsertMode mode, const char* name, float timeSec);
+  EAction* PushActionEnableEffect(ActionInsertMode mode, bool enable);
+  // Repairing the vehicle (null: refused); a vehicle driving to its exit
+  // point and leaving the game; the light mast raised (on) or lowered.
+  EAction* PushActionRepair(ActionInsertMode mode, EGenericObject* vehicle);
+  EAction* PushActionReturnToBase(ActionInsertMode mode);
+  EAction* PushActionLightOn(ActionInsertMode mode, bool on);
 };

@@ -298,4 +298,45 @@ class EObjectVehicleServices {
     (void)vehicle;
     return true;
   }
+
+  // --- Object state and effect actions ---
+  // The vehicle's maximum energy (0 without a vehicle).
+  virtual float GetMaxEnergy(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return 0.0f;
+  }
+  // The being-repaired flag: while it is set the vehicle's own update adds
+  // energy every game step.
+  virtual bool IsBeingRepaired(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return false;
+  }
+  virtual void SetBeingRepaired(EGenericObject* vehicle, bool repaired) {
+    (void)vehicle, (void)repaired;
+  }
+  // The decontamination unit's role is decontaminating persons now.
+  virtual bool IsDecontaminationRunning(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return false;
+  }
+  // The light mast role's mast object (null without one) and its lights
+  // state; switching the lights sets the special lights of vehicle and
+  // mast and stores the state.
+  virtual EGenericObject* GetLightMast(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return nullptr;
+  }
+  virtual bool IsLightMastOn(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return false;
+  }
+  virtual void SetLightMastOn(EGenericObject* vehicle, bool on) { (void)vehicle, (void)on; }
+  // The water-dropping aircraft's water cloud: on makes a new
+  // "watercloud01" effect with the vehicle's rotation and position (an old
+  // one destroyed first), off holds the effect's emission. False when the
+  // vehicle has no such role.
+  virtual bool SetWaterCloud(EGenericObject* vehicle, bool on) {
+    (void)vehicle, (void)on;
+    return false;
+  }
 };

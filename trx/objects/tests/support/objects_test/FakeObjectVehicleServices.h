@@ -37,6 +37,15 @@ class FakeObjectVehicleServices : public EObjectVehicleServices {
     bool boatLoaded = false;
     bool escaping = false;
     bool shooting = false;
+    // The repair, decontamination, light mast and water cloud of the
+    // object state and effect actions.
+    float maxEnergy = 100.0f;
+    bool beingRepaired = false;
+    bool deconRunning = false;
+    EGenericObject* lightMast = nullptr;
+    bool lightMastOn = false;
+    bool hasWaterCloud = false;
+    bool waterCloud = false;
   };
   // One door animation or role call: its name ("open", "close",
   // "setRole", "releaseBoat", "boatLoaded", "resetDecon", "endEscape",
@@ -301,6 +310,52 @@ class FakeObjectVehicleServices : public EObjectVehicleServices {
   std::map<const EActor*, Bridge> bridges;
   std::map<const EGenericObject*, EGenericObject*> inVehicle;
   std::vector<Call> calls;
+
+  // --- Object state and effect actions ---
+  // The calls "beingRepaired", "lightMast" and "waterCloud" are recorded
+  // with the value 1 for on, 0 for off.
+  float GetMaxEnergy(const EGenericObject* vehicle) const override {
+    const Vehicle* v = Find(vehicle);
+    return v != nullptr ? v->maxEnergy : 0.0f;
+  }
+  bool IsBeingRepaired(const EGenericObject* vehicle) const override {
+    const Vehicle* v = Find(vehicle);
+    return v != nullptr && v->beingRepaired;
+  }
+  void SetBeingRepaired(EGenericObject* vehicle, bool repaired) override {
+    if (Vehicle* v = Find(vehicle)) v->beingRepaired = repaired;
+    Record("beingRepaired", vehicle, repaired ? 1 : 0);
+  }
+  bool IsDecontaminationRunning(const EGenericObject* vehicle) const override {
+    const Vehicle* v = Find(vehicle);
+    return v != nullptr && v->deconRunning;
+  }
+  EGenericObject* GetLightMast(const EGenericObject* vehicle) const override {
+    const Vehicle* v = Find(vehicle);
+    return v != nullptr ? v->lightMast : nullptr;
+  }
+  bool IsLightMastOn(const EGenericObject* vehicle) const override {
+    const Vehicle* v = Find(vehicle);
+    return v != nullptr && v->lightMastOn;
+  }
+  void SetLightMastOn(EGenericObject* vehicle, bool on) override {
+    if (Vehicle* v = Find(vehicle)) v->lightMastOn = on;
+    Record("lightMast", vehicle, on ? 1 : 0);
+  }
+  bool SetWaterCloud(EGenericObject* vehicle, bool on) override {
+    Vehicle* v = Find(vehicle);
+    if (v == nullptr || !v->hasWaterCloud) return false;
+    v->waterCloud = on;
+    Record("waterCloud", vehicle, on ? 1 : 0);
+    return true;
+  }
+  // One game step of the vehicles' own update: 2.5 energy for every
+  // vehicle whose being-repaired flag is set.
+  void StepRepairs() {
+    for (auto& entry : vehicles) {
+      if (entry.second.beingRepaired) entry.second.energy += 2.5f;
+    }
+  }
 
  private:
   void Record(const char* name, EGenericObject* vehicle, int value) {
