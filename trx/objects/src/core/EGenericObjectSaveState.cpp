@@ -20,6 +20,9 @@
 #include "world/serializer/ESerializer.h"
 #include "core/DummyPrototype.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 int IdOf(const EActor* actor) {
@@ -78,12 +81,12 @@ bool EGenericObject::SerializeTo(ESerializer& s) {
   for (auto* node = m_carriedObjects.GetHead(); node != nullptr; node = node->GetNext()) {
     s.WriteInt(node->GetValue());
   }
-  // The fire services name no scene id: each fire object is stored by its
-  // key, and the load makes the prototype's fire objects again.
+  // Each fire object by its scene id (the scene saves the fire object
+  // itself) and its key.
   EObjectFireServices* fire = EObjectFireServices::Get();
   s.WriteUInt(static_cast<uint32_t>(m_fireObjects.GetSize()));
   for (int i = 0; i < m_fireObjects.GetSize(); ++i) {
-    s.WriteInt(-1);
+    s.WriteInt(fire->GetSceneId(m_fireObjects[i]));
     s.WriteInt(fire->GetKey(m_fireObjects[i]));
   }
   s.WriteUInt(static_cast<uint32_t>(m_children.GetCount()));
@@ -275,12 +278,14 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
     if (m_carriedObjects.Find(id) == nullptr) m_carriedObjects.Add(id);
   }
   if (!ReadCount(s, count, 8)) return false;
-  bool fireObjectsSaved = count > 0;
+  const bool fireObjectsSaved = count > 0;
+  std::vector<int32_t> fireIds;
   for (uint32_t i = 0; i < count; ++i) {
     int32_t id = 0;
     int32_t key = 0;
     s.ReadInt(&id);
     s.ReadInt(&key);
+    fireIds.push_back(id);
   }
   if (!ReadCount(s, count, 4 + 4 + 1 + 36 + 12 + 4 + 1)) return false;
   for (uint32_t i = 0; i < count; ++i) {
@@ -447,8 +452,35 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
   s.ReadBool(&m_alwaysMove);
   if (s.Failed()) return false;
 
-  // The fire objects were stored by key: the prototype's are made again.
-  if (fireObjectsSaved) RebuildFireObjects();
+  // The saved fire objects are the scene's again: each is found by its id,
+  // owned by this object and placed with it. When the scene does not hold
+  // one of them, the prototype's fire objects are made anew instead.
+  if (fireObjectsSaved) {
+    EObjectFireServices* fire = EObjectFireServices::Get();
+    std::vector<EFireObject*> found;
+    for (int32_t id : fireIds) {
+      EFireObject* object = id != -1 ? fire->FindBySceneId(id) : nullptr;
+      if (object == nullptr) break;
+      found.push_back(object);
+    }
+    if (found.size() == fireIds.size()) {
+      for (int i = 0; i < m_fireObjects.GetSize(); ++i) {
+        if (std::find(found.begin(), found.end(), m_fireObjects[i]) == found.end()) {
+          fire->ReleaseFireObject(m_fireObjects[i]);
+        }
+      }
+      m_fireObjects.Clear();
+    }
+    if (found.size() == fireIds.size() && m_fireObjects.SetSize(static_cast<int>(found.size()))) {
+      for (size_t i = 0; i < found.size(); ++i) {
+        m_fireObjects[static_cast<int>(i)] = found[i];
+        fire->SetOwner(found[i], *this);
+        fire->SetPosition(found[i], m_position, m_rotation);
+      }
+    } else {
+      RebuildFireObjects();
+    }
+  }
   // The lights follow the restored states; the scene gives the object its
   // model when it registers it.
   CreateLights();

@@ -9,10 +9,12 @@
 #include "baselib/files/BLFileSystem.h"
 #include "baselib_test/RecordingConsole.h"
 #include "objects_test/FakeActionQueue.h"
+#include "objects_test/FakeObjectFireServices.h"
 #include "objects_test/FakeObjectGameServices.h"
 #include "objects_test/FakeObjectLightServices.h"
 #include "ostra71/game/OstGame.h"
 #include "ostra71/math/OstMath.h"
+#include "world/prototypes/EFireChildInfo.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
@@ -423,6 +425,47 @@ TEST_F(ObjectSaveStateTest, ASaveStateCutShortIsRefused) {
     EGenericObject copy(ACTOR_OBJECT);
     EXPECT_FALSE(Restore(copy)) << size;
   }
+}
+
+// The fire objects are scene actors: the save names them by scene id, and
+// the load takes the scene's own back instead of making new ones.
+TEST_F(ObjectSaveStateTest, FireObjectsComeBackFromTheSceneByTheirId) {
+  objects_test::FakeObjectFireServices fires;
+  fires.Install();
+  crate->AddFireChild(new EFireChildInfo());
+  crate->AddFireChild(new EFireChildInfo());
+  EGenericObject object(ACTOR_OBJECT, crate);
+  EFireObject* first = fires.Add(1.0f);
+  EFireObject* second = fires.Add(0.5f);
+  object.GetFireObjects().Clear();
+  ASSERT_TRUE(object.GetFireObjects().SetSize(2));
+  object.GetFireObjects()[0] = first;
+  object.GetFireObjects()[1] = second;
+  fires.sceneIds = {{40, first}, {41, second}};
+  ASSERT_TRUE(Save(object));
+  const int made = fires.created;
+
+  EGenericObject copy(ACTOR_OBJECT);
+  ASSERT_TRUE(Restore(copy));
+  ASSERT_EQ(copy.GetFireObjects().GetSize(), 2);
+  EXPECT_EQ(copy.GetFireObjects()[0], first);
+  EXPECT_EQ(copy.GetFireObjects()[1], second);
+  EXPECT_EQ(fires.created, made);
+  ASSERT_EQ(fires.ownersSet.size(), 2u);
+  EXPECT_EQ(fires.ownersSet[0].second, &copy);
+  EXPECT_EQ(fires.ownersSet[1].first, second);
+  const std::vector<uint8_t> saved = Load("s.sav");
+
+  // An id the scene no longer holds: the prototype's fire objects are made
+  // anew, none of the saved ones is taken.
+  fires.sceneIds = {{40, first}};
+  Store("s.sav", saved);
+  EGenericObject rebuilt(ACTOR_OBJECT);
+  ASSERT_TRUE(Restore(rebuilt));
+  ASSERT_EQ(rebuilt.GetFireObjects().GetSize(), 2);
+  EXPECT_NE(rebuilt.GetFireObjects()[0], first);
+  EXPECT_NE(rebuilt.GetFireObjects()[1], second);
+  EXPECT_EQ(fires.ownersSet.size(), 2u);
 }
 
 }  // namespace
