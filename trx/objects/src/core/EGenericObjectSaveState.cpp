@@ -21,6 +21,7 @@
 #include "core/DummyPrototype.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -335,7 +336,11 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
   }
   BLString animation;
   s.ReadBLString(&animation);
-  if (!animation.IsEmpty()) m_pendingAnimation = animation;
+  // The current animation is played again; "none" names no animation and
+  // leaves the pending one as it was saved.
+  if (!animation.IsEmpty() && std::strcmp(animation.GetText(), "none") != 0) {
+    m_pendingAnimation = animation;
+  }
   s.ReadVector(&m_velocity);
   s.ReadFloat(&m_speed);
   s.ReadBool(&m_moving);

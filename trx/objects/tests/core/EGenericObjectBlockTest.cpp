@@ -454,7 +454,10 @@ TEST_F(ObjectSaveStateTest, FireObjectsComeBackFromTheSceneByTheirId) {
   ASSERT_EQ(fires.ownersSet.size(), 2u);
   EXPECT_EQ(fires.ownersSet[0].second, &copy);
   EXPECT_EQ(fires.ownersSet[1].first, second);
+  // Saved again, the copy names the same scene ids.
   const std::vector<uint8_t> saved = Load("s.sav");
+  ASSERT_TRUE(Save(copy));
+  EXPECT_EQ(Load("s.sav"), saved);
 
   // An id the scene no longer holds: the prototype's fire objects are made
   // anew, none of the saved ones is taken.
@@ -466,6 +469,19 @@ TEST_F(ObjectSaveStateTest, FireObjectsComeBackFromTheSceneByTheirId) {
   EXPECT_NE(rebuilt.GetFireObjects()[0], first);
   EXPECT_NE(rebuilt.GetFireObjects()[1], second);
   EXPECT_EQ(fires.ownersSet.size(), 2u);
+}
+
+// A fresh object has no pending animation and no current one: loaded and
+// saved again it gives the bytes it was saved with.
+TEST_F(ObjectSaveStateTest, AFreshObjectSavesTheSameBytesAfterALoad) {
+  EGenericObject object(ACTOR_OBJECT, crate);
+  ASSERT_TRUE(Save(object));
+  const std::vector<uint8_t> first = Load("s.sav");
+
+  EGenericObject copy(ACTOR_OBJECT);
+  ASSERT_TRUE(Restore(copy));
+  ASSERT_TRUE(Save(copy));
+  EXPECT_EQ(Load("s.sav"), first);
 }
 
 }  // namespace
