@@ -7,6 +7,7 @@
 
 #include "objects/core/EActionQueue.h"
 #include "objects/core/EObjectFireServices.h"
+#include "objects/core/EObjectLightServices.h"
 #include "objects/core/EObjectPhysicsServices.h"
 #include "world/geometry/EPolygon.h"
 #include "world/mapactors/EForceField.h"
@@ -21,7 +22,9 @@
 #include "core/DummyPrototype.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -101,11 +104,19 @@ bool EGenericObject::SerializeTo(ESerializer& s) {
     s.WriteInt(record.burnStatusMask);
     s.WriteBool(record.emitter);
   }
-  // Each light's record: its prototype light id and whether it is on.
+  // Each light's record: its prototype light id, whether it is on, and the
+  // lighting subsystem's own part as one blob.
+  EObjectLightServices* lightServices = EObjectLightServices::Get();
   s.WriteUInt(static_cast<uint32_t>(m_lightStates.GetCount()));
   for (auto* node = m_lightStates.GetFirst(); node != nullptr; node = m_lightStates.GetNext(node)) {
+    std::vector<uint8_t> packed;
+    if (!lightServices->PackLight(*this, node->GetKey(), packed) ||
+        packed.size() > static_cast<size_t>(INT32_MAX)) {
+      return false;
+    }
     s.WriteInt(node->GetKey());
     s.WriteBool(node->GetValue());
+    s.WriteBlob(packed.data(), static_cast<int>(packed.size()));
   }
   s.WriteBLString(m_shaderEffectName);
   s.WriteBLString(m_shaderParameters);
@@ -303,13 +314,20 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
     m_children.Insert(key, record);
   }
   BLMapTree<int, bool> lightStates;
-  if (!ReadCount(s, count, 5)) return false;
+  std::vector<std::pair<int, std::vector<uint8_t>>> lightRecords;
+  if (!ReadCount(s, count, 4 + 1 + 4)) return false;
   for (uint32_t i = 0; i < count; ++i) {
     int32_t id = 0;
     bool on = true;
+    uint8_t* packed = nullptr;
     s.ReadInt(&id);
     s.ReadBool(&on);
+    const int size = s.ReadBlob(&packed);
+    std::vector<uint8_t> bytes(packed, packed + (packed != nullptr ? size : 0));
+    delete[] packed;
+    if (s.Failed()) return false;
     lightStates.Insert(id, on);
+    lightRecords.emplace_back(id, std::move(bytes));
   }
   s.ReadBLString(&m_shaderEffectName);
   s.ReadBLString(&m_shaderParameters);
@@ -489,6 +507,11 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
   // The lights follow the restored states; the scene gives the object its
   // model when it registers it.
   CreateLights();
+  // Each light takes the lighting subsystem's part of its record; a part
+  // it cannot use leaves the light as it was made.
+  for (const auto& record : lightRecords) {
+    EObjectLightServices::Get()->UnpackLight(*this, record.first, record.second);
+  }
   // The hidden flag set again so that what it hides is hidden.
   if ((m_flags & OF_HIDDEN) != 0) {
     ClearFlag(OF_HIDDEN);

@@ -484,4 +484,40 @@ TEST_F(ObjectSaveStateTest, AFreshObjectSavesTheSameBytesAfterALoad) {
   EXPECT_EQ(Load("s.sav"), first);
 }
 
+// Every light's record carries the lighting subsystem's own part, which
+// the loaded object's light of the same id gets back; a part the subsystem
+// refuses leaves the light as made and the load goes on.
+TEST_F(ObjectSaveStateTest, EachLightGetsItsOwnRecordBack) {
+  BlockValues values;
+  values.lightsOff = {2};
+  EGenericObject object(ACTOR_OBJECT);
+  ASSERT_TRUE(ReadBytes(object, Fixture(278, values)));
+  auto* first =
+      const_cast<objects_test::FakeObjectLightServices::Light*>(lights.FindLive(&object, 1));
+  auto* second =
+      const_cast<objects_test::FakeObjectLightServices::Light*>(lights.FindLive(&object, 2));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  first->saved = {1, 2, 3};
+  second->saved = {9};
+  ASSERT_TRUE(Save(object));
+
+  EGenericObject copy(ACTOR_OBJECT);
+  ASSERT_TRUE(Restore(copy));
+  const auto* restored = lights.FindLive(&copy, 1);
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->saved, (std::vector<uint8_t>{1, 2, 3}));
+  ASSERT_NE(lights.FindLive(&copy, 2), nullptr);
+  EXPECT_EQ(lights.FindLive(&copy, 2)->saved, (std::vector<uint8_t>{9}));
+  EXPECT_FALSE(lights.FindLive(&copy, 2)->enabled);
+  EXPECT_TRUE(lights.FindLive(&copy, 3)->saved.empty());
+
+  lights.refuseUnpack = true;
+  EGenericObject refused(ACTOR_OBJECT);
+  ASSERT_TRUE(Restore(refused));
+  ASSERT_NE(lights.FindLive(&refused, 1), nullptr);
+  EXPECT_TRUE(lights.FindLive(&refused, 1)->saved.empty());
+  EXPECT_EQ(refused.GetLights().GetSize(), 3);
+}
+
 }  // namespace
