@@ -5,6 +5,8 @@
 // their ids and looks them up again on load.
 #include "objects/core/EGenericObject.h"
 
+#include "gfx/entities/Emitter.h"
+#include "gfx/particles/ParticleEffect.h"
 #include "objects/core/EActionQueue.h"
 #include "objects/core/EObjectFireServices.h"
 #include "objects/core/EObjectLightServices.h"
@@ -39,6 +41,39 @@ bool ReadCount(ESerializer& s, uint32_t& count, int entrySize) {
   count = 0;
   s.ReadUInt(&count);
   return !s.Failed() && static_cast<int64_t>(count) * entrySize <= s.GetBytesLeft();
+}
+
+// The serializer's view of the particle effect of a particle prototype's
+// emitter entity; without an effect it packs nothing and unpacks nothing.
+class EntityEffectState : public EParticleEffectState {
+ public:
+  EntityEffectState(const EPrototype* prototype, OstBaseEntity_cl* entity) {
+    auto* emitter =
+        prototype != nullptr && prototype->particle ? dynamic_cast<Emitter_cl*>(entity) : nullptr;
+    m_effect = emitter != nullptr ? emitter->GetEffect() : nullptr;
+  }
+  int PackedSize() const override {
+    const size_t size = m_effect != nullptr ? m_effect->PackedSize() : 0;
+    return size <= static_cast<size_t>(INT32_MAX) ? static_cast<int>(size) : 0;
+  }
+  int Pack(uint8_t* buffer) override {
+    const int size = PackedSize();
+    if (m_effect == nullptr || size == 0) return 0;
+    return static_cast<int>(m_effect->Pack(buffer, static_cast<size_t>(size)));
+  }
+  int Unpack(const uint8_t* buffer, int size) override {
+    if (m_effect == nullptr || size <= 0) return 0;
+    return static_cast<int>(m_effect->Unpack(buffer, static_cast<size_t>(size)));
+  }
+
+ private:
+  ParticleEffect* m_effect = nullptr;
+};
+
+// The entity's particle effect is stored only for an object with an entity
+// and a particle prototype.
+bool StoresParticleEffect(const EPrototype* prototype, const OstBaseEntity_cl* entity) {
+  return entity != nullptr && prototype != nullptr && prototype->particle;
 }
 
 }  // namespace
@@ -139,6 +174,12 @@ bool EGenericObject::SerializeTo(ESerializer& s) {
   s.WriteBool(m_moving);
   s.WriteInt(static_cast<int32_t>(m_burnStatus));
   s.WriteInt(m_terrainClass);
+  if (StoresParticleEffect(m_prototype, m_entity)) {
+    // A blob in every case, empty for an emitter without effect, so that
+    // the reader stays in step.
+    EntityEffectState effect(m_prototype, m_entity);
+    s.WriteParticleEffect(&effect);
+  }
   s.WriteInt(m_parentHouseId);
   EScene* scene = EScene::GetInstance();
   std::vector<int> attached;
@@ -366,6 +407,11 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
   s.ReadInt(&burnStatus);
   m_burnStatus = static_cast<ObjectBurnStatus>(burnStatus);
   s.ReadInt(&m_terrainClass);
+  if (StoresParticleEffect(m_prototype, m_entity)) {
+    // A damaged effect state leaves the effect as it was made.
+    EntityEffectState effect(m_prototype, m_entity);
+    s.ReadParticleEffect(&effect);
+  }
   s.ReadInt(&m_parentHouseId);
   if (!ReadCount(s, count, 4)) return false;
   for (uint32_t i = 0; i < count; ++i) {
