@@ -234,7 +234,12 @@ bool EGenericObject::SerializeTo(ESerializer& s) {
   const bool simulated = m_physicsObject != nullptr && m_physicsObject->GetType() == 1;
   s.WriteBool(simulated);
   if (simulated) {
-    if (body == nullptr || !body->SerializeTo(s)) return false;
+    // A body the physics world made is stored by the description it was
+    // made from.
+    EPhysicsObject* description =
+        body != nullptr ? body
+                        : (m_prototype != nullptr ? m_prototype->physicsObject.get() : nullptr);
+    if (description == nullptr || !description->SerializeTo(s)) return false;
   } else if (m_physicsObject != nullptr) {
     s.WriteInt(m_physicsObject->GetCollisionMode());
     s.WriteBool(false);
@@ -483,23 +488,41 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
   bool simulated = false;
   s.ReadBool(&simulated);
   if (s.Failed()) return false;
+  EObjectPhysicsServices* physics = EObjectPhysicsServices::Get();
   if (simulated) {
-    // The body's description and state go into the object's own body; an
-    // object without one reads them into a scratch body so that the values
-    // after it stay in step.
-    auto* body = dynamic_cast<EPhysicsObject*>(m_physicsObject);
-    EPhysicsObject scratch;
-    if (!(body != nullptr ? body : &scratch)->SerializeFrom(s)) return false;
-  } else if (m_physicsObject != nullptr) {
+    // The body's description and state, read first; then the physics world
+    // makes the object's body from them in place of any old physics object.
+    EPhysicsObject description;
+    if (!description.SerializeFrom(s)) return false;
+    if (m_physicsObject != nullptr) {
+      physics->RemoveObject(m_physicsObject);
+      m_physicsObject = nullptr;
+    }
+    PHPhysicsObject* made = physics->CreateSimulatedObject(&description, m_physicsFrozen);
+    if (made != nullptr) {
+      physics->SetOwner(made, this);
+      physics->BindToEntity(made, m_entity);
+      physics->AddToWorld(made);
+      if (!physics->IsResting(made)) physics->Freeze(made, false);
+      m_physicsObject = made;
+      m_placementState = 1;
+    }
+  } else {
+    const bool stored = m_physicsObject != nullptr;
     int32_t mode = 0;
     bool meshCollision = false;
     bool boxCollision = false;
     float force = 0.0f;
-    s.ReadInt(&mode);
-    s.ReadBool(&meshCollision);
-    s.ReadBool(&boxCollision);
-    s.ReadFloat(&force);
-    m_physicsObject->SetCollisionMode(mode);
+    if (stored) {
+      s.ReadInt(&mode);
+      s.ReadBool(&meshCollision);
+      s.ReadBool(&boxCollision);
+      s.ReadFloat(&force);
+      if (s.Failed()) return false;
+    }
+    // The collision object made again (a simulated body left behind goes).
+    DisablePhysicsSimulation(false);
+    if (stored && m_physicsObject != nullptr) m_physicsObject->SetCollisionMode(mode);
   }
   s.ReadVector(&m_towOffset);
   s.ReadMatrix3(&m_towRotation);

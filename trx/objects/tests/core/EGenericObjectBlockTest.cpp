@@ -12,9 +12,11 @@
 #include "objects_test/FakeObjectFireServices.h"
 #include "objects_test/FakeObjectGameServices.h"
 #include "objects_test/FakeObjectLightServices.h"
+#include "objects_test/FakeObjectPhysicsServices.h"
 #include "ostra71/game/OstGame.h"
 #include "ostra71/math/OstMath.h"
 #include "world/prototypes/EFireChildInfo.h"
+#include "world/prototypes/EPhysicsObject.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
@@ -518,6 +520,43 @@ TEST_F(ObjectSaveStateTest, EachLightGetsItsOwnRecordBack) {
   ASSERT_NE(lights.FindLive(&refused, 1), nullptr);
   EXPECT_TRUE(lights.FindLive(&refused, 1)->saved.empty());
   EXPECT_EQ(refused.GetLights().GetSize(), 3);
+}
+
+// A loaded object gets its physics object again from the physics world: a
+// simulated body made from the stored description, or its collision
+// object, each owned by the object and in the world.
+TEST_F(ObjectSaveStateTest, ALoadedObjectHasItsPhysicsObjectInTheWorldAgain) {
+  objects_test::FakeObjectPhysicsServices physics;
+  crate->physicsObject = std::make_unique<EPhysicsObject>();
+  crate->collision = true;
+  EGenericObject object(ACTOR_OBJECT, crate);
+  ASSERT_TRUE(object.EnablePhysicsSimulation(false, false));
+  ASSERT_TRUE(object.HasSimulatedPhysicsBody());
+  ASSERT_TRUE(Save(object));
+
+  EGenericObject body(ACTOR_OBJECT);
+  ASSERT_TRUE(Restore(body));
+  ASSERT_NE(body.GetPhysicsObject(), nullptr);
+  EXPECT_NE(body.GetPhysicsObject(), object.GetPhysicsObject());
+  EXPECT_TRUE(body.HasSimulatedPhysicsBody());
+  const auto* made = physics.Find(body.GetPhysicsObject());
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->inWorld);
+  EXPECT_EQ(made->owner, &body);
+
+  ASSERT_TRUE(object.DisablePhysicsSimulation(false));
+  ASSERT_NE(object.GetPhysicsObject(), nullptr);
+  ASSERT_FALSE(object.HasSimulatedPhysicsBody());
+  ASSERT_TRUE(Save(object));
+  EGenericObject shape(ACTOR_OBJECT);
+  ASSERT_TRUE(Restore(shape));
+  ASSERT_NE(shape.GetPhysicsObject(), nullptr);
+  EXPECT_FALSE(shape.HasSimulatedPhysicsBody());
+  const auto* collision = physics.Find(shape.GetPhysicsObject());
+  ASSERT_NE(collision, nullptr);
+  EXPECT_EQ(collision->kind, objects_test::FakeObjectPhysicsServices::kCollisionObject);
+  EXPECT_TRUE(collision->inWorld);
+  EXPECT_EQ(collision->owner, &shape);
 }
 
 }  // namespace
