@@ -411,6 +411,30 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
   int32_t burnStatus = OBS_NORMAL;
   s.ReadInt(&burnStatus);
   m_burnStatus = static_cast<ObjectBurnStatus>(burnStatus);
+  // The model of the burn status, as setting the status gives it: the
+  // burned models where the prototype names them, else its own model.
+  const char* model = nullptr;
+  if (m_burnStatus == OBS_HALFBURNED && m_prototype->halfBurnedModelName.Length() > 0) {
+    model = m_prototype->halfBurnedModelName.GetText();
+  } else if (m_burnStatus == OBS_FULLBURNED && m_prototype->fullBurnedModelName.Length() > 0) {
+    model = m_prototype->fullBurnedModelName.GetText();
+  }
+  if (s.Failed()) return false;
+  // The stored bounds are those of this model, and the pending animation
+  // is still to be played: both stay as saved.
+  const OstVector_cl boundsCentre = m_boundsCentre;
+  const float boundingRadius = m_boundingRadius;
+  const float boundingRadius2D = m_boundingRadius2D;
+  const OstBoundingBox_cl actorBounds = GetBounds();
+  const bool actorBoundsEmpty = AreBoundsEmpty();
+  const BLString pendingAnimation = m_pendingAnimation;
+  SetModel(model);
+  m_pendingAnimation = pendingAnimation;
+  ResetBounds();
+  if (!actorBoundsEmpty) AddBoxToBounds(actorBounds);
+  m_boundsCentre = boundsCentre;
+  m_boundingRadius = boundingRadius;
+  m_boundingRadius2D = boundingRadius2D;
   s.ReadInt(&m_terrainClass);
   if (StoresParticleEffect(m_prototype, m_entity)) {
     // A damaged effect state leaves the effect as it was made.

@@ -447,6 +447,8 @@ TEST_F(ObjectSaveStateTest, FireObjectsComeBackFromTheSceneByTheirId) {
   ASSERT_TRUE(Save(object));
   const int made = fires.created;
 
+  // As in a save game's load, the scene is loading.
+  scene.SetLoading(true);
   EGenericObject copy(ACTOR_OBJECT);
   ASSERT_TRUE(Restore(copy));
   ASSERT_EQ(copy.GetFireObjects().GetSize(), 2);
@@ -557,6 +559,21 @@ TEST_F(ObjectSaveStateTest, ALoadedObjectHasItsPhysicsObjectInTheWorldAgain) {
   EXPECT_EQ(collision->kind, objects_test::FakeObjectPhysicsServices::kCollisionObject);
   EXPECT_TRUE(collision->inWorld);
   EXPECT_EQ(collision->owner, &shape);
+}
+
+// A loaded object takes the model of its burn status again, darkened as
+// setting the status darkens it.
+TEST_F(ObjectSaveStateTest, ALoadedObjectTakesTheModelOfItsBurnStatus) {
+  crate->halfBurnedModelName = "mod:Models/half.o3o";
+  EGenericObject object(ACTOR_OBJECT, crate);
+  object.SetBurnStatus(OBS_HALFBURNED, false);
+  ASSERT_EQ(object.GetDarkeningLevel(), 3);
+  ASSERT_TRUE(Save(object));
+
+  EGenericObject copy(ACTOR_OBJECT);
+  ASSERT_TRUE(Restore(copy));
+  EXPECT_EQ(copy.GetBurnStatus(), OBS_HALFBURNED);
+  EXPECT_EQ(copy.GetDarkeningLevel(), 3);
 }
 
 }  // namespace
