@@ -5,8 +5,11 @@
 // their ids and looks them up again on load.
 #include "objects/core/EGenericObject.h"
 
+#include "gfx/entities/Emitter.h"
+#include "gfx/particles/ParticleEffect.h"
 #include "objects/core/EActionQueue.h"
 #include "objects/core/EObjectFireServices.h"
+#include "objects/core/EObjectLightServices.h"
 #include "objects/core/EObjectPhysicsServices.h"
 #include "world/geometry/EPolygon.h"
 #include "world/mapactors/EForceField.h"
@@ -20,6 +23,12 @@
 #include "world/serializer/ESerializer.h"
 #include "core/DummyPrototype.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
 namespace {
 
 int IdOf(const EActor* actor) {
@@ -32,6 +41,39 @@ bool ReadCount(ESerializer& s, uint32_t& count, int entrySize) {
   count = 0;
   s.ReadUInt(&count);
   return !s.Failed() && static_cast<int64_t>(count) * entrySize <= s.GetBytesLeft();
+}
+
+// The serializer's view of the particle effect of a particle prototype's
+// emitter entity; without an effect it packs nothing and unpacks nothing.
+class EntityEffectState : public EParticleEffectState {
+ public:
+  EntityEffectState(const EPrototype* prototype, OstBaseEntity_cl* entity) {
+    auto* emitter =
+        prototype != nullptr && prototype->particle ? dynamic_cast<Emitter_cl*>(entity) : nullptr;
+    m_effect = emitter != nullptr ? emitter->GetEffect() : nullptr;
+  }
+  int PackedSize() const override {
+    const size_t size = m_effect != nullptr ? m_effect->PackedSize() : 0;
+    return size <= static_cast<size_t>(INT32_MAX) ? static_cast<int>(size) : 0;
+  }
+  int Pack(uint8_t* buffer) override {
+    const int size = PackedSize();
+    if (m_effect == nullptr || size == 0) return 0;
+    return static_cast<int>(m_effect->Pack(buffer, static_cast<size_t>(size)));
+  }
+  int Unpack(const uint8_t* buffer, int size) override {
+    if (m_effect == nullptr || size <= 0) return 0;
+    return static_cast<int>(m_effect->Unpack(buffer, static_cast<size_t>(size)));
+  }
+
+ private:
+  ParticleEffect* m_effect = nullptr;
+};
+
+// The entity's particle effect is stored only for an object with an entity
+// and a particle prototype.
+bool StoresParticleEffect(const EPrototype* prototype, const OstBaseEntity_cl* entity) {
+  return entity != nullptr && prototype != nullptr && prototype->particle;
 }
 
 }  // namespace
@@ -78,12 +120,12 @@ bool EGenericObject::SerializeTo(ESerializer& s) {
   for (auto* node = m_carriedObjects.GetHead(); node != nullptr; node = node->GetNext()) {
     s.WriteInt(node->GetValue());
   }
-  // The fire services name no scene id: each fire object is stored by its
-  // key, and the load makes the prototype's fire objects again.
+  // Each fire object by its scene id (the scene saves the fire object
+  // itself) and its key.
   EObjectFireServices* fire = EObjectFireServices::Get();
   s.WriteUInt(static_cast<uint32_t>(m_fireObjects.GetSize()));
   for (int i = 0; i < m_fireObjects.GetSize(); ++i) {
-    s.WriteInt(-1);
+    s.WriteInt(fire->GetSceneId(m_fireObjects[i]));
     s.WriteInt(fire->GetKey(m_fireObjects[i]));
   }
   s.WriteUInt(static_cast<uint32_t>(m_children.GetCount()));
@@ -97,11 +139,19 @@ bool EGenericObject::SerializeTo(ESerializer& s) {
     s.WriteInt(record.burnStatusMask);
     s.WriteBool(record.emitter);
   }
-  // Each light's record: its prototype light id and whether it is on.
+  // Each light's record: its prototype light id, whether it is on, and the
+  // lighting subsystem's own part as one blob.
+  EObjectLightServices* lightServices = EObjectLightServices::Get();
   s.WriteUInt(static_cast<uint32_t>(m_lightStates.GetCount()));
   for (auto* node = m_lightStates.GetFirst(); node != nullptr; node = m_lightStates.GetNext(node)) {
+    std::vector<uint8_t> packed;
+    if (!lightServices->PackLight(*this, node->GetKey(), packed) ||
+        packed.size() > static_cast<size_t>(INT32_MAX)) {
+      return false;
+    }
     s.WriteInt(node->GetKey());
     s.WriteBool(node->GetValue());
+    s.WriteBlob(packed.data(), static_cast<int>(packed.size()));
   }
   s.WriteBLString(m_shaderEffectName);
   s.WriteBLString(m_shaderParameters);
@@ -124,6 +174,12 @@ bool EGenericObject::SerializeTo(ESerializer& s) {
   s.WriteBool(m_moving);
   s.WriteInt(static_cast<int32_t>(m_burnStatus));
   s.WriteInt(m_terrainClass);
+  if (StoresParticleEffect(m_prototype, m_entity)) {
+    // A blob in every case, empty for an emitter without effect, so that
+    // the reader stays in step.
+    EntityEffectState effect(m_prototype, m_entity);
+    s.WriteParticleEffect(&effect);
+  }
   s.WriteInt(m_parentHouseId);
   EScene* scene = EScene::GetInstance();
   std::vector<int> attached;
@@ -178,7 +234,12 @@ bool EGenericObject::SerializeTo(ESerializer& s) {
   const bool simulated = m_physicsObject != nullptr && m_physicsObject->GetType() == 1;
   s.WriteBool(simulated);
   if (simulated) {
-    if (body == nullptr || !body->SerializeTo(s)) return false;
+    // A body the physics world made is stored by the description it was
+    // made from.
+    EPhysicsObject* description =
+        body != nullptr ? body
+                        : (m_prototype != nullptr ? m_prototype->physicsObject.get() : nullptr);
+    if (description == nullptr || !description->SerializeTo(s)) return false;
   } else if (m_physicsObject != nullptr) {
     s.WriteInt(m_physicsObject->GetCollisionMode());
     s.WriteBool(false);
@@ -275,12 +336,14 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
     if (m_carriedObjects.Find(id) == nullptr) m_carriedObjects.Add(id);
   }
   if (!ReadCount(s, count, 8)) return false;
-  bool fireObjectsSaved = count > 0;
+  const bool fireObjectsSaved = count > 0;
+  std::vector<int32_t> fireIds;
   for (uint32_t i = 0; i < count; ++i) {
     int32_t id = 0;
     int32_t key = 0;
     s.ReadInt(&id);
     s.ReadInt(&key);
+    fireIds.push_back(id);
   }
   if (!ReadCount(s, count, 4 + 4 + 1 + 36 + 12 + 4 + 1)) return false;
   for (uint32_t i = 0; i < count; ++i) {
@@ -297,13 +360,20 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
     m_children.Insert(key, record);
   }
   BLMapTree<int, bool> lightStates;
-  if (!ReadCount(s, count, 5)) return false;
+  std::vector<std::pair<int, std::vector<uint8_t>>> lightRecords;
+  if (!ReadCount(s, count, 4 + 1 + 4)) return false;
   for (uint32_t i = 0; i < count; ++i) {
     int32_t id = 0;
     bool on = true;
+    uint8_t* packed = nullptr;
     s.ReadInt(&id);
     s.ReadBool(&on);
+    const int size = s.ReadBlob(&packed);
+    std::vector<uint8_t> bytes(packed, packed + (packed != nullptr ? size : 0));
+    delete[] packed;
+    if (s.Failed()) return false;
     lightStates.Insert(id, on);
+    lightRecords.emplace_back(id, std::move(bytes));
   }
   s.ReadBLString(&m_shaderEffectName);
   s.ReadBLString(&m_shaderParameters);
@@ -330,14 +400,47 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
   }
   BLString animation;
   s.ReadBLString(&animation);
-  if (!animation.IsEmpty()) m_pendingAnimation = animation;
+  // The current animation is played again; "none" names no animation and
+  // leaves the pending one as it was saved.
+  if (!animation.IsEmpty() && std::strcmp(animation.GetText(), "none") != 0) {
+    m_pendingAnimation = animation;
+  }
   s.ReadVector(&m_velocity);
   s.ReadFloat(&m_speed);
   s.ReadBool(&m_moving);
   int32_t burnStatus = OBS_NORMAL;
   s.ReadInt(&burnStatus);
   m_burnStatus = static_cast<ObjectBurnStatus>(burnStatus);
+  // The model of the burn status, as setting the status gives it: the
+  // burned models where the prototype names them, else its own model.
+  const char* model = nullptr;
+  if (m_burnStatus == OBS_HALFBURNED && m_prototype->halfBurnedModelName.Length() > 0) {
+    model = m_prototype->halfBurnedModelName.GetText();
+  } else if (m_burnStatus == OBS_FULLBURNED && m_prototype->fullBurnedModelName.Length() > 0) {
+    model = m_prototype->fullBurnedModelName.GetText();
+  }
+  if (s.Failed()) return false;
+  // The stored bounds are those of this model, and the pending animation
+  // is still to be played: both stay as saved.
+  const OstVector_cl boundsCentre = m_boundsCentre;
+  const float boundingRadius = m_boundingRadius;
+  const float boundingRadius2D = m_boundingRadius2D;
+  const OstBoundingBox_cl actorBounds = GetBounds();
+  const bool actorBoundsEmpty = AreBoundsEmpty();
+  const BLString pendingAnimation = m_pendingAnimation;
+  SetModel(model);
+  m_pendingAnimation = pendingAnimation;
+  ResetBounds();
+  if (!actorBoundsEmpty) AddBoxToBounds(actorBounds);
+  m_boundsCentre = boundsCentre;
+  m_boundingRadius = boundingRadius;
+  m_boundingRadius2D = boundingRadius2D;
   s.ReadInt(&m_terrainClass);
+  if (StoresParticleEffect(m_prototype, m_entity)) {
+    // A damaged effect state leaves the effect as it was made.
+    EntityEffectState effect(m_prototype, m_entity);
+    s.ReadParticleEffect(&effect);
+  }
   s.ReadInt(&m_parentHouseId);
   if (!ReadCount(s, count, 4)) return false;
   for (uint32_t i = 0; i < count; ++i) {
@@ -409,23 +512,41 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
   bool simulated = false;
   s.ReadBool(&simulated);
   if (s.Failed()) return false;
+  EObjectPhysicsServices* physics = EObjectPhysicsServices::Get();
   if (simulated) {
-    // The body's description and state go into the object's own body; an
-    // object without one reads them into a scratch body so that the values
-    // after it stay in step.
-    auto* body = dynamic_cast<EPhysicsObject*>(m_physicsObject);
-    EPhysicsObject scratch;
-    if (!(body != nullptr ? body : &scratch)->SerializeFrom(s)) return false;
-  } else if (m_physicsObject != nullptr) {
+    // The body's description and state, read first; then the physics world
+    // makes the object's body from them in place of any old physics object.
+    EPhysicsObject description;
+    if (!description.SerializeFrom(s)) return false;
+    if (m_physicsObject != nullptr) {
+      physics->RemoveObject(m_physicsObject);
+      m_physicsObject = nullptr;
+    }
+    PHPhysicsObject* made = physics->CreateSimulatedObject(&description, m_physicsFrozen);
+    if (made != nullptr) {
+      physics->SetOwner(made, this);
+      physics->BindToEntity(made, m_entity);
+      physics->AddToWorld(made);
+      if (!physics->IsResting(made)) physics->Freeze(made, false);
+      m_physicsObject = made;
+      m_placementState = 1;
+    }
+  } else {
+    const bool stored = m_physicsObject != nullptr;
     int32_t mode = 0;
     bool meshCollision = false;
     bool boxCollision = false;
     float force = 0.0f;
-    s.ReadInt(&mode);
-    s.ReadBool(&meshCollision);
-    s.ReadBool(&boxCollision);
-    s.ReadFloat(&force);
-    m_physicsObject->SetCollisionMode(mode);
+    if (stored) {
+      s.ReadInt(&mode);
+      s.ReadBool(&meshCollision);
+      s.ReadBool(&boxCollision);
+      s.ReadFloat(&force);
+      if (s.Failed()) return false;
+    }
+    // The collision object made again (a simulated body left behind goes).
+    DisablePhysicsSimulation(false);
+    if (stored && m_physicsObject != nullptr) m_physicsObject->SetCollisionMode(mode);
   }
   s.ReadVector(&m_towOffset);
   s.ReadMatrix3(&m_towRotation);
@@ -447,11 +568,43 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
   s.ReadBool(&m_alwaysMove);
   if (s.Failed()) return false;
 
-  // The fire objects were stored by key: the prototype's are made again.
-  if (fireObjectsSaved) RebuildFireObjects();
+  // The saved fire objects are the scene's again: each is found by its id,
+  // owned by this object and placed with it. When the scene does not hold
+  // one of them, the prototype's fire objects are made anew instead.
+  if (fireObjectsSaved) {
+    EObjectFireServices* fire = EObjectFireServices::Get();
+    std::vector<EFireObject*> found;
+    for (int32_t id : fireIds) {
+      EFireObject* object = id != -1 ? fire->FindBySceneId(id) : nullptr;
+      if (object == nullptr) break;
+      found.push_back(object);
+    }
+    if (found.size() == fireIds.size()) {
+      for (int i = 0; i < m_fireObjects.GetSize(); ++i) {
+        if (std::find(found.begin(), found.end(), m_fireObjects[i]) == found.end()) {
+          fire->ReleaseFireObject(m_fireObjects[i]);
+        }
+      }
+      m_fireObjects.Clear();
+    }
+    if (found.size() == fireIds.size() && m_fireObjects.SetSize(static_cast<int>(found.size()))) {
+      for (size_t i = 0; i < found.size(); ++i) {
+        m_fireObjects[static_cast<int>(i)] = found[i];
+        fire->SetOwner(found[i], *this);
+        fire->SetPosition(found[i], m_position, m_rotation);
+      }
+    } else {
+      RebuildFireObjects();
+    }
+  }
   // The lights follow the restored states; the scene gives the object its
   // model when it registers it.
   CreateLights();
+  // Each light takes the lighting subsystem's part of its record; a part
+  // it cannot use leaves the light as it was made.
+  for (const auto& record : lightRecords) {
+    EObjectLightServices::Get()->UnpackLight(*this, record.first, record.second);
+  }
   // The hidden flag set again so that what it hides is hidden.
   if ((m_flags & OF_HIDDEN) != 0) {
     ClearFlag(OF_HIDDEN);

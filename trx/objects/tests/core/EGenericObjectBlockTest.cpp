@@ -9,10 +9,14 @@
 #include "baselib/files/BLFileSystem.h"
 #include "baselib_test/RecordingConsole.h"
 #include "objects_test/FakeActionQueue.h"
+#include "objects_test/FakeObjectFireServices.h"
 #include "objects_test/FakeObjectGameServices.h"
 #include "objects_test/FakeObjectLightServices.h"
+#include "objects_test/FakeObjectPhysicsServices.h"
 #include "ostra71/game/OstGame.h"
 #include "ostra71/math/OstMath.h"
+#include "world/prototypes/EFireChildInfo.h"
+#include "world/prototypes/EPhysicsObject.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
@@ -423,6 +427,153 @@ TEST_F(ObjectSaveStateTest, ASaveStateCutShortIsRefused) {
     EGenericObject copy(ACTOR_OBJECT);
     EXPECT_FALSE(Restore(copy)) << size;
   }
+}
+
+// The fire objects are scene actors: the save names them by scene id, and
+// the load takes the scene's own back instead of making new ones.
+TEST_F(ObjectSaveStateTest, FireObjectsComeBackFromTheSceneByTheirId) {
+  objects_test::FakeObjectFireServices fires;
+  fires.Install();
+  crate->AddFireChild(new EFireChildInfo());
+  crate->AddFireChild(new EFireChildInfo());
+  EGenericObject object(ACTOR_OBJECT, crate);
+  EFireObject* first = fires.Add(1.0f);
+  EFireObject* second = fires.Add(0.5f);
+  object.GetFireObjects().Clear();
+  ASSERT_TRUE(object.GetFireObjects().SetSize(2));
+  object.GetFireObjects()[0] = first;
+  object.GetFireObjects()[1] = second;
+  fires.sceneIds = {{40, first}, {41, second}};
+  ASSERT_TRUE(Save(object));
+  const int made = fires.created;
+
+  // As in a save game's load, the scene is loading.
+  scene.SetLoading(true);
+  EGenericObject copy(ACTOR_OBJECT);
+  ASSERT_TRUE(Restore(copy));
+  ASSERT_EQ(copy.GetFireObjects().GetSize(), 2);
+  EXPECT_EQ(copy.GetFireObjects()[0], first);
+  EXPECT_EQ(copy.GetFireObjects()[1], second);
+  EXPECT_EQ(fires.created, made);
+  ASSERT_EQ(fires.ownersSet.size(), 2u);
+  EXPECT_EQ(fires.ownersSet[0].second, &copy);
+  EXPECT_EQ(fires.ownersSet[1].first, second);
+  // Saved again, the copy names the same scene ids.
+  const std::vector<uint8_t> saved = Load("s.sav");
+  ASSERT_TRUE(Save(copy));
+  EXPECT_EQ(Load("s.sav"), saved);
+
+  // An id the scene no longer holds: the prototype's fire objects are made
+  // anew, none of the saved ones is taken.
+  fires.sceneIds = {{40, first}};
+  Store("s.sav", saved);
+  EGenericObject rebuilt(ACTOR_OBJECT);
+  ASSERT_TRUE(Restore(rebuilt));
+  ASSERT_EQ(rebuilt.GetFireObjects().GetSize(), 2);
+  EXPECT_NE(rebuilt.GetFireObjects()[0], first);
+  EXPECT_NE(rebuilt.GetFireObjects()[1], second);
+  EXPECT_EQ(fires.ownersSet.size(), 2u);
+}
+
+// A fresh object has no pending animation and no current one: loaded and
+// saved again it gives the bytes it was saved with.
+TEST_F(ObjectSaveStateTest, AFreshObjectSavesTheSameBytesAfterALoad) {
+  EGenericObject object(ACTOR_OBJECT, crate);
+  ASSERT_TRUE(Save(object));
+  const std::vector<uint8_t> first = Load("s.sav");
+
+  EGenericObject copy(ACTOR_OBJECT);
+  ASSERT_TRUE(Restore(copy));
+  ASSERT_TRUE(Save(copy));
+  EXPECT_EQ(Load("s.sav"), first);
+}
+
+// Every light's record carries the lighting subsystem's own part, which
+// the loaded object's light of the same id gets back; a part the subsystem
+// refuses leaves the light as made and the load goes on.
+TEST_F(ObjectSaveStateTest, EachLightGetsItsOwnRecordBack) {
+  BlockValues values;
+  values.lightsOff = {2};
+  EGenericObject object(ACTOR_OBJECT);
+  ASSERT_TRUE(ReadBytes(object, Fixture(278, values)));
+  auto* first =
+      const_cast<objects_test::FakeObjectLightServices::Light*>(lights.FindLive(&object, 1));
+  auto* second =
+      const_cast<objects_test::FakeObjectLightServices::Light*>(lights.FindLive(&object, 2));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  first->saved = {1, 2, 3};
+  second->saved = {9};
+  ASSERT_TRUE(Save(object));
+
+  EGenericObject copy(ACTOR_OBJECT);
+  ASSERT_TRUE(Restore(copy));
+  const auto* restored = lights.FindLive(&copy, 1);
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->saved, (std::vector<uint8_t>{1, 2, 3}));
+  ASSERT_NE(lights.FindLive(&copy, 2), nullptr);
+  EXPECT_EQ(lights.FindLive(&copy, 2)->saved, (std::vector<uint8_t>{9}));
+  EXPECT_FALSE(lights.FindLive(&copy, 2)->enabled);
+  EXPECT_TRUE(lights.FindLive(&copy, 3)->saved.empty());
+
+  lights.refuseUnpack = true;
+  EGenericObject refused(ACTOR_OBJECT);
+  ASSERT_TRUE(Restore(refused));
+  ASSERT_NE(lights.FindLive(&refused, 1), nullptr);
+  EXPECT_TRUE(lights.FindLive(&refused, 1)->saved.empty());
+  EXPECT_EQ(refused.GetLights().GetSize(), 3);
+}
+
+// A loaded object gets its physics object again from the physics world: a
+// simulated body made from the stored description, or its collision
+// object, each owned by the object and in the world.
+TEST_F(ObjectSaveStateTest, ALoadedObjectHasItsPhysicsObjectInTheWorldAgain) {
+  objects_test::FakeObjectPhysicsServices physics;
+  crate->physicsObject = std::make_unique<EPhysicsObject>();
+  crate->collision = true;
+  EGenericObject object(ACTOR_OBJECT, crate);
+  ASSERT_TRUE(object.EnablePhysicsSimulation(false, false));
+  ASSERT_TRUE(object.HasSimulatedPhysicsBody());
+  ASSERT_TRUE(Save(object));
+
+  EGenericObject body(ACTOR_OBJECT);
+  ASSERT_TRUE(Restore(body));
+  ASSERT_NE(body.GetPhysicsObject(), nullptr);
+  EXPECT_NE(body.GetPhysicsObject(), object.GetPhysicsObject());
+  EXPECT_TRUE(body.HasSimulatedPhysicsBody());
+  const auto* made = physics.Find(body.GetPhysicsObject());
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->inWorld);
+  EXPECT_EQ(made->owner, &body);
+
+  ASSERT_TRUE(object.DisablePhysicsSimulation(false));
+  ASSERT_NE(object.GetPhysicsObject(), nullptr);
+  ASSERT_FALSE(object.HasSimulatedPhysicsBody());
+  ASSERT_TRUE(Save(object));
+  EGenericObject shape(ACTOR_OBJECT);
+  ASSERT_TRUE(Restore(shape));
+  ASSERT_NE(shape.GetPhysicsObject(), nullptr);
+  EXPECT_FALSE(shape.HasSimulatedPhysicsBody());
+  const auto* collision = physics.Find(shape.GetPhysicsObject());
+  ASSERT_NE(collision, nullptr);
+  EXPECT_EQ(collision->kind, objects_test::FakeObjectPhysicsServices::kCollisionObject);
+  EXPECT_TRUE(collision->inWorld);
+  EXPECT_EQ(collision->owner, &shape);
+}
+
+// A loaded object takes the model of its burn status again, darkened as
+// setting the status darkens it.
+TEST_F(ObjectSaveStateTest, ALoadedObjectTakesTheModelOfItsBurnStatus) {
+  crate->halfBurnedModelName = "mod:Models/half.o3o";
+  EGenericObject object(ACTOR_OBJECT, crate);
+  object.SetBurnStatus(OBS_HALFBURNED, false);
+  ASSERT_EQ(object.GetDarkeningLevel(), 3);
+  ASSERT_TRUE(Save(object));
+
+  EGenericObject copy(ACTOR_OBJECT);
+  ASSERT_TRUE(Restore(copy));
+  EXPECT_EQ(copy.GetBurnStatus(), OBS_HALFBURNED);
+  EXPECT_EQ(copy.GetDarkeningLevel(), 3);
 }
 
 }  // namespace

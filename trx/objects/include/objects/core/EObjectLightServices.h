@@ -13,6 +13,9 @@
 #include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
 
+#include <cstdint>
+#include <vector>
+
 class EGenericObject;
 class ELightInfo;
 
@@ -71,6 +74,26 @@ class EObjectLightServices {
   virtual void UpdateLight(Handle light) { (void)light; }
   // Releases and deletes the light; the handle is not used again.
   virtual void RemoveLight(Handle light) { (void)light; }
+
+  // --- Save state: each light's own record ---
+  // The lighting subsystem's part of the save record of owner's light of
+  // the prototype light id, packed into bytes that the object stores as one
+  // blob (so that a record the subsystem cannot read is still skipped
+  // whole); false when the light cannot be packed. The default packs
+  // nothing.
+  virtual bool PackLight(const EGenericObject& owner, int lightId, std::vector<uint8_t>& out) {
+    (void)owner, (void)lightId;
+    out.clear();
+    return true;
+  }
+  // Restores that part into owner's light of the id from the bytes; false
+  // for bytes it cannot use or a light it does not hold (the light then
+  // stays as it was made). The default ignores them.
+  virtual bool UnpackLight(const EGenericObject& owner, int lightId,
+                           const std::vector<uint8_t>& bytes) {
+    (void)owner, (void)lightId, (void)bytes;
+    return true;
+  }
 
   // Never null; Set(nullptr) installs the default again.
   static EObjectLightServices* Get();

@@ -7,6 +7,7 @@
 #include "objects/core/EObjectLightServices.h"
 #include "world/prototypes/EFireChildInfo.h"
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -27,6 +28,8 @@ class FakeObjectLightServices : public EObjectLightServices {
     OstMatrix3x3_cl rotation;
     EObjectLightSwitches switches;
     int updates = 0;
+    // The subsystem's part of the light's save record.
+    std::vector<uint8_t> saved;
   };
 
   FakeObjectLightServices() { EObjectLightServices::Set(this); }
@@ -69,6 +72,27 @@ class FakeObjectLightServices : public EObjectLightServices {
   void RemoveLight(Handle light) override {
     if (Light* found = Find(light)) found->removed = true;
   }
+
+  // --- Save state: each light's own record ---
+  // A live light packs the bytes a test put in its saved field; unpacking
+  // puts them back (refuseUnpack: refused, the light unchanged).
+  bool PackLight(const EGenericObject& owner, int lightId, std::vector<uint8_t>& out) override {
+    const Light* found = FindLive(&owner, lightId);
+    out = found != nullptr ? found->saved : std::vector<uint8_t>();
+    return true;
+  }
+  bool UnpackLight(const EGenericObject& owner, int lightId,
+                   const std::vector<uint8_t>& bytes) override {
+    if (refuseUnpack) return false;
+    for (auto& entry : lights) {
+      Light& light = entry.second;
+      if (light.removed || light.owner != &owner || light.infoId != lightId) continue;
+      light.saved = bytes;
+      return true;
+    }
+    return false;
+  }
+  bool refuseUnpack = false;
 
   // The handles of the lights not removed, in the order they were made.
   std::vector<Handle> Live() const {
