@@ -16,6 +16,7 @@
 #include "world/prototypes/EPersonPrototype.h"
 #include "world/scene/EScene.h"
 #include "world/serializer/MapFileIO.h"
+#include "core/BlockRecords.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,38 +33,11 @@ constexpr int kLegacyRoleBytesGangster = 40;
 constexpr float kBloodSpotSize = 32.0f;
 constexpr float kBloodSpotFade = 60.0f;
 
-// Raw little-endian values; counts bounded by the bytes left.
-class PersonReader {
+// The shared block values, with the person's (index, value) entry lists.
+class PersonReader : public BlockReader {
  public:
-  explicit PersonReader(BLFile* file) : m_file(file) {}
+  using BlockReader::BlockReader;
 
-  bool Bytes(void* data, int size) { return m_file->Read(data, size) == size; }
-  bool Int(int32_t& value) { return Bytes(&value, 4); }
-  bool UInt(uint32_t& value) { return Bytes(&value, 4); }
-  bool Float(float& value) { return Bytes(&value, 4); }
-  bool Byte(bool& value) {
-    uint8_t byte = 0;
-    if (!Bytes(&byte, 1)) return false;
-    value = byte != 0;
-    return true;
-  }
-  bool Skip(int size) {
-    uint8_t scratch[8];
-    while (size > 0) {
-      const int step = size < 8 ? size : 8;
-      if (!Bytes(scratch, step)) return false;
-      size -= step;
-    }
-    return true;
-  }
-  bool String(BLString& text) { return ReadString(m_file, text); }
-  // A stored count whose entries of entrySize bytes each are still in the
-  // file.
-  bool Count(int32_t& count, int entrySize) {
-    if (!Int(count)) return false;
-    const int64_t bytes = static_cast<int64_t>(count) * entrySize;
-    return count >= 0 && bytes <= static_cast<int64_t>(m_file->GetSize() - m_file->GetPosition());
-  }
   // (index, flag byte) entries: those inside the array are stored at their
   // index, the others read and dropped.
   bool FlagEntries(int32_t count, bool* values, int size) {
@@ -87,32 +61,6 @@ class PersonReader {
     }
     return true;
   }
-  int GetPosition() const { return m_file->GetPosition(); }
-  // From the start of the file.
-  void SeekTo(int position) { m_file->Seek(position, 0); }
-
- private:
-  BLFile* m_file;
-};
-
-class PersonWriter {
- public:
-  explicit PersonWriter(BLFile* file) : m_file(file) {}
-
-  void Bytes(const void* data, int size) { m_ok = m_ok && m_file->Write(data, size) == size; }
-  void Int(int32_t value) { Bytes(&value, 4); }
-  void UInt(uint32_t value) { Bytes(&value, 4); }
-  void Float(float value) { Bytes(&value, 4); }
-  void Byte(bool value) {
-    const uint8_t byte = value ? 1 : 0;
-    Bytes(&byte, 1);
-  }
-  void String(const BLString& text) { m_ok = m_ok && WriteString(m_file, text); }
-  bool Ok() const { return m_ok; }
-
- private:
-  BLFile* m_file;
-  bool m_ok = true;
 };
 
 // The person's fields as read, starting from the person's own values so
@@ -210,7 +158,7 @@ bool HasFleeingByteOnly(const PersonBlock& b) {
 
 bool EPerson::Write(BLFile* file) {
   if (!EGenericObject::Write(file)) return false;
-  PersonWriter out(file);
+  BlockWriter out(file);
   out.UInt(kPersonBlockVersion);
   out.Int(static_cast<int32_t>(m_equipment));
   out.Int(static_cast<int32_t>(m_state));

@@ -1259,10 +1259,9 @@ class EGenericObject : public ESceneObject {
   // Defined with the actions; each follows the push protocol (null when
   // refused or not made, else the queued action, which the queue owns).
   // A person turned gangster with the behaviour, fleeing or not (taking
-  // the owner out of play is declared with the carrying actions); sinking into the ground after timeSec seconds; the
-  // named particle effect shown for timeSec seconds (null for a name
-  // outside the effect folder); the water cloud of a water-dropping
-  // aircraft switched.
+  // the owner out of play is declared with the carrying actions); sinking into the ground after
+  // timeSec seconds; the named particle effect shown for timeSec seconds (null for a name outside
+  // the effect folder); the water cloud of a water-dropping aircraft switched.
   EAction* PushActionBecomeGangster(ActionInsertMode mode, int behaviour, bool fleeing);
   EAction* PushActionDisappear(ActionInsertMode mode, float timeSec);
   EAction* PushActionEmitParticles(ActionInsertMode mode, const char* name, float timeSec);
