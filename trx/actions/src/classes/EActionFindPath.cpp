@@ -15,6 +15,7 @@
 #include "world/actors/ActorType.h"
 #include "world/mapactors/EPath.h"
 #include "world/scene/EScene.h"
+#include "classes/FindPathSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,22 +38,9 @@ constexpr float kEntryMargin = 20.0f;
 // Street entries farther than this are not used.
 constexpr float kMaxEntryDistance = 4000.0f;
 
-bool IsGameObject(const EActor* actor) {
-  const ActorType type = actor->GetType();
-  return type == ACTOR_OBJECT || type == ACTOR_HOUSE || type == ACTOR_VEHICLE ||
-         type == ACTOR_PERSON || type == ACTOR_OPEN_HOUSE;
-}
-
-float Distance2D(const OstVector_cl& a, const OstVector_cl& b) {
-  return std::hypot(b.x - a.x, b.y - a.y);
-}
-
-// The rotation of a yaw heading in degrees.
-OstMatrix3x3_cl HeadingRotation(float heading) {
-  OstMatrix3x3_cl rotation;
-  Ostra::Math.EulerToMatrix(heading, 0.0f, 0.0f, rotation);
-  return rotation;
-}
+using find_path::Distance2D;
+using find_path::HeadingRotation;
+using find_path::IsGameObject;
 
 // Squad vehicles are those of a role other than none, taxi, bus, driver car
 // and getaway car.

@@ -19,6 +19,7 @@
 #include "world/mapactors/EVirtualObject.h"
 #include "world/geometry/EPolygon.h"
 #include "world/scene/EScene.h"
+#include "classes/FindPathSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,21 +51,9 @@ constexpr float kRadToDeg = 57.29578f;
 EHoseReachServices g_noHoses;
 EHoseReachServices* g_hoses = &g_noHoses;
 
-bool IsGameObject(const EActor* actor) {
-  const ActorType type = actor->GetType();
-  return type == ACTOR_OBJECT || type == ACTOR_HOUSE || type == ACTOR_VEHICLE ||
-         type == ACTOR_PERSON || type == ACTOR_OPEN_HOUSE;
-}
-
-float Distance2D(const OstVector_cl& a, const OstVector_cl& b) {
-  return std::hypot(b.x - a.x, b.y - a.y);
-}
-
-OstMatrix3x3_cl HeadingRotation(float heading) {
-  OstMatrix3x3_cl rotation;
-  Ostra::Math.EulerToMatrix(heading, 0.0f, 0.0f, rotation);
-  return rotation;
-}
+using find_path::Distance2D;
+using find_path::HeadingRotation;
+using find_path::IsGameObject;
 
 // The yaw of a rotation in degrees.
 float YawOf(const OstMatrix3x3_cl& rotation) {

@@ -516,7 +516,9 @@ TEST_F(FindPathSceneTest, ASelectedGroupSentToOnePointAsksForItsFormationPlaces)
     // Vehicles that far off keep a target near the group's destination.
     const bool vehicle = kTypes[i] == ACTOR_VEHICLE;
     ASSERT_EQ(action.GetGroupTarget() != nullptr, vehicle);
-    if (vehicle) EXPECT_EQ(action.GetGroupTarget()->GetRadius(), 400.0f);
+    if (vehicle) {
+      EXPECT_EQ(action.GetGroupTarget()->GetRadius(), 400.0f);
+    }
   }
 }
 

@@ -1,0 +1,32 @@
+// Small questions the route-following action asks while it plans and while
+// it drives.
+#pragma once
+
+#include "ostra71/math/OstMath.h"
+#include "ostra71/math/OstMatrix3x3.h"
+#include "ostra71/math/OstVector.h"
+#include "world/actors/EActor.h"
+
+#include <cmath>
+
+namespace find_path {
+
+// Objects, houses, vehicles, persons and open houses.
+inline bool IsGameObject(const EActor* actor) {
+  const ActorType type = actor->GetType();
+  return type == ACTOR_OBJECT || type == ACTOR_HOUSE || type == ACTOR_VEHICLE ||
+         type == ACTOR_PERSON || type == ACTOR_OPEN_HOUSE;
+}
+
+inline float Distance2D(const OstVector_cl& a, const OstVector_cl& b) {
+  return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// The rotation of a yaw heading in degrees.
+inline OstMatrix3x3_cl HeadingRotation(float heading) {
+  OstMatrix3x3_cl rotation;
+  Ostra::Math.EulerToMatrix(heading, 0.0f, 0.0f, rotation);
+  return rotation;
+}
+
+}  // namespace find_path
