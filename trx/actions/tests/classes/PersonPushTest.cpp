@@ -110,7 +110,9 @@ TEST_F(PersonPushTest, EveryPushFollowsTheProtocol) {
       EXPECT_EQ(ListOf(person).GetAction(1), appended);
     } else {
       EXPECT_EQ(appended, nullptr);
-      if (push.kind == kPlaceholder) EXPECT_EQ(EAction::GetLastActionId(), lastId);
+      if (push.kind == kPlaceholder) {
+        EXPECT_EQ(EAction::GetLastActionId(), lastId);
+      }
       EXPECT_EQ(ListOf(person).GetCount(), 1);
     }
 

@@ -259,7 +259,9 @@ TEST_F(OpenHouseTest, AnOpenHouseClosesByItselfAsTheTableSays) {
     house.Update();
     EXPECT_EQ(house.IsOpen(), c.staysOpen);
     // Closing closes the entrance (and its group) again.
-    if (!c.staysOpen) EXPECT_FALSE(house.IsDoorPassable(2));
+    if (!c.staysOpen) {
+      EXPECT_FALSE(house.IsDoorPassable(2));
+    }
   }
 }
 
@@ -385,7 +387,7 @@ TEST_F(OpenHouseTest, AnOpenHouseReadWithTheLockedFlagHasItsEntranceLocked) {
     SCOPED_TRACE(locked);
     EOpenHouse source(&prototype);
     source.SetID(locked ? 61 : 62);
-    source.SetFlags(locked ? OF_LOCKED : 0);
+    source.SetFlags(locked ? static_cast<uint32_t>(OF_LOCKED) : 0u);
     ASSERT_TRUE(WriteBlock(source, "l.bin"));
     auto* house = new EOpenHouse();
     ASSERT_TRUE(ReadBlock(*house, "l.bin"));
