@@ -12,6 +12,8 @@
 #include "GameSubsystems.h"
 #include "gfx/particles/ParticleManager.h"
 #include "objects/core/EObject.h"
+#include "objects/houses/EHouse.h"
+#include "objects/persons/EPerson.h"
 #include "world/mapactors/EMissionConditions.h"
 #include "world/mapactors/EPath.h"
 #include "world/mapactors/EStoppingPoint.h"
@@ -62,6 +64,8 @@ void ConnectWorldModel() {
   RegisterMapActorCreators();
   RegisterVolumeActorCreators();
   EObject::RegisterObjectCreators();
+  EPerson::RegisterPersonCreators();
+  EHouse::RegisterHouseCreators();
   EScene::RegisterTriggerOccupancyTest(
       [](EActor* trigger) { return static_cast<ETrigger*>(trigger)->HasMatchingActorInside(); });
   EScene::RegisterPathDrawHook(
