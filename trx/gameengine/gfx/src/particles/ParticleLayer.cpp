@@ -53,7 +53,10 @@ OstVector_cl Scaled(const OstVector_cl& v, const float s[3]) {
 // the shift rounds towards minus infinity, so (0 - 255) * 128 gives -128.
 void BlendColor(const uint8_t start[4], const uint8_t end[4], float t, uint8_t out[4]) {
   // floor(t * 256); t is 0..1, the truncation corrected for a negative one.
-  const float scaled = t * 256.0f;
+  // Damaged effect data can give an infinite or NaN fraction, which no int
+  // holds: such a fraction stands at the end it points to (NaN at the start).
+  float scaled = t * 256.0f;
+  if (!(scaled > -65536.0f && scaled < 65536.0f)) scaled = scaled > 0.0f ? 256.0f : 0.0f;
   int step = static_cast<int>(scaled);
   if (scaled < static_cast<float>(step)) --step;
   for (int i = 0; i < 4; ++i) {
