@@ -1,8 +1,8 @@
 #include "world/geometry/EditorServices.h"
 
-#include "ostra71/collision/OstCollisionToolkit.h"
 #include "ostra71/game/OstGame.h"
 #include "world/geometry/EPolygon.h"
+#include "world/geometry/GroundHeight.h"
 
 #include <cmath>
 #include <vector>
@@ -37,12 +37,7 @@ void EEditorServices::DrawLine3DCoords(float x1, float y1, float z1, float x2, f
 }
 
 float EEditorServices::GetGroundHeight(float x, float y) {
-  OstTraceLineInfo_t hit{};
-  if (Ostra::CollisionToolkit.TraceLine(OstVector_cl(x, y, 32000.0f), OstVector_cl(x, y, -32000.0f),
-                                        0xFFFFFFFFu, 0u, nullptr, nullptr, &hit) != 0) {
-    return 0.0f;
-  }
-  return hit.touchPoint.z;
+  return ::GetGroundHeight(x, y);
 }
 
 bool EEditorServices::TriangulatePolygon(const EPolygon& polygon, BLArray<OstVector_cl>& corners) {

@@ -1,6 +1,6 @@
 #include "world/mapactors/EMapActorServices.h"
 
-#include "ostra71/collision/OstCollisionToolkit.h"
+#include "world/geometry/GroundHeight.h"
 
 namespace {
 
@@ -35,11 +35,5 @@ void EEditorToolServices::Set(EEditorToolServices* services) {
 }
 
 float EEditorToolServices::GetGroundHeight(float x, float y) {
-  OstTraceLineInfo_t hit{};
-  // The world's terrain and primitives only: the probe ignores entities.
-  if (Ostra::CollisionToolkit.TraceLine(OstVector_cl(x, y, 32000.0f), OstVector_cl(x, y, -32000.0f),
-                                        0xFFFFFFFFu, 0u, nullptr, nullptr, &hit) != 0) {
-    return 0.0f;
-  }
-  return hit.touchPoint.z;
+  return ::GetGroundHeight(x, y);
 }

@@ -12,7 +12,10 @@
 #include "ostra71_test/GlbBytes.h"
 #include "world/actors/ActorType.h"
 #include "world/geometry/EOrientedBox.h"
+#include "world/geometry/EditorServices.h"
+#include "world/geometry/GroundHeight.h"
 #include "world/grid/EGrid.h"
+#include "world/mapactors/EMapActorServices.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +228,19 @@ TEST_F(FloorGridTest, WithoutATraceFunctionNodesSampleTheLoadedWorldAndNotItsEnt
   // Beyond the quad lies the engine's flat terrain.
   EXPECT_FLOAT_EQ(grid.GetTerrainHeight(3000.0f, 3000.0f), OstTerrainSampleToHeight(20000));
   EXPECT_EQ(grid.GetNode(151, 151).flags, 0);
+}
+
+TEST_F(FloorGridTest, GroundHeightProbeFindsTheWorldUnderEntities) {
+  files_->files["quad.o3d"] = QuadWorld(25.0f);
+  ASSERT_TRUE(Ostra::LoadWorld("quad"));
+  EXPECT_NEAR(GetGroundHeight(10.0f, 10.0f), 25.0f, 1e-3);
+  // A box standing on the quad is not ground, wherever the probe starts.
+  ASSERT_NE(MakeBox(OstVector_cl(0, 0, 25), 0.0f), nullptr);
+  EXPECT_NEAR(GetGroundHeight(0.0f, 0.0f), 25.0f, 1e-3);
+  // The editor's and the map actors' default probes are the same one.
+  EXPECT_FLOAT_EQ(EEditorServices::Get()->GetGroundHeight(0.0f, 0.0f), GetGroundHeight(0.0f, 0.0f));
+  EXPECT_FLOAT_EQ(EEditorToolServices::Get()->GetGroundHeight(10.0f, 10.0f),
+                  GetGroundHeight(10.0f, 10.0f));
 }
 
 TEST(FloorGridShapes, DeckTrianglesCoverTheTurnedRectangle) {
