@@ -1,0 +1,90 @@
+// EActionFlyTo: a police or rescue helicopter or the fire-fighting aircraft
+// flies to a point along a helicopter route at a height above the ground,
+// slows behind slower aircraft, waits or replans when blocked, and lands at
+// the point when asked, with a free landing heading. Several selected
+// helicopters sent to one point spread out in rows of three.
+//
+// EActionHeliFollow: a helicopter follows a moving object, along routes
+// while far, straight to a point 1000 short of it when near, and hovers
+// there facing it.
+//
+// Main thread only.
+#pragma once
+
+#include "actions/base/EAction.h"
+#include "objects/core/ERouteRequests.h"
+#include "ostra71/math/OstMatrix3x3.h"
+#include "ostra71/math/OstVector.h"
+
+#include <memory>
+
+class EActionFlyTo : public EAction {
+ public:
+  // The source of the waits' random draws (0 .. 32767); BLRand by default,
+  // injected by tests. Null restores the default.
+  using RandFunction = int (*)();
+  static void SetRandFunction(RandFunction rand);
+
+  static constexpr float kBaseSpeed = 20.0f;
+  // The route finder's mover column of landing helicopters.
+  static constexpr int kLandingColumn = 12;
+
+  EActionFlyTo();
+  ~EActionFlyTo() override;
+
+  const char* GetClassName() const override { return "EActionFlyTo"; }
+  // 1 on arrival (landed when asked), after a second failed route search
+  // and after a climb or a landing that collides; 2 for an owner that
+  // cannot fly.
+  int Update() override;
+  // A pending route search is cancelled; the aircraft is levelled and stops.
+  void Finish(bool aborted) override;
+  // Stores the point and the landing wish; headingDeg -1 for any heading.
+  bool Init(EGenericObject* owner, float x, float y, float z, bool land, float headingDeg);
+  // The route search goes to the point from now on.
+  void SetTargetPoint(const OstVector_cl& point);
+
+  bool SerializeTo(ESerializer& serializer) override;
+  bool SerializeFrom(ESerializer& serializer) override;
+
+  int GetState() const { return m_state; }
+  const OstVector_cl& GetTargetPoint() const { return m_targetPoint; }
+  float GetLandingHeading() const { return m_landingHeading; }
+  float GetSpeedLimit() const { return m_speedLimit; }
+  bool IsWaiting() const { return m_waiting; }
+  const ETarget* GetRouteTarget() const { return m_routeTarget.get(); }
+
+ protected:
+  // The flight's steps and fields, shared with the observing flight that
+  // builds on this one.
+  float SpeedProfile(float speed) const;
+  void ResumeMoving();
+  void Settle(bool level, bool release);
+  void RequestRoute();
+  void Wait(bool level, bool release);
+  int CheckAirspace(const OstVector_cl& position, const OstMatrix3x3_cl& rotation, bool ahead);
+  void ComputeFormationPoint();
+  int FlyAlongRoute();
+  // Sets the owner at the height above its position (offset, placement,
+  // heading); false, nothing changed, when that collides (column test
+  // when asked).
+  bool MoveToHeight(float z, bool columnTest);
+  int FinishFlight();
+  int UpdateLanding();
+
+  OstVector_cl m_targetPoint{0.0f, 0.0f, 0.0f};
+  std::unique_ptr<ETarget> m_routeTarget;
+  bool m_routeFailedOnce = false;
+  bool m_land = false;
+  float m_landingHeading = 0.0f;
+  float m_turnHeading = 0.0f;
+  float m_baseSpeed = kBaseSpeed;
+  float m_speedLimit = kBaseSpeed;
+  bool m_formationDone = false;
+  int m_state = 0;
+  ERouterPath m_route;
+  float m_distanceFlown = 0.0f;
+  float m_routeHeight = 0.0f;
+  bool m_waiting = false;
+  float m_waitTime = 0.0f;
+};
