@@ -4,7 +4,7 @@
 #include "actions/base/ActionVars.h"
 #include "actions/classes/EPersonActionServices.h"
 #include "baselib/math/BLRand.h"
-#include "classes/VehicleActionSupport.h"
+#include "classes/FlightSupport.h"
 #include "objects/core/EObjectRouteServices.h"
 #include "objects/core/EObjectVars.h"
 #include "ostra71/entity/OstBaseEntity.h"
@@ -17,6 +17,7 @@
 #include <cmath>
 #include <vector>
 
+using namespace flight_actions;
 using namespace vehicle_actions;
 
 namespace {
@@ -25,8 +26,6 @@ const ActionClassRegistration<EActionFlyTo> kRegistration("EActionFlyTo");
 
 EActionFlyTo::RandFunction g_rand = &BLRand;
 
-constexpr float kPi = 3.14159265f;
-constexpr float kRadToDeg = 57.295776f;
 constexpr int kLastState = 10;
 // The route search flags: the fire-fighting aircraft's, and the one after
 // a failed search.
@@ -40,47 +39,11 @@ constexpr float kAbortLandingCeiling = 1000.0f;
 constexpr float kLandingTurnStep = 0.3f;
 // The margin of the landing sweep's collision test.
 constexpr float kLandingSweepMargin = 8.0f;
-constexpr float kMaxTilt = 15.0f;
 
 // The airspace test's flags.
 constexpr int kFlagMovingAircraft = 1;
 constexpr int kFlagObstacle = 2;
 constexpr int kFlagCollisionCheck = 4;
-
-float TopHeight(const OstVector_cl& p) {
-  EScene* scene = EScene::GetInstance();
-  return scene != nullptr ? scene->GetGrid().GetTopHeight(p) : 0.0f;
-}
-
-float Distance2D(const OstVector_cl& a, const OstVector_cl& b) {
-  const float dx = a.x - b.x;
-  const float dy = a.y - b.y;
-  return std::sqrt(dx * dx + dy * dy);
-}
-
-OstMatrix3x3_cl Euler(float yawDeg, float pitchDeg) {
-  OstMatrix3x3_cl m;
-  Ostra::Math.EulerToMatrix(yawDeg, pitchDeg, 0.0f, m);
-  return m;
-}
-
-bool IsHelicopter(VehicleType type) {
-  return type == VT_POLICE_PHC || type == VT_AMBULANCE_RHC;
-}
-
-// The difference of two headings folded into 0 .. pi.
-float HeadingDifference(float a, float b) {
-  float d = std::fabs(a - b);
-  d = std::fmod(d, 2.0f * kPi);
-  return d > kPi ? 2.0f * kPi - d : d;
-}
-
-// The speed another moving vehicle flies or drives at.
-float SpeedOf(const EGenericObject* other) {
-  if (other->GetObjectPath() != nullptr) return other->GetObjectPathSpeed();
-  return other->GetVelocity().GetLength() * static_cast<float>(tx_tickspersecond.m_intValue) *
-         0.02f;
-}
 
 }  // namespace
 
@@ -123,38 +86,17 @@ float EActionFlyTo::SpeedProfile(float speed) const {
 }
 
 void EActionFlyTo::ResumeMoving() {
-  EGenericObject* owner = GetOwner();
-  owner->SetVelocity(OstVector_cl(0.0f, 0.0f, 0.0f));
-  owner->SetMovingObstacle(true);
-  owner->SetReverse(false);
-  owner->StartMoving();
+  flight_actions::ResumeMoving(GetOwner());
 }
 
 void EActionFlyTo::Settle(bool level, bool release) {
   EGenericObject* owner = GetOwner();
   if (owner == nullptr || !owner->IsMovingObstacle()) return;
-  if (release) {
-    owner->SetMovingObstacle(false);
-    owner->SetReverse(false);
-    owner->StopMoving();
-  }
+  if (release) StopAsObstacle(owner);
   const VehicleType type = EObjectVehicleServices::Get()->GetVehicleType(owner);
   if (IsHelicopter(type) && EObjectVehicleServices::Get()->IsOnGround(owner) &&
       tx_smoothmovement.m_boolValue) {
-    // The drawn entity has moved on smoothly: the object takes its place
-    // unless that collides.
-    OstBaseEntity_cl* entity = owner->GetEntity();
-    OstVector_cl position = entity != nullptr ? entity->GetPosition() : owner->GetObjectPosition();
-    OstMatrix3x3_cl rotation =
-        entity != nullptr ? entity->GetRotationMatrix() : owner->GetObjectRotation();
-    owner->ComputePlacement(position, rotation);
-    if (EObjectRouteServices::Get()->HasCollision(owner, position, rotation, 0,
-                                                  tx_rf_hsd.m_floatValue)) {
-      position = owner->GetObjectPosition();
-      rotation = owner->GetObjectRotation();
-    }
-    owner->SetPosition(position);
-    owner->SetRotation(rotation);
+    TakeEntityPlacement(owner);
     return;
   }
   if (level) {
@@ -211,13 +153,8 @@ int EActionFlyTo::CheckAirspace(const OstVector_cl& position, const OstMatrix3x3
     auto* other = dynamic_cast<EGenericObject*>(hit);
     if (other != nullptr && other->GetType() == ACTOR_VEHICLE) {
       if (other->IsMovingObstacle()) {
-        int own = kFlagMovingAircraft;
-        if (HeadingDifference(MatrixToHeading(other->GetObjectRotation()), heading) < kPi / 4.0f) {
-          const float speed = SpeedOf(other);
-          if (speed < m_speedLimit) m_speedLimit = 0.98f * speed;
-          if (ahead) own = 0;
-        }
-        flags |= own;
+        const bool sameWay = GoesTheSameWay(other, heading, m_speedLimit);
+        if (!sameWay || !ahead) flags |= kFlagMovingAircraft;
       } else {
         flags |= other->IsCollisionCheck() ? kFlagCollisionCheck : kFlagObstacle;
       }

@@ -13,3 +13,7 @@ EAction* EGenericObject::PushActionFlyTo(ActionInsertMode mode, float x, float y
 EAction* EGenericObject::PushActionRedirect(ActionInsertMode mode) {
   return PushActionOwned<EActionRedirect>(this, mode);
 }
+
+EAction* EGenericObject::PushActionHeliFollow(ActionInsertMode mode, EGenericObject* target) {
+  return PushActionInit<EActionHeliFollow>(this, mode, target);
+}

@@ -2,6 +2,7 @@
 // the landing heading sweep, the retry after a failed route search, the
 // speed limit behind a slower aircraft, and the saved flight.
 #include "actions/classes/EActionFlyTo.h"
+#include "actions/classes/EVehicleActionServices.h"
 #include "classes/CrewTest.h"
 #include "world/geometry/GeometryHelpers.h"
 #include "world/grid/EGrid.h"
@@ -223,6 +224,120 @@ TEST_F(FlightAlongRouteTest, AFlightArrivesAndASavedFlightReadsBackTheSame) {
   for (int i = 0; i < 2000 && result == EAction::kRunning; ++i) result = Step(heli);
   EXPECT_EQ(result, EAction::kFinished);
   EXPECT_NEAR(heli->GetObjectPosition().x, 5000.0f, 0.01f);
+  EXPECT_FALSE(heli->IsMovingObstacle());
+}
+
+// --- Following an object ---
+
+// The free play's side of the following: who came near whom.
+class FollowFreeplay : public EVehicleActionServices {
+ public:
+  FollowFreeplay() { EVehicleActionServices::Set(this); }
+  ~FollowFreeplay() override { EVehicleActionServices::Set(nullptr); }
+  void OnHeliFollow(EGenericObject* heli, EGenericObject* target) override {
+    told.emplace_back(heli, target);
+  }
+  std::vector<std::pair<EGenericObject*, EGenericObject*>> told;
+};
+
+class HeliFollowTest : public FlightActionsTest {
+ protected:
+  TestVehicle* Airborne(const OstVector_cl& at) {
+    TestVehicle* heli = AddVehicle(VT_POLICE_PHC, at);
+    vehicles.airborne.insert(heli);
+    return heli;
+  }
+  EActionHeliFollow* Follow(EGenericObject* heli, EGenericObject* target) {
+    return static_cast<EActionHeliFollow*>(heli->PushActionHeliFollow(ACTION_NEWLIST, target));
+  }
+  FollowFreeplay freeplay;
+};
+
+TEST_F(HeliFollowTest, OnlyVehiclesFollowAndOnlySomething) {
+  RecordingPerson* person = AddPerson();
+  TestVehicle* heli = Airborne(OstVector_cl(0, 0, 500));
+  EXPECT_EQ(person->PushActionHeliFollow(ACTION_NEWLIST, heli), nullptr);
+  EXPECT_EQ(heli->PushActionHeliFollow(ACTION_NEWLIST, nullptr), nullptr);
+  EXPECT_NE(Follow(heli, person), nullptr);
+}
+
+TEST_F(HeliFollowTest, ATargetThatIsHurtOrWreckedEndsItAndOneThatHidesAbandons) {
+  struct Case {
+    const char* name;
+    int result;
+  };
+  const Case kCases[] = {{"hurt person", EAction::kFinished},
+                         {"wrecked car", EAction::kFinished},
+                         {"hidden car", EAction::kAbandonQueue},
+                         {"car gone", EAction::kAbandonQueue}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TestVehicle* heli = Airborne(OstVector_cl(0, 0, 500));
+    RecordingPerson* person = AddPerson(OstVector_cl(300, 0, 0));
+    TestVehicle* car = AddVehicle(VT_GANGSTER_GETAWAY, OstVector_cl(300, 0, 0));
+    const std::string name = c.name;
+    EGenericObject* target = name == "hurt person" ? static_cast<EGenericObject*>(person) : car;
+    ASSERT_NE(Follow(heli, target), nullptr);
+    if (name == "hurt person") person->Hurt(INJUREREASON_ENERGY, 1000.0f);
+    if (name == "wrecked car") vehicles.Find(car)->wrecked = true;
+    if (name == "hidden car") car->Hide();
+    if (name == "car gone") scene.RemoveActor(car);
+    EXPECT_EQ(Step(heli), c.result);
+  }
+}
+
+TEST_F(HeliFollowTest, NearTheTargetItSteersToTheHoverPointAndTheFreePlayHears) {
+  game.freeplay = true;
+  TestVehicle* heli = Airborne(OstVector_cl(0, 0, 500));
+  TestVehicle* car = AddVehicle(VT_GANGSTER_GETAWAY, OstVector_cl(900, 0, 0));
+  EActionHeliFollow* action = Follow(heli, car);
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(Step(heli), EAction::kRunning);
+  EXPECT_EQ(action->GetState(), 3);
+  ASSERT_EQ(freeplay.told.size(), 1u);
+  EXPECT_EQ(freeplay.told[0].second, car);
+  EXPECT_TRUE(flight.searches.empty());
+  for (int i = 0; i < 400; ++i) Step(heli);
+  // It hovers 1000 short of the target, at its own height, facing it.
+  EXPECT_NEAR(heli->GetObjectPosition().x, -100.0f, 0.01f);
+  EXPECT_NEAR(heli->GetObjectPosition().y, 0.0f, 0.01f);
+  EXPECT_EQ(heli->GetObjectPosition().z, 500.0f);
+  EXPECT_NEAR(MatrixToHeading(heli->GetObjectRotation()), 0.0f, 0.01f);
+}
+
+TEST_F(HeliFollowTest, FarFromTheTargetItAsksForARouteShortOfIt) {
+  TestVehicle* heli = Airborne(OstVector_cl(0, 0, 500));
+  TestVehicle* car = AddVehicle(VT_GANGSTER_GETAWAY, OstVector_cl(5000, 0, 0));
+  EActionHeliFollow* action = Follow(heli, car);
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(Step(heli), EAction::kRunning);
+  EXPECT_EQ(action->GetState(), 1);
+  ASSERT_EQ(flight.searches.size(), 1u);
+  EXPECT_EQ(flight.searches[0].flags, 0);
+  flight.route.AddWaypoint(OstVector_cl(0.0f, 0.0f, 500.0f), 0.0f, 0);
+  flight.route.AddWaypoint(OstVector_cl(4700.0f, 0.0f, 500.0f), 0.0f, 0);
+  flight.state = ROUTE_SUCCESS;
+  EXPECT_EQ(Step(heli), EAction::kRunning);
+  EXPECT_EQ(action->GetState(), 2);
+  EXPECT_GT(heli->GetObjectPosition().x, 0.0f);
+  EXPECT_TRUE(heli->IsMovingObstacle());
+
+  EActionList loaded;
+  SaveAndLoad(ListOf(heli), loaded);
+  auto* back = dynamic_cast<EActionHeliFollow*>(loaded.GetFirstAction());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetState(), 2);
+  ActionCallback callback{};
+  back->GetCallbackData(callback);
+  EXPECT_EQ(callback.Parameters[0].iValue, car->GetID());
+}
+
+TEST_F(HeliFollowTest, AHelicopterWithoutARoleStopsFollowing) {
+  TestVehicle* heli = Airborne(OstVector_cl(0, 0, 500));
+  vehicles.Find(heli)->type = VT_NOSQUAD;
+  TestVehicle* car = AddVehicle(VT_GANGSTER_GETAWAY, OstVector_cl(5000, 0, 0));
+  ASSERT_NE(Follow(heli, car), nullptr);
+  EXPECT_EQ(Step(heli), EAction::kFinished);
   EXPECT_FALSE(heli->IsMovingObstacle());
 }
 

@@ -88,3 +88,54 @@ class EActionFlyTo : public EAction {
   bool m_waiting = false;
   float m_waitTime = 0.0f;
 };
+
+class EActionHeliFollow : public EAction {
+ public:
+  static constexpr float kBaseSpeed = 20.0f;
+  // Nearer than this the helicopter steers straight at the point this far
+  // short of the target.
+  static constexpr float kHoverDistance = 1000.0f;
+
+  EActionHeliFollow();
+  ~EActionHeliFollow() override;
+
+  const char* GetClassName() const override { return "EActionHeliFollow"; }
+  // 2 when the target is gone, outside the map or hidden; 1 when it is a
+  // wrecked vehicle or a hurt person, or the helicopter has no role.
+  int Update() override;
+  void Finish(bool aborted) override;
+  void GetCallbackData(ActionCallback& callback) override;
+  // False when SetOwner refuses, the target is null or the owner is not a
+  // vehicle.
+  virtual bool Init(EGenericObject* owner, EGenericObject* target);
+
+  bool SerializeTo(ESerializer& serializer) override;
+  bool SerializeFrom(ESerializer& serializer) override;
+
+  int GetState() const { return m_state; }
+  bool IsAvoiding() const { return m_avoiding; }
+  float GetCurrentSpeed() const { return m_currentSpeed; }
+
+ private:
+  void Plan(EGenericObject* target);
+  void FlyRoute(EGenericObject* target);
+  void SteerDirect(EGenericObject* target);
+  bool CheckAirspace(const OstVector_cl& position, const OstMatrix3x3_cl& rotation, bool ahead);
+  // Blocked: hovers when the target is within two radii, else plans anew.
+  void Blocked(EGenericObject* target);
+  // Moves to the first look-ahead point, turning towards the second.
+  void MoveTo(const OstVector_cl& first, const OstMatrix3x3_cl& rotation,
+              const OstVector_cl& second, float secondHeadingDeg, float speed);
+  void Settle();
+
+  int m_targetId = -1;
+  std::unique_ptr<ETarget> m_followTarget;
+  int m_state = 0;
+  float m_baseSpeed = kBaseSpeed;
+  float m_speedLimit = kBaseSpeed;
+  float m_currentSpeed = 0.0f;
+  ERouterPath m_route;
+  float m_distanceFlown = 0.0f;
+  float m_heightAboveGround = 0.0f;
+  bool m_avoiding = false;
+};
