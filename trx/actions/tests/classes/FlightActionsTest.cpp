@@ -5,6 +5,7 @@
 #include "actions/classes/EVehicleActionServices.h"
 #include "classes/CrewTest.h"
 #include "world/geometry/GeometryHelpers.h"
+#include "world/geometry/GroundHeight.h"
 #include "world/grid/EGrid.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,37 @@ TEST_F(FlightAlongRouteTest, AFlightArrivesAndASavedFlightReadsBackTheSame) {
   EXPECT_EQ(result, EAction::kFinished);
   EXPECT_NEAR(heli->GetObjectPosition().x, 5000.0f, 0.01f);
   EXPECT_FALSE(heli->IsMovingObstacle());
+}
+
+TEST_F(FlightAlongRouteTest, ALandingTurnsToAFreeHeadingDescendsAndStops) {
+  TestVehicle* heli = AddVehicle(VT_POLICE_PHC, OstVector_cl(0.0f, 0.0f, 100.0f));
+  vehicles.airborne.insert(heli);
+  flight.route.AddWaypoint(OstVector_cl(0.0f, 0.0f, 100.0f), 0.0f, 0);
+  flight.route.AddWaypoint(OstVector_cl(60.0f, 0.0f, 100.0f), 0.0f, 0);
+  flight.state = ROUTE_SUCCESS;
+  // Facing along the route (0 degrees) the landing place is taken.
+  flight.blockedHeadings = [](int degrees) { return degrees == 0; };
+  auto* action = static_cast<EActionFlyTo*>(
+      heli->PushActionFlyTo(ACTION_APPEND, 60.0f, 0.0f, 0.0f, true, 90.0f));
+  ASSERT_NE(action, nullptr);
+  int result = EAction::kRunning;
+  bool turned = false;
+  for (int i = 0; i < 400 && result == EAction::kRunning; ++i) {
+    result = Step(heli);
+    turned = turned || action->GetState() == 6;
+  }
+  EXPECT_EQ(result, EAction::kFinished);
+  EXPECT_TRUE(turned);
+  EXPECT_NEAR(MatrixToHeading(heli->GetObjectRotation()), kPi / 2.0f, 1e-4f);
+  EXPECT_NEAR(heli->GetObjectPosition().x, 60.0f, 0.01f);
+  // Down on the ground.
+  EXPECT_EQ(heli->GetObjectPosition().z, GetGroundHeight(60.0f, 0.0f));
+  EXPECT_FALSE(heli->IsMovingObstacle());
+  ASSERT_FALSE(vehicles.rotorSounds.empty());
+  EXPECT_EQ(vehicles.rotorSounds.back(), "mod:Audio/FX/Vehicles/Rotor03.wav");
+  ASSERT_GE(heli->played.size(), 2u);
+  EXPECT_EQ(heli->played[heli->played.size() - 2].name, "stop");
+  EXPECT_EQ(heli->played.back().name, "stand");
 }
 
 // --- Following an object ---
