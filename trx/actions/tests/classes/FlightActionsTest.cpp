@@ -259,6 +259,40 @@ TEST_F(FlightAlongRouteTest, ALandingTurnsToAFreeHeadingDescendsAndStops) {
   EXPECT_EQ(heli->played.back().name, "stand");
 }
 
+TEST_F(FlightAlongRouteTest, ASavedQueueCutShortIsRefusedWhole) {
+  // Every class of this area in one queue, each with its record.
+  TestVehicle* heli = Airborne();
+  TestVehicle* car = AddVehicle(VT_POLICE_STW, OstVector_cl(40.0f, 0.0f, 0.0f));
+  ASSERT_NE(FlyTo(heli, OstVector_cl(5000.0f, 0.0f, 1000.0f), false), nullptr);
+  Step(heli);
+  ASSERT_NE(heli->PushActionHeliFollow(ACTION_APPEND, car), nullptr);
+  ASSERT_NE(heli->PushActionInstall(ACTION_APPEND, car), nullptr);
+  RecordingPerson* person = AddPerson();
+  ASSERT_NE(person->PushActionLeaveCar(ACTION_APPEND, car), nullptr);
+  ASSERT_NE(person->PushActionGetDog(ACTION_APPEND, car), nullptr);
+  ASSERT_NE(person->PushActionGetEquipment(ACTION_APPEND, car, EQUIP_FIREAXE), nullptr);
+  ASSERT_NE(person->PushActionExamineVehicle(ACTION_APPEND, car), nullptr);
+  ASSERT_NE(person->PushActionRedirect(ACTION_APPEND), nullptr);
+  for (EGenericObject* owner :
+       {static_cast<EGenericObject*>(heli), static_cast<EGenericObject*>(person)}) {
+    Save(ListOf(owner), "whole.bin");
+    const std::string whole = Bytes("whole.bin");
+    ASSERT_GT(whole.size(), 8u);
+    for (size_t cut = 1; cut < whole.size(); cut += 3) {
+      SCOPED_TRACE(cut);
+      {
+        std::ofstream out(root_ + "/cut.bin", std::ios::binary | std::ios::trunc);
+        out.write(whole.data(), static_cast<std::streamsize>(whole.size() - cut));
+      }
+      EActionList loaded;
+      ESerializer in;
+      if (!in.OpenRead(Url("cut.bin").c_str(), nullptr, nullptr)) continue;
+      EXPECT_FALSE(loaded.SerializeFrom(in));
+      EXPECT_TRUE(loaded.IsEmpty());
+    }
+  }
+}
+
 // --- Following an object ---
 
 // The free play's side of the following: who came near whom.
