@@ -122,6 +122,68 @@ const RecordCheck kStopPulling("EActionStopPulling", CheckClass<EActionStopPulli
 
 }  // namespace dogfight_records
 
+// --- vehicle crews, installation, helicopter flight and redirection ---
+#include "actions/classes/EActionCrew.h"
+#include "actions/classes/EActionFlyTo.h"
+#include "actions/classes/EActionInstall.h"
+#include "actions/classes/EActionRedirect.h"
+
+namespace crew_records {
+
+template <class T>
+T& As(EAction& action) {
+  auto* typed = dynamic_cast<T*>(&action);
+  Require(typed != nullptr);
+  return *typed;
+}
+
+// The first-step flags are not saved: a loaded action never repeats its
+// first step.
+void CheckGetDog(EAction& action) {
+  auto& dog = As<EActionGetDog>(action);
+  Require(!dog.IsFirstStep() && dog.GetPhase() >= -1 && dog.GetPhase() <= 4);
+}
+void CheckGetEquipment(EAction& action) {
+  auto& take = As<EActionGetEquipment>(action);
+  Require(!take.IsFirstStep() && take.GetEquipment() != 0);
+  Require(take.GetPhase() >= 0 && take.GetPhase() <= 3);
+}
+void CheckLeaveCar(EAction& action) {
+  auto& leave = As<EActionLeaveCar>(action);
+  Require(leave.GetPhase() >= 0 && leave.GetPhase() <= 2);
+  Require(leave.GetDoorType() >= 1 && leave.GetDoorType() <= 3);
+}
+void CheckInstall(EAction& action) {
+  auto& install = As<EActionInstall>(action);
+  Require(install.GetPhase() >= 0 && install.GetPhase() <= 14 && install.GetLaidCount() >= 0);
+}
+void CheckFlyTo(EAction& action) {
+  auto& flight = As<EActionFlyTo>(action);
+  Require(flight.GetState() >= 0 && flight.GetState() <= 10);
+}
+// The fuzz scene has no trigger: a loaded strip id finds nothing.
+void CheckRedirect(EAction& action) {
+  Require(As<EActionRedirect>(action).GetTrigger() == nullptr);
+}
+void CheckExamine(EAction& action) {
+  As<EActionExamineVehicle>(action);
+}
+void CheckHeliFollow(EAction& action) {
+  auto& follow = As<EActionHeliFollow>(action);
+  Require(follow.GetState() >= 0 && follow.GetState() <= 4);
+}
+
+const RecordCheck kGetDog("EActionGetDog", CheckGetDog);
+const RecordCheck kGetEquipment("EActionGetEquipment", CheckGetEquipment);
+const RecordCheck kLeaveCar("EActionLeaveCar", CheckLeaveCar);
+const RecordCheck kInstall("EActionInstall", CheckInstall);
+const RecordCheck kFlyTo("EActionFlyTo", CheckFlyTo);
+const RecordCheck kRedirect("EActionRedirect", CheckRedirect);
+const RecordCheck kExamine("EActionExamineVehicle", CheckExamine);
+const RecordCheck kHeliFollow("EActionHeliFollow", CheckHeliFollow);
+
+}  // namespace crew_records
+
 namespace {
 
 constexpr int kSteps = 3;

@@ -72,10 +72,11 @@ int EActionReturnToBase::Update() {
   }
   if (exit == nullptr) return kRunning;
   m_exitPoint = exit->position;
-  // A helicopter's flight to the point is a plain move until the flight
-  // actions take it over.
-  if (!tx_rf_use.m_boolValue || kind == kHelicopterExit)
+  if (!tx_rf_use.m_boolValue)
     owner->PushActionMove(ACTION_INSERT, m_exitPoint.x, m_exitPoint.y, m_exitPoint.z);
+  else if (kind == kHelicopterExit)
+    owner->PushActionFlyTo(ACTION_INSERT, m_exitPoint.x, m_exitPoint.y, m_exitPoint.z, false,
+                           -1.0f);
   else
     owner->PushActionMoveToPosition(ACTION_INSERT, m_exitPoint, false);
   return kRunning;

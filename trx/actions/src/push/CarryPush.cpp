@@ -41,11 +41,6 @@ EAction* EGenericObject::PushActionLiftWithCrane(ActionInsertMode mode, EGeneric
   return PushActionInit<EActionLiftWithCrane>(this, mode, target);
 }
 
-EAction* EGenericObject::PushActionInstall(ActionInsertMode mode, EGenericObject* target) {
-  (void)target;
-  return PushActionPlaceholder(this, mode);
-}
-
 EAction* EGenericObject::PushActionMoveWithHose(ActionInsertMode mode, float x, float y, float z) {
   return PushActionInit<EActionMoveWithHose>(this, mode, x, y, z);
 }

@@ -6,11 +6,6 @@
 #include "actions/classes/EActionInterruptAnim.h"
 #include "objects/persons/EPerson.h"
 
-EAction* EGenericObject::PushActionLeaveCar(ActionInsertMode mode, EGenericObject* vehicle) {
-  (void)vehicle;
-  return PushActionPlaceholder(this, mode);
-}
-
 EAction* EGenericObject::PushActionExtinguish(ActionInsertMode mode, EActor* target,
                                               float strength) {
   (void)target, (void)strength;

@@ -38,7 +38,7 @@ class PersonPushTest : public BookkeepingTest {
          [](EPerson& p, ActionInsertMode m) { return p.PushActionTurnTo(m, 1.0f, 2.0f, 0.0f); }},
         {"TurnTo target", kBuilt,
          [victim](EPerson& p, ActionInsertMode m) { return p.PushActionTurnTo(m, victim); }},
-        {"LeaveCar", kPlaceholder,
+        {"LeaveCar", kBuilt,
          [car](EPerson& p, ActionInsertMode m) { return p.PushActionLeaveCar(m, car); }},
         {"EnterCar", kBuilt,
          [car](EPerson& p, ActionInsertMode m) { return p.PushActionEnterCar(m, car); }},

@@ -1,6 +1,8 @@
 // Repairing a vehicle, returning to base and the light mast.
 #include "actions/classes/EActionLightOn.h"
 #include "actions/classes/EActionRepair.h"
+#include "actions/classes/EActionFlyTo.h"
+#include "objects/core/EObjectVars.h"
 #include "actions/classes/EActionReturnToBase.h"
 #include "classes/BookkeepingFixture.h"
 #include "objects/persons/PersonEnums.h"
@@ -222,6 +224,36 @@ TEST_F(RepairTest, AVehicleMovesToItsExitPointAndLeavesThere) {
   ListOf(*car).RemoveAction(ListOf(*car).GetFirstAction());
   car->SetPosition(OstVector_cl(1000.0f, 0.0f, 0.0f));
   EXPECT_EQ(Step(car), EAction::kFinishedHide);
+}
+
+TEST_F(RepairTest, AHelicopterFliesToItsExitOnlyWithTheRouteFinderOn) {
+  EEntryExitPoint heliExit;
+  heliExit.kind = EEntryExitPoint::kExit;
+  heliExit.id = 2;
+  heliExit.position = OstVector_cl(0.0f, 2000.0f, 300.0f);
+  scene.AddEntryExitPoint(heliExit);
+  const bool wasOn = tx_rf_use.m_boolValue;
+  struct Case {
+    bool routeFinder;
+    const char* move;
+  };
+  for (const Case& c : {Case{false, "EActionMove"}, Case{true, "EActionFlyTo"}}) {
+    SCOPED_TRACE(c.move);
+    tx_rf_use.m_boolValue = c.routeFinder;
+    RecordingObject* heli = Add(ACTOR_VEHICLE);
+    vehicles.AddVehicle(heli, VT_POLICE_PHC);
+    auto* back = static_cast<EActionReturnToBase*>(heli->PushActionReturnToBase(ACTION_APPEND));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Step(heli), EAction::kRunning);
+    ASSERT_EQ(ListOf(*heli).GetCount(), 2);
+    EXPECT_STREQ(ListOf(*heli).GetFirstClassName(), c.move);
+    EXPECT_EQ(ListOf(*heli).GetAction(1), back);
+    if (auto* flight = dynamic_cast<EActionFlyTo*>(ListOf(*heli).GetFirstAction())) {
+      EXPECT_EQ(flight->GetTargetPoint().y, 2000.0f);
+      EXPECT_FLOAT_EQ(flight->GetLandingHeading(), -1.0f * 3.14159265f / 180.0f);
+    }
+  }
+  tx_rf_use.m_boolValue = wasOn;
 }
 
 TEST_F(RepairTest, AVehicleStoppedFarFromItsExitInsideTheMapStays) {

@@ -45,4 +45,10 @@ class EActionMission {
   // leaves this actor and the rest of this step's actors alone. The
   // default, as a mission without the handler answers: true.
   virtual bool OnHalt(EGenericObject* unit, EActor* actor);
+
+  // --- The traffic redirection's hook ---
+  // An officer turning the vehicle back: false keeps the vehicle on its
+  // way (it is not asked about again) and leaves the rest of this step's
+  // vehicles for the next step. The default: true.
+  virtual bool OnRedirectVehicle(EGenericObject* officer, EGenericObject* vehicle);
 };

@@ -79,4 +79,11 @@ class EVehicleActionServices {
   // Never null; Set(nullptr) installs the default again.
   static EVehicleActionServices* Get();
   static void Set(EVehicleActionServices* services);
+
+  // --- Helicopter flight ---
+  // The free play hears that the helicopter came near the object it
+  // follows (a police helicopter ends a getaway car's escape).
+  virtual void OnHeliFollow(EGenericObject* helicopter, EGenericObject* target) {
+    (void)helicopter, (void)target;
+  }
 };

@@ -1209,7 +1209,7 @@ class EGenericObject : public ESceneObject {
   EAction* PushActionLiftWithRope(ActionInsertMode mode, EGenericObject* person);
   EAction* PushActionLetDownOnRope(ActionInsertMode mode, float x, float y, float z);
   EAction* PushActionLiftWithCrane(ActionInsertMode mode, EGenericObject* target);
-  EAction* PushActionInstall(ActionInsertMode mode, EGenericObject* target);
+  EAction* PushActionInstall(ActionInsertMode mode, EActor* target);
   // The object leaves play on its next update.
   EAction* PushActionDeleteOwner(ActionInsertMode mode);
   // Walking to a point back along the laid hose; towing an object; shoving
@@ -1271,4 +1271,20 @@ class EGenericObject : public ESceneObject {
   EAction* PushActionRepair(ActionInsertMode mode, EGenericObject* vehicle);
   EAction* PushActionReturnToBase(ActionInsertMode mode);
   EAction* PushActionLightOn(ActionInsertMode mode, bool on);
+  // --- Vehicle crews, installation, helicopter flight and redirection ---
+ public:
+  // Defined with the actions; each follows the push protocol. A dog
+  // handler fetching the rescue dog from the vehicle; a person taking the
+  // equipment (an EquipmentType other than EQUIP_NONE) from the vehicle; a
+  // person checking that it stands at an intact vehicle; an aircraft
+  // flying to the point, landing there when asked with the heading in
+  // degrees (-1: any); a helicopter following the object; a police
+  // officer turning the path traffic back.
+  EAction* PushActionGetDog(ActionInsertMode mode, EGenericObject* vehicle);
+  EAction* PushActionGetEquipment(ActionInsertMode mode, EGenericObject* vehicle, int equipment);
+  EAction* PushActionExamineVehicle(ActionInsertMode mode, EGenericObject* vehicle);
+  EAction* PushActionFlyTo(ActionInsertMode mode, float x, float y, float z, bool land,
+                           float headingDeg);
+  EAction* PushActionHeliFollow(ActionInsertMode mode, EGenericObject* target);
+  EAction* PushActionRedirect(ActionInsertMode mode);
 };

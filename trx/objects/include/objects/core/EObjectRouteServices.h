@@ -164,4 +164,26 @@ class EObjectRouteServices {
   virtual void StepLocalSearch(EActor* actor) { (void)actor; }
   // Draws a followed path for debugging; nothing by default.
   virtual void DrawPath(const ERouterPath& path) { (void)path; }
+
+  // --- Helicopter flight ---
+  // A helicopter route from the placement to the target with the search
+  // flags (the route finder's own values) and the limit (-1: none); read
+  // through GetPathState as every request.
+  virtual void FindHeliPath(EActor* actor, const ERoutePlacement& start, const ETarget& target,
+                            int flags, float limit) {
+    (void)actor, (void)start, (void)target, (void)flags, (void)limit;
+  }
+  // HasCollision for the mover column instead of the actor's own class.
+  virtual bool HasCollisionForColumn(EActor* actor, const OstVector_cl& position,
+                                     const OstMatrix3x3_cl& rotation, float marginUnits,
+                                     int column) {
+    (void)actor, (void)position, (void)rotation, (void)marginUnits, (void)column;
+    return false;
+  }
+  // The class value of the area for the actor's mover class: 0 when the
+  // mover may not pass it (the default: no area is passable).
+  virtual int GetAreaClass(EActor* actor, EActor* area) {
+    (void)actor, (void)area;
+    return 0;
+  }
 };

@@ -11,6 +11,7 @@
 // lights and the speed are the object's own. Main thread only.
 #pragma once
 
+#include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
 
 #include <cstdint>
@@ -339,4 +340,78 @@ class EObjectVehicleServices {
     (void)vehicle, (void)on;
     return false;
   }
+
+  // --- Crews and installation: turntable ladder, crane, bridge layer ---
+  // The turntable ladder's installed flag and the building it works at
+  // (null for none).
+  virtual bool IsLadderInstalled(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return false;
+  }
+  virtual void SetLadderInstalled(EGenericObject* vehicle, bool installed) {
+    (void)vehicle, (void)installed;
+  }
+  virtual void SetLadderTargetBuilding(EGenericObject* vehicle, EGenericObject* building) {
+    (void)vehicle, (void)building;
+  }
+  // The ladder's parts: 0 the basket part (whose position is compared
+  // with the building's window), 1 and 2 its two moving parts; null when
+  // the vehicle has none.
+  virtual EGenericObject* GetLadderPart(const EGenericObject* vehicle, int index) const {
+    (void)vehicle, (void)index;
+    return nullptr;
+  }
+  // The crane's supports-out flag.
+  virtual bool AreSupportsOut(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return false;
+  }
+  virtual void SetSupportsOut(EGenericObject* vehicle, bool out) { (void)vehicle, (void)out; }
+  // A bridge install point's occupied flag, whether its bridge area is
+  // free, marking it installed, and its box: centre, rotation and first
+  // half extent. False (nothing written) when the actor is no install
+  // point.
+  virtual bool IsBridgeOccupied(const EActor* installPoint) const {
+    (void)installPoint;
+    return false;
+  }
+  virtual void SetBridgeOccupied(EActor* installPoint, bool occupied) {
+    (void)installPoint, (void)occupied;
+  }
+  virtual bool IsBridgeAreaFree(const EActor* installPoint) const {
+    (void)installPoint;
+    return true;
+  }
+  virtual void SetBridgeInstalled(EActor* installPoint) { (void)installPoint; }
+  virtual bool GetBridgeInstallBox(const EActor* installPoint, OstVector_cl& centre,
+                                   OstMatrix3x3_cl& rotation, float& firstExtent) const {
+    (void)installPoint, (void)centre, (void)rotation, (void)firstExtent;
+    return false;
+  }
+  // The bridge layer's role: the installation state it hands over with the
+  // laying action (0 idle, 1 to 7 as the pontoons are laid), its steps,
+  // its commands "GoHome", "MoveTo" and "Install", the install point it
+  // works at (null forgets it) and its installed flag.
+  virtual int GetInstallState(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return 0;
+  }
+  virtual void SetInstallState(EGenericObject* vehicle, int state) { (void)vehicle, (void)state; }
+  virtual void PreparePontoon(EGenericObject* vehicle) { (void)vehicle; }
+  virtual void PlacePontoon(EGenericObject* vehicle) { (void)vehicle; }
+  virtual void ReleaseCrane(EGenericObject* vehicle) { (void)vehicle; }
+  virtual void EnableInstallCommands(EGenericObject* vehicle, bool enable) {
+    (void)vehicle, (void)enable;
+  }
+  virtual void SetInstallPoint(EGenericObject* vehicle, EActor* installPoint) {
+    (void)vehicle, (void)installPoint;
+  }
+  virtual void SetBridgeLayerInstalled(EGenericObject* vehicle, bool installed) {
+    (void)vehicle, (void)installed;
+  }
+  // The helicopter's rotor sound (not looping) and its rotor dust.
+  virtual void PlayRotorSound(EGenericObject* vehicle, const char* file) {
+    (void)vehicle, (void)file;
+  }
+  virtual void StartRotorDust(EGenericObject* vehicle) { (void)vehicle; }
 };
