@@ -38,3 +38,7 @@ int EActionMission::OnCheckMoveCollision(EGenericObject*, EActor*) {
 bool EActionMission::OnHalt(EGenericObject*, EActor*) {
   return true;
 }
+
+bool EActionMission::OnHit(EGenericObject*, EGenericObject*) {
+  return true;
+}

@@ -45,4 +45,10 @@ class EActionMission {
   // leaves this actor and the rest of this step's actors alone. The
   // default, as a mission without the handler answers: true.
   virtual bool OnHalt(EGenericObject* unit, EActor* actor);
+
+  // --- The shooting hook ---
+  // A shot of the shooter (a person; null for other shooters) hits the
+  // object (null: nothing): false ends the shooting without harm. The
+  // default, as a mission without the handler answers: true.
+  virtual bool OnHit(EGenericObject* shooter, EGenericObject* hit);
 };
