@@ -335,11 +335,16 @@ EGenericObject* EActionRemoveEquipment::CreateFadingObject(const char* prototype
   auto* object = new EGenericObject(ACTOR_OBJECT, prototype);
   object->SetName(name);
   scene->AddActor(object, false);
+  const BLString parameters = FadeParameters(EObjectGameServices::Get()->GetGameTime());
+  Ostra::Shaders.AssignFXToEntity(object->GetEntity(), "Light_Default_Fade", parameters.GetText());
+  return object;
+}
+
+BLString EActionRemoveEquipment::FadeParameters(float gameTimeSec) {
   char parameters[64];
   std::snprintf(parameters, sizeof parameters, "time=%.2f;fadetime=5.0;",
-                static_cast<double>(EObjectGameServices::Get()->GetGameTime()));
-  Ostra::Shaders.AssignFXToEntity(object->GetEntity(), "Light_Default_Fade", parameters);
-  return object;
+                static_cast<double>(gameTimeSec));
+  return BLString(parameters);
 }
 
 int EActionRemoveEquipment::Update() {

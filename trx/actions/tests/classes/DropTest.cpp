@@ -293,6 +293,14 @@ TEST_F(DropTest, TheShearsLeaveTheRescueShearsObjectAtItsOwnHeight) {
   EXPECT_STREQ(ListOf(object).GetAction(1)->GetClassName(), "EActionDeleteOwner");
 }
 
+TEST(FadeParameters, TheGameTimeWithTwoDecimalsAndFiveSecondsOfFading) {
+  EXPECT_EQ(EActionRemoveEquipment::FadeParameters(12.345f), BLString("time=12.35;fadetime=5.0;"));
+  EXPECT_EQ(EActionRemoveEquipment::FadeParameters(0.0f), BLString("time=0.00;fadetime=5.0;"));
+  // The longest time a float holds still fits whole.
+  const std::string longest = EActionRemoveEquipment::FadeParameters(-3.4e38f).GetText();
+  EXPECT_EQ(longest.substr(longest.size() - 14), ";fadetime=5.0;");
+}
+
 TEST_F(DropTest, TheRecordsRoundTrip) {
   PathPerson* person = AddGridPerson(OstVector_cl(0.0f, 0.0f, 0.0f));
   RecordingObject* vehicle = Add(ACTOR_VEHICLE);

@@ -105,6 +105,9 @@ class EActionRemoveEquipment : public EAction {
   // over 5 seconds from the current game time ("Light_Default_Fade"); null
   // when the prototype is missing.
   static EGenericObject* CreateFadingObject(const char* prototypePath, const char* name);
+  // The fade effect's parameter text for the game time in seconds:
+  // "time=<t, two decimals>;fadetime=5.0;".
+  static BLString FadeParameters(float gameTimeSec);
 
  private:
   int m_equipment = 0;
