@@ -4,8 +4,10 @@
 // out of play after 6 seconds), and the save records.
 #include "PoliceMedicFixture.h"
 #include "actions/classes/EActionDrop.h"
+#include "actions/classes/EVehicleActionServices.h"
 #include "actions_test/FakeCarryActionServices.h"
 #include "objects/persons/PersonEnums.h"
+#include "world/mapactors/EWaitingPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,47 @@ TEST_F(DropTest, DropTakesPersonsAndBoatsOnly) {
   EXPECT_EQ(Step(boat), EAction::kFinished);
   EXPECT_EQ(LastDroppedCount(), 0);
   EXPECT_TRUE(boat->IsCarryingObject(load->GetID()));
+}
+
+// Passengers the test marks as dummies.
+class DummyPassengers : public EVehicleActionServices {
+ public:
+  DummyPassengers() { EVehicleActionServices::Set(this); }
+  ~DummyPassengers() override { EVehicleActionServices::Set(nullptr); }
+  bool IsDummyPassenger(const EGenericObject* person) const override {
+    return std::find(dummies.begin(), dummies.end(), person) != dummies.end();
+  }
+  std::vector<const EGenericObject*> dummies;
+};
+
+TEST_F(DropTest, ABoatAtALandingStageUnloadsFlotsamAndLetsItsDummiesGo) {
+  DummyPassengers passengers;
+  EWaitingPoint stage(OstVector_cl(100.0f, 0.0f, 0.0f), 200.0f);
+  stage.SetDirection(OstVector_cl(1.0f, 0.0f, 0.0f));
+  RecordingObject* boat = Add(ACTOR_VEHICLE);
+  auto& record = vehicles.AddVehicle(boat, VT_FIREFIGHTERS_FMB);
+  record.landingStage = &stage;
+  RecordingObject* flotsam = AddBox(OstVector_cl(0.0f, 0.0f, 0.0f), 10.0f);
+  flotsam->SetFlag(OF_FLOTSAM);
+  boat->AddCarriedObject(flotsam);
+  PathPerson* dummy = AddGridPerson(OstVector_cl(0.0f, 0.0f, 0.0f));
+  PathPerson* rescued = AddGridPerson(OstVector_cl(0.0f, 0.0f, 0.0f));
+  const int dummyId = dummy->GetID();
+  passengers.dummies.push_back(dummy);
+  record.transports = {dummyId, rescued->GetID()};
+
+  ASSERT_NE(boat->PushActionDrop(ACTION_APPEND), nullptr);
+  EXPECT_EQ(Step(boat), EAction::kFinished);
+  EXPECT_EQ(LastDroppedCount(), 1);
+  // 0.8 radii back from the stage's centre along its direction, raised 50.
+  EXPECT_NEAR(flotsam->GetObjectPosition().x, -60.0f, 1e-3f);
+  EXPECT_NEAR(flotsam->GetObjectPosition().z, 50.0f, 1e-3f);
+  EXPECT_EQ(flotsam->GetObjectFlags() & OF_FLOTSAM, 0u);
+  EXPECT_EQ(record.transports, std::vector<int>{rescued->GetID()});
+  EXPECT_EQ(LinesEndingWith("EmptyBoat: LeaveCar on Transport."), 2);
+  scene.ProcessDeferredDeletes();
+  EXPECT_EQ(scene.GetPerson(dummyId), nullptr);
+  EXPECT_EQ(scene.GetPerson(rescued->GetID()), rescued);
 }
 
 TEST_F(DropTest, TheCraneSwingsLowersAndFoldsBack) {
