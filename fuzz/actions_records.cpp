@@ -183,6 +183,44 @@ const RecordCheck kExamine("EActionExamineVehicle", CheckExamine);
 const RecordCheck kHeliFollow("EActionHeliFollow", CheckHeliFollow);
 
 }  // namespace crew_records
+// --- arresting, aiming, shooting, turning, throwing, treating and dropping actions ---
+#include "actions/classes/EActionAim.h"
+#include "actions/classes/EActionDrop.h"
+#include "actions/classes/EActionRotateTarget.h"
+#include "actions/classes/EActionShoot.h"
+#include "actions/classes/EActionStandUp.h"
+#include "actions/classes/EActionThrow.h"
+#include "actions/classes/EActionTreatPerson.h"
+
+namespace policemedic_records {
+
+template <class T>
+void CheckIs(EAction& action) {
+  Require(dynamic_cast<T*>(&action) != nullptr);
+}
+
+// The crosshair is not saved: a loaded aim has none until its next step.
+void CheckAim(EAction& action) {
+  auto* aim = dynamic_cast<EActionAim*>(&action);
+  Require(aim != nullptr && aim->GetCrosshair() == nullptr);
+}
+
+const RecordCheck kArrestPerson("EActionArrestPerson", CheckIs<EActionArrestPerson>);
+const RecordCheck kPrepareAim("EActionPrepareAim", CheckIs<EActionPrepareAim>);
+const RecordCheck kAim("EActionAim", CheckAim);
+const RecordCheck kAimEnd("EActionAimEnd", CheckIs<EActionAimEnd>);
+const RecordCheck kShoot("EActionShoot", CheckIs<EActionShoot>);
+const RecordCheck kRotateTarget("EActionRotateTarget", CheckIs<EActionRotateTarget>);
+const RecordCheck kThrow("EActionThrow", CheckIs<EActionThrow>);
+const RecordCheck kThrowStone("EActionThrowStone", CheckIs<EActionThrowStone>);
+const RecordCheck kTreatPerson("EActionTreatPerson", CheckIs<EActionTreatPerson>);
+const RecordCheck kStandUp("EActionStandUp", CheckIs<EActionStandUp>);
+const RecordCheck kWaveHelp("EActionWaveHelp", CheckIs<EActionWaveHelp>);
+const RecordCheck kDrop("EActionDrop", CheckIs<EActionDrop>);
+const RecordCheck kDropWithCrane("EActionDropWithCrane", CheckIs<EActionDropWithCrane>);
+const RecordCheck kRemoveEquipment("EActionRemoveEquipment", CheckIs<EActionRemoveEquipment>);
+
+}  // namespace policemedic_records
 
 namespace {
 

@@ -42,3 +42,7 @@ bool EActionMission::OnHalt(EGenericObject*, EActor*) {
 bool EActionMission::OnRedirectVehicle(EGenericObject*, EGenericObject*) {
   return true;
 }
+
+bool EActionMission::OnHit(EGenericObject*, EGenericObject*) {
+  return true;
+}

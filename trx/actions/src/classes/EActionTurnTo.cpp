@@ -2,12 +2,9 @@
 
 #include "actions/base/ActionRegistry.h"
 #include "baselib/console/BLConsole.h"
+#include "classes/PoliceMedicSupport.h"
 #include "objects/core/EGenericObject.h"
-#include "objects/core/EObjectRouteServices.h"
-#include "ostra71/math/OstMath.h"
 #include "world/serializer/ESerializer.h"
-
-#include <cmath>
 
 namespace {
 
@@ -15,10 +12,6 @@ const ActionClassRegistration<EActionTurnTo> kRegistration("EActionTurnTo");
 
 // A turn towards a point closer than this leaves the owner as it is.
 constexpr float kMinDistance = 0.01f;
-constexpr float kDegreesPerRadian = 57.295776f;
-// The free-spot search after a turn: radius and margin, no flags.
-constexpr float kFreeSearchRadius = 10.0f;
-constexpr float kFreeSearchMargin = 0.5f;
 
 }  // namespace
 
@@ -44,19 +37,8 @@ int EActionTurnTo::Update() {
   const OstVector_cl d = m_target - owner->GetPosition();
   if (d.GetLength() < kMinDistance) return kFinished;
 
-  const OstMatrix3x3_cl before = owner->GetRotation();
-  // Straight above or below the heading is atan2(0, 0) = 0.
-  OstMatrix3x3_cl turned;
-  Ostra::Math.EulerToMatrix(std::atan2(d.y, d.x) * kDegreesPerRadian, 0.0f, 0.0f, turned);
-  owner->SetRotation(turned);
-
-  OstVector_cl position = owner->GetPosition();
-  if (EObjectRouteServices::Get()->FindFreePosition(owner, position, kFreeSearchRadius,
-                                                    kFreeSearchMargin, 0)) {
-    owner->SetPosition(position);
-  } else {
+  if (!TurnTowardsPoint(*owner, m_target)) {
     BLGetConsole()->PrintLog("?TurnTo collision and no free position for new rotation found!");
-    owner->SetRotation(before);
   }
   return kFinished;
 }

@@ -12,17 +12,6 @@ EAction* EGenericObject::PushActionExtinguish(ActionInsertMode mode, EActor* tar
   return PushActionPlaceholder(this, mode);
 }
 
-EAction* EGenericObject::PushActionShoot(ActionInsertMode mode, EActor* target) {
-  (void)target;
-  return PushActionPlaceholder(this, mode);
-}
-
-EAction* EGenericObject::PushActionThrowStone(ActionInsertMode mode, float x, float y, float z,
-                                              float lifeSec) {
-  (void)x, (void)y, (void)z, (void)lifeSec;
-  return PushActionPlaceholder(this, mode);
-}
-
 EAction* EGenericObject::PushActionInterruptAnim(ActionInsertMode mode, const char* animation) {
   return PushActionInit<EActionInterruptAnim>(this, mode, animation, false);
 }
@@ -35,11 +24,6 @@ EAction* EGenericObject::PushActionInterruptAnim(ActionInsertMode mode, const ch
 EAction* EGenericObject::PushActionInterruptAnim(ActionInsertMode mode, const char* animation,
                                                  float durationSec, int idleAtEnd) {
   return PushActionInit<EActionInterruptAnim>(this, mode, animation, durationSec, idleAtEnd != 0);
-}
-
-EAction* EGenericObject::PushActionStandUp(ActionInsertMode mode, float durationSec) {
-  (void)durationSec;
-  return PushActionPlaceholder(this, mode);
 }
 
 EAction* EGenericObject::PushActionNOP(ActionInsertMode mode) {

@@ -50,9 +50,9 @@ class PersonPushTest : public BookkeepingTest {
          [](EPerson& p, ActionInsertMode m) { return p.PushActionEquipWeapon(m, 1); }},
         {"Extinguish", kPlaceholder,
          [car](EPerson& p, ActionInsertMode m) { return p.PushActionExtinguish(m, car, 1.0f); }},
-        {"Shoot", kPlaceholder,
+        {"Shoot", kBuilt,
          [victim](EPerson& p, ActionInsertMode m) { return p.PushActionShoot(m, victim); }},
-        {"ThrowStone", kPlaceholder,
+        {"ThrowStone", kBuilt,
          [](EPerson& p, ActionInsertMode m) {
            return p.PushActionThrowStone(m, 1.0f, 2.0f, 0.0f, 5.0f);
          }},
@@ -68,7 +68,7 @@ class PersonPushTest : public BookkeepingTest {
          [](EPerson& p, ActionInsertMode m) {
            return p.PushActionInterruptAnim(m, "wave", 2.0f, 0);
          }},
-        {"StandUp", kPlaceholder,
+        {"StandUp", kBuilt,
          [](EPerson& p, ActionInsertMode m) { return p.PushActionStandUp(m, 1.0f); }},
         {"UnloadPerson", kRefusedHere,
          [](EPerson& p, ActionInsertMode m) { return p.PushActionUnloadPerson(m); }},

@@ -281,10 +281,18 @@ void EPerson::UpdateRightHandObject() {
   m_rightHandModel->SetPosition(right);
 }
 
-OstVector_cl EPerson::GetRightHandPosition() const {
+// The hand point of the bone, or the fallback without entity or bone.
+static OstVector_cl HandPositionOr(OstBaseEntity_cl* entity, const char* bone,
+                                   const OstVector_cl& fallback) {
   OstVector_cl point;
-  if (m_entity == nullptr || !HandPoint(m_entity, "hand_r", point, nullptr)) {
-    return GetObjectPosition();
-  }
+  if (entity == nullptr || !HandPoint(entity, bone, point, nullptr)) return fallback;
   return point;
+}
+
+OstVector_cl EPerson::GetRightHandPosition() const {
+  return HandPositionOr(m_entity, "hand_r", GetObjectPosition());
+}
+
+OstVector_cl EPerson::GetLeftHandPosition() const {
+  return HandPositionOr(m_entity, "hand_l", GetObjectPosition());
 }

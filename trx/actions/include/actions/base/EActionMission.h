@@ -51,4 +51,9 @@ class EActionMission {
   // way (it is not asked about again) and leaves the rest of this step's
   // vehicles for the next step. The default: true.
   virtual bool OnRedirectVehicle(EGenericObject* officer, EGenericObject* vehicle);
+  // --- The shooting hook ---
+  // A shot of the shooter (a person; null for other shooters) hits the
+  // object (null: nothing): false ends the shooting without harm. The
+  // default, as a mission without the handler answers: true.
+  virtual bool OnHit(EGenericObject* shooter, EGenericObject* hit);
 };

@@ -158,6 +158,23 @@ class ECarryActionServices {
     return false;
   }
 
+  // --- The crane putting its load down at a point ---
+  // Whether the crane standing at vehiclePosition can reach the point (false
+  // when the boom would point more than 60 degrees up, with the role's
+  // "FGRR: Cant take object: too high to reach." line, or when the point
+  // lies outside its reach).
+  virtual bool CanReachPoint(EGenericObject* crane, const OstVector_cl& vehiclePosition,
+                             const OstVector_cl& point) {
+    (void)crane, (void)vehiclePosition, (void)point;
+    return true;
+  }
+  // One step of swinging and extending the load towards above the point;
+  // true when it is there or the move is blocked (HasCraneFailed).
+  virtual bool MoveLoadTo(EGenericObject* crane, const OstVector_cl& point) {
+    (void)crane, (void)point;
+    return true;
+  }
+
   // Never null; Set(nullptr) installs the default again.
   static ECarryActionServices* Get();
   static void Set(ECarryActionServices* services);

@@ -34,6 +34,26 @@ class EPersonActionServices {
     return 1.0f;
   }
 
+  // --- The game interface's cursor (aiming) ---
+  // The world point under the mouse cursor; false while there is no game
+  // interface (the default).
+  virtual bool GetCursorWorldPoint(OstVector_cl& point) {
+    (void)point;
+    return false;
+  }
+
+  // --- The engine's trace of a shot (shooting) ---
+  // Traces the segment from start to end through the world and the
+  // entities, ignoring the shooter's entity, with the target's entity
+  // traced by its turned box meanwhile (trace accuracy 2, its own accuracy
+  // restored afterwards). True on a hit, with the nearest hit point;
+  // hitEntity tells whether an entity was hit (false for the ground and the
+  // world's geometry) and hitObject is the game object owning it (null when
+  // none does).
+  virtual bool TraceShot(EGenericObject* shooter, EGenericObject* target, const OstVector_cl& start,
+                         const OstVector_cl& end, OstVector_cl& hitPoint, bool& hitEntity,
+                         EGenericObject*& hitObject);
+
   // The installed side; never null.
   static EPersonActionServices* Get();
   // Installs services (not owned); null restores the default.

@@ -1287,4 +1287,33 @@ class EGenericObject : public ESceneObject {
                            float headingDeg);
   EAction* PushActionHeliFollow(ActionInsertMode mode, EGenericObject* target);
   EAction* PushActionRedirect(ActionInsertMode mode);
+  // --- Arresting, aiming, shooting, throwing, treating and dropping ---
+ public:
+  // Defined with the actions; each follows the push protocol (null when
+  // refused or not made, else the queued action, which the queue owns).
+  // The target turned by the angles (degrees) over timeSec seconds (null
+  // for a null target or a time not above 0); waving for help for timeSec
+  // seconds.
+  EAction* PushActionRotateTarget(ActionInsertMode mode, EActor* target, float pitch, float yaw,
+                                  float roll, float timeSec);
+  EAction* PushActionWaveHelp(ActionInsertMode mode, float timeSec);
+  // Arresting the target (null: refused), fighting it down first with
+  // fight; kneeling to aim at the cursor (persons only); aiming at the
+  // target within range (null: refused); standing up from aiming (persons
+  // only; not interruptible).
+  EAction* PushActionArrest(ActionInsertMode mode, EActor* target, bool fight);
+  EAction* PushActionPrepareAim(ActionInsertMode mode);
+  EAction* PushActionAim(ActionInsertMode mode, EActor* target, float range);
+  EAction* PushActionAimEnd(ActionInsertMode mode);
+  // The held flash grenade thrown at the point.
+  EAction* PushActionThrow(ActionInsertMode mode, float x, float y, float z);
+  // Putting down what the unit carries (persons and boats only); the
+  // crane's load put down at the point; the held equipment put on the
+  // ground.
+  EAction* PushActionDrop(ActionInsertMode mode);
+  EAction* PushActionDropWithCrane(ActionInsertMode mode, float x, float y, float z);
+  EAction* PushActionRemoveEquipment(ActionInsertMode mode);
+  // Treating the patient (null: refused; persons only), with justStabilize
+  // only balancing an injured patient's life loss.
+  EAction* PushActionHeal(ActionInsertMode mode, EActor* target, bool justStabilize);
 };

@@ -533,4 +533,9 @@ class EPerson : public EGenericObject {
   bool HasDangerRecord(EnergyType kind) const;
   const OstVector_cl& GetEvasionDirection() const { return m_evasionDirection; }
   float GetEvasionStrength() const { return m_evasionStrength; }
+  // --- The defibrillator's paddles (treating injured persons) ---
+ public:
+  // The point 10 along the "hand_l" bone's first axis from its origin; the
+  // person's position without entity or bone.
+  OstVector_cl GetLeftHandPosition() const;
 };
