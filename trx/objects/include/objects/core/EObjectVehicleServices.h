@@ -339,4 +339,14 @@ class EObjectVehicleServices {
     (void)vehicle, (void)on;
     return false;
   }
+
+  // --- Equipment use ---
+  // The vehicle's child models play the animation (the shears' "slice").
+  virtual void PlayChildAnimation(EGenericObject* vehicle, const char* animation) {
+    (void)vehicle, (void)animation;
+  }
+  // The name of the person enclosed in the vehicle ("" for none).
+  virtual void SetEnclosedPersonName(EGenericObject* vehicle, const char* name) {
+    (void)vehicle, (void)name;
+  }
 };

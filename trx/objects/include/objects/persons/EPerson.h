@@ -533,4 +533,19 @@ class EPerson : public EGenericObject {
   bool HasDangerRecord(EnergyType kind) const;
   const OstVector_cl& GetEvasionDirection() const { return m_evasionDirection; }
   float GetEvasionStrength() const { return m_evasionStrength; }
+
+  // --- Jumps ---
+ public:
+  // The route jump counter and the energy jump counter rise and fall
+  // together: while the first is not 0 the route finder treats the person as
+  // jumping, while the second is not 0 received energy is ignored. Lowering
+  // stops at 0.
+  void RaiseJumpCounters() {
+    ++m_routeJumpCounter;
+    ++m_energyJumpCounter;
+  }
+  void LowerJumpCounters() {
+    if (m_routeJumpCounter > 0) --m_routeJumpCounter;
+    if (m_energyJumpCounter > 0) --m_energyJumpCounter;
+  }
 };
