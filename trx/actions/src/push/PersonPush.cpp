@@ -46,7 +46,3 @@ EAction* EGenericObject::PushActionStandUp(ActionInsertMode mode, float duration
   (void)durationSec;
   return PushActionPlaceholder(this, mode);
 }
-
-EAction* EGenericObject::PushActionNOP(ActionInsertMode mode) {
-  return PushActionPlaceholder(this, mode);
-}
