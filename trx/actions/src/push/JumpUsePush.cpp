@@ -1,8 +1,26 @@
 // The push methods of the jumps and jump pads, of waiting, showing and
 // hiding, and of equipment use and falling trees.
 #include "actions/base/ActionPush.h"
+#include "actions/classes/EActionJump.h"
 #include "actions/classes/EActionNOP.h"
 #include "objects/core/EGenericObject.h"
+
+EAction* EGenericObject::PushActionJump(ActionInsertMode mode, float x, float y, float z) {
+  return PushActionInit<EActionJump>(this, mode, x, y, z, false);
+}
+
+EAction* EGenericObject::PushActionJump(ActionInsertMode mode, float x, float y, float z,
+                                        bool freePosition) {
+  return PushActionInit<EActionJump>(this, mode, x, y, z, freePosition);
+}
+
+EAction* EGenericObject::PushActionJumpOnPad(ActionInsertMode mode, EGenericObject* jumpPad) {
+  return PushActionInit<EActionJumpOnPad>(this, mode, jumpPad);
+}
+
+EAction* EGenericObject::PushActionJumppadBlowup(ActionInsertMode mode, EGenericObject* house) {
+  return PushActionInit<EActionJumppadBlowup>(this, mode, house);
+}
 
 EAction* EGenericObject::PushActionNOP(ActionInsertMode mode) {
   return PushActionOwned<EActionNOP>(this, mode);
