@@ -3,6 +3,8 @@
 #include "actions/base/ActionPush.h"
 #include "actions/classes/EActionJump.h"
 #include "actions/classes/EActionNOP.h"
+#include "actions/classes/EActionTreeChopped.h"
+#include "actions/classes/EActionUse.h"
 #include "objects/core/EGenericObject.h"
 
 EAction* EGenericObject::PushActionJump(ActionInsertMode mode, float x, float y, float z) {
@@ -28,4 +30,13 @@ EAction* EGenericObject::PushActionNOP(ActionInsertMode mode) {
 
 EAction* EGenericObject::PushActionShowHide(ActionInsertMode mode, bool hide) {
   return PushActionInit<EActionShowHide>(this, mode, hide);
+}
+
+EAction* EGenericObject::PushActionTreeChopped(ActionInsertMode mode,
+                                               const OstVector_cl& direction) {
+  return PushActionInit<EActionTreeChopped>(this, mode, direction);
+}
+
+EAction* EGenericObject::PushActionUse(ActionInsertMode mode, EActor* target) {
+  return PushActionInit<EActionUse>(this, mode, target);
 }
