@@ -5,6 +5,7 @@
 #include "actions/classes/EActionNOP.h"
 #include "actions/classes/EActionTreeChopped.h"
 #include "actions/classes/EActionUse.h"
+#include "actions/classes/EActionUseEquipment.h"
 #include "objects/core/EGenericObject.h"
 
 EAction* EGenericObject::PushActionJump(ActionInsertMode mode, float x, float y, float z) {
@@ -39,4 +40,16 @@ EAction* EGenericObject::PushActionTreeChopped(ActionInsertMode mode,
 
 EAction* EGenericObject::PushActionUse(ActionInsertMode mode, EActor* target) {
   return PushActionInit<EActionUse>(this, mode, target);
+}
+
+EAction* EGenericObject::PushActionUseEquipment(ActionInsertMode mode, EGenericObject* target,
+                                                int childId, float timeSec) {
+  return PushActionInit<EActionUseEquipment>(this, mode, target, childId, timeSec);
+}
+
+// The door splintering belongs to the door actions, which are not built
+// yet: until then the push refuses and makes nothing.
+EAction* EGenericObject::PushActionDoorSplinter(ActionInsertMode mode, int doorId) {
+  (void)doorId;
+  return PushActionPlaceholder(this, mode);
 }
