@@ -53,6 +53,10 @@ class UseEquipmentTest : public BookkeepingTest {
     return static_cast<EActionUseEquipment*>(
         worker->PushActionUseEquipment(ACTION_APPEND, on, childId, timeSec));
   }
+  void AddPrototype(const char* path, const char* name) {
+    EPrototypeManager::GetInstance()->GetFolder(0, "Objects")[BLString(path)] =
+        new EPrototype(0, "Objects", name, path);
+  }
   std::vector<std::string> Played() const {
     std::vector<std::string> names;
     for (const auto& p : worker->played) names.push_back(p.name);
@@ -204,6 +208,81 @@ TEST_F(UseEquipmentTest, TheAxeSwingsAndSplintersAndSavesItsState) {
   EXPECT_NE(copy->GetSoundHandle(), use->GetSoundHandle());
   EXPECT_NE(copy->GetSoundHandle(), 0);
   loaded.Clear();
+}
+
+TEST_F(UseEquipmentTest, ARoadBlockFacesTheNearestPathWaitsForAVehicleAndRollsOut) {
+  AddPrototype(EActionUseEquipment::kRoadBlockPrototype, "roadblock");
+  AddPrototype(EActionUseEquipment::kRoadBlockTestPrototype, "roadblock02");
+  // A fast road far away scores better than a slow lane near by: 300 - 10
+  // x 50 against 100 - 10 x 5.
+  EPath* lane = AddPath("lane");
+  lane->GetPolygon().AddPoint(-500.0f, 100.0f, 0.0f);
+  lane->GetPolygon().AddPoint(500.0f, 100.0f, 0.0f);
+  lane->SetSpeed(5.0f);
+  EPath* road = AddPath("road");
+  road->GetPolygon().AddPoint(-500.0f, -300.0f, 0.0f);
+  road->GetPolygon().AddPoint(500.0f, -300.0f, 0.0f);
+  road->SetSpeed(50.0f);
+  EActionUseEquipment* use = Use(EQUIP_ROADBLOCK, target, 1.0f);
+  ASSERT_NE(use, nullptr);
+  ASSERT_EQ(Step(worker), EAction::kRunning);
+  EXPECT_EQ(use->GetRoadBlockPhase(), 1);
+  // The worker faces the road (-y).
+  EXPECT_NEAR(worker->GetObjectRotation().GetColumn(0).y, -1.0f, 1e-5f);
+  ASSERT_NE(use->GetRoadBlock(), nullptr);
+  ASSERT_NE(use->GetRoadBlockTest(), nullptr);
+  EXPECT_TRUE(use->GetRoadBlock()->IsHidden());
+  // A vehicle stands in the place: the worker waits.
+  RecordingObject* car = Add(ACTOR_VEHICLE, OstVector_cl(0.0f, -20.0f, 0.0f));
+  vehicles.AddVehicle(car, VT_THW_FGRI_EKW);
+  bool blocked = true;
+  route.findCollisions = [&](const OstVector_cl&) {
+    return blocked ? std::vector<EActor*>{car} : std::vector<EActor*>{};
+  };
+  ASSERT_EQ(Step(worker), EAction::kRunning);
+  ASSERT_EQ(Step(worker), EAction::kRunning);
+  EXPECT_EQ(use->GetRoadBlockPhase(), 1);
+  EXPECT_TRUE(use->GetRoadBlockTest()->IsHidden());
+  blocked = false;
+  ASSERT_EQ(Step(worker), EAction::kRunning);
+  EXPECT_EQ(use->GetRoadBlockPhase(), 2);
+  EXPECT_EQ(Played().back(), "putobj03");
+  ASSERT_EQ(Step(worker), EAction::kRunning);
+  EXPECT_EQ(use->GetRoadBlockPhase(), 3);
+  EXPECT_FALSE(use->IsInterruptible());
+  EXPECT_EQ(worker->GetEquipment(), EQUIP_NONE);
+  EXPECT_FALSE(use->GetRoadBlock()->IsHidden());
+  EXPECT_EQ(sounds.Paths(), std::vector<std::string>{"mod:/Audio/FX/equipment/Roadblock01.wav"});
+  EGenericObject* standing = use->GetRoadBlockTest();
+  const int standingId = standing->GetID();
+  // The rolling block is gone, the standing one stays.
+  EXPECT_EQ(Step(worker), EAction::kFinished);
+  EXPECT_EQ(scene.GetGameObject(standingId), standing);
+  EXPECT_FALSE(standing->IsHidden());
+  // It stands 20 ahead of the worker.
+  EXPECT_NEAR(standing->GetObjectPosition().y, -20.0f, 1e-4f);
+  EXPECT_NEAR(standing->GetObjectPosition().x, 0.0f, 1e-4f);
+}
+
+TEST_F(UseEquipmentTest, AJumpPadThatFitsIsLaidAndInflatesAtTheBuilding) {
+  AddPrototype(EActionUseEquipment::kJumpPadPrototype, "Jump Pad 01");
+  AddPrototype(EActionUseEquipment::kJumpPadTestPrototype, "Jump Pad 02");
+  auto* house = new EOpenHouse();
+  scene.AddActor(house, false);
+  // The only obstacle the test pad meets is the worker himself.
+  route.findCollisions = [&](const OstVector_cl&) { return std::vector<EActor*>{worker}; };
+  EActionUseEquipment* use = Use(EQUIP_JUMPPAD, house, 1.0f);
+  ASSERT_NE(use, nullptr);
+  const size_t objects = scene.GetGameObjects().GetCount();
+  ASSERT_EQ(Step(worker), EAction::kRunning);
+  EXPECT_EQ(Played().back(), "putobj03");
+  // The test pad is gone again.
+  EXPECT_EQ(scene.GetGameObjects().GetCount(), objects);
+  EXPECT_EQ(Step(worker), EAction::kFinished);
+  EXPECT_EQ(worker->GetEquipment(), EQUIP_NONE);
+  // The folded pad and the hidden inflated one; the building installs.
+  EXPECT_EQ(scene.GetGameObjects().GetCount(), objects + 2);
+  EXPECT_EQ(house->GetJumppadState(), 1);
 }
 
 }  // namespace
