@@ -89,6 +89,16 @@ EGenericObject* AddEquipmentObject(const char* path, const OstVector_cl& positio
   return object;
 }
 
+// Whether the scene still holds the connection (compared by address only:
+// a connection removed elsewhere, with the person at its end, is not read).
+bool IsLiveHose(const EScene& scene, const ESceneFireHose* hose) {
+  const EScene::FireHoseMap& hoses = scene.GetFireHoses();
+  for (auto* node = hoses.GetFirst(); node != nullptr; node = hoses.GetNext(node)) {
+    if (node->GetValue() == hose) return true;
+  }
+  return false;
+}
+
 void DeleteFromScene(EGenericObject*& object) {
   if (object == nullptr) return;
   if (EScene* scene = EScene::GetInstance()) scene->DeleteActor(object);
@@ -217,7 +227,12 @@ int EActionUseEquipment::FirstStepAxe(EGenericObject& owner, EGenericObject& tar
 int EActionUseEquipment::UseHose(EGenericObject& owner, EGenericObject& target) {
   EScene* scene = EScene::GetInstance();
   if (scene == nullptr || owner.GetDistanceTo(target) > kHoseReach) return kAbandonQueue;
-  if (ESceneFireHose* hose = target.GetFireHose()) {
+  ESceneFireHose* held = target.GetFireHose();
+  if (held != nullptr && !IsLiveHose(*scene, held)) {
+    target.SetFireHose(nullptr);
+    held = nullptr;
+  }
+  if (ESceneFireHose* hose = held) {
     target.ClearFlag(OF_HAS_HOSE);
     target.SetFireHose(nullptr);
     scene->RemoveFireHose(hose->GetID());

@@ -12,6 +12,8 @@
 #include "objects_test/FakeObjectVehicleServices.h"
 #include "objects_test/FakePersonServices.h"
 #include "world/prototypes/EPrototypeManager.h"
+#include "world/scene/ESceneNeighbours.h"
+#include "world/scene/ESceneObject.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +285,59 @@ TEST_F(UseEquipmentTest, AJumpPadThatFitsIsLaidAndInflatesAtTheBuilding) {
   // The folded pad and the hidden inflated one; the building installs.
   EXPECT_EQ(scene.GetGameObjects().GetCount(), objects + 2);
   EXPECT_EQ(house->GetJumppadState(), 1);
+}
+
+// Connections of a person to a hydrant, numbered from 1.
+class FakeHoses : public ESceneNeighbours {
+ public:
+  class Hose : public ESceneFireHose {
+   public:
+    Hose(int id, ESceneObject* person) : m_id(id), m_person(person) {}
+    int GetID() const override { return m_id; }
+    ESceneObject* GetPerson() const override { return m_person; }
+
+   private:
+    int m_id;
+    ESceneObject* m_person;
+  };
+  FakeHoses() { ESceneNeighbours::Set(this); }
+  ~FakeHoses() override { ESceneNeighbours::Set(nullptr); }
+  ESceneFireHose* CreateFireHose(ESceneObject* person, ESceneObject* target) override {
+    (void)target;
+    return new Hose(++made, person);
+  }
+  int made = 0;
+};
+
+TEST_F(UseEquipmentTest, AHoseUseConnectsOrDisconnectsAtOnce) {
+  FakeHoses hoses;
+  RecordingObject* hydrant = Add(ACTOR_OBJECT, OstVector_cl(30.0f, 0.0f, 0.0f));
+  Box(hydrant, OstVector_cl(30.0f, 0.0f, 0.0f), 10.0f);
+  // Connected: the hydrant holds the new connection and the worker the hose.
+  ASSERT_NE(Use(EQUIP_FIREHOSE, hydrant, 1.0f, 0), nullptr);
+  EXPECT_EQ(Step(worker), EAction::kFinished);
+  ESceneFireHose* hose = hydrant->GetFireHose();
+  ASSERT_NE(hose, nullptr);
+  EXPECT_EQ(scene.GetFireHose(hose->GetID()), hose);
+  EXPECT_NE(hydrant->GetObjectFlags() & OF_HAS_HOSE, 0u);
+  EXPECT_EQ(worker->GetEquipment(), EQUIP_FIREHOSE);
+  // Used again: the connection goes, the person at its end keeps the hose.
+  ASSERT_NE(Use(EQUIP_FIREHOSE, hydrant, 1.0f, 0), nullptr);
+  EXPECT_EQ(Step(worker), EAction::kFinished);
+  EXPECT_EQ(hydrant->GetFireHose(), nullptr);
+  EXPECT_EQ(hydrant->GetObjectFlags() & OF_HAS_HOSE, 0u);
+  EXPECT_TRUE(scene.GetFireHoses().GetCount() == 0);
+  EXPECT_EQ(worker->GetEquipment(), EQUIP_FIREHOSE);
+  // A connection the scene removed elsewhere is not read: the next use
+  // connects anew.
+  ASSERT_NE(Use(EQUIP_FIREHOSE, hydrant, 1.0f, 0), nullptr);
+  EXPECT_EQ(Step(worker), EAction::kFinished);
+  ASSERT_NE(hydrant->GetFireHose(), nullptr);
+  scene.RemoveFireHose(hydrant->GetFireHose()->GetID());
+  ASSERT_NE(Use(EQUIP_FIREHOSE, hydrant, 1.0f, 0), nullptr);
+  EXPECT_EQ(Step(worker), EAction::kFinished);
+  ASSERT_NE(hydrant->GetFireHose(), nullptr);
+  EXPECT_EQ(hoses.made, 3);
 }
 
 }  // namespace
