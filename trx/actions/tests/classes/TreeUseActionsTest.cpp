@@ -175,6 +175,31 @@ TEST_F(TreeUseTest, ALogTurnsAwayFromObstaclesAndTheTreeLeavesPlayAfterFiveSecon
   EXPECT_FALSE(log->IsHidden());
 }
 
+TEST_F(TreeUseTest, ALogWithoutAFreePlaceIsTakenAwayWhenTheTreeLands) {
+  AddPrototype(EActionTreeChopped::kLogPrototype, "log01");
+  RecordingObject* tree = AddTree(OstVector_cl(0.0f, 0.0f, 0.0f), 400.0f);
+  game.freeplay = true;
+  game.stepSeconds = 0.5f;
+  auto* chopped = static_cast<EActionTreeChopped*>(
+      tree->PushActionTreeChopped(ACTION_APPEND, OstVector_cl(1.0f, 0.0f, 0.0f)));
+  ASSERT_NE(chopped, nullptr);
+  ASSERT_EQ(Step(tree), EAction::kRunning);
+  EGenericObject* log = chopped->GetLog();
+  ASSERT_NE(log, nullptr);
+  const int logId = log->GetID();
+  // Where it lies it collides, and no place is free.
+  route.collides = true;
+  route.positionsFree = false;
+  while (!chopped->IsLanded()) ASSERT_EQ(Step(tree), EAction::kRunning);
+  EXPECT_EQ(chopped->GetLog(), nullptr);
+  scene.ProcessDeferredDeletes();
+  EXPECT_EQ(scene.GetGameObject(logId), nullptr);
+  // The tree is restored by the free play; no clean-up for a log that is
+  // gone.
+  EXPECT_EQ(game.Count("cleanupTree", tree), 1);
+  EXPECT_EQ(game.Count("cleanupObject"), 0);
+}
+
 TEST_F(TreeUseTest, TheFirstFreeSideOfThePassGivesTheFallAngle) {
   AddPrototype(EActionTreeChopped::kLogPrototype, "log01");
   RecordingObject* tree = AddTree(OstVector_cl(0.0f, 0.0f, 0.0f), 400.0f);
