@@ -221,6 +221,75 @@ const RecordCheck kDropWithCrane("EActionDropWithCrane", CheckIs<EActionDropWith
 const RecordCheck kRemoveEquipment("EActionRemoveEquipment", CheckIs<EActionRemoveEquipment>);
 
 }  // namespace policemedic_records
+// --- jumps and jump pads; waiting, observing, showing and hiding; equipment use and falling trees
+// ---
+#include "actions/classes/EActionJump.h"
+#include "actions/classes/EActionNOP.h"
+#include "actions/classes/EActionTreeChopped.h"
+#include "actions/classes/EActionUse.h"
+#include "actions/classes/EActionUseEquipment.h"
+
+#include <cmath>
+
+namespace jumpuse_records {
+
+bool Finite(const OstVector_cl& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+template <class T>
+void CheckClass(EAction& action) {
+  Require(dynamic_cast<T*>(&action) != nullptr);
+}
+
+void CheckJump(EAction& action) {
+  auto* jump = dynamic_cast<EActionJump*>(&action);
+  Require(jump != nullptr && jump->GetPhase() >= 0 && jump->GetPhase() <= 2);
+  Require(Finite(jump->GetStart()) && Finite(jump->GetTarget()));
+}
+
+void CheckJumpOnPad(EAction& action) {
+  auto* onPad = dynamic_cast<EActionJumpOnPad*>(&action);
+  Require(onPad != nullptr && onPad->GetState() >= 0 && onPad->GetState() <= 5);
+  Require(onPad->GetTries() >= 0 && std::isfinite(onPad->GetTimer()));
+}
+
+// A loaded use never holds a duration the mission could not have set.
+void CheckUse(EAction& action) {
+  auto* use = dynamic_cast<EActionUse*>(&action);
+  Require(use != nullptr && use->GetPhase() >= 0 && use->GetPhase() <= 5);
+  Require(std::isfinite(use->GetDuration()) && use->GetDuration() >= 0.0f);
+  Require(std::isfinite(use->GetElapsed()) && use->GetElapsed() >= 0.0f);
+}
+
+// The log is never the tree itself nor an object of another kind.
+void CheckTreeChopped(EAction& action) {
+  auto* tree = dynamic_cast<EActionTreeChopped*>(&action);
+  Require(tree != nullptr && std::isfinite(tree->GetElapsed()) && tree->GetElapsed() >= 0.0f);
+  Require(tree->GetLog() == nullptr ||
+          (tree->GetLog() != action.GetOwner() && tree->GetLog()->GetType() == ACTOR_OBJECT));
+}
+
+// The road blocks the action would delete are plain objects only.
+void CheckUseEquipment(EAction& action) {
+  auto* use = dynamic_cast<EActionUseEquipment*>(&action);
+  Require(use != nullptr && use->GetRoadBlockPhase() >= 0 && use->GetRoadBlockPhase() <= 3);
+  for (EGenericObject* held : {use->GetRoadBlock(), use->GetRoadBlockTest()}) {
+    Require(held == nullptr || (held != action.GetOwner() && held->GetType() == ACTOR_OBJECT));
+  }
+}
+
+const RecordCheck kNop("EActionNOP", CheckClass<EActionNOP>);
+const RecordCheck kShowHide("EActionShowHide", CheckClass<EActionShowHide>);
+const RecordCheck kObserve("EActionObserve", CheckClass<EActionObserve>);
+const RecordCheck kJump("EActionJump", CheckJump);
+const RecordCheck kJumpOnPad("EActionJumpOnPad", CheckJumpOnPad);
+const RecordCheck kBlowup("EActionJumppadBlowup", CheckClass<EActionJumppadBlowup>);
+const RecordCheck kUse("EActionUse", CheckUse);
+const RecordCheck kTreeChopped("EActionTreeChopped", CheckTreeChopped);
+const RecordCheck kUseEquipment("EActionUseEquipment", CheckUseEquipment);
+
+}  // namespace jumpuse_records
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "actions/base/ActionRegistry.h"
 #include "baselib/console/BLConsole.h"
+#include "classes/ToolBagSupport.h"
 #include "classes/VehicleActionSupport.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectGameServices.h"
@@ -19,9 +20,6 @@ namespace {
 
 const ActionClassRegistration<EActionRepair> kRegistration("EActionRepair");
 
-// Where the bag stands, in the owner's axes.
-const OstVector_cl kToolBagOffset(8.0f, -30.0f, 35.0f);
-
 }  // namespace
 
 EActionRepair::~EActionRepair() {
@@ -37,30 +35,11 @@ bool EActionRepair::Init(EGenericObject* owner, EGenericObject* vehicle) {
 }
 
 void EActionRepair::RemoveToolBag() {
-  if (m_toolBag == nullptr) return;
-  if (EScene* scene = EScene::GetInstance()) scene->GetGrid().RemoveActor(m_toolBag, true);
-  delete m_toolBag;
-  m_toolBag = nullptr;
+  ::RemoveToolBag(m_toolBag);
 }
 
 void EActionRepair::PlaceToolBag() {
-  RemoveToolBag();
-  EGenericObject* owner = GetOwner();
-  if (owner == nullptr) return;
-  owner->RemoveEquipment();
-  EPrototype* prototype = EPrototypeManager::GetInstance()->FindPrototype(kToolBagPrototype);
-  if (prototype == nullptr) {
-    // The worker repairs without a bag beside him.
-    BLGetConsole()->PrintLog("?EActionRepair: no tool bag (%s)", kToolBagPrototype);
-    return;
-  }
-  m_toolBag = new EGenericObject(ACTOR_OBJECT, prototype);
-  // The bag is not registered with the scene.
-  m_toolBag->OnAddedToScene();
-  m_toolBag->SetFlag(OF_BLOCKED);
-  const OstMatrix3x3_cl& rotation = owner->GetObjectRotation();
-  m_toolBag->SetPositionAndRotation(owner->GetObjectPosition() + rotation * kToolBagOffset,
-                                    rotation);
+  if (EGenericObject* owner = GetOwner()) ::PlaceToolBag(*owner, m_toolBag, "EActionRepair");
 }
 
 void EActionRepair::RefreshInfobar() const {

@@ -25,7 +25,3 @@ EAction* EGenericObject::PushActionInterruptAnim(ActionInsertMode mode, const ch
                                                  float durationSec, int idleAtEnd) {
   return PushActionInit<EActionInterruptAnim>(this, mode, animation, durationSec, idleAtEnd != 0);
 }
-
-EAction* EGenericObject::PushActionNOP(ActionInsertMode mode) {
-  return PushActionPlaceholder(this, mode);
-}

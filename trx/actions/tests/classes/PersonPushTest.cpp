@@ -72,7 +72,7 @@ class PersonPushTest : public BookkeepingTest {
          [](EPerson& p, ActionInsertMode m) { return p.PushActionStandUp(m, 1.0f); }},
         {"UnloadPerson", kRefusedHere,
          [](EPerson& p, ActionInsertMode m) { return p.PushActionUnloadPerson(m); }},
-        {"NOP", kPlaceholder, [](EPerson& p, ActionInsertMode m) { return p.PushActionNOP(m); }},
+        {"NOP", kBuilt, [](EPerson& p, ActionInsertMode m) { return p.PushActionNOP(m); }},
     };
   }
 

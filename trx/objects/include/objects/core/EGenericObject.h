@@ -1316,4 +1316,33 @@ class EGenericObject : public ESceneObject {
   // Treating the patient (null: refused; persons only), with justStabilize
   // only balancing an injured patient's life loss.
   EAction* PushActionHeal(ActionInsertMode mode, EActor* target, bool justStabilize);
+
+  // --- jumps, jump pads, waiting, showing and hiding, equipment use and falling trees ---
+ public:
+  // The terrain class the route finder moves the object with.
+  void SetTerrainClass(int terrainClass) { m_terrainClass = terrainClass; }
+  // The fire-hose connection ending at this hydrant or vehicle (not owned:
+  // the scene's); null for none.
+  ESceneFireHose* GetFireHose() const { return m_hose; }
+  void SetFireHose(ESceneFireHose* hose) { m_hose = hose; }
+  // Defined with the actions; each follows the push protocol (null when
+  // refused or not made, else the queued action, which the queue owns).
+  // A jump through the air to the point (freePosition: moved to a free
+  // place near where it lands); a jump onto the inflated jump pad, lying
+  // there and stepping off; the folded jump pad inflating at the building.
+  EAction* PushActionJump(ActionInsertMode mode, float x, float y, float z);
+  EAction* PushActionJump(ActionInsertMode mode, float x, float y, float z, bool freePosition);
+  EAction* PushActionJumpOnPad(ActionInsertMode mode, EGenericObject* jumpPad);
+  EAction* PushActionJumppadBlowup(ActionInsertMode mode, EGenericObject* house);
+  // The owner hidden (hide) or shown in one step.
+  EAction* PushActionShowHide(ActionInsertMode mode, bool hide);
+  // The held tool used on the target for timeSec seconds (childId: a door
+  // of a building, or for the fire hose a connection marker); the tree
+  // falling along the direction; the target used for as long as the
+  // mission says; the building's door splintering.
+  EAction* PushActionUseEquipment(ActionInsertMode mode, EGenericObject* target, int childId,
+                                  float timeSec);
+  EAction* PushActionTreeChopped(ActionInsertMode mode, const OstVector_cl& direction);
+  EAction* PushActionUse(ActionInsertMode mode, EActor* target);
+  EAction* PushActionDoorSplinter(ActionInsertMode mode, int doorId);
 };

@@ -6,6 +6,9 @@
 // Main thread only.
 #pragma once
 
+#include "ostra71/math/OstMatrix3x3.h"
+#include "ostra71/math/OstVector.h"
+
 class EActor;
 class EGenericObject;
 
@@ -109,5 +112,13 @@ class EObjectGameServices {
   virtual bool OnGangsterWarning(EGenericObject* gangster) {
     (void)gangster;
     return true;
+  }
+
+  // --- Falling trees ---
+  // The free play restores the felled tree at its old position and
+  // rotation when it cleans up.
+  virtual void AddCleanupForChoppedTree(EGenericObject* tree, const OstVector_cl& position,
+                                        const OstMatrix3x3_cl& rotation) {
+    (void)tree, (void)position, (void)rotation;
   }
 };

@@ -414,4 +414,13 @@ class EObjectVehicleServices {
     (void)vehicle, (void)file;
   }
   virtual void StartRotorDust(EGenericObject* vehicle) { (void)vehicle; }
+  // --- Equipment use ---
+  // The vehicle's child models play the animation (the shears' "slice").
+  virtual void PlayChildAnimation(EGenericObject* vehicle, const char* animation) {
+    (void)vehicle, (void)animation;
+  }
+  // The name of the person enclosed in the vehicle ("" for none).
+  virtual void SetEnclosedPersonName(EGenericObject* vehicle, const char* name) {
+    (void)vehicle, (void)name;
+  }
 };

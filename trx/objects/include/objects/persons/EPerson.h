@@ -538,4 +538,19 @@ class EPerson : public EGenericObject {
   // The point 10 along the "hand_l" bone's first axis from its origin; the
   // person's position without entity or bone.
   OstVector_cl GetLeftHandPosition() const;
+
+  // --- Jumps ---
+ public:
+  // The route jump counter and the energy jump counter rise and fall
+  // together: while the first is not 0 the route finder treats the person as
+  // jumping, while the second is not 0 received energy is ignored. Lowering
+  // stops at 0.
+  void RaiseJumpCounters() {
+    ++m_routeJumpCounter;
+    ++m_energyJumpCounter;
+  }
+  void LowerJumpCounters() {
+    if (m_routeJumpCounter > 0) --m_routeJumpCounter;
+    if (m_energyJumpCounter > 0) --m_energyJumpCounter;
+  }
 };

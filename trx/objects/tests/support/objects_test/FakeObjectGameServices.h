@@ -122,6 +122,18 @@ class FakeObjectGameServices : public EObjectGameServices {
     Record("gangsterWarning", gangster);
     return true;
   }
+
+  // --- Falling trees ---
+ public:
+  // "cleanupTree", with the position and rotation to restore.
+  void AddCleanupForChoppedTree(EGenericObject* tree, const OstVector_cl& position,
+                                const OstMatrix3x3_cl& rotation) override {
+    Record("cleanupTree", tree);
+    treePosition = position;
+    treeRotation = rotation;
+  }
+  OstVector_cl treePosition{0.0f, 0.0f, 0.0f};
+  OstMatrix3x3_cl treeRotation;
 };
 
 }  // namespace objects_test

@@ -380,6 +380,19 @@ class FakeObjectVehicleServices : public EObjectVehicleServices {
   }
   std::map<const EGenericObject*, float> damage;
   std::set<const EGenericObject*> airborne;
+
+  // --- Equipment use ---
+ public:
+  // "<animation>" per call, in order; the names set, by vehicle.
+  void PlayChildAnimation(EGenericObject* vehicle, const char* animation) override {
+    (void)vehicle;
+    childAnimations.emplace_back(animation != nullptr ? animation : "");
+  }
+  void SetEnclosedPersonName(EGenericObject* vehicle, const char* name) override {
+    enclosedNames[vehicle] = name != nullptr ? name : "";
+  }
+  std::vector<std::string> childAnimations;
+  std::map<const EGenericObject*, std::string> enclosedNames;
 };
 
 }  // namespace objects_test
