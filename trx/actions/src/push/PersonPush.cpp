@@ -1,5 +1,5 @@
 // The persons' push methods: turning towards things, vehicles, equipment,
-// extinguishing, shooting, stones, fights, animations and unloading. Each
+// shooting, stones, fights, animations and unloading. Each
 // follows the push protocol; until its action class exists a push refuses
 // as the protocol's first step says and makes nothing.
 #include "actions/base/ActionPush.h"
@@ -8,12 +8,6 @@
 
 EAction* EGenericObject::PushActionLeaveCar(ActionInsertMode mode, EGenericObject* vehicle) {
   (void)vehicle;
-  return PushActionPlaceholder(this, mode);
-}
-
-EAction* EGenericObject::PushActionExtinguish(ActionInsertMode mode, EActor* target,
-                                              float strength) {
-  (void)target, (void)strength;
   return PushActionPlaceholder(this, mode);
 }
 

@@ -1271,4 +1271,15 @@ class EGenericObject : public ESceneObject {
   EAction* PushActionRepair(ActionInsertMode mode, EGenericObject* vehicle);
   EAction* PushActionReturnToBase(ActionInsertMode mode);
   EAction* PushActionLightOn(ActionInsertMode mode, bool on);
+  // --- Water: cooling, air drops, cannons and the turntable ladder ---
+ public:
+  // Defined with the actions; each follows the push protocol (null when
+  // refused, else the queued action, which the queue owns). A water drop
+  // over the point; the basket's cannon on the target with the energy per
+  // second (cooling: ten times it, and the target stays one when it does
+  // not burn); cooling a coolable target.
+  EAction* PushActionAirExtinguish(ActionInsertMode mode, float x, float y, float z);
+  EAction* PushActionCannonExtinguish(ActionInsertMode mode, EActor* target, float energy,
+                                      bool cool = false);
+  EAction* PushActionCool(ActionInsertMode mode, EActor* target);
 };
