@@ -121,6 +121,12 @@ class ExtinguishVehicles : public objects_test::FakeObjectVehicleServices {
     bool cannonOn = false;
     EFireObject* cannonFire = nullptr;
     bool aimReset = false;
+    // The basket and packing up.
+    bool moving = false;
+    bool basketUp = false;
+    EGenericObject* basketPerson = nullptr;
+    bool installed = false;
+    bool supportsOut = false;
   };
   Cannon& CannonOf(const EGenericObject* vehicle) { return cannons[vehicle]; }
 
@@ -164,6 +170,25 @@ class ExtinguishVehicles : public objects_test::FakeObjectVehicleServices {
     for (int i = 0; i < 9; ++i) same = same && rotation.m[i] == identity.m[i];
     cannons[v].aimReset = same;
   }
+
+  bool IsLadderMoving(const EGenericObject* v) const override { return Get(v).moving; }
+  void SetLadderMoving(EGenericObject* v, bool moving) override { cannons[v].moving = moving; }
+  void SetBasketUp(EGenericObject* v, bool up) override { cannons[v].basketUp = up; }
+  EGenericObject* GetBasketPerson(const EGenericObject* v) const override {
+    return Get(v).basketPerson;
+  }
+  void SetBasketPerson(EGenericObject* v, EGenericObject* person) override {
+    cannons[v].basketPerson = person;
+  }
+  bool IsLadderInstalled(const EGenericObject* v) const override { return Get(v).installed; }
+  void SetLadderInstalled(EGenericObject* v, bool installed) override {
+    cannons[v].installed = installed;
+  }
+  void SetLadderTargetBuilding(EGenericObject* v, EGenericObject* building) override {
+    cannons[v].building = building;
+  }
+  bool AreCraneSupportsOut(const EGenericObject* v) const override { return Get(v).supportsOut; }
+  void SetCraneSupportsOut(EGenericObject* v, bool out) override { cannons[v].supportsOut = out; }
 
   std::map<const EGenericObject*, Cannon> cannons;
 
