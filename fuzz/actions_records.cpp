@@ -122,6 +122,48 @@ const RecordCheck kStopPulling("EActionStopPulling", CheckClass<EActionStopPulli
 
 }  // namespace dogfight_records
 
+// --- water jet owners: extinguishing, cooling, ladder aiming, the basket ---
+#include "actions/classes/EActionBasket.h"
+#include "actions/classes/EActionCool.h"
+#include "actions/classes/EActionExtinguish.h"
+#include "actions/classes/EActionTurnBase.h"
+#include "actions/classes/EWaterJet.h"
+
+namespace water_records {
+
+// A loaded extinguishing has no jet: a hose makes one in its next step.
+void CheckExtinguish(EAction& action) {
+  auto* extinguish = dynamic_cast<EActionExtinguish*>(&action);
+  Require(extinguish != nullptr && extinguish->GetWaterJet() == nullptr);
+}
+
+// A loaded cooling's jet, when it has one, sprays.
+void CheckCool(EAction& action) {
+  auto* cool = dynamic_cast<EActionCool*>(&action);
+  Require(cool != nullptr && (cool->GetWaterJet() == nullptr || cool->GetWaterJet()->IsActive()));
+}
+
+template <class T>
+void CheckClass(EAction& action) {
+  Require(dynamic_cast<T*>(&action) != nullptr);
+}
+
+const RecordCheck kExtinguish("EActionExtinguish", CheckExtinguish);
+const RecordCheck kCool("EActionCool", CheckCool);
+const RecordCheck kAirExtinguish("EActionAirExtinguish", CheckClass<EActionAirExtinguish>);
+const RecordCheck kCannonExtinguish("EActionCannonExtinguish", CheckClass<EActionCannonExtinguish>);
+const RecordCheck kTurnBase("EActionTurnBase", CheckClass<EActionTurnBase>);
+const RecordCheck kUseCannon("EActionUseCannon", CheckClass<EActionUseCannon>);
+const RecordCheck kStopUseCannon("EActionStopUseCannon", CheckClass<EActionStopUseCannon>);
+const RecordCheck kWaterOn("EActionWaterOn", CheckClass<EActionWaterOn>);
+const RecordCheck kWaterOff("EActionWaterOff", CheckClass<EActionWaterOff>);
+const RecordCheck kEnterBasket("EActionEnterBasket", CheckClass<EActionEnterBasket>);
+const RecordCheck kBasketUp("EActionBasketUp", CheckClass<EActionBasketUp>);
+const RecordCheck kBasketDown("EActionBasketDown", CheckClass<EActionBasketDown>);
+const RecordCheck kDeinstall("EActionDeinstall", CheckClass<EActionDeinstall>);
+
+}  // namespace water_records
+
 namespace {
 
 constexpr int kSteps = 3;
