@@ -235,6 +235,25 @@ namespace jumpuse_records {
 
 bool Finite(const OstVector_cl& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+// --- water jet owners: extinguishing, cooling, ladder aiming, the basket ---
+#include "actions/classes/EActionBasket.h"
+#include "actions/classes/EActionCool.h"
+#include "actions/classes/EActionExtinguish.h"
+#include "actions/classes/EActionTurnBase.h"
+#include "actions/classes/EWaterJet.h"
+
+namespace water_records {
+
+// A loaded extinguishing has no jet: a hose makes one in its next step.
+void CheckExtinguish(EAction& action) {
+  auto* extinguish = dynamic_cast<EActionExtinguish*>(&action);
+  Require(extinguish != nullptr && extinguish->GetWaterJet() == nullptr);
+}
+
+// A loaded cooling's jet, when it has one, sprays.
+void CheckCool(EAction& action) {
+  auto* cool = dynamic_cast<EActionCool*>(&action);
+  Require(cool != nullptr && (cool->GetWaterJet() == nullptr || cool->GetWaterJet()->IsActive()));
 }
 
 template <class T>
@@ -290,6 +309,21 @@ const RecordCheck kTreeChopped("EActionTreeChopped", CheckTreeChopped);
 const RecordCheck kUseEquipment("EActionUseEquipment", CheckUseEquipment);
 
 }  // namespace jumpuse_records
+const RecordCheck kExtinguish("EActionExtinguish", CheckExtinguish);
+const RecordCheck kCool("EActionCool", CheckCool);
+const RecordCheck kAirExtinguish("EActionAirExtinguish", CheckClass<EActionAirExtinguish>);
+const RecordCheck kCannonExtinguish("EActionCannonExtinguish", CheckClass<EActionCannonExtinguish>);
+const RecordCheck kTurnBase("EActionTurnBase", CheckClass<EActionTurnBase>);
+const RecordCheck kUseCannon("EActionUseCannon", CheckClass<EActionUseCannon>);
+const RecordCheck kStopUseCannon("EActionStopUseCannon", CheckClass<EActionStopUseCannon>);
+const RecordCheck kWaterOn("EActionWaterOn", CheckClass<EActionWaterOn>);
+const RecordCheck kWaterOff("EActionWaterOff", CheckClass<EActionWaterOff>);
+const RecordCheck kEnterBasket("EActionEnterBasket", CheckClass<EActionEnterBasket>);
+const RecordCheck kBasketUp("EActionBasketUp", CheckClass<EActionBasketUp>);
+const RecordCheck kBasketDown("EActionBasketDown", CheckClass<EActionBasketDown>);
+const RecordCheck kDeinstall("EActionDeinstall", CheckClass<EActionDeinstall>);
+
+}  // namespace water_records
 
 namespace {
 

@@ -134,7 +134,7 @@ int EActionInstall::UpdateLadder(EGenericObject* owner) {
 
 int EActionInstall::UpdateCrane(EGenericObject* owner) {
   EObjectVehicleServices* vehicles = EObjectVehicleServices::Get();
-  if (vehicles->AreSupportsOut(owner)) return kFinished;
+  if (vehicles->AreCraneSupportsOut(owner)) return kFinished;
   if (m_phase == 0) {
     SetInterruptible(false);
     owner->SetAnimation("supports_out", true, false);
@@ -142,7 +142,7 @@ int EActionInstall::UpdateCrane(EGenericObject* owner) {
     return kRunning;
   }
   if (m_phase == 1 && owner->IsAnimationFinished()) {
-    vehicles->SetSupportsOut(owner, true);
+    vehicles->SetCraneSupportsOut(owner, true);
     return kFinished;
   }
   return kRunning;

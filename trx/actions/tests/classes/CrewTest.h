@@ -46,8 +46,8 @@ class CrewVehicles : public objects_test::FakeObjectVehicleServices {
   EGenericObject* GetLadderPart(const EGenericObject*, int index) const override {
     return index >= 0 && index < 3 ? ladderParts[index] : nullptr;
   }
-  bool AreSupportsOut(const EGenericObject* v) const override { return supportsOut.count(v); }
-  void SetSupportsOut(EGenericObject* v, bool on) override {
+  bool AreCraneSupportsOut(const EGenericObject* v) const override { return supportsOut.count(v); }
+  void SetCraneSupportsOut(EGenericObject* v, bool on) override {
     if (on) supportsOut.insert(v);
   }
 

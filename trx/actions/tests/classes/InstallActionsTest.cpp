@@ -155,7 +155,7 @@ TEST_F(InstallActionsTest, TheCranePutsOutItsSupportsOnce) {
   EXPECT_EQ(Step(crane), EAction::kRunning);
   EXPECT_EQ(crane->played.back().name, "supports_out");
   EXPECT_EQ(Step(crane), EAction::kFinished);
-  EXPECT_TRUE(vehicles.AreSupportsOut(crane));
+  EXPECT_TRUE(vehicles.AreCraneSupportsOut(crane));
   ASSERT_NE(crane->PushActionInstall(ACTION_NEWLIST, crane), nullptr);
   EXPECT_EQ(Step(crane), EAction::kFinished);
   EXPECT_EQ(crane->played.size(), 1u);

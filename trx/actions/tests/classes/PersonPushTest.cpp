@@ -48,7 +48,7 @@ class PersonPushTest : public BookkeepingTest {
          [](EPerson& p, ActionInsertMode m) { return p.PushActionDogDig(m, 3.0f); }},
         {"EquipWeapon", kBuilt,
          [](EPerson& p, ActionInsertMode m) { return p.PushActionEquipWeapon(m, 1); }},
-        {"Extinguish", kPlaceholder,
+        {"Extinguish", kBuilt,
          [car](EPerson& p, ActionInsertMode m) { return p.PushActionExtinguish(m, car, 1.0f); }},
         {"Shoot", kBuilt,
          [victim](EPerson& p, ActionInsertMode m) { return p.PushActionShoot(m, victim); }},

@@ -1345,4 +1345,28 @@ class EGenericObject : public ESceneObject {
   EAction* PushActionTreeChopped(ActionInsertMode mode, const OstVector_cl& direction);
   EAction* PushActionUse(ActionInsertMode mode, EActor* target);
   EAction* PushActionDoorSplinter(ActionInsertMode mode, int doorId);
+  // --- Water: cooling, air drops, cannons and the turntable ladder ---
+ public:
+  // Defined with the actions; each follows the push protocol (null when
+  // refused, else the queued action, which the queue owns). A water drop
+  // over the point; the basket's cannon on the target with the energy per
+  // second (cooling: ten times it, and the target stays one when it does
+  // not burn); cooling a coolable target; the basket person aiming the
+  // ladder at the target, taking and letting go of the basket's cannon; a
+  // water cannon vehicle switching its cannon; entering a ladder's basket,
+  // raising and lowering it (the person walks to the point afterwards) and
+  // packing a set-up ladder or crane up.
+  EAction* PushActionAirExtinguish(ActionInsertMode mode, float x, float y, float z);
+  EAction* PushActionCannonExtinguish(ActionInsertMode mode, EActor* target, float energy,
+                                      bool cool = false);
+  EAction* PushActionCool(ActionInsertMode mode, EActor* target);
+  EAction* PushActionTurnBase(ActionInsertMode mode, EActor* target);
+  EAction* PushActionUseCannon(ActionInsertMode mode);
+  EAction* PushActionStopUseCannon(ActionInsertMode mode);
+  EAction* PushActionWaterOn(ActionInsertMode mode);
+  EAction* PushActionWaterOff(ActionInsertMode mode);
+  EAction* PushActionEnterBasket(ActionInsertMode mode, EActor* ladder);
+  EAction* PushActionBasketUp(ActionInsertMode mode);
+  EAction* PushActionBasketDown(ActionInsertMode mode, float x, float y, float z);
+  EAction* PushActionDeinstall(ActionInsertMode mode);
 };

@@ -138,6 +138,29 @@ class EObjectFireServices {
     (void)owner;
   }
 
+  // --- Extinguishing and cooling ---
+  // The fire object's position in the world.
+  virtual OstVector_cl GetPosition(const EFireObject* fire) const {
+    (void)fire;
+    return OstVector_cl();
+  }
+  // The game object the fire object burns on; null for none.
+  virtual EGenericObject* GetGameObject(const EFireObject* fire) const {
+    (void)fire;
+    return nullptr;
+  }
+  // The live particles of all its flame emitters; 0 for none.
+  virtual int GetLiveParticleCount(const EFireObject* fire) const {
+    (void)fire;
+    return 0;
+  }
+  // The fire object a scene actor of ACTOR_FIREOBJECT is; null for any
+  // other actor.
+  virtual EFireObject* FromActor(EActor* actor) const {
+    (void)actor;
+    return nullptr;
+  }
+
   // Never null; Set(nullptr) installs the default again.
   static EObjectFireServices* Get();
   static void Set(EObjectFireServices* services);

@@ -238,4 +238,29 @@ class EObjectPhysicsServices {
   // --- carrying, towing and pulling actions ---
   // The object's collision mode (3 while a person drags it along).
   virtual void SetCollisionMode(PHObject* object, int mode) { (void)object, (void)mode; }
+
+  // --- The water jet ---
+  // What a water jet's segment trace reports on a hit: the hit point; the
+  // collision object hit (null for the static world); the rigid-body
+  // object and body hit (bodyObject null when no rigid body was hit) with
+  // the contact point on that body; the actor the hit physics or collision
+  // object belongs to, and the one the hit engine entity's user data names
+  // (each null for none).
+  struct JetTraceHit {
+    OstVector_cl point;
+    PHObject* collisionObject = nullptr;
+    PHObject* bodyObject = nullptr;
+    int body = 0;
+    OstVector_cl contactPoint;
+    EActor* owner = nullptr;
+    EActor* entityOwner = nullptr;
+  };
+  // The segment from start to end through the physics world (world mesh
+  // and objects) with the options every water jet traces with; true on a
+  // hit, with hit filled.
+  virtual bool TraceJetSegment(const OstVector_cl& start, const OstVector_cl& end,
+                               JetTraceHit& hit) {
+    (void)start, (void)end, (void)hit;
+    return false;
+  }
 };

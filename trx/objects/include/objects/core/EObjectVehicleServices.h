@@ -18,6 +18,7 @@
 #include <vector>
 
 class EActor;
+class EFireObject;
 class EGenericObject;
 class EPath;
 class EWaitingPoint;
@@ -342,18 +343,6 @@ class EObjectVehicleServices {
   }
 
   // --- Crews and installation: turntable ladder, crane, bridge layer ---
-  // The turntable ladder's installed flag and the building it works at
-  // (null for none).
-  virtual bool IsLadderInstalled(const EGenericObject* vehicle) const {
-    (void)vehicle;
-    return false;
-  }
-  virtual void SetLadderInstalled(EGenericObject* vehicle, bool installed) {
-    (void)vehicle, (void)installed;
-  }
-  virtual void SetLadderTargetBuilding(EGenericObject* vehicle, EGenericObject* building) {
-    (void)vehicle, (void)building;
-  }
   // The ladder's parts: 0 the basket part (whose position is compared
   // with the building's window), 1 and 2 its two moving parts; null when
   // the vehicle has none.
@@ -361,12 +350,6 @@ class EObjectVehicleServices {
     (void)vehicle, (void)index;
     return nullptr;
   }
-  // The crane's supports-out flag.
-  virtual bool AreSupportsOut(const EGenericObject* vehicle) const {
-    (void)vehicle;
-    return false;
-  }
-  virtual void SetSupportsOut(EGenericObject* vehicle, bool out) { (void)vehicle, (void)out; }
   // A bridge install point's occupied flag, whether its bridge area is
   // free, marking it installed, and its box: centre, rotation and first
   // half extent. False (nothing written) when the actor is no install
@@ -414,6 +397,126 @@ class EObjectVehicleServices {
     (void)vehicle, (void)file;
   }
   virtual void StartRotorDust(EGenericObject* vehicle) { (void)vehicle; }
+
+  // --- Water cannons and the turntable ladder's aiming ---
+  // What a cannon role sprays: an object, or one fire object.
+  struct CannonTarget {
+    EGenericObject* object = nullptr;
+    EFireObject* fire = nullptr;
+    bool IsSet() const { return object != nullptr || fire != nullptr; }
+    bool operator==(const CannonTarget& other) const {
+      return object == other.object && fire == other.fire;
+    }
+    bool operator!=(const CannonTarget& other) const { return !(*this == other); }
+  };
+  // The cannon roles (VT_FIREFIGHTERS_TLF, _FLB and _LPF): the cannon's
+  // range (edge to edge), its strength, its target and whether the cannon
+  // has turned onto the target. The default: no range, nothing aimed.
+  virtual float GetCannonRange(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return 0.0f;
+  }
+  virtual float GetCannonStrength(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return 0.0f;
+  }
+  virtual void SetCannonStrength(EGenericObject* vehicle, float strength) {
+    (void)vehicle, (void)strength;
+  }
+  virtual CannonTarget GetCannonTarget(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return CannonTarget();
+  }
+  virtual void SetCannonTarget(EGenericObject* vehicle, const CannonTarget& target) {
+    (void)vehicle, (void)target;
+  }
+  virtual bool IsCannonOnTarget(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return false;
+  }
+  virtual void SetCannonOnTarget(EGenericObject* vehicle, bool onTarget) {
+    (void)vehicle, (void)onTarget;
+  }
+  // The vehicle's own fire object (the one it burns with); null for none.
+  virtual EFireObject* GetVehicleFireObject(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return nullptr;
+  }
+  // The water cannon vehicle (VT_POLICE_WAW) switches its cannon.
+  virtual void SetWaterOn(EGenericObject* vehicle, bool on) { (void)vehicle, (void)on; }
+  // The turntable ladder (VT_FIREFIGHTERS_DLK): its pose in degrees and
+  // length units, the largest extension (0.8 x the two segment lengths),
+  // moving its joints by a delta, and its child objects by name ("basket",
+  // "base", "cannon", "l1", "l2", "l3"; null for none).
+  struct LadderPose {
+    float pitch = 0.0f;
+    float turn = 0.0f;
+    float extension = 0.0f;
+  };
+  virtual LadderPose GetLadderPose(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return LadderPose();
+  }
+  virtual float GetLadderMaxExtension(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return 0.0f;
+  }
+  virtual void ExtendLadder(EGenericObject* vehicle, float delta) { (void)vehicle, (void)delta; }
+  virtual void PitchLadder(EGenericObject* vehicle, float delta) { (void)vehicle, (void)delta; }
+  virtual void TurnLadder(EGenericObject* vehicle, float delta) { (void)vehicle, (void)delta; }
+  virtual EGenericObject* GetLadderPart(const EGenericObject* vehicle, const char* name) const {
+    (void)vehicle, (void)name;
+    return nullptr;
+  }
+  // The building the ladder is set up at; null for none.
+  virtual EGenericObject* GetLadderTargetBuilding(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return nullptr;
+  }
+  // The basket's cannon: on, the fire object it sprays (null for none) and
+  // its aim rotation.
+  virtual void SetLadderCannonOn(EGenericObject* vehicle, bool on) { (void)vehicle, (void)on; }
+  virtual void SetLadderCannonTarget(EGenericObject* vehicle, EFireObject* fire) {
+    (void)vehicle, (void)fire;
+  }
+  virtual void SetLadderCannonAim(EGenericObject* vehicle, const OstMatrix3x3_cl& rotation) {
+    (void)vehicle, (void)rotation;
+  }
+  // The basket: the ladder moving, the basket up, the person standing in
+  // it (null for none).
+  virtual bool IsLadderMoving(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return false;
+  }
+  virtual void SetLadderMoving(EGenericObject* vehicle, bool moving) {
+    (void)vehicle, (void)moving;
+  }
+  virtual void SetBasketUp(EGenericObject* vehicle, bool up) { (void)vehicle, (void)up; }
+  virtual EGenericObject* GetBasketPerson(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return nullptr;
+  }
+  virtual void SetBasketPerson(EGenericObject* vehicle, EGenericObject* person) {
+    (void)vehicle, (void)person;
+  }
+  // Packing up: the ladder set up (installed) and the building it is set
+  // up at; the crane's (VT_THW_FGRR_BKF) supports out.
+  virtual bool IsLadderInstalled(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return false;
+  }
+  virtual void SetLadderInstalled(EGenericObject* vehicle, bool installed) {
+    (void)vehicle, (void)installed;
+  }
+  virtual void SetLadderTargetBuilding(EGenericObject* vehicle, EGenericObject* building) {
+    (void)vehicle, (void)building;
+  }
+  virtual bool AreCraneSupportsOut(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return false;
+  }
+  virtual void SetCraneSupportsOut(EGenericObject* vehicle, bool out) { (void)vehicle, (void)out; }
+
   // --- Equipment use ---
   // The vehicle's child models play the animation (the shears' "slice").
   virtual void PlayChildAnimation(EGenericObject* vehicle, const char* animation) {
