@@ -1271,4 +1271,12 @@ class EGenericObject : public ESceneObject {
   EAction* PushActionRepair(ActionInsertMode mode, EGenericObject* vehicle);
   EAction* PushActionReturnToBase(ActionInsertMode mode);
   EAction* PushActionLightOn(ActionInsertMode mode, bool on);
+
+  // --- Persons inside an enterable building ---
+ public:
+  // The person joins (leaves) the building's list of the squad persons or
+  // of the others inside (EPerson::SetEnteredHouse, through the persons'
+  // seam); nothing here, an enterable building keeps the lists.
+  virtual void AddPersonInside(EGenericObject* person, bool squad) { (void)person, (void)squad; }
+  virtual void RemovePersonInside(EGenericObject* person, bool squad) { (void)person, (void)squad; }
 };

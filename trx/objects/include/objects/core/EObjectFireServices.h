@@ -138,6 +138,14 @@ class EObjectFireServices {
     (void)owner;
   }
 
+  // --- Houses: the turntable ladder's extinguishing point ---
+  // The fire object's position in the world; the default (which makes no
+  // fire objects) answers the origin.
+  virtual OstVector_cl GetPosition(const EFireObject* fire) const {
+    (void)fire;
+    return OstVector_cl(0.0f, 0.0f, 0.0f);
+  }
+
   // Never null; Set(nullptr) installs the default again.
   static EObjectFireServices* Get();
   static void Set(EObjectFireServices* services);
