@@ -4,8 +4,7 @@
 #include "actions/base/ActionPush.h"
 #include "objects/core/EGenericObject.h"
 
-EAction* EGenericObject::PushActionLeaveHouseByJumppad(ActionInsertMode mode, EGenericObject* house,
-                                                       int jumpPadId) {
-  (void)house, (void)jumpPadId;
+EAction* EGenericObject::PushActionJumpOnPad(ActionInsertMode mode, EGenericObject* jumpPad) {
+  (void)jumpPad;
   return PushActionPlaceholder(this, mode);
 }

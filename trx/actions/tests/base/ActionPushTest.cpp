@@ -116,8 +116,8 @@ TEST_F(PushTest, ThePlaceholderPushesMakeNothing) {
       SCOPED_TRACE(testing::Message() << mode << " " << interruptible);
       const int lastId = EAction::GetLastActionId();
       const auto m = static_cast<ActionInsertMode>(mode);
-      EXPECT_EQ(object_.PushActionEnterHouse(m, &house), nullptr);
-      EXPECT_EQ(object_.PushActionLeaveHouse(m, &house), nullptr);
+      EXPECT_EQ(object_.PushActionJumpOnPad(m, &house), nullptr);
+      EXPECT_EQ(object_.PushActionNOP(m), nullptr);
       EXPECT_EQ(EAction::GetLastActionId(), lastId);
       EXPECT_EQ(Values(List()), (Ints{1, 2}));
     }

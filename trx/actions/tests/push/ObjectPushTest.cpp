@@ -116,7 +116,7 @@ TEST_F(ObjectPushTest, PushesOfClassesNotBuiltYetMakeNothing) {
       const int lastId = EAction::GetLastActionId();
       const auto m = static_cast<ActionInsertMode>(mode);
       EXPECT_EQ(object_.PushActionCrossBridge(m, &target), nullptr);
-      EXPECT_EQ(object_.PushActionLeaveHouseByJumppad(m, &house, 1), nullptr);
+      EXPECT_EQ(object_.PushActionJumpOnPad(m, &house), nullptr);
       EXPECT_EQ(EAction::GetLastActionId(), lastId);
       EXPECT_EQ(Values(List()), (Ints{10, 20}));
     }

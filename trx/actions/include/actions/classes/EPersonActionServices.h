@@ -34,6 +34,12 @@ class EPersonActionServices {
     return 1.0f;
   }
 
+  // --- Entering and evacuating buildings ---
+  // Whether the game screen's message ticker exists now; the localised
+  // text of the id added to it. The default: no ticker.
+  virtual bool HasMessageTicker() const { return false; }
+  virtual void AddLocalizedTickerMessage(const char* textId) { (void)textId; }
+
   // The installed side; never null.
   static EPersonActionServices* Get();
   // Installs services (not owned); null restores the default.

@@ -1272,6 +1272,20 @@ class EGenericObject : public ESceneObject {
   EAction* PushActionReturnToBase(ActionInsertMode mode);
   EAction* PushActionLightOn(ActionInsertMode mode, bool on);
 
+  // --- Entering, leaving and evacuating buildings; doors and diving ---
+ public:
+  // Defined with the actions; each follows the push protocol (null when
+  // refused or not made, else the queued action, which the queue owns).
+  // A vehicle announcing the evacuation of the enterable building (null:
+  // none, which ends at once); the jump onto the jump pad; a door of the
+  // enterable building opened (null: refused); a door of this enterable
+  // building broken open; a diver diving for durationSec seconds.
+  EAction* PushActionEvacuate(ActionInsertMode mode, EGenericObject* house);
+  EAction* PushActionJumpOnPad(ActionInsertMode mode, EGenericObject* jumpPad);
+  EAction* PushActionOpenDoor(ActionInsertMode mode, EGenericObject* house, int doorId);
+  EAction* PushActionDoorSplinter(ActionInsertMode mode, int doorId);
+  EAction* PushActionDive(ActionInsertMode mode, float durationSec);
+
   // --- Persons inside an enterable building ---
  public:
   // The person joins (leaves) the building's list of the squad persons or

@@ -339,4 +339,14 @@ class EObjectVehicleServices {
     (void)vehicle, (void)on;
     return false;
   }
+
+  // --- Entering buildings from the turntable ladder's basket ---
+  // Whether the turntable ladder's basket is moving now (a person in it
+  // waits); the basket's person cleared once it has stepped out. The
+  // default: never moving, and clearing changes nothing.
+  virtual bool IsLadderMoving(const EGenericObject* ladder) const {
+    (void)ladder;
+    return false;
+  }
+  virtual void ClearBasketPerson(EGenericObject* ladder) { (void)ladder; }
 };

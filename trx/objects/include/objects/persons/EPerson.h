@@ -533,4 +533,13 @@ class EPerson : public EGenericObject {
   bool HasDangerRecord(EnergyType kind) const;
   const OstVector_cl& GetEvasionDirection() const { return m_evasionDirection; }
   float GetEvasionStrength() const { return m_evasionStrength; }
+
+  // --- Leaving a building over a jump pad ---
+  // The energy jump counter raised while the person escapes over a jump
+  // pad (it ignores received energy then) and lowered again, never below 0.
+ public:
+  void RaiseEnergyJumpCounter() { ++m_energyJumpCounter; }
+  void LowerEnergyJumpCounter() {
+    if (m_energyJumpCounter > 0) --m_energyJumpCounter;
+  }
 };
