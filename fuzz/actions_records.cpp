@@ -324,6 +324,56 @@ const RecordCheck kBasketDown("EActionBasketDown", CheckClass<EActionBasketDown>
 const RecordCheck kDeinstall("EActionDeinstall", CheckClass<EActionDeinstall>);
 
 }  // namespace water_records
+// --- object state and effects, repair, return to base, light mast, buildings, doors, diving ---
+#include "actions/classes/EActionBecomeGangster.h"
+#include "actions/classes/EActionDisappear.h"
+#include "actions/classes/EActionDive.h"
+#include "actions/classes/EActionDoorSplinter.h"
+#include "actions/classes/EActionEmitParticles.h"
+#include "actions/classes/EActionEnableEffect.h"
+#include "actions/classes/EActionEnterHouse.h"
+#include "actions/classes/EActionEvacuate.h"
+#include "actions/classes/EActionLeaveHouseByJumppad.h"
+#include "actions/classes/EActionLightOn.h"
+#include "actions/classes/EActionOpenDoor.h"
+#include "actions/classes/EActionRepair.h"
+#include "actions/classes/EActionReturnToBase.h"
+
+namespace building_records {
+
+using dogfight_records::CheckClass;
+
+// The escape's state is not saved: a loaded one starts again.
+void CheckLeaveByJumppad(EAction& action) {
+  auto* escape = dynamic_cast<EActionLeaveHouseByJumppad*>(&action);
+  Require(escape != nullptr && escape->GetState() == EActionLeaveHouseByJumppad::kStart);
+}
+
+// The effect is not saved, and only a name inside the effect folder loads.
+void CheckEmitParticles(EAction& action) {
+  auto* emit = dynamic_cast<EActionEmitParticles*>(&action);
+  Require(emit != nullptr && emit->GetEffect() == nullptr);
+  BLString resolved;
+  Require(EActionEmitParticles::ResolveEffectName(emit->GetEffectName().GetText(), resolved));
+  Require(resolved == emit->GetEffectName());
+}
+
+const RecordCheck kBecomeGangster("EActionBecomeGangster", CheckClass<EActionBecomeGangster>);
+const RecordCheck kDisappear("EActionDisappear", CheckClass<EActionDisappear>);
+const RecordCheck kEmitParticles("EActionEmitParticles", CheckEmitParticles);
+const RecordCheck kEnableEffect("EActionEnableEffect", CheckClass<EActionEnableEffect>);
+const RecordCheck kRepair("EActionRepair", CheckClass<EActionRepair>);
+const RecordCheck kReturnToBase("EActionReturnToBase", CheckClass<EActionReturnToBase>);
+const RecordCheck kLightOn("EActionLightOn", CheckClass<EActionLightOn>);
+const RecordCheck kEnterHouse("EActionEnterHouse", CheckClass<EActionEnterHouse>);
+const RecordCheck kLeaveHouse("EActionLeaveHouse", CheckClass<EActionLeaveHouse>);
+const RecordCheck kLeaveByJumppad("EActionLeaveHouseByJumppad", CheckLeaveByJumppad);
+const RecordCheck kEvacuate("EActionEvacuate", CheckClass<EActionEvacuate>);
+const RecordCheck kOpenDoor("EActionOpenDoor", CheckClass<EActionOpenDoor>);
+const RecordCheck kDoorSplinter("EActionDoorSplinter", CheckClass<EActionDoorSplinter>);
+const RecordCheck kDive("EActionDive", CheckClass<EActionDive>);
+
+}  // namespace building_records
 
 namespace {
 

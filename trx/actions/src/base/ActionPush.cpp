@@ -6,9 +6,3 @@ bool IsActionPushRefused(EGenericObject* owner, ActionInsertMode mode) {
   const bool interrupts = mode == ACTION_NEWLIST || mode == ACTION_REPLACEFIRST;
   return interrupts && !queue->IsFirstInterruptible();
 }
-
-EAction* PushActionPlaceholder(EGenericObject* owner, ActionInsertMode mode) {
-  // Refused or not, nothing is made until the class exists.
-  (void)IsActionPushRefused(owner, mode);
-  return nullptr;
-}

@@ -46,10 +46,3 @@ EAction* EGenericObject::PushActionUseEquipment(ActionInsertMode mode, EGenericO
                                                 int childId, float timeSec) {
   return PushActionInit<EActionUseEquipment>(this, mode, target, childId, timeSec);
 }
-
-// The door splintering belongs to the door actions, which are not built
-// yet: until then the push refuses and makes nothing.
-EAction* EGenericObject::PushActionDoorSplinter(ActionInsertMode mode, int doorId) {
-  (void)doorId;
-  return PushActionPlaceholder(this, mode);
-}

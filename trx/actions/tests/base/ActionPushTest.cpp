@@ -108,22 +108,6 @@ TEST_F(PushTest, ANullOwnerIsRefused) {
   EXPECT_EQ(ActionQueueOf(nullptr), nullptr);
 }
 
-TEST_F(PushTest, ThePlaceholderPushesMakeNothing) {
-  EGenericObject house(ACTOR_OPEN_HOUSE);
-  for (bool interruptible : {true, false}) {
-    List().GetFirstAction()->SetInterruptible(interruptible);
-    for (int mode = ACTION_APPEND; mode <= ACTION_REPLACEFIRST; ++mode) {
-      SCOPED_TRACE(testing::Message() << mode << " " << interruptible);
-      const int lastId = EAction::GetLastActionId();
-      const auto m = static_cast<ActionInsertMode>(mode);
-      EXPECT_EQ(object_.PushActionEnterHouse(m, &house), nullptr);
-      EXPECT_EQ(object_.PushActionLeaveHouse(m, &house), nullptr);
-      EXPECT_EQ(EAction::GetLastActionId(), lastId);
-      EXPECT_EQ(Values(List()), (Ints{1, 2}));
-    }
-  }
-}
-
 // An action that starts a new list on its own owner from inside its step:
 // the old actions are aborted at once, the new one survives the deferred
 // clear and its owner is set.

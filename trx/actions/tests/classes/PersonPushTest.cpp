@@ -11,15 +11,13 @@ namespace {
 
 class PersonPushTest : public BookkeepingTest {
  protected:
-  static constexpr int kPlaceholder = 0;
   static constexpr int kBuilt = 1;
   static constexpr int kRefusedHere = 2;
 
   struct Push {
     const char* name;
-    // kPlaceholder: makes nothing until its class exists; kBuilt: queued
-    // for this owner; kRefusedHere: built, but its initialisation refuses
-    // this owner (a person carrying nobody cannot unload anyone).
+    // kBuilt: queued for this owner; kRefusedHere: its initialisation
+    // refuses this owner (a person carrying nobody cannot unload anyone).
     int kind;
     std::function<EAction*(EPerson&, ActionInsertMode)> push;
   };
@@ -100,8 +98,8 @@ TEST_F(PersonPushTest, EveryPushFollowsTheProtocol) {
     ASSERT_EQ(ListOf(person).GetCount(), 1);
     EXPECT_EQ(ListOf(person).GetFirstAction(), first);
 
-    // The other modes: a built class is queued for this owner; a
-    // placeholder still makes nothing.
+    // The other modes: a built class is queued for this owner; a refused
+    // one is made, refused and taken out again.
     EAction* appended = push.push(*person, ACTION_APPEND);
     if (push.kind == kBuilt) {
       ASSERT_NE(appended, nullptr);
@@ -110,9 +108,6 @@ TEST_F(PersonPushTest, EveryPushFollowsTheProtocol) {
       EXPECT_EQ(ListOf(person).GetAction(1), appended);
     } else {
       EXPECT_EQ(appended, nullptr);
-      if (push.kind == kPlaceholder) {
-        EXPECT_EQ(EAction::GetLastActionId(), lastId);
-      }
       EXPECT_EQ(ListOf(person).GetCount(), 1);
     }
 

@@ -483,9 +483,10 @@ TEST_F(MovePlanTest, MoveToPositionFindsTheOpenHouseUnderThePoint) {
   EXPECT_EQ(houses.calls,
             (std::vector<std::string>{"IsOpenHouse", "IsOpenHouse", "HasGroundEntrance",
                                       "GetEntrancePosition front", "IsLocked"}));
-  // The moves to the door and to the point (entering is not built yet).
-  EXPECT_EQ(Queued(ListOf(person)),
-            (std::vector<std::string>{MoveTo(Cell(20, 20)), MoveTo(Cell(11, 11))}));
+  // The move to the door, the entering and the move to the point.
+  EXPECT_EQ(
+      Queued(ListOf(person)),
+      (std::vector<std::string>{MoveTo(Cell(20, 20)), "EActionEnterHouse", MoveTo(Cell(11, 11))}));
 }
 
 TEST_F(MovePlanTest, MoveToPositionOverAnythingElseIsAPlainMove) {

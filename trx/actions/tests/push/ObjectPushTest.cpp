@@ -105,8 +105,7 @@ TEST_F(ObjectPushTest, EmptyPlanPushesNothing) {
   EXPECT_EQ(Values(List()), (Ints{10, 20}));
 }
 
-TEST_F(ObjectPushTest, PushesOfClassesNotBuiltYetMakeNothing) {
-  EGenericObject house(ACTOR_OPEN_HOUSE);
+TEST_F(ObjectPushTest, ABridgeCrossingWithoutABridgeMakesNothing) {
   EGenericObject target(ACTOR_OBJECT);
   for (bool interruptible : {true, false}) {
     List().Clear();
@@ -116,7 +115,6 @@ TEST_F(ObjectPushTest, PushesOfClassesNotBuiltYetMakeNothing) {
       const int lastId = EAction::GetLastActionId();
       const auto m = static_cast<ActionInsertMode>(mode);
       EXPECT_EQ(object_.PushActionCrossBridge(m, &target), nullptr);
-      EXPECT_EQ(object_.PushActionLeaveHouseByJumppad(m, &house, 1), nullptr);
       EXPECT_EQ(EAction::GetLastActionId(), lastId);
       EXPECT_EQ(Values(List()), (Ints{10, 20}));
     }

@@ -21,6 +21,7 @@
 #include "world/scene/EShaderCache.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -160,6 +161,17 @@ EGenericObject::~EGenericObject() {
     }
   }
   m_carriedObjects.Clear();
+  // No person keeps a building that is gone as the one it is in.
+  if (scene != nullptr && GetType() == ACTOR_OPEN_HOUSE) {
+    const EScene::ActorMap& objects = scene->GetGameObjects();
+    std::vector<EGenericObject*> inside;
+    for (auto* node = objects.GetFirst(); node != nullptr; node = objects.GetNext(node)) {
+      auto* object = dynamic_cast<EGenericObject*>(node->GetValue());
+      if (object != nullptr && object != this && object->GetEnteredHouse() == this)
+        inside.push_back(object);
+    }
+    for (EGenericObject* person : inside) person->LeaveEnteredHouse();
+  }
   ReleaseLights();
   delete m_upperRing;
   m_upperRing = nullptr;

@@ -2,6 +2,8 @@
 // inside, the approach points and the house lights.
 #include "objects/houses/EOpenHouse.h"
 
+#include "objects/houses/EHouse.h"
+
 #include "baselib/console/BLConsole.h"
 #include "objects/core/EObjectGameServices.h"
 #include "objects/core/EObjectPhysicsServices.h"
@@ -492,6 +494,22 @@ void EOpenHouse::RemoveNonSquadPerson(EGenericObject* person) {
   RemoveOnce(m_nonSquadInside, person);
 }
 
+void EOpenHouse::AddPersonInside(EGenericObject* person, bool squad) {
+  if (squad) {
+    AddSquadPerson(person);
+  } else {
+    AddNonSquadPerson(person);
+  }
+}
+
+void EOpenHouse::RemovePersonInside(EGenericObject* person, bool squad) {
+  if (squad) {
+    RemoveSquadPerson(person);
+  } else {
+    RemoveNonSquadPerson(person);
+  }
+}
+
 void EOpenHouse::EvictAll() {
   for (std::vector<EGenericObject*>* list : {&m_squadInside, &m_nonSquadInside}) {
     while (!list->empty()) {
@@ -535,6 +553,9 @@ OstVector_cl EOpenHouse::ComputeApproachPoint(EActor* asker, int targetPointKind
                                               OstVector_cl* direction) {
   OstVector_cl point;
   switch (targetPointKind) {
+    case TARGET_DLK_EXTINGUISH:
+      if (DlkExtinguishPoint(*this, asker, point)) return point;
+      return EGenericObject::ComputeApproachPoint(asker, targetPointKind, direction);
     case TARGET_ENTRANCEDOOR:
       point = GetDoorPosition(GetEntranceDoorID(), OstVector_cl(0.0f, 0.0f, 0.0f));
       point.z = GroundHeightAt(point);

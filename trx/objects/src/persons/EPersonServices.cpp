@@ -1,5 +1,7 @@
 #include "objects/persons/EPersonServices.h"
 
+#include "objects/core/EGenericObject.h"
+
 #include "ostra71/entity/OstBaseEntity.h"
 
 namespace {
@@ -19,4 +21,13 @@ EPersonServices* EPersonServices::Get() {
 
 void EPersonServices::Set(EPersonServices* services) {
   g_services = services != nullptr ? services : &g_default;
+}
+
+void EPersonServices::AddPersonToHouse(EGenericObject& house, EGenericObject& person, bool squad) {
+  house.AddPersonInside(&person, squad);
+}
+
+void EPersonServices::RemovePersonFromHouse(EGenericObject& house, EGenericObject& person,
+                                            bool squad) {
+  house.RemovePersonInside(&person, squad);
 }

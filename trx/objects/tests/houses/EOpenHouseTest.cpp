@@ -6,7 +6,9 @@
 #include "baselib/files/BLFileSystem.h"
 #include "objects/core/EObjectHouseServices.h"
 #include "objects/houses/EHouse.h"
+#include "objects/persons/EPerson.h"
 #include "objects/persons/PersonEnums.h"
+#include "objects_test/FakeObjectFireServices.h"
 #include "objects_test/FakeObjectGameServices.h"
 #include "world/prototypes/EHousePrototype.h"
 #include "world/prototypes/EPrototypeChild.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -445,6 +448,82 @@ TEST_F(OpenHouseTest, TheObjectsHouseSeamAnswersFromTheOpenHouse) {
   seam->Close(house);
   EXPECT_FALSE(house.IsOpen());
   EXPECT_FALSE(seam->HasSquadInside(house));
+}
+
+TEST_F(OpenHouseTest, TheLadderExtinguishesTheNearestOutsideFireWithin1400) {
+  objects_test::FakeObjectFireServices fires;
+  fires.Install();
+  // Fire objects at x: the value of each case; the asker stands at the origin.
+  struct Fire {
+    float x;
+    bool burning;
+    bool inside;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Fire> fires;
+    ActorType asker;
+    float answerX;  // NAN: the base rule
+  };
+  const Case kCases[] = {
+      {"burning wins", {{500.0f, false, false}, {1000.0f, true, false}}, ACTOR_VEHICLE, 1000.0f},
+      {"burning too far", {{500.0f, false, false}, {1500.0f, true, false}}, ACTOR_PERSON, 500.0f},
+      {"nearest burning", {{900.0f, true, false}, {300.0f, true, false}}, ACTOR_OBJECT, 300.0f},
+      {"inside skipped", {{200.0f, true, true}, {700.0f, true, false}}, ACTOR_VEHICLE, 700.0f},
+      {"none near", {{1400.0f, true, false}, {2000.0f, false, false}}, ACTOR_VEHICLE, NAN},
+      {"other asker", {{100.0f, true, false}}, ACTOR_PATH, NAN},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EOpenHouse open(&prototype);
+    EHouse closed(&housePrototype);
+    open.SetPosition(OstVector_cl(5000.0f, 0.0f, 0.0f));
+    closed.SetPosition(OstVector_cl(5000.0f, 0.0f, 0.0f));
+    for (const Fire& f : c.fires) {
+      for (EGenericObject* house :
+           {static_cast<EGenericObject*>(&open), static_cast<EGenericObject*>(&closed)}) {
+        EFireObject* fire = fires.Add(1.0f, f.burning, f.inside);
+        fires.Of(fire).position = OstVector_cl(f.x, 0.0f, 0.0f);
+        BLArray<EFireObject*>& list = house->GetFireObjects();
+        list.SetSize(list.GetSize() + 1);
+        list[list.GetSize() - 1] = fire;
+      }
+    }
+    EGenericObject asker(c.asker);
+    for (EGenericObject* house :
+         {static_cast<EGenericObject*>(&open), static_cast<EGenericObject*>(&closed)}) {
+      const OstVector_cl base =
+          house->EGenericObject::ComputeApproachPoint(&asker, TARGET_DLK_EXTINGUISH, nullptr);
+      const OstVector_cl answer =
+          house->ComputeApproachPoint(&asker, TARGET_DLK_EXTINGUISH, nullptr);
+      ExpectNear(answer, std::isnan(c.answerX) ? base : OstVector_cl(c.answerX, 0.0f, 0.0f));
+    }
+  }
+}
+
+TEST_F(OpenHouseTest, APersonEnteringJoinsItsListAndABuildingThatGoesLetsEveryoneOut) {
+  auto* house = new EOpenHouse(&prototype);
+  scene.AddActor(house, false);
+  house->RebuildChildren();
+  auto* civilian = new EPerson();
+  scene.AddActor(civilian, false);
+  civilian->SetRole(ROLE_CIVILIAN, false);
+  auto* squad = new EPerson();
+  scene.AddActor(squad, false);
+  squad->SetRole(ROLE_SQUAD, false);
+  civilian->SetEnteredHouse(house);
+  squad->SetEnteredHouse(house);
+  EXPECT_EQ(house->GetNonSquadPersonsInside(), std::vector<EGenericObject*>{civilian});
+  EXPECT_EQ(house->GetSquadPersonsInside(), std::vector<EGenericObject*>{squad});
+  EXPECT_TRUE(house->HasSquadInside());
+  squad->SetEnteredHouse(nullptr);
+  EXPECT_FALSE(house->HasSquadInside());
+  squad->SetEnteredHouse(house);
+  // The persons do not keep a building that is gone.
+  scene.RemoveActor(house);
+  EXPECT_EQ(civilian->GetEnteredHouse(), nullptr);
+  EXPECT_EQ(squad->GetEnteredHouse(), nullptr);
+  EXPECT_EQ(civilian->GetParentHouseId(), -1);
 }
 
 // --- Save state ---

@@ -16,10 +16,6 @@
 //   EAction* EGenericObject::PushActionWait(ActionInsertMode mode, float time) {
 //     return PushActionInit<EActionWait>(this, mode, time);
 //   }
-// and a push method whose class is not built yet:
-//   EAction* EGenericObject::PushActionX(ActionInsertMode mode, ...) {
-//     return PushActionPlaceholder(this, mode);
-//   }
 //
 // Main thread only.
 #pragma once
@@ -74,6 +70,3 @@ TAction* PushActionOwned(EGenericObject* owner, ActionInsertMode mode) {
   return PushActionWith<TAction>(owner, mode,
                                  [owner](TAction* action) { return action->SetOwner(owner); });
 }
-
-// The push of a class that is not built yet: step 1 only; always null.
-EAction* PushActionPlaceholder(EGenericObject* owner, ActionInsertMode mode);

@@ -53,6 +53,11 @@ class EPersonActionServices {
   virtual bool TraceShot(EGenericObject* shooter, EGenericObject* target, const OstVector_cl& start,
                          const OstVector_cl& end, OstVector_cl& hitPoint, bool& hitEntity,
                          EGenericObject*& hitObject);
+  // --- Entering and evacuating buildings ---
+  // Whether the game screen's message ticker exists now; the localised
+  // text of the id added to it. The default: no ticker.
+  virtual bool HasMessageTicker() const { return false; }
+  virtual void AddLocalizedTickerMessage(const char* textId) { (void)textId; }
 
   // The installed side; never null.
   static EPersonActionServices* Get();

@@ -1369,4 +1369,24 @@ class EGenericObject : public ESceneObject {
   EAction* PushActionBasketUp(ActionInsertMode mode);
   EAction* PushActionBasketDown(ActionInsertMode mode, float x, float y, float z);
   EAction* PushActionDeinstall(ActionInsertMode mode);
+
+  // --- Entering, leaving and evacuating buildings; doors and diving ---
+ public:
+  // Defined with the actions; each follows the push protocol (null when
+  // refused or not made, else the queued action, which the queue owns).
+  // A vehicle announcing the evacuation of the enterable building (null:
+  // none, which ends at once); a door of the enterable building opened
+  // (null: refused); a diver diving for durationSec seconds. (The door
+  // splintering's push stands with the jumps' above.)
+  EAction* PushActionEvacuate(ActionInsertMode mode, EGenericObject* house);
+  EAction* PushActionOpenDoor(ActionInsertMode mode, EGenericObject* house, int doorId);
+  EAction* PushActionDive(ActionInsertMode mode, float durationSec);
+
+  // --- Persons inside an enterable building ---
+ public:
+  // The person joins (leaves) the building's list of the squad persons or
+  // of the others inside (EPerson::SetEnteredHouse, through the persons'
+  // seam); nothing here, an enterable building keeps the lists.
+  virtual void AddPersonInside(EGenericObject* person, bool squad) { (void)person, (void)squad; }
+  virtual void RemovePersonInside(EGenericObject* person, bool squad) { (void)person, (void)squad; }
 };

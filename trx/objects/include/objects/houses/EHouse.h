@@ -37,9 +37,21 @@ class EHouse : public EGenericObject {
   // stored pose set again. False, and nothing registered, for a damaged
   // block or without a scene.
   bool Read(BLFile* file) override;
+  // TARGET_DLK_EXTINGUISH by the rule of DlkExtinguishPoint; every other
+  // kind (and no fire near enough) by the base rule.
+  OstVector_cl ComputeApproachPoint(EActor* asker, int targetPointKind,
+                                    OstVector_cl* direction) override;
 
   static void RegisterHouseCreators();
 };
+
+// The point a turntable ladder extinguishes a house's fire from, asked by an
+// object, vehicle or person: of the house's fire objects that are not inside
+// fires, the nearest burning one when it lies closer than 1400 (3D, from the
+// asker's position), else the nearest not burning one when it lies closer
+// than 1400; that fire object's position. False (point untouched) for other
+// askers and when no fire object is near enough.
+bool DlkExtinguishPoint(const EGenericObject& house, const EActor* asker, OstVector_cl& point);
 
 // Reads the house tail after the object block: the version, and below
 // kBlockVersion the old string (dropped). False for a short block; a

@@ -102,7 +102,8 @@ class EOpenHouse : public EGenericObject {
 
   EOpenHouse();
   explicit EOpenHouse(EPrototype* prototype);
-  // Releases the child entities and deletes both house lights.
+  // Releases the child entities and deletes both house lights. (The persons
+  // of the scene inside it leave it in the base's destructor.)
   ~EOpenHouse() override;
 
   bool SetModel(const char* model) override { return EGenericObject::SetModel(model); }
@@ -177,6 +178,9 @@ class EOpenHouse : public EGenericObject {
   void RemoveSquadPerson(EGenericObject* person);
   void AddNonSquadPerson(EGenericObject* person);
   void RemoveNonSquadPerson(EGenericObject* person);
+  // The squad or the other list, by squad.
+  void AddPersonInside(EGenericObject* person, bool squad) override;
+  void RemovePersonInside(EGenericObject* person, bool squad) override;
   bool HasSquadInside() const { return !m_squadInside.empty(); }
   bool HasNonSquadInside() const { return !m_nonSquadInside.empty(); }
   int NumSquadPersonsInside() const { return static_cast<int>(m_squadInside.size()); }

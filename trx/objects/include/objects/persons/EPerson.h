@@ -553,4 +553,13 @@ class EPerson : public EGenericObject {
     if (m_routeJumpCounter > 0) --m_routeJumpCounter;
     if (m_energyJumpCounter > 0) --m_energyJumpCounter;
   }
+
+  // --- Leaving a building over a jump pad ---
+  // The energy jump counter raised while the person escapes over a jump
+  // pad (it ignores received energy then) and lowered again, never below 0.
+ public:
+  void RaiseEnergyJumpCounter() { ++m_energyJumpCounter; }
+  void LowerEnergyJumpCounter() {
+    if (m_energyJumpCounter > 0) --m_energyJumpCounter;
+  }
 };

@@ -108,17 +108,10 @@ class EPersonServices {
 
   // --- Open houses ---
   // The person joins (leaves) the open house's list of squad persons or of
-  // the others.
-  virtual void AddPersonToHouse(EGenericObject& house, EGenericObject& person, bool squad) {
-    (void)house;
-    (void)person;
-    (void)squad;
-  }
-  virtual void RemovePersonFromHouse(EGenericObject& house, EGenericObject& person, bool squad) {
-    (void)house;
-    (void)person;
-    (void)squad;
-  }
+  // the others; the default asks the house itself (EGenericObject::
+  // AddPersonInside), which only an enterable building answers.
+  virtual void AddPersonToHouse(EGenericObject& house, EGenericObject& person, bool squad);
+  virtual void RemovePersonFromHouse(EGenericObject& house, EGenericObject& person, bool squad);
 
   // Never null; Set(nullptr) installs the default again.
   static EPersonServices* Get();

@@ -114,6 +114,9 @@ class FakeObjectFireServices : public EObjectFireServices {
   std::vector<std::pair<int, EFireObject*>> sceneIds;
   std::vector<std::pair<EFireObject*, EGenericObject*>> ownersSet;
 
+  // --- Houses: the fire object's position ---
+  OstVector_cl GetPosition(const EFireObject* fire) const override { return Of(fire).position; }
+
   // Stable addresses: a deque never moves its elements when it grows.
   std::deque<Fire> fires;
   int created = 0;
