@@ -5,7 +5,6 @@
 #include "baselib/console/BLConsoleVar.h"
 
 #include <cstring>
-#include <iostream>
 
 namespace actions_test {
 namespace {
@@ -38,8 +37,7 @@ TEST(ActionRegistry, TheTableNamesEveryClassOnce) {
   EXPECT_FALSE(IsActionClassName(nullptr));
 }
 
-// Every action class built so far is made by its name and stands for it;
-// the ones not built yet are listed.
+// Every action class is registered, made by its name and stands for it.
 TEST(ActionRegistry, EveryRegisteredClassIsMadeByItsName) {
   std::string missing;
   int registered = 0;
@@ -60,9 +58,8 @@ TEST(ActionRegistry, EveryRegisteredClassIsMadeByItsName) {
     EXPECT_FALSE(action->IsStarted());
     delete action;
   }
-  std::cout << registered << " of " << kActionClassCount << " action classes registered";
-  if (!missing.empty()) std::cout << "; not yet: " << missing;
-  std::cout << "\n";
+  EXPECT_EQ(missing, "") << "not registered";
+  EXPECT_EQ(registered, kActionClassCount);
   // Whatever is registered under an action class's prefix is one of them.
   for (const std::string& name : RegisteredClassNames()) {
     if (name.rfind("EAction", 0) == 0) {
