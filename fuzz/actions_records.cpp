@@ -183,6 +183,7 @@ const RecordCheck kExamine("EActionExamineVehicle", CheckExamine);
 const RecordCheck kHeliFollow("EActionHeliFollow", CheckHeliFollow);
 
 }  // namespace crew_records
+
 // --- arresting, aiming, shooting, turning, throwing, treating and dropping actions ---
 #include "actions/classes/EActionAim.h"
 #include "actions/classes/EActionDrop.h"
@@ -221,6 +222,7 @@ const RecordCheck kDropWithCrane("EActionDropWithCrane", CheckIs<EActionDropWith
 const RecordCheck kRemoveEquipment("EActionRemoveEquipment", CheckIs<EActionRemoveEquipment>);
 
 }  // namespace policemedic_records
+
 // --- jumps and jump pads; waiting, observing, showing and hiding; equipment use and falling trees
 // ---
 #include "actions/classes/EActionJump.h"
@@ -235,6 +237,62 @@ namespace jumpuse_records {
 
 bool Finite(const OstVector_cl& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+template <class T>
+void CheckClass(EAction& action) {
+  Require(dynamic_cast<T*>(&action) != nullptr);
+}
+
+void CheckJump(EAction& action) {
+  auto* jump = dynamic_cast<EActionJump*>(&action);
+  Require(jump != nullptr && jump->GetPhase() >= 0 && jump->GetPhase() <= 2);
+  Require(Finite(jump->GetStart()) && Finite(jump->GetTarget()));
+}
+
+void CheckJumpOnPad(EAction& action) {
+  auto* onPad = dynamic_cast<EActionJumpOnPad*>(&action);
+  Require(onPad != nullptr && onPad->GetState() >= 0 && onPad->GetState() <= 5);
+  Require(onPad->GetTries() >= 0 && std::isfinite(onPad->GetTimer()));
+}
+
+// A loaded use never holds a duration the mission could not have set.
+void CheckUse(EAction& action) {
+  auto* use = dynamic_cast<EActionUse*>(&action);
+  Require(use != nullptr && use->GetPhase() >= 0 && use->GetPhase() <= 5);
+  Require(std::isfinite(use->GetDuration()) && use->GetDuration() >= 0.0f);
+  Require(std::isfinite(use->GetElapsed()) && use->GetElapsed() >= 0.0f);
+}
+
+// The log is never the tree itself nor an object of another kind.
+void CheckTreeChopped(EAction& action) {
+  auto* tree = dynamic_cast<EActionTreeChopped*>(&action);
+  Require(tree != nullptr && std::isfinite(tree->GetElapsed()) && tree->GetElapsed() >= 0.0f);
+  Require(tree->GetLog() == nullptr ||
+          (tree->GetLog() != action.GetOwner() && tree->GetLog()->GetType() == ACTOR_OBJECT));
+}
+
+// The road blocks the action would delete are plain objects only.
+void CheckUseEquipment(EAction& action) {
+  auto* use = dynamic_cast<EActionUseEquipment*>(&action);
+  Require(use != nullptr && use->GetRoadBlockPhase() >= 0 && use->GetRoadBlockPhase() <= 3);
+  for (EGenericObject* held : {use->GetRoadBlock(), use->GetRoadBlockTest()}) {
+    Require(held == nullptr || (held != action.GetOwner() && held->GetType() == ACTOR_OBJECT));
+  }
+}
+
+const RecordCheck kNop("EActionNOP", CheckClass<EActionNOP>);
+const RecordCheck kShowHide("EActionShowHide", CheckClass<EActionShowHide>);
+const RecordCheck kObserve("EActionObserve", CheckClass<EActionObserve>);
+const RecordCheck kJump("EActionJump", CheckJump);
+const RecordCheck kJumpOnPad("EActionJumpOnPad", CheckJumpOnPad);
+const RecordCheck kBlowup("EActionJumppadBlowup", CheckClass<EActionJumppadBlowup>);
+const RecordCheck kUse("EActionUse", CheckUse);
+const RecordCheck kTreeChopped("EActionTreeChopped", CheckTreeChopped);
+const RecordCheck kUseEquipment("EActionUseEquipment", CheckUseEquipment);
+
+}  // namespace jumpuse_records
+
 // --- water jet owners: extinguishing, cooling, ladder aiming, the basket ---
 #include "actions/classes/EActionBasket.h"
 #include "actions/classes/EActionCool.h"
@@ -242,89 +300,41 @@ bool Finite(const OstVector_cl& v) {
 #include "actions/classes/EActionTurnBase.h"
 #include "actions/classes/EWaterJet.h"
 
-  namespace water_records {
+namespace water_records {
 
-  // A loaded extinguishing has no jet: a hose makes one in its next step.
-  void CheckExtinguish(EAction& action) {
-    auto* extinguish = dynamic_cast<EActionExtinguish*>(&action);
-    Require(extinguish != nullptr && extinguish->GetWaterJet() == nullptr);
-  }
+// A loaded extinguishing has no jet: a hose makes one in its next step.
+void CheckExtinguish(EAction& action) {
+  auto* extinguish = dynamic_cast<EActionExtinguish*>(&action);
+  Require(extinguish != nullptr && extinguish->GetWaterJet() == nullptr);
+}
 
-  // A loaded cooling's jet, when it has one, sprays.
-  void CheckCool(EAction& action) {
-    auto* cool = dynamic_cast<EActionCool*>(&action);
-    Require(cool != nullptr && (cool->GetWaterJet() == nullptr || cool->GetWaterJet()->IsActive()));
-  }
+// A loaded cooling's jet, when it has one, sprays.
+void CheckCool(EAction& action) {
+  auto* cool = dynamic_cast<EActionCool*>(&action);
+  Require(cool != nullptr && (cool->GetWaterJet() == nullptr || cool->GetWaterJet()->IsActive()));
+}
 
-  template <class T>
-  void CheckClass(EAction& action) {
-    Require(dynamic_cast<T*>(&action) != nullptr);
-  }
+template <class T>
+void CheckClass(EAction& action) {
+  Require(dynamic_cast<T*>(&action) != nullptr);
+}
 
-  void CheckJump(EAction& action) {
-    auto* jump = dynamic_cast<EActionJump*>(&action);
-    Require(jump != nullptr && jump->GetPhase() >= 0 && jump->GetPhase() <= 2);
-    Require(Finite(jump->GetStart()) && Finite(jump->GetTarget()));
-  }
-
-  void CheckJumpOnPad(EAction& action) {
-    auto* onPad = dynamic_cast<EActionJumpOnPad*>(&action);
-    Require(onPad != nullptr && onPad->GetState() >= 0 && onPad->GetState() <= 5);
-    Require(onPad->GetTries() >= 0 && std::isfinite(onPad->GetTimer()));
-  }
-
-  // A loaded use never holds a duration the mission could not have set.
-  void CheckUse(EAction& action) {
-    auto* use = dynamic_cast<EActionUse*>(&action);
-    Require(use != nullptr && use->GetPhase() >= 0 && use->GetPhase() <= 5);
-    Require(std::isfinite(use->GetDuration()) && use->GetDuration() >= 0.0f);
-    Require(std::isfinite(use->GetElapsed()) && use->GetElapsed() >= 0.0f);
-  }
-
-  // The log is never the tree itself nor an object of another kind.
-  void CheckTreeChopped(EAction& action) {
-    auto* tree = dynamic_cast<EActionTreeChopped*>(&action);
-    Require(tree != nullptr && std::isfinite(tree->GetElapsed()) && tree->GetElapsed() >= 0.0f);
-    Require(tree->GetLog() == nullptr ||
-            (tree->GetLog() != action.GetOwner() && tree->GetLog()->GetType() == ACTOR_OBJECT));
-  }
-
-  // The road blocks the action would delete are plain objects only.
-  void CheckUseEquipment(EAction& action) {
-    auto* use = dynamic_cast<EActionUseEquipment*>(&action);
-    Require(use != nullptr && use->GetRoadBlockPhase() >= 0 && use->GetRoadBlockPhase() <= 3);
-    for (EGenericObject* held : {use->GetRoadBlock(), use->GetRoadBlockTest()}) {
-      Require(held == nullptr || (held != action.GetOwner() && held->GetType() == ACTOR_OBJECT));
-    }
-  }
-
-  const RecordCheck kNop("EActionNOP", CheckClass<EActionNOP>);
-  const RecordCheck kShowHide("EActionShowHide", CheckClass<EActionShowHide>);
-  const RecordCheck kObserve("EActionObserve", CheckClass<EActionObserve>);
-  const RecordCheck kJump("EActionJump", CheckJump);
-  const RecordCheck kJumpOnPad("EActionJumpOnPad", CheckJumpOnPad);
-  const RecordCheck kBlowup("EActionJumppadBlowup", CheckClass<EActionJumppadBlowup>);
-  const RecordCheck kUse("EActionUse", CheckUse);
-  const RecordCheck kTreeChopped("EActionTreeChopped", CheckTreeChopped);
-  const RecordCheck kUseEquipment("EActionUseEquipment", CheckUseEquipment);
-
-  }  // namespace jumpuse_records
-  const RecordCheck kExtinguish("EActionExtinguish", CheckExtinguish);
-  const RecordCheck kCool("EActionCool", CheckCool);
-  const RecordCheck kAirExtinguish("EActionAirExtinguish", CheckClass<EActionAirExtinguish>);
-  const RecordCheck kCannonExtinguish("EActionCannonExtinguish",
-                                      CheckClass<EActionCannonExtinguish>);
-  const RecordCheck kTurnBase("EActionTurnBase", CheckClass<EActionTurnBase>);
-  const RecordCheck kUseCannon("EActionUseCannon", CheckClass<EActionUseCannon>);
-  const RecordCheck kStopUseCannon("EActionStopUseCannon", CheckClass<EActionStopUseCannon>);
-  const RecordCheck kWaterOn("EActionWaterOn", CheckClass<EActionWaterOn>);
-  const RecordCheck kWaterOff("EActionWaterOff", CheckClass<EActionWaterOff>);
-  const RecordCheck kEnterBasket("EActionEnterBasket", CheckClass<EActionEnterBasket>);
-  const RecordCheck kBasketUp("EActionBasketUp", CheckClass<EActionBasketUp>);
-  const RecordCheck kBasketDown("EActionBasketDown", CheckClass<EActionBasketDown>);
-  const RecordCheck kDeinstall("EActionDeinstall", CheckClass<EActionDeinstall>);
+const RecordCheck kExtinguish("EActionExtinguish", CheckExtinguish);
+const RecordCheck kCool("EActionCool", CheckCool);
+const RecordCheck kAirExtinguish("EActionAirExtinguish", CheckClass<EActionAirExtinguish>);
+const RecordCheck kCannonExtinguish("EActionCannonExtinguish", CheckClass<EActionCannonExtinguish>);
+const RecordCheck kTurnBase("EActionTurnBase", CheckClass<EActionTurnBase>);
+const RecordCheck kUseCannon("EActionUseCannon", CheckClass<EActionUseCannon>);
+const RecordCheck kStopUseCannon("EActionStopUseCannon", CheckClass<EActionStopUseCannon>);
+const RecordCheck kWaterOn("EActionWaterOn", CheckClass<EActionWaterOn>);
+const RecordCheck kWaterOff("EActionWaterOff", CheckClass<EActionWaterOff>);
+const RecordCheck kEnterBasket("EActionEnterBasket", CheckClass<EActionEnterBasket>);
+const RecordCheck kBasketUp("EActionBasketUp", CheckClass<EActionBasketUp>);
+const RecordCheck kBasketDown("EActionBasketDown", CheckClass<EActionBasketDown>);
+const RecordCheck kDeinstall("EActionDeinstall", CheckClass<EActionDeinstall>);
 
 }  // namespace water_records
+
 // --- object state and effects, repair, return to base, light mast, buildings, doors, diving ---
 #include "actions/classes/EActionBecomeGangster.h"
 #include "actions/classes/EActionDisappear.h"
