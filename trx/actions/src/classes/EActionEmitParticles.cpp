@@ -104,15 +104,21 @@ bool EActionEmitParticles::SerializeTo(ESerializer& serializer) {
 bool EActionEmitParticles::SerializeFrom(ESerializer& serializer) {
   if (!EAction::SerializeFrom(serializer)) return false;
   BLString name;
+  float duration = 0.0f;
+  float elapsed = 0.0f;
   serializer.ReadBLString(&name);
-  serializer.ReadFloat(&m_duration);
-  serializer.ReadFloat(&m_elapsed);
+  serializer.ReadFloat(&duration);
+  serializer.ReadFloat(&elapsed);
   if (serializer.Failed()) return false;
   // A save game is outside input as well.
-  if (!ResolveEffectName(name, m_effectName)) {
+  BLString resolved;
+  if (!ResolveEffectName(name, resolved)) {
     BLGetConsole()->PrintLog("?EActionEmitParticles: effect name '%s' is outside the effect folder",
                              name.GetText());
     return false;
   }
+  m_effectName = resolved;
+  m_duration = duration;
+  m_elapsed = elapsed;
   return true;
 }

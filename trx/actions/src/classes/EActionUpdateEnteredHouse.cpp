@@ -104,8 +104,12 @@ bool EActionUpdateEnteredHouse::SerializeTo(ESerializer& serializer) {
 bool EActionUpdateEnteredHouse::SerializeFrom(ESerializer& serializer) {
   if (!EAction::SerializeFrom(serializer)) return false;
   int32_t houseId = 0;
+  OstVector_cl position = m_position;
   serializer.ReadInt(&houseId);
-  serializer.ReadVector(&m_position);
+  serializer.ReadVector(&position);
+  // A record that ends early changes nothing.
+  if (serializer.Failed()) return false;
   m_houseId = houseId;
-  return !serializer.Failed();
+  m_position = position;
+  return true;
 }

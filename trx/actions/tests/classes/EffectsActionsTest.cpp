@@ -5,6 +5,7 @@
 #include "actions/classes/EActionDeleteOwner.h"
 #include "actions/classes/EActionDisappear.h"
 #include "actions/classes/EActionEmitParticles.h"
+#include "actions/classes/EActionUpdateEnteredHouse.h"
 #include "actions/classes/EActionEnableEffect.h"
 #include "classes/BookkeepingFixture.h"
 #include "gfx/particles/ParticleManager.h"
@@ -269,6 +270,44 @@ TEST_F(EffectsTest, ALoadedEffectNameOutsideTheEffectFolderFailsTheRead) {
   ASSERT_TRUE(in.OpenRead(Url("bad.bin").c_str(), nullptr, nullptr));
   EActionEmitParticles loaded;
   EXPECT_FALSE(loaded.SerializeFrom(in));
+}
+
+// Records that end early: the reading fails and the action keeps what it
+// had (the effect name, duration and elapsed time; the building and point).
+TEST_F(EffectsTest, RecordsCutShortChangeNothing) {
+  RecordingObject* object = Add(ACTOR_OBJECT);
+  auto* emit = new EActionEmitParticles;
+  ASSERT_TRUE(ListOf(object)->PushAction(ACTION_APPEND, emit));
+  ASSERT_TRUE(emit->SetOwner(object));
+  {
+    ESerializer out;
+    ASSERT_TRUE(out.OpenWrite(Url("short_emit.bin").c_str(), nullptr, 0));
+    ASSERT_TRUE(emit->EAction::SerializeTo(out));
+    out.WriteBLString(BLString("smoke01"));
+    out.WriteFloat(7.0f);
+  }
+  {
+    ESerializer in;
+    ASSERT_TRUE(in.OpenRead(Url("short_emit.bin").c_str(), nullptr, nullptr));
+    EActionEmitParticles loaded;
+    EXPECT_FALSE(loaded.SerializeFrom(in));
+    EXPECT_EQ(loaded.GetEffectName(), BLString(""));
+    EXPECT_FLOAT_EQ(loaded.GetDuration(), 0.0f);
+    EXPECT_FLOAT_EQ(loaded.GetElapsed(), 0.0f);
+  }
+  {
+    ESerializer out;
+    ASSERT_TRUE(out.OpenWrite(Url("short_entered.bin").c_str(), nullptr, 0));
+    ASSERT_TRUE(emit->EAction::SerializeTo(out));
+    out.WriteInt(42);
+    out.WriteFloat(1.0f);
+  }
+  ESerializer in;
+  ASSERT_TRUE(in.OpenRead(Url("short_entered.bin").c_str(), nullptr, nullptr));
+  EActionUpdateEnteredHouse loaded;
+  EXPECT_FALSE(loaded.SerializeFrom(in));
+  EXPECT_EQ(loaded.GetHouseId(), 0);
+  EXPECT_FLOAT_EQ(loaded.GetTargetPosition().x, 0.0f);
 }
 
 }  // namespace
