@@ -141,15 +141,27 @@ void EOpenHouse::GetChildPosition(OstVector_cl& out, int childId) {
   EGenericObject::GetChildPosition(out, childId);
 }
 
-// The base switches the object's physics; the collision objects of the
-// door, wall and ceiling entities stay as they are (the physics seam has no
-// switch for a single collision object).
+void EOpenHouse::SetChildCollisionsActive(bool active) {
+  EObjectPhysicsServices* physics = EObjectPhysicsServices::Get();
+  for (BLMapTree<int, ChildRecord>* records : {&m_doorChildren, &m_walls}) {
+    for (auto* node = records->GetFirst(); node != nullptr; node = records->GetNext(node)) {
+      PHObject* collision = node->GetValue().collisionObject;
+      if (collision != nullptr) physics->SetCollisionActive(collision, active);
+    }
+  }
+  if (m_ceiling.collisionObject != nullptr) {
+    physics->SetCollisionActive(m_ceiling.collisionObject, active);
+  }
+}
+
 void EOpenHouse::EnablePhysics() {
   EGenericObject::EnablePhysics();
+  SetChildCollisionsActive(true);
 }
 
 void EOpenHouse::DisablePhysics() {
   EGenericObject::DisablePhysics();
+  SetChildCollisionsActive(false);
 }
 
 int EOpenHouse::GetChildIdByPhysicsObject(OstBaseEntity_cl* childEntity) {

@@ -227,6 +227,9 @@ class EOpenHouse : public EGenericObject {
   void SetupCeiling();
   void SetRecordVisible(ChildRecord& record, bool visible);
   void ReleaseChildEntities();
+  // The collision objects of the door, wall and ceiling entities switched
+  // on or off in the physics world.
+  void SetChildCollisionsActive(bool active);
   void TellRouteFinder();
   // The parking point before the entry window; false (and the house
   // position) without an entrance door.

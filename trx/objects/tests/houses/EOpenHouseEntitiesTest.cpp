@@ -1,0 +1,149 @@
+// The open house's door, wall and ceiling entities on the models that
+// tools/make_models writes: their collision objects in the physics world,
+// the particle effects of emitter children, placing and shading.
+#include "objects/houses/EOpenHouse.h"
+
+#include "gfx/engine/GameModule.h"
+#include "gfx/entities/Emitter.h"
+#include "gfx/particles/ParticleEffect.h"
+#include "gfx/particles/ParticleLayer.h"
+#include "gfx/particles/ParticleManager.h"
+#include "objects_test/FakeObjectGameServices.h"
+#include "objects_test/FakeObjectPhysicsServices.h"
+#include "objects_test/SmokeEffectFiles.h"
+#include "ostbase71/messaging/VTypeManager.h"
+#include "ostra71/entity/OstBase.h"
+#include "ostra71/entity/OstBaseEntity.h"
+#include "ostra71/render/OstMeshBufferObject.h"
+#include "ostra71_test/ModelFixture.h"
+#include "world/prototypes/EHousePrototype.h"
+#include "world/prototypes/EPrototypeChild.h"
+#include "world/scene/EScene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class OpenHouseEntitiesTest : public ostra_test::ModelTest {
+ protected:
+  void SetUp() override {
+    ostra_test::ModelTest::SetUp();
+    ASSERT_EQ(Ostra::GetTypeManager()->RegisterModule(&g_FerrowynGameModule), 1);
+    previousAccess = XmlSetFileAccess(&files);
+    EScene::SetInstance(&scene);
+    game.Install();
+    box.modelName = "mod:Models/box.o3o";
+    smoke.particle = true;
+    smoke.collision = false;
+    smoke.modelName = "smoke";
+    // The entrance door 1 and door 2 of box models, wall 3 of a box model,
+    // wall 4 an emitter, the ceiling 5.
+    AddDoor(1, OstVector_cl(100.0f, 0.0f, 0.0f), true);
+    AddDoor(2, OstVector_cl(-100.0f, 0.0f, 0.0f), false);
+    prototype.AddWall(&box)->id = 3;
+    prototype.AddWall(&smoke)->id = 4;
+    prototype.SetCeiling(&box);
+    prototype.ceiling->id = 5;
+  }
+  void TearDown() override {
+    houses.clear();
+    scene.Clear();
+    EScene::SetInstance(nullptr);
+    EObjectGameServices::Set(nullptr);
+    ParticleManager::DestroyInstance();
+    XmlSetFileAccess(previousAccess);
+    Ostra::GetTypeManager()->UnregisterModule(&g_FerrowynGameModule);
+    ostra_test::ModelTest::TearDown();
+  }
+
+  void AddDoor(int id, const OstVector_cl& position, bool entrance) {
+    EPrototypeDoor* door = prototype.AddDoor(&box);
+    door->id = id;
+    door->position = position;
+    door->entrance = entrance;
+  }
+  EOpenHouse* Make() {
+    houses.push_back(std::make_unique<EOpenHouse>(&prototype));
+    EOpenHouse* house = houses.back().get();
+    house->SetPosition(OstVector_cl(1000.0f, 2000.0f, 0.0f));
+    house->RebuildChildren();
+    return house;
+  }
+  // The door, wall and ceiling records of the house.
+  static std::vector<const ChildRecord*> HouseRecords(const EOpenHouse& house) {
+    std::vector<const ChildRecord*> records;
+    for (const BLMapTree<int, ChildRecord>* map :
+         {&house.GetDoorChildren(), &house.GetWallChildren()}) {
+      for (auto* node = map->GetFirst(); node != nullptr; node = map->GetNext(node)) {
+        records.push_back(&node->GetValue());
+      }
+    }
+    records.push_back(&house.GetCeilingChild());
+    return records;
+  }
+  static ParticleEffect* EffectOf(const ChildRecord& record) {
+    const auto* emitter = dynamic_cast<const Emitter_cl*>(record.entity);
+    return emitter != nullptr ? emitter->GetEffect() : nullptr;
+  }
+  static bool LayersVisible(const ParticleEffect& effect) {
+    for (int i = 0; i < effect.GetLayerCount(); ++i) {
+      const OstMeshBufferObject_cl* drawn = effect.GetLayer(i)->GetMeshObject();
+      if (drawn == nullptr || !drawn->IsVisible()) return false;
+    }
+    return effect.GetLayerCount() > 0;
+  }
+
+  objects_test::SmokeEffectFiles files;
+  XmlFileAccess* previousAccess = nullptr;
+  objects_test::FakeObjectGameServices game;
+  objects_test::FakeObjectPhysicsServices physics;
+  EPrototype box{0, "Objects", "box", "mod:Prototypes/Objects/box.txp"};
+  EPrototype smoke{0, "Objects", "smoke", "mod:Prototypes/Objects/smoke.txp"};
+  EHousePrototype prototype{"OpenHouses", "house", "mod:Prototypes/OpenHouses/house.txp"};
+  EScene scene;
+  std::vector<std::unique_ptr<EOpenHouse>> houses;
+};
+
+TEST_F(OpenHouseEntitiesTest, PhysicsSwitchesTheCollisionObjectOfEveryDoorWallAndTheCeiling) {
+  EOpenHouse* house = Make();
+  // Doors 1 and 2, wall 3 and the ceiling have models with collision; the
+  // emitter wall has none.
+  std::vector<PHObject*> collisions;
+  for (const ChildRecord* record : HouseRecords(*house)) {
+    if (record->collisionObject != nullptr) collisions.push_back(record->collisionObject);
+  }
+  ASSERT_EQ(collisions.size(), 4u);
+  for (const bool enable : {false, true, false}) {
+    SCOPED_TRACE(enable);
+    if (enable) {
+      house->EnablePhysics();
+    } else {
+      house->DisablePhysics();
+    }
+    for (PHObject* collision : collisions) {
+      const auto* entry = physics.Find(collision);
+      ASSERT_NE(entry, nullptr);
+      EXPECT_EQ(entry->active, enable);
+    }
+  }
+  EXPECT_EQ(physics.Find(collisions[0])->deactivations, 2);
+  EXPECT_EQ(physics.Find(collisions[0])->activations, 1);
+}
+
+TEST_F(OpenHouseEntitiesTest, APhysicsObjectIsFoundAsItsDoorOrWallChild) {
+  EOpenHouse* house = Make();
+  const auto& doors = house->GetDoorChildren();
+  const auto& walls = house->GetWallChildren();
+  ASSERT_NE(doors.Find(2)->GetValue().entity, nullptr);
+  ASSERT_NE(walls.Find(3)->GetValue().entity, nullptr);
+  EXPECT_EQ(house->GetChildIdByPhysicsObject(doors.Find(2)->GetValue().entity), 2);
+  EXPECT_EQ(house->GetChildIdByPhysicsObject(walls.Find(3)->GetValue().entity), 3);
+  // The ceiling and unknown entities belong to no door or wall.
+  EXPECT_EQ(house->GetChildIdByPhysicsObject(house->GetCeilingChild().entity), 0);
+  EXPECT_EQ(house->GetChildIdByPhysicsObject(nullptr), 0);
+}
+
+}  // namespace
