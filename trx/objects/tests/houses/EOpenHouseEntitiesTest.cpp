@@ -146,4 +146,56 @@ TEST_F(OpenHouseEntitiesTest, APhysicsObjectIsFoundAsItsDoorOrWallChild) {
   EXPECT_EQ(house->GetChildIdByPhysicsObject(nullptr), 0);
 }
 
+TEST_F(OpenHouseEntitiesTest, EmitterChildrenHideAndShowTheirEffectsWithTheirEntities) {
+  // An upper-floor emitter (more than 100 above the entrance) and one on
+  // the ground floor.
+  EPrototypeChild* upper = prototype.AddChild(&smoke);
+  upper->position = OstVector_cl(0.0f, 0.0f, 300.0f);
+  EPrototypeChild* lower = prototype.AddChild(&smoke);
+  lower->position = OstVector_cl(0.0f, 0.0f, 50.0f);
+  EOpenHouse* house = Make();
+  house->SetChildEnabled(upper->id, true);
+  house->SetChildEnabled(lower->id, true);
+  const ChildRecord& wall = house->GetWallChildren().Find(4)->GetValue();
+  ParticleEffect* wallEffect = EffectOf(wall);
+  ParticleEffect* upperEffect = EffectOf(house->GetChildren().Find(upper->id)->GetValue());
+  ParticleEffect* lowerEffect = EffectOf(house->GetChildren().Find(lower->id)->GetValue());
+  ASSERT_NE(wallEffect, nullptr);
+  ASSERT_NE(upperEffect, nullptr);
+  ASSERT_NE(lowerEffect, nullptr);
+  // A new emitter's effect shows once its child is shown.
+  house->Hide();
+  house->Show();
+
+  const struct {
+    const char* step;
+    void (*run)(EOpenHouse&);
+    bool wallShown;
+    bool upperShown;
+    bool lowerShown;
+  } steps[] = {
+      {"open", [](EOpenHouse& h) { h.Open(); }, true, false, true},
+      {"close", [](EOpenHouse& h) { h.Close(); }, true, true, true},
+      {"upper floors hidden", [](EOpenHouse& h) { h.SetUpperFloorsVisible(false); }, true, false,
+       true},
+      {"upper floors shown", [](EOpenHouse& h) { h.SetUpperFloorsVisible(true); }, true, true,
+       true},
+      {"hidden", [](EOpenHouse& h) { h.Hide(); }, false, false, false},
+      {"shown", [](EOpenHouse& h) { h.Show(); }, true, true, true},
+      {"hidden in place", [](EOpenHouse& h) { h.HideInPlace(); }, false, false, false},
+      {"opened and closed", [](EOpenHouse& h) { h.Open(), h.Close(); }, true, true, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    step.run(*house);
+    EXPECT_EQ(LayersVisible(*wallEffect), step.wallShown);
+    EXPECT_EQ(wall.entity->IsInvisibleInWorld(), !step.wallShown);
+    EXPECT_EQ(LayersVisible(*upperEffect), step.upperShown);
+    // The ground floor is no upper floor: closing does not show it again.
+    EXPECT_EQ(LayersVisible(*lowerEffect), step.lowerShown);
+    // Hidden, the effects stay; only shown or hidden.
+    EXPECT_EQ(EffectOf(wall), wallEffect);
+  }
+}
+
 }  // namespace
