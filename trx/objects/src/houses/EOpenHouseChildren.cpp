@@ -1,5 +1,6 @@
 // The open house's ceiling, wall and door entities: made, placed, hidden
 // and shown, released, and their physics.
+#include "children/ChildrenVars.h"
 #include "objects/core/EObjectGameServices.h"
 #include "objects/core/EObjectPhysicsServices.h"
 #include "objects/houses/EOpenHouse.h"
@@ -32,12 +33,9 @@ void EOpenHouse::SetupCeiling() {
   }
 }
 
-void EOpenHouse::UpdateChildren() {
-  EGenericObject::UpdateChildren();
-  const EHousePrototype* house = HousePrototype();
-  if (house == nullptr) return;
-  for (auto* list : {&house->doors, &house->walls}) {
-    BLMapTree<int, ChildRecord>& records = list == &house->doors ? m_doorChildren : m_walls;
+void EOpenHouse::SyncHouseChildren(const EHousePrototype& house) {
+  for (auto* list : {&house.doors, &house.walls}) {
+    BLMapTree<int, ChildRecord>& records = list == &house.doors ? m_doorChildren : m_walls;
     for (const auto& child : *list) {
       auto* node = records.Find(child->id);
       if (node == nullptr) {
@@ -48,6 +46,19 @@ void EOpenHouse::UpdateChildren() {
       }
       UpdateChildEntity(*child, node->GetValue());
     }
+  }
+}
+
+void EOpenHouse::UpdateChildren() {
+  EGenericObject::UpdateChildren();
+  const EHousePrototype* house = HousePrototype();
+  if (house == nullptr) return;
+  if (EObjectGameServices::Get()->IsGameRunning() && tx_fastchildupdate.m_boolValue) {
+    // The fast pass: the existing entities only follow the house.
+    PlaceChildEntities(m_doorChildren);
+    PlaceChildEntities(m_walls);
+  } else {
+    SyncHouseChildren(*house);
   }
   SetupCeiling();
   if (house->ceiling && m_ceiling.childId != -1) PlaceChildEntity(*house->ceiling, m_ceiling);
@@ -57,19 +68,7 @@ void EOpenHouse::RebuildChildren() {
   EGenericObject::RebuildChildren();
   const EHousePrototype* house = HousePrototype();
   if (house == nullptr) return;
-  for (auto* list : {&house->doors, &house->walls}) {
-    BLMapTree<int, ChildRecord>& records = list == &house->doors ? m_doorChildren : m_walls;
-    for (const auto& child : *list) {
-      auto* node = records.Find(child->id);
-      if (node == nullptr) {
-        ChildRecord record;
-        record.childId = child->id;
-        record.enabled = true;
-        node = records.Insert(child->id, record);
-      }
-      UpdateChildEntity(*child, node->GetValue());
-    }
-  }
+  SyncHouseChildren(*house);
   SetupCeiling();
   if (house->ceiling && m_ceiling.childId != -1) UpdateChildEntity(*house->ceiling, m_ceiling);
   BuildDoorRecords();

@@ -3,6 +3,7 @@
 // the particle effects of emitter children, placing and shading.
 #include "objects/houses/EOpenHouse.h"
 
+#include "children/ChildrenVars.h"
 #include "gfx/engine/GameModule.h"
 #include "gfx/entities/Emitter.h"
 #include "gfx/particles/ParticleEffect.h"
@@ -195,6 +196,35 @@ TEST_F(OpenHouseEntitiesTest, EmitterChildrenHideAndShowTheirEffectsWithTheirEnt
     EXPECT_EQ(LayersVisible(*lowerEffect), step.lowerShown);
     // Hidden, the effects stay; only shown or hidden.
     EXPECT_EQ(EffectOf(wall), wallEffect);
+  }
+}
+
+TEST_F(OpenHouseEntitiesTest, OnlyTheFastPassInARunningGameLeavesTheDoorsAndWallsAsTheyAre) {
+  const struct {
+    bool running;
+    bool fast;
+    bool synced;
+  } cases[] = {{true, true, false}, {true, false, true}, {false, true, true}, {false, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "running " << c.running << " fast " << c.fast);
+    EHousePrototype own("OpenHouses", "own", "mod:Prototypes/OpenHouses/own.txp");
+    EPrototypeDoor* door = own.AddDoor(&box);
+    door->id = 1;
+    door->entrance = true;
+    EOpenHouse house(&own);
+    house.SetPosition(OstVector_cl(1000.0f, 2000.0f, 0.0f));
+    house.RebuildChildren();
+    // The prototype changes: its door moves and it gets a wall.
+    door->position = OstVector_cl(0.0f, 300.0f, 0.0f);
+    own.AddWall(&box)->id = 2;
+    game.gameRunning = c.running;
+    tx_fastchildupdate = c.fast;
+    house.UpdateChildren();
+    tx_fastchildupdate = false;
+    const OstBaseEntity_cl* entity = house.GetDoorChildren().Find(1)->GetValue().entity;
+    ASSERT_NE(entity, nullptr);
+    EXPECT_FLOAT_EQ(entity->GetPosition().y, c.synced ? 2300.0f : 2000.0f);
+    EXPECT_EQ(house.GetWallChildren().Find(2) != nullptr, c.synced);
   }
 }
 

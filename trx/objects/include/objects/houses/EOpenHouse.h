@@ -225,6 +225,9 @@ class EOpenHouse : public EGenericObject {
   OstVector_cl ToWorld(const OstVector_cl& local) const;
   void BuildDoorRecords();
   void SetupCeiling();
+  // Every prototype door and wall gets its record (enabled when new) and
+  // its entity made or placed.
+  void SyncHouseChildren(const EHousePrototype& house);
   void SetRecordVisible(ChildRecord& record, bool visible);
   void ReleaseChildEntities();
   // The collision objects of the door, wall and ceiling entities switched
