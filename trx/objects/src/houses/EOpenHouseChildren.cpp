@@ -4,6 +4,7 @@
 #include "objects/core/EObjectGameServices.h"
 #include "objects/core/EObjectPhysicsServices.h"
 #include "objects/houses/EOpenHouse.h"
+#include "objects/models/ObjectShading.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/game/OstGame.h"
 #include "world/prototypes/EHousePrototype.h"
@@ -172,4 +173,38 @@ int EOpenHouse::GetChildIdByPhysicsObject(OstBaseEntity_cl* childEntity) {
     }
   }
   return 0;
+}
+
+std::vector<OstBaseEntity_cl*> EOpenHouse::ShadedChildEntities() const {
+  std::vector<OstBaseEntity_cl*> entities;
+  for (const BLMapTree<int, ChildRecord>* records : {&m_walls, &m_doorChildren}) {
+    for (auto* node = records->GetFirst(); node != nullptr; node = records->GetNext(node)) {
+      const ChildRecord& record = node->GetValue();
+      if (record.entity != nullptr && !record.emitter) entities.push_back(record.entity);
+    }
+  }
+  if (m_ceiling.entity != nullptr && !m_ceiling.emitter) entities.push_back(m_ceiling.entity);
+  return entities;
+}
+
+void EOpenHouse::ApplyShaderEffectById(int family, int variantBits) {
+  EGenericObject::ApplyShaderEffectById(family, variantBits);
+  if (family == 0) family = m_shaderFamily;
+  if (variantBits == 0) variantBits = m_shaderVariantFlags;
+  const ObjectShading::EffectPair effects =
+      ObjectShading::CachedEffectPair(family, static_cast<uint32_t>(variantBits));
+  const bool mirrored = m_prototype != nullptr && m_prototype->castShadow;
+  for (OstBaseEntity_cl* entity : ShadedChildEntities()) {
+    ObjectShading::ApplyEffectPair(entity, effects.oneSided, effects.doubleSided, mirrored, false);
+  }
+}
+
+void EOpenHouse::ApplyShaderEffect(const char* effectName, const char* parameters) {
+  EGenericObject::ApplyShaderEffect(effectName, parameters);
+  const BLString name = effectName != nullptr ? BLString(effectName) : m_shaderEffectName;
+  const BLString params = parameters != nullptr ? BLString(parameters) : m_shaderParameters;
+  const bool mirrored = m_prototype != nullptr && m_prototype->castShadow;
+  for (OstBaseEntity_cl* entity : ShadedChildEntities()) {
+    ObjectShading::ApplyEffectByName(entity, name.GetText(), params.GetText(), mirrored);
+  }
 }

@@ -12,14 +12,17 @@
 #include "objects_test/FakeObjectGameServices.h"
 #include "objects_test/FakeObjectPhysicsServices.h"
 #include "objects_test/SmokeEffectFiles.h"
+#include "objects/models/ObjectShading.h"
 #include "ostbase71/messaging/VTypeManager.h"
 #include "ostra71/entity/OstBase.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/render/OstMeshBufferObject.h"
+#include "ostra71/render/OstShaders.h"
 #include "ostra71_test/ModelFixture.h"
 #include "world/prototypes/EHousePrototype.h"
 #include "world/prototypes/EPrototypeChild.h"
 #include "world/scene/EScene.h"
+#include "world/scene/EShaderCache.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +229,47 @@ TEST_F(OpenHouseEntitiesTest, OnlyTheFastPassInARunningGameLeavesTheDoorsAndWall
     EXPECT_FLOAT_EQ(entity->GetPosition().y, c.synced ? 2300.0f : 2000.0f);
     EXPECT_EQ(house.GetWallChildren().Find(2) != nullptr, c.synced);
   }
+}
+
+TEST_F(OpenHouseEntitiesTest, TheHousesShadingReachesItsDoorWallAndCeilingEntities) {
+  EShaderCache::DestroyInstance();
+  int made = 0;
+  EShaderCache::GetInstance()->SetEffectFactory(
+      [&made](const char*, const char*, int) { return 100 + ++made; });
+  // The house's mirror flag is off: its children are hidden in mirrors.
+  prototype.castShadow = false;
+  EOpenHouse* house = Make();
+  std::vector<OstBaseEntity_cl*> entities;
+  for (const ChildRecord* record : HouseRecords(*house)) {
+    if (!record->emitter) entities.push_back(record->entity);
+  }
+  ASSERT_EQ(entities.size(), 4u);
+
+  const struct {
+    int family;
+    int variant;
+    int usedFamily;
+    int usedVariant;
+  } cases[] = {{2, 4, 2, 4}, {0, 0, house->GetShaderFamily(), house->GetShaderVariantFlags()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.family);
+    house->ApplyShaderEffectById(c.family, c.variant);
+    const int oneSided =
+        EShaderCache::GetInstance()->GetEffect(c.usedFamily, static_cast<uint32_t>(c.usedVariant));
+    for (OstBaseEntity_cl* entity : entities) {
+      ASSERT_NE(entity, nullptr);
+      EXPECT_EQ(entity->GetSurfaceEffect(0), oneSided);
+      // The box has no double-sided surface: the key is lowered by 128.
+      EXPECT_EQ(entity->GetPrimarySortingKey(), ((oneSided & 0xFF) + 128) & 0xFF);
+      EXPECT_TRUE(entity->IsInvisibleInMirror());
+    }
+  }
+
+  house->ApplyShaderEffect("Light_NoRecv", "ambient=0.0;");
+  for (OstBaseEntity_cl* entity : entities) {
+    EXPECT_STREQ(Ostra::Shaders.GetEffectName(entity->GetSurfaceEffect(0)), "Light_NoRecv");
+  }
+  EShaderCache::DestroyInstance();
 }
 
 }  // namespace

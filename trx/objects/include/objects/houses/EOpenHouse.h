@@ -136,6 +136,10 @@ class EOpenHouse : public EGenericObject {
   void EnablePhysics() override;
   void DisablePhysics() override;
   int GetChildIdByPhysicsObject(OstBaseEntity_cl* childEntity) override;
+  // The house first, then every wall, door and ceiling entity by the same
+  // rules (emitters keep their own effect).
+  void ApplyShaderEffectById(int family, int variantBits) override;
+  void ApplyShaderEffect(const char* effectName, const char* parameters) override;
 
   // --- Doors ---
   int GetEntranceDoorID() const;
@@ -233,6 +237,8 @@ class EOpenHouse : public EGenericObject {
   // The collision objects of the door, wall and ceiling entities switched
   // on or off in the physics world.
   void SetChildCollisionsActive(bool active);
+  // The wall, door and ceiling entities that take the house's shading.
+  std::vector<OstBaseEntity_cl*> ShadedChildEntities() const;
   void TellRouteFinder();
   // The parking point before the entry window; false (and the house
   // position) without an entrance door.
