@@ -1,5 +1,6 @@
 // The open house's ceiling, wall and door entities: made, placed, hidden
 // and shown, released, and their physics.
+#include "baselib/console/BLBaseVars.h"
 #include "children/ChildrenVars.h"
 #include "objects/core/EObjectGameServices.h"
 #include "objects/core/EObjectPhysicsServices.h"
@@ -206,5 +207,24 @@ void EOpenHouse::ApplyShaderEffect(const char* effectName, const char* parameter
   const bool mirrored = m_prototype != nullptr && m_prototype->castShadow;
   for (OstBaseEntity_cl* entity : ShadedChildEntities()) {
     ObjectShading::ApplyEffectByName(entity, name.GetText(), params.GetText(), mirrored);
+  }
+}
+
+void EOpenHouse::DrawDoorAxes() {
+  if (!s_debug.m_boolValue) return;
+  const EHousePrototype* house = HousePrototype();
+  if (house == nullptr) return;
+  static constexpr float kAxisLength = 50.0f;
+  static constexpr uint8_t kColours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  const OstVector_cl axes[3] = {OstVector_cl(kAxisLength, 0.0f, 0.0f),
+                                OstVector_cl(0.0f, kAxisLength, 0.0f),
+                                OstVector_cl(0.0f, 0.0f, kAxisLength)};
+  for (const auto& door : house->doors) {
+    if (door == nullptr) continue;
+    const OstVector_cl origin = ToWorld(door->position);
+    for (int i = 0; i < 3; ++i) {
+      const OstVector_cl end = ToWorld(door->rotation * axes[i] + door->position);
+      Ostra::Game.DrawSingleLine(origin, end, kColours[i][0], kColours[i][1], kColours[i][2]);
+    }
   }
 }

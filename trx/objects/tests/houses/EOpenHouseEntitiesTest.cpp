@@ -3,6 +3,7 @@
 // the particle effects of emitter children, placing and shading.
 #include "objects/houses/EOpenHouse.h"
 
+#include "baselib/console/BLBaseVars.h"
 #include "children/ChildrenVars.h"
 #include "gfx/engine/GameModule.h"
 #include "gfx/entities/Emitter.h"
@@ -16,6 +17,7 @@
 #include "ostbase71/messaging/VTypeManager.h"
 #include "ostra71/entity/OstBase.h"
 #include "ostra71/entity/OstBaseEntity.h"
+#include "ostra71/game/OstGame.h"
 #include "ostra71/render/OstMeshBufferObject.h"
 #include "ostra71/render/OstShaders.h"
 #include "ostra71_test/ModelFixture.h"
@@ -270,6 +272,44 @@ TEST_F(OpenHouseEntitiesTest, TheHousesShadingReachesItsDoorWallAndCeilingEntiti
     EXPECT_STREQ(Ostra::Shaders.GetEffectName(entity->GetSurfaceEffect(0)), "Light_NoRecv");
   }
   EShaderCache::DestroyInstance();
+}
+
+TEST_F(OpenHouseEntitiesTest, TheDoorAxesAreDrawnOnlyWhileDebugging) {
+  // Door 2 turned a quarter about z in a house turned a quarter about z:
+  // its x axis points along the world's -x.
+  const OstMatrix3x3_cl quarter(0.0f, -1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+  prototype.FindDoorById(2)->rotation = quarter;
+  EOpenHouse* house = Make();
+  house->SetRotation(quarter);
+  const int before = Ostra::Game.GetNumQueuedLines();
+  house->DrawDoorAxes();
+  EXPECT_EQ(Ostra::Game.GetNumQueuedLines(), before);
+
+  s_debug = true;
+  house->DrawDoorAxes();
+  s_debug = false;
+  ASSERT_EQ(Ostra::Game.GetNumQueuedLines(), before + 6);
+  const OstVector_cl origin = quarter * OstVector_cl(-100.0f, 0.0f, 0.0f) + house->GetPosition();
+  const OstVector_cl ends[3] = {origin + OstVector_cl(-50.0f, 0.0f, 0.0f),
+                                origin + OstVector_cl(0.0f, -50.0f, 0.0f),
+                                origin + OstVector_cl(0.0f, 0.0f, 50.0f)};
+  const uint8_t colours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  for (int axis = 0; axis < 3; ++axis) {
+    SCOPED_TRACE(axis);
+    OstVector_cl start, end;
+    uint8_t rgb[3];
+    float width = 0.0f;
+    // Door 2's lines follow door 1's three.
+    ASSERT_TRUE(Ostra::Game.GetQueuedLine(before + 3 + axis, start, end, rgb, width));
+    EXPECT_NEAR(start.x, origin.x, 1e-3f);
+    EXPECT_NEAR(start.y, origin.y, 1e-3f);
+    EXPECT_NEAR(end.x, ends[axis].x, 1e-3f);
+    EXPECT_NEAR(end.y, ends[axis].y, 1e-3f);
+    EXPECT_NEAR(end.z, ends[axis].z, 1e-3f);
+    EXPECT_EQ(rgb[0], colours[axis][0]);
+    EXPECT_EQ(rgb[1], colours[axis][1]);
+    EXPECT_EQ(rgb[2], colours[axis][2]);
+  }
 }
 
 }  // namespace

@@ -212,6 +212,12 @@ class EOpenHouse : public EGenericObject {
   void SetHouseLight(int kind);
   int GetHouseLightKind() const { return m_houseLightKind; }
 
+  // --- Debug ---
+  // While s_debug is on: for every prototype door the lines from its
+  // origin 50 along its own x, y and z axes (the door's pose, then the
+  // house's) in red, green and blue, through the engine's debug lines.
+  void DrawDoorAxes();
+
   const BLMapTree<int, ChildRecord>& GetWallChildren() const { return m_walls; }
   const BLMapTree<int, ChildRecord>& GetDoorChildren() const { return m_doorChildren; }
   const ChildRecord& GetCeilingChild() const { return m_ceiling; }
