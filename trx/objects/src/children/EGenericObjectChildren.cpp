@@ -3,6 +3,7 @@
 // children map, their release, and the children following the entity.
 #include "objects/core/EGenericObject.h"
 
+#include "children/ChildEntityVisibility.h"
 #include "children/ChildrenVars.h"
 #include "gfx/entities/Emitter.h"
 #include "gfx/particles/ParticleEffect.h"
@@ -182,19 +183,22 @@ void EGenericObject::ReleaseChildren() {
   m_fireObjects.Clear();
 }
 
+void SetChildRecordVisible(const ChildRecord& record, bool visible) {
+  OstBaseEntity_cl* entity = record.entity;
+  if (entity == nullptr) return;
+  entity->SetInvisibleInWorld(!visible);
+  entity->SetInvisibleInMirror(!visible);
+  entity->SetTraceAccuracy(visible ? 7 : 0);
+  if (!record.emitter) return;
+  const auto* emitter = dynamic_cast<const Emitter_cl*>(entity);
+  if (ParticleEffect* effect = emitter != nullptr ? emitter->GetEffect() : nullptr) {
+    effect->SetVisible(visible);
+  }
+}
+
 void EGenericObject::SetChildEntitiesVisible(bool visible) {
   for (auto* node = m_children.GetFirst(); node != nullptr; node = m_children.GetNext(node)) {
-    OstBaseEntity_cl* entity = node->GetValue().entity;
-    if (entity == nullptr) continue;
-    entity->SetInvisibleInWorld(!visible);
-    entity->SetInvisibleInMirror(!visible);
-    entity->SetTraceAccuracy(visible ? 7 : 0);
-    // An emitter child draws its particle effect apart from its entity.
-    if (!node->GetValue().emitter) continue;
-    const auto* emitter = dynamic_cast<const Emitter_cl*>(entity);
-    if (ParticleEffect* effect = emitter != nullptr ? emitter->GetEffect() : nullptr) {
-      effect->SetVisible(visible);
-    }
+    SetChildRecordVisible(node->GetValue(), visible);
   }
 }
 

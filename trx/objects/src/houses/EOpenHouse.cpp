@@ -5,6 +5,7 @@
 #include "objects/houses/EHouse.h"
 
 #include "baselib/console/BLConsole.h"
+#include "children/ChildEntityVisibility.h"
 #include "objects/core/EObjectGameServices.h"
 #include "objects/core/EObjectPhysicsServices.h"
 #include "objects/core/EObjectRouteServices.h"
@@ -36,7 +37,6 @@ constexpr float kParkingDistance = 450.0f;
 constexpr float kParkingShiftStep = 128.0f;
 constexpr int kParkingShifts[10] = {0, 0, -1, 1, -2, 2, -3, 3, -4, 4};
 constexpr float kDefaultAskerRadius = 5.0f;
-constexpr int kShownTraceAccuracy = 7;
 const ActionInsertMode kNewList = static_cast<ActionInsertMode>(4);
 
 EOpenHouseTraces g_defaultTraces;
@@ -440,11 +440,7 @@ void EOpenHouse::ForceOpen(bool open) {
 }
 
 void EOpenHouse::SetRecordVisible(ChildRecord& record, bool visible) {
-  OstBaseEntity_cl* entity = record.entity;
-  if (entity == nullptr) return;
-  entity->SetInvisibleInWorld(!visible);
-  entity->SetInvisibleInMirror(!visible);
-  entity->SetTraceAccuracy(visible ? kShownTraceAccuracy : 0);
+  SetChildRecordVisible(record, visible);
 }
 
 void EOpenHouse::SetUpperFloorsVisible(bool visible) {

@@ -1,8 +1,11 @@
 // The open house's ceiling, wall and door entities: made, placed, hidden
 // and shown, released, and their physics.
+#include "baselib/console/BLBaseVars.h"
+#include "children/ChildrenVars.h"
 #include "objects/core/EObjectGameServices.h"
 #include "objects/core/EObjectPhysicsServices.h"
 #include "objects/houses/EOpenHouse.h"
+#include "objects/models/ObjectShading.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/game/OstGame.h"
 #include "world/prototypes/EHousePrototype.h"
@@ -32,12 +35,9 @@ void EOpenHouse::SetupCeiling() {
   }
 }
 
-void EOpenHouse::UpdateChildren() {
-  EGenericObject::UpdateChildren();
-  const EHousePrototype* house = HousePrototype();
-  if (house == nullptr) return;
-  for (auto* list : {&house->doors, &house->walls}) {
-    BLMapTree<int, ChildRecord>& records = list == &house->doors ? m_doorChildren : m_walls;
+void EOpenHouse::SyncHouseChildren(const EHousePrototype& house) {
+  for (auto* list : {&house.doors, &house.walls}) {
+    BLMapTree<int, ChildRecord>& records = list == &house.doors ? m_doorChildren : m_walls;
     for (const auto& child : *list) {
       auto* node = records.Find(child->id);
       if (node == nullptr) {
@@ -48,6 +48,19 @@ void EOpenHouse::UpdateChildren() {
       }
       UpdateChildEntity(*child, node->GetValue());
     }
+  }
+}
+
+void EOpenHouse::UpdateChildren() {
+  EGenericObject::UpdateChildren();
+  const EHousePrototype* house = HousePrototype();
+  if (house == nullptr) return;
+  if (EObjectGameServices::Get()->IsGameRunning() && tx_fastchildupdate.m_boolValue) {
+    // The fast pass: the existing entities only follow the house.
+    PlaceChildEntities(m_doorChildren);
+    PlaceChildEntities(m_walls);
+  } else {
+    SyncHouseChildren(*house);
   }
   SetupCeiling();
   if (house->ceiling && m_ceiling.childId != -1) PlaceChildEntity(*house->ceiling, m_ceiling);
@@ -57,19 +70,7 @@ void EOpenHouse::RebuildChildren() {
   EGenericObject::RebuildChildren();
   const EHousePrototype* house = HousePrototype();
   if (house == nullptr) return;
-  for (auto* list : {&house->doors, &house->walls}) {
-    BLMapTree<int, ChildRecord>& records = list == &house->doors ? m_doorChildren : m_walls;
-    for (const auto& child : *list) {
-      auto* node = records.Find(child->id);
-      if (node == nullptr) {
-        ChildRecord record;
-        record.childId = child->id;
-        record.enabled = true;
-        node = records.Insert(child->id, record);
-      }
-      UpdateChildEntity(*child, node->GetValue());
-    }
-  }
+  SyncHouseChildren(*house);
   SetupCeiling();
   if (house->ceiling && m_ceiling.childId != -1) UpdateChildEntity(*house->ceiling, m_ceiling);
   BuildDoorRecords();
@@ -141,15 +142,27 @@ void EOpenHouse::GetChildPosition(OstVector_cl& out, int childId) {
   EGenericObject::GetChildPosition(out, childId);
 }
 
-// The base switches the object's physics; the collision objects of the
-// door, wall and ceiling entities stay as they are (the physics seam has no
-// switch for a single collision object).
+void EOpenHouse::SetChildCollisionsActive(bool active) {
+  EObjectPhysicsServices* physics = EObjectPhysicsServices::Get();
+  for (BLMapTree<int, ChildRecord>* records : {&m_doorChildren, &m_walls}) {
+    for (auto* node = records->GetFirst(); node != nullptr; node = records->GetNext(node)) {
+      PHObject* collision = node->GetValue().collisionObject;
+      if (collision != nullptr) physics->SetCollisionActive(collision, active);
+    }
+  }
+  if (m_ceiling.collisionObject != nullptr) {
+    physics->SetCollisionActive(m_ceiling.collisionObject, active);
+  }
+}
+
 void EOpenHouse::EnablePhysics() {
   EGenericObject::EnablePhysics();
+  SetChildCollisionsActive(true);
 }
 
 void EOpenHouse::DisablePhysics() {
   EGenericObject::DisablePhysics();
+  SetChildCollisionsActive(false);
 }
 
 int EOpenHouse::GetChildIdByPhysicsObject(OstBaseEntity_cl* childEntity) {
@@ -161,4 +174,57 @@ int EOpenHouse::GetChildIdByPhysicsObject(OstBaseEntity_cl* childEntity) {
     }
   }
   return 0;
+}
+
+std::vector<OstBaseEntity_cl*> EOpenHouse::ShadedChildEntities() const {
+  std::vector<OstBaseEntity_cl*> entities;
+  for (const BLMapTree<int, ChildRecord>* records : {&m_walls, &m_doorChildren}) {
+    for (auto* node = records->GetFirst(); node != nullptr; node = records->GetNext(node)) {
+      const ChildRecord& record = node->GetValue();
+      if (record.entity != nullptr && !record.emitter) entities.push_back(record.entity);
+    }
+  }
+  if (m_ceiling.entity != nullptr && !m_ceiling.emitter) entities.push_back(m_ceiling.entity);
+  return entities;
+}
+
+void EOpenHouse::ApplyShaderEffectById(int family, int variantBits) {
+  EGenericObject::ApplyShaderEffectById(family, variantBits);
+  if (family == 0) family = m_shaderFamily;
+  if (variantBits == 0) variantBits = m_shaderVariantFlags;
+  const ObjectShading::EffectPair effects =
+      ObjectShading::CachedEffectPair(family, static_cast<uint32_t>(variantBits));
+  const bool mirrored = m_prototype != nullptr && m_prototype->castShadow;
+  for (OstBaseEntity_cl* entity : ShadedChildEntities()) {
+    ObjectShading::ApplyEffectPair(entity, effects.oneSided, effects.doubleSided, mirrored, false);
+  }
+}
+
+void EOpenHouse::ApplyShaderEffect(const char* effectName, const char* parameters) {
+  EGenericObject::ApplyShaderEffect(effectName, parameters);
+  const BLString name = effectName != nullptr ? BLString(effectName) : m_shaderEffectName;
+  const BLString params = parameters != nullptr ? BLString(parameters) : m_shaderParameters;
+  const bool mirrored = m_prototype != nullptr && m_prototype->castShadow;
+  for (OstBaseEntity_cl* entity : ShadedChildEntities()) {
+    ObjectShading::ApplyEffectByName(entity, name.GetText(), params.GetText(), mirrored);
+  }
+}
+
+void EOpenHouse::DrawDoorAxes() {
+  if (!s_debug.m_boolValue) return;
+  const EHousePrototype* house = HousePrototype();
+  if (house == nullptr) return;
+  static constexpr float kAxisLength = 50.0f;
+  static constexpr uint8_t kColours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  const OstVector_cl axes[3] = {OstVector_cl(kAxisLength, 0.0f, 0.0f),
+                                OstVector_cl(0.0f, kAxisLength, 0.0f),
+                                OstVector_cl(0.0f, 0.0f, kAxisLength)};
+  for (const auto& door : house->doors) {
+    if (door == nullptr) continue;
+    const OstVector_cl origin = ToWorld(door->position);
+    for (int i = 0; i < 3; ++i) {
+      const OstVector_cl end = ToWorld(door->rotation * axes[i] + door->position);
+      Ostra::Game.DrawSingleLine(origin, end, kColours[i][0], kColours[i][1], kColours[i][2]);
+    }
+  }
 }

@@ -94,10 +94,10 @@ void EGenericObject::SetupShaderEffect() {
 void EGenericObject::ApplyShaderEffectById(int family, int variantBits) {
   if (family == 0) family = m_shaderFamily;
   if (variantBits == 0) variantBits = m_shaderVariantFlags;
-  const uint32_t bits = static_cast<uint32_t>(variantBits);
-  EShaderCache* cache = EShaderCache::GetInstance();
-  const int oneSided = cache->GetEffect(family, bits);
-  const int doubleSided = cache->GetEffect(family, bits | ObjectShading::kVariantDoubleSided);
+  const ObjectShading::EffectPair effects =
+      ObjectShading::CachedEffectPair(family, static_cast<uint32_t>(variantBits));
+  const int oneSided = effects.oneSided;
+  const int doubleSided = effects.doubleSided;
   const bool mirrored = m_prototype != nullptr && m_prototype->castShadow;
   if (m_prototype != nullptr && !m_prototype->particle) {
     ObjectShading::ApplyEffectPair(m_entity, oneSided, doubleSided, mirrored, false);
@@ -136,12 +136,9 @@ void EGenericObject::SetChildBurnShader(OstBaseEntity_cl* entity) {
   // remaining fire level itself, so both show the same variant.
   const int level = ObjectShading::DarkeningLevel(GetBurnDarkness(), IsFullBurned(m_burnStatus));
   const uint32_t bits = static_cast<uint32_t>(m_shaderVariantFlags) | static_cast<uint32_t>(level);
-  EShaderCache* cache = EShaderCache::GetInstance();
-  const int oneSided = cache->GetEffect(m_shaderFamily, bits);
-  const int doubleSided =
-      cache->GetEffect(m_shaderFamily, bits | ObjectShading::kVariantDoubleSided);
+  const ObjectShading::EffectPair effects = ObjectShading::CachedEffectPair(m_shaderFamily, bits);
   const bool mirrored = m_prototype != nullptr && m_prototype->castShadow;
-  ObjectShading::ApplyEffectPair(entity, oneSided, doubleSided, mirrored, true);
+  ObjectShading::ApplyEffectPair(entity, effects.oneSided, effects.doubleSided, mirrored, true);
 }
 
 void EGenericObject::UpdateFakeShadow(float strength) {

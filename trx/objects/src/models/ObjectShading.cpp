@@ -136,6 +136,12 @@ void ApplyEffectPair(OstBaseEntity_cl* entity, int oneSided, int doubleSided, bo
   if (!mirrored) entity->SetInvisibleInMirror(true);
 }
 
+EffectPair CachedEffectPair(int family, uint32_t variantBits) {
+  EShaderCache* cache = EShaderCache::GetInstance();
+  return {cache->GetEffect(family, variantBits),
+          cache->GetEffect(family, variantBits | kVariantDoubleSided)};
+}
+
 void ApplyEffectByName(OstBaseEntity_cl* entity, const char* name, const char* parameters,
                        bool mirrored) {
   if (entity == nullptr || entity->GetModel() == nullptr) return;

@@ -3,7 +3,6 @@
 // registers it, with the effect file served from memory.
 #include "objects/core/EGenericObject.h"
 
-#include "baselib/xml/XmlFileAccess.h"
 #include "baselib_test/RecordingConsole.h"
 #include "gfx/engine/GameModule.h"
 #include "gfx/entities/Emitter.h"
@@ -13,6 +12,7 @@
 #include "objects_test/FakeObjectFireServices.h"
 #include "objects_test/FakeObjectGameServices.h"
 #include "objects_test/FakeObjectPhysicsServices.h"
+#include "objects_test/SmokeEffectFiles.h"
 #include "ostbase71/messaging/VTypeManager.h"
 #include "ostra71/entity/OstBase.h"
 #include "ostra71/entity/OstBaseEntity.h"
@@ -35,31 +35,6 @@ class TestObject : public EGenericObject {
  public:
   using EGenericObject::EGenericObject;
   using EGenericObject::m_children;
-};
-
-// The effect files of the test: "smoke" has two layers.
-class EffectFiles : public XmlFileAccess {
- public:
-  ReadResult ReadFile(const char* path, size_t maxBytes,
-                      std::vector<unsigned char>* bytes) override {
-    const std::string name = path != nullptr ? path : "";
-    const std::string wanted = "Emitters/smoke.xml";
-    if (name.size() < wanted.size() ||
-        name.compare(name.size() - wanted.size(), wanted.size(), wanted) != 0) {
-      return ReadResult::kCannotOpen;
-    }
-    const std::string text =
-        "<?xml version=\"1.0\" ?>\n<effect version=\"0.1\">"
-        "<layer><maxparticles count=\"4\" /></layer>"
-        "<layer><maxparticles count=\"2\" /></layer></effect>\n";
-    if (text.size() > maxBytes) return ReadResult::kTooLarge;
-    bytes->assign(text.begin(), text.end());
-    return ReadResult::kRead;
-  }
-  bool WriteFile(const char* path, const void* data, size_t size) override {
-    (void)path, (void)data, (void)size;
-    return false;
-  }
 };
 
 class EmitterChildrenTest : public ostra_test::ModelTest {
@@ -113,7 +88,7 @@ class EmitterChildrenTest : public ostra_test::ModelTest {
     }
   }
 
-  EffectFiles files;
+  objects_test::SmokeEffectFiles files;
   XmlFileAccess* previousAccess = nullptr;
   test_support::RecordingConsole console;
   BLConsole* previousConsole = nullptr;

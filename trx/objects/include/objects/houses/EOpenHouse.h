@@ -136,6 +136,10 @@ class EOpenHouse : public EGenericObject {
   void EnablePhysics() override;
   void DisablePhysics() override;
   int GetChildIdByPhysicsObject(OstBaseEntity_cl* childEntity) override;
+  // The house first, then every wall, door and ceiling entity by the same
+  // rules (emitters keep their own effect).
+  void ApplyShaderEffectById(int family, int variantBits) override;
+  void ApplyShaderEffect(const char* effectName, const char* parameters) override;
 
   // --- Doors ---
   int GetEntranceDoorID() const;
@@ -208,6 +212,12 @@ class EOpenHouse : public EGenericObject {
   void SetHouseLight(int kind);
   int GetHouseLightKind() const { return m_houseLightKind; }
 
+  // --- Debug ---
+  // While s_debug is on: for every prototype door the lines from its
+  // origin 50 along its own x, y and z axes (the door's pose, then the
+  // house's) in red, green and blue, through the engine's debug lines.
+  void DrawDoorAxes();
+
   const BLMapTree<int, ChildRecord>& GetWallChildren() const { return m_walls; }
   const BLMapTree<int, ChildRecord>& GetDoorChildren() const { return m_doorChildren; }
   const ChildRecord& GetCeilingChild() const { return m_ceiling; }
@@ -225,8 +235,16 @@ class EOpenHouse : public EGenericObject {
   OstVector_cl ToWorld(const OstVector_cl& local) const;
   void BuildDoorRecords();
   void SetupCeiling();
+  // Every prototype door and wall gets its record (enabled when new) and
+  // its entity made or placed.
+  void SyncHouseChildren(const EHousePrototype& house);
   void SetRecordVisible(ChildRecord& record, bool visible);
   void ReleaseChildEntities();
+  // The collision objects of the door, wall and ceiling entities switched
+  // on or off in the physics world.
+  void SetChildCollisionsActive(bool active);
+  // The wall, door and ceiling entities that take the house's shading.
+  std::vector<OstBaseEntity_cl*> ShadedChildEntities() const;
   void TellRouteFinder();
   // The parking point before the entry window; false (and the house
   // position) without an entrance door.

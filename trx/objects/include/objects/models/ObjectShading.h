@@ -87,6 +87,13 @@ const char* CullParameter(uint32_t flags);
 // without a model.
 void ApplyEffectPair(OstBaseEntity_cl* entity, int oneSided, int doubleSided, bool mirrored,
                      bool removeFirst);
+// The shader cache's effect of the family for the variant bits, and the
+// double-sided one (the bits with kVariantDoubleSided).
+struct EffectPair {
+  int oneSided;
+  int doubleSided;
+};
+EffectPair CachedEffectPair(int family, uint32_t variantBits);
 // The name form of the same: every surface gets the effect by name with the
 // parameters, double-sided ones with "/doublesided;" appended; the mirror
 // rule as above.
