@@ -4,6 +4,7 @@
 #include "actions/classes/EPersonActionServices.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/math/BLRand.h"
+#include "classes/FindPathSupport.h"
 #include "classes/HouseActionSupport.h"
 #include "objects/core/EObjectSoundServices.h"
 #include "objects/core/ObjectEnums.h"
@@ -13,8 +14,6 @@
 #include "ostra71/math/OstMath.h"
 #include "world/geometry/GroundHeight.h"
 #include "world/serializer/ESerializer.h"
-
-#include <cmath>
 
 using house_actions::OpenHouseById;
 
@@ -26,11 +25,6 @@ constexpr const char* kEvacuateText = "ID_EVACUATE";
 constexpr const char* kEvacuateSample = "mod:Audio/FX/Voices/Hints/id_evacuate.wav";
 
 EActionEvacuate::RandFunction g_rand = &BLRand;
-
-OstVector_cl Normalised(const OstVector_cl& v) {
-  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  return length > 0.0f ? v * (1.0f / length) : v;
-}
 
 }  // namespace
 
@@ -61,7 +55,7 @@ int EActionEvacuate::Update() {
   EObjectSoundServices::Get()->PlaySample(kEvacuateSample, false);
 
   const OstVector_cl door = house->GetEntrancePosition(true);
-  const OstVector_cl away = Normalised(door - house->GetPosition());
+  const OstVector_cl away = find_path::Normalised(door - house->GetPosition());
   // The list changes when a person leaves the building on the way.
   const std::vector<EGenericObject*> inside = house->GetNonSquadPersonsInside();
   for (EGenericObject* person : inside) {

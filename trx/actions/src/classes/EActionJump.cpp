@@ -2,6 +2,8 @@
 
 #include "actions/base/ActionRegistry.h"
 #include "baselib/console/BLConsole.h"
+#include "classes/FindPathSupport.h"
+#include "classes/PersonActionSupport.h"
 #include "classes/VehicleActionSupport.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectGameServices.h"
@@ -38,21 +40,12 @@ const char* const kCushionSound = "mod:Audio/FX/equipment/Cushion01.wav";
 // The terrain class of equipment laid on the ground.
 constexpr int kEquipmentTerrainClass = 10;
 
-EPerson* AsPersonOf(EGenericObject* object) {
-  return IsPerson(object) ? static_cast<EPerson*>(object) : nullptr;
-}
-
 // The position, with the position offset as its height while the object
 // has no floor placement (it flies or hangs where it is put).
 OstVector_cl AirPosition(const EGenericObject& object) {
   OstVector_cl position = object.GetObjectPosition();
   if (object.GetPlacement() == PLACEMENT_NONE) position.z = object.GetPositionOffset();
   return position;
-}
-
-OstVector_cl Unit(OstVector_cl v) {
-  v.Normalize();
-  return v;
 }
 
 bool ReadVector(ESerializer& serializer, OstVector_cl& out) {
@@ -108,11 +101,11 @@ float EActionJump::ArcHeight(float startZ, float targetZ, float distance, float 
 
 int EActionJump::Update() {
   EGenericObject* owner = GetOwner();
-  EPerson* person = AsPersonOf(owner);
+  EPerson* person = AsPerson(owner);
   if (person == nullptr) return kFinished;
   const float stepSec = StepSeconds();
   const OstVector_cl p = AirPosition(*person);
-  const OstVector_cl m = Unit(m_target - p) * (stepSec * kSpeed);
+  const OstVector_cl m = find_path::Normalised(m_target - p) * (stepSec * kSpeed);
   person->SetPlacement(PLACEMENT_NONE);
 
   if (person->IsInsideWater()) return EndInWater(*person);
@@ -238,7 +231,7 @@ bool EActionJumpOnPad::Init(EGenericObject* owner, EGenericObject* jumpPad) {
 }
 
 int EActionJumpOnPad::Update() {
-  EPerson* person = AsPersonOf(GetOwner());
+  EPerson* person = AsPerson(GetOwner());
   EGenericObject* pad = GameObject(m_jumpPadId);
   if (pad == nullptr || person == nullptr) return kFinished;
   switch (m_state) {
@@ -293,7 +286,7 @@ int EActionJumpOnPad::StepOff(EGenericObject& owner, EGenericObject& pad) {
   OstMatrix3x3_cl turn;
   Ostra::Math.EulerToMatrix(static_cast<float>(m_tries) * kTryDegrees, 0.0f, 0.0f, turn);
   const OstVector_cl position = person.GetObjectPosition();
-  const OstVector_cl away = turn * (Unit(position - m_start) * radius);
+  const OstVector_cl away = turn * (find_path::Normalised(position - m_start) * radius);
   OstVector_cl p = position + away;
   if (EObjectRouteServices::Get()->FindFreePosition(&person, p, 100.0f, 0.5f, 0)) {
     person.SetPlacement(PLACEMENT_CUSTOM_PLACEMENT);
@@ -311,7 +304,7 @@ int EActionJumpOnPad::WalkOn(EGenericObject& owner) {
   person.SetPlacement(PLACEMENT_CUSTOM_PLACEMENT);
   person.LowerJumpCounters();
   const OstVector_cl position = person.GetObjectPosition();
-  const OstVector_cl to = position + Unit(position - m_start) * kWalkOnUnits;
+  const OstVector_cl to = position + find_path::Normalised(position - m_start) * kWalkOnUnits;
   person.PushActionFindPath(ACTION_INSERT, to.x, to.y, to.z);
   return kFinished;
 }

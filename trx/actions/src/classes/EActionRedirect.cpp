@@ -3,6 +3,7 @@
 #include "actions/base/ActionRegistry.h"
 #include "actions/base/EActionMission.h"
 #include "baselib/console/BLConsole.h"
+#include "classes/FindPathSupport.h"
 #include "classes/PersonActionSupport.h"
 #include "classes/VehicleActionSupport.h"
 #include "objects/core/EObjectRouteServices.h"
@@ -48,21 +49,6 @@ OstVector_cl At(const EPolygonPoint* point) {
   return OstVector_cl(point->x, point->y, point->z);
 }
 
-OstVector_cl Normalised(const OstVector_cl& v) {
-  const float length = v.GetLength();
-  return length > 0.0f ? v * (1.0f / length) : v;
-}
-
-float Dot(const OstVector_cl& a, const OstVector_cl& b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-OstMatrix3x3_cl YawMatrix(float headingRad) {
-  OstMatrix3x3_cl m;
-  Ostra::Math.EulerToMatrix(headingRad * kRadToDeg, 0.0f, 0.0f, m);
-  return m;
-}
-
 // The slow path with the lowest score; null for none.
 EPath* ChoosePath(EScene& scene, const OstVector_cl& position, const OstVector_cl& facing) {
   std::vector<EActor*> paths;
@@ -75,7 +61,7 @@ EPath* ChoosePath(EScene& scene, const OstVector_cl& position, const OstVector_c
     OstVector_cl direction(0.0f, 0.0f, 0.0f);
     const float distance = path->GetDistance(position, &direction);
     const float score = distance - path->GetSpeed() * kSpeedWeight -
-                        kFacingWeight * Dot(Normalised(direction), facing);
+                        kFacingWeight * find_path::Normalised(direction).Dot(facing);
     if (path->GetSpeed() < EActionRedirect::kMaxPathSpeed && score < best) {
       best = score;
       chosen = path;
@@ -138,7 +124,7 @@ int EActionRedirect::SetUp(EGenericObject* owner) {
   const OstVector_cl against = NearestSegmentBackwards(*path, position);
   float heading = std::atan2(against.y, against.x);
   if (path->GetPathType() == PATH_BACKWARD) heading = std::fmod(heading + kPi, 2.0f * kPi);
-  owner->SetRotation(YawMatrix(heading));
+  owner->SetRotation(find_path::HeadingRotation(heading * kRadToDeg));
   OstVector_cl standing = position;
   if (!EObjectRouteServices::Get()->FindFreePosition(owner, standing, kTurnSearchRadius,
                                                      kTurnSearchMargin, 0)) {
@@ -194,7 +180,7 @@ void EActionRedirect::Redirect(EGenericObject* owner, EGenericObject* vehicle) {
   if (found != nullptr && found->GetNext() != nullptr) {
     const OstVector_cl point = At(found->GetValue());
     const OstVector_cl next = At(found->GetNext()->GetValue());
-    const OstVector_cl along = Normalised(next - point);
+    const OstVector_cl along = find_path::Normalised(next - point);
     const float firstHeading = VectorToHeading(next - point);
     float secondHeading = firstHeading;
     if (found->GetNext()->GetNext() != nullptr)

@@ -3,6 +3,7 @@
 #include "actions/base/ActionRegistry.h"
 #include "actions/base/ActionVars.h"
 #include "classes/ActionParticleEffects.h"
+#include "classes/FindPathSupport.h"
 #include "classes/VehicleActionSupport.h"
 #include "gfx/particles/ParticleEffect.h"
 #include "objects/core/EGenericObject.h"
@@ -11,7 +12,6 @@
 #include "objects/core/EObjectSoundServices.h"
 #include "ostra71/game/OstGame.h"
 #include "ostra71/math/OstBoundingBox.h"
-#include "ostra71/math/OstMath.h"
 #include "world/geometry/GeometryHelpers.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
@@ -36,12 +36,6 @@ constexpr float kLingerSeconds = 5.0f;
 // The log turns in steps of 10 degrees to each side; past 170 it is moved.
 constexpr float kLogTurnDegrees = 10.0f;
 constexpr float kLogTurnLimitDegrees = 170.0f;
-
-OstMatrix3x3_cl Yaw(float degrees) {
-  OstMatrix3x3_cl m;
-  Ostra::Math.EulerToMatrix(degrees, 0.0f, 0.0f, m);
-  return m;
-}
 
 // The scene object made from the prototype, or null without it.
 EGenericObject* AddObject(const char* prototypePath) {
@@ -155,7 +149,7 @@ void EActionTreeChopped::StartFall(EGenericObject& owner) {
 float EActionTreeChopped::PlaceLog() {
   EObjectRouteServices* route = EObjectRouteServices::Get();
   auto collides = [&](float degrees) {
-    m_log->SetPositionAndRotation(m_basePosition, Yaw(degrees));
+    m_log->SetPositionAndRotation(m_basePosition, find_path::HeadingRotation(degrees));
     m_log->UpdatePlacement();
     return route->HasCollision(m_log, m_log->GetObjectPosition(), m_log->GetObjectRotation(), 0,
                                0.0f);
@@ -174,12 +168,12 @@ float EActionTreeChopped::PlaceLog() {
       OstVector_cl free = m_basePosition;
       if (route->FindFreePosition(m_log, free, 500.0f, 0.5f, 0)) m_basePosition = free;
       fallDegrees = m_heading;
-      m_log->SetPositionAndRotation(m_basePosition, Yaw(lastDegrees));
+      m_log->SetPositionAndRotation(m_basePosition, find_path::HeadingRotation(lastDegrees));
       break;
     }
     if (!first || !second) {
       fallDegrees = lastDegrees;
-      m_log->SetPositionAndRotation(m_basePosition, Yaw(lastDegrees));
+      m_log->SetPositionAndRotation(m_basePosition, find_path::HeadingRotation(lastDegrees));
       break;
     }
   }

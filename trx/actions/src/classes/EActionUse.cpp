@@ -3,6 +3,7 @@
 #include "actions/base/ActionRegistry.h"
 #include "actions/base/EActionList.h"
 #include "classes/ToolBagSupport.h"
+#include "classes/PersonActionSupport.h"
 #include "classes/VehicleActionSupport.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/persons/EPerson.h"
@@ -23,10 +24,6 @@ const ActionClassRegistration<EActionUse> kRegistration("EActionUse");
 
 bool IsTime(float seconds) {
   return std::isfinite(seconds) && seconds >= 0.0f;
-}
-
-void SetIdle(EGenericObject& owner) {
-  if (IsPerson(&owner)) static_cast<EPerson&>(owner).SetIdleAnimation();
 }
 
 }  // namespace
@@ -144,7 +141,7 @@ int EActionUse::Work(EGenericObject& owner, EActor& target) {
 
 int EActionUse::EndWork(EGenericObject& owner) {
   m_waitOnce = false;
-  SetIdle(owner);
+  SetIdleAnimationOf(&owner);
   if (!m_bag) return kFinished;
   owner.SetAnimation("putobj", true, false);
   m_phase = 4;
@@ -184,7 +181,7 @@ void EActionUse::Finish(bool aborted) {
   if (!aborted) return;
   EGenericObject* owner = GetOwner();
   if (!IsPerson(owner)) return;
-  SetIdle(*owner);
+  SetIdleAnimationOf(owner);
   if (m_bag) owner->SetEquipment(EQUIP_THW_CASE);
 }
 

@@ -3,6 +3,7 @@
 #include "actions/base/ActionRegistry.h"
 #include "baselib/console/BLConsole.h"
 #include "classes/ActionParticleEffects.h"
+#include "classes/PersonActionSupport.h"
 #include "classes/VehicleActionSupport.h"
 #include "gfx/particles/ParticleEffect.h"
 #include "objects/core/EGenericObject.h"
@@ -45,16 +46,8 @@ constexpr int kEquipmentTerrainClass = 10;
 const OstVector_cl kToolTip(40.0f, 0.0f, 70.0f);
 const OstVector_cl kDoorToolTip(60.0f, 0.0f, 90.0f);
 
-EPerson* AsPersonOf(EGenericObject* object) {
-  return IsPerson(object) ? static_cast<EPerson*>(object) : nullptr;
-}
-
 int EquipmentOf(EGenericObject& owner) {
   return static_cast<int>(owner.GetHeldEquipment());
-}
-
-void SetIdle(EGenericObject& owner) {
-  if (EPerson* person = AsPersonOf(&owner)) person->SetIdleAnimation();
 }
 
 bool IsBuilding(const EGenericObject& object) {
@@ -140,7 +133,7 @@ int EActionUseEquipment::Update() {
   if (owner == nullptr) return kFinished;
   EGenericObject* target = GameObject(m_targetId);
   if (target == nullptr) {
-    SetIdle(*owner);
+    SetIdleAnimationOf(owner);
     return kFinished;
   }
   const int equipment = EquipmentOf(*owner);
@@ -199,7 +192,7 @@ int EActionUseEquipment::FirstStep(EGenericObject& owner, EGenericObject& target
     case EQUIP_FIREAXE:
       return FirstStepAxe(owner, target);
     default:
-      SetIdle(owner);
+      SetIdleAnimationOf(&owner);
       return kRunning;
   }
 }
@@ -268,7 +261,7 @@ void EActionUseEquipment::Swing(EGenericObject& owner, EGenericObject& target) {
 }
 
 int EActionUseEquipment::Done(EGenericObject& owner, EGenericObject& target) {
-  SetIdle(owner);
+  SetIdleAnimationOf(&owner);
   switch (m_tool) {
     case EQUIP_SHEARS: {
       if (!IsVehicle(&target)) return kAbandonQueue;
@@ -294,7 +287,7 @@ int EActionUseEquipment::Done(EGenericObject& owner, EGenericObject& target) {
       }
       break;
     default:
-      SetIdle(owner);
+      SetIdleAnimationOf(&owner);
       break;
   }
   EObjectSoundServices::Get()->StopSample(m_sound);
@@ -302,7 +295,7 @@ int EActionUseEquipment::Done(EGenericObject& owner, EGenericObject& target) {
 }
 
 void EActionUseEquipment::FreeEnclosedPerson(EGenericObject& owner, EGenericObject& vehicle) {
-  EPerson* person = AsPersonOf(EObjectVehicleServices::Get()->FindEnclosedPerson(&vehicle));
+  EPerson* person = AsPerson(EObjectVehicleServices::Get()->FindEnclosedPerson(&vehicle));
   if (person == nullptr) return;
   person->Show();
   OstVector_cl p = vehicle.GetApproachPoint(&owner, TARGET_SHEARSDOOR, 0, 0);
@@ -433,11 +426,11 @@ int EActionUseEquipment::RoadBlockStep(EGenericObject& owner) {
       if (!owner.IsAnimationFinished()) return kRunning;
       showTest(true);
       if (VehicleOnRoadBlock()) {
-        SetIdle(owner);
+        SetIdleAnimationOf(&owner);
         m_roadBlockPhase = 1;
       } else {
         owner.RemoveEquipment();
-        SetIdle(owner);
+        SetIdleAnimationOf(&owner);
         if (m_roadBlock != nullptr) {
           m_roadBlock->Show();
           m_roadBlock->SetAnimation("rollout", true, false);

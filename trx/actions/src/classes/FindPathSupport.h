@@ -1,5 +1,6 @@
-// Small questions the route-following action asks while it plans and while
-// it drives.
+// Small geometry questions the actions ask: the route-following action
+// while it plans and drives, and the other actions that turn, aim or head
+// away from a point.
 #pragma once
 
 #include "ostra71/math/OstMath.h"
@@ -20,6 +21,12 @@ inline bool IsGameObject(const EActor* actor) {
 
 inline float Distance2D(const OstVector_cl& a, const OstVector_cl& b) {
   return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// The vector scaled to length 1; a zero vector gives itself.
+inline OstVector_cl Normalised(OstVector_cl v) {
+  v.Normalize();
+  return v;
 }
 
 // The rotation of a yaw heading in degrees.
