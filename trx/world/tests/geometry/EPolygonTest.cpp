@@ -173,7 +173,13 @@ TEST(Polygon, EditsKeepTheBoundsAndIndices) {
     indices.push_back(n->GetValue()->index);
   }
   EXPECT_EQ(indices, (std::vector<int>{1, 4, 2, 5, 3, 6}));
-  EXPECT_EQ(polygon.InsertPointAfter(first, 0, 0, 0), nullptr);  // first is gone
+  // A point that is not one of the polygon's (here a live point of another
+  // polygon) is refused. A removed point's address says nothing: the allocator
+  // may hand it to a point made later.
+  EPolygon other;
+  Square(other);
+  EXPECT_EQ(polygon.InsertPointAfter(other.GetPoints().GetHead()->GetValue(), 0, 0, 0), nullptr);
+  EXPECT_EQ(polygon.GetNumPoints(), 6);
 }
 
 TEST(Polygon, SmoothSubdivisionBesideAZeroEdgeKeepsTheMidpoint) {
