@@ -71,10 +71,13 @@ class FakeObjectVehicleServices : public EObjectVehicleServices {
   FakeObjectVehicleServices(const FakeObjectVehicleServices&) = delete;
   FakeObjectVehicleServices& operator=(const FakeObjectVehicleServices&) = delete;
 
-  // Makes the object a vehicle of the type; the record stays valid while
-  // the fake lives.
+  // Makes the object a fresh vehicle of the type; the record stays valid
+  // while the fake lives. Records are kept by address, and an object made
+  // after another one went can have its address, so a record is never taken
+  // over from an earlier object.
   Vehicle& AddVehicle(const EGenericObject* object, VehicleType type) {
     Vehicle& vehicle = vehicles[object];
+    vehicle = Vehicle{};
     vehicle.type = type;
     return vehicle;
   }
