@@ -227,12 +227,16 @@ void OstGLTextures_cl::Impl::Upload(const OstTextureObject_cl* t, Entry& e) {
   const GLint grey[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
   const GLint own[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
   glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, samples ? grey : own);
-  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
   e.width = w, e.height = h, e.internalFormat = internal, e.mipmaps = mipmaps;
   e.bytes = compressed ? static_cast<uint64_t>(blockBytes)
                        : static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * texel;
   if (mipmaps) e.bytes = e.bytes * 4 / 3;
+  // The levels are generated only up to the texture's highest level, so it
+  // is raised first: a GL texture that had no mipmaps before (its name kept
+  // for new contents) would otherwise get none and, with a mipmap filter, be
+  // incomplete and draw as if untextured.
   SetParameters(e, t->GetClampU(), t->GetClampV());
+  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 OstGLTextures_cl::OstGLTextures_cl() : m_pImpl(std::make_unique<Impl>()) {}

@@ -418,6 +418,29 @@ TEST_F(GLTextures, EveryKindDrawsItsColourMinifiedUnderEveryFilter) {
   }
 }
 
+// A GL texture made without levels and given a file's contents later (the
+// same texture object, or a new one where the cache still held the address)
+// gets its mipmaps and draws its colour minified.
+TEST_F(GLTextures, ATextureGivenFileContentsLaterGetsItsMipmaps) {
+  const Pixels first = Solid(16, 16, {10, 200, 30});
+  OstTextureObject_cl* t = Updated(16, 16, OST_TEXFORMAT_RGB, 24, first.data());
+  const GLuint before = textures.Get(t);
+  ASSERT_EQ(Parameter(before, GL_TEXTURE_MAX_LEVEL), 0);
+  OstDecodedPicture_t picture;
+  picture.width = 16, picture.height = 16, picture.hasAlpha = true;
+  picture.pixels = Solid(16, 16, {40, 50, 220, 255});
+  OstTextureAccess::SetContents(t, std::move(picture));
+  for (int filter = 0; filter <= 2; ++filter) {
+    SCOPED_TRACE(filter);
+    textures.ApplySettings(filter, 0.0f, 4.0f);
+    const GLuint name = textures.Get(t);
+    EXPECT_EQ(name, before);
+    EXPECT_GT(Parameter(name, GL_TEXTURE_MAX_LEVEL), 0);
+    EXPECT_EQ(At(Draw(name, 4, 4), kTargetSide, 1, 1), Pixels({40, 50, 220, 255}));
+  }
+  t->Release();
+}
+
 TEST_F(GLTextures, RenderTargetsGetStorageOfTheirSizeKeptAcrossChangesOfClamping) {
   OstTextureObject_cl* t = OstTextureAccess::New("target", "", 32, 16);
   t->AddRef();
