@@ -21,12 +21,11 @@ namespace Ostra {
 OstShaders_cl Shaders;
 }
 
-namespace {
-
-using P = OstEffectProgram_e;
-
 // The engine's effects: the name, the tags that exclude it, the callbacks
 // its shader names (per frame, per primitive) and the program it draws with.
+// Named outside the anonymous namespace, as OstShaders_cl::Effect keeps a
+// pointer to its row.
+namespace OstShadersTable {
 struct TableEntry {
   const char* name;
   const char* tags;
@@ -34,6 +33,12 @@ struct TableEntry {
   const char* perPrimitive;
   OstEffectProgram_e program;
 };
+}  // namespace OstShadersTable
+
+namespace {
+
+using OstShadersTable::TableEntry;
+using P = OstEffectProgram_e;
 
 constexpr TableEntry kTable[] = {
     {"Light_Default", "tx_noshadow", "ModelLightUpdate", "", P::LIT_MODEL},

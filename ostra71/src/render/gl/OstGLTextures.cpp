@@ -12,22 +12,6 @@
 
 namespace {
 
-// One texture's GL side. A refused texture (too large) keeps no name; its
-// change count stops the report from repeating until it changes.
-struct Entry {
-  GLuint name = 0;
-  uint32_t changeCount = 0;
-  int width = 0, height = 0;
-  GLenum internalFormat = 0;
-  bool mipmaps = false;
-  uint64_t bytes = 0;
-  // A render target's depth texture (OstGLTextures_cl::GetDepth).
-  GLuint depth = 0;
-  int depthWidth = 0, depthHeight = 0;
-  GLenum depthFormat = 0;
-  bool depthCompare = false;
-};
-
 // Puts the unpack state the uploads assume (tightly packed rows, no unpack
 // buffer) in place and gives back the caller's, with its binding of the
 // active unit, afterwards.
@@ -148,6 +132,22 @@ void OstGLDecodeDXT1(const uint8_t* blocks, int width, int height, uint8_t* rgba
 }
 
 struct OstGLTextures_cl::Impl {
+  // One texture's GL side. A refused texture (too large) keeps no name; its
+  // change count stops the report from repeating until it changes.
+  struct Entry {
+    GLuint name = 0;
+    uint32_t changeCount = 0;
+    int width = 0, height = 0;
+    GLenum internalFormat = 0;
+    bool mipmaps = false;
+    uint64_t bytes = 0;
+    // A render target's depth texture (OstGLTextures_cl::GetDepth).
+    GLuint depth = 0;
+    int depthWidth = 0, depthHeight = 0;
+    GLenum depthFormat = 0;
+    bool depthCompare = false;
+  };
+
   OstGLTextureCaps_t caps;
   GLint maxSize = 0;
   std::unordered_map<const OstTextureObject_cl*, Entry> entries;
@@ -283,7 +283,7 @@ GLuint OstGLTextures_cl::Get(const OstTextureObject_cl* texture) {
     Ostra::Error.Report(OST_REPORT_WARNING, line.c_str());
     return White();
   }
-  Entry& e = m_pImpl->entries[texture];
+  Impl::Entry& e = m_pImpl->entries[texture];
   {
     UploadState state;
     m_pImpl->Upload(texture, e);
@@ -297,7 +297,7 @@ GLuint OstGLTextures_cl::GetDepth(const OstTextureObject_cl* texture) {
     return 0;
   const GLuint colour = Get(texture);
   if (!colour || colour == White()) return 0;
-  Entry& e = m_pImpl->entries[texture];
+  Impl::Entry& e = m_pImpl->entries[texture];
   const OstRenderTargetConfig_t& config = texture->GetRenderTargetConfig();
   const int w = texture->GetWidth(), h = texture->GetHeight();
   const GLenum format = config.depthBits > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16;
