@@ -16,7 +16,7 @@
 
 namespace {
 
-VString UpperName(const char* name) {
+VString UpperActionName(const char* name) {
   VString key(name);
   key.ToUpper();
   return key;
@@ -87,7 +87,7 @@ int VActionManager::RegisterModule(VModule* module) {
   m_Modules.Append(module);
   for (VActionType* t = module->GetActionTypeList(); t; t = t->m_pNext) {
     if (!t->m_lpszName || !*t->m_lpszName) continue;
-    const VString key = UpperName(t->m_lpszName);
+    const VString key = UpperActionName(t->m_lpszName);
     void* existing;
     if (m_NameMap.Lookup(key, existing)) continue;
     m_NameMap.SetAt(key, t);
@@ -100,7 +100,7 @@ int VActionManager::UnregisterModule(VModule* module) {
   if (!module || m_Modules.Find(module) < 0) return 0;
   for (VActionType* t = module->GetActionTypeList(); t; t = t->m_pNext) {
     if (!t->m_lpszName || !*t->m_lpszName) continue;
-    const VString key = UpperName(t->m_lpszName);
+    const VString key = UpperActionName(t->m_lpszName);
     void* mapped;
     if (!m_NameMap.Lookup(key, mapped)) continue;
     VActionType* type = static_cast<VActionType*>(mapped);
@@ -119,7 +119,7 @@ int VActionManager::UnregisterModule(VModule* module) {
 VActionType* VActionManager::FromName(const char* name) {
   if (!name || !*name) return nullptr;
   void* mapped;
-  if (!m_NameMap.Lookup(UpperName(name), mapped)) return nullptr;
+  if (!m_NameMap.Lookup(UpperActionName(name), mapped)) return nullptr;
   return static_cast<VActionType*>(mapped);
 }
 

@@ -8,7 +8,7 @@ bool IsMissing(const char* text) {
   return text == nullptr || *text == '\0';
 }
 
-VString UpperName(const char* name) {
+VString UpperCommandName(const char* name) {
   VString key(name);
   key.ToUpper();
   return key;
@@ -61,7 +61,7 @@ int VCommandManager::RegisterModule(VModule* module) {
   m_Modules.Append(module);
   for (VCommandType* c = module->GetCommandTypeList(); c; c = c->m_pNext) {
     if (IsMissing(c->m_lpszName)) continue;
-    const VString key = UpperName(c->m_lpszName);
+    const VString key = UpperCommandName(c->m_lpszName);
     void* existing;
     if (m_NameMap.Lookup(key, existing)) continue;
     m_NameMap.SetAt(key, c);
@@ -74,7 +74,7 @@ int VCommandManager::UnregisterModule(VModule* module) {
   if (!module || m_Modules.Find(module) < 0) return 0;
   for (VCommandType* c = module->GetCommandTypeList(); c; c = c->m_pNext) {
     if (IsMissing(c->m_lpszName)) continue;
-    const VString key = UpperName(c->m_lpszName);
+    const VString key = UpperCommandName(c->m_lpszName);
     void* mapped;
     if (!m_NameMap.Lookup(key, mapped)) continue;
     VCommandType* type = static_cast<VCommandType*>(mapped);
@@ -89,7 +89,7 @@ int VCommandManager::UnregisterModule(VModule* module) {
 VCommandType* VCommandManager::FromName(const char* name) {
   if (IsMissing(name)) return nullptr;
   void* mapped;
-  if (!m_NameMap.Lookup(UpperName(name), mapped)) return nullptr;
+  if (!m_NameMap.Lookup(UpperCommandName(name), mapped)) return nullptr;
   return static_cast<VCommandType*>(mapped);
 }
 

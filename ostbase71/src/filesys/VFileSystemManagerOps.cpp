@@ -10,7 +10,7 @@
 
 namespace {
 
-VFileSystemManagerState& S() {
+VFileSystemManagerState& ManagerState() {
   return VFileSystemManagerState::Get();
 }
 
@@ -21,7 +21,7 @@ VFileSystemManagerState& S() {
 VFileSystem* VFileSystemManager::Resolve(const std::string& start, int finalCode, bool isChDir,
                                          VFileSystemResolution& op, VFileSystem** outer,
                                          int* errorOut) {
-  VFileSystem* fs = S().curDriveSys;
+  VFileSystem* fs = ManagerState().curDriveSys;
   if (outer) *outer = nullptr;
   if (errorOut) *errorOut = 0;
   if (!fs) return nullptr;
@@ -145,7 +145,7 @@ struct VFileSystemManager::RmDirOp : VFileSystemResolution {
 VFileSystem* VFileSystemManager::FileSysRecursiveChDir(const std::string& path) {
   ChDirOp op;
   VFileSystem* outer = nullptr;
-  std::string before = S().curDir;
+  std::string before = ManagerState().curDir;
   VFileSystem* end = Resolve(path, 0, true, op, &outer, nullptr);
   // File systems keep no current directory of their own here; the call is
   // kept so that a file system that does finds its old one again.
@@ -160,7 +160,7 @@ VFile* VFileSystemManager::FileSysRecursiveOpen(const std::string& path, int fla
 }
 
 int VFileSystemManager::FileSysRecursiveMkDir(const std::string& path, int* error) {
-  VFileSystemManagerState& s = S();
+  VFileSystemManagerState& s = ManagerState();
   *error = 0;
   const char* fileName = nullptr;
   if (VDirFileSysReg_t* reg = GetRegByExtension(path.c_str(), &fileName)) {
@@ -219,7 +219,7 @@ int VFileSystemManager::ChDir(const char* path) {
     return 0;
   }
   // A successful change onto another drive leaves that drive current.
-  S().curDriveSys->SetCurFileSys(end);
+  ManagerState().curDriveSys->SetCurFileSys(end);
   SetCurDir(p.path.c_str());
   return 1;
 }
@@ -293,7 +293,7 @@ int VFileSystemManager::Rename(const char* path, const char* newName) {
 VFile* VFileSystemManager::OpenFile(const char* path, int flags) {
   Prepared p;
   if (!PrepareInputPath(path, p, false)) return nullptr;
-  VFileSystemManagerState& s = S();
+  VFileSystemManagerState& s = ManagerState();
   if (s.m_bLog) {
     LogText("Opening: ");
     LogText(p.path.c_str());

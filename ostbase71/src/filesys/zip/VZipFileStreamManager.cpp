@@ -67,7 +67,7 @@ VZipReader* OpenArchive(const char* path, bool checkEnd, long* archiveSize = nul
 }
 
 // The stream's handle is a zip reader (VZipReader.h).
-VZipReader* ReaderOf(void* handle) {
+VZipReader* StreamReaderOf(void* handle) {
   return static_cast<VZipReader*>(handle);
 }
 
@@ -202,7 +202,7 @@ VZipFileInStream::~VZipFileInStream() {
 
 void VZipFileInStream::CloseHandle() {
   if (!m_pHandle) return;
-  VZipCloseReader(ReaderOf(m_pHandle));
+  VZipCloseReader(StreamReaderOf(m_pHandle));
   m_pHandle = nullptr;
   m_bEOF = true;
 }
@@ -214,20 +214,20 @@ void VZipFileInStream::Close() {
 
 int VZipFileInStream::Read(void* buffer, int size) {
   if (!m_pHandle || !buffer || size <= 0) return 0;
-  int n = VZipReadMember(ReaderOf(m_pHandle), buffer, static_cast<unsigned>(size), &m_iCrc,
+  int n = VZipReadMember(StreamReaderOf(m_pHandle), buffer, static_cast<unsigned>(size), &m_iCrc,
                          m_iExpectedCrc, &m_bError);
   // A damaged member ends the stream, so that read loops stop.
   if (m_bError) {
     m_bEOF = true;
   } else if (n < size) {
-    m_bEOF = VZipMemberAtEnd(ReaderOf(m_pHandle));
+    m_bEOF = VZipMemberAtEnd(StreamReaderOf(m_pHandle));
   }
   return n;
 }
 
 int VZipFileInStream::SetPos(int offset, int origin) {
   if (!m_pHandle) return 0;
-  VZipReader* reader = ReaderOf(m_pHandle);
+  VZipReader* reader = StreamReaderOf(m_pHandle);
   int64_t current = VZipMemberPos(reader);
   int64_t target;
   switch (origin) {
@@ -270,7 +270,7 @@ int VZipFileInStream::SetPos(int offset, int origin) {
 }
 
 int VZipFileInStream::GetPos() {
-  return m_pHandle ? static_cast<int>(VZipMemberPos(ReaderOf(m_pHandle))) : 0;
+  return m_pHandle ? static_cast<int>(VZipMemberPos(StreamReaderOf(m_pHandle))) : 0;
 }
 
 bool VZipFileInStream::HasReadError() {

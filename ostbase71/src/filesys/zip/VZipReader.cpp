@@ -45,7 +45,7 @@ namespace {
 // for the CRC that follows.
 constexpr size_t kBlockSize = 256 * 1024;
 
-VZipReader* ReaderOf(voidpf opaque) {
+VZipReader* ReaderOfOpaque(voidpf opaque) {
   return static_cast<VZipReader*>(opaque);
 }
 
@@ -54,7 +54,7 @@ voidpf ZCALLBACK OpenSource(voidpf opaque, const char*, int) {
 }
 
 uLong ZCALLBACK ReadSource(voidpf opaque, voidpf, void* buf, uLong size) {
-  VZipReader* reader = ReaderOf(opaque);
+  VZipReader* reader = ReaderOfOpaque(opaque);
   if (!reader->source) return 0;
   uLong n = reader->source->Read(buf, size);
   if (reader->scrambling.scrambled) VZipScrambleWithKey(buf, n, reader->scrambling.key);
@@ -66,19 +66,19 @@ uLong ZCALLBACK WriteSource(voidpf, voidpf, const void*, uLong) {
 }
 
 long ZCALLBACK TellSource(voidpf opaque, voidpf) {
-  VZipReader* reader = ReaderOf(opaque);
+  VZipReader* reader = ReaderOfOpaque(opaque);
   return reader->source ? reader->source->Tell() : -1;
 }
 
 long ZCALLBACK SeekSource(voidpf opaque, voidpf, uLong offset, int origin) {
-  VZipReader* reader = ReaderOf(opaque);
+  VZipReader* reader = ReaderOfOpaque(opaque);
   if (!reader->source || origin < 0 || origin > 2) return -1;
   if (offset > static_cast<uLong>(LONG_MAX)) return -1;
   return reader->source->Seek(static_cast<long>(offset), origin);
 }
 
 int ZCALLBACK CloseSource(voidpf opaque, voidpf) {
-  ReaderOf(opaque)->source.reset();
+  ReaderOfOpaque(opaque)->source.reset();
   return 0;
 }
 

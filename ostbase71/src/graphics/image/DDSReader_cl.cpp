@@ -17,8 +17,8 @@ using image_io::U32;
 
 namespace {
 
-constexpr int kHeaderBytes = 128;
-constexpr int kPaletteBytes = 1024;
+constexpr int kDdsHeaderBytes = 128;
+constexpr int kDdsPaletteBytes = 1024;
 // No surface of 32-bit sides has more levels than this.
 constexpr int64_t kMaxLevels = 32;
 
@@ -271,8 +271,8 @@ void DDSReader_cl::DecodeBlock(RawExternalFormal_e format, const unsigned char* 
 long DDSReader_cl::LoadHeader(IVFileInStream* stream, long* width, long* height,
                               long* bitsPerPixel) {
   if (!stream) return IMAGE_ERR_NO_STREAM;
-  unsigned char h[kHeaderBytes];
-  if (!image_io::ReadExact(stream, h, kHeaderBytes)) return IMAGE_ERR_RAW_TOO_SHORT;
+  unsigned char h[kDdsHeaderBytes];
+  if (!image_io::ReadExact(stream, h, kDdsHeaderBytes)) return IMAGE_ERR_RAW_TOO_SHORT;
   if (std::memcmp(h, "DDS ", 4) != 0 || U32(h + 4) != 124) return IMAGE_ERR_DAMAGED;
   // The sides are 32-bit fields handed out in 32-bit longs: a side above
   // 2^31 - 1 comes out negative, never as a huge positive size.
@@ -284,8 +284,8 @@ long DDSReader_cl::LoadHeader(IVFileInStream* stream, long* width, long* height,
 
 long DDSReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   if (!stream) return IMAGE_ERR_NO_STREAM;
-  unsigned char h[kHeaderBytes];
-  if (!image_io::ReadExact(stream, h, kHeaderBytes)) return IMAGE_ERR_RAW_TOO_SHORT;
+  unsigned char h[kDdsHeaderBytes];
+  if (!image_io::ReadExact(stream, h, kDdsHeaderBytes)) return IMAGE_ERR_RAW_TOO_SHORT;
   if (std::memcmp(h, "DDS ", 4) != 0 || U32(h + 4) != 124) return IMAGE_ERR_DAMAGED;
   const int64_t width = U32(h + 16);
   const int64_t height = U32(h + 12);
@@ -326,7 +326,7 @@ long DDSReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   // Sizes of the levels of one face, in 64 bits; every face has the same.
   const bool palettised = pf.format == RAW_FORMAT_PALETTE8;
   int64_t levelBytes[kMaxLevels], levelW[kMaxLevels], levelH[kMaxLevels];
-  int64_t faceBytes = palettised ? kPaletteBytes : 0;
+  int64_t faceBytes = palettised ? kDdsPaletteBytes : 0;
   for (int64_t l = 0, w = width, ht = height; l < levels; ++l) {
     levelW[l] = w;
     levelH[l] = ht;
@@ -358,7 +358,7 @@ long DDSReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   for (int64_t f = 0; f < faces; ++f) {
     for (int64_t l = 0; l < levels; ++l) {
       const int64_t e = f * levels + l;
-      const int64_t bytes = levelBytes[l] + (palettised && l == 0 ? kPaletteBytes : 0);
+      const int64_t bytes = levelBytes[l] + (palettised && l == 0 ? kDdsPaletteBytes : 0);
       pointers[e] = p;
       info[3 * e] = static_cast<int>(bytes);
       info[3 * e + 1] = static_cast<int>(levelW[l]);
@@ -448,9 +448,9 @@ long DDSReader_cl::UnpackRawMaps(Image_cl* image) {
         }
       }
     } else if (format == RAW_FORMAT_PALETTE8) {
-      if (bytes < kPaletteBytes + pixels) return IMAGE_ERR_RAW_NOT_DECODABLE;
+      if (bytes < kDdsPaletteBytes + pixels) return IMAGE_ERR_RAW_NOT_DECODABLE;
       for (int64_t i = 0; i < pixels; ++i) {
-        const unsigned char* entry = p + 4 * p[kPaletteBytes + i];
+        const unsigned char* entry = p + 4 * p[kDdsPaletteBytes + i];
         const unsigned char bgra[4] = {entry[2], entry[1], entry[0], entry[3]};
         put(i, bgra);
       }

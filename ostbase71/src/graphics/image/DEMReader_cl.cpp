@@ -22,7 +22,7 @@ using image_io::HeapBlock;
 namespace {
 
 constexpr int kBlockBytes = 1024;
-constexpr int kHeaderBytes = 918;  // what the reader needs of record A
+constexpr int kDemHeaderBytes = 918;  // what the reader needs of record A
 constexpr int kMaxTokenChars = 99;
 constexpr int kOutputMaximum = 8191;
 
@@ -226,8 +226,8 @@ long ReadFile(const char* path, std::string* text) {
 }
 
 long ParseDem(const std::string& text, DemMap* map) {
-  if (text.size() < static_cast<size_t>(kHeaderBytes)) return IMAGE_ERR_UNSUPPORTED;
-  const std::string head = text.substr(0, kHeaderBytes);
+  if (text.size() < static_cast<size_t>(kDemHeaderBytes)) return IMAGE_ERR_UNSUPPORTED;
+  const std::string head = text.substr(0, kDemHeaderBytes);
   long level = 0, reference = 0, units = 0, rows = 0, columns = 0, suspect = 0;
   if (!HeaderInt(head, 145, &level) || level != 2) return IMAGE_ERR_UNSUPPORTED;
   if (!HeaderInt(head, 157, &reference) || reference != 1) return IMAGE_ERR_UNSUPPORTED;
@@ -246,7 +246,7 @@ long ParseDem(const std::string& text, DemMap* map) {
     return IMAGE_ERR_DAMAGED;
   }
 
-  DemScanner s(text.data(), text.size(), kHeaderBytes);
+  DemScanner s(text.data(), text.size(), kDemHeaderBytes);
   for (long p = 0; p < columns; ++p) {
     long row = 0, column = 0, count = 0, more = 0;
     if (!s.Int(&row) || !s.Int(&column) || !s.Int(&count) || !s.Int(&more)) {

@@ -13,7 +13,7 @@ using image_io::HeapBlock;
 
 namespace {
 
-constexpr int kHeaderBytes = 128;
+constexpr int kPcxHeaderBytes = 128;
 constexpr int kPaletteBlockBytes = 769;
 
 struct PcxHeader {
@@ -28,8 +28,8 @@ struct PcxHeader {
 };
 
 long ReadHeader(IVFileInStream* stream, PcxHeader* h) {
-  unsigned char b[kHeaderBytes];
-  if (!image_io::ReadExact(stream, b, kHeaderBytes)) return IMAGE_ERR_DAMAGED;
+  unsigned char b[kPcxHeaderBytes];
+  if (!image_io::ReadExact(stream, b, kPcxHeaderBytes)) return IMAGE_ERR_DAMAGED;
   if (b[0] != 10 || b[1] < 5 || b[2] != 1 || b[3] != 8) return IMAGE_ERR_UNSUPPORTED;
   h->width = static_cast<long>(image_io::U16(b + 8)) - image_io::U16(b + 4) + 1;
   h->height = static_cast<long>(image_io::U16(b + 10)) - image_io::U16(b + 6) + 1;
@@ -44,7 +44,7 @@ long ReadHeader(IVFileInStream* stream, PcxHeader* h) {
       image_io::ReadExact(stream, h->palette, kPaletteBlockBytes)) {
     h->hasPalette = h->palette[0] == 12;
   }
-  h->dataBytes = fileSize - kHeaderBytes - (h->hasPalette ? kPaletteBlockBytes : 0);
+  h->dataBytes = fileSize - kPcxHeaderBytes - (h->hasPalette ? kPaletteBlockBytes : 0);
   if (h->dataBytes < 0) return IMAGE_ERR_DAMAGED;
   if (h->width < 1 || h->height < 1) return IMAGE_ERR_DAMAGED;
   return 0;
@@ -132,7 +132,8 @@ long PCXReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   HeapBlock data(static_cast<char*>(std::malloc(static_cast<size_t>(h.dataBytes + 1))));
   HeapBlock map(image_io::AllocZeroed(mapBytes));
   if (!data.get() || !map.get()) return IMAGE_ERR_OUT_OF_MEMORY;
-  if (!stream->SetPos(kHeaderBytes, 0) || !image_io::ReadExact(stream, data.get(), h.dataBytes)) {
+  if (!stream->SetPos(kPcxHeaderBytes, 0) ||
+      !image_io::ReadExact(stream, data.get(), h.dataBytes)) {
     return IMAGE_ERR_DAMAGED;
   }
   PcxDecoder decoder(data.bytes(), h.dataBytes);

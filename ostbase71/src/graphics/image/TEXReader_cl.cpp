@@ -23,7 +23,7 @@ using image_io::HeapBlock;
 
 namespace {
 
-constexpr int kHeaderBytes = 19;
+constexpr int kTexHeaderBytes = 19;
 // Widths and heights are stored as signed 16-bit values.
 constexpr long kLargestSide = 32767;
 
@@ -40,8 +40,8 @@ long CheckHeader(const unsigned char* h) {
 long TEXReader_cl::LoadHeader(IVFileInStream* stream, long* width, long* height,
                               long* bitsPerPixel) {
   if (!stream) return IMAGE_ERR_NO_STREAM;
-  unsigned char h[kHeaderBytes];
-  if (!image_io::ReadExact(stream, h, kHeaderBytes)) return IMAGE_ERR_DAMAGED;
+  unsigned char h[kTexHeaderBytes];
+  if (!image_io::ReadExact(stream, h, kTexHeaderBytes)) return IMAGE_ERR_DAMAGED;
   long r = CheckHeader(h);
   if (r != 0) return r;
   if (width) *width = image_io::S16(h);
@@ -52,8 +52,8 @@ long TEXReader_cl::LoadHeader(IVFileInStream* stream, long* width, long* height,
 
 long TEXReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   if (!stream) return IMAGE_ERR_NO_STREAM;
-  unsigned char h[kHeaderBytes];
-  if (!image_io::ReadExact(stream, h, kHeaderBytes)) return IMAGE_ERR_DAMAGED;
+  unsigned char h[kTexHeaderBytes];
+  if (!image_io::ReadExact(stream, h, kTexHeaderBytes)) return IMAGE_ERR_DAMAGED;
   long r = CheckHeader(h);
   if (r != 0) return r;
 
@@ -181,7 +181,7 @@ long Image_cl::SaveTEX(IVFileOutStream* stream) {
     combined[static_cast<size_t>(i)].reset(out);
   }
 
-  unsigned char h[kHeaderBytes] = {};
+  unsigned char h[kTexHeaderBytes] = {};
   image_io::Put16(h, static_cast<uint32_t>(m_iWidth));
   image_io::Put16(h + 2, static_cast<uint32_t>(m_iHeight));
   h[4] = static_cast<unsigned char>(m_iGenMipMaps);
@@ -198,7 +198,7 @@ long Image_cl::SaveTEX(IVFileOutStream* stream) {
   h[14] = (m_iColorMapAnimated || m_iOpacityMapAnimated || m_iHeightMapAnimated) ? 1 : 0;
   h[17] = 'O';
   h[18] = 'T';
-  if (!image_io::WriteAll(stream, h, kHeaderBytes)) return IMAGE_ERR_WRITE;
+  if (!image_io::WriteAll(stream, h, kTexHeaderBytes)) return IMAGE_ERR_WRITE;
 
   const int64_t frameBytes = static_cast<int64_t>(pixels) * bits / 8;
   for (long i = 0; i < frames; ++i) {

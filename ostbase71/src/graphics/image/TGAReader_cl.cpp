@@ -16,7 +16,7 @@ using image_io::HeapBlock;
 
 namespace {
 
-constexpr int kHeaderBytes = 18;
+constexpr int kTgaHeaderBytes = 18;
 
 struct TgaHeader {
   int idLength;
@@ -36,8 +36,8 @@ bool IsEntrySize(int bits) {
 }
 
 long ReadHeader(IVFileInStream* stream, TgaHeader* h) {
-  unsigned char b[kHeaderBytes];
-  if (!image_io::ReadExact(stream, b, kHeaderBytes)) return IMAGE_ERR_DAMAGED;
+  unsigned char b[kTgaHeaderBytes];
+  if (!image_io::ReadExact(stream, b, kTgaHeaderBytes)) return IMAGE_ERR_DAMAGED;
   h->idLength = b[0];
   h->mapType = b[1];
   h->imageType = b[2];
@@ -328,7 +328,7 @@ long TGAReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
   const int64_t mapBytes = hasMap ? h.mapLength * h.entryBits / 8 : 0;
   std::vector<unsigned char> map3;
   if (hasMap && mapBytes > 0) {
-    const int64_t mapOffset = kHeaderBytes + h.idLength + h.firstEntry * h.entryBits / 8;
+    const int64_t mapOffset = kTgaHeaderBytes + h.idLength + h.firstEntry * h.entryBits / 8;
     if (mapOffset + mapBytes > fileSize) return IMAGE_ERR_DAMAGED;
     std::vector<unsigned char> stored(static_cast<size_t>(mapBytes));
     if (!stream->SetPos(static_cast<int>(mapOffset), 0) ||
@@ -347,7 +347,7 @@ long TGAReader_cl::Load(IVFileInStream* stream, Image_cl* image) {
     }
   }
 
-  const int64_t pixelOffset = kHeaderBytes + h.idLength + mapBytes;
+  const int64_t pixelOffset = kTgaHeaderBytes + h.idLength + mapBytes;
   const int64_t available = fileSize - pixelOffset;
   const bool rle = h.imageType >= 9;
   if (!rle && available < decodedBytes) return IMAGE_ERR_DAMAGED;

@@ -14,9 +14,9 @@
 namespace {
 
 // Bits of a key's state.
-constexpr uint8_t kDown = 1;
-constexpr uint8_t kReported = 2;  // a once-key was reported and waits for its release
-constexpr uint8_t kOnce = 4;
+constexpr uint8_t kKeyDown = 1;
+constexpr uint8_t kKeyReported = 2;  // a once-key was reported and waits for its release
+constexpr uint8_t kKeyOnce = 4;
 
 constexpr size_t kMouseBufferEvents = 512;
 constexpr unsigned int kVirtualKeyShift = 0x10;
@@ -42,11 +42,11 @@ InputState& Input() {
 }
 
 void Press(uint8_t& entry) {
-  if (!(entry & kReported)) entry |= kDown;
+  if (!(entry & kKeyReported)) entry |= kKeyDown;
 }
 
 void Release(uint8_t& entry) {
-  entry &= static_cast<uint8_t>(~(kDown | kReported));
+  entry &= static_cast<uint8_t>(~(kKeyDown | kKeyReported));
 }
 
 bool InRange(long index) {
@@ -56,14 +56,14 @@ bool InRange(long index) {
 long IsPressed(uint8_t* keys, long index) {
   if (!InRange(index)) return OGWERR_BADKEY;
   uint8_t& entry = keys[index];
-  if (!(entry & kDown)) return 0;
-  if (entry & kOnce) entry = static_cast<uint8_t>((entry & ~kDown) | kReported);
+  if (!(entry & kKeyDown)) return 0;
+  if (entry & kKeyOnce) entry = static_cast<uint8_t>((entry & ~kKeyDown) | kKeyReported);
   return 1;
 }
 
 long AnyPressed(const uint8_t* keys) {
   for (int i = 0; i < 256; ++i) {
-    if (keys[i] & kDown) return 1;
+    if (keys[i] & kKeyDown) return 1;
   }
   return 0;
 }
@@ -71,16 +71,16 @@ long AnyPressed(const uint8_t* keys) {
 long SetOnce(uint8_t* keys, long index, long on) {
   if (!InRange(index)) return OGWERR_BADKEY;
   if (on == 1) {
-    keys[index] |= kOnce;
+    keys[index] |= kKeyOnce;
   } else {
-    keys[index] &= static_cast<uint8_t>(~kOnce);
+    keys[index] &= static_cast<uint8_t>(~kKeyOnce);
   }
   return 0;
 }
 
 long IsOnce(const uint8_t* keys, long index) {
   if (!InRange(index)) return OGWERR_BADKEY;
-  return (keys[index] & kOnce) ? 1 : 0;
+  return (keys[index] & kKeyOnce) ? 1 : 0;
 }
 
 int ClampTo(int value, int size) {
@@ -300,7 +300,7 @@ void OnInputMessage(platform::Window* window, unsigned int message, uintptr_t wP
   }
 }
 
-const bool g_bHooked = [] {
+const bool g_bInputHooked = [] {
   OGWLayerHooks& h = OGWState().hooks;
   h.startInput = &StartInput;
   h.releaseInput = &ReleaseInput;

@@ -67,7 +67,7 @@ void ReleaseLog() {
   l.answer.clear();
 }
 
-const bool g_bHooked = (OGWState().hooks.releaseLog = &ReleaseLog, true);
+const bool g_bLogHooked = (OGWState().hooks.releaseLog = &ReleaseLog, true);
 
 }  // namespace
 

@@ -10,7 +10,8 @@ void Notify(platform::Window* window, unsigned int message, uintptr_t wParam, in
   if (s.callback) s.callback(window, message, wParam, lParam);
 }
 
-void InputState(platform::Window* window, unsigned int message, uintptr_t wParam, intptr_t lParam) {
+void ForwardInputMessage(platform::Window* window, unsigned int message, uintptr_t wParam,
+                         intptr_t lParam) {
   OGWLayerState& s = OGWState();
   if (s.hooks.onInputMessage) s.hooks.onInputMessage(window, message, wParam, lParam);
 }
@@ -36,7 +37,7 @@ intptr_t OGWWindowProc(platform::Window* window, uint32_t message, uintptr_t wPa
       break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      InputState(window, message, wParam, lParam);
+      ForwardInputMessage(window, message, wParam, lParam);
       break;
     case WM_COPYDATA:
       if (s.hooks.onCopyData) s.hooks.onCopyData(wParam, lParam);
@@ -51,13 +52,13 @@ intptr_t OGWWindowProc(platform::Window* window, uint32_t message, uintptr_t wPa
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
     case WM_MOUSEWHEEL:
-      InputState(window, message, wParam, lParam);
+      ForwardInputMessage(window, message, wParam, lParam);
       Notify(window, message, wParam, lParam);
       break;
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
       // Only F10 counts as a key here; the callback never sees system keys.
-      if (wParam == 0x79) InputState(window, message, wParam, lParam);
+      if (wParam == 0x79) ForwardInputMessage(window, message, wParam, lParam);
       break;
     default:
       Notify(window, message, wParam, lParam);
