@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 
 // Sets (or with null removes) an environment variable until the end of the
 // scope.
-class ScopedEnv {
+class ScopedSessionEnv {
  public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
+  ScopedSessionEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
     if (value != nullptr) {
       ::setenv(name, value, 1);
@@ -28,15 +28,15 @@ class ScopedEnv {
       ::unsetenv(name);
     }
   }
-  ~ScopedEnv() {
+  ~ScopedSessionEnv() {
     if (old_) {
       ::setenv(name_, old_->c_str(), 1);
     } else {
       ::unsetenv(name_);
     }
   }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ScopedSessionEnv(const ScopedSessionEnv&) = delete;
+  ScopedSessionEnv& operator=(const ScopedSessionEnv&) = delete;
 
  private:
   const char* name_;
@@ -81,7 +81,7 @@ class InstanceLockTest : public testing::Test {
 
   std::string root_;
   std::string runtime_;
-  std::optional<ScopedEnv> env_;
+  std::optional<ScopedSessionEnv> env_;
 };
 
 TEST(Session, ProgramPathNamesThisTestBinary) {
@@ -172,7 +172,7 @@ TEST_F(InstanceLockTest, ALinkInPlaceOfTheLockFileIsNotFollowed) {
 TEST_F(InstanceLockTest, WithoutAPrivateRuntimeFolderAFolderOfOursInTheTemporaryFolderServes) {
   const std::string tmp = root_ + "/tmp";
   ASSERT_EQ(::mkdir(tmp.c_str(), 0777), 0);
-  ScopedEnv tmpdir("TMPDIR", tmp.c_str());
+  ScopedSessionEnv tmpdir("TMPDIR", tmp.c_str());
   const std::string own = tmp + "/tarvex-" + std::to_string(::geteuid());
 
   // Unset, relative, or open to others: the runtime folder is not used.
@@ -180,7 +180,7 @@ TEST_F(InstanceLockTest, WithoutAPrivateRuntimeFolderAFolderOfOursInTheTemporary
   for (const char* runtime :
        {static_cast<const char*>(nullptr), "relative/dir", runtime_.c_str()}) {
     SCOPED_TRACE(runtime != nullptr ? runtime : "(unset)");
-    ScopedEnv env("XDG_RUNTIME_DIR", runtime);
+    ScopedSessionEnv env("XDG_RUNTIME_DIR", runtime);
     EXPECT_EQ(platform::InstanceLockFolder(), own);
     struct stat st {};
     ASSERT_EQ(::lstat(own.c_str(), &st), 0);
@@ -196,8 +196,8 @@ TEST_F(InstanceLockTest, WithoutAPrivateRuntimeFolderAFolderOfOursInTheTemporary
 TEST_F(InstanceLockTest, AFallbackFolderThatIsALinkOrOpenToOthersIsRefused) {
   const std::string tmp = root_ + "/tmp";
   ASSERT_EQ(::mkdir(tmp.c_str(), 0777), 0);
-  ScopedEnv tmpdir("TMPDIR", tmp.c_str());
-  ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+  ScopedSessionEnv tmpdir("TMPDIR", tmp.c_str());
+  ScopedSessionEnv runtime("XDG_RUNTIME_DIR", nullptr);
   const std::string own = tmp + "/tarvex-" + std::to_string(::geteuid());
   const std::string elsewhere = root_ + "/elsewhere";
   ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);

@@ -125,8 +125,6 @@ TEST_F(PlatformWindow, GammaRampIsRememberedWhereTheDisplayCannotTakeIt) {
   EXPECT_EQ(0, std::memcmp(ramp, back, sizeof(ramp)));
 }
 
-}  // namespace
-
 TEST_F(PlatformWindow, ClassNameAndIdNameTheWindowWhileItExists) {
   platform::WindowDesc desc;
   desc.width = 32;
@@ -230,3 +228,5 @@ TEST(PlatformThread, PriorityOfAnotherThreadCanBeLowered) {
   t.join();
   EXPECT_FALSE(platform::SetThreadPriority(0, platform::ThreadPriority::Idle));
 }
+
+}  // namespace
