@@ -184,13 +184,13 @@ bool DataRangesOverlap(PackageReader& in, const PackageDir& root, InstallerUi* u
   return false;
 }
 
-struct ChunkBuffers {
+struct ExtractChunkBuffers {
   std::vector<unsigned char> packed = std::vector<unsigned char>(kMaxChunkCompressedBytes);
   std::vector<unsigned char> raw = std::vector<unsigned char>(kMaxChunkRawBytes);
 };
 
 ExtractStatus ExtractOneFile(PackageReader& in, int dirFd, const PackageFileEntry& entry,
-                             ChunkBuffers& buffers) {
+                             ExtractChunkBuffers& buffers) {
   if (!in.SeekTo(entry.dataOffset)) return ExtractStatus::Corrupted;
   // Names are stored in Windows-1252; on the host they are UTF-8.
   std::string hostName = platform::Windows1252ToUtf8(entry.name);
@@ -224,7 +224,7 @@ ExtractStatus ExtractOneFile(PackageReader& in, int dirFd, const PackageFileEntr
 }
 
 ExtractStatus ExtractInto(PackageReader& in, int dirFd, const PackageDir& node,
-                          ChunkBuffers& buffers, InstallerUi* ui) {
+                          ExtractChunkBuffers& buffers, InstallerUi* ui) {
   for (const auto& file : node.files) {
     if (ui) ui->PumpOnce();
     if (ExtractStatus s = ExtractOneFile(in, dirFd, *file, buffers); s != ExtractStatus::Ok)
@@ -272,7 +272,7 @@ ReadStatus ReadPackageTree(PackageSource& source, PackageDir* root, const Instal
 ExtractStatus ExtractPackageFiles(PackageSource& source, int dirFd, const PackageDir& node,
                                   InstallerUi* ui) {
   PackageReader in(source);
-  ChunkBuffers buffers;
+  ExtractChunkBuffers buffers;
   return ExtractInto(in, dirFd, node, buffers, ui);
 }
 

@@ -62,7 +62,7 @@ bool WritePackageDirRecord(PackageWriter& out, const PackageDir& node) {
   return true;
 }
 
-struct ChunkBuffers {
+struct WriteChunkBuffers {
   std::vector<unsigned char> raw = std::vector<unsigned char>(kMaxChunkRawBytes);
   std::vector<unsigned char> packed = std::vector<unsigned char>(kMaxChunkCompressedBytes);
 };
@@ -70,7 +70,7 @@ struct ChunkBuffers {
 // Writes the chunks of one file; its offset and size are those of the bytes
 // actually read, so a file that changed since the scan is still stored
 // consistently.
-bool WriteOneFile(PackageWriter& out, PackageFileEntry* entry, ChunkBuffers& buffers,
+bool WriteOneFile(PackageWriter& out, PackageFileEntry* entry, WriteChunkBuffers& buffers,
                   InstallerUi& ui) {
   files::Fd in(open(entry->path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!in.valid()) return false;
@@ -104,7 +104,7 @@ bool WriteOneFile(PackageWriter& out, PackageFileEntry* entry, ChunkBuffers& buf
   return true;
 }
 
-bool WritePackageFileData(PackageWriter& out, PackageDir* node, ChunkBuffers& buffers,
+bool WritePackageFileData(PackageWriter& out, PackageDir* node, WriteChunkBuffers& buffers,
                           InstallerUi& ui) {
   ui.PumpOnce();
   for (auto& file : node->files) {
@@ -122,7 +122,7 @@ bool WriteWholePackage(FILE* file, PackageDir* root, InstallerUi& ui) {
     return false;
   }
   if (!WritePackageDirRecord(out, *root) || !out.WriteU32(0)) return false;
-  ChunkBuffers buffers;
+  WriteChunkBuffers buffers;
   if (!WritePackageFileData(out, root, buffers, ui)) return false;
   return out.SeekTo(kPackageHeaderSize) && WritePackageDirRecord(out, *root);
 }

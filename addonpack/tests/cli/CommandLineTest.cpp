@@ -15,7 +15,7 @@ using addonpack_test::OneFilePackage;
 using addonpack_test::PackageBytes;
 using test_support::ScratchDir;
 
-std::string Info(const std::string& name) {
+std::string NamedModInfo(const std::string& name) {
   return "<txmod><mod name=\"" + name + "\" author=\"Ann\"/></txmod>";
 }
 
@@ -64,7 +64,7 @@ CliRun RunLine(const ScratchDir& dir, std::vector<std::string> words,
 
 TEST(CommandLine, UninstallRemovesTheModButNotWhatItsLinksPointTo) {
   ScratchDir dir;
-  dir.Write("game/Mods/X/txmod.info", Info("X"));
+  dir.Write("game/Mods/X/txmod.info", NamedModInfo("X"));
   dir.Write("game/Mods/X/Save/save1.sav", "progress");
   dir.Write("outside/keep.txt", "keep me");
   dir.Write("outside/folder/inner.txt", "keep me too");
@@ -81,7 +81,7 @@ TEST(CommandLine, UninstallRemovesTheModButNotWhatItsLinksPointTo) {
 
 TEST(CommandLine, UninstallAsksWithoutYes) {
   ScratchDir dir;
-  dir.Write("game/Mods/X/txmod.info", Info("X"));
+  dir.Write("game/Mods/X/txmod.info", NamedModInfo("X"));
   CliRun declined = RunLine(dir, {"uninstall", "x"}, "n\n");
   EXPECT_EQ(declined.exitCode, 1);
   EXPECT_NE(declined.out.find("Sure to uninstall the modification 'X'?"), std::string::npos);
@@ -94,7 +94,7 @@ TEST(CommandLine, UninstallAsksWithoutYes) {
 TEST(CommandLine, UninstallTakesOnlyListedModsByFolderName) {
   ScratchDir dir;
   dir.Write("game/Mods/Plain/data.txt", "no info file");
-  dir.Write("game/other/txmod.info", Info("Other"));
+  dir.Write("game/other/txmod.info", NamedModInfo("Other"));
   for (const char* name : {"Plain", "../other", "..", "Missing"}) {
     SCOPED_TRACE(name);
     CliRun run = RunLine(dir, {"uninstall", name, "--yes"});
@@ -106,8 +106,8 @@ TEST(CommandLine, UninstallTakesOnlyListedModsByFolderName) {
 
 TEST(CommandLine, ListShowsFolderAndNameSortedByName) {
   ScratchDir dir;
-  dir.Write("game/Mods/b/txmod.info", Info("Zulu"));
-  dir.Write("game/Mods/a/txmod.info", Info("Yankee"));
+  dir.Write("game/Mods/b/txmod.info", NamedModInfo("Zulu"));
+  dir.Write("game/Mods/a/txmod.info", NamedModInfo("Yankee"));
   dir.Write("game/Mods/c/txmod.info", "<txmod><nomod/></txmod>");
   dir.MakeDirs("game/Mods/d");
   CliRun run = RunLine(dir, {"list"});
@@ -120,8 +120,8 @@ TEST(CommandLine, ListShowsFolderAndNameSortedByName) {
 // leaves out any mod whose info file does not load.
 TEST(CommandLine, ADeeplyNestedInfoFileIsUnreadableAndTheOthersListAsBefore) {
   ScratchDir dir;
-  dir.Write("game/Mods/a/txmod.info", Info("Alpha"));
-  dir.Write("game/Mods/b/txmod.info", Info("Bravo"));
+  dir.Write("game/Mods/a/txmod.info", NamedModInfo("Alpha"));
+  dir.Write("game/Mods/b/txmod.info", NamedModInfo("Bravo"));
   std::string deep = "<txmod><mod name=\"Deep\"/>";
   for (int i = 0; i < 80000; ++i) deep += "<x>";
   for (int i = 0; i < 80000; ++i) deep += "</x>";
@@ -157,7 +157,7 @@ TEST(CommandLine, InfoPrintsNameAuthorAndComment) {
 
 TEST(CommandLine, PackThenInstallElsewhere) {
   ScratchDir dir;
-  dir.Write("game/Mods/Fleet/txmod.info", Info("Fleet"));
+  dir.Write("game/Mods/Fleet/txmod.info", NamedModInfo("Fleet"));
   dir.Write("game/Mods/Fleet/Maps/harbour.map", std::string(100000, 'h'));
   CliRun pack = RunLine(dir, {"pack", "Fleet", dir.Host("fleet.txmod")});
   ASSERT_EQ(pack.exitCode, 0) << pack.err;
@@ -175,15 +175,15 @@ TEST(CommandLine, PackThenInstallElsewhere) {
 
 TEST(CommandLine, InstallOverAnExistingNamePrintsTheSameNameMessage) {
   ScratchDir dir;
-  dir.Write("game/Mods/Fleet/txmod.info", Info("Fleet"));
-  dir.Write("pkg.txmod", OneFilePackage("Fleet", "txmod.info", Info("Impostor")).bytes);
+  dir.Write("game/Mods/Fleet/txmod.info", NamedModInfo("Fleet"));
+  dir.Write("pkg.txmod", OneFilePackage("Fleet", "txmod.info", NamedModInfo("Impostor")).bytes);
   CliRun run = RunLine(dir, {"install", dir.Host("pkg.txmod")});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("There appears to be a modification with the same name installed. Can't "
                          "install modification.\n\nRemove or rename the existent modification "
                          "folder in order to install this modification package."),
             std::string::npos);
-  EXPECT_EQ(dir.Read("game/Mods/Fleet/txmod.info"), Info("Fleet"));
+  EXPECT_EQ(dir.Read("game/Mods/Fleet/txmod.info"), NamedModInfo("Fleet"));
   EXPECT_EQ(addonpack_test::TreeBelow(dir.Host("game")),
             (std::vector<std::string>{"Mods", "Mods/Fleet", "Mods/Fleet/txmod.info"}));
 }

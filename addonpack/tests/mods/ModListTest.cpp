@@ -15,17 +15,18 @@ namespace {
 
 using test_support::ScratchDir;
 
-std::string Info(const std::string& attributes) {
+std::string ModInfoWith(const std::string& attributes) {
   return "<?xml version=\"1.0\"?>\n<txmod>\n  <mod " + attributes + "/>\n</txmod>\n";
 }
 
 TEST(ScanInstalledMods, ListsOnlyFoldersWithAReadableInfoFile) {
   ScratchDir dir;
-  dir.Write("Mods/Alpha/txmod.info", Info("name=\"Alpha Mod\" author=\"Ann\" comment=\"Fires\""));
+  dir.Write("Mods/Alpha/txmod.info",
+            ModInfoWith("name=\"Alpha Mod\" author=\"Ann\" comment=\"Fires\""));
   dir.Write("Mods/NoInfo/Maps/x.map", "x");
   dir.Write("Mods/Broken/txmod.info", "<txmod><mod name=\"x\"></txmod>");
   dir.Write("Mods/Bare/txmod.info", "<other><settings/></other>");
-  dir.Write("Mods/Upper/TXMOD.INFO", Info("name=\"Upper\""));
+  dir.Write("Mods/Upper/TXMOD.INFO", ModInfoWith("name=\"Upper\""));
   dir.Write("Mods/loose.txt", "not a folder");
   // The info file as the editor writes it: through the document model, in
   // UTF-16 with its mark.
@@ -87,13 +88,13 @@ std::string Utf16(const std::string& utf8, bool bigEndian = false) {
 // Windows-1252, UTF-16 by its mark; it stops quietly at what makes no node
 // after the first element, and only fails on a tag it cannot finish.
 const InfoCase kInfoCases[] = {
-    {"plain", Info("name=\"N\" author=\"A\""), true, "N", "A"},
+    {"plain", ModInfoWith("name=\"N\" author=\"A\""), true, "N", "A"},
     {"single quotes and blanks", "<txmod>\n<mod  name = 'N' />\n</txmod>", true, "N", ""},
-    {"references", Info("name=\"a &amp; b &lt;&gt;&quot;&apos; &#x41;\""), true, "a & b <>\"' A",
-     ""},
-    {"other references stay text", Info("name=\"&#65; &nbsp;\""), true, "&#65; &nbsp;", ""},
-    {"narrow text is Windows-1252", Info("name=\"Caf\xE9 \x80\""), true, "Caf\xE9 \x80", ""},
-    {"UTF-8 without its mark reads as Windows-1252", Info("name=\"Caf\xC3\xA9\""), true,
+    {"references", ModInfoWith("name=\"a &amp; b &lt;&gt;&quot;&apos; &#x41;\""), true,
+     "a & b <>\"' A", ""},
+    {"other references stay text", ModInfoWith("name=\"&#65; &nbsp;\""), true, "&#65; &nbsp;", ""},
+    {"narrow text is Windows-1252", ModInfoWith("name=\"Caf\xE9 \x80\""), true, "Caf\xE9 \x80", ""},
+    {"UTF-8 without its mark reads as Windows-1252", ModInfoWith("name=\"Caf\xC3\xA9\""), true,
      "Caf\xC3\xA9", ""},
     {"declared Windows-1252",
      "<?xml version=\"1.0\" encoding=\"windows-1252\"?><t><mod name=\"Caf\xE9\"/></t>", true,
@@ -101,8 +102,8 @@ const InfoCase kInfoCases[] = {
     {"UTF-8 with its mark", "\xEF\xBB\xBF<t><mod name=\"Caf\xC3\xA9 \xE2\x82\xAC\"/></t>", true,
      "Caf\xE9 \x80", ""},
     {"UTF-16 little-endian, as the editor saves it",
-     Utf16(Info("name=\"Caf\xC3\xA9\" author=\"A\"")), true, "Caf\xE9", "A"},
-    {"UTF-16 big-endian", Utf16(Info("name=\"N\""), true), true, "N", ""},
+     Utf16(ModInfoWith("name=\"Caf\xC3\xA9\" author=\"A\"")), true, "Caf\xE9", "A"},
+    {"UTF-16 big-endian", Utf16(ModInfoWith("name=\"N\""), true), true, "N", ""},
     {"names without regard to case", "<TXMOD><MOD NAME=\"Up\" Author=\"A\"/></TXMOD>", true, "Up",
      "A"},
     {"only the first mod child counts", "<t><mod name=\"one\"/><mod name=\"two\"/></t>", true,
@@ -141,7 +142,7 @@ TEST(ParseModInfoText, ReadsTheFirstModElementOfAWellFormedDocument) {
 
 TEST(ParseModInfoText, LongTextsAreCutAt65535Bytes) {
   ModDescription d;
-  ASSERT_TRUE(ParseModInfoText(Info("comment=\"" + std::string(70000, 'c') + "\""), &d));
+  ASSERT_TRUE(ParseModInfoText(ModInfoWith("comment=\"" + std::string(70000, 'c') + "\""), &d));
   EXPECT_EQ(d.comment, std::string(65535, 'c'));
 }
 
@@ -199,7 +200,7 @@ TEST(ModsFolderOf, FindsTheFolderWithoutRegardToCase) {
 
 TEST(UninstallMod, DeclinedQuestionKeepsTheFolder) {
   ScratchDir dir;
-  dir.Write("Mods/Keep/txmod.info", Info("name=\"Keep\""));
+  dir.Write("Mods/Keep/txmod.info", ModInfoWith("name=\"Keep\""));
   ModList mods;
   ScanInstalledMods(dir.Host("Mods"), &mods);
   ASSERT_EQ(mods.size(), 1u);
