@@ -10,7 +10,7 @@
 
 namespace {
 
-BLSingletonGuard<BLScreen> g_guard;
+BLSingletonGuard<BLScreen> g_screenGuard;
 
 constexpr uintptr_t kKeyF4 = 0x73;
 constexpr uintptr_t kKeyF10 = 0x79;

@@ -11,7 +11,7 @@
 
 namespace {
 
-BLCommandRegistry* g_registry = nullptr;
+BLCommandRegistry* g_commandRegistry = nullptr;
 
 // The executions in progress, shared by all command lines.
 int g_nesting = 0;
@@ -112,17 +112,17 @@ bool BLCommand::Invoke(const BLString& args) const {
 }
 
 BLCommandRegistry* BLCommandRegistry::GetInstance() {
-  if (g_registry == nullptr) g_registry = new BLCommandRegistry();
-  return g_registry;
+  if (g_commandRegistry == nullptr) g_commandRegistry = new BLCommandRegistry();
+  return g_commandRegistry;
 }
 
 BLCommandRegistry* BLCommandRegistry::Existing() {
-  return g_registry;
+  return g_commandRegistry;
 }
 
 void BLCommandRegistry::DestroyInstance() {
-  BLCommandRegistry* registry = g_registry;
-  g_registry = nullptr;
+  BLCommandRegistry* registry = g_commandRegistry;
+  g_commandRegistry = nullptr;
   delete registry;
 }
 

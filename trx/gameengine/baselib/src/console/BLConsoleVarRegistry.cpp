@@ -8,22 +8,22 @@
 namespace {
 
 // Constant-initialised, so variables constructed in any order find it.
-BLConsoleVarRegistry* g_registry = nullptr;
+BLConsoleVarRegistry* g_varRegistry = nullptr;
 
 }  // namespace
 
 BLConsoleVarRegistry* BLConsoleVarRegistry::GetInstance() {
-  if (g_registry == nullptr) g_registry = new BLConsoleVarRegistry();
-  return g_registry;
+  if (g_varRegistry == nullptr) g_varRegistry = new BLConsoleVarRegistry();
+  return g_varRegistry;
 }
 
 BLConsoleVarRegistry* BLConsoleVarRegistry::Existing() {
-  return g_registry;
+  return g_varRegistry;
 }
 
 void BLConsoleVarRegistry::DestroyInstance() {
-  BLConsoleVarRegistry* registry = g_registry;
-  g_registry = nullptr;
+  BLConsoleVarRegistry* registry = g_varRegistry;
+  g_varRegistry = nullptr;
   delete registry;
 }
 

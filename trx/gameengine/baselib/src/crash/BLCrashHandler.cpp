@@ -31,7 +31,7 @@ constexpr size_t kMaxModuleName = 260;
 constexpr size_t kMaxProgramPath = 4095;
 char g_moduleName[kMaxModuleName + 1] = {};
 char g_dialogProgram[kMaxProgramPath + 1] = {};
-char g_report[1024] = {};
+char g_crashReport[1024] = {};
 
 constexpr size_t kAltStackBytes = 64 * 1024;
 alignas(16) char g_altStack[kAltStackBytes];
@@ -121,7 +121,7 @@ void RunDialogProgram() {
   const pid_t child = static_cast<pid_t>(syscall(SYS_fork));
   if (child < 0) return;
   if (child == 0) {
-    char* const argv[] = {g_dialogProgram, g_report, const_cast<char*>(info), nullptr};
+    char* const argv[] = {g_dialogProgram, g_crashReport, const_cast<char*>(info), nullptr};
     execve(g_dialogProgram, argv, environ);
     _exit(127);
   }
@@ -233,8 +233,8 @@ void CrashHandler(int signal, siginfo_t* info, void* context) {
   }
 
   const int code = info != nullptr ? info->si_code : 0;
-  char* at = g_report;
-  const char* end = g_report + sizeof(g_report) - 1;
+  char* at = g_crashReport;
+  const char* end = g_crashReport + sizeof(g_crashReport) - 1;
   Put(&at, end, "*** SignalExceptionHandler *** Exception in ");
   Put(&at, end, g_moduleName);
   Put(&at, end, ": ");
@@ -242,7 +242,7 @@ void CrashHandler(int signal, siginfo_t* info, void* context) {
   Put(&at, end, " @ ");
   PutHex(&at, end, InstructionAddress(info, context));
   *at = 0;
-  const size_t length = static_cast<size_t>(at - g_report);
+  const size_t length = static_cast<size_t>(at - g_crashReport);
 
   // The report line ends in a newline in the log and on stderr; the buffer
   // itself stays one line for the dialog.
@@ -250,12 +250,12 @@ void CrashHandler(int signal, siginfo_t* info, void* context) {
   if (logPath[0] != 0) {
     const int fd = open(logPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd >= 0) {
-      WriteAll(fd, g_report, length);
+      WriteAll(fd, g_crashReport, length);
       WriteAll(fd, "\n", 1);
       close(fd);
     }
   }
-  WriteAll(STDERR_FILENO, g_report, length);
+  WriteAll(STDERR_FILENO, g_crashReport, length);
   WriteAll(STDERR_FILENO, "\n", 1);
 
   if (g_callbacks != nullptr) g_callbacks->RunAll();

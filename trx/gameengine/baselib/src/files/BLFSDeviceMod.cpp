@@ -7,20 +7,17 @@
 #include <string>
 #include <unordered_set>
 
+using bl_files::DefaultDevice;
 using bl_files::ModActive;
 using bl_files::ModRoot;
 using bl_files::PathBeneath;
 
 namespace {
 
-BLFSDevice* Local() {
-  return BLFileSystem::GetInstance()->GetDefaultDevice();
-}
-
 // Creates each missing folder from root down to the folder that holds
 // path. Failures are left to the open that follows.
 void MakeFoldersFor(const BLString& root, const BLString& full) {
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   if (!local) return;
   std::string text(full.GetText());
   // The mods folder and the modification's folder first, then the path's.
@@ -107,7 +104,7 @@ BLFSDeviceMod::BLFSDeviceMod()
     : BLFSForwardingDevice("mod"), m_base(BLFileSystem::GetInstance()->GetDevice("base")) {}
 
 bool BLFSDeviceMod::Exists(const char* path) {
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString full;
   if (ModActive() && local && PathBeneath(ModRoot(), path, &full) && local->Exists(full.GetText()))
     return true;
@@ -115,7 +112,7 @@ bool BLFSDeviceMod::Exists(const char* path) {
 }
 
 bool BLFSDeviceMod::Open(BLFile* file, const char* path, int mode, int storageFlags) {
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   if (ModActive() && local) {
     BLString full;
     if (!PathBeneath(ModRoot(), path, &full)) return false;
@@ -128,7 +125,7 @@ bool BLFSDeviceMod::Open(BLFile* file, const char* path, int mode, int storageFl
 }
 
 bool BLFSDeviceMod::Delete(const char* path) {
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString full;
   return ModActive() && local && PathBeneath(ModRoot(), path, &full) &&
          local->Delete(full.GetText());
@@ -139,7 +136,7 @@ bool BLFSDeviceMod::Resolve(const char*, BLString*) {
 }
 
 int BLFSDeviceMod::GetStorageFlags(const char* path, int mode, int requestedFlags) {
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString full;
   if (ModActive() && local && PathBeneath(ModRoot(), path, &full)) {
     if (mode != BLFM_READ) return local->GetStorageFlags(full.GetText(), mode, requestedFlags);
@@ -157,7 +154,7 @@ BLFSFind* BLFSDeviceMod::FindFirst(const char* pattern) {
 }
 
 const char* BLFSDeviceMod::GetRealPath(const char* path) {
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString full;
   if (!(ModActive() && local && PathBeneath(ModRoot(), path, &full) &&
         local->Exists(full.GetText()))) {
@@ -168,14 +165,14 @@ const char* BLFSDeviceMod::GetRealPath(const char* path) {
 }
 
 bool BLFSDeviceMod::MakeDir(const char* path) {
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString full;
   if (!ModActive()) return m_base && m_base->MakeDir(path);
   return local && PathBeneath(ModRoot(), path, &full) && local->MakeDir(full.GetText());
 }
 
 bool BLFSDeviceMod::RemoveDir(const char* path) {
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString full;
   if (!ModActive()) return m_base && m_base->RemoveDir(path);
   return local && PathBeneath(ModRoot(), path, &full) && local->RemoveDir(full.GetText());

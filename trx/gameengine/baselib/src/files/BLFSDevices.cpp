@@ -5,13 +5,11 @@
 
 #include <algorithm>
 
+using bl_files::DefaultDevice;
 using bl_files::PathBeneath;
 
 namespace {
 
-BLFSDevice* Local() {
-  return BLFileSystem::GetInstance()->GetDefaultDevice();
-}
 BLFSDevice* Lang() {
   return BLFileSystem::GetInstance()->GetDevice("lang");
 }
@@ -19,7 +17,7 @@ BLFSDevice* Lang() {
 }  // namespace
 
 BLFSDevice* BLFSForwardingDevice::Transfers() {
-  return Local();
+  return DefaultDevice();
 }
 
 void BLFSForwardingDevice::Close(BLFile* file) {
@@ -47,7 +45,7 @@ BLFSDeviceBase::BLFSDeviceBase() : BLFSForwardingDevice("base") {}
 
 bool BLFSDeviceBase::Exists(const char* path) {
   if (BLFSDevice* lang = Lang(); lang && lang->Exists(path)) return true;
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString full;
   return local && PathBeneath(bl_files::BaseRoot(), path, &full) && local->Exists(full.GetText());
 }
@@ -56,7 +54,7 @@ bool BLFSDeviceBase::Open(BLFile* file, const char* path, int mode, int storageF
   BLFSDevice* lang = Lang();
   if (mode != BLFM_WRITE && lang && lang->Exists(path))
     return lang->Open(file, path, mode, storageFlags);
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString full;
   if (!local || !PathBeneath(bl_files::BaseRoot(), path, &full)) return false;
   if (mode == BLFM_READ && !local->Exists(full.GetText())) return false;
@@ -65,7 +63,7 @@ bool BLFSDeviceBase::Open(BLFile* file, const char* path, int mode, int storageF
 
 bool BLFSDeviceBase::Delete(const char* path) {
   if (BLFSDevice* lang = Lang(); lang && lang->Exists(path) && lang->Delete(path)) return true;
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString full;
   return local && PathBeneath(bl_files::BaseRoot(), path, &full) && local->Exists(full.GetText()) &&
          local->Delete(full.GetText());
@@ -73,7 +71,7 @@ bool BLFSDeviceBase::Delete(const char* path) {
 
 bool BLFSDeviceBase::Resolve(const char* path, BLString* resolved) {
   if (BLFSDevice* lang = Lang(); lang && lang->Exists(path)) return lang->Resolve(path, resolved);
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString full;
   return local && PathBeneath(bl_files::BaseRoot(), path, &full) &&
          local->Resolve(full.GetText(), resolved);
@@ -83,14 +81,14 @@ int BLFSDeviceBase::GetStorageFlags(const char* path, int mode, int requestedFla
   BLFSDevice* lang = Lang();
   if (mode != BLFM_WRITE && lang && lang->Exists(path))
     return lang->GetStorageFlags(path, mode, requestedFlags);
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString full;
   if (!local || !PathBeneath(bl_files::BaseRoot(), path, &full)) return 0;
   return local->GetStorageFlags(full.GetText(), mode, requestedFlags);
 }
 
 BLFSFind* BLFSDeviceBase::FindFirst(const char* pattern) {
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString full;
   if (!local || !PathBeneath(bl_files::BaseRoot(), pattern, &full)) return nullptr;
   return local->FindFirst(full.GetText());
@@ -102,20 +100,20 @@ const char* BLFSDeviceBase::GetRealPath(const char* path) {
 }
 
 bool BLFSDeviceBase::MakeDir(const char* path) {
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString full;
   return local && PathBeneath(bl_files::BaseRoot(), path, &full) && local->MakeDir(full.GetText());
 }
 
 bool BLFSDeviceBase::RemoveDir(const char* path) {
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString full;
   return local && PathBeneath(bl_files::BaseRoot(), path, &full) &&
          local->RemoveDir(full.GetText());
 }
 
 bool BLFSDeviceBase::Copy(const char* from, const char* to) {
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString fullFrom, fullTo;
   return local && PathBeneath(bl_files::BaseRoot(), from, &fullFrom) &&
          PathBeneath(bl_files::BaseRoot(), to, &fullTo) &&
@@ -135,7 +133,7 @@ BLString SharedFolder() {
 
 }  // namespace
 
-BLFSDeviceLang::BLFSDeviceLang() : BLFSForwardingDevice("lang"), m_local(Local()) {}
+BLFSDeviceLang::BLFSDeviceLang() : BLFSForwardingDevice("lang"), m_local(DefaultDevice()) {}
 
 bool BLFSDeviceLang::PathToOpen(const char* path, BLString* full) {
   if (!m_local) return false;
@@ -212,13 +210,13 @@ bool BLFSDeviceLang::Copy(const char* from, const char* to) {
 BLFSDeviceSave::BLFSDeviceSave() : BLFSForwardingDevice("save") {}
 
 bool BLFSDeviceSave::Exists(const char* path) {
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString full;
   return local && PathBeneath(bl_files::SaveRoot(), path, &full) && local->Exists(full.GetText());
 }
 
 bool BLFSDeviceSave::Open(BLFile* file, const char* path, int mode, int storageFlags) {
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString full;
   if (local && PathBeneath(bl_files::SaveRoot(), path, &full)) {
     if (mode != BLFM_READ || local->Exists(full.GetText()))
@@ -229,28 +227,28 @@ bool BLFSDeviceSave::Open(BLFile* file, const char* path, int mode, int storageF
 }
 
 bool BLFSDeviceSave::Delete(const char* path) {
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString full;
   return local && PathBeneath(bl_files::SaveRoot(), path, &full) && local->Exists(full.GetText()) &&
          local->Delete(full.GetText());
 }
 
 bool BLFSDeviceSave::Resolve(const char* path, BLString* resolved) {
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString full;
   return local && PathBeneath(bl_files::SaveRoot(), path, &full) &&
          local->Resolve(full.GetText(), resolved);
 }
 
 int BLFSDeviceSave::GetStorageFlags(const char* path, int mode, int requestedFlags) {
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString full;
   if (!local || !PathBeneath(bl_files::SaveRoot(), path, &full)) return 0;
   return local->GetStorageFlags(full.GetText(), mode, requestedFlags);
 }
 
 BLFSFind* BLFSDeviceSave::FindFirst(const char* pattern) {
-  BLFSDevice* local = Local();
+  BLFSDevice* local = DefaultDevice();
   BLString full;
   if (!local || !PathBeneath(bl_files::SaveRoot(), pattern, &full)) return nullptr;
   return local->FindFirst(full.GetText());

@@ -96,6 +96,10 @@ bool PathBeneath(const BLString& root, const char* path, BLString* full) {
   return true;
 }
 
+BLFSDevice* DefaultDevice() {
+  return BLFileSystem::GetInstance()->GetDefaultDevice();
+}
+
 BLString BaseRoot() {
   const BLFileSettings& s = BLGetFileSettings();
   return WithSlash(WithSlash(s.execDir) + s.basePath);

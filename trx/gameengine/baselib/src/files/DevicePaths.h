@@ -13,6 +13,10 @@ namespace bl_files {
 // with "..", or leads out of root through a symbolic link.
 bool PathBeneath(const BLString& root, const char* path, BLString* full);
 
+// The file system's default device, the local folders the devices forward
+// to.
+BLFSDevice* DefaultDevice();
+
 // The folders, from the settings of this moment; each ends in '/' unless
 // empty.
 BLString BaseRoot();

@@ -17,7 +17,7 @@ void ReportToErrorRecord(const char* message, int code, const char* sourceFile, 
 }
 
 std::atomic<BLSystemPrintFunction> g_print{PrintToStderr};
-std::atomic<BLSystemErrorFunction> g_report{ReportToErrorRecord};
+std::atomic<BLSystemErrorFunction> g_systemErrorReport{ReportToErrorRecord};
 
 const char* OrUnknown(const char* text) {
   return text != nullptr ? text : "UNKNOWN";
@@ -30,7 +30,7 @@ BLSystemPrintFunction BLSetSystemPrint(BLSystemPrintFunction print) {
 }
 
 BLSystemErrorFunction BLSetSystemError(BLSystemErrorFunction report) {
-  return g_report.exchange(report != nullptr ? report : ReportToErrorRecord);
+  return g_systemErrorReport.exchange(report != nullptr ? report : ReportToErrorRecord);
 }
 
 void BLSystemPrint(const char* text) {
@@ -38,13 +38,13 @@ void BLSystemPrint(const char* text) {
 }
 
 void BLSystemReportError(const char* message, int code, const char* sourceFile, int line) {
-  g_report.load()(OrUnknown(message), code, OrUnknown(sourceFile), line);
+  g_systemErrorReport.load()(OrUnknown(message), code, OrUnknown(sourceFile), line);
 }
 
 void BLSystemThrowError(const char* message, int code, const char* sourceFile, int line) {
   // An installed hook (a test's) sees the error too; the record itself writes
   // the log line, and its thrown copy does not write it again.
-  const BLSystemErrorFunction report = g_report.load();
+  const BLSystemErrorFunction report = g_systemErrorReport.load();
   if (report != ReportToErrorRecord) report(OrUnknown(message), code, OrUnknown(sourceFile), line);
   const BLError error(OrUnknown(message), code, OrUnknown(sourceFile), line);
   throw error;

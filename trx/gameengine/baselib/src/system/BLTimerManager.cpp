@@ -12,7 +12,7 @@
 namespace {
 
 using ManagerSingleton = BLSingletonOf<BLTimerManager>;
-BLSingletonGuard<BLTimerManager> g_guard;
+BLSingletonGuard<BLTimerManager> g_timerManagerGuard;
 
 }  // namespace
 

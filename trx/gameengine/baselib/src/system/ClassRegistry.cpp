@@ -5,7 +5,7 @@
 namespace {
 
 using RegistrySingleton = BLSingletonOf<ClassRegistry>;
-BLSingletonGuard<ClassRegistry> g_guard;
+BLSingletonGuard<ClassRegistry> g_classRegistryGuard;
 
 BLSystemPrintFunction OrSystemPrint(BLSystemPrintFunction print) {
   return print != nullptr ? print : BLSystemPrint;

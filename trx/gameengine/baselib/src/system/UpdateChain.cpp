@@ -6,7 +6,7 @@
 
 namespace {
 
-BLSingletonGuard<UpdateChain> g_guard;
+BLSingletonGuard<UpdateChain> g_updateChainGuard;
 
 }  // namespace
 

@@ -4,17 +4,17 @@
 
 namespace {
 
-std::atomic<BLAllocReport> g_report{nullptr};
+std::atomic<BLAllocReport> g_allocReport{nullptr};
 std::atomic<BLAllocFailureHook> g_failureHook{nullptr};
 
 }  // namespace
 
 BLAllocReport BLSetAllocReport(BLAllocReport report) {
-  return g_report.exchange(report);
+  return g_allocReport.exchange(report);
 }
 
 void BLReportFailure(const char* message, int code, const char* file, int line) {
-  const BLAllocReport report = g_report.load();
+  const BLAllocReport report = g_allocReport.load();
   if (report) report(message, code, file, line);
 }
 

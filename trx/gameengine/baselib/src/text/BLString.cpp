@@ -13,7 +13,7 @@ namespace {
 
 // What the accessors hand out for a string whose buffer could not be
 // allocated: an empty text.
-char g_noText[1] = {0};
+char g_noNarrowText[1] = {0};
 
 }  // namespace
 
@@ -197,7 +197,7 @@ bool BLString::operator>=(const char* text) const {
 }
 
 char* BLString::GetBuffer() const {
-  return m_text.Data() != nullptr ? m_text.Data() : g_noText;
+  return m_text.Data() != nullptr ? m_text.Data() : g_noNarrowText;
 }
 
 const char* BLString::GetText() const {

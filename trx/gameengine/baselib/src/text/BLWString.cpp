@@ -14,7 +14,7 @@ namespace {
 
 // What the accessors hand out for a string whose buffer could not be
 // allocated: an empty text.
-char16_t g_noText[1] = {0};
+char16_t g_noWideText[1] = {0};
 
 }  // namespace
 
@@ -180,7 +180,7 @@ bool BLWString::operator>=(const char16_t* text) const {
 }
 
 char16_t* BLWString::GetBuffer() const {
-  return m_text.Data() != nullptr ? m_text.Data() : g_noText;
+  return m_text.Data() != nullptr ? m_text.Data() : g_noWideText;
 }
 
 const char16_t* BLWString::GetText() const {

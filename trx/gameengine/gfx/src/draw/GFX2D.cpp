@@ -34,7 +34,7 @@ void Colour(const GFX2DGL& gl, uint32_t argb) {
               static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24));
 }
 
-BLSingletonGuard<GFX2D> s_guard;
+BLSingletonGuard<GFX2D> s_gfx2dGuard;
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-BLSingletonGuard<LoadProgressNotifier> s_guard;
+BLSingletonGuard<LoadProgressNotifier> s_notifierGuard;
 
 }  // namespace
 
