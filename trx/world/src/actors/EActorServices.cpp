@@ -7,7 +7,7 @@ ERouteFinderServices* g_routeFinder = &g_defaultRouteFinder;
 EEditorAmbientList g_defaultAmbientList;
 EEditorAmbientList* g_ambientList = &g_defaultAmbientList;
 ESceneServices g_defaultScene;
-ESceneServices* g_scene = &g_defaultScene;
+ESceneServices* g_actorScene = &g_defaultScene;
 
 }  // namespace
 
@@ -26,8 +26,8 @@ void EEditorAmbientList::Set(EEditorAmbientList* list) {
 }
 
 ESceneServices* ESceneServices::Get() {
-  return g_scene;
+  return g_actorScene;
 }
 void ESceneServices::Set(ESceneServices* scene) {
-  g_scene = scene != nullptr ? scene : &g_defaultScene;
+  g_actorScene = scene != nullptr ? scene : &g_defaultScene;
 }

@@ -8,10 +8,10 @@
 namespace {
 
 // The positive nodes of the 10-point Gauss-Legendre rule and their weights.
-constexpr float kNodes[5] = {0.1488743389816312f, 0.4333953941292472f, 0.6794095682990244f,
-                             0.8650633666889845f, 0.9739065285171717f};
-constexpr float kWeights[5] = {0.2955242247147529f, 0.2692667193099963f, 0.2190863625159820f,
-                               0.1494513491505806f, 0.0666713443086881f};
+constexpr float kGauss10Nodes[5] = {0.1488743389816312f, 0.4333953941292472f, 0.6794095682990244f,
+                                    0.8650633666889845f, 0.9739065285171717f};
+constexpr float kGauss10Weights[5] = {0.2955242247147529f, 0.2692667193099963f, 0.2190863625159820f,
+                                      0.1494513491505806f, 0.0666713443086881f};
 
 float GroundLength(const OstVector_cl& v) {
   return std::sqrt(v.x * v.x + v.y * v.y);
@@ -79,8 +79,8 @@ float EBezierCurve::GetLengthBetween(float t0, float t1) const {
   const float h = (t1 - t0) * 0.5f;
   float sum = 0.0f;
   for (int i = 0; i < 5; ++i) {
-    sum += kWeights[i] * (GroundLength(GetTangent(m + h * kNodes[i])) +
-                          GroundLength(GetTangent(m - h * kNodes[i])));
+    sum += kGauss10Weights[i] * (GroundLength(GetTangent(m + h * kGauss10Nodes[i])) +
+                                 GroundLength(GetTangent(m - h * kGauss10Nodes[i])));
   }
   return h * sum;
 }

@@ -7,10 +7,10 @@
 namespace {
 
 // The nodes and weights of the 5-point Gauss-Legendre rule.
-constexpr float kNodes[5] = {0.0f, -0.5384693101056831f, 0.5384693101056831f, -0.9061798459386640f,
-                             0.9061798459386640f};
-constexpr float kWeights[5] = {0.5688888888888889f, 0.4786286704993665f, 0.4786286704993665f,
-                               0.2369268850561891f, 0.2369268850561891f};
+constexpr float kGauss5Nodes[5] = {0.0f, -0.5384693101056831f, 0.5384693101056831f,
+                                   -0.9061798459386640f, 0.9061798459386640f};
+constexpr float kGauss5Weights[5] = {0.5688888888888889f, 0.4786286704993665f, 0.4786286704993665f,
+                                     0.2369268850561891f, 0.2369268850561891f};
 
 }  // namespace
 
@@ -164,7 +164,8 @@ float ESpline::GetLength(float t0, float t1) const {
   const float m = (t0 + t1) * 0.5f;
   const float h = (t1 - t0) * 0.5f;
   float sum = 0.0f;
-  for (int k = 0; k < 5; ++k) sum += kWeights[k] * GetTangent(m + h * kNodes[k]).GetLength();
+  for (int k = 0; k < 5; ++k)
+    sum += kGauss5Weights[k] * GetTangent(m + h * kGauss5Nodes[k]).GetLength();
   return h * sum;
 }
 

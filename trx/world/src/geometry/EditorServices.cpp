@@ -10,7 +10,7 @@
 namespace {
 
 EEditorServices g_noEditor;
-EEditorServices* g_services = &g_noEditor;
+EEditorServices* g_editorServices = &g_noEditor;
 
 // Twice the signed area of a-b-c in the xy plane; positive counter-clockwise.
 float Turn(const OstVector_cl& a, const OstVector_cl& b, const OstVector_cl& c) {
@@ -97,11 +97,11 @@ bool EEditorServices::TriangulatePolygon(const EPolygon& polygon, BLArray<OstVec
 }
 
 EEditorServices* EEditorServices::Get() {
-  return g_services;
+  return g_editorServices;
 }
 
 void EEditorServices::Set(EEditorServices* services) {
-  g_services = services != nullptr ? services : &g_noEditor;
+  g_editorServices = services != nullptr ? services : &g_noEditor;
 }
 
 float DistancePointToLine(const OstVector_cl& p, const OstVector_cl& a, const OstVector_cl& b) {

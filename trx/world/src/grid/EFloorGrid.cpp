@@ -24,7 +24,7 @@ float Cross2D(const OstVector_cl& a, const OstVector_cl& b, float px, float py) 
 }
 
 // Appends one triangle to an array that grows by one.
-void Append(BLArray<EFloorTriangle>& out, const EFloorTriangle& t) {
+void AppendFloorTriangle(BLArray<EFloorTriangle>& out, const EFloorTriangle& t) {
   const int n = out.GetSize();
   if (out.SetSize(n + 1)) out[n] = t;
 }
@@ -196,7 +196,8 @@ bool EFloorGrid::MakePolygonTriangles(const EGridActor& virtualObject,
   if (!EEditorServices::Get()->TriangulatePolygon(*outline, corners)) return false;
   const OstVector_cl up(0.0f, 0.0f, virtualObject.GetHeightSetting());
   for (int i = 0; i + 2 < corners.GetSize(); i += 3) {
-    Append(triangles, EFloorTriangle{corners[i] + up, corners[i + 1] + up, corners[i + 2] + up});
+    AppendFloorTriangle(triangles,
+                        EFloorTriangle{corners[i] + up, corners[i + 1] + up, corners[i + 2] + up});
   }
   return true;
 }
@@ -212,6 +213,6 @@ void EFloorGrid::MakeDeckTriangles(const EOrientedBox& box, BLArray<EFloorTriang
   const OstVector_cl p1 = r * OstVector_cl(hx, -hy, z) + c;
   const OstVector_cl p2 = r * OstVector_cl(hx, hy, z) + c;
   const OstVector_cl p3 = r * OstVector_cl(-hx, hy, z) + c;
-  Append(triangles, EFloorTriangle{p0, p1, p2});
-  Append(triangles, EFloorTriangle{p0, p2, p3});
+  AppendFloorTriangle(triangles, EFloorTriangle{p0, p1, p2});
+  AppendFloorTriangle(triangles, EFloorTriangle{p0, p2, p3});
 }

@@ -13,7 +13,7 @@ BLConsoleVar tx_smooth_Camfloor_dist("tx_smooth_Camfloor_dist", 1000.0f, 0, null
 
 namespace {
 
-constexpr int kN = EGrid::kGridSize;
+constexpr int kGridSide = EGrid::kGridSize;
 
 int g_queryId = 0;
 int g_addResultId = 0;
@@ -49,11 +49,11 @@ bool IsSolidActorType(const EActor* actor) {
 }
 
 EGrid::EGrid()
-    : m_cells(new BLList<EActor*>[static_cast<size_t>(kN) * kN]),
+    : m_cells(new BLList<EActor*>[static_cast<size_t>(kGridSide) * kGridSide]),
       m_nodes(new EGridNode[static_cast<size_t>(kNodesPerSide) * kNodesPerSide]),
-      m_ambientMasks(new uint32_t[static_cast<size_t>(kN) * kN]()),
-      m_areas(new uint8_t[static_cast<size_t>(kN) * kN]()),
-      m_fillStack(new int32_t[static_cast<size_t>(kN) * kN]()) {
+      m_ambientMasks(new uint32_t[static_cast<size_t>(kGridSide) * kGridSide]()),
+      m_areas(new uint8_t[static_cast<size_t>(kGridSide) * kGridSide]()),
+      m_fillStack(new int32_t[static_cast<size_t>(kGridSide) * kGridSide]()) {
   if (g_queryId == 0) {
     g_queryId = BLNextProfilingId();
     g_addResultId = BLNextProfilingId();
@@ -69,7 +69,7 @@ EGrid::EGrid()
 EGrid::~EGrid() = default;
 
 void EGrid::Clear() {
-  for (size_t i = 0; i < static_cast<size_t>(kN) * kN; ++i) {
+  for (size_t i = 0; i < static_cast<size_t>(kGridSide) * kGridSide; ++i) {
     m_cells[i].Clear();
     m_ambientMasks[i] = 0;
     m_areas[i] = 0;
@@ -99,11 +99,11 @@ EGrid::Range EGrid::BoxRange(float x0, float y0, float x1, float y1) {
 }
 
 bool EGrid::Clamp(Range& r) {
-  if (r.col0 >= kN || r.row0 >= kN || r.col1 < 0 || r.row1 < 0) return false;
+  if (r.col0 >= kGridSide || r.row0 >= kGridSide || r.col1 < 0 || r.row1 < 0) return false;
   r.col0 = std::max(r.col0, 0);
   r.row0 = std::max(r.row0, 0);
-  r.col1 = std::min(r.col1, kN - 1);
-  r.row1 = std::min(r.row1, kN - 1);
+  r.col1 = std::min(r.col1, kGridSide - 1);
+  r.row1 = std::min(r.row1, kGridSide - 1);
   return true;
 }
 
@@ -148,7 +148,7 @@ void EGrid::AddActor(EActor* actor) {
   // An actor listed twice would leave a dangling pointer behind its removal
   // and a liquid would raise its nodes twice: take it out first.
   const int* stored = actor->GetGridCells();
-  if (stored[0] < kN && stored[1] < kN && stored[2] >= 0 && stored[3] >= 0) {
+  if (stored[0] < kGridSide && stored[1] < kGridSide && stored[2] >= 0 && stored[3] >= 0) {
     RemoveActor(actor, true);
   }
   const OstBoundingBox_cl& b = actor->GetBounds();
@@ -202,7 +202,7 @@ bool EGrid::RemoveActor(EActor* actor, bool force) {
   if (actor == nullptr) return true;
   OstProfilingScope scope(g_removeId);
   int* cells = actor->GetGridCells();
-  if (cells[0] >= kN || cells[1] >= kN || cells[2] < 0 || cells[3] < 0) return true;
+  if (cells[0] >= kGridSide || cells[1] >= kGridSide || cells[2] < 0 || cells[3] < 0) return true;
   if (!force) {
     const OstBoundingBox_cl& b = actor->GetBounds();
     const Range now = BoxRange(b.minX, b.minY, b.maxX, b.maxY);
@@ -330,7 +330,7 @@ bool EGrid::IsAnyActorOfTypeInSquare(float x, float y, float, float r, uint32_t 
 
 bool EGrid::ContainsActor(const EActor* actor) const {
   if (actor == nullptr) return false;
-  for (size_t i = 0; i < static_cast<size_t>(kN) * kN; ++i) {
+  for (size_t i = 0; i < static_cast<size_t>(kGridSide) * kGridSide; ++i) {
     if (m_cells[i].Find(const_cast<EActor*>(actor)) != nullptr) return true;
   }
   return false;

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kN = EGrid::kGridSize;
-constexpr size_t kCells = static_cast<size_t>(kN) * kN;
+constexpr int kAreaGridSide = EGrid::kGridSize;
+constexpr size_t kCells = static_cast<size_t>(kAreaGridSide) * kAreaGridSide;
 constexpr int kLastArea = 250;
 constexpr int kAreaLimit = 251;
 constexpr int kNearRings = 50;
@@ -54,7 +54,7 @@ uint8_t ClassifyCell(const BLList<EActor*>& actors) {
 }  // namespace
 
 uint8_t EGrid::GetArea(int col, int row) const {
-  if (col < 0 || row < 0 || col >= kN || row >= kN) return kAreaOutside;
+  if (col < 0 || row < 0 || col >= kAreaGridSide || row >= kAreaGridSide) return kAreaOutside;
   return m_areas[CellIndex(col, row)];
 }
 
@@ -81,18 +81,18 @@ void EGrid::FloodFillFree(int col, int row, uint8_t code) {
   // Cells are marked when pushed, so each enters the stack at most once.
   m_fillStackTop = 0;
   m_areas[CellIndex(col, row)] = code;
-  m_fillStack[m_fillStackTop++] = row + col * kN;
+  m_fillStack[m_fillStackTop++] = row + col * kAreaGridSide;
   while (m_fillStackTop > 0) {
     const int32_t entry = m_fillStack[--m_fillStackTop];
-    const int r = entry % kN;
-    const int c = entry / kN;
+    const int r = entry % kAreaGridSide;
+    const int c = entry / kAreaGridSide;
     const int next[4][2] = {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}};
     for (const auto& nb : next) {
-      if (nb[0] < 0 || nb[1] < 0 || nb[0] >= kN || nb[1] >= kN) continue;
+      if (nb[0] < 0 || nb[1] < 0 || nb[0] >= kAreaGridSide || nb[1] >= kAreaGridSide) continue;
       uint8_t& cell = m_areas[CellIndex(nb[0], nb[1])];
       if (cell != 0) continue;
       cell = code;
-      m_fillStack[m_fillStackTop++] = nb[1] + nb[0] * kN;
+      m_fillStack[m_fillStackTop++] = nb[1] + nb[0] * kAreaGridSide;
     }
   }
 }
@@ -100,25 +100,25 @@ void EGrid::FloodFillFree(int col, int row, uint8_t code) {
 void EGrid::AbsorbEnclosedBlocks() {
   std::vector<uint8_t> visited(kCells, 0);
   std::vector<int32_t> region;
-  for (int row = 0; row < kN; ++row) {
-    for (int col = 0; col < kN; ++col) {
+  for (int row = 0; row < kAreaGridSide; ++row) {
+    for (int col = 0; col < kAreaGridSide; ++col) {
       if (m_areas[CellIndex(col, row)] != kAreaBlocked || visited[CellIndex(col, row)] != 0) {
         continue;
       }
       // Breadth first over the fill stack: a queue of the explored cells.
       int head = 0;
       int tail = 0;
-      m_fillStack[tail++] = row + col * kN;
+      m_fillStack[tail++] = row + col * kAreaGridSide;
       visited[CellIndex(col, row)] = 1;
       uint8_t candidate = 0;
       int count = 0;
       while (head < tail) {
         const int32_t entry = m_fillStack[head++];
-        const int r = entry % kN;
-        const int c = entry / kN;
+        const int r = entry % kAreaGridSide;
+        const int c = entry / kAreaGridSide;
         const int next[4][2] = {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}};
         for (const auto& nb : next) {
-          if (nb[0] < 0 || nb[1] < 0 || nb[0] >= kN || nb[1] >= kN) continue;
+          if (nb[0] < 0 || nb[1] < 0 || nb[0] >= kAreaGridSide || nb[1] >= kAreaGridSide) continue;
           const size_t i = CellIndex(nb[0], nb[1]);
           const uint8_t code = m_areas[i];
           if (IsRealArea(code)) {
@@ -130,14 +130,14 @@ void EGrid::AbsorbEnclosedBlocks() {
             }
           } else if (code == kAreaBlocked && visited[i] == 0 && tail < static_cast<int>(kCells)) {
             visited[i] = 1;
-            m_fillStack[tail++] = nb[1] + nb[0] * kN;
+            m_fillStack[tail++] = nb[1] + nb[0] * kAreaGridSide;
           }
         }
       }
       if (count == 1) {
         for (int k = 0; k < tail; ++k) {
           const int32_t entry = m_fillStack[k];
-          m_areas[CellIndex(entry / kN, entry % kN)] = candidate;
+          m_areas[CellIndex(entry / kAreaGridSide, entry % kAreaGridSide)] = candidate;
         }
       }
     }
@@ -148,8 +148,8 @@ void EGrid::AbsorbEnclosedBlocks() {
 bool EGrid::ComputeAreas(ESceneServices& scene) {
   const EPolygon* boundary = scene.GetBoundaryPolygon();
   const bool bounded = boundary != nullptr && boundary->GetNumPoints() > 0;
-  for (int row = 0; row < kN; ++row) {
-    for (int col = 0; col < kN; ++col) {
+  for (int row = 0; row < kAreaGridSide; ++row) {
+    for (int col = 0; col < kAreaGridSide; ++col) {
       const OstVector_cl p = NodePoint(col, row);
       uint8_t code = 0;
       if (bounded && !boundary->IsPointInside(p.x, p.y)) {
@@ -202,7 +202,7 @@ bool EGrid::ComputeAreas() {
 
 bool EGrid::Write(BLFile& file) const {
   const uint32_t version = kAreaBlockVersion;
-  const int32_t n = kN;
+  const int32_t n = kAreaGridSide;
   return file.Write(&version, 4) == 4 && file.Write(&n, 4) == 4 &&
          file.Write(m_areas.get(), static_cast<int>(kCells)) == static_cast<int>(kCells);
 }
@@ -216,7 +216,7 @@ bool EGrid::Read(BLFile& file) {
     return false;
   }
   if (file.Read(&n, 4) != 4) return false;
-  if (n != kN) {
+  if (n != kAreaGridSide) {
     BLGetConsole()->PrintLog("?Invalid grid size.");
     return false;
   }
@@ -228,7 +228,7 @@ bool EGrid::Read(BLFile& file) {
 }
 
 bool EGrid::SerializeTo(ESerializer& serializer) const {
-  serializer.WriteInt(kN);
+  serializer.WriteInt(kAreaGridSide);
   serializer.WriteBlob(m_areas.get(), static_cast<int>(kCells));
   return !serializer.Failed();
 }
@@ -236,7 +236,7 @@ bool EGrid::SerializeTo(ESerializer& serializer) const {
 bool EGrid::SerializeFrom(ESerializer& serializer) {
   int32_t n = 0;
   if (serializer.ReadInt(&n) != 4) return false;
-  if (n != kN) {
+  if (n != kAreaGridSide) {
     BLGetConsole()->PrintLog("?Invalid grid size.");
     return false;
   }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kN = EGrid::kGridSize;
+constexpr int kTerrainGridSide = EGrid::kGridSize;
 
 // What a query outside the grid reads.
 const EGridNode kOutsideNode;
@@ -62,11 +62,11 @@ void EGrid::SampleAllNodes() {
 }
 
 bool EGrid::SampleNodes(int col0, int row0, int col1, int row1) {
-  if (col0 >= kN || row0 >= kN || col1 < 0 || row1 < 0) return false;
+  if (col0 >= kTerrainGridSide || row0 >= kTerrainGridSide || col1 < 0 || row1 < 0) return false;
   col0 = std::max(col0, 0);
   row0 = std::max(row0, 0);
-  col1 = std::min(col1, kN - 1);
-  row1 = std::min(row1, kN - 1);
+  col1 = std::min(col1, kTerrainGridSide - 1);
+  row1 = std::min(row1, kTerrainGridSide - 1);
   for (int row = row0; row <= row1; ++row) {
     for (int col = col0; col <= col1; ++col) SampleNode(col, row);
   }
@@ -93,7 +93,7 @@ bool EGrid::PrepareCell(float x, float y, int& col, int& row, float& u, float& v
   const float fy = (y + kHalfMap) / kCellSize;
   col = ToCell(x);
   row = ToCell(y);
-  if (col < 0 || col >= kN || row < 0 || row >= kN) return false;
+  if (col < 0 || col >= kTerrainGridSide || row < 0 || row >= kTerrainGridSide) return false;
   if (((GetNode(col, row).flags | GetNode(col + 1, row).flags | GetNode(col, row + 1).flags |
         GetNode(col + 1, row + 1).flags) &
        kNodeNeedsSample) != 0) {
@@ -159,7 +159,7 @@ float EGrid::GetGroundHeight(const OstVector_cl& p) {
 uint8_t EGrid::GetNodeFlags(float x, float y) const {
   const int col = ToCell(x);
   const int row = ToCell(y);
-  if (col < 0 || col >= kN || row < 0 || row >= kN) return 0;
+  if (col < 0 || col >= kTerrainGridSide || row < 0 || row >= kTerrainGridSide) return 0;
   return GetNode(col, row).flags;
 }
 
@@ -180,8 +180,8 @@ int EGrid::GetWaterState(float x, float y, float r) const {
 }
 
 void EGrid::MarkWaterNodes() {
-  for (int row = 0; row < kN; ++row) {
-    for (int col = 0; col < kN; ++col) {
+  for (int row = 0; row < kTerrainGridSide; ++row) {
+    for (int col = 0; col < kTerrainGridSide; ++col) {
       const OstVector_cl p = NodePoint(col, row);
       EGridNode& node = GetNode(col, row);
       for (BLList<EActor*>::Node* n = GetCell(col, row).GetHead(); n != nullptr; n = n->GetNext()) {

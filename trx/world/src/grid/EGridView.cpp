@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr int kN = EGrid::kGridSize;
+constexpr int kViewGridSide = EGrid::kGridSize;
 constexpr float kStillDistance = 128.0f;
 
 int ToViewNode(float v) {
   const float f = (v + EGrid::kHalfMap) / EGrid::kCellSize;
   const int i = std::isfinite(f) ? static_cast<int>(std::max(-1.0f, std::min(f, 1e6f))) : 1;
-  return std::clamp(i, 1, kN - 2);
+  return std::clamp(i, 1, kViewGridSide - 2);
 }
 
 float Distance(const OstVector_cl& a, const OstVector_cl& b) {
@@ -96,11 +96,12 @@ void EGrid::UpdateViewRegion(const OstVector_cl& p0, const OstVector_cl& p1, con
 }
 
 void EGrid::ClearAmbientMasks() {
-  std::fill(m_ambientMasks.get(), m_ambientMasks.get() + static_cast<size_t>(kN) * kN, 0u);
+  std::fill(m_ambientMasks.get(),
+            m_ambientMasks.get() + static_cast<size_t>(kViewGridSide) * kViewGridSide, 0u);
 }
 
 uint32_t EGrid::GetAmbientMask(int col, int row) const {
-  if (col < 0 || row < 0 || col >= kN || row >= kN) return 0;
+  if (col < 0 || row < 0 || col >= kViewGridSide || row >= kViewGridSide) return 0;
   return m_ambientMasks[CellIndex(col, row)];
 }
 
@@ -155,8 +156,8 @@ bool EGrid::CountViewCoverage(std::vector<int>& counters, int& viewNodes, int& b
 }
 
 void EGrid::DrawDebug() const {
-  for (int row = 0; row < kN; ++row) {
-    for (int col = 0; col < kN; ++col) {
+  for (int row = 0; row < kViewGridSide; ++row) {
+    for (int col = 0; col < kViewGridSide; ++col) {
       const EGridNode& node = GetNode(col, row);
       if ((node.flags & kNodeWater) == 0) continue;
       const OstVector_cl p = NodePoint(col, row);
@@ -168,8 +169,8 @@ void EGrid::DrawDebug() const {
   }
   // The area codes of the cells in view, on the terrain at their nodes.
   char text[8];
-  for (int row = 0; row < kN; ++row) {
-    for (int col = 0; col < kN; ++col) {
+  for (int row = 0; row < kViewGridSide; ++row) {
+    for (int col = 0; col < kViewGridSide; ++col) {
       const uint8_t code = GetArea(col, row);
       const EGridNode& node = GetNode(col, row);
       if (code == 0 || (node.flags & kNodeInView) == 0) continue;

@@ -18,9 +18,9 @@
 namespace {
 
 constexpr uint32_t kContentsMask = ACTOR_OBJECT | ACTOR_VEHICLE | ACTOR_PERSON;
-constexpr prism::Color kPrismColor{200, 200, 255, 64};
-constexpr prism::Color kArrowColor{255, 255, 0, 64};
-constexpr int kConeSegments = 10;
+constexpr prism::Color kVolumePrismColor{200, 200, 255, 64};
+constexpr prism::Color kVolumeArrowColor{255, 255, 0, 64};
+constexpr int kVolumeConeSegments = 10;
 
 }  // namespace
 
@@ -103,10 +103,10 @@ void EForceVolume::RebuildMeshes() {
   const int effect = EVolumeWorld::Get()->GetPrismEffect();
 
   BLArray<OstVector_cl> cone;
-  EEditorVolumeTools::Get()->BuildConeVertices(m_direction, m_force, kConeSegments, cone);
+  EEditorVolumeTools::Get()->BuildConeVertices(m_direction, m_force, kVolumeConeSegments, cone);
   std::vector<prism::Vertex> vertices;
   for (int i = 0; i + 2 < cone.GetSize(); i += 3) {
-    prism::AppendTriangle(vertices, cone[i], cone[i + 1], cone[i + 2], kArrowColor);
+    prism::AppendTriangle(vertices, cone[i], cone[i + 1], cone[i + 2], kVolumeArrowColor);
   }
   if (m_arrowMesh == nullptr) m_arrowMesh = prism::NewMeshBuffer();
   prism::FillMeshBuffer(*m_arrowMesh, vertices);
@@ -118,8 +118,8 @@ void EForceVolume::RebuildMeshes() {
   BLArray<OstVector_cl> corners;
   EEditorServices::Get()->TriangulatePolygon(*m_polygon, corners);
   vertices.clear();
-  prism::AppendCap(vertices, corners, m_height, false, kPrismColor);
-  prism::AppendWalls(vertices, *m_polygon, m_height, kPrismColor);
+  prism::AppendCap(vertices, corners, m_height, false, kVolumePrismColor);
+  prism::AppendWalls(vertices, *m_polygon, m_height, kVolumePrismColor);
   if (m_prismMesh == nullptr) m_prismMesh = prism::NewMeshBuffer();
   prism::FillMeshBuffer(*m_prismMesh, vertices);
   m_prismMesh->SetDefaultEffect(effect);

@@ -36,7 +36,7 @@ std::string HostPath(BLFileSystem* fs, const char* url) {
   return path;
 }
 
-bool WriteI32(BLFile* file, int32_t value) {
+bool WriteFrameI32(BLFile* file, int32_t value) {
   return file->Write(&value, 4) == 4;
 }
 
@@ -54,9 +54,10 @@ bool SaveMapFile(const char* path, EScene& scene, EMissionConditions& conditions
   const std::string temp = std::string(path) + ".tmp";
   BLFile* file = fs->Open(temp.c_str(), BLFM_WRITE);
   if (file == nullptr) return false;
-  bool ok = file->Write(kMagic, 4) == 4 && WriteI32(file, kMapFileVersion) && scene.SaveMap(file) &&
-            conditions.Write(file) && WriteI32(file, ShadowValue("tx_shadow_object", 64)) &&
-            WriteI32(file, ShadowValue("tx_shadow_terrain", 128));
+  bool ok = file->Write(kMagic, 4) == 4 && WriteFrameI32(file, kMapFileVersion) &&
+            scene.SaveMap(file) && conditions.Write(file) &&
+            WriteFrameI32(file, ShadowValue("tx_shadow_object", 64)) &&
+            WriteFrameI32(file, ShadowValue("tx_shadow_terrain", 128));
   fs->Close(file);
   if (ok) {
     // Both names in the same folder, so the rename replaces the old file in

@@ -14,7 +14,7 @@ namespace {
 
 using Node = EPolygon::Node;
 
-OstVector_cl At(const EPolygonPoint& p) {
+OstVector_cl PathPointAt(const EPolygonPoint& p) {
   return OstVector_cl(p.x, p.y, p.z);
 }
 
@@ -26,12 +26,12 @@ OstVector_cl Normalized(OstVector_cl v) {
 // The slope the line intersection gives a vertical line.
 constexpr double kVerticalSlope = 1e10;
 
-struct Line {
+struct PathLine {
   double slope;
   double intercept;
 };
 
-Line LineThrough(const OstVector_cl& a, const OstVector_cl& b) {
+PathLine LineThrough(const OstVector_cl& a, const OstVector_cl& b) {
   const double dx = static_cast<double>(b.x) - a.x;
   const double dy = static_cast<double>(b.y) - a.y;
   const double slope = dx == 0.0 ? kVerticalSlope : dy / dx;
@@ -51,12 +51,12 @@ bool IntersectLines(const OstVector_cl& a1, const OstVector_cl& b1, const OstVec
   const double vy = static_cast<double>(b2.y) - a2.y;
   const double lengths = std::sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy));
   if (lengths == 0.0 || std::fabs(ux * vy - uy * vx) <= 1e-9 * lengths) return false;
-  const Line l1 = LineThrough(a1, b1);
-  const Line l2 = LineThrough(a2, b2);
+  const PathLine l1 = LineThrough(a1, b1);
+  const PathLine l2 = LineThrough(a2, b2);
   if (l1.slope == l2.slope) return false;
   x = (l2.intercept - l1.intercept) / (l1.slope - l2.slope);
   // y from the flatter line, where the intercept carries the least rounding.
-  const Line& flat = std::fabs(l1.slope) <= std::fabs(l2.slope) ? l1 : l2;
+  const PathLine& flat = std::fabs(l1.slope) <= std::fabs(l2.slope) ? l1 : l2;
   y = flat.slope * x + flat.intercept;
   return std::isfinite(x) && std::isfinite(y);
 }
@@ -115,9 +115,10 @@ void EPath::RebuildLanes() {
     const EPolygonPoint* next = n->GetNext() != nullptr ? n->GetNext()->GetValue()
                                 : loop                  ? points.GetHead()->GetValue()
                                                         : nullptr;
-    const OstVector_cl C = At(*c);
-    const OstVector_cl d1 = Normalized(p != nullptr ? C - At(*p) : At(*next) - C);
-    const OstVector_cl d2 = Normalized(next != nullptr ? At(*next) - C : C - At(*p));
+    const OstVector_cl C = PathPointAt(*c);
+    const OstVector_cl d1 = Normalized(p != nullptr ? C - PathPointAt(*p) : PathPointAt(*next) - C);
+    const OstVector_cl d2 =
+        Normalized(next != nullptr ? PathPointAt(*next) - C : C - PathPointAt(*p));
     const float w1 = GetWidth(p != nullptr ? p : c);
     const float w2 = GetWidth(c);
     const OstVector_cl s1(-d1.y * w1, d1.x * w1, 0.0f);
@@ -129,8 +130,8 @@ void EPath::RebuildLanes() {
     if (d1.Dot(d2) < 0.98f) {
       // Without a neighbour its line degenerates to a point and the
       // straight-stretch point stands.
-      const OstVector_cl P = p != nullptr ? At(*p) : C;
-      const OstVector_cl N = next != nullptr ? At(*next) : C;
+      const OstVector_cl P = p != nullptr ? PathPointAt(*p) : C;
+      const OstVector_cl N = next != nullptr ? PathPointAt(*next) : C;
       double x = 0.0;
       double y = 0.0;
       if (IntersectLines(P - s1, C - s1, C - s2, N - s2, x, y)) {
@@ -165,15 +166,15 @@ bool EPath::FindNearest(const OstVector_cl& p, OstVector_cl& nearest, float& dis
     return false;
   }
   distance = kNoDistance;
-  nearest = At(*points.GetHead()->GetValue());
+  nearest = PathPointAt(*points.GetHead()->GetValue());
   auto visit = [&](const EPolygonPoint& a, const EPolygonPoint& b) {
     OstVector_cl q;
-    ClosestPointOnSegment(q, At(a), At(b), p);
+    ClosestPointOnSegment(q, PathPointAt(a), PathPointAt(b), p);
     const float d = (q - p).GetLength();
     if (d < distance) {
       distance = d;
       nearest = q;
-      if (direction != nullptr) *direction = At(b) - At(a);
+      if (direction != nullptr) *direction = PathPointAt(b) - PathPointAt(a);
     }
   };
   const Node* head = points.GetHead();
@@ -205,7 +206,7 @@ OstVector_cl EPath::GetNearestPoint(const OstVector_cl& p) const {
 OstVector_cl EPath::GetStartPosition() const {
   const EPolygon& lane = m_pathType == PATH_BACKWARD ? m_backwardLane : m_forwardLane;
   const Node* head = lane.GetPoints().GetHead();
-  return head != nullptr ? At(*head->GetValue()) : OstVector_cl(0.0f, 0.0f, 0.0f);
+  return head != nullptr ? PathPointAt(*head->GetValue()) : OstVector_cl(0.0f, 0.0f, 0.0f);
 }
 
 void EPath::Draw(bool selected) {
@@ -217,12 +218,13 @@ void EPath::Draw(bool selected) {
   for (const EPolygon* lane : {&m_forwardLane, &m_backwardLane}) {
     const Node* head = lane->GetPoints().GetHead();
     for (const Node* n = head; n != nullptr && n->GetNext() != nullptr; n = n->GetNext()) {
-      Ostra::Game.DrawSingleLine(At(*n->GetValue()), At(*n->GetNext()->GetValue()), r, gb, gb,
-                                 1.0f);
+      Ostra::Game.DrawSingleLine(PathPointAt(*n->GetValue()),
+                                 PathPointAt(*n->GetNext()->GetValue()), r, gb, gb, 1.0f);
     }
     const Node* tail = lane->GetPoints().GetTail();
     if (m_pathType == PATH_LOOP && head != nullptr && tail != head) {
-      Ostra::Game.DrawSingleLine(At(*tail->GetValue()), At(*head->GetValue()), r, gb, gb, 1.0f);
+      Ostra::Game.DrawSingleLine(PathPointAt(*tail->GetValue()), PathPointAt(*head->GetValue()), r,
+                                 gb, gb, 1.0f);
     }
   }
   if (!selected) return;

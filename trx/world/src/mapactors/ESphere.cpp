@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kLatitudeStep = 20.0f * kPi / 180.0f;
-constexpr float kLongitudeStep = 36.0f * kPi / 180.0f;
+constexpr float kSpherePi = 3.14159265358979f;
+constexpr float kLatitudeStep = 20.0f * kSpherePi / 180.0f;
+constexpr float kLongitudeStep = 36.0f * kSpherePi / 180.0f;
 constexpr int kSegments = 10;  // points of a ring
 constexpr int kWireRings = 10;
 constexpr int kMeshRings = 8;  // the rings between the poles
@@ -62,14 +62,14 @@ class ESphereUndo : public EUndoCommand {
   ESphereRecord m_record;
 };
 
-void Line(const OstVector_cl& a, const OstVector_cl& b, uint8_t r, uint8_t g, uint8_t bl) {
+void SphereLine(const OstVector_cl& a, const OstVector_cl& b, uint8_t r, uint8_t g, uint8_t bl) {
   EEditorServices::Get()->DrawLine3DCoords(a.x, a.y, a.z, b.x, b.y, b.z, r, g, bl, 1.0f);
 }
 
-void Cross(const OstVector_cl& c, uint8_t r, uint8_t g, uint8_t b) {
-  Line(OstVector_cl(c.x - kCross, c.y, c.z), OstVector_cl(c.x + kCross, c.y, c.z), r, g, b);
-  Line(OstVector_cl(c.x, c.y - kCross, c.z), OstVector_cl(c.x, c.y + kCross, c.z), r, g, b);
-  Line(OstVector_cl(c.x, c.y, c.z - kCross), OstVector_cl(c.x, c.y, c.z + kCross), r, g, b);
+void SphereCross(const OstVector_cl& c, uint8_t r, uint8_t g, uint8_t b) {
+  SphereLine(OstVector_cl(c.x - kCross, c.y, c.z), OstVector_cl(c.x + kCross, c.y, c.z), r, g, b);
+  SphereLine(OstVector_cl(c.x, c.y - kCross, c.z), OstVector_cl(c.x, c.y + kCross, c.z), r, g, b);
+  SphereLine(OstVector_cl(c.x, c.y, c.z - kCross), OstVector_cl(c.x, c.y, c.z + kCross), r, g, b);
 }
 
 }  // namespace
@@ -269,26 +269,26 @@ void ESphere::Draw() {
   EEditorServices* editor = EEditorServices::Get();
   const OstVector_cl ground(m_centre.x, m_centre.y,
                             editor->GetGroundHeight(m_centre.x, m_centre.y));
-  Cross(ground, 255, 255, 0);
+  SphereCross(ground, 255, 255, 0);
   // The circle on the ground, each vertex at the height under it.
   OstVector_cl previous;
   for (int i = 0; i <= kCircleSegments; ++i) {
-    const float a = static_cast<float>(i) * 2.0f * kPi / static_cast<float>(kCircleSegments);
+    const float a = static_cast<float>(i) * 2.0f * kSpherePi / static_cast<float>(kCircleSegments);
     const float x = m_centre.x + std::cos(a) * m_radius;
     const float y = m_centre.y + std::sin(a) * m_radius;
     const OstVector_cl point(x, y, editor->GetGroundHeight(x, y));
-    if (i > 0) Line(previous, point, 255, 255, 0);
+    if (i > 0) SphereLine(previous, point, 255, 255, 0);
     previous = point;
   }
 }
 
 void ESphere::DrawSelected() {
   Draw();
-  Cross(m_centre, 255, 255, 255);
+  SphereCross(m_centre, 255, 255, 255);
   for (size_t i = 0; i + 1 < m_wireLines.size(); i += 2) {
     const OstVector_cl& a = m_wirePoints[static_cast<size_t>(m_wireLines[i])];
     const OstVector_cl& b = m_wirePoints[static_cast<size_t>(m_wireLines[i + 1])];
-    Line(OstVector_cl(a.x + m_centre.x, a.y + m_centre.y, a.z + m_centre.z),
-         OstVector_cl(b.x + m_centre.x, b.y + m_centre.y, b.z + m_centre.z), 255, 255, 255);
+    SphereLine(OstVector_cl(a.x + m_centre.x, a.y + m_centre.y, a.z + m_centre.z),
+               OstVector_cl(b.x + m_centre.x, b.y + m_centre.y, b.z + m_centre.z), 255, 255, 255);
   }
 }

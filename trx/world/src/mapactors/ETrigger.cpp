@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr prism::Color kPrismColor{0, 255, 128, 64};
+constexpr prism::Color kTriggerPrismColor{0, 255, 128, 64};
 
 }  // namespace
 
@@ -53,8 +53,8 @@ void ETrigger::RefreshMesh() {
   BLArray<OstVector_cl> corners;
   EEditorServices::Get()->TriangulatePolygon(*m_polygon, corners);
   std::vector<prism::Vertex> vertices;
-  prism::AppendCap(vertices, corners, m_height, false, kPrismColor);
-  prism::AppendWalls(vertices, *m_polygon, m_height, kPrismColor);
+  prism::AppendCap(vertices, corners, m_height, false, kTriggerPrismColor);
+  prism::AppendWalls(vertices, *m_polygon, m_height, kTriggerPrismColor);
   prism::FillMeshBuffer(*m_mesh, vertices);
 
   prism::RegridPrism(*this, *m_polygon, m_height);

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr prism::Color kPrismColor{0, 128, 255, 64};
+constexpr prism::Color kVirtualObjectPrismColor{0, 128, 255, 64};
 constexpr uint32_t kCollectMask = ACTOR_OBJECT | ACTOR_VEHICLE | ACTOR_PERSON;
 
 }  // namespace
@@ -83,9 +83,9 @@ void EVirtualObject::RebuildMesh() {
   BLArray<OstVector_cl> corners;
   EEditorServices::Get()->TriangulatePolygon(*m_polygon, corners);
   std::vector<prism::Vertex> vertices;
-  prism::AppendCap(vertices, corners, m_height, false, kPrismColor);
-  prism::AppendCap(vertices, corners, 0.0f, true, kPrismColor);
-  prism::AppendWalls(vertices, *m_polygon, m_height, kPrismColor);
+  prism::AppendCap(vertices, corners, m_height, false, kVirtualObjectPrismColor);
+  prism::AppendCap(vertices, corners, 0.0f, true, kVirtualObjectPrismColor);
+  prism::AppendWalls(vertices, *m_polygon, m_height, kVirtualObjectPrismColor);
   m_corners.clear();
   m_corners.reserve(vertices.size());
   for (const prism::Vertex& v : vertices) m_corners.emplace_back(v.x, v.y, v.z);

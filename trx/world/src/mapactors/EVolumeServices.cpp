@@ -12,8 +12,8 @@ EForceFieldTargets g_defaultTargets;
 EForceFieldTargets* g_targets = &g_defaultTargets;
 EEditorVolumeLists g_defaultLists;
 EEditorVolumeLists* g_lists = &g_defaultLists;
-EEditorVolumeTools g_defaultTools;
-EEditorVolumeTools* g_tools = &g_defaultTools;
+EEditorVolumeTools g_defaultVolumeTools;
+EEditorVolumeTools* g_volumeTools = &g_defaultVolumeTools;
 
 }  // namespace
 
@@ -53,8 +53,8 @@ void EEditorVolumeLists::Set(EEditorVolumeLists* lists) {
 }
 
 EEditorVolumeTools* EEditorVolumeTools::Get() {
-  return g_tools;
+  return g_volumeTools;
 }
 void EEditorVolumeTools::Set(EEditorVolumeTools* tools) {
-  g_tools = tools != nullptr ? tools : &g_defaultTools;
+  g_volumeTools = tools != nullptr ? tools : &g_defaultVolumeTools;
 }

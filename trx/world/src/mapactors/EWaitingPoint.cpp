@@ -22,27 +22,27 @@ namespace {
 
 constexpr float kDegToRad = 3.14159265f / 180.0f;
 
-struct SphereVertex {
+struct WaitingSphereVertex {
   float pos[3];
   uint8_t rgba[4];
 };
 
-bool InEditor() {
+bool WaitingInEditor() {
   return EEditorServices::Get()->IsEditorPresent();
 }
 
-bool InGame() {
+bool WaitingInGame() {
   return ESceneNeighbours::Get()->IsGameRunning();
 }
 
-void Line(const OstVector_cl& a, const OstVector_cl& b, uint8_t r, uint8_t g, uint8_t bl) {
+void WaitingLine(const OstVector_cl& a, const OstVector_cl& b, uint8_t r, uint8_t g, uint8_t bl) {
   Ostra::Game.DrawSingleLine(a, b, r, g, bl, 1.0f);
 }
 
-void Cross(const OstVector_cl& c, uint8_t r, uint8_t g, uint8_t b) {
-  Line(c - OstVector_cl(30, 0, 0), c + OstVector_cl(30, 0, 0), r, g, b);
-  Line(c - OstVector_cl(0, 30, 0), c + OstVector_cl(0, 30, 0), r, g, b);
-  Line(c - OstVector_cl(0, 0, 30), c + OstVector_cl(0, 0, 30), r, g, b);
+void WaitingCross(const OstVector_cl& c, uint8_t r, uint8_t g, uint8_t b) {
+  WaitingLine(c - OstVector_cl(30, 0, 0), c + OstVector_cl(30, 0, 0), r, g, b);
+  WaitingLine(c - OstVector_cl(0, 30, 0), c + OstVector_cl(0, 30, 0), r, g, b);
+  WaitingLine(c - OstVector_cl(0, 0, 30), c + OstVector_cl(0, 0, 30), r, g, b);
 }
 
 // A circle on the ground: every vertex at the height probe's value.
@@ -55,7 +55,7 @@ void GroundCircle(const OstVector_cl& c, float radius, int segments, uint8_t r, 
     const float x = c.x + std::cos(angle) * radius;
     const float y = c.y + std::sin(angle) * radius;
     const OstVector_cl point(x, y, tools->GetGroundHeight(x, y));
-    if (i > 0) Line(previous, point, r, g, b);
+    if (i > 0) WaitingLine(previous, point, r, g, b);
     previous = point;
   }
 }
@@ -134,14 +134,14 @@ void EWaitingPoint::Move(const OstVector_cl& delta) {
 }
 
 void EWaitingPoint::MoveToFloor() {
-  if (!InEditor()) return;
+  if (!WaitingInEditor()) return;
   RecordUndo("MoveToFloor");
   m_position.z = EEditorToolServices::Get()->GetGroundHeight(m_position.x, m_position.y) + m_radius;
   Refresh();
 }
 
 void EWaitingPoint::MoveCenterToFloor() {
-  if (!InEditor()) return;
+  if (!WaitingInEditor()) return;
   RecordUndo("MoveCenterToFloor");
   m_position.z = EEditorToolServices::Get()->GetGroundHeight(m_position.x, m_position.y);
   Refresh();
@@ -164,7 +164,7 @@ void EWaitingPoint::SetVisible(bool visible) {
 void EWaitingPoint::SetActive(bool active) {
   if (active == m_active) return;
   m_active = active;
-  if (active || !InGame()) return;
+  if (active || !WaitingInGame()) return;
   FreeCivilians(false);
   m_waiting.clear();
 }
@@ -232,24 +232,24 @@ void EWaitingPoint::CopyValues(const EWaitingPoint& other, bool refresh) {
 }
 
 void EWaitingPoint::Refresh() {
-  if (!m_visible || InGame()) return;
+  if (!m_visible || WaitingInGame()) return;
   if (m_sphereMesh == nullptr) {
     OstMBVertexDescriptor_t descriptor;
-    descriptor.stride = sizeof(SphereVertex);
+    descriptor.stride = sizeof(WaitingSphereVertex);
     descriptor.posOffset = 0;
-    descriptor.colorOffset = offsetof(SphereVertex, rgba);
+    descriptor.colorOffset = offsetof(WaitingSphereVertex, rgba);
     m_sphereMesh = new OstMeshBuffer_cl(descriptor, kSphereVertices, OST_MB_PRIMTYPE_TRILIST);
     m_sphereMesh->SetDefaultEffect("Sphere", "");
     m_sphereMesh->SetDefaultTransparency(2);
     m_sphereMesh->SetPrimitiveCount(kSphereVertices / 3);
   }
-  auto* vertices = static_cast<SphereVertex*>(m_sphereMesh->LockVertices());
+  auto* vertices = static_cast<WaitingSphereVertex*>(m_sphereMesh->LockVertices());
   if (vertices != nullptr) {
     int i = 0;
     auto put = [&](int band, int segment) {
       const float theta = static_cast<float>(band) * 18.0f * kDegToRad;
       const float phi = static_cast<float>(segment) * 36.0f * kDegToRad;
-      SphereVertex& v = vertices[i++];
+      WaitingSphereVertex& v = vertices[i++];
       v.pos[0] = std::sin(theta) * std::cos(phi) * m_radius;
       v.pos[1] = std::sin(theta) * std::sin(phi) * m_radius;
       v.pos[2] = std::cos(theta) * m_radius;
@@ -287,25 +287,25 @@ void EWaitingPoint::Draw() {
   EEditorToolServices* tools = EEditorToolServices::Get();
   const OstVector_cl ground(m_position.x, m_position.y,
                             tools->GetGroundHeight(m_position.x, m_position.y));
-  Cross(ground, 255, 255, 0);
+  WaitingCross(ground, 255, 255, 0);
   OstVector_cl dir = m_direction;
   dir.Normalize();
   const OstVector_cl tip = m_position + dir * (m_radius + 20.0f);
-  Line(m_position, tip, 255, 255, 0);
+  WaitingLine(m_position, tip, 255, 255, 0);
   // The head: two lines of 20 units back from the tip, 45 degrees off the
   // shaft in the ground plane.
   const OstVector_cl side(-dir.y, dir.x, 0.0f);
   for (float s : {1.0f, -1.0f}) {
     OstVector_cl back = dir * -1.0f + side * s;
     back.Normalize();
-    Line(tip, tip + back * 20.0f, 255, 255, 0);
+    WaitingLine(tip, tip + back * 20.0f, 255, 255, 0);
   }
   GroundCircle(m_position, m_radius, 20, 255, 255, 0);
   if (m_kind == WPK_GAZER_LOCATION || m_kind == WPK_GAZER_TARGET ||
       m_kind == WPK_TFMB_LANDING_STAGE || m_kind == WPK_FMB_LANDING_STAGE) {
     GroundCircle(m_position, m_catchmentRadius, 20, 0, 255, 0);
   }
-  Cross(m_position, 255, 255, 255);
+  WaitingCross(m_position, 255, 255, 255);
 }
 
 bool EWaitingPoint::Write(BLFile* file) {
@@ -368,7 +368,7 @@ bool EWaitingPoint::Read(BLFile* file) {
   m_durationVariance = variance;
   m_catchmentRadius = catchment;
   Refresh();
-  if (InEditor()) EEditorToolServices::Get()->AddWaitingPoint(this);
+  if (WaitingInEditor()) EEditorToolServices::Get()->AddWaitingPoint(this);
   return true;
 }
 

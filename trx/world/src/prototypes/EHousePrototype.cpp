@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kVersionMark = 0.1f;
+constexpr float kHouseVersionMark = 0.1f;
 const char* const kRotationAttributes[9] = {"m00", "m01", "m02", "m03", "m04",
                                             "m05", "m06", "m07", "m08"};
 
@@ -196,7 +196,7 @@ bool EHousePrototype::SerializeFrom(ESerializer& s) {
 }
 
 bool EHousePrototype::SerializeOwnTo(ESerializer& s) const {
-  s.WriteFloat(kVersionMark);
+  s.WriteFloat(kHouseVersionMark);
   s.WriteBool(ceiling != nullptr);
   if (ceiling && !prototype_parts::WritePart(s, *ceiling)) return false;
   if (!prototype_parts::WriteArray(s, walls) || !prototype_parts::WriteArray(s, doors)) {

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr const char* kFallbackMaterial = "Person";
-constexpr float kVersionMark = 0.1f;
+constexpr const char* kPersonFallbackMaterial = "Person";
+constexpr float kPersonVersionMark = 0.1f;
 
 }  // namespace
 
@@ -45,7 +45,7 @@ void EPersonPrototype::CopyOwn(const EPersonPrototype& o) {
 }
 
 void EPersonPrototype::ApplyMaterialFallback() {
-  prototype_parts::ApplyMaterialFallback(material, kFallbackMaterial);
+  prototype_parts::ApplyMaterialFallback(material, kPersonFallbackMaterial);
 }
 
 void EPersonPrototype::WriteXml(XmlElement& root) {
@@ -93,7 +93,7 @@ bool EPersonPrototype::SerializeFrom(ESerializer& s) {
 }
 
 bool EPersonPrototype::SerializeOwnTo(ESerializer& s) const {
-  s.WriteFloat(kVersionMark);
+  s.WriteFloat(kPersonVersionMark);
   s.WriteInt(voice);
   s.WriteInt(gender);
   s.WriteInt(role);

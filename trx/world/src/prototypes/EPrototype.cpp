@@ -61,7 +61,7 @@ bool ReadHex(const XmlElement& e, const char* name, uint32_t* value) {
   return true;
 }
 
-bool InEditor() {
+bool PrototypeInEditor() {
   return tx_ineditor.m_boolValue;
 }
 
@@ -433,7 +433,7 @@ bool EPrototype::Load(const char* path) {
   const XmlElement* root = document.FirstChildElement();
   if (root == nullptr) return false;
   ReadXml(*root);
-  if (!InEditor()) CreateEntity();
+  if (!PrototypeInEditor()) CreateEntity();
   return true;
 }
 

@@ -37,7 +37,7 @@ constexpr int kVectorBytes = 12;
 
 // A count read from s that the bytes left can hold, entries of at least
 // minBytes each; -1 when the stream failed or the count cannot be right.
-int ReadCount(ESerializer& s, int minBytes) {
+int ReadBinaryCount(ESerializer& s, int minBytes) {
   int32_t count = 0;
   s.ReadInt(&count);
   if (s.Failed() || count < 0 || count > s.GetBytesLeft() / minBytes) return -1;
@@ -46,12 +46,12 @@ int ReadCount(ESerializer& s, int minBytes) {
 
 // Reads a string into a cleared target: the serializer keeps the target's
 // text for a stored length 0.
-void ReadText(ESerializer& s, BLString* text) {
+void ReadBinaryText(ESerializer& s, BLString* text) {
   *text = "";
   s.ReadBLString(text);
 }
 
-bool WriteLight(ESerializer& s, const ELightInfo& light) {
+bool WriteBinaryLight(ESerializer& s, const ELightInfo& light) {
   s.WriteInt(light.id);
   s.WriteBool(light.radiate);
   s.WriteBool(light.corona);
@@ -77,7 +77,7 @@ bool WriteLight(ESerializer& s, const ELightInfo& light) {
 }
 
 // litPolygon and brightLight are not stored: they keep their default false.
-bool ReadLight(ESerializer& s, ELightInfo* light) {
+bool ReadBinaryLight(ESerializer& s, ELightInfo* light) {
   s.ReadInt(&light->id);
   s.ReadBool(&light->radiate);
   s.ReadBool(&light->corona);
@@ -87,15 +87,15 @@ bool ReadLight(ESerializer& s, ELightInfo* light) {
   s.ReadFloat(&light->coronaSize);
   s.ReadUInt(&light->colour);
   s.ReadVector(&light->offset);
-  ReadText(s, &light->lightmap);
-  ReadText(s, &light->coronaTexture);
+  ReadBinaryText(s, &light->lightmap);
+  ReadBinaryText(s, &light->coronaTexture);
   s.ReadBool(&light->capIntensity);
   s.ReadFloat(&light->intensityLimit);
   s.ReadInt(&light->lightType);
   s.ReadInt(&light->lightVis);
   s.ReadInt(&light->burnStatus);
   for (OstVector_cl& point : light->points) s.ReadVector(&point);
-  const int count = ReadCount(s, kVectorBytes);
+  const int count = ReadBinaryCount(s, kVectorBytes);
   if (count < 0) return false;
   light->polygonPoints.assign(static_cast<size_t>(count), OstVector_cl(0.0f, 0.0f, 0.0f));
   for (OstVector_cl& point : light->polygonPoints) s.ReadVector(&point);
@@ -122,7 +122,7 @@ bool WriteChildRecords(ESerializer& s,
 }
 
 bool ReadChildRecords(ESerializer& s, std::vector<std::unique_ptr<EPrototypeChild>>* records) {
-  const int count = ReadCount(s, kMinChildBytes);
+  const int count = ReadBinaryCount(s, kMinChildBytes);
   if (count < 0) return false;
   for (int i = 0; i < count; ++i) {
     int32_t type = 0;
@@ -152,11 +152,11 @@ bool EPrototype::WriteAnimations(ESerializer& s) const {
 
 // Each record is new and not bound to the model yet: no sequence, kind 1.
 bool EPrototype::ReadAnimations(ESerializer& s) {
-  const int count = ReadCount(s, kMinAnimationBytes);
+  const int count = ReadBinaryCount(s, kMinAnimationBytes);
   if (count < 0) return false;
   for (int i = 0; i < count; ++i) {
     auto info = std::make_unique<EAnimationInfo>();
-    ReadText(s, &info->name);
+    ReadBinaryText(s, &info->name);
     s.ReadInt(&info->mode);
     s.ReadFloat(&info->speed);
     if (s.Failed()) return false;
@@ -212,7 +212,7 @@ bool EPrototype::SerializeTo(ESerializer& s) {
 
   s.WriteInt(static_cast<int32_t>(lights.size()));
   for (const auto& light : lights) {
-    if (!WriteLight(s, *light)) return false;
+    if (!WriteBinaryLight(s, *light)) return false;
   }
 
   s.WriteBool(containedVolume != nullptr);
@@ -233,13 +233,13 @@ bool EPrototype::SerializeFrom(ESerializer& s) {
   EPrototype read(type, folder.GetText(), name.GetText(), file.GetText());
   float version = 0.0f;
   s.ReadFloat(&version);
-  ReadText(s, &read.name);
+  ReadBinaryText(s, &read.name);
   s.ReadBool(&read.particle);
-  ReadText(s, &read.modelName);
-  ReadText(s, &read.halfBurnedModelName);
-  ReadText(s, &read.fullBurnedModelName);
+  ReadBinaryText(s, &read.modelName);
+  ReadBinaryText(s, &read.halfBurnedModelName);
+  ReadBinaryText(s, &read.fullBurnedModelName);
   BLString terrainRead[3];
-  for (BLString& terrainName : terrainRead) ReadText(s, &terrainName);
+  for (BLString& terrainName : terrainRead) ReadBinaryText(s, &terrainName);
   s.ReadInt(&read.placement);
   s.ReadInt(&read.terrainClass);
   for (bool* flag : {&read.castShadow, &read.receiveShadow, &read.collision, &read.lit,
@@ -251,7 +251,7 @@ bool EPrototype::SerializeFrom(ESerializer& s) {
   s.ReadUInt(&read.editingNotes);
   if (s.Failed() || !ReadChildRecords(s, &read.children)) return false;
 
-  const int numFireChildren = ReadCount(s, kMinFireChildBytes);
+  const int numFireChildren = ReadBinaryCount(s, kMinFireChildBytes);
   if (numFireChildren < 0) return false;
   for (int i = 0; i < numFireChildren; ++i) {
     auto slot = std::make_unique<EPrototypeFireChildSlot>();
@@ -279,21 +279,21 @@ bool EPrototype::SerializeFrom(ESerializer& s) {
   if (complete) {
     read.defaultAnimation = "";
     s.ReadBLString(&read.defaultAnimation);
-    const int numCommands = ReadCount(s, kMinCommandBytes);
+    const int numCommands = ReadBinaryCount(s, kMinCommandBytes);
     complete = numCommands >= 0;
     for (int i = 0; complete && i < numCommands; ++i) {
       BLString command;
-      ReadText(s, &command);
+      ReadBinaryText(s, &command);
       complete = !s.Failed();
       if (complete) read.AddCommand(command.GetText());
     }
   }
   if (complete) {
-    const int numLights = ReadCount(s, kMinLightBytes);
+    const int numLights = ReadBinaryCount(s, kMinLightBytes);
     complete = numLights >= 0;
     for (int i = 0; complete && i < numLights; ++i) {
       auto light = std::make_unique<ELightInfo>();
-      complete = ReadLight(s, light.get());
+      complete = ReadBinaryLight(s, light.get());
       if (complete) read.lights.push_back(std::move(light));
     }
   }
@@ -308,8 +308,8 @@ bool EPrototype::SerializeFrom(ESerializer& s) {
       s.ReadVector(&centre);
       s.ReadMatrix3(&rotation);
     }
-    ReadText(s, &read.dirtSpotTexture);
-    ReadText(s, &read.explosionEmitter);
+    ReadBinaryText(s, &read.dirtSpotTexture);
+    ReadBinaryText(s, &read.explosionEmitter);
     complete = !s.Failed();
   }
   if (!complete) {

@@ -12,16 +12,16 @@ namespace {
 
 EPrototypeLookup* g_lookup = nullptr;
 
-BLString Narrow(const char16_t* text) {
+BLString NarrowChildText(const char16_t* text) {
   return text ? XmlString(text).ToNarrow() : BLString();
 }
 
-float Float(const XmlElement& e, const char* name, float absent) {
+float ChildFloat(const XmlElement& e, const char* name, float absent) {
   const char16_t* text = e.Attribute(name);
   return text ? static_cast<float>(XmlAttribute(u"v", text).DoubleValue()) : absent;
 }
 
-int Int(const XmlElement& e, const char* name, int absent = 0) {
+int ChildInt(const XmlElement& e, const char* name, int absent = 0) {
   int value = absent;
   return e.Attribute(name, &value) ? value : absent;
 }
@@ -129,24 +129,25 @@ void EPrototypeChild::WriteXml(XmlElement& parent) const {
 }
 
 void EPrototypeChild::ReadXml(const XmlElement& e) {
-  type = Int(e, "Type");
-  id = Int(e, "ID");
-  name = Narrow(e.Attribute("Name"));
-  filename = Narrow(e.Attribute("Filename"));
-  position = OstVector_cl(Float(e, "PosX", 0.0f), Float(e, "PosY", 0.0f), Float(e, "PosZ", 0.0f));
+  type = ChildInt(e, "Type");
+  id = ChildInt(e, "ID");
+  name = NarrowChildText(e.Attribute("Name"));
+  filename = NarrowChildText(e.Attribute("Filename"));
+  position = OstVector_cl(ChildFloat(e, "PosX", 0.0f), ChildFloat(e, "PosY", 0.0f),
+                          ChildFloat(e, "PosZ", 0.0f));
   rotation = OstMatrix3x3_cl();
   if (e.Attribute("RotX") != nullptr) {
-    Ostra::Math.EulerToMatrix(Float(e, "RotX", 0.0f), Float(e, "RotY", 0.0f),
-                              Float(e, "RotZ", 0.0f), rotation);
+    Ostra::Math.EulerToMatrix(ChildFloat(e, "RotX", 0.0f), ChildFloat(e, "RotY", 0.0f),
+                              ChildFloat(e, "RotZ", 0.0f), rotation);
   } else if (const char16_t* text = e.Attribute("Rotation")) {
     float m[9];
-    if (std::sscanf(Narrow(text).GetText(), "%f %f %f %f %f %f %f %f %f", &m[0], &m[1], &m[2],
-                    &m[3], &m[4], &m[5], &m[6], &m[7], &m[8]) == 9) {
+    if (std::sscanf(NarrowChildText(text).GetText(), "%f %f %f %f %f %f %f %f %f", &m[0], &m[1],
+                    &m[2], &m[3], &m[4], &m[5], &m[6], &m[7], &m[8]) == 9) {
       for (int i = 0; i < 9; ++i) rotation.m[i] = m[i];
     }
   }
-  instantiate = Int(e, "Instantiate") != 0;
-  burnStatus = Int(e, "BurnStatus");
+  instantiate = ChildInt(e, "Instantiate") != 0;
+  burnStatus = ChildInt(e, "BurnStatus");
   if (burnStatus == 0) burnStatus = 7;
   if (id >= NextId()) NextId() = id + 1;
 }
@@ -200,15 +201,15 @@ void EPrototypeDoor::ReadXml(const XmlElement& e) {
   EPrototypeChild::ReadXml(e);
   const XmlElement* door = e.FirstChildElement("Door");
   if (door == nullptr) return;
-  axis = OstVector_cl(Float(*door, "AxisX", axis.x), Float(*door, "AxisY", axis.y),
-                      Float(*door, "AxisZ", axis.z));
-  openAngle = Float(*door, "OpenAngle", openAngle);
-  doorType = Int(*door, "Type");
-  actionType = Int(*door, "ActionType");
-  groupId = Int(*door, "GroupId");
-  openSound = Narrow(door->Attribute("OpenSound"));
-  closeSound = Narrow(door->Attribute("CloseSound"));
-  entrance = Int(*door, "Entrance") != 0;
+  axis = OstVector_cl(ChildFloat(*door, "AxisX", axis.x), ChildFloat(*door, "AxisY", axis.y),
+                      ChildFloat(*door, "AxisZ", axis.z));
+  openAngle = ChildFloat(*door, "OpenAngle", openAngle);
+  doorType = ChildInt(*door, "Type");
+  actionType = ChildInt(*door, "ActionType");
+  groupId = ChildInt(*door, "GroupId");
+  openSound = NarrowChildText(door->Attribute("OpenSound"));
+  closeSound = NarrowChildText(door->Attribute("CloseSound"));
+  entrance = ChildInt(*door, "Entrance") != 0;
 }
 
 bool EPrototypeDoor::SerializeTo(ESerializer& s) const {
@@ -247,7 +248,7 @@ void EPrototypeVehicleWheel::WriteXml(XmlElement& parent) const {
 void EPrototypeVehicleWheel::ReadXml(const XmlElement& e) {
   EPrototypeChild::ReadXml(e);
   if (const XmlElement* wheel = e.FirstChildElement("VehicleWheel")) {
-    steering = Int(*wheel, "Steering") != 0;
+    steering = ChildInt(*wheel, "Steering") != 0;
   }
 }
 
@@ -293,17 +294,17 @@ EPrototypeChild* CreatePrototypeChild(int type) {
 }
 
 EPrototypeChild* CreatePrototypeChildFromXml(const XmlElement& e) {
-  const int type = Int(e, "Type");
+  const int type = ChildInt(e, "Type");
   EPrototypeChild* child = nullptr;
   if (type == 1) {
     BLGetConsole()->PrintLog("?prototype %s with obsolete type %d",
-                             Narrow(e.Attribute("Filename")).GetText(), type);
+                             NarrowChildText(e.Attribute("Filename")).GetText(), type);
     child = new EPrototypeDoor();
   } else if (type >= 0 && type <= 4) {
     child = CreatePrototypeChild(type);
   } else {
     BLGetConsole()->PrintLog("?prototype %s with unknown child type %d",
-                             Narrow(e.Attribute("Filename")).GetText(), type);
+                             NarrowChildText(e.Attribute("Filename")).GetText(), type);
     return nullptr;
   }
   child->ReadXml(e);

@@ -7,31 +7,32 @@
 
 namespace {
 
-BLString Narrow(const char16_t* text) {
+BLString NarrowSlotText(const char16_t* text) {
   return text ? XmlString(text).ToNarrow() : BLString();
 }
 
-float Float(const XmlElement& e, const char* name, float absent) {
+float SlotFloat(const XmlElement& e, const char* name, float absent) {
   const char16_t* text = e.Attribute(name);
   return text ? static_cast<float>(XmlAttribute(u"v", text).DoubleValue()) : absent;
 }
 
-int Int(const XmlElement& e, const char* name, int absent) {
+int SlotInt(const XmlElement& e, const char* name, int absent) {
   int value = absent;
   return e.Attribute(name, &value) ? value : absent;
 }
 
-OstVector_cl Vector(const XmlElement& e, const char* x, const char* y, const char* z,
-                    const OstVector_cl& absent) {
-  return OstVector_cl(Float(e, x, absent.x), Float(e, y, absent.y), Float(e, z, absent.z));
+OstVector_cl SlotVector(const XmlElement& e, const char* x, const char* y, const char* z,
+                        const OstVector_cl& absent) {
+  return OstVector_cl(SlotFloat(e, x, absent.x), SlotFloat(e, y, absent.y),
+                      SlotFloat(e, z, absent.z));
 }
 
 void SetFloat(XmlElement& e, const char* name, const char* format, float value) {
   e.SetAttribute(name, BLString(format, static_cast<double>(value)));
 }
 
-void WriteEffects(XmlElement& fireChild, const char* name,
-                  const std::vector<EFireEffectEntry>& effects) {
+void WriteSlotEffects(XmlElement& fireChild, const char* name,
+                      const std::vector<EFireEffectEntry>& effects) {
   for (const EFireEffectEntry& effect : effects) {
     XmlElement* e = new XmlElement(name);
     e->SetAttribute("Effect", effect.effect.GetText());
@@ -58,19 +59,19 @@ bool EPrototypeFireChildSlot::Write(ESerializer& serializer) {
 
 void EPrototypeFireChildSlot::ReadXml(const XmlElement& e) {
   const OstVector_cl zero(0.0f, 0.0f, 0.0f);
-  const OstVector_cl position = Vector(e, "PosX", "PosY", "PosZ", zero);
+  const OstVector_cl position = SlotVector(e, "PosX", "PosY", "PosZ", zero);
   m_info = std::make_unique<EFireChildInfo>(
-      Narrow(e.Attribute("Name")).GetText(), position, Float(e, "InnerRadius", 10.0f),
-      Float(e, "OuterRadius", 100.0f), Narrow(e.Attribute("Material")).GetText());
+      NarrowSlotText(e.Attribute("Name")).GetText(), position, SlotFloat(e, "InnerRadius", 10.0f),
+      SlotFloat(e, "OuterRadius", 100.0f), NarrowSlotText(e.Attribute("Material")).GetText());
   EFireChildInfo& info = *m_info;
 
   const XmlElement* patch = e.FirstChildElement("Smutpatch");
   if (patch != nullptr) {
-    info.SetSmutData(nullptr, Int(*patch, "width", 0), Int(*patch, "height", 0));
-    info.smutCentre = Vector(*patch, "centerX", "centerY", "centerZ", position);
-    info.rayRadius = std::max(Float(*patch, "rayradius", info.innerRadius), 10.0f);
-    info.smutTexture = Narrow(patch->Attribute("smuttex"));
-    info.smutTarget = Vector(*patch, "targetX", "targetY", "targetZ", zero);
+    info.SetSmutData(nullptr, SlotInt(*patch, "width", 0), SlotInt(*patch, "height", 0));
+    info.smutCentre = SlotVector(*patch, "centerX", "centerY", "centerZ", position);
+    info.rayRadius = std::max(SlotFloat(*patch, "rayradius", info.innerRadius), 10.0f);
+    info.smutTexture = NarrowSlotText(patch->Attribute("smuttex"));
+    info.smutTarget = SlotVector(*patch, "targetX", "targetY", "targetZ", zero);
   } else {
     info.SetSmutData(nullptr, 0, 0);
     info.rayRadius = 10.0f;
@@ -78,22 +79,22 @@ void EPrototypeFireChildSlot::ReadXml(const XmlElement& e) {
 
   if (e.Attribute("SmallFire") != nullptr) {
     // The older form: one small and at most one large effect as attributes.
-    info.AddSmallFire(Narrow(e.Attribute("SmallFire")).GetText(),
-                      Vector(e, "SPosX", "SPosY", "SPosZ", zero),
-                      Vector(e, "SRotX", "SRotY", "SRotZ", zero));
+    info.AddSmallFire(NarrowSlotText(e.Attribute("SmallFire")).GetText(),
+                      SlotVector(e, "SPosX", "SPosY", "SPosZ", zero),
+                      SlotVector(e, "SRotX", "SRotY", "SRotZ", zero));
     if (e.Attribute("LargeFire") != nullptr) {
-      info.AddLargeFire(Narrow(e.Attribute("LargeFire")).GetText(),
-                        Vector(e, "LPosX", "LPosY", "LPosZ", zero),
-                        Vector(e, "LRotX", "LRotY", "LRotZ", zero));
+      info.AddLargeFire(NarrowSlotText(e.Attribute("LargeFire")).GetText(),
+                        SlotVector(e, "LPosX", "LPosY", "LPosZ", zero),
+                        SlotVector(e, "LRotX", "LRotY", "LRotZ", zero));
     }
   } else {
     for (const XmlElement* c = e.FirstChildElement(); c; c = c->NextSiblingElement()) {
       const BLString kind = XmlString(c->Value()).ToNarrow();
       const bool small = kind == "SmallFire";
       if (!small && !(kind == "LargeFire")) continue;
-      const BLString effect = Narrow(c->Attribute("Effect"));
-      const OstVector_cl p = Vector(*c, "PosX", "PosY", "PosZ", zero);
-      const OstVector_cl r = Vector(*c, "RotX", "RotY", "RotZ", zero);
+      const BLString effect = NarrowSlotText(c->Attribute("Effect"));
+      const OstVector_cl p = SlotVector(*c, "PosX", "PosY", "PosZ", zero);
+      const OstVector_cl r = SlotVector(*c, "RotX", "RotY", "RotZ", zero);
       if (small) {
         info.AddSmallFire(effect.GetText(), p, r);
       } else {
@@ -102,9 +103,9 @@ void EPrototypeFireChildSlot::ReadXml(const XmlElement& e) {
     }
   }
 
-  info.inHouse = Int(e, "Inhouse", 0) != 0;
-  info.unlink = Int(e, "Unlink", 0) != 0;
-  const int id = Int(e, "ID", -1);
+  info.inHouse = SlotInt(e, "Inhouse", 0) != 0;
+  info.unlink = SlotInt(e, "Unlink", 0) != 0;
+  const int id = SlotInt(e, "ID", -1);
   info.id = id == -1 ? EFireChildInfo::NextId()++ : id;
   if (EFireChildInfo::NextId() <= info.id) EFireChildInfo::NextId() = info.id + 1;
 }
@@ -134,8 +135,8 @@ void EPrototypeFireChildSlot::WriteXml(XmlElement& parent) const {
     SetFloat(*patch, "targetZ", "%.2f", info.smutTarget.z);
     e->AppendChild(patch);
   }
-  WriteEffects(*e, "SmallFire", info.smallFires);
-  WriteEffects(*e, "LargeFire", info.largeFires);
+  WriteSlotEffects(*e, "SmallFire", info.smallFires);
+  WriteSlotEffects(*e, "LargeFire", info.largeFires);
   e->SetAttribute("ID", info.id);
   e->SetAttribute("Inhouse", info.inHouse ? 1 : 0);
   e->SetAttribute("Unlink", info.unlink ? 1 : 0);

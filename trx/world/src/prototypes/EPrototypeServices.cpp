@@ -4,25 +4,25 @@
 
 namespace {
 
-EPrototypeSceneServices* g_scene = nullptr;
-EParticleEffectLoader* g_particles = nullptr;
+EPrototypeSceneServices* g_prototypeScene = nullptr;
+EParticleEffectLoader* g_particleLoader = nullptr;
 
 }  // namespace
 
 EPrototypeSceneServices* EPrototypeSceneServices::Get() {
-  return g_scene;
+  return g_prototypeScene;
 }
 
 void EPrototypeSceneServices::Set(EPrototypeSceneServices* scene) {
-  g_scene = scene;
+  g_prototypeScene = scene;
 }
 
 EParticleEffectLoader* EParticleEffectLoader::Get() {
-  return g_particles;
+  return g_particleLoader;
 }
 
 void EParticleEffectLoader::Set(EParticleEffectLoader* loader) {
-  g_particles = loader;
+  g_particleLoader = loader;
 }
 
 EAnimationInfo* EAnimationInfo::Resolve() {

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr const char* kFallbackMaterial = "Car";
+constexpr const char* kVehicleFallbackMaterial = "Car";
 constexpr const char* kDefaultExplosion = "carexplosion01";
-constexpr float kVersionMark = 0.1f;
+constexpr float kVehicleVersionMark = 0.1f;
 
 }  // namespace
 
@@ -111,7 +111,7 @@ void EVehiclePrototype::AfterRead() {
   if (EParticleEffectLoader* loader = EParticleEffectLoader::Get()) {
     loader->LoadParticleEffect(effect.GetText());
   }
-  prototype_parts::ApplyMaterialFallback(material, kFallbackMaterial);
+  prototype_parts::ApplyMaterialFallback(material, kVehicleFallbackMaterial);
 }
 
 void EVehiclePrototype::WriteXml(XmlElement& root) {
@@ -172,7 +172,7 @@ bool EVehiclePrototype::SerializeFrom(ESerializer& s) {
 }
 
 bool EVehiclePrototype::SerializeOwnTo(ESerializer& s) const {
-  s.WriteFloat(kVersionMark);
+  s.WriteFloat(kVehicleVersionMark);
   s.WriteInt(sound);
   s.WriteInt(gender);
   s.WriteInt(taskType);

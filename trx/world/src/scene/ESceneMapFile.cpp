@@ -21,8 +21,8 @@ namespace {
 
 constexpr int kSceneVersion = 284;
 
-EMapFileServices g_defaultServices;
-EMapFileServices* g_services = &g_defaultServices;
+EMapFileServices g_defaultMapFileServices;
+EMapFileServices* g_mapFileServices = &g_defaultMapFileServices;
 
 bool WriteI32(BLFile* file, int32_t value) {
   return file->Write(&value, 4) == 4;
@@ -43,16 +43,16 @@ int64_t BytesLeft(BLFile* file) {
 
 // A count of records each at least minBytes long: refused when negative or
 // when the bytes left cannot hold that many.
-bool ReadCount(BLFile* file, int32_t& count, int64_t minBytes) {
+bool ReadMapCount(BLFile* file, int32_t& count, int64_t minBytes) {
   if (!ReadI32(file, count)) return false;
   if (count < 0) return false;
   return static_cast<int64_t>(count) * minBytes <= BytesLeft(file);
 }
 
-bool InGame() {
+bool MapFileInGame() {
   return ESceneNeighbours::Get()->IsGameRunning();
 }
-bool InEditor() {
+bool MapFileInEditor() {
   return EEditorServices::Get()->IsEditorPresent();
 }
 
@@ -77,7 +77,7 @@ bool WriteList(EScene& scene, BLFile* file, ActorType type) {
   scene.GetActors(type, actors);
   if (type == ACTOR_FIREOBJECT) {
     actors.erase(std::remove_if(actors.begin(), actors.end(),
-                                [](EActor* a) { return g_services->IsOwnedFireObject(a); }),
+                                [](EActor* a) { return g_mapFileServices->IsOwnedFireObject(a); }),
                  actors.end());
   }
   if (!WriteI32(file, static_cast<int32_t>(actors.size()))) return false;
@@ -105,11 +105,11 @@ void EMapFileServices::UnloadUnusedPrototypes() {
 }
 
 EMapFileServices* EMapFileServices::Get() {
-  return g_services;
+  return g_mapFileServices;
 }
 
 void EMapFileServices::Set(EMapFileServices* services) {
-  g_services = services != nullptr ? services : &g_defaultServices;
+  g_mapFileServices = services != nullptr ? services : &g_defaultMapFileServices;
 }
 
 bool WriteEntryExitPoint(BLFile* file, const EEntryExitPoint& point) {
@@ -183,7 +183,7 @@ bool EScene::SaveMap(BLFile* file) {
   int hours = m_timeOfDay.hours;
   int minutes = m_timeOfDay.minutes;
   int seconds = m_timeOfDay.seconds;
-  if (InEditor()) g_services->GetEditorTime(hours, minutes, seconds);
+  if (MapFileInEditor()) g_mapFileServices->GetEditorTime(hours, minutes, seconds);
   ok = WriteI32(file, hours) && WriteI32(file, minutes) && WriteI32(file, seconds) &&
        WriteI32(file, static_cast<int32_t>(m_entryExitPoints.size()));
   for (const EEntryExitPoint* point : m_entryExitPoints) {
@@ -194,8 +194,8 @@ bool EScene::SaveMap(BLFile* file) {
        WriteF32(file, v.snow) && WriteF32(file, v.stormSpeed) && file->Write(v.fogColor, 3) == 3;
   if (!ok) return false;
   BLString shaderPath = v.shaderTexture;
-  if (!g_services->SaveShaderTextureIfChanged()) {
-    g_services->ShowMessageBox("Map save error", "Failed to save shader texture.");
+  if (!g_mapFileServices->SaveShaderTextureIfChanged()) {
+    g_mapFileServices->ShowMessageBox("Map save error", "Failed to save shader texture.");
     shaderPath = "";
   }
   if (!WriteString(file, shaderPath)) return false;
@@ -245,15 +245,15 @@ bool EScene::SaveMap(BLFile* file) {
 
 bool EScene::LoadMap(BLFile* file) {
   Clear();
-  if (InGame()) g_services->SetLoadingStage(1);
-  g_services->ResetStaticPhysicsMesh();
-  g_services->ResetNamedCameras();
-  g_services->SuspendFloorWorker();
-  if (InGame()) g_services->UnloadUnusedPrototypes();
+  if (MapFileInGame()) g_mapFileServices->SetLoadingStage(1);
+  g_mapFileServices->ResetStaticPhysicsMesh();
+  g_mapFileServices->ResetNamedCameras();
+  g_mapFileServices->SuspendFloorWorker();
+  if (MapFileInGame()) g_mapFileServices->UnloadUnusedPrototypes();
   const bool ok = file != nullptr && ReadMapBlock(file);
   // A failed read leaves no half-read world behind.
   if (!ok) Clear();
-  g_services->ResumeFloorWorker();
+  g_mapFileServices->ResumeFloorWorker();
   return ok;
 }
 
@@ -286,7 +286,7 @@ bool EScene::ReadMapBlock(BLFile* file) {
     return false;
   }
   if (!ReadString(file, m_mapValues.floorTexture)) return false;
-  g_services->LoadFloorTexture(m_mapValues.floorTexture.GetText());
+  g_mapFileServices->LoadFloorTexture(m_mapValues.floorTexture.GetText());
   if (ver >= 263 && !m_boundary.Read(*file)) return false;
   UpdateTerrainColorMap();
   if (m_heightmapWidth > 0 && m_heightmapHeight > 0) {
@@ -296,18 +296,18 @@ bool EScene::ReadMapBlock(BLFile* file) {
 
   // Game objects: a record takes at least its type and version words.
   int32_t objectCount = 0;
-  if (!ReadCount(file, objectCount, 8)) return false;
+  if (!ReadMapCount(file, objectCount, 8)) return false;
   if (ver >= 279) {
     int32_t prototypeCount = 0;
-    if (!ReadCount(file, prototypeCount, 5)) return false;
+    if (!ReadMapCount(file, prototypeCount, 5)) return false;
     for (int32_t i = 0; i < prototypeCount; ++i) {
       BLString name;
       if (!ReadString(file, name)) return false;
-      g_services->FindPrototype(name.GetText());
-      if (InGame() && i == prototypeCount / 2) g_services->SetLoadingStage(2);
+      g_mapFileServices->FindPrototype(name.GetText());
+      if (MapFileInGame() && i == prototypeCount / 2) g_mapFileServices->SetLoadingStage(2);
     }
   }
-  if (InGame()) g_services->SetLoadingStage(3);
+  if (MapFileInGame()) g_mapFileServices->SetLoadingStage(3);
   std::vector<EActor*> vehicles;
   for (int32_t i = 0; i < objectCount; ++i) {
     int32_t stored = 0;
@@ -328,24 +328,24 @@ bool EScene::ReadMapBlock(BLFile* file) {
     if (!read) return false;
     if (type == ACTOR_VEHICLE) vehicles.push_back(actor);
   }
-  if (InGame()) {
-    g_services->SetLoadingStage(4);
+  if (MapFileInGame()) {
+    g_mapFileServices->SetLoadingStage(4);
     for (EActor* vehicle : vehicles) {
-      if (!g_services->HasEnclosedPerson(vehicle)) continue;
-      EActor* person = g_services->FindEnclosedPerson(vehicle);
+      if (!g_mapFileServices->HasEnclosedPerson(vehicle)) continue;
+      EActor* person = g_mapFileServices->FindEnclosedPerson(vehicle);
       if (person != nullptr) {
-        g_services->LinkEnclosedPerson(vehicle, person);
+        g_mapFileServices->LinkEnclosedPerson(vehicle, person);
       } else {
         console->PrintLog("!Enclosed Person missing: %s",
-                          g_services->GetEnclosedPersonName(vehicle).GetText());
-        g_services->ClearEnclosedPerson(vehicle);
+                          g_mapFileServices->GetEnclosedPersonName(vehicle).GetText());
+        g_mapFileServices->ClearEnclosedPerson(vehicle);
       }
     }
   }
 
   auto readList = [this, file](ActorType type) {
     int32_t count = 0;
-    if (!ReadCount(file, count, 4)) return false;
+    if (!ReadMapCount(file, count, 4)) return false;
     for (int32_t i = 0; i < count; ++i) {
       EActor* actor = CreateActor(type, -1);
       if (actor == nullptr) return false;
@@ -371,14 +371,14 @@ bool EScene::ReadMapBlock(BLFile* file) {
   m_timeOfDay.minutes = minutes;
   m_timeOfDay.seconds = seconds;
   m_timeOfDay.fraction = 0.0f;
-  if (InEditor() && !ESceneEditorServices::Get()->IsTimeBeingEdited()) {
+  if (MapFileInEditor() && !ESceneEditorServices::Get()->IsTimeBeingEdited()) {
     ESceneEditorServices::Get()->ShowTime(hours, minutes, seconds);
   }
 
   if (ver >= 265) {
     int32_t count = 0;
     // A record takes at least its version word.
-    if (!ReadCount(file, count, 4)) return false;
+    if (!ReadMapCount(file, count, 4)) return false;
     for (int32_t i = 0; i < count; ++i) {
       EEntryExitPoint point;
       // The record's result is not a reason to stop; a short file fails
@@ -406,12 +406,12 @@ bool EScene::ReadMapBlock(BLFile* file) {
       const size_t slash = text.find_last_of("/\\");
       const std::string folder = slash == std::string::npos ? "" : text.substr(0, slash);
       const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
-      g_services->SetShaderTexture(folder.c_str(), name.c_str());
+      g_mapFileServices->SetShaderTexture(folder.c_str(), name.c_str());
     }
   }
   if (ver >= 268 && !readList(ACTOR_DETAILPOLYGON)) return false;
   if (ver >= 271 && !readList(ACTOR_WAITINGPOINT)) return false;
-  if (InGame()) g_services->SetLoadingStage(5);
+  if (MapFileInGame()) g_mapFileServices->SetLoadingStage(5);
   if (ver >= 272) {
     if (!readList(ACTOR_AMBIENTPOLYGON)) return false;
     RebuildAmbientSounds();
@@ -426,7 +426,7 @@ bool EScene::ReadMapBlock(BLFile* file) {
   }
   if (ver >= 274) {
     int32_t count = 0;
-    if (!ReadCount(file, count, 5 + 24)) return false;
+    if (!ReadMapCount(file, count, 5 + 24)) return false;
     for (int32_t i = 0; i < count; ++i) {
       BLString name;
       OstVector_cl position;
@@ -439,20 +439,20 @@ bool EScene::ReadMapBlock(BLFile* file) {
     }
   }
   if (ver >= 275) {
-    if (InEditor()) g_services->ResetEditorMessageList();
+    if (MapFileInEditor()) g_mapFileServices->ResetEditorMessageList();
     int32_t count = 0;
-    if (!ReadCount(file, count, 5 + 4)) return false;
+    if (!ReadMapCount(file, count, 5 + 4)) return false;
     for (int32_t i = 0; i < count; ++i) {
       BLString name;
       int32_t messages = 0;
-      if (!ReadString(file, name) || !ReadCount(file, messages, 6)) return false;
+      if (!ReadString(file, name) || !ReadMapCount(file, messages, 6)) return false;
       EMessageGroup* group = AddMessageGroup(name.GetText());
       for (int32_t m = 0; m < messages; ++m) {
         BLWString text;
         if (!ReadFileWString(file, text)) return false;
         group->messages.push_back(text);
       }
-      if (InEditor()) g_services->AddEditorMessageGroup(name.GetText());
+      if (MapFileInEditor()) g_mapFileServices->AddEditorMessageGroup(name.GetText());
     }
   }
   if (ver >= 276) {
@@ -477,11 +477,11 @@ bool EScene::ReadMapBlock(BLFile* file) {
       }
     }
     int32_t lists = 0;
-    if (!ReadCount(file, lists, 4)) return false;
+    if (!ReadMapCount(file, lists, 4)) return false;
     for (std::vector<EMapScreenData::Point>& list : screen.waypoints) list.clear();
     for (int32_t l = 0; l < lists; ++l) {
       int32_t points = 0;
-      if (!ReadCount(file, points, 8)) return false;
+      if (!ReadMapCount(file, points, 8)) return false;
       for (int32_t p = 0; p < points; ++p) {
         EMapScreenData::Point point;
         if (!ReadF32(file, point.x) || !ReadF32(file, point.y)) return false;
@@ -508,17 +508,17 @@ bool EScene::ReadMapBlock(BLFile* file) {
     }
   }
   // The traffic lights bind once every object and every stop area is in.
-  if (InGame()) {
+  if (MapFileInGame()) {
     const ActorMap& objects = GetGameObjects();
     for (ActorMap::Node* node = objects.GetFirst(); node != nullptr; node = objects.GetNext(node)) {
       static_cast<ESceneObject*>(node->GetValue())->BindTrafficLight();
     }
   }
-  g_services->RebuildRouteObstacles();
+  g_mapFileServices->RebuildRouteObstacles();
   if (m_sceneCamera != nullptr && ver >= 273) {
     m_sceneCamera->MoveSceneCameraDirect(v.cameraPosition, v.cameraOrientation);
   }
-  if (InGame()) g_services->ResolveRouteCollisionObjects();
+  if (MapFileInGame()) g_mapFileServices->ResolveRouteCollisionObjects();
   return true;
 }
 
@@ -527,9 +527,9 @@ void EScene::NewMap() {
   m_nextActorId = 0;
   m_timeOfDay.speed = 1;
   SetTime(12, 0, 0);
-  if (InEditor()) {
-    g_services->ResetEditorObjectViews();
-    g_services->LoadEditorMap("mod:/maps/default/default.txm");
+  if (MapFileInEditor()) {
+    g_mapFileServices->ResetEditorObjectViews();
+    g_mapFileServices->LoadEditorMap("mod:/maps/default/default.txm");
     if (!ESceneEditorServices::Get()->IsTimeBeingEdited()) {
       ESceneEditorServices::Get()->ShowTime(m_timeOfDay.hours, m_timeOfDay.minutes,
                                             m_timeOfDay.seconds);

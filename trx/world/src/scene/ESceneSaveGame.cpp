@@ -81,8 +81,8 @@ void CivilFromDays(int64_t z, int* year, int* month, int* day) {
 
 class DefaultSaveGameServices : public ESaveGameServices {};
 
-DefaultSaveGameServices g_defaultServices;
-ESaveGameServices* g_services = nullptr;
+DefaultSaveGameServices g_defaultSaveGameServices;
+ESaveGameServices* g_saveGameServices = nullptr;
 
 BLConsole* Console() {
   return BLGetConsole();
@@ -186,11 +186,11 @@ ESaveGameTime SaveGameTimeFromFileTime(uint64_t fileTime) {
 }
 
 ESaveGameServices* ESaveGameServices::Get() {
-  return g_services != nullptr ? g_services : &g_defaultServices;
+  return g_saveGameServices != nullptr ? g_saveGameServices : &g_defaultSaveGameServices;
 }
 
 void ESaveGameServices::Set(ESaveGameServices* services) {
-  g_services = services;
+  g_saveGameServices = services;
 }
 
 ESaveGameTime ESaveGameServices::GetLocalTime() {

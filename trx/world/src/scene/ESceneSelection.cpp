@@ -29,7 +29,8 @@ bool OnSegment(const Point2D& p, const Point2D& q, const Point2D& r) {
 }
 
 // Whether the 2D segments ab and cd cross or touch.
-bool SegmentsCross(const Point2D& a, const Point2D& b, const Point2D& c, const Point2D& d) {
+bool SelectionSegmentsCross(const Point2D& a, const Point2D& b, const Point2D& c,
+                            const Point2D& d) {
   const float d1 = Cross(c, d, a);
   const float d2 = Cross(c, d, b);
   const float d3 = Cross(a, b, c);
@@ -136,7 +137,7 @@ void EScene::SelectInRectangle(float x1, float y1, float x2, float y2) {
       const Point2D& a = corners[kBoxEdges[e][0]];
       const Point2D& b = corners[kBoxEdges[e][1]];
       for (int s = 0; s < 4 && !crosses; ++s) {
-        crosses = SegmentsCross(a, b, rect[s], rect[(s + 1) % 4]);
+        crosses = SelectionSegmentsCross(a, b, rect[s], rect[(s + 1) % 4]);
       }
     }
     if (crosses) Select(object);

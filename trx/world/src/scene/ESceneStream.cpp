@@ -70,29 +70,29 @@ constexpr int kMessageGroupBytes = 8;     // name length, message count
 constexpr int kMessageBytes = 4;          // a wide string's length
 constexpr int kWaypointBytes = 8;         // x, y
 
-ESceneStreamServices g_defaultServices;
-ESceneStreamServices* g_services = &g_defaultServices;
+ESceneStreamServices g_defaultStreamServices;
+ESceneStreamServices* g_streamServices = &g_defaultStreamServices;
 
 EGameControllerStart g_gameStart;
 
 ESceneStreamServices* Services() {
-  return g_services;
+  return g_streamServices;
 }
 
-BLConsole* Console() {
+BLConsole* StreamConsole() {
   return BLGetConsole();
 }
 
 // A failure text of the reader, printed and logged as it stands.
 bool Fail(const char* text) {
-  Console()->PrintLog("%s", text);
+  StreamConsole()->PrintLog("%s", text);
   return false;
 }
 
 // The reader's failure for a scene section whose own values are damaged
 // (a short stream or a refused count).
 bool FailSection(const char* section) {
-  Console()->PrintLog("?Save game stream damaged in section '%s'", section);
+  StreamConsole()->PrintLog("?Save game stream damaged in section '%s'", section);
   return false;
 }
 
@@ -105,27 +105,27 @@ void ScriptLog(const char* format, ...) {
   Services()->Log(text);
 }
 
-bool InGame() {
+bool StreamInGame() {
   return ESceneNeighbours::Get()->IsGameRunning();
 }
 
-bool InEditor() {
+bool StreamInEditor() {
   return EEditorServices::Get()->IsEditorPresent();
 }
 
-const BLConsoleVar* FindVar(const char* name) {
+const BLConsoleVar* FindStreamVar(const char* name) {
   BLConsoleVarRegistry* vars = BLConsoleVarRegistry::Existing();
   return vars != nullptr ? vars->Find(name) : nullptr;
 }
 
 const char* ActiveMod() {
-  const BLConsoleVar* mod = FindVar(kModVar);
+  const BLConsoleVar* mod = FindStreamVar(kModVar);
   return mod != nullptr ? mod->GetString() : "";
 }
 
 // A count of entries of at least minBytes each: false when the bytes left
 // cannot hold that many.
-bool ReadCount(ESerializer& serializer, uint32_t* count, int minBytes) {
+bool ReadStreamCount(ESerializer& serializer, uint32_t* count, int minBytes) {
   serializer.ReadUInt(count);
   if (serializer.Failed()) return false;
   return static_cast<int64_t>(*count) * minBytes <= serializer.GetBytesLeft();
@@ -133,7 +133,7 @@ bool ReadCount(ESerializer& serializer, uint32_t* count, int minBytes) {
 
 // A string read into a fresh text (the serializer keeps a target's old text
 // for a stored empty one).
-BLString ReadText(ESerializer& serializer) {
+BLString ReadStreamText(ESerializer& serializer) {
   BLString text;
   serializer.ReadBLString(&text);
   return text;
@@ -191,7 +191,7 @@ bool StartGameControllerIfMissing() {
 }
 
 void ESceneStreamServices::Log(const char* text) {
-  Console()->PrintLog("!%s", text);
+  StreamConsole()->PrintLog("!%s", text);
 }
 
 bool ESceneStreamServices::SerializeStorm(ESerializer& serializer, float intensity, float speed) {
@@ -218,7 +218,7 @@ bool ESceneStreamServices::DeserializeFlash(ESerializer& serializer, float* inte
 }
 
 float ESceneStreamServices::GetMusicLevel() {
-  const BLConsoleVar* level = FindVar(kMusicLevelVar);
+  const BLConsoleVar* level = FindStreamVar(kMusicLevelVar);
   return level != nullptr ? level->m_floatValue : 1.0f;
 }
 
@@ -229,11 +229,11 @@ void ESceneStreamServices::SetMusicLevel(float level) {
 }
 
 ESceneStreamServices* ESceneStreamServices::Get() {
-  return g_services;
+  return g_streamServices;
 }
 
 void ESceneStreamServices::Set(ESceneStreamServices* services) {
-  g_services = services != nullptr ? services : &g_defaultServices;
+  g_streamServices = services != nullptr ? services : &g_defaultStreamServices;
 }
 
 // --- Writing ---
@@ -446,7 +446,7 @@ bool EScene::SerializeFrom(ESerializer& serializer) {
   EMapFileServices* files = EMapFileServices::Get();
   files->ResetStaticPhysicsMesh();
   files->ResetNamedCameras();
-  if (InGame()) files->UnloadUnusedPrototypes();
+  if (StreamInGame()) files->UnloadUnusedPrototypes();
   PrepareLoad();
   LoadingGuard loading(*this);
   return ReadStream(serializer);
@@ -462,7 +462,7 @@ bool EScene::ReadStream(ESerializer& serializer) {
   if (serializer.Failed()) return FailSection("version");
   serializer.SetVersion(static_cast<int>(version));
   if (version >= kSceneStreamFirstRefused) return Fail("Wrong fileversion detected!");
-  const BLString mod = ReadText(serializer);
+  const BLString mod = ReadStreamText(serializer);
   if (serializer.Failed()) return FailSection("mod");
   if (strcasecmp(mod.GetText(), ActiveMod()) != 0) return Fail("Wrong mod in use!");
 
@@ -499,7 +499,8 @@ bool EScene::ReadStream(ESerializer& serializer) {
   // 3: the empty actors, registered without their hooks. A type the
   // factory does not know makes nothing; its record then finds no actor.
   uint32_t actorCount = 0;
-  if (!ReadCount(serializer, &actorCount, kActorEntryBytes)) return FailSection("Actor Typ and ID");
+  if (!ReadStreamCount(serializer, &actorCount, kActorEntryBytes))
+    return FailSection("Actor Typ and ID");
   for (uint32_t i = 0; i < actorCount; ++i) {
     int32_t id = 0;
     int32_t type = 0;
@@ -507,7 +508,7 @@ bool EScene::ReadStream(ESerializer& serializer) {
     serializer.ReadInt(&type);
     if (serializer.Failed()) return FailSection("Actor Typ and ID");
     if (IsActorIdTaken(id)) {
-      Console()->PrintLog("?Save game stream holds actor id %d twice", id);
+      StreamConsole()->PrintLog("?Save game stream holds actor id %d twice", id);
       return false;
     }
     EActor* actor = CreateActor(static_cast<ActorType>(type), id);
@@ -516,7 +517,7 @@ bool EScene::ReadStream(ESerializer& serializer) {
 
   // 4: the fire hoses, filed under their ids.
   uint32_t hoseCount = 0;
-  if (!ReadCount(serializer, &hoseCount, kIdBytes)) return FailSection("Firehoses");
+  if (!ReadStreamCount(serializer, &hoseCount, kIdBytes)) return FailSection("Firehoses");
   for (uint32_t i = 0; i < hoseCount; ++i) {
     int32_t id = 0;
     serializer.ReadInt(&id);
@@ -536,7 +537,7 @@ bool EScene::ReadStream(ESerializer& serializer) {
 
   // 5: the actors' records, then their hooks and the route finder.
   ERouteFinderServices* router = ERouteFinderServices::Get();
-  const bool editor = InEditor();
+  const bool editor = StreamInEditor();
   for (uint32_t i = 0; i < actorCount; ++i) {
     int32_t id = 0;
     serializer.ReadInt(&id);
@@ -572,13 +573,13 @@ bool EScene::ReadStream(ESerializer& serializer) {
   // 6, 7: deferred deletes and the selection; ids not found are skipped,
   // the selection is restored without the Select hooks.
   uint32_t count = 0;
-  if (!ReadCount(serializer, &count, kIdBytes)) return FailSection("Deferred Deletes");
+  if (!ReadStreamCount(serializer, &count, kIdBytes)) return FailSection("Deferred Deletes");
   for (uint32_t i = 0; i < count; ++i) {
     int32_t id = 0;
     serializer.ReadInt(&id);
     if (EActor* actor = GetActor(id)) DeferDelete(actor);
   }
-  if (!ReadCount(serializer, &count, kIdBytes)) return FailSection("Selection");
+  if (!ReadStreamCount(serializer, &count, kIdBytes)) return FailSection("Selection");
   for (uint32_t i = 0; i < count; ++i) {
     int32_t id = 0;
     serializer.ReadInt(&id);
@@ -587,14 +588,15 @@ bool EScene::ReadStream(ESerializer& serializer) {
   if (serializer.Failed()) return FailSection("Selection");
 
   // 8: traffic-light groups; a light whose object is gone is dropped.
-  if (!ReadCount(serializer, &count, kTrafficGroupBytes)) return FailSection("TrafficLights");
+  if (!ReadStreamCount(serializer, &count, kTrafficGroupBytes)) return FailSection("TrafficLights");
   for (uint32_t i = 0; i < count; ++i) {
     int32_t key = 0;
     int32_t value = 0;
     uint32_t lights = 0;
     serializer.ReadInt(&key);
     serializer.ReadInt(&value);
-    if (!ReadCount(serializer, &lights, kTrafficLightBytes)) return FailSection("TrafficLights");
+    if (!ReadStreamCount(serializer, &lights, kTrafficLightBytes))
+      return FailSection("TrafficLights");
     ETrafficLightGroup* group = FindTrafficLightGroup(key);
     if (group == nullptr) {
       m_streamTrafficLightGroups.push_back(std::make_unique<ETrafficLightGroup>());
@@ -613,9 +615,10 @@ bool EScene::ReadStream(ESerializer& serializer) {
   if (serializer.Failed()) return FailSection("TrafficLights");
 
   // 9: camera locations and the transition's values.
-  if (!ReadCount(serializer, &count, kCameraLocationBytes)) return FailSection("CameraTransitions");
+  if (!ReadStreamCount(serializer, &count, kCameraLocationBytes))
+    return FailSection("CameraTransitions");
   for (uint32_t i = 0; i < count; ++i) {
-    const BLString name = ReadText(serializer);
+    const BLString name = ReadStreamText(serializer);
     OstVector_cl position;
     OstVector_cl orientation;
     serializer.ReadVector(&position);
@@ -633,7 +636,7 @@ bool EScene::ReadStream(ESerializer& serializer) {
   SetTransitionState(startPosition, startOrientation, elapsed);
 
   // 10: the floor texture and the boundary.
-  m_mapValues.floorTexture = ReadText(serializer);
+  m_mapValues.floorTexture = ReadStreamText(serializer);
   if (serializer.Failed()) return FailSection("Texturecache and MapBoundaries");
   files->LoadFloorTexture(m_mapValues.floorTexture.GetText());
   if (!m_boundary.SerializeFrom(serializer) || serializer.Failed()) {
@@ -641,7 +644,8 @@ bool EScene::ReadStream(ESerializer& serializer) {
   }
 
   // 11: entry and exit points.
-  if (!ReadCount(serializer, &count, kEntryExitPointBytes)) return FailSection("EntryExitPoints");
+  if (!ReadStreamCount(serializer, &count, kEntryExitPointBytes))
+    return FailSection("EntryExitPoints");
   for (uint32_t i = 0; i < count; ++i) {
     EEntryExitPoint point;
     serializer.ReadInt(&point.kind);
@@ -726,7 +730,7 @@ bool EScene::ReadStream(ESerializer& serializer) {
        "dirtspot->SerializeFrom failed"},
   };
   for (const EffectList& entry : effects) {
-    if (!ReadCount(serializer, &count, kEffectBytes)) return FailSection(entry.section);
+    if (!ReadStreamCount(serializer, &count, kEffectBytes)) return FailSection(entry.section);
     for (uint32_t i = 0; i < count; ++i) {
       std::unique_ptr<ESceneEffect> effect(services->CreateEffect(entry.kind));
       if (effect == nullptr || !effect->SerializeFrom(serializer) || serializer.Failed()) {
@@ -737,19 +741,19 @@ bool EScene::ReadStream(ESerializer& serializer) {
   }
 
   // 20: the shader texture and the message groups.
-  v.shaderTexture = ReadText(serializer);
+  v.shaderTexture = ReadStreamText(serializer);
   if (serializer.Failed()) return FailSection("ShaderTexture and MessageGroups");
   BLString folder;
   BLString file;
   SplitFolder(v.shaderTexture, &folder, &file);
   files->SetShaderTexture(folder.GetText(), file.GetText());
-  if (!ReadCount(serializer, &count, kMessageGroupBytes)) {
+  if (!ReadStreamCount(serializer, &count, kMessageGroupBytes)) {
     return FailSection("ShaderTexture and MessageGroups");
   }
   for (uint32_t i = 0; i < count; ++i) {
-    const BLString name = ReadText(serializer);
+    const BLString name = ReadStreamText(serializer);
     uint32_t messages = 0;
-    if (!ReadCount(serializer, &messages, kMessageBytes)) {
+    if (!ReadStreamCount(serializer, &messages, kMessageBytes)) {
       return FailSection("ShaderTexture and MessageGroups");
     }
     EMessageGroup* group = new EMessageGroup;
@@ -762,14 +766,15 @@ bool EScene::ReadStream(ESerializer& serializer) {
       group->messages.push_back(message);
     }
   }
-  m_defaultMessageGroup = ReadText(serializer);
+  m_defaultMessageGroup = ReadStreamText(serializer);
   if (serializer.Failed()) return FailSection("ShaderTexture and MessageGroups");
   services->ResetMessageDisplay();
 
   // 21: waypoints, then 22: the scoring values.
   for (std::vector<EMapScreenData::Point>& list : m_mapScreen.waypoints) {
     list.clear();
-    if (!ReadCount(serializer, &count, kWaypointBytes)) return FailSection("Waypoints for map");
+    if (!ReadStreamCount(serializer, &count, kWaypointBytes))
+      return FailSection("Waypoints for map");
     for (uint32_t i = 0; i < count; ++i) {
       EMapScreenData::Point point;
       serializer.ReadFloat(&point.x);
@@ -781,7 +786,7 @@ bool EScene::ReadStream(ESerializer& serializer) {
   serializer.ReadFloat(&m_mapScreen.basePosition.y);
   serializer.ReadFloat(&m_mapScreen.secondPosition.x);
   serializer.ReadFloat(&m_mapScreen.secondPosition.y);
-  m_mapScreen.mapImageName = ReadText(serializer);
+  m_mapScreen.mapImageName = ReadStreamText(serializer);
   if (serializer.Failed()) return FailSection("Waypoints for map");
   for (int index : kStreamScoringOrder) serializer.ReadInt(&v.scoring[index]);
   if (serializer.Failed()) return FailSection("ScoringTable");
@@ -801,7 +806,7 @@ bool EScene::ReadStream(ESerializer& serializer) {
   }
 
   // 26: the soundtrack and the music level.
-  const BLString entry = ReadText(serializer);
+  const BLString entry = ReadStreamText(serializer);
   float level = 0.0f;
   serializer.ReadFloat(&level);
   if (serializer.Failed()) return FailSection("soundtrack");
@@ -811,7 +816,7 @@ bool EScene::ReadStream(ESerializer& serializer) {
     services->PlaySoundtrack(entry.GetText(), level);
   }
   RebuildAmbientSounds();
-  if (InGame()) files->ResolveRouteCollisionObjects();
+  if (StreamInGame()) files->ResolveRouteCollisionObjects();
 
   // Last, the radar's part: only a radar reads it, and only when the stream
   // holds one (a save made without a radar ends before it).

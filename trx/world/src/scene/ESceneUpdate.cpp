@@ -36,7 +36,7 @@ MapHooks& Hooks() {
   return hooks;
 }
 
-bool InEditor() {
+bool UpdateInEditor() {
   return EEditorServices::Get()->IsEditorPresent();
 }
 
@@ -92,7 +92,7 @@ EScene::EActorDrawHook EScene::RegisterStoppingPointDrawHook(EActorDrawHook hook
 }
 
 void EScene::Update() {
-  const bool editor = InEditor();
+  const bool editor = UpdateInEditor();
   ESceneEnvironmentServices* environment = ESceneEnvironmentServices::Get();
 
   ProcessDeferredDeletes();
@@ -178,7 +178,7 @@ void EScene::UpdateEditorFilters() {
 void EScene::UpdateAutosave() {
   const double now = ESceneEngineServices::Get()->GetTime();
   ESceneEditorServices* editor = ESceneEditorServices::Get();
-  if (!InEditor() || !editor->IsAutosaveOn()) {
+  if (!UpdateInEditor() || !editor->IsAutosaveOn()) {
     m_autosaveReferenceSec = now;
     return;
   }
@@ -361,7 +361,7 @@ void EScene::ResetAmbientSounds() {
 }
 
 void EScene::DrawEditorOverlay() {
-  const bool editor = InEditor();
+  const bool editor = UpdateInEditor();
   if (!editor) {
     if (GameRunning() && tx_showpathes.m_boolValue && Hooks().pathDraw)
       ForEach(GetActorMap(ACTOR_PATH), Hooks().pathDraw);

@@ -11,7 +11,7 @@ BLConsoleVar tx_cross_fix("tx_cross_fix", false, 0, nullptr);
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kMarkerPi = 3.14159265358979f;
 
 // Position, texture coordinates and one float the disc leaves unfilled.
 struct DiscVertex {
@@ -73,7 +73,7 @@ void EDiscMarker::RebuildVertices(const OstMatrix3x3_cl& rotation,
     vertices[0].x = centre.x, vertices[0].y = centre.y, vertices[0].z = centre.z;
     vertices[0].u = 0.5f, vertices[0].v = 0.5f;
     for (int i = 0; i < m_segments; ++i) {
-      const float alpha = static_cast<float>(i) * 2.0f * kPi / static_cast<float>(m_segments);
+      const float alpha = static_cast<float>(i) * 2.0f * kMarkerPi / static_cast<float>(m_segments);
       const float s = std::sin(alpha);
       const float c = std::cos(alpha);
       DiscVertex& v = vertices[i + 1];

@@ -11,7 +11,7 @@ BLConsoleVar tx_lens_outer("tx_lens_outer", 0.7f, 0, nullptr);
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kLensPi = 3.14159265358979f;
 
 ESceneLens* g_sceneLens = nullptr;
 
@@ -102,9 +102,9 @@ void ESceneLens::Draw() {
   for (int k = 0; k < kRimVertices; ++k) {
     // 29 steps round the circle: the last point is the first, exactly, so
     // that the fan and the ring close without a crack.
-    const float a = k == kRimVertices - 1
-                        ? 0.0f
-                        : static_cast<float>(k) * 2.0f * kPi / static_cast<float>(kRimVertices - 1);
+    const float a = k == kRimVertices - 1 ? 0.0f
+                                          : static_cast<float>(k) * 2.0f * kLensPi /
+                                                static_cast<float>(kRimVertices - 1);
     const float c = std::cos(a);
     const float s = std::sin(a);
     const ELensVertex innerVertex{0.5f + c * texInner, 0.5f - s * texInner, x + c * inner,
