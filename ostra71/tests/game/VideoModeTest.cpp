@@ -36,7 +36,7 @@
 
 extern char** environ;
 
-namespace {
+namespace video_mode_test {
 
 // The failures SetMode and DefineViewport give.
 bool IsFailureCode(int code) {
@@ -468,4 +468,4 @@ TEST_F(VideoMode, AProbeContextBeforeStartUpChangesNothingTheEngineReports) {
   EXPECT_EQ(after.renderer, probeRenderer);
 }
 
-}  // namespace
+}  // namespace video_mode_test

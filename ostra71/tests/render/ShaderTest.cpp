@@ -21,7 +21,7 @@
 #include "game/OstraState.h"
 #include "render/headless/OstHeadlessBackend.h"
 
-namespace {
+namespace shader_test {
 
 const std::vector<OstFrameRecord_t>& Records() {
   return *OstGetHeadlessFrameRecords(OstraGetState().backend.get());
@@ -285,4 +285,4 @@ TEST_F(Shaders, ShaderTexturesAreCachedWithoutCaseAndFailuresAreNot) {
   EXPECT_EQ(t->GetWidth(), 2);
 }
 
-}  // namespace
+}  // namespace shader_test

@@ -15,7 +15,7 @@
 #include "ostra71/texture/OstTextureManager.h"
 #include "ostra71_test/EffectFixture.h"
 
-namespace {
+namespace effect_callback_test {
 
 using ostra_test::GLEffectTest;
 constexpr int kW = GLEffectTest::kW, kH = GLEffectTest::kH;
@@ -245,4 +245,4 @@ TEST_F(GLEffectCallbacks, TheDetailCallbacksMatrixMapsATextureOverTheWholeTerrai
   }
 }
 
-}  // namespace
+}  // namespace effect_callback_test

@@ -15,7 +15,7 @@
 #include "ostra71/texture/OstTextureObject.h"
 #include "ostra71_test/EffectFixture.h"
 
-namespace {
+namespace effect_gradient_test {
 
 using ostra_test::GLEffectTest;
 constexpr int kW = GLEffectTest::kW, kH = GLEffectTest::kH;
@@ -229,4 +229,4 @@ TEST_F(GLGradient, TheTerrainTakesTheGradientThroughItsEffect) {
   ExpectTexel(plain, gradient, OstVector_cl(0, -500, -782), kTexel[0][1], 255, "terrain");
 }
 
-}  // namespace
+}  // namespace effect_gradient_test

@@ -15,7 +15,7 @@
 #include "ostra71_test/GoldenImage.h"
 #include "render/gl/OstGL.h"
 
-namespace {
+namespace effect_shadow_test {
 
 using ostra_test::GLEffectTest;
 constexpr int kW = GLEffectTest::kW, kH = GLEffectTest::kH;
@@ -176,4 +176,4 @@ TEST_F(GLShadowReceive, APassTextureThatIsNoDepthTextureCastsNothing) {
   TheSun().map->Release();
 }
 
-}  // namespace
+}  // namespace effect_shadow_test

@@ -19,7 +19,7 @@
 #include "ostra71_test/GLEngineFixture.h"
 #include "ostra71_test/GoldenImage.h"
 
-namespace {
+namespace shadow_terrain_test {
 
 constexpr int kW = ostra_test::GLEngineTest::kW, kH = ostra_test::GLEngineTest::kH;
 constexpr int kMap = 512;  // r_ds_size
@@ -251,4 +251,4 @@ TEST_F(ShadowTerrain, ACrateThatCastsNoShadowLeavesTheTerrainLit) {
   EXPECT_EQ(darkened, 0);
 }
 
-}  // namespace
+}  // namespace shadow_terrain_test
