@@ -30,7 +30,7 @@ namespace {
 // The prototype kind of enterable buildings.
 constexpr int kOpenHousePrototypeKind = 5;
 
-bool IsGameRunning() {
+bool ChildrenGameRunning() {
   return EObjectGameServices::Get()->IsGameRunning();
 }
 
@@ -52,7 +52,7 @@ void EGenericObject::RebuildChildren() {
 
 void EGenericObject::UpdateChildren() {
   if (m_children.GetCount() == 0 && m_fireObjects.GetSize() == 0) return;
-  if (IsGameRunning() && tx_fastchildupdate.m_boolValue) {
+  if (ChildrenGameRunning() && tx_fastchildupdate.m_boolValue) {
     PlaceChildEntities(m_children);
   } else {
     SyncChildEntries(false);
@@ -62,7 +62,7 @@ void EGenericObject::UpdateChildren() {
 
 void EGenericObject::CreateChildObjects(bool force) {
   if (m_prototype == nullptr) return;
-  if (!IsGameRunning()) {
+  if (!ChildrenGameRunning()) {
     // The editor: the entries follow the prototype's children exactly.
     std::vector<int> unknown;
     for (auto* node = m_children.GetFirst(); node != nullptr; node = m_children.GetNext(node)) {
@@ -134,7 +134,7 @@ void EGenericObject::CreateChildObjects(bool force) {
 
 void EGenericObject::SyncChildEntries(bool force) {
   if (m_prototype == nullptr) return;
-  if (!IsGameRunning()) {
+  if (!ChildrenGameRunning()) {
     CreateChildObjects(force);
     return;
   }

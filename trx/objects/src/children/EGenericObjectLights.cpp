@@ -22,7 +22,7 @@ constexpr int kSecondBlinkPeriod = 19;
 constexpr int kBlinkPhases = 60;
 // The fake shadow fades by this much per unit the model rises above the
 // terrain.
-constexpr float kShadowFadePerUnit = 0.0078125f;
+constexpr float kLightShadowFadePerUnit = 0.0078125f;
 
 bool IsStateOn(const BLMapTree<int, bool>& states, int id) {
   const auto* node = states.Find(id);
@@ -123,7 +123,7 @@ void EGenericObject::UpdateLightTransforms() {
   const float ground = scene != nullptr
                            ? scene->GetGrid().GetTerrainHeight(m_modelPosition.x, m_modelPosition.y)
                            : 0.0f;
-  UpdateFakeShadow(1.0f - (m_modelPosition.z - ground) * kShadowFadePerUnit);
+  UpdateFakeShadow(1.0f - (m_modelPosition.z - ground) * kLightShadowFadePerUnit);
   for (OstMeshBufferObject_cl* shadow : m_fakeShadowObjects) {
     if (shadow != nullptr)
       shadow->SetPosition(OstVector_cl(m_modelPosition.x, m_modelPosition.y, ground));

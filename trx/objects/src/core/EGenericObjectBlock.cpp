@@ -30,7 +30,7 @@ namespace {
 constexpr uint32_t kObjectBlockVersion = 278;
 // The prototype flag that every object read from version 269 on carries.
 constexpr uint32_t kPrototypeKeptFlag = 16384;
-constexpr float kShadowFadePerUnit = 0.0078125f;
+constexpr float kBlockShadowFadePerUnit = 0.0078125f;
 
 // Every field of the block as read; the defaults are those of an object
 // made by type, for the fields an older block lacks.
@@ -118,13 +118,13 @@ bool ParseBlock(BlockReader& in, ObjectBlock& b) {
   return true;
 }
 
-int DetailLevel() {
+int BlockDetailLevel() {
   BLConsoleVarRegistry* registry = BLConsoleVarRegistry::Existing();
   const BLConsoleVar* var = registry ? registry->Find("tx_detaillevel") : nullptr;
   return var ? var->m_intValue : 2;
 }
 
-bool FakeShadowOn() {
+bool BlockFakeShadowOn() {
   BLConsoleVarRegistry* registry = BLConsoleVarRegistry::Existing();
   const BLConsoleVar* var = registry ? registry->Find("tx_fakeshadow") : nullptr;
   return var ? var->m_boolValue : false;
@@ -287,13 +287,14 @@ bool EGenericObject::Read(BLFile* file) {
     if (b.version <= 270) m_flags = 0;
   }
 
-  if (DetailLevel() > 0 && FakeShadowOn() && prototype->fakeShadow && !prototype->particle) {
+  if (BlockDetailLevel() > 0 && BlockFakeShadowOn() && prototype->fakeShadow &&
+      !prototype->particle) {
     EScene* scene = EScene::GetInstance();
     const OstVector_cl& p = m_position;
     const float ground = scene != nullptr
                              ? scene->GetGrid().GetGroundHeight(OstVector_cl(p.x, p.y, p.z + 10.0f))
                              : 0.0f;
-    UpdateFakeShadow(1.0f - (p.z - ground) * kShadowFadePerUnit);
+    UpdateFakeShadow(1.0f - (p.z - ground) * kBlockShadowFadePerUnit);
     for (OstMeshBufferObject_cl* shadow : m_fakeShadowObjects) {
       if (shadow != nullptr) shadow->SetPosition(OstVector_cl(p.x, p.y, p.z + 0.2f));
     }

@@ -22,29 +22,29 @@
 
 namespace {
 
-int g_updateProfilingId = 0;
+int g_objectUpdateProfilingId = 0;
 
 // The action queue's code for "finished, the owner leaves play".
 constexpr int kOwnerLeavesPlay = 3;
 // The ring turns at 12 degrees per second of the engine timer.
 constexpr float kRingDegreesPerSecond = 12.0f;
 
-EGenericObject* AsGenericObject(ESceneObject* object) {
+EGenericObject* AsUpdatedObject(ESceneObject* object) {
   return static_cast<EGenericObject*>(object);
 }
 
 }  // namespace
 
 int EGenericObject::GetUpdateProfilingId() {
-  return g_updateProfilingId;
+  return g_objectUpdateProfilingId;
 }
 
 bool EGenericObject::Update() {
-  if (g_updateProfilingId == 0) {
-    g_updateProfilingId = BLNextProfilingId();
-    Ostra::Profiling.AddElement(g_updateProfilingId, "GenericObject update", 1);
+  if (g_objectUpdateProfilingId == 0) {
+    g_objectUpdateProfilingId = BLNextProfilingId();
+    Ostra::Profiling.AddElement(g_objectUpdateProfilingId, "GenericObject update", 1);
   }
-  OstProfilingScope profile(g_updateProfilingId);
+  OstProfilingScope profile(g_objectUpdateProfilingId);
   EObjectGameServices* game = EObjectGameServices::Get();
 
   if (tx_updactions.m_boolValue && m_actions->Update() == kOwnerLeavesPlay) {
@@ -80,15 +80,15 @@ bool EGenericObject::Update() {
   if (scene != nullptr) {
     if (m_carriedPersonId != -1) {
       ESceneObject* person = scene->GetPerson(m_carriedPersonId);
-      if (person != nullptr && !person->IsHidden()) UpdateCarriedPerson(*AsGenericObject(person));
+      if (person != nullptr && !person->IsHidden()) UpdateCarriedPerson(*AsUpdatedObject(person));
     }
     if (m_towedObjectId != -1) {
       if (ESceneObject* towed = scene->GetGameObject(m_towedObjectId))
-        UpdateTowedObject(*AsGenericObject(towed));
+        UpdateTowedObject(*AsUpdatedObject(towed));
     }
     if (m_ledPersonId != -1) {
       if (ESceneObject* person = scene->GetPerson(m_ledPersonId))
-        UpdateLedPerson(*AsGenericObject(person));
+        UpdateLedPerson(*AsUpdatedObject(person));
     }
   }
 

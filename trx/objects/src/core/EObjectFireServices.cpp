@@ -2,15 +2,15 @@
 
 namespace {
 
-EObjectFireServices g_default;
-EObjectFireServices* g_services = &g_default;
+EObjectFireServices g_defaultFire;
+EObjectFireServices* g_fire = &g_defaultFire;
 
 }  // namespace
 
 EObjectFireServices* EObjectFireServices::Get() {
-  return g_services;
+  return g_fire;
 }
 
 void EObjectFireServices::Set(EObjectFireServices* services) {
-  g_services = services != nullptr ? services : &g_default;
+  g_fire = services != nullptr ? services : &g_defaultFire;
 }

@@ -4,8 +4,8 @@
 
 namespace {
 
-EObjectGameServices g_default;
-EObjectGameServices* g_services = &g_default;
+EObjectGameServices g_defaultGame;
+EObjectGameServices* g_game = &g_defaultGame;
 
 }  // namespace
 
@@ -31,9 +31,9 @@ const char* EObjectGameServices::GetIndexedString(int index) const {
 }
 
 EObjectGameServices* EObjectGameServices::Get() {
-  return g_services;
+  return g_game;
 }
 
 void EObjectGameServices::Set(EObjectGameServices* services) {
-  g_services = services != nullptr ? services : &g_default;
+  g_game = services != nullptr ? services : &g_defaultGame;
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-float Distance2D(const OstVector_cl& a, const OstVector_cl& b) {
+float RouteDistance2D(const OstVector_cl& a, const OstVector_cl& b) {
   return std::hypot(b.x - a.x, b.y - a.y);
 }
 
@@ -26,7 +26,7 @@ float ETarget::GetDistance(const OstVector_cl& position) const {
   const int count = GetPointCount();
   if (count <= 0) return std::numeric_limits<float>::max();
   float best = std::numeric_limits<float>::max();
-  for (int i = 0; i < count; ++i) best = std::min(best, Distance2D(position, GetPoint(i)));
+  for (int i = 0; i < count; ++i) best = std::min(best, RouteDistance2D(position, GetPoint(i)));
   return best;
 }
 
@@ -190,7 +190,7 @@ OstVector_cl EObjectTarget::GetPoint(int index) const {
 
 bool EObjectTarget::IsReached(EActor* actor, const OstVector_cl& position) const {
   (void)actor;
-  return Distance2D(position, m_point) <= std::max(m_distance, m_radius);
+  return RouteDistance2D(position, m_point) <= std::max(m_distance, m_radius);
 }
 
 bool EObjectTarget::WriteData(ESerializer& serializer) const {

@@ -25,7 +25,7 @@ namespace {
 // The detail level below which trees stand still in a game; the
 // application defines the variable, so it is looked up by name and counts
 // as its default 2 while it is not registered.
-int DetailLevel() {
+int TreeDetailLevel() {
   BLConsoleVarRegistry* registry = BLConsoleVarRegistry::Existing();
   const BLConsoleVar* level = registry ? registry->Find("tx_detaillevel") : nullptr;
   return level ? level->m_intValue : 2;
@@ -205,7 +205,7 @@ bool EGenericObject::HasAnimation(const char* name) const {
 void EGenericObject::PlayDefaultAnimation() {
   if (m_prototype == nullptr) return;
   if (EObjectGameServices::Get()->IsGameRunning() &&
-      strcasecmp(m_prototype->folder.GetText(), "Trees") == 0 && DetailLevel() < 2) {
+      strcasecmp(m_prototype->folder.GetText(), "Trees") == 0 && TreeDetailLevel() < 2) {
     SetAnimation(BLString("none"), false, false);
     return;
   }

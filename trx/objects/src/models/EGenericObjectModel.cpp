@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr const char* kEntityClass = "OstBaseEntity_cl";
+constexpr const char* kModelEntityClass = "OstBaseEntity_cl";
 constexpr const char* kEmitterClass = "Emitter_cl";
 constexpr const char* kEmptyModel = "mod:Models/Objects/Misc/empty.o3o";
 // Children are drawn at this share of an adult's size.
@@ -39,7 +39,7 @@ constexpr int kDirtSpotValue = 180;
 
 // The console variables the application defines, looked up by name; their
 // defaults while they are not registered.
-int DetailLevel() {
+int ModelDetailLevel() {
   BLConsoleVarRegistry* registry = BLConsoleVarRegistry::Existing();
   const BLConsoleVar* level = registry ? registry->Find("tx_detaillevel") : nullptr;
   return level ? level->m_intValue : 2;
@@ -76,14 +76,14 @@ OstBaseEntity_cl* EGenericObject::CreateModelEntity(const char* model) {
   const char* prototypeModel = m_prototype ? m_prototype->modelName.GetText() : "";
   OstBaseEntity_cl* entity = nullptr;
   if (model != nullptr) {
-    entity = Ostra::Game.CreateEntity(kEntityClass, m_position, container, model);
+    entity = Ostra::Game.CreateEntity(kModelEntityClass, m_position, container, model);
   } else if (particle) {
     BLString parameters;
     parameters.Format("emitter file=\"%s\"", prototypeModel);
     entity = Ostra::Game.CreateEntity(kEmitterClass, m_position, container, nullptr,
                                       parameters.GetText());
   } else {
-    entity = Ostra::Game.CreateEntity(kEntityClass, m_position, container, prototypeModel);
+    entity = Ostra::Game.CreateEntity(kModelEntityClass, m_position, container, prototypeModel);
   }
   if (entity != nullptr && !particle && HasNoVertices(entity)) {
     Ostra::Game.RemoveEntityAndFreeModel(entity);
@@ -91,7 +91,7 @@ OstBaseEntity_cl* EGenericObject::CreateModelEntity(const char* model) {
   }
   if (entity == nullptr) {
     BLGetConsole()->PrintLog("!Model not found: %s", prototypeModel);
-    entity = Ostra::Game.CreateEntity(kEntityClass, m_position, container, kEmptyModel);
+    entity = Ostra::Game.CreateEntity(kModelEntityClass, m_position, container, kEmptyModel);
   }
   return entity;
 }
@@ -305,13 +305,13 @@ void EGenericObject::SetBurnStatus(ObjectBurnStatus status, bool force) {
   if (!keepsModel) {
     if (replacement != nullptr) {
       if (m_entity != nullptr) Ostra::Game.RemoveEntityAndFreeModel(m_entity);
-      m_entity = Ostra::Game.CreateEntity(kEntityClass, m_position,
+      m_entity = Ostra::Game.CreateEntity(kModelEntityClass, m_position,
                                           Ostra::Game.GetContainerEntity(), replacement);
     }
     if (m_entity == nullptr || HasNoVertices(m_entity)) {
       if (m_entity != nullptr) Ostra::Game.RemoveEntityAndFreeModel(m_entity);
       BLGetConsole()->PrintLog("!Model not found: %s", m_prototype->modelName.GetText());
-      m_entity = Ostra::Game.CreateEntity(kEntityClass, m_position,
+      m_entity = Ostra::Game.CreateEntity(kModelEntityClass, m_position,
                                           Ostra::Game.GetContainerEntity(), kEmptyModel);
     }
     SetupModelEntity();
@@ -344,7 +344,7 @@ void EGenericObject::SetBurnStatus(ObjectBurnStatus status, bool force) {
     SetupShaderEffectById();
   }
 
-  if (DetailLevel() > 0 && FakeShadowsOn() && m_prototype->fakeShadow) UpdateFakeShadow(1.0f);
+  if (ModelDetailLevel() > 0 && FakeShadowsOn() && m_prototype->fakeShadow) UpdateFakeShadow(1.0f);
   ReapplyDoorStates();
   if (wasInGrid) scene->GetGrid().AddActor(this);
 }

@@ -22,8 +22,8 @@ namespace {
 const OstVector_cl kCarriedPersonOffset(58.0f, 0.0f, 0.0f);
 const OstVector_cl kCarriedChildOffset(43.0f, 0.0f, 35.0f);
 const OstVector_cl kDiverCarryOffset(-30.0f, 0.0f, 0.0f);
-constexpr int kPersonPrototypeKind = 1;
-constexpr int kChildGender = 2;
+constexpr int kLinkedPersonPrototypeKind = 1;
+constexpr int kLinkedChildGender = 2;
 // The ground under a towed object is looked for from this far above it; a
 // ground that far from the tower's height is not the towed object's.
 constexpr float kTowGroundProbe = 50.0f;
@@ -32,13 +32,13 @@ constexpr float kTowMaxHeightStep = 50.0f;
 constexpr float kLeaderSearchRadius = 100.0f;
 constexpr float kLeaderMargin = 0.5f;
 
-EGenericObject* AsGenericObject(ESceneObject* object) {
+EGenericObject* AsLinkedObject(ESceneObject* object) {
   return static_cast<EGenericObject*>(object);
 }
 
 bool IsChild(const EPrototype* prototype) {
-  return prototype != nullptr && prototype->type == kPersonPrototypeKind &&
-         static_cast<const EPersonPrototype*>(prototype)->gender == kChildGender;
+  return prototype != nullptr && prototype->type == kLinkedPersonPrototypeKind &&
+         static_cast<const EPersonPrototype*>(prototype)->gender == kLinkedChildGender;
 }
 
 }  // namespace
@@ -70,19 +70,19 @@ bool EGenericObject::IsCarryingObject(int id) const {
 EGenericObject* EGenericObject::GetCarriedPerson() const {
   EScene* scene = EScene::GetInstance();
   if (scene == nullptr || m_carriedPersonId == -1) return nullptr;
-  return AsGenericObject(scene->GetPerson(m_carriedPersonId));
+  return AsLinkedObject(scene->GetPerson(m_carriedPersonId));
 }
 
 EGenericObject* EGenericObject::GetTowedObject() const {
   EScene* scene = EScene::GetInstance();
   if (scene == nullptr || m_towedObjectId == -1) return nullptr;
-  return AsGenericObject(scene->GetGameObject(m_towedObjectId));
+  return AsLinkedObject(scene->GetGameObject(m_towedObjectId));
 }
 
 EGenericObject* EGenericObject::GetLedPerson() const {
   EScene* scene = EScene::GetInstance();
   if (scene == nullptr || m_ledPersonId == -1) return nullptr;
-  return AsGenericObject(scene->GetPerson(m_ledPersonId));
+  return AsLinkedObject(scene->GetPerson(m_ledPersonId));
 }
 
 void EGenericObject::SetTowedObject(int id) {

@@ -16,7 +16,7 @@
 namespace {
 
 // The rescue dog's search state while it searches.
-constexpr int kDogSearching = 3;
+constexpr int kAnimatedDogSearching = 3;
 
 EPerson* PersonById(int id) {
   if (id == -1) return nullptr;
@@ -137,7 +137,7 @@ void EPerson::SetWalkAnimation(bool forceWalk) {
   }
 
   if (GetRole() == ROLE_SQUAD && HasAnimation("bark") && m_roleInfo != nullptr &&
-      m_roleInfo->GetDogState() == kDogSearching) {
+      m_roleInfo->GetDogState() == kAnimatedDogSearching) {
     Play(*this, "snif");
   }
   m_idleVariation = false;

@@ -42,7 +42,7 @@ struct EquipmentModel {
 
 constexpr const char* kEquipmentFolder = "mod:/Models/Objects/Equipment/";
 constexpr const char* kObjectsFolder = "mod:/Models/Objects/";
-constexpr const char* kEntityClass = "OstBaseEntity_cl";
+constexpr const char* kEquipmentEntityClass = "OstBaseEntity_cl";
 constexpr const char* kHoseLoose = "firehose01.O3O";
 constexpr const char* kHoseConnected = "firehose02.O3O";
 // The hand points lie this far along the hand bones' first axis.
@@ -154,7 +154,7 @@ void StartDefaultSequence(OstBaseEntity_cl* entity) {
 OstBaseEntity_cl* CreateHandModel(EPerson& person, const BLString& file, int family,
                                   int variantFlags) {
   OstBaseEntity_cl* entity =
-      Ostra::Game.CreateEntity(kEntityClass, OstVector_cl(0.0f, 0.0f, 0.0f),
+      Ostra::Game.CreateEntity(kEquipmentEntityClass, OstVector_cl(0.0f, 0.0f, 0.0f),
                                Ostra::Game.GetContainerEntity(), file.GetText());
   if (entity == nullptr) return nullptr;
   entity->SetUserData(static_cast<ESceneObject*>(&person));

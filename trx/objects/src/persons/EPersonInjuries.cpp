@@ -56,7 +56,7 @@ constexpr float kFreePlaceMargin = 0.5f;
 constexpr float kHeadReach = 40.0f;
 // The hazard sign's entity class and its lighting effect (family 3,
 // ambient and double-sided).
-constexpr const char* kEntityClass = "OstBaseEntity_cl";
+constexpr const char* kInjuryEntityClass = "OstBaseEntity_cl";
 constexpr int kHazardSignShaderFamily = 3;
 constexpr uint32_t kHazardSignVariant = (1u << 31) | (1u << 30);
 constexpr const char* kHazardSigns[kContaminationTypeCount] = {
@@ -67,17 +67,17 @@ constexpr const char* kHazardSigns[kContaminationTypeCount] = {
 constexpr const char* kStretcherPrototype = "mod:Prototypes/Objects/Equipment/stretcher.txp";
 
 // A random fraction of the engine's table (0 to below 1).
-float RandomFraction() {
+float InjuryRandomFraction() {
   return static_cast<float>(Ostra::Game.GetRand()) / 32768.0f;
 }
 
 // One game tick in seconds by tx_tickspersecond.
-float TickSeconds() {
+float InjuryTickSeconds() {
   const int ticks = tx_tickspersecond.GetInt();
   return 1.0f / static_cast<float>(ticks > 0 ? ticks : 20);
 }
 
-EPerson* AsPerson(ESceneObject* object) {
+EPerson* AsInjuredPerson(ESceneObject* object) {
   return object != nullptr && object->GetType() == ACTOR_PERSON ? static_cast<EPerson*>(object)
                                                                 : nullptr;
 }
@@ -117,7 +117,7 @@ void EPerson::Hurt(InjuryReason reason, float amount) {
   float resistance = m_resistances[reason];
   if (reason == INJUREREASON_FIRE && m_arrested && scene != nullptr) {
     // Whoever holds the person shields it as far as its own suit allows.
-    if (EPerson* unit = AsPerson(scene->GetGameObject(m_arrestedBy));
+    if (EPerson* unit = AsInjuredPerson(scene->GetGameObject(m_arrestedBy));
         unit != nullptr && unit->GetRole() == ROLE_SQUAD) {
       const float shield = unit->GetResistance(INJUREREASON_FIRE) - m_resistances[reason];
       resistance = shield > 0.0f ? shield : 0.0f;
@@ -153,7 +153,8 @@ void EPerson::Hurt(InjuryReason reason, float amount) {
 
   if (inGame) {
     if (m_carriedPersonId != -1) {
-      EPerson* carried = AsPerson(scene != nullptr ? scene->GetPerson(m_carriedPersonId) : nullptr);
+      EPerson* carried =
+          AsInjuredPerson(scene != nullptr ? scene->GetPerson(m_carriedPersonId) : nullptr);
       if (carried != nullptr) {
         carried->SetCarrier(nullptr, false);
         RemoveCarriedObject(carried);
@@ -168,7 +169,7 @@ void EPerson::Hurt(InjuryReason reason, float amount) {
     if (m_arrested) {
       auto* unit = static_cast<EGenericObject*>(
           scene != nullptr && m_arrestedBy != -1 ? scene->GetGameObject(m_arrestedBy) : nullptr);
-      if (EPerson* person = AsPerson(unit)) {
+      if (EPerson* person = AsInjuredPerson(unit)) {
         person->ReleaseLinkedPerson();
       } else if (unit != nullptr) {
         unit->SetLinkedPerson(-1);
@@ -194,7 +195,8 @@ void EPerson::Hurt(InjuryReason reason, float amount) {
     SetAnimation(BLString((BLRand() & 1) != 0 ? "becomeunconsc2" : "becomeunconsc"), true, false);
     const int phases = GetAnimationPhaseCount();
     if (phases > 0)
-      SetAnimationPhase(static_cast<int>(RandomFraction() * static_cast<float>(phases) * 0.25f));
+      SetAnimationPhase(
+          static_cast<int>(InjuryRandomFraction() * static_cast<float>(phases) * 0.25f));
     m_animationLock = true;
     if (LeavesBlood(reason)) {
       const float size = static_cast<float>(Ostra::Game.GetRand() % 9 + 24);
@@ -270,13 +272,13 @@ void EPerson::UpdateInjuredLifeDrain(bool excluded) {
     vehicles->GetPassengers(m_vehicle, passengers);
     EScene* scene = EScene::GetInstance();
     for (int id : passengers) {
-      const EPerson* passenger = AsPerson(scene != nullptr ? scene->GetPerson(id) : nullptr);
+      const EPerson* passenger = AsInjuredPerson(scene != nullptr ? scene->GetPerson(id) : nullptr);
       if (passenger != nullptr && passenger->GetRole() == ROLE_SQUAD &&
           passenger->HasCommand("Heal"))
         return;
     }
   }
-  m_life -= m_injuredLifeDrain * TickSeconds();
+  m_life -= m_injuredLifeDrain * InjuryTickSeconds();
   if (m_life > 0.0f) return;
   m_state = PERSONSTATE_COMATOSE;
   SetUnconsciousAnimation();
@@ -321,8 +323,8 @@ void EPerson::Contaminate(ContaminationType type) {
   if (m_hazardSignModel != nullptr) return;
   OstVector_cl head = m_position;
   GetHeadPosition(head);
-  m_hazardSignModel = Ostra::Game.CreateEntity(kEntityClass, head, Ostra::Game.GetContainerEntity(),
-                                               kHazardSigns[type]);
+  m_hazardSignModel = Ostra::Game.CreateEntity(
+      kInjuryEntityClass, head, Ostra::Game.GetContainerEntity(), kHazardSigns[type]);
   if (m_hazardSignModel == nullptr) return;
   if (EShaderCache* cache = EShaderCache::GetInstance()) {
     Ostra::Shaders.AssignFXToEntity(m_hazardSignModel,
@@ -335,7 +337,7 @@ void EPerson::ExposeContamination(ContaminationType type) {
   if (m_contaminated[type]) return;
   const float resistance = m_resistances[InjuryReasonOfContamination(type)];
   if (resistance >= 1.0f) return;
-  if (RandomFraction() > resistance) Contaminate(type);
+  if (InjuryRandomFraction() > resistance) Contaminate(type);
 }
 
 void EPerson::Decontaminate(ContaminationType type) {
@@ -384,14 +386,14 @@ void EPerson::UpdateContamination() {
     BLList<EActor*> near;
     scene->GetGrid().GetActorsInBox(this, near, kSpreadRadius, ACTOR_PERSON);
     for (auto* node = near.GetHead(); node != nullptr; node = node->GetNext()) {
-      EPerson* other = AsPerson(static_cast<ESceneObject*>(node->GetValue()));
+      EPerson* other = AsInjuredPerson(static_cast<ESceneObject*>(node->GetValue()));
       if (other == nullptr || other == this || other->IsContaminated(type)) continue;
       const OstVector_cl d = other->GetObjectPosition() - m_position;
       if (d.Dot(d) <= kSpreadRadius * kSpreadRadius) other->ExposeContamination(type);
     }
   }
 
-  Hurt(InjuryReasonOfContamination(type), m_contaminationLifeDrain * TickSeconds());
+  Hurt(InjuryReasonOfContamination(type), m_contaminationLifeDrain * InjuryTickSeconds());
 
   const PersonRole role = GetRole();
   const bool speaks = role == ROLE_CIVILIAN || role == ROLE_SQUAD || role == ROLE_GANGSTER;
@@ -399,7 +401,7 @@ void EPerson::UpdateContamination() {
       m_health <= 0.75f * m_maxHealth && speaks && !m_insideWater) {
     PlayVoice("contamination");
     m_voiceTimer = 0.0f;
-    m_voiceInterval = RandomFraction() * 20.0f + 10.0f;
+    m_voiceInterval = InjuryRandomFraction() * 20.0f + 10.0f;
     if (IsIdle() || IsWaiting()) {
       PushActionInterruptAnim(kActionInsert, "cough");
     } else if (IsCurrentAction("EActionMove") || IsCurrentAction("EActionFindPath")) {
@@ -535,7 +537,7 @@ bool EPerson::SplitParamedicTeam(EForceField* field) {
   }
 
   if (EPrototype* singlePrototype = prototypes->FindPrototype(single)) {
-    if (EPerson* second = AsPerson(scene->CreateObject(singlePrototype))) {
+    if (EPerson* second = AsInjuredPerson(scene->CreateObject(singlePrototype))) {
       OstVector_cl place = position + rotation * OstVector_cl(-50.0f, 0.0f, 0.0f);
       EObjectRouteServices::Get()->FindFreePosition(second, place, kFreePlaceRadius,
                                                     kFreePlaceMargin, 0);

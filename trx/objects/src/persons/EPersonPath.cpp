@@ -10,7 +10,7 @@
 namespace {
 
 // The actions' insert modes the path uses.
-constexpr int kActionAppend = 0;
+constexpr int kPathActionAppend = 0;
 constexpr int kActionReplaceFirst = 5;
 // Beyond this distance (xy, minus the radius) the person first walks back.
 constexpr float kFarFromPath = 100.0f;
@@ -60,8 +60,8 @@ bool EPerson::UpdateObjectPath(bool force) {
       const float dx = m_currentPathNode->x - m_position.x;
       const float dy = m_currentPathNode->y - m_position.y;
       if (std::sqrt(dx * dx + dy * dy) - GetRadius() > kFarFromPath) {
-        PushActionWait(Mode(kActionAppend), 3.0f);
-        PushActionMoveToPosition(Mode(kActionAppend), PointOf(m_currentPathNode), forceDirect);
+        PushActionWait(Mode(kPathActionAppend), 3.0f);
+        PushActionMoveToPosition(Mode(kPathActionAppend), PointOf(m_currentPathNode), forceDirect);
         return true;
       }
     }
@@ -92,7 +92,7 @@ bool EPerson::UpdateObjectPath(bool force) {
     return true;
   }
   m_currentPathNode = next->GetValue();
-  PushActionMoveToPosition(Mode(retry ? kActionReplaceFirst : kActionAppend),
+  PushActionMoveToPosition(Mode(retry ? kActionReplaceFirst : kPathActionAppend),
                            PointOf(m_currentPathNode), forceDirect);
   return true;
 }

@@ -30,13 +30,13 @@ namespace {
 constexpr int kDangerBytes = 20;
 constexpr int kStringBytes = 4;
 
-int IdOf(const EActor* actor) {
+int PersonIdOf(const EActor* actor) {
   return actor != nullptr ? actor->GetID() : -1;
 }
 
 // A stored count that the bytes left can hold with entries of at least
 // entrySize bytes.
-bool ReadCount(ESerializer& s, uint32_t& count, int entrySize) {
+bool ReadPersonCount(ESerializer& s, uint32_t& count, int entrySize) {
   count = 0;
   s.ReadUInt(&count);
   return !s.Failed() && static_cast<int64_t>(count) * entrySize <= s.GetBytesLeft();
@@ -131,7 +131,7 @@ bool ReadTail(ESerializer& s, SavedPerson& p) {
   s.ReadBool(&p.arrested);
   s.ReadBool(&p.beingTreated);
   uint32_t count = 0;
-  if (!ReadCount(s, count, kStringBytes)) return false;
+  if (!ReadPersonCount(s, count, kStringBytes)) return false;
   p.commands.resize(count);
   for (BLString& name : p.commands) s.ReadBLString(&name);
   s.ReadFloat(&p.reservedFloat2);
@@ -213,8 +213,8 @@ bool EPerson::SerializeTo(ESerializer& s) {
   s.WriteFloat(m_reservedFloat2);
   s.WriteFloat(m_voiceTimer);
   s.WriteFloat(m_voiceInterval);
-  s.WriteInt(IdOf(m_vehicle));
-  s.WriteInt(IdOf(m_enteredHouse));
+  s.WriteInt(PersonIdOf(m_vehicle));
+  s.WriteInt(PersonIdOf(m_enteredHouse));
   s.WriteBool(m_reservedFlag2);
   s.WriteBool(m_bloodLaid);
   s.WriteInt(m_aimTarget);

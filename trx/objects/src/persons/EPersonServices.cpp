@@ -6,8 +6,8 @@
 
 namespace {
 
-EPersonServices g_default;
-EPersonServices* g_services = &g_default;
+EPersonServices g_defaultPersonServices;
+EPersonServices* g_personServices = &g_defaultPersonServices;
 
 }  // namespace
 
@@ -16,11 +16,11 @@ bool EPersonServices::WasVisibleLastFrame(const OstBaseEntity_cl* entity) const 
 }
 
 EPersonServices* EPersonServices::Get() {
-  return g_services;
+  return g_personServices;
 }
 
 void EPersonServices::Set(EPersonServices* services) {
-  g_services = services != nullptr ? services : &g_default;
+  g_personServices = services != nullptr ? services : &g_defaultPersonServices;
 }
 
 void EPersonServices::AddPersonToHouse(EGenericObject& house, EGenericObject& person, bool squad) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-RoleInfo::Creator g_creator = nullptr;
+RoleInfo::Creator g_roleCreator = nullptr;
 
 // Role blocks of this version and above are refused.
 constexpr int kMaxReadVersion = 257;
@@ -14,8 +14,8 @@ constexpr int kMaxReadVersion = 257;
 }  // namespace
 
 std::unique_ptr<RoleInfo> RoleInfo::Create(EPerson* person, PersonRole role) {
-  if (g_creator != nullptr) {
-    if (std::unique_ptr<RoleInfo> info = g_creator(person, role)) return info;
+  if (g_roleCreator != nullptr) {
+    if (std::unique_ptr<RoleInfo> info = g_roleCreator(person, role)) return info;
   }
   switch (role) {
     case ROLE_CIVILIAN:
@@ -32,7 +32,7 @@ std::unique_ptr<RoleInfo> RoleInfo::Create(EPerson* person, PersonRole role) {
 }
 
 void RoleInfo::SetCreator(Creator creator) {
-  g_creator = creator;
+  g_roleCreator = creator;
 }
 
 RoleInfo::RoleInfo(EPerson* person, PersonRole role) : m_role(role), m_person(person) {

@@ -14,8 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 
-using namespace role_info;
-
 namespace {
 
 // The C runtime's rand as the game knows it (0 .. 32767, seeded with
@@ -191,7 +189,7 @@ void CivilianRoleInfo::UpdateGazer() {
     if (!ChooseGazerWaitingPoint()) UseWaitingPoint(WPK_NO_FUNCTION);
     return;
   }
-  if (IsUnavailable(person) || person.GetEvasionLevel() > 0) {
+  if (role_info::IsUnavailable(person) || person.GetEvasionLevel() > 0) {
     LeaveWaitingPoint();
   } else {
     const float distance = person.GetDistanceToPoint(m_waitingPoint->GetPosition());
@@ -203,7 +201,8 @@ void CivilianRoleInfo::UpdateGazer() {
     }
     if (person.GetObjectPath() == nullptr) {
       if (person.IsIdle()) {
-        if (m_arrived) person.PushActionWait(NewList(), (RandomFraction() + 1.0f) * 5.0f);
+        if (m_arrived)
+          person.PushActionWait(role_info::NewList(), (role_info::RandomFraction() + 1.0f) * 5.0f);
         return;
       }
       if (!person.IsWaiting()) return;
@@ -220,7 +219,7 @@ void CivilianRoleInfo::UpdateGazer() {
 
 bool CivilianRoleInfo::ChooseGazerWaitingPoint() {
   EPerson& person = *m_person;
-  if (IsUnavailable(person) || person.GetEvasionLevel() > 0 ||
+  if (role_info::IsUnavailable(person) || person.GetEvasionLevel() > 0 ||
       person.IsCurrentAction("EActionWait"))
     return false;
   EScene* scene = EScene::GetInstance();
@@ -247,31 +246,33 @@ bool CivilianRoleInfo::ChooseGazerWaitingPoint() {
   if (bestDistance <= radius + kTargetTolerance &&
       (!target || bestDistance > radius - kTargetTolerance)) {
     if (person.HasAnyAction()) return true;
-    const OstVector_cl look = target ? centre : Along(centre, best->GetDirection(), radius * 2.0f);
-    person.PushActionTurnTo(Append(), look.x, look.y, look.z);
-    person.PushActionWait(Append(), 3.0f);
+    const OstVector_cl look =
+        target ? centre : role_info::Along(centre, best->GetDirection(), radius * 2.0f);
+    person.PushActionTurnTo(role_info::Append(), look.x, look.y, look.z);
+    person.PushActionWait(role_info::Append(), 3.0f);
   } else {
     person.ClearActions();
     person.SetObjectPath(static_cast<EPath*>(nullptr), true, 0.0f, false);
     OstVector_cl stand = centre;
     OstVector_cl look = centre;
     if (!target) {
-      OstVector_cl dir(RandomFraction() - 0.5f, RandomFraction() - 0.5f, RandomFraction() - 0.5f);
+      OstVector_cl dir(role_info::RandomFraction() - 0.5f, role_info::RandomFraction() - 0.5f,
+                       role_info::RandomFraction() - 0.5f);
       const float length = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
       if (length > 0.0f) dir = OstVector_cl(dir.x / length, dir.y / length, dir.z / length);
-      stand = Along(centre, dir, RandomFraction() * radius);
-      look = Along(centre, best->GetDirection(), radius * 2.0f);
+      stand = role_info::Along(centre, dir, role_info::RandomFraction() * radius);
+      look = role_info::Along(centre, best->GetDirection(), radius * 2.0f);
     } else {
       const OstVector_cl position = person.GetPosition();
       OstVector_cl dir(position.x - centre.x, position.y - centre.y, position.z - centre.z);
       const float length = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
       if (length > 0.0f) dir = OstVector_cl(dir.x / length, dir.y / length, dir.z / length);
-      stand = Along(centre, dir, radius);
+      stand = role_info::Along(centre, dir, radius);
     }
-    person.PushActionWait(NewList(), RandomFraction() * 4.0f);
-    person.PushActionMoveToPosition(Append(), stand, false);
-    person.PushActionTurnTo(Append(), look.x, look.y, look.z);
-    person.PushActionWait(Append(), RandomFraction() * 10.0f + 15.0f);
+    person.PushActionWait(role_info::NewList(), role_info::RandomFraction() * 4.0f);
+    person.PushActionMoveToPosition(role_info::Append(), stand, false);
+    person.PushActionTurnTo(role_info::Append(), look.x, look.y, look.z);
+    person.PushActionWait(role_info::Append(), role_info::RandomFraction() * 10.0f + 15.0f);
   }
   LeaveWaitingPoint();
   StoreWaitingPoint(best);
@@ -283,7 +284,7 @@ void CivilianRoleInfo::UpdateStopUser(int kind) {
   EPerson& person = *m_person;
   if (EGenericObject* vehicle = person.GetVehicle()) {
     if (EObjectVehicleServices::Get()->IsSmoking(vehicle)) {
-      person.PushActionLeaveCar(NewList(), vehicle);
+      person.PushActionLeaveCar(role_info::NewList(), vehicle);
       m_behaviour = BEHAVIOUR_CIVILIAN_NORMAL;
       StoreWaitingPoint(nullptr);
       m_arrived = false;
@@ -293,7 +294,7 @@ void CivilianRoleInfo::UpdateStopUser(int kind) {
   if (person.GetObjectPath() == nullptr) {
     if (m_waitingPoint != nullptr || !person.IsIdle()) {
       if (!m_arrived && m_waitingPoint != nullptr &&
-          Distance3D(person.GetPosition(), m_waitingPoint->GetPosition()) <
+          role_info::Distance3D(person.GetPosition(), m_waitingPoint->GetPosition()) <
               m_waitingPoint->GetCircleRadius()) {
         m_arrived = true;
         m_waitingPoint->AddWaiting(&person);
@@ -303,7 +304,7 @@ void CivilianRoleInfo::UpdateStopUser(int kind) {
   }
   if (!GoToNearestStop(kind)) return;
   if (person.GetObjectPath() != nullptr && m_waitingPoint != nullptr &&
-      Distance3D(person.GetPosition(), m_waitingPoint->GetPosition()) <
+      role_info::Distance3D(person.GetPosition(), m_waitingPoint->GetPosition()) <
           m_waitingPoint->GetCircleRadius()) {
     person.SetObjectPath(static_cast<EPath*>(nullptr), true, 0.0f, false);
     person.SetStandardPathName("");
@@ -313,7 +314,7 @@ void CivilianRoleInfo::UpdateStopUser(int kind) {
 
 bool CivilianRoleInfo::GoToNearestStop(int kind) {
   EPerson& person = *m_person;
-  if (IsUnavailable(person)) return false;
+  if (role_info::IsUnavailable(person)) return false;
   const bool pathless = person.GetObjectPath() == nullptr;
   if (!person.IsIdle() && pathless) return false;
   EScene* scene = EScene::GetInstance();
@@ -325,7 +326,7 @@ bool CivilianRoleInfo::GoToNearestStop(int kind) {
   for (EScene::ActorMap::Node* n = points->GetFirst(); n != nullptr; n = points->GetNext(n)) {
     EWaitingPoint* point = static_cast<EWaitingPoint*>(n->GetValue());
     if (point == nullptr || !point->IsActive() || point->GetKind() != kind) continue;
-    const float distance = Distance3D(point->GetPosition(), position);
+    const float distance = role_info::Distance3D(point->GetPosition(), position);
     if (best == nullptr || distance < bestDistance) {
       best = point;
       bestDistance = distance;
@@ -333,19 +334,19 @@ bool CivilianRoleInfo::GoToNearestStop(int kind) {
   }
   if (best == nullptr) return false;
   if (bestDistance <= kStopNearDistance) {
-    if (person.IsIdle()) person.PushActionWait(Append(), 2.0f);
+    if (person.IsIdle()) person.PushActionWait(role_info::Append(), 2.0f);
   } else if (pathless) {
     person.ClearActions();
     person.SetObjectPath(static_cast<EPath*>(nullptr), true, 0.0f, false);
     const OstVector_cl centre = best->GetPosition();
-    const float heading = RandomFraction() * 6.2831855f;
-    const float reach = RandomFraction() * best->GetCircleRadius();
+    const float heading = role_info::RandomFraction() * 6.2831855f;
+    const float reach = role_info::RandomFraction() * best->GetCircleRadius();
     const OstVector_cl stand(centre.x + std::cos(heading) * reach,
                              centre.y + std::sin(heading) * reach, centre.z);
-    const OstVector_cl look = Along(centre, best->GetDirection(), 1000.0f);
-    person.PushActionWait(NewList(), RandomFraction() * 4.0f + 3.0f);
-    person.PushActionMoveToPosition(Append(), stand, false);
-    person.PushActionTurnTo(Append(), look.x, look.y, look.z);
+    const OstVector_cl look = role_info::Along(centre, best->GetDirection(), 1000.0f);
+    person.PushActionWait(role_info::NewList(), role_info::RandomFraction() * 4.0f + 3.0f);
+    person.PushActionMoveToPosition(role_info::Append(), stand, false);
+    person.PushActionTurnTo(role_info::Append(), look.x, look.y, look.z);
   }
   StoreWaitingPoint(best);
   return true;
@@ -371,8 +372,9 @@ void CivilianRoleInfo::UpdateDriver() {
     case 2:
       person.SetObjectPath(m_driverPath, false, 0.0f, false);
       person.SetObjectPath(static_cast<EPath*>(nullptr), true, 0.0f, false);
-      person.PushActionMoveToTarget(Append(), m_driverVehicle, TARGET_PASSENGERDOOR, 0.0f);
-      person.PushActionEnterCar(Append(), m_driverVehicle);
+      person.PushActionMoveToTarget(role_info::Append(), m_driverVehicle, TARGET_PASSENGERDOOR,
+                                    0.0f);
+      person.PushActionEnterCar(role_info::Append(), m_driverVehicle);
       m_driverState = 0;
       break;
     case 3:
@@ -394,9 +396,9 @@ void CivilianRoleInfo::UpdatePanic() {
   OstVector_cl point(position.x + static_cast<float>(dx), position.y + static_cast<float>(dy),
                      position.z);
   if (EObjectRouteServices::Get()->FindAvailablePosition(&person, point, 50.0f))
-    person.PushActionMoveToPosition(NewList(), point, true);
+    person.PushActionMoveToPosition(role_info::NewList(), point, true);
   if (g_rand() % 20 < 2) {
-    person.PushActionSwitchAnim(Append(), "wavehelp");
-    person.PushActionWait(Append(), 2.0f);
+    person.PushActionSwitchAnim(role_info::Append(), "wavehelp");
+    person.PushActionWait(role_info::Append(), 2.0f);
   }
 }

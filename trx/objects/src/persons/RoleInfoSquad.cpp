@@ -17,8 +17,6 @@
 
 #include <cmath>
 
-using namespace role_info;
-
 namespace {
 
 // Dog states.
@@ -35,7 +33,7 @@ constexpr float kBarkInterval = 5.0f;
 // A connected hose reaches fires this near.
 constexpr float kHoseReach = 750.0f;
 
-float TickSeconds() {
+float SquadTickSeconds() {
   const int ticks = tx_tickspersecond.GetInt();
   return 1.0f / static_cast<float>(ticks > 0 ? ticks : 20);
 }
@@ -169,8 +167,8 @@ void SquadRoleInfo::UpdateRescueDog() {
         EPerson* person = static_cast<EPerson*>(found);
         person->SetFoundByDog(true);
         person->ClearFlag(OF_HIDDEN);
-      } else if (EPerson* enclosed =
-                     AsPerson(EObjectVehicleServices::Get()->FindEnclosedPerson(found))) {
+      } else if (EPerson* enclosed = role_info::AsPerson(
+                     EObjectVehicleServices::Get()->FindEnclosedPerson(found))) {
         enclosed->SetFoundByDog(true);
       }
       m_barkTimer = 0.0f;
@@ -186,7 +184,7 @@ void SquadRoleInfo::UpdateRescueDog() {
         m_dogState = kDogSearching;
         break;
       }
-      m_barkTimer -= TickSeconds();
+      m_barkTimer -= SquadTickSeconds();
       if (m_barkTimer <= 0.0f) {
         m_barkSound =
             EObjectSoundServices::Get()->PlaySample3D(kBarkSound, dog.GetPosition(), false);
@@ -237,11 +235,11 @@ int SquadRoleInfo::SearchDog() {
   }
   if (best == nullptr) return kDogSearching;
   m_foundObject = best->GetID();
-  dog.PushActionSwitchAnim(Insert(), "bark");
-  dog.PushActionDogDig(Insert(), 3.0f);
-  dog.PushActionTurnTo(Insert(), best);
-  dog.PushActionMoveToTarget(Insert(), best, TARGET_ANY, 150.0f);
-  dog.PushActionWait(Insert(), 1.0f);
+  dog.PushActionSwitchAnim(role_info::Insert(), "bark");
+  dog.PushActionDogDig(role_info::Insert(), 3.0f);
+  dog.PushActionTurnTo(role_info::Insert(), best);
+  dog.PushActionMoveToTarget(role_info::Insert(), best, TARGET_ANY, 150.0f);
+  dog.PushActionWait(role_info::Insert(), 1.0f);
   return kDogGoing;
 }
 
@@ -255,22 +253,22 @@ void SquadRoleInfo::WanderDog() {
   OstVector_cl target;
   if (m_walkAhead) {
     const OstVector_cl heading = dog.GetObjectRotation() * OstVector_cl(1.0f, 0.0f, 0.0f);
-    target = Along(position, heading, 500.0f);
+    target = role_info::Along(position, heading, 500.0f);
     m_walkAhead = false;
   } else {
     // Bounded number of draws: a boundary that leaves no room around the
     // dog must not hold the tick.
     for (int attempt = 0; attempt < 100; ++attempt) {
-      const float angle = RandomFraction() * 6.2831855f;
-      const float distance = RandomFraction() * 400.0f + 200.0f;
+      const float angle = role_info::RandomFraction() * 6.2831855f;
+      const float distance = role_info::RandomFraction() * 400.0f + 200.0f;
       target = OstVector_cl(position.x + std::cos(angle) * distance,
                             position.y + std::sin(angle) * distance, position.z);
       if (!bounded || boundary->IsPointInside(target.x, target.y)) break;
       if (attempt == 99) return;
     }
   }
-  dog.PushActionWait(NewList(), 1.0f);
-  dog.PushActionMoveToPosition(Append(), target, false);
+  dog.PushActionWait(role_info::NewList(), 1.0f);
+  dog.PushActionMoveToPosition(role_info::Append(), target, false);
 }
 
 void SquadRoleInfo::UpdateFirefighter() {
@@ -288,13 +286,13 @@ void SquadRoleInfo::UpdateFirefighter() {
     EGenericObject* object = dynamic_cast<EGenericObject*>(n->GetValue());
     if (object == nullptr || object == &person || !object->IsBurning()) continue;
     const OstVector_cl approach = object->GetApproachPoint(&person, TARGET_ANY, 0, 0);
-    const float distance = Distance3D(approach, position);
+    const float distance = role_info::Distance3D(approach, position);
     if (distance < bestDistance) {
       best = object;
       bestDistance = distance;
     }
   }
-  if (best != nullptr) person.PushActionExtinguish(NewList(), best, 20.0f);
+  if (best != nullptr) person.PushActionExtinguish(role_info::NewList(), best, 20.0f);
 }
 
 bool SquadRoleInfo::OnShotAt(EPerson* shooter) {
@@ -303,14 +301,15 @@ bool SquadRoleInfo::OnShotAt(EPerson* shooter) {
   EPerson& person = *m_person;
   if (!person.HasCommand("Shoot")) return true;
   if (!person.IsIdle() && !person.IsWaiting()) return true;
-  if (person.GetState() != PERSONSTATE_NORMAL || IsUnavailable(person) || person.IsStunned())
+  if (person.GetState() != PERSONSTATE_NORMAL || role_info::IsUnavailable(person) ||
+      person.IsStunned())
     return true;
   const EquipmentType held = person.GetEquipment();
   if (held == EQUIP_PISTOL || held == EQUIP_RIFLE) {
-    person.PushActionShoot(NewList(), shooter);
+    person.PushActionShoot(role_info::NewList(), shooter);
   } else {
-    person.PushActionEquipWeapon(NewList(), 1);
-    person.PushActionShoot(Append(), shooter);
+    person.PushActionEquipWeapon(role_info::NewList(), 1);
+    person.PushActionShoot(role_info::Append(), shooter);
   }
   return true;
 }

@@ -21,10 +21,9 @@ bool IsUnavailable(const EPerson& person) {
 }  // namespace role_info
 
 bool RoleInfo::UseWaitingPoint(int kind) {
-  using namespace role_info;
   if (m_person == nullptr) return false;
   EPerson& person = *m_person;
-  if (IsUnavailable(person) || person.GetEvasionLevel() > 0) return false;
+  if (role_info::IsUnavailable(person) || person.GetEvasionLevel() > 0) return false;
   if (kind == WPK_NO_FUNCTION && m_fleeing) return false;
   EScene* scene = EScene::GetInstance();
   const EScene::ActorMap* points = scene ? scene->GetActorMap(ACTOR_WAITINGPOINT) : nullptr;
@@ -34,7 +33,8 @@ bool RoleInfo::UseWaitingPoint(int kind) {
   for (EScene::ActorMap::Node* n = points->GetFirst(); n != nullptr; n = points->GetNext(n)) {
     EWaitingPoint* point = static_cast<EWaitingPoint*>(n->GetValue());
     if (point == nullptr || !point->IsActive() || point->GetKind() != kind) continue;
-    const bool within = Distance3D(point->GetPosition(), position) < point->GetCircleRadius();
+    const bool within =
+        role_info::Distance3D(point->GetPosition(), position) < point->GetCircleRadius();
     if (!within) {
       if (m_lastWaitingPoint == point->GetID()) m_lastWaitingPoint = -1;
       continue;
@@ -42,15 +42,17 @@ bool RoleInfo::UseWaitingPoint(int kind) {
     if (point->GetID() == m_lastWaitingPoint) continue;
     m_lastWaitingPoint = point->GetID();
     const float probability = point->GetProbability();
-    if (probability > 0.0f && probability >= RandomFraction()) {
+    if (probability > 0.0f && probability >= role_info::RandomFraction()) {
       chosen = point;
       break;
     }
   }
   if (chosen == nullptr) return true;
-  const OstVector_cl look = Along(chosen->GetPosition(), chosen->GetDirection(), 1000.0f);
-  person.PushActionTurnTo(NewList(), look.x, look.y, look.z);
-  person.PushActionWait(Append(),
-                        RandomFraction() * chosen->GetDurationVariance() + chosen->GetDuration());
+  const OstVector_cl look =
+      role_info::Along(chosen->GetPosition(), chosen->GetDirection(), 1000.0f);
+  person.PushActionTurnTo(role_info::NewList(), look.x, look.y, look.z);
+  person.PushActionWait(
+      role_info::Append(),
+      role_info::RandomFraction() * chosen->GetDurationVariance() + chosen->GetDuration());
   return true;
 }

@@ -124,7 +124,7 @@ void TiltTowards(OstMatrix3x3_cl& r, int face, const OstVector_cl& lift, const O
   Ostra::Math.EulerToMatrix(yaw, newPitch, newRoll, r);
 }
 
-bool InEditor() {
+bool FloorInEditor() {
   return tx_ineditor.m_boolValue && !EObjectGameServices::Get()->IsGameRunning();
 }
 
@@ -157,7 +157,8 @@ void EGenericObject::PlaceOnFloor(OstVector_cl& p, OstMatrix3x3_cl& r, bool debu
     return;
   }
   const ActorType type = GetType();
-  const PlacementGround ground(this, InEditor() && (type == ACTOR_PERSON || type == ACTOR_VEHICLE));
+  const PlacementGround ground(this,
+                               FloorInEditor() && (type == ACTOR_PERSON || type == ACTOR_VEHICLE));
   if (!ground.HasGrid()) return;
   const float offset = m_positionOffset;
 

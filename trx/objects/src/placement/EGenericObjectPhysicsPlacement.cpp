@@ -25,7 +25,7 @@ constexpr float kBuriedDepth = 8.0f;
 
 EGenericObject::EditorCurrentObjectQuery g_editorCurrentObject = nullptr;
 
-bool InEditor() {
+bool PlacementInEditor() {
   return tx_ineditor.m_boolValue && !EObjectGameServices::Get()->IsGameRunning();
 }
 
@@ -45,7 +45,7 @@ void EGenericObject::LeaveGridWhileSettling() {
 }
 
 void EGenericObject::CheckPhysicsRest(bool placeOnFloor) {
-  if (!InEditor() || m_physicsObject == nullptr) return;
+  if (!PlacementInEditor() || m_physicsObject == nullptr) return;
   EObjectPhysicsServices* physics = EObjectPhysicsServices::Get();
   if (physics->GetKind(m_physicsObject) != EObjectPhysicsServices::kRigidBodies) return;
   if (physics->IsResting(m_physicsObject)) return;

@@ -25,12 +25,12 @@
 
 namespace {
 
-bool IsGameRunning() {
+bool TransformGameRunning() {
   return EObjectGameServices::Get()->IsGameRunning();
 }
 
-bool InEditor() {
-  return tx_ineditor.m_boolValue && !IsGameRunning();
+bool TransformInEditor() {
+  return tx_ineditor.m_boolValue && !TransformGameRunning();
 }
 
 EGrid* SceneGrid() {
@@ -44,7 +44,7 @@ EGenericObject* FindGameObject(int id) {
   return scene != nullptr ? dynamic_cast<EGenericObject*>(scene->GetGameObject(id)) : nullptr;
 }
 
-float Distance2D(const OstVector_cl& a, const OstVector_cl& b) {
+float TransformDistance2D(const OstVector_cl& a, const OstVector_cl& b) {
   return std::hypot(a.x - b.x, a.y - b.y);
 }
 
@@ -146,7 +146,7 @@ void EGenericObject::UpdatePlacement() {
   // The model has not been loaded yet: try again next step.
   if (GetBounds().IsEmpty()) return;
   const OstProfilingScope timing(GetPlacementProfilingId());
-  const bool editor = InEditor();
+  const bool editor = TransformInEditor();
 
   switch (m_placement) {
     case PLACEMENT_NONE:
@@ -254,7 +254,7 @@ void EGenericObject::UpdateWaterState() {
   const OstVector_cl& p = m_position;
   // Only nodes flagged as water can hold any; the editor always asks the
   // areas, whose flags may not be marked yet.
-  if (!InEditor() && grid->GetWaterState(p.x, p.y, GetRadius2D()) == 1) {
+  if (!TransformInEditor() && grid->GetWaterState(p.x, p.y, GetRadius2D()) == 1) {
     SetInsideWater(false);
     return;
   }
@@ -308,7 +308,7 @@ EGenericObject* EGenericObject::FindEnclosingHouse() {
     if (house == nullptr || house == this) continue;
     const float reach =
         object_placement::kHouseSearchFactor * (house->GetRadius2D() + GetRadius2D());
-    if (Distance2D(house->GetPosition(), centre) > reach) continue;
+    if (TransformDistance2D(house->GetPosition(), centre) > reach) continue;
     if (house->Encloses(m_position)) return house;
   }
   return nullptr;
@@ -348,7 +348,7 @@ void EGenericObject::TrackEnclosingHouse() {
 // --- The editor's carrying of an open house's contents ---
 
 bool EGenericObject::CarriesContentsInEditor() const {
-  return GetType() == ACTOR_OPEN_HOUSE && InEditor() && !m_attachedObjects.empty();
+  return GetType() == ACTOR_OPEN_HOUSE && TransformInEditor() && !m_attachedObjects.empty();
 }
 
 std::vector<EGenericObject*> EGenericObject::GetCarriedContents() {

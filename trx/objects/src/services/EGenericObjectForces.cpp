@@ -25,7 +25,7 @@ namespace {
 // strength.
 constexpr float kExplosionTemperaturePerStrength = 33.333336f;
 // The prototype kind of persons.
-constexpr int kPersonPrototypeKind = 1;
+constexpr int kForcedPersonPrototypeKind = 1;
 
 bool HasRigidBodies(const PHPhysicsObject* object) {
   return object != nullptr &&
@@ -134,7 +134,7 @@ void EGenericObject::ReadTransformFromPhysics() {
   const int kind = physics->GetKind(m_physicsObject);
   if (kind == EObjectPhysicsServices::kRigidBodies) {
     const OstVector_cl bodyPosition = physics->GetPosition(m_physicsObject);
-    if (m_prototype != nullptr && m_prototype->type == kPersonPrototypeKind) {
+    if (m_prototype != nullptr && m_prototype->type == kForcedPersonPrototypeKind) {
       m_position = bodyPosition;
     } else {
       m_position = bodyPosition -

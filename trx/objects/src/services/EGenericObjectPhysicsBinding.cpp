@@ -29,8 +29,8 @@
 namespace {
 
 // The prototype kind of persons and the gender of a child.
-constexpr int kPersonPrototypeKind = 1;
-constexpr int kChildGender = 2;
+constexpr int kRagdollPersonPrototypeKind = 1;
+constexpr int kRagdollChildGender = 2;
 // A child's ragdoll is made smaller.
 constexpr float kChildRagdollSize = 0.7f;
 // A commandable vehicle's collision object keeps this margin.
@@ -51,12 +51,12 @@ constexpr float kDrowningMargin = 0.5f;
 constexpr int kDrowningSearchFlags = 8;
 constexpr const char* kDrowningSplash = "mod:/Audio/FX/vehicles/watersplash01.wav";
 
-bool InEditor() {
+bool BindingInEditor() {
   return tx_ineditor.m_boolValue && !EObjectGameServices::Get()->IsGameRunning();
 }
 
 bool IsPersonPrototype(const EPrototype* prototype) {
-  return prototype != nullptr && prototype->type == kPersonPrototypeKind;
+  return prototype != nullptr && prototype->type == kRagdollPersonPrototypeKind;
 }
 
 }  // namespace
@@ -141,7 +141,7 @@ bool EGenericObject::EnablePhysicsSimulation(bool keepSpeed, bool clearActions) 
     float size = 1.0f;
     if (person) {
       if (IsPersonPrototype(m_prototype) &&
-          static_cast<const EPersonPrototype*>(m_prototype)->gender == kChildGender)
+          static_cast<const EPersonPrototype*>(m_prototype)->gender == kRagdollChildGender)
         size = kChildRagdollSize;
       if (EObjectGameServices::Get()->IsGameRunning() && m_hose != nullptr) {
         if (EScene* scene = EScene::GetInstance()) scene->RemoveFireHose(m_hose->GetID());
@@ -166,7 +166,7 @@ bool EGenericObject::EnablePhysicsSimulation(bool keepSpeed, bool clearActions) 
     }
   }
 
-  if (InEditor()) m_positionOffset = kEditorPositionOffset;
+  if (BindingInEditor()) m_positionOffset = kEditorPositionOffset;
 
   physics->SetOwner(body, this);
   physics->AddToWorld(body);
@@ -291,7 +291,7 @@ void EGenericObject::UpdatePhysics() {
     } else {
       UpdateMovingBody();
     }
-    if (InEditor() && HasSimulatedPhysicsBody()) CheckPhysicsRest(true);
+    if (BindingInEditor() && HasSimulatedPhysicsBody()) CheckPhysicsRest(true);
   }
 
   if (m_physicsObject != nullptr && simulated && m_physicsRestSteps < 2) {
@@ -319,7 +319,7 @@ void EGenericObject::UpdateRestingBody() {
       if (person) SetRotation(test);
     }
   }
-  if (InEditor() && m_physicsAsleep && m_physicsRestSteps > 0) {
+  if (BindingInEditor() && m_physicsAsleep && m_physicsRestSteps > 0) {
     if (m_physicsRestSteps % kEditorWakeSteps == 0) {
       physics->Disable(m_physicsObject);
       physics->Enable(m_physicsObject);

@@ -28,7 +28,7 @@ constexpr float kBlinkHalfSec = 0.85f;
 constexpr const char* kPassTerrain = "Road";
 constexpr const char* kStopTerrain = "TLRed";
 
-bool IsGameRunning() {
+bool TrafficGameRunning() {
   return EObjectGameServices::Get()->IsGameRunning();
 }
 
@@ -82,7 +82,7 @@ void EGenericObject::SetTrafficLightAreaTerrain(const char* terrain) {
 }
 
 void EGenericObject::BindTrafficLight() {
-  if (!IsGameRunning()) return;
+  if (!TrafficGameRunning()) return;
   ETrafficLightName name;
   if (!ParseTrafficLightName(GetName().GetText(), name)) return;
   m_trafficLightBaseTime = static_cast<float>(name.baseTime);
@@ -141,7 +141,7 @@ void EGenericObject::BindTrafficLight() {
 }
 
 void EGenericObject::UpdateTrafficLight() {
-  if (!IsGameRunning()) return;
+  if (!TrafficGameRunning()) return;
   if (m_trafficLightArea == nullptr && m_trafficLightState != kBlinking) return;
   m_trafficLightTimer -= EObjectGameServices::Get()->GetStepSeconds();
   if (m_trafficLightTimer >= 0.0f) return;

@@ -12,11 +12,6 @@
 #include "world/geometry/EPolygon.h"
 #include "world/scene/EScene.h"
 
-using behaviours::kAppend;
-using behaviours::kNewList;
-using behaviours::RandomFraction;
-using behaviours::RandomInt;
-
 namespace {
 
 // The box margins of the wolves' searches.
@@ -120,19 +115,19 @@ bool WanderStep(AnimalRoleInfo& role) {
   EPerson& animal = *role.GetPerson();
   if (!animal.IsIdle()) return false;
   EBehaviourActions* actions = EBehaviourActions::Get();
-  if (RandomInt() % 2 == 0) {
-    actions->Wait(animal, kNewList, static_cast<float>(RandomInt() % 15));
+  if (behaviours::RandomInt() % 2 == 0) {
+    actions->Wait(animal, behaviours::kNewList, static_cast<float>(behaviours::RandomInt() % 15));
     role.SetMoving(false);
     return true;
   }
-  const float dx = (RandomFraction() - 0.5f) * kWanderSpan;
-  const float dy = (RandomFraction() - 0.5f) * kWanderSpan;
+  const float dx = (behaviours::RandomFraction() - 0.5f) * kWanderSpan;
+  const float dy = (behaviours::RandomFraction() - 0.5f) * kWanderSpan;
   OstVector_cl point = animal.GetPosition() + OstVector_cl(dx, dy, 0.0f);
   if (!InsideBoundary(point)) return false;
   if (!EObjectRouteServices::Get()->FindAvailablePosition(&animal, point, kWanderFreeRadius))
     return false;
-  actions->MoveToPosition(animal, kNewList, point, false);
-  actions->Wait(animal, kAppend, RandomFraction());
+  actions->MoveToPosition(animal, behaviours::kNewList, point, false);
+  actions->Wait(animal, behaviours::kAppend, behaviours::RandomFraction());
   role.SetMoving(true);
   return true;
 }
@@ -144,20 +139,20 @@ void UpdateGrazer(AnimalRoleInfo& role) {
     if (grazer.first == nullptr) return;
     role.SetSoundTimer(role.GetSoundTimer() - behaviours::TickSeconds());
     if (role.GetSoundTimer() < 0.0f) {
-      PlayAt(animal, RandomInt() % 2 == 0 ? grazer.first : grazer.second);
+      PlayAt(animal, behaviours::RandomInt() % 2 == 0 ? grazer.first : grazer.second);
       role.SetSoundTimer(
-          static_cast<float>(RandomInt() % grazer.timerModulus + grazer.timerOffset));
+          static_cast<float>(behaviours::RandomInt() % grazer.timerModulus + grazer.timerOffset));
     }
     return;
   }
   if (!WanderStep(role)) return;
   if (grazer.wanderModulus > 0) {
-    const int chance = RandomInt() % grazer.wanderModulus;
+    const int chance = behaviours::RandomInt() % grazer.wanderModulus;
     if (chance == 2) PlayAt(animal, grazer.first);
     if (chance == 4) PlayAt(animal, grazer.second);
   }
   if (!role.IsMoving()) {
-    const bool second = grazer.idle2 && RandomInt() % 2 != 0;
+    const bool second = grazer.idle2 && behaviours::RandomInt() % 2 != 0;
     EBehaviourActions::Get()->PlayAnimation(animal, second ? "idle2" : "idle");
   }
 }
@@ -166,14 +161,15 @@ void UpdateBird(AnimalRoleInfo& role) {
   EPerson& animal = *role.GetPerson();
   const BirdSounds& bird = *BirdOf(role.GetKind());
   const int ticks = tx_tickspersecond.GetInt() > 0 ? tx_tickspersecond.GetInt() : 20;
-  const int chance = RandomInt() % (bird.secondsPerSwitch * ticks);
+  const int chance = behaviours::RandomInt() % (bird.secondsPerSwitch * ticks);
   if (chance == 4) EBehaviourActions::Get()->PlayAnimation(animal, "flying");
   if (chance == 9) EBehaviourActions::Get()->PlayAnimation(animal, "gliding");
   role.SetSoundTimer(role.GetSoundTimer() - behaviours::TickSeconds());
   if (role.GetSoundTimer() < 0.0f) {
-    const bool second = bird.second != nullptr && RandomInt() % 2 != 0;
+    const bool second = bird.second != nullptr && behaviours::RandomInt() % 2 != 0;
     PlayAt(animal, second ? bird.second : bird.first);
-    role.SetSoundTimer(static_cast<float>(RandomInt() % bird.timerModulus + bird.timerOffset));
+    role.SetSoundTimer(
+        static_cast<float>(behaviours::RandomInt() % bird.timerModulus + bird.timerOffset));
   }
 }
 
@@ -189,10 +185,10 @@ void UpdateWolf(AnimalRoleInfo& role) {
           prey->GetRoleInfo()->GetBehaviour() != BEHAVIOUR_ANIMAL_SHEEP) {
         continue;
       }
-      actions->MoveToTarget(wolf, kNewList, prey, TARGET_ANY, 0.0f);
-      actions->SwitchAnim(wolf, kAppend, "attack");
-      actions->Wait(wolf, kAppend, 3.0f);
-      const int howl = RandomInt() % 6;
+      actions->MoveToTarget(wolf, behaviours::kNewList, prey, TARGET_ANY, 0.0f);
+      actions->SwitchAnim(wolf, behaviours::kAppend, "attack");
+      actions->Wait(wolf, behaviours::kAppend, 3.0f);
+      const int howl = behaviours::RandomInt() % 6;
       if (howl == 3) PlayAt(wolf, "mod:Audio/FX/Animals/wolf01.wav");
       if (howl == 4) PlayAt(wolf, "mod:Audio/FX/Animals/wolf02.wav");
       return;
@@ -212,9 +208,9 @@ void UpdateAttackingWolf(AnimalRoleInfo& role) {
   }
   role.SetSoundTimer(role.GetSoundTimer() - behaviours::TickSeconds());
   if (role.GetSoundTimer() < 0.0f) {
-    PlayAt(wolf, RandomInt() % 2 == 0 ? "mod:Audio/FX/Animals/wolf04.WAV"
-                                      : "mod:Audio/FX/Animals/wolf05.WAV");
-    role.SetSoundTimer(static_cast<float>(RandomInt() % 25 + 15));
+    PlayAt(wolf, behaviours::RandomInt() % 2 == 0 ? "mod:Audio/FX/Animals/wolf04.WAV"
+                                                  : "mod:Audio/FX/Animals/wolf05.WAV");
+    role.SetSoundTimer(static_cast<float>(behaviours::RandomInt() % 25 + 15));
   }
   if (IsWaiting(wolf)) return;
   BLList<EActor*> around;
@@ -232,10 +228,10 @@ void UpdateAttackingWolf(AnimalRoleInfo& role) {
     // wolf's own mover class, the animal column.
     if (wolf.GetSpeedFactor(victim->GetPosition()) == 0.0f) continue;
     behaviours::ClearObjectPath(wolf);
-    actions->MoveToTarget(wolf, kNewList, victim, TARGET_ANY, 0.0f);
-    actions->WolfAttack(wolf, kAppend, victim);
-    actions->Wait(wolf, kAppend, 2.0f);
-    if (RandomInt() % 3 == 1) PlayAt(wolf, "mod:Audio/FX/Animals/wolf01.wav");
+    actions->MoveToTarget(wolf, behaviours::kNewList, victim, TARGET_ANY, 0.0f);
+    actions->WolfAttack(wolf, behaviours::kAppend, victim);
+    actions->Wait(wolf, behaviours::kAppend, 2.0f);
+    if (behaviours::RandomInt() % 3 == 1) PlayAt(wolf, "mod:Audio/FX/Animals/wolf01.wav");
     return;
   }
 }

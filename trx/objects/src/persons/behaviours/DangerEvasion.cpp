@@ -15,9 +15,6 @@
 #include <cmath>
 #include <cstring>
 
-using behaviours::kAppend;
-using behaviours::kNewList;
-
 namespace {
 
 // A danger above this strength makes a person step away; an evasion of this
@@ -74,12 +71,12 @@ void EPerson::ReactToDanger(const EPersonDanger& danger) {
   EBehaviourActions* actions = EBehaviourActions::Get();
 
   if (danger.strength > kEvasionThreshold) {
-    ActionInsertMode mode = kNewList;
+    ActionInsertMode mode = behaviours::kNewList;
     if (danger.kind == ENERGYTYPE_SHOT && IsCurrentAction("EActionInterruptAnim")) {
       // The interruption plays on; the evasion follows it.
       EActionQueue& queue = GetActionQueue();
       while (queue.GetCount() > 1) queue.RemoveLast();
-      mode = kAppend;
+      mode = behaviours::kAppend;
     }
     actions->MoveToPosition(*this, mode, m_position + danger.direction * kEvasionDistance, false);
     m_evasionLevel = level;
@@ -90,7 +87,7 @@ void EPerson::ReactToDanger(const EPersonDanger& danger) {
   if (!IsCurrentAction("EActionFindPath") && !IsCurrentAction("EActionMove")) return;
   const OstVector_cl heading = m_rotation * OstVector_cl(1.0f, 0.0f, 0.0f);
   if (heading.Dot(danger.direction) >= kTowardsCosine) return;
-  actions->TurnTo(*this, kNewList, m_position - danger.direction * kTurnAwayDistance);
+  actions->TurnTo(*this, behaviours::kNewList, m_position - danger.direction * kTurnAwayDistance);
   m_evasionLevel = level;
   behaviours::ClearObjectPath(*this);
 }
@@ -149,14 +146,15 @@ void EPerson::EvaluateDangers() {
 
   EBehaviourActions* actions = EBehaviourActions::Get();
   if (m_evasionStrength > kEvasionThreshold) {
-    ActionInsertMode mode = kAppend;
+    ActionInsertMode mode = behaviours::kAppend;
     if (m_evasionLevel == kLevelNone) {
-      mode = kNewList;
+      mode = behaviours::kNewList;
       behaviours::ClearObjectPath(*this);
     }
     m_evasionLevel = std::max(m_evasionLevel, level);
     EActionQueue& queue = GetActionQueue();
-    if (mode != kNewList && std::strcmp(queue.GetClassNameAt(-1), "EActionFindPath") == 0 &&
+    if (mode != behaviours::kNewList &&
+        std::strcmp(queue.GetClassNameAt(-1), "EActionFindPath") == 0 &&
         std::strcmp(queue.GetClassNameAt(-2), "EActionFindPath") == 0) {
       queue.RemoveLast();
     }
@@ -180,8 +178,8 @@ void EPerson::EvaluateDangers() {
   }
   if (IsIdle() || IsWaiting() || IsCurrentAction("EActionFindPath") ||
       IsCurrentAction("EActionMove")) {
-    actions->TurnTo(*this, kNewList, lookBack);
-    actions->Wait(*this, kAppend, behaviours::RandomFraction() * 5.0f + 3.0f);
+    actions->TurnTo(*this, behaviours::kNewList, lookBack);
+    actions->Wait(*this, behaviours::kAppend, behaviours::RandomFraction() * 5.0f + 3.0f);
     SetIdleAnimation();
     if (m_standardPathName.Length() > 0)
       SetObjectPath(m_standardPathName.GetText(), m_pathForward, m_pathSpeed, false);

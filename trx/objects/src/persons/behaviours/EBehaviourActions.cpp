@@ -5,13 +5,13 @@
 
 namespace {
 
-EBehaviourActions g_default;
+EBehaviourActions g_defaultBehaviourActions;
 EBehaviourActions* g_installed = nullptr;
 
 }  // namespace
 
 EBehaviourActions* EBehaviourActions::Get() {
-  return g_installed != nullptr ? g_installed : &g_default;
+  return g_installed != nullptr ? g_installed : &g_defaultBehaviourActions;
 }
 
 void EBehaviourActions::Set(EBehaviourActions* actions) {

@@ -20,9 +20,6 @@
 #include <initializer_list>
 #include <vector>
 
-using behaviours::kAppend;
-using behaviours::kNewList;
-
 namespace {
 
 // The role's ranges are in units of 50.
@@ -124,14 +121,14 @@ void ShootTarget(GangsterRoleInfo& role, EActor* target) {
   EPerson& gangster = *role.GetPerson();
   EBehaviourActions* actions = EBehaviourActions::Get();
   if (IsArmed(gangster)) {
-    actions->Shoot(gangster, kNewList, target);
+    actions->Shoot(gangster, behaviours::kNewList, target);
     role.SetShotTimer(kShotTimerArmed);
   } else {
-    actions->EquipWeapon(gangster, kNewList, 1);
-    actions->Shoot(gangster, kAppend, target);
+    actions->EquipWeapon(gangster, behaviours::kNewList, 1);
+    actions->Shoot(gangster, behaviours::kAppend, target);
     role.SetShotTimer(kShotTimerDrawing);
   }
-  actions->Wait(gangster, kAppend, kWaitAfterShot);
+  actions->Wait(gangster, behaviours::kAppend, kWaitAfterShot);
   gangster.SetAimTarget(target);
 }
 
@@ -290,7 +287,7 @@ bool GuardHostage(GangsterRoleInfo& role) {
       }
     } else if (policeDistance < shootRange) {
       if (!IsArmed(gangster)) {
-        actions->EquipWeapon(gangster, kNewList, 1);
+        actions->EquipWeapon(gangster, behaviours::kNewList, 1);
       } else {
         EPerson* victim = nullptr;
         for (EPerson* hostage : hostages) {
@@ -300,8 +297,8 @@ bool GuardHostage(GangsterRoleInfo& role) {
           }
         }
         if (victim != nullptr) {
-          actions->Shoot(gangster, kAppend, victim);
-          actions->Wait(gangster, kAppend, kWaitAfterShot);
+          actions->Shoot(gangster, behaviours::kAppend, victim);
+          actions->Wait(gangster, behaviours::kAppend, kWaitAfterShot);
         }
         gangster.SetAimTarget(victim);
       }
@@ -315,7 +312,7 @@ bool GuardHostage(GangsterRoleInfo& role) {
   } else if (IsArmed(gangster)) {
     ShootTarget(role, police);
   } else {
-    actions->EquipWeapon(gangster, kNewList, 1);
+    actions->EquipWeapon(gangster, behaviours::kNewList, 1);
   }
   return true;
 }
@@ -354,9 +351,10 @@ bool ThrowStones(GangsterRoleInfo& role) {
         continue;
       }
       // Each later person takes the throw over; every one is hit.
-      actions->TurnTo(gangster, kNewList, person);
-      actions->ThrowStone(gangster, kAppend, person->GetPosition(), life);
-      actions->Wait(gangster, kAppend, static_cast<float>(behaviours::CRandom() % 4 + 4));
+      actions->TurnTo(gangster, behaviours::kNewList, person);
+      actions->ThrowStone(gangster, behaviours::kAppend, person->GetPosition(), life);
+      actions->Wait(gangster, behaviours::kAppend,
+                    static_cast<float>(behaviours::CRandom() % 4 + 4));
       gangster.SetAimTarget(person);
       person->Hurt(INJUREREASON_UNKNOWN, kStonePersonDamage);
       hitPerson = true;
@@ -366,9 +364,10 @@ bool ThrowStones(GangsterRoleInfo& role) {
           Distance3D(gangster, *vehicle) >= kStoneReach) {
         continue;
       }
-      actions->TurnTo(gangster, kNewList, vehicle);
-      actions->ThrowStone(gangster, kAppend, vehicle->GetPosition(), life);
-      actions->Wait(gangster, kAppend, static_cast<float>(behaviours::CRandom() % 4 + 4));
+      actions->TurnTo(gangster, behaviours::kNewList, vehicle);
+      actions->ThrowStone(gangster, behaviours::kAppend, vehicle->GetPosition(), life);
+      actions->Wait(gangster, behaviours::kAppend,
+                    static_cast<float>(behaviours::CRandom() % 4 + 4));
       gangster.SetAimTarget(vehicle);
       vehicles->Damage(vehicle, kStoneVehicleDamage);
       return true;
@@ -408,9 +407,9 @@ bool FistFight(GangsterRoleInfo& role) {
   if (nearest == nullptr) return false;
   EBehaviourActions* actions = EBehaviourActions::Get();
   if (nearestDistance > kFistTouchDistance) {
-    actions->MoveToTarget(gangster, kNewList, nearest, TARGET_TOUCHPERSON, 0.0f);
+    actions->MoveToTarget(gangster, behaviours::kNewList, nearest, TARGET_TOUCHPERSON, 0.0f);
   } else {
-    actions->FightPerson(gangster, kNewList, nearest);
+    actions->FightPerson(gangster, behaviours::kNewList, nearest);
   }
   return true;
 }
