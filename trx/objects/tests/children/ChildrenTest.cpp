@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace children_test {
 
 using objects_test::FakeObjectFireServices;
 using objects_test::FakeObjectGameServices;
@@ -296,4 +296,4 @@ TEST_F(ChildrenTest, InstantiatedChildWithABodyOfItsOwnIsUnfrozen) {
   EScene::RegisterObjectCreator(0, previous);
 }
 
-}  // namespace
+}  // namespace children_test

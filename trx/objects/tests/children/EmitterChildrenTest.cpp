@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace emitter_children_test {
 
 class TestObject : public EGenericObject {
  public:
@@ -168,4 +168,4 @@ TEST_F(EmitterChildrenTest, ShadingLeavesTheEmitterChildsOwnEffect) {
   EXPECT_EQ(ParticleManager::GetInstance()->GetEffectCount(), 1);
 }
 
-}  // namespace
+}  // namespace emitter_children_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace animal_behaviour_test {
 
 using behaviour_test::BehaviourFixture;
 
@@ -201,4 +201,4 @@ TEST_F(AnimalBehaviourTest, AGrazerInsideTheMapBoundaryWandersWithin500AndPauses
   EXPECT_GT(actions.Count("animation"), 0);
 }
 
-}  // namespace
+}  // namespace animal_behaviour_test

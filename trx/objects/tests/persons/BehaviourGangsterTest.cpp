@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gangster_behaviour_test {
 
 using behaviour_test::BehaviourFixture;
 
@@ -316,4 +316,4 @@ TEST_F(GangsterTest, AFistFighterWalksToTheNearestSquadPersonAndFightsItWhenClos
   EXPECT_EQ(actions.steps[0].target, near);
 }
 
-}  // namespace
+}  // namespace gangster_behaviour_test

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace {
+namespace danger_evasion_test {
 
 using behaviour_test::BehaviourFixture;
 
@@ -249,4 +249,4 @@ TEST_F(DangerEvasionTest, AGangsterShotAtBecomesAlerted) {
   EXPECT_TRUE(role->IsAlerted());
 }
 
-}  // namespace
+}  // namespace danger_evasion_test

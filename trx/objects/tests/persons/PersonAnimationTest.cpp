@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace person_animation_test {
 
 constexpr const char* kPerson = "mod:Models/person.o3o";
 
@@ -437,4 +437,4 @@ TEST_F(PersonAnimations, UnconsciousPersonsLieOrDrownAndCarriedOnesKeepTheirAnim
   EXPECT_EQ(drowning.asked, (Names{"drown3"}));
 }
 
-}  // namespace
+}  // namespace person_animation_test

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace person_equipment_test {
 
 constexpr const char* kPerson = "mod:Models/person.o3o";
 constexpr const char* kBox = "mod:Models/box.o3o";
@@ -364,4 +364,4 @@ TEST_F(PersonEquipment, RightHandNamesThatLeaveTheFolderAreRefused) {
   person.RemoveRightHandObject();
 }
 
-}  // namespace
+}  // namespace person_equipment_test
