@@ -339,7 +339,7 @@ TEST_F(FloorPlacement_, ApplyTransformCarriesThePoseInItsOrder) {
   object->onMarker = [] { steps.push_back("marker"); };
 
   object->SetPosition(OstVector_cl(400, 0, 0));
-  object->m_lights.SetSize(0);
+  object->m_lights.Clear();
 
   EXPECT_FLOAT_EQ(object->m_entity->GetPosition().x, 400.0f);
   EXPECT_EQ(steps, (std::vector<std::string>{"children", "marker"}));
@@ -347,7 +347,7 @@ TEST_F(FloorPlacement_, ApplyTransformCarriesThePoseInItsOrder) {
   EXPECT_FLOAT_EQ(lightServices.lights[third.GetHandle()].position.x, 0.0f);
   EXPECT_FLOAT_EQ(fire.Of(object->m_fireObjects[0]).position.x, 400.0f);
   EXPECT_FLOAT_EQ(fire.Of(object->m_fireObjects[1]).position.x, 400.0f);
-  object->m_lights.SetSize(0);  // not the lights subsystem's to release
+  object->m_lights.Clear();  // not the lights subsystem's to release
 }
 
 }  // namespace

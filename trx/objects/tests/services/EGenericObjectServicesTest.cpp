@@ -354,7 +354,7 @@ TEST_F(ServicesTest, FireObjectsAreSetBurningByNameWithoutCase) {
   EXPECT_TRUE(object->IsBurning());
   EXPECT_TRUE(object->IsBurningOutside());
   EXPECT_FALSE(object->IsBurningInside());
-  object->m_fireObjects.SetSize(0);
+  object->m_fireObjects.Clear();
   fire.Install();
 }
 
@@ -385,7 +385,7 @@ TEST_F(ServicesTest, FireObjectsAreMadeAgainWhenTheirNumberDiffers) {
   // The same number again: nothing is made.
   object->RebuildFireObjects();
   EXPECT_EQ(named.created, 2);
-  object->m_fireObjects.SetSize(0);
+  object->m_fireObjects.Clear();
   fire.Install();
 }
 
