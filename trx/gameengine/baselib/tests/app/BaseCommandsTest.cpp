@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+namespace base_commands_test {
 namespace {
 
 using console_test::Recorded;
@@ -327,3 +328,4 @@ TEST_F(BaseCommands, ListclassesAndListobjectsPrintTheRegistry) {
 }
 
 }  // namespace
+}  // namespace base_commands_test

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+namespace log_file_test {
 namespace {
 
 std::string g_folder;
@@ -89,3 +90,4 @@ TEST_F(LogFile, AFolderThatCannotBeWrittenIsSkipped) {
 }
 
 }  // namespace
+}  // namespace log_file_test

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <set>
 
+namespace file_system_test {
 namespace {
 
 using files_test::FilesTree;
@@ -238,3 +239,4 @@ TEST_F(ModDevice, ALargeMergedListingNamesEachFileOnceModFirst) {
 }
 
 }  // namespace
+}  // namespace file_system_test

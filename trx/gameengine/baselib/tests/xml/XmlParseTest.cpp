@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+namespace xml_parse_test {
 namespace {
 
 using xml_test::Dump;
@@ -280,3 +281,4 @@ TEST(XmlParse, ErrorsAreNeverCleared) {
 }
 
 }  // namespace
+}  // namespace xml_parse_test

@@ -16,6 +16,7 @@
 #include "ostra71/game/Ostra.h"
 #include "ostra71_test/ModelFixture.h"
 
+namespace gfx2d_stream_test {
 namespace {
 
 using gfx2d_test::Calls;
@@ -352,3 +353,4 @@ TEST_F(GFX2DStream, TheScreenSizeComesFromTheVideoVariablesAndEachModeChange) {
 }
 
 }  // namespace
+}  // namespace gfx2d_stream_test
