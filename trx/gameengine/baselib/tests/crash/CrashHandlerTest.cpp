@@ -65,6 +65,14 @@ int CountOf(const std::string& text, const std::string& part) {
   return n;
 }
 
+// Writes to an unmapped low address, which faults. The pointer is read back
+// through a volatile, so the compiler sees no constant address to reason
+// (and warn) about and emits the write as it stands.
+void WriteToBadAddress(uintptr_t address) {
+  volatile int* volatile target = reinterpret_cast<volatile int*>(address);
+  *target = 1;
+}
+
 // The callbacks of the crashing child tell the parent through a pipe that
 // they ran.
 int g_pipe = -1;
@@ -76,7 +84,7 @@ int MarkB() {
 }
 int MarkAndCrash() {
   (void)!write(g_pipe, "C", 1);
-  *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(24)) = 1;
+  WriteToBadAddress(24);
   return 0;
 }
 
@@ -122,7 +130,7 @@ class CrashHandlerTest : public testing::Test {
       CrashCallbackList::GetInstance()->Add(MarkA);
       CrashCallbackList::GetInstance()->Add(MarkB);
       if (crash == Crash::StackOverflow) Recurse(0);
-      *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(16)) = 1;
+      WriteToBadAddress(16);
       _exit(0);  // not reached
     }
     close(fds[1]);
