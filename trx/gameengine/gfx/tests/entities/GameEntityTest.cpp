@@ -336,7 +336,10 @@ TEST(GameServices, TheDefaultsBuildAndLoadNothing) {
   ASSERT_NE(GetGameAudio(), nullptr);
   GameEntity_cl entity;
   EXPECT_EQ(GetGamePhysics()->CreateCollisionObjectForEntity(&entity), nullptr);
-  EXPECT_EQ(GetGamePhysics()->SetObjectName(nullptr, "GameEntity_cl"), 0);
+  // The defaults name no object; they are handed a live one, as the
+  // interface's callers do.
+  RecordingCollisionObject object;
+  EXPECT_EQ(GetGamePhysics()->SetObjectName(&object, "GameEntity_cl"), 0);
   EXPECT_EQ(GetGameAudio()->LoadSound("base:Audio/hum.wav", GAME_ENTITY_SOUND_FLAGS), nullptr);
   // Without physics an entity keeps no collision object.
   entity.CreateCollisionObject();
