@@ -60,7 +60,7 @@ class RecordingConsole : public BLConsole {
   // logged.
   int Printed(const std::string& text) const { return Count(text, false); }
   int Logged(const std::string& text) const { return Count(text, true); }
-  void Clear() { lines.clear(); }
+  void Clear() override { lines.clear(); }
 
   std::vector<Line> lines;
 
