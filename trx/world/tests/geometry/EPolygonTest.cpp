@@ -21,7 +21,7 @@ void Fill(EPolygon& polygon, std::initializer_list<OstVector_cl> points) {
   for (const OstVector_cl& p : points) polygon.AddPoint(p);
 }
 
-std::vector<OstVector_cl> Points(const EPolygon& polygon) {
+std::vector<OstVector_cl> PolygonPoints(const EPolygon& polygon) {
   std::vector<OstVector_cl> points;
   for (auto* n = polygon.GetPoints().GetHead(); n != nullptr; n = n->GetNext()) {
     points.emplace_back(n->GetValue()->x, n->GetValue()->y, n->GetValue()->z);
@@ -30,13 +30,13 @@ std::vector<OstVector_cl> Points(const EPolygon& polygon) {
 }
 
 // The square (0, 0) .. (10, 10), counter-clockwise.
-void Square(EPolygon& polygon) {
+void PolygonSquare(EPolygon& polygon) {
   Fill(polygon, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
 }
 
 TEST(Polygon, ContainmentIsEvenOddAndHalfOpen) {
   EPolygon square;
-  Square(square);
+  PolygonSquare(square);
   struct Case {
     float x, y;
     bool inside;
@@ -62,7 +62,7 @@ TEST(Polygon, DistancesMeasureTheClosingEdgeEvenWhenOpen) {
   // (2, 5) is 5 from the first edge but about 2.1 from the closing edge.
   EXPECT_NEAR(line.GetDistance(OstVector_cl(2, 5, 40), false), std::sqrt(4.5f), 1e-4f);
   EPolygon square;
-  Square(square);
+  PolygonSquare(square);
   EXPECT_EQ(square.GetDistance(OstVector_cl(5, 5, 0), false), 0.0f);
   EXPECT_FLOAT_EQ(square.GetDistance(OstVector_cl(5, 6, 0), true), 4.0f);
   EXPECT_FLOAT_EQ(square.GetDistance(OstVector_cl(13, 14, 0), false), 5.0f);
@@ -75,15 +75,15 @@ TEST(Polygon, DistancesMeasureTheClosingEdgeEvenWhenOpen) {
 
 TEST(Polygon, InsertNearestLinksAfterTheNearestEdgesStart) {
   EPolygon square;
-  Square(square);
+  PolygonSquare(square);
   square.InsertPointNearest(-1, 5, 0);  // beside the closing edge
-  EXPECT_EQ(Points(square).back().x, -1.0f);
+  EXPECT_EQ(PolygonPoints(square).back().x, -1.0f);
   square.InsertPointNearest(5, -1, 0);  // beside the first edge
-  EXPECT_EQ(Points(square)[1].y, -1.0f);
+  EXPECT_EQ(PolygonPoints(square)[1].y, -1.0f);
   EPolygon one;
   one.AddPoint(0, 0, 0);
   one.InsertPointNearest(9, 9, 9);
-  EXPECT_EQ(Points(one).back().x, 9.0f);
+  EXPECT_EQ(PolygonPoints(one).back().x, 9.0f);
   EXPECT_EQ(square.GetNextIndex(), 6);
 }
 
@@ -97,7 +97,7 @@ TEST(Polygon, OptimizeRemovesACollinearLastPointButNeverTheFirst) {
   Fill(last, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 5, 0}});
   last.Optimize();
   ASSERT_EQ(last.GetNumPoints(), 4);
-  EXPECT_EQ(Points(last).back().y, 10.0f);
+  EXPECT_EQ(PolygonPoints(last).back().y, 10.0f);
   EPolygon middle;
   Fill(middle, {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, 10, 0}});
   middle.Optimize();
@@ -106,7 +106,7 @@ TEST(Polygon, OptimizeRemovesACollinearLastPointButNeverTheFirst) {
 
 TEST(Polygon, SegmentCrossings) {
   EPolygon square;
-  Square(square);
+  PolygonSquare(square);
   float t = 0;
   int edge = 0;
   EXPECT_FALSE(square.IntersectSegment(20, 20, 30, 30, t, edge));
@@ -135,7 +135,7 @@ TEST(Polygon, SegmentCrossings) {
 
 TEST(Polygon, OrientationLengthAndExtent) {
   EPolygon ccw;
-  Square(ccw);
+  PolygonSquare(ccw);
   EXPECT_TRUE(ccw.IsCounterClockwise());
   EPolygon cw;
   Fill(cw, {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}});
@@ -153,7 +153,7 @@ TEST(Polygon, OrientationLengthAndExtent) {
 
 TEST(Polygon, EditsKeepTheBoundsAndIndices) {
   EPolygon polygon;
-  Square(polygon);
+  PolygonSquare(polygon);
   polygon.Move(1, 2, 3);
   EXPECT_EQ(polygon.GetBoundsMin().x, 1.0f);
   EXPECT_EQ(polygon.GetBoundsMax().z, 3.0f);
@@ -177,7 +177,7 @@ TEST(Polygon, EditsKeepTheBoundsAndIndices) {
   // polygon) is refused. A removed point's address says nothing: the allocator
   // may hand it to a point made later.
   EPolygon other;
-  Square(other);
+  PolygonSquare(other);
   EXPECT_EQ(polygon.InsertPointAfter(other.GetPoints().GetHead()->GetValue(), 0, 0, 0), nullptr);
   EXPECT_EQ(polygon.GetNumPoints(), 6);
 }
@@ -186,15 +186,15 @@ TEST(Polygon, SmoothSubdivisionBesideAZeroEdgeKeepsTheMidpoint) {
   EPolygon polygon;
   Fill(polygon, {{0, 0, 0}, {0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
   polygon.Subdivide(true);
-  for (const OstVector_cl& p : Points(polygon)) {
+  for (const OstVector_cl& p : PolygonPoints(polygon)) {
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
   }
-  EXPECT_EQ(Points(polygon)[1].x, 0.0f);
+  EXPECT_EQ(PolygonPoints(polygon)[1].x, 0.0f);
   EPolygon square;
-  Square(square);
+  PolygonSquare(square);
   square.Subdivide(true);
   // Smoothing pushes the midpoints of a convex outline outwards.
-  EXPECT_LT(Points(square)[1].y, 0.0f);
+  EXPECT_LT(PolygonPoints(square)[1].y, 0.0f);
 }
 
 class PolygonUndo : public testing::Test {
@@ -212,13 +212,13 @@ TEST_F(PolygonUndo, FlattenUndoesAndRedoesBySwapping) {
   ASSERT_EQ(editor.Names(), std::vector<std::string>{"Edit Polygon: Flatten"});
   EXPECT_EQ(editor.flags, std::vector<int>{1});
   EXPECT_EQ(editor.steps[0]->GetMemorySize(), 20 * 3 + 108);
-  EXPECT_EQ(Points(polygon)[2].z, 30.0f);
+  EXPECT_EQ(PolygonPoints(polygon)[2].z, 30.0f);
   ASSERT_TRUE(editor.steps[0]->Undo());
-  EXPECT_EQ(Points(polygon)[1].z, 30.0f);
-  EXPECT_EQ(Points(polygon)[2].z, 60.0f);
+  EXPECT_EQ(PolygonPoints(polygon)[1].z, 30.0f);
+  EXPECT_EQ(PolygonPoints(polygon)[2].z, 60.0f);
   ASSERT_TRUE(editor.steps[0]->Redo());
-  EXPECT_EQ(Points(polygon)[0].z, 30.0f);
-  EXPECT_EQ(Points(polygon)[2].z, 30.0f);
+  EXPECT_EQ(PolygonPoints(polygon)[0].z, 30.0f);
+  EXPECT_EQ(PolygonPoints(polygon)[2].z, 30.0f);
 }
 
 TEST_F(PolygonUndo, EveryEditNamesItsStepAndNoEditorRecordsNothing) {
@@ -308,7 +308,7 @@ TEST_F(PolygonFile, DamagedRecordsChangeNothing) {
   RecordingConsole console;
   BLSetConsole(&console);
   EPolygon polygon;
-  Square(polygon);
+  PolygonSquare(polygon);
   const int changes = polygon.GetChangeCount();
   EXPECT_FALSE(ReadRecord(polygon, PolygonRecord(259, 1, true)));
   EXPECT_EQ(console.lines, std::vector<std::string>{"Invalid polygon version"});
@@ -330,7 +330,7 @@ TEST_F(PolygonFile, WriteThenReadAndTheSaveForm) {
   EPolygon polygon;
   polygon.SetClosed(false);
   polygon.SetColor(4, 5, 6);
-  Square(polygon);
+  PolygonSquare(polygon);
   BLFile* out = BLFileSystem::GetInstance()->Open(Url("w.bin").c_str(), BLFM_WRITE);
   EXPECT_TRUE(polygon.Write(*out));
   BLFileSystem::GetInstance()->Close(out);
@@ -338,7 +338,7 @@ TEST_F(PolygonFile, WriteThenReadAndTheSaveForm) {
   EPolygon read;
   EXPECT_TRUE(ReadRecord(read, Read("w.bin")));
   EXPECT_FALSE(read.IsClosed());
-  EXPECT_EQ(Points(read)[2].y, 10.0f);
+  EXPECT_EQ(PolygonPoints(read)[2].y, 10.0f);
 
   {
     ESerializer s;
@@ -373,7 +373,7 @@ TEST_F(PolygonFloor, DropToFloorPutsEachPointAboveTheTracedGround) {
   // 200) is not traced.
   Fill(polygon, {{-2000, -2000, 900}, {-2500, -2000, 300}, {100, 200, 0}});
   polygon.DropToFloor(5);
-  for (const OstVector_cl& p : Points(polygon)) EXPECT_NEAR(p.z, -782.0f + 5.0f, 1e-2f);
+  for (const OstVector_cl& p : PolygonPoints(polygon)) EXPECT_NEAR(p.z, -782.0f + 5.0f, 1e-2f);
   // The z bounds are widened to the new heights, not recomputed.
   EXPECT_NEAR(polygon.GetBoundsMin().z, -777.0f, 1e-2f);
   EXPECT_EQ(polygon.GetBoundsMax().z, 900.0f);

@@ -15,7 +15,7 @@ float Turn(const OstVector_cl& a, const OstVector_cl& b, const OstVector_cl& c) 
   return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
-void Fill(EPolygon& polygon, std::initializer_list<std::pair<float, float>> points) {
+void FillOutline(EPolygon& polygon, std::initializer_list<std::pair<float, float>> points) {
   polygon.SetRecordUndo(false);
   for (const auto& p : points) polygon.AddPoint(p.first, p.second, 7.0f);
 }
@@ -37,7 +37,7 @@ TEST(TriangulatePolygon, CoversTheOutlineInItsOwnOrientation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EPolygon polygon;
-    Fill(polygon, c.points);
+    FillOutline(polygon, c.points);
     BLArray<OstVector_cl> corners;
     ASSERT_TRUE(EEditorServices::Get()->TriangulatePolygon(polygon, corners));
     ASSERT_EQ(corners.GetSize() % 3, 0);
@@ -54,7 +54,7 @@ TEST(TriangulatePolygon, CoversTheOutlineInItsOwnOrientation) {
 
 TEST(TriangulatePolygon, AppendsToWhatTheArrayHolds) {
   EPolygon polygon;
-  Fill(polygon, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  FillOutline(polygon, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
   BLArray<OstVector_cl> corners;
   ASSERT_TRUE(corners.SetSize(1));
   corners[0] = OstVector_cl(1, 2, 3);
@@ -65,11 +65,11 @@ TEST(TriangulatePolygon, AppendsToWhatTheArrayHolds) {
 
 TEST(TriangulatePolygon, FailsForTooFewPointsAndForSelfCrossingOutlines) {
   EPolygon two;
-  Fill(two, {{0, 0}, {10, 0}});
+  FillOutline(two, {{0, 0}, {10, 0}});
   BLArray<OstVector_cl> corners;
   EXPECT_FALSE(EEditorServices::Get()->TriangulatePolygon(two, corners));
   EPolygon bowtie;
-  Fill(bowtie, {{0, 0}, {10, 10}, {10, 0}, {0, 10}});
+  FillOutline(bowtie, {{0, 0}, {10, 10}, {10, 0}, {0, 10}});
   EXPECT_FALSE(EEditorServices::Get()->TriangulatePolygon(bowtie, corners));
   EXPECT_EQ(corners.GetSize(), 0);
 }

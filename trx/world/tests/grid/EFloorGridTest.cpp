@@ -29,7 +29,7 @@ namespace {
 using grid_test::FakeActor;
 using grid_test::FakeGround;
 
-constexpr float kPi = 3.14159265f;
+constexpr float kFloorPi = 3.14159265f;
 
 // The box lo..hi as 12 unindexed triangles, counter-clockwise seen from
 // outside.
@@ -118,7 +118,7 @@ class FloorGridTest : public ostra_test::EngineTest {
 
 TEST_F(FloorGridTest, TurnedBoxGivesOnlyItsTopAsFloors) {
   const OstVector_cl centre(1000, 2000, 50);
-  const float yaw = 30.0f * kPi / 180.0f;
+  const float yaw = 30.0f * kFloorPi / 180.0f;
   OstBaseEntity_cl* entity = MakeBox(centre, yaw);
   ASSERT_NE(entity, nullptr);
   FakeActor house(ACTOR_OPEN_HOUSE, 880, 1880, 50, 1120, 2120, 90);
@@ -244,7 +244,7 @@ TEST_F(FloorGridTest, GroundHeightProbeFindsTheWorldUnderEntities) {
 }
 
 TEST(FloorGridShapes, DeckTrianglesCoverTheTurnedRectangle) {
-  const float yaw = kPi / 2.0f;
+  const float yaw = kFloorPi / 2.0f;
   const EOrientedBox box(
       OstVector_cl(100, 20, 10), OstVector_cl(500, 600, 70),
       OstMatrix3x3_cl(std::cos(yaw), -std::sin(yaw), 0, std::sin(yaw), std::cos(yaw), 0, 0, 0, 1));

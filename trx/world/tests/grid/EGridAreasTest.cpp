@@ -20,7 +20,7 @@ namespace {
 using grid_test::FakeActor;
 using world_test::Bytes;
 
-constexpr int kN = EGrid::kGridSize;
+constexpr int kAreaGridSide = EGrid::kGridSize;
 
 float CellX(int c) {
   return c * EGrid::kCellSize - EGrid::kHalfMap + 64.0f;
@@ -80,14 +80,14 @@ class GridAreas : public testing::Test {
 
 TEST_F(GridAreas, WithoutBridgePointsEveryFreeCellIsBlocked) {
   ASSERT_TRUE(grid.ComputeAreas(scene));
-  for (int row = 0; row < kN; row += 17) {
-    for (int col = 0; col < kN; col += 13) EXPECT_EQ(grid.GetArea(col, row), 254);
+  for (int row = 0; row < kAreaGridSide; row += 17) {
+    for (int col = 0; col < kAreaGridSide; col += 13) EXPECT_EQ(grid.GetArea(col, row), 254);
   }
   EXPECT_EQ(console.Count("!0 Areas found"), 1);
 }
 
 TEST_F(GridAreas, TwoIslandsGetTwoAreasAndAWallBetweenThemStaysBlocked) {
-  Block(128, 0, 128, kN - 1);
+  Block(128, 0, 128, kAreaGridSide - 1);
   FakeBridge bridge(10, 10, 200, 10);
   scene.bridges.push_back(&bridge);
   ASSERT_TRUE(grid.ComputeAreas(scene));
@@ -95,14 +95,14 @@ TEST_F(GridAreas, TwoIslandsGetTwoAreasAndAWallBetweenThemStaysBlocked) {
   EXPECT_EQ(bridge.areas[1], 2);
   EXPECT_EQ(bridge.kinds, (std::vector<int>{TARGET_PONTON_BRIDGE, TARGET_OPPOSITE_BRIDGE}));
   EXPECT_EQ(grid.GetArea(0, 0), 1);
-  EXPECT_EQ(grid.GetArea(127, kN - 1), 1);
+  EXPECT_EQ(grid.GetArea(127, kAreaGridSide - 1), 1);
   EXPECT_EQ(grid.GetArea(129, 0), 2);
-  EXPECT_EQ(grid.GetArea(kN - 1, kN - 1), 2);
+  EXPECT_EQ(grid.GetArea(kAreaGridSide - 1, kAreaGridSide - 1), 2);
   // The wall touches both areas: it stays blocked.
   EXPECT_EQ(grid.GetArea(128, 50), 254);
   EXPECT_EQ(console.Count("!2 Areas found"), 1);
   EXPECT_EQ(grid.GetArea(-1, 0), 255);
-  EXPECT_EQ(grid.GetArea(0, kN), 255);
+  EXPECT_EQ(grid.GetArea(0, kAreaGridSide), 255);
 }
 
 TEST_F(GridAreas, PocketBorderedByOneAreaWaterAndTheBorderIsAbsorbed) {
@@ -123,15 +123,15 @@ TEST_F(GridAreas, PocketBorderedByOneAreaWaterAndTheBorderIsAbsorbed) {
 
 TEST_F(GridAreas, LargeLabyrinthIsNumberedWithoutDeepRecursion) {
   // A serpentine corridor through the whole grid fills iteratively.
-  for (int col = 1; col < kN; col += 2) {
+  for (int col = 1; col < kAreaGridSide; col += 2) {
     const bool top = (col / 2) % 2 == 0;
-    Block(col, top ? 0 : 1, col, top ? kN - 2 : kN - 1);
+    Block(col, top ? 0 : 1, col, top ? kAreaGridSide - 2 : kAreaGridSide - 1);
   }
   FakeBridge bridge(0, 0, 0, 1);
   scene.bridges.push_back(&bridge);
   ASSERT_TRUE(grid.ComputeAreas(scene));
   EXPECT_EQ(grid.GetArea(0, 0), 1);
-  EXPECT_EQ(grid.GetArea(kN - 2, kN - 1), 1);
+  EXPECT_EQ(grid.GetArea(kAreaGridSide - 2, kAreaGridSide - 1), 1);
 }
 
 TEST_F(GridAreas, CellOutsideTheBoundaryIsOutside) {
@@ -148,7 +148,7 @@ TEST_F(GridAreas, CellOutsideTheBoundaryIsOutside) {
 }
 
 TEST_F(GridAreas, NearAWaterCellTheLandsAreaIsFound) {
-  Water(50, 0, kN - 1, kN - 1);
+  Water(50, 0, kAreaGridSide - 1, kAreaGridSide - 1);
   FakeBridge bridge(10, 10, 11, 10);
   scene.bridges.push_back(&bridge);
   ASSERT_TRUE(grid.ComputeAreas(scene));
@@ -193,18 +193,18 @@ TEST_F(GridBlock, MapBlockTable) {
     bool ok;
     const char* message;
   };
-  const size_t all = static_cast<size_t>(kN) * kN;
+  const size_t all = static_cast<size_t>(kAreaGridSide) * kAreaGridSide;
   const Case cases[] = {
-      {"version 257", Block(257, kN, all, 7), false, "?Invalid grid version."},
+      {"version 257", Block(257, kAreaGridSide, all, 7), false, "?Invalid grid version."},
       {"N 512", Block(256, 512, all, 7), false, "?Invalid grid size."},
-      {"version 0", Block(0, kN, all, 7), true, nullptr},
-      {"cut short", Block(256, kN, all - 1, 7), false, nullptr},
+      {"version 0", Block(0, kAreaGridSide, all, 7), true, nullptr},
+      {"cut short", Block(256, kAreaGridSide, all - 1, 7), false, nullptr},
   };
   for (const Case& c : cases) {
     EGrid target;
     console.lines.clear();
     EXPECT_EQ(ReadBlock(target, c.bytes), c.ok) << c.name;
-    EXPECT_EQ(target.GetArea(kN - 1, kN - 1), c.ok ? 7 : 0) << c.name;
+    EXPECT_EQ(target.GetArea(kAreaGridSide - 1, kAreaGridSide - 1), c.ok ? 7 : 0) << c.name;
     if (c.message != nullptr) {
       EXPECT_EQ(console.Count(c.message), 1) << c.name;
     }
@@ -221,7 +221,7 @@ TEST_F(GridBlock, MapFormRoundTrips) {
   ASSERT_NE(out, nullptr);
   EXPECT_TRUE(source.Write(*out));
   BLFileSystem::GetInstance()->Close(out);
-  EXPECT_EQ(Read("m.bin").size(), 8u + kN * kN);
+  EXPECT_EQ(Read("m.bin").size(), 8u + kAreaGridSide * kAreaGridSide);
   EGrid read;
   ASSERT_TRUE(ReadBlock(read, Read("m.bin")));
   EXPECT_EQ(read.GetArea(0, 0), 1);
@@ -251,16 +251,16 @@ TEST_F(GridBlock, SaveFormRoundTripsAndAShortBlobIsRefused) {
   EXPECT_TRUE(load("good.sav", read));
   EXPECT_EQ(read.GetArea(0, 0), 1);
 
-  std::vector<uint8_t> shortBlob(static_cast<size_t>(kN) * kN - 1, 9);
+  std::vector<uint8_t> shortBlob(static_cast<size_t>(kAreaGridSide) * kAreaGridSide - 1, 9);
   save("short.sav", [&](ESerializer& s) {
-    s.WriteInt(kN);
+    s.WriteInt(kAreaGridSide);
     s.WriteBlob(shortBlob.data(), static_cast<int>(shortBlob.size()));
   });
   console.lines.clear();
   EXPECT_FALSE(load("short.sav", read));
   EXPECT_EQ(console.Count("?Invalid grid size."), 1);
   EXPECT_EQ(read.GetArea(0, 0), 1);
-  EXPECT_EQ(read.GetArea(kN - 2, kN - 1), 1);
+  EXPECT_EQ(read.GetArea(kAreaGridSide - 2, kAreaGridSide - 1), 1);
 
   save("n.sav", [&](ESerializer& s) { s.WriteInt(128); });
   EXPECT_FALSE(load("n.sav", read));

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kN = EGrid::kGridSize;
+constexpr int kIslandGridSide = EGrid::kGridSize;
 
 // The centre of cell (col, row).
 OstVector_cl CellCentre(int col, int row) {
@@ -18,8 +18,8 @@ OstVector_cl CellCentre(int col, int row) {
 class GridIslands : public testing::Test {
  protected:
   void SetUp() override {
-    for (int row = 0; row < kN; ++row) {
-      for (int col = 0; col < kN; ++col) grid.SetIslandId(col, row, EGrid::kAreaWater);
+    for (int row = 0; row < kIslandGridSide; ++row) {
+      for (int col = 0; col < kIslandGridSide; ++col) grid.SetIslandId(col, row, EGrid::kAreaWater);
     }
   }
   EGrid grid;
@@ -28,7 +28,7 @@ class GridIslands : public testing::Test {
 TEST_F(GridIslands, IslandIsTheNumberOfTheCellUnderThePoint) {
   grid.SetIslandId(0, 0, 3);
   grid.SetIslandId(1, 0, 4);
-  grid.SetIslandId(kN - 1, kN - 1, 9);
+  grid.SetIslandId(kIslandGridSide - 1, kIslandGridSide - 1, 9);
   // Cells of 128 counted from -16384.
   EXPECT_EQ(grid.GetIslandId(OstVector_cl(-16384.0f, -16384.0f, 0.0f)), 3);
   EXPECT_EQ(grid.GetIslandId(OstVector_cl(-16256.5f, -16300.0f, 500.0f)), 3);
@@ -42,7 +42,7 @@ TEST_F(GridIslands, OutsideTheGridIsNoIsland) {
   EXPECT_EQ(grid.GetIslandId(OstVector_cl(0.0f, -17000.0f, 0.0f)), 255);
   EXPECT_EQ(grid.GetIslandId(OstVector_cl(1e30f, 0.0f, 0.0f)), 255);
   // Setting outside the grid is ignored.
-  grid.SetIslandId(kN, 0, 1);
+  grid.SetIslandId(kIslandGridSide, 0, 1);
   grid.SetIslandId(-1, 0, 1);
   EXPECT_EQ(grid.GetIslandId(OstVector_cl(16384.0f, 0.0f, 0.0f)), 255);
 }
@@ -75,11 +75,11 @@ TEST_F(GridIslands, NearestIslandSearchStopsFiftyCellsOut) {
 }
 
 TEST_F(GridIslands, NearestIslandOfAPointOutsideTheGridIsFoundInside) {
-  grid.SetIslandId(kN - 1, 10, 2);
-  const OstVector_cl beyond = CellCentre(kN + 3, 10);
+  grid.SetIslandId(kIslandGridSide - 1, 10, 2);
+  const OstVector_cl beyond = CellCentre(kIslandGridSide + 3, 10);
   EXPECT_EQ(grid.GetIslandId(beyond), 255);
   EXPECT_EQ(grid.GetNearestIslandId(beyond), 2);
-  EXPECT_EQ(grid.GetNearestIslandId(CellCentre(kN + 60, 10)), 255);
+  EXPECT_EQ(grid.GetNearestIslandId(CellCentre(kIslandGridSide + 60, 10)), 255);
 }
 
 }  // namespace

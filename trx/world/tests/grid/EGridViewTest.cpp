@@ -18,7 +18,7 @@ namespace {
 
 using grid_test::FakeActor;
 
-constexpr int kN = EGrid::kGridSize;
+constexpr int kViewGridSide = EGrid::kGridSize;
 
 // Just inside node (col, row), so that truncation gives that node.
 OstVector_cl NodeAt(int col, int row) {
@@ -88,7 +88,7 @@ TEST(GridView, PointsOffTheMapAreHeldInside) {
   EGrid grid;
   grid.UpdateViewRegion(OstVector_cl(-1e9f, -1e9f, 0), OstVector_cl(1e9f, -1e9f, 0),
                         OstVector_cl(1e9f, 1e9f, 0), OstVector_cl(-1e9f, 1e9f, 0));
-  EXPECT_EQ(CountInView(grid), (kN - 2) * (kN - 2));
+  EXPECT_EQ(CountInView(grid), (kViewGridSide - 2) * (kViewGridSide - 2));
   EXPECT_FALSE(grid.GetNode(0, 0).flags & kNodeInView);
 }
 
@@ -144,8 +144,8 @@ TEST(GridAmbient, AddThenRemoveLeavesEveryMaskZero) {
   EXPECT_EQ(grid.GetAmbientMask(120, 120), 0u);
   grid.RemoveAmbientPolygon(a.get(), ~0u);
   grid.RemoveAmbientPolygon(b.get(), ~0u);
-  for (int row = 0; row < kN; ++row) {
-    for (int col = 0; col < kN; ++col) ASSERT_EQ(grid.GetAmbientMask(col, row), 0u);
+  for (int row = 0; row < kViewGridSide; ++row) {
+    for (int col = 0; col < kViewGridSide; ++col) ASSERT_EQ(grid.GetAmbientMask(col, row), 0u);
   }
   grid.AddAmbientPolygon(a.get(), 2);
   grid.ClearAmbientMasks();

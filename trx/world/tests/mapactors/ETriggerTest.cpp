@@ -20,7 +20,7 @@ using volume_test::BoxActor;
 using volume_test::Outline;
 using world_test::Bytes;
 
-void Square(ETrigger& trigger, float x0, float y0, float x1, float y1, float z) {
+void TriggerSquare(ETrigger& trigger, float x0, float y0, float x1, float y1, float z) {
   EPolygon polygon;
   Outline(polygon, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, z);
   trigger.SetPolygon(polygon);
@@ -82,7 +82,7 @@ TEST(Trigger, PrismEffectIsTheShaderCacheFamily17Variant0) {
     return 42;
   });
   ETrigger trigger;
-  Square(trigger, 0, 0, 400, 400, 0);
+  TriggerSquare(trigger, 0, 0, 400, 400, 0);
   trigger.RefreshMesh();
   trigger.RefreshMesh();
   EXPECT_EQ(trigger.GetMeshBuffer()->GetDefaultEffect(), 42);
@@ -94,7 +94,7 @@ TEST(Trigger, HeightRebuildsWhileTheEditorRuns) {
   volume_test::WorldFake world;
   world_test::EditorFake editor;
   ETrigger trigger;
-  Square(trigger, 0, 0, 400, 400, 0);
+  TriggerSquare(trigger, 0, 0, 400, 400, 0);
   trigger.SetHeight(200);
   EXPECT_FLOAT_EQ(trigger.GetBounds().maxZ, 200.0f);
   trigger.SetVisible(false);
@@ -106,7 +106,7 @@ TEST(Trigger, HeightRebuildsWhileTheEditorRuns) {
 class TriggerCollect : public testing::Test {
  protected:
   void SetUp() override {
-    Square(trigger, 0, 0, 1000, 1000, 0);
+    TriggerSquare(trigger, 0, 0, 1000, 1000, 0);
     trigger.RefreshMesh();
   }
   BoxActor* Place(ActorType type, float x0, float y0, float z0, float x1, float y1, float z1) {
@@ -135,7 +135,7 @@ TEST_F(TriggerCollect, ModesLimitTheFindingCollections) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " limit " << c.limit);
     ETrigger t;
-    Square(t, 0, 0, 1000, 1000, 0);
+    TriggerSquare(t, 0, 0, 1000, 1000, 0);
     t.RefreshMesh();
     t.SetMode(c.mode);
     t.SetLimit(c.limit);
@@ -230,7 +230,7 @@ TEST(PrismGeometry, RectangleEdgeCrossingsIncludeTheEnds) {
 TEST(Trigger, WireframeDrawsThreeWhiteLinesPerEdge) {
   world_test::EditorFake editor;
   ETrigger trigger;
-  Square(trigger, 0, 0, 100, 100, 5);
+  TriggerSquare(trigger, 0, 0, 100, 100, 5);
   trigger.SetHeight(50);
   editor.lines.clear();
   trigger.DrawWireframe();
@@ -252,7 +252,7 @@ class TriggerFile : public volume_test::RecordFile {};
 TEST_F(TriggerFile, MapAndSaveRecordsRoundTrip) {
   ETrigger trigger;
   trigger.SetName("gate");
-  Square(trigger, 0, 0, 300, 200, 4);
+  TriggerSquare(trigger, 0, 0, 300, 200, 4);
   trigger.SetHeight(90);
   trigger.SetFilter(TRIGGER_FILTER_PERSONS | TRIGGER_FILTER_NAME);
   trigger.SetFilterName("Firefighter");
@@ -278,7 +278,7 @@ TEST_F(TriggerFile, MapAndSaveRecordsRoundTrip) {
 TEST_F(TriggerFile, Version256HasNoFilterNameAndEditorListsTheTrigger) {
   ETrigger trigger;
   trigger.SetName("t");
-  Square(trigger, 0, 0, 300, 200, 0);
+  TriggerSquare(trigger, 0, 0, 300, 200, 0);
   trigger.SetHeight(70);
   trigger.SetFilter(1);
   trigger.SetFilterName("abc");
@@ -309,7 +309,7 @@ TEST_F(TriggerFile, Version256HasNoFilterNameAndEditorListsTheTrigger) {
 
 TEST_F(TriggerFile, DamagedRecordsFailAndKeepTheTrigger) {
   ETrigger trigger;
-  Square(trigger, 0, 0, 300, 200, 0);
+  TriggerSquare(trigger, 0, 0, 300, 200, 0);
   trigger.SetFilterName("abc");
   ASSERT_TRUE(WriteMap(trigger, "a.bin"));
   Bytes bytes = Read("a.bin");

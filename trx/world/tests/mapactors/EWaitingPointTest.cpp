@@ -44,7 +44,7 @@ class PrototypesFake : public EPrototypeLookup {
 
 // The offset of the waiting point's version in its map record: the actor
 // record of a waiting point named name.
-size_t VersionOffset(const char* name) {
+size_t WaitingVersionOffset(const char* name) {
   return 4 + 4 + 4 + 4 + std::strlen(name) + 1 + 24;
 }
 
@@ -379,7 +379,7 @@ TEST_F(WaitingPointTest, OlderRecordsKeepTheDefaultsAndNewerOnesAreRefused) {
   point.SetDurationVariance(7.0f);
   point.SetCatchmentRadius(300.0f);
   const Bytes bytes = WriteMap(point);
-  const size_t at = VersionOffset("w");
+  const size_t at = WaitingVersionOffset("w");
   // version, direction, position, radius.
   const size_t base = at + 4 + 12 + 12 + 4;
   struct Case {

@@ -21,7 +21,7 @@ namespace {
 
 using world_test::Bytes;
 
-std::string Text(const char16_t* value) {
+std::string PhysicsObjectText(const char16_t* value) {
   return value ? XmlString(value).ToNarrow().GetText() : "<absent>";
 }
 
@@ -155,13 +155,13 @@ TEST_F(PhysicsDescription, WritingASingleBodyMovesItToTheOrigin) {
   EXPECT_FLOAT_EQ(object.GetBody(0)->GetPosition().z, 0.0f);
   const XmlElement* written = root.FirstChildElement("PhysicsObject");
   ASSERT_NE(written, nullptr);
-  EXPECT_EQ(Text(written->FirstChildElement("Body")->Attribute("x")), "0");
-  EXPECT_EQ(Text(written->Attribute("Enabled")), "0");
-  EXPECT_EQ(Text(written->Attribute("UseAlwayPhysicsGeometry")), "1");
+  EXPECT_EQ(PhysicsObjectText(written->FirstChildElement("Body")->Attribute("x")), "0");
+  EXPECT_EQ(PhysicsObjectText(written->Attribute("Enabled")), "0");
+  EXPECT_EQ(PhysicsObjectText(written->Attribute("UseAlwayPhysicsGeometry")), "1");
   const XmlElement* collision =
       root.FirstChildElement("RouterCollisions")->FirstChildElement("Collision");
   ASSERT_NE(collision, nullptr);
-  EXPECT_EQ(Text(collision->Attribute("collision")), "0");
+  EXPECT_EQ(PhysicsObjectText(collision->Attribute("collision")), "0");
 
   // Two bodies stay where they are.
   EPhysicsObject pair;
@@ -195,7 +195,7 @@ TEST_F(PhysicsDescription, CopyOfAFileRefDescriptionIsWrittenInline) {
   // The original is written as a reference.
   XmlElement asRef("Prototype");
   ASSERT_TRUE(object.WriteXml(asRef));
-  EXPECT_EQ(Text(asRef.FirstChildElement("PhysicsObject")->Attribute("FileRef")),
+  EXPECT_EQ(PhysicsObjectText(asRef.FirstChildElement("PhysicsObject")->Attribute("FileRef")),
             Host("wheel.xml"));
   EXPECT_EQ(asRef.FirstChildElement("PhysicsObject")->FirstChildElement("Body"), nullptr);
 
@@ -209,7 +209,7 @@ TEST_F(PhysicsDescription, CopyOfAFileRefDescriptionIsWrittenInline) {
   const XmlElement* written = inline_.FirstChildElement("PhysicsObject");
   EXPECT_EQ(written->Attribute("FileRef"), nullptr);
   ASSERT_NE(written->FirstChildElement("Body"), nullptr);
-  EXPECT_EQ(Text(written->Attribute("Enabled")), "1");
+  EXPECT_EQ(PhysicsObjectText(written->Attribute("Enabled")), "1");
 }
 
 TEST_F(PhysicsDescription, FileRefThatDoesNotLoadReadsNothing) {

@@ -21,7 +21,7 @@
 
 namespace {
 
-std::string Text(const char16_t* value) {
+std::string ChildText(const char16_t* value) {
   return value ? XmlString(value).ToNarrow().GetText() : "<absent>";
 }
 
@@ -82,12 +82,13 @@ TEST_F(PrototypeChildren, OldRotationFormReadsIdentityAndIsWrittenAsRotation) {
   const XmlElement* child = root.FirstChildElement("Children")->FirstChildElement("Child");
   // The engine's Euler formula may leave a negative zero, written "-0.000".
   float m[9] = {};
-  ASSERT_EQ(std::sscanf(Text(child->Attribute("Rotation")).c_str(), "%f %f %f %f %f %f %f %f %f",
-                        &m[0], &m[1], &m[2], &m[3], &m[4], &m[5], &m[6], &m[7], &m[8]),
-            9);
+  ASSERT_EQ(
+      std::sscanf(ChildText(child->Attribute("Rotation")).c_str(), "%f %f %f %f %f %f %f %f %f",
+                  &m[0], &m[1], &m[2], &m[3], &m[4], &m[5], &m[6], &m[7], &m[8]),
+      9);
   for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(m[i], identity.m[i]) << i;
-  EXPECT_EQ(Text(child->Attribute("RotX")), "<absent>");
-  EXPECT_EQ(Text(child->Attribute("BurnStatus")), "7");
+  EXPECT_EQ(ChildText(child->Attribute("RotX")), "<absent>");
+  EXPECT_EQ(ChildText(child->Attribute("BurnStatus")), "7");
 }
 
 TEST_F(PrototypeChildren, DoorAxisIsCutToIntegers) {
@@ -136,8 +137,9 @@ TEST_F(PrototypeChildren, ObsoleteAndUnknownTypes) {
   EXPECT_EQ(CreatePrototypeChild(5), nullptr);
   XmlElement root("Prototype");
   p->WriteXml(root);
-  EXPECT_EQ(Text(root.FirstChildElement("Children")->FirstChildElement("Child")->Attribute("Type")),
-            "1");
+  EXPECT_EQ(
+      ChildText(root.FirstChildElement("Children")->FirstChildElement("Child")->Attribute("Type")),
+      "1");
 }
 
 TEST_F(PrototypeChildren, WheelWithoutSteeringWritesZero) {
@@ -147,7 +149,7 @@ TEST_F(PrototypeChildren, WheelWithoutSteeringWritesZero) {
   XmlElement root("Prototype");
   p.WriteXml(root);
   const XmlElement* child = root.FirstChildElement("Children")->FirstChildElement("Child");
-  EXPECT_EQ(Text(child->FirstChildElement("VehicleWheel")->Attribute("Steering")), "0");
+  EXPECT_EQ(ChildText(child->FirstChildElement("VehicleWheel")->Attribute("Steering")), "0");
   auto back = RoundTrip(p);
   ASSERT_EQ(back->children.size(), 2u);
   auto* wheel = dynamic_cast<EPrototypeVehicleWheel*>(back->children[0].get());

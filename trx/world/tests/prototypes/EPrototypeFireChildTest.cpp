@@ -16,7 +16,7 @@ namespace {
 
 using world_test::Bytes;
 
-std::string Text(const char16_t* value) {
+std::string FireChildText(const char16_t* value) {
   return value ? XmlString(value).ToNarrow().GetText() : "<absent>";
 }
 
@@ -96,9 +96,9 @@ TEST_F(FireChildren, OldAndElementFormsReadTheSameAndTheElementFormIsWritten) {
   const XmlElement* fc =
       a->FirstChildElement()->FirstChildElement("Children")->FirstChildElement("FireChild");
   ASSERT_NE(fc, nullptr);
-  EXPECT_EQ(Text(fc->Attribute("SmallFire")), "<absent>");
+  EXPECT_EQ(FireChildText(fc->Attribute("SmallFire")), "<absent>");
   ASSERT_NE(fc->FirstChildElement("SmallFire"), nullptr);
-  EXPECT_EQ(Text(fc->FirstChildElement("SmallFire")->Attribute("PosX")), "1.0000");
+  EXPECT_EQ(FireChildText(fc->FirstChildElement("SmallFire")->Attribute("PosX")), "1.0000");
 }
 
 TEST_F(FireChildren, WithoutSmutFileAPatchEndsEmptyAndIsNotWritten) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string Text(const char16_t* value) {
+std::string KindsText(const char16_t* value) {
   return value ? XmlString(value).ToNarrow().GetText() : "<absent>";
 }
 
@@ -149,8 +149,8 @@ TEST_F(PrototypeKinds, PersonResistanceIsWrittenCutAndReadBack) {
   EXPECT_EQ(CountChildren(*list, "Type"), 8);
   const XmlElement* type = list->FirstChildElement("Type");
   for (int i = 0; i < 3; ++i) type = type->NextSiblingElement("Type");
-  EXPECT_EQ(Text(type->Attribute("index")), "3");
-  EXPECT_EQ(Text(type->Attribute("value")), "12");
+  EXPECT_EQ(KindsText(type->Attribute("index")), "3");
+  EXPECT_EQ(KindsText(type->Attribute("value")), "12");
   auto back = Parse<EPersonPrototype>(Written(p));
   EXPECT_EQ(back->resistance[3], 12.0f);
   EXPECT_EQ(back->voice, 2);
@@ -198,8 +198,8 @@ TEST_F(PrototypeKinds, VehicleWreckGoesIntoOneExplosionElement) {
     ASSERT_EQ(CountChildren(root, "Explosion"), c.explosions);
     if (c.explosions == 0) continue;
     const XmlElement* e = root.FirstChildElement("Explosion");
-    EXPECT_EQ(Text(e->Attribute("Emitter")), *c.emitter ? c.emitter : "<absent>");
-    EXPECT_EQ(Text(e->Attribute("Wreck")), *c.wreck ? c.wreck : "<absent>");
+    EXPECT_EQ(KindsText(e->Attribute("Emitter")), *c.emitter ? c.emitter : "<absent>");
+    EXPECT_EQ(KindsText(e->Attribute("Wreck")), *c.wreck ? c.wreck : "<absent>");
     auto back = Parse<EVehiclePrototype>(Written(v));
     EXPECT_STREQ(back->wreck.GetText(), c.wreck);
     EXPECT_STREQ(back->explosionEmitter.GetText(), c.emitter);
@@ -216,8 +216,8 @@ TEST_F(PrototypeKinds, VehiclePartsAreWrittenOnlyWhenThereAreAny) {
   for (const char* name : {"Wheels", "Doors", "Superstructures"}) {
     EXPECT_EQ(root.FirstChildElement(name), nullptr) << name;
   }
-  EXPECT_EQ(Text(root.Attribute("ResistanceShot")), "0.00");
-  EXPECT_EQ(Text(root.Attribute("Sound")), "-1");
+  EXPECT_EQ(KindsText(root.Attribute("ResistanceShot")), "0.00");
+  EXPECT_EQ(KindsText(root.Attribute("Sound")), "-1");
 
   EPrototype wheelPart(4, "Vehicles", "W", "mod:Prototypes/Vehicles/wheel.txp");
   EVehiclePrototype v("Vehicles", "V", "v.txp");
@@ -234,8 +234,8 @@ TEST_F(PrototypeKinds, VehiclePartsAreWrittenOnlyWhenThereAreAny) {
   ASSERT_NE(root2.FirstChildElement("Wheels"), nullptr);
   EXPECT_EQ(CountChildren(*root2.FirstChildElement("Wheels"), "Child"), 1);
   EXPECT_NE(root2.FirstChildElement("Superstructures"), nullptr);
-  EXPECT_EQ(Text(root2.Attribute("ResistanceShot")), "0.38");
-  EXPECT_EQ(Text(root2.Attribute("Driver")), "mod:Prototypes/Persons/driver.txp");
+  EXPECT_EQ(KindsText(root2.Attribute("ResistanceShot")), "0.38");
+  EXPECT_EQ(KindsText(root2.Attribute("Driver")), "mod:Prototypes/Persons/driver.txp");
 
   auto back = Parse<EVehiclePrototype>(Written(v));
   ASSERT_EQ(back->wheels.size(), 1u);
@@ -307,11 +307,11 @@ TEST_F(PrototypeKinds, HouseJumppadTargetIsAlwaysWrittenWithFourDecimals) {
   const XmlElement& root = WrittenRoot(h, doc);
   const XmlElement* target = root.FirstChildElement("JumppadTarget");
   ASSERT_NE(target, nullptr);
-  EXPECT_EQ(Text(target->Attribute("IsUsed")), "0");
-  EXPECT_EQ(Text(target->Attribute("PosX")), "0.0000");
-  EXPECT_EQ(Text(target->Attribute("m00")), "1.0000");
-  EXPECT_EQ(Text(target->Attribute("m01")), "0.0000");
-  EXPECT_EQ(Text(target->Attribute("m08")), "1.0000");
+  EXPECT_EQ(KindsText(target->Attribute("IsUsed")), "0");
+  EXPECT_EQ(KindsText(target->Attribute("PosX")), "0.0000");
+  EXPECT_EQ(KindsText(target->Attribute("m00")), "1.0000");
+  EXPECT_EQ(KindsText(target->Attribute("m01")), "0.0000");
+  EXPECT_EQ(KindsText(target->Attribute("m08")), "1.0000");
   for (const char* name : {"Ceiling", "Walls", "Doors"}) {
     EXPECT_EQ(root.FirstChildElement(name), nullptr) << name;
   }

@@ -59,7 +59,7 @@ std::vector<unsigned char> ReadHostFile(const std::string& path) {
                                     std::istreambuf_iterator<char>());
 }
 
-std::string Text(const char16_t* value) {
+std::string ModelText(const char16_t* value) {
   return value ? XmlString(value).ToNarrow().GetText() : "<absent>";
 }
 
@@ -151,8 +151,8 @@ class PrototypeModel : public ostra_test::EngineTest {
     const XmlElement* list = root.FirstChildElement("animations");
     for (const XmlElement* a = list ? list->FirstChildElement("animation") : nullptr; a;
          a = a->NextSiblingElement("animation")) {
-      out.push_back(Text(a->Attribute("name")) + " " + Text(a->Attribute("mode")) + " " +
-                    Text(a->Attribute("speed")));
+      out.push_back(ModelText(a->Attribute("name")) + " " + ModelText(a->Attribute("mode")) + " " +
+                    ModelText(a->Attribute("speed")));
     }
     return out;
   }
