@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace hash_map_test {
+
 namespace {
 
 void* P(uintptr_t v) {
@@ -255,3 +257,5 @@ TEST(HashMap, InitHashTableRehashesPairsAndRefusesZeroBuckets) {
 }
 
 }  // namespace
+
+}  // namespace hash_map_test

@@ -8,6 +8,8 @@
 #include <set>
 #include <vector>
 
+namespace plist_test {
+
 namespace {
 
 void* P(uintptr_t v) {
@@ -316,3 +318,5 @@ TEST(TypedList, OperationsTakeAndGiveTheElementType) {
 }
 
 }  // namespace
+
+}  // namespace plist_test

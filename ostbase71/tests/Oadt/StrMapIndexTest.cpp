@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace str_map_index_test {
+
 namespace {
 
 void* P(uintptr_t v) {
@@ -175,3 +177,5 @@ TEST(StrMapIndex, PairsUnderTheEmptyTextAreFoundNewestFirst) {
 }
 
 }  // namespace
+
+}  // namespace str_map_index_test

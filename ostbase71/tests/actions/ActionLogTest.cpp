@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace action_log_test {
+
 namespace {
 
 using action_test::Message;
@@ -204,3 +206,5 @@ TEST_F(ActionLog, FailedWriteIsReportedNotDropped) {
 }
 
 }  // namespace
+
+}  // namespace action_log_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace action_manager_test {
+
 namespace {
 
 using action_test::Journal;
@@ -308,3 +310,5 @@ TEST(Action, DefaultsFailAreLoggedAndCannotBeUndone) {
 }
 
 }  // namespace
+
+}  // namespace action_manager_test

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace command_manager_test {
+
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -129,3 +131,5 @@ TEST(CommandManager, ModuleRefusesASecondCommandOfTheSameName) {
 }
 
 }  // namespace
+
+}  // namespace command_manager_test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace undo_redo_stack_test {
+
 namespace {
 
 using action_test::Journal;
@@ -127,3 +129,5 @@ TEST_F(UndoRedoStack, CopiesNeverShareActions) {
 }
 
 }  // namespace
+
+}  // namespace undo_redo_stack_test

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+namespace disk_error_codes_test {
+
 namespace {
 
 using test_support::ScratchDir;
@@ -188,3 +190,5 @@ TEST_F(DiskErrorCodes, EachFileSystemReportsItsOwnCodeForTheSameFailure) {
 }
 
 }  // namespace
+
+}  // namespace disk_error_codes_test

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+namespace drive_links_test {
+
 namespace {
 
 using test_support::ScratchDir;
@@ -126,3 +128,5 @@ TEST_F(DriveLinksTest, ALinkThatStaysInsideTheDriveWorks) {
 }
 
 }  // namespace
+
+}  // namespace drive_links_test

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace file_errors_test {
+
 namespace {
 
 using test_support::ScratchDir;
@@ -97,3 +99,5 @@ TEST(FileErrors, EachFailureOfTheStandardDriveReportsItsCode) {
 }
 
 }  // namespace
+
+}  // namespace file_errors_test

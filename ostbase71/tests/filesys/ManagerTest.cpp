@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace manager_test {
+
 namespace {
 
 using test_support::ScratchDir;
@@ -494,3 +496,5 @@ TEST_F(PackageTest, DeInitUnmountsEverythingAndCountsOpenFiles) {
 }
 
 }  // namespace
+
+}  // namespace manager_test

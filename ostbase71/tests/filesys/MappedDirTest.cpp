@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+namespace mapped_dir_test {
+
 namespace {
 
 using test_support::ScratchDir;
@@ -231,3 +233,5 @@ TEST_F(MappedDirDirect, UnusableMarkersAreNotMounted) {
 }
 
 }  // namespace
+
+}  // namespace mapped_dir_test

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+namespace shut_down_test {
+
 namespace {
 
 using M = VFileSystemManager;
@@ -38,3 +40,5 @@ TEST(FileSystemShutDown, ClosingFilesFromAnExitHandlerIsSafe) {
 }
 
 }  // namespace
+
+}  // namespace shut_down_test

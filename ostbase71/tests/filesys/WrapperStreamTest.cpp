@@ -27,8 +27,6 @@ class WrapperStreams : public testing::Test {
   VFileWrapperStreamManager wrapper_;
 };
 
-}  // namespace
-
 TEST_F(WrapperStreams, ReadsDiskFilesAndArchiveMembersThroughTheFileSystem) {
   EXPECT_STREQ(wrapper_.GetName(), "VFileWrapperStreamManager");
   EXPECT_EQ(wrapper_.Exists("plain.txt"), 1);
@@ -80,3 +78,5 @@ TEST_F(WrapperStreams, CanBeTheCurrentManager) {
   in->Close();
   Ostbase_SetFileStreamManager(nullptr);
 }
+
+}  // namespace

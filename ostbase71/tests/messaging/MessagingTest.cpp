@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace messaging_test {
+
 namespace {
 
 // Every delivery as "receiver<sender:message".
@@ -338,3 +340,5 @@ TEST(ModuleChannels, CleanupFreesTheChannelsAndClearsThePointers) {
 }
 
 }  // namespace
+
+}  // namespace messaging_test

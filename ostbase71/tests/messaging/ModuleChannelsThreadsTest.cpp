@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace module_channels_threads_test {
+
 namespace {
 
 VModule MakeModule() {
@@ -91,3 +93,5 @@ TEST(ModuleChannelsThreads, PrintFromALateThreadLocalDestructorIsDelivered) {
 }
 
 }  // namespace
+
+}  // namespace module_channels_threads_test

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace param_block_archive_test {
+
 using paramtest::WarningLog;
 using test_support::Bytes;
 using test_support::MemoryInStream;
@@ -184,3 +186,5 @@ TEST(ParamBlockArchive, StoredSizeThatDiffersFromTheLayoutIsReported) {
   VParamBlock withoutDescription;
   EXPECT_EQ(Load(U32(4), withoutDescription), VArchiveException::BadSchema);
 }
+
+}  // namespace param_block_archive_test

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace param_block_test {
+
 using paramtest::ChangeEvent;
 using paramtest::RecordingOwner;
 using paramtest::WarningLog;
@@ -260,3 +262,5 @@ TEST(ParamBlockCopies, CloneOwnsItsTextsAndFlagWords) {
   EXPECT_EQ(copy->GetInt(kCount), 6);
   copy->SetOwner(nullptr);
 }
+
+}  // namespace param_block_test

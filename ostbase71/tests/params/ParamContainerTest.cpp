@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace param_container_test {
+
 using test_support::Bytes;
 using test_support::MemoryInStream;
 using test_support::MemoryOutStream;
@@ -502,3 +504,5 @@ TEST(ParamContainerDamage, ContainerReferringToItselfInACutStreamIsFreedOnce) {
   back->Release();
   EXPECT_EQ(Vehicle::s_live, liveBefore);
 }
+
+}  // namespace param_container_test

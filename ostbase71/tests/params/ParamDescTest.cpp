@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+namespace param_desc_test {
+
 using paramtest::WarningLog;
 using test_support::MemoryInStream;
 using test_support::MemoryOutStream;
@@ -358,3 +360,5 @@ TEST(ParamDescArchive, RecordWithAnOffsetOutsideTheLayoutIsRefused) {
   EXPECT_TRUE(log.Contains("Illegal parameter (#1)\n"));
   EXPECT_EQ(loaded.GetNumParam(), 0);  // the parameters read are dropped again
 }
+
+}  // namespace param_desc_test

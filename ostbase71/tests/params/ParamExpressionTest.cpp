@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace param_expression_test {
+
 namespace {
 
 enum { kInt, kIntSpin, kFloat, kVec, kDeg, kVec2, kText };
@@ -121,3 +123,5 @@ TEST(ParamExpression, IntegerResultsRoundHalvesUp) {
     EXPECT_EQ(value, c.expected);
   }
 }
+
+}  // namespace param_expression_test

@@ -13,6 +13,8 @@
 #include <vector>
 #include <string>
 
+namespace param_objects_test {
+
 using paramtest::WarningLog;
 
 namespace {
@@ -367,3 +369,5 @@ TEST(ParamBlockObjects, CopyValuesByNameConvertsThroughText) {
   EXPECT_STREQ(title.AsChar(), "name");
   EXPECT_FALSE(log.Contains("No GetString() for type"));  // controllers are skipped
 }
+
+}  // namespace param_objects_test

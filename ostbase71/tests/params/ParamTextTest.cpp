@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace param_text_test {
+
 using paramtest::RecordingOwner;
 using paramtest::WarningLog;
 
@@ -346,3 +348,5 @@ TEST(ParamTextForms, SettingByTextNotifiesTheOwner) {
   EXPECT_EQ(owner.events, expected);
   f.block->SetOwner(nullptr);
 }
+
+}  // namespace param_text_test

@@ -41,8 +41,6 @@ class MountedZip : public testing::Test {
   std::unique_ptr<VFSZipDir> dir_;
 };
 
-}  // namespace
-
 TEST_F(MountedZip, MemberIsFoundIgnoringCaseAndSeparator) {
   VFile* f = dir_->OpenFile("\\Textures\\Wall.dds", VFILE_READ, nullptr, nullptr);
   ASSERT_NE(f, nullptr);
@@ -372,3 +370,5 @@ TEST(ZipMount, RegistrationRecordFunctions) {
   EXPECT_EQ(fs->GetOpenedFilesCtr(), 0);
   delete fs;
 }
+
+}  // namespace

@@ -145,8 +145,6 @@ void ExpectSetPosResult(int result, int expected) {
   }
 }
 
-}  // namespace
-
 TEST_P(ZipReaders, DamagedArchiveDoesNotLoad) {
   const std::string good = MakeZip({{"a.txt", Pattern(300)}, {"b.txt", "b"}});
   ASSERT_FALSE(good.empty());
@@ -326,3 +324,5 @@ INSTANTIATE_TEST_SUITE_P(
                                [] { return std::unique_ptr<Reader>(new MountedReader); }},
                     ReaderKind{"Stream", [] { return std::unique_ptr<Reader>(new StreamReader); }}),
     [](const testing::TestParamInfo<ReaderKind>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -206,8 +206,6 @@ std::string ReadInPieces(Opened& m, const std::vector<int>& pieces) {
   return out;
 }
 
-}  // namespace
-
 TEST_P(StoredRead, PiecesOfOddSizesAcrossBlockBoundariesGiveTheExactBytes) {
   struct Case {
     const char* what;
@@ -304,3 +302,5 @@ INSTANTIATE_TEST_SUITE_P(
         WayKind{"NestedPlain", [] { return std::unique_ptr<Way>(new NestedWay(false)); }},
         WayKind{"NestedScrambled", [] { return std::unique_ptr<Way>(new NestedWay(true)); }}),
     [](const testing::TestParamInfo<WayKind>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -29,8 +29,6 @@ class ZipStreams : public testing::Test {
   VZipFileStreamManager zip_;
 };
 
-}  // namespace
-
 TEST_F(ZipStreams, MembersAreListedWithBackslashesAndFoundIgnoringCase) {
   EXPECT_STREQ(zip_.GetName(), "VZipFileStreamManager");
   EXPECT_STREQ(zip_.GetDataDirectory(0), dir_.Win("pack.zip").c_str());
@@ -80,3 +78,5 @@ TEST_F(ZipStreams, SetPosRefusesAnUnknownOrigin) {
   EXPECT_EQ(in->GetPos(), 30);
   in->Close();
 }
+
+}  // namespace

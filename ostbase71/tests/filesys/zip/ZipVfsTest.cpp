@@ -48,8 +48,6 @@ class ZipThroughManager : public testing::Test {
   std::string root_;
 };
 
-}  // namespace
-
 TEST_F(ZipThroughManager, PathRunsIntoArchiveWithCaseAndSeparatorsOfItsOwn) {
   EXPECT_EQ(ReadPath("\\data\\pack.zip\\Textures\\Wall.dds"), Pattern(100));
   EXPECT_EQ(VFileSystemManager::GetOpenedDirsCtr(), 1);
@@ -179,3 +177,5 @@ TEST_F(ZipThroughManager, ScrambledArchiveMountsUnscrambled) {
   Write("data/units.o", bytes);
   EXPECT_EQ(ReadPath("\\data\\units.o\\unit.txt"), "from a scrambled archive");
 }
+
+}  // namespace

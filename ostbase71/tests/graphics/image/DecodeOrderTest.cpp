@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace decode_order_test {
+
 namespace {
 
 using image_test::Bytes;
@@ -158,3 +160,5 @@ TEST(PngDecodeOrder, InterlacedFilesGiveTheRowsOfTheirPlainTwin) {
 }
 
 }  // namespace
+
+}  // namespace decode_order_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace dem_file_test {
+
 namespace {
 
 using image_test::MemoryInStream;
@@ -227,3 +229,5 @@ TEST_F(DemFile, SaveFailuresAreReported) {
 }
 
 }  // namespace
+
+}  // namespace dem_file_test

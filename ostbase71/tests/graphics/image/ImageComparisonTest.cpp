@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace image_comparison_test {
+
 namespace {
 
 using image_test::ScopedMemoryManager;
@@ -146,3 +148,5 @@ TEST(ImageComparison, SavedPicturesLoadBackFromFiles) {
 }
 
 }  // namespace
+
+}  // namespace image_comparison_test

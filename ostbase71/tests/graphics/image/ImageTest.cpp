@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace image_class_test {
+
 namespace {
 
 using image_test::Bytes;
@@ -259,3 +261,5 @@ TEST(ImageCombine, ColourThenOpacityPerPixel) {
 }
 
 }  // namespace
+
+}  // namespace image_class_test

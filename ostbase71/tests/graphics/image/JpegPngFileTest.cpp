@@ -17,6 +17,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
+namespace jpeg_png_file_test {
+
 namespace {
 
 using image_test::Bytes;
@@ -372,3 +374,5 @@ TEST(PngFile, DamagedFilesGiveDamaged) {
 }
 
 }  // namespace
+
+}  // namespace jpeg_png_file_test

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace resample_test {
+
 namespace {
 
 using Samples = std::vector<unsigned char>;
@@ -124,3 +126,5 @@ TEST(ImageOpacity, ColourSourcesBecomeGrey) {
 }
 
 }  // namespace
+
+}  // namespace resample_test

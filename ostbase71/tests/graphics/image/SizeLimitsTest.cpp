@@ -15,6 +15,8 @@
 
 #include <png.h>
 
+namespace size_limits_test {
+
 namespace {
 
 using image_test::Bytes;
@@ -213,3 +215,5 @@ TEST_F(ImageSizeLimits, HugeJpegFrameInALargeFileIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace size_limits_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace tex_file_test {
+
 namespace {
 
 using image_test::Bytes;
@@ -358,3 +360,5 @@ TEST(TexTiles, ATileThatCannotBeCreatedEndsTheSplit) {
 }
 
 }  // namespace
+
+}  // namespace tex_file_test

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace affine_test {
+
 namespace {
 
 constexpr float kTol = 1e-4f;
@@ -182,3 +184,5 @@ TYPED_TEST(MatrixStretch, SetScaleRotTurnsTheStretchAxes) {
   VMatrix4d_decomp_affine(wide, parts);
   ExpectRotation(parts.q, kHalf20, 0, 0, kCos20);
 }
+
+}  // namespace affine_test

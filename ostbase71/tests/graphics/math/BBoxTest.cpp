@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace bbox_test {
+
 namespace {
 
 using archtest::Bytes;
@@ -220,3 +222,5 @@ TEST(BBox, StoredFormIsMinimumThenMaximum) {
   EXPECT_EQ(dback.vMin.x, -1.5);
   EXPECT_EQ(dback.vMax.z, 1e300);
 }
+
+}  // namespace bbox_test

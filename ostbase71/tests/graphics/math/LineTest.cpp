@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace line_test {
+
 namespace {
 
 const VVertex3d kSquare[4] = {{0.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {1.0, 1.0, 0.0}, {0.0, 1.0, 0.0}};
@@ -142,3 +144,5 @@ TEST(Line, ClosestPointsAndDistance) {
   EXPECT_DOUBLE_EQ(tiny.GetDistance(VVertex3d(3.0, 4.0, 0.0), &foot), 5.0);
   EXPECT_EQ(foot.IsEqual(VVertex3d(0.0, 0.0, 0.0), 1e-12), 1);
 }
+
+}  // namespace line_test

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace matrix_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -343,3 +345,5 @@ TEST(MatrixExport, MaxAndEngineMatricesTurnToMaxAxes) {
 }
 
 }  // namespace
+
+}  // namespace matrix_test

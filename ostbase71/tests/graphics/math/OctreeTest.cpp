@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+namespace octree_test {
+
 namespace {
 
 VBBoxOctreeNodeElemDesc Element(int id, float x, float y, float z, float size = 1.0f) {
@@ -226,3 +228,5 @@ TEST(Octree, QueriesFindWhatABruteForceScanFinds) {
     EXPECT_EQ(Ids(result).size(), static_cast<size_t>(result.GetLength()));
   }
 }
+
+}  // namespace octree_test

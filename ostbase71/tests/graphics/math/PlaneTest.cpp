@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace plane_test {
+
 namespace {
 
 using archtest::Bytes;
@@ -189,3 +191,5 @@ TEST(Plane, StoredFormIsFourDoubles) {
   archtest::Load(bytes, [&](VArchive& ar) { ar << &back; });
   ExpectPlane(back, 1, -2, 3.5, 1e300, 0.0);
 }
+
+}  // namespace plane_test

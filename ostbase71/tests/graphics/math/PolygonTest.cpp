@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace polygon_test {
+
 namespace {
 
 VPolygon UnitSquare() {
@@ -239,3 +241,5 @@ TEST(PolygonList, OwnsClonesAndPassesPolygonsOn) {
   EXPECT_EQ(other.IsEmpty(), 1);
   for (VPolygon* p : kept) delete p;
 }
+
+}  // namespace polygon_test
