@@ -52,7 +52,7 @@ class MemoryInStream : public IVFileInStream {
   MemoryInStream& operator=(const MemoryInStream&) = delete;
 
   void Close() override {
-    if (m_options.deleteOnClose) delete this;
+    if (m_options.deleteOnClose) DeleteSelf();
   }
   int Read(void* buffer, int size) override {
     ++readCalls;
@@ -82,6 +82,12 @@ class MemoryInStream : public IVFileInStream {
   int readCalls = 0;
 
  private:
+  // Only a stream made with new sets deleteOnClose. Kept out of line: once a
+  // stream on the stack was handed to a writer, g++ cannot tell that its flag
+  // is still unset and would report the delete on that path as freeing a
+  // stack object.
+  [[gnu::noinline]] void DeleteSelf() { delete this; }
+
   Bytes m_owned;
   const unsigned char* m_data;
   size_t m_size;
@@ -109,7 +115,7 @@ class MemoryOutStream : public IVFileOutStream {
 
   void Close() override {
     if (m_options.onClose) m_options.onClose(m_options.name, bytes);
-    if (m_options.deleteOnClose) delete this;
+    if (m_options.deleteOnClose) DeleteSelf();
   }
   int Write(const void* data, int size) override {
     ++writeCalls;
@@ -133,6 +139,12 @@ class MemoryOutStream : public IVFileOutStream {
   int writeCalls = 0;
 
  private:
+  // Only a stream made with new sets deleteOnClose. Kept out of line: once a
+  // stream on the stack was handed to a writer, g++ cannot tell that its flag
+  // is still unset and would report the delete on that path as freeing a
+  // stack object.
+  [[gnu::noinline]] void DeleteSelf() { delete this; }
+
   OutStreamOptions m_options;
   bool m_lost = false;
 };
