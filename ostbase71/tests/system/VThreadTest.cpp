@@ -71,14 +71,20 @@ class AnsweredBoxes {
   MessageBoxAnswer seen;
 };
 
-// The one assertion box a VThread shows: destroyed while its thread runs.
+// The one assertion box a VThread shows: destroyed while its thread runs. A
+// library built with its assertions off, as an optimised build has them,
+// shows none.
 void ExpectOneThreadAssertion(const MessageBoxAnswer& seen) {
+#if OSTBASE_LIBRARY_ASSERTS_ACTIVE
   EXPECT_EQ(seen.numCalls, 1);
   EXPECT_EQ(seen.caption, "Debug Assertion!");
   EXPECT_EQ(seen.buttons, platform::MessageBoxButtons::YesNo);
   // The box names the real place of the assertion.
   EXPECT_THAT(seen.text, testing::ContainsRegex("File: [^\n]*src/system/VThread\\.cpp\n"));
   EXPECT_THAT(seen.text, testing::ContainsRegex("\nLine [1-9][0-9]*\n"));
+#else
+  EXPECT_EQ(seen.numCalls, 0);
+#endif
 }
 
 TEST(VThread, BodyResultBecomesReturnValueAndStateFinished) {
