@@ -10,12 +10,28 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ARCHIVE_NESTING_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARCHIVE_NESTING_TEST_ASAN 1
+#endif
+#endif
+
 namespace archtest {
 namespace {
 
 // The archive's nesting limit, as ArchiveErrors' boundary test pins it.
 constexpr int kNestingLimit = 256;
-constexpr size_t kWorkerStackBytes = 256 * 1024;
+// AddressSanitizer puts guard zones around the locals of every frame, which
+// makes each level of the nested Serialize calls about three times as deep as
+// in the program; the worker's stack grows by as much.
+#if defined(ARCHIVE_NESTING_TEST_ASAN)
+constexpr size_t kStackGrowth = 3;
+#else
+constexpr size_t kStackGrowth = 1;
+#endif
+constexpr size_t kWorkerStackBytes = 256 * 1024 * kStackGrowth;
 
 // count nodes, each one's first reference the next, the last one's null.
 // Writing or reading them nests count + 1 references deep.
@@ -71,3 +87,5 @@ TEST(ArchiveNesting, WritingAGraphNestedDeeperThanReadingAcceptsIsRefused) {
 
 }  // namespace
 }  // namespace archtest
+
+#undef ARCHIVE_NESTING_TEST_ASAN
