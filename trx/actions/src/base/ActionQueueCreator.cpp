@@ -12,6 +12,6 @@ EActionQueue* MakeActionList() {
 struct CreatorRegistration {
   CreatorRegistration() { EActionQueue::SetCreator(&MakeActionList); }
 };
-const CreatorRegistration g_registration;
+const CreatorRegistration g_creatorRegistration;
 
 }  // namespace

@@ -21,6 +21,10 @@ inline EPerson* AsPerson(EGenericObject* object) {
 inline EPerson* PersonById(int id) {
   return AsPerson(vehicle_actions::Person(id));
 }
+// A person goes back to its idle animation; other objects keep theirs.
+inline void SetIdle(EGenericObject* object) {
+  if (EPerson* person = AsPerson(object)) person->SetIdleAnimation();
+}
 
 // Contaminated by any kind.
 bool IsContaminated(const EGenericObject* object);

@@ -12,7 +12,8 @@
 
 namespace {
 
-const ActionClassRegistration<EActionAirExtinguish> kRegistration("EActionAirExtinguish");
+const ActionClassRegistration<EActionAirExtinguish> kAirExtinguishRegistration(
+    "EActionAirExtinguish");
 
 constexpr float kVehicleDamage = 50.0f;
 constexpr float kPersonHurt = 50.0f;

@@ -7,7 +7,8 @@
 
 namespace {
 
-const ActionClassRegistration<EActionBecomeGangster> kRegistration("EActionBecomeGangster");
+const ActionClassRegistration<EActionBecomeGangster> kBecomeGangsterRegistration(
+    "EActionBecomeGangster");
 
 }  // namespace
 

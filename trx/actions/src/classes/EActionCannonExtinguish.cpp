@@ -20,7 +20,8 @@ using vehicle_actions::StepSeconds;
 
 namespace {
 
-const ActionClassRegistration<EActionCannonExtinguish> kRegistration("EActionCannonExtinguish");
+const ActionClassRegistration<EActionCannonExtinguish> kCannonExtinguishRegistration(
+    "EActionCannonExtinguish");
 
 // The effect a saved spray is read back into.
 constexpr const char* kSprayEffect = "waterjet";
@@ -43,7 +44,7 @@ EActionCannonExtinguish::~EActionCannonExtinguish() {
 }
 
 EGenericObject* EActionCannonExtinguish::LadderVehicle() const {
-  EPerson* person = AsPerson(GetOwner());
+  EPerson* person = extinguish_actions::AsPerson(GetOwner());
   return person != nullptr ? person->GetVehicle() : nullptr;
 }
 

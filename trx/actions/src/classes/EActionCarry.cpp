@@ -46,10 +46,6 @@ void Deselect(EGenericObject* object) {
   if (EScene* scene = EScene::GetInstance()) scene->Deselect(object);
 }
 
-void SetIdle(EGenericObject* object) {
-  if (EPerson* person = AsPerson(object)) person->SetIdleAnimation();
-}
-
 }  // namespace
 
 // ===== EActionPickUp =====

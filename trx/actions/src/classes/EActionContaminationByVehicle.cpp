@@ -11,7 +11,7 @@ using namespace vehicle_actions;
 
 namespace {
 
-const ActionClassRegistration<EActionContaminationByVehicle> kRegistration(
+const ActionClassRegistration<EActionContaminationByVehicle> kContaminationByVehicleRegistration(
     "EActionContaminationByVehicle");
 
 // A gas cloud floats this high above its vehicle.

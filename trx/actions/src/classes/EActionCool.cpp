@@ -18,7 +18,7 @@ using vehicle_actions::GameObject;
 
 namespace {
 
-const ActionClassRegistration<EActionCool> kRegistration("EActionCool");
+const ActionClassRegistration<EActionCool> kCoolRegistration("EActionCool");
 
 constexpr float kExtinguisherStrength = 15.0f;
 constexpr float kHoseStrength = 40.0f;
@@ -48,7 +48,7 @@ bool EActionCool::Init(EGenericObject* owner, EActor* target) {
 }
 
 void EActionCool::StartUp() {
-  EPerson* person = AsPerson(GetOwner());
+  EPerson* person = extinguish_actions::AsPerson(GetOwner());
   if (person == nullptr) return;
   const bool extinguisher = HoldsExtinguisher(person);
   if (extinguisher) person->SetAnimation("useextinguis", true, false);
@@ -109,7 +109,7 @@ int EActionCool::Update() {
   EGenericObject* owner = GetOwner();
   if (owner == nullptr) return kFinished;
   if (!m_started) {
-    if (AsPerson(owner) != nullptr) {
+    if (extinguish_actions::AsPerson(owner) != nullptr) {
       StartUp();
       StopSound(m_sound);
       m_sound = StartSpraySound(*owner);
@@ -121,7 +121,7 @@ int EActionCool::Update() {
   if (owner->GetType() == ACTOR_VEHICLE) {
     return HasCannonRole(owner) ? UpdateCannon(*owner, *target) : kFinished;
   }
-  if (AsPerson(owner) != nullptr) return UpdatePerson(*owner, *target);
+  if (extinguish_actions::AsPerson(owner) != nullptr) return UpdatePerson(*owner, *target);
   return kFinished;
 }
 

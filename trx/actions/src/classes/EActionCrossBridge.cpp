@@ -19,7 +19,7 @@ using namespace vehicle_actions;
 
 namespace {
 
-const ActionClassRegistration<EActionCrossBridge> kRegistration("EActionCrossBridge");
+const ActionClassRegistration<EActionCrossBridge> kCrossBridgeRegistration("EActionCrossBridge");
 
 constexpr float kVehicleSpeed = 10.0f;
 constexpr float kRunSpeed = 4.0f;
@@ -34,7 +34,7 @@ OstVector_cl Horizontal(const OstVector_cl& from, const OstVector_cl& to) {
   return d;
 }
 
-float Distance2D(const OstVector_cl& a, const OstVector_cl& b) {
+float CrossingDistance2D(const OstVector_cl& a, const OstVector_cl& b) {
   const float dx = a.x - b.x, dy = a.y - b.y;
   return std::sqrt(dx * dx + dy * dy);
 }
@@ -88,8 +88,8 @@ bool EActionCrossBridge::Start(float step) {
   if (!vehicles->GetBridgeEnd(m_bridge, owner, TARGET_PONTON_BRIDGE, first, &axis) ||
       !vehicles->GetBridgeEnd(m_bridge, owner, TARGET_OPPOSITE_BRIDGE, second, nullptr))
     return false;
-  const float d1 = Distance2D(p, first);
-  const float d2 = Distance2D(p, second);
+  const float d1 = CrossingDistance2D(p, first);
+  const float d2 = CrossingDistance2D(p, second);
   const float r = owner->GetRadius2D();
   // Only a unit standing at the nearer end may start.
   if ((d1 < d2 && r < d1) || (d2 < d1 && r < d2)) return false;
@@ -101,7 +101,7 @@ bool EActionCrossBridge::Start(float step) {
     m_exitPoint = first + axis * (r * 0.5f);
     Ostra::Math.MatrixLookAt(second, first, m_entryOrientation);
   }
-  if (Distance2D(p, m_exitPoint) < kMinCrossing) return false;
+  if (CrossingDistance2D(p, m_exitPoint) < kMinCrossing) return false;
 
   if (IsPerson(owner)) {
     if (owner->GetTowedObjectId() != -1) {

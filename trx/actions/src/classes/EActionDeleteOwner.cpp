@@ -6,7 +6,7 @@
 
 namespace {
 
-const ActionClassRegistration<EActionDeleteOwner> kRegistration("EActionDeleteOwner");
+const ActionClassRegistration<EActionDeleteOwner> kDeleteOwnerRegistration("EActionDeleteOwner");
 
 }  // namespace
 

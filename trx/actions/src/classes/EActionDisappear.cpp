@@ -9,7 +9,7 @@
 
 namespace {
 
-const ActionClassRegistration<EActionDisappear> kRegistration("EActionDisappear");
+const ActionClassRegistration<EActionDisappear> kDisappearRegistration("EActionDisappear");
 
 }  // namespace
 

@@ -25,7 +25,7 @@ using house_actions::ScriptLogf;
 
 namespace {
 
-const ActionClassRegistration<EActionDive> kRegistration("EActionDive");
+const ActionClassRegistration<EActionDive> kDiveRegistration("EActionDive");
 
 // The half size of the square searched for a dive area.
 constexpr float kAreaSearchHalfSize = 1.0f;

@@ -12,7 +12,7 @@
 
 namespace {
 
-const ActionClassRegistration<EActionDoorSplinter> kRegistration("EActionDoorSplinter");
+const ActionClassRegistration<EActionDoorSplinter> kDoorSplinterRegistration("EActionDoorSplinter");
 
 }  // namespace
 

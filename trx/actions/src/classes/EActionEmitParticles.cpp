@@ -14,7 +14,8 @@
 
 namespace {
 
-const ActionClassRegistration<EActionEmitParticles> kRegistration("EActionEmitParticles");
+const ActionClassRegistration<EActionEmitParticles> kEmitParticlesRegistration(
+    "EActionEmitParticles");
 
 constexpr const char* kEffectFolder = "Emitters";
 constexpr const char* kEffectSuffix = ".xml";

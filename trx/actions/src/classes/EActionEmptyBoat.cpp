@@ -17,16 +17,17 @@ using namespace vehicle_actions;
 // The script log's lines carry the warning mark "!".
 namespace {
 
-const ActionClassRegistration<EActionEmptyBoat> kRegistration("EActionEmptyBoat");
+const ActionClassRegistration<EActionEmptyBoat> kEmptyBoatRegistration("EActionEmptyBoat");
 
-constexpr float kSearchRadius = 200.0f;
-constexpr float kMargin = 0.5f;
+constexpr float kAshoreSearchRadius = 200.0f;
+constexpr float kAshoreMargin = 0.5f;
 
 // A free place for the person near the point; false, with the message, when
 // none is free.
 bool FindPlaceAshore(EGenericObject* person, const OstVector_cl& point, OstVector_cl& place) {
   place = point;
-  if (EObjectRouteServices::Get()->FindFreePosition(person, place, kSearchRadius, kMargin, 0))
+  if (EObjectRouteServices::Get()->FindFreePosition(person, place, kAshoreSearchRadius,
+                                                    kAshoreMargin, 0))
     return true;
   BLGetConsole()->PrintLog("?no free position found to leave boat");
   return false;

@@ -7,7 +7,7 @@
 
 namespace {
 
-const ActionClassRegistration<EActionEnableEffect> kRegistration("EActionEnableEffect");
+const ActionClassRegistration<EActionEnableEffect> kEnableEffectRegistration("EActionEnableEffect");
 
 }  // namespace
 

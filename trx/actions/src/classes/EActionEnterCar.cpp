@@ -11,7 +11,7 @@ using namespace vehicle_actions;
 
 namespace {
 
-const ActionClassRegistration<EActionEnterCar> kRegistration("EActionEnterCar");
+const ActionClassRegistration<EActionEnterCar> kEnterCarRegistration("EActionEnterCar");
 
 constexpr float kDoorSeconds = 0.6f;
 constexpr float kAmbulanceItwDoorSeconds = 1.1f;

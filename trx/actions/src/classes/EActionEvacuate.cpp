@@ -19,7 +19,7 @@ using house_actions::OpenHouseById;
 
 namespace {
 
-const ActionClassRegistration<EActionEvacuate> kRegistration("EActionEvacuate");
+const ActionClassRegistration<EActionEvacuate> kEvacuateRegistration("EActionEvacuate");
 
 constexpr const char* kEvacuateText = "ID_EVACUATE";
 constexpr const char* kEvacuateSample = "mod:Audio/FX/Voices/Hints/id_evacuate.wav";

@@ -11,7 +11,8 @@
 
 namespace {
 
-const ActionClassRegistration<EActionExecuteCommand> g_registration("EActionExecuteCommand");
+const ActionClassRegistration<EActionExecuteCommand> g_executeCommandRegistration(
+    "EActionExecuteCommand");
 
 }  // namespace
 

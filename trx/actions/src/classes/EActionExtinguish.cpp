@@ -20,7 +20,7 @@ using vehicle_actions::GameObject;
 
 namespace {
 
-const ActionClassRegistration<EActionExtinguish> kRegistration("EActionExtinguish");
+const ActionClassRegistration<EActionExtinguish> kExtinguishRegistration("EActionExtinguish");
 
 // The range of an owner that is neither a hand-held unit nor a cannon.
 constexpr float kOtherRange = 1500.0f;
@@ -52,7 +52,7 @@ float EActionExtinguish::Range(const EGenericObject& owner) const {
 }
 
 void EActionExtinguish::StartEffects() {
-  EPerson* person = AsPerson(GetOwner());
+  EPerson* person = extinguish_actions::AsPerson(GetOwner());
   if (person == nullptr) return;
   const bool extinguisher = HoldsExtinguisher(person);
   const bool hose = HoldsHose(person);
@@ -140,7 +140,7 @@ int EActionExtinguish::CheckTarget() {
 }
 
 void EActionExtinguish::AimPerson(EGenericObject& owner) {
-  EPerson* person = AsPerson(&owner);
+  EPerson* person = extinguish_actions::AsPerson(&owner);
   if (person == nullptr) return;
   EObjectFireServices* fires = EObjectFireServices::Get();
   const OstVector_cl hand = person->GetRightHandPosition();
@@ -187,7 +187,7 @@ int EActionExtinguish::Update() {
   EGenericObject* owner = GetOwner();
   if (owner == nullptr) return kAbandonQueue;
   if (!m_started) {
-    if (AsPerson(owner) != nullptr) {
+    if (extinguish_actions::AsPerson(owner) != nullptr) {
       StartEffects();
       StopSound(m_sound);
       m_sound = StartSpraySound(*owner);
@@ -209,7 +209,7 @@ int EActionExtinguish::Update() {
     AimCannon(*owner, aim);
     if (!vehicles->IsCannonOnTarget(owner)) return kRunning;
     if (m_sound <= 0) m_sound = PlayLooping(kCannonSound, owner->GetObjectPosition());
-  } else if (AsPerson(owner) != nullptr) {
+  } else if (extinguish_actions::AsPerson(owner) != nullptr) {
     if (m_fire != nullptr) {
       AimPerson(*owner);
     } else if (m_jet != nullptr && m_jet->IsActive()) {
@@ -228,7 +228,8 @@ void EActionExtinguish::Finish(bool aborted) {
   (void)aborted;
   EGenericObject* owner = GetOwner();
   if (ReleaseCannon(owner)) return;
-  if (HoldsExtinguisher(owner) || HoldsHose(owner)) AsPerson(owner)->SetIdleAnimation();
+  if (HoldsExtinguisher(owner) || HoldsHose(owner))
+    extinguish_actions::AsPerson(owner)->SetIdleAnimation();
 }
 
 void EActionExtinguish::GetCallbackData(ActionCallback& callback) {

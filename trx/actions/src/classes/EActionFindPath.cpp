@@ -23,7 +23,7 @@
 
 namespace {
 
-const ActionClassRegistration<EActionFindPath> kRegistration("EActionFindPath");
+const ActionClassRegistration<EActionFindPath> kFindPathRegistration("EActionFindPath");
 
 // The persons' role of a drowning person (PersonRole ROLE_DROWNING).
 constexpr int kRoleDrowning = 4;

@@ -44,7 +44,7 @@ constexpr int kShortcutFlag = 0x200;
 // The compute budget of one smoothing pass.
 constexpr float kShortcutBudget = 0.1f;
 // The persons' role of a drowning person (PersonRole ROLE_DROWNING).
-constexpr int kRoleDrowning = 4;
+constexpr int kDriveRoleDrowning = 4;
 constexpr float kRadToDeg = 57.29578f;
 
 // The default hose services: no object drags a hose.
@@ -459,7 +459,7 @@ int EActionFindPath::JudgeObstacle(EActor* obstacle, const ERoutePlacement& plac
     return other->IsCollisionCheck() ? 4 : 2;
   }
   if (type == ACTOR_VIRTUAL && IsOwnerPerson() &&
-      (owner->CanDive() || owner->GetPersonRole() == kRoleDrowning)) {
+      (owner->CanDive() || owner->GetPersonRole() == kDriveRoleDrowning)) {
     const auto* area = dynamic_cast<const EVirtualObject*>(obstacle);
     if (area != nullptr && IsWaterTerrain(area->GetTerrain().values)) return 0;
   }

@@ -22,11 +22,11 @@ using namespace vehicle_actions;
 
 namespace {
 
-const ActionClassRegistration<EActionFlyTo> kRegistration("EActionFlyTo");
+const ActionClassRegistration<EActionFlyTo> kFlyToRegistration("EActionFlyTo");
 
 EActionFlyTo::RandFunction g_rand = &BLRand;
 
-constexpr int kLastState = 10;
+constexpr int kFlyToLastState = 10;
 // The route search flags: the fire-fighting aircraft's, and the one after
 // a failed search.
 constexpr int kAircraftSearchFlags = 384;
@@ -509,7 +509,7 @@ bool EActionFlyTo::SerializeFrom(ESerializer& serializer) {
   serializer.ReadBool(&failedOnce);
   serializer.ReadBool(&waiting);
   serializer.ReadFloat(&waitTime);
-  if (serializer.Failed() || state < 0 || state > kLastState) return false;
+  if (serializer.Failed() || state < 0 || state > kFlyToLastState) return false;
   for (float value :
        {target.x, target.y, target.z, landing, turn, base, limit, flown, height, waitTime}) {
     if (!std::isfinite(value)) return false;

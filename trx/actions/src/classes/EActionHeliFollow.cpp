@@ -15,9 +15,9 @@ using namespace vehicle_actions;
 
 namespace {
 
-const ActionClassRegistration<EActionHeliFollow> kRegistration("EActionHeliFollow");
+const ActionClassRegistration<EActionHeliFollow> kHeliFollowRegistration("EActionHeliFollow");
 
-constexpr int kLastState = 4;
+constexpr int kHeliFollowLastState = 4;
 // Routes end this far from the target, less its radius.
 constexpr float kRouteEnd = 300.0f;
 // Speeding up over the first 300 of a route or of the last 300 to the
@@ -316,7 +316,7 @@ bool EActionHeliFollow::SerializeFrom(ESerializer& serializer) {
   serializer.ReadFloat(&flown);
   serializer.ReadFloat(&height);
   serializer.ReadBool(&avoiding);
-  if (serializer.Failed() || state < 0 || state > kLastState) return false;
+  if (serializer.Failed() || state < 0 || state > kHeliFollowLastState) return false;
   for (float value : {base, limit, current, flown, height}) {
     if (!std::isfinite(value)) return false;
   }

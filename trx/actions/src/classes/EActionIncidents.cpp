@@ -40,10 +40,6 @@ float Distance3D(const OstVector_cl& a, const OstVector_cl& b) {
   return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
 
-void SetIdle(EGenericObject* object) {
-  if (EPerson* person = AsPerson(object)) person->SetIdleAnimation();
-}
-
 }  // namespace
 
 // ===== EActionLinkPerson =====

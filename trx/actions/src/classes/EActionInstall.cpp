@@ -16,7 +16,7 @@ using namespace vehicle_actions;
 
 namespace {
 
-const ActionClassRegistration<EActionInstall> kRegistration("EActionInstall");
+const ActionClassRegistration<EActionInstall> kInstallRegistration("EActionInstall");
 
 // The ladder's parts (EObjectVehicleServices::GetLadderPart).
 constexpr int kBasketPart = 0;
@@ -30,7 +30,7 @@ constexpr float kBridgeReachRadii = 1.5f;
 // The last phase of the bridge layer.
 constexpr int kLastBridgePhase = 14;
 
-float Distance2D(const OstVector_cl& a, const OstVector_cl& b) {
+float InstallDistance2D(const OstVector_cl& a, const OstVector_cl& b) {
   const float dx = a.x - b.x;
   const float dy = a.y - b.y;
   return std::sqrt(dx * dx + dy * dy);
@@ -158,7 +158,7 @@ int EActionInstall::UpdateBridgeLayer(EGenericObject* owner) {
   if (point == nullptr || point->GetType() != ACTOR_BRIDGEINSTALLPOINT ||
       !vehicles->GetBridgeInstallBox(point, centre, rotation, firstExtent))
     return kAbandonQueue;
-  if (Distance2D(owner->GetObjectPosition(), point->GetPosition()) >
+  if (InstallDistance2D(owner->GetObjectPosition(), point->GetPosition()) >
       kBridgeReachRadii * owner->GetRadius2D())
     return kAbandonQueue;
   const int count = PontoonCount(firstExtent);

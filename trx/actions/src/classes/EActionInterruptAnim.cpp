@@ -9,7 +9,8 @@
 
 namespace {
 
-const ActionClassRegistration<EActionInterruptAnim> kRegistration("EActionInterruptAnim");
+const ActionClassRegistration<EActionInterruptAnim> kInterruptAnimRegistration(
+    "EActionInterruptAnim");
 
 }  // namespace
 

@@ -17,7 +17,7 @@ using house_actions::ScriptLogf;
 
 namespace {
 
-const ActionClassRegistration<EActionLeaveHouseByJumppad> kRegistration(
+const ActionClassRegistration<EActionLeaveHouseByJumppad> kLeaveHouseByJumppadRegistration(
     "EActionLeaveHouseByJumppad");
 
 const char* const kStateNames[] = {"TEST: ALHBJ_START", "TEST: ALHBJ_MOVINGTODOOR",

@@ -7,7 +7,7 @@
 
 namespace {
 
-const ActionClassRegistration<EActionLightOn> kRegistration("EActionLightOn");
+const ActionClassRegistration<EActionLightOn> kLightOnRegistration("EActionLightOn");
 
 }  // namespace
 

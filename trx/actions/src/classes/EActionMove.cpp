@@ -28,7 +28,7 @@
 
 namespace {
 
-const ActionClassRegistration<EActionMove> kRegistration("EActionMove");
+const ActionClassRegistration<EActionMove> kMoveRegistration("EActionMove");
 
 // The person the owner is, or null.
 EPerson* AsPerson(EGenericObject* object) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-const ActionClassRegistration<EActionOpenDoor> kRegistration("EActionOpenDoor");
+const ActionClassRegistration<EActionOpenDoor> kOpenDoorRegistration("EActionOpenDoor");
 
 }  // namespace
 

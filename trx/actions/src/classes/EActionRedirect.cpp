@@ -23,10 +23,10 @@ using namespace vehicle_actions;
 
 namespace {
 
-const ActionClassRegistration<EActionRedirect> kRegistration("EActionRedirect");
+const ActionClassRegistration<EActionRedirect> kRedirectRegistration("EActionRedirect");
 
-constexpr float kPi = 3.14159265f;
-constexpr float kRadToDeg = 57.295776f;
+constexpr float kRedirectPi = 3.14159265f;
+constexpr float kRedirectRadToDeg = 57.295776f;
 // The path choice: a path's speed and its running against the officer's
 // facing lower its score.
 constexpr float kNoScore = 1e30f;
@@ -123,8 +123,9 @@ int EActionRedirect::SetUp(EGenericObject* owner) {
   }
   const OstVector_cl against = NearestSegmentBackwards(*path, position);
   float heading = std::atan2(against.y, against.x);
-  if (path->GetPathType() == PATH_BACKWARD) heading = std::fmod(heading + kPi, 2.0f * kPi);
-  owner->SetRotation(find_path::HeadingRotation(heading * kRadToDeg));
+  if (path->GetPathType() == PATH_BACKWARD)
+    heading = std::fmod(heading + kRedirectPi, 2.0f * kRedirectPi);
+  owner->SetRotation(find_path::HeadingRotation(heading * kRedirectRadToDeg));
   OstVector_cl standing = position;
   if (!EObjectRouteServices::Get()->FindFreePosition(owner, standing, kTurnSearchRadius,
                                                      kTurnSearchMargin, 0)) {
@@ -218,8 +219,8 @@ int EActionRedirect::Update() {
         !EActionMission::Get()->OnRedirectVehicle(owner, vehicle))
       break;
     float difference = std::fabs(ownHeading - MatrixToHeading(vehicle->GetObjectRotation()));
-    if (difference > kPi) difference = 2.0f * kPi - difference;
-    if (difference < kPi / 2.0f) continue;
+    if (difference > kRedirectPi) difference = 2.0f * kRedirectPi - difference;
+    if (difference < kRedirectPi / 2.0f) continue;
     Redirect(owner, vehicle);
   }
   return kRunning;

@@ -18,7 +18,7 @@ using namespace vehicle_actions;
 
 namespace {
 
-const ActionClassRegistration<EActionRepair> kRegistration("EActionRepair");
+const ActionClassRegistration<EActionRepair> kRepairRegistration("EActionRepair");
 
 }  // namespace
 

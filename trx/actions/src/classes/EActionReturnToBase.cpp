@@ -11,7 +11,7 @@
 
 namespace {
 
-const ActionClassRegistration<EActionReturnToBase> kRegistration("EActionReturnToBase");
+const ActionClassRegistration<EActionReturnToBase> kReturnToBaseRegistration("EActionReturnToBase");
 
 // The exit point kinds of the scene's entry/exit list.
 constexpr int kGroundExit = 0;

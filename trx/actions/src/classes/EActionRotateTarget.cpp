@@ -9,7 +9,7 @@
 
 namespace {
 
-const ActionClassRegistration<EActionRotateTarget> kRegistration("EActionRotateTarget");
+const ActionClassRegistration<EActionRotateTarget> kRotateTargetRegistration("EActionRotateTarget");
 
 // The remaining time once the last share is taken: the next update ends.
 constexpr float kSpent = -0.1f;

@@ -34,7 +34,7 @@ using vehicle_actions::StepSeconds;
 
 namespace {
 
-const ActionClassRegistration<EActionShoot> kRegistration("EActionShoot");
+const ActionClassRegistration<EActionShoot> kShootRegistration("EActionShoot");
 
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kMinTurn = 0.01f;

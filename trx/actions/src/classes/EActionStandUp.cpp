@@ -3,8 +3,8 @@
 #include "actions/base/ActionRegistry.h"
 #include "baselib/console/BLConsole.h"
 #include "classes/PersonActionSupport.h"
+#include "classes/VehicleActionSupport.h"
 #include "objects/core/EGenericObject.h"
-#include "objects/core/EObjectGameServices.h"
 #include "objects/core/EObjectPhysicsServices.h"
 #include "objects/core/EObjectRouteServices.h"
 #include "objects/core/ObjectEnums.h"
@@ -12,14 +12,12 @@
 #include "world/prototypes/EPrototype.h"
 #include "world/serializer/ESerializer.h"
 
+using vehicle_actions::StepSeconds;
+
 namespace {
 
 const ActionClassRegistration<EActionStandUp> kStandUpRegistration("EActionStandUp");
 const ActionClassRegistration<EActionWaveHelp> kWaveHelpRegistration("EActionWaveHelp");
-
-float StepSeconds() {
-  return EObjectGameServices::Get()->GetStepSeconds();
-}
 
 }  // namespace
 

@@ -12,7 +12,8 @@ using namespace vehicle_actions;
 
 namespace {
 
-const ActionClassRegistration<EActionStartFlightWithCar> kRegistration("EActionStartFlightWithCar");
+const ActionClassRegistration<EActionStartFlightWithCar> kStartFlightWithCarRegistration(
+    "EActionStartFlightWithCar");
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-const ActionClassRegistration<EActionSwitchAnim> kRegistration("EActionSwitchAnim");
+const ActionClassRegistration<EActionSwitchAnim> kSwitchAnimRegistration("EActionSwitchAnim");
 
 }  // namespace
 

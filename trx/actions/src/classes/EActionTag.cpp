@@ -5,7 +5,7 @@
 
 namespace {
 
-const ActionClassRegistration<EActionTag> kRegistration("EActionTag");
+const ActionClassRegistration<EActionTag> kTagRegistration("EActionTag");
 
 }  // namespace
 

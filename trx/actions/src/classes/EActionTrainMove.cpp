@@ -10,7 +10,7 @@ using namespace vehicle_actions;
 
 namespace {
 
-const ActionClassRegistration<EActionTrainMove> kRegistration("EActionTrainMove");
+const ActionClassRegistration<EActionTrainMove> kTrainMoveRegistration("EActionTrainMove");
 
 constexpr const char* kStartSound = "mod:Audio/FX/Vehicles/Train06.wav";
 constexpr const char* kRunSound = "mod:Audio/FX/Vehicles/Train01.wav";

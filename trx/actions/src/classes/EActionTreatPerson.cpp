@@ -30,10 +30,10 @@ using vehicle_actions::StepSeconds;
 
 namespace {
 
-const ActionClassRegistration<EActionTreatPerson> kRegistration("EActionTreatPerson");
+const ActionClassRegistration<EActionTreatPerson> kTreatPersonRegistration("EActionTreatPerson");
 
 constexpr float kDegreesPerRadian = 57.295776f;
-constexpr float kMinTurn = 0.01f;
+constexpr float kMinFacingOffset = 0.01f;
 // The paramedic kneels this far in front of the patient, in its axes.
 const OstVector_cl kKneelOffset(30.0f, 0.0f, 0.0f);
 // Where the case stands, in the owner's axes.
@@ -177,7 +177,7 @@ int EActionTreatPerson::Start(EGenericObject& owner, EPerson& patient) {
   if (patient.GetPersonState() >= PERSONSTATE_INJURED) {
     const OstVector_cl d = patient.GetObjectRotation() * kKneelOffset +
                            patient.GetObjectPosition() - owner.GetObjectPosition();
-    if (d.GetLength() > kMinTurn) {
+    if (d.GetLength() > kMinFacingOffset) {
       OstMatrix3x3_cl heading;
       Ostra::Math.EulerToMatrix(std::atan2(d.y, d.x) * kDegreesPerRadian, 0.0f, 0.0f, heading);
       owner.SetRotation(heading);

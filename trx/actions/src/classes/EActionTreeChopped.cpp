@@ -24,11 +24,11 @@ using vehicle_actions::StepSeconds;
 
 namespace {
 
-const ActionClassRegistration<EActionTreeChopped> kRegistration("EActionTreeChopped");
+const ActionClassRegistration<EActionTreeChopped> kTreeChoppedRegistration("EActionTreeChopped");
 
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kRadiansPerDegree = 0.017453292f;
-constexpr int kEquipmentTerrainClass = 10;
+constexpr int kLogTerrainClass = 10;
 // A table value from this on picks the second fall sound.
 constexpr int kSecondSoundFrom = 32384;
 // Seconds the tree stays after its fall.
@@ -47,7 +47,7 @@ EGenericObject* AddObject(const char* prototypePath) {
   return object;
 }
 
-bool IsFinite(const OstVector_cl& v) {
+bool IsFinitePoint(const OstVector_cl& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
@@ -120,7 +120,7 @@ int EActionTreeChopped::ReplaceBush(EGenericObject& owner) {
   owner.Hide();
   m_log = AddObject(kDestroyedBushPrototype);
   if (m_log == nullptr) return kFinishedHide;
-  m_log->SetTerrainClass(kEquipmentTerrainClass);
+  m_log->SetTerrainClass(kLogTerrainClass);
   m_log->SetPlacement(PLACEMENT_NONE);
   m_log->SetPosition(m_basePosition);
   m_log->SetPositionOffset(m_basePosition.z);
@@ -133,7 +133,7 @@ void EActionTreeChopped::StartFall(EGenericObject& owner) {
     if (m_log != nullptr) {
       m_log->SetPlacement(PLACEMENT_ALIGNED_SAMPLED);
       m_log->SetPositionOffset(0.0f);
-      m_log->SetTerrainClass(kEquipmentTerrainClass);
+      m_log->SetTerrainClass(kLogTerrainClass);
       owner.Hide();
       const OstVector_cl d = HeadingToVector(PlaceLog() * kRadiansPerDegree);
       m_fallAxis = OstVector_cl(-d.y, d.x, d.z);
@@ -251,9 +251,9 @@ bool EActionTreeChopped::SerializeFrom(ESerializer& serializer) {
     return false;
   }
   serializer.ReadBool(&firstStep);
-  if (serializer.Failed() || !IsFinite(base) || !IsFinite(axis) || !IsFinite(treePosition) ||
-      !std::isfinite(fallTime) || !std::isfinite(elapsed) || !std::isfinite(heading) ||
-      elapsed < 0.0f) {
+  if (serializer.Failed() || !IsFinitePoint(base) || !IsFinitePoint(axis) ||
+      !IsFinitePoint(treePosition) || !std::isfinite(fallTime) || !std::isfinite(elapsed) ||
+      !std::isfinite(heading) || elapsed < 0.0f) {
     DestroyActionEffect(dust);
     return false;
   }

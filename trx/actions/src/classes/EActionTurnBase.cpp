@@ -42,7 +42,7 @@ constexpr float kStillPitch = 5.0f;
 constexpr float kStillTurn = 10.0f;
 constexpr float kStillDeficit = 50.0f;
 
-bool IsBuilding(const EGenericObject& object) {
+bool IsHouseOrOpenHouse(const EGenericObject& object) {
   return object.GetType() == ACTOR_OPEN_HOUSE || object.GetType() == ACTOR_HOUSE;
 }
 
@@ -68,7 +68,7 @@ bool EActionTurnBase::Init(EGenericObject* owner, EActor* target) {
 
 bool EActionTurnBase::ComputeAim(EGenericObject& target, EGenericObject& vehicle, bool forTargets,
                                  Aim& aim) const {
-  const bool building = IsBuilding(target) && (!forTargets || target.IsBurning());
+  const bool building = IsHouseOrOpenHouse(target) && (!forTargets || target.IsBurning());
   aim.point = building ? target.GetApproachPoint(&vehicle, kTargetDlkExtinguish, 0, 0)
                        : target.GetApproachPoint(nullptr, kTargetExtinguish, 0, 0);
   OstVector_cl hit;

@@ -8,7 +8,7 @@
 
 namespace {
 
-const ActionClassRegistration<EActionTurnTo> kRegistration("EActionTurnTo");
+const ActionClassRegistration<EActionTurnTo> kTurnToRegistration("EActionTurnTo");
 
 // A turn towards a point closer than this leaves the owner as it is.
 constexpr float kMinDistance = 0.01f;

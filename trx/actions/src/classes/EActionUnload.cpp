@@ -24,8 +24,8 @@ const ActionClassRegistration<EActionUnloadPerson> kRegistrationUnloadPerson("EA
 
 constexpr const char* kEmptyContainerTruck = "mod:/Models/Vehicles/Fire Department/asf_body";
 constexpr const char* kInjuredSuffix = "injured";
-constexpr float kSearchRadius = 100.0f;
-constexpr float kMargin = 0.5f;
+constexpr float kUnloadSearchRadius = 100.0f;
+constexpr float kUnloadMargin = 0.5f;
 
 bool IsDeadOrComatose(const EGenericObject* person) {
   const int state = EVehicleActionServices::Get()->GetPersonState(person);
@@ -163,7 +163,8 @@ int EActionUnloadPerson::UpdateDiver(EGenericObject* owner, EGenericObject* pers
   services->SetIdleAnimation(owner);
   OstVector_cl point =
       person->GetObjectPosition() + owner->GetObjectRotation() * OstVector_cl(50.0f, 0.0f, 0.0f);
-  if (!EObjectRouteServices::Get()->FindFreePosition(person, point, kSearchRadius, kMargin, 0))
+  if (!EObjectRouteServices::Get()->FindFreePosition(person, point, kUnloadSearchRadius,
+                                                     kUnloadMargin, 0))
     BLGetConsole()->PrintLog("?UnloadPerson: Diver: Not enough space.");
   person->SetPosition(point);
   services->SetInjuredAnimation(person);
@@ -213,7 +214,8 @@ int EActionUnloadPerson::UpdateParamedic(EGenericObject* owner, EGenericObject* 
     case 1: {
       if (!owner->IsAnimationFinished()) return kRunning;
       OstVector_cl point = owner->GetObjectPosition();
-      if (EObjectRouteServices::Get()->FindFreePosition(person, point, kSearchRadius, kMargin, 0)) {
+      if (EObjectRouteServices::Get()->FindFreePosition(person, point, kUnloadSearchRadius,
+                                                        kUnloadMargin, 0)) {
         if (const EPrototype* prototype = owner->GetPrototype())
           owner->ChangePrototype(StripInjuredSuffix(prototype->file.GetText()).GetText());
         owner->SetAnimation("paramedicget", false, true);

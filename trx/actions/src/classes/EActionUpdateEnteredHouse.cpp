@@ -10,7 +10,8 @@
 
 namespace {
 
-const ActionClassRegistration<EActionUpdateEnteredHouse> kRegistration("EActionUpdateEnteredHouse");
+const ActionClassRegistration<EActionUpdateEnteredHouse> kUpdateEnteredHouseRegistration(
+    "EActionUpdateEnteredHouse");
 
 EGenericObject* GameObjectOf(ESceneObject* object) {
   return static_cast<EGenericObject*>(object);

@@ -20,7 +20,7 @@ using vehicle_actions::StepSeconds;
 
 namespace {
 
-const ActionClassRegistration<EActionUse> kRegistration("EActionUse");
+const ActionClassRegistration<EActionUse> kUseRegistration("EActionUse");
 
 bool IsTime(float seconds) {
   return std::isfinite(seconds) && seconds >= 0.0f;

@@ -33,14 +33,14 @@ using vehicle_actions::StepSeconds;
 
 namespace {
 
-const ActionClassRegistration<EActionUseEquipment> kRegistration("EActionUseEquipment");
+const ActionClassRegistration<EActionUseEquipment> kUseEquipmentRegistration("EActionUseEquipment");
 
 const char* const kShearsSound = "mod:Audio/FX/Shears.wav";
 const char* const kChainsawStart = "mod:Audio/FX/equipment/chainsaw01.wav";
 const char* const kChainsawLoop = "mod:Audio/FX/equipment/chainsaw02.wav";
 const char* const kAxeSound = "mod:Audio/FX/equipment/axe01.wav";
 const char* const kRoadBlockSound = "mod:/Audio/FX/equipment/Roadblock01.wav";
-constexpr int kEquipmentTerrainClass = 10;
+constexpr int kJumpPadTerrainClass = 10;
 // Where the tool's chips fly, in the owner's axes (at a building's door
 // higher and further on).
 const OstVector_cl kToolTip(40.0f, 0.0f, 70.0f);
@@ -325,7 +325,7 @@ bool EActionUseEquipment::JumpPadFits(EGenericObject& owner, EGenericObject& hou
                                             building->GetJumppadTargetRotation());
   if (test == nullptr) return false;
   test->Hide();
-  test->SetTerrainClass(kEquipmentTerrainClass);
+  test->SetTerrainClass(kJumpPadTerrainClass);
   EObjectRouteServices* route = EObjectRouteServices::Get();
   route->UpdateObject(test);
   std::vector<EActor*> hits;

@@ -8,7 +8,7 @@
 
 namespace {
 
-const ActionClassRegistration<EActionUsePath> kRegistration("EActionUsePath");
+const ActionClassRegistration<EActionUsePath> kUsePathRegistration("EActionUsePath");
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-const ActionClassRegistration<EActionWait> kRegistration("EActionWait");
+const ActionClassRegistration<EActionWait> kWaitRegistration("EActionWait");
 
 }  // namespace
 

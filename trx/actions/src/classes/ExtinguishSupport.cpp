@@ -75,7 +75,8 @@ int StartSpraySound(EGenericObject& person) {
 int RestartSpraySound(EGenericObject* owner) {
   const OstVector_cl at = owner != nullptr ? owner->GetObjectPosition() : OstVector_cl();
   EObjectSoundServices* sounds = EObjectSoundServices::Get();
-  if (AsPerson(owner) == nullptr) return sounds->PlaySample3D(kCannonSound, at, true);
+  if (extinguish_actions::AsPerson(owner) == nullptr)
+    return sounds->PlaySample3D(kCannonSound, at, true);
   if (HoldsExtinguisher(owner)) return sounds->PlaySample3D(kExtinguisherSound, at, false);
   return sounds->PlaySample3D(kHoseSound, at, true);
 }

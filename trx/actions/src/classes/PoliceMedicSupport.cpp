@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.295776f;
-constexpr float kFreeSearchRadius = 10.0f;
-constexpr float kFreeSearchMargin = 0.5f;
+constexpr float kTurnDegreesPerRadian = 57.295776f;
+constexpr float kTurnFreeSearchRadius = 10.0f;
+constexpr float kTurnFreeSearchMargin = 0.5f;
 
 }  // namespace
 
@@ -28,11 +28,11 @@ bool TurnTowardsPoint(EGenericObject& object, const OstVector_cl& point) {
   const OstMatrix3x3_cl before = object.GetRotation();
   // Straight above or below the heading is atan2(0, 0) = 0.
   OstMatrix3x3_cl turned;
-  Ostra::Math.EulerToMatrix(std::atan2(d.y, d.x) * kDegreesPerRadian, 0.0f, 0.0f, turned);
+  Ostra::Math.EulerToMatrix(std::atan2(d.y, d.x) * kTurnDegreesPerRadian, 0.0f, 0.0f, turned);
   object.SetRotation(turned);
   OstVector_cl position = object.GetPosition();
-  if (EObjectRouteServices::Get()->FindFreePosition(&object, position, kFreeSearchRadius,
-                                                    kFreeSearchMargin, 0)) {
+  if (EObjectRouteServices::Get()->FindFreePosition(&object, position, kTurnFreeSearchRadius,
+                                                    kTurnFreeSearchMargin, 0)) {
     object.SetPosition(position);
     return true;
   }

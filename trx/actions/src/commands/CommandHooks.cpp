@@ -22,6 +22,6 @@ struct CommandHookRegistration {
     EGenericObject::SetCommandLookup(&FindCommandByName);
   }
 };
-const CommandHookRegistration g_registration;
+const CommandHookRegistration g_commandHookRegistration;
 
 }  // namespace

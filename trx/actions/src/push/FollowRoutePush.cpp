@@ -31,6 +31,6 @@ struct PathPushesRegistration {
   PathPushesRegistration() { EObjectPathPushes::Set(&pushes); }
   ObjectPathPushes pushes;
 };
-PathPushesRegistration g_registration;
+PathPushesRegistration g_pathPushesRegistration;
 
 }  // namespace
