@@ -19,7 +19,7 @@
 #include <string>
 
 namespace actions_test {
-namespace {
+namespace redirect_test {
 
 constexpr float kPi = 3.14159265f;
 
@@ -234,5 +234,5 @@ TEST_F(RedirectActionsTest, ALoadedRedirectFindsItsStripAgain) {
   EXPECT_EQ(back->GetTrigger(), action->GetTrigger());
 }
 
-}  // namespace
+}  // namespace redirect_test
 }  // namespace actions_test
