@@ -115,7 +115,7 @@ TEST_F(ExtinguishActionTest, ATargetWithoutFireObjectsAbortsUnlessAFireWasChosen
   EXPECT_EQ(Step(person), EAction::kRunning);
   ASSERT_EQ(target->received.size(), 1u);
   fires.Of(fire).burning = false;
-  target->GetFireObjects().SetSize(0);
+  target->GetFireObjects().Clear();
   EXPECT_EQ(Step(person), EAction::kRunning);
   EXPECT_EQ(target->received.size(), 1u);
 }
