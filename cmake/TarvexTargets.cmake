@@ -5,7 +5,7 @@ include_guard(GLOBAL)
 
 option(TARVEX_BUILD_TESTS "Build the GoogleTest binaries" ON)
 option(TARVEX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-option(TARVEX_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+option(TARVEX_FUZZ "Build the libFuzzer targets too (clang, with TARVEX_SANITIZE)" OFF)
 option(TARVEX_BENCH "Build the Google Benchmark programs" OFF)
 option(TARVEX_WERROR "Treat warnings in our code as errors" OFF)
 
@@ -18,6 +18,21 @@ find_program(TARVEX_CCACHE ccache)
 if(TARVEX_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER ${TARVEX_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${TARVEX_CCACHE})
+endif()
+
+# lld links the large test binaries in a fraction of the time GNU ld takes;
+# both compilers take it.
+find_program(TARVEX_LLD ld.lld)
+if(TARVEX_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Each library, test binary and program is compiled in batches of sources
+# (CMAKE_UNITY_BUILD, on in every preset), which spares parsing the same
+# headers once a source. A source that must see the headers first (one that
+# sets a macro before including them) is marked SKIP_UNITY_BUILD_INCLUSION.
+if(NOT DEFINED CMAKE_UNITY_BUILD_BATCH_SIZE)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 endif()
 
 # Our own targets get warnings; third-party code is included as SYSTEM.
@@ -37,17 +52,25 @@ if(TARVEX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz targets share the sanitized tree with the unit tests: the libraries
+# are compiled once, with libFuzzer's coverage hooks (which the sanitizers'
+# runtime answers in the test binaries), and only the fuzz targets link
+# libFuzzer itself.
+set(TARVEX_LIBRARY_OPTIONS)
 if(TARVEX_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "TARVEX_FUZZ needs clang (configure with CXX=clang++-14)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  if(NOT TARVEX_SANITIZE)
+    message(FATAL_ERROR "TARVEX_FUZZ needs TARVEX_SANITIZE")
+  endif()
+  set(TARVEX_LIBRARY_OPTIONS -fsanitize=fuzzer-no-link)
 endif()
 
-# Assertions (V_ASSERT) are active in debug and test builds.
-if(TARVEX_BUILD_TESTS OR TARVEX_FUZZ)
+# Assertions (V_ASSERT) are active in the sanitized tree, everywhere, and in
+# the test binaries of every tree; an optimised tree's libraries keep them off,
+# as the program has them.
+if(TARVEX_SANITIZE)
   add_compile_definitions(V_ASSERTS_ACTIVE=1)
 endif()
 
@@ -76,7 +99,7 @@ function(tarvex_add_library name kind)
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   add_library(${name}_objects OBJECT ${ARG_SOURCES})
   target_include_directories(${name}_objects PUBLIC ${dir}/include PRIVATE ${dir}/src)
-  target_compile_options(${name}_objects PRIVATE ${TARVEX_WARNINGS})
+  target_compile_options(${name}_objects PRIVATE ${TARVEX_WARNINGS} ${TARVEX_LIBRARY_OPTIONS})
   if(ARG_BUILDING_DEFINE)
     target_compile_definitions(${name}_objects PRIVATE ${ARG_BUILDING_DEFINE})
   endif()
@@ -129,6 +152,7 @@ function(tarvex_add_test_binary name)
   cmake_parse_arguments(ARG "PER_TEST" "" "SOURCES;LIBS;SUPPORT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TARVEX_WARNINGS})
+  target_compile_definitions(${name} PRIVATE V_ASSERTS_ACTIVE=1)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   set(support tarvex::platform_test_support)
   foreach(lib ${ARG_SUPPORT})

@@ -4,7 +4,7 @@
 # dictionary; SEED_DIR.flags, when it exists, holds further libFuzzer flags on
 # one line (they come last, so they win, e.g. a larger -max_len). An input
 # that crashes the target, leaks or runs out of time or memory is kept in
-# ARTIFACT_DIR (in the fuzz build tree), and its path is printed, so it can be
+# ARTIFACT_DIR (in the test build tree), and its path is printed, so it can be
 # run again: BINARY <path>.
 set -euo pipefail
 bin=$1; seeds=$2; secs=$3; artifacts=$4

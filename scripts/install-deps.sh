@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential g++ cmake ninja-build pkg-config
-  clang-14 libclang-rt-14-dev clang-format-14 python3
+  clang-14 libclang-rt-14-dev lld clang-format-14 python3
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libminizip-dev libpng-dev libjpeg62-turbo-dev
   libtinygltf-dev
@@ -17,7 +17,6 @@ PACKAGES=(
   xvfb xauth
   libx11-dev libglx-dev
   tzdata locales
-  ccache
   libxml2-utils
   libpugixml-dev libxml2-dev
   libembree-dev

@@ -1,12 +1,74 @@
 #!/usr/bin/env bash
-# Runs every test: the layer and format checks, the GoogleTest binaries under CTest (with a virtual X
-# display for window tests), each fuzz target for a few seconds, and each
-# benchmark once briefly as a smoke run (its timings are not checked).
+# The test command: builds the two trees and runs every test in them.
+#   build/test     clang with AddressSanitizer, UndefinedBehaviorSanitizer and
+#                  leak checking: the unit tests, and the fuzz targets, each run
+#                  a few seconds on its seeds
+#   build/release  optimised, warnings as errors: the same unit tests again
+#                  without sanitizers, and each benchmark once briefly as a
+#                  smoke run (its timings are not checked)
+# It also checks the layers and the format, and runs the window tests under a
+# virtual X display. At its end it prints what each phase cost in wall time
+# and CPU seconds (user + system of every process it started) and how many
+# test binaries, fuzz targets and benchmarks ran.
+#
+#   scripts/run-tests.sh [--no-build] [TEST_TREE [RELEASE_TREE]]
+#
+# JOBS (default: the number of cores) sets the parallel build and test jobs;
+# --no-build runs the tests of trees built before.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+build_first=1
+if [ "${1:-}" = "--no-build" ]; then
+  build_first=0
+  shift
+fi
 build=${1:-build/test}
-fuzz_build=${2:-build/fuzz}
-release_build=${3:-build/release}
+release_build=${2:-build/release}
+jobs=${JOBS:-$(nproc)}
+
+# What each phase cost: bash's `times` reports the user and system time of
+# every child waited for, so the difference across a phase is its CPU cost.
+phase_names=()
+phase_walls=()
+phase_cpus=()
+# `times` runs in this shell (a command substitution would be a fresh process
+# that has no children yet), so its report goes through a file.
+times_file=$(mktemp)
+cpu_now=0
+read_cpu() {
+  times >"$times_file"
+  cpu_now=$(awk 'function secs(x,  m) { m = x; sub(/m.*/, "", m); sub(/^[0-9]+m/, "", x); sub(/s$/, "", x); return m * 60 + x }
+    END { printf "%.1f", secs($1) + secs($2) }' "$times_file")
+}
+phase_wall_start=0
+phase_cpu_start=0
+phase_begin() {
+  phase_wall_start=$(date +%s.%N)
+  read_cpu
+  phase_cpu_start=$cpu_now
+}
+phase_end() {
+  local wall
+  wall=$(awk -v a="$phase_wall_start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
+  read_cpu
+  phase_names+=("$1")
+  phase_walls+=("$wall")
+  phase_cpus+=("$(awk -v a="$phase_cpu_start" -v b="$cpu_now" 'BEGIN { printf "%.1f", b - a }')")
+}
+run_start_wall=$(date +%s.%N)
+read_cpu
+run_start_cpu=$cpu_now
+
+status=0
+if [ "$build_first" = 1 ]; then
+  for preset in test release; do
+    phase_begin
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$jobs"
+    phase_end "build $preset tree"
+  done
+fi
 
 xvfb_pid=""
 cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
@@ -48,30 +110,70 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # to the working folder by default) written in a build tree during this run
 # fails the run; older ones are left alone.
 run_start=$(mktemp)
-log_roots=("$build")
-if [ -d "$fuzz_build" ]; then log_roots+=("$fuzz_build"); fi
 
-status=0
+# How many tests CTest would run in a tree for the arguments.
+count_tests() {
+  ctest --test-dir "$1" -N "${@:2}" | awk '/^Total Tests:/ { print $3 }'
+}
+
 # The tree's rules: no include runs up a layer (ARCHITECTURE.md), and every
 # file follows .clang-format.
+phase_begin
 python3 "$root/scripts/check-layers.py" "$root" || status=1
 "$root/scripts/check-format.sh" || status=1
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || status=1
-if [ -d "$fuzz_build" ]; then
-  ctest --test-dir "$fuzz_build" --output-on-failure -j "$(nproc)" || status=1
-fi
-stray_logs=$(find "${log_roots[@]}" -name logfile.txt -type f -newer "$run_start" || true)
+phase_end "layer and format checks"
+
+unit_sanitized=$(count_tests "$build" -E '^fuzz\.')
+phase_begin
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -E '^fuzz\.' || status=1
+phase_end "unit tests, sanitized"
+
+unit_optimised=$(count_tests "$release_build")
+phase_begin
+ctest --test-dir "$release_build" --output-on-failure -j "$jobs" || status=1
+phase_end "unit tests, optimised"
+
+fuzz_targets=$(count_tests "$build" -R '^fuzz\.')
+phase_begin
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -R '^fuzz\.' || status=1
+phase_end "fuzz targets"
+
+stray_logs=$(find "$build" "$release_build" -name logfile.txt -type f -newer "$run_start" || true)
 rm -f "$run_start"
 if [ -n "$stray_logs" ]; then
   echo "FAILED: tests wrote a log file into their working folder:"
   echo "$stray_logs"
   status=1
 fi
+
+benchmarks=0
+phase_begin
 if [ -d "$release_build/bench" ]; then
   for b in "$release_build"/bench/*_bench; do
     [ -x "$b" ] || continue
     echo "smoke run: $(basename "$b")"
+    benchmarks=$((benchmarks + 1))
     "$b" --benchmark_min_time=0.01 >/dev/null || { echo "FAILED: $b"; status=1; }
   done
 fi
+phase_end "benchmark smoke runs"
+
+cleanup
+if [ -n "$xvfb_pid" ]; then wait "$xvfb_pid" 2>/dev/null || true; fi
+xvfb_pid=""
+
+total_wall=$(awk -v a="$run_start_wall" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
+read_cpu
+total_cpu=$(awk -v a="$run_start_cpu" -v b="$cpu_now" 'BEGIN { printf "%.1f", b - a }')
+rm -f "$times_file"
+echo
+echo "What the test command cost ($jobs jobs on $(nproc) cores):"
+printf '  %-28s %10s %14s\n' "phase" "wall (s)" "CPU (s)"
+for i in "${!phase_names[@]}"; do
+  printf '  %-28s %10s %14s\n' "${phase_names[$i]}" "${phase_walls[$i]}" "${phase_cpus[$i]}"
+done
+printf '  %-28s %10s %14s\n' "all" "$total_wall" "$total_cpu"
+echo "Ran $unit_sanitized test binaries sanitized and $unit_optimised optimised," \
+  "$fuzz_targets fuzz targets and $benchmarks benchmarks."
+if [ "$status" = 0 ]; then echo "All tests passed."; else echo "FAILED: see above."; fi
 exit $status
