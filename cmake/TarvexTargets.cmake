@@ -45,6 +45,14 @@ endif()
 if(TARVEX_WERROR)
   list(APPEND TARVEX_WARNINGS -Werror)
 endif()
+# The test binaries take libstdc++ from the shared precompiled header, where
+# g++ 12 no longer keeps its headers' warnings quiet: it then reports false
+# -Warray-bounds and -Wstringop-overflow overruns inside std::string's copies
+# when optimising.
+set(TARVEX_TEST_WARNINGS ${TARVEX_WARNINGS})
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND TARVEX_TEST_WARNINGS -Wno-array-bounds -Wno-stringop-overflow)
+endif()
 add_compile_options(-ffp-contract=off)
 
 if(TARVEX_SANITIZE)
@@ -78,6 +86,32 @@ if(TARVEX_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()
+
+# The test binaries share one precompiled header of GoogleTest, GoogleMock and
+# the standard headers, made once by this small program (an executable, so
+# that its code-generation flags are the test binaries' own): parsing them
+# took a few seconds of every test translation unit.
+function(tarvex_add_test_pch)
+  if(TARGET tarvex_test_pch)
+    return()
+  endif()
+  set(main ${PROJECT_BINARY_DIR}/tarvex_test_pch.cpp)
+  if(NOT EXISTS ${main})
+    file(WRITE ${main} "int main() { return 0; }\n")
+  endif()
+  add_executable(tarvex_test_pch ${main})
+  set_target_properties(tarvex_test_pch PROPERTIES UNITY_BUILD OFF)
+  target_compile_options(tarvex_test_pch PRIVATE ${TARVEX_TEST_WARNINGS})
+  target_compile_definitions(tarvex_test_pch PRIVATE V_ASSERTS_ACTIVE=1)
+  # Every test binary compiles with -pthread, which some of their libraries
+  # ask for (the header must be made with the language options of its users).
+  target_compile_options(tarvex_test_pch PRIVATE -pthread)
+  target_link_libraries(tarvex_test_pch PRIVATE GTest::gtest GTest::gmock Threads::Threads)
+  target_precompile_headers(tarvex_test_pch PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory> <set>
+    <string> <unordered_map> <utility> <vector>)
+endfunction()
 
 # tarvex_add_library(NAME SHARED|STATIC
 #                    [BUILDING_DEFINE macro]
@@ -151,7 +185,7 @@ endfunction()
 function(tarvex_add_test_binary name)
   cmake_parse_arguments(ARG "PER_TEST" "" "SOURCES;LIBS;SUPPORT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${TARVEX_WARNINGS})
+  target_compile_options(${name} PRIVATE ${TARVEX_TEST_WARNINGS} -pthread)
   target_compile_definitions(${name} PRIVATE V_ASSERTS_ACTIVE=1)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   set(support tarvex::platform_test_support)
@@ -159,7 +193,9 @@ function(tarvex_add_test_binary name)
     list(APPEND support tarvex::${lib}_test_support)
   endforeach()
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${support}
-                                        ${ARG_LIBS})
+                                        ${ARG_LIBS} Threads::Threads)
+  tarvex_add_test_pch()
+  target_precompile_headers(${name} REUSE_FROM tarvex_test_pch)
   if(ARG_PER_TEST)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   else()
