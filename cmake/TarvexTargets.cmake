@@ -53,6 +53,13 @@ set(TARVEX_TEST_WARNINGS ${TARVEX_WARNINGS})
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   list(APPEND TARVEX_TEST_WARNINGS -Wno-array-bounds -Wno-stringop-overflow)
 endif()
+# In an optimised tree the test binaries' own code (the tests, fakes and
+# helpers) is compiled at -O1, which takes a third less time than -O2; the
+# libraries under test keep the tree's full optimisation.
+set(TARVEX_TEST_OPTIONS ${TARVEX_TEST_WARNINGS} -pthread)
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel|RelWithDebInfo)$")
+  list(APPEND TARVEX_TEST_OPTIONS -O1)
+endif()
 add_compile_options(-ffp-contract=off)
 
 if(TARVEX_SANITIZE)
@@ -101,11 +108,10 @@ function(tarvex_add_test_pch)
   endif()
   add_executable(tarvex_test_pch ${main})
   set_target_properties(tarvex_test_pch PROPERTIES UNITY_BUILD OFF)
-  target_compile_options(tarvex_test_pch PRIVATE ${TARVEX_TEST_WARNINGS})
+  target_compile_options(tarvex_test_pch PRIVATE ${TARVEX_TEST_OPTIONS})
   target_compile_definitions(tarvex_test_pch PRIVATE V_ASSERTS_ACTIVE=1)
-  # Every test binary compiles with -pthread, which some of their libraries
-  # ask for (the header must be made with the language options of its users).
-  target_compile_options(tarvex_test_pch PRIVATE -pthread)
+  # The header is made with the options of its users (every test binary
+  # compiles with -pthread, which some of their libraries ask for).
   target_link_libraries(tarvex_test_pch PRIVATE GTest::gtest GTest::gmock Threads::Threads)
   target_precompile_headers(tarvex_test_pch PRIVATE
     <gtest/gtest.h> <gmock/gmock.h>
@@ -185,7 +191,7 @@ endfunction()
 function(tarvex_add_test_binary name)
   cmake_parse_arguments(ARG "PER_TEST" "" "SOURCES;LIBS;SUPPORT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${TARVEX_TEST_WARNINGS} -pthread)
+  target_compile_options(${name} PRIVATE ${TARVEX_TEST_OPTIONS})
   target_compile_definitions(${name} PRIVATE V_ASSERTS_ACTIVE=1)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   set(support tarvex::platform_test_support)

@@ -71,7 +71,11 @@ if [ "$build_first" = 1 ]; then
 fi
 
 xvfb_pid=""
-cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
+scratch_dirs=()
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  if [ "${#scratch_dirs[@]}" -ne 0 ]; then rm -rf "${scratch_dirs[@]}"; fi
+}
 trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -89,9 +93,11 @@ fi
 # Tests must never write into the user's real configuration.
 export XDG_CONFIG_HOME="$(mktemp -d)"
 export XDG_RUNTIME_DIR="$(mktemp -d)"
-# Caches (Mesa keeps compiled shaders there) stay out of the user's home.
+# Caches stay out of the user's home. Mesa keeps the shaders it compiled in
+# this run's own fresh cache folder, so the window tests of both trees compile
+# each shader once (compiling them is most of what the software rasteriser's
+# tests spend) and nothing of an earlier run is reused.
 export XDG_CACHE_HOME="$(mktemp -d)"
-export MESA_SHADER_CACHE_DISABLE=true
 # OpenGL tests render with Mesa's software rasteriser whatever the machine
 # has, so that their pictures match the references in ostra71/tests/golden.
 export LIBGL_ALWAYS_SOFTWARE=1
@@ -101,6 +107,7 @@ export GALLIUM_DRIVER=llvmpipe
 # itself can crash and fail a test that passed.
 export LP_NUM_THREADS=0
 chmod 700 "$XDG_RUNTIME_DIR"
+scratch_dirs+=("$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME")
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
