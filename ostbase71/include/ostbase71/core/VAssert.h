@@ -18,10 +18,10 @@ OSTBASE_API void VDebugBreak();
 
 // V_ASSERT(cond): when cond is false, shows the assertion box with the file and
 // line of the V_ASSERT itself and breaks into an attached debugger when the
-// user asks for it. Active where V_ASSERTS_ACTIVE is 1 (test and fuzz builds)
-// or NDEBUG is not defined; elsewhere cond is not evaluated, though it is
-// still compiled so that it cannot rot. Whether it is active is decided where
-// this header is first included.
+// user asks for it. Active where V_ASSERTS_ACTIVE is 1 (the sanitized tree and
+// every test binary) or NDEBUG is not defined; elsewhere cond is not
+// evaluated, though it is still compiled so that it cannot rot. Whether it is
+// active is decided where this header is first included.
 #if (defined(V_ASSERTS_ACTIVE) && V_ASSERTS_ACTIVE) || !defined(NDEBUG)
 #define V_ASSERT(cond)                                 \
   do {                                                 \
