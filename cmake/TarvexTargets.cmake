@@ -88,6 +88,16 @@ endif()
 if(TARVEX_SANITIZE)
   add_compile_definitions(V_ASSERTS_ACTIVE=1)
 endif()
+# Whether the libraries' own V_ASSERTs are active (1) or not (0): with
+# V_ASSERTS_ACTIVE, or wherever the flags leave NDEBUG undefined. Tests that
+# expect a library's assertion box ask this.
+string(TOUPPER "${CMAKE_BUILD_TYPE}" tarvex_config)
+if(TARVEX_SANITIZE OR NOT "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${tarvex_config}}" MATCHES
+                      "-DNDEBUG")
+  set(TARVEX_LIBRARY_ASSERTS 1)
+else()
+  set(TARVEX_LIBRARY_ASSERTS 0)
+endif()
 
 if(TARVEX_BUILD_TESTS)
   find_package(GTest REQUIRED)
