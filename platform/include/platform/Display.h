@@ -30,12 +30,19 @@ PLATFORM_API std::vector<DisplayMode> ListDisplayModes();
 // The mode the desktop runs in; false without a display.
 PLATFORM_API bool GetDesktopDisplayMode(DisplayMode* mode);
 
-// Puts the window into full screen in the given mode: when the mode is the
-// desktop's own size the desktop is simply covered (no mode switch); otherwise
-// the display switches to the mode (a refresh rate of 0 takes any). False
-// when the display refuses the mode; the window is then left as it was.
+// Puts the window into full screen with a picture of the mode's size, which
+// becomes the window's client size. The desktop's own size simply covers
+// the desktop (no mode switch); another size the display lists switches the
+// display to it (the mode's depth where listed, else the desktop's: a window
+// always has the desktop's depth); a size it does not list, or cannot
+// switch to, covers the desktop with the picture scaled into it (see
+// GetWindowClientSize). A refresh rate of 0 takes any; another must be
+// listed for the size. False without a display, for a size beyond
+// kMaxPictureSide or a rate not listed; the window is then left as it was.
 PLATFORM_API bool EnterFullScreen(Window* window, const DisplayMode& mode);
-// Takes the window out of full screen; the display returns to the desktop mode.
+// Takes the window out of full screen; the display returns to the desktop
+// mode and the window to its client size (scaled where it is larger than
+// the desktop).
 PLATFORM_API void LeaveFullScreen(Window* window);
 PLATFORM_API bool IsFullScreen(const Window* window);
 

@@ -117,9 +117,11 @@ PLATFORM_API void PostQuitMessage(int exitCode);
 PLATFORM_API bool InjectKeyEvent(Window* window, int keyNumber, bool pressed);
 PLATFORM_API bool InjectTextEvent(Window* window, const char* utf8);
 PLATFORM_API bool InjectCloseEvent(Window* window);
-// Mouse: (x, y) the pointer's place in client pixels, (dx, dy) the movement
-// that led there. button 1 left, 2 middle, 3 right, 4 and 5 the extra
-// buttons. notches: whole wheel notches, positive away from the user.
+// Mouse: (x, y) the pointer's place in the window as the desktop shows it
+// (client pixels, unless the picture is scaled: then the window's own
+// pixels, which the translation maps into client pixels as it does for the
+// real pointer), (dx, dy) the movement that led there. button 1 left, 2 middle, 3 right, 4 and 5
+// the extra buttons. notches: whole wheel notches, positive away from the user.
 PLATFORM_API bool InjectMouseMotionEvent(Window* window, int x, int y, int dx, int dy);
 PLATFORM_API bool InjectMouseButtonEvent(Window* window, int button, bool pressed, int x, int y);
 PLATFORM_API bool InjectMouseWheelEvent(Window* window, int notches);

@@ -59,7 +59,18 @@ PLATFORM_API void DeleteGLContext(GLContext* context);
 // Reads the pixel format of the current context, which must belong to window.
 PLATFORM_API bool DescribePixelFormat(Window* window, PixelFormat* format);
 
+// Shows what was drawn: swaps the buffers, after scaling a scaled window's
+// picture into it (platform/Window.h).
 PLATFORM_API void SwapGLBuffers(Window* window);
+// The GL framebuffer that holds the window's picture, for the window's
+// current context: 0 (the window's own) unless the picture is scaled, when
+// it is an offscreen framebuffer of the client size. Bind it wherever one
+// would bind 0 to draw to or read from the window; it is bound whenever the
+// context is made current or the picture changes size, and after each swap.
+// GetWindowDrawBuffer is the colour buffer to read it through (GL_BACK or
+// GL_COLOR_ATTACHMENT0).
+PLATFORM_API unsigned GetWindowFramebuffer(Window* window);
+PLATFORM_API unsigned GetWindowDrawBuffer(Window* window);
 PLATFORM_API void SetGLViewport(int x, int y, int width, int height);
 // The address of an OpenGL function or extension; null when unknown.
 PLATFORM_API void* GetGLProcAddress(const char* name);

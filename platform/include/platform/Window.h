@@ -101,12 +101,31 @@ PLATFORM_API const char* GetWindowTitle(const Window* window);
 PLATFORM_API void SetWindowFrame(Window* window, WindowFrame frame);
 PLATFORM_API WindowFrame GetWindowFrame(const Window* window);
 
+// The largest client width or height a window can have; CreateWindow
+// refuses more, and the calls below that size a window clamp to it.
+constexpr int kMaxPictureSide = 16384;
+
 // Places the window's client area at (x, y) with the given size.
 PLATFORM_API void MoveWindow(Window* window, int x, int y, int width, int height);
 // Changes the client size and keeps the position.
 PLATFORM_API void ResizeWindow(Window* window, int width, int height);
-// The client size in pixels; false for a window that does not exist.
+// The client size in pixels, which is always the size the program gave the
+// window (at creation, MoveWindow, ResizeWindow, or the mode of
+// EnterFullScreen); false for a window that does not exist.
+//
+// Where the desktop cannot show that size as it is (a window larger than
+// the desktop, a full screen in a mode the display does not list) the
+// program's picture is scaled: it draws into GetWindowFramebuffer
+// (platform/GLContext.h) at its client size, SwapGLBuffers scales that into
+// the window with the aspect kept and black bars beside it, and pointer
+// positions in window messages are mapped back into client pixels.
 PLATFORM_API bool GetWindowClientSize(const Window* window, int* width, int* height);
+// Where the client area's picture lies in the window as the desktop shows
+// it, in the desktop's pixels (x from the left, y from the top): the whole
+// window unless the picture is scaled. False for a window that does not
+// exist.
+PLATFORM_API bool GetWindowPictureRect(const Window* window, int* x, int* y, int* width,
+                                       int* height);
 
 // While grabbed, system key combinations (Alt+Tab and the like) go to the
 // window instead of the desktop, where the desktop allows it.

@@ -3,6 +3,7 @@
 #include "platform/Input.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -189,8 +190,38 @@ InputDevice* Open(Window* window, bool mouse, size_t capacity) {
 
 }  // namespace
 
+// The keys held down before the program's first keyboard opened: the
+// modifiers the desktop reports held, and those the setting
+// "input.held_at_start" names by key number (comma-separated, decimal or
+// 0x hex; a test's way to start a program with Shift held). They count as
+// held until their key is released.
+void SeedHeldKeys() {
+  static bool seeded = false;
+  if (seeded) return;
+  seeded = true;
+  for (SDL_Scancode sc : detail::HeldModifierKeys()) {
+    if (const detail::KeyInfo* key = detail::KeyBySdl(sc)) g_keyState[key->number] = 0x80;
+  }
+  const std::string named = GetSetting("input.held_at_start", "");
+  const char* p = named.c_str();
+  while (*p) {
+    char* end = nullptr;
+    const long number = std::strtol(p, &end, 0);
+    if (end == p) {
+      ++p;
+      continue;
+    }
+    if (const detail::KeyInfo* key = detail::KeyByNumber(static_cast<int>(number))) {
+      g_keyState[key->number] = 0x80;
+    }
+    p = end;
+  }
+}
+
 InputDevice* OpenKeyboardDevice(Window* window) {
-  return Open(window, false, 0);
+  InputDevice* keyboard = Open(window, false, 0);
+  if (keyboard) SeedHeldKeys();
+  return keyboard;
 }
 
 InputDevice* OpenMouseDevice(Window* window, size_t bufferEvents) {
@@ -256,6 +287,7 @@ void CaptureMouse(Window* window, bool captured) {
 
 void WarpMouse(Window* window, int x, int y) {
   if (!IsWindowAlive(window)) return;
+  detail::PictureToWindow(window, &x, &y);
   SDL_WarpMouseInWindow(window->sdl, x, y);
 }
 

@@ -139,8 +139,10 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
       const bool maximized = (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_MAXIMIZED) != 0;
+      // The program's client size, which a scaled picture keeps whatever
+      // the window's own size.
       Enqueue(w, kMessageSize, maximized ? kSizeMaximized : kSizeRestored,
-              PackPoint(e.data1, e.data2));
+              PackPoint(w->pictureWidth, w->pictureHeight));
       break;
     }
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -208,7 +210,9 @@ void TranslateEvent(const SDL_Event& e) {
       if (e.motion.state & SDL_BUTTON_RMASK) g_mouseButtons |= kMouseRight;
       if (e.motion.state & SDL_BUTTON_X1MASK) g_mouseButtons |= kMouseExtra1;
       if (e.motion.state & SDL_BUTTON_X2MASK) g_mouseButtons |= kMouseExtra2;
-      Enqueue(w, kMessageMouseMove, MouseFlags(), PackPoint(e.motion.x, e.motion.y));
+      int x = e.motion.x, y = e.motion.y;
+      WindowToPicture(w, &x, &y);
+      Enqueue(w, kMessageMouseMove, MouseFlags(), PackPoint(x, y));
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -239,7 +243,9 @@ void TranslateEvent(const SDL_Event& e) {
           extra = (flag == kMouseExtra1 ? kExtraButton1 : kExtraButton2) << 16;
           break;
       }
-      Enqueue(w, message, MouseFlags() | extra, PackPoint(e.button.x, e.button.y));
+      int x = e.button.x, y = e.button.y;
+      WindowToPicture(w, &x, &y);
+      Enqueue(w, message, MouseFlags() | extra, PackPoint(x, y));
       break;
     }
     case SDL_MOUSEWHEEL: {
@@ -248,8 +254,16 @@ void TranslateEvent(const SDL_Event& e) {
       int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
       notches = std::clamp(notches, -273, 273);  // keeps notches * 120 within 16 bits
       const auto delta = static_cast<uint16_t>(static_cast<int16_t>(notches * kWheelDelta));
-      int x = 0, y = 0;
+      // The wheel's point is on the screen; a scaled window's part of it is
+      // its picture.
+      int x = 0, y = 0, left = 0, top = 0;
       SDL_GetGlobalMouseState(&x, &y);
+      SDL_GetWindowPosition(w->sdl, &left, &top);
+      x -= left;
+      y -= top;
+      WindowToPicture(w, &x, &y);
+      x += left;
+      y += top;
       Enqueue(w, kMessageMouseWheel, MouseFlags() | (uintptr_t{delta} << 16), PackPoint(x, y));
       break;
     }

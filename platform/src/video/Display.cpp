@@ -56,35 +56,75 @@ bool GetDesktopDisplayMode(DisplayMode* mode) {
 }
 
 bool EnterFullScreen(Window* window, const DisplayMode& mode) {
-  if (!IsWindowAlive(window)) return false;
+  if (!IsWindowAlive(window) || mode.width < 1 || mode.height < 1 || mode.width > kMaxPictureSide ||
+      mode.height > kMaxPictureSide) {
+    return false;
+  }
   DisplayMode desktop;
   if (!GetDesktopDisplayMode(&desktop)) return false;
-  if (mode.width == desktop.width && mode.height == desktop.height &&
-      (mode.refreshHz == 0 || mode.refreshHz == desktop.refreshHz)) {
-    // The desktop already has this size: cover it, switch nothing, so that
-    // leaving full screen (or another program taking the focus) is instant.
-    return SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
-  }
+  // The listed mode of this size: the asked depth where the display has it,
+  // else the first of any depth (on X11 every window has the desktop's
+  // depth whatever the mode says). A given refresh rate must be listed.
+  const SDL_DisplayMode* pick = nullptr;
+  SDL_DisplayMode exact, sized;
+  bool haveExact = false, haveSized = false, rateListed = mode.refreshHz == 0;
   const int n = SDL_GetNumDisplayModes(kDisplay);
   for (int i = 0; i < n; ++i) {
     SDL_DisplayMode m;
     if (SDL_GetDisplayMode(kDisplay, i, &m) != 0) continue;
     const DisplayMode d = FromSdl(m);
     if (d.width != mode.width || d.height != mode.height) continue;
-    if (mode.bitsPerPixel > 0 && d.bitsPerPixel != mode.bitsPerPixel) continue;
     if (mode.refreshHz != 0 && d.refreshHz != mode.refreshHz) continue;
-    if (SDL_SetWindowDisplayMode(window->sdl, &m) == 0 &&
-        SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) == 0) {
-      return true;
+    rateListed = true;
+    if (!haveExact && d.bitsPerPixel == mode.bitsPerPixel) {
+      exact = m;
+      haveExact = true;
     }
-    SDL_SetWindowFullscreen(window->sdl, 0);
+    if (!haveSized) {
+      sized = m;
+      haveSized = true;
+    }
+  }
+  const bool desktopSize = mode.width == desktop.width && mode.height == desktop.height;
+  if (desktopSize && mode.refreshHz == desktop.refreshHz) rateListed = true;
+  if (!rateListed) return false;
+  if (haveExact) {
+    pick = &exact;
+  } else if (haveSized) {
+    pick = &sized;
+  }
+
+  const int oldWidth = window->pictureWidth;
+  const int oldHeight = window->pictureHeight;
+  window->pictureWidth = mode.width;
+  window->pictureHeight = mode.height;
+  // The desktop's own size is simply covered (no mode switch), so that
+  // leaving full screen (or another program taking the focus) is instant.
+  // Another listed size switches the display; where it cannot, or where the
+  // display does not list the size, the window covers the desktop and the
+  // picture is scaled into it.
+  bool done = false;
+  if (!desktopSize && pick) {
+    done = SDL_SetWindowDisplayMode(window->sdl, pick) == 0 &&
+           SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) == 0;
+    if (!done) SDL_SetWindowFullscreen(window->sdl, 0);
+  }
+  if (!done) done = SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  if (!done) {
+    window->pictureWidth = oldWidth;
+    window->pictureHeight = oldHeight;
     return false;
   }
-  return false;
+  detail::UpdateScaledFrame(window);
+  return true;
 }
 
 void LeaveFullScreen(Window* window) {
-  if (IsWindowAlive(window)) SDL_SetWindowFullscreen(window->sdl, 0);
+  if (!IsWindowAlive(window)) return;
+  const bool wasFullScreen = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window->sdl, 0);
+  // The window takes the picture's size again, or fits the desktop.
+  if (wasFullScreen) detail::SetPictureSize(window, window->pictureWidth, window->pictureHeight);
 }
 
 bool IsFullScreen(const Window* window) {

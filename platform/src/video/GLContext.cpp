@@ -1,6 +1,7 @@
 #include "platform/GLContext.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cstring>
 
@@ -70,13 +71,16 @@ GLContext* CreateGLContext(Window* window) {
   if (!sdl) return nullptr;
   auto* context = new GLContext{sdl, window, window->sdlId};
   ++window->numContexts;
+  detail::UpdateScaledFrame(window);
   return context;
 }
 
 bool MakeGLContextCurrent(Window* window, GLContext* context) {
   if (!context) return SDL_GL_MakeCurrent(nullptr, nullptr) == 0;
   if (!IsWindowAlive(window)) return false;
-  return SDL_GL_MakeCurrent(window->sdl, context->sdl) == 0;
+  if (SDL_GL_MakeCurrent(window->sdl, context->sdl) != 0) return false;
+  detail::UpdateScaledFrame(window);
+  return true;
 }
 
 void DeleteGLContext(GLContext* context) {
@@ -85,6 +89,7 @@ void DeleteGLContext(GLContext* context) {
   SDL_GL_DeleteContext(context->sdl);
   if (IsWindowAlive(context->window) && context->window->sdlId == context->sdlId) {
     --context->window->numContexts;
+    detail::ForgetScaledFrame(context->window, context->sdl);
   }
   delete context;
 }
@@ -111,6 +116,11 @@ bool DescribePixelFormat(Window* window, PixelFormat* format) {
   format->depthBits = depth;
   format->stencilBits = stencil;
   format->doubleBuffer = doubleBuffer == GL_TRUE;
+  // A scaled picture is drawn into a framebuffer object of one buffer; the
+  // window it is shown in is what the format describes.
+  if (window->scaled.framebuffer && window->scaled.context == SDL_GL_GetCurrentContext()) {
+    format->doubleBuffer = window->scaled.doubleBuffer;
+  }
   format->accelerated = RendererIsAccelerated();
 
   // GL does not tell where the channels sit in a pixel. The window's pixel
@@ -133,7 +143,19 @@ bool DescribePixelFormat(Window* window, PixelFormat* format) {
 }
 
 void SwapGLBuffers(Window* window) {
-  if (IsWindowAlive(window)) SDL_GL_SwapWindow(window->sdl);
+  if (!IsWindowAlive(window)) return;
+  if (!detail::PresentScaledFrame(window)) SDL_GL_SwapWindow(window->sdl);
+}
+
+unsigned GetWindowFramebuffer(Window* window) {
+  if (!IsWindowAlive(window)) return 0;
+  detail::UpdateScaledFrame(window);
+  const ScaledFrame& f = window->scaled;
+  return f.framebuffer && f.context == SDL_GL_GetCurrentContext() ? f.framebuffer : 0;
+}
+
+unsigned GetWindowDrawBuffer(Window* window) {
+  return GetWindowFramebuffer(window) ? GL_COLOR_ATTACHMENT0 : GL_BACK;
 }
 
 void SetGLViewport(int x, int y, int width, int height) {

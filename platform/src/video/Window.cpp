@@ -38,7 +38,8 @@ namespace {
 // The formats to try for a request, best first. The desktop picks among its
 // formats by minimum sizes, so only when nothing has the asked-for buffers do
 // we settle for less: fewer stencil bits first, then fewer depth bits, then
-// the other kind of buffering.
+// the other kind of buffering, and last the other colour depth (a window has
+// the desktop's, whatever was asked).
 std::vector<PixelFormatRequest> Candidates(const PixelFormatRequest& r) {
   std::vector<int> depths{std::max(r.depthBits, 0)};
   for (int d : {24, 16, 0}) {
@@ -47,15 +48,19 @@ std::vector<PixelFormatRequest> Candidates(const PixelFormatRequest& r) {
   std::vector<int> stencils{std::max(r.stencilBits, 0)};
   if (stencils.front() > 8) stencils.push_back(8);
   if (stencils.front() > 0) stencils.push_back(0);
+  const int otherColour = r.colorBits > 0 && r.colorBits <= 16 ? 32 : 16;
   std::vector<PixelFormatRequest> out;
-  for (bool db : {r.doubleBuffer, !r.doubleBuffer}) {
-    for (int d : depths) {
-      for (int s : stencils) {
-        PixelFormatRequest c = r;
-        c.depthBits = d;
-        c.stencilBits = s;
-        c.doubleBuffer = db;
-        out.push_back(c);
+  for (int colour : {r.colorBits, otherColour}) {
+    for (bool db : {r.doubleBuffer, !r.doubleBuffer}) {
+      for (int d : depths) {
+        for (int s : stencils) {
+          PixelFormatRequest c = r;
+          c.colorBits = colour;
+          c.depthBits = d;
+          c.stencilBits = s;
+          c.doubleBuffer = db;
+          out.push_back(c);
+        }
       }
     }
   }
@@ -134,14 +139,23 @@ Window* CreateWindow(const WindowDesc& desc) {
     g_lastError = SDL_GetError();
     return nullptr;
   }
+  const int width = std::max(desc.width, 1);
+  const int height = std::max(desc.height, 1);
+  if (width > kMaxPictureSide || height > kMaxPictureSide) {
+    g_lastError = "a window of " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels is larger than a window can be (" + std::to_string(kMaxPictureSide) +
+                  " pixels a side)";
+    return nullptr;
+  }
   Uint32 flags = desc.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
   if (desc.frame == WindowFrame::None) flags |= SDL_WINDOW_BORDERLESS;
   const PixelFormatRequest request = desc.pixelFormat ? *desc.pixelFormat : PixelFormatRequest{};
   PixelFormatRequest chosen;
   const std::string className = desc.className ? desc.className : "";
-  SDL_Window* sdl =
-      CreateSdlWindow(desc.title ? desc.title : "", SdlPos(desc.x), SdlPos(desc.y),
-                      std::max(desc.width, 1), std::max(desc.height, 1), flags, request, &chosen);
+  int fitWidth = 0, fitHeight = 0;
+  detail::FitToDesktop(width, height, &fitWidth, &fitHeight);
+  SDL_Window* sdl = CreateSdlWindow(desc.title ? desc.title : "", SdlPos(desc.x), SdlPos(desc.y),
+                                    fitWidth, fitHeight, flags, request, &chosen);
   if (sdl && !className.empty()) detail::SetX11ClassName(sdl, className.c_str());
   if (!sdl) {
     g_lastError = SDL_GetError();
@@ -156,6 +170,8 @@ Window* CreateWindow(const WindowDesc& desc) {
   w->requested = request;
   w->chosen = chosen;
   w->className = className;
+  w->pictureWidth = width;
+  w->pictureHeight = height;
   g_windows.push_back(w);
   return w;
 }
@@ -247,23 +263,47 @@ WindowFrame GetWindowFrame(const Window* window) {
   return IsWindowAlive(window) ? window->frame : WindowFrame::None;
 }
 
+namespace detail {
+
+void SetPictureSize(Window* w, int width, int height) {
+  w->pictureWidth = std::clamp(width, 1, kMaxPictureSide);
+  w->pictureHeight = std::clamp(height, 1, kMaxPictureSide);
+  // A full-screen window keeps covering the display; the picture is scaled
+  // into it.
+  if (!(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN)) {
+    int fitWidth = 0, fitHeight = 0;
+    FitToDesktop(w->pictureWidth, w->pictureHeight, &fitWidth, &fitHeight);
+    SDL_SetWindowSize(w->sdl, fitWidth, fitHeight);
+  }
+  UpdateScaledFrame(w);
+}
+
+}  // namespace detail
+
 void MoveWindow(Window* window, int x, int y, int width, int height) {
   if (!IsWindowAlive(window)) return;
-  SDL_SetWindowSize(window->sdl, std::max(width, 1), std::max(height, 1));
+  detail::SetPictureSize(window, width, height);
   SDL_SetWindowPosition(window->sdl, x, y);
 }
 
 void ResizeWindow(Window* window, int width, int height) {
-  if (IsWindowAlive(window))
-    SDL_SetWindowSize(window->sdl, std::max(width, 1), std::max(height, 1));
+  if (IsWindowAlive(window)) detail::SetPictureSize(window, width, height);
 }
 
 bool GetWindowClientSize(const Window* window, int* width, int* height) {
   if (!IsWindowAlive(window)) return false;
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window->sdl, &w, &h);
-  if (width) *width = w;
-  if (height) *height = h;
+  if (width) *width = window->pictureWidth;
+  if (height) *height = window->pictureHeight;
+  return true;
+}
+
+bool GetWindowPictureRect(const Window* window, int* x, int* y, int* width, int* height) {
+  if (!IsWindowAlive(window)) return false;
+  const detail::PictureRect r = detail::PictureRectOf(window);
+  if (x) *x = r.x;
+  if (y) *y = r.y;
+  if (width) *width = r.width;
+  if (height) *height = r.height;
   return true;
 }
 

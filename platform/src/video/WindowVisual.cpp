@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 // Last: X11 defines macros (None, Bool, ...) that clash with our names.
 #include <SDL_syswm.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace platform::detail {
 namespace {
@@ -86,6 +88,25 @@ unsigned long ChooseX11Visual(const PixelFormatRequest& r) {
   }
   XFree(visuals);
   return best;
+}
+
+std::vector<SDL_Scancode> HeldModifierKeys() {
+  std::vector<SDL_Scancode> held;
+  Display* d = QueryDisplay();
+  if (!d) return held;
+  char keys[32] = {};
+  XQueryKeymap(d, keys);
+  const struct {
+    KeySym sym;
+    SDL_Scancode sdl;
+  } modifiers[] = {{XK_Shift_L, SDL_SCANCODE_LSHIFT},  {XK_Shift_R, SDL_SCANCODE_RSHIFT},
+                   {XK_Control_L, SDL_SCANCODE_LCTRL}, {XK_Control_R, SDL_SCANCODE_RCTRL},
+                   {XK_Alt_L, SDL_SCANCODE_LALT},      {XK_Alt_R, SDL_SCANCODE_RALT}};
+  for (const auto& m : modifiers) {
+    const KeyCode code = XKeysymToKeycode(d, m.sym);
+    if (code != 0 && (keys[code / 8] & (1 << (code % 8)))) held.push_back(m.sdl);
+  }
+  return held;
 }
 
 void SetX11ClassName(SDL_Window* sdl, const char* className) {
