@@ -32,38 +32,43 @@ void SetScreenSize(int width, int height, int bits) {
   s.centreY = height / 2;
 }
 
-bool Matches(const platform::DisplayMode& m, int width, int height, int bits) {
-  return m.width == width && m.height == height && m.bitsPerPixel == bits;
+bool SameSize(const platform::DisplayMode& m, int width, int height) {
+  return m.width == width && m.height == height;
 }
 
 // Switches the layer's window to full screen in the listed display mode
-// that fits: refresh -1 takes the last of the first run of modes with this
-// size and depth (the highest rate), or the last mode listed when none has
-// them; a given rate must be listed; 0 takes the first with this size and
-// depth at any rate.
+// that fits. Depth is a wish: a window has the desktop's depth, so modes of
+// the asked size and depth come first and, where the display has none at
+// that depth, those of the size at any depth. Refresh -1 takes the last of
+// the first run of such modes (the highest rate); a given rate must be
+// listed; 0 takes the first such mode at any rate. A size the display does
+// not list at all (with refresh 0 or -1) is asked for as it is: the window
+// then covers the desktop and the picture is scaled into it.
 long SwitchDisplayMode(int width, int height, int bits, int refreshRate) {
   if (width <= 0 || height <= 0 || bits <= 0) {
     OGWRestoreScreen();
     return 0;
   }
   const std::vector<platform::DisplayMode> modes = platform::ListDisplayModes();
-  platform::DisplayMode pick;
+  bool depthListed = false;
+  for (const platform::DisplayMode& m : modes) {
+    depthListed |= SameSize(m, width, height) && m.bitsPerPixel == bits;
+  }
+  auto fits = [&](const platform::DisplayMode& m) {
+    return SameSize(m, width, height) && (!depthListed || m.bitsPerPixel == bits);
+  };
+  platform::DisplayMode pick{width, height, bits, 0};
   bool found = false;
   if (refreshRate == -1) {
-    for (size_t i = 0; i < modes.size(); ++i) {
-      if (!Matches(modes[i], width, height, bits)) continue;
-      while (i + 1 < modes.size() && Matches(modes[i + 1], width, height, bits)) ++i;
+    for (size_t i = 0; i < modes.size() && !found; ++i) {
+      if (!fits(modes[i])) continue;
+      while (i + 1 < modes.size() && fits(modes[i + 1])) ++i;
       pick = modes[i];
-      found = true;
-      break;
-    }
-    if (!found && !modes.empty()) {
-      pick = modes.back();
       found = true;
     }
   } else {
     for (const platform::DisplayMode& m : modes) {
-      if (Matches(m, width, height, bits) && (refreshRate == 0 || m.refreshHz == refreshRate)) {
+      if (fits(m) && (refreshRate == 0 || m.refreshHz == refreshRate)) {
         pick = m;
         found = true;
         break;
@@ -71,7 +76,7 @@ long SwitchDisplayMode(int width, int height, int bits, int refreshRate) {
     }
     if (refreshRate == 0) pick.refreshHz = 0;
   }
-  if (!found) return VERR_NOSCREENMODE;
+  if (!found && refreshRate > 0) return VERR_NOSCREENMODE;
   platform::Window* w = OGWState().window;
   if (platform::EnterFullScreen(w, pick)) return 0;
   // Once more with size and depth alone.
@@ -208,6 +213,11 @@ long OGWSetScreen(OGWMode_t* mode, platform::Window* window) {
 
   bool refreshDropped = false;
   if (mode->fullScreen) {
+    // No display shows a picture this large, scaled or not; refused before
+    // the window goes.
+    if (mode->width > platform::kMaxPictureSide || mode->height > platform::kMaxPictureSide) {
+      return VERR_NOSCREENMODE;
+    }
     if (!mode->ownWindow) {
       // The layer's own window is destroyed (its WM_DESTROY posts WM_QUIT
       // unless OGWDontQuit is set); a window the layer only adopted belongs

@@ -227,17 +227,35 @@ bool ModeListed(int width, int height) {
   return found;
 }
 
-TEST_F(OGWLayer, FullScreenSizeTheDisplayLacks) {
+TEST_F(OGWLayer, FullScreenSizeTheDisplayLacksIsScaledIntoIt) {
   ASSERT_FALSE(ModeListed(1001, 701));
   OGWMode_t mode = WindowedMode(1001, 701);
   mode.fullScreen = 1;
-  EXPECT_EQ(OGWSetScreen(&mode, nullptr), VERR_NOSCREENMODE);
+  ASSERT_EQ(OGWSetScreen(&mode, nullptr), 0);
+  EXPECT_TRUE(platform::IsFullScreen(OGWGetWindow()));
+  int width = 0, height = 0;
+  ASSERT_TRUE(platform::GetWindowClientSize(OGWGetWindow(), &width, &height));
+  EXPECT_EQ(width, 1001);
+  EXPECT_EQ(height, 701);
+  EXPECT_EQ(mode.doubleBuffer, 1);  // the window's buffers, not the scaled picture's
+  EXPECT_EQ(mode.colorBits, 32);    // the depth asked stays, whatever the desktop's is
 
-  // OGWSetSize falls back to 640 x 480 once.
+  // A rate the display does not list for the size is dropped and reported.
+  mode.refreshRate = 12345;
+  EXPECT_EQ(OGWSetScreen(&mode, nullptr), VERR_WRONGMODE);
+  EXPECT_EQ(mode.refreshRate, 0);
+
+  // A size no display can show fails; OGWSetSize then falls back to 640 x
+  // 480 once.
+  OGWMode_t huge = WindowedMode(platform::kMaxPictureSide + 1, 701);
+  huge.fullScreen = 1;
+  EXPECT_EQ(OGWSetScreen(&huge, nullptr), VERR_NOSCREENMODE);
   OGWMode_t windowed = WindowedMode(640, 480);
   ASSERT_EQ(OGWSetScreen(&windowed, nullptr), 0);
-  const long expected = ModeListed(640, 480) ? VERR_WRONGMODE : VERR_NOSCREENMODE;
-  EXPECT_EQ(OGWSetSize(1001, 701, 1), expected);
+  EXPECT_EQ(OGWSetSize(platform::kMaxPictureSide + 1, 701, 1), VERR_WRONGMODE);
+  ASSERT_TRUE(platform::GetWindowClientSize(OGWGetWindow(), &width, &height));
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 480);
 }
 
 TEST_F(OGWLayer, ModeListHoldsTheDesktopModeAsOpenGLRecords) {
