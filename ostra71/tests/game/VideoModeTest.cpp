@@ -47,8 +47,8 @@ bool IsSuccessCode(int code) {
   return code == 0 || code == -401;
 }
 
-// A display mode no screen has.
-constexpr int kImpossible = 8192;
+// A display mode no screen can show, not even scaled.
+constexpr int kImpossible = platform::kMaxPictureSide + 1;
 
 // An 8 x 8 uncompressed 24-bit TGA of one colour.
 image_test::Bytes PlainTga(uint8_t r, uint8_t g, uint8_t b) {

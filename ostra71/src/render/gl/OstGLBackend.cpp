@@ -9,6 +9,7 @@
 #include "ostbase71/graphics/window/OGW.h"
 #include "ostra71/render/OstRenderer.h"
 #include "ostra71/texture/OstTextureObject.h"
+#include "platform/GLContext.h"
 #include "render/OstProjection.h"
 #include "render/gl/OstGLCommon.h"
 #include "render/gl/OstGLDebug.h"
@@ -21,6 +22,15 @@ namespace {
 
 uint64_t g_leftBytes = 0;
 const OstGLEffects_cl* g_pEffects = nullptr;
+
+// What stands for the screen: the window's own framebuffer, or the picture
+// the window layer scales into a window that cannot show the mode's size.
+GLuint ScreenFramebuffer() {
+  return platform::GetWindowFramebuffer(OGWGetWindow());
+}
+GLenum ScreenColourBuffer() {
+  return platform::GetWindowDrawBuffer(OGWGetWindow());
+}
 
 class OstGLBackend final : public OstBackend_i {
  public:
@@ -97,8 +107,8 @@ class OstGLBackend final : public OstBackend_i {
   void Present() override { OGWUpdateScreen(); }
 
   void ReadPixels(int x, int y, int w, int h, uint8_t* rgb) override {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ScreenFramebuffer());
+    glReadBuffer(ScreenColourBuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glReadPixels(x, y, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb);
@@ -112,9 +122,9 @@ class OstGLBackend final : public OstBackend_i {
     GLint binding = 0, readFramebuffer = 0, readBuffer = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &binding);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ScreenFramebuffer());
     glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-    glReadBuffer(GL_BACK);
+    glReadBuffer(ScreenColourBuffer());
     glBindTexture(GL_TEXTURE_2D, name);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, toX, toY, x, y, w, h);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(binding));
@@ -133,12 +143,12 @@ class OstGLBackend final : public OstBackend_i {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_iCopyFramebuffer);
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
     if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-      glReadBuffer(GL_BACK);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, ScreenFramebuffer());
+      glReadBuffer(ScreenColourBuffer());
       glBlitFramebuffer(x, y, x + w, y + h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
   }
 
   void EnableTexturing(int unit, bool on) override {
@@ -290,7 +300,7 @@ class OstGLBackend final : public OstBackend_i {
     OstGLMakeView(view, v);
     v.wireframe = m_bWireframe;
     v.sortTranslucent = m_bSortTranslucent;
-    if (!view.target) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!view.target) glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
     glViewport(view.viewport[0], view.viewport[1], view.viewport[2], view.viewport[3]);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
@@ -316,7 +326,7 @@ class OstGLBackend final : public OstBackend_i {
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
     glViewport(0, 0, width, height);
     for (int unit = 7; unit >= 0; --unit) {
       glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
