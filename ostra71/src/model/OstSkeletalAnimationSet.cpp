@@ -3,6 +3,7 @@
 #include <set>
 
 #include "model/OstModelData.h"
+#include "ostbase71/streams/IVFileStream.h"
 #include "model/OstModelManager.h"
 #include "ostra71/model/OstModel.h"
 #include "ostra71/system/OstError.h"
@@ -16,12 +17,21 @@ std::set<OstSkeletalAnimationSet_cl*>& Sets() {
 }
 
 // The name as given, else with ".glb" added; one report line on failure.
+// Which of the two exists is asked first: a failed open is itself a report
+// line of the file system the program installs.
 std::shared_ptr<const OstModelData_t> ReadSet(const std::string& fileName) {
   auto data = std::make_shared<OstModelData_t>();
   std::string why;
   bool notFound;
-  bool ok = OstLoadModelFile(fileName.c_str(), *data, why, notFound);
-  if (!ok && notFound) ok = OstLoadModelFile((fileName + ".glb").c_str(), *data, why, notFound);
+  const std::string withExtension = fileName + ".glb";
+  IVFileStreamManager* manager = Ostbase_GetFileStreamManager();
+  const bool onlyWithExtension =
+      manager && !manager->Exists(fileName.c_str()) && manager->Exists(withExtension.c_str());
+  bool ok = false;
+  if (!onlyWithExtension) ok = OstLoadModelFile(fileName.c_str(), *data, why, notFound);
+  if (onlyWithExtension || (!ok && notFound)) {
+    ok = OstLoadModelFile(withExtension.c_str(), *data, why, notFound);
+  }
   if (ok) return data;
   const std::string line = "?Could not load animation set " + fileName + ": " + why;
   Ostra::Error.Report(OST_REPORT_WARNING, line.c_str());

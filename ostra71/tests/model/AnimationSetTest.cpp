@@ -57,6 +57,9 @@ TEST_F(AnimationSets, LoadTriesTheNameThenTheNameWithGlb) {
   EXPECT_EQ(exact->GetNumOfSequences(), 2);
   exact->Release();
   EXPECT_TRUE(reports.empty());
+  // The name without the extension was asked after, not opened: a program's
+  // file system reports every open that fails.
+  EXPECT_TRUE(files_->missed.empty()) << files_->missed.front();
 }
 
 TEST_F(AnimationSets, AMissingOrDamagedSetGivesNullAndOneReportWithItsName) {

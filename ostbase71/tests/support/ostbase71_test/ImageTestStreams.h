@@ -30,7 +30,10 @@ class MemoryStreamManager : public IVFileStreamManager {
   const char* GetName() override { return "memory"; }
   IVFileInStream* Open(const char* name) override {
     auto it = files.find(name ? name : "");
-    if (it == files.end()) return nullptr;
+    if (it == files.end()) {
+      missed.push_back(name ? name : "");
+      return nullptr;
+    }
     return NewInStream(it->first, it->second);
   }
   // Close hands what was written to files and deletes the stream.
@@ -51,6 +54,7 @@ class MemoryStreamManager : public IVFileStreamManager {
 
   std::map<std::string, Bytes> files;
   std::vector<std::string> created;  // names in the order they were created
+  std::vector<std::string> missed;   // names opened that were not there
   long long writeLimit = -1;         // bytes each created stream accepts
   // The streams take every byte and lose those past writeLimit, which only
   // their next Flush reports (a disk that fills while the runtime buffers).
