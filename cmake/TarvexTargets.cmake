@@ -228,3 +228,33 @@ function(tarvex_add_program name)
   target_compile_options(${name} PRIVATE ${TARVEX_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
+
+# The base data of a build tree (data/base/) is what data/ copies there and
+# what the generators in tools/ write there. Each target that writes into it
+# joins the one list with tarvex_add_base_data(target...);
+# tarvex_depend_on_base_data(target) makes target depend on every member.
+# The wiring waits for the end of the top-level directory, so it holds
+# whichever directory is configured first.
+function(tarvex_add_base_data)
+  set_property(GLOBAL APPEND PROPERTY TARVEX_BASE_DATA_TARGETS ${ARGN})
+endfunction()
+
+function(tarvex_depend_on_base_data target)
+  # A deferred call reads its arguments' variables when it runs, in the
+  # top-level directory; EVAL puts the target's name in as text now.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]]
+                                           CALL _tarvex_wire_base_data [[${target}]])")
+endfunction()
+
+function(_tarvex_wire_base_data target)
+  get_property(data GLOBAL PROPERTY TARVEX_BASE_DATA_TARGETS)
+  if(NOT data)
+    message(FATAL_ERROR "${target} depends on the base data, but no target writes it")
+  endif()
+  foreach(member IN LISTS data)
+    if(NOT TARGET ${member})
+      message(FATAL_ERROR "The base data names ${member}, which is no target")
+    endif()
+  endforeach()
+  add_dependencies(${target} ${data})
+endfunction()

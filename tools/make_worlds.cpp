@@ -28,6 +28,9 @@
 //                       "base:Models/testrock.o3o"
 //   Maps/test.xml       its map info, version 1
 //   Models/testrock.o3o a rock of 80 x 80 x 60 standing on the origin
+//   Maps/empty.o3d      the empty world the scene loads while no map is:
+//                       no geometry, no lights, no entities
+//   Maps/empty.xml      its map info, version 1
 // Usage: make_worlds <output folder> [<base data folder>]
 #include "GltfWriter.h"
 
@@ -225,6 +228,19 @@ bool WriteTestRock(const std::string& baseDir) {
   return w.Write(baseDir + "/Models/testrock.o3o");
 }
 
+// A map info file of version 1 with nothing in it.
+bool WriteMapInfo(const std::string& path) {
+  const char text[] = "<?xml version=\"1.0\"?>\n<mapdata version=\"1\">\n</mapdata>\n";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  bool ok = f != nullptr;
+  if (f) {
+    ok = std::fwrite(text, 1, sizeof(text) - 1, f) == sizeof(text) - 1;
+    ok = std::fclose(f) == 0 && ok;
+  }
+  if (!ok) std::fprintf(stderr, "make_worlds: cannot write %s\n", path.c_str());
+  return ok;
+}
+
 bool WriteTestMap(const std::string& baseDir) {
   WorldWriter w;
   const int ground = w.Material("ground");
@@ -240,18 +256,15 @@ bool WriteTestMap(const std::string& baseDir) {
   const float rockAt[3] = {500, 0, 0}, stoneAt[3] = {-500, 400, 0};
   w.Entity("OstBaseEntity_cl", "rock", "base:Models/testrock.o3o", Object{}, rockAt);
   w.Entity("OstBaseEntity_cl", "stone", "base:Models/testrock.o3o", Object{}, stoneAt, 45.0f);
-  if (!w.Write(baseDir + "/Maps/test.o3d")) return false;
+  return w.Write(baseDir + "/Maps/test.o3d") && WriteMapInfo(baseDir + "/Maps/test.xml");
+}
 
-  const std::string info = baseDir + "/Maps/test.xml";
-  const char text[] = "<?xml version=\"1.0\"?>\n<mapdata version=\"1\">\n</mapdata>\n";
-  std::FILE* f = std::fopen(info.c_str(), "wb");
-  bool ok = f != nullptr;
-  if (f) {
-    ok = std::fwrite(text, 1, sizeof(text) - 1, f) == sizeof(text) - 1;
-    ok = std::fclose(f) == 0 && ok;
-  }
-  if (!ok) std::fprintf(stderr, "make_worlds: cannot write %s\n", info.c_str());
-  return ok;
+bool WriteEmptyMap(const std::string& baseDir) {
+  WorldWriter w;
+  // A scene without nodes and without a name would be written as null,
+  // which no reader takes for a scene.
+  w.Model().scenes[0].name = "empty";
+  return w.Write(baseDir + "/Maps/empty.o3d") && WriteMapInfo(baseDir + "/Maps/empty.xml");
 }
 
 bool WriteBare(const std::string& dir) {
@@ -281,7 +294,7 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(baseDir + "/Maps", error);
     std::filesystem::create_directories(baseDir + "/Models", error);
-    if (!WriteTestRock(baseDir) || !WriteTestMap(baseDir)) return 1;
+    if (!WriteTestRock(baseDir) || !WriteTestMap(baseDir) || !WriteEmptyMap(baseDir)) return 1;
   }
   return 0;
 }

@@ -230,26 +230,37 @@ TEST_F(Manager, StoppedEffectsRunOutUnlessResumed) {
   EXPECT_FALSE(e->Update());
 }
 
-// The effect file the emitter entities default to, and the texture every
-// layer without one draws with, as the build puts them into the base data.
-TEST_F(Manager, TheBaseDataDefaultEffectLoads) {
-  std::ifstream in(std::string(TARVEX_BASE_DATA_DIR) + "/Emitters/default.xml", std::ios::binary);
-  ASSERT_TRUE(in.good());
-  std::ostringstream text;
-  text << in.rdbuf();
-  PutFile("Emitters/default.xml", text.str());
-  ParticleEffect* e = pm()->CreateEffect("default");
-  ASSERT_EQ(e->GetLayerCount(), 1);
-  const ParticleLayerDesc& d = e->GetLayer(0)->GetDescription();
-  EXPECT_STREQ(d.textureName.GetText(), ParticleLayerDesc::kDefaultTexture);
-  EXPECT_EQ(d.type, 1);
-  EXPECT_GE(d.maxParticles, 1);
-  EXPECT_LE(d.maxParticles, 50);
-  for (int i = 0; i < 10; ++i) {
-    Frame();
-    EXPECT_FALSE(e->Update());
+// The effect files the base data brings, as the build puts them there: the
+// one the emitter entities default to, and a vehicle's explosion where its
+// prototype names none. Each draws with the texture every layer without one
+// draws with.
+TEST_F(Manager, TheBaseDataEffectsLoadAndDraw) {
+  struct Case {
+    const char* name;
+    int type;  // 1 loops, 0 lets each particle slot live once
+  };
+  for (const Case& c : {Case{"default", 1}, Case{"carexplosion01", 0}}) {
+    SCOPED_TRACE(c.name);
+    const std::string file = std::string("Emitters/") + c.name + ".xml";
+    std::ifstream in(std::string(TARVEX_BASE_DATA_DIR) + "/" + file, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::ostringstream text;
+    text << in.rdbuf();
+    PutFile(file, text.str());
+    ParticleEffect* e = pm()->CreateEffect(c.name);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->GetLayerCount(), 1);
+    const ParticleLayerDesc& d = e->GetLayer(0)->GetDescription();
+    EXPECT_STREQ(d.textureName.GetText(), ParticleLayerDesc::kDefaultTexture);
+    EXPECT_EQ(d.type, c.type);
+    EXPECT_GE(d.maxParticles, 1);
+    EXPECT_LE(d.maxParticles, 50);
+    for (int i = 0; i < 10; ++i) {
+      Frame();
+      EXPECT_FALSE(e->Update());
+    }
+    EXPECT_GT(e->GetDrawnCount(), 0);
   }
-  EXPECT_GT(e->GetDrawnCount(), 0);
 }
 
 TEST_F(Manager, TheDefaultParticleTextureIsASoftDotWithAlpha) {
