@@ -115,6 +115,7 @@ bool EnterFullScreen(Window* window, const DisplayMode& mode) {
     window->pictureHeight = oldHeight;
     return false;
   }
+  detail::CoverDisplayWithoutWindowManager(window->sdl);
   detail::UpdateScaledFrame(window);
   return true;
 }

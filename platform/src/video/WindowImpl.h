@@ -96,6 +96,10 @@ std::vector<SDL_Scancode> HeldModifierKeys();
 // On X11: gives the window the class name (WM_CLASS, name and class alike);
 // SDL names every window after the program. Nothing elsewhere.
 void SetX11ClassName(SDL_Window* sdl, const char* className);
+// Where no window manager runs (a bare X server), nobody acts on a full
+// screen request: the X window is then moved over the whole display here,
+// as a window manager would. Nothing elsewhere.
+void CoverDisplayWithoutWindowManager(SDL_Window* sdl);
 // Called with every window that is going away, after its destroy message and
 // before its memory is freed. The message queue (which lies above the windows)
 // installs itself here to drop the window's queued messages; null for none.

@@ -15,6 +15,7 @@
 // Last: X11 defines macros (None, Bool, ...) that clash with our names.
 #include <SDL_syswm.h>
 #include <GL/glx.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -118,6 +119,31 @@ void SetX11ClassName(SDL_Window* sdl, const char* className) {
   hint.res_class = const_cast<char*>(className);
   XSetClassHint(info.info.x11.display, info.info.x11.window, &hint);
   XFlush(info.info.x11.display);
+}
+
+void CoverDisplayWithoutWindowManager(SDL_Window* sdl) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  ::Display* d = info.info.x11.display;
+  // A running window manager names its check window on the root window.
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check != None) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* value = nullptr;
+    const int got = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW,
+                                       &type, &format, &count, &after, &value);
+    if (value) XFree(value);
+    if (got == Success && count > 0) return;
+  }
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl), &bounds) != 0) return;
+  XMoveResizeWindow(d, info.info.x11.window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
+                    static_cast<unsigned>(bounds.h));
+  XRaiseWindow(d, info.info.x11.window);
+  XSync(d, False);
 }
 
 }  // namespace platform::detail
