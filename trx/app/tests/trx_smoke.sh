@@ -20,6 +20,7 @@ trx=$1
 dialog=$2
 data=$3
 capture=$4
+. "$(dirname "$0")/trx_test_lib.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -31,12 +32,7 @@ fail() {
 }
 
 if [ -z "${DISPLAY:-}" ] || ! xwininfo -root >/dev/null 2>&1; then
-  if [ "${CI:-}" = "true" ]; then
-    echo "FAIL: no display opens (under CI the smoke test may not skip for this)" >&2
-    exit 1
-  fi
-  echo "SKIP: no display opens" >&2
-  exit 77
+  need "no display opens"
 fi
 
 work=$(mktemp -d)
@@ -47,10 +43,7 @@ cleanup() {
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   fi
-  if [ -n "${xvfb:-}" ] && kill -0 "$xvfb" 2>/dev/null; then
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null
-  fi
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -68,37 +61,7 @@ exec 3<>"$work/in"
 (cd / && exec "$work/trx" <"$work/in" >"$work/out" 2>"$work/err") &
 pid=$!
 
-# waits up to 30 s (or the given number of tenths of a second, before the
-# command) for a command to succeed
-await() {
-  local tenths=300
-  if [[ $1 =~ ^[0-9]+$ ]]; then
-    tenths=$1
-    shift
-  fi
-  for _ in $(seq "$tenths"); do
-    "$@" && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
 started() { grep -qx 'Init Scriptscheduler\.\.\.' "$work/out"; }
-# The id of the window titled "Tarvex" (the name the program takes once it
-# has started) that belongs to this process (other tests may show windows of
-# the same title meanwhile).
-window_id() {
-  local id
-  for id in $(xwininfo -root -tree 2>/dev/null | awk '/"Tarvex"/ {print $1}'); do
-    if xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -qw "$pid"; then
-      echo "$id"
-      return 0
-    fi
-  done
-  return 1
-}
-our_window() { window_id >/dev/null; }
 
 await started || fail "trx did not finish its start-up"
 await our_window || fail "no window titled Tarvex of trx"
@@ -110,14 +73,9 @@ second=$?
 [ ! -s "$work/out2" ] || fail "second instance printed something"
 
 echo quit >&3
-for _ in $(seq 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "trx still runs 30 s after quit"
-wait "$pid"
-status=$?
-pid=""
+status=0
+await_exit || status=$?
+[ "$status" -eq 124 ] && fail "trx still runs 30 s after quit"
 [ "$status" -eq 0 ] || fail "trx ended with $status, not 0"
 
 steps() { grep -E '^(Init|Destroy) [A-Za-z]+\.\.\.$|^>quit$' "$1"; }
@@ -172,14 +130,9 @@ pid=$!
 timeout 30 head -1 <"$work/out3" >"$work/head1" || fail "head -1 got no line from trx"
 [ "$(cat "$work/head1")" = "Init UpdateChain..." ] || fail "head -1 got another first line"
 echo quit >&4
-for _ in $(seq 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "trx with its output into head -1 still runs 30 s after quit"
-wait "$pid"
-status=$?
-pid=""
+status=0
+await_exit || status=$?
+[ "$status" -eq 124 ] && fail "trx with its output into head -1 still runs 30 s after quit"
 exec 4>&-
 [ "$status" -eq 0 ] || fail "trx with its output into head -1 ended with $status, not 0"
 grep -qx 'Destroy Filesystem\.\.\.' "$work/logfile.txt" || fail "the log of the run into head -1 ends early"
@@ -187,24 +140,8 @@ grep -qx 'Destroy Filesystem\.\.\.' "$work/logfile.txt" || fail "the log of the 
 # --- trx -safe with the base data, on a display in the safe mode's own
 # screen mode (800 x 600 at 16 bits), so that its full screen covers the
 # display without a mode switch.
-if ! command -v Xvfb >/dev/null 2>&1; then
-  if [ "${CI:-}" = "true" ]; then
-    fail "no Xvfb for the safe-mode run (under CI the smoke test may not skip for this)"
-  fi
-  echo "SKIP: no Xvfb for the safe-mode run" >&2
-  exit 77
-fi
-xvfb=""
-for n in $(seq 200 260); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-    Xvfb ":$n" -screen 0 800x600x16 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    break
-  fi
-done
-[ -n "$xvfb" ] && xwininfo -root >/dev/null 2>&1 || fail "no display of 800 x 600 at 16 bits opens"
+command -v Xvfb >/dev/null 2>&1 || need "no Xvfb for the safe-mode run"
+start_xvfb 800x600x16 || fail "no display of 800 x 600 at 16 bits opens"
 
 mkdir "$work/safe"
 cp "$trx" "$work/safe/trx" || fail "cannot copy $trx"
@@ -220,23 +157,8 @@ id=$(window_id)
 
 # The white pixels of the build stamp's place, 5..200 x (height - 32)..(height
 # - 8) of the window: the stamp is drawn at (7, r_yres - 20) in a window of
-# r_yres lines.
-stamp_pixels() {
-  "$capture" "$id" "$work/shot.ppm" || return 1
-  python3 - "$work/shot.ppm" <<'PY'
-import sys
-data = open(sys.argv[1], "rb").read()
-magic, size, depth, pixels = data.split(b"\n", 3)
-width, height = map(int, size.split())
-white = 0
-for y in range(max(0, height - 32), height - 8):
-    for x in range(5, min(width, 200)):
-        r, g, b = pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]
-        if r > 200 and g > 200 and b > 200:
-            white += 1
-print(white)
-PY
-}
+# r_yres (600) lines.
+stamp_pixels() { window_pixels "$id" 5 568 200 592; }
 stamp_shown() { [ "$(stamp_pixels)" -gt 20 ]; }
 
 before=$(stamp_pixels) || fail "the window of trx -safe cannot be captured"
@@ -246,14 +168,9 @@ echo "set r_xres" >&5
 await stamp_shown || fail "trx -safe shows no build stamp with tx_showbuildnr 1 (frames not rendered)"
 
 echo quit >&5
-for _ in $(seq 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "trx -safe still runs 30 s after quit"
-wait "$pid"
-status=$?
-pid=""
+status=0
+await_exit || status=$?
+[ "$status" -eq 124 ] && fail "trx -safe still runs 30 s after quit"
 exec 5>&-
 [ "$status" -eq 0 ] || fail "trx -safe ended with $status, not 0"
 grep -qx '\[i\]\[-p-\] r_xres = "800"' "$work/out4" || fail "trx -safe does not run at r_xres 800"

@@ -1,0 +1,124 @@
+# Shell helpers of the tests that start trx on a display: sourced, not run.
+# They expect $pid (the trx process being watched, or empty), $work (the
+# test's scratch folder) and $capture (trx_window_capture) where they use
+# them.
+
+# Fails the test: under CI=true the reason, elsewhere a skip (77) with it.
+need() {
+  if [ "${CI:-}" = "true" ]; then
+    echo "FAIL: $* (under CI this test may not skip for this)" >&2
+    exit 1
+  fi
+  echo "SKIP: $*" >&2
+  exit 77
+}
+
+# Waits up to 30 s (or the given number of tenths of a second, before the
+# command) for a command to succeed; gives up at once when trx has ended.
+await() {
+  local tenths=300
+  if [[ $1 =~ ^[0-9]+$ ]]; then
+    tenths=$1
+    shift
+  fi
+  for _ in $(seq "$tenths"); do
+    "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to 30 s for trx to end after quit; its exit code, or 124 when it
+# still runs (it is then killed).
+await_exit() {
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=""
+    return 124
+  fi
+  local status=0
+  wait "$pid" || status=$?
+  pid=""
+  return "$status"
+}
+
+# The id of the window titled "Tarvex" (the name the program takes once it
+# has started) that belongs to $pid (other tests may show windows of the
+# same title meanwhile).
+window_id() {
+  local id
+  for id in $(xwininfo -root -tree 2>/dev/null | awk '/"Tarvex"/ {print $1}'); do
+    if xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -qw "$pid"; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+our_window() { window_id >/dev/null; }
+
+# Starts an Xvfb of the given screen ("800x600x16") on a free display number
+# and points DISPLAY at it; its process id goes into $xvfb. False when none
+# starts.
+start_xvfb() {
+  local n
+  xvfb=""
+  for n in $(seq 200 260); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      Xvfb ":$n" -screen 0 "$1" -nolisten tcp >/dev/null 2>&1 &
+      xvfb=$!
+      export DISPLAY=":$n"
+      for _ in $(seq 100); do
+        [ -e "/tmp/.X11-unix/X$n" ] && xwininfo -root >/dev/null 2>&1 && return 0
+        kill -0 "$xvfb" 2>/dev/null || break
+        sleep 0.1
+      done
+      return 1
+    fi
+  done
+  return 1
+}
+
+stop_xvfb() {
+  if [ -n "${xvfb:-}" ] && kill -0 "$xvfb" 2>/dev/null; then
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+  fi
+  xvfb=""
+}
+
+# Counts the white pixels of window $1 in the box x0 y0 x1 y1 (window pixels,
+# ends excluded) and, where more boxes follow, the lit channel values (above
+# 8 of 255) in each of those, which should be black; prints one count per
+# box.
+window_pixels() {
+  local id=$1
+  shift
+  "$capture" "$id" "$work/shot.ppm" || return 1
+  python3 - "$work/shot.ppm" "$@" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+magic, size, depth, pixels = data.split(b"\n", 3)
+width, height = map(int, size.split())
+boxes = [list(map(int, sys.argv[i:i + 4])) for i in range(2, len(sys.argv), 4)]
+dark = bytes(range(9))
+for n, (x0, y0, x1, y1) in enumerate(boxes):
+    x0, x1 = max(0, x0), min(width, x1)
+    count = 0
+    for y in range(max(0, y0), min(height, y1)):
+        row = pixels[(y * width + x0) * 3:(y * width + x1) * 3]
+        if n > 0:
+            count += len(row.translate(None, dark))
+            continue
+        for x in range(0, len(row), 3):
+            if row[x] > 200 and row[x + 1] > 200 and row[x + 2] > 200:
+                count += 1
+    print(count)
+PY
+}
