@@ -220,8 +220,10 @@ TEST_F(WindowEvents, MessagesOfAnUnpumpedWindowAreBounded) {
   for (int i = 0; i < 5000; ++i) ASSERT_TRUE(platform::InjectKeyEvent(window_, 0x1E, true));
   platform::WindowMessage m;
   while (platform::PeekWindowMessage(other, &m)) platform::DispatchWindowMessage(m);
+  // Only the presses count: the desktop may still report the windows being
+  // shown while they are taken off.
   int queued = 0;
-  while (platform::PeekWindowMessage(window_, &m)) ++queued;
+  while (platform::PeekWindowMessage(window_, &m)) queued += m.message == platform::kMessageKeyDown;
   EXPECT_GT(queued, 0);
   EXPECT_LE(queued, 4096);
   platform::DestroyWindow(other);

@@ -146,6 +146,9 @@ run_case() {
   local place
   place=$(boxes "$width" "$height")
   echo "set tx_showbuildnr 1" >&3
+  # The console takes commands once the intro videos are over; the picture
+  # is looked at from then on.
+  await grep -qx '>set tx_showbuildnr 1' "$work/case/out" || fail "the console took no command"
   # Frames are rendered: the stamp appears where the picture puts it, and the
   # bars stay black.
   local counts="" stamp=0 _
