@@ -62,6 +62,11 @@ void EOrientedBox::SetTransform(const OstVector_cl& centre, const OstMatrix3x3_c
   UpdateBounds();
 }
 
+void EOrientedBox::SetTransformFast(const OstVector_cl& centre, const OstMatrix3x3_cl& rotation) {
+  m_centre = centre;
+  m_rotation = rotation;
+}
+
 void EOrientedBox::SetExtents(const OstVector_cl& halfExtents) {
   m_halfExtents = halfExtents;
   UpdateRadii();

@@ -92,6 +92,21 @@ TEST(OrientedBox, BoundsAndRadiiFollowEverySetter) {
   EXPECT_EQ(copy.GetRadius2D(), 5.0f);
 }
 
+TEST(OrientedBox, AFastPlacementMovesTheBoxButNotItsBounds) {
+  EOrientedBox box(OstVector_cl(3, 4, 12), OstVector_cl(0, 0, 0), OstMatrix3x3_cl());
+  const EOrientedBox other(kUnit, OstVector_cl(100, 0, 0), OstMatrix3x3_cl());
+  ASSERT_FALSE(box.Intersects(other));
+  box.SetTransformFast(OstVector_cl(98, 0, 0), AboutZ(90));
+  // The overlap test sees the new pose at once; the bounds wait for the
+  // next full placement.
+  EXPECT_TRUE(box.Intersects(other));
+  EXPECT_TRUE(box.IsPointInside(OstVector_cl(101, 0, 0)));
+  EXPECT_NEAR(box.GetBoundsMax().x, 3.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(box.GetRadius(), 13.0f);
+  box.UpdateBounds();
+  EXPECT_NEAR(box.GetBoundsMax().x, 102.0f, 1e-5f);
+}
+
 TEST(OrientedBox, PointQueries) {
   const EOrientedBox box(kUnit, OstVector_cl(0, 0, 0), OstMatrix3x3_cl());
   EXPECT_TRUE(box.IsPointInside(OstVector_cl(1.00005f, 0, 0)));

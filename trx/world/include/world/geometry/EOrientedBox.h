@@ -1,7 +1,8 @@
 // EOrientedBox: a box with half extents, a centre and a rotation whose
 // columns are the box's axes (world = centre + rotation x local), with the
 // axis-aligned bounds of its corners and two radii cached. After the
-// constructor and every setter the bounds and radii match the box.
+// constructor and every setter but SetTransformFast the bounds and radii
+// match the box.
 //
 // Overlap is the separating-axis test: the bounding spheres first, then the
 // three axes of each box and the nine cross products, strict comparisons and
@@ -39,6 +40,10 @@ class EOrientedBox {
   void SetPosition(const OstVector_cl& centre);
   void SetRotation(const OstMatrix3x3_cl& rotation);
   void SetTransform(const OstVector_cl& centre, const OstMatrix3x3_cl& rotation);
+  // Centre and rotation written straight in, the cached bounds left as they
+  // were (the radii do not depend on the pose): for trial placements that
+  // only test overlaps, which read centre, rotation, extents and radii.
+  void SetTransformFast(const OstVector_cl& centre, const OstMatrix3x3_cl& rotation);
   void SetExtents(const OstVector_cl& halfExtents);
   // Bounds over the eight corners.
   void UpdateBounds();
