@@ -15,19 +15,6 @@
 
 namespace {
 
-// The mover columns of the terrain table (a mover's terrain class).
-enum MoverColumn {
-  kColumnCar = 1,
-  kColumnTruck = 2,
-  kColumnOffroad = 3,
-  kColumnBoat = 5,
-  kColumnShip = 6,
-  kColumnDiver = 7,
-  kColumnCivilian = 9,
-  kColumnSquad = 10,
-  kColumnVirtualFloor = 14,
-};
-
 // The prototype's terrain entries are kept in the order normal, half
 // burned, full burned.
 int SurfaceIndex(ObjectBurnStatus status) {
@@ -58,32 +45,7 @@ const EGridTerrain* EGenericObject::GetGridTerrain() const {
 }
 
 float EGenericObject::GetTerrainColumnValue(const ETerrainSpec* terrain, int column) {
-  if (terrain == nullptr) return 0.0f;
-  const EGridTerrain values = terrain->GetValues();
-  switch (column) {
-    case kColumnCar:
-      return values.value;
-    case kColumnTruck:
-      return values.truck;
-    case kColumnOffroad:
-      return values.offroad;
-    case kColumnBoat:
-      return values.boat;
-    case kColumnShip:
-      return values.ship;
-    case kColumnDiver:
-      return values.diver;
-    case kColumnCivilian:
-      return values.civilian;
-    case kColumnSquad:
-      return values.squad;
-    case kColumnVirtualFloor:
-      return values.virtualFloor;
-    default:
-      // No mover (0, 11), and the columns the terrain entry does not carry
-      // (track, airplane, helicopter landing, animal, traffic).
-      return 0.0f;
-  }
+  return terrain != nullptr ? terrain->GetColumnValue(column) : 0.0f;
 }
 
 bool EGenericObject::IsWaterTerrainSpec(const ETerrainSpec* terrain) {

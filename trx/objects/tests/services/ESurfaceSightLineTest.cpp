@@ -117,6 +117,30 @@ TEST_F(SurfaceTest, EachMoverColumnReadsItsOwnValue) {
   EXPECT_FLOAT_EQ(EGenericObject::GetTerrainColumnValue(nullptr, 1), 0.0f);
 }
 
+// A terrain entry of a table that gives every mover column its own value.
+class FullTerrain : public ETerrainSpec {
+ public:
+  const BLString& GetName() const override { return m_name; }
+  float GetColumnValue(int column) const override { return 100.0f + static_cast<float>(column); }
+
+ private:
+  BLString m_name = "Meadow";
+};
+
+TEST_F(SurfaceTest, ATableWithEveryColumnAnswersTheColumnsTheOldValuesLack) {
+  FullTerrain meadow;
+  // Track, airplane, helicopter landing, animal and traffic.
+  for (int column : {4, 8, 12, 13, 15}) {
+    SCOPED_TRACE(column);
+    EXPECT_FLOAT_EQ(EGenericObject::GetTerrainColumnValue(&meadow, column), 100.0f + column);
+  }
+  prototype.terrain[0] = &meadow;
+  SurfaceObject* field = AddSurface(ACTOR_OBJECT, &prototype);
+  SurfaceObject* deer = AddSurface(ACTOR_PERSON, &prototype);
+  deer->m_terrainClass = 13;
+  EXPECT_FLOAT_EQ(field->GetTerrainSpeed(*deer), 113.0f);
+}
+
 TEST_F(SurfaceTest, TheTerrainSpeedIsReadInTheOtherObjectsMoverClass) {
   TestTerrain road("Road", Distinct(0));
   prototype.terrain[0] = &road;

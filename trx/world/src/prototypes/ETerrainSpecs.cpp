@@ -4,6 +4,32 @@ namespace {
 ETerrainSpecs* g_terrainSpecs = nullptr;
 }
 
+float ETerrainSpec::GetColumnValue(int column) const {
+  const EGridTerrain values = GetValues();
+  switch (column) {
+    case 1:
+      return values.value;
+    case 2:
+      return values.truck;
+    case 3:
+      return values.offroad;
+    case 5:
+      return values.boat;
+    case 6:
+      return values.ship;
+    case 7:
+      return values.diver;
+    case 9:
+      return values.civilian;
+    case 10:
+      return values.squad;
+    case 14:
+      return values.virtualFloor;
+    default:
+      return 0.0f;
+  }
+}
+
 ETerrainSpecs* ETerrainSpecs::GetInstance() {
   return g_terrainSpecs;
 }

@@ -13,6 +13,16 @@ class ETerrainSpec {
   virtual const BLString& GetName() const = 0;
   // The entry's values, as virtual objects copy them (all 0 by default).
   virtual EGridTerrain GetValues() const { return EGridTerrain(); }
+
+  // The mover columns of the table, indexed by a mover's terrain class: 1
+  // value, 2 truck, 3 offroad, 4 track, 5 boat, 6 ship, 7 diver, 8 airplane,
+  // 9 civilian, 10 squad, 12 helicopter landing, 13 animal, 14 virtual
+  // floor, 15 traffic; 0 and 11 name no mover.
+  static constexpr int kNumColumns = 16;
+  // The entry's value in a mover column. By default the nine columns that
+  // GetValues carries, and 0 for the others (0, 4, 8, 11, 12, 13, 15) until
+  // the table gives every column; 0 for a column outside 0 to 15.
+  virtual float GetColumnValue(int column) const;
 };
 
 class ETerrainSpecs {
