@@ -24,9 +24,6 @@
 
 namespace {
 
-using bench_clock::Clock;
-using bench_clock::Seconds;
-
 constexpr int kBoxes = 400;
 constexpr int kPrisms = 100;
 constexpr int kPicked = 1000;
@@ -170,32 +167,21 @@ bool Reference(const World& world, const Pair& pair) {
 void BM_CollisionIntersects(benchmark::State& state) {
   const World world = MakeWorld();
   const std::vector<Pair> pairs = MakePairs(world, Pick(world));
-  double refSeconds = 0, ownSeconds = 0;
-  int overlaps = 0;
-  int mismatches = 0;
-  for (auto _ : state) {
-    int own = 0;
-    int ref = 0;
-    const Clock::time_point t0 = Clock::now();
-    for (const Pair& p : pairs) own += p.box->Intersects(*p.other) ? 1 : 0;
-    const Clock::time_point t1 = Clock::now();
-    for (const Pair& p : pairs) ref += Reference(world, p) ? 1 : 0;
-    const Clock::time_point t2 = Clock::now();
-    benchmark::DoNotOptimize(own);
-    benchmark::DoNotOptimize(ref);
-    overlaps = own;
-    mismatches += own != ref ? 1 : 0;
-    ownSeconds += Seconds(t0, t1);
-    refSeconds += Seconds(t1, t2);
-    state.SetIterationTime(Seconds(t0, t1));
-  }
-  if (mismatches != 0) state.SkipWithError("the two tests disagree");
-  const double n = static_cast<double>(state.iterations()) * static_cast<double>(pairs.size());
-  state.counters["pairs"] = static_cast<double>(pairs.size());
-  state.counters["overlapping"] = static_cast<double>(overlaps) / static_cast<double>(pairs.size());
-  state.counters["ratio"] = refSeconds > 0 ? ownSeconds / refSeconds : 0;
-  state.counters["ref_ns"] = n > 0 ? refSeconds * 1e9 / n : 0;
-  state.counters["own_ns"] = n > 0 ? ownSeconds * 1e9 / n : 0;
+  const double count = static_cast<double>(pairs.size());
+  const int overlaps = bench_clock::CompareCounts(
+      state, count,
+      [&] {
+        int n = 0;
+        for (const Pair& p : pairs) n += p.box->Intersects(*p.other) ? 1 : 0;
+        return n;
+      },
+      [&] {
+        int n = 0;
+        for (const Pair& p : pairs) n += Reference(world, p) ? 1 : 0;
+        return n;
+      });
+  state.counters["pairs"] = count;
+  state.counters["overlapping"] = static_cast<double>(overlaps) / count;
 }
 BENCHMARK(BM_CollisionIntersects)->UseManualTime()->Unit(benchmark::kMillisecond);
 

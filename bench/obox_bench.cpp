@@ -109,37 +109,21 @@ bool PlainIntersects(const EOrientedBox& a, const EOrientedBox& b) {
   return !apart;
 }
 
-void SetCounters(benchmark::State& state, double refSeconds, double ownSeconds, double items) {
-  const double n = static_cast<double>(state.iterations()) * items;
-  state.counters["ratio"] = refSeconds > 0 ? ownSeconds / refSeconds : 0;
-  state.counters["ref_ns"] = n > 0 ? refSeconds * 1e9 / n : 0;
-  state.counters["own_ns"] = n > 0 ? ownSeconds * 1e9 / n : 0;
-}
-
 void BM_OrientedBoxIntersects(benchmark::State& state) {
   const std::vector<Pair> pairs = MakePairs();
-  double refSeconds = 0, ownSeconds = 0;
-  int overlaps = 0;
-  int mismatches = 0;
-  for (auto _ : state) {
-    int own = 0;
-    int ref = 0;
-    const Clock::time_point t0 = Clock::now();
-    for (const Pair& p : pairs) own += p.a.Intersects(p.b) ? 1 : 0;
-    const Clock::time_point t1 = Clock::now();
-    for (const Pair& p : pairs) ref += PlainIntersects(p.a, p.b) ? 1 : 0;
-    const Clock::time_point t2 = Clock::now();
-    benchmark::DoNotOptimize(own);
-    benchmark::DoNotOptimize(ref);
-    overlaps = own;
-    mismatches += own != ref ? 1 : 0;
-    ownSeconds += Seconds(t0, t1);
-    refSeconds += Seconds(t1, t2);
-    state.SetIterationTime(Seconds(t0, t1));
-  }
-  if (mismatches != 0) state.SkipWithError("the two tests disagree");
+  const int overlaps = bench_clock::CompareCounts(
+      state, kPairs,
+      [&] {
+        int n = 0;
+        for (const Pair& p : pairs) n += p.a.Intersects(p.b) ? 1 : 0;
+        return n;
+      },
+      [&] {
+        int n = 0;
+        for (const Pair& p : pairs) n += PlainIntersects(p.a, p.b) ? 1 : 0;
+        return n;
+      });
   state.counters["overlapping"] = static_cast<double>(overlaps) / kPairs;
-  SetCounters(state, refSeconds, ownSeconds, kPairs);
 }
 BENCHMARK(BM_OrientedBoxIntersects)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -163,7 +147,7 @@ void BM_BezierParameterAtLength(benchmark::State& state) {
     refSeconds += Seconds(t1, t2);
     state.SetIterationTime(Seconds(t0, t1));
   }
-  SetCounters(state, refSeconds, ownSeconds, kCalls);
+  bench_clock::SetRatioCounters(state, refSeconds, ownSeconds, kCalls);
 }
 BENCHMARK(BM_BezierParameterAtLength)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
