@@ -25,15 +25,6 @@ command -v xwininfo >/dev/null 2>&1 || need "no xwininfo"
 work=$(mktemp -d)
 pid=""
 xvfb=""
-cleanup() {
-  exec 3>&- 2>/dev/null
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  fi
-  stop_xvfb
-  rm -rf "$work"
-}
 trap cleanup EXIT
 
 case_name=""

@@ -37,15 +37,6 @@ fi
 
 work=$(mktemp -d)
 pid=""
-cleanup() {
-  exec 3>&- 2>/dev/null
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  fi
-  stop_xvfb
-  rm -rf "$work"
-}
 trap cleanup EXIT
 
 cp "$trx" "$work/trx" || fail "cannot copy $trx"

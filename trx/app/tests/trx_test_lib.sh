@@ -29,6 +29,17 @@ await() {
   return 1
 }
 
+# Kills trx ($pid) when it still runs; true when it had to.
+kill_trx() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=""
+    return 0
+  fi
+  return 1
+}
+
 # Waits up to 30 s for trx to end after quit; its exit code, or 124 when it
 # still runs (it is then killed).
 await_exit() {
@@ -36,12 +47,7 @@ await_exit() {
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    pid=""
-    return 124
-  fi
+  kill_trx && return 124
   local status=0
   wait "$pid" || status=$?
   pid=""
@@ -91,6 +97,15 @@ stop_xvfb() {
     wait "$xvfb" 2>/dev/null
   fi
   xvfb=""
+}
+
+# The tests' exit trap: the terminal pipe closed, trx and the Xvfb ended, the
+# scratch folder gone.
+cleanup() {
+  exec 3>&- 2>/dev/null
+  kill_trx
+  stop_xvfb
+  rm -rf "$work"
 }
 
 # Counts the white pixels of window $1 in the box x0 y0 x1 y1 (window pixels,
