@@ -99,16 +99,8 @@ void ECollisionBox::GetCorners(OstVector_cl corners[8]) const {
 }
 
 void ECollisionBox::GetFootprintCorners(OstVector_cl corners[8]) const {
-  const OstVector_cl& h = m_box.GetExtents();
-  const OstVector_cl& c = m_box.GetPosition();
-  const float* r = m_box.GetRotation().m;
-  for (int i = 0; i < 8; ++i) {
-    const float lx = CornerSign(i, 0) * h.x;
-    const float ly = CornerSign(i, 1) * h.y;
-    const float lz = CornerSign(i, 2) * h.z;
-    corners[i] = OstVector_cl(c.x + r[0] * lx + r[1] * ly + r[2] * lz,
-                              c.y + r[3] * lx + r[4] * ly + r[5] * lz, c.z);
-  }
+  GetCorners(corners);
+  for (int i = 0; i < 8; ++i) corners[i].z = m_box.GetPosition().z;
 }
 
 bool ECollisionBox::Intersects(const ECollisionObject& other) const {
