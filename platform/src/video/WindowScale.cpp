@@ -143,17 +143,24 @@ PictureRect PictureRectOf(const Window* w) {
   return r;
 }
 
-bool IsPictureScaled(const Window* w) {
-  const PictureRect r = PictureRectOf(w);
+namespace {
+
+bool ScaledInto(const Window* w, const PictureRect& r) {
   return w->pictureWidth > 0 && w->pictureHeight > 0 &&
          (r.width != w->pictureWidth || r.height != w->pictureHeight);
+}
+
+}  // namespace
+
+bool IsPictureScaled(const Window* w) {
+  return ScaledInto(w, PictureRectOf(w));
 }
 
 // Pointer positions come in window points, which are the drawable's pixels
 // on X11 (no high-density scaling there).
 void WindowToPicture(const Window* w, int* x, int* y) {
-  if (!IsPictureScaled(w)) return;
   const PictureRect r = PictureRectOf(w);
+  if (!ScaledInto(w, r)) return;
   const double px = (*x - r.x + 0.5) * w->pictureWidth / r.width;
   const double py = (*y - r.y + 0.5) * w->pictureHeight / r.height;
   *x = std::clamp(static_cast<int>(std::floor(px)), 0, w->pictureWidth - 1);
@@ -161,8 +168,8 @@ void WindowToPicture(const Window* w, int* x, int* y) {
 }
 
 void PictureToWindow(const Window* w, int* x, int* y) {
-  if (!IsPictureScaled(w)) return;
   const PictureRect r = PictureRectOf(w);
+  if (!ScaledInto(w, r)) return;
   *x = r.x + static_cast<int>(std::floor((*x + 0.5) * r.width / w->pictureWidth));
   *y = r.y + static_cast<int>(std::floor((*y + 0.5) * r.height / w->pictureHeight));
 }
