@@ -114,19 +114,6 @@ void LoadDummyScreenshot(SaveGameHeader* header) {
   header->screenshotBytesPerPixel = bpp / 8;
 }
 
-// Replaces path by the complete temporary file: a rename on the host (which
-// replaces the old file in one step), else a copy through the file system.
-bool ReplaceWithTemp(const std::string& temp, const char* path) {
-  BLFileSystem* files = BLFileSystem::GetInstance();
-  const BLString hostTemp = files->TransformFilename(temp.c_str());
-  const BLString hostPath = files->TransformFilename(path);
-  if (hostTemp.Length() > 0 && hostPath.Length() > 0)
-    return std::rename(hostTemp.GetText(), hostPath.GetText()) == 0;
-  if (!files->Copy(temp.c_str(), path)) return false;
-  files->Delete(temp.c_str());
-  return true;
-}
-
 // Checks the header block as ReadSaveGameHeader does; logs the refusal.
 bool CheckHeaderBlock(const char* path, const uint8_t* block, int size, SaveGameHeader* header) {
   if (block == nullptr || size != kSaveGameHeaderSize) {
@@ -296,7 +283,7 @@ bool SaveGame(const char* path, const char16_t* comment) {
   }
   bool written = services->SerializeScene(*serializer) && !serializer->Failed();
   serializer.reset();
-  if (written) written = ReplaceWithTemp(temp, path);
+  if (written) written = BLFileSystem::GetInstance()->Replace(temp.c_str(), path);
   if (!written) {
     BLFileSystem::GetInstance()->Delete(temp.c_str());
     Console()->PrintLog("Serialization to '%s' failed", path);

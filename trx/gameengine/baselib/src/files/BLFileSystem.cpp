@@ -3,6 +3,8 @@
 #include "baselib/files/BLFileHost.h"
 #include "baselib/text/BLArgList.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -332,6 +334,27 @@ bool BLFileSystem::Copy(const char* from, const char* to) {
   }
   BLFSDevice* device = GetRegistry().defaultDevice;
   return device && device->Copy(from, to);
+}
+
+bool BLFileSystem::Replace(const char* temp, const char* path) {
+  if (!temp || !path) return false;
+  const std::string hostTemp = TransformFilename(temp).GetText();
+  std::string hostPath = TransformFilename(path).GetText();
+  // A target that does not exist yet resolves to no host path; when the
+  // temporary is named after it (the target's name and a suffix), the
+  // target goes into the temporary's folder under its own name.
+  const size_t pathLength = std::strlen(path);
+  const size_t suffixLength = std::strlen(temp) - std::min(std::strlen(temp), pathLength);
+  if (hostPath.empty() && suffixLength > 0 && std::strncmp(temp, path, pathLength) == 0 &&
+      hostTemp.size() > suffixLength &&
+      hostTemp.compare(hostTemp.size() - suffixLength, suffixLength, temp + pathLength) == 0) {
+    hostPath = hostTemp.substr(0, hostTemp.size() - suffixLength);
+  }
+  if (!hostTemp.empty() && !hostPath.empty())
+    return std::rename(hostTemp.c_str(), hostPath.c_str()) == 0;
+  if (!Copy(temp, path)) return false;
+  Delete(temp);
+  return true;
 }
 
 const char* BLFileSystem::GetRealPath(const char* url) {

@@ -122,6 +122,14 @@ class BLFileSystem {
   bool CreateDirectory(const char* url);
   bool RemoveDirectory(const char* url);
   bool Copy(const char* from, const char* to);
+  // Puts the complete file temp in the place of path (both URLs, best on
+  // one device): a rename on the host, which replaces an earlier file in one
+  // step, when both have host paths (a new path has one when temp is named
+  // after it: path followed by a suffix such as ".tmp"); else a copy
+  // through the devices, after which temp is deleted. False when neither
+  // works: path then keeps what it held, and temp is left for the caller to
+  // delete.
+  bool Replace(const char* temp, const char* path);
   // Backslashes in the answer; null without a device.
   const char* GetRealPath(const char* url);
   bool AddMapping(const char* url, const char* targetUrl);
