@@ -458,6 +458,7 @@ TEST(SceneInstance, TheCurrentSceneServesTheNarrowInterfaces) {
 class FakeBridge : public EActor, public EBridgeInstallPoint {
  public:
   FakeBridge() : EActor(ACTOR_BRIDGEINSTALLPOINT) {}
+  using EActor::GetApproachPoint;
   OstVector_cl GetApproachPoint(int) override { return OstVector_cl(); }
   uint8_t& FirstArea() override { return areas[0]; }
   uint8_t& SecondArea() override { return areas[1]; }
