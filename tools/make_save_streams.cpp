@@ -7,7 +7,7 @@
 //   stream256.txs   version 256: no radar part, no camera limits
 //   stream261.txs   version 261: the radar part, no camera limits
 //   stream264.txs   version 264: the radar part and the camera limits
-//   stream265.txs   version 265 (refused by the reader)
+//   stream266.txs   version 266 (refused by the reader)
 //   othermod.txs    version 264 written under the mod "othermod"
 //
 // Each is a save game: flag byte 0, the 9752-byte header (version 1), then
@@ -268,7 +268,7 @@ int main(int argc, char** argv) {
   };
   const Fixture kFixtures[] = {
       {"stream256.txs", 256, ""}, {"stream261.txs", 261, ""},        {"stream264.txs", 264, ""},
-      {"stream265.txs", 265, ""}, {"othermod.txs", 264, "othermod"},
+      {"stream266.txs", 266, ""}, {"othermod.txs", 264, "othermod"},
   };
   for (const Fixture& fixture : kFixtures) {
     const std::string path = folder + "/" + fixture.name;

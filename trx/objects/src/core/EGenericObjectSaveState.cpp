@@ -257,6 +257,7 @@ bool EGenericObject::SerializeTo(ESerializer& s) {
   s.WriteBool(m_fireSignalState);
   s.WriteBool(m_extraFlag);
   s.WriteBool(m_alwaysMove);
+  if (s.GetVersion() >= kRouteFinderFlagVersion) s.WriteUChar(m_routeFinderRegistered);
   return !s.Failed();
 }
 
@@ -566,7 +567,15 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
   s.ReadBool(&m_fireSignalState);
   s.ReadBool(&m_extraFlag);
   s.ReadBool(&m_alwaysMove);
+  // Whether the scene enters the object into the route finder again.
+  uint8_t registered = 0;
+  if (s.GetVersion() >= kRouteFinderFlagVersion) {
+    s.ReadUChar(&registered);
+  } else {
+    registered = IsHidden() ? 0 : 1;
+  }
   if (s.Failed()) return false;
+  m_routeFinderRegistered = registered != 0 ? 1 : 0;
 
   // The saved fire objects are the scene's again: each is found by its id,
   // owned by this object and placed with it. When the scene does not hold

@@ -348,20 +348,21 @@ TEST_F(ObjectBlockTest, ACountLargerThanTheFileIsRefused) {
 // The save state: an object with a queue of three, saved and loaded.
 class ObjectSaveStateTest : public ObjectBlockTest {
  protected:
-  bool Save(EGenericObject& object) {
+  // At the scene stream's version, as a save game has it, unless another
+  // is asked for.
+  bool Save(EGenericObject& object, int version = static_cast<int>(kSceneStreamVersion)) {
     ESerializer out;
     if (!out.OpenWrite(Url("s.sav").c_str(), nullptr, 0)) return false;
-    out.SetVersion(static_cast<int>(kSceneStreamVersion));
+    out.SetVersion(version);
     return object.SerializeTo(out);
   }
-  bool Restore(EGenericObject& object) {
+  bool Restore(EGenericObject& object, int version = static_cast<int>(kSceneStreamVersion)) {
     ESerializer in;
     uint8_t* header = nullptr;
     int headerSize = 0;
     if (!in.OpenRead(Url("s.sav").c_str(), &header, &headerSize)) return false;
     delete[] header;
-    // The scene stream's version, as a save game has it.
-    in.SetVersion(static_cast<int>(kSceneStreamVersion));
+    in.SetVersion(version);
     return object.SerializeFrom(in);
   }
 
@@ -427,6 +428,45 @@ TEST_F(ObjectSaveStateTest, ASaveStateCutShortIsRefused) {
     EGenericObject copy(ACTOR_OBJECT);
     EXPECT_FALSE(Restore(copy)) << size;
   }
+}
+
+// The route finder's registration flag decides whether a loaded game enters
+// the object as an obstacle again: from the version that stores it, set
+// comes back set and cleared comes back cleared, and a state cut before it
+// is refused; an older state has no byte, and a shown object loads as
+// registered, a hidden one as not.
+TEST_F(ObjectSaveStateTest, TheRouteFinderFlagComesBackAsSaved) {
+  constexpr int kWithFlag = EGenericObject::kRouteFinderFlagVersion;
+  for (bool registered : {true, false}) {
+    SCOPED_TRACE(registered);
+    EGenericObject object(ACTOR_OBJECT, crate);
+    object.SetRouteFinderRegistered(registered);
+    ASSERT_TRUE(Save(object, kWithFlag));
+    EGenericObject copy(ACTOR_OBJECT);
+    copy.SetRouteFinderRegistered(!registered);
+    ASSERT_TRUE(Restore(copy, kWithFlag));
+    EXPECT_EQ(copy.IsRouteFinderRegistered(), registered);
+
+    const std::vector<uint8_t> full = Load("s.sav");
+    Store("s.sav", std::vector<uint8_t>(full.begin(), full.end() - 1));
+    EGenericObject cut(ACTOR_OBJECT);
+    EXPECT_FALSE(Restore(cut, kWithFlag));
+  }
+
+  EGenericObject shown(ACTOR_OBJECT, crate);
+  ASSERT_TRUE(Save(shown, kWithFlag - 1));
+  EGenericObject shownCopy(ACTOR_OBJECT);
+  ASSERT_TRUE(Restore(shownCopy, kWithFlag - 1));
+  EXPECT_TRUE(shownCopy.IsRouteFinderRegistered());
+
+  EGenericObject hidden(ACTOR_OBJECT, crate);
+  hidden.Hide();
+  ASSERT_TRUE(hidden.IsHidden());
+  hidden.SetRouteFinderRegistered(true);
+  ASSERT_TRUE(Save(hidden, kWithFlag - 1));
+  EGenericObject hiddenCopy(ACTOR_OBJECT);
+  ASSERT_TRUE(Restore(hiddenCopy, kWithFlag - 1));
+  EXPECT_FALSE(hiddenCopy.IsRouteFinderRegistered());
 }
 
 // The fire objects are scene actors: the save names them by scene id, and

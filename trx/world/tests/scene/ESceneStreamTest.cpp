@@ -428,7 +428,7 @@ TEST_F(SceneStreamTest, ASaveWithoutARadarLoadsWithOneAndTheReverse) {
 TEST_F(SceneStreamTest, AnEmptySceneHoldsNoActorRecords) {
   const Bytes bytes = Save("a.txs");
   // Version, empty mod, next id, H = W = 0, an empty blob, no actors.
-  EXPECT_EQ(Int32At(bytes, kStreamStart), 264);
+  EXPECT_EQ(Int32At(bytes, kStreamStart), static_cast<int32_t>(kSceneStreamVersion));
   EXPECT_EQ(Int32At(bytes, kStreamStart + 4), 0);
   EXPECT_EQ(Int32At(bytes, kStreamStart + 12), 0);
   EXPECT_EQ(Int32At(bytes, kStreamStart + 16), 0);
@@ -503,7 +503,7 @@ TEST_F(DamagedStreamTest, DamagedFieldsAreRefusedWithTheirLines) {
     const char* line;
   };
   const Case kCases[] = {
-      {"version 265", kStreamStart, 265, "Wrong fileversion detected!"},
+      {"version 266", kStreamStart, 266, "Wrong fileversion detected!"},
       {"version far above", kStreamStart, -1, "Wrong fileversion detected!"},
       {"width above 513", kWidth, 514, "?Invalid map size"},
       {"negative height", kHeight, -1, "?Invalid map size"},
@@ -672,8 +672,8 @@ TEST_F(FixtureTest, Version256HoldsNoRadarPart) {
   EXPECT_EQ(scene_->GetAllActors().GetCount(), 2u);
 }
 
-TEST_F(FixtureTest, Version265AndAnotherModAreRefused) {
-  EXPECT_FALSE(LoadFixture("stream265.txs"));
+TEST_F(FixtureTest, Version266AndAnotherModAreRefused) {
+  EXPECT_FALSE(LoadFixture("stream266.txs"));
   EXPECT_TRUE(Logged("Wrong fileversion detected!"));
   EXPECT_FALSE(LoadFixture("othermod.txs"));
   EXPECT_TRUE(Logged("Wrong mod in use!"));

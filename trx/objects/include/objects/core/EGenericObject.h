@@ -259,6 +259,15 @@ class EGenericObject : public ESceneObject {
   bool IsCommandable() const { return m_commandable; }
   bool IsInGrid() const { return m_inGrid; }
   bool IsPhysicsOnLoad() const { return m_physicsOnLoad; }
+  // Whether the route finder holds the object as an obstacle: set by its
+  // registration, cleared when it lets the object go, kept in the saved
+  // state so that a loaded game enters the object again.
+  bool IsRouteFinderRegistered() const override { return m_routeFinderRegistered != 0; }
+  void SetRouteFinderRegistered(bool registered) { m_routeFinderRegistered = registered ? 1 : 0; }
+  // The first save-stream version whose object state carries the flag (a
+  // byte after the last field); an older state loads an object as
+  // registered unless it is hidden, as the scene enters a shown object.
+  static constexpr int kRouteFinderFlagVersion = 265;
   bool IsPhysicsFrozen() const { return m_physicsFrozen; }
   int GetTerrainClass() const { return m_terrainClass; }
   int GetShaderFamily() const { return m_shaderFamily; }
@@ -734,6 +743,7 @@ class EGenericObject : public ESceneObject {
   OstVector_cl m_velocity{0.0f, 0.0f, 0.0f};
   float m_speed = 0.0f;
   bool m_moving = false;
+  uint8_t m_routeFinderRegistered = 0;
   ObjectBurnStatus m_burnStatus = OBS_NORMAL;
   int m_terrainClass = 0;
   int m_parentHouseId = -1;

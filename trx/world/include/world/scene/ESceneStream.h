@@ -3,7 +3,7 @@
 // records into it or are told while it is read, and the hook that starts a
 // missing Game controller.
 //
-// The stream, untagged, after the serializer's header (version 264):
+// The stream, untagged, after the serializer's header (version 265):
 //
 //   1  stream version (uint), the active mod's name (string, tx_mod)
 //   2  next actor id, heightmap H, heightmap W (int), W x H uint16 as one blob
@@ -59,8 +59,8 @@ class ESceneFireHose;
 
 // The version the stream is written at, the first it refuses and the first
 // that holds the radar's part.
-constexpr uint32_t kSceneStreamVersion = 264;
-constexpr uint32_t kSceneStreamFirstRefused = 265;
+constexpr uint32_t kSceneStreamVersion = 265;
+constexpr uint32_t kSceneStreamFirstRefused = 266;
 constexpr uint32_t kSceneStreamRadarVersion = 257;
 
 // Starts the Game controller when none exists (as "startgame" with no map
