@@ -239,6 +239,14 @@ class EObjectPhysicsServices {
   // The object's collision mode (3 while a person drags it along).
   virtual void SetCollisionMode(PHObject* object, int mode) { (void)object, (void)mode; }
 
+  // --- The route finder's obstacle boxes ---
+  // A collision object's mesh bounds in its own axes, before its position
+  // and rotation place it; empty for null and for every other object.
+  virtual OstBoundingBox_cl GetMeshBounds(const PHObject* object) const {
+    (void)object;
+    return OstBoundingBox_cl();
+  }
+
   // --- The water jet ---
   // What a water jet's segment trace reports on a hit: the hit point; the
   // collision object hit (null for the static world); the rigid-body

@@ -61,6 +61,9 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
     std::map<int, std::pair<int, int>> bodyFilters;
     OstVector_cl lastMovement;
     bool inWater = false;
+    // --- The route finder's obstacle boxes ---
+    // A collision object's mesh bounds in its own axes.
+    OstBoundingBox_cl meshBounds;
   };
   struct Force {
     PHObject* object;
@@ -353,6 +356,13 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
   std::vector<Velocity> velocities;
   // Removed objects are deleted: compare, never dereference.
   std::vector<const PHObject*> removedObjects;
+
+  // --- The route finder's obstacle boxes ---
+  OstBoundingBox_cl GetMeshBounds(const PHObject* object) const override {
+    const Entry* entry = Find(object);
+    return entry != nullptr && entry->kind == kCollisionObject ? entry->meshBounds
+                                                               : OstBoundingBox_cl();
+  }
 
   // --- carrying, towing and pulling actions ---
   void SetCollisionMode(PHObject* object, int mode) override { collisionModes[object] = mode; }
