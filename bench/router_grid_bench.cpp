@@ -26,15 +26,16 @@
 #include "router/environment/ECollisionGrid.h"
 #include "world/geometry/EPolygon.h"
 #include "world/mapactors/EVirtualObject.h"
+#include "router_test/TestTerrain.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/ETerrainSpecs.h"
 
 #include <benchmark/benchmark.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -55,55 +56,27 @@ constexpr float kTwoPi = 6.2831853f;
 // The mover class of the asking car.
 constexpr int kCarClass = 1;
 
-// A terrain of the map with one value in every mover column, or water.
-class BenchTerrain : public ETerrainSpec {
- public:
-  BenchTerrain(const char* name, float value, bool water) : m_name(name) {
-    for (int c = 0; c < kNumColumns; ++c) m_columns[c] = value;
-    if (water) {
-      for (int c = 0; c < kNumColumns; ++c) m_columns[c] = c >= 5 && c <= 7 ? 1.0f : 0.0f;
-    }
-  }
-  const BLString& GetName() const override { return m_name; }
-  float GetColumnValue(int column) const override {
-    return column >= 0 && column < kNumColumns ? m_columns[column] : 0.0f;
-  }
-  EGridTerrain GetValues() const override {
-    EGridTerrain v;
-    v.value = m_columns[1];
-    v.truck = m_columns[2];
-    v.offroad = m_columns[3];
-    v.boat = m_columns[5];
-    v.ship = m_columns[6];
-    v.diver = m_columns[7];
-    v.civilian = m_columns[9];
-    v.squad = m_columns[10];
-    v.virtualFloor = m_columns[14];
-    return v;
-  }
-
- private:
-  BLString m_name;
-  float m_columns[kNumColumns] = {};
-};
+// Every mover column at the value.
+void FillColumns(float (&columns)[ETerrainSpec::kNumColumns], float value) {
+  std::fill(std::begin(columns), std::end(columns), value);
+}
 
 // "Wall" closed to every mover, "Meadow" open at 0.6, "Water" open to
-// boats, ships and divers only.
-class BenchTerrains : public ETerrainSpecs {
- public:
-  BenchTerrains() { SetInstance(this); }
-  ~BenchTerrains() override { SetInstance(nullptr); }
-  BenchTerrains(const BenchTerrains&) = delete;
-  BenchTerrains& operator=(const BenchTerrains&) = delete;
-  const ETerrainSpec* FindSpec(const char* name) const override {
-    for (const BenchTerrain* t : {&wall, &meadow, &water}) {
-      if (name != nullptr && strcasecmp(t->GetName().GetText(), name) == 0) return t;
-    }
-    return nullptr;
+// boats, ships and divers only; installed as the program's table.
+struct BenchTerrains {
+  BenchTerrains() {
+    float columns[ETerrainSpec::kNumColumns];
+    FillColumns(columns, 0.0f);
+    wall = table.Add("Wall", columns);
+    FillColumns(columns, 0.6f);
+    meadow = table.Add("Meadow", columns);
+    for (int c = 0; c < ETerrainSpec::kNumColumns; ++c) columns[c] = c >= 5 && c <= 7 ? 1.0f : 0.0f;
+    water = table.Add("Water", columns);
   }
-  BenchTerrain wall{"Wall", 0.0f, false};
-  BenchTerrain meadow{"Meadow", 0.6f, false};
-  BenchTerrain water{"Water", 0.0f, true};
+  router_test::TestTerrainTable table{false};
+  const ETerrainSpec* wall = nullptr;
+  const ETerrainSpec* meadow = nullptr;
+  const ETerrainSpec* water = nullptr;
 };
 
 float Unit(uint32_t& state) {
@@ -147,8 +120,8 @@ struct World {
 
   World() {
     for (int i = 0; i < 3; ++i) {
-      wallPrototype.terrain[i] = &terrains.wall;
-      bushPrototype.terrain[i] = &terrains.meadow;
+      wallPrototype.terrain[i] = terrains.wall;
+      bushPrototype.terrain[i] = terrains.meadow;
     }
     uint32_t state = 100;
     for (int i = 0; i < kStaticBoxes; ++i) {
@@ -361,7 +334,8 @@ struct Fences {
     actors.clear();
   }
 
-  BenchTerrain wall{"Wall", 0.0f, false};
+  static constexpr float kClosed[ETerrainSpec::kNumColumns] = {};
+  router_test::TestTerrain wall{"Wall", kClosed};
   EPrototype prototype{0, "Objects", "fence", "mod:Prototypes/Objects/fence.txp"};
   std::vector<std::unique_ptr<EGenericObject>> owners;
 };

@@ -79,7 +79,7 @@ inline std::unique_ptr<EPhysicsObject> MakeDescription(std::initializer_list<Geo
 
 // A box geometry of the full size (width, height, length) at the place.
 inline GeomShape BoxGeom(float width, float height, float length,
-                        const OstVector_cl& position = OstVector_cl(0.0f, 0.0f, 0.0f)) {
+                         const OstVector_cl& position = OstVector_cl(0.0f, 0.0f, 0.0f)) {
   GeomShape shape;
   shape.size[0] = width;
   shape.size[1] = height;
