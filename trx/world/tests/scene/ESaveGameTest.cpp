@@ -1,7 +1,6 @@
 // The save-game file: its header bytes, the comment, the screenshot fields,
 // the refusals of damaged headers and what a failed save leaves behind.
 #include "world/scene/ESaveGame.h"
-#include "world/scene/ESceneStream.h"
 
 #include "baselib/console/BLCommand.h"
 #include "baselib/console/BLConsole.h"
@@ -139,7 +138,7 @@ TEST_F(SaveGameTest, WritesTheFramingTheHeaderAndTheStreamAndLogsEachStep) {
   EXPECT_EQ(Int32At(bytes, 5 + 528), 48);
   EXPECT_EQ(Int32At(bytes, 5 + 532), 3);
   EXPECT_EQ(bytes[5 + 536 + 1], 7);
-  EXPECT_EQ(Int32At(bytes, 9757), static_cast<int32_t>(kSceneStreamVersion));
+  EXPECT_EQ(Int32At(bytes, 9757), 264);
   EXPECT_EQ(
       std::vector<std::string>(console_.lines.begin(), console_.lines.end()),
       (std::vector<std::string>{"Serialize->Init SaveGameHeader",
