@@ -489,7 +489,7 @@ void EActionFindPath::ContinueWithStreetEntry() {
     const ERouterPath::Waypoint& point = street.GetWaypoint(m_entryIndices[slot]);
     points.push_back(point.position);
     flags.push_back(true);
-    headings.push_back(point.heading);
+    headings.push_back(find_path::HeadingRadians(point.heading));
   }
   points.push_back(m_routeTarget->GetPoint(0));
   flags.push_back(m_routeTarget->HasHeading(0));

@@ -181,7 +181,7 @@ int EActionFindPath::FollowStep() {
         if (Distance2D(here, end.position) < radius && std::fabs(turn) < kEndHeadingDegrees) {
           return kFinished;
         }
-      } else if (m_routeTarget->IsReached(owner, here)) {
+      } else if (m_routeTarget->IsReached(owner, {here, owner->GetObjectRotation(), 0.0f})) {
         return kFinished;
       }
     }
@@ -584,7 +584,7 @@ bool EActionFindPath::TryShortcut(ERouterPath& path, int first, int last) {
   start.position = from.position;
   start.rotation = first == 0 ? owner->GetObjectRotation() : HeadingRotation(from.heading);
   start.speed = owner->GetSpeed();
-  const EPointTarget target(to.position, to.heading);
+  const EPointTarget target(to.position, find_path::HeadingRadians(to.heading));
   route->StartLocalSearch(owner, start, target, m_requestFlags | kShortcutFlag);
   ERouterPath found;
   int state = ROUTE_COMPUTING;

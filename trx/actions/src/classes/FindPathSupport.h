@@ -36,4 +36,12 @@ inline OstMatrix3x3_cl HeadingRotation(float heading) {
   return rotation;
 }
 
+// A yaw heading in degrees (a waypoint's) as a route target takes it:
+// radians in [0, 2 pi).
+inline float HeadingRadians(float degrees) {
+  float turned = std::fmod(degrees, 360.0f);
+  if (turned < 0.0f) turned += 360.0f;
+  return turned * 0.017453292f;
+}
+
 }  // namespace find_path

@@ -565,8 +565,10 @@ TEST_F(FindPathSceneTest, AFireLadderVehicleStops2000FromTheFire) {
   action.Update();
   ASSERT_EQ(route_.requests.size(), 1u);
   const ETarget& target = *route_.requests[0].target;
-  EXPECT_FALSE(target.IsReached(owner.get(), OstVector_cl(3999.0f, 0.0f, 0.0f)));
-  EXPECT_TRUE(target.IsReached(owner.get(), OstVector_cl(4000.0f, 0.0f, 0.0f)));
+  EXPECT_FALSE(
+      target.IsReached(owner.get(), {OstVector_cl(3999.0f, 0.0f, 0.0f), OstMatrix3x3_cl(), 0.0f}));
+  EXPECT_TRUE(
+      target.IsReached(owner.get(), {OstVector_cl(4000.0f, 0.0f, 0.0f), OstMatrix3x3_cl(), 0.0f}));
 }
 
 TEST_F(FindPathSceneTest, AGoneTargetEndsTheAction) {
@@ -712,9 +714,10 @@ class FindPathRecordTest : public FindPathTest {
     out.WriteInt(0);  // state
     out.WriteBool(false);
     out.WriteBool(false);
-    out.WriteInt(pathCount);  // path 0
+    out.WriteInt(0);  // path 0: kind, waypoint count, no curves
+    out.WriteInt(pathCount);
     out.WriteInt(0);
-    out.WriteInt(0);
+    for (int i = 0; i < 6; ++i) out.WriteInt(0);  // paths 1 and 2, empty
     out.WriteInt(0);
     out.WriteBool(false);
     out.WriteChar(0);
@@ -768,7 +771,7 @@ TEST_F(FindPathRecordTest, AnEntryCountOutsideZeroToThreeIsRefused) {
 }
 
 TEST_F(FindPathRecordTest, APathThatCannotBeReadRefusesTheRecord) {
-  for (int count : {-1, 1000000, 3}) {
+  for (int count : {-1, 1000000, 5}) {
     SCOPED_TRACE(count);
     WriteRecord("path.bin", 0, {}, count);
     EActionFindPath loaded;

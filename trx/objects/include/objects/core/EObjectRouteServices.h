@@ -18,6 +18,7 @@
 #include <vector>
 
 class EActor;
+class EOrientedBox;
 
 class EObjectRouteServices {
  public:
@@ -131,6 +132,13 @@ class EObjectRouteServices {
   // leaving bottomZ untouched, when the actor has no collision box.
   virtual bool GetCollisionBoxBottom(EActor* actor, float& bottomZ) {
     (void)actor, (void)bottomZ;
+    return false;
+  }
+  // A copy of the actor's first collision box as placed now (what an
+  // object route target keeps of its object); false, leaving box
+  // untouched, when the actor has no collision box.
+  virtual bool GetFirstCollisionBox(EActor* actor, EOrientedBox& box) {
+    (void)actor, (void)box;
     return false;
   }
 

@@ -113,19 +113,21 @@ class FakeRouteFinder : public FakeObjectRouteServices {
     ++localSteps;
   }
 
-  // A path through the points, each waypoint heading along the stretch
-  // that follows it (the last one along the one before), with the flags
-  // (0 where the list is short).
+  // A path through the points as the route finder hands it over: each
+  // waypoint heading along the stretch that leads to it (the first one
+  // along the one after), and the flags of each stretch on the waypoint
+  // that ends it. flags[i] are those of the stretch leaving point i (0
+  // where the list is short).
   static ERouterPath PathAlong(const std::vector<OstVector_cl>& points,
                                const std::vector<uint8_t>& flags = {}) {
     ERouterPath path;
     for (size_t i = 0; i < points.size(); ++i) {
-      const size_t a = i + 1 < points.size() ? i : (i > 0 ? i - 1 : i);
-      const size_t b = i + 1 < points.size() ? i + 1 : i;
+      const size_t a = i > 0 ? i - 1 : 0;
+      const size_t b = i > 0 ? i : (points.size() > 1 ? 1 : 0);
       const OstVector_cl d = points[b] - points[a];
       float heading = std::atan2(d.y, d.x) * 57.29578f;
       if (heading < 0.0f) heading += 360.0f;
-      path.AddWaypoint(points[i], heading, i < flags.size() ? flags[i] : 0);
+      path.AddWaypoint(points[i], heading, i > 0 && i - 1 < flags.size() ? flags[i - 1] : 0);
     }
     return path;
   }
