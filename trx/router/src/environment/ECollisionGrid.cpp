@@ -345,8 +345,10 @@ float ECollisionGrid::GetSpeed(const EActor* actor, const OstVector_cl& p) const
 // --- The program-wide scratch box ---
 
 ECollisionBox& ECollisionGrid::GetScratchBox() {
-  static ECollisionBox scratch;
-  return scratch;
+  // Never destroyed: environments cleared while the program exits (the
+  // route finder's singleton among them) still reset it.
+  static ECollisionBox* const scratch = new ECollisionBox();
+  return *scratch;
 }
 
 void ECollisionGrid::ResetScratchBox() {
