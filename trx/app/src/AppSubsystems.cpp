@@ -253,6 +253,10 @@ void AppSubsystems::ClearRouteFinder() {
   TRX::Router()->Clear();
 }
 
+void AppSubsystems::DebugDrawRouteFinder() {
+  TRX::Router()->DebugDraw();
+}
+
 bool AppSubsystems::GameControllerExists() {
   return GetGameController() != nullptr;
 }

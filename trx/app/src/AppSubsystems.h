@@ -118,7 +118,7 @@ class AppSubsystems final : public AppServices {
   void TestLightVisibility() override {}
   void RenderWorld() override;
   void CaptureLens() override {}
-  void DebugDrawRouteFinder() override {}
+  void DebugDrawRouteFinder() override;
   void PostProcessFrame() override;
   void Draw2D() override;
   void DrawToolkitDesktop() override {}

@@ -37,11 +37,6 @@ class StandInScriptCallbacks final : public EScriptCallbackRegistry {
   void Update() override {}
 };
 
-class StandInRouteFinder final : public ERouteFinder {
- public:
-  void Clear() override {}
-};
-
 class StandInGame final : public Game {
  public:
   void LoadMap(const char*) override {}
@@ -70,7 +65,6 @@ GameSingletonGuard<EAwardManager> g_awardManagerGuard;
 GameSingletonGuard<ECampaign> g_campaignGuard;
 GameSingletonGuard<GamePrototypes> g_prototypesGuard;
 GameSingletonGuard<EScriptCallbackRegistry> g_scriptCallbacksGuard;
-GameSingletonGuard<ERouteFinder> g_routeFinderGuard;
 
 }  // namespace
 
@@ -97,9 +91,6 @@ ECampaign* ECampaign::MakeDefault() {
 EScriptCallbackRegistry* EScriptCallbackRegistry::MakeDefault() {
   return new (std::nothrow) StandInScriptCallbacks();
 }
-ERouteFinder* ERouteFinder::MakeDefault() {
-  return new (std::nothrow) StandInRouteFinder();
-}
 Game* Game::MakeDefault() {
   return new (std::nothrow) StandInGame();
 }
@@ -111,10 +102,6 @@ ESquadVehicleCatalogue* ESquadVehicleCatalogue::MakeDefault() {
 }
 EPlayerCommands* EPlayerCommands::MakeDefault() {
   return new (std::nothrow) StandInPlayerCommands();
-}
-
-ERouteFinder* TRX::Router() {
-  return GameSingletonOf<ERouteFinder>::Get();
 }
 
 EFreeplay::EFreeplay() {

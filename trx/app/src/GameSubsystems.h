@@ -6,8 +6,9 @@
 // program uses until its subsystem exists, which does nothing, loads nothing
 // and answers success. Tests install recording fakes (GameMaker<T>).
 //
-// The singletons among them (GameSingletonOf<T>) and where the game objects'
-// creation and destruction make and end them:
+// The singletons among them (GameSingletonOf<T>, and the route finder, the
+// router's own singleton) and where the game objects' creation and
+// destruction make and end them:
 //   EModManager            getter at start-up; at program exit only
 //   ETerrainSpecsTable     create at start-up; shut-down
 //   GameShaderCache        create at start-up; shut-down
@@ -18,7 +19,8 @@
 //   ECampaign              create at start-up; shut-down
 //   GamePrototypes         getter; shut-down
 //   EScriptCallbackRegistry getter; shut-down
-//   ERouteFinder           getter; at program exit (cleared at shut-down)
+//   ERouteFinder           TRX::Router when a scene is made; at program exit
+//                          (cleared at shut-down)
 // The scene, the Game controller, the editor, the squad vehicle catalogue and
 // the player-command container are plain objects behind program-wide
 // pointers (GameModes.h); the free-play mission keeps its own pointer.
@@ -28,6 +30,7 @@
 
 #include "GameSingleton.h"
 #include "baselib/system/BLSingleton.h"
+#include "router/service/ERouteFinder.h"
 #include "world/geometry/EditorServices.h"
 #include "world/prototypes/ETerrainSpecs.h"
 
@@ -117,18 +120,10 @@ class EScriptCallbackRegistry : public BLSingleton {
   static EScriptCallbackRegistry* MakeDefault();
 };
 
-// The route finder (Path finding).
-class ERouteFinder : public BLSingleton {
- public:
-  // Clears the environment and every request.
-  virtual void Clear() = 0;
-  static ERouteFinder* MakeDefault();
-};
-
-namespace TRX {
-// The one route finder, made on first use.
-ERouteFinder* Router();
-}  // namespace TRX
+// Installs the program's answers to the seams whose router parts the route
+// finder (TRX::Router) answers (GameRouterSeams.cpp); once, before the first
+// scene is made.
+void ConnectRouterSeams();
 
 // The scene, as the modes use it.
 class GameScene {

@@ -7,8 +7,10 @@
 // are connected to it: the map actors' and the plain object's creators join
 // the scene's factory, the editor's trigger mark and the path and
 // stopping-point drawing become the scene's hooks, the scene's camera and
-// lens are the view's, and the prototypes preload their effects through the
-// particle manager.
+// lens are the view's, the prototypes preload their effects through the
+// particle manager, and the seams with router parts get their answers.
+// Before every scene the route finder is made, so that it answers its seams
+// while the scene adds its actors as obstacles.
 #include "GameSubsystems.h"
 #include "gfx/particles/ParticleManager.h"
 #include "objects/core/EObject.h"
@@ -76,12 +78,16 @@ void ConnectWorldModel() {
   ESceneEngineServices::Set(&engine);
   static EngineParticleEffects particles;
   EParticleEffectLoader::Set(&particles);
+  ConnectRouterSeams();
 }
 
 // Constructed before the scene member, so the scene's set-up finds the
 // connections in place.
 struct WorldConnections {
-  WorldConnections() { ConnectWorldModel(); }
+  WorldConnections() {
+    ConnectWorldModel();
+    TRX::Router();
+  }
 };
 
 // Current from its making to its end; the scene's destructor stops it being

@@ -129,11 +129,8 @@ TEST_F(GameObjects, TheModListAndTheRouteFinderOutliveTheGameObjects) {
   TRX::Router();
   DestroyGameObjects();
   EXPECT_NE(GameSingletonOf<EModManager>::Peek(), nullptr);
-  EXPECT_NE(GameSingletonOf<ERouteFinder>::Peek(), nullptr);
-  for (const std::string& event : events) {
-    EXPECT_NE(event, "destroy EModManager");
-    EXPECT_NE(event, "destroy ERouteFinder");
-  }
+  EXPECT_NE(BLSingletonOf<ERouteFinder>::Peek(), nullptr);
+  for (const std::string& event : events) EXPECT_NE(event, "destroy EModManager");
 }
 
 TEST_F(GameObjects, CreatingTwiceKeepsWhatExists) {
@@ -208,6 +205,9 @@ TEST_F(GameObjects, TheWorldModelsObjectsLiveWithTheGameObjects) {
   EXPECT_NE(EParticleEffectLoader::Get(), nullptr);
   EXPECT_NE(BLSingletonOf<EShaderCache>::Peek(), nullptr);
   EXPECT_NE(BLSingletonOf<EPrototypeManager>::Peek(), nullptr);
+  // The route finder is made with the scene, so that it hears of the
+  // scene's obstacles.
+  EXPECT_NE(BLSingletonOf<ERouteFinder>::Peek(), nullptr);
   EMissionConditions::GetMissionConditions()->AddPositive();
   EXPECT_TRUE(StartEditor());
 
@@ -245,7 +245,6 @@ TEST_F(GameObjects, TheProgramsServicesDriveTheGameObjects) {
   EXPECT_TRUE(has("ECommandManager::LoadCommands"));
   EXPECT_TRUE(has("EScriptCallbackRegistry::Update"));
   EXPECT_TRUE(has("CTrxGuiManager::CloseScreens"));
-  EXPECT_TRUE(has("ERouteFinder::Clear"));
 }
 
 }  // namespace

@@ -160,12 +160,6 @@ class FakeScriptCallbacks final : public Noted<EScriptCallbackRegistry> {
   void Update() override { Note("EScriptCallbackRegistry::Update"); }
 };
 
-class FakeRouteFinder final : public Noted<ERouteFinder> {
- public:
-  FakeRouteFinder() : Noted("ERouteFinder") {}
-  void Clear() override { Note("ERouteFinder::Clear"); }
-};
-
 class FakeScene final : public Noted<GameScene> {
  public:
   FakeScene() : Noted("EScene") {}
@@ -268,7 +262,6 @@ class ShellFixture : public testing::Test {
     InstallFake<ECampaign, FakeCampaign>();
     InstallFake<GamePrototypes, FakePrototypes>();
     InstallFake<EScriptCallbackRegistry, FakeScriptCallbacks>();
-    InstallFake<ERouteFinder, FakeRouteFinder>();
     InstallFake<GameScene, FakeScene>();
     InstallFake<Game, FakeGame>();
     InstallFake<EEditor, FakeEditor>();
@@ -283,7 +276,7 @@ class ShellFixture : public testing::Test {
     // The mod list and the route finder live to program exit in the
     // program; each test starts with new ones.
     GameSingletonOf<EModManager>::Destroy();
-    GameSingletonOf<ERouteFinder>::Destroy();
+    BLSingletonOf<ERouteFinder>::Destroy();
     Note("end");
     EventLog() = nullptr;
 
@@ -298,7 +291,6 @@ class ShellFixture : public testing::Test {
     RemoveFake<ECampaign>();
     RemoveFake<GamePrototypes>();
     RemoveFake<EScriptCallbackRegistry>();
-    RemoveFake<ERouteFinder>();
     RemoveFake<GameScene>();
     RemoveFake<Game>();
     RemoveFake<EEditor>();

@@ -1,0 +1,156 @@
+// Reads arbitrary bytes as the router record of a save stream (after the
+// file header) into the route finder, with searches of all three kinds
+// registered that read the common record and one int of their own, over a
+// scene of a plain object, a vehicle and a civilian. Nothing may read past
+// the input or allocate from a damaged count. A record that was read must
+// be written and read again to the same requests; whatever was read, the
+// route finder must go on computing, polling and placing requests.
+#include "LocalFuzzFile.h"
+#include "SavedActionFuzz.h"
+#include "objects/core/EGenericObject.h"
+#include "objects/persons/EPerson.h"
+#include "objects/persons/PersonEnums.h"
+#include "router/service/ERouteFinder.h"
+#include "world/prototypes/EPersonPrototype.h"
+#include "world/prototypes/EPrototype.h"
+#include "world/scene/EScene.h"
+#include "world/serializer/ESerializer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Finishes with a path of one waypoint at its start after two computes.
+class FuzzSearch final : public ERouterSearch {
+ public:
+  explicit FuzzSearch(int kind) : ERouterSearch(kind) {}
+  FuzzSearch(int kind, EGenericObject* actor, const ERouteStart& start, const ETarget* target,
+             uint32_t flags)
+      : ERouterSearch(kind, actor, start, target, flags) {}
+
+  void Compute(double) override {
+    // The count read from a record may be anything.
+    if (m_computes < 2) ++m_computes;
+    if (m_computes < 2) return;
+    m_path.Clear();
+    m_path.AddWaypoint(m_start.position, 0.0f, 0);
+    m_state = ROUTE_SUCCESS;
+  }
+  bool SerializeTo(ESerializer& serializer) const override {
+    if (!ERouterSearch::SerializeTo(serializer)) return false;
+    serializer.WriteInt(m_computes);
+    return !serializer.Failed();
+  }
+  bool SerializeFrom(ESerializer& serializer) override {
+    if (!ERouterSearch::SerializeFrom(serializer)) return false;
+    int32_t computes = 0;
+    serializer.ReadInt(&computes);
+    if (serializer.Failed()) return false;
+    m_computes = computes;
+    return true;
+  }
+
+ private:
+  int32_t m_computes = 0;
+};
+
+class FuzzObject final : public EGenericObject {
+ public:
+  using EGenericObject::EGenericObject;
+};
+
+std::vector<EGenericObject*>* g_actors = nullptr;
+
+// Requests can only be the three actors' (others are dropped on reading):
+// cancelling theirs empties the route finder without clearing the obstacle
+// world, whose two grids are costly to sweep at every input.
+void CancelAll() {
+  for (EGenericObject* actor : *g_actors) TRX::Router()->CancelPath(actor);
+  if (TRX::Router()->GetNumRequests() != 0) std::abort();
+}
+
+bool ReadRecord(const char* url) {
+  ESerializer in;
+  if (!saved_action_fuzz::OpenPastHeader(in, url)) return false;
+  return TRX::Router()->SerializeFrom(in);
+}
+
+bool WriteRecord(const char* url) {
+  ESerializer out;
+  return out.OpenWrite(url, nullptr, 0) && TRX::Router()->SerializeTo(out);
+}
+
+// The requests as (actor id, kind, state, priority), in map order.
+std::vector<int> Requests() {
+  std::vector<int> values;
+  const ERouteFinder::RequestMap& requests = TRX::Router()->GetRequests();
+  for (const auto* node = requests.GetFirst(); node != nullptr; node = requests.GetNext(node)) {
+    const ERouterSearch* search = node->GetValue();
+    values.insert(values.end(), {node->GetKey().id, search->GetKind(),
+                                 static_cast<int>(search->GetState()), search->GetPriority()});
+  }
+  return values;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  saved_action_fuzz::StartUp();
+  for (int kind = ERouterSearch::kFirstKind; kind <= ERouterSearch::kLastKind; ++kind) {
+    ERouterSearchFactory factory;
+    factory.makeEmpty = [kind] { return new FuzzSearch(kind); };
+    factory.makeRequest = [kind](EGenericObject* actor, const ERouteStart& start,
+                                 const ETarget* target, uint32_t flags, float) {
+      return new FuzzSearch(kind, actor, start, target, flags);
+    };
+    ERouteFinder::RegisterSearch(kind, factory);
+  }
+  // The scene and its actors live for the whole run; the route finder is
+  // made first, so that it hears of them as obstacles.
+  TRX::Router();
+  auto* scene = new EScene();
+  EScene::SetInstance(scene);
+  auto* objects = new EPrototype(0, "Objects", "crate", "mod:Prototypes/Objects/crate.txp");
+  auto* civilians =
+      new EPersonPrototype("Civilians", "walker", "mod:Prototypes/Persons/Civilians/walker.xml");
+  civilians->role = ROLE_CIVILIAN;
+  g_actors = new std::vector<EGenericObject*>{new FuzzObject(ACTOR_OBJECT, objects),
+                                              new FuzzObject(ACTOR_VEHICLE, objects),
+                                              new EPerson(civilians)};
+  for (EGenericObject* actor : *g_actors) scene->AddActor(actor, false);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const fuzz_files::LocalFuzzFile input("tarvex_router_service_fuzz");
+  static const std::string copyUrl = std::string(input.Url()) + ".copy";
+  input.Write(data, size);
+  ERouteFinder* finder = TRX::Router();
+  const bool read = ReadRecord(input.Url());
+  if (finder->GetNumRequests() > static_cast<int>(g_actors->size())) std::abort();
+
+  if (read) {
+    const std::vector<int> requests = Requests();
+    if (!WriteRecord(copyUrl.c_str())) std::abort();
+    CancelAll();
+    if (!ReadRecord(copyUrl.c_str()) || Requests() != requests) std::abort();
+  }
+
+  // Still usable: compute, poll, step and place requests.
+  finder->Update();
+  finder->Step();
+  finder->Update();
+  ERouterPath path;
+  for (EGenericObject* actor : *g_actors) finder->GetPathState(actor, path);
+  const EPointTarget target(OstVector_cl(100.0f, 0.0f, 0.0f));
+  finder->FindPath((*g_actors)[0], ERouteStart(), &target, 0);
+  finder->Update();
+  finder->Update();
+  if (finder->GetPathState((*g_actors)[0], path) != ROUTE_SUCCESS) std::abort();
+  CancelAll();
+  return 0;
+}
