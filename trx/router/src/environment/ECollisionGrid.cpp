@@ -116,7 +116,19 @@ ERouterActorKey ERouterActorKey::Of(const EActor* actor) {
   return key;
 }
 
-ECollisionGrid::ECollisionGrid() : m_cells(static_cast<size_t>(kWidth) * kHeight) {}
+ECollisionGrid::ECollisionGrid() : m_rows(static_cast<size_t>(kHeight)) {}
+
+const ECollisionGrid::CellList& ECollisionGrid::CellAt(int index) const {
+  static const CellList kEmpty;
+  const std::unique_ptr<CellList[]>& row = m_rows[static_cast<size_t>(index / kWidth)];
+  return row ? row[static_cast<size_t>(index % kWidth)] : kEmpty;
+}
+
+ECollisionGrid::CellList& ECollisionGrid::CellForWriting(int index) {
+  std::unique_ptr<CellList[]>& row = m_rows[static_cast<size_t>(index / kWidth)];
+  if (!row) row = std::make_unique<CellList[]>(static_cast<size_t>(kWidth));
+  return row[static_cast<size_t>(index % kWidth)];
+}
 
 // --- Cells ---
 
@@ -149,7 +161,7 @@ void ECollisionGrid::GetCellRange(const OstVector_cl& min, const OstVector_cl& m
 const ECollisionGrid::CellList& ECollisionGrid::GetCell(int column, int row) const {
   column = std::clamp(column, 0, kWidth - 1);
   row = std::clamp(row, 0, kHeight - 1);
-  return m_cells[static_cast<size_t>(column + row * kWidth)];
+  return CellAt(column + row * kWidth);
 }
 
 uint32_t ECollisionGrid::NextStamp() {
@@ -164,8 +176,11 @@ uint32_t ECollisionGrid::NextStamp() {
 }
 
 void ECollisionGrid::ClearObjectStamps() {
-  for (CellList& cell : m_cells) {
-    for (ECollisionObject* object : cell) object->SetQueryStamp(0);
+  for (const std::unique_ptr<CellList[]>& row : m_rows) {
+    if (!row) continue;
+    for (int column = 0; column < kWidth; ++column) {
+      for (ECollisionObject* object : row[static_cast<size_t>(column)]) object->SetQueryStamp(0);
+    }
   }
 }
 
@@ -182,7 +197,7 @@ void ECollisionGrid::Add(ECollisionObject* object) {
   GetCellRange(*object, c0, r0, c1, r1);
   for (int row = r0; row <= r1; ++row) {
     for (int column = c0; column <= c1; ++column) {
-      AppendToCell(m_cells[static_cast<size_t>(column + row * kWidth)], object);
+      AppendToCell(CellForWriting(column + row * kWidth), object);
     }
   }
 }
@@ -220,7 +235,7 @@ void ECollisionGrid::AddByOutline(ECollisionObject* object) {
   for (int row = r0; row <= r1; ++row) {
     for (int column = c0; column <= c1; ++column) {
       if (OutlineCoversCell(outline, column, row)) {
-        AppendToCell(m_cells[static_cast<size_t>(column + row * kWidth)], object);
+        AppendToCell(CellForWriting(column + row * kWidth), object);
       }
     }
   }
@@ -232,7 +247,8 @@ void ECollisionGrid::Remove(ECollisionObject* object) {
   GetCellRange(*object, c0, r0, c1, r1);
   for (int row = r0; row <= r1; ++row) {
     for (int column = c0; column <= c1; ++column) {
-      CellList& cell = m_cells[static_cast<size_t>(column + row * kWidth)];
+      if (CellAt(column + row * kWidth).empty()) continue;
+      CellList& cell = CellForWriting(column + row * kWidth);
       auto it = std::find(cell.begin(), cell.end(), object);
       if (it != cell.end()) cell.erase(it);
     }
@@ -240,7 +256,7 @@ void ECollisionGrid::Remove(ECollisionObject* object) {
 }
 
 void ECollisionGrid::ClearCells() {
-  for (CellList& cell : m_cells) cell.clear();
+  for (std::unique_ptr<CellList[]>& row : m_rows) row.reset();
 }
 
 // --- Queries ---
@@ -255,7 +271,7 @@ bool ECollisionGrid::HasCollision(const EActor* actor, const ECollisionObject& o
   GetCellRange(*box, c0, r0, c1, r1);
   for (int row = r0; row <= r1; ++row) {
     for (int col = c0; col <= c1; ++col) {
-      for (ECollisionObject* candidate : m_cells[static_cast<size_t>(col + row * kWidth)]) {
+      for (ECollisionObject* candidate : CellAt(col + row * kWidth)) {
         if (candidate->GetQueryStamp() == stamp) continue;
         candidate->SetQueryStamp(stamp);
         if (IsObstacle(*candidate, query) && box->Intersects(*candidate)) return true;
@@ -279,7 +295,7 @@ bool ECollisionGrid::FindCollisions(const EActor* actor, const ECollisionObject&
   GetCellRange(box, c0, r0, c1, r1);
   for (int row = r0; row <= r1; ++row) {
     for (int col = c0; col <= c1; ++col) {
-      for (ECollisionObject* candidate : m_cells[static_cast<size_t>(col + row * kWidth)]) {
+      for (ECollisionObject* candidate : CellAt(col + row * kWidth)) {
         if (candidate->GetQueryStamp() == stamp) continue;
         candidate->SetQueryStamp(stamp);
         if (IsObstacle(*candidate, query) && box.Intersects(*candidate)) {
@@ -298,7 +314,7 @@ void ECollisionGrid::GetObjectsInBox(const OstVector_cl& min, const OstVector_cl
   GetCellRange(min, max, c0, r0, c1, r1);
   for (int row = r0; row <= r1; ++row) {
     for (int col = c0; col <= c1; ++col) {
-      for (ECollisionObject* object : m_cells[static_cast<size_t>(col + row * kWidth)]) {
+      for (ECollisionObject* object : CellAt(col + row * kWidth)) {
         if (object->GetQueryStamp() == stamp) continue;
         object->SetQueryStamp(stamp);
         const int type = object->GetType();
@@ -318,7 +334,7 @@ void ECollisionGrid::GetObjectsInBox(const OstVector_cl& min, const OstVector_cl
 
 float ECollisionGrid::GetSpeedForColumn(int column, const OstVector_cl& p) const {
   float speed = 1.0f;
-  for (const ECollisionObject* object : m_cells[static_cast<size_t>(GetCellIndex(p))]) {
+  for (const ECollisionObject* object : CellAt(GetCellIndex(p))) {
     if (!object->IsPointInside(p)) continue;
     speed = std::min(speed, collision_grid_detail::FactorOf(*object, column));
   }
@@ -331,7 +347,7 @@ float ECollisionGrid::GetSpeed(const EActor* actor, const OstVector_cl& p) const
   const bool swims = ObstacleRules::CanSwim(actor);
   const int column = collision_grid_detail::MoverColumn(actor);
   float speed = 1.0f;
-  for (const ECollisionObject* object : m_cells[static_cast<size_t>(GetCellIndex(p))]) {
+  for (const ECollisionObject* object : CellAt(GetCellIndex(p))) {
     if (!object->IsPointInside(p)) continue;
     if (swims && ObstacleRules::IsWaterArea(object->GetOwner())) {
       speed = std::min(speed, kSwimmingSpeed);

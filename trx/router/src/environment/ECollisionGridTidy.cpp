@@ -106,7 +106,7 @@ ECollisionObject* ECollisionGrid::FindMergePartner(const ECollisionBox& a, int* 
   for (int row = firstRow; row < endRow; ++row) {
     for (int col = firstColumn; col < endColumn; ++col) {
       const int index = col + row * kWidth;
-      const CellList& cell = m_cells[static_cast<size_t>(index)];
+      const CellList& cell = CellAt(index);
       for (size_t s = 0; s < cell.size(); ++s) {
         ECollisionObject* candidate = cell[s];
         if (candidate->GetQueryStamp() == stamp) continue;
@@ -131,8 +131,9 @@ void ECollisionGrid::OptimizeBoxes(ERouterActorMap& actors, ERouterIdMap& ids) {
   // they are deleted.
   ECollisionObjectSet visited;
   for (int row = 0; row < kHeight; ++row) {
+    if (!m_rows[static_cast<size_t>(row)]) continue;
     for (int col = 0; col < kWidth; ++col) {
-      CellList& cell = m_cells[static_cast<size_t>(col + row * kWidth)];
+      const CellList& cell = CellAt(col + row * kWidth);
       size_t s = 0;
       while (s < cell.size()) {
         ECollisionObject* o = cell[s];

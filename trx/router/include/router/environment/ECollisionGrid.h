@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -185,8 +186,16 @@ class ECollisionGrid {
   // Whether the prism's outline covers the cell (see AddByOutline).
   static bool OutlineCoversCell(const ERouterPolygon& outline, int column, int row);
 
+  // The cell's list for reading: a shared empty list in a row no object
+  // has entered.
+  const CellList& CellAt(int index) const;
+  // The cell's list for entering an object; its row is made on first use.
+  CellList& CellForWriting(int index);
+
   // Width, height, offset and shift are the constants above: the grid is
-  // never resized, and the cell lookup stays a static shift.
-  std::vector<CellList> m_cells;
+  // never resized, and the cell lookup stays a static shift. The cells are
+  // kept in rows of kWidth lists, each row made when an object first enters
+  // it, so that a grid holding little is cheap to build, clear and destroy.
+  std::vector<std::unique_ptr<CellList[]>> m_rows;
   uint32_t m_queryStamp = 0;
 };
