@@ -31,20 +31,6 @@ float PathPlanDistance(const OstVector_cl& a, const OstVector_cl& b) {
   return std::hypot(b.x - a.x, b.y - a.y);
 }
 
-// The point of a quadratic or cubic curve at parameter t; the origin for a
-// curve of another degree.
-OstVector_cl PathCurvePointAt(const EBezierCurve& curve, float t) {
-  const int degree = curve.GetDegree();
-  if (degree != 2 && degree != 3) return OstVector_cl(0.0f, 0.0f, 0.0f);
-  OstVector_cl points[4];
-  for (int i = 0; i <= degree; ++i) points[i] = curve.GetPoint(i);
-  // De Casteljau: stable for every t in 0 .. 1.
-  for (int level = degree; level > 0; --level) {
-    for (int i = 0; i < level; ++i) points[i] = points[i] + (points[i + 1] - points[i]) * t;
-  }
-  return OstVector_cl(points[0].x, points[0].y, points[0].z);
-}
-
 // The heading (radians) of a curve's direction at t, turned round for a
 // section driven in reverse.
 float PathCurveHeadingAt(const EBezierCurve& curve, float t, bool reverse) {
@@ -196,9 +182,9 @@ OstVector_cl ERouterPath::GetPointAt(float distance) const {
   if (HasCurves()) {
     if (i < m_curves.size()) {
       const EBezierCurve& curve = m_curves[i];
-      return PathCurvePointAt(curve, curve.GetParameterAtLength(distance - from.distance));
+      return curve.GetPointAt(curve.GetParameterAtLength(distance - from.distance));
     }
-    if (!m_curves.empty()) return PathCurvePointAt(m_curves.back(), 1.0f);
+    if (!m_curves.empty()) return m_curves.back().GetPointAt(1.0f);
     return m_waypoints.back().position;
   }
   // Straight sections: the share of the section's plan length covered, so

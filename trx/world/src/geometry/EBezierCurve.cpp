@@ -50,6 +50,17 @@ void EBezierCurve::UpdateDeltas() {
   for (int i = 0; i < m_degree && i < 3; ++i) m_deltas[i] = m_points[i + 1] - m_points[i];
 }
 
+OstVector_cl EBezierCurve::GetPointAt(float t) const {
+  if (m_degree != 2 && m_degree != 3) return OstVector_cl();
+  OstVector_cl points[4];
+  for (int i = 0; i <= m_degree; ++i) points[i] = m_points[i];
+  // De Casteljau: stable for every t in 0 .. 1.
+  for (int level = m_degree; level > 0; --level) {
+    for (int i = 0; i < level; ++i) points[i] = points[i] + (points[i + 1] - points[i]) * t;
+  }
+  return OstVector_cl(points[0].x, points[0].y, points[0].z);
+}
+
 OstVector_cl EBezierCurve::GetTangent(float t) const {
   if (m_degree == 2) return GetTangentQuadratic(t);
   if (m_degree == 3) return GetTangentCubic(t);

@@ -3,6 +3,8 @@
 #include "serializer/SerializerFixture.h"
 #include "world/serializer/ESerializer.h"
 
+#include <cmath>
+
 namespace {
 
 TEST(BezierCurve, AStraightQuadraticIsMeasuredAndSearched) {
@@ -36,10 +38,28 @@ TEST(BezierCurve, OtherDegreesAreFlat) {
   const OstVector_cl points[5] = {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}, {40, 0, 0}};
   const EBezierCurve four(4, points);
   EXPECT_EQ(four.GetTangent(0.5f).x, 0.0f);
+  EXPECT_EQ(four.GetPointAt(0.5f).x, 0.0f);
   EXPECT_EQ(four.GetTotalLength(), 0.0f);
   const EBezierCurve three(3, points);
   EXPECT_NEAR(three.GetTotalLength(), 30.0f, 1e-3f);
   EXPECT_EQ(three.GetDelta(2).x, 10.0f);
+}
+
+TEST(BezierCurve, PointsLieOnTheCurveFromEndToEnd) {
+  const EBezierCurve bend(OstVector_cl(0, 0, 0), OstVector_cl(100, 0, 20),
+                          OstVector_cl(100, 100, 40));
+  const OstVector_cl middle = bend.GetPointAt(0.5f);
+  // 0.25 p0 + 0.5 p1 + 0.25 p2.
+  EXPECT_FLOAT_EQ(middle.x, 75.0f);
+  EXPECT_FLOAT_EQ(middle.y, 25.0f);
+  EXPECT_FLOAT_EQ(middle.z, 20.0f);
+  EXPECT_EQ(bend.GetPointAt(0.0f).x, 0.0f);
+  EXPECT_EQ(bend.GetPointAt(1.0f).y, 100.0f);
+  const float k = 0.5522847f * 100.0f;
+  const EBezierCurve arc(OstVector_cl(100, 0, 0), OstVector_cl(100, k, 0), OstVector_cl(k, 100, 0),
+                         OstVector_cl(0, 100, 0));
+  const OstVector_cl p = arc.GetPointAt(0.5f);
+  EXPECT_NEAR(std::hypot(p.x, p.y), 100.0f, 0.03f);
 }
 
 class BezierFile : public world_test::FileTest {};

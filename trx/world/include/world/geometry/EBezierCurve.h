@@ -18,6 +18,8 @@ class EBezierCurve {
   // Copies degree + 1 points, at most the four a curve holds.
   EBezierCurve(int degree, const OstVector_cl* points);
 
+  // The point at parameter t (0 .. 1); the zero vector for a flat curve.
+  OstVector_cl GetPointAt(float t) const;
   OstVector_cl GetTangent(float t) const;
   OstVector_cl GetTangentQuadratic(float t) const;
   OstVector_cl GetTangentCubic(float t) const;
