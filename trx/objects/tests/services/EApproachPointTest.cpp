@@ -144,6 +144,7 @@ class FakeBridgePoint : public EActor, public EBridgeInstallPoint {
       : EActor(ACTOR_BRIDGEINSTALLPOINT),
         box(OstVector_cl(200.0f, 50.0f, 10.0f), OstVector_cl(0.0f, 0.0f, 0.0f),
             OstMatrix3x3_cl(0, -1, 0, 1, 0, 0, 0, 0, 1)) {}
+  using EActor::GetApproachPoint;
   OstVector_cl GetApproachPoint(int kind) override {
     asked.push_back(kind);
     return points[kind];
