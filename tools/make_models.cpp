@@ -7,6 +7,13 @@
 //   vehicle.o3o    a body with two skinned doors (door_l, door_r) and the
 //                  sequences open_door_l and open_door_r; a double-sided
 //                  "glass" surface of the second collision class
+//   vehicle_door.o3o a vehicle's animated door (a door of type 1): a panel
+//                  on the joint "hinge" with the sequences open (0 to 90
+//                  degrees about z over 1 s), close (back over 1 s) and
+//                  closed (held shut)
+//   vehicle_wheel.o3o a wheel of 40 x 20 x 40 about its axle at the origin
+//                  (the same model serves both sides)
+//   wreck01.o3o    the default wreck: a flattened body of 200 x 76 x 30
 //   novertex.o3o   a node without a mesh
 //   empty.o3o      one triangle of zero size at the origin, for callers
 //                  that fall back on it
@@ -25,6 +32,12 @@
 //                                   of its own
 //   Models/Objects/Misc/empty.o3o   the placeholder for a prototype whose
 //                                   model does not load
+//   Models/Objects/Wrecks/wreck01.O3O
+//                                   the wreck of a vehicle whose prototype
+//                                   names no wreck of its own
+//   Models/Vehicles/Police/patrol_car_door.o3o, patrol_car_wheel.o3o
+//                                   the patrol car's animated door and its
+//                                   wheels (the test vehicle's)
 // Usage: make_models <output folder> [<data folder>]
 #include "GltfWriter.h"
 
@@ -261,6 +274,52 @@ bool WriteVehicle(const std::string& dir) {
   return w.Write(dir + "/vehicle.o3o");
 }
 
+// A panel on one joint, turned about z by the three door sequences.
+bool WriteVehicleDoor(const std::string& path) {
+  Writer w;
+  const int root = w.Node("door");
+  w.Child(-1, root);
+  const std::vector<Joint> hinge = {{"hinge", -1, {0, 0, 0}}};
+  const std::vector<int> nodes = w.Skeleton(hinge, root);
+  w.Skin(hinge, nodes);
+  std::vector<float> pos, weights;
+  std::vector<uint16_t> idx, joints;
+  const float lo[3] = {0, -1, 10}, hi[3] = {60, 1, 50};
+  Box(lo, hi, pos, idx);
+  for (int v = 0; v < 8; ++v)
+    joints.insert(joints.end(), {0, 0, 0, 0}), weights.insert(weights.end(), {1, 0, 0, 0});
+  const int panel = w.Node("panel");
+  w.Child(root, panel);
+  w.Mesh(panel, pos, idx, w.Material("paint", false), &joints, &weights);
+  w.SkinNode(panel);
+  w.Channel("open", nodes[0], "rotation", {0, 1}, TurnsZ(0, 90));
+  w.Channel("close", nodes[0], "rotation", {0, 1}, TurnsZ(90, 0));
+  w.Channel("closed", nodes[0], "rotation", {0, 1}, TurnsZ(0, 0));
+  return w.Write(path);
+}
+
+// One box mesh from lo to hi.
+bool WriteBoxModel(const std::string& path, const char* name, const float* lo, const float* hi) {
+  Writer w;
+  std::vector<float> pos;
+  std::vector<uint16_t> idx;
+  Box(lo, hi, pos, idx);
+  const int node = w.Node(name);
+  w.Child(-1, node);
+  w.Mesh(node, pos, idx, w.Material("paint", false));
+  return w.Write(path);
+}
+
+bool WriteVehicleWheel(const std::string& path) {
+  const float lo[3] = {-20, -10, -20}, hi[3] = {20, 10, 20};
+  return WriteBoxModel(path, "wheel", lo, hi);
+}
+
+bool WriteWreck(const std::string& path) {
+  const float lo[3] = {-100, -38, 0}, hi[3] = {100, 38, 30};
+  return WriteBoxModel(path, "wreck", lo, hi);
+}
+
 bool WriteNoVertex(const std::string& dir) {
   Writer w;
   w.Child(-1, w.Node("nothing"));
@@ -337,14 +396,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  bool ok = WriteBox(dir) && WritePerson(dir) && WriteVehicle(dir) && WriteNoVertex(dir) &&
-            WriteEmpty(dir) && WriteAdultAnimationSet(dir) && WriteAnimalAnimationSet(dir);
+  bool ok = WriteBox(dir) && WritePerson(dir) && WriteVehicle(dir) &&
+            WriteVehicleDoor(dir + "/vehicle_door.o3o") &&
+            WriteVehicleWheel(dir + "/vehicle_wheel.o3o") && WriteWreck(dir + "/wreck01.o3o") &&
+            WriteNoVertex(dir) && WriteEmpty(dir) && WriteAdultAnimationSet(dir) &&
+            WriteAnimalAnimationSet(dir);
   if (ok && argc == 3) {
     // The folders are the caller's to make.
     const std::string persons = std::string(argv[2]) + "/Models/Persons";
     ok = WritePersonsAnimationSet(persons + "/adult_anim.glb") &&
          WriteReferencePerson(persons + "/Fire Department/firefighternorm.O3O") &&
-         WriteEmpty(std::string(argv[2]) + "/Models/Objects/Misc");
+         WriteEmpty(std::string(argv[2]) + "/Models/Objects/Misc") &&
+         WriteWreck(std::string(argv[2]) + "/Models/Objects/Wrecks/wreck01.O3O") &&
+         WriteVehicleDoor(std::string(argv[2]) + "/Models/Vehicles/Police/patrol_car_door.o3o") &&
+         WriteVehicleWheel(std::string(argv[2]) + "/Models/Vehicles/Police/patrol_car_wheel.o3o");
   }
   return ok ? 0 : 1;
 }

@@ -4,8 +4,10 @@
 // later:
 //   ESceneStreamServices   the route finder's section of the save stream
 //   EMapFileServices       the obstacle passes after a map load (blocked
-//                          objects removed, static boxes merged)
-//   EPersonActionServices  the area speed of a mover column
+//                          objects removed, static boxes merged); the
+//                          vehicles' enclosed persons
+//   EPersonActionServices  the area speed of a mover column; the vehicles'
+//                          damage
 //   EVehicleActionServices the persons whose boxes lie in a square
 // The seams the route finder answers alone (the world model's
 // ERouteFinderServices, the objects' EObjectRouteServices) it installs
@@ -16,6 +18,7 @@
 #include "objects/core/EGenericObject.h"
 #include "router/collision/ECollisionObject.h"
 #include "router/service/ERouteFinder.h"
+#include "vehicles/roles/VehicleRegistration.h"
 #include "world/actors/ActorType.h"
 #include "world/scene/ESceneMapFile.h"
 #include "world/scene/ESceneStream.h"
@@ -39,12 +42,30 @@ class RouterMapFileServices final : public EMapFileServices {
  public:
   void RebuildRouteObstacles() override { TRX::Router()->RemoveBlockedObjects(); }
   void ResolveRouteCollisionObjects() override { TRX::Router()->OptimizeBoxes(); }
+  bool HasEnclosedPerson(EActor* vehicle) override {
+    return VehicleSeamAnswers::HasEnclosedPerson(vehicle);
+  }
+  BLString GetEnclosedPersonName(EActor* vehicle) override {
+    return VehicleSeamAnswers::GetEnclosedPersonName(vehicle);
+  }
+  EActor* FindEnclosedPerson(EActor* vehicle) override {
+    return VehicleSeamAnswers::FindEnclosedPerson(vehicle);
+  }
+  void LinkEnclosedPerson(EActor* vehicle, EActor* person) override {
+    VehicleSeamAnswers::LinkEnclosedPerson(vehicle, person);
+  }
+  void ClearEnclosedPerson(EActor* vehicle) override {
+    VehicleSeamAnswers::ClearEnclosedPerson(vehicle);
+  }
 };
 
 class RouterPersonActionServices final : public EPersonActionServices {
  public:
   float GetSpeedForColumn(const OstVector_cl& position, int column) override {
     return TRX::Router()->GetSpeedForColumn(column, position);
+  }
+  void DamageVehicle(EGenericObject* vehicle, float amount) override {
+    VehicleSeamAnswers::DamageVehicle(vehicle, amount);
   }
 };
 

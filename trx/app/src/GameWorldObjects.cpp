@@ -4,11 +4,13 @@
 // and ends it again, so the game objects' order and lifetime hold for them.
 //
 // Before the first scene is made, the world model's layers above the scene
-// are connected to it: the map actors' and the plain object's creators join
-// the scene's factory, the editor's trigger mark and the path and
-// stopping-point drawing become the scene's hooks, the scene's camera and
-// lens are the view's, the prototypes preload their effects through the
-// particle manager, and the seams with router parts get their answers.
+// are connected to it: the map actors', the plain object's, the houses', the
+// persons' and the vehicles' creators join the scene's factory (the
+// vehicles also bring their role classes and their vehicle seam), the
+// editor's trigger mark and the path and stopping-point drawing become the
+// scene's hooks, the scene's camera and lens are the view's, the prototypes
+// preload their effects through the particle manager, and the seams with
+// router parts get their answers.
 // Before every scene the route finder is made, so that it answers its seams
 // while the scene adds its actors as obstacles.
 #include "GameSubsystems.h"
@@ -16,6 +18,7 @@
 #include "objects/core/EObject.h"
 #include "objects/houses/EHouse.h"
 #include "objects/persons/EPerson.h"
+#include "vehicles/roles/VehicleRegistration.h"
 #include "world/mapactors/EMissionConditions.h"
 #include "world/mapactors/EPath.h"
 #include "world/mapactors/EStoppingPoint.h"
@@ -68,6 +71,7 @@ void ConnectWorldModel() {
   EObject::RegisterObjectCreators();
   EPerson::RegisterPersonCreators();
   EHouse::RegisterHouseCreators();
+  RegisterVehicles();
   EScene::RegisterTriggerOccupancyTest(
       [](EActor* trigger) { return static_cast<ETrigger*>(trigger)->HasMatchingActorInside(); });
   EScene::RegisterPathDrawHook(

@@ -161,6 +161,18 @@ class EObjectFireServices {
     return nullptr;
   }
 
+  // --- Vehicles: their own fire object ---
+  // The fire material by name (one the scene does not hold: "Standard").
+  virtual void SetMaterial(EFireObject* fire, const char* material) { (void)fire, (void)material; }
+  // The radius within which the fire burns at full strength and the one up
+  // to which it spreads; the inner radius (0 for none).
+  virtual void SetInnerRadius(EFireObject* fire, float radius) { (void)fire, (void)radius; }
+  virtual void SetOuterRadius(EFireObject* fire, float radius) { (void)fire, (void)radius; }
+  virtual float GetInnerRadius(const EFireObject* fire) const {
+    (void)fire;
+    return 0.0f;
+  }
+
   // Never null; Set(nullptr) installs the default again.
   static EObjectFireServices* Get();
   static void Set(EObjectFireServices* services);
