@@ -1,7 +1,9 @@
 // Reads arbitrary bytes as the router record of a save stream (after the
-// file header) into the route finder, with searches of all three kinds
-// registered that read the common record and one int of their own, over a
-// scene of a plain object, a vehicle and a civilian. Nothing may read past
+// file header) into the route finder, with the local manoeuvre search
+// registered for kind 1 and searches of kinds 2 and 3 that read the common
+// record and one int of their own, over a scene of a plain object, a
+// vehicle and a civilian. Local-search records read are computed on, in
+// the route finder's time budget. Nothing may read past
 // the input or allocate from a damaged count. A record that was read must
 // be written and read again to the same requests; whatever was read, the
 // route finder must go on computing, polling and placing requests.
@@ -10,6 +12,7 @@
 #include "objects/core/EGenericObject.h"
 #include "objects/persons/EPerson.h"
 #include "objects/persons/PersonEnums.h"
+#include "router/local/LocalSearchRegistration.h"
 #include "router/service/ERouteFinder.h"
 #include "world/prototypes/EPersonPrototype.h"
 #include "world/prototypes/EPrototype.h"
@@ -100,7 +103,8 @@ std::vector<int> Requests() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   saved_action_fuzz::StartUp();
-  for (int kind = ERouterSearch::kFirstKind; kind <= ERouterSearch::kLastKind; ++kind) {
+  RouterLocalSearch::Register();
+  for (int kind = ERouterSearch::kStreet; kind <= ERouterSearch::kLastKind; ++kind) {
     ERouterSearchFactory factory;
     factory.makeEmpty = [kind] { return new FuzzSearch(kind); };
     factory.makeRequest = [kind](EGenericObject* actor, const ERouteStart& start,
@@ -147,10 +151,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ERouterPath path;
   for (EGenericObject* actor : *g_actors) finder->GetPathState(actor, path);
   const EPointTarget target(OstVector_cl(100.0f, 0.0f, 0.0f));
-  finder->FindPath((*g_actors)[0], ERouteStart(), &target, 0);
+  finder->FindStreetPath((*g_actors)[0], ERouteStart(), &target, 0);
   finder->Update();
   finder->Update();
   if (finder->GetPathState((*g_actors)[0], path) != ROUTE_SUCCESS) std::abort();
+  // A plain object without a collision box finds no local route.
+  finder->FindPath((*g_actors)[0], ERouteStart(), &target, 0);
+  finder->Update();
+  if (finder->GetPathState((*g_actors)[0], path) != ROUTE_FAILED) std::abort();
   CancelAll();
   return 0;
 }

@@ -11,12 +11,14 @@
 //   EVehicleActionServices the persons whose boxes lie in a square
 // The seams the route finder answers alone (the world model's
 // ERouteFinderServices, the objects' EObjectRouteServices) it installs
-// itself while it exists.
+// itself while it exists. Its searches are registered here too: the local
+// manoeuvre search answers request kind 1.
 #include "GameSubsystems.h"
 #include "actions/classes/EPersonActionServices.h"
 #include "actions/classes/EVehicleActionServices.h"
 #include "objects/core/EGenericObject.h"
 #include "router/collision/ECollisionObject.h"
+#include "router/local/LocalSearchRegistration.h"
 #include "router/service/ERouteFinder.h"
 #include "vehicles/roles/VehicleRegistration.h"
 #include "world/actors/ActorType.h"
@@ -93,6 +95,7 @@ class RouterVehicleActionServices final : public EVehicleActionServices {
 }  // namespace
 
 void ConnectRouterSeams() {
+  RouterLocalSearch::Register();
   static RouterStreamServices stream;
   ESceneStreamServices::Set(&stream);
   static RouterMapFileServices mapFiles;

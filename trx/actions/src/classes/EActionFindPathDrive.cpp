@@ -17,6 +17,7 @@
 #include "ostra71/game/OstPhysics.h"
 #include "world/actors/ActorType.h"
 #include "world/mapactors/EVirtualObject.h"
+#include "world/geometry/EBezierCurve.h"
 #include "world/geometry/EPolygon.h"
 #include "world/scene/EScene.h"
 #include "classes/FindPathSupport.h"
@@ -74,16 +75,19 @@ float ModelHalfWidth(EGenericObject* owner) {
   return (box.maxY - box.minY) * 0.5f;
 }
 
-// The path with the waypoints between first and last dropped, last taking
-// the flags of the connection that joins them.
-void ReplaceRun(ERouterPath& path, int first, int last, uint8_t lastFlags) {
-  ERouterPath joined;
-  for (int k = 0; k < path.GetCount(); ++k) {
-    if (k > first && k < last) continue;
-    const ERouterPath::Waypoint& w = path.GetWaypoint(k);
-    joined.AddWaypoint(w.position, w.heading, k == last ? lastFlags : w.flags);
+// The waypoints between first and last replaced by the shortcut's one
+// section, so that a curve path keeps its curves: the shortcut's curve, or
+// the straight line between the two when it has none; last takes the flags
+// of the connection that joins them.
+void ReplaceRun(ERouterPath& path, int first, int last, const ERouterPath& shortcut) {
+  const uint8_t flags = shortcut.GetWaypoint(1).flags;
+  if (shortcut.GetCurveCount() > 1) {
+    path.ReplaceSection(first, last, shortcut.GetCurve(1), flags, false);
+    return;
   }
-  path = joined;
+  const OstVector_cl& from = path.GetWaypoint(first).position;
+  const OstVector_cl& to = path.GetWaypoint(last).position;
+  path.ReplaceSection(first, last, EBezierCurve(from, (from + to) * 0.5f, to), flags, false);
 }
 
 bool OutsideBoundary(const EGenericObject& object) {
@@ -593,6 +597,6 @@ bool EActionFindPath::TryShortcut(ERouterPath& path, int first, int last) {
     if (tx_rf_step.m_boolValue) route->StepLocalSearch(owner);
   } while (state == ROUTE_COMPUTING);
   if (state != ROUTE_SUCCESS || found.GetCount() != 2) return false;
-  ReplaceRun(path, first, last, found.GetWaypoint(1).flags);
+  ReplaceRun(path, first, last, found);
   return true;
 }

@@ -589,6 +589,48 @@ TEST_F(FindPathDriveTest, SmoothingJoinsARunOfWaypointsByADirectConnection) {
   }
 }
 
+TEST_F(FindPathDriveTest, SmoothingACurvePathKeepsItsCurvesAndTakesTheShortcutsOwn) {
+  // A kind-4 route of five waypoints along a gentle zigzag.
+  FakeRouteFinder::Answer found;
+  found.state = ROUTE_SUCCESS;
+  found.path.SetKind(ERouterPath::kCurves);
+  const std::vector<OstVector_cl> points{
+      OstVector_cl(0.0f, 0.0f, 0.0f), OstVector_cl(1000.0f, 10.0f, 0.0f),
+      OstVector_cl(2000.0f, 0.0f, 0.0f), OstVector_cl(3000.0f, 10.0f, 0.0f),
+      OstVector_cl(4000.0f, 0.0f, 0.0f)};
+  found.path.AddWaypoint(points[0], 0.0f, 0);
+  for (size_t i = 1; i < points.size(); ++i) {
+    const OstVector_cl middle = (points[i - 1] + points[i]) * 0.5f;
+    found.path.AddCurve(points[i], EBezierCurve(points[i - 1], middle, points[i]),
+                        ERouterPath::kForward);
+  }
+  route_.answers.push_back(found);
+  // The shortcut the local search finds bends out to y 300 on the way.
+  const EBezierCurve bend(OstVector_cl(0.0f, 0.0f, 0.0f), OstVector_cl(2000.0f, 300.0f, 0.0f),
+                          OstVector_cl(4000.0f, 0.0f, 0.0f));
+  route_.localAnswer = [&](const ETarget& target) {
+    FakeRouteFinder::Answer answer;
+    answer.state = ROUTE_SUCCESS;
+    answer.path.SetKind(ERouterPath::kCurves);
+    answer.path.AddWaypoint(OstVector_cl(0.0f, 0.0f, 0.0f), 0.0f, 0);
+    answer.path.AddCurve(target.GetPoint(0), bend, ERouterPath::kForward);
+    return answer;
+  };
+  auto car = MakeCar();
+  auto action = std::make_unique<EActionFindPath>();
+  ASSERT_TRUE(action->Init(car.get(), 4000.0f, 0.0f, 0.0f));
+  EXPECT_EQ(action->Update(), EAction::kRunning);
+  EXPECT_EQ(action->Update(), EAction::kRunning);
+
+  const ERouterPath& smoothed = action->GetPath(1);
+  EXPECT_EQ(smoothed.GetKind(), ERouterPath::kCurves);
+  ASSERT_EQ(smoothed.GetCount(), 2);
+  ASSERT_EQ(smoothed.GetCurveCount(), 2);
+  // The curve itself, not a chord between its ends.
+  EXPECT_FLOAT_EQ(smoothed.GetCurve(1).GetPoint(1).y, 300.0f);
+  EXPECT_NEAR(smoothed.GetLength(), bend.GetTotalLength(), 1e-2f);
+}
+
 // --- The route push ---
 
 TEST_F(FindPathDriveTest, AFollowedRouteIsAskedForAsItsOwnPointsAndDriven) {

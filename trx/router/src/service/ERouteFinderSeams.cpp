@@ -2,6 +2,7 @@
 
 #include "objects/core/EGenericObject.h"
 #include "router/collision/ECollisionBox.h"
+#include "service/ERouterVars.h"
 #include "world/scene/ESceneGameServices.h"
 
 #include <cmath>
@@ -165,4 +166,34 @@ bool ERouteFinder::Seams::ObjectSeam::HasCollisionForColumn(EActor* actor,
 
 int ERouteFinder::Seams::ObjectSeam::GetAreaClass(EActor* actor, EActor* area) {
   return m_finder.GetEnvironment().GetAreaClass(actor, area);
+}
+
+// --- The local searches run at once ---
+
+void ERouteFinder::Seams::ObjectSeam::StartLocalSearch(EActor* actor, const ERoutePlacement& start,
+                                                       const ETarget& target, int flags) {
+  const ERouterActorKey key = ERouterActorKey::Of(actor);
+  m_localSearches.erase(key);
+  EGenericObject* requester = AsRequestActor(actor);
+  const ERouterSearchFactory* factory = FindSearchFactory(ERouterSearch::kLocal);
+  if (requester == nullptr || factory == nullptr) return;
+  ERouterSearch* search =
+      factory->makeRequest(requester, start, &target, static_cast<uint32_t>(flags), -1.0f);
+  if (search != nullptr) m_localSearches[key].reset(search);
+}
+
+int ERouteFinder::Seams::ObjectSeam::ComputeLocalSearch(EActor* actor, float budget,
+                                                        ERouterPath& path) {
+  const auto found = m_localSearches.find(ERouterActorKey::Of(actor));
+  if (found == m_localSearches.end()) return ROUTE_FAILED;
+  ERouterSearch& search = *found->second;
+  search.Compute(budget);
+  const ERouteState state = search.GetResult(path);
+  if (state != ROUTE_COMPUTING) m_localSearches.erase(found);
+  return state;
+}
+
+void ERouteFinder::Seams::ObjectSeam::StepLocalSearch(EActor* actor) {
+  const auto found = m_localSearches.find(ERouterActorKey::Of(actor));
+  if (found != m_localSearches.end()) found->second->AddSteps(tx_rf_stepcount.m_intValue);
 }

@@ -2,14 +2,19 @@
 // model's ERouteFinderServices (obstacles, virtual areas, the blocked-box
 // test, Clear) and the objects' EObjectRouteServices (requests, queries,
 // towing and path driving). Both forward to the one route finder that owns
-// them; they are installed while it exists. The street entries and the
-// local searches run at once stay the seams' defaults until the street
-// graph and the local search exist.
+// them; they are installed while it exists. The street entries stay the
+// seams' defaults until the street graph exists. The local searches the
+// actions run at once (StartLocalSearch) are made through the route
+// finder's kind-1 factory and kept here, one per actor, outside the request
+// map, until they finish.
 #pragma once
 
 #include "objects/core/EObjectRouteServices.h"
 #include "router/service/ERouteFinder.h"
 #include "world/actors/EActorServices.h"
+
+#include <map>
+#include <memory>
 
 class ERouteFinder::Seams {
  public:
@@ -79,9 +84,14 @@ class ERouteFinder::Seams {
                                const OstMatrix3x3_cl& rotation, float marginUnits,
                                int column) override;
     int GetAreaClass(EActor* actor, EActor* area) override;
+    void StartLocalSearch(EActor* actor, const ERoutePlacement& start, const ETarget& target,
+                          int flags) override;
+    int ComputeLocalSearch(EActor* actor, float budget, ERouterPath& path) override;
+    void StepLocalSearch(EActor* actor) override;
 
    private:
     ERouteFinder& m_finder;
+    std::map<ERouterActorKey, std::unique_ptr<ERouterSearch>> m_localSearches;
   };
 
   ERouteFinder& m_finder;

@@ -2,91 +2,27 @@
 // the geometries a test lists, prototypes of a terrain with such a
 // description, objects whose physics object a test sets, and a fixture
 // that holds an environment over the scene of RouterObjectsTest and
-// captures the console.
+// captures the console (ObstacleSceneTest the same without an environment
+// of its own, for tests that use the route finder's).
 #pragma once
 
 #include "baselib/console/BLConsole.h"
 #include "baselib_test/RecordingConsole.h"
 #include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
-#include "physics/PHGeom.h"
-#include "physics/PHRigidBody.h"
 #include "router/environment/ERouterEnvironment.h"
 #include "router_test/CollisionMath.h"
+#include "router_test/PhysicsShapes.h"
 #include "router_test/RouterTestObjects.h"
 #include "world/prototypes/EPhysicsObject.h"
 #include "world/prototypes/EPrototype.h"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
 namespace router_test {
-
-// One geometry of a test description: its class (PHGeom::GeomClass), its
-// size (box: width, height, length; sphere: radius; cylinder and capsule:
-// radius, length), its place on the body and whether the router sees it.
-struct GeomShape {
-  int geomClass = PHGeom::kBox;
-  float size[3] = {0.0f, 0.0f, 0.0f};
-  OstVector_cl position{0.0f, 0.0f, 0.0f};
-  bool routed = true;
-};
-
-// A description of one body at the origin holding the geometries in order.
-inline std::unique_ptr<EPhysicsObject> MakeDescription(std::initializer_list<GeomShape> geoms) {
-  auto description = std::make_unique<EPhysicsObject>();
-  auto* body = new PHRigidBody();
-  int index = 0;
-  for (const GeomShape& shape : geoms) {
-    PHGeom* geom = nullptr;
-    switch (shape.geomClass) {
-      case PHGeom::kBox: {
-        auto* box = new PHGeomBox();
-        box->SetSize(shape.size[0], shape.size[1], shape.size[2]);
-        geom = box;
-        break;
-      }
-      case PHGeom::kSphere: {
-        auto* sphere = new PHGeomSphere();
-        sphere->SetRadius(shape.size[0]);
-        geom = sphere;
-        break;
-      }
-      case PHGeom::kCylinder: {
-        auto* cylinder = new PHGeomCylinder();
-        cylinder->SetSize(shape.size[0], shape.size[1]);
-        geom = cylinder;
-        break;
-      }
-      default: {
-        auto* capsule = new PHGeomCapsule();
-        capsule->SetSize(shape.size[0], shape.size[1]);
-        geom = capsule;
-        break;
-      }
-    }
-    geom->SetLocalPosition(shape.position);
-    body->AddGeom(geom);
-    if (!shape.routed) description->SetRouterCollision(0, index, false);
-    ++index;
-  }
-  description->AddBody(body);
-  return description;
-}
-
-// A box geometry of the full size (width, height, length) at the place.
-inline GeomShape BoxGeom(float width, float height, float length,
-                         const OstVector_cl& position = OstVector_cl(0.0f, 0.0f, 0.0f)) {
-  GeomShape shape;
-  shape.size[0] = width;
-  shape.size[1] = height;
-  shape.size[2] = length;
-  shape.position = position;
-  return shape;
-}
 
 // A test object whose physics-world object a test sets.
 class PhysicsTestObject : public TestObject {
@@ -95,9 +31,9 @@ class PhysicsTestObject : public TestObject {
   using TestObject::TestObject;
 };
 
-// An environment over the fixture's scene, emptied before the scene deletes
-// its actors, and the console's lines.
-class EnvironmentTest : public RouterObjectsTest {
+// The fixture's scene with obstacles made from test prototypes, and the
+// console's lines.
+class ObstacleSceneTest : public RouterObjectsTest {
  protected:
   void SetUp() override {
     RouterObjectsTest::SetUp();
@@ -105,7 +41,6 @@ class EnvironmentTest : public RouterObjectsTest {
     BLSetConsole(&console);
   }
   void TearDown() override {
-    environment.Clear();
     RouterObjectsTest::TearDown();
     BLSetConsole(m_previousConsole);
   }
@@ -133,17 +68,29 @@ class EnvironmentTest : public RouterObjectsTest {
     object->m_rotation = rotation;
     return object;
   }
+
+  test_support::RecordingConsole console;
+  std::vector<std::unique_ptr<EPrototype>> prototypes;
+
+ private:
+  BLConsole* m_previousConsole = nullptr;
+};
+
+// An environment over the fixture's scene, emptied before the scene deletes
+// its actors.
+class EnvironmentTest : public ObstacleSceneTest {
+ protected:
+  void TearDown() override {
+    environment.Clear();
+    ObstacleSceneTest::TearDown();
+  }
+
   // The actor's collision object as a box; null when it is none.
   const ECollisionBox* BoxOf(const EActor* actor, int index = 0) const {
     return dynamic_cast<const ECollisionBox*>(environment.GetCollisionObjectByIndex(actor, index));
   }
 
   ERouterEnvironment environment;
-  test_support::RecordingConsole console;
-  std::vector<std::unique_ptr<EPrototype>> prototypes;
-
- private:
-  BLConsole* m_previousConsole = nullptr;
 };
 
 }  // namespace router_test
