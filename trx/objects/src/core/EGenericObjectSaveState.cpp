@@ -128,17 +128,7 @@ bool EGenericObject::SerializeTo(ESerializer& s) {
     s.WriteInt(fire->GetSceneId(m_fireObjects[i]));
     s.WriteInt(fire->GetKey(m_fireObjects[i]));
   }
-  s.WriteUInt(static_cast<uint32_t>(m_children.GetCount()));
-  for (auto* node = m_children.GetFirst(); node != nullptr; node = m_children.GetNext(node)) {
-    const ChildRecord& record = node->GetValue();
-    s.WriteInt(node->GetKey());
-    s.WriteInt(record.childId);
-    s.WriteBool(record.enabled);
-    s.WriteMatrix3(record.rotation);
-    s.WriteVector(record.position);
-    s.WriteInt(record.burnStatusMask);
-    s.WriteBool(record.emitter);
-  }
+  WriteChildRecords(s, m_children);
   // Each light's record: its prototype light id, whether it is on, and the
   // lighting subsystem's own part as one blob.
   EObjectLightServices* lightServices = EObjectLightServices::Get();
@@ -346,20 +336,7 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
     s.ReadInt(&key);
     fireIds.push_back(id);
   }
-  if (!ReadCount(s, count, 4 + 4 + 1 + 36 + 12 + 4 + 1)) return false;
-  for (uint32_t i = 0; i < count; ++i) {
-    int32_t key = 0;
-    ChildRecord record;
-    s.ReadInt(&key);
-    s.ReadInt(&record.childId);
-    s.ReadBool(&record.enabled);
-    s.ReadMatrix3(&record.rotation);
-    s.ReadVector(&record.position);
-    s.ReadInt(&record.burnStatusMask);
-    s.ReadBool(&record.emitter);
-    if (s.Failed()) return false;
-    m_children.Insert(key, record);
-  }
+  if (!ReadChildRecords(s, m_children)) return false;
   BLMapTree<int, bool> lightStates;
   std::vector<std::pair<int, std::vector<uint8_t>>> lightRecords;
   if (!ReadCount(s, count, 4 + 1 + 4)) return false;
@@ -620,5 +597,40 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
     SetFlag(OF_HIDDEN);
   }
   if (IsHidden()) HideInPlace();
+  return true;
+}
+
+void EGenericObject::WriteChildRecords(ESerializer& s, const BLMapTree<int, ChildRecord>& records) {
+  s.WriteUInt(static_cast<uint32_t>(records.GetCount()));
+  for (auto* node = records.GetFirst(); node != nullptr; node = records.GetNext(node)) {
+    const ChildRecord& record = node->GetValue();
+    s.WriteInt(node->GetKey());
+    s.WriteInt(record.childId);
+    s.WriteBool(record.enabled);
+    s.WriteMatrix3(record.rotation);
+    s.WriteVector(record.position);
+    s.WriteInt(record.burnStatusMask);
+    s.WriteBool(record.emitter);
+  }
+}
+
+bool EGenericObject::ReadChildRecords(ESerializer& s, BLMapTree<int, ChildRecord>& records) {
+  // Key, child id, enabled, rotation, position, burn-state mask, emitter.
+  constexpr int kRecordBytes = 4 + 4 + 1 + 36 + 12 + 4 + 1;
+  uint32_t count = 0;
+  if (!ReadCount(s, count, kRecordBytes)) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    int32_t key = 0;
+    ChildRecord record;
+    s.ReadInt(&key);
+    s.ReadInt(&record.childId);
+    s.ReadBool(&record.enabled);
+    s.ReadMatrix3(&record.rotation);
+    s.ReadVector(&record.position);
+    s.ReadInt(&record.burnStatusMask);
+    s.ReadBool(&record.emitter);
+    if (s.Failed()) return false;
+    records.Insert(key, record);
+  }
   return true;
 }

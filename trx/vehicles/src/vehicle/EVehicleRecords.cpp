@@ -31,9 +31,8 @@ namespace {
 constexpr const char* kLoadedAsfModel = "mod:/Models/Vehicles/Fire Department/asf2_body";
 // The longest particle template name a save record may name.
 constexpr size_t kMaxEffectNameLength = 63;
-// The least bytes of one part entry and of one door animation entry in the
-// save record (untyped; a typed stream is longer).
-constexpr int kPartEntryBytes = 4 + 4 + 1 + 36 + 12 + 4 + 1;
+// The least bytes of one door animation entry in the save record (untyped;
+// a typed stream is longer).
 constexpr int kDoorAnimationEntryBytes = 4 + 4 + 4 + 4 + 4;
 
 template <class T>
@@ -163,40 +162,6 @@ bool EVehicle::Read(BLFile* file) {
 
 // --- The save record ---
 
-void EVehicle::WriteParts(ESerializer& s, const BLMapTree<int, ChildRecord>& parts) {
-  s.WriteUInt(static_cast<uint32_t>(parts.GetCount()));
-  for (auto* node = parts.GetFirst(); node != nullptr; node = parts.GetNext(node)) {
-    const ChildRecord& record = node->GetValue();
-    s.WriteInt(node->GetKey());
-    s.WriteInt(record.childId);
-    s.WriteBool(record.enabled);
-    s.WriteMatrix3(record.rotation);
-    s.WriteVector(record.position);
-    s.WriteInt(record.burnStatusMask);
-    s.WriteBool(record.emitter);
-  }
-}
-
-bool EVehicle::ReadParts(ESerializer& s, BLMapTree<int, ChildRecord>& parts) {
-  uint32_t count = 0;
-  s.ReadUInt(&count);
-  if (s.Failed() || static_cast<int64_t>(count) * kPartEntryBytes > s.GetBytesLeft()) return false;
-  for (uint32_t i = 0; i < count; ++i) {
-    int32_t key = 0;
-    ChildRecord record;
-    s.ReadInt(&key);
-    s.ReadInt(&record.childId);
-    s.ReadBool(&record.enabled);
-    s.ReadMatrix3(&record.rotation);
-    s.ReadVector(&record.position);
-    s.ReadInt(&record.burnStatusMask);
-    s.ReadBool(&record.emitter);
-    if (s.Failed()) return false;
-    parts.Insert(key, record);
-  }
-  return true;
-}
-
 bool EVehicle::ReadPlaces(ESerializer& s, BLArray<int32_t>& places, int32_t& max) {
   int32_t count = 0;
   s.ReadInt(&count);
@@ -231,9 +196,9 @@ bool EVehicle::ReadEffect(ESerializer& s, const BLString& name, ParticleEffect*&
 
 bool EVehicle::SerializeTo(ESerializer& s) {
   if (!EGenericObject::SerializeTo(s)) return false;
-  WriteParts(s, m_doorParts);
-  WriteParts(s, m_wheelParts);
-  WriteParts(s, m_superstructureParts);
+  WriteChildRecords(s, m_doorParts);
+  WriteChildRecords(s, m_wheelParts);
+  WriteChildRecords(s, m_superstructureParts);
   for (const BLArray<int32_t>* places : {&m_passengers, &m_transports}) {
     s.WriteInt(places->GetSize());
     for (int i = 0; i < places->GetSize(); ++i) s.WriteInt((*places)[i]);
@@ -290,8 +255,8 @@ bool EVehicle::SerializeFrom(ESerializer& s) {
   if (!EGenericObject::SerializeFrom(s)) return false;
   m_doorAnimations.clear();
   ReleaseParts();
-  if (!ReadParts(s, m_doorParts) || !ReadParts(s, m_wheelParts) ||
-      !ReadParts(s, m_superstructureParts))
+  if (!ReadChildRecords(s, m_doorParts) || !ReadChildRecords(s, m_wheelParts) ||
+      !ReadChildRecords(s, m_superstructureParts))
     return false;
   if (!ReadPlaces(s, m_passengers, m_maxPassengers) ||
       !ReadPlaces(s, m_transports, m_maxTransports))

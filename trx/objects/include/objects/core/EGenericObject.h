@@ -425,6 +425,12 @@ class EGenericObject : public ESceneObject {
   // Places every visible child of the map at its record's own pose and
   // drops the entities of the others (the fast pass).
   void PlaceChildEntities(BLMapTree<int, ChildRecord>& records);
+  // The save state's child records: the count, then per record its key,
+  // child id, enabled flag, rotation, position, burn-state mask and emitter
+  // flag. The reader checks the count against the bytes left before it
+  // reads; false, with the records read so far kept, on a damaged record.
+  static void WriteChildRecords(ESerializer& s, const BLMapTree<int, ChildRecord>& records);
+  static bool ReadChildRecords(ESerializer& s, BLMapTree<int, ChildRecord>& records);
   // Places the existing entities of the list's children that are not
   // "Instantiate" at the drawn model's position with the object's rotation.
   void PlaceChildrenAt(const std::vector<std::unique_ptr<EPrototypeChild>>& children,

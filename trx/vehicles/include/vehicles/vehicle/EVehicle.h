@@ -362,9 +362,8 @@ class EVehicle : public EGenericObject {
   // A point in the vehicle's frame placed in the world, on the ground.
   OstVector_cl ToWorld(const OstVector_cl& local) const;
   OstVector_cl OnGround(const OstVector_cl& point) const;
-  // The save record's parts (fields 1 to 3) and place arrays (4 to 7).
-  static void WriteParts(ESerializer& serializer, const BLMapTree<int, ChildRecord>& parts);
-  static bool ReadParts(ESerializer& serializer, BLMapTree<int, ChildRecord>& parts);
+  // The save record's place arrays (fields 4 to 7; the parts of fields 1 to
+  // 3 are child records of the object's form).
   static bool ReadPlaces(ESerializer& serializer, BLArray<int32_t>& places, int32_t& max);
   // The effect of a stored name (a particle template name only), reading
   // its state; false on a damaged record.
