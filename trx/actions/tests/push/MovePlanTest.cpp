@@ -94,6 +94,7 @@ class BridgePoint : public EActor, public EBridgeInstallPoint {
   BridgePoint(uint8_t first, uint8_t second, const OstVector_cl& firstEnd,
               const OstVector_cl& secondEnd)
       : EActor(ACTOR_BRIDGEINSTALLPOINT), m_ends{firstEnd, secondEnd}, m_areas{first, second} {}
+  using EActor::GetApproachPoint;
   OstVector_cl GetApproachPoint(int kind) override {
     return kind == TARGET_PONTON_BRIDGE ? m_ends[0] : m_ends[1];
   }
