@@ -1,7 +1,5 @@
 #include "vehicles/base/EVehicleRoleRegistry.h"
 
-#include "vehicles/base/EVehicleRole.h"
-
 #include <map>
 #include <utility>
 

@@ -8,7 +8,7 @@
 
 #include "objects/core/EObjectVehicleServices.h"
 #include "objects/persons/EPerson.h"
-#include "vehicles/base/EVehicleRole.h"
+#include "vehicles/vehicle/EVehicleRole.h"
 #include "vehicles/base/EVehicleRoleRegistry.h"
 #include "vehicles/vehicle/EVehicle.h"
 

@@ -14,7 +14,7 @@
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/game/OstGame.h"
 #include "vehicles/base/EVehicleGameServices.h"
-#include "vehicles/base/EVehicleRole.h"
+#include "vehicles/vehicle/EVehicleRole.h"
 #include "vehicles/base/EVehicleRoleRegistry.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeChild.h"

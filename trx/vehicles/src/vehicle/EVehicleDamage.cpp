@@ -21,7 +21,7 @@
 #include "ostra71/game/OstGame.h"
 #include "physics/PHPhysicsObject.h"
 #include "vehicles/base/EVehicleGameServices.h"
-#include "vehicles/base/EVehicleRole.h"
+#include "vehicles/vehicle/EVehicleRole.h"
 #include "world/actors/EditorMode.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"

@@ -13,7 +13,7 @@
 #include "ostra71/game/OstPhysics.h"
 #include "ostra71/system/OstProfiling.h"
 #include "ostra71/system/OstTimer.h"
-#include "vehicles/base/EVehicleRole.h"
+#include "vehicles/vehicle/EVehicleRole.h"
 #include "world/geometry/GroundHeight.h"
 #include "world/prototypes/EPrototypeChild.h"
 #include "world/prototypes/EVehiclePrototype.h"

@@ -18,7 +18,7 @@
 #include "ostra71/math/OstMath.h"
 #include "ostra71/model/OstModel.h"
 #include "objects/core/EObjectFireServices.h"
-#include "vehicles/base/EVehicleRole.h"
+#include "vehicles/vehicle/EVehicleRole.h"
 #include "world/actors/EditorMode.h"
 #include "world/prototypes/EPrototypeChild.h"
 #include "world/prototypes/EVehiclePrototype.h"

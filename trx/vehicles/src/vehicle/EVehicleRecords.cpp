@@ -16,7 +16,7 @@
 #include "objects/core/EObjectFireServices.h"
 #include "objects/core/EObjectGameServices.h"
 #include "objects/houses/EOpenHouse.h"
-#include "vehicles/base/EVehicleRole.h"
+#include "vehicles/vehicle/EVehicleRole.h"
 #include "world/prototypes/EPrototypeChild.h"
 #include "world/prototypes/EVehiclePrototype.h"
 #include "world/scene/EScene.h"

@@ -1,6 +1,6 @@
 // The base role's behaviour, which reads its vehicle (so it stands beside
 // the vehicle, above the role's interface).
-#include "vehicles/base/EVehicleRole.h"
+#include "vehicles/vehicle/EVehicleRole.h"
 
 #include "objects/core/EObject.h"
 #include "ostra71/entity/OstBaseEntity.h"

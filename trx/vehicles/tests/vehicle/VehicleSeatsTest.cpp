@@ -1,7 +1,7 @@
 // Seats and transport places, the role switch by type, parking and the
 // lights, the role's lifecycle and the landing-stage lookup.
 #include "ostra71/entity/OstBaseEntity.h"
-#include "vehicles/base/EVehicleRole.h"
+#include "vehicles/vehicle/EVehicleRole.h"
 #include "vehicles_test/VehicleFixture.h"
 #include "world/mapactors/EWaitingPoint.h"
 

@@ -6,7 +6,7 @@
 // wreck state, animates its doors, wheels and lights, rocks on its springs
 // after stopping, follows the ground with a three-point fit, and hands
 // everything that depends on its kind to a role object chosen by its
-// VehicleType (vehicles/base/EVehicleRole.h).
+// VehicleType (vehicles/vehicle/EVehicleRole.h).
 //
 // Persons are held by actor id: a seat or transport place holds 0 or the id
 // of a person whose vehicle link names this vehicle, and each array has
