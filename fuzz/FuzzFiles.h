@@ -11,8 +11,22 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace fuzz_files {
+
+// A serializer file around a record of fuzz bytes: the first byte's low
+// bit chooses the tagged form, then an empty header (its blob tagged in the
+// tagged form), then the rest of the bytes as the record.
+inline std::vector<uint8_t> SerializerFile(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> file = {static_cast<uint8_t>(size > 0 ? data[0] & 1 : 0), 0, 0, 0, 0};
+  if (file[0] != 0) {
+    const uint8_t blobTag[4] = {13, 0, 0, 0};
+    file.insert(file.begin() + 1, blobTag, blobTag + 4);
+  }
+  if (size > 1) file.insert(file.end(), data + 1, data + size);
+  return file;
+}
 
 inline void Check(bool ok) {
   if (!ok) std::abort();

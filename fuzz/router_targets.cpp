@@ -8,6 +8,7 @@
 // Input: the first byte's low bit selects a tagged serializer file; the
 // rest is the record, after an empty header.
 #include "LocalFuzzFile.h"
+#include "FuzzFiles.h"
 #include "QuietConsole.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/core/BLLogFile.h"
@@ -28,18 +29,6 @@
 namespace {
 
 fuzz_files::QuietConsole* g_console = nullptr;
-
-// The serializer file: the tagged flag, an empty header, the record.
-std::vector<uint8_t> SerializerFile(const uint8_t* data, size_t size) {
-  std::vector<uint8_t> file = {static_cast<uint8_t>(size > 0 ? data[0] & 1 : 0), 0, 0, 0, 0};
-  if (file[0] != 0) {
-    // A tagged file gives the header's blob its tag too.
-    const uint8_t blobTag[4] = {13, 0, 0, 0};
-    file.insert(file.begin() + 1, blobTag, blobTag + 4);
-  }
-  if (size > 1) file.insert(file.end(), data + 1, data + size);
-  return file;
-}
 
 bool ReadFile(const char* url, const std::function<bool(ESerializer&)>& read) {
   ESerializer in;
@@ -161,7 +150,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const Scratch scratch;
-  const std::vector<uint8_t> file = SerializerFile(data, size);
+  const std::vector<uint8_t> file = fuzz_files::SerializerFile(data, size);
   scratch.Input().Write(file.data(), file.size());
 
   ReadTarget(scratch, [] { return std::make_unique<EPointTarget>(); });
