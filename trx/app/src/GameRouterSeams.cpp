@@ -18,7 +18,10 @@
 #include "actions/classes/EVehicleActionServices.h"
 #include "objects/core/EGenericObject.h"
 #include "router/collision/ECollisionObject.h"
+#include "router/commands/RouterCommands.h"
+#include "router/heli/HeliSearchRegistration.h"
 #include "router/local/LocalSearchRegistration.h"
+#include "router/street/StreetSearchRegistration.h"
 #include "router/service/ERouteFinder.h"
 #include "vehicles/roles/VehicleRegistration.h"
 #include "world/actors/ActorType.h"
@@ -96,6 +99,9 @@ class RouterVehicleActionServices final : public EVehicleActionServices {
 
 void ConnectRouterSeams() {
   RouterLocalSearch::Register();
+  RouterStreetSearch::Register();
+  RouterHeliSearch::Register();
+  RouterCommands::Register();
   static RouterStreamServices stream;
   ESceneStreamServices::Set(&stream);
   static RouterMapFileServices mapFiles;

@@ -8,6 +8,7 @@
 
 #include "objects/core/EObjectVehicleServices.h"
 #include "objects/persons/EPerson.h"
+#include "roles/RoleCreators.h"
 #include "vehicles/vehicle/EVehicleRole.h"
 #include "vehicles/base/EVehicleRoleRegistry.h"
 #include "vehicles/vehicle/EVehicle.h"
@@ -182,6 +183,12 @@ class EVehicleObjectServices final : public EObjectVehicleServices {
   void PlayChildAnimation(EGenericObject* vehicle, const char* animation) override {
     if (EVehicle* v = AsVehicle(vehicle)) v->PlayDoorPartsAnimation(animation);
   }
+
+  // --- Turntable ladder ---
+
+  // --- Cannons and the water switch ---
+
+  // --- Helicopters ---
 };
 
 EVehicleObjectServices g_vehicleObjectServices;
@@ -220,6 +227,9 @@ void RegisterVehicleRoles() {
       return new EVehicleRole(vehicle, roleType);
     });
   }
+  RegisterLadderRole();
+  RegisterCannonRoles();
+  RegisterHeliRole();
 }
 
 void RegisterVehicles() {

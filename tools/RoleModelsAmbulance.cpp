@@ -1,0 +1,3 @@
+#include "RoleModels.h"
+
+bool WriteAmbulanceModels(const std::string&) { return true; }

@@ -1,0 +1,3 @@
+#include "RoleModels.h"
+
+bool WriteCannonModels(const std::string&) { return true; }

@@ -1,0 +1,3 @@
+#include "RoleModels.h"
+
+bool WriteHeliModels(const std::string&) { return true; }

@@ -1,0 +1,3 @@
+#include "RoleModels.h"
+
+bool WriteLadderModels(const std::string&) { return true; }

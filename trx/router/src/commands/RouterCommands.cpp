@@ -1,0 +1,3 @@
+#include "router/commands/RouterCommands.h"
+
+void RouterCommands::Register() {}

@@ -1,0 +1,3 @@
+#include "router/heli/HeliSearchRegistration.h"
+
+void RouterHeliSearch::Register() {}

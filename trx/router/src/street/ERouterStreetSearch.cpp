@@ -1,0 +1,3 @@
+#include "router/street/StreetSearchRegistration.h"
+
+void RouterStreetSearch::Register() {}
