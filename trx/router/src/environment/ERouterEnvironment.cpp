@@ -215,3 +215,5 @@ void ERouterEnvironment::DropSpeedCache() {
   m_speedActor = ERouterActorKey();
   m_speedValue = 1.0f;
 }
+
+void ERouterEnvironment::UpdateStreets() {}

@@ -173,6 +173,11 @@ class ERouterEnvironment {
   bool FindFreePosition(EActor* actor, OstVector_cl& position, float radius, float margin,
                         uint32_t flags);
 
+  // --- Streets ---
+  // Deletes the street graph and every street's segments, then enters
+  // every street of the scene again and rebuilds the graph.
+  void UpdateStreets();
+
   // --- Map-load passes and tools ---
   // Removes the plain static objects that lie wholly inside an area
   // impassable for every ground mover ("blocking virtual objects: %d",

@@ -179,6 +179,7 @@ class ERouteFinder : public BLSingleton {
   float GetSpeedForColumn(int column, const OstVector_cl& point) const {
     return m_environment.GetSpeedForColumn(column, point);
   }
+  void UpdateStreets() { m_environment.UpdateStreets(); }
   void RemoveBlockedObjects() { m_environment.RemoveBlockedObjects(); }
   bool ExportObstacles() { return m_environment.ExportObstacles(); }
   void OptimizeBoxes() { m_environment.OptimizeBoxes(); }
