@@ -10,3 +10,12 @@ void RegisterLadderRole();
 void RegisterCannonRoles();
 // The helicopters (VT_POLICE_PHC, VT_AMBULANCE_RHC).
 void RegisterHeliRole();
+// The taxi, the bus and the delivery car (VT_TAXI, VT_BUS, VT_DRIVERCAR).
+void RegisterCivilRoles();
+// The getaway car (VT_GANGSTER_GETAWAY).
+void RegisterGetawayRole();
+// The boat and the boat transporter (VT_FIREFIGHTERS_FMB, _TFMB).
+void RegisterBoatRoles();
+// The aircraft, the rescue vehicle and the decontamination unit
+// (VT_FIREFIGHTERS_LF, _RW, _DEKONP).
+void RegisterSupportRoles();

@@ -189,6 +189,10 @@ class EVehicleObjectServices final : public EObjectVehicleServices {
   // --- Cannons and the water switch ---
 
   // --- Helicopters ---
+
+  // --- Civil roles and the getaway car ---
+
+  // --- Boats, aircraft, rescue and decontamination ---
 };
 
 EVehicleObjectServices g_vehicleObjectServices;
@@ -230,6 +234,10 @@ void RegisterVehicleRoles() {
   RegisterLadderRole();
   RegisterCannonRoles();
   RegisterHeliRole();
+  RegisterCivilRoles();
+  RegisterGetawayRole();
+  RegisterBoatRoles();
+  RegisterSupportRoles();
 }
 
 void RegisterVehicles() {

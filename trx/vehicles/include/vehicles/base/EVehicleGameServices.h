@@ -32,6 +32,10 @@ class EVehicleGameServices {
     (void)vehicle, (void)source, (void)type;
   }
 
+  // --- The civil roles and the getaway car ---
+
+  // --- The boats and the support roles ---
+
   // Never null; Set(nullptr) installs the default again.
   static EVehicleGameServices* Get();
   static void Set(EVehicleGameServices* services);

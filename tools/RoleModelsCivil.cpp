@@ -1,0 +1,3 @@
+#include "RoleModels.h"
+
+bool WriteCivilModels(const std::string&) { return true; }

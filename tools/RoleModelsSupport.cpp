@@ -1,0 +1,3 @@
+#include "RoleModels.h"
+
+bool WriteSupportModels(const std::string&) { return true; }
