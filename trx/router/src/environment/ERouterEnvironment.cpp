@@ -1,12 +1,14 @@
 // The environment's registration: actors enter with the collision objects
 // built for them (ERouterEnvironmentBuild.cpp), are placed again as they
 // move and leave with their objects deleted; virtual objects enter as one
-// prism in both grids.
+// prism in both grids; streets enter the street store.
 #include "router/environment/ERouterEnvironment.h"
 
 #include "objects/core/EGenericObject.h"
 #include "router/collision/ECollisionVObject.h"
 #include "world/actors/EActor.h"
+#include "world/actors/EActorServices.h"
+#include "world/actors/EStreet.h"
 #include "world/geometry/EditorServices.h"
 #include "world/mapactors/EVirtualObject.h"
 #include "world/prototypes/EPrototype.h"
@@ -204,6 +206,7 @@ void ERouterEnvironment::Clear() {
   m_obstacleGrid.ClearCells();
   m_areaGrid.ClearCells();
   m_containers.clear();
+  m_streets.Clear();
   m_freePositionMarks.clear();
   m_availablePositionMarks.clear();
   ECollisionGrid::ResetScratchBox();
@@ -216,4 +219,27 @@ void ERouterEnvironment::DropSpeedCache() {
   m_speedValue = 1.0f;
 }
 
-void ERouterEnvironment::UpdateStreets() {}
+// --- Streets ---
+
+void ERouterEnvironment::AddStreet(EStreet* street, bool rebuild) {
+  m_streets.AddStreet(street, rebuild);
+}
+
+void ERouterEnvironment::RemoveStreet(EStreet* street, bool rebuild) {
+  m_streets.RemoveStreet(street, rebuild);
+}
+
+void ERouterEnvironment::UpdateStreet(EStreet* street, bool rebuild) {
+  m_streets.UpdateStreet(street, rebuild);
+}
+
+void ERouterEnvironment::UpdateStreets() {
+  m_streets.Clear();
+  std::vector<EActor*> actors;
+  ESceneServices::Get()->GetActors(ACTOR_STREET, actors);
+  for (EActor* actor : actors) {
+    // Each street asks for a rebuild; the graph is built once, at its next
+    // use.
+    if (auto* street = dynamic_cast<EStreet*>(actor)) m_streets.AddStreet(street, true);
+  }
+}

@@ -196,6 +196,7 @@ void ERouterEnvironment::DebugDraw() {
     for (ECollisionObject* object : objects) object->DebugDraw();
   }
   for (const auto& [key, volume] : m_containers) volume.Draw(0, 255, 255);
+  m_streets.DebugDraw();
   for (const ECandidateMark& mark : m_availablePositionMarks) {
     if (mark.blocked) {
       DrawCross(mark, 255, 255, 0);

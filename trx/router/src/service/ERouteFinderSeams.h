@@ -1,9 +1,8 @@
 // The route finder's answers to the seams of the layers below it: the world
-// model's ERouteFinderServices (obstacles, virtual areas, the blocked-box
-// test, Clear) and the objects' EObjectRouteServices (requests, queries,
-// towing and path driving). Both forward to the one route finder that owns
-// them; they are installed while it exists. The street entries stay the
-// seams' defaults until the street graph exists. The local searches the
+// model's ERouteFinderServices (obstacles, virtual areas, streets, the
+// blocked-box test, Clear) and the objects' EObjectRouteServices (requests,
+// queries, towing and path driving). Both forward to the one route finder
+// that owns them; they are installed while it exists. The local searches the
 // actions run at once (StartLocalSearch) are made through the route
 // finder's kind-1 factory and kept here, one per actor, outside the request
 // map, until they finish.
@@ -37,6 +36,13 @@ class ERouteFinder::Seams {
     void AddVirtualObject(EActor* area) override { m_finder.AddVirtualObject(area); }
     void UpdateVirtualObject(EActor* area) override { m_finder.UpdateVirtualObject(area); }
     void RemoveVirtualObject(EActor* area) override { m_finder.RemoveVirtualObject(area); }
+    void AddStreet(EStreet* street, bool rebuild) override { m_finder.AddStreet(street, rebuild); }
+    void UpdateStreet(EStreet* street, bool rebuild) override {
+      m_finder.UpdateStreet(street, rebuild);
+    }
+    void RemoveStreet(EStreet* street, bool rebuild) override {
+      m_finder.RemoveStreet(street, rebuild);
+    }
     void Clear() override { m_finder.Clear(); }
 
    private:

@@ -21,6 +21,7 @@
 #include "router/collision/ECollisionBox.h"
 #include "router/environment/ECollisionGrid.h"
 #include "router/geometry/EPlacement.h"
+#include "router/streets/ERouterStreetGraph.h"
 #include "world/geometry/EOrientedBox.h"
 
 #include <cstdint>
@@ -29,6 +30,7 @@
 #include <vector>
 
 class EActor;
+class EStreet;
 
 // FindFreePosition's flag: a person may be placed outside the enterable
 // building it is in (set by the search itself for every other actor).
@@ -174,9 +176,22 @@ class ERouterEnvironment {
                         uint32_t flags);
 
   // --- Streets ---
+  // The street's segments enter the street map (a street there already
+  // stays as it was); with rebuild the street graph is built again, at its
+  // next use (see ERouterStreetGraph.h). Null does nothing.
+  void AddStreet(EStreet* street, bool rebuild);
+  // The street's segments leave the map (nothing when absent); with rebuild
+  // the graph is built again, also when it was absent.
+  void RemoveStreet(EStreet* street, bool rebuild);
+  // RemoveStreet, then AddStreet, both with the flag.
+  void UpdateStreet(EStreet* street, bool rebuild);
   // Deletes the street graph and every street's segments, then enters
-  // every street of the scene again and rebuilds the graph.
+  // every street of the scene (ESceneServices, in the scene's order) again
+  // and rebuilds the graph.
   void UpdateStreets();
+  // The street map and graph, for the street search, the commands and
+  // tests.
+  ERouterStreetGraph& GetStreetGraph() { return m_streets; }
 
   // --- Map-load passes and tools ---
   // Removes the plain static objects that lie wholly inside an area
@@ -193,13 +208,13 @@ class ERouterEnvironment {
   // point count and one line "x y z" per point. False, with a "?" line and
   // any earlier file kept, when the file cannot be written.
   bool ExportObstacles();
-  // While tx_rf_debug is on: every object, the container volumes and the
-  // candidates of the last free-position searches.
+  // While tx_rf_debug is on: every object, the container volumes, the
+  // street graph and the candidates of the last free-position searches.
   void DebugDraw();
   // Deletes every collision object and empties the maps, both grids, the
-  // debug sets and the speed cache. The actors themselves are not touched
-  // (they may be gone already), so their registration flags stay as they
-  // were.
+  // street store, the debug sets and the speed cache. The actors themselves
+  // are not touched (they may be gone already), so their registration flags
+  // stay as they were.
   void Clear();
 
   // --- For the searches, the commands and tests ---
@@ -230,7 +245,7 @@ class ERouterEnvironment {
 
   ERouterActorMap m_actors;
   ERouterIdMap m_ids;
-  // The street graph (segment map and node array) follows here.
+  ERouterStreetGraph m_streets;
   ECollisionGrid m_obstacleGrid;
   ECollisionGrid m_areaGrid;
   std::map<ERouterActorKey, EOrientedBox> m_containers;

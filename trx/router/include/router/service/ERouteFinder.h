@@ -179,6 +179,9 @@ class ERouteFinder : public BLSingleton {
   float GetSpeedForColumn(int column, const OstVector_cl& point) const {
     return m_environment.GetSpeedForColumn(column, point);
   }
+  void AddStreet(EStreet* street, bool rebuild) { m_environment.AddStreet(street, rebuild); }
+  void RemoveStreet(EStreet* street, bool rebuild) { m_environment.RemoveStreet(street, rebuild); }
+  void UpdateStreet(EStreet* street, bool rebuild) { m_environment.UpdateStreet(street, rebuild); }
   void UpdateStreets() { m_environment.UpdateStreets(); }
   void RemoveBlockedObjects() { m_environment.RemoveBlockedObjects(); }
   bool ExportObstacles() { return m_environment.ExportObstacles(); }
