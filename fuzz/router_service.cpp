@@ -1,19 +1,22 @@
 // Reads arbitrary bytes as the router record of a save stream (after the
 // file header) into the route finder, with the local manoeuvre search
-// registered for kind 1 and searches of kinds 2 and 3 that read the common
-// record and one int of their own, over a scene of a plain object, a
-// vehicle and a civilian. Local-search records read are computed on, in
-// the route finder's time budget. Nothing may read past
-// the input or allocate from a damaged count. A record that was read must
-// be written and read again to the same requests; whatever was read, the
-// route finder must go on computing, polling and placing requests.
+// registered for kind 1, the street search for kind 2 and the helicopter
+// search for kind 3, over a scene of a plain object, a vehicle, a civilian
+// and a street bent at a right angle. Records read are computed on, in the
+// route finder's time budget. Nothing may read past the input or allocate
+// from a damaged count. A record that was read must be written and read
+// again to the same requests; whatever was read, the route finder must go
+// on computing, polling and placing requests.
 #include "LocalFuzzFile.h"
 #include "SavedActionFuzz.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/persons/EPerson.h"
 #include "objects/persons/PersonEnums.h"
+#include "router/heli/HeliSearchRegistration.h"
 #include "router/local/LocalSearchRegistration.h"
 #include "router/service/ERouteFinder.h"
+#include "router/street/StreetSearchRegistration.h"
+#include "world/actors/EStreet.h"
 #include "world/prototypes/EPersonPrototype.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
@@ -26,40 +29,6 @@
 #include <vector>
 
 namespace {
-
-// Finishes with a path of one waypoint at its start after two computes.
-class FuzzSearch final : public ERouterSearch {
- public:
-  explicit FuzzSearch(int kind) : ERouterSearch(kind) {}
-  FuzzSearch(int kind, EGenericObject* actor, const ERouteStart& start, const ETarget* target,
-             uint32_t flags)
-      : ERouterSearch(kind, actor, start, target, flags) {}
-
-  void Compute(double) override {
-    // The count read from a record may be anything.
-    if (m_computes < 2) ++m_computes;
-    if (m_computes < 2) return;
-    m_path.Clear();
-    m_path.AddWaypoint(m_start.position, 0.0f, 0);
-    m_state = ROUTE_SUCCESS;
-  }
-  bool SerializeTo(ESerializer& serializer) const override {
-    if (!ERouterSearch::SerializeTo(serializer)) return false;
-    serializer.WriteInt(m_computes);
-    return !serializer.Failed();
-  }
-  bool SerializeFrom(ESerializer& serializer) override {
-    if (!ERouterSearch::SerializeFrom(serializer)) return false;
-    int32_t computes = 0;
-    serializer.ReadInt(&computes);
-    if (serializer.Failed()) return false;
-    m_computes = computes;
-    return true;
-  }
-
- private:
-  int32_t m_computes = 0;
-};
 
 class FuzzObject final : public EGenericObject {
  public:
@@ -104,15 +73,8 @@ std::vector<int> Requests() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   saved_action_fuzz::StartUp();
   RouterLocalSearch::Register();
-  for (int kind = ERouterSearch::kStreet; kind <= ERouterSearch::kLastKind; ++kind) {
-    ERouterSearchFactory factory;
-    factory.makeEmpty = [kind] { return new FuzzSearch(kind); };
-    factory.makeRequest = [kind](EGenericObject* actor, const ERouteStart& start,
-                                 const ETarget* target, uint32_t flags, float) {
-      return new FuzzSearch(kind, actor, start, target, flags);
-    };
-    ERouteFinder::RegisterSearch(kind, factory);
-  }
+  RouterHeliSearch::Register();
+  RouterStreetSearch::Register();
   // The scene and its actors live for the whole run; the route finder is
   // made first, so that it hears of them as obstacles.
   TRX::Router();
@@ -126,6 +88,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                                               new FuzzObject(ACTOR_VEHICLE, objects),
                                               new EPerson(civilians)};
   for (EGenericObject* actor : *g_actors) scene->AddActor(actor, false);
+  // Street records that still compute name nodes of this graph.
+  auto* street = new EStreet();
+  for (const OstVector_cl& p : {OstVector_cl(0.0f, 0.0f, 0.0f), OstVector_cl(2000.0f, 0.0f, 0.0f),
+                                OstVector_cl(2000.0f, 2000.0f, 0.0f)}) {
+    street->GetPolygon().AddPoint(p);
+  }
+  street->UpdateWidths();
+  scene->AddActor(street, false);
   return 0;
 }
 
@@ -151,8 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ERouterPath path;
   for (EGenericObject* actor : *g_actors) finder->GetPathState(actor, path);
   const EPointTarget target(OstVector_cl(100.0f, 0.0f, 0.0f));
-  finder->FindStreetPath((*g_actors)[0], ERouteStart(), &target, 0);
-  finder->Update();
+  const EPointTarget streetTarget(OstVector_cl(2000.0f, 2000.0f, 0.0f));
+  finder->FindStreetPath((*g_actors)[0], ERouteStart(), &streetTarget, 0);
   finder->Update();
   if (finder->GetPathState((*g_actors)[0], path) != ROUTE_SUCCESS) std::abort();
   // A plain object without a collision box finds no local route.
