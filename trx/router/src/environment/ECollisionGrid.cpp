@@ -109,13 +109,6 @@ using collision_grid_detail::IsObstacle;
 using collision_grid_detail::MakeQuery;
 using collision_grid_detail::ObstacleQuery;
 
-ERouterActorKey ERouterActorKey::Of(const EActor* actor) {
-  ERouterActorKey key;
-  key.id = actor != nullptr ? actor->GetID() : 0;
-  key.actor = actor;
-  return key;
-}
-
 ECollisionGrid::ECollisionGrid() : m_rows(static_cast<size_t>(kHeight)) {}
 
 const ECollisionGrid::CellList& ECollisionGrid::CellAt(int index) const {

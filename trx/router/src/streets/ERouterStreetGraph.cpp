@@ -218,18 +218,9 @@ void RouterStreets::BuildGraph(const ERouterStreetSegments& segments,
 
 // --- The street store ---
 
-namespace {
-ERouterStreetKey StreetKeyOf(const EStreet* street) {
-  ERouterStreetKey key;
-  key.id = street->GetID();
-  key.street = street;
-  return key;
-}
-}  // namespace
-
 void ERouterStreetGraph::AddStreet(const EStreet* street, bool rebuild) {
   if (street == nullptr) return;
-  const ERouterStreetKey key = StreetKeyOf(street);
+  const ERouterActorKey key = ERouterActorKey::Of(street);
   const auto known = m_keys.find(street);
   if (known == m_keys.end()) {
     ERouterStreetSegments segments;

@@ -16,6 +16,7 @@
 #include "ostra71/math/OstVector.h"
 #include "router/collision/ECollisionBox.h"
 #include "router/collision/ECollisionObject.h"
+#include "router/geometry/ERouterActorKey.h"
 
 #include <cstdint>
 #include <map>
@@ -50,23 +51,8 @@ struct ECollisionObjectById {
 };
 using ECollisionObjectSet = std::set<ECollisionObject*, ECollisionObjectById>;
 
-// A registered actor as the environment's maps key it: by its scene id
-// first, so that walks over the actors go in id order; the address only
-// tells apart actors that share an id (actors outside a scene). An actor's
-// id must not change while it is registered.
-struct ERouterActorKey {
-  int id = 0;
-  const EActor* actor = nullptr;
-
-  static ERouterActorKey Of(const EActor* actor);
-  bool operator<(const ERouterActorKey& other) const {
-    if (id != other.id) return id < other.id;
-    return actor < other.actor;
-  }
-  bool operator==(const ERouterActorKey& other) const {
-    return id == other.id && actor == other.actor;
-  }
-};
+// The environment's maps key a registered actor by ERouterActorKey; an
+// actor's id must not change while it is registered.
 
 // The environment's actor map: each registered actor with its collision
 // objects, which the array owns (first object first). And the id map: every

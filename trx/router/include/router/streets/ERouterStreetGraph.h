@@ -21,6 +21,7 @@
 #pragma once
 
 #include "ostra71/math/OstVector.h"
+#include "router/geometry/ERouterActorKey.h"
 #include "router/geometry/ERouterPolygon.h"
 
 #include <cstdint>
@@ -52,17 +53,6 @@ struct ERouterStreetNode {
 
 using ERouterStreetNodes = std::vector<ERouterStreetNode>;
 using ERouterStreetSegments = std::vector<ERouterSegment>;
-
-// A street as the street map keys it: by its scene id first.
-struct ERouterStreetKey {
-  int id = 0;
-  const EStreet* street = nullptr;
-
-  bool operator<(const ERouterStreetKey& other) const {
-    if (id != other.id) return id < other.id;
-    return street < other.street;
-  }
-};
 
 namespace RouterStreets {
 
@@ -100,7 +90,7 @@ void CutAtCrossings(const ERouterStreetSegments& pieces, ERouterStreetSegments& 
 
 class ERouterStreetGraph {
  public:
-  using StreetMap = std::map<ERouterStreetKey, ERouterStreetSegments>;
+  using StreetMap = std::map<ERouterActorKey, ERouterStreetSegments>;
 
   // Enters the street's segments under the street (a street already there
   // stays unchanged); with rebuild the graph is built again at its next
@@ -132,7 +122,7 @@ class ERouterStreetGraph {
   StreetMap m_streets;
   // Where each street stands in the map, for finding it again when its id
   // has changed since it entered; never walked.
-  std::map<const EStreet*, ERouterStreetKey> m_keys;
+  std::map<const EStreet*, ERouterActorKey> m_keys;
   ERouterStreetSegments m_splitSegments;
   ERouterStreetNodes m_nodes;
   bool m_stale = false;
