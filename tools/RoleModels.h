@@ -16,5 +16,9 @@ bool WriteHeliModels(const std::string& dataDir);
 bool WriteCivilModels(const std::string& dataDir);
 // The boat, the boat transporter, the aircraft and the rescue vehicle.
 bool WriteSupportModels(const std::string& dataDir);
+// The crane vehicle and its five parts.
+bool WriteCraneModels(const std::string& dataDir);
+// The bridge layer with its boat and the pontoon.
+bool WriteBridgeModels(const std::string& dataDir);
 // The router commands' test ambulance.
 bool WriteAmbulanceModels(const std::string& dataDir);

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   }
   const std::string data = argv[1];
   const bool ok = WriteLadderModels(data) && WriteCannonModels(data) && WriteHeliModels(data) &&
-                  WriteCivilModels(data) && WriteSupportModels(data) && WriteAmbulanceModels(data);
+                  WriteCivilModels(data) && WriteSupportModels(data) && WriteCraneModels(data) &&
+                  WriteBridgeModels(data) && WriteAmbulanceModels(data);
   if (!ok) return 1;
   std::ofstream stamp(argv[2], std::ios::trunc);
   return stamp ? 0 : 1;

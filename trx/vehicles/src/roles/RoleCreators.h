@@ -19,3 +19,7 @@ void RegisterBoatRoles();
 // The aircraft, the rescue vehicle and the decontamination unit
 // (VT_FIREFIGHTERS_LF, _RW, _DEKONP).
 void RegisterSupportRoles();
+// The crane (VT_THW_FGRR_BKF).
+void RegisterCraneRole();
+// The pontoon bridge layer (VT_THW_FGRB_BLF).
+void RegisterBridgeLayerRole();

@@ -9,6 +9,7 @@
 #include "objects/core/EObjectVehicleServices.h"
 #include "objects/persons/EPerson.h"
 #include "roles/RoleCreators.h"
+#include "vehicles/bridge/BridgeRegistration.h"
 #include "vehicles/vehicle/EVehicleRole.h"
 #include "vehicles/base/EVehicleRoleRegistry.h"
 #include "vehicles/vehicle/EVehicle.h"
@@ -193,6 +194,10 @@ class EVehicleObjectServices final : public EObjectVehicleServices {
   // --- Civil roles and the getaway car ---
 
   // --- Boats, aircraft, rescue and decontamination ---
+
+  // --- Crane ---
+
+  // --- Bridge layer and install points ---
 };
 
 EVehicleObjectServices g_vehicleObjectServices;
@@ -238,10 +243,13 @@ void RegisterVehicleRoles() {
   RegisterGetawayRole();
   RegisterBoatRoles();
   RegisterSupportRoles();
+  RegisterCraneRole();
+  RegisterBridgeLayerRole();
 }
 
 void RegisterVehicles() {
   EVehicle::RegisterVehicleCreators();
+  RegisterBridgeInstallPoints();
   RegisterVehicleRoles();
   EObjectVehicleServices::Set(&g_vehicleObjectServices);
 }

@@ -1,0 +1,3 @@
+#include "RoleModels.h"
+
+bool WriteBridgeModels(const std::string&) { return true; }

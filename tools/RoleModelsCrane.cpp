@@ -1,0 +1,3 @@
+#include "RoleModels.h"
+
+bool WriteCraneModels(const std::string&) { return true; }

@@ -1,0 +1,3 @@
+#include "vehicles/bridge/BridgeRegistration.h"
+
+void RegisterBridgeInstallPoints() {}

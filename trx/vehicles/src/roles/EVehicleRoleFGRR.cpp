@@ -1,0 +1,3 @@
+#include "roles/RoleCreators.h"
+
+void RegisterCraneRole() {}
