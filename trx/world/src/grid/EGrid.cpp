@@ -330,8 +330,14 @@ bool EGrid::IsAnyActorOfTypeInSquare(float x, float y, float, float r, uint32_t 
 
 bool EGrid::ContainsActor(const EActor* actor) const {
   if (actor == nullptr) return false;
-  for (size_t i = 0; i < static_cast<size_t>(kGridSide) * kGridSide; ++i) {
-    if (m_cells[i].Find(const_cast<EActor*>(actor)) != nullptr) return true;
+  EActor* entered = const_cast<EActor*>(actor);
+  const int* cells = entered->GetGridCells();
+  Range r{cells[0], cells[1], cells[2], cells[3]};
+  if (!Clamp(r)) return false;
+  for (int row = r.row0; row <= r.row1; ++row) {
+    for (int col = r.col0; col <= r.col1; ++col) {
+      if (m_cells[CellIndex(col, row)].Find(entered) != nullptr) return true;
+    }
   }
   return false;
 }

@@ -116,7 +116,9 @@ class EGrid {
                           uint32_t typeMask) const;
   bool IsAnyActorNear(const EActor* actor, float margin, uint32_t typeMask) const;
   bool IsAnyActorOfTypeInSquare(float x, float y, float z, float r, uint32_t typeMask) const;
-  // Whether any cell lists the actor; false for null.
+  // Whether any cell lists the actor; false for null. Only the cells the
+  // actor was entered into can (the range it keeps), so only they are
+  // looked at: movers ask this on every move.
   bool ContainsActor(const EActor* actor) const;
 
   // Terrain samples. A node sample traces from z 32000 to -32000 at the
