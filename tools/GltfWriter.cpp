@@ -1,6 +1,7 @@
 #include "GltfWriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <sstream>
 
@@ -63,6 +64,45 @@ void GltfWriter::Child(int parent, int child) {
     model_.scenes[0].nodes.push_back(child);
   else
     model_.nodes[parent].children.push_back(child);
+}
+
+void GltfWriter::Channel(const char* animation, int node, const char* path,
+                         const std::vector<float>& times, const std::vector<float>& values) {
+  std::vector<tinygltf::Animation>& animations = model_.animations;
+  tinygltf::Animation* anim = nullptr;
+  for (tinygltf::Animation& a : animations)
+    if (a.name == animation) anim = &a;
+  if (!anim) {
+    animations.emplace_back();
+    anim = &animations.back();
+    anim->name = animation;
+  }
+  tinygltf::AnimationSampler s;
+  s.input = Floats(times, TINYGLTF_TYPE_SCALAR);
+  const int type = std::strcmp(path, "rotation") == 0  ? TINYGLTF_TYPE_VEC4
+                   : std::strcmp(path, "weights") == 0 ? TINYGLTF_TYPE_SCALAR
+                                                       : TINYGLTF_TYPE_VEC3;
+  s.output = Floats(values, type);
+  s.interpolation = "LINEAR";
+  anim->samplers.push_back(s);
+  tinygltf::AnimationChannel c;
+  c.sampler = static_cast<int>(anim->samplers.size()) - 1;
+  c.target_node = node;
+  c.target_path = path;
+  anim->channels.push_back(c);
+}
+
+void GltfWriter::AppendBox(const float* lo, const float* hi, std::vector<float>& positions,
+                           std::vector<uint16_t>& indices) {
+  const auto base = static_cast<uint16_t>(positions.size() / 3);
+  for (int c = 0; c < 8; ++c) {
+    positions.push_back(c & 1 ? hi[0] : lo[0]);
+    positions.push_back(c & 2 ? hi[1] : lo[1]);
+    positions.push_back(c & 4 ? hi[2] : lo[2]);
+  }
+  const uint16_t faces[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                              2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+  for (uint16_t f : faces) indices.push_back(static_cast<uint16_t>(base + f));
 }
 
 int GltfWriter::View(const void* data, size_t bytes) {

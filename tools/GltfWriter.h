@@ -27,6 +27,15 @@ class GltfWriter {
   int Node(const char* name, const float* t = nullptr);
   // Hangs child under parent, or among the scene's roots for a parent < 0.
   void Child(int parent, int child);
+  // One keyframed channel (linear) of the node's path ("rotation" takes
+  // quaternions, "weights" scalars, the others vectors), added to the
+  // animation of the name, made on first use.
+  void Channel(const char* animation, int node, const char* path, const std::vector<float>& times,
+               const std::vector<float>& values);
+  // Appends the eight corners and twelve triangles of the box from lo to
+  // hi, wound outwards.
+  static void AppendBox(const float* lo, const float* hi, std::vector<float>& positions,
+                        std::vector<uint16_t>& indices);
 
   tinygltf::Model& Model() { return model_; }
   // Extras of the whole file; left out when empty.

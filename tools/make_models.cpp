@@ -43,7 +43,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -123,47 +122,7 @@ class Writer : public GltfWriter {
       for (int k = 0; k < 3; ++k) g[k] += joints[j].t[k];
   }
   void SkinNode(int node) { Model().nodes[node].skin = 0; }
-
-  // One channel per call; animations are made by name on first use.
-  void Channel(const char* animation, int node, const char* path, const std::vector<float>& times,
-               const std::vector<float>& values) {
-    std::vector<tinygltf::Animation>& animations = Model().animations;
-    tinygltf::Animation* anim = nullptr;
-    for (tinygltf::Animation& a : animations)
-      if (a.name == animation) anim = &a;
-    if (!anim) {
-      animations.emplace_back();
-      anim = &animations.back();
-      anim->name = animation;
-    }
-    tinygltf::AnimationSampler s;
-    s.input = Floats(times, TINYGLTF_TYPE_SCALAR);
-    const int type = std::strcmp(path, "rotation") == 0  ? TINYGLTF_TYPE_VEC4
-                     : std::strcmp(path, "weights") == 0 ? TINYGLTF_TYPE_SCALAR
-                                                         : TINYGLTF_TYPE_VEC3;
-    s.output = Floats(values, type);
-    s.interpolation = "LINEAR";
-    anim->samplers.push_back(s);
-    tinygltf::AnimationChannel c;
-    c.sampler = static_cast<int>(anim->samplers.size()) - 1;
-    c.target_node = node;
-    c.target_path = path;
-    anim->channels.push_back(c);
-  }
 };
-
-// The 8 corners and 12 triangles of a box, outward winding.
-void Box(const float* lo, const float* hi, std::vector<float>& pos, std::vector<uint16_t>& idx) {
-  const uint16_t base = static_cast<uint16_t>(pos.size() / 3);
-  for (int c = 0; c < 8; ++c) {
-    pos.push_back(c & 1 ? hi[0] : lo[0]);
-    pos.push_back(c & 2 ? hi[1] : lo[1]);
-    pos.push_back(c & 4 ? hi[2] : lo[2]);
-  }
-  const uint16_t faces[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                              2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
-  for (uint16_t f : faces) idx.push_back(static_cast<uint16_t>(base + f));
-}
 
 const std::vector<Joint> kPersonJoints = {
     {"pelvis", -1, {0, 0, 90}}, {"spine", 0, {0, 0, 30}},  {"head", 1, {0, 0, 40}},
@@ -191,7 +150,7 @@ int PersonSkeleton(Writer& w, std::vector<int>& jointNodes) {
     float g[3];
     Writer::Global(kPersonJoints, static_cast<int>(j), g);
     const float lo[3] = {g[0] - 5, g[1] - 5, g[2] - 5}, hi[3] = {g[0] + 5, g[1] + 5, g[2] + 5};
-    Box(lo, hi, pos, idx);
+    GltfWriter::AppendBox(lo, hi, pos, idx);
     for (int v = 0; v < 8; ++v) {
       joints.insert(joints.end(), {static_cast<uint16_t>(j), 0, 0, 0});
       weights.insert(weights.end(), {1, 0, 0, 0});
@@ -212,7 +171,7 @@ bool WriteBox(const std::string& dir) {
   std::vector<float> pos;
   std::vector<uint16_t> idx;
   const float lo[3] = {-50, -30, 0}, hi[3] = {50, 30, 40};
-  Box(lo, hi, pos, idx);
+  GltfWriter::AppendBox(lo, hi, pos, idx);
   const int node = w.Node("box");
   w.Child(-1, node);
   w.Mesh(node, pos, idx, w.Material("box_paint", false));
@@ -244,14 +203,14 @@ bool WriteVehicle(const std::string& dir) {
   std::vector<float> pos, weights;
   std::vector<uint16_t> idx, joints;
   const float bodyLo[3] = {-100, -38, 0}, bodyHi[3] = {100, 38, 60};
-  Box(bodyLo, bodyHi, pos, idx);
+  GltfWriter::AppendBox(bodyLo, bodyHi, pos, idx);
   for (int v = 0; v < 8; ++v)
     joints.insert(joints.end(), {0, 0, 0, 0}), weights.insert(weights.end(), {0, 0, 0, 0});
   const int numBody = static_cast<int>(idx.size());
   for (int d = 0; d < 2; ++d) {
     const float y = d == 0 ? 38.0f : -40.0f;
     const float lo[3] = {0, y, 10}, hi[3] = {60, y + 2, 50};
-    Box(lo, hi, pos, idx);
+    GltfWriter::AppendBox(lo, hi, pos, idx);
     for (int v = 0; v < 8; ++v)
       joints.insert(joints.end(), {static_cast<uint16_t>(d), 0, 0, 0}),
           weights.insert(weights.end(), {1, 0, 0, 0});
@@ -285,7 +244,7 @@ bool WriteVehicleDoor(const std::string& path) {
   std::vector<float> pos, weights;
   std::vector<uint16_t> idx, joints;
   const float lo[3] = {0, -1, 10}, hi[3] = {60, 1, 50};
-  Box(lo, hi, pos, idx);
+  GltfWriter::AppendBox(lo, hi, pos, idx);
   for (int v = 0; v < 8; ++v)
     joints.insert(joints.end(), {0, 0, 0, 0}), weights.insert(weights.end(), {1, 0, 0, 0});
   const int panel = w.Node("panel");
@@ -303,7 +262,7 @@ bool WriteBoxModel(const std::string& path, const char* name, const float* lo, c
   Writer w;
   std::vector<float> pos;
   std::vector<uint16_t> idx;
-  Box(lo, hi, pos, idx);
+  GltfWriter::AppendBox(lo, hi, pos, idx);
   const int node = w.Node(name);
   w.Child(-1, node);
   w.Mesh(node, pos, idx, w.Material("paint", false));

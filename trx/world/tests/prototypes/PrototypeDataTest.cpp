@@ -67,7 +67,8 @@ TEST_F(PrototypeData, TheBaseTreeRegistersAndItsPrecacheListLoads) {
   }
   EXPECT_EQ(m.GetPrototypeCount(4, "Doors"), 1);
   EXPECT_EQ(m.GetPrototypeCount(4, "Wheels"), 1);
-  EXPECT_EQ(m.GetPrototypeCount(4, "Superstructures"), 1);
+  // The patrol car's light bar and the bridge layer's pontoon.
+  EXPECT_EQ(m.GetPrototypeCount(4, "Superstructures"), 2);
   EXPECT_EQ(m.GetPrototypeCount(6, "Ceilings"), 1);
   EXPECT_EQ(m.GetPrototypeCount(6, "Walls"), 1);
   EXPECT_EQ(m.GetPrototypeCount(5, ""), 2);
