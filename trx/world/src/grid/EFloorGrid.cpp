@@ -4,6 +4,8 @@
 #include "ostra71/game/OstGame.h"
 #include "ostra71/model/OstModel.h"
 #include "world/actors/ActorType.h"
+#include "world/actors/EActor.h"
+#include "world/actors/EActorServices.h"
 #include "world/geometry/EOrientedBox.h"
 #include "world/geometry/EPolygon.h"
 #include "world/geometry/EditorServices.h"
@@ -61,6 +63,16 @@ void ModelFloors(const OstBaseEntity_cl& entity, std::vector<EFloorTriangle>& ou
   }
 }
 
+// The deck of an installed bridge install point. The grid's interface is a
+// second base of the point's actor class, reached by a cross cast.
+void DeckFloors(const EActor& actor, std::vector<EFloorTriangle>& out) {
+  const auto* point = dynamic_cast<const EBridgeInstallPoint*>(&actor);
+  if (point == nullptr || !point->IsInstalled() || point->GetOrientedBox() == nullptr) return;
+  BLArray<EFloorTriangle> deck;
+  EFloorGrid::MakeDeckTriangles(*point->GetOrientedBox(), deck);
+  for (int i = 0; i < deck.GetSize(); ++i) out.push_back(deck[i]);
+}
+
 }  // namespace
 
 EFloorGrid::EFloorGrid()
@@ -105,6 +117,8 @@ void EFloorGrid::AddActor(EActor* actor) {
   if (type == ACTOR_OBJECT || type == ACTOR_OPEN_HOUSE) {
     const OstBaseEntity_cl* entity = AsGridActor(actor)->GetGridEntity();
     if (entity != nullptr) ModelFloors(*entity, found);
+  } else if (type == ACTOR_BRIDGEINSTALLPOINT) {
+    DeckFloors(*actor, found);
   }
   Triangles* triangles = new Triangles;
   if (!triangles->Alloc(static_cast<int>(found.size()))) {

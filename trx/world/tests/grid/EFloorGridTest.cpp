@@ -11,6 +11,8 @@
 #include "ostra71_test/EngineFixture.h"
 #include "ostra71_test/GlbBytes.h"
 #include "world/actors/ActorType.h"
+#include "world/actors/EActor.h"
+#include "world/actors/EActorServices.h"
 #include "world/geometry/EOrientedBox.h"
 #include "world/geometry/EditorServices.h"
 #include "world/geometry/GroundHeight.h"
@@ -260,6 +262,38 @@ TEST(FloorGridShapes, DeckTrianglesCoverTheTurnedRectangle) {
       EXPECT_NEAR(std::fabs(p.y - 600.0f), 100.0f, 1e-3);
     }
   }
+}
+
+// A bridge install point as the grid sees it: its box and whether a bridge
+// lies there.
+class DeckPoint : public EActor, public EBridgeInstallPoint {
+ public:
+  DeckPoint() : EActor(ACTOR_BRIDGEINSTALLPOINT) {}
+  OstVector_cl GetApproachPoint(int) override { return OstVector_cl(); }
+  using EActor::GetApproachPoint;
+  uint8_t& FirstArea() override { return areas[0]; }
+  uint8_t& SecondArea() override { return areas[1]; }
+  const EOrientedBox* GetOrientedBox() const override { return &box; }
+  bool IsInstalled() const override { return installed; }
+
+  EOrientedBox box{OstVector_cl(100, 20, 10), OstVector_cl(500, 600, 70), OstMatrix3x3_cl()};
+  bool installed = false;
+  uint8_t areas[2] = {0, 0};
+};
+
+TEST(FloorGridShapes, AnInstalledBridgeInstallPointIsFloorAtItsDeck) {
+  EFloorGrid floors;
+  DeckPoint point;
+  floors.AddActor(&point);
+  EXPECT_TRUE(floors.HasActor(&point));
+  EXPECT_EQ(floors.GetTriangleCount(&point), 0);
+  floors.RemoveActor(&point);
+  point.installed = true;
+  floors.AddActor(&point);
+  EXPECT_EQ(floors.GetTriangleCount(&point), 2);
+  EXPECT_NEAR(floors.GetFloorHeight(OstVector_cl(450, 610, 1000)), 99.0f, 1e-3);
+  EXPECT_FLOAT_EQ(floors.GetFloorHeight(OstVector_cl(450, 630, 1000)), -1e30f);
+  floors.RemoveActor(&point);
 }
 
 TEST(FloorGridShapes, PolygonTrianglesAreRaisedByTheHeightSetting) {

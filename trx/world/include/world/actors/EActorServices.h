@@ -62,6 +62,8 @@ struct EBridgeInstallPoint {
   virtual uint8_t& FirstArea() = 0;
   virtual uint8_t& SecondArea() = 0;
   virtual const EOrientedBox* GetOrientedBox() const = 0;
+  // Whether a bridge lies here: the floor grid then lays its deck.
+  virtual bool IsInstalled() const { return false; }
 
  protected:
   ~EBridgeInstallPoint() = default;

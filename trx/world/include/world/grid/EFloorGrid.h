@@ -37,8 +37,9 @@ class EFloorGrid {
 
   // Nothing when the actor has an entry. Objects and open houses take the
   // triangles of their entity's model whose normal has z above 0.8, in
-  // world space; every other kind, and an actor without an entity or
-  // triangles, gets an empty entry.
+  // world space; an installed bridge install point takes its deck
+  // (MakeDeckTriangles); every other kind, and an actor without an entity
+  // or triangles, gets an empty entry.
   void AddActor(EActor* actor);
   // Deletes the actor's triangles and its entry; nothing without one.
   void RemoveActor(const EActor* actor);
