@@ -31,7 +31,7 @@ class CraneServices : public FakeCarryActionServices {
     reachAsked.push_back(point);
     return reachable;
   }
-  bool MoveLoadTo(EGenericObject*, const OstVector_cl&) override {
+  bool MoveLoadTo(EGenericObject*, OstVector_cl&) override {
     ++moves;
     return moves >= movesNeeded;
   }

@@ -169,8 +169,9 @@ class ECarryActionServices {
     return true;
   }
   // One step of swinging and extending the load towards above the point;
-  // true when it is there or the move is blocked (HasCraneFailed).
-  virtual bool MoveLoadTo(EGenericObject* crane, const OstVector_cl& point) {
+  // true when it is there or the move is blocked (HasCraneFailed). The
+  // crane may raise the point (over a curb); the caller keeps it raised.
+  virtual bool MoveLoadTo(EGenericObject* crane, OstVector_cl& point) {
     (void)crane, (void)point;
     return true;
   }
