@@ -1,15 +1,22 @@
-// Arbitrary bytes as a vehicle's save record, against a vehicle prototype
-// the test registers: a save stream holding a game object's record of that
-// prototype (made once at start), then the input as the vehicle's fields.
-// A record is read or refused; a read one holds at most 64 seats and
-// transport places, as many as its maxima. A read record is saved, read
-// into a second vehicle, saved, read into a third and saved again: the
-// second and the third save the same bytes.
+// Arbitrary bytes as a vehicle's save record. The first byte chooses one of
+// the test's vehicle prototypes, one per role type with a class of its own
+// (the turntable ladder, the cannons, the helicopters, the water cannon
+// vehicle, the civil roles, the getaway car, the boats, the aircraft, the
+// rescue and decontamination units, the crane and the bridge layer) and
+// one of the base role; the rest follows a save stream holding
+// a game object's record of that prototype (made once per prototype) as the
+// vehicle's fields, whose role type and role record come from the input
+// too. No game runs, so no role starts and makes its parts: each reads its
+// record without them. A record is read or refused; a read one holds at
+// most 64 seats and transport places, as many as its maxima. A read record
+// is saved, read into a second vehicle, saved, read into a third and saved
+// again: the second and the third save the same bytes.
 #include "LocalFuzzFile.h"
 #include "SavedActionFuzz.h"
 #include "gfx/particles/ParticleManager.h"
 #include "vehicles/roles/VehicleRegistration.h"
 #include "vehicles/vehicle/EVehicle.h"
+#include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/prototypes/EVehiclePrototype.h"
 #include "world/scene/EScene.h"
@@ -26,11 +33,38 @@
 
 namespace {
 
-constexpr const char* kPrototypeFile = "mod:Prototypes/Vehicles/Test/car.txp";
+// The prototypes' types: the base role's first, then every type whose role
+// record is a class's own (new types go at the end, so that the seeds'
+// first bytes keep their prototypes).
+constexpr int32_t kRoleTypes[] = {
+    VT_POLICE_STW,
+    VT_FIREFIGHTERS_DLK,
+    VT_FIREFIGHTERS_TLF,
+    VT_FIREFIGHTERS_FLB,
+    VT_FIREFIGHTERS_LPF,
+    VT_POLICE_PHC,
+    VT_POLICE_WAW,
+    VT_AMBULANCE_RHC,
+    VT_TAXI,
+    VT_BUS,
+    VT_DRIVERCAR,
+    VT_GANGSTER_GETAWAY,
+    VT_FIREFIGHTERS_FMB,
+    VT_FIREFIGHTERS_TFMB,
+    VT_FIREFIGHTERS_LF,
+    VT_FIREFIGHTERS_RW,
+    VT_FIREFIGHTERS_DEKONP,
+    VT_THW_FGRR_BKF,
+    VT_THW_FGRB_BLF,
+};
+// The bridge layer's record names its pontoon prototype, which must be
+// known.
+constexpr const char* kPontoonFile = "mod:Prototypes/Vehicles/THW/fgrb_ponton_super.txp";
+constexpr size_t kPrototypeCount = sizeof(kRoleTypes) / sizeof(kRoleTypes[0]);
 
-EVehiclePrototype* g_prototype = nullptr;
-// The stream's start and the game object's record.
-std::vector<uint8_t> g_objectRecord;
+EVehiclePrototype* g_prototypes[kPrototypeCount] = {};
+// Per prototype: the stream's start and the game object's record.
+std::vector<uint8_t> g_objectRecords[kPrototypeCount];
 
 bool Restore(const char* url, EVehicle& vehicle) {
   ESerializer in;
@@ -63,11 +97,17 @@ void CheckPlaces(const EVehicle& vehicle) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   saved_action_fuzz::StartUp();
-  g_prototype = new EVehiclePrototype("Test", "car", kPrototypeFile);
-  g_prototype->taskType = VT_POLICE_STW;
-  // Not a grid obstacle: every move would scan the whole grid for it.
-  g_prototype->collision = false;
-  EPrototypeManager::GetInstance()->GetFolder(3, "Test")[BLString(kPrototypeFile)] = g_prototype;
+  for (size_t i = 0; i < kPrototypeCount; ++i) {
+    const std::string file = "mod:Prototypes/Vehicles/Test/car" + std::to_string(i) + ".txp";
+    auto* prototype = new EVehiclePrototype("Test", "car", file.c_str());
+    prototype->taskType = kRoleTypes[i];
+    // Not a grid obstacle: every move would scan the whole grid for it.
+    prototype->collision = false;
+    EPrototypeManager::GetInstance()->GetFolder(3, "Test")[BLString(file.c_str())] = prototype;
+    g_prototypes[i] = prototype;
+  }
+  EPrototypeManager::GetInstance()->GetFolder(4, "Superstructures")[BLString(kPontoonFile)] =
+      new EPrototype(4, "Superstructures", "fgrb_ponton_super", kPontoonFile);
   RegisterVehicles();
   return 0;
 }
@@ -77,22 +117,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string first = input.Path() + ".first";
   static const std::string second = input.Path() + ".second";
   static EScene scene;
+  if (size == 0) return 0;
   EScene::SetInstance(&scene);
-  if (g_objectRecord.empty()) {
-    EGenericObject object(ACTOR_VEHICLE, g_prototype);
+  const size_t chosen = data[0] % kPrototypeCount;
+  EVehiclePrototype* prototype = g_prototypes[chosen];
+  std::vector<uint8_t>& objectRecord = g_objectRecords[chosen];
+  if (objectRecord.empty()) {
+    EGenericObject object(ACTOR_VEHICLE, prototype);
     if (!Save(("local:" + first).c_str(), object)) std::abort();
     const std::vector<char> bytes = Contents(first);
-    g_objectRecord.assign(bytes.begin(), bytes.end());
+    objectRecord.assign(bytes.begin(), bytes.end());
   }
-  std::vector<uint8_t> record = g_objectRecord;
-  record.insert(record.end(), data, data + size);
+  std::vector<uint8_t> record = objectRecord;
+  record.insert(record.end(), data + 1, data + size);
   input.Write(record.data(), record.size());
   {
-    EVehicle vehicle(g_prototype, 0, 0);
+    EVehicle vehicle(prototype, 0, 0);
     if (Restore(input.Url(), vehicle)) {
       CheckPlaces(vehicle);
-      EVehicle again(g_prototype, 0, 0);
-      EVehicle third(g_prototype, 0, 0);
+      EVehicle again(prototype, 0, 0);
+      EVehicle third(prototype, 0, 0);
       if (!Save(("local:" + first).c_str(), vehicle)) std::abort();
       if (!Restore(("local:" + first).c_str(), again)) std::abort();
       if (!Save(("local:" + second).c_str(), again)) std::abort();

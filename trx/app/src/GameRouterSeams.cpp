@@ -9,10 +9,14 @@
 //   EPersonActionServices  the area speed of a mover column; the vehicles'
 //                          damage
 //   EVehicleActionServices the persons whose boxes lie in a square
+//   ECarryActionServices   the vehicles' rescue helicopter stretcher, the
+//                          boat transporter's boat test and the crane's arm
+//                          and hook
 // The seams the route finder answers alone (the world model's
 // ERouteFinderServices, the objects' EObjectRouteServices) it installs
-// itself while it exists. Its searches are registered here too: the local
-// manoeuvre search answers request kind 1.
+// itself while it exists. Its searches and commands are registered here
+// too: the local manoeuvre search answers request kind 1, the street search
+// kind 2 and the helicopter search kind 3.
 #include "GameSubsystems.h"
 #include "actions/classes/EPersonActionServices.h"
 #include "actions/classes/EVehicleActionServices.h"
@@ -23,6 +27,7 @@
 #include "router/local/LocalSearchRegistration.h"
 #include "router/street/StreetSearchRegistration.h"
 #include "router/service/ERouteFinder.h"
+#include "vehicles/roles/VehicleCarryServices.h"
 #include "vehicles/roles/VehicleRegistration.h"
 #include "world/actors/ActorType.h"
 #include "world/scene/ESceneMapFile.h"
@@ -110,4 +115,6 @@ void ConnectRouterSeams() {
   EPersonActionServices::Set(&personActions);
   static RouterVehicleActionServices vehicleActions;
   EVehicleActionServices::Set(&vehicleActions);
+  static VehicleCarryServices carryActions;
+  ECarryActionServices::Set(&carryActions);
 }

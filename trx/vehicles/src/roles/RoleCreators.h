@@ -5,9 +5,10 @@
 
 // The turntable ladder (VT_FIREFIGHTERS_DLK).
 void RegisterLadderRole();
-// The fire-brigade cannons (TLF, FLB, LPF) and the police water cannon
-// vehicle (WAW).
+// The fire-brigade cannons (TLF, FLB, LPF).
 void RegisterCannonRoles();
+// The police water cannon vehicle (VT_POLICE_WAW).
+void RegisterWaterCannonRole();
 // The helicopters (VT_POLICE_PHC, VT_AMBULANCE_RHC).
 void RegisterHeliRole();
 // The taxi, the bus and the delivery car (VT_TAXI, VT_BUS, VT_DRIVERCAR).

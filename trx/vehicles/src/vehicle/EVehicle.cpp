@@ -375,10 +375,8 @@ bool EVehicle::SetParking(bool parking) {
 }
 
 void EVehicle::EnableAutoTarget(bool enable) {
-  // Only the turntable ladder's and the cannons' roles have the switch;
-  // until their classes exist every vehicle has the base role, which has
-  // none.
-  (void)enable;
+  // Only the turntable ladder's and the cannons' roles have the switch.
+  if (m_role != nullptr) m_role->EnableAutoTarget(enable);
 }
 
 void EVehicle::ReviveAfterEdit() {

@@ -194,6 +194,13 @@ bool EVehicle::ReadEffect(ESerializer& s, const BLString& name, ParticleEffect*&
   return !s.Failed();
 }
 
+void EVehicle::WriteEffectState(ESerializer& s, ParticleEffect* effect) {
+  s.WriteBool(effect != nullptr);
+  if (effect == nullptr) return;
+  VehicleEffectState state(effect);
+  s.WriteParticleEffect(&state);
+}
+
 bool EVehicle::SerializeTo(ESerializer& s) {
   if (!EGenericObject::SerializeTo(s)) return false;
   WriteChildRecords(s, m_doorParts);
@@ -238,12 +245,7 @@ bool EVehicle::SerializeTo(ESerializer& s) {
   s.WriteMatrix3(m_spinB);
   s.WriteBLString(m_smokeEffectName);
   s.WriteBLString(m_explosionEffectName);
-  for (ParticleEffect* effect : {m_smokeEffect, m_explosionEffect}) {
-    s.WriteBool(effect != nullptr);
-    if (effect == nullptr) continue;
-    VehicleEffectState state(effect);
-    s.WriteParticleEffect(&state);
-  }
+  for (ParticleEffect* effect : {m_smokeEffect, m_explosionEffect}) WriteEffectState(s, effect);
   s.WriteFloat(m_pendingShotDamage);
   s.WriteBool(m_repairing);
   s.WriteFloat(m_shotResistance);

@@ -7,6 +7,9 @@
 // Main thread only.
 #pragma once
 
+#include "baselib/text/BLString.h"
+#include "ostra71/math/OstVector.h"
+
 class EActor;
 class EGenericObject;
 
@@ -33,8 +36,31 @@ class EVehicleGameServices {
   }
 
   // --- The civil roles and the getaway car ---
+  // While a free play runs, the gangster leaves the getaway car as its
+  // escape ends. The default ignores it.
+  virtual void OnGangsterLeaveGetwayCar(EGenericObject* gangster, EGenericObject* car) {
+    (void)gangster, (void)car;
+  }
 
   // --- The boats and the support roles ---
+  // The mission: the water-dropping aircraft dropped its water over the
+  // target point within the radius. The default ignores it.
+  virtual void OnLFExtinguish(const OstVector_cl& target, float radius) {
+    (void)target, (void)radius;
+  }
+  // An entry of the squad vehicle catalogue: the vehicle's prototype file,
+  // its seats ("space") and its transport places ("loadspace").
+  struct SquadVehicleEntry {
+    BLString prototypeFile;
+    int space = 0;
+    int loadSpace = 0;
+  };
+  // The catalogue's entry of the name into entry; false (entry untouched)
+  // when the name is not listed, as the default answers for every name.
+  virtual bool FindSquadVehicleEntry(const char* name, SquadVehicleEntry& entry) const {
+    (void)name, (void)entry;
+    return false;
+  }
 
   // Never null; Set(nullptr) installs the default again.
   static EVehicleGameServices* Get();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "baselib/text/BLString.h"
+#include "ostra71/math/OstVector.h"
 
 class EActor;
 class EGenericObject;
@@ -18,8 +19,7 @@ class EGenericObject;
 void RegisterVehicles();
 
 // The role creators alone: every type with a role class of its own gets a
-// new role object when a vehicle switches to it (the base role stands in
-// for the classes that have not landed).
+// new role object of that class when a vehicle switches to it.
 void RegisterVehicleRoles();
 
 // The vehicles' answers of the mixed seams; each ignores an actor that is
@@ -35,4 +35,36 @@ class VehicleSeamAnswers {
   // The person hidden and linked to the vehicle; the name and flag cleared.
   static void LinkEnclosedPerson(EActor* vehicle, EActor* person);
   static void ClearEnclosedPerson(EActor* vehicle);
+  // ECarryActionServices: the rescue helicopter's stretcher on its rope.
+  // A vehicle without the helicopter role has its stretcher at its target
+  // and nobody on it (-1).
+  static void LowerStretcher(EGenericObject* heli, const OstVector_cl& target);
+  static bool IsStretcherAtTarget(EGenericObject* heli);
+  static void RaiseStretcher(EGenericObject* heli);
+  static void SetStretcherPerson(EGenericObject* heli, EGenericObject* person);
+  static int GetStretcherPersonId(EGenericObject* heli);
+  static void UpdateStretcherModel(EGenericObject* heli);
+  static void HideStretcher(EGenericObject* heli);
+  // ECarryActionServices: whether the boat transporter takes the boat (a
+  // vehicle without the transporter's role takes none).
+  static bool CanLoadBoat(EGenericObject* transporter, EGenericObject* boat);
+  // ECarryActionServices: the crane's arm and hook. A vehicle without the
+  // crane's role is not installed, reaches nothing, holds nothing and is
+  // done with every step at once. MoveLoadTo raises the point's z by 10
+  // when the load climbs a curb or a person.
+  static bool IsCraneInstalled(EGenericObject* crane);
+  static bool HasCraneFailed(EGenericObject* crane);
+  static bool CanReachTarget(EGenericObject* crane, EGenericObject* target);
+  static bool MoveArmAbove(EGenericObject* crane, EGenericObject* target, bool underWater);
+  static OstVector_cl GetHookPoint(EGenericObject* crane, EGenericObject* target, int mode);
+  static bool LowerHook(EGenericObject* crane, float height);
+  static bool RaiseHook(EGenericObject* crane, float height);
+  static void SetHookedObject(EGenericObject* crane, EGenericObject* object);
+  static EGenericObject* GetLoad(EGenericObject* crane);
+  static bool LowerLoad(EGenericObject* crane);
+  static bool RetractBoom(EGenericObject* crane);
+  static bool ParkBoom(EGenericObject* crane);
+  static bool CanReachPoint(EGenericObject* crane, const OstVector_cl& vehiclePosition,
+                            const OstVector_cl& point);
+  static bool MoveLoadTo(EGenericObject* crane, OstVector_cl& point);
 };

@@ -190,6 +190,17 @@ class EVehicle : public EGenericObject {
   bool Read(BLFile* file) override;
   bool SerializeTo(ESerializer& serializer) override;
   bool SerializeFrom(ESerializer& serializer) override;
+  // A particle effect in a save record, as the vehicle's own effects are
+  // kept (the roles' records keep theirs the same way): whether there is
+  // one, then the serializer's blob of its state. When the record holds
+  // one, reading destroys the effect given and makes a new effect of the
+  // name (a particle template name only; another is read through without
+  // an effect); false on a damaged record.
+  static void WriteEffectState(ESerializer& serializer, ParticleEffect* effect);
+  static bool ReadEffectState(ESerializer& serializer, const BLString& name,
+                              ParticleEffect*& effect) {
+    return ReadEffect(serializer, name, effect);
+  }
   // The fire object leaves the scene, the role goes, the effects and the
   // energy bar are released. Also run by the destructor.
   void Cleanup() override;

@@ -52,6 +52,10 @@ class EVehicleRole : public ESerializable {
   virtual void OnDestroyed();
   // The speed the vehicle drives at: the vehicle's own speed value here.
   virtual float GetSpeed();
+  // The vehicle's auto-target switch (EVehicle::EnableAutoTarget): the
+  // turntable ladder's and the fire-brigade cannons' automatic
+  // extinguishing; nothing here.
+  virtual void EnableAutoTarget(bool enable) { (void)enable; }
 
   // --- Shared by the roles ---
   // The VehicleType value; every type test of the callers reads it.
