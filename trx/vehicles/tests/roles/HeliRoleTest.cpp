@@ -283,10 +283,12 @@ TEST_F(HeliRole, RotorDustReplacesARunningOneAndAFinishedOneIsCleared) {
   TestVehicle* heli = AddHeli(VT_AMBULANCE_RHC, 0.0f, 300.0f, 200.0f);
   EVehicleRoleHeli& role = Role(*heli);
   EObjectVehicleServices::Get()->StartRotorDust(heli);
-  ParticleEffect* first = role.GetRotorDust();
-  ASSERT_NE(first, nullptr);
+  ASSERT_NE(role.GetRotorDust(), nullptr);
+  EXPECT_EQ(ParticleManager::GetInstance()->GetEffectCount(), 1);
+  // The new effect may take the old one's memory: the count tells that the
+  // old one went.
   role.StartRotorDust();
-  EXPECT_FALSE(ParticleManager::GetInstance()->IsLive(first));
+  EXPECT_EQ(ParticleManager::GetInstance()->GetEffectCount(), 1);
   ASSERT_NE(role.GetRotorDust(), nullptr);
   // The test scene has no "helidust01" file: the effect has no layers and
   // counts as finished at once.
