@@ -34,16 +34,15 @@
 
 namespace {
 
+using saved_action_fuzz::Contents;
+using saved_action_fuzz::Restore;
+using saved_action_fuzz::Save;
+
 // The actor part of a save record, as the point writes it first.
 class ActorPart : public EActor {
  public:
   ActorPart() : EActor(ACTOR_BRIDGEINSTALLPOINT) { SetID(7); }
 };
-
-std::vector<char> Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool ReadBlock(const char* url, EBridgeInstallPointActor& point) {
   BLFile* in = BLFileSystem::GetInstance()->Open(url, BLFM_READ);
@@ -59,21 +58,6 @@ bool WriteBlock(const char* url, EBridgeInstallPointActor& point) {
   const bool written = point.Write(out);
   BLFileSystem::GetInstance()->Close(out);
   return written;
-}
-
-bool Restore(const char* url, EBridgeInstallPointActor& point) {
-  ESerializer in;
-  if (!saved_action_fuzz::OpenPastHeader(in, url)) return false;
-  in.SetVersion(static_cast<int>(kSceneStreamVersion));
-  return point.SerializeFrom(in);
-}
-
-template <class Object>
-bool Save(const char* url, Object& object) {
-  ESerializer out;
-  if (!out.OpenWrite(url, nullptr, 0)) return false;
-  out.SetVersion(static_cast<int>(kSceneStreamVersion));
-  return object.SerializeTo(out);
 }
 
 void CheckPoint(const EBridgeInstallPointActor& point) {

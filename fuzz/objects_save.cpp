@@ -6,6 +6,7 @@
 // same bytes.
 #include "LocalFuzzFile.h"
 #include "QuietConsole.h"
+#include "SavedActionFuzz.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/core/BLLogFile.h"
 #include "objects/core/EGenericObject.h"
@@ -28,29 +29,11 @@
 
 namespace {
 
+using saved_action_fuzz::Contents;
+using saved_action_fuzz::Restore;
+using saved_action_fuzz::Save;
+
 fuzz_files::QuietConsole* g_console = nullptr;
-
-bool Restore(const char* url, EGenericObject& object) {
-  ESerializer in;
-  uint8_t* header = nullptr;
-  int headerSize = 0;
-  if (!in.OpenRead(url, &header, &headerSize)) return false;
-  delete[] header;
-  in.SetVersion(static_cast<int>(kSceneStreamVersion));
-  return object.SerializeFrom(in);
-}
-
-bool Save(const char* url, EGenericObject& object) {
-  ESerializer out;
-  if (!out.OpenWrite(url, nullptr, 0)) return false;
-  out.SetVersion(static_cast<int>(kSceneStreamVersion));
-  return object.SerializeTo(out);
-}
-
-std::vector<char> Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Saved and read into the second, saved and read into the third: the
 // second and the third save the same bytes. (The first load may settle

@@ -33,6 +33,10 @@
 
 namespace {
 
+using saved_action_fuzz::Contents;
+using saved_action_fuzz::Restore;
+using saved_action_fuzz::Save;
+
 // The prototypes' types: the base role's first, then every type whose role
 // record is a class's own (new types go at the end, so that the seeds'
 // first bytes keep their prototypes).
@@ -65,26 +69,6 @@ constexpr size_t kPrototypeCount = sizeof(kRoleTypes) / sizeof(kRoleTypes[0]);
 EVehiclePrototype* g_prototypes[kPrototypeCount] = {};
 // Per prototype: the stream's start and the game object's record.
 std::vector<uint8_t> g_objectRecords[kPrototypeCount];
-
-bool Restore(const char* url, EVehicle& vehicle) {
-  ESerializer in;
-  if (!saved_action_fuzz::OpenPastHeader(in, url)) return false;
-  in.SetVersion(static_cast<int>(kSceneStreamVersion));
-  return vehicle.SerializeFrom(in);
-}
-
-template <class Object>
-bool Save(const char* url, Object& object) {
-  ESerializer out;
-  if (!out.OpenWrite(url, nullptr, 0)) return false;
-  out.SetVersion(static_cast<int>(kSceneStreamVersion));
-  return object.SerializeTo(out);
-}
-
-std::vector<char> Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void CheckPlaces(const EVehicle& vehicle) {
   for (int max : {vehicle.GetMaxPassengers(), vehicle.GetMaxTransports()}) {
