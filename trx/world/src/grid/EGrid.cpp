@@ -69,14 +69,15 @@ EGrid::EGrid()
 EGrid::~EGrid() = default;
 
 void EGrid::Clear() {
-  for (size_t i = 0; i < static_cast<size_t>(kGridSide) * kGridSide; ++i) {
-    m_cells[i].Clear();
-    m_ambientMasks[i] = 0;
-    m_areas[i] = 0;
+  const size_t cells = static_cast<size_t>(kGridSide) * kGridSide;
+  // Most cells of a scene are empty: only the others have nodes to free.
+  for (size_t i = 0; i < cells; ++i) {
+    if (!m_cells[i].IsEmpty()) m_cells[i].Clear();
   }
-  for (size_t i = 0; i < static_cast<size_t>(kNodesPerSide) * kNodesPerSide; ++i) {
-    m_nodes[i] = EGridNode();
-  }
+  std::fill(m_ambientMasks.get(), m_ambientMasks.get() + cells, 0u);
+  std::fill(m_areas.get(), m_areas.get() + cells, uint8_t{0});
+  std::fill(m_nodes.get(), m_nodes.get() + static_cast<size_t>(kNodesPerSide) * kNodesPerSide,
+            EGridNode());
   m_fillStackTop = 0;
   m_queryStamp = 0;
 }
