@@ -22,8 +22,14 @@ void OstHeightfield_t::Reset() {
   m_Levels.clear();
   for (int side = kSectors; side >= 1; side /= 2)
     m_Levels.emplace_back(static_cast<size_t>(side) * side);
+  // Every sample is the flat one, so every sector spans that one height:
+  // what RefreshSector would find, without reading the samples.
+  const Range flat{Height(OST_TERRAIN_FLAT_SAMPLE), Height(OST_TERRAIN_FLAT_SAMPLE)};
   for (int r = 0; r < kSectors; ++r)
-    for (int c = 0; c < kSectors; ++c) RefreshSector(c, r);
+    for (int c = 0; c < kSectors; ++c) {
+      m_Levels[0][static_cast<size_t>(r) * kSectors + c] = flat;
+      m_SectorStamps[static_cast<size_t>(r) * kSectors + c] = ++g_nextSectorStamp;
+    }
   RefreshLevels();
 }
 
