@@ -7,6 +7,7 @@
 // mid height) against the prism's outline and height for area pairs.
 // "ratio" is own time over reference time, "ref_ns" and "own_ns" the times
 // per pair, "pairs" the pairs per run and "overlapping" their share.
+#include "BenchRandom.h"
 #include "platform/Random.h"
 #include "router/collision/ECollisionBox.h"
 #include "router/collision/ECollisionVObject.h"
@@ -24,16 +25,14 @@
 
 namespace {
 
+using bench_random::Unit;
+
 constexpr int kBoxes = 400;
 constexpr int kPrisms = 100;
 constexpr int kPicked = 1000;
 constexpr float kWorldSize = 1000.0f;
 
 // The world's own generator (not the picks'), for the shapes and places.
-float Unit(uint32_t& state) {
-  return static_cast<float>(platform::NextRand(state)) / static_cast<float>(platform::kRandMax);
-}
-
 OstMatrix3x3_cl Heading(float radians) {
   const float c = std::cos(radians);
   const float s = std::sin(radians);

@@ -20,6 +20,7 @@
 // fences are built again, untimed, for every iteration.
 #include "environment/ObstacleRules.h"
 #include "objects/core/EGenericObject.h"
+#include "BenchRandom.h"
 #include "platform/Random.h"
 #include "router/collision/ECollisionBox.h"
 #include "router/collision/ECollisionVObject.h"
@@ -42,6 +43,9 @@
 #include "BenchClock.h"
 
 namespace {
+
+using bench_random::MapCoordinate;
+using bench_random::Unit;
 
 using bench_clock::Clock;
 using bench_clock::Seconds;
@@ -79,17 +83,7 @@ struct BenchTerrains {
   const ETerrainSpec* water = nullptr;
 };
 
-float Unit(uint32_t& state) {
-  return static_cast<float>(platform::NextRand(state)) / static_cast<float>(platform::kRandMax);
-}
-
 // Uniform over the map, as the test commands scale a random integer.
-float MapCoordinate(uint32_t& state) {
-  return static_cast<float>(platform::NextRand(state)) * 32768.0f /
-             static_cast<float>(platform::kRandMax) -
-         16384.0f;
-}
-
 OstMatrix3x3_cl Heading(float radians) {
   const float c = std::cos(radians);
   const float s = std::sin(radians);

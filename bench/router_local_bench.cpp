@@ -29,6 +29,7 @@
 #include "local/ERouterLocalSearch.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectVars.h"
+#include "BenchRandom.h"
 #include "platform/Random.h"
 #include "router/local/LocalSearchRegistration.h"
 #include "router/service/ERouteFinder.h"
@@ -56,6 +57,9 @@
 
 namespace {
 
+using bench_random::MapCoordinate;
+using bench_random::Unit;
+
 using bench_clock::Clock;
 using bench_clock::Seconds;
 
@@ -73,14 +77,6 @@ constexpr float kTwoPi = 6.2831853f;
 constexpr int kCarClass = 1;
 constexpr int kPersonClass = 9;
 constexpr double kTickBudget = ERouteFinder::kUpdateBudgetSeconds;
-
-float Unit(uint32_t& state) {
-  return static_cast<float>(platform::NextRand(state)) / static_cast<float>(platform::kRandMax);
-}
-
-float MapCoordinate(uint32_t& state) {
-  return Unit(state) * 32768.0f - 16384.0f;
-}
 
 OstMatrix3x3_cl Heading(float radians) {
   const float c = std::cos(radians);

@@ -25,6 +25,7 @@
 // what it made.
 #include "baselib/system/BLTimerManager.h"
 #include "objects/core/EGenericObject.h"
+#include "BenchRandom.h"
 #include "platform/Random.h"
 #include "router/service/ERouteFinder.h"
 #include "router/street/StreetSearchRegistration.h"
@@ -49,6 +50,9 @@
 
 namespace {
 
+using bench_random::MapCoordinate;
+using bench_random::Unit;
+
 using bench_clock::Clock;
 using bench_clock::Seconds;
 
@@ -57,14 +61,6 @@ constexpr float kMapHalf = 16384.0f;
 constexpr float kJitter = 100.0f;
 constexpr int kRequests = 1000;
 constexpr double kTickBudget = ERouteFinder::kUpdateBudgetSeconds;
-
-float Unit(uint32_t& state) {
-  return static_cast<float>(platform::NextRand(state)) / static_cast<float>(platform::kRandMax);
-}
-
-float MapCoordinate(uint32_t& state) {
-  return Unit(state) * 2.0f * kMapHalf - kMapHalf;
-}
 
 // The requesting car; it needs no collision box.
 class BenchCar : public EGenericObject {
