@@ -8,6 +8,7 @@
 #include "ostra71/game/Ostra.h"
 #include "ostra71/model/OstModel.h"
 #include "roles/RoleCreators.h"
+#include "roles/RoleParts.h"
 #include "vehicles/base/EVehicleRoleRegistry.h"
 #include "vehicles/vehicle/EVehicle.h"
 #include "world/prototypes/EPrototype.h"
@@ -18,17 +19,6 @@
 
 // Named, not anonymous: the library builds its sources in unity files.
 namespace ladder_role {
-
-bool IsFinite(const OstVector_cl& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-bool IsFinite(const OstMatrix3x3_cl& m) {
-  for (float value : m.m) {
-    if (!std::isfinite(value)) return false;
-  }
-  return true;
-}
 
 OstMatrix3x3_cl Euler(float heading, float pitch, float roll) {
   OstMatrix3x3_cl m;
@@ -301,9 +291,9 @@ bool EVehicleRoleDLK::SerializeFrom(ESerializer& serializer) {
   if (serializer.Failed()) return false;
   // Every value ends up in a transform or an angle: one that is not finite
   // marks the record as damaged.
-  bool finite = ladder_role::IsFinite(nozzle);
-  for (const OstVector_cl& v : vectors) finite = finite && ladder_role::IsFinite(v);
-  for (const OstMatrix3x3_cl& m : matrices) finite = finite && ladder_role::IsFinite(m);
+  bool finite = role_parts::IsFinite(nozzle);
+  for (const OstVector_cl& v : vectors) finite = finite && role_parts::IsFinite(v);
+  for (const OstMatrix3x3_cl& m : matrices) finite = finite && role_parts::IsFinite(m);
   for (float f : floats) finite = finite && std::isfinite(f);
   for (float t : times) finite = finite && std::isfinite(t);
   if (!finite) return false;

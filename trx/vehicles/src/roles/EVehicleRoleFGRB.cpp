@@ -11,6 +11,7 @@
 #include "ostra71/math/OstMath.h"
 #include "ostra71/model/OstModel.h"
 #include "roles/RoleCreators.h"
+#include "roles/RoleParts.h"
 #include "vehicles/base/EVehicleRoleRegistry.h"
 #include "vehicles/bridge/EBridgeInstallPointActor.h"
 #include "vehicles/vehicle/EVehicle.h"
@@ -20,8 +21,6 @@
 #include "world/serializer/ESerializer.h"
 
 #include <cmath>
-#include <cstring>
-#include <strings.h>
 
 namespace bridge_layer {
 
@@ -56,8 +55,6 @@ struct Turn {
   float step;
 };
 
-constexpr const char* kPrototypeRoots[] = {"mod:Prototypes/", "base:Prototypes/"};
-
 OstMatrix3x3_cl Heading(float degrees) {
   OstMatrix3x3_cl m;
   Ostra::Math.EulerToMatrix(degrees, 0.0f, 0.0f, m);
@@ -70,38 +67,12 @@ OstVector_cl Flat(OstVector_cl v) {
   return v;
 }
 
-bool IsFiniteLayerVector(const OstVector_cl& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-bool IsFiniteLayerMatrix(const OstMatrix3x3_cl& m) {
-  for (int i = 0; i < 3; ++i) {
-    if (!IsFiniteLayerVector(m.GetColumn(i))) return false;
-  }
-  return true;
-}
-
 // The length along x of the object's model (0 without one).
 float ModelLength(const EGenericObject* object) {
   const OstBaseEntity_cl* entity = object != nullptr ? object->GetEntity() : nullptr;
   if (entity == nullptr || entity->GetModel() == nullptr) return 0.0f;
   const OstBoundingBox_cl& box = entity->GetModel()->GetModelBoundingBox();
   return box.maxX - box.minX;
-}
-
-// A prototype name from a save: under a prototype root, a ".txp" file,
-// without a step above the root or a host path.
-bool IsPontoonPrototypeName(const BLString& name) {
-  const char* text = name.GetText();
-  const size_t length = std::strlen(text);
-  bool rooted = false;
-  for (const char* root : kPrototypeRoots) {
-    const size_t prefix = std::strlen(root);
-    if (length > prefix && strncasecmp(text, root, prefix) == 0) rooted = true;
-  }
-  return rooted && length > 4 && strcasecmp(text + length - 4, ".txp") == 0 &&
-         std::strstr(text, "..") == nullptr && std::strchr(text, '\\') == nullptr &&
-         std::strstr(text, "//") == nullptr;
 }
 
 // The scene's plain object of the id; null for -1 or another actor.
@@ -495,11 +466,11 @@ bool EVehicleRoleFGRB::SerializeFrom(ESerializer& s) {
   s.ReadInt(&state);
   s.ReadInt(&motor);
   bool sound = !s.Failed() && splashRead && state >= 0 && state <= kLastState &&
-               IsFiniteLayerVector(launch) && IsFiniteLayerMatrix(launchRotation);
+               role_parts::IsFinite(launch) && role_parts::IsFinite(launchRotation);
   for (float value : wobble) sound = sound && std::isfinite(value);
-  for (const OstVector_cl& v : points) sound = sound && IsFiniteLayerVector(v);
+  for (const OstVector_cl& v : points) sound = sound && role_parts::IsFinite(v);
   const bool named = !prototypeName.IsEmpty();
-  if (sound && named && !IsPontoonPrototypeName(prototypeName)) sound = false;
+  if (sound && named && !role_parts::IsSavedPrototypeName(prototypeName.GetText())) sound = false;
   EPrototype* prototype =
       sound && named ? EPrototypeManager::GetInstance()->FindPrototype(prototypeName.GetText())
                      : nullptr;

@@ -11,6 +11,7 @@
 #include "ostra71/render/OstMeshBufferObject.h"
 #include "roles/RoleCreators.h"
 #include "roles/SceneCamera.h"
+#include "roles/RoleParts.h"
 #include "router/service/ERouteFinder.h"
 #include "vehicles/base/EVehicleRoleRegistry.h"
 #include "vehicles/vehicle/EVehicle.h"
@@ -61,14 +62,6 @@ OstMatrix3x3_cl Orthonormal(const OstMatrix3x3_cl& m) {
   out.SetColumn(1, y);
   out.SetColumn(2, x.Cross(y));
   return out;
-}
-
-bool IsFinite(const OstVector_cl& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-bool IsFinite(const OstMatrix3x3_cl& m) {
-  return std::all_of(std::begin(m.m), std::end(m.m), [](float f) { return std::isfinite(f); });
 }
 
 float ClampUnit(float value, float limit) {
@@ -513,9 +506,9 @@ bool EVehicleRoleFGRR::SerializeFrom(ESerializer& serializer) {
   if (serializer.Failed()) return false;
   // Every value ends up in a transform: one that is not finite marks the
   // record as damaged.
-  bool finite = crane_role::IsFinite(carriedRotation) && crane_role::IsFinite(carriedOffset) &&
+  bool finite = role_parts::IsFinite(carriedRotation) && role_parts::IsFinite(carriedOffset) &&
                 std::isfinite(timer);
-  for (const OstMatrix3x3_cl& m : rotations) finite = finite && crane_role::IsFinite(m);
+  for (const OstMatrix3x3_cl& m : rotations) finite = finite && role_parts::IsFinite(m);
   for (float f : floats) finite = finite && std::isfinite(f);
   if (!finite) return false;
 

@@ -7,7 +7,6 @@
 #include "objects/core/EObjectSoundServices.h"
 #include "objects/core/ObjectEnums.h"
 #include "objects/persons/EPerson.h"
-#include "objects/services/EScriptPrototypeName.h"
 #include "ostra71/game/OstGame.h"
 #include "ostra71/math/OstMath.h"
 #include "roles/RoleParts.h"
@@ -42,10 +41,6 @@ constexpr float kSkidThirdBase = 100.0f;
 constexpr float kSkidThirdSpread = 150.0f;
 constexpr float kSkidTurnSpread = 30.0f;
 constexpr float kSkidTurnCentre = 15.0f;
-
-// The save record's rifle names are looked up only below these folders.
-constexpr const char* kRifleRoots[] = {"mod:Prototypes/", "base:Prototypes/"};
-constexpr const char* kRifleExtension = ".txp";
 
 float RandomFraction() {
   return static_cast<float>(Ostra::Game.GetRand()) / 32768.0f;
@@ -285,17 +280,7 @@ void EVehicleRoleGetaway::EndEscape() {
 // --- The record ---
 
 bool EVehicleRoleGetaway::IsAcceptedRifleName(const char* name) {
-  BLString resolved;
-  if (name == nullptr || !ResolveScriptPrototypeName(name, resolved)) return false;
-  const size_t length = std::strlen(name);
-  const size_t extension = std::strlen(getaway_role::kRifleExtension);
-  if (length < extension ||
-      strcasecmp(name + length - extension, getaway_role::kRifleExtension) != 0)
-    return false;
-  for (const char* root : getaway_role::kRifleRoots) {
-    if (strncasecmp(name, root, std::strlen(root)) == 0) return true;
-  }
-  return false;
+  return role_parts::IsSavedPrototypeName(name);
 }
 
 bool EVehicleRoleGetaway::SerializeTo(ESerializer& serializer) {

@@ -17,6 +17,7 @@
 #include "ostra71/render/OstMeshBuffer.h"
 #include "ostra71/render/OstMeshBufferObject.h"
 #include "roles/RoleCreators.h"
+#include "roles/RoleParts.h"
 #include "router/service/ERouteFinder.h"
 #include "vehicles/base/EVehicleRoleRegistry.h"
 #include "vehicles/vehicle/EVehicle.h"
@@ -64,10 +65,6 @@ bool IsRotorSampleName(const BLString& name) {
   const size_t prefix = std::strlen(EVehicleRoleHeli::kSoundFolder);
   return std::strncmp(text, EVehicleRoleHeli::kSoundFolder, prefix) == 0 && text[prefix] != '\0' &&
          std::strstr(text, "..") == nullptr && std::strchr(text, '\\') == nullptr;
-}
-
-bool IsFiniteHeliVector(const OstVector_cl& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 // The object an EActionHeliFollow follows, by the id in its callback data.
@@ -412,7 +409,7 @@ bool EVehicleRoleHeli::SerializeFrom(ESerializer& s) {
   for (float value : wobble) finite = finite && std::isfinite(value);
   for (const OstVector_cl* v :
        {&lightPoint, &ropeTop, &ropeBottom, &ropeSide, &ropeView, &ropeTarget})
-    finite = finite && IsFiniteHeliVector(*v);
+    finite = finite && role_parts::IsFinite(*v);
   if (!dustRead || s.Failed() || !finite) {
     if (dust != nullptr) ParticleManager::GetInstance()->DestroyEffect(dust);
     BLGetConsole()->PrintLog("?EVehicleRoleHeli::SerializeFrom: damaged helicopter record");

@@ -1,6 +1,7 @@
 #include "roles/RoleParts.h"
 
 #include "objects/core/EGenericObject.h"
+#include "objects/services/EScriptPrototypeName.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/model/OstModel.h"
 #include "vehicles/vehicle/EVehicle.h"
@@ -8,6 +9,8 @@
 #include "world/prototypes/EPrototypeChild.h"
 
 #include <cmath>
+#include <cstring>
+#include <strings.h>
 
 namespace role_parts {
 
@@ -67,6 +70,19 @@ bool IsFinite(const OstMatrix3x3_cl& matrix) {
     if (!IsFinite(matrix.GetColumn(column))) return false;
   }
   return true;
+}
+
+bool IsSavedPrototypeName(const char* name) {
+  BLString resolved;
+  if (name == nullptr || !ResolveScriptPrototypeName(name, resolved)) return false;
+  if (std::strchr(name, '\\') != nullptr || std::strstr(name, "//") != nullptr) return false;
+  const size_t length = std::strlen(name);
+  if (length < 4 || strcasecmp(name + length - 4, ".txp") != 0) return false;
+  for (const char* root : {"mod:Prototypes/", "base:Prototypes/"}) {
+    const size_t prefix = std::strlen(root);
+    if (length > prefix && strncasecmp(name, root, prefix) == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace role_parts

@@ -32,6 +32,11 @@ bool MakeChildAttachment(const EVehicleRole& role, const char* childName, bool d
 // Only the attachment's entity follows the vehicle's entity: at its
 // position + its rotation x offset, turned as it.
 void PlaceEntityOnVehicle(const EVehicle& vehicle, const EVehicleRole::Attachment& attachment);
+// Whether a prototype file name read from a save may be looked up: it
+// resolves inside the modification or the base data (no other device, no
+// ".." step), lies below "mod:Prototypes/" or "base:Prototypes/", ends in
+// ".txp" and holds no backslash or empty step.
+bool IsSavedPrototypeName(const char* name);
 // Whether every value read from a record is a number.
 bool IsFinite(const OstVector_cl& vector);
 bool IsFinite(const OstMatrix3x3_cl& matrix);
