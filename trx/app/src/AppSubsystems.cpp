@@ -10,6 +10,7 @@
 #include "baselib/files/BLFSDevices.h"
 #include "baselib/system/BLTimerManager.h"
 #include "baselib/xml/StringTableManager.h"
+#include "environment/draw/EScreenQuadTable.h"
 #include "framework/game/GameFramework.h"
 #include "gfx/draw/GFX2D.h"
 #include "gfx/draw/GammaRamp.h"
@@ -24,6 +25,7 @@
 #include "platform/Display.h"
 #include "platform/Input.h"
 #include "platform/Timer.h"
+#include "world/scene/EScene.h"
 
 #include <cstdint>
 
@@ -247,6 +249,14 @@ void AppSubsystems::CloseGameScreens() {
 void AppSubsystems::DestroyGameObjects() {
   ::DestroyGameObjects();
   if (VCameraManager* cameras = VCameraManager::Existing()) cameras->RemoveCamera(kSceneCamera);
+  // The quads' owners went with the scene; none may outlive the engine.
+  GameScreenQuads().Clear();
+}
+
+// The scene's frame: deferred deletions, weather, movements, effects and the
+// rest of its per-frame work, from the game-loop hook.
+void AppSubsystems::UpdateScene() {
+  if (EScene* scene = EScene::GetInstance()) scene->Update();
 }
 
 void AppSubsystems::ClearRouteFinder() {

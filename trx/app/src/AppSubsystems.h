@@ -127,7 +127,7 @@ class AppSubsystems final : public AppServices {
   void EditorFrame() override {}
   void GameTick() override {}
   void UpdateScriptCallbacks() override;
-  void UpdateScene() override {}
+  void UpdateScene() override;
 
  private:
   StandInInput m_input;

@@ -124,6 +124,16 @@ class EScriptCallbackRegistry : public BLSingleton {
 // finder (TRX::Router) answers (GameRouterSeams.cpp); once, before the first
 // scene is made.
 void ConnectRouterSeams();
+// Installs the program's forwarding classes of the seams that several
+// subsystems answer (GameComposedSeams.cpp); once, before the first scene.
+void ConnectComposedSeams();
+// Installs the environment's answers to its seams and brings its actor
+// creators into the scene's factory (GameEnvironmentObjects.cpp); once,
+// before the first scene.
+void ConnectEnvironment();
+// The screen quads behind the persons' and vehicles' quad handles.
+class EScreenQuadTable;
+EScreenQuadTable& GameScreenQuads();
 
 // The scene, as the modes use it.
 class GameScene {

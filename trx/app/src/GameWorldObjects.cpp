@@ -9,8 +9,9 @@
 // vehicles also bring their role classes and their vehicle seam), the
 // editor's trigger mark and the path and stopping-point drawing become the
 // scene's hooks, the scene's camera and lens are the view's, the prototypes
-// preload their effects through the particle manager, and the seams with
-// router parts get their answers.
+// preload their effects through the particle manager, the seams with
+// router parts get their answers, the seams several subsystems answer get
+// their forwarding classes, and the environment its seams and creators.
 // Before every scene the route finder is made, so that it answers its seams
 // while the scene adds its actors as obstacles.
 #include "GameSubsystems.h"
@@ -83,6 +84,8 @@ void ConnectWorldModel() {
   static EngineParticleEffects particles;
   EParticleEffectLoader::Set(&particles);
   ConnectRouterSeams();
+  ConnectComposedSeams();
+  ConnectEnvironment();
 }
 
 // Constructed before the scene member, so the scene's set-up finds the

@@ -18,7 +18,7 @@
 #include <strings.h>
 
 BLConsoleVar tx_animspeed("tx_animspeed", 1.0f, 0, nullptr);
-BLConsoleVar tx_animtranstime("tx_animtranstime", 0.25f, 0, nullptr);
+BLConsoleVar tx_animtranstime("tx_animtranstime", 0.25f, BLConsoleVar::kPersistent, nullptr);
 
 namespace {
 

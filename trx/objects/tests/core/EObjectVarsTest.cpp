@@ -20,7 +20,7 @@ TEST(ObjectVars, RegisteredByNameWithTheirTypesDefaultsAndFlags) {
       {"tx_tickspersecond", "i", 20.0f, kReadOnly | kPersistent},
       {"tx_updactions", "b", 1.0f, 0},
       {"tx_smoothmovement", "b", 1.0f, kPersistent},
-      {"tx_rf_use", "b", 0.0f, 0},
+      {"tx_rf_use", "b", 0.0f, kPersistent},
       {"tx_rf_useforcivil", "b", 0.0f, 0},
       {"tx_footprints", "b", 0.0f, kPersistent},
       {"tx_footprinttime", "f", 10.0f, kPersistent},

@@ -12,8 +12,8 @@ extern BLConsoleVar tx_tickspersecond;
 extern BLConsoleVar tx_updactions;
 // Movement is drawn smoothly between game steps (bool, on, persistent).
 extern BLConsoleVar tx_smoothmovement;
-// The route finder is used for moves of squad units (bool, off), and for
-// civilians' moves too (bool, off).
+// The route finder is used for moves of squad units (bool, off, persistent),
+// and for civilians' moves too (bool, off).
 extern BLConsoleVar tx_rf_use;
 extern BLConsoleVar tx_rf_useforcivil;
 // Moves lay footprints and skid marks (bool, off, persistent) that last
