@@ -6,7 +6,7 @@
 #pragma once
 
 #include "baselib/console/BLConsoleVar.h"
-#include "Game/core/GameVars.h"
+#include "Game/game/GameVars.h"
 #include "environment/lights/LightVars.h"
 // tx_shadow is the scene's.
 #include "world/scene/ESceneVars.h"

@@ -1,6 +1,6 @@
-#include "Game/core/GameVars.h"
+#include "Game/game/GameVars.h"
 
-#include "Game/core/EMissionBudget.h"
+#include "Game/mission/EMissionBudget.h"
 
 namespace {
 
