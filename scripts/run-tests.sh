@@ -6,12 +6,15 @@
 #   build/release  optimised, warnings as errors: the same unit tests again
 #                  without sanitizers, and each benchmark once briefly as a
 #                  smoke run (its timings are not checked)
+#   build/tsan     the floor-texture cache's race test alone, with the thread
+#                  sanitizer (which does not combine with the address
+#                  sanitizer): a race halts it and fails the run
 # It also checks the layers and the format, and runs the window tests under a
 # virtual X display. At its end it prints what each phase cost in wall time
 # and CPU seconds (user + system of every process it started) and how many
 # test binaries, fuzz targets and benchmarks ran.
 #
-#   scripts/run-tests.sh [--no-build] [TEST_TREE [RELEASE_TREE]]
+#   scripts/run-tests.sh [--no-build] [TEST_TREE [RELEASE_TREE [RACE_TREE]]]
 #
 # JOBS (default: the number of cores) sets the parallel build and test jobs;
 # --no-build runs the tests of trees built before.
@@ -25,6 +28,7 @@ if [ "${1:-}" = "--no-build" ]; then
 fi
 build=${1:-build/test}
 release_build=${2:-build/release}
+race_build=${3:-build/tsan}
 jobs=${JOBS:-$(nproc)}
 
 # What each phase cost: bash's `times` reports the user and system time of
@@ -139,6 +143,45 @@ unit_optimised=$(count_tests "$release_build")
 phase_begin
 ctest --test-dir "$release_build" --output-on-failure -j "$jobs" || status=1
 phase_end "unit tests, optimised"
+
+# The floor-texture race test: the cache's sources, the base library's
+# thread with the few sources it needs, and the test, compiled with the
+# thread sanitizer into a tree of their own and linked with the release
+# tree's platform library; nothing else of the libraries is built again.
+build_race_test() {
+  local base=trx/gameengine/baselib/src
+  local sources=(trx/environment/src/terrain/EFloorTexture.cpp
+    trx/environment/src/terrain/EFloorTextureWorker.cpp
+    trx/environment/tests/terrain/FloorTextureRaceMain.cpp
+    "$base/system/BLThread.cpp" "$base/system/BLCriticalSection.cpp"
+    "$base/system/BLSystemOutput.cpp" "$base/text/BLString.cpp" "$base/text/BLFormat.cpp"
+    "$base/text/BLPool.cpp" "$base/text/FormatScratch.cpp" "$base/text/BLAllocFailure.cpp"
+    "$base/core/BLError.cpp" "$base/core/BLLogFile.cpp")
+  local cxx=(clang++-14)
+  if command -v ccache >/dev/null; then cxx=(ccache clang++-14); fi
+  local platform_dir objects=() src obj
+  platform_dir=$(cd "$release_build/platform" && pwd) || return 1
+  mkdir -p "$race_build"
+  for src in "${sources[@]}"; do
+    obj="$race_build/$(basename "$src" .cpp).o"
+    "${cxx[@]}" -std=c++20 -O1 -gline-tables-only -fsanitize=thread -pthread \
+      -Itrx/environment/include -Itrx/environment/tests -Itrx/gameengine/baselib/include \
+      -I"$base" -Iplatform/include -Iostra71/include -Iostbase71/include -c "$src" -o "$obj" ||
+      return 1
+    objects+=("$obj")
+  done
+  clang++-14 -fsanitize=thread -pthread "${objects[@]}" -L"$platform_dir" -ltarvex_platform \
+    -Wl,-rpath,"$platform_dir" -o "$race_build/floor_texture_race"
+}
+phase_begin
+if [ "$build_first" = 1 ]; then build_race_test || status=1; fi
+# The thread sanitizer of clang 14 cannot map its shadow memory on kernels
+# that randomise mappings with many bits; without address randomisation the
+# layout is the one it expects (setarch is util-linux's, on every Debian).
+race_runner=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then race_runner=(setarch "$(uname -m)" -R); fi
+TSAN_OPTIONS=halt_on_error=1 "${race_runner[@]}" "$race_build/floor_texture_race" || status=1
+phase_end "race test, thread sanitizer"
 
 fuzz_targets=$(count_tests "$build" -R '^fuzz\.')
 phase_begin

@@ -38,6 +38,11 @@
 //   Models/Vehicles/Police/patrol_car_door.o3o, patrol_car_wheel.o3o
 //                                   the patrol car's animated door and its
 //                                   wheels (the test vehicle's)
+//   Models/Objects/Equipment/firehose_connector01.O3O, 02.O3O
+//                                   the fire hose's couplings: the one at
+//                                   the hydrant or vehicle (24 x 12 x 12)
+//                                   and the one at a bend (14 x 10 x 10),
+//                                   each lying along x about the origin
 // Usage: make_models <output folder> [<data folder>]
 #include "GltfWriter.h"
 
@@ -279,6 +284,13 @@ bool WriteWreck(const std::string& path) {
   return WriteBoxModel(path, "wreck", lo, hi);
 }
 
+bool WriteHoseConnectors(const std::string& dir) {
+  const float sourceLo[3] = {-12, -6, -6}, sourceHi[3] = {12, 6, 6};
+  const float bendLo[3] = {-7, -5, -5}, bendHi[3] = {7, 5, 5};
+  return WriteBoxModel(dir + "/firehose_connector01.O3O", "connector", sourceLo, sourceHi) &&
+         WriteBoxModel(dir + "/firehose_connector02.O3O", "connector", bendLo, bendHi);
+}
+
 bool WriteNoVertex(const std::string& dir) {
   Writer w;
   w.Child(-1, w.Node("nothing"));
@@ -368,7 +380,8 @@ int main(int argc, char** argv) {
          WriteEmpty(std::string(argv[2]) + "/Models/Objects/Misc") &&
          WriteWreck(std::string(argv[2]) + "/Models/Objects/Wrecks/wreck01.O3O") &&
          WriteVehicleDoor(std::string(argv[2]) + "/Models/Vehicles/Police/patrol_car_door.o3o") &&
-         WriteVehicleWheel(std::string(argv[2]) + "/Models/Vehicles/Police/patrol_car_wheel.o3o");
+         WriteVehicleWheel(std::string(argv[2]) + "/Models/Vehicles/Police/patrol_car_wheel.o3o") &&
+         WriteHoseConnectors(std::string(argv[2]) + "/Models/Objects/Equipment");
   }
   return ok ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "baselib/system/BLTimerManager.h"
 #include "baselib/xml/StringTableManager.h"
 #include "environment/draw/EScreenQuadTable.h"
+#include "environment/sky/ESceneSky.h"
 #include "framework/game/GameFramework.h"
 #include "gfx/draw/GFX2D.h"
 #include "gfx/draw/GammaRamp.h"
@@ -259,6 +260,10 @@ void AppSubsystems::UpdateScene() {
   if (EScene* scene = EScene::GetInstance()) scene->Update();
 }
 
+void AppSubsystems::TestLightVisibility() {
+  if (EScene* scene = EScene::GetInstance()) scene->TestLightVisibility();
+}
+
 void AppSubsystems::ClearRouteFinder() {
   TRX::Router()->Clear();
 }
@@ -269,6 +274,10 @@ void AppSubsystems::DebugDrawRouteFinder() {
 
 bool AppSubsystems::GameControllerExists() {
   return GetGameController() != nullptr;
+}
+
+void AppSubsystems::GameTick() {
+  if (Game* game = GetGameController()) game->Tick();
 }
 
 bool AppSubsystems::EditorRunning() {
@@ -349,6 +358,10 @@ void AppSubsystems::DrawBuildStamp(float x, float y, int order, uint32_t argb, c
   texts->SetTextHeight(kStampTextHeight);
   texts->SetColor(argb);
   texts->DrawText(x, y, order, text);
+}
+
+void AppSubsystems::RenderShadowMap() {
+  ESceneSky::RenderShadowMap();
 }
 
 void AppSubsystems::RenderWorld() {

@@ -114,8 +114,8 @@ class AppSubsystems final : public AppServices {
   void UpdateWorld() override;
   void DrawBuildStamp(float x, float y, int order, uint32_t argb, const char* text) override;
   void DrawDebugActions() override {}
-  void RenderShadowMap() override {}
-  void TestLightVisibility() override {}
+  void RenderShadowMap() override;
+  void TestLightVisibility() override;
   void RenderWorld() override;
   void CaptureLens() override {}
   void DebugDrawRouteFinder() override;
@@ -125,7 +125,7 @@ class AppSubsystems final : public AppServices {
   void UpdateScreen() override;
 
   void EditorFrame() override {}
-  void GameTick() override {}
+  void GameTick() override;
   void UpdateScriptCallbacks() override;
   void UpdateScene() override;
 

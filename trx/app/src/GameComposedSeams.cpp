@@ -7,17 +7,28 @@
 //                         load (blocked objects removed, static boxes
 //                         merged); the vehicles' enclosed persons
 //   ESceneNeighbours      (the defaults for now)
+//   ESaveGameServices     (the defaults for now)
 //   EPersonServices       the environment's screen quads for the status
 //                         bars
 //   ECarryActionServices  the vehicles' rescue helicopter stretcher, the
 //                         boat transporter's boat test and the crane's arm
 //                         and hook
+#include "Game/campaign/GameCampaign.h"
+#include "GameModes.h"
 #include "GameSubsystems.h"
+#include "environment/decals/Decals.h"
 #include "environment/draw/EScreenQuadTable.h"
+#include "environment/terrain/EFloorTexture.h"
+#include "environment/terrain/EFloorTextureImporter.h"
+#include "environment/fire/FireObjectAnswers.h"
+#include "environment/hose/EFireHose.h"
+#include "environment/sky/ESceneSky.h"
+#include "environment/weather/EWeather.h"
 #include "objects/persons/EPersonServices.h"
 #include "router/service/ERouteFinder.h"
 #include "vehicles/roles/VehicleCarryServices.h"
 #include "vehicles/roles/VehicleRegistration.h"
+#include "world/scene/ESaveGame.h"
 #include "world/scene/ESceneMapFile.h"
 #include "world/scene/ESceneNeighbours.h"
 #include "world/scene/ESceneStream.h"
@@ -33,6 +44,41 @@ class GameStreamServices final : public ESceneStreamServices {
   bool DeserializeRouteFinder(ESerializer& serializer) override {
     return TRX::Router()->SerializeFrom(serializer);
   }
+  // --- game ---
+  bool SerializeGame(ESerializer& serializer) override {
+    Game* game = GetGameController();
+    return game == nullptr || game->SerializeTo(serializer);
+  }
+  bool DeserializeGame(ESerializer& serializer) override {
+    Game* game = GetGameController();
+    return game == nullptr || game->SerializeFrom(serializer);
+  }
+  // --- environment: sky and weather ---
+  bool SerializeStorm(ESerializer& serializer, float intensity, float speed) override {
+    return EWeather::SerializeStorm(serializer, intensity, speed);
+  }
+  bool DeserializeStorm(ESerializer& serializer, float* intensity, float* speed) override {
+    return EWeather::DeserializeStorm(serializer, intensity, speed);
+  }
+  bool SerializeFlash(ESerializer& serializer, float intensity) override {
+    return EWeather::SerializeFlash(serializer, intensity);
+  }
+  bool DeserializeFlash(ESerializer& serializer, float* intensity) override {
+    return EWeather::DeserializeFlash(serializer, intensity);
+  }
+  void ApplyWeather(float rain, float fog, const uint8_t* fogColor, float snow) override {
+    EWeather::ApplyWeather(rain, fog, fogColor, snow);
+  }
+  bool SerializeSun(ESerializer& serializer) override {
+    return ESceneSky::SerializeSun(serializer);
+  }
+  bool DeserializeSun(ESerializer& serializer) override {
+    return ESceneSky::DeserializeSun(serializer);
+  }
+  // --- environment: hose ---
+  ESceneFireHose* CreateFireHose() override { return new EFireHose(); }
+  // --- environment: decals ---
+  ESceneEffect* CreateEffect(Effect kind) override { return decals::CreateEmpty(kind); }
 };
 
 class GameMapFileServices final : public EMapFileServices {
@@ -56,9 +102,44 @@ class GameMapFileServices final : public EMapFileServices {
   void ClearEnclosedPerson(EActor* vehicle) override {
     VehicleSeamAnswers::ClearEnclosedPerson(vehicle);
   }
+  // --- environment: fire ---
+  bool IsOwnedFireObject(EActor* fire) override {
+    return FireObjectAnswers::IsOwnedFireObject(fire);
+  }
+  // --- environment: sky ---
+  bool SaveShaderTextureIfChanged() override { return ESceneSky::SaveShaderTextureIfChanged(); }
+  void SetShaderTexture(const char* folder, const char* file) override {
+    ESceneSky::SetShaderTexture(folder, file);
+  }
+  // --- environment: terrain ---
+  void SuspendFloorWorker() override {
+    if (EFloorTexture* floor = EFloorTexture::GetSceneInstance()) floor->SuspendWorker();
+  }
+  void ResumeFloorWorker() override {
+    if (EFloorTexture* floor = EFloorTexture::GetSceneInstance()) floor->ResumeWorker();
+  }
+  void LoadFloorTexture(const char* path) override {
+    if (EFloorTexture* floor = EFloorTexture::GetSceneInstance()) floor->Load(path);
+  }
 };
 
-class GameSceneNeighbours final : public ESceneNeighbours {};
+class GameSceneNeighbours final : public ESceneNeighbours {
+ public:
+  // --- game ---
+  bool IsGameRunning() const override { return GetGameController() != nullptr; }
+  void OnActorRemoved(EActor* actor) override {
+    if (Game* game = GetGameController()) game->OnActorRemoved(actor);
+  }
+  // --- environment: hose ---
+  ESceneFireHose* CreateFireHose(ESceneObject* person, ESceneObject* target) override {
+    return EFireHose::Connect(person, target);
+  }
+  // --- environment: decals ---
+  // --- environment: terrain ---
+  void GetFloorTileCounts(int& tilesX, int& tilesY) const override {
+    EFloorTextureImporter::GetTileCounts(tilesX, tilesY);
+  }
+};
 
 class GamePersonServices final : public EPersonServices {
  public:
@@ -74,10 +155,42 @@ class GamePersonServices final : public EPersonServices {
   void HideScreenQuad(int quad) override { GameScreenQuads().Hide(quad); }
   bool IsScreenQuadVisible(int quad) const override { return GameScreenQuads().IsVisible(quad); }
   void ReleaseScreenQuad(int quad) override { GameScreenQuads().Release(quad); }
+  // --- environment: fire ---
+  EFireObject* CreatePersonFireObject(EGenericObject& person, const char* material,
+                                      float* heatResistance) override {
+    return FireObjectAnswers::CreatePersonFireObject(person, material, heatResistance);
+  }
+  // --- environment: decals ---
+  void PlaceBloodSpot(EGenericObject& person, const OstVector_cl& position, float size, float fade,
+                      bool editor) override {
+    decals::PlaceBloodSpot(person, position, size, fade, editor);
+  }
 };
 
-// The vehicles answer the carrying actions' calls.
-class GameCarryServices final : public VehicleCarryServices {};
+class GameSaveGameServices final : public ESaveGameServices {
+ public:
+  // --- game ---
+  int64_t GetElapsedTicks() override {
+    Game* game = GetGameController();
+    return game != nullptr ? game->GetGameStepCount() : 0;
+  }
+  bool GetMissionName(BLWString* name) override {
+    return GetGameController() != nullptr && GameCampaignServices::Get()->GetMissionName(name);
+  }
+};
+
+// The vehicles answer the carrying actions' calls, the hose its own.
+class GameCarryServices final : public VehicleCarryServices {
+ public:
+  // --- environment: hose ---
+  int GetHoseSegmentOfPoint(EGenericObject* owner, const OstVector_cl& point) override {
+    return EFireHose::GetHoseSegmentOfPoint(owner, point);
+  }
+  bool GetHoseCornerPoints(EGenericObject* owner, int bend, OstVector_cl& first,
+                           OstVector_cl& second) override {
+    return EFireHose::GetHoseCornerPoints(owner, bend, first, second);
+  }
+};
 
 }  // namespace
 
@@ -93,6 +206,8 @@ void ConnectComposedSeams() {
   EMapFileServices::Set(&mapFiles);
   static GameSceneNeighbours neighbours;
   ESceneNeighbours::Set(&neighbours);
+  static GameSaveGameServices saveGames;
+  ESaveGameServices::Set(&saveGames);
   static GamePersonServices persons;
   EPersonServices::Set(&persons);
   static GameCarryServices carrying;

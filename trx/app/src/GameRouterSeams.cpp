@@ -5,12 +5,14 @@
 //   EPersonActionServices  the area speed of a mover column; the vehicles'
 //                          damage
 //   EVehicleActionServices the persons whose boxes lie in a square
+//   GameRouteServices      the Game controller's once-a-frame update
 // The seams the route finder answers alone (the world model's
 // ERouteFinderServices, the objects' EObjectRouteServices) it installs
 // itself while it exists. Its searches and commands are registered here
 // too: the local manoeuvre search answers request kind 1, the street search
 // kind 2 and the helicopter search kind 3.
 #include "GameSubsystems.h"
+#include "Game/game/GameServices.h"
 #include "actions/classes/EPersonActionServices.h"
 #include "actions/classes/EVehicleActionServices.h"
 #include "objects/core/EGenericObject.h"
@@ -59,6 +61,12 @@ class RouterVehicleActionServices final : public EVehicleActionServices {
   }
 };
 
+// The route finder is updated once per frame that ran the step scheduling.
+class RouterGameUpdate final : public GameRouteServices {
+ public:
+  void Update() override { TRX::Router()->Update(); }
+};
+
 }  // namespace
 
 void ConnectRouterSeams() {
@@ -70,4 +78,6 @@ void ConnectRouterSeams() {
   EPersonActionServices::Set(&personActions);
   static RouterVehicleActionServices vehicleActions;
   EVehicleActionServices::Set(&vehicleActions);
+  static RouterGameUpdate gameUpdate;
+  GameRouteServices::Set(&gameUpdate);
 }

@@ -1,4 +1,5 @@
 #include "GameSubsystems.h"
+#include "environment/terrain/ETerrainClassTable.h"
 
 #include <new>
 
@@ -9,10 +10,14 @@ class StandInModManager final : public EModManager {
   void ScanMods() override {}
 };
 
-class StandInTerrainSpecs final : public ETerrainSpecsTable {
+// The environment's terrain class table.
+class EnvironmentTerrainSpecs final : public ETerrainSpecsTable {
  public:
-  bool Load(const char*) override { return true; }
-  const ETerrainSpec* FindSpec(const char*) const override { return nullptr; }
+  bool Load(const char* file) override { return m_table.Load(file); }
+  const ETerrainSpec* FindSpec(const char* name) const override { return m_table.FindSpec(name); }
+
+ private:
+  ETerrainClassTable m_table;
 };
 
 class StandInSoundtrackPlayer final : public ASoundtrackPlayer {};
@@ -35,11 +40,6 @@ class StandInCampaign final : public ECampaign {
 class StandInScriptCallbacks final : public EScriptCallbackRegistry {
  public:
   void Update() override {}
-};
-
-class StandInGame final : public Game {
- public:
-  void LoadMap(const char*) override {}
 };
 
 class StandInEditor final : public EEditor {
@@ -74,7 +74,7 @@ EModManager* EModManager::MakeDefault() {
   return new (std::nothrow) StandInModManager();
 }
 ETerrainSpecsTable* ETerrainSpecsTable::MakeDefault() {
-  return new (std::nothrow) StandInTerrainSpecs();
+  return new (std::nothrow) EnvironmentTerrainSpecs();
 }
 ASoundtrackPlayer* ASoundtrackPlayer::MakeDefault() {
   return new (std::nothrow) StandInSoundtrackPlayer();
@@ -90,9 +90,6 @@ ECampaign* ECampaign::MakeDefault() {
 }
 EScriptCallbackRegistry* EScriptCallbackRegistry::MakeDefault() {
   return new (std::nothrow) StandInScriptCallbacks();
-}
-Game* Game::MakeDefault() {
-  return new (std::nothrow) StandInGame();
 }
 EEditor* EEditor::MakeDefault() {
   return new (std::nothrow) StandInEditor();

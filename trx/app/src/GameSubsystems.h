@@ -2,7 +2,8 @@
 // come later and of the world model's program-wide objects, each narrowed to
 // the calls made here. MakeDefault makes the program's object: for the
 // scene, the shader cache, the mission conditions and the prototypes the
-// world model's (GameWorldObjects.cpp); for the others a stand-in that the
+// world model's (GameWorldObjects.cpp); for the terrain classes the
+// environment's table (GameSubsystems.cpp); for the others a stand-in that the
 // program uses until its subsystem exists, which does nothing, loads nothing
 // and answers success. Tests install recording fakes (GameMaker<T>).
 //
@@ -28,6 +29,7 @@
 // Main thread only.
 #pragma once
 
+#include "Game/game/Game.h"
 #include "GameSingleton.h"
 #include "baselib/system/BLSingleton.h"
 #include "router/service/ERouteFinder.h"
@@ -145,14 +147,8 @@ class GameScene {
   static GameScene* MakeDefault();
 };
 
-// The Game controller (Game control); exists while a game runs.
-class Game {
- public:
-  virtual ~Game() = default;
-  // Opens and reads the map file; reports its own failures.
-  virtual void LoadMap(const char* path) = 0;
-  static Game* MakeDefault();
-};
+// The Game controller (Game/game/Game.h) exists while a game runs; the
+// program makes it with Game::MakeDefault.
 
 // The free-play mission object. It keeps itself in a program-wide pointer
 // from construction to destruction.

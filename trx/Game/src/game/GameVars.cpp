@@ -1,6 +1,8 @@
 #include "Game/game/GameVars.h"
 
+#include "Game/game/GameServices.h"
 #include "Game/mission/EMissionBudget.h"
+#include "ostra71/system/OstTimer.h"
 
 namespace {
 
@@ -20,6 +22,16 @@ bool OnEndlessMoneyChanged(BLConsoleVar* var, int phase, const char*) {
   return true;
 }
 
+// After a change the engine's clock runs in slow motion at the new speed
+// and the physics simulation at the same scale; no speed is refused.
+bool OnGameSpeedChanged(BLConsoleVar* var, int phase, const char*) {
+  if (phase != BLConsoleVar::kAfterChange) return true;
+  Ostra::Timer.SetSlowMotion(true);
+  Ostra::Timer.SetSlowMotionTimeScale(var->m_floatValue);
+  GamePhysicsServices::Get()->SetTimeScale(var->m_floatValue);
+  return true;
+}
+
 }  // namespace
 
 EMissionBudget* EMissionBudget::GetCurrent() {
@@ -29,7 +41,7 @@ void EMissionBudget::SetCurrent(EMissionBudget* budget) {
   CurrentBudget() = budget;
 }
 
-BLConsoleVar tx_gamespeed("tx_gamespeed", 1.0f, 0, nullptr);
+BLConsoleVar tx_gamespeed("tx_gamespeed", 1.0f, 0, OnGameSpeedChanged);
 BLConsoleVar tx_difficulty("tx_difficulty", 1, kGameVarPersistent, nullptr);
 BLConsoleVar tx_autosave("tx_autosave", false, 0, nullptr);
 BLConsoleVar tx_autosave_time("tx_autosave_time", 60.0f, 0, nullptr);

@@ -2,36 +2,8 @@
 
 #include "gfx/particles/ParticleEffect.h"
 #include "gfx/particles/ParticleManager.h"
+#include "world/serializer/EParticleEffectSaveState.h"
 #include "world/serializer/ESerializer.h"
-
-#include <limits>
-
-namespace {
-
-// The serializer's view of a live effect.
-class EffectState : public EParticleEffectState {
- public:
-  explicit EffectState(ParticleEffect* effect) : m_effect(effect) {}
-  int PackedSize() const override {
-    const size_t size = m_effect != nullptr ? m_effect->PackedSize() : 0;
-    return size <= static_cast<size_t>(std::numeric_limits<int>::max()) ? static_cast<int>(size)
-                                                                        : 0;
-  }
-  int Pack(uint8_t* buffer) override {
-    const int size = PackedSize();
-    if (m_effect == nullptr || size == 0) return 0;
-    return static_cast<int>(m_effect->Pack(buffer, static_cast<size_t>(size)));
-  }
-  int Unpack(const uint8_t* buffer, int size) override {
-    if (m_effect == nullptr || size <= 0) return 0;
-    return static_cast<int>(m_effect->Unpack(buffer, static_cast<size_t>(size)));
-  }
-
- private:
-  ParticleEffect* m_effect;
-};
-
-}  // namespace
 
 ParticleEffect* CreateActionEffect(const char* name) {
   ParticleManager* manager = ParticleManager::GetInstance();
@@ -48,7 +20,7 @@ void DestroyActionEffect(ParticleEffect*& effect) {
 void WriteActionEffect(ESerializer& serializer, ParticleEffect* effect) {
   serializer.WriteBool(effect != nullptr);
   if (effect == nullptr) return;
-  EffectState state(effect);
+  EParticleEffectSaveState state(effect);
   serializer.WriteParticleEffect(&state);
 }
 
@@ -60,7 +32,7 @@ bool ReadActionEffect(ESerializer& serializer, ParticleEffect*& effect, const ch
   if (!present) return true;
   effect = CreateActionEffect(name);
   if (effect != nullptr) {
-    EffectState state(effect);
+    EParticleEffectSaveState state(effect);
     serializer.ReadParticleEffect(&state);
   } else {
     // The state is read past so that the fields after it stay in place.

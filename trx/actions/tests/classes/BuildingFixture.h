@@ -14,6 +14,8 @@
 #include "objects_test/FakeObjectRouteServices.h"
 #include "objects_test/FakeObjectSoundServices.h"
 #include "objects_test/FakeObjectVehicleServices.h"
+#include "ostbase71_test/ImageTestStreams.h"
+#include "ostra71_test/ModelFixture.h"
 #include "world/prototypes/EHousePrototype.h"
 #include "world/prototypes/EPrototypeChild.h"
 
@@ -70,9 +72,15 @@ class BuildingTest : public BookkeepingTest {
   static OstVector_cl Outside() { return OstVector_cl(160.0f, 0.0f, 0.0f); }
   static OstVector_cl Inside() { return OstVector_cl(40.0f, 0.0f, 0.0f); }
 
+  // The engine makes the doors' entities.
+  void SetUp() override {
+    BookkeepingTest::SetUp();
+    ASSERT_TRUE(Ostra::Init(nullptr));
+  }
   void TearDown() override {
     ParticleManager::DestroyInstance();
     BookkeepingTest::TearDown();
+    Ostra::DeInit();
   }
 
   // An enterable building at the origin; its entrance door locked or
@@ -80,7 +88,12 @@ class BuildingTest : public BookkeepingTest {
   EOpenHouse* AddHouse(bool locked = false, float doorZ = 0.0f) {
     auto prototype = std::make_unique<EHousePrototype>("OpenHouses", "house",
                                                        "mod:Prototypes/OpenHouses/house.txp");
-    EPrototypeDoor* door = prototype->AddDoor(nullptr);
+    // The door swings only with an entity: it is the test box model.
+    if (m_doorModel.modelName.IsEmpty()) {
+      m_doorModel.modelName = "mod:Models/box.o3o";
+      m_models->files["mod:Models/box.o3o"] = ostra_test::ReadBuiltModel("box.o3o");
+    }
+    EPrototypeDoor* door = prototype->AddDoor(&m_doorModel);
     door->id = 1;
     door->position = OstVector_cl(100.0f, 0.0f, doorZ);
     door->entrance = true;
@@ -123,6 +136,8 @@ class BuildingTest : public BookkeepingTest {
 
  private:
   std::vector<std::unique_ptr<EHousePrototype>> m_housePrototypes;
+  image_test::ScopedMemoryManager m_models;
+  EPrototype m_doorModel{0, "Objects", "door", "mod:Prototypes/Objects/door.txp"};
 };
 
 inline void ExpectAt(const EGenericObject& object, const OstVector_cl& at) {

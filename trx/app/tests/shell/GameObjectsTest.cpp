@@ -1,6 +1,7 @@
 // The game objects' creation and destruction in their orders, and the
 // lifetimes of the singletons among them.
 #include "AppSubsystems.h"
+#include "Game/mission/EMission.h"
 #include "ShellFixture.h"
 #include "world/mapactors/EMissionConditions.h"
 #include "world/mapactors/EPath.h"
@@ -233,6 +234,11 @@ TEST_F(GameObjects, TheProgramsServicesDriveTheGameObjects) {
   EXPECT_FALSE(services.EditorRunning());
   services.StartGame("");
   EXPECT_TRUE(services.GameControllerExists());
+  // The game-loop hook's tick is the Game's (a frame counts once a mission
+  // exists).
+  GetGameController()->SetMission(new EMission());
+  services.GameTick();
+  EXPECT_EQ(GetGameController()->GetFrameCount(), 1);
   services.CloseGameScreens();
   services.ClearRouteFinder();
   const size_t start = events.size();

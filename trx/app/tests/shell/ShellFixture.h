@@ -173,7 +173,10 @@ class FakeScene final : public Noted<GameScene> {
 class FakeGame final : public Noted<Game> {
  public:
   FakeGame() : Noted("Game") {}
-  void LoadMap(const char* path) override { Note(std::string("Game::LoadMap ") + path); }
+  bool LoadMap(const char* path) override {
+    Note(std::string("Game::LoadMap ") + path);
+    return true;
+  }
 };
 
 class FakeEditor final : public Noted<EEditor> {

@@ -20,6 +20,7 @@
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
+#include "world/serializer/EParticleEffectSaveState.h"
 #include "world/serializer/ESerializer.h"
 #include "core/DummyPrototype.h"
 
@@ -43,32 +44,13 @@ bool ReadCount(ESerializer& s, uint32_t& count, int entrySize) {
   return !s.Failed() && static_cast<int64_t>(count) * entrySize <= s.GetBytesLeft();
 }
 
-// The serializer's view of the particle effect of a particle prototype's
-// emitter entity; without an effect it packs nothing and unpacks nothing.
-class EntityEffectState : public EParticleEffectState {
- public:
-  EntityEffectState(const EPrototype* prototype, OstBaseEntity_cl* entity) {
-    auto* emitter =
-        prototype != nullptr && prototype->particle ? dynamic_cast<Emitter_cl*>(entity) : nullptr;
-    m_effect = emitter != nullptr ? emitter->GetEffect() : nullptr;
-  }
-  int PackedSize() const override {
-    const size_t size = m_effect != nullptr ? m_effect->PackedSize() : 0;
-    return size <= static_cast<size_t>(INT32_MAX) ? static_cast<int>(size) : 0;
-  }
-  int Pack(uint8_t* buffer) override {
-    const int size = PackedSize();
-    if (m_effect == nullptr || size == 0) return 0;
-    return static_cast<int>(m_effect->Pack(buffer, static_cast<size_t>(size)));
-  }
-  int Unpack(const uint8_t* buffer, int size) override {
-    if (m_effect == nullptr || size <= 0) return 0;
-    return static_cast<int>(m_effect->Unpack(buffer, static_cast<size_t>(size)));
-  }
-
- private:
-  ParticleEffect* m_effect = nullptr;
-};
+// The particle effect of a particle prototype's emitter entity, null for
+// none (the serializer then packs and unpacks nothing).
+ParticleEffect* EmitterEffect(const EPrototype* prototype, OstBaseEntity_cl* entity) {
+  auto* emitter =
+      prototype != nullptr && prototype->particle ? dynamic_cast<Emitter_cl*>(entity) : nullptr;
+  return emitter != nullptr ? emitter->GetEffect() : nullptr;
+}
 
 // The entity's particle effect is stored only for an object with an entity
 // and a particle prototype.
@@ -167,7 +149,7 @@ bool EGenericObject::SerializeTo(ESerializer& s) {
   if (StoresParticleEffect(m_prototype, m_entity)) {
     // A blob in every case, empty for an emitter without effect, so that
     // the reader stays in step.
-    EntityEffectState effect(m_prototype, m_entity);
+    EParticleEffectSaveState effect(EmitterEffect(m_prototype, m_entity));
     s.WriteParticleEffect(&effect);
   }
   s.WriteInt(m_parentHouseId);
@@ -416,7 +398,7 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
   s.ReadInt(&m_terrainClass);
   if (StoresParticleEffect(m_prototype, m_entity)) {
     // A damaged effect state leaves the effect as it was made.
-    EntityEffectState effect(m_prototype, m_entity);
+    EParticleEffectSaveState effect(EmitterEffect(m_prototype, m_entity));
     s.ReadParticleEffect(&effect);
   }
   s.ReadInt(&m_parentHouseId);

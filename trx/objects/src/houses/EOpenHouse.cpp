@@ -5,14 +5,17 @@
 #include "objects/houses/EHouse.h"
 
 #include "baselib/console/BLConsole.h"
+#include "baselib/console/BLConsoleVar.h"
 #include "children/ChildEntityVisibility.h"
 #include "objects/core/EObjectGameServices.h"
 #include "objects/core/EObjectPhysicsServices.h"
 #include "objects/core/EObjectRouteServices.h"
+#include "objects/core/EObjectVehicleServices.h"
 #include "objects/persons/PersonEnums.h"
 #include "ostra71/collision/OstCollisionToolkit.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/game/OstGame.h"
+#include "ostra71/math/OstMath.h"
 #include "world/grid/EGrid.h"
 #include "world/prototypes/EHousePrototype.h"
 #include "world/prototypes/EPrototypeChild.h"
@@ -20,7 +23,6 @@
 #include "world/scene/EScene.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -47,21 +49,12 @@ float GroundHeightAt(const OstVector_cl& p) {
   return scene != nullptr ? scene->GetGrid().GetGroundHeight(p) : p.z;
 }
 
-// The turn by degrees about the axis (right-handed, Rodrigues' formula);
-// no turn for a zero axis.
-OstMatrix3x3_cl AxisRotation(const OstVector_cl& axis, float degrees) {
-  const float length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
-  if (length <= 0.0f) return OstMatrix3x3_cl();
-  const float x = axis.x / length;
-  const float y = axis.y / length;
-  const float z = axis.z / length;
-  const float a = degrees * 3.14159265358979f / 180.0f;
-  const float c = std::cos(a);
-  const float s = std::sin(a);
-  const float t = 1.0f - c;
-  return OstMatrix3x3_cl(t * x * x + c, t * x * y - s * z, t * x * z + s * y, t * x * y + s * z,
-                         t * y * y + c, t * y * z - s * x, t * x * z - s * y, t * y * z + s * x,
-                         t * z * z + c);
+// The game speed belongs to the Game controller; it is read by name and is
+// 1 while nothing registers it.
+float DoorGameSpeed() {
+  BLConsoleVarRegistry* registry = BLConsoleVarRegistry::Existing();
+  const BLConsoleVar* speed = registry != nullptr ? registry->Find("tx_gamespeed") : nullptr;
+  return speed != nullptr ? speed->m_floatValue : 1.0f;
 }
 
 void RemoveOnce(std::vector<EGenericObject*>& list, EGenericObject* person) {
@@ -112,21 +105,41 @@ bool EDoorAnimation::Close(float timeSec) {
   return true;
 }
 
+float EDoorAnimation::SwingAngle(float openAngle, float x) {
+  return openAngle * x * x * (3.0f - 2.0f * x);
+}
+
+OstMatrix3x3_cl EDoorAnimation::Turn(const OstVector_cl& axis, float degrees) {
+  OstMatrix3x3_cl turn;
+  Ostra::Math.EulerToMatrix(axis.z * degrees, axis.y * degrees, axis.x * degrees, turn);
+  return turn;
+}
+
 void EDoorAnimation::Update(float stepSec) {
-  if (!IsMoving()) return;
-  m_elapsed += stepSec;
-  const float total = m_state == kOpening ? m_openTime : m_closeTime;
-  const bool done = m_elapsed >= total;
-  const float fraction = done || total <= 0.0f ? 1.0f : m_elapsed / total;
-  const float opened = m_state == kOpening ? fraction : 1.0f - fraction;
-  if (done) m_state = m_state == kOpening ? kOpen : kClosed;
-  // The entity turns about the door's axis by its share of the opening
-  // angle, from the closed pose the prototype gives it.
-  if (m_entity != nullptr && m_door != nullptr && m_owner != nullptr) {
-    const OstMatrix3x3_cl turn = AxisRotation(m_door->axis, m_door->openAngle * opened);
-    const OstMatrix3x3_cl local = m_door->rotation * turn;
-    m_entity->SetRotationMatrix(m_owner->GetObjectRotation() * local);
+  if (m_state == kClosed || m_entity == nullptr) return;
+  if (!EObjectGameServices::Get()->IsGameRunning()) return;
+  if (m_state == kOpen) {
+    // A vehicle that puts its own orientation back turns its open doors
+    // back with it; they take their opening rotation again.
+    if (m_owner != nullptr && m_door != nullptr && m_owner->GetType() == ACTOR_VEHICLE &&
+        EObjectVehicleServices::Get()->HasOrientationOverride(m_owner)) {
+      m_entity->SetRotationMatrix(m_entity->GetRotationMatrix() *
+                                  Turn(m_door->axis, m_door->openAngle));
+    }
+    return;
   }
+  m_elapsed += DoorGameSpeed() * stepSec;
+  const float total = m_state == kOpening ? m_openTime : m_closeTime;
+  float x = total > 0.0f ? m_elapsed / total : 1.0f;
+  if (!(x <= 1.0f)) x = 1.0f;
+  if (m_door != nullptr && m_owner != nullptr) {
+    const float angle = SwingAngle(m_door->openAngle, m_state == kOpening ? x : 1.0f - x);
+    const OstBaseEntity_cl* ownerEntity = m_owner->GetEntity();
+    const OstMatrix3x3_cl base =
+        ownerEntity != nullptr ? ownerEntity->GetRotationMatrix() : m_owner->GetObjectRotation();
+    m_entity->SetRotationMatrix(base * m_door->rotation * Turn(m_door->axis, angle));
+  }
+  if (x >= 1.0f) m_state = m_state == kOpening ? kOpen : kClosed;
 }
 
 // --- EOpenHouse: construction ---

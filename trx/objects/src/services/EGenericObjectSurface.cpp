@@ -7,7 +7,6 @@
 #include "objects/core/EObjectPhysicsServices.h"
 #include "physics/PHPhysicsObject.h"
 #include "world/grid/EGridActor.h"
-#include "world/mapactors/EVirtualObject.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/ETerrainSpecs.h"
 #include "world/scene/EScene.h"
@@ -45,11 +44,11 @@ const EGridTerrain* EGenericObject::GetGridTerrain() const {
 }
 
 float EGenericObject::GetTerrainColumnValue(const ETerrainSpec* terrain, int column) {
-  return terrain != nullptr ? terrain->GetColumnValue(column) : 0.0f;
+  return terrain != nullptr ? terrain->GetValue(column) : 0.0f;
 }
 
 bool EGenericObject::IsWaterTerrainSpec(const ETerrainSpec* terrain) {
-  return terrain != nullptr && IsWaterTerrain(terrain->GetValues());
+  return terrain != nullptr && terrain->IsWater();
 }
 
 float EGenericObject::GetTerrainSpeed(const EGenericObject& other) const {

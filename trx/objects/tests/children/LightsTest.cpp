@@ -156,13 +156,28 @@ TEST_F(LightsTest, SwitchesReachOnlyTheLightsOfTheirKind) {
   object.EnableTrafficLight(TLT_RED);
   EXPECT_TRUE(object.AreBlueLightsOn());
   EXPECT_TRUE(lights.FindLive(&object, blue)->switches.blueOn);
-  EXPECT_FALSE(lights.FindLive(&object, blue)->switches.headOn);
+  EXPECT_FALSE(lights.FindLive(&object, blue)->switches.brakeOn);
   EXPECT_TRUE(lights.FindLive(&object, head)->switches.headOn);
   EXPECT_TRUE(lights.FindLive(&object, brake)->switches.brakeOn);
   EXPECT_EQ(lights.FindLive(&object, green)->switches.trafficColour, TLT_RED);
   EXPECT_EQ(lights.FindLive(&object, red)->switches.trafficColour, TLT_RED);
   EXPECT_EQ(lights.FindLive(&object, plain)->switches.trafficColour, TLT_NONE);
   EXPECT_FALSE(lights.FindLive(&object, plain)->switches.blueOn);
+}
+
+// A head light's record starts switched on, as the light it shows does, so
+// the first switch of another kind's value leaves it on; switching the head
+// lights off reaches only them.
+TEST_F(LightsTest, HeadSwitchStartsOnAndGoesOffOnlyForHeadLights) {
+  const int head = AddLight(LIGHT_HEAD)->id;
+  const int brake = AddLight(LIGHT_BRAKE)->id;
+  EGenericObject object(ACTOR_VEHICLE, &prototype);
+  EXPECT_TRUE(object.GetLights()[0]->GetSwitches().headOn);
+  object.EnableBreakLights(true);
+  EXPECT_TRUE(lights.FindLive(&object, brake)->switches.headOn);
+  object.EnableHeadLights(false);
+  EXPECT_FALSE(lights.FindLive(&object, head)->switches.headOn);
+  EXPECT_TRUE(lights.FindLive(&object, brake)->switches.headOn);
 }
 
 TEST_F(LightsTest, SpecialLightsAnswerFromTheFirstSpecialLightOnly) {

@@ -12,12 +12,14 @@
 #include "gfx/particles/ParticleManager.h"
 #include "objects_test/FakeObjectGameServices.h"
 #include "objects_test/FakeObjectPhysicsServices.h"
+#include "objects_test/FakeObjectVehicleServices.h"
 #include "objects_test/SmokeEffectFiles.h"
 #include "objects/models/ObjectShading.h"
 #include "ostbase71/messaging/VTypeManager.h"
 #include "ostra71/entity/OstBase.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/game/OstGame.h"
+#include "ostra71/math/OstMath.h"
 #include "ostra71/render/OstMeshBufferObject.h"
 #include "ostra71/render/OstShaders.h"
 #include "ostra71_test/ModelFixture.h"
@@ -28,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -309,6 +312,159 @@ TEST_F(OpenHouseEntitiesTest, TheDoorAxesAreDrawnOnlyWhileDebugging) {
     EXPECT_EQ(rgb[0], colours[axis][0]);
     EXPECT_EQ(rgb[1], colours[axis][1]);
     EXPECT_EQ(rgb[2], colours[axis][2]);
+  }
+}
+
+// --- The doors' swing ---
+
+// The game speed, which the Game controller registers in the program.
+BLConsoleVar& HouseGameSpeed() {
+  static BLConsoleVar gameSpeed("tx_gamespeed", 1.0f, 0, nullptr);
+  return gameSpeed;
+}
+
+class DoorSwingTest : public OpenHouseEntitiesTest {
+ protected:
+  void SetUp() override {
+    OpenHouseEntitiesTest::SetUp();
+    HouseGameSpeed().SetFloat(1.0f);
+    house = Make();
+    door = house->GetDoorChildren().Find(2)->GetValue().entity;
+    ASSERT_NE(door, nullptr);
+  }
+  void TearDown() override {
+    HouseGameSpeed().SetFloat(1.0f);
+    OpenHouseEntitiesTest::TearDown();
+  }
+  // One game step of stepSec.
+  void Step(float stepSec) {
+    game.stepSeconds = stepSec;
+    house->Update();
+  }
+  // The door's turn about z, in degrees.
+  float Angle() const {
+    const OstMatrix3x3_cl& m = door->GetRotationMatrix();
+    return std::atan2(m.m[3], m.m[0]) * 180.0f / 3.14159265f;
+  }
+  const EDoorAnimation& Swing() const { return *house->GetDoor(2)->animation; }
+
+  EOpenHouse* house = nullptr;
+  OstBaseEntity_cl* door = nullptr;
+};
+
+TEST_F(DoorSwingTest, OpeningEasesInAndOutByTheSmoothstepOfItsTime) {
+  const struct {
+    float stepSec;
+    float share;  // s(x) of the step's share of the one-second opening
+  } cases[] = {{0.25f, 0.15625f}, {0.5f, 0.5f}, {0.75f, 0.84375f}, {1.0f, 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stepSec);
+    house->PlayDoorAnim(2, false, 0.0f);
+    Step(0.05f);
+    ASSERT_EQ(Swing().GetState(), EDoorAnimation::kClosed);
+    house->PlayDoorAnim(2, true, 1.0f);
+    EXPECT_TRUE(Swing().IsMoving());
+    Step(c.stepSec);
+    EXPECT_NEAR(Angle(), 90.0f * c.share, 1e-3f);
+    EXPECT_EQ(Swing().GetState(),
+              c.share < 1.0f ? EDoorAnimation::kOpening : EDoorAnimation::kOpen);
+  }
+}
+
+TEST_F(DoorSwingTest, OpenOfNoTimeIsOpenAfterOneStepAndOpenAgainChangesNothing) {
+  house->PlayDoorAnim(2, true, 0.0f);
+  Step(0.05f);
+  EXPECT_EQ(Swing().GetState(), EDoorAnimation::kOpen);
+  EXPECT_FALSE(Swing().IsMoving());
+  EXPECT_NEAR(Angle(), 90.0f, 1e-3f);
+  const float elapsed = Swing().GetElapsed();
+  house->PlayDoorAnim(2, true, 5.0f);
+  EXPECT_EQ(Swing().GetState(), EDoorAnimation::kOpen);
+  EXPECT_FLOAT_EQ(Swing().GetElapsed(), elapsed);
+  Step(0.05f);
+  EXPECT_NEAR(Angle(), 90.0f, 1e-3f);
+}
+
+TEST_F(DoorSwingTest, CloseWhileOpeningStartsFromFullyOpen) {
+  house->PlayDoorAnim(2, true, 1.0f);
+  Step(0.25f);
+  ASSERT_NEAR(Angle(), 14.0625f, 1e-3f);
+  house->PlayDoorAnim(2, false, 1.0f);
+  EXPECT_EQ(Swing().GetState(), EDoorAnimation::kClosing);
+  EXPECT_FLOAT_EQ(Swing().GetElapsed(), 0.0f);
+  Step(0.0f);
+  EXPECT_NEAR(Angle(), 90.0f, 1e-3f);
+  Step(0.5f);
+  EXPECT_NEAR(Angle(), 45.0f, 1e-3f);
+  Step(0.5f);
+  EXPECT_NEAR(Angle(), 0.0f, 1e-3f);
+  EXPECT_EQ(Swing().GetState(), EDoorAnimation::kClosed);
+}
+
+TEST_F(DoorSwingTest, TheGameSpeedScalesTheStepAndNothingMovesWithoutAGame) {
+  HouseGameSpeed().SetFloat(2.0f);
+  house->PlayDoorAnim(2, true, 1.0f);
+  Step(0.25f);
+  EXPECT_NEAR(Angle(), 45.0f, 1e-3f);
+  Step(0.25f);
+  EXPECT_EQ(Swing().GetState(), EDoorAnimation::kOpen);
+
+  HouseGameSpeed().SetFloat(1.0f);
+  house->PlayDoorAnim(2, false, 1.0f);
+  game.gameRunning = false;
+  for (int i = 0; i < 5; ++i) Step(0.5f);
+  EXPECT_EQ(Swing().GetState(), EDoorAnimation::kClosing);
+  EXPECT_FLOAT_EQ(Swing().GetElapsed(), 0.0f);
+  EXPECT_NEAR(Angle(), 90.0f, 1e-3f);
+  game.gameRunning = true;
+}
+
+// The turn by a: the Euler angles (AxisZ a, AxisY a, AxisX a), also for an
+// axis that is none of the three.
+TEST_F(DoorSwingTest, TheSwingTurnsByTheEulerAnglesOfItsAxis) {
+  const OstVector_cl axes[] = {OstVector_cl(0.0f, 0.0f, 1.0f), OstVector_cl(1.0f, 0.0f, 0.0f),
+                               OstVector_cl(1.0f, 1.0f, 0.0f)};
+  for (const OstVector_cl& axis : axes) {
+    SCOPED_TRACE(testing::Message() << axis.x << " " << axis.y << " " << axis.z);
+    EPrototypeDoor record = *prototype.FindDoorById(2);
+    record.axis = axis;
+    EDoorAnimation swing(house, &record, door);
+    swing.Open(1.0f);
+    swing.Update(0.5f);
+    OstMatrix3x3_cl expected;
+    Ostra::Math.EulerToMatrix(axis.z * 45.0f, axis.y * 45.0f, axis.x * 45.0f, expected);
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(door->GetRotationMatrix().m[i], expected.m[i], 1e-5f);
+  }
+}
+
+// A vehicle that puts its orientation back lets its open doors take their
+// opening turn again at every step; any other open door stays.
+class OverridingVehicles : public objects_test::FakeObjectVehicleServices {
+ public:
+  bool HasOrientationOverride(const EGenericObject* vehicle) const override {
+    return vehicle == overriding;
+  }
+  const EGenericObject* overriding = nullptr;
+};
+
+TEST_F(DoorSwingTest, AnOpenDoorTurnsAgainOnlyForAVehicleThatOverridesItsOrientation) {
+  OverridingVehicles vehicles;
+  const struct {
+    ActorType ownerType;
+    bool overrides;
+    float angleAfter;
+  } cases[] = {
+      {ACTOR_VEHICLE, true, 180.0f}, {ACTOR_VEHICLE, false, 90.0f}, {ACTOR_OBJECT, true, 90.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.ownerType << " overrides " << c.overrides);
+    EGenericObject owner(c.ownerType);
+    vehicles.overriding = c.overrides ? &owner : nullptr;
+    EDoorAnimation swing(&owner, prototype.FindDoorById(2), door);
+    swing.Open(0.0f);
+    swing.Update(0.05f);
+    ASSERT_NEAR(Angle(), 90.0f, 1e-3f);
+    swing.Update(0.05f);
+    EXPECT_NEAR(std::fabs(Angle()), c.angleAfter, 1e-3f);
   }
 }
 

@@ -121,7 +121,7 @@ TEST_F(SurfaceTest, EachMoverColumnReadsItsOwnValue) {
 class FullTerrain : public ETerrainSpec {
  public:
   const BLString& GetName() const override { return m_name; }
-  float GetColumnValue(int column) const override { return 100.0f + static_cast<float>(column); }
+  float GetValue(int mover) const override { return 100.0f + static_cast<float>(mover); }
 
  private:
   BLString m_name = "Meadow";

@@ -20,6 +20,7 @@
 #include "world/prototypes/EPrototypeChild.h"
 #include "world/prototypes/EVehiclePrototype.h"
 #include "world/scene/EScene.h"
+#include "world/serializer/EParticleEffectSaveState.h"
 #include "world/serializer/ESerializer.h"
 #include "world/serializer/MapFileIO.h"
 
@@ -47,25 +48,13 @@ bool WriteRaw(BLFile* file, const T& value) {
 
 // The serializer's view of a particle effect; without an effect it packs
 // nothing and drops what it unpacks, so that the record is read through.
-class VehicleEffectState final : public EParticleEffectState {
+class VehicleEffectState final : public EParticleEffectSaveState {
  public:
-  explicit VehicleEffectState(ParticleEffect* effect) : m_effect(effect) {}
-  int PackedSize() const override {
-    const size_t size = m_effect != nullptr ? m_effect->PackedSize() : 0;
-    return size <= static_cast<size_t>(INT32_MAX) ? static_cast<int>(size) : 0;
-  }
-  int Pack(uint8_t* buffer) override {
-    const int size = PackedSize();
-    if (m_effect == nullptr || size == 0) return 0;
-    return static_cast<int>(m_effect->Pack(buffer, static_cast<size_t>(size)));
-  }
+  using EParticleEffectSaveState::EParticleEffectSaveState;
   int Unpack(const uint8_t* buffer, int size) override {
     if (m_effect == nullptr || size <= 0) return size;
-    return static_cast<int>(m_effect->Unpack(buffer, static_cast<size_t>(size)));
+    return EParticleEffectSaveState::Unpack(buffer, size);
   }
-
- private:
-  ParticleEffect* m_effect;
 };
 
 // A stored name is a particle template name: no device, no folder, no

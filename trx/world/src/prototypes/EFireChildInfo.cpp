@@ -1,5 +1,7 @@
 #include "world/prototypes/EFireChildInfo.h"
 
+#include "gfx/draw/ERadiusMarker.h"
+#include "world/geometry/EditorServices.h"
 #include "world/serializer/ESerializer.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@ namespace {
 // The smallest stored effect entry: an empty name (its length) and two
 // vectors.
 constexpr int kMinEffectBytes = 4 + 12 + 12;
+constexpr int kFireChildMarkerSegments = 10;
 
 bool WriteEffects(ESerializer& s, const std::vector<EFireEffectEntry>& effects) {
   s.WriteInt(static_cast<int32_t>(effects.size()));
@@ -87,6 +90,11 @@ EFireChildInfo& EFireChildInfo::operator=(const EFireChildInfo& other) {
   smallFires = other.smallFires;
   largeFires = other.largeFires;
   unlink = other.unlink;
+  if (other.m_marker != nullptr) {
+    MakeMarker();
+  } else {
+    DestroyMarker();
+  }
   return *this;
 }
 
@@ -155,6 +163,71 @@ void EFireChildInfo::SetSmutData(SmutCell* cells, int width, int height) {
   smutCells = cells;
   smutWidth = width;
   smutHeight = height;
+}
+
+void EFireChildInfo::SetInnerRadius(float radius) {
+  innerRadius = std::clamp(radius, 0.0f, std::max(outerRadius, 0.0f));
+  UpdateMarker();
+}
+
+void EFireChildInfo::SetOuterRadius(float radius) {
+  outerRadius = std::max(radius, innerRadius);
+  UpdateMarker();
+}
+
+void EFireChildInfo::DoubleOuterRadius() {
+  outerRadius = 2.0f * innerRadius;
+  UpdateMarker();
+}
+
+void EFireChildInfo::SetPosition(const OstVector_cl& where) {
+  position = where;
+  UpdateMarker();
+}
+
+namespace {
+
+// Erases the entry when it is one of the list's own.
+bool EraseFireEntry(std::vector<EFireEffectEntry>& list, const EFireEffectEntry* entry) {
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (&*it != entry) continue;
+    list.erase(it);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool EFireChildInfo::RemoveSmallFire(const EFireEffectEntry* entry) {
+  return EraseFireEntry(smallFires, entry);
+}
+
+bool EFireChildInfo::RemoveLargeFire(const EFireEffectEntry* entry) {
+  return EraseFireEntry(largeFires, entry);
+}
+
+bool EFireChildInfo::CreateMarker() {
+  if (!EEditorServices::Get()->IsEditorPresent()) return false;
+  return MakeMarker();
+}
+
+bool EFireChildInfo::MakeMarker() {
+  m_marker = std::make_unique<ERadiusMarker>();
+  if (m_marker->Create(position, innerRadius, outerRadius, kFireChildMarkerSegments)) return true;
+  m_marker.reset();
+  return false;
+}
+
+void EFireChildInfo::DestroyMarker() {
+  m_marker.reset();
+}
+
+void EFireChildInfo::UpdateMarker() {
+  if (m_marker == nullptr) return;
+  m_marker->SetCenter(position);
+  m_marker->SetInnerRadius(innerRadius);
+  m_marker->SetOuterRadius(outerRadius);
 }
 
 ELightInfo::ELightInfo() {

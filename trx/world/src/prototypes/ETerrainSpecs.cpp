@@ -4,9 +4,9 @@ namespace {
 ETerrainSpecs* g_terrainSpecs = nullptr;
 }
 
-float ETerrainSpec::GetColumnValue(int column) const {
+float ETerrainSpec::GetValue(int mover) const {
   const EGridTerrain values = GetValues();
-  switch (column) {
+  switch (mover) {
     case 1:
       return values.value;
     case 2:
@@ -28,6 +28,10 @@ float ETerrainSpec::GetColumnValue(int column) const {
     default:
       return 0.0f;
   }
+}
+
+bool ETerrainSpec::IsWater() const {
+  return GetValue(1) <= 0.0f && (GetValue(5) > 0.0f || GetValue(6) > 0.0f || GetValue(7) > 0.0f);
 }
 
 ETerrainSpecs* ETerrainSpecs::GetInstance() {

@@ -404,7 +404,9 @@ bool EScene::ReadMapBlock(BLFile* file) {
       v.shaderTexture = path;
       const std::string text = path.GetText();
       const size_t slash = text.find_last_of("/\\");
-      const std::string folder = slash == std::string::npos ? "" : text.substr(0, slash);
+      // The folder keeps its last separator: the shader texture joins
+      // folder and name without one.
+      const std::string folder = slash == std::string::npos ? "" : text.substr(0, slash + 1);
       const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
       g_mapFileServices->SetShaderTexture(folder.c_str(), name.c_str());
     }

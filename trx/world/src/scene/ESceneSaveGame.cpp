@@ -2,12 +2,16 @@
 
 #include "baselib/console/BLCommand.h"
 #include "baselib/console/BLConsole.h"
+#include "baselib/files/BLFileHost.h"
 #include "baselib/files/BLFileSystem.h"
 #include "baselib/text/BLString.h"
 #include "ostra71/texture/OstTextureManager.h"
 #include "world/scene/EScene.h"
 #include "world/serializer/ESerializer.h"
 
+#include "platform/Files.h"
+
+#include <strings.h>
 #include <time.h>
 
 #include <cctype>
@@ -126,6 +130,46 @@ bool CheckHeaderBlock(const char* path, const uint8_t* block, int size, SaveGame
     return false;
   }
   return true;
+}
+
+// The per-user save device's folder, which a new user does not have yet.
+// (The mod device makes the folders of what it writes itself.)
+void MakeSaveDeviceFolder(const char* path) {
+  if (strncasecmp(path, "save:", 5) != 0) return;
+  const BLFileSettings& settings = BLGetFileSettings();
+  std::string folder(settings.execDir.GetText());
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  const size_t below = folder.size();
+  folder += settings.savePath.GetText();
+  if (folder.back() != '/') folder += '/';
+  for (size_t slash = folder.find('/', below); slash != std::string::npos;
+       slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (!part.empty() && !platform::IsFolder(part.c_str())) platform::CreateFolder(part.c_str());
+  }
+}
+
+// Puts the written temporary file (size bytes) in the place of path. A
+// device that merges folders (the mod device) names no host path for a
+// name, so the temporary file is found where the device wrote it and the
+// target is the file beside it, renamed over in one step. The size check
+// keeps a name that leads elsewhere from being taken for it.
+bool ReplaceWithTemp(const std::string& temp, const char* path, uint64_t size) {
+  BLFileSystem* files = BLFileSystem::GetInstance();
+  std::string host = files->TransformFilename(temp.c_str()).GetText();
+  if (host.empty()) {
+    if (const char* real = files->GetRealPath(temp.c_str())) host = real;
+  }
+  // Without any host path the devices copy the file themselves.
+  if (host.empty()) return files->Replace(temp.c_str(), path);
+  const size_t suffix = std::strlen(kTempSuffix);
+  platform::FileStatus status;
+  if (host.size() <= suffix || platform::GetFileStatus(host.c_str(), &status) != 0 ||
+      status.isFolder || status.size != size) {
+    return false;
+  }
+  const std::string target = host.substr(0, host.size() - suffix);
+  return files->Replace(("local:" + host).c_str(), ("local:" + target).c_str());
 }
 
 }  // namespace
@@ -274,6 +318,7 @@ bool SaveGame(const char* path, const char16_t* comment) {
   std::vector<uint8_t> block(kSaveGameHeaderSize);
   header->ToBytes(block.data());
   const std::string temp = std::string(path) + kTempSuffix;
+  MakeSaveDeviceFolder(path);
   auto serializer = std::make_unique<ESerializer>();
   if (!serializer->OpenWrite(temp.c_str(), block.data(), kSaveGameHeaderSize)) {
     serializer.reset();
@@ -282,8 +327,9 @@ bool SaveGame(const char* path, const char16_t* comment) {
     return false;
   }
   bool written = services->SerializeScene(*serializer) && !serializer->Failed();
+  const uint64_t size = static_cast<uint64_t>(serializer->GetPosition());
   serializer.reset();
-  if (written) written = BLFileSystem::GetInstance()->Replace(temp.c_str(), path);
+  if (written) written = ReplaceWithTemp(temp, path, size);
   if (!written) {
     BLFileSystem::GetInstance()->Delete(temp.c_str());
     Console()->PrintLog("Serialization to '%s' failed", path);

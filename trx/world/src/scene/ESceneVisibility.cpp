@@ -12,6 +12,7 @@
 #include "world/scene/ESceneVars.h"
 #include "scene/ESceneProfiling.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -166,6 +167,12 @@ void EScene::TestOcclusion(ESceneObject* object, bool vehicle, const OstVector_c
 void EScene::QueueLightTest(ESceneFlareListener* light, const OstVector_cl& position,
                             const OstVector_cl& offset) {
   if (light != nullptr) m_lightTests.push_back(LightTest{light, position, offset});
+}
+
+void EScene::RemoveLightTests(const ESceneFlareListener* light) {
+  m_lightTests.erase(std::remove_if(m_lightTests.begin(), m_lightTests.end(),
+                                    [light](const LightTest& test) { return test.light == light; }),
+                     m_lightTests.end());
 }
 
 void EScene::TestLightVisibility() {

@@ -433,6 +433,39 @@ TEST_F(MapFileTest, ShaderTextureFailureShowsBoxAndSaves) {
   EScene::SetInstance(nullptr);
 }
 
+// The path read is handed on as folder and file name, the folder with its
+// last separator (as the save stream splits it), so that the two joined
+// name the file again.
+TEST_F(MapFileTest, TheShaderTexturesFolderKeepsItsLastSeparator) {
+  class ShaderTextureServices : public RecordingServices {
+   public:
+    void SetShaderTexture(const char* folder, const char* file) override {
+      calls.push_back(std::string(folder) + "|" + file);
+    }
+    std::vector<std::string> calls;
+  };
+  struct Case {
+    const char* path;
+    const char* handed;
+  };
+  const Case cases[] = {
+      {"Textures/Timegradients/dusk.tga", "Textures/Timegradients/|dusk.tga"},
+      {"mod:Textures\\dusk.tga", "mod:Textures\\|dusk.tga"},
+      {"dusk.tga", "|dusk.tga"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ShaderTextureServices services;
+    auto scene = MakeScene();
+    scene->GetMapValues().shaderTexture = c.path;
+    ASSERT_TRUE(Save("shader.txm", *scene));
+    ASSERT_TRUE(Load("shader.txm", *scene));
+    EXPECT_EQ(services.calls, (std::vector<std::string>{c.handed}));
+    EXPECT_STREQ(scene->GetMapValues().shaderTexture.GetText(), c.path);
+    EScene::SetInstance(nullptr);
+  }
+}
+
 TEST_F(MapFileTest, Version256Block) {
   RecordingServices services;
   auto scene = MakeScene();

@@ -1,6 +1,9 @@
 #include "world/prototypes/EFireChildInfo.h"
 
+#include "gfx/draw/ERadiusMarker.h"
+#include "ostra71_test/EngineFixture.h"
 #include "serializer/SerializerFixture.h"
+#include "world/geometry/EditorServices.h"
 #include "world/serializer/ESerializer.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +125,81 @@ TEST_F(FireChildRecord, DamagedStreamsAreRefused) {
   EFireChildInfo refused;
   EXPECT_FALSE(ReadInfo(huge, &refused));
   EXPECT_TRUE(refused.smallFires.empty());
+}
+
+TEST(FireChildEditing, TheRadiiKeepTheirOrder) {
+  EFireChildInfo info("roof", OstVector_cl(), 10.0f, 100.0f, "Wood");
+  info.SetInnerRadius(150.0f);
+  EXPECT_FLOAT_EQ(info.innerRadius, 100.0f);
+  info.SetInnerRadius(-1.0f);
+  EXPECT_FLOAT_EQ(info.innerRadius, 0.0f);
+  info.SetInnerRadius(10.0f);
+  info.SetOuterRadius(5.0f);
+  EXPECT_FLOAT_EQ(info.outerRadius, 10.0f);
+  info.SetInnerRadius(30.0f);
+  EXPECT_FLOAT_EQ(info.innerRadius, 10.0f);
+  info.DoubleOuterRadius();
+  EXPECT_FLOAT_EQ(info.outerRadius, 20.0f);
+  info.SetPosition(OstVector_cl(1.0f, 2.0f, 3.0f));
+  EXPECT_FLOAT_EQ(info.position.y, 2.0f);
+}
+
+TEST(FireChildEditing, AnEffectOfTheOtherListIsNotRemoved) {
+  EFireChildInfo info("roof", OstVector_cl(), 10.0f, 100.0f, "Wood");
+  info.AddSmallFire("small.eff", OstVector_cl(), OstVector_cl());
+  info.AddSmallFire("small2.eff", OstVector_cl(), OstVector_cl());
+  info.AddLargeFire("large.eff", OstVector_cl(), OstVector_cl());
+  EXPECT_FALSE(info.RemoveLargeFire(&info.smallFires[0]));
+  EXPECT_FALSE(info.RemoveSmallFire(&info.largeFires[0]));
+  EXPECT_FALSE(info.RemoveSmallFire(nullptr));
+  EXPECT_EQ(info.smallFires.size(), 2u);
+  EXPECT_EQ(info.largeFires.size(), 1u);
+  EXPECT_TRUE(info.RemoveSmallFire(&info.smallFires[0]));
+  ASSERT_EQ(info.smallFires.size(), 1u);
+  EXPECT_STREQ(info.smallFires[0].effect.GetText(), "small2.eff");
+  EXPECT_TRUE(info.RemoveLargeFire(&info.largeFires[0]));
+  EXPECT_TRUE(info.largeFires.empty());
+}
+
+class FireChildMarker : public ostra_test::EngineTest {
+ protected:
+  class Editor : public EEditorServices {
+   public:
+    bool IsEditorPresent() const override { return true; }
+  };
+  void TearDown() override {
+    EEditorServices::Set(nullptr);
+    ostra_test::EngineTest::TearDown();
+  }
+  Editor editor;
+};
+
+TEST_F(FireChildMarker, OnlyTheEditorMakesAMarkerAndACopyHasOneOnlyWhenItsSourceHas) {
+  EFireChildInfo info("roof", OstVector_cl(5.0f, 0.0f, 0.0f), 10.0f, 100.0f, "Wood");
+  EXPECT_FALSE(info.CreateMarker());
+  EXPECT_EQ(info.GetMarker(), nullptr);
+  const EFireChildInfo bare(info);
+  EXPECT_EQ(bare.GetMarker(), nullptr);
+
+  EEditorServices::Set(&editor);
+  ASSERT_TRUE(info.CreateMarker());
+  ASSERT_NE(info.GetMarker(), nullptr);
+  const ERadiusMarkerObject* object = info.GetMarker()->GetMeshBufferObject();
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->GetNumSegments(), 10);
+  info.SetPosition(OstVector_cl(7.0f, 8.0f, 9.0f));
+  EXPECT_FLOAT_EQ(object->GetCenter().y, 8.0f);
+
+  EEditorServices::Set(nullptr);
+  const EFireChildInfo copy(info);
+  ASSERT_NE(copy.GetMarker(), nullptr);
+  EXPECT_NE(copy.GetMarker(), info.GetMarker());
+  EXPECT_FLOAT_EQ(copy.GetMarker()->GetMeshBufferObject()->GetCenter().x, 7.0f);
+  EFireChildInfo assigned;
+  assigned = bare;
+  EXPECT_EQ(assigned.GetMarker(), nullptr);
+  info.DestroyMarker();
+  EXPECT_EQ(info.GetMarker(), nullptr);
 }
 
 TEST(LightRecord, DefaultLight) {

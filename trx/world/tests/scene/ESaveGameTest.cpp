@@ -424,4 +424,52 @@ TEST_F(SaveGameCommandTest, AStreamThatCannotBeWrittenLeavesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(Host("base/test.txs.tmp")));
 }
 
+// The game's saves: the active mod's own "Save" folder through the mod
+// device, the per-user save device while no mod is active.
+class SaveGameDeviceTest : public SaveGameTest {
+ protected:
+  void SetUp() override {
+    SaveGameTest::SetUp();
+    std::filesystem::create_directories(Host("base"));
+    base_ = std::make_unique<BLFSDeviceBase>();
+    mod_ = std::make_unique<BLFSDeviceMod>();
+    save_ = std::make_unique<BLFSDeviceSave>();
+  }
+  void TearDown() override {
+    save_.reset();
+    mod_.reset();
+    base_.reset();
+    SaveGameTest::TearDown();
+  }
+  std::u16string CommentOf(const char* url) {
+    auto header = std::make_unique<SaveGameHeader>();
+    EXPECT_TRUE(ReadSaveGameHeader(url, header.get()));
+    return header->comment;
+  }
+  std::unique_ptr<BLFSDeviceBase> base_;
+  std::unique_ptr<BLFSDeviceMod> mod_;
+  std::unique_ptr<BLFSDeviceSave> save_;
+};
+
+TEST_F(SaveGameDeviceTest, AModsSaveReplacesTheOlderOneInTheModsOwnSaveFolder) {
+  BLGetFileSettings().mod = "demo";
+  ASSERT_TRUE(SaveGame("mod:Save/quicksave.txs", u"first"));
+  ASSERT_TRUE(SaveGame("mod:Save/quicksave.txs", u"second"));
+  EXPECT_EQ(CommentOf("mod:Save/quicksave.txs"), u"second");
+  EXPECT_TRUE(std::filesystem::exists(Host("mods/demo/Save/quicksave.txs")));
+  EXPECT_FALSE(std::filesystem::exists(Host("mods/demo/Save/quicksave.txs.tmp")));
+  EXPECT_FALSE(std::filesystem::exists(Host("base/Save")));
+  EXPECT_TRUE(LoadGame("mod:Save//quicksave.txs"));
+  EXPECT_TRUE(services_.streamRead);
+}
+
+TEST_F(SaveGameDeviceTest, TheSaveDeviceMakesItsMissingFolder) {
+  ASSERT_FALSE(std::filesystem::exists(Host("save")));
+  ASSERT_TRUE(SaveGame("save:quicksave.txs", u"first"));
+  ASSERT_TRUE(SaveGame("save:quicksave.txs", u"second"));
+  EXPECT_EQ(CommentOf("save:quicksave.txs"), u"second");
+  EXPECT_FALSE(std::filesystem::exists(Host("save/quicksave.txs.tmp")));
+  EXPECT_FALSE(std::filesystem::exists(Host("base/quicksave.txs")));
+}
+
 }  // namespace

@@ -241,7 +241,7 @@ TEST_F(ViewFootprint, FourCornerHitsReachTheGridAndAMissKeepsTheRegion) {
   EXPECT_NE(scene.GetGrid().GetNodeFlags(600.0f, 0.0f) & kNodeInView, 0);
 }
 
-class FlareListener : public ESceneFlareListener {
+class FlareListener final : public ESceneFlareListener {
  public:
   void SetFlareVisible(bool visible) override { answers.push_back(visible); }
   std::vector<bool> answers;
@@ -287,6 +287,26 @@ TEST_F(Flares, FlareBehindABoxIsNotVisible) {
   EXPECT_TRUE(behindCamera.answers.empty());
   EXPECT_EQ(scene->GetQueuedLightTests(), 0u);
   Ostra::Game.RemoveEntity(box);
+  Ostra::Camera.Set(OstMatrix3x3_cl(), OstVector_cl());
+}
+
+// A light that goes between its request and the test takes all its
+// requests with it; the others are still answered.
+TEST_F(Flares, RemovedListenerIsNotCalledAndTheOthersAre) {
+  Ostra::Camera.Set(OstMatrix3x3_cl(), OstVector_cl(-500.0f, 0.0f, 20.0f));
+  FlareListener kept;
+  // On the heap, so that a call after its deletion is caught.
+  auto gone = std::make_unique<FlareListener>();
+  scene->QueueLightTest(gone.get(), OstVector_cl(200.0f, 300.0f, 20.0f), OstVector_cl());
+  scene->QueueLightTest(&kept, OstVector_cl(200.0f, 300.0f, 20.0f), OstVector_cl());
+  scene->QueueLightTest(gone.get(), OstVector_cl(200.0f, 300.0f, 20.0f), OstVector_cl());
+  scene->RemoveLightTests(gone.get());
+  gone.reset();
+  EXPECT_EQ(scene->GetQueuedLightTests(), 1u);
+  scene->RemoveLightTests(nullptr);
+  EXPECT_EQ(scene->GetQueuedLightTests(), 1u);
+  scene->TestLightVisibility();
+  EXPECT_EQ(kept.answers, (std::vector<bool>{true}));
   Ostra::Camera.Set(OstMatrix3x3_cl(), OstVector_cl());
 }
 

@@ -5,7 +5,8 @@
 
 #include "baselib/console/BLConsoleVar.h"
 
-// The game-speed factor (float, 1).
+// The game-speed factor (float, 1). A change puts the engine clock into slow
+// motion at the new speed and scales the physics likewise; none is refused.
 extern BLConsoleVar tx_gamespeed;
 // The difficulty (int, 1, persistent): 0 doubles the campaign budget.
 extern BLConsoleVar tx_difficulty;

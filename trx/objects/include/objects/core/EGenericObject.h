@@ -901,8 +901,8 @@ class EGenericObject : public ESceneObject {
   // The surface terrain's value in a mover column (1 car .. 15 traffic);
   // 0 without a surface terrain and for a column the entry does not hold.
   float GetSurfaceTerrainValue(int column) const;
-  // A terrain entry's value in a mover column 0 to 15
-  // (ETerrainSpec::GetColumnValue); 0 for null and for other columns.
+  // A terrain entry's factor for a mover class 0 to 15
+  // (ETerrainSpec::GetValue); 0 for null and for other classes.
   static float GetTerrainColumnValue(const ETerrainSpec* terrain, int column);
   // A terrain entry is water: car column at most 0, and boats, ships or
   // divers above 0.

@@ -29,12 +29,13 @@ struct EObjectLightBlink {
 
 // The switch values that a light shows according to its kind (brake lights
 // kind 1, blue lights 2, head lights 3, special lights 4, the traffic-light
-// lamps 5 to 7, which show traffic colour kind - 4).
+// lamps 5 to 7, which show traffic colour kind - 4). A head light starts
+// switched on (it then shows at night), as the subsystem's light does.
 struct EObjectLightSwitches {
   bool brakeOn = false;
   bool blueOn = false;
   bool specialOn = false;
-  bool headOn = false;
+  bool headOn = true;
   int trafficColour = 0;  // a TrafficLightType: 0 none, 1 green, 2 yellow, 3 red
 };
 
@@ -69,6 +70,11 @@ class EObjectLightServices {
   // The switch values the light shows from now on.
   virtual void SetLightSwitches(Handle light, const EObjectLightSwitches& switches) {
     (void)light, (void)switches;
+  }
+  // Moves the light's lightmap quad by the offset from its record's corners
+  // (a searchlight's spot on the ground); a billboard's quad ignores it.
+  virtual void SetLightmapOffset(Handle light, const OstVector_cl& offset) {
+    (void)light, (void)offset;
   }
   // The light's own update (blinking, flicker, what its kind shows).
   virtual void UpdateLight(Handle light) { (void)light; }

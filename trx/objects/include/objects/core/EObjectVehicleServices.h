@@ -180,6 +180,13 @@ class EObjectVehicleServices {
     (void)vehicle, (void)type;
     return false;
   }
+  // Whether the vehicle overrides its orientation (keeps it aside and puts
+  // it back later): its open doors then turn by their opening rotation at
+  // every step. The default: no.
+  virtual bool HasOrientationOverride(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return false;
+  }
 
   // --- Siren and lights ---
   // The handle of the siren sound the vehicle keeps (kNoSound for none).

@@ -6,8 +6,10 @@
 // open, keeps the persons inside in two lists and answers the approach
 // points of its entrance and its entry window.
 //
-// EDoorAnimation: the movement of one door between its closed and open
-// pose over a time.
+// EDoorAnimation: the swing of one door (a child entity of a house or a
+// vehicle) between its closed and open pose over a time, eased in and out
+// (the smoothstep of the time's share), by the prototype door's axis and
+// opening angle.
 //
 // EOpenHouseTraces: the straight trace the entry-window parking point
 // tests its candidates with; the default asks the engine's collision
@@ -36,15 +38,26 @@ class EDoorAnimation {
  public:
   enum State : int { kClosed = 0, kOpening = 1, kClosing = 2, kOpen = 3 };
 
+  EDoorAnimation() : EDoorAnimation(nullptr, nullptr, nullptr) {}
   EDoorAnimation(EGenericObject* owner, const EPrototypeDoor* door, OstBaseEntity_cl* entity);
 
-  // Start opening (closing) over timeSec; refused (false) while already
-  // opening or open (closing or closed). A time of 0 completes on the next
-  // step.
+  // Start opening (closing) over timeSec from the closed (fully open) pose;
+  // refused (false) while already opening or open (closing or closed). A
+  // time of 0 completes on the next step.
   bool Open(float timeSec);
   bool Close(float timeSec);
-  // Advances the movement by stepSec.
+  // One game step of stepSec (the game's last step length), which counts
+  // tx_gamespeed times; nothing while no game runs, while closed or
+  // without an entity. An open door of a vehicle that overrides its
+  // orientation (EObjectVehicleServices) turns by its opening rotation
+  // again; any other open door stays as it is.
   void Update(float stepSec);
+  // The door's angle at share x (0..1) of its opening: OpenAngle x s(x),
+  // s(x) = x^2 (3 - 2x).
+  static float SwingAngle(float openAngle, float x);
+  // The door's turn by the angle: the Euler angles (AxisZ a, AxisY a,
+  // AxisX a).
+  static OstMatrix3x3_cl Turn(const OstVector_cl& axis, float degrees);
   // The door no longer has an entity (broken): it does not move any more.
   void DropEntity() { m_entity = nullptr; }
   // Binds the movement to another owner, door and entity (a loaded save
@@ -56,7 +69,9 @@ class EDoorAnimation {
   }
   OstBaseEntity_cl* GetEntity() const { return m_entity; }
   State GetState() const { return m_state; }
-  bool IsMoving() const { return m_state == kOpening || m_state == kClosing; }
+  bool IsMoving() const {
+    return m_entity != nullptr && (m_state == kOpening || m_state == kClosing);
+  }
   float GetElapsed() const { return m_elapsed; }
 
   // Open time, close time, elapsed time, state; false on a damaged stream

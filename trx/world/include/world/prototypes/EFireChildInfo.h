@@ -8,8 +8,10 @@
 #include "ostra71/math/OstVector.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class ERadiusMarker;
 class ESerializer;
 
 // One cell of a smut patch: 40 bytes, stored raw in the smut file. A new
@@ -55,6 +57,27 @@ class EFireChildInfo {
   // Takes ownership of cells (new[]; may be null) and replaces the patch.
   void SetSmutData(SmutCell* cells, int width, int height);
 
+  // The radii: the inner one kept within 0 .. outer radius, the outer one at
+  // least the inner one; the marker follows.
+  void SetInnerRadius(float radius);
+  void SetOuterRadius(float radius);
+  // The outer radius becomes twice the inner one.
+  void DoubleOuterRadius();
+  // The marker's centre follows.
+  void SetPosition(const OstVector_cl& where);
+  // Removes the entry (one of the list's own, by address) from its list;
+  // false, nothing changed, for one that is not in that list.
+  bool RemoveSmallFire(const EFireEffectEntry* entry);
+  bool RemoveLargeFire(const EFireEffectEntry* entry);
+
+  // The editor's display of the two radii around the position (10
+  // segments), made only while the editor runs: false otherwise, or when
+  // the marker cannot be made. A copy has one only when its source has.
+  bool CreateMarker();
+  void DestroyMarker();
+  // Null without one.
+  ERadiusMarker* GetMarker() const { return m_marker.get(); }
+
   // The program-wide fire-child id counter (starts at 1).
   static int& NextId();
   static void ResetIdCounter();
@@ -76,6 +99,13 @@ class EFireChildInfo {
   std::vector<EFireEffectEntry> smallFires;
   std::vector<EFireEffectEntry> largeFires;
   bool unlink = false;
+
+ private:
+  // Made without asking whether the editor runs (the copy of one that has).
+  bool MakeMarker();
+  void UpdateMarker();
+
+  std::unique_ptr<ERadiusMarker> m_marker;
 };
 
 class ELightInfo {

@@ -438,6 +438,9 @@ class EScene : public ESceneServices, public EPrototypeSceneServices, public ESe
   // answers every request after rendering and empties the queue.
   void QueueLightTest(ESceneFlareListener* light, const OstVector_cl& position,
                       const OstVector_cl& offset);
+  // Takes every request of the light out of the queue (a light that goes
+  // before the queue is answered must not be called).
+  void RemoveLightTests(const ESceneFlareListener* light);
   void TestLightVisibility();
   size_t GetQueuedLightTests() const { return m_lightTests.size(); }
   // The editor's per-frame markers after rendering (paths also during a

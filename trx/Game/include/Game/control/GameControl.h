@@ -1,0 +1,74 @@
+// What the Game controller asks of the player's controls: the game camera
+// (its input, edge scrolling, lock counter and enables, and the point the
+// audio listener hears from), the input actions and key bindings, and the
+// mouse selection (cursor, picks, command markers). Each is installed by its
+// layer; until then the camera does not move and has no listener point, no
+// action is bound and nothing is picked.
+// Main thread only.
+#pragma once
+
+#include "ostra71/math/OstVector.h"
+
+class EGenericObject;
+class Game;
+
+class GameCameraControl {
+ public:
+  virtual ~GameCameraControl() = default;
+
+  // The frame's camera input and edge scrolling (frameSec: real seconds of
+  // the frame, at most 0.33), then the edge-scroll cursor.
+  virtual void ApplyInput(float frameSec) { (void)frameSec; }
+  virtual void UpdateEdgeScrollCursor() {}
+  // Where the listener stands and looks; false without a camera.
+  virtual bool GetListener(OstVector_cl& position, OstVector_cl& heading, OstVector_cl& up) {
+    (void)position, (void)heading, (void)up;
+    return false;
+  }
+  // The camera lock counter: above 0 the player cannot move the camera;
+  // Unlock does nothing at 0.
+  virtual void Lock() {}
+  virtual void Unlock() {}
+  // Camera XY movement, Z movement and rotation allowed.
+  virtual void GetEnables(bool& xy, bool& z, bool& rotation) const { xy = z = rotation = true; }
+  virtual void SetEnables(bool xy, bool z, bool rotation) { (void)xy, (void)z, (void)rotation; }
+
+  // Never null; Set(nullptr) installs the default again.
+  static GameCameraControl* Get();
+  static void Set(GameCameraControl* control);
+};
+
+class GameInputControl {
+ public:
+  virtual ~GameInputControl() = default;
+
+  // Registers the game's input actions and their default bindings.
+  virtual void RegisterInputActions(Game& game) { (void)game; }
+  // The control does nothing during the game.
+  virtual void HardUnbind(const char* control) { (void)control; }
+
+  // Never null; Set(nullptr) installs the default again.
+  static GameInputControl* Get();
+  static void Set(GameInputControl* control);
+};
+
+class GameSelectionControl {
+ public:
+  virtual ~GameSelectionControl() = default;
+
+  // The mouse cursor's step (the in-game interface exists).
+  virtual void UpdateMouseCursor() {}
+  // Hides and forgets the command-target markers.
+  virtual void ClearCommandMarkers() {}
+  // The floor point and the game object under the cursor; false and null
+  // when there is none.
+  virtual bool PickFloorPoint(OstVector_cl& point) {
+    (void)point;
+    return false;
+  }
+  virtual EGenericObject* PickObject() { return nullptr; }
+
+  // Never null; Set(nullptr) installs the default again.
+  static GameSelectionControl* Get();
+  static void Set(GameSelectionControl* control);
+};
