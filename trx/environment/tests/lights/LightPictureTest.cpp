@@ -15,7 +15,7 @@
 #include "ostra71/texture/OstTextureManager.h"
 #include "ostra71_test/GoldenImage.h"
 #include "ostra71_test/WorldFixture.h"
-#include "platform/Window.h"
+#include "environment_test/PictureWindow.h"
 #include "platform_test/RequireEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -62,15 +62,8 @@ class LightPicture : public lights_test::LightTestOn<ostra_test::WorldTest> {
     files_->files["ground.tga"] = GreyTga();
     LightTestOn::SetUp();
     if (HasFatalFailure()) return;
-    platform::WindowDesc desc;
-    desc.title = "lights picture test";
-    desc.width = kPictureW;
-    desc.height = kPictureH;
-    m_window = platform::CreateWindow(desc);
-    REQUIRE_ENVIRONMENT(m_window != nullptr, "no display for an OpenGL window");
-    ASSERT_EQ(Ostra::Video.Init("Tarvex", "Tarvex", nullptr), 0);
-    ASSERT_EQ(Ostra::Video.SetMode(kPictureW, kPictureH, 32, 24, 0, 0, m_window), 0);
-    ASSERT_STRNE(Ostra::Video.GetGLScreenInfo().renderer, "headless");
+    REQUIRE_ENVIRONMENT(m_picture.Open("lights picture test"), "no display for an OpenGL window");
+    if (HasFailure()) return;
     ASSERT_TRUE(Ostra::LoadWorld("mod:Maps/flat"));
     GroundTile() = Ostra::TextureManager.LoadTexture("ground.tga");
     ASSERT_NE(GroundTile(), nullptr);
@@ -82,17 +75,12 @@ class LightPicture : public lights_test::LightTestOn<ostra_test::WorldTest> {
     if (GroundTile()) GroundTile()->Release();
     GroundTile() = nullptr;
     LightTestOn::TearDown();
-    Ostra::Video.DeInit();
-    if (m_window) platform::DestroyWindow(m_window);
+    m_picture.Close();
   }
 
-  static std::vector<unsigned char> ReadScreen() {
-    std::vector<unsigned char> rgb(static_cast<size_t>(kPictureW) * kPictureH * 3);
-    EXPECT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kPictureW, kPictureH, rgb.data()), 1);
-    return rgb;
-  }
+  std::vector<unsigned char> ReadScreen() const { return m_picture.ReadScreen(); }
 
-  platform::Window* m_window = nullptr;
+  environment_test::PictureWindow m_picture{kPictureW, kPictureH};
 };
 
 TEST_F(LightPicture, ALampAtNightWithItsLightmapCoronaAndLitPolygon) {

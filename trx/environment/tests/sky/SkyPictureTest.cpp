@@ -21,7 +21,7 @@
 #include "ostra71/texture/OstTextureManager.h"
 #include "ostra71_test/GoldenImage.h"
 #include "ostra71_test/WorldFixture.h"
-#include "platform/Window.h"
+#include "environment_test/PictureWindow.h"
 #include "platform_test/RequireEnvironment.h"
 #include "world/scene/ESceneMapFile.h"
 #include "world/scene/EShaderCache.h"
@@ -68,15 +68,8 @@ class SkyPicture : public ostra_test::WorldTest {
     files_->files["skytile.tga"] = tile;
     ostra_test::WorldTest::SetUp();
     if (HasFatalFailure()) return;
-    platform::WindowDesc desc;
-    desc.title = "sky picture test";
-    desc.width = kPictureW;
-    desc.height = kPictureH;
-    window_ = platform::CreateWindow(desc);
-    REQUIRE_ENVIRONMENT(window_ != nullptr, "no display for an OpenGL window");
-    ASSERT_EQ(Ostra::Video.Init("Tarvex", "Tarvex", nullptr), 0);
-    ASSERT_EQ(Ostra::Video.SetMode(kPictureW, kPictureH, 32, 24, 0, 0, window_), 0);
-    ASSERT_STRNE(Ostra::Video.GetGLScreenInfo().renderer, "headless");
+    REQUIRE_ENVIRONMENT(picture_.Open("sky picture test"), "no display for an OpenGL window");
+    if (HasFailure()) return;
     ASSERT_TRUE(Ostra::LoadWorld("mod:Maps/flat"));
     PictureTile() = Ostra::TextureManager.LoadTexture("skytile.tga");
     ASSERT_NE(PictureTile(), nullptr);
@@ -97,8 +90,7 @@ class SkyPicture : public ostra_test::WorldTest {
     if (PictureTile() != nullptr) PictureTile()->Release();
     PictureTile() = nullptr;
     ostra_test::WorldTest::TearDown();
-    Ostra::Video.DeInit();
-    if (window_ != nullptr) platform::DestroyWindow(window_);
+    picture_.Close();
   }
 
   // A frame of its own: the present first, so that the render runs the
@@ -107,11 +99,7 @@ class SkyPicture : public ostra_test::WorldTest {
     Ostra::Video.UpdateScreen();
     Ostra::RenderScene();
   }
-  static std::vector<unsigned char> ReadScreen() {
-    std::vector<unsigned char> rgb(static_cast<size_t>(kPictureW) * kPictureH * 3);
-    EXPECT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kPictureW, kPictureH, rgb.data()), 1);
-    return rgb;
-  }
+  std::vector<unsigned char> ReadScreen() const { return picture_.ReadScreen(); }
   // How much darker the darkest pixel of the shadowed picture is than the
   // same pixel without shadow, and how many pixels are darker by more than
   // a rasteriser's rounding.
@@ -151,7 +139,7 @@ class SkyPicture : public ostra_test::WorldTest {
   ConsoleVarScope height_{r_yres, static_cast<float>(kPictureH)};
   // The target in the middle of the shadow camera's depth range.
   ConsoleVarScope reach_{tx_shadowdist, 12000.0f};
-  platform::Window* window_ = nullptr;
+  environment_test::PictureWindow picture_{kPictureW, kPictureH};
   EWeather::TickSource previousTicks_ = nullptr;
 };
 

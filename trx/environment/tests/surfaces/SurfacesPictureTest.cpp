@@ -16,7 +16,7 @@
 #include "ostra71/texture/OstTextureManager.h"
 #include "ostra71_test/GoldenImage.h"
 #include "ostra71_test/WorldFixture.h"
-#include "platform/Window.h"
+#include "environment_test/PictureWindow.h"
 #include "platform_test/RequireEnvironment.h"
 #include "surfaces/SurfacesFixture.h"
 
@@ -71,15 +71,8 @@ class SurfacesPicture : public ostra_test::WorldTest {
     WorldTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(surfaces_test::StartEngineBaseLibrary());
-    platform::WindowDesc desc;
-    desc.title = "surfaces picture test";
-    desc.width = kPictureW;
-    desc.height = kPictureH;
-    m_window = platform::CreateWindow(desc);
-    REQUIRE_ENVIRONMENT(m_window != nullptr, "no display for an OpenGL window");
-    ASSERT_EQ(Ostra::Video.Init("Tarvex", "Tarvex", nullptr), 0);
-    ASSERT_EQ(Ostra::Video.SetMode(kPictureW, kPictureH, 32, 24, 0, 0, m_window), 0);
-    ASSERT_STRNE(Ostra::Video.GetGLScreenInfo().renderer, "headless");
+    REQUIRE_ENVIRONMENT(m_picture.Open("surfaces picture test"), "no display for an OpenGL window");
+    if (HasFailure()) return;
     Ostra::Renderer.SetPrimitiveBaseTextureCallback(&TileOfSector);
   }
   void TearDown() override {
@@ -87,11 +80,10 @@ class SurfacesPicture : public ostra_test::WorldTest {
     if (GroundTile() != nullptr) GroundTile()->Release();
     GroundTile() = nullptr;
     WorldTest::TearDown();
-    Ostra::Video.DeInit();
-    if (m_window != nullptr) platform::DestroyWindow(m_window);
+    m_picture.Close();
   }
 
-  platform::Window* m_window = nullptr;
+  environment_test::PictureWindow m_picture{kPictureW, kPictureH};
 };
 
 TEST_F(SurfacesPicture, APondARiverAndTheThreeBlendModesOnFlatGround) {
@@ -140,8 +132,7 @@ TEST_F(SurfacesPicture, APondARiverAndTheThreeBlendModesOnFlatGround) {
   }
 
   Ostra::RenderScene();
-  std::vector<unsigned char> rgb(static_cast<size_t>(kPictureW) * kPictureH * 3);
-  ASSERT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kPictureW, kPictureH, rgb.data()), 1);
+  const std::vector<unsigned char> rgb = m_picture.ReadScreen();
   EXPECT_TRUE(ostra_test::MatchesGolden("surfaces", rgb.data(), kPictureW, kPictureH,
                                         TARVEX_SURFACES_GOLDEN_DIR));
 }

@@ -18,7 +18,7 @@
 #include "ostra71/texture/OstTextureObject.h"
 #include "ostra71_test/GoldenImage.h"
 #include "ostra71_test/WorldFixture.h"
-#include "platform/Window.h"
+#include "environment_test/PictureWindow.h"
 #include "platform_test/RequireEnvironment.h"
 #include "terrain/TerrainFiles.h"
 
@@ -74,15 +74,9 @@ class FloorPicture : public ostra_test::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     if (HasFatalFailure()) return;
-    platform::WindowDesc desc;
-    desc.title = "floor texture picture test";
-    desc.width = kFloorW;
-    desc.height = kFloorH;
-    m_window = platform::CreateWindow(desc);
-    REQUIRE_ENVIRONMENT(m_window != nullptr, "no display for an OpenGL window");
-    ASSERT_EQ(Ostra::Video.Init("Tarvex", "Tarvex", nullptr), 0);
-    ASSERT_EQ(Ostra::Video.SetMode(kFloorW, kFloorH, 32, 24, 0, 0, m_window), 0);
-    ASSERT_STRNE(Ostra::Video.GetGLScreenInfo().renderer, "headless");
+    REQUIRE_ENVIRONMENT(m_picture.Open("floor texture picture test"),
+                        "no display for an OpenGL window");
+    if (HasFailure()) return;
     ASSERT_TRUE(Ostra::LoadWorld("mod:Maps/flat"));
     Ostra::Renderer.SetPrimitiveBaseTextureCallback(&PictureTileOf);
     // From the south, above the corner where the picture's four tiles meet.
@@ -97,8 +91,7 @@ class FloorPicture : public ostra_test::WorldTest {
     m_cache.reset();
     EFloorTextureImporter::ResetTileCounts();
     WorldTest::TearDown();
-    Ostra::Video.DeInit();
-    if (m_window) platform::DestroyWindow(m_window);
+    m_picture.Close();
   }
 
   void ImportFloor(const char* name) {
@@ -116,9 +109,7 @@ class FloorPicture : public ostra_test::WorldTest {
     m_cache->Init(url.c_str());
     PictureCache() = m_cache.get();
     Ostra::RenderScene();
-    std::vector<unsigned char> rgb(static_cast<size_t>(kFloorW) * kFloorH * 3);
-    EXPECT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kFloorW, kFloorH, rgb.data()), 1);
-    return rgb;
+    return m_picture.ReadScreen();
   }
 
   // The texture of the tile north-west of the picture's centre.
@@ -128,7 +119,7 @@ class FloorPicture : public ostra_test::WorldTest {
 
   terrain_test::TerrainFiles m_files;
   std::unique_ptr<EFloorTexture> m_cache;
-  platform::Window* m_window = nullptr;
+  environment_test::PictureWindow m_picture{kFloorW, kFloorH};
 };
 
 TEST_F(FloorPicture, RawAndCompressedTilesDrawTheSamePicture) {
