@@ -6,6 +6,7 @@
 //   Textures/Buffer/savegame00.dds .. savegame19.dds   64 x 48
 //   Textures/Buffer/videoplayer.dds                     1024 x 576
 //   Textures/Buffer/SceneLens.dds                       256 x 256
+//   Textures/black.dds (the Game's fade mask)           8 x 8
 //   Textures/previews/<view>_512_RGB.tga (5 views)      512 x 512
 //   Textures/previews/preview0_nos3tc.tga .. preview4   128 x 128
 //   Textures/radar_nos3tc.jpg                           512 x 512
@@ -118,6 +119,8 @@ int main(int argc, char** argv) {
   }
   ok = ok && WriteFile(buffer / "videoplayer.dds", Dds(1024, 576));
   ok = ok && WriteFile(buffer / "SceneLens.dds", Dds(256, 256));
+  // The Game's fade-in and fade-out mask, stretched over the screen.
+  ok = ok && WriteFile(textures / "black.dds", Dds(8, 8));
   const Bytes view = Tga(512, 512);
   for (const char* name : {"ChildActivatorView_512_RGB.tga", "ChildEditorView_512_RGB.tga",
                            "FireChildEditorView_512_RGB.tga", "HouseEditorView_512_RGB.tga",
