@@ -7,6 +7,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential g++ cmake ninja-build pkg-config
   clang-14 libclang-rt-14-dev lld clang-format-14 python3
+  libclang-cpp16-dev libclang-16-dev llvm-16-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libminizip-dev libpng-dev libjpeg62-turbo-dev
   libtinygltf-dev

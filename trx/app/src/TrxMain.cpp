@@ -3,9 +3,16 @@
 // runs its main loop until the base library reports the end, and shuts
 // every part down again.
 #include "GameApplication.h"
+#include "Scripting/host/ScriptManager.h"
+#include "baselib/app/BLScriptHost.h"
 #include "baselib/console/BLBaseVars.h"
 
 int main(int argc, char** argv) {
+  // The script interpreter's libraries first, before the GPU probe loads
+  // the GL driver with an LLVM of its own; the base library's start-up then
+  // makes the script host with its factory.
+  ScriptManager::PrepareInterpreter();
+  BLSetScriptHostFactory(&ScriptManager::CreateHost);
   GameApplication application;
   application.ReadCommandLine(JoinArguments(argc, argv));
   application.Init();

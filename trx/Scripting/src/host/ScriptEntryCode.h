@@ -1,0 +1,15 @@
+// The code the host generates for a script: an entry point (an extern "C"
+// function calling a function or an object's method of a process's
+// namespace) and an expression's evaluation. The names pasted in are
+// identifiers the caller has checked; the expression comes from the console.
+#pragma once
+
+#include <string>
+
+// "extern "C" int <symbol>() { ... ::<namespace>::<expression>() ... }": the
+// call's result as an int (0 for void).
+std::string ScriptEntryPointCode(const std::string& symbol, const std::string& namespaceName,
+                                 const std::string& expression);
+// "extern "C" double <symbol>() { ... (<expression>) ... }": the value as a
+// double (0 for void).
+std::string ScriptEvalCode(const std::string& symbol, const std::string& expression);

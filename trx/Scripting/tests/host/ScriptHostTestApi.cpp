@@ -1,0 +1,97 @@
+#include "ScriptHostTestApi.h"
+
+#include "Scripting/host/ScriptManager.h"
+#include "actions/commands/ECommandScriptHost.h"
+#include "baselib/app/BLScriptHost.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HostProbeDerived final : public HostProbeBase {
+ public:
+  int Value() const override { return 5; }
+};
+
+int CurrentProcessId() {
+  const ScriptProcess* current = ScriptManager::GetInstance()->GetCurrentProcess();
+  return current != nullptr ? current->id : 0;
+}
+
+}  // namespace
+
+HostProbeBase::HostProbeBase() = default;
+HostProbeBase::~HostProbeBase() = default;
+int HostProbeBase::Value() const {
+  return 1;
+}
+int HostProbeBase::Twice() const {
+  return 2 * Value();
+}
+
+const HostProbeBase* HostProbeOverride() {
+  static const HostProbeDerived object;
+  return &object;
+}
+
+void HostNote(int processId, int what) {
+  host_test::Notes().emplace_back(processId, what);
+}
+
+int HostCallInner(int processId) {
+  host_test::LastNestedCall().before = CurrentProcessId();
+  ScriptObject* script = ScriptManager::GetInstance()->FindScript(processId);
+  const int result = script != nullptr ? script->CallMethod("Inner()") : -1;
+  host_test::LastNestedCall().after = CurrentProcessId();
+  return result;
+}
+
+int HostCurrentProcess() {
+  return ECommandScriptHost::Get()->GetRunningProcess();
+}
+
+namespace host_test {
+
+std::vector<std::pair<int, int>>& Notes() {
+  static std::vector<std::pair<int, int>> notes;
+  return notes;
+}
+
+int CountNotes(int processId, int what) {
+  int count = 0;
+  for (const auto& note : Notes()) {
+    if (note.first == processId && note.second == what) ++count;
+  }
+  return count;
+}
+
+NestedCall& LastNestedCall() {
+  static NestedCall call;
+  return call;
+}
+
+}  // namespace host_test
+
+namespace {
+
+// One host for the whole binary, owned by the base library as the program's
+// is, made before the first test and destroyed after the last.
+class HostTestEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    // Once for the binary: a repeated run sets the environment up again.
+    static const bool added = (ScriptManager::AddApiInput(ScriptHostTestApiText()), true);
+    (void)added;
+    BLSetScriptHostFactory(&ScriptManager::CreateHost);
+    BLCreateScriptHost();
+  }
+  void TearDown() override {
+    BLDestroyScriptHost();
+    BLSetScriptHostFactory(nullptr);
+  }
+};
+
+testing::Environment* const g_hostTestEnvironment =
+    testing::AddGlobalTestEnvironment(new HostTestEnvironment);
+
+}  // namespace

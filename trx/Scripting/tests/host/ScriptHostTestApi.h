@@ -1,0 +1,46 @@
+// What the host tests give scripts: a base class to derive from, a host
+// object overriding it, a log of what scripts report, and a call from one
+// script into another; declared once for the host (exported) and, as text,
+// for the interpreter.
+#pragma once
+
+#include "Scripting/interp/ScriptApi.h"
+#include "Scripting_test/ApiText.h"
+
+#include <utility>
+#include <vector>
+
+#define SCRIPTING_HOST_TEST_API(EXPORT)            \
+  class EXPORT HostProbeBase {                     \
+   public:                                         \
+    HostProbeBase();                               \
+    virtual ~HostProbeBase();                      \
+    virtual int Value() const;                     \
+    int Twice() const;                             \
+  };                                               \
+  EXPORT const HostProbeBase* HostProbeOverride(); \
+  EXPORT void HostNote(int processId, int what);   \
+  EXPORT int HostCallInner(int processId);         \
+  EXPORT int HostCurrentProcess();
+
+SCRIPTING_HOST_TEST_API(TRXSCRIPT_API)
+
+inline const char* ScriptHostTestApiText() {
+  return SCRIPTING_TEST_API_TEXT(SCRIPTING_HOST_TEST_API);
+}
+
+namespace host_test {
+
+// (process id, what) as scripts noted them with HostNote, oldest first.
+std::vector<std::pair<int, int>>& Notes();
+int CountNotes(int processId, int what);
+// What HostCallInner saw: the current process's id before and after the
+// call (HostCurrentProcess answers the unit commands' host's running
+// process).
+struct NestedCall {
+  int before = 0;
+  int after = 0;
+};
+NestedCall& LastNestedCall();
+
+}  // namespace host_test
