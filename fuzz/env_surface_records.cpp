@@ -11,7 +11,9 @@
 // second actor and written again, the bytes are the same.
 #include "EngineFuzz.h"
 #include "LocalFuzzFile.h"
+#include "QuietConsole.h"
 #include "SavedActionFuzz.h"
+#include "baselib/core/BLLogFile.h"
 #include "baselib/files/BLFile.h"
 #include "baselib/files/BLFileSystem.h"
 #include "environment/surfaces/EDetailPolygon.h"
@@ -106,6 +108,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // What the code under test prints about an input goes nowhere: no console
+  // lines, no log file in the run's folder.
+  static fuzz_files::QuietConsole quietConsole;
+  static const bool quiet = (BLLogFile::SetPathSource(nullptr), BLSetConsole(&quietConsole), true);
+  (void)quiet;
   static const fuzz_files::LocalFuzzFile input("tarvex_env_surface_records_fuzz");
   static const std::string first = input.Path() + ".first";
   static const std::string second = input.Path() + ".second";

@@ -3,6 +3,7 @@
 // letter case; each mover class's factor must be a number.
 #include "LocalFuzzFile.h"
 #include "QuietConsole.h"
+#include "baselib/core/BLLogFile.h"
 #include "baselib/xml/XmlFileAccess.h"
 #include "environment/terrain/ETerrainClassTable.h"
 
@@ -16,8 +17,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fuzz_files::LocalFuzzFile file("env_terrain_xml", "terrain.xml");
   static fuzz_files::QuietConsole console;
-  static const bool ready =
-      (XmlSetFileAccess(&XmlFileSystemAccess()), BLSetConsole(&console), true);
+  static const bool ready = (XmlSetFileAccess(&XmlFileSystemAccess()),
+                             BLLogFile::SetPathSource(nullptr), BLSetConsole(&console), true);
   (void)ready;
   file.Write(data, size);
   ETerrainClassTable table;

@@ -4,6 +4,8 @@
 // the bytes after it repeated. The header may claim any format, tile counts and slots; the
 // worker must read nothing outside the file and give every tile pixels.
 #include "terrain/RecordingFloorHost.h"
+#include "QuietConsole.h"
+#include "baselib/core/BLLogFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +35,11 @@ void RequestEverySector(const floor_test::Bytes& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // What the code under test prints about an input goes nowhere: no console
+  // lines, no log file in the run's folder.
+  static fuzz_files::QuietConsole quietConsole;
+  static const bool quiet = (BLLogFile::SetPathSource(nullptr), BLSetConsole(&quietConsole), true);
+  (void)quiet;
   const floor_test::Bytes file(data, data + size);
   // A header of at most four tiles gets its tiles: the bytes after it
   // repeated, so that the slots are read; any other file is taken as it is.

@@ -7,6 +7,8 @@
 // writes nothing; an import either ends with the file in place or fails
 // and leaves no temporary file.
 #include "LocalFuzzFile.h"
+#include "QuietConsole.h"
+#include "baselib/core/BLLogFile.h"
 #include "baselib/files/BLFileSystem.h"
 #include "environment/terrain/EFloorTextureImporter.h"
 #include "environment/terrain/TerrainVars.h"
@@ -43,6 +45,11 @@ void ImportOnce(const fuzz_files::LocalFuzzFile& source, const uint8_t* data, si
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // What the code under test prints about an input goes nowhere: no console
+  // lines, no log file in the run's folder.
+  static fuzz_files::QuietConsole quietConsole;
+  static const bool quiet = (BLLogFile::SetPathSource(nullptr), BLSetConsole(&quietConsole), true);
+  (void)quiet;
   static const fuzz_files::LocalFuzzFile source("env_tga_import", "in.tga");
   tx_texcompr.SetRawBool(size > 0 && (data[0] & 1) != 0);
   ImportOnce(source, data, size);
