@@ -7,6 +7,8 @@
 // to the scene's map-file neighbours (EMapFileServices::ShowMessageBox, the
 // box of the map loader) and, so that it is never lost, to the console log
 // as an error line.
+#include "environment/terrain/EFloorTextureHost.h"
+
 #include "environment/terrain/EFloorTexture.h"
 
 #include "baselib/console/BLConsole.h"
