@@ -10,6 +10,11 @@
 // call's result as an int (0 for void).
 std::string ScriptEntryPointCode(const std::string& symbol, const std::string& namespaceName,
                                  const std::string& expression);
+// "extern "C" <result> <symbol>(<parameters>) { return
+// ::<namespace>::<expression>(<arguments>); }".
+std::string ScriptTypedEntryPointCode(const std::string& symbol, const std::string& namespaceName,
+                                      const std::string& expression, const std::string& resultType,
+                                      const std::string& parameters, const std::string& arguments);
 // "extern "C" double <symbol>() { ... (<expression>) ... }": the value as a
 // double (0 for void).
 std::string ScriptEvalCode(const std::string& symbol, const std::string& expression);

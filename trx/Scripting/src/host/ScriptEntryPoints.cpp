@@ -69,6 +69,13 @@ std::string ScriptEntryPointCode(const std::string& symbol, const std::string& n
          "(); }); }\n";
 }
 
+std::string ScriptTypedEntryPointCode(const std::string& symbol, const std::string& namespaceName,
+                                      const std::string& expression, const std::string& resultType,
+                                      const std::string& parameters, const std::string& arguments) {
+  return "extern \"C\" " + resultType + " " + symbol + "(" + parameters +
+         ") { return ::" + namespaceName + "::" + expression + "(" + arguments + "); }\n";
+}
+
 std::string ScriptEvalCode(const std::string& symbol, const std::string& expression) {
   // The line break ends a comment the expression may close with.
   return "extern \"C\" double " + symbol + "() { return ::__trx::CallAsDouble([] { return (" +
@@ -92,6 +99,35 @@ ScriptEntryPoint* ScriptManager::MakeEntryPoint(ScriptProcess* process, const ch
   return process->entryPoints.back().get();
 }
 
+ScriptEntryPoint* ScriptManager::MakeTypedEntryPoint(ScriptProcess* process, const char* object,
+                                                     const char* method,
+                                                     const std::string& resultType,
+                                                     const std::string& parameters,
+                                                     const std::string& arguments) {
+  if (process == nullptr || method == nullptr) return nullptr;
+  const std::string objectName = object != nullptr ? object : "";
+  if (!IsScriptIdentifier(method) ||
+      (!objectName.empty() && !IsScriptIdentifier(objectName.c_str()))) {
+    BLGetConsole()->PrintLog("?(%s): refused script call %s", process->namespaceName, method);
+    return nullptr;
+  }
+  const std::string expression = objectName.empty() ? method : objectName + "." + method;
+  for (const auto& entry : process->entryPoints) {
+    if (entry->typed && entry->expression == expression && entry->resultType == resultType &&
+        entry->parameters == parameters && entry->arguments == arguments) {
+      return entry.get();
+    }
+  }
+  auto entry = std::make_unique<ScriptEntryPoint>();
+  entry->expression = expression;
+  entry->typed = true;
+  entry->resultType = resultType;
+  entry->parameters = parameters;
+  entry->arguments = arguments;
+  process->entryPoints.push_back(std::move(entry));
+  return process->entryPoints.back().get();
+}
+
 void ScriptManager::CompileEntryPoints(ScriptProcess* process,
                                        const std::vector<ScriptEntryPoint*>& entries) {
   std::vector<ScriptEntryPoint*> pending;
@@ -106,8 +142,11 @@ void ScriptManager::CompileEntryPoints(ScriptProcess* process,
   std::string code;
   for (ScriptEntryPoint* entry : pending) {
     entry->symbol = "__trx_entry_" + std::to_string(process->id) + "_" + std::to_string(++m_serial);
-    code +=
-        ScriptEntryPointCode(entry->symbol, process->namespaceName.GetText(), entry->expression);
+    code += entry->typed ? ScriptTypedEntryPointCode(
+                               entry->symbol, process->namespaceName.GetText(), entry->expression,
+                               entry->resultType, entry->parameters, entry->arguments)
+                         : ScriptEntryPointCode(entry->symbol, process->namespaceName.GetText(),
+                                                entry->expression);
   }
   ScriptProcess* previous = SetCurrentProcess(process);
   const size_t index = m_inputs.size();
@@ -117,11 +156,27 @@ void ScriptManager::CompileEntryPoints(ScriptProcess* process,
   --m_depth;
   if (loaded) {
     for (ScriptEntryPoint* entry : pending) {
-      entry->function = reinterpret_cast<int (*)()>(interpreter->FindSymbol(entry->symbol.c_str()));
+      void* address = interpreter->FindSymbol(entry->symbol.c_str());
+      if (entry->typed) {
+        entry->address = address;
+      } else {
+        entry->function = reinterpret_cast<int (*)()>(address);
+      }
     }
   } else {
     RemoveInput(index);
   }
+  SetCurrentProcess(previous);
+}
+
+ScriptProcess* ScriptManager::BeginScriptCall(ScriptProcess* process) {
+  ScriptProcess* previous = SetCurrentProcess(process);
+  ++m_depth;
+  return previous;
+}
+
+void ScriptManager::EndScriptCall(ScriptProcess* previous) {
+  --m_depth;
   SetCurrentProcess(previous);
 }
 
@@ -161,6 +216,7 @@ bool ScriptManager::UnloadInputsFrom(int index, size_t firstDying) {
     for (ScriptEntryPoint* entry : entries) {
       entry->symbol.clear();
       entry->function = nullptr;
+      entry->address = nullptr;
     }
     CompileEntryPoints(owner, entries);
   }

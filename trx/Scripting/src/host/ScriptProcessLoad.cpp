@@ -4,11 +4,14 @@
 #include "Scripting/memfile/MemFile.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/text/BLSplitPath.h"
+#include "baselib/files/BLFileSystem.h"
 #include "interp/ScriptInterpreter.h"
+#include "loader/ScriptPreprocessor.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +37,37 @@ std::string LineFileLiteral(const char* file) {
   return literal + "\"";
 }
 
+enum ScriptFileRead { kScriptRead, kScriptMissing, kScriptUnreadable };
+
+// The script file through the file system's devices only (as the memory
+// files read). A file above the size limit, or one whose read comes back
+// short, is unreadable; nothing is allocated for it.
+ScriptFileRead ReadScriptFile(const char* url, std::vector<uint8_t>* bytes) {
+  const char* colon = std::strchr(url, ':');
+  if (colon == nullptr || colon - url < 2) return kScriptMissing;
+  const BLString deviceName(std::string(url, colon).c_str());
+  BLFileSystem* fs = BLFileSystem::GetInstance();
+  BLFSDevice* device = fs->GetDevice(deviceName.GetText());
+  if (device == nullptr || device == fs->GetDefaultDevice() ||
+      BLStrICmp(deviceName.GetText(), "local") == 0 || !fs->Exists(url)) {
+    return kScriptMissing;
+  }
+  BLFile* opened = fs->Open(url, BLFM_READ);
+  if (opened == nullptr) return kScriptMissing;
+  ScriptFileRead result = kScriptMissing;
+  if (!opened->HasError()) {
+    const int size = opened->GetSize();
+    result = kScriptUnreadable;
+    if (size >= 0 && size <= MemFile::kMaxDeviceFileSize) {
+      bytes->assign(static_cast<size_t>(size), 0);
+      if (size == 0 || opened->Read(bytes->data(), size) == size) result = kScriptRead;
+    }
+  }
+  fs->Close(opened);
+  if (result != kScriptRead) bytes->clear();
+  return result;
+}
+
 }  // namespace
 
 int ScriptManager::StartProcess(const char* path, int priority, int flags) {
@@ -53,26 +87,37 @@ int ScriptManager::LoadProcess(const char* fileName, ScriptObject* script, int p
   const BLString memFileName("%s%x%x", file, id, m_tick);
 
   std::vector<uint8_t> bytes;
-  if (script == nullptr || !MemFile::ReadDeviceFile(file, &bytes)) {
+  const ScriptFileRead read = script != nullptr ? ReadScriptFile(file, &bytes) : kScriptMissing;
+  if (read == kScriptMissing) {
     console->PrintLog("?Script file not found: %s", file);
     return 0;
   }
   // The name goes into code: a base name with other characters than those
   // of an identifier gives no namespace.
   ScriptInterpreter* interpreter = GetInterpreter();
-  if (!IsScriptIdentifier(namespaceName.GetText()) || interpreter == nullptr) {
+  if (read == kScriptUnreadable || !IsScriptIdentifier(namespaceName.GetText()) ||
+      interpreter == nullptr) {
     console->PrintLog("?Could not load script %s", file);
     return 0;
   }
 
-  // The file's lines keep their numbers: line 1 follows the namespace's
-  // opening line. A zero byte ends the text.
+  // Line 1 of the text is the namespace's opening line, so line k of the
+  // file is line k + 1; a zero byte ends the file's text.
   std::string text = std::string("namespace ") + namespaceName.GetText() +
-                     " { const int PROCESS_ID=" + std::to_string(id) + ";\n#line 1 " +
-                     LineFileLiteral(file) + "\n";
+                     " { const int PROCESS_ID=" + std::to_string(id) + ";\n";
   const auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
   text.append(bytes.begin(), end);
   text += "\n};";
+  const ScriptPreprocessResult preprocessed = ScriptPreprocess(&text);
+  if (preprocessed == ScriptPreprocessResult::kTemplate) return 0;
+  if (preprocessed != ScriptPreprocessResult::kDone) {
+    console->PrintLog("?Could not load script %s", file);
+    return 0;
+  }
+  // The compiler names the file in its errors, from its first line on.
+  const size_t firstLineEnd = text.find('\n');
+  text.insert(firstLineEnd == std::string::npos ? text.size() : firstLineEnd + 1,
+              "#line 1 " + LineFileLiteral(file) + "\n");
   MemFile::Register(memFileName.GetText(), text.c_str(), static_cast<int>(text.size()) + 1);
 
   auto record = std::make_unique<ScriptProcess>();

@@ -46,6 +46,11 @@ int HostCallInner(int processId) {
   return result;
 }
 
+EActor* HostTestActor() {
+  static int actor = 0;
+  return reinterpret_cast<EActor*>(&actor);
+}
+
 int HostCurrentProcess() {
   return ECommandScriptHost::Get()->GetRunningProcess();
 }

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+class EActor;
+
 #define SCRIPTING_HOST_TEST_API(EXPORT)            \
   class EXPORT HostProbeBase {                     \
    public:                                         \
@@ -21,7 +23,17 @@
   EXPORT const HostProbeBase* HostProbeOverride(); \
   EXPORT void HostNote(int processId, int what);   \
   EXPORT int HostCallInner(int processId);         \
-  EXPORT int HostCurrentProcess();
+  EXPORT int HostCurrentProcess();                 \
+  EXPORT EActor* HostTestActor();                  \
+  /* The wrapper entry points give an EActor* */   \
+  class Actor {                                    \
+   public:                                         \
+    Actor(EActor* actor) : m_actor(actor) {}       \
+    EActor* Get() const { return m_actor; }        \
+                                                   \
+   private:                                        \
+    EActor* m_actor;                               \
+  };
 
 SCRIPTING_HOST_TEST_API(TRXSCRIPT_API)
 

@@ -40,6 +40,14 @@ struct ScriptEntryPoint {
   std::string symbol;
   // Null when its compilation failed.
   int (*function)() = nullptr;
+  // A typed entry point: its result type, parameter list and the call's
+  // arguments as code (host pointers wrapped in the API's classes); its
+  // address is called through the matching function pointer type.
+  bool typed = false;
+  std::string resultType;
+  std::string parameters;
+  std::string arguments;
+  void* address = nullptr;
 };
 
 struct ScriptProcess {
@@ -144,8 +152,20 @@ class ScriptManager : public BLScriptHost {
   // The entry point of a call text for the process's script (made once per
   // text by ScriptObject); null for a refused text.
   ScriptEntryPoint* MakeEntryPoint(ScriptProcess* process, const char* call);
+  // The typed entry point of "object.method" ("method" for a function of the
+  // namespace; object empty) with the signature's code; null for a name
+  // that is no identifier. Compiled with CompileEntryPoints.
+  ScriptEntryPoint* MakeTypedEntryPoint(ScriptProcess* process, const char* object,
+                                        const char* method, const std::string& resultType,
+                                        const std::string& parameters,
+                                        const std::string& arguments);
   // Compiles the entry points not yet compiled as one input.
   void CompileEntryPoints(ScriptProcess* process, const std::vector<ScriptEntryPoint*>& entries);
+  // Around a call of script code the host makes itself (typed entry
+  // points): the process current and no tick or unload meanwhile. Begin
+  // returns the process that was current before, for End.
+  ScriptProcess* BeginScriptCall(ScriptProcess* process);
+  void EndScriptCall(ScriptProcess* previous);
   // Calls the entry point with the process current; 0 when it has none.
   int CallEntryPoint(ScriptProcess* process, ScriptEntryPoint* entry);
 
