@@ -2,6 +2,7 @@
 
 #include "GameModes.h"
 #include "GameSubsystems.h"
+#include "Game/video/FullscreenVideo.h"
 
 #include "baselib/app/BLApp.h"
 #include "baselib/app/BLScreen.h"
@@ -85,6 +86,15 @@ void StandInInput::Bind(const char* control, const char* action) {
 bool StandInInput::HardBind(const char* control, const ActionHandler& handler) {
   m_hardBindings[BLString(control)] = handler;
   return true;
+}
+
+void StandInInput::UnBind(const char* action) {
+  for (auto it = m_bindings.begin(); it != m_bindings.end();)
+    it = BLStrICmp(it->second, action) == 0 ? m_bindings.erase(it) : std::next(it);
+}
+
+void StandInInput::HardUnbind(const char* control) {
+  m_hardBindings.erase(BLString(control));
 }
 
 const ActionHandler* StandInInput::FindAction(const char* name) const {
@@ -212,15 +222,7 @@ bool AppSubsystems::LoadStringTables(const char* path) {
 }
 
 void AppSubsystems::PlayVideoBlocking(const char* path) {
-  VVideoPlayer* player = VVideoPlayer::Existing();
-  if (player == nullptr || !player->PlayVideo(path, false)) return;
-  while (player->IsPlaying() && BLUpdate()) {
-    player->Update();
-    TextManager::GetInstance()->ClearAll();
-    Ostra::RenderScreenMasks();
-    Ostra::Video.UpdateScreen();
-  }
-  player->Stop();
+  PlayFullscreenVideo(path);
 }
 
 bool AppSubsystems::ExecuteCommand(const char* line) {

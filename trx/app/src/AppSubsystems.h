@@ -20,8 +20,13 @@ class StandInInput final : public AppInput {
   bool Initialize() override;
   void Shutdown() override;
   void AcquireDevices() override {}
+  void UnacquireDevices() override {}
+  // No devices: nothing is ever pressed.
+  bool IsControlOfKindPressed(int) const override { return false; }
   void Bind(const char* control, const char* action) override;
   bool HardBind(const char* control, const ActionHandler& handler) override;
+  void UnBind(const char* action) override;
+  void HardUnbind(const char* control) override;
   void RegisterAction(const BLString& name, const ActionHandler& handler) override;
   void SetActiveBindingSet(const BLString& name) override { m_bindingSet = name; }
 

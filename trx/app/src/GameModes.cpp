@@ -1,5 +1,7 @@
 #include "GameModes.h"
 
+#include "Game/control/GameInputActions.h"
+#include "Game/start/GameStart.h"
 #include "GameSubsystems.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/files/BLFSDevices.h"
@@ -40,6 +42,27 @@ bool StartGameForStream() {
   return g_game != nullptr;
 }
 
+// A change of mod reloads what only the program holds: the terrain classes
+// and the default map of the mode that runs (the editor's new map, or the
+// game's default map). The rest of the reload is the mod manager's own.
+class ProgramModReloads final : public EModReloads {
+ public:
+  void ReloadTerrain() override {
+    if (ETerrainSpecsTable* terrain = GameSingletonOf<ETerrainSpecsTable>::Peek()) {
+      terrain->Load("mod:Specs/terrain.xml");
+    }
+  }
+  void LoadDefaultMap() override {
+    if (g_editor != nullptr) {
+      if (g_scene != nullptr) g_scene->NewMap();
+    } else if (g_game != nullptr) {
+      GameLoadDefaultMap(*g_game);
+    }
+  }
+};
+
+ProgramModReloads g_modReloads;
+
 }  // namespace
 
 void CreateGameObjects() {
@@ -50,6 +73,7 @@ void CreateGameObjects() {
   GameSingletonOf<EModManager>::Get()->ScanMods();
   Ostra::File.SetDataDirectory("mod:", "base:basedata\\");
   if (g_scene == nullptr) g_scene = GameMaker<GameScene>::Make();
+  EModReloads::Set(&g_modReloads);
 
   GameSingletonOf<GameCommandManager>::Create();
   GameSingletonOf<GameMissionConditions>::Create();
@@ -79,6 +103,8 @@ void DestroyGameObjects() {
   GameSingletonOf<ECampaign>::Destroy();
   GameSingletonOf<ASoundtrackPlayer>::Destroy();
   GameSingletonOf<GamePrototypes>::Destroy();
+  SetStartCommandGame(nullptr);
+  SetKeyGame(nullptr);
   delete std::exchange(g_game, nullptr);
   GameSingletonOf<GameCommandManager>::Destroy();
   delete std::exchange(g_scene, nullptr);
@@ -93,6 +119,7 @@ void DestroyGameObjects() {
   delete std::exchange(g_playerCommands, nullptr);
   GameSingletonOf<GameShaderCache>::Destroy();
   RegisterGameControllerStart(nullptr);
+  EModReloads::Set(nullptr);
 }
 
 BLString MapPathFromText(const char* mapText) {
@@ -120,6 +147,7 @@ void StartGame(const char* mapText) {
   gui->CreateIngameGui();
 
   g_game = GameMaker<Game>::Make();
+  SetStartCommandGame(g_game);
   gui->CreateScreens();
 
   GameSingletonOf<GamePrototypes>::Get()->LoadPrecacheList("mod:Specs/protoprecache.xml");
@@ -129,6 +157,8 @@ void StartGame(const char* mapText) {
 }
 
 void QuitGame() {
+  SetStartCommandGame(nullptr);
+  SetKeyGame(nullptr);
   delete std::exchange(g_game, nullptr);
 }
 

@@ -5,11 +5,6 @@
 
 namespace {
 
-class StandInModManager final : public EModManager {
- public:
-  void ScanMods() override {}
-};
-
 // The environment's terrain class table.
 class EnvironmentTerrainSpecs final : public ETerrainSpecsTable {
  public:
@@ -35,11 +30,6 @@ class StandInAwardManager final : public EAwardManager {
 class StandInCampaign final : public ECampaign {
  public:
   bool Load(const char*) override { return true; }
-};
-
-class StandInScriptCallbacks final : public EScriptCallbackRegistry {
- public:
-  void Update() override {}
 };
 
 class StandInEditor final : public EEditor {
@@ -70,9 +60,6 @@ GameSingletonGuard<EScriptCallbackRegistry> g_scriptCallbacksGuard;
 
 // The stand-ins are made like the objects they stand for: null when memory
 // runs out.
-EModManager* EModManager::MakeDefault() {
-  return new (std::nothrow) StandInModManager();
-}
 ETerrainSpecsTable* ETerrainSpecsTable::MakeDefault() {
   return new (std::nothrow) EnvironmentTerrainSpecs();
 }
@@ -87,9 +74,6 @@ EAwardManager* EAwardManager::MakeDefault() {
 }
 ECampaign* ECampaign::MakeDefault() {
   return new (std::nothrow) StandInCampaign();
-}
-EScriptCallbackRegistry* EScriptCallbackRegistry::MakeDefault() {
-  return new (std::nothrow) StandInScriptCallbacks();
 }
 EEditor* EEditor::MakeDefault() {
   return new (std::nothrow) StandInEditor();

@@ -30,7 +30,9 @@
 #pragma once
 
 #include "Game/game/Game.h"
+#include "Game/mods/EModManager.h"
 #include "GameSingleton.h"
+#include "Scripting/callbacks/EScriptCallback.h"
 #include "baselib/system/BLSingleton.h"
 #include "router/service/ERouteFinder.h"
 #include "world/geometry/EditorServices.h"
@@ -38,13 +40,7 @@
 
 class EPrototype;
 
-// The installed modifications (Game control).
-class EModManager : public BLSingleton {
- public:
-  // Lists the mods folder (fs_execdir + fs_modpath, one "txmod.info" each).
-  virtual void ScanMods() = 0;
-  static EModManager* MakeDefault();
-};
+// The installed modifications: Game/mods/EModManager.h.
 
 // The terrain class table; installed as the prototypes' ETerrainSpecs while
 // it exists.
@@ -114,13 +110,7 @@ class GamePrototypes : public BLSingleton {
   static GamePrototypes* MakeDefault();
 };
 
-// The callbacks of the script-backed objects (Mission scripting).
-class EScriptCallbackRegistry : public BLSingleton {
- public:
-  // Runs the callbacks due this frame.
-  virtual void Update() = 0;
-  static EScriptCallbackRegistry* MakeDefault();
-};
+// The callbacks of the script-backed objects: Scripting/callbacks/EScriptCallback.h.
 
 // Installs the program's answers to the seams whose router parts the route
 // finder (TRX::Router) answers (GameRouterSeams.cpp); once, before the first

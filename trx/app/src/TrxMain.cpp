@@ -3,6 +3,8 @@
 // runs its main loop until the base library reports the end, and shuts
 // every part down again.
 #include "GameApplication.h"
+#include "GameModes.h"
+#include "Scripting/callbacks/EScriptCallback.h"
 #include "Scripting/host/ScriptManager.h"
 #include "baselib/app/BLScriptHost.h"
 #include "baselib/console/BLBaseVars.h"
@@ -13,6 +15,10 @@ int main(int argc, char** argv) {
   // makes the script host with its factory.
   ScriptManager::PrepareInterpreter();
   BLSetScriptHostFactory(&ScriptManager::CreateHost);
+  // Command and mission twins think while a game runs, editor twins while
+  // the editor runs.
+  EScriptCallbackRegistry::SetActivityQueries([] { return GetGameController() != nullptr; },
+                                              [] { return GetEditor() != nullptr; });
   GameApplication application;
   application.ReadCommandLine(JoinArguments(argc, argv));
   application.Init();

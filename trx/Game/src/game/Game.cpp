@@ -261,8 +261,8 @@ bool Game::LoadMap(const char* path) {
 }
 
 void Game::PrepareMission(const char* scriptName) {
-  delete m_mission;
-  m_mission = nullptr;
+  // A script's mission belongs to its process: it goes with it.
+  GameReleaseMission(*this);
   m_missionScriptName = scriptName != nullptr ? scriptName : "";
   EMission* mission = nullptr;
   if (!m_missionScriptName.IsEmpty())

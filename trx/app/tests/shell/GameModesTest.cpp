@@ -1,6 +1,7 @@
 // The game and editor modes on their console commands, the map texts, the
 // editor flag and the profiling commands.
 #include "ShellFixture.h"
+#include "Game/start/GameStart.h"
 #include "ostra71/system/OstProfiling.h"
 #include "world/geometry/EditorServices.h"
 #include "world/scene/ESceneStream.h"
@@ -128,10 +129,14 @@ TEST_F(GameModes, QuittingWithNothingRunningDoesNothing) {
 
 TEST_F(GameModes, QuitGameEndsTheGameController) {
   EXPECT_TRUE(Run("startgame"));
+  // The "mission" command drives the game while it runs.
+  EXPECT_EQ(GetStartCommandGame(), GetGameController());
+  EXPECT_NE(GetStartCommandGame(), nullptr);
   start = events.size();
   EXPECT_TRUE(Run("quitgame"));
   EXPECT_EQ(Since(start), Events{"destroy Game"});
   EXPECT_EQ(GetGameController(), nullptr);
+  EXPECT_EQ(GetStartCommandGame(), nullptr);
 }
 
 TEST_F(GameModes, TheEditorFlagFollowsTheEditor) {

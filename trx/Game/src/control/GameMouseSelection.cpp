@@ -1,0 +1,288 @@
+#include "Game/control/GameMouseSelection.h"
+
+#include "Game/control/GameControl.h"
+#include "Game/control/GameInputState.h"
+#include "Game/game/Game.h"
+#include "actions/commands/ECommandScript.h"
+#include "environment/draw/EMeshBuffer.h"
+#include "gfx/engine/RendererVars.h"
+#include "objects/core/EGenericObject.h"
+#include "objects/persons/EPerson.h"
+#include "ostra71/game/OstGame.h"
+#include "ostra71/game/Ostra.h"
+#include "ostra71/render/OstMeshBuffer.h"
+#include "world/actors/ActorType.h"
+#include "world/scene/EScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+GameCommandServices g_defaultCommandServices;
+GameCommandServices* g_commandServices = nullptr;
+
+constexpr int kSelectionSquadRole = 2;
+constexpr float kSelectionUiWidth = 1024.0f;
+constexpr float kSelectionUiHeight = 768.0f;
+
+GameCommandServices& SelectionCommands() {
+  return *GameCommandServices::Get();
+}
+
+bool IsSelectionSquadUnit(const EGenericObject& object) {
+  if (object.GetType() == ACTOR_PERSON) return object.GetPersonRole() == kSelectionSquadRole;
+  return object.GetType() == ACTOR_VEHICLE && object.GetVehicleType() != 0;
+}
+
+// A person in a vehicle or carried, else null.
+const EPerson* SelectionHeldPerson(const EActor* actor) {
+  const auto* person = dynamic_cast<const EPerson*>(actor);
+  if (person == nullptr) return nullptr;
+  return person->GetVehicle() != nullptr || person->GetCarrierId() != -1 ? person : nullptr;
+}
+
+// The vehicle or carrier holding the person, when it exists; else the actor.
+EActor* SelectionHolderOrSelf(EScene& scene, EActor* actor) {
+  const EPerson* person = SelectionHeldPerson(actor);
+  if (person == nullptr) return actor;
+  if (person->GetVehicle() != nullptr) return person->GetVehicle();
+  EActor* carrier = scene.GetActor(person->GetCarrierId());
+  return carrier != nullptr ? carrier : actor;
+}
+
+// The selected ids: commands push actions, which may deselect units or
+// delete them, so the walk goes over this copy and looks each id up.
+std::vector<int> SelectionIdsCopy(const EScene& scene) {
+  std::vector<int> ids;
+  ids.reserve(scene.GetSelection().size());
+  for (const EActor* actor : scene.GetSelection())
+    if (actor != nullptr) ids.push_back(actor->GetID());
+  return ids;
+}
+
+// The command on the unit when it may interrupt its action and both the
+// command and the mission accept the target; true when it ran.
+bool RunSelectionCommandOnUnit(ECommandScript& command, EGenericObject& unit, EActor* target,
+                               int code) {
+  if (!IsSelectionSquadUnit(unit) || !unit.CanStopAction()) return false;
+  if (!command.CheckTarget(&unit, target, code)) return false;
+  const char* name = command.GetName().GetText();
+  if (!SelectionCommands().OnCheckCommand(name, &unit, target)) return false;
+  SelectionCommands().OnPreCommand(name, &unit, target);
+  command.PushActions(&unit, target, code);
+  SelectionCommands().OnPostCommand(name, &unit, target);
+  return true;
+}
+
+void StartSelectionDrag(Game& game) {
+  OstVector_cl floor(0.0f, 0.0f, 0.0f);
+  GameSelectionControl::Get()->PickFloorPoint(floor);
+  game.DragStart() = floor;
+  game.DragEnd() = floor;
+  game.DragActive() = game.DragAllowed();
+}
+
+}  // namespace
+
+bool GameRunCommandAt(Game& game, float x, float y, bool left) {
+  (void)game;
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return false;
+  GameCommandServices::Query query;
+  SelectionCommands().GetCommandsAt(x, y, query);
+  if (query.commands.empty()) return false;
+  ECommandScript* command = nullptr;
+  if (!left) {
+    command = query.commands.front();
+  } else {
+    for (ECommandScript* candidate : query.commands) {
+      if (candidate != nullptr && candidate->IsActivatedByLeftClick()) {
+        command = candidate;
+        break;
+      }
+    }
+    if (command == nullptr) return false;
+  }
+  EActor* target = query.target;
+  bool blocked = SelectionHeldPerson(target) != nullptr;
+  for (const EActor* actor : scene->GetSelection()) {
+    const auto* unit = dynamic_cast<const EGenericObject*>(actor);
+    if (unit != nullptr && actor == target && IsSelectionSquadUnit(*unit)) blocked = true;
+  }
+  if ((query.commands.size() > 1 && !left) || command == nullptr || blocked) {
+    if (!SelectionCommands().OnCommandPopup(1, target) || left) return false;
+    if (!Game::IsContextMenuForced()) {
+      float width = 0.0f, height = 0.0f;
+      SelectionCommands().GetScreenSize(width, height);
+      if (width > 0.0f && height > 0.0f)
+        SelectionCommands().OpenPopupMenu(x * kSelectionUiWidth / width,
+                                          y * kSelectionUiHeight / height);
+    }
+    return true;
+  }
+  bool ran = false;
+  for (const int id : SelectionIdsCopy(*scene)) {
+    auto* unit = dynamic_cast<EGenericObject*>(scene->GetActor(id));
+    if (unit != nullptr && RunSelectionCommandOnUnit(*command, *unit, target, query.targetCode))
+      ran = true;
+  }
+  return ran;
+}
+
+void GameRunDoubleClickCommand(Game& game, float x, float y) {
+  (void)game;
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr || scene->GetSelection().size() != 1) return;
+  GameCommandServices::Query query;
+  SelectionCommands().GetCommandsAt(x, y, query);
+  ECommandScript* command = nullptr;
+  for (ECommandScript* candidate : query.commands) {
+    if (candidate != nullptr && candidate->IsDoubleClickable()) {
+      command = candidate;
+      break;
+    }
+  }
+  auto* unit = dynamic_cast<EGenericObject*>(scene->GetSelection().front());
+  if (command == nullptr || unit == nullptr) return;
+  EActor* target = SelectionHolderOrSelf(*scene, query.target);
+  if (target == unit) RunSelectionCommandOnUnit(*command, *unit, target, query.targetCode);
+}
+
+void GameOnLeftClick(Game& game, float x, float y, uint32_t nowMs) {
+  LeftClickMemory& memory = GetLeftClickMemory();
+  const bool doubleClick = memory.RegisterClick(nowMs);
+  if (GameRunCommandAt(game, x, y, true)) return;
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return;
+  const bool ctrl = SelectionCommands().IsCtrlHeld();
+  EActor* picked = GameSelectionControl::Get()->PickObject();
+  if (picked == nullptr) {
+    if (game.SelectionAllowed()) {
+      StartSelectionDrag(game);
+      if (!ctrl) {
+        scene->ClearSelection();
+        SelectionCommands().ShowInInfobar(nullptr);
+      }
+    }
+    memory.SetLastObjectId(LeftClickMemory::kNoObject);
+    return;
+  }
+  if (!game.SelectionAllowed()) return;
+  EActor* object = picked;
+  if (const auto* person = dynamic_cast<const EPerson*>(picked))
+    if (person->GetVehicle() != nullptr) object = person->GetVehicle();
+
+  bool ranDoubleClick = false;
+  if (ctrl) {
+    if (!scene->Deselect(object)) scene->Select(object);
+    const auto& selection = scene->GetSelection();
+    SelectionCommands().ShowInInfobar(selection.size() == 1 ? selection.front() : nullptr);
+  } else {
+    scene->ClearSelection();
+    scene->Select(object);
+    const auto& selection = scene->GetSelection();
+    if (selection.size() == 1 && selection.front() == object)
+      SelectionCommands().ShowInInfobar(object);
+    if (doubleClick && object->GetID() == memory.GetLastObjectId() && selection.size() == 1) {
+      memory.SetLastObjectId(LeftClickMemory::kNoObject);
+      GameRunDoubleClickCommand(game, x, y);
+      ranDoubleClick = true;
+    }
+  }
+  StartSelectionDrag(game);
+  // After a double click the object is forgotten, so a third click starts
+  // over.
+  if (!ranDoubleClick) memory.SetLastObjectId(object->GetID());
+}
+
+void GameOnRightClick(Game& game, float x, float y, uint32_t nowMs) {
+  if (game.IsAircraftTargeting()) {
+    OstVector_cl floor(0.0f, 0.0f, 0.0f);
+    GameSelectionControl::Get()->PickFloorPoint(floor);
+    game.AddAircraftTarget(floor);
+    game.SetAircraftTargeting(false);
+    return;
+  }
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return;
+  if (scene->GetSelection().empty()) {
+    // A right click on a unit selects it, without a drag.
+    GameOnLeftClick(game, x, y, nowMs);
+    game.DragActive() = false;
+    return;
+  }
+  GameRunCommandAt(game, x, y, false);
+}
+
+bool BuildDragFrame(float x1, float y1, float x2, float y2, int width, int height,
+                    DragFrameVertex (&out)[kDragFrameVertices]) {
+  if (std::fabs(x1 - x2) < 2.0f && std::fabs(y1 - y2) < 2.0f) return false;
+  const int halfWidth = width / 2;
+  const int halfHeight = height / 2;
+  if (halfWidth <= 0 || halfHeight <= 0) return false;
+  const float w = static_cast<float>(halfWidth);
+  const float h = static_cast<float>(halfHeight);
+  const float left = (std::min(x1, x2) - w) / w;
+  const float right = (std::max(x1, x2) - w) / w;
+  const float top = -(std::min(y1, y2) - h) / h;
+  const float bottom = -(std::max(y1, y2) - h) / h;
+  constexpr float kInset = 0.005f;
+  constexpr float kDepth = -0.95f;
+  // Outer and inner corner in turn, around the frame and back to the start.
+  const float corners[5][4] = {
+      {left, top, left + kInset, top - kInset},
+      {right, top, right - kInset, top - kInset},
+      {right, bottom, right - kInset, bottom + kInset},
+      {left, bottom, left + kInset, bottom + kInset},
+      {left, top, left + kInset, top - kInset},
+  };
+  for (int i = 0; i < 5; ++i) {
+    out[2 * i] = {corners[i][0], corners[i][1], kDepth, kDragFrameColour};
+    out[2 * i + 1] = {corners[i][2], corners[i][3], kDepth, kDragFrameColour};
+  }
+  return true;
+}
+
+void GameUpdateDragRectangle(Game& game) {
+  EMeshBuffer* mesh = game.GetSelectionMesh();
+  if (mesh == nullptr || !mesh->IsCreated()) return;
+  float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+  DragFrameVertex frame[kDragFrameVertices];
+  const bool projected = Ostra::Game.Project2D(game.DragStart(), x1, y1) != 0 &&
+                         Ostra::Game.Project2D(game.DragEnd(), x2, y2) != 0;
+  if (!projected || !BuildDragFrame(x1, y1, x2, y2, r_xres.GetInt(), r_yres.GetInt(), frame)) {
+    mesh->SetVisible(false);
+    return;
+  }
+  if (mesh->GetVertexCount() < kDragFrameVertices) return;
+  DragFrameVertex* vertices = mesh->Lock<DragFrameVertex>();
+  if (vertices == nullptr) return;
+  std::copy(std::begin(frame), std::end(frame), vertices);
+  mesh->Unlock();
+  mesh->GetBuffer()->SetUseProjectionMatrix(false);
+  mesh->SetVisible(true);
+}
+
+void GameEndDrag(Game& game) {
+  if (!game.DragActive() || !game.SelectionAllowed()) return;
+  if (EMeshBuffer* mesh = game.GetSelectionMesh()) mesh->SetVisible(false);
+  game.DragActive() = false;
+  EScene* scene = EScene::GetInstance();
+  float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+  if (scene == nullptr || Ostra::Game.Project2D(game.DragStart(), x1, y1) == 0 ||
+      Ostra::Game.Project2D(game.DragEnd(), x2, y2) == 0)
+    return;
+  scene->SelectInRectangle(x1, y1, x2, y2);
+  const auto& selection = scene->GetSelection();
+  SelectionCommands().ShowInInfobar(selection.size() == 1 ? selection.front() : nullptr);
+}
+
+GameCommandServices* GameCommandServices::Get() {
+  return g_commandServices != nullptr ? g_commandServices : &g_defaultCommandServices;
+}
+
+void GameCommandServices::Set(GameCommandServices* services) {
+  g_commandServices = services;
+}
