@@ -11,18 +11,15 @@
 #include "objects/core/EGenericObject.h"
 #include "objects_test/FakeObjectGameServices.h"
 #include "ostra71_test/ModelFixture.h"
+#include "platform_test/ScratchDir.h"
 #include "world/geometry/EditorServices.h"
 #include "world/scene/EScene.h"
 #include "world/scene/EShaderCache.h"
 #include "world/serializer/ESerializer.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -77,9 +74,7 @@ class DecalSceneTest : public ostra_test::ModelTest {
     game.Install();
     game.gameTime = 0.0f;
 
-    std::string pattern = testing::TempDir() + "tarvex_decals_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_root = pattern;
+    m_scratch = std::make_unique<test_support::ScratchDir>();
     BLResetFileSettings();
     m_local = std::make_unique<FSDeviceLocal>();
   }
@@ -91,8 +86,7 @@ class DecalSceneTest : public ostra_test::ModelTest {
     EShaderCache::DestroyInstance();
     m_local.reset();
     BLFileSystem::DestroyInstance();
-    std::error_code ignored;
-    std::filesystem::remove_all(m_root, ignored);
+    m_scratch.reset();
     ostra_test::ModelTest::TearDown();
   }
 
@@ -143,16 +137,13 @@ class DecalSceneTest : public ostra_test::ModelTest {
     return EShaderCache::GetInstance()->GetEffect(family, variant);
   }
 
-  std::string Url(const std::string& name) const { return "local:" + m_root + "/" + name; }
+  std::string Url(const std::string& name) const { return "local:" + m_scratch->Host(name); }
   std::vector<uint8_t> Bytes(const std::string& name) const {
-    std::ifstream in(m_root + "/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
+    const std::string bytes = m_scratch->Read(name);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
   }
   void Put(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream out(m_root + "/" + name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    m_scratch->Write(name, std::string(bytes.begin(), bytes.end()));
   }
   // The record the write call puts into the file, at the stream version.
   bool Save(const std::string& name, const std::function<bool(ESerializer&)>& write,
@@ -183,7 +174,7 @@ class DecalSceneTest : public ostra_test::ModelTest {
   std::unique_ptr<EScene> scene;
 
  private:
-  std::string m_root;
+  std::unique_ptr<test_support::ScratchDir> m_scratch;
   std::unique_ptr<FSDeviceLocal> m_local;
 };
 
