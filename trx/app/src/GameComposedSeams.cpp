@@ -2,17 +2,22 @@
 // class that forwards every call to the subsystem answering it, so that a
 // subsystem joining later adds its calls without displacing the others'.
 // What a seam's class does not forward keeps the seam's default.
-//   ESceneStreamServices  the route finder's section of the save stream
+//   ESceneStreamServices  the route finder's section of the save stream;
+//                         the Game's record; the environment's weather,
+//                         sun, hoses and decals
 //   EMapFileServices      the route finder's obstacle passes after a map
 //                         load (blocked objects removed, static boxes
-//                         merged); the vehicles' enclosed persons
-//   ESceneNeighbours      (the defaults for now)
-//   ESaveGameServices     (the defaults for now)
+//                         merged); the vehicles' enclosed persons; the
+//                         environment's owned fire objects, shader texture
+//                         and floor texture
+//   ESceneNeighbours      the Game (running, actor removal); the
+//                         environment's hoses and floor tile counts
+//   ESaveGameServices     the Game's step count and mission name
 //   EPersonServices       the environment's screen quads for the status
-//                         bars
+//                         bars, persons' fire objects and blood pools
 //   ECarryActionServices  the vehicles' rescue helicopter stretcher, the
 //                         boat transporter's boat test and the crane's arm
-//                         and hook
+//                         and hook; the environment's hose
 #include "Game/campaign/GameCampaign.h"
 #include "GameModes.h"
 #include "GameSubsystems.h"
@@ -134,7 +139,6 @@ class GameSceneNeighbours final : public ESceneNeighbours {
   ESceneFireHose* CreateFireHose(ESceneObject* person, ESceneObject* target) override {
     return EFireHose::Connect(person, target);
   }
-  // --- environment: decals ---
   // --- environment: terrain ---
   void GetFloorTileCounts(int& tilesX, int& tilesY) const override {
     EFloorTextureImporter::GetTileCounts(tilesX, tilesY);

@@ -192,8 +192,8 @@ void ConnectEnvironment() {
   EObjectMarkServices::Set(&marks);
   static EnvironmentHoseReach hoseReach;
   EHoseReachServices::Set(&hoseReach);
-  // --- creators: fire objects (fire) ---
+  // The actors the scene's factory makes: fire objects, liquids and detail
+  // polygons.
   FireObjectAnswers::RegisterFireObjectCreator();
-  // --- creators: liquids and detail polygons (surfaces) ---
   RegisterSurfaceActorCreators();
 }
