@@ -54,11 +54,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND TARVEX_TEST_WARNINGS -Wno-array-bounds -Wno-stringop-overflow)
 endif()
 # In an optimised tree the test binaries' own code (the tests, fakes and
-# helpers) is compiled at -O1, which takes a third less time than -O2; the
-# libraries under test keep the tree's full optimisation.
+# helpers) is compiled at -O0, which takes a third less time than -O1 and
+# half of -O2: what the optimised run checks is the libraries under test, and
+# they keep the tree's full optimisation.
 set(TARVEX_TEST_OPTIONS ${TARVEX_TEST_WARNINGS} -pthread)
 if(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel|RelWithDebInfo)$")
-  list(APPEND TARVEX_TEST_OPTIONS -O1)
+  list(APPEND TARVEX_TEST_OPTIONS -O0)
 endif()
 add_compile_options(-ffp-contract=off)
 
@@ -169,6 +170,17 @@ function(tarvex_add_library name kind)
   target_sources(${name}_internal INTERFACE $<TARGET_OBJECTS:${name}_objects>)
   target_include_directories(${name}_internal INTERFACE ${dir}/include ${dir}/src)
   target_link_libraries(${name}_internal INTERFACE ${ARG_PUBLIC_DEPS} ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# tarvex_optimise_when_sanitized(LIB): LIB's own sources are compiled at -O1
+# in the sanitized tree, still with every sanitizer and the coverage hooks.
+# For the engine core, whose traces and searches are most of what the tests
+# and fuzz targets above it spend: at -O0 under the sanitizers they ran four
+# to five times slower, for about 50 CPU-seconds more compiling.
+function(tarvex_optimise_when_sanitized name)
+  if(TARVEX_SANITIZE)
+    target_compile_options(${name}_objects PRIVATE -O1)
+  endif()
 endfunction()
 
 # tarvex_add_test_support(LIB [SOURCES src...] [LIBS targets...])
