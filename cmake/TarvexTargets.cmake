@@ -174,9 +174,10 @@ endfunction()
 
 # tarvex_optimise_when_sanitized(LIB): LIB's own sources are compiled at -O1
 # in the sanitized tree, still with every sanitizer and the coverage hooks.
-# For the engine core, whose traces and searches are most of what the tests
-# and fuzz targets above it spend: at -O0 under the sanitizers they ran four
-# to five times slower, for about 50 CPU-seconds more compiling.
+# For the libraries whose inner loops are most of what the tests and fuzz
+# targets above them spend (the engine core's traces and searches, the
+# platform's settings store): at -O0 under the sanitizers they ran three to
+# five times slower, for a few dozen CPU-seconds more compiling.
 function(tarvex_optimise_when_sanitized name)
   if(TARVEX_SANITIZE)
     target_compile_options(${name}_objects PRIVATE -O1)
