@@ -358,6 +358,13 @@ const char* Game::GetIndexedString(int index) {
   return index >= 0 && index < count ? kGenderNames[index].GetText() : "";
 }
 
+OstVector_cl Game::PopAircraftTarget() {
+  if (m_aircraftTargets.empty()) return OstVector_cl(0.0f, 0.0f, 0.0f);
+  const OstVector_cl point = m_aircraftTargets.front();
+  m_aircraftTargets.erase(m_aircraftTargets.begin());
+  return point;
+}
+
 void Game::ForceShowContextMenu(bool show) {
   g_contextMenuForced = show;
   if (show) return;

@@ -179,7 +179,7 @@ void GameReset(Game& game) {
                            tx_mincampitch.m_floatValue, tx_maxcampitch.m_floatValue);
   }
   camera->SetEnables(true, true, true);
-  hooks->SetBoundaryCheck(true);
+  game.BoundaryCheck() = true;
   game.SelectionAllowed() = true;
   game.DragAllowed() = true;
 

@@ -69,7 +69,6 @@ class GameStartHooks {
   virtual bool MapKeepsCameraLimits() const { return false; }
   // The default sets them on the scene's game camera.
   virtual void SetCameraLimits(float minZ, float maxZ, float minPitch, float maxPitch);
-  virtual void SetBoundaryCheck(bool on) { (void)on; }
   // --- The campaign ---
   // Whether the campaign has a mission of the index, and its name.
   virtual bool GetCampaignMission(int index, BLWString* name) const {
