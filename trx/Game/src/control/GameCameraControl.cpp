@@ -137,8 +137,8 @@ constexpr float kEntryRaiseUnits = 1000.0f;
 bool EntryTarget(EScene& scene, int id, OstVector_cl& target) {
   const EEntryExitPoint* entry = scene.FindEntryPoint(id);
   if (entry == nullptr) return false;
-  target = OstVector_cl(entry->position.x + entry->value * entry->direction.x,
-                        entry->position.y + entry->value * entry->direction.y, 0.0f);
+  target = OstVector_cl(entry->position.x + entry->length * entry->direction.x,
+                        entry->position.y + entry->length * entry->direction.y, 0.0f);
   target.z = scene.GetGrid().GetTerrainHeight(target.x, target.y);
   if (id == 2) target.z += kEntryRaiseUnits;
   return true;

@@ -220,10 +220,10 @@ TEST_F(GameCameraControlTest, EntryKeyCyclesTheEntryPointsZeroTwoOne) {
   auto addEntry = [this](int id, float x, float y) {
     EEntryExitPoint point;
     point.kind = EEntryExitPoint::kEntry;
-    point.id = id;
+    point.vehicleClass = id;
     point.position = OstVector_cl(x, y, 0.0f);
     point.direction = OstVector_cl(1.0f, 0.0f, 0.0f);
-    point.value = 100.0f;  // the target lies 100 along the direction
+    point.length = 100.0f;  // the target lies 100 along the direction
     scene.AddEntryExitPoint(point);
   };
   CycleCameraEntryPoints(*game);  // no entry points: no movement

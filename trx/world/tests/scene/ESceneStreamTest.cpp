@@ -147,10 +147,10 @@ class SceneStreamTest : public world_test::FileTest {
     s.GetBoundary().AddPoint(0, 100, 0);
     EEntryExitPoint point;
     point.kind = EEntryExitPoint::kExit;
-    point.id = 3;
+    point.vehicleClass = 3;
     point.position = OstVector_cl(1, 2, 3);
     point.direction = OstVector_cl(0, 1, 0);
-    point.value = 2.5f;
+    point.length = 2.5f;
     s.AddEntryExitPoint(point);
     services_.editorValue = 9;
     services_.editorFlag = true;
