@@ -5,6 +5,7 @@
 #include "Game/control/GameInputState.h"
 #include "Game/game/Game.h"
 #include "Game/game/GameServices.h"
+#include "Game/squad/ESquadArrivals.h"
 #include "actions/commands/ECommandScript.h"
 #include "environment/draw/EMeshBuffer.h"
 #include "gfx/engine/RendererVars.h"
@@ -242,6 +243,7 @@ void GameOnRightClick(Game& game, float x, float y, uint32_t nowMs) {
     GameSelectionControl::Get()->PickFloorPoint(floor);
     game.AddAircraftTarget(floor);
     game.SetAircraftTargeting(false);
+    game.GetSquadArrivals().PlaceHeldAircraft();
     return;
   }
   EScene* scene = EScene::GetInstance();

@@ -194,6 +194,7 @@ const char* const Game::kCounterNames[Game::kCounterCount] = {"Objects",
                                                               "Dead Animals"};
 
 Game::Game() : m_squadArrivals(ESquadArrivals::Create()), m_seams(std::make_unique<Seams>(*this)) {
+  m_squadArrivals->SetGame(this);
   m_gameTimer = BLTimerManager::GetInstance()->CreateTimer(1000);
   GameInputControl::Get()->RegisterInputActions(*this);
   GameAudioServices* audio = GameAudioServices::Get();

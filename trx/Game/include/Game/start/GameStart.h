@@ -82,7 +82,8 @@ class GameStartHooks {
   virtual void CreateFreeplay(Game& game);
   virtual void BeginFreeplay(bool challenge) { (void)challenge; }
   // --- The mod's data read again after the default map ---
-  virtual void ReloadSquadCatalogue() {}
+  // By default the squad vehicle catalogue's Reload, when it exists.
+  virtual void ReloadSquadCatalogue();
   virtual void ReloadPortraits() {}
   virtual void ReloadCampaignAndAwards() {}
 
