@@ -3,7 +3,8 @@
 // subsystem joining later adds its calls without displacing the others'.
 // What a seam's class does not forward keeps the seam's default.
 //   ESceneStreamServices  the route finder's section of the save stream;
-//                         the Game's record; the environment's weather,
+//                         the Game's record and its squad arrivals'
+//                         pending vehicles; the environment's weather,
 //                         sun, hoses and decals
 //   EMapFileServices      the route finder's obstacle passes after a map
 //                         load (blocked objects removed, static boxes
@@ -19,6 +20,7 @@
 //                         boat transporter's boat test and the crane's arm
 //                         and hook; the environment's hose
 #include "Game/campaign/GameCampaign.h"
+#include "Game/squad/ESquadArrivals.h"
 #include "GameModes.h"
 #include "GameSubsystems.h"
 #include "environment/decals/Decals.h"
@@ -57,6 +59,11 @@ class GameStreamServices final : public ESceneStreamServices {
   bool DeserializeGame(ESerializer& serializer) override {
     Game* game = GetGameController();
     return game == nullptr || game->SerializeFrom(serializer);
+  }
+  // A squad vehicle not yet on the map is kept by its order.
+  bool IsTransient(const EActor* actor) const override {
+    Game* game = GetGameController();
+    return game != nullptr && game->GetSquadArrivals().IsTransient(actor);
   }
   // --- environment: sky and weather ---
   bool SerializeStorm(ESerializer& serializer, float intensity, float speed) override {

@@ -263,9 +263,15 @@ bool EScene::SerializeTo(ESerializer& serializer) {
   serializer.WriteBlob(m_heightmap.data(), static_cast<int>(m_heightmap.size() * 2));
   if (!section("Heightmap")) return false;
 
-  // 3: ids and types in ascending id.
-  WriteCount(serializer, m_all.GetCount());
+  // 3: ids and types in ascending id. An actor another part keeps in its
+  // own record (a squad vehicle not yet on the map) is left out here and
+  // in section 5, so a load does not make it twice.
+  size_t stored = 0;
+  for (ActorMap::Node* node = m_all.GetFirst(); node != nullptr; node = m_all.GetNext(node))
+    if (!services->IsTransient(node->GetValue())) ++stored;
+  WriteCount(serializer, stored);
   for (ActorMap::Node* node = m_all.GetFirst(); node != nullptr; node = m_all.GetNext(node)) {
+    if (services->IsTransient(node->GetValue())) continue;
     serializer.WriteInt(node->GetKey());
     serializer.WriteInt(static_cast<int32_t>(node->GetValue()->GetType()));
   }
@@ -282,6 +288,7 @@ bool EScene::SerializeTo(ESerializer& serializer) {
 
   // 5: every actor's record, in the order of section 3.
   for (ActorMap::Node* node = m_all.GetFirst(); node != nullptr; node = m_all.GetNext(node)) {
+    if (services->IsTransient(node->GetValue())) continue;
     serializer.WriteInt(node->GetKey());
     if (!node->GetValue()->SerializeTo(serializer)) return false;
   }

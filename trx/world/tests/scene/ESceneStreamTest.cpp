@@ -438,6 +438,22 @@ TEST_F(SceneStreamTest, AnEmptySceneHoldsNoActorRecords) {
   EXPECT_EQ(scene_->GetAllActors().GetCount(), 0u);
 }
 
+TEST_F(SceneStreamTest, ATransientActorIsLeftOutOfTheStream) {
+  auto* kept = static_cast<StreamObject*>(Add(ACTOR_VEHICLE));
+  kept->value = 5;
+  auto* pending = static_cast<StreamObject*>(Add(ACTOR_VEHICLE));
+  services_.transientId = pending->GetID();
+  const int keptId = kept->GetID();
+  const int pendingId = pending->GetID();
+  Save("t.txs");
+  services_.transientId = -1;
+  ASSERT_TRUE(Load("t.txs"));
+  EXPECT_EQ(scene_->GetAllActors().GetCount(), 1u);
+  ASSERT_NE(scene_->GetGameObject(keptId), nullptr);
+  EXPECT_EQ(static_cast<StreamObject*>(scene_->GetGameObject(keptId))->value, 5);
+  EXPECT_EQ(scene_->GetActor(pendingId), nullptr);
+}
+
 TEST_F(SceneStreamTest, AMissingGameControllerIsStartedBeforeItsSection) {
   std::vector<std::string> lines;
   Save("a.txs", &lines);
