@@ -377,7 +377,7 @@ bool ChooseCommandCursor(EScene& scene, float x, float y) {
     scene.SetLensRequest(false);
     return true;
   }
-  if (command->GetCursorPath().IsEmpty()) return false;
+  if (command->GetCursorPath().Length() == 0) return false;
   SetSelectionCursor(command->GetCursorPath().GetText());
   return true;
 }

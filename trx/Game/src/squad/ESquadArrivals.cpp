@@ -53,7 +53,7 @@ int VehicleTypeOf(const EPrototype* prototype) {
 }
 
 EPrototype* FindSquadPrototype(const BLString& path) {
-  return path.IsEmpty() ? nullptr : Arrivals().FindPrototype(path);
+  return path.Length() == 0 ? nullptr : Arrivals().FindPrototype(path);
 }
 
 EGenericObject* CreateSquadObject(EScene& scene, const BLString& path) {

@@ -88,7 +88,7 @@ ESquadVehicle ReadVehicle(const XmlElement& element, const char* file) {
   ESquadVehicle vehicle;
   vehicle.name = WideAttribute(element, "name");
   vehicle.prototype = NarrowAttribute(element, "prototype");
-  if (vehicle.prototype.IsEmpty()) {
+  if (vehicle.prototype.Length() == 0) {
     BLGetConsole()->Print("?%s: vehicle \"%s\" has no prototype", file,
                           vehicle.name.ToNarrow().GetText());
   }

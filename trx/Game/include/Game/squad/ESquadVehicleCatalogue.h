@@ -101,7 +101,7 @@ class ESquadVehicleCatalogue {
   // An empty catalogue that reads nothing yet (tests, fuzzing).
   enum EmptyTag { kEmpty };
   explicit ESquadVehicleCatalogue(EmptyTag);
-  ~ESquadVehicleCatalogue();
+  virtual ~ESquadVehicleCatalogue();
   ESquadVehicleCatalogue(const ESquadVehicleCatalogue&) = delete;
   ESquadVehicleCatalogue& operator=(const ESquadVehicleCatalogue&) = delete;
   // The program's catalogue; null when memory runs out.
