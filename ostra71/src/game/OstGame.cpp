@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "entity/OstEntityTable.h"
+#include "ostra71/camera/OstCamera.h"
 #include "platform/Random.h"
 #include "model/OstModelManager.h"
 #include "render/OstProjection.h"
@@ -67,6 +68,13 @@ int OstGame_cl::CountModelInterfaces() const {
 
 int OstGame_cl::Project2D(const OstVector_cl& point, float& x, float& y) const {
   return OstProjectToScreen(point, x, y);
+}
+
+void OstGame_cl::ScreenToWorldRay(float x, float y, OstVector_cl& start,
+                                  OstVector_cl& direction) const {
+  start = Ostra::Camera.GetPosition();
+  direction = OstPixelRay(x, y);
+  direction.Normalize();
 }
 
 OstBaseEntity_cl* OstGame_cl::GetContainerEntity() const {

@@ -3,7 +3,8 @@
 // subsystem joining later adds its calls without displacing the others'.
 // What a seam's class does not forward keeps the seam's default.
 //   ESceneStreamServices  the route finder's section of the save stream;
-//                         the Game's record; the environment's weather,
+//                         the Game's record and its squad arrivals'
+//                         pending vehicles; the environment's weather,
 //                         sun, hoses and decals
 //   EMapFileServices      the route finder's obstacle passes after a map
 //                         load (blocked objects removed, static boxes
@@ -15,10 +16,16 @@
 //   ESaveGameServices     the Game's step count and mission name
 //   EPersonServices       the environment's screen quads for the status
 //                         bars, persons' fire objects and blood pools
+//   EVehicleGameServices  the Game's squad vehicle catalogue (speeds and
+//                         entries)
+//   ESquadGameContext     the Game (running, free play, mission) and the
+//                         campaign's index of its mission
 //   ECarryActionServices  the vehicles' rescue helicopter stretcher, the
 //                         boat transporter's boat test and the crane's arm
 //                         and hook; the environment's hose
 #include "Game/campaign/GameCampaign.h"
+#include "Game/squad/ESquadArrivals.h"
+#include "Game/squad/ESquadVehicleCatalogue.h"
 #include "GameModes.h"
 #include "GameSubsystems.h"
 #include "environment/decals/Decals.h"
@@ -31,6 +38,7 @@
 #include "environment/weather/EWeather.h"
 #include "objects/persons/EPersonServices.h"
 #include "router/service/ERouteFinder.h"
+#include "vehicles/base/EVehicleGameServices.h"
 #include "vehicles/roles/VehicleCarryServices.h"
 #include "vehicles/roles/VehicleRegistration.h"
 #include "world/scene/ESaveGame.h"
@@ -57,6 +65,11 @@ class GameStreamServices final : public ESceneStreamServices {
   bool DeserializeGame(ESerializer& serializer) override {
     Game* game = GetGameController();
     return game == nullptr || game->SerializeFrom(serializer);
+  }
+  // A squad vehicle not yet on the map is kept by its order.
+  bool IsTransient(const EActor* actor) const override {
+    Game* game = GetGameController();
+    return game != nullptr && game->GetSquadArrivals().IsTransient(actor);
   }
   // --- environment: sky and weather ---
   bool SerializeStorm(ESerializer& serializer, float intensity, float speed) override {
@@ -196,6 +209,53 @@ class GameCarryServices final : public VehicleCarryServices {
   }
 };
 
+// The vehicles' questions to the game: the squad vehicle catalogue's speed
+// and entries (the free play's notices keep their defaults until it lands).
+class GameVehicleServices final : public EVehicleGameServices {
+ public:
+  // --- Game: the squad vehicle catalogue ---
+  float GetSquadVehicleSpeed(const char* prototypeName) const override {
+    const ESquadVehicleCatalogue* catalogue = ESquadVehicleCatalogue::GetInstance();
+    return catalogue != nullptr ? catalogue->GetSpeed(prototypeName) : kUnlistedSpeed;
+  }
+  bool FindSquadVehicleEntry(const char* name, SquadVehicleEntry& entry) const override {
+    const ESquadVehicleCatalogue* catalogue = ESquadVehicleCatalogue::GetInstance();
+    if (catalogue == nullptr || name == nullptr) return false;
+    BLString narrow(name);
+    const ESquadVehicle* vehicle = catalogue->FindByName(BLWString(narrow.ToWide()));
+    if (vehicle == nullptr) return false;
+    entry.prototypeFile = vehicle->prototype;
+    entry.space = vehicle->seats;
+    entry.loadSpace = vehicle->transportPlaces;
+    return true;
+  }
+};
+
+// What the squad vehicle catalogue's availability asks: the Game and its
+// mission, the campaign's index of that mission (free play's base list and
+// the campaign's scores answer "none" until they land).
+class GameSquadContext final : public ESquadGameContext {
+ public:
+  // --- Game ---
+  bool HasGame() const override { return GetGameController() != nullptr; }
+  bool IsFreePlay() const override {
+    const Game* game = GetGameController();
+    return game != nullptr && game->IsFreePlay();
+  }
+  bool HasMission() const override {
+    const Game* game = GetGameController();
+    return game != nullptr && game->GetMission() != nullptr;
+  }
+  // --- campaign ---
+  int GetCampaignMissionIndex() const override {
+    const Game* game = GetGameController();
+    GameCampaignServices* campaign = GameCampaignServices::Get();
+    if (game == nullptr || !campaign->IsMissionScript(game->GetMissionScriptName().GetText()))
+      return -1;
+    return campaign->GetCurrentMissionIndex();
+  }
+};
+
 }  // namespace
 
 EScreenQuadTable& GameScreenQuads() {
@@ -216,4 +276,8 @@ void ConnectComposedSeams() {
   EPersonServices::Set(&persons);
   static GameCarryServices carrying;
   ECarryActionServices::Set(&carrying);
+  static GameVehicleServices vehicles;
+  EVehicleGameServices::Set(&vehicles);
+  static GameSquadContext squad;
+  ESquadGameContext::Set(&squad);
 }

@@ -37,7 +37,6 @@ class StandInEditor final : public EEditor {
   void CreateToolMenuBar() override {}
 };
 
-class StandInVehicleCatalogue final : public ESquadVehicleCatalogue {};
 class StandInPlayerCommands final : public EPlayerCommands {};
 
 EFreeplay* g_freeplay = nullptr;
@@ -77,9 +76,6 @@ ECampaign* ECampaign::MakeDefault() {
 }
 EEditor* EEditor::MakeDefault() {
   return new (std::nothrow) StandInEditor();
-}
-ESquadVehicleCatalogue* ESquadVehicleCatalogue::MakeDefault() {
-  return new (std::nothrow) StandInVehicleCatalogue();
 }
 EPlayerCommands* EPlayerCommands::MakeDefault() {
   return new (std::nothrow) StandInPlayerCommands();

@@ -31,6 +31,7 @@
 
 #include "Game/game/Game.h"
 #include "Game/mods/EModManager.h"
+#include "Game/squad/ESquadVehicleCatalogue.h"
 #include "GameSingleton.h"
 #include "Scripting/callbacks/EScriptCallback.h"
 #include "baselib/system/BLSingleton.h"
@@ -162,12 +163,7 @@ class EEditor : public EEditorServices {
   static EEditor* MakeDefault();
 };
 
-// The squad vehicle catalogue, read from "mod:/Specs/vehicles.xml" when made.
-class ESquadVehicleCatalogue {
- public:
-  virtual ~ESquadVehicleCatalogue() = default;
-  static ESquadVehicleCatalogue* MakeDefault();
-};
+// The squad vehicle catalogue is the Game's (Game/squad/ESquadVehicleCatalogue.h).
 
 // The command layer's container used by command scripts and the Game
 // controller's click handlers (Unit actions).

@@ -78,6 +78,10 @@ class OSTRA_API OstGame_cl {
   // beyond the near plane; x and y are given then even off the screen, and
   // are left alone otherwise.
   int Project2D(const OstVector_cl& point, float& x, float& y) const;
+  // The ray through the screen pixel (x, y) (origin top left, y down): it
+  // starts at Ostra::Camera's position and runs along the unit direction,
+  // the inverse of Project2D.
+  void ScreenToWorldRay(float x, float y, OstVector_cl& start, OstVector_cl& direction) const;
   // The world's surfaces (its materials, in the file's order) and their ids.
   // Without buffers (or with a negative limit) the number of surfaces; with
   // them, fills up to limit names and ids (either may be null) and returns

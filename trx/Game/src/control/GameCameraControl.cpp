@@ -7,7 +7,9 @@
 #include "gfx/engine/RendererVars.h"
 #include "objects/core/EGenericObject.h"
 #include "world/actors/ActorType.h"
+#include "baselib/console/BLBaseVars.h"
 #include "world/geometry/EPolygon.h"
+#include "world/geometry/GeometryHelpers.h"
 #include "world/scene/EScene.h"
 #include "world/grid/EGrid.h"
 #include "world/scene/ESceneObject.h"
@@ -15,7 +17,9 @@
 #include "world/view/ECamera.h"
 #include "world/view/ESceneLens.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -133,8 +137,8 @@ constexpr float kEntryRaiseUnits = 1000.0f;
 bool EntryTarget(EScene& scene, int id, OstVector_cl& target) {
   const EEntryExitPoint* entry = scene.FindEntryPoint(id);
   if (entry == nullptr) return false;
-  target = OstVector_cl(entry->position.x + entry->value * entry->direction.x,
-                        entry->position.y + entry->value * entry->direction.y, 0.0f);
+  target = OstVector_cl(entry->position.x + entry->length * entry->direction.x,
+                        entry->position.y + entry->length * entry->direction.y, 0.0f);
   target.z = scene.GetGrid().GetTerrainHeight(target.x, target.y);
   if (id == 2) target.z += kEntryRaiseUnits;
   return true;
@@ -146,6 +150,50 @@ bool IsViewNear(const ECamera& camera, bool exists, const OstVector_cl& target) 
   if (!exists || !CameraViewPointAt(camera, target.z, seen)) return false;
   const float dx = seen.x - target.x, dy = seen.y - target.y;
   return std::sqrt(dx * dx + dy * dy) < kEntryNearUnits;
+}
+
+// The floor point under the screen centre: the pick there, else the point
+// the view meets at the terrain height (found twice, the second time under
+// the first point).
+bool ScreenCentreFloor(EScene& scene, const ECamera& camera, OstVector_cl& floor) {
+  if (GameSelectionControl::Get()->PickFloorPointAt(static_cast<float>(r_xres.GetInt()) / 2.0f,
+                                                    static_cast<float>(r_yres.GetInt()) / 2.0f,
+                                                    floor))
+    return true;
+  const OstVector_cl stored = camera.GetStoredPosition();
+  EGrid& grid = scene.GetGrid();
+  if (!CameraViewPointAt(camera, grid.GetTerrainHeight(stored.x, stored.y), floor)) return false;
+  return CameraViewPointAt(camera, grid.GetTerrainHeight(floor.x, floor.y), floor);
+}
+
+// v turned by angle radians about the unit axis (Rodrigues).
+OstVector_cl RotateCameraVector(const OstVector_cl& v, const OstVector_cl& axis, float angle) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  const float dot = v.x * axis.x + v.y * axis.y + v.z * axis.z;
+  const OstVector_cl cross(axis.y * v.z - axis.z * v.y, axis.z * v.x - axis.x * v.z,
+                           axis.x * v.y - axis.y * v.x);
+  return OstVector_cl(v.x * c + cross.x * s + axis.x * dot * (1.0f - c),
+                      v.y * c + cross.y * s + axis.y * dot * (1.0f - c),
+                      v.z * c + cross.z * s + axis.z * dot * (1.0f - c));
+}
+
+float CameraVectorLength(const OstVector_cl& v) {
+  return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+constexpr float kCameraOrbitMinAngle = 0.001f;
+constexpr float kCameraNoFloorZ = -780.0f;
+constexpr float kCameraCornerInset = 50.0f;
+
+// Where the ray under the screen point meets the plane at height z.
+bool ScreenPointOnPlane(float x, float y, float z, OstVector_cl& point) {
+  OstVector_cl start, direction;
+  GameSelectionControl::Get()->GetScreenRay(x, y, start, direction);
+  if (std::fabs(direction.z) < 1e-6f) return false;
+  const float along = (z - start.z) / direction.z;
+  if (along < 0.0f) return false;
+  point = start + direction * along;
+  return true;
 }
 
 }  // namespace
@@ -178,13 +226,9 @@ void CenterGameCameraHeight(Game& game) {
   EScene* scene = EScene::GetInstance();
   ECamera* camera = GameSceneCamera();
   if (scene == nullptr || camera == nullptr) return;
-  // The floor point under the screen centre: the view's point at the
-  // terrain height found there.
   const OstVector_cl stored = camera->GetStoredPosition();
   OstVector_cl floor;
-  EGrid& grid = scene->GetGrid();
-  if (!CameraViewPointAt(*camera, grid.GetTerrainHeight(stored.x, stored.y), floor)) return;
-  if (!CameraViewPointAt(*camera, grid.GetTerrainHeight(floor.x, floor.y), floor)) return;
+  if (!ScreenCentreFloor(*scene, *camera, floor)) return;
   const CameraZoomBounds bounds = ZoomBoundsOf(*camera);
   const float height = (bounds.upper + bounds.lower) / 2.0f - floor.z;
   const float rise = stored.z - floor.z;
@@ -192,6 +236,92 @@ void CenterGameCameraHeight(Game& game) {
   const float along = (height - floor.z) / rise;
   camera->SetPosition(floor.x + along * (stored.x - floor.x),
                       floor.y + along * (stored.y - floor.y), height);
+}
+
+void OrbitGameCamera(Game& game, float horizontal, float vertical) {
+  (void)game;
+  EScene* scene = EScene::GetInstance();
+  ECamera* camera = GameSceneCamera();
+  const float width = static_cast<float>(r_xres.GetInt());
+  const float height = static_cast<float>(r_yres.GetInt());
+  OstVector_cl focus;
+  if (scene == nullptr || camera == nullptr || width <= 0.0f || height <= 0.0f ||
+      !ScreenCentreFloor(*scene, *camera, focus))
+    return;
+  OstVector_cl v = camera->GetPosition() - focus;
+  if (CameraVectorLength(v) < 1e-3f) return;
+  const float yaw = 2.0f * horizontal / width;
+  if (std::fabs(yaw) >= kCameraOrbitMinAngle) v = RotateCameraVector(v, OstVector_cl(0, 0, 1), yaw);
+  const float pitch = 2.0f * vertical / height;
+  // Turning about up x v moves v away from the vertical by the angle.
+  OstVector_cl axis(-v.y, v.x, 0.0f);
+  const float axisLength = CameraVectorLength(axis);
+  if (axisLength > 1e-6f) {
+    axis = axis * (1.0f / axisLength);
+    const float angle = std::acos(std::max(-1.0f, std::min(1.0f, v.z / CameraVectorLength(v))));
+    const float lowest = (90.0f - camera->GetMaxPitch()) * kCameraRadPerDeg;
+    const float highest = (90.0f - camera->GetMinPitch()) * kCameraRadPerDeg;
+    if (lowest < angle + pitch && angle + pitch < highest &&
+        std::fabs(pitch) > kCameraOrbitMinAngle) {
+      v = RotateCameraVector(v, axis, pitch);
+    } else if (angle < lowest || angle > highest) {
+      v = RotateCameraVector(v, axis, (lowest + highest) / 2.0f - angle);
+    }
+  }
+  // The camera looks along -v without roll.
+  const float length = CameraVectorLength(v);
+  const float headingDeg = std::atan2(-v.y, -v.x) / kCameraRadPerDeg;
+  const float pitchDeg =
+      std::asin(std::max(-1.0f, std::min(1.0f, v.z / length))) / kCameraRadPerDeg;
+  camera->SetOrientation(headingDeg, pitchDeg, 0.0f);
+  camera->SetAbsolutePosition(focus + v);
+}
+
+void GameKeyServices::OrbitCamera(Game& game, float horizontal, float vertical) {
+  OrbitGameCamera(game, horizontal, vertical);
+}
+
+bool KeepGameCameraInsideBoundary(Game& game) {
+  EScene* scene = EScene::GetInstance();
+  ECamera* camera = GameSceneCamera();
+  if (!game.BoundaryCheck() || s_debug.m_boolValue || scene == nullptr || camera == nullptr)
+    return false;
+  const EPolygon* boundary = scene->GetBoundaryPolygon();
+  if (boundary == nullptr || boundary->GetNumPoints() == 0) return false;
+  const float width = static_cast<float>(r_xres.GetInt());
+  const float height = static_cast<float>(r_yres.GetInt());
+  const float corners[4][2] = {{kCameraCornerInset, kCameraCornerInset},
+                               {width - kCameraCornerInset, kCameraCornerInset},
+                               {kCameraCornerInset, height - kCameraCornerInset},
+                               {width - kCameraCornerInset, height - kCameraCornerInset}};
+  std::vector<OstVector_cl> points;
+  for (auto* node = boundary->GetPoints().GetHead(); node != nullptr; node = node->GetNext()) {
+    const EPolygonPoint* point = node->GetValue();
+    points.emplace_back(point->x, point->y, point->z);
+  }
+  const OstVector_cl centre = boundary->GetCenter();
+  bool pulled = false;
+  for (const auto& corner : corners) {
+    OstVector_cl outside;
+    if (!GameSelectionControl::Get()->PickFloorPointAt(corner[0], corner[1], outside) &&
+        !ScreenPointOnPlane(corner[0], corner[1], kCameraNoFloorZ, outside))
+      continue;
+    if (boundary->IsPointInside(outside.x, outside.y)) continue;
+    float t = 0.0f;
+    int edge = -1;
+    if (!boundary->IntersectSegment(centre.x, centre.y, outside.x, outside.y, t, edge) ||
+        edge < 0 || edge >= static_cast<int>(points.size()))
+      continue;
+    const OstVector_cl& a = points[static_cast<size_t>(edge)];
+    const OstVector_cl& b = points[(static_cast<size_t>(edge) + 1) % points.size()];
+    OstVector_cl nearest;
+    ClosestPointOnSegment(nearest, a, b, outside);
+    const OstVector_cl stored = camera->GetStoredPosition();
+    camera->SetPosition(stored.x + nearest.x - outside.x, stored.y + nearest.y - outside.y,
+                        stored.z);
+    pulled = true;
+  }
+  return pulled;
 }
 
 void GameKeyServices::CenterCameraHeight(Game& game) {
@@ -308,6 +438,7 @@ void GameCameraInputControl::ApplyInput(float frameSec) {
     camera->MoveRelative((2.0f * step * along + edge.forward) * scale, edge.side * scale,
                          2.0f * step * up * scale);
   }
+  if (KeepGameCameraInsideBoundary(*game) && flags != 0) flags |= kEdgeBorder;
 }
 
 void GameCameraInputControl::UpdateEdgeScrollCursor() {

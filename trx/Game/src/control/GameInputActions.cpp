@@ -7,6 +7,7 @@
 #include "Game/game/GameServices.h"
 #include "Game/game/GameVars.h"
 #include "Game/mission/EMission.h"
+#include "Game/squad/ESquadArrivals.h"
 #include "actions/base/ActionTypes.h"
 #include "baselib/console/BLConsoleVar.h"
 #include "framework/actions/ActionInput.h"
@@ -419,7 +420,10 @@ void GameKeyServices::LeftClick(Game& game, float value) {
   if (game.GetMission() == nullptr) return;
   GameCommandServices* commands = GameCommandServices::Get();
   const bool forced = Game::IsContextMenuForced();
-  if (value > 0.0f && game.IsAircraftTargeting()) game.SetAircraftTargeting(false);
+  if (value > 0.0f && game.IsAircraftTargeting()) {
+    game.SetAircraftTargeting(false);
+    game.GetSquadArrivals().CancelHeldAircraft();
+  }
   if (commands->IsCursorOverInterface()) {
     if (commands->IsPopupMenuOpen() && !commands->IsCursorOnPopupItem() && !forced)
       commands->ClosePopupMenu();

@@ -1,18 +1,28 @@
 #include "Game/control/GameMouseSelection.h"
 
+#include "Game/control/GameCameraInput.h"
 #include "Game/control/GameControl.h"
 #include "Game/control/GameInputState.h"
 #include "Game/game/Game.h"
+#include "Game/game/GameServices.h"
+#include "Game/squad/ESquadArrivals.h"
 #include "actions/commands/ECommandScript.h"
 #include "environment/draw/EMeshBuffer.h"
 #include "gfx/engine/RendererVars.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/persons/EPerson.h"
+#include "ostra71/collision/OstCollisionToolkit.h"
+#include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/game/OstGame.h"
 #include "ostra71/game/Ostra.h"
 #include "ostra71/render/OstMeshBuffer.h"
+#include "ostra71/system/OstProfiling.h"
+#include "baselib/system/ProfilingIds.h"
 #include "world/actors/ActorType.h"
+#include "world/prototypes/EPersonPrototype.h"
+#include "world/prototypes/EVehiclePrototype.h"
 #include "world/scene/EScene.h"
+#include "world/view/ESceneLens.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +86,34 @@ bool RunSelectionCommandOnUnit(ECommandScript& command, EGenericObject& unit, EA
   return true;
 }
 
+constexpr int kSelectionPersonPrototype = 1;
+constexpr int kSelectionVehiclePrototype = 3;
+
+// The first selected squad unit says the command: its prototype's gender
+// names the voice and its voice number the speaker (persons' "Voice",
+// vehicles' "Sound"); other prototype kinds and voice -1 say nothing.
+void SpeakSelectionCommand(Game& game, const EScene& scene, const ECommandScript& command) {
+  for (EActor* actor : scene.GetSelection()) {
+    const auto* unit = dynamic_cast<const EGenericObject*>(actor);
+    if (unit == nullptr || !IsSelectionSquadUnit(*unit)) continue;
+    const EPrototype* prototype = unit->GetPrototype();
+    int gender = 0, voice = -1;
+    if (prototype != nullptr && prototype->type == kSelectionPersonPrototype) {
+      if (const auto* person = dynamic_cast<const EPersonPrototype*>(prototype))
+        gender = person->gender, voice = person->voice;
+    } else if (prototype != nullptr && prototype->type == kSelectionVehiclePrototype) {
+      if (const auto* vehicle = dynamic_cast<const EVehiclePrototype*>(prototype))
+        gender = vehicle->gender, voice = vehicle->sound;
+    }
+    if (voice != -1) {
+      GameAudioServices::Get()->PlayCommandVoice(
+          game.GetCommandVoices(), command.GetName().GetText(), Game::GetIndexedString(gender),
+          voice, unit->GetObjectPosition());
+    }
+    return;
+  }
+}
+
 void StartSelectionDrag(Game& game) {
   OstVector_cl floor(0.0f, 0.0f, 0.0f);
   GameSelectionControl::Get()->PickFloorPoint(floor);
@@ -87,7 +125,6 @@ void StartSelectionDrag(Game& game) {
 }  // namespace
 
 bool GameRunCommandAt(Game& game, float x, float y, bool left) {
-  (void)game;
   EScene* scene = EScene::GetInstance();
   if (scene == nullptr) return false;
   GameCommandServices::Query query;
@@ -122,6 +159,7 @@ bool GameRunCommandAt(Game& game, float x, float y, bool left) {
     }
     return true;
   }
+  SpeakSelectionCommand(game, *scene, *command);
   bool ran = false;
   for (const int id : SelectionIdsCopy(*scene)) {
     auto* unit = dynamic_cast<EGenericObject*>(scene->GetActor(id));
@@ -157,8 +195,9 @@ void GameOnLeftClick(Game& game, float x, float y, uint32_t nowMs) {
   EScene* scene = EScene::GetInstance();
   if (scene == nullptr) return;
   const bool ctrl = SelectionCommands().IsCtrlHeld();
-  EActor* picked = GameSelectionControl::Get()->PickObject();
-  if (picked == nullptr) {
+  bool entityHit = false;
+  EActor* picked = GameSelectionControl::Get()->PickObjectAt(x, y, entityHit);
+  if (!entityHit) {
     if (game.SelectionAllowed()) {
       StartSelectionDrag(game);
       if (!ctrl) {
@@ -169,7 +208,8 @@ void GameOnLeftClick(Game& game, float x, float y, uint32_t nowMs) {
     memory.SetLastObjectId(LeftClickMemory::kNoObject);
     return;
   }
-  if (!game.SelectionAllowed()) return;
+  // An entity of no game object changes neither the selection nor the drag.
+  if (picked == nullptr || !game.SelectionAllowed()) return;
   EActor* object = picked;
   if (const auto* person = dynamic_cast<const EPerson*>(picked))
     if (person->GetVehicle() != nullptr) object = person->GetVehicle();
@@ -203,6 +243,7 @@ void GameOnRightClick(Game& game, float x, float y, uint32_t nowMs) {
     GameSelectionControl::Get()->PickFloorPoint(floor);
     game.AddAircraftTarget(floor);
     game.SetAircraftTargeting(false);
+    game.GetSquadArrivals().PlaceHeldAircraft();
     return;
   }
   EScene* scene = EScene::GetInstance();
@@ -277,6 +318,168 @@ void GameEndDrag(Game& game) {
   scene->SelectInRectangle(x1, y1, x2, y2);
   const auto& selection = scene->GetSelection();
   SelectionCommands().ShowInInfobar(selection.size() == 1 ? selection.front() : nullptr);
+}
+
+namespace {
+
+// Far enough to cross any map from the camera.
+constexpr float kSelectionRayLength = 100000.0f;
+constexpr int kSelectionOccludedCount = 3;
+constexpr int kCursorTraceHits = 50;
+// How far behind a hit the cursor's next trace starts.
+constexpr float kCursorTraceStepUnits = 0.5f;
+
+int g_mouseHitTestProfilingId = 0;
+
+constexpr const char* kCursorAircraftTarget = "base:UI/Game/cursor/extinguish.dds";
+constexpr const char* kCursorSelectSingle = "base:UI/Game/cursor/cursor_selectionsingle01.dds";
+constexpr const char* kCursorSelectGroup = "base:UI/Game/cursor/cursor_selectiongroup01.dds";
+
+float SelectionDistanceSquared(const OstVector_cl& a, const OstVector_cl& b) {
+  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return dx * dx + dy * dy + dz * dz;
+}
+
+void SetSelectionCursor(const char* image) {
+  if (image != nullptr) GameCameraPointer::Get()->SetCursorImage(image, 0, 0);
+}
+
+void SetSceneLens(EScene* scene, bool on) {
+  if (scene == nullptr) return;
+  if (auto* lens = dynamic_cast<ESceneLens*>(scene->GetLens())) lens->SetActive(on);
+}
+
+// Rule 3 of the cursor: the command at the cursor. True when it chose the
+// image (or switched the lens on instead).
+bool ChooseCommandCursor(EScene& scene, float x, float y) {
+  GameCommandServices::Query query;
+  SelectionCommands().GetCommandsAt(x, y, query);
+  if (query.commands.empty()) return false;
+  bool several = query.commands.size() > 1;
+  if (!several) {
+    several = query.furtherTarget || SelectionHeldPerson(query.target) != nullptr;
+    for (const EActor* actor : scene.GetSelection()) {
+      const auto* unit = dynamic_cast<const EGenericObject*>(actor);
+      if (unit != nullptr && actor == query.target && IsSelectionSquadUnit(*unit)) several = true;
+    }
+  }
+  if (several) {
+    SetSelectionCursor(SelectionCommands().GetSeveralCommandsCursorImage());
+    scene.SetLensRequest(false);
+    return true;
+  }
+  const ECommandScript* command = query.commands.front();
+  if (command == nullptr) return false;
+  if (command->IsInfotextVisible())
+    SelectionCommands().ShowHint(command->GetDisplayName().GetText());
+  if (scene.GetLensRequest()) {
+    SetSceneLens(&scene, true);
+    scene.SetLensRequest(false);
+    return true;
+  }
+  if (command->GetCursorPath().Length() == 0) return false;
+  SetSelectionCursor(command->GetCursorPath().GetText());
+  return true;
+}
+
+}  // namespace
+
+void GameSelectionControl::GetScreenRay(float x, float y, OstVector_cl& start,
+                                        OstVector_cl& direction) {
+  Ostra::Game.ScreenToWorldRay(x, y, start, direction);
+}
+
+void GameSelectionControl::TraceEntities(const OstVector_cl& from, const OstVector_cl& to,
+                                         std::vector<EActor*>& owners) {
+  owners.clear();
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return;
+  if (Ostra::CollisionToolkit.TraceLine(from, to, ~0u, ~0u, nullptr, nullptr, nullptr) != 0) return;
+  OstTraceLineInfo_t* table = nullptr;
+  const int count = Ostra::CollisionToolkit.GetTraceInfoTable(&table);
+  for (int i = 0; i < count && i < OST_MAX_TRACE_HITS; ++i) {
+    if (table[i].hitEntity == nullptr) continue;
+    owners.push_back(scene->FindObjectByEntity(table[i].hitEntity));
+  }
+}
+
+EActor* GameSelectionControl::PickObjectAt(float x, float y, bool& entityHit) {
+  OstVector_cl start, direction;
+  GetScreenRay(x, y, start, direction);
+  std::vector<EActor*> owners;
+  TraceEntities(start, start + direction * kSelectionRayLength, owners);
+  entityHit = !owners.empty();
+  return GamePickObject(owners, start);
+}
+
+EActor* GamePickObject(const std::vector<EActor*>& hits, const OstVector_cl& rayStart) {
+  if (hits.empty()) return nullptr;
+  EActor* picked = hits.front();
+  for (size_t i = 1; i < hits.size(); ++i) {
+    const auto* object = dynamic_cast<const ESceneObject*>(hits[i]);
+    if (object == nullptr || object->GetOcclusionCounter() <= kSelectionOccludedCount) continue;
+    if (picked == nullptr || SelectionDistanceSquared(hits[i]->GetPosition(), rayStart) >
+                                 SelectionDistanceSquared(picked->GetPosition(), rayStart))
+      picked = hits[i];
+  }
+  return picked;
+}
+
+EActor* GameTraceUnderCursor(float x, float y) {
+  if (g_mouseHitTestProfilingId == 0) {
+    g_mouseHitTestProfilingId = BLNextProfilingId();
+    Ostra::Profiling.AddElement(g_mouseHitTestProfilingId, "mouse hit test", 0);
+  }
+  OstVector_cl start, direction;
+  GameSelectionControl::Get()->GetScreenRay(x, y, start, direction);
+  const OstVector_cl end = start + direction * kSelectionRayLength;
+  GamePhysicsServices* physics = GamePhysicsServices::Get();
+  std::vector<EActor*> hits;
+  OstVector_cl from = start;
+  for (int i = 0; i < kCursorTraceHits; ++i) {
+    GamePhysicsServices::TraceHit hit;
+    if (!physics->TraceLine(from, end, hit)) break;
+    hits.push_back(hit.object);
+    // Each trace goes on behind the hit; one that does not advance ends
+    // the walk rather than meeting the same body again.
+    const OstVector_cl next = hit.point + direction * kCursorTraceStepUnits;
+    if (SelectionDistanceSquared(next, start) <= SelectionDistanceSquared(from, start)) break;
+    from = next;
+  }
+  return GamePickObject(hits, start);
+}
+
+void GameUpdateMouseCursor(Game& game) {
+  GameCameraPointer* pointer = GameCameraPointer::Get();
+  int cursorX = 0, cursorY = 0;
+  if (pointer->IsHardwareCursor() || game.EdgeScrollFlags() != 0 ||
+      !pointer->GetCursor(cursorX, cursorY))
+    return;
+  EScene* scene = EScene::GetInstance();
+  SetSceneLens(scene, false);
+  GameCommandServices& commands = SelectionCommands();
+  const float x = static_cast<float>(cursorX), y = static_cast<float>(cursorY);
+  if (game.IsAircraftTargeting()) {
+    SetSelectionCursor(kCursorAircraftTarget);
+    commands.ShowHint("LFSelectTarget");
+    commands.ShowInInfobar(nullptr);
+    return;
+  }
+  if (commands.IsCursorOverInterface()) {
+    SetSelectionCursor(commands.GetDefaultCursorImage());
+    if (commands.IsPopupMenuOpen() && !commands.IsCursorOnPopupItem()) commands.ClearHint();
+    return;
+  }
+  commands.ClearHint();
+  const bool dragging = pointer->IsLeftButtonHeld() && game.DragActive();
+  if (!dragging && scene != nullptr && ChooseCommandCursor(*scene, x, y)) return;
+  const auto* object = dynamic_cast<const ESceneObject*>(GameTraceUnderCursor(x, y));
+  if (object != nullptr && (object->GetType() == ACTOR_PERSON ||
+                            (object->GetType() == ACTOR_VEHICLE && !object->IsWrecked()))) {
+    SetSelectionCursor(kCursorSelectSingle);
+    return;
+  }
+  SetSelectionCursor(dragging ? kCursorSelectGroup : commands.GetDefaultCursorImage());
 }
 
 GameCommandServices* GameCommandServices::Get() {

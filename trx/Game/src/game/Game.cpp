@@ -194,6 +194,7 @@ const char* const Game::kCounterNames[Game::kCounterCount] = {"Objects",
                                                               "Dead Animals"};
 
 Game::Game() : m_squadArrivals(ESquadArrivals::Create()), m_seams(std::make_unique<Seams>(*this)) {
+  m_squadArrivals->SetGame(this);
   m_gameTimer = BLTimerManager::GetInstance()->CreateTimer(1000);
   GameInputControl::Get()->RegisterInputActions(*this);
   GameAudioServices* audio = GameAudioServices::Get();
@@ -356,6 +357,13 @@ void Game::ResetInterface() {
 const char* Game::GetIndexedString(int index) {
   constexpr int count = static_cast<int>(sizeof kGenderNames / sizeof kGenderNames[0]);
   return index >= 0 && index < count ? kGenderNames[index].GetText() : "";
+}
+
+OstVector_cl Game::PopAircraftTarget() {
+  if (m_aircraftTargets.empty()) return OstVector_cl(0.0f, 0.0f, 0.0f);
+  const OstVector_cl point = m_aircraftTargets.front();
+  m_aircraftTargets.erase(m_aircraftTargets.begin());
+  return point;
 }
 
 void Game::ForceShowContextMenu(bool show) {

@@ -24,7 +24,7 @@ class GameInstalledAnswer {
   static inline T* s_installed = nullptr;
 };
 
-std::unique_ptr<ESquadArrivals> MakeEmptyArrivals() {
+std::unique_ptr<ESquadArrivals> MakeDefaultArrivals() {
   return std::make_unique<ESquadArrivals>();
 }
 
@@ -76,7 +76,7 @@ int EMission::IncCounter(const char* name, int delta) {
 std::unique_ptr<ESquadArrivals> ESquadArrivals::Create() {
   std::unique_ptr<ESquadArrivals> arrivals =
       g_arrivalsCreator != nullptr ? g_arrivalsCreator() : nullptr;
-  return arrivals != nullptr ? std::move(arrivals) : MakeEmptyArrivals();
+  return arrivals != nullptr ? std::move(arrivals) : MakeDefaultArrivals();
 }
 
 void ESquadArrivals::SetCreator(Creator creator) {

@@ -4,7 +4,9 @@
 #include "Game/game/Game.h"
 
 #include "Game/campaign/GameCampaign.h"
+#include "Game/control/GameCameraInput.h"
 #include "Game/control/GameControl.h"
+#include "Game/control/GameMouseSelection.h"
 #include "Game/game/GameServices.h"
 #include "Game/game/GameVars.h"
 #include "Game/mission/EMission.h"
@@ -218,7 +220,13 @@ void Game::DrawDebugOverlays(EScene* scene) {
     Ostra::Message.Print(400, 5, "%i %i %i", static_cast<int>(floor.x), static_cast<int>(floor.y),
                          static_cast<int>(floor.z));
   }
-  if (EGenericObject* hit = selection->PickObject()) {
+  int cursorX = 0, cursorY = 0;
+  bool entityHit = false;
+  EActor* picked = GameCameraPointer::Get()->GetCursor(cursorX, cursorY)
+                       ? selection->PickObjectAt(static_cast<float>(cursorX),
+                                                 static_cast<float>(cursorY), entityHit)
+                       : nullptr;
+  if (auto* hit = dynamic_cast<EGenericObject*>(picked)) {
     const EPrototype* prototype = hit->GetPrototype();
     Ostra::Message.Print(400, 20, "%i (%s)", hit->GetID(),
                          prototype != nullptr ? prototype->name.GetText() : "");
@@ -330,7 +338,7 @@ void Game::RunGameStep(float stepSec) {
   m_squadArrivals->Update(stepSec);
   if (screens->HasMapScreen()) screens->AdvanceMapScreenStepTime(stepSec);
   if (scene != nullptr && !EEditorServices::Get()->IsEditorPresent()) scene->AdvanceTime(stepSec);
-  if (screens->HasIngameInterface()) GameSelectionControl::Get()->UpdateMouseCursor();
+  if (screens->HasIngameInterface()) GameUpdateMouseCursor(*this);
   if (m_mission != nullptr && m_lastMissionState == EMission::kRunning) m_mission->CheckTriggers();
   if (scene != nullptr) {
     if (tx_updobj.m_boolValue) UpdateObjects(*scene);

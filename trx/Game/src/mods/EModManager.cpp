@@ -7,6 +7,7 @@
 #include "baselib/console/BLConsole.h"
 #include "baselib/files/BLFileHost.h"
 #include "baselib/files/BLFileSystem.h"
+#include "Game/squad/ESquadVehicleCatalogue.h"
 #include "baselib/xml/XmlDocument.h"
 #include "gfx/draw/GammaRamp.h"
 #include "world/prototypes/EPrototypeManager.h"
@@ -84,6 +85,11 @@ void EModReloads::ReloadGammaRamp() {
 }
 void EModReloads::SwitchCommands() {
   if (ECommandManager* commands = GetCommandRegistry()) commands->SwitchMod();
+}
+
+void EModReloads::ReloadSquadCatalogue() {
+  if (ESquadVehicleCatalogue* catalogue = ESquadVehicleCatalogue::GetInstance())
+    catalogue->Reload();
 }
 
 EModReloads* EModReloads::Get() {

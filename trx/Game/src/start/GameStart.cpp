@@ -2,6 +2,8 @@
 // default map after a change of mod.
 #include "Game/start/GameStart.h"
 
+#include "Game/squad/ESquadArrivals.h"
+#include "Game/squad/ESquadVehicleCatalogue.h"
 #include "Game/campaign/GameCampaign.h"
 #include "Game/control/GameControl.h"
 #include "Game/game/Game.h"
@@ -113,6 +115,11 @@ void GameStartHooks::SetCameraLimits(float minZ, float maxZ, float minPitch, flo
   camera->SetPitchLimits(minPitch, maxPitch);
 }
 
+void GameStartHooks::ReloadSquadCatalogue() {
+  if (ESquadVehicleCatalogue* catalogue = ESquadVehicleCatalogue::GetInstance())
+    catalogue->Reload();
+}
+
 void GameStartHooks::CreateFreeplay(Game& game) {
   game.SetMission(new EMission());
 }
@@ -179,7 +186,8 @@ void GameReset(Game& game) {
                            tx_mincampitch.m_floatValue, tx_maxcampitch.m_floatValue);
   }
   camera->SetEnables(true, true, true);
-  hooks->SetBoundaryCheck(true);
+  game.BoundaryCheck() = true;
+  game.GetSquadArrivals().Reset();
   game.SelectionAllowed() = true;
   game.DragAllowed() = true;
 

@@ -6,6 +6,8 @@
 #include "game/GameFakes.h"
 
 #include "baselib_test/ConsoleVarScope.h"
+#include "baselib/console/BLBaseVars.h"
+#include "world/geometry/EPolygon.h"
 #include "gfx/engine/RendererVars.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/persons/EPerson.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -217,10 +220,10 @@ TEST_F(GameCameraControlTest, EntryKeyCyclesTheEntryPointsZeroTwoOne) {
   auto addEntry = [this](int id, float x, float y) {
     EEntryExitPoint point;
     point.kind = EEntryExitPoint::kEntry;
-    point.id = id;
+    point.vehicleClass = id;
     point.position = OstVector_cl(x, y, 0.0f);
     point.direction = OstVector_cl(1.0f, 0.0f, 0.0f);
-    point.value = 100.0f;  // the target lies 100 along the direction
+    point.length = 100.0f;  // the target lies 100 along the direction
     scene.AddEntryExitPoint(point);
   };
   CycleCameraEntryPoints(*game);  // no entry points: no movement
@@ -281,6 +284,112 @@ TEST_F(GameCameraControlTest, BorderCursorShowsThreeFramesAfterThePullBack) {
   EXPECT_EQ(pointer.images,
             (std::vector<std::string>{border, border, border,
                                       "base:UI/Game/cursor/cursor_direction_west01.dds 0,0"}));
+}
+
+// Screen points look straight down from above the camera: pixel (x, y) is
+// (x - 400, 300 - y) units off the camera's x and y. No floor is picked
+// unless floorZ is set, so the corners meet the plane z = -780.
+class PlanePick : public GameSelectionControl {
+ public:
+  explicit PlanePick(const ECamera& camera) : camera_(camera) {}
+  bool PickFloorPointAt(float x, float y, OstVector_cl& point) override {
+    if (!hasFloor) return false;
+    const OstVector_cl at = camera_.GetStoredPosition();
+    point = OstVector_cl(at.x + x - 400.0f, at.y + 300.0f - y, floorZ);
+    return true;
+  }
+  void GetScreenRay(float x, float y, OstVector_cl& start, OstVector_cl& direction) override {
+    const OstVector_cl at = camera_.GetStoredPosition();
+    start = OstVector_cl(at.x + x - 400.0f, at.y + 300.0f - y, 1000.0f);
+    direction = OstVector_cl(0.0f, 0.0f, -1.0f);
+  }
+  bool hasFloor = false;
+  float floorZ = 0.0f;
+
+ private:
+  const ECamera& camera_;
+};
+
+TEST_F(GameCameraControlTest, PushingAgainstTheBoundaryPullsBackAndShowsTheBorderCursor) {
+  PlanePick pick(camera);
+  GameSelectionControl::Set(&pick);
+  EPolygon& boundary = scene.GetBoundary();
+  boundary.AddPoint(-1000.0f, -1000.0f, 0.0f);
+  boundary.AddPoint(1000.0f, -1000.0f, 0.0f);
+  boundary.AddPoint(1000.0f, 1000.0f, 0.0f);
+  boundary.AddPoint(-1000.0f, 1000.0f, 0.0f);
+  game->BoundaryCheck() = true;
+  // The right corners (x + 350) stand 250 beyond the edge x = 1000.
+  camera.SetPositionDirect(900.0f, 0.0f, 1600.0f);
+  pointer.cursorX = 799;
+  pointer.cursorY = 300;
+  for (int frame = 0; frame < 4; ++frame) {
+    control.ApplyInput(0.01f);
+    if (frame == 0) {
+      EXPECT_NEAR(camera.GetStoredPosition().x, 650.0f, 0.01f);
+      EXPECT_EQ(game->EdgeScrollFlags(), kEdgeRight | kEdgeBorder);
+    } else {
+      EXPECT_EQ(game->EdgeScrollFlags(), kEdgeRight);
+    }
+    control.UpdateEdgeScrollCursor();
+  }
+  const std::string border = "base:UI/Game/cursor/cursor_direction_border01.dds 32,0";
+  EXPECT_EQ(pointer.images,
+            (std::vector<std::string>{border, border, border,
+                                      "base:UI/Game/cursor/cursor_direction_east01.dds 32,0"}));
+
+  // A floor picked under the corners stands in for the plane; the check off
+  // or s_debug on keeps the camera where it is.
+  pick.hasFloor = true;
+  camera.SetPositionDirect(0.0f, 900.0f, 1600.0f);  // top corners at y 1150
+  pointer.cursorX = 400;
+  {
+    ConsoleVarScope debug(s_debug, 1.0f);
+    EXPECT_FALSE(KeepGameCameraInsideBoundary(*game));
+  }
+  game->BoundaryCheck() = false;
+  EXPECT_FALSE(KeepGameCameraInsideBoundary(*game));
+  EXPECT_FLOAT_EQ(camera.GetStoredPosition().y, 900.0f);
+  game->BoundaryCheck() = true;
+  EXPECT_TRUE(KeepGameCameraInsideBoundary(*game));
+  EXPECT_NEAR(camera.GetStoredPosition().y, 750.0f, 0.01f);
+  GameSelectionControl::Set(nullptr);
+}
+
+TEST_F(GameCameraControlTest, OrbitTurnsAroundTheCentreFloorPointWithinThePitchLimits) {
+  GameKeyServices::Set(nullptr);
+  // Looking along +x at 60 degrees at the origin from 3000 away.
+  camera.SetOrientation(0.0f, 60.0f, 0.0f);
+  const OstVector_cl focus(0.0f, 0.0f, 0.0f);
+  const float distance = 3000.0f;
+  const float pitch = 60.0f * 3.14159265f / 180.0f;
+  camera.SetAbsolutePosition(
+      OstVector_cl(-distance * std::cos(pitch), 0.0f, distance * std::sin(pitch)));
+  // Fixed focus: the pick answers the origin whatever the camera does.
+  struct FixedPick : PlanePick {
+    using PlanePick::PlanePick;
+    bool PickFloorPointAt(float, float, OstVector_cl& point) override {
+      point = OstVector_cl(0.0f, 0.0f, 0.0f);
+      return true;
+    }
+  } fixed(camera);
+  GameSelectionControl::Set(&fixed);
+  const float quarterTurn = 3.14159265f / 2.0f * 800.0f / 2.0f;  // a = pi/2 x r_xres / 2
+  OrbitGameCamera(*game, quarterTurn, 0.0f);
+  EXPECT_NEAR(camera.GetOrientation().x, 90.0f, 0.01f);
+  EXPECT_NEAR(camera.GetOrientation().y, 60.0f, 0.01f);
+  const OstVector_cl turned = camera.GetPosition() - focus;
+  EXPECT_NEAR(turned.x, 0.0f, 0.5f);
+  EXPECT_NEAR(turned.y, -distance * std::cos(pitch), 0.5f);
+
+  // A tilt past the limit (pitch 40..70 keeps 20..50 degrees off the
+  // vertical) is not taken; 10 degrees within it is.
+  const float degree = 3.14159265f / 180.0f * 600.0f / 2.0f;  // b per degree at r_yres 600
+  OrbitGameCamera(*game, 0.0f, 30.0f * degree);
+  EXPECT_NEAR(camera.GetOrientation().y, 60.0f, 0.01f);
+  OrbitGameCamera(*game, 0.0f, 10.0f * degree);
+  EXPECT_NEAR(camera.GetOrientation().y, 50.0f, 0.01f);
+  GameSelectionControl::Set(nullptr);
 }
 
 TEST_F(GameCameraControlTest, UnlockStopsAtZero) {

@@ -6,7 +6,16 @@
 #include "Game/control/GameMouseSelection.h"
 #include "game/GameFakes.h"
 
+#include "Game/control/GameCameraInput.h"
+#include "Game/game/GameServices.h"
 #include "actions/commands/ECommandScript.h"
+#include "gfx/engine/RendererVars.h"
+#include "baselib_test/ConsoleVarScope.h"
+#include "environment/draw/EMeshBuffer.h"
+#include "ostra71/camera/OstCamera.h"
+#include "ostra71/render/OstMeshBufferObject.h"
+#include "ostra71/render/OstRenderer.h"
+#include "world/prototypes/EVehiclePrototype.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/persons/EPerson.h"
 #include "objects/persons/RoleInfo.h"
@@ -27,9 +36,20 @@ class FakePick : public GameSelectionControl {
     point = floor;
     return true;
   }
-  EGenericObject* PickObject() override { return object; }
+  void GetScreenRay(float, float, OstVector_cl& start, OstVector_cl& direction) override {
+    start = rayStart;
+    direction = OstVector_cl(0.0f, 0.0f, -1.0f);
+  }
+  // The trace meets the object, or the listed hits when there are some.
+  void TraceEntities(const OstVector_cl&, const OstVector_cl&,
+                     std::vector<EActor*>& owners) override {
+    owners = hits;
+    if (owners.empty() && object != nullptr) owners.push_back(object);
+  }
   EGenericObject* object = nullptr;
+  std::vector<EActor*> hits;
   OstVector_cl floor{10.0f, 20.0f, 0.0f};
+  OstVector_cl rayStart{0.0f, 0.0f, 5000.0f};
 };
 
 // A built-in command that accepts every unit but the refused one, logs its
@@ -232,6 +252,247 @@ TEST_F(GameMouseSelectionTest, ForcedContextMenuStaysOpenOnBothButtons) {
   commands.overInterface = false;
   buttons.RightClick(*game, 1.0f);
   EXPECT_EQ(commands.closes, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A squad vehicle made from a prototype, standing at x on the ray's axis.
+class VoicedVehicle : public EGenericObject {
+ public:
+  explicit VoicedVehicle(EPrototype* prototype) : EGenericObject(ACTOR_VEHICLE, prototype) {}
+  int GetVehicleType() const override { return 1; }
+};
+
+class RecordingVoices : public GameAudioServices {
+ public:
+  void PlayCommandVoice(EVoiceTable*, const char* command, const char* voiceName, int number,
+                        const OstVector_cl&) override {
+    lines.push_back(std::string(command) + " " + voiceName + " " + std::to_string(number));
+  }
+  std::vector<std::string> lines;
+};
+
+TEST_F(GameMouseSelectionTest, TheFirstSquadUnitSaysTheCommand) {
+  RecordingVoices voices;
+  GameAudioServices::Set(&voices);
+  EVehiclePrototype quiet("mod:Prototypes/", "quiet", "quiet.txp");
+  quiet.sound = -1;
+  EVehiclePrototype voiced("mod:Prototypes/", "voiced", "voiced.txp");
+  voiced.gender = 1;
+  voiced.sound = 4;
+  auto* bystander = new EPerson();  // not a squad unit: never speaks
+  scene.AddActor(bystander, false);
+  auto* first = new VoicedVehicle(&voiced);
+  scene.AddActor(first, false);
+  auto* second = new VoicedVehicle(&quiet);
+  scene.AddActor(second, false);
+  scene.Select(bystander);
+  scene.Select(first);
+  scene.Select(second);
+  commands.commands = {&move};
+  EXPECT_TRUE(GameRunCommandAt(*game, 10.0f, 10.0f, false));
+  EXPECT_EQ(voices.lines, (std::vector<std::string>{"TestMove Woman 4"}));
+
+  // The first squad unit's voice -1 says nothing; the next does not speak
+  // for it.
+  scene.ClearSelection();
+  scene.Select(second);
+  scene.Select(first);
+  voices.lines.clear();
+  GameRunCommandAt(*game, 10.0f, 10.0f, false);
+  EXPECT_TRUE(voices.lines.empty());
+  scene.Clear();
+  GameAudioServices::Set(&audio);
+}
+
+TEST_F(GameMouseSelectionTest, SeveralHitsPickTheFarthestObjectSeenThroughAnOccluder) {
+  EPerson* near = AddSquadPerson();
+  EPerson* hidden = AddSquadPerson();
+  EPerson* farther = AddSquadPerson();
+  near->SetPosition(OstVector_cl(0.0f, 0.0f, 100.0f));
+  hidden->SetPosition(OstVector_cl(0.0f, 0.0f, 50.0f));
+  farther->SetPosition(OstVector_cl(0.0f, 0.0f, 0.0f));
+  for (int i = 0; i < 4; ++i) hidden->RaiseOcclusionCounter();
+  for (int i = 0; i < 3; ++i) farther->RaiseOcclusionCounter();  // 3 is not above 3
+  pick.hits = {near, hidden, farther};
+  GameOnLeftClick(*game, 10.0f, 10.0f, 1000);
+  ASSERT_EQ(scene.GetSelection().size(), 1u);
+  EXPECT_EQ(scene.GetSelection().front(), hidden);
+  EXPECT_EQ(GamePickObject({near, farther}, pick.rayStart), near);
+  EXPECT_EQ(GamePickObject({}, pick.rayStart), nullptr);
+
+  // An entity of no game object changes neither the selection nor the drag.
+  game->DragActive() = false;
+  pick.hits = {nullptr};
+  GameOnLeftClick(*game, 10.0f, 10.0f, 5000);
+  ASSERT_EQ(scene.GetSelection().size(), 1u);
+  EXPECT_FALSE(game->DragActive());
+}
+
+TEST_F(GameMouseSelectionTest, PopAircraftTargetTakesTheFirstPointAndZeroWhenEmpty) {
+  const OstVector_cl zero = game->PopAircraftTarget();
+  EXPECT_EQ(zero.x, 0.0f);
+  EXPECT_EQ(zero.y, 0.0f);
+  EXPECT_EQ(zero.z, 0.0f);
+  game->SetAircraftTargeting(true);
+  GameOnRightClick(*game, 10.0f, 10.0f, 1000);  // the floor pick (10, 20, 0)
+  game->AddAircraftTarget(OstVector_cl(5.0f, 6.0f, 7.0f));
+  EXPECT_FALSE(game->IsAircraftTargeting());
+  EXPECT_EQ(game->PopAircraftTarget().y, 20.0f);
+  EXPECT_EQ(game->PopAircraftTarget().z, 7.0f);
+  EXPECT_TRUE(game->GetAircraftTargets().empty());
+}
+
+class CursorPointer : public GameCameraPointer {
+ public:
+  bool GetCursor(int& x, int& y) const override {
+    x = 10;
+    y = 10;
+    return true;
+  }
+  bool IsLeftButtonHeld() const override { return leftHeld; }
+  void SetCursorImage(const char* image, int, int) override { images.emplace_back(image); }
+  bool leftHeld = false;
+  std::vector<std::string> images;
+};
+
+class CursorCommands : public FakeCommands {
+ public:
+  void ShowHint(const char* text) override { hints.push_back(text); }
+  void ClearHint() override { hints.emplace_back("-"); }
+  const char* GetDefaultCursorImage() const override { return "default"; }
+  const char* GetSeveralCommandsCursorImage() const override { return "several"; }
+  std::vector<std::string> hints;
+};
+
+// The physics world meets the listed objects one after another.
+class CursorPhysics : public GamePhysicsServices {
+ public:
+  bool TraceLine(const OstVector_cl& from, const OstVector_cl&, TraceHit& hit) override {
+    ++traces;
+    if (next >= hits.size()) return false;
+    hit.object = hits[next++];
+    hit.point = OstVector_cl(from.x, from.y, from.z - 10.0f);
+    return true;
+  }
+  std::vector<EActor*> hits;
+  size_t next = 0;
+  int traces = 0;
+};
+
+TEST_F(GameMouseSelectionTest, CursorImageFollowsTheFirstRuleThatApplies) {
+  CursorPointer pointer;
+  CursorCommands cursorCommands;
+  CursorPhysics physicsTrace;
+  GameCameraPointer::Set(&pointer);
+  GameCommandServices::Set(&cursorCommands);
+  GamePhysicsServices::Set(&physicsTrace);
+  move.SetCursor("move");
+  EPerson* unit = AddSquadPerson();
+  struct Case {
+    const char* name;
+    bool targeting, overInterface, leftHeld, severalCommands, oneCommand, personHit;
+    uint8_t edgeFlags;
+    const char* image;  // null: none set
+  };
+  const Case cases[] = {
+      {"aircraft", true, true, false, true, false, true, 0, "base:UI/Game/cursor/extinguish.dds"},
+      {"interface", false, true, false, true, false, true, 0, "default"},
+      {"several", false, false, false, true, false, true, 0, "several"},
+      {"one", false, false, false, false, true, true, 0, move.GetCursorPath().GetText()},
+      {"person", false, false, false, false, false, true, 0,
+       "base:UI/Game/cursor/cursor_selectionsingle01.dds"},
+      {"drag", false, false, true, true, false, false, 0,
+       "base:UI/Game/cursor/cursor_selectiongroup01.dds"},
+      {"nothing", false, false, false, false, false, false, 0, "default"},
+      {"edge scroll", false, false, false, true, false, true, kEdgeLeft, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pointer.images.clear();
+    game->SetAircraftTargeting(c.targeting);
+    cursorCommands.overInterface = c.overInterface;
+    pointer.leftHeld = c.leftHeld;
+    game->DragActive() = c.leftHeld;
+    game->EdgeScrollFlags() = c.edgeFlags;
+    cursorCommands.commands.clear();
+    if (c.severalCommands) cursorCommands.commands = {&move, &extinguish};
+    if (c.oneCommand) cursorCommands.commands = {&move};
+    physicsTrace.hits.clear();
+    physicsTrace.next = 0;
+    if (c.personHit) physicsTrace.hits = {unit};
+    GameUpdateMouseCursor(*game);
+    if (c.image == nullptr) {
+      EXPECT_TRUE(pointer.images.empty());
+    } else {
+      EXPECT_EQ(pointer.images, (std::vector<std::string>{c.image}));
+    }
+  }
+  game->EdgeScrollFlags() = 0;
+  game->SetAircraftTargeting(true);
+  cursorCommands.hints.clear();
+  GameUpdateMouseCursor(*game);
+  EXPECT_EQ(cursorCommands.hints, (std::vector<std::string>{"LFSelectTarget"}));
+
+  GamePhysicsServices::Set(&physics);
+  GameCommandServices::Set(&commands);
+  GameCameraPointer::Set(nullptr);
+}
+
+TEST_F(GameMouseSelectionTest, TheCursorTraceGoesOnBehindEachHitUpToFifty) {
+  CursorPhysics physicsTrace;
+  GamePhysicsServices::Set(&physicsTrace);
+  EPerson* hidden = AddSquadPerson();
+  for (int i = 0; i < 4; ++i) hidden->RaiseOcclusionCounter();
+  hidden->SetPosition(OstVector_cl(0.0f, 0.0f, -1000.0f));
+  EPerson* front = AddSquadPerson();
+  front->SetPosition(OstVector_cl(0.0f, 0.0f, 4000.0f));
+  // 60 hits: the hidden person is the 51st and is never reached.
+  physicsTrace.hits.assign(50, front);
+  physicsTrace.hits.push_back(hidden);
+  EXPECT_EQ(GameTraceUnderCursor(10.0f, 10.0f), front);
+  EXPECT_EQ(physicsTrace.traces, 50);
+  physicsTrace.hits = {front, hidden};
+  physicsTrace.next = 0;
+  EXPECT_EQ(GameTraceUnderCursor(10.0f, 10.0f), hidden);
+  GamePhysicsServices::Set(&physics);
+}
+
+// The drag rectangle on the engine camera at the origin looking along +x
+// on an 800 x 600 screen.
+TEST_F(GameMouseSelectionTest, DragRectangleIsDrawnOnlyBeyondTwoPixels) {
+  baselib_test::ConsoleVarScope xres(r_xres, 800.0f);
+  baselib_test::ConsoleVarScope yres(r_yres, 600.0f);
+  const int width = Ostra::Renderer.GetScreenWidth(), height = Ostra::Renderer.GetScreenHeight();
+  Ostra::Renderer.SetScreenSize(800, 600);
+  const OstMatrix3x3_cl rotation = Ostra::Camera.GetRotationMatrix();
+  const OstVector_cl position = Ostra::Camera.GetPosition();
+  Ostra::Camera.Set(OstMatrix3x3_cl(), OstVector_cl(0.0f, 0.0f, 0.0f));
+  EMeshBuffer* mesh = game->GetSelectionMesh();
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_TRUE(mesh->IsCreated());
+  game->DragStart() = OstVector_cl(1000.0f, 0.0f, 0.0f);
+  game->DragEnd() = OstVector_cl(1000.0f, 0.1f, 0.1f);  // well under a pixel
+  GameUpdateDragRectangle(*game);
+  EXPECT_FALSE(mesh->GetObject()->IsVisible());
+  game->DragEnd() = OstVector_cl(1000.0f, -200.0f, -100.0f);
+  GameUpdateDragRectangle(*game);
+  EXPECT_TRUE(mesh->GetObject()->IsVisible());
+  // The frame's outer corners: the centre (0, 0) and a point right of and
+  // below it, in normalised screen coordinates.
+  const auto* vertices = mesh->Lock<DragFrameVertex>();
+  ASSERT_NE(vertices, nullptr);
+  EXPECT_FLOAT_EQ(vertices[0].x, 0.0f);
+  EXPECT_FLOAT_EQ(vertices[0].y, 0.0f);
+  EXPECT_GT(vertices[2].x, 0.0f);
+  EXPECT_LT(vertices[4].y, 0.0f);
+  EXPECT_EQ(vertices[0].argb, kDragFrameColour);
+  EXPECT_FLOAT_EQ(vertices[9].z, -0.95f);
+  mesh->Unlock();
+  Ostra::Camera.Set(rotation, position);
+  Ostra::Renderer.SetScreenSize(width, height);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ int EActionReturnToBase::Update() {
   const EEntryExitPoint* exit = nullptr;
   if (scene != nullptr) {
     for (const EEntryExitPoint* point : scene->GetEntryExitPoints()) {
-      if (point->kind == EEntryExitPoint::kExit && point->id == kind) {
+      if (point->kind == EEntryExitPoint::kExit && point->vehicleClass == kind) {
         exit = point;
         break;
       }

@@ -203,11 +203,11 @@ TEST_F(RepairTest, AFireEngineOfTypeLfLeavesAtOnce) {
 TEST_F(RepairTest, AVehicleMovesToItsExitPointAndLeavesThere) {
   EEntryExitPoint boatExit;
   boatExit.kind = EEntryExitPoint::kExit;
-  boatExit.id = 1;
+  boatExit.vehicleClass = 1;
   boatExit.position = OstVector_cl(-500.0f, 0.0f, 0.0f);
   scene.AddEntryExitPoint(boatExit);
   EEntryExitPoint groundExit = boatExit;
-  groundExit.id = 0;
+  groundExit.vehicleClass = 0;
   groundExit.position = OstVector_cl(1000.0f, 0.0f, 0.0f);
   scene.AddEntryExitPoint(groundExit);
   RecordingObject* car = Add(ACTOR_VEHICLE);
@@ -229,7 +229,7 @@ TEST_F(RepairTest, AVehicleMovesToItsExitPointAndLeavesThere) {
 TEST_F(RepairTest, AHelicopterFliesToItsExitOnlyWithTheRouteFinderOn) {
   EEntryExitPoint heliExit;
   heliExit.kind = EEntryExitPoint::kExit;
-  heliExit.id = 2;
+  heliExit.vehicleClass = 2;
   heliExit.position = OstVector_cl(0.0f, 2000.0f, 300.0f);
   scene.AddEntryExitPoint(heliExit);
   const bool wasOn = tx_rf_use.m_boolValue;

@@ -36,6 +36,24 @@ void EEditorServices::DrawLine3DCoords(float x1, float y1, float z1, float x2, f
   Ostra::Game.DrawSingleLine(OstVector_cl(x1, y1, z1), OstVector_cl(x2, y2, z2), r, g, b, width);
 }
 
+void EEditorServices::DrawLine3D(const OstVector_cl& from, const OstVector_cl& to, uint32_t argb,
+                                 float width) {
+  Ostra::Game.DrawSingleLine(from, to, static_cast<uint8_t>(argb >> 16),
+                             static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb), width);
+}
+
+void EEditorServices::DrawCircle3D(const OstVector_cl& centre, float radius, uint32_t argb) {
+  constexpr int kSegments = 32;
+  constexpr float kStep = 6.28318531f / kSegments;
+  OstVector_cl previous(centre.x + radius, centre.y, centre.z);
+  for (int i = 1; i <= kSegments; ++i) {
+    const OstVector_cl next(centre.x + radius * std::cos(kStep * static_cast<float>(i)),
+                            centre.y + radius * std::sin(kStep * static_cast<float>(i)), centre.z);
+    DrawLine3D(previous, next, argb, 1.0f);
+    previous = next;
+  }
+}
+
 float EEditorServices::GetGroundHeight(float x, float y) {
   return ::GetGroundHeight(x, y);
 }

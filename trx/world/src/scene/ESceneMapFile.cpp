@@ -115,9 +115,9 @@ void EMapFileServices::Set(EMapFileServices* services) {
 bool WriteEntryExitPoint(BLFile* file, const EEntryExitPoint& point) {
   if (file == nullptr) return false;
   return WriteI32(file, static_cast<int32_t>(kEntryExitPointVersion)) &&
-         WriteI32(file, point.kind) && WriteI32(file, point.id) &&
+         WriteI32(file, point.kind) && WriteI32(file, point.vehicleClass) &&
          WriteFileVector(file, point.position) && WriteFileVector(file, point.direction) &&
-         WriteF32(file, point.value);
+         WriteF32(file, point.length);
 }
 
 bool ReadEntryExitPoint(BLFile* file, EEntryExitPoint& point) {
@@ -132,8 +132,8 @@ bool ReadEntryExitPoint(BLFile* file, EEntryExitPoint& point) {
     return false;
   }
   point.kind = kind;
-  point.id = id;
-  if (version >= 257 && !ReadF32(file, point.value)) return false;
+  point.vehicleClass = id;
+  if (version >= 257 && !ReadF32(file, point.length)) return false;
   return true;
 }
 
@@ -381,9 +381,9 @@ bool EScene::ReadMapBlock(BLFile* file) {
     if (!ReadMapCount(file, count, 4)) return false;
     for (int32_t i = 0; i < count; ++i) {
       EEntryExitPoint point;
-      // The record's result is not a reason to stop; a short file fails
-      // at the next field.
-      ReadEntryExitPoint(file, point);
+      // A record of a later version cannot be stepped over: the rest of
+      // the file would be read out of step.
+      if (!ReadEntryExitPoint(file, point)) return false;
       AddEntryExitPoint(point);
     }
   }

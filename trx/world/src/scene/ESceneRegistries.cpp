@@ -219,7 +219,7 @@ EEntryExitPoint* EScene::AddEntryExitPoint(const EEntryExitPoint& point) {
 
 EEntryExitPoint* EScene::FindEntryPoint(int id) const {
   for (EEntryExitPoint* point : m_entryExitPoints) {
-    if (point->kind == EEntryExitPoint::kEntry && point->id == id) return point;
+    if (point->kind == EEntryExitPoint::kEntry && point->vehicleClass == id) return point;
   }
   return nullptr;
 }
@@ -228,7 +228,7 @@ EEntryExitPoint* EScene::FindNearestExitPoint(int id, const OstVector_cl& positi
   EEntryExitPoint* nearest = nullptr;
   float best = kExitPointRange;
   for (EEntryExitPoint* point : m_entryExitPoints) {
-    if (point->kind != EEntryExitPoint::kExit || point->id != id) continue;
+    if (point->kind != EEntryExitPoint::kExit || point->vehicleClass != id) continue;
     const float dx = point->position.x - position.x;
     const float dy = point->position.y - position.y;
     const float dz = point->position.z - position.z;

@@ -64,7 +64,7 @@ constexpr int kIdBytes = 4;               // an actor id
 constexpr int kTrafficGroupBytes = 12;    // key, value, light count
 constexpr int kTrafficLightBytes = 8;     // key, object id
 constexpr int kCameraLocationBytes = 28;  // name length, two vectors
-constexpr int kEntryExitPointBytes = 36;  // kind, id, two vectors, value
+constexpr int kEntryExitPointBytes = 36;  // kind, class, two vectors, length
 constexpr int kEffectBytes = 1;           // a record of its own
 constexpr int kMessageGroupBytes = 8;     // name length, message count
 constexpr int kMessageBytes = 4;          // a wide string's length
@@ -263,9 +263,15 @@ bool EScene::SerializeTo(ESerializer& serializer) {
   serializer.WriteBlob(m_heightmap.data(), static_cast<int>(m_heightmap.size() * 2));
   if (!section("Heightmap")) return false;
 
-  // 3: ids and types in ascending id.
-  WriteCount(serializer, m_all.GetCount());
+  // 3: ids and types in ascending id. An actor another part keeps in its
+  // own record (a squad vehicle not yet on the map) is left out here and
+  // in section 5, so a load does not make it twice.
+  size_t stored = 0;
+  for (ActorMap::Node* node = m_all.GetFirst(); node != nullptr; node = m_all.GetNext(node))
+    if (!services->IsTransient(node->GetValue())) ++stored;
+  WriteCount(serializer, stored);
   for (ActorMap::Node* node = m_all.GetFirst(); node != nullptr; node = m_all.GetNext(node)) {
+    if (services->IsTransient(node->GetValue())) continue;
     serializer.WriteInt(node->GetKey());
     serializer.WriteInt(static_cast<int32_t>(node->GetValue()->GetType()));
   }
@@ -282,6 +288,7 @@ bool EScene::SerializeTo(ESerializer& serializer) {
 
   // 5: every actor's record, in the order of section 3.
   for (ActorMap::Node* node = m_all.GetFirst(); node != nullptr; node = m_all.GetNext(node)) {
+    if (services->IsTransient(node->GetValue())) continue;
     serializer.WriteInt(node->GetKey());
     if (!node->GetValue()->SerializeTo(serializer)) return false;
   }
@@ -329,10 +336,10 @@ bool EScene::SerializeTo(ESerializer& serializer) {
   WriteCount(serializer, m_entryExitPoints.size());
   for (const EEntryExitPoint* point : m_entryExitPoints) {
     serializer.WriteInt(point->kind);
-    serializer.WriteInt(point->id);
+    serializer.WriteInt(point->vehicleClass);
     serializer.WriteVector(point->position);
     serializer.WriteVector(point->direction);
-    serializer.WriteFloat(point->value);
+    serializer.WriteFloat(point->length);
   }
   if (!section("EntryExitPoints")) return false;
 
@@ -649,10 +656,10 @@ bool EScene::ReadStream(ESerializer& serializer) {
   for (uint32_t i = 0; i < count; ++i) {
     EEntryExitPoint point;
     serializer.ReadInt(&point.kind);
-    serializer.ReadInt(&point.id);
+    serializer.ReadInt(&point.vehicleClass);
     serializer.ReadVector(&point.position);
     serializer.ReadVector(&point.direction);
-    serializer.ReadFloat(&point.value);
+    serializer.ReadFloat(&point.length);
     if (serializer.Failed()) return Fail("epoint->SerializeFrom failed");
     AddEntryExitPoint(point);
   }

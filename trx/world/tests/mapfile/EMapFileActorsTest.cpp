@@ -434,10 +434,10 @@ TEST_F(MapFileActorsTest, OldRecordVersionsLoadWithTheirDefaults) {
   EXPECT_EQ(stop->GetPath(), scene.GetActor(10));
   EXPECT_EQ(stop->GetTriggerArea().GetNumPoints(), 4);
 
-  // Entry/exit points at 255 (nothing read), 256 (no value) and 257.
+  // Entry/exit points at 255 (nothing read), 256 (no length) and 257.
   ASSERT_EQ(scene.GetEntryExitPoints().size(), 3u);
-  EXPECT_EQ(scene.GetEntryExitPoints()[1]->id, 4);
-  EXPECT_FLOAT_EQ(scene.GetEntryExitPoints()[2]->value, 2.5f);
+  EXPECT_EQ(scene.GetEntryExitPoints()[1]->vehicleClass, 4);
+  EXPECT_FLOAT_EQ(scene.GetEntryExitPoints()[2]->length, 2.5f);
   EXPECT_EQ(scene.GetMessageGroups().size(), 1u);
   EXPECT_EQ(scene.GetCameraLocations().size(), 1u);
   EXPECT_EQ(scene.GetMapValues().scoring[22], 122);

@@ -218,9 +218,9 @@ class MapFileTest : public world_test::FileTest {
     }
     EEntryExitPoint point;
     point.kind = EEntryExitPoint::kExit;
-    point.id = 4;
+    point.vehicleClass = 4;
     point.position = OstVector_cl(1, 2, 3);
-    point.value = 2.5f;
+    point.length = 2.5f;
     scene.AddEntryExitPoint(point);
     scene.AddCameraLocation("cam", OstVector_cl(1, 2, 3), OstVector_cl(4, 5, 6));
     scene.AddMessageGroup("group");
@@ -272,7 +272,7 @@ TEST_F(MapFileTest, SaveLoadSaveIsByteIdentical) {
   EXPECT_EQ(scene->GetTimeOfDay().hours, 8);
   EXPECT_EQ(scene->GetMapValues().scoring[22], 23);
   ASSERT_EQ(scene->GetEntryExitPoints().size(), 1u);
-  EXPECT_FLOAT_EQ(scene->GetEntryExitPoints()[0]->value, 2.5f);
+  EXPECT_FLOAT_EQ(scene->GetEntryExitPoints()[0]->length, 2.5f);
   EXPECT_EQ(services.found,
             (std::vector<std::string>{Second()->file.GetText(), First()->file.GetText()}));
   ASSERT_TRUE(Save("b.txm", *scene));
@@ -593,6 +593,33 @@ TEST_F(MapFileTest, EntryExitRecordVersions) {
   EEntryExitPoint point;
   EXPECT_FALSE(ReadEntryExitPoint(in, point));
   BLFileSystem::GetInstance()->Close(in);
+}
+
+TEST_F(MapFileTest, ALaterEntryExitRecordFailsTheMapAndKeepsNoPoint) {
+  RecordingServices services;
+  {
+    auto scene = MakeScene();
+    Fill(*scene);
+    ASSERT_TRUE(Save("p.txm", *scene));
+    EScene::SetInstance(nullptr);
+  }
+  Bytes bytes = Read("p.txm");
+  // The point record as Fill wrote it: version, kind, class, position.
+  Bytes record;
+  Append<uint32_t>(record, 257);
+  Append<int32_t>(record, EEntryExitPoint::kExit);
+  Append<int32_t>(record, 4);
+  Append<float>(record, 1.0f);
+  Append<float>(record, 2.0f);
+  Append<float>(record, 3.0f);
+  const auto at = std::search(bytes.begin(), bytes.end(), record.begin(), record.end());
+  ASSERT_NE(at, bytes.end());
+  *at = 2;  // 258
+  Write("p.txm", bytes);
+  auto scene = MakeScene();
+  EXPECT_FALSE(Load("p.txm", *scene));
+  EXPECT_TRUE(scene->GetEntryExitPoints().empty());
+  EScene::SetInstance(nullptr);
 }
 
 TEST_F(MapFileTest, OlderSceneVersionsGiveTheirDefaults) {

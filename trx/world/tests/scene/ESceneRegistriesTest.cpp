@@ -256,7 +256,7 @@ TEST(EntryExitPoints, TheNearestExitWithinRangeIsTaken) {
   EScene scene;
   EEntryExitPoint p;
   p.kind = EEntryExitPoint::kExit;
-  p.id = 7;
+  p.vehicleClass = 7;
   p.position = OstVector_cl(100000.0f, 0.0f, 0.0f);  // exactly at the range: never taken
   scene.AddEntryExitPoint(p);
   EXPECT_EQ(scene.FindNearestExitPoint(7, OstVector_cl()), nullptr);
@@ -264,11 +264,11 @@ TEST(EntryExitPoints, TheNearestExitWithinRangeIsTaken) {
   EEntryExitPoint* far = scene.AddEntryExitPoint(p);
   p.position = OstVector_cl(0.0f, -300.0f, 0.0f);
   EEntryExitPoint* near = scene.AddEntryExitPoint(p);
-  p.id = 8;
+  p.vehicleClass = 8;
   p.position = OstVector_cl(1.0f, 0.0f, 0.0f);
   scene.AddEntryExitPoint(p);  // another id
   p.kind = EEntryExitPoint::kEntry;
-  p.id = 7;
+  p.vehicleClass = 7;
   EEntryExitPoint* entry = scene.AddEntryExitPoint(p);
   EXPECT_EQ(scene.FindNearestExitPoint(7, OstVector_cl()), near);
   EXPECT_EQ(scene.FindNearestExitPoint(7, OstVector_cl(0.0f, 4000.0f, 0.0f)), far);

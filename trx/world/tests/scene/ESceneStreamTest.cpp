@@ -147,10 +147,10 @@ class SceneStreamTest : public world_test::FileTest {
     s.GetBoundary().AddPoint(0, 100, 0);
     EEntryExitPoint point;
     point.kind = EEntryExitPoint::kExit;
-    point.id = 3;
+    point.vehicleClass = 3;
     point.position = OstVector_cl(1, 2, 3);
     point.direction = OstVector_cl(0, 1, 0);
-    point.value = 2.5f;
+    point.length = 2.5f;
     s.AddEntryExitPoint(point);
     services_.editorValue = 9;
     services_.editorFlag = true;
@@ -436,6 +436,22 @@ TEST_F(SceneStreamTest, AnEmptySceneHoldsNoActorRecords) {
   EXPECT_EQ(Int32At(bytes, kStreamStart + 24), 0);
   ASSERT_TRUE(Load("a.txs"));
   EXPECT_EQ(scene_->GetAllActors().GetCount(), 0u);
+}
+
+TEST_F(SceneStreamTest, ATransientActorIsLeftOutOfTheStream) {
+  auto* kept = static_cast<StreamObject*>(Add(ACTOR_VEHICLE));
+  kept->value = 5;
+  auto* pending = static_cast<StreamObject*>(Add(ACTOR_VEHICLE));
+  services_.transientId = pending->GetID();
+  const int keptId = kept->GetID();
+  const int pendingId = pending->GetID();
+  Save("t.txs");
+  services_.transientId = -1;
+  ASSERT_TRUE(Load("t.txs"));
+  EXPECT_EQ(scene_->GetAllActors().GetCount(), 1u);
+  ASSERT_NE(scene_->GetGameObject(keptId), nullptr);
+  EXPECT_EQ(static_cast<StreamObject*>(scene_->GetGameObject(keptId))->value, 5);
+  EXPECT_EQ(scene_->GetActor(pendingId), nullptr);
 }
 
 TEST_F(SceneStreamTest, AMissingGameControllerIsStartedBeforeItsSection) {

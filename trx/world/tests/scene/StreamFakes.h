@@ -133,6 +133,10 @@ class StreamEngine : public ESceneEngineServices {
 // radar writes three camera positions of three vectors and a flag each.
 class StreamServices : public ESceneStreamServices {
  public:
+  bool IsTransient(const EActor* actor) const override {
+    return actor != nullptr && actor->GetID() == transientId;
+  }
+  int transientId = -1;
   StreamServices() { ESceneStreamServices::Set(this); }
   ~StreamServices() override { ESceneStreamServices::Set(nullptr); }
 

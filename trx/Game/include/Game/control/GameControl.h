@@ -1,14 +1,17 @@
 // What the Game controller asks of the player's controls: the game camera
 // (its input, edge scrolling, lock counter and enables, and the point the
 // audio listener hears from), the input actions and key bindings, and the
-// mouse selection (cursor, picks, command markers). Each is installed by its
-// layer; until then the camera does not move and has no listener point, no
-// action is bound and nothing is picked.
+// mouse selection (picks under the cursor, command markers). Each is
+// installed by its layer; until then the camera does not move and has no
+// listener point, no action is bound and no floor point is picked.
 // Main thread only.
 #pragma once
 
 #include "ostra71/math/OstVector.h"
 
+#include <vector>
+
+class EActor;
 class EGenericObject;
 class Game;
 
@@ -56,17 +59,32 @@ class GameSelectionControl {
  public:
   virtual ~GameSelectionControl() = default;
 
-  // The mouse cursor's step (the in-game interface exists).
-  virtual void UpdateMouseCursor() {}
   // Hides and forgets the command-target markers.
   virtual void ClearCommandMarkers() {}
-  // The floor point and the game object under the cursor; false and null
-  // when there is none.
+  // The floor point under the cursor, and under the screen point (x, y) in
+  // pixels; false when the ray meets no floor.
   virtual bool PickFloorPoint(OstVector_cl& point) {
     (void)point;
     return false;
   }
-  virtual EGenericObject* PickObject() { return nullptr; }
+  virtual bool PickFloorPointAt(float x, float y, OstVector_cl& point) {
+    (void)x, (void)y, (void)point;
+    return false;
+  }
+  // The world ray through the screen point (pixels, origin top left): its
+  // start and unit direction. By default the engine camera's.
+  virtual void GetScreenRay(float x, float y, OstVector_cl& start, OstVector_cl& direction);
+  // The game objects owning the entities the engine's trace from..to hits,
+  // in trace order, at most 16; null for an entity of no game object (the
+  // terrain and the world's primitives are left out). By default the
+  // engine's collision toolkit and EScene::FindObjectByEntity.
+  virtual void TraceEntities(const OstVector_cl& from, const OstVector_cl& to,
+                             std::vector<EActor*>& owners);
+  // The game object a click at (x, y) picks from the entity trace along the
+  // ray under the point (GamePickObject); entityHit tells whether the trace
+  // met any entity, so a click on free ground can be told from one on an
+  // entity of no game object.
+  EActor* PickObjectAt(float x, float y, bool& entityHit);
 
   // Never null; Set(nullptr) installs the default again.
   static GameSelectionControl* Get();

@@ -46,10 +46,8 @@ class GameKeyServices {
   // JumpCameraToSquadUnit.
   virtual bool JumpToSquadUnit(Game& game, int unitId, bool idleOnly);
   // Orbits the camera around the floor point under the screen centre by
-  // (horizontal, vertical) screen units.
-  virtual void OrbitCamera(Game& game, float horizontal, float vertical) {
-    (void)game, (void)horizontal, (void)vertical;
-  }
+  // (horizontal, vertical) screen units. By default OrbitGameCamera.
+  virtual void OrbitCamera(Game& game, float horizontal, float vertical);
   virtual bool IsCutsceneRunning() const { return false; }
   // By default CenterGameCameraHeight.
   virtual void CenterCameraHeight(Game& game);
@@ -98,6 +96,23 @@ void CycleCameraEntryPoints(Game& game);
 // Puts the scene camera halfway between its height bounds above the floor
 // point its view meets, along the line from that point through the camera.
 void CenterGameCameraHeight(Game& game);
+
+// Turns the scene camera around the floor point under the screen centre:
+// by 2 x horizontal / r_xres radians about the vertical, and by
+// 2 x vertical / r_yres radians away from the vertical while the view's
+// angle to the vertical stays between 90 degrees less the camera's maximum
+// and minimum pitch (an angle already outside goes back to the middle).
+// The camera looks at the point from its new place.
+void OrbitGameCamera(Game& game, float horizontal, float vertical);
+
+// Pulls the scene camera back inside the map's boundary polygon: each of
+// the floor points under the four screen points 50 pixels in from the
+// corners (the plane z = -780 where no floor is met) that lies outside
+// moves the camera by its distance to the nearest point of the edge the
+// line from the polygon's centre crosses. True when a corner was pulled
+// back. Nothing with the game's boundary check off, s_debug on, or a
+// boundary without points.
+bool KeepGameCameraInsideBoundary(Game& game);
 
 void SetKeyGame(Game* game);
 Game* GetKeyGame();

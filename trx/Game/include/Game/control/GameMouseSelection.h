@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ostra71/math/OstVector.h"
+
 class EActor;
 class ECommandScript;
 class EGenericObject;
@@ -26,6 +28,9 @@ class GameCommandServices {
     std::vector<ECommandScript*> commands;
     EActor* target = nullptr;
     int targetCode = 0;
+    // The menu's further target flag: the target takes more than one
+    // command of its own.
+    bool furtherTarget = false;
   };
   virtual void GetCommandsAt(float x, float y, Query& query) { (void)x, (void)y, (void)query; }
   // The cursor over an interface element; the popup menu open, and its item
@@ -40,6 +45,13 @@ class GameCommandServices {
   virtual void OpenPopupMenu(float uiX, float uiY) { (void)uiX, (void)uiY; }
   // The infobar shows the object (null: nothing).
   virtual void ShowInInfobar(EActor* object) { (void)object; }
+  // The infobar's hint line: the text of the key, and cleared.
+  virtual void ShowHint(const char* text) { (void)text; }
+  virtual void ClearHint() {}
+  // The popup menu's two cursor images: its default one and the one for
+  // several commands (null: none).
+  virtual const char* GetDefaultCursorImage() const { return nullptr; }
+  virtual const char* GetSeveralCommandsCursorImage() const { return nullptr; }
   virtual bool IsCtrlHeld() const { return false; }
   // The screen size in pixels the interface space is scaled from.
   virtual void GetScreenSize(float& width, float& height) const { width = 1024, height = 768; }
@@ -92,3 +104,16 @@ bool BuildDragFrame(float x1, float y1, float x2, float y2, int width, int heigh
 // EndDrag hides it and selects the units inside it.
 void GameUpdateDragRectangle(Game& game);
 void GameEndDrag(Game& game);
+
+// The object a trace picks: the first hit's, replaced by a later hit object
+// whose occlusion counter is above 3 (seen through an occluder) and lies
+// farther from the ray start. Null without hits.
+EActor* GamePickObject(const std::vector<EActor*>& hits, const OstVector_cl& rayStart);
+
+// The mouse cursor's image for what lies under the cursor, once per game
+// step (nothing with the hardware cursor, while the view scrolls at an
+// edge, or without an interface cursor).
+void GameUpdateMouseCursor(Game& game);
+// The cursor's trace through the physics world: up to 50 successive hits,
+// each going on behind the one before; the object GamePickObject chooses.
+EActor* GameTraceUnderCursor(float x, float y);

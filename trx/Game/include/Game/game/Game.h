@@ -176,6 +176,8 @@ class Game : public ESerializable {
   void SetFocusedUnitId(int id) { m_focusedUnitId = id; }
   const std::vector<OstVector_cl>& GetAircraftTargets() const { return m_aircraftTargets; }
   void AddAircraftTarget(const OstVector_cl& point) { m_aircraftTargets.push_back(point); }
+  // Takes the first target point off the list; (0, 0, 0) when it is empty.
+  OstVector_cl PopAircraftTarget();
   bool IsAircraftTargeting() const { return m_aircraftTargeting; }
   void SetAircraftTargeting(bool on) { m_aircraftTargeting = on; }
   float GetAutosaveCountdown() const { return m_autosaveCountdown; }
@@ -193,6 +195,8 @@ class Game : public ESerializable {
   bool& SelectionAllowed() { return m_selectionAllowed; }
   bool& DragAllowed() { return m_dragAllowed; }
   uint8_t& EdgeScrollFlags() { return m_edgeScrollFlags; }
+  // The camera is kept inside the map's boundary (set by the reset).
+  bool& BoundaryCheck() { return m_boundaryCheck; }
   float& ZoomVelocity() { return m_zoomVelocity; }
   bool& BindingsRenewed() { return m_bindingsRenewed; }
 
@@ -249,6 +253,7 @@ class Game : public ESerializable {
   bool m_dragActive = false;
   bool m_selectionAllowed = true;
   uint8_t m_edgeScrollFlags = 0;
+  bool m_boundaryCheck = false;
   bool m_dragAllowed = true;
   bool m_interactionLocked = false;
   int32_t m_focusedUnitId = -1;

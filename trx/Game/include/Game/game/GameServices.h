@@ -109,6 +109,16 @@ class GamePhysicsServices {
   virtual void SetTimeScale(float scale) { (void)scale; }
   // Null takes the callback away.
   virtual void SetContactCallback(ContactCallback callback) { (void)callback; }
+  // The first body the segment from..to meets: the game object it belongs
+  // to (null for none) and the point hit. False when it meets nothing.
+  struct TraceHit {
+    EActor* object = nullptr;
+    OstVector_cl point{0.0f, 0.0f, 0.0f};
+  };
+  virtual bool TraceLine(const OstVector_cl& from, const OstVector_cl& to, TraceHit& hit) {
+    (void)from, (void)to, (void)hit;
+    return false;
+  }
 
   // Never null; Set(nullptr) installs the default again.
   static GamePhysicsServices* Get();
@@ -151,6 +161,12 @@ class GameAudioServices {
     return nullptr;
   }
   virtual void DeleteVoiceTable(EVoiceTable* table) { (void)table; }
+  // Plays the voice of the table for the command: the voice name ("Man",
+  // "Woman", ...) and number choose the speaker, position where it sounds.
+  virtual void PlayCommandVoice(EVoiceTable* table, const char* command, const char* voiceName,
+                                int voiceNumber, const OstVector_cl& position) {
+    (void)table, (void)command, (void)voiceName, (void)voiceNumber, (void)position;
+  }
 
   // Never null; Set(nullptr) installs the default again.
   static GameAudioServices* Get();

@@ -46,7 +46,8 @@ class EModReloads {
   virtual void LoadDefaultMap() {}
   virtual void ReloadGammaRamp();
   virtual void SwitchCommands();
-  virtual void ReloadSquadCatalogue() {}
+  // The squad vehicle catalogue's Reload, when it exists.
+  virtual void ReloadSquadCatalogue();
 
   // Never null; Set(nullptr) installs the default again.
   static EModReloads* Get();

@@ -69,7 +69,6 @@ class GameStartHooks {
   virtual bool MapKeepsCameraLimits() const { return false; }
   // The default sets them on the scene's game camera.
   virtual void SetCameraLimits(float minZ, float maxZ, float minPitch, float maxPitch);
-  virtual void SetBoundaryCheck(bool on) { (void)on; }
   // --- The campaign ---
   // Whether the campaign has a mission of the index, and its name.
   virtual bool GetCampaignMission(int index, BLWString* name) const {
@@ -83,7 +82,8 @@ class GameStartHooks {
   virtual void CreateFreeplay(Game& game);
   virtual void BeginFreeplay(bool challenge) { (void)challenge; }
   // --- The mod's data read again after the default map ---
-  virtual void ReloadSquadCatalogue() {}
+  // By default the squad vehicle catalogue's Reload, when it exists.
+  virtual void ReloadSquadCatalogue();
   virtual void ReloadPortraits() {}
   virtual void ReloadCampaignAndAwards() {}
 

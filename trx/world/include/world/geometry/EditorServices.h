@@ -44,6 +44,13 @@ class EEditorServices {
   virtual int AddCommand(EUndoCommand* step, int flag);
   virtual void DrawLine3DCoords(float x1, float y1, float z1, float x2, float y2, float z2,
                                 uint8_t r, uint8_t g, uint8_t b, float width);
+  // The editor view's drawing in a colour of alpha, red, green and blue
+  // (0xAARRGGBB): a line width pixels wide, and a horizontal circle around
+  // the centre. Without an editor the engine's line drawing takes them,
+  // opaque, the circle as 32 segments.
+  virtual void DrawLine3D(const OstVector_cl& from, const OstVector_cl& to, uint32_t argb,
+                          float width);
+  virtual void DrawCircle3D(const OstVector_cl& centre, float radius, uint32_t argb);
   // Appends the triangles of the polygon's outline (three corners each, in
   // the polygon's own orientation) by ear clipping in the xy plane. False,
   // appending nothing, for fewer than 3 points or an outline that has no

@@ -30,16 +30,23 @@ struct ECameraLocation {
   bool owned = false;
 };
 
-// An entry point (kind 0) or exit point (kind 1) of arriving or leaving
-// units; the entry and exit points that belong together share the id.
+// An entry point (kind 0) or exit point (kind 1) of the squad's vehicles at
+// the map's edge, for one vehicle class: 0 road vehicles, 1 boats, 2
+// aircraft. An arriving vehicle starts at the position and drives length
+// units along the unit direction.
 struct EEntryExitPoint {
   static constexpr int kEntry = 0;
   static constexpr int kExit = 1;
+  static constexpr int kRoadVehicles = 0;
+  static constexpr int kBoats = 1;
+  static constexpr int kAircraft = 2;
   int kind = kEntry;
-  int id = 0;
+  int vehicleClass = kRoadVehicles;
   OstVector_cl position;
   OstVector_cl direction;
-  float value = 0.0f;
+  // What a point made in the editor drives in; a version-256 record keeps
+  // whatever it held before.
+  float length = 1000.0f;
 };
 
 // A named list of localised texts.

@@ -53,6 +53,7 @@
 #include <cstdint>
 #include <functional>
 
+class EActor;
 class ESerializer;
 class ESceneEffect;
 class ESceneFireHose;
@@ -86,6 +87,13 @@ class ESceneStreamServices {
 
   // The mission script layer's log (System::Log): the text as a "!" line.
   virtual void Log(const char* text);
+
+  // Whether another part keeps the actor in a record of its own: the
+  // scene's stream leaves it out.
+  virtual bool IsTransient(const EActor* actor) const {
+    (void)actor;
+    return false;
+  }
 
   // The Game controller's and the route finder's sections.
   virtual bool SerializeGame(ESerializer&) { return true; }
