@@ -1,6 +1,7 @@
 #include "ScriptHostTestApi.h"
 
 #include "Scripting/host/ScriptManager.h"
+#include "actions/commands/ECommandScript.h"
 #include "actions/commands/ECommandScriptHost.h"
 #include "baselib/app/BLScriptHost.h"
 
@@ -51,6 +52,16 @@ EActor* HostTestActor() {
   return reinterpret_cast<EActor*>(&actor);
 }
 
+EGenericObject* HostTestObject() {
+  static int object = 0;
+  return reinterpret_cast<EGenericObject*>(&object);
+}
+
+void* HostMakeCommand(const char* className, const char* objectName) {
+  host_test::Commands().push_back(new ECommandScript(className, objectName));
+  return host_test::Commands().back();
+}
+
 int HostCurrentProcess() {
   return ECommandScriptHost::Get()->GetRunningProcess();
 }
@@ -68,6 +79,11 @@ int CountNotes(int processId, int what) {
     if (note.first == processId && note.second == what) ++count;
   }
   return count;
+}
+
+std::vector<ECommandScript*>& Commands() {
+  static std::vector<ECommandScript*> commands;
+  return commands;
 }
 
 NestedCall& LastNestedCall() {

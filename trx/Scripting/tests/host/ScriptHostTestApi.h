@@ -11,28 +11,41 @@
 #include <vector>
 
 class EActor;
+class EGenericObject;
+class ECommandScript;
 
-#define SCRIPTING_HOST_TEST_API(EXPORT)            \
-  class EXPORT HostProbeBase {                     \
-   public:                                         \
-    HostProbeBase();                               \
-    virtual ~HostProbeBase();                      \
-    virtual int Value() const;                     \
-    int Twice() const;                             \
-  };                                               \
-  EXPORT const HostProbeBase* HostProbeOverride(); \
-  EXPORT void HostNote(int processId, int what);   \
-  EXPORT int HostCallInner(int processId);         \
-  EXPORT int HostCurrentProcess();                 \
-  EXPORT EActor* HostTestActor();                  \
-  /* The wrapper entry points give an EActor* */   \
-  class Actor {                                    \
-   public:                                         \
-    Actor(EActor* actor) : m_actor(actor) {}       \
-    EActor* Get() const { return m_actor; }        \
-                                                   \
-   private:                                        \
-    EActor* m_actor;                               \
+#define SCRIPTING_HOST_TEST_API(EXPORT)                                        \
+  class EXPORT HostProbeBase {                                                 \
+   public:                                                                     \
+    HostProbeBase();                                                           \
+    virtual ~HostProbeBase();                                                  \
+    virtual int Value() const;                                                 \
+    int Twice() const;                                                         \
+  };                                                                           \
+  EXPORT const HostProbeBase* HostProbeOverride();                             \
+  EXPORT void HostNote(int processId, int what);                               \
+  EXPORT int HostCallInner(int processId);                                     \
+  EXPORT int HostCurrentProcess();                                             \
+  EXPORT EActor* HostTestActor();                                              \
+  EXPORT EGenericObject* HostTestObject();                                     \
+  /* A unit command of the running process */                                  \
+  EXPORT void* HostMakeCommand(const char* className, const char* objectName); \
+  /* The wrapper entry points give an EActor* */                               \
+  class Actor {                                                                \
+   public:                                                                     \
+    Actor(EActor* actor) : m_actor(actor) {}                                   \
+    EActor* Get() const { return m_actor; }                                    \
+                                                                               \
+   private:                                                                    \
+    EActor* m_actor;                                                           \
+  };                                                                           \
+  class GameObject : public Actor {                                            \
+   public:                                                                     \
+    GameObject(EGenericObject* object) : Actor(0), m_object(object) {}         \
+    EGenericObject* GetObject() const { return m_object; }                     \
+                                                                               \
+   private:                                                                    \
+    EGenericObject* m_object;                                                  \
   };
 
 SCRIPTING_HOST_TEST_API(TRXSCRIPT_API)
@@ -54,5 +67,7 @@ struct NestedCall {
   int after = 0;
 };
 NestedCall& LastNestedCall();
+// The commands HostMakeCommand made, oldest first (the test deletes them).
+std::vector<ECommandScript*>& Commands();
 
 }  // namespace host_test
