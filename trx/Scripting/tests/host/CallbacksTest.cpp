@@ -213,7 +213,7 @@ namespace {
 constexpr const char* kTypedScript = R"SCRIPT(struct Handler {
   int OnAction(const char* text, Actor actor) {
     HostNote(PROCESS_ID, StrCompare(text, "a\"); b(); (\"") == 0);
-    HostNote(PROCESS_ID, actor.Get() == HostTestActor());
+    HostNote(PROCESS_ID, actor.HasName("PROBE"));
     return 7;
   }
 };
@@ -292,7 +292,7 @@ constexpr const char* kCommandScript = R"SCRIPT(struct Extinguish {
   Extinguish() { HostMakeCommand("Extinguish", "extinguish"); }
   bool CheckTarget(GameObject* caller, Actor* target, int childID) {
     HostNote(PROCESS_ID, target == 0 ? 100 + childID : 200 + childID);
-    return caller != 0 && caller->GetObject() == HostTestObject();
+    return caller != 0 && caller->HasName("crate");
   }
   void PushActionsWithPosition(GameObject* caller, float x, float y, float z) {
     HostNote(PROCESS_ID, caller == 0 ? -1 : int(x + y + z));

@@ -4,8 +4,13 @@
 #include "actions/commands/ECommandScript.h"
 #include "actions/commands/ECommandScriptHost.h"
 #include "baselib/app/BLScriptHost.h"
+#include "objects/core/EGenericObject.h"
+#include "world/actors/EActor.h"
+#include "world/scene/EScene.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -47,14 +52,43 @@ int HostCallInner(int processId) {
   return result;
 }
 
+namespace {
+
+// The tests' scene: an actor "probe" and an object "crate".
+struct HostScene {
+  struct ProbeActor final : EActor {
+    ProbeActor() : EActor(ACTOR_VIRTUAL) {}
+  };
+  HostScene() {
+    EScene::SetInstance(&scene);
+    actor = scene.AddActor(new ProbeActor(), false);
+    actor->SetName("probe");
+    object = new EGenericObject(ACTOR_OBJECT);
+    scene.AddActor(object, false);
+    object->SetName("crate");
+  }
+  ~HostScene() {
+    scene.Clear();
+    EScene::SetInstance(nullptr);
+  }
+  EScene scene;
+  EActor* actor = nullptr;
+  EGenericObject* object = nullptr;
+};
+
+std::unique_ptr<HostScene>& TheScene() {
+  static std::unique_ptr<HostScene> scene;
+  return scene;
+}
+
+}  // namespace
+
 EActor* HostTestActor() {
-  static int actor = 0;
-  return reinterpret_cast<EActor*>(&actor);
+  return TheScene()->actor;
 }
 
 EGenericObject* HostTestObject() {
-  static int object = 0;
-  return reinterpret_cast<EGenericObject*>(&object);
+  return TheScene()->object;
 }
 
 void* HostMakeCommand(const char* className, const char* objectName) {
@@ -105,8 +139,10 @@ class HostTestEnvironment : public testing::Environment {
     (void)added;
     BLSetScriptHostFactory(&ScriptManager::CreateHost);
     BLCreateScriptHost();
+    TheScene() = std::make_unique<HostScene>();
   }
   void TearDown() override {
+    TheScene().reset();
     BLDestroyScriptHost();
     BLSetScriptHostFactory(nullptr);
   }

@@ -27,7 +27,7 @@ class EGenericObject;
 class EPerson;
 class EVehicle;
 class ESerializer;
-class ActionCallback;
+struct ActionCallback;
 
 template <class T>
 struct ScriptEntryType;
