@@ -3,7 +3,9 @@
 // handle classes' conversions, and the handles laid out alike in the
 // program and in scripts.
 #include "InterpFixture.h"
-#include "Scripting/handles/GameObject.h"
+#include "Scripting/handles/HandleLists.h"
+#include "Scripting/handles/MapHandles.h"
+#include "Scripting/handles/OpenHouse.h"
 #include "actions/base/ActionTypes.h"
 #include "objects/core/EObjectVehicleServices.h"
 #include "objects/core/ObjectEnums.h"
@@ -84,7 +86,15 @@ const HeaderProbeCase kHeaderCases[] = {
      "return (g.GetID() == 0) + g.IsHidden() + (g.Distance(0.0f, 0.0f, 0.0f) > 1e29f)\n"
      "  + (g.GetName()[0] == 0) + (g.GetPrototypeName() == 0) + (x == 7) + !g.HasName(0);",
      7},
+    {"a path converts to an actor", "Path p;\nActor* a = &p;\nreturn a != 0;", 1},
+    {"a path is no game object", "Path p;\nGameObject* g = &p;\nreturn g != 0;", std::nullopt},
     {"a priority is only a member of Process", "return PRIORITY_NORMAL;", std::nullopt},
+    {"empty lists and handles of the other classes",
+     "ActorList all;\nPersonList persons(0);\nFireObject f;\nOpenHouse h;\nMoveResult m;\n"
+     "return all.GetNumActors() + persons.GetNumPersons() + (persons.GetPerson(-1) == 0)\n"
+     "  + !f.IsBurned() + !h.IsOpen() + !m.EnterHouse.IsValid() + (Path().GetPathType() == 0)\n"
+     "  + Path().GetOnFinishDeleteObject();",
+     6},
     {"an action callback's words start zeroed",
      "ActionCallback c;\nint zero = 1;\n"
      "for (int i = 0; i < 8; ++i) zero = zero && c.Parameters[i].pValue == 0;\n"
@@ -114,6 +124,19 @@ struct HostLayout : Vehicle {
            ";\n  bad += sizeof(Person) != " + std::to_string(sizeof(Person)) +
            ";\n  bad += sizeof(Vehicle) != " + std::to_string(sizeof(Vehicle)) +
            ";\n  bad += sizeof(ActionCallback) != " + std::to_string(sizeof(ActionCallback)) +
+           ";\n  bad += sizeof(FireObject) != " + std::to_string(sizeof(FireObject)) +
+           ";\n  bad += sizeof(OpenHouse) != " + std::to_string(sizeof(OpenHouse)) +
+           ";\n  bad += sizeof(Path) != " + std::to_string(sizeof(Path)) +
+           ";\n  bad += sizeof(SpawnPoint) != " + std::to_string(sizeof(SpawnPoint)) +
+           ";\n  bad += sizeof(MoveResult) != " + std::to_string(sizeof(MoveResult)) +
+           ";\n  bad += sizeof(ActorList) != " + std::to_string(sizeof(ActorList)) +
+           ";\n  bad += sizeof(GameObjectList) != " + std::to_string(sizeof(GameObjectList)) +
+           ";\n  bad += sizeof(PersonList) != " + std::to_string(sizeof(PersonList)) +
+           ";\n  bad += sizeof(VehicleList) != " + std::to_string(sizeof(VehicleList)) +
+           ";\n  bad += sizeof(FireObjectList) != " + std::to_string(sizeof(FireObjectList)) +
+           ";\n  bad += sizeof(OpenHouseList) != " + std::to_string(sizeof(OpenHouseList)) +
+           ";\n  bad += sizeof(PathList) != " + std::to_string(sizeof(PathList)) +
+           ";\n  bad += sizeof(SpawnPointList) != " + std::to_string(sizeof(SpawnPointList)) +
            ";\n  bad += At(&m_id) != " + at(&v.m_id) +
            ";\n  bad += At(&m_actor) != " + at(&v.m_actor) +
            ";\n  bad += At(&m_object) != " + at(&v.m_object) +
