@@ -6,11 +6,11 @@
 #include "world/mapactors/EVirtualObject.h"
 #include "world/scene/EScene.h"
 
-Actor::Actor() : m_id(0), m_actor(nullptr) {}
+Actor::Actor() : m_id(0), m_serial(0), m_actor(nullptr) {}
 
-Actor::Actor(const Actor& Obj_) : m_id(Obj_.m_id), m_actor(Obj_.m_actor) {}
+Actor::Actor(const Actor& Obj_) : m_id(Obj_.m_id), m_serial(Obj_.m_serial), m_actor(Obj_.m_actor) {}
 
-Actor::Actor(EActor* actor_) : m_id(0), m_actor(nullptr) {
+Actor::Actor(EActor* actor_) : m_id(0), m_serial(0), m_actor(nullptr) {
   SetActor(actor_);
 }
 
@@ -19,21 +19,25 @@ Actor::~Actor() = default;
 void Actor::SetActor(EActor* actor_) {
   m_actor = actor_;
   m_id = actor_ != nullptr ? actor_->GetID() : 0;
+  m_serial = actor_ != nullptr ? actor_->GetSerial() : 0;
 }
 
 const Actor& Actor::operator=(const Actor& Obj_) {
   m_id = Obj_.m_id;
+  m_serial = Obj_.m_serial;
   m_actor = Obj_.m_actor;
   return *this;
 }
 
-bool Actor::IsInScene(int id, const EActor* actor) {
+bool Actor::IsInScene(int id, unsigned int serial, const EActor* actor) {
   const EScene* scene = EScene::GetInstance();
-  return actor != nullptr && scene != nullptr && scene->GetActor(id) == actor;
+  // The serial is read only from the scene's live actor.
+  return actor != nullptr && scene != nullptr && scene->GetActor(id) == actor &&
+         actor->GetSerial() == serial;
 }
 
 bool Actor::IsValid() const {
-  return IsInScene(m_id, m_actor);
+  return IsInScene(m_id, m_serial, m_actor);
 }
 
 const char* Actor::GetName() {

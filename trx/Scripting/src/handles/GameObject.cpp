@@ -32,8 +32,7 @@ GameObject::GameObject(const GameObject& Obj_) : Actor(Obj_), m_object(Obj_.m_ob
 
 GameObject::GameObject(const Actor* Act_) : m_object(nullptr) {
   if (Act_ == nullptr) return;
-  m_id = Act_->GetStoredID();
-  m_actor = Act_->GetStoredActor();
+  Actor::operator=(*Act_);
   m_object = ObjectOf(*Act_);
 }
 

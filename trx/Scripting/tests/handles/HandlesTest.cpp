@@ -24,8 +24,16 @@
 
 namespace {
 
+// One scene for the binary (making one is costly); each test fills it and
+// empties it again.
 class HandlesTest : public testing::Test {
  protected:
+  static void SetUpTestSuite() { s_scene = new EScene(); }
+  static void TearDownTestSuite() {
+    delete s_scene;
+    s_scene = nullptr;
+  }
+
   void SetUp() override {
     previousConsole = BLGetConsole();
     BLSetConsole(&console);
@@ -55,7 +63,8 @@ class HandlesTest : public testing::Test {
   test_support::RecordingConsole console;
   BLConsole* previousConsole = nullptr;
   EPrototype prototype{0, "Objects", "crate", "crate.txp"};
-  EScene scene;
+  static inline EScene* s_scene = nullptr;
+  EScene& scene = *s_scene;
   EGenericObject* crate = nullptr;
   EGenericObject* house = nullptr;
   EOpenHouse* openHouse = nullptr;
@@ -322,7 +331,9 @@ TEST_F(HandlesTest, ListsAreSnapshotsInIdOrder) {
   ASSERT_EQ(empty.GetNumActors(), all.GetNumActors());
   for (int i = 0; i < all.GetNumActors(); ++i) {
     EXPECT_EQ(all.GetActor(i)->GetID(), empty.GetActor(i)->GetID());
-    if (i > 0) EXPECT_LT(all.GetActor(i - 1)->GetID(), all.GetActor(i)->GetID());
+    if (i > 0) {
+      EXPECT_LT(all.GetActor(i - 1)->GetID(), all.GetActor(i)->GetID());
+    }
   }
   PersonList alices("alice");
   ASSERT_EQ(alices.GetNumPersons(), 2);

@@ -138,6 +138,7 @@ struct HostLayout : Vehicle {
            ";\n  bad += sizeof(PathList) != " + std::to_string(sizeof(PathList)) +
            ";\n  bad += sizeof(SpawnPointList) != " + std::to_string(sizeof(SpawnPointList)) +
            ";\n  bad += At(&m_id) != " + at(&v.m_id) +
+           ";\n  bad += At(&m_serial) != " + at(&v.m_serial) +
            ";\n  bad += At(&m_actor) != " + at(&v.m_actor) +
            ";\n  bad += At(&m_object) != " + at(&v.m_object) +
            ";\n  bad += At(&m_vehicle) != " + at(&v.m_vehicle) + ";\n";

@@ -1,10 +1,11 @@
 // Actor: the scripts' handle of an actor of the scene (trxscript declares
 // the same class for the scripts, with the same layout: the table of
-// virtual operations, the actor's id and a plain pointer). A handle owns
-// nothing and may outlive its actor: every method asks IsValid first, and an
-// invalid handle does nothing and answers its default. Valid means the
-// current scene's actor of the stored id is the stored actor, so a handle
-// whose actor went never touches another actor that got the same id.
+// virtual operations, the actor's id and serial and a plain pointer). A
+// handle owns nothing and may outlive its actor: every method asks IsValid
+// first, and an invalid handle does nothing and answers its default. Valid
+// means the current scene's actor of the stored id is the stored actor with
+// the stored serial, so a handle whose actor went never touches another
+// actor that got the same id, even one made where the old one was.
 //
 // Null texts act as "" (a name test answers false). Names compare without
 // case.
@@ -76,10 +77,12 @@ class TRXSCRIPT_API Actor {
   // IsValid).
   int GetStoredID() const { return m_id; }
   EActor* GetStoredActor() const { return m_actor; }
-  // Whether the current scene's actor of the id is the actor.
-  static bool IsInScene(int id, const EActor* actor);
+  // Whether the current scene's actor of the id is the actor, with the
+  // serial.
+  static bool IsInScene(int id, unsigned int serial, const EActor* actor);
 
  protected:
   int m_id;
+  unsigned int m_serial;
   EActor* m_actor;
 };
