@@ -8,6 +8,7 @@
 #include "baselib/core/BLLogFile.h"
 #include "baselib/text/BLFormat.h"
 #include "baselib/text/BLString.h"
+#include "ostbase71/core/VAssert.h"
 
 #include <chrono>
 #include <cstdarg>
@@ -112,8 +113,11 @@ TRXSCRIPT_API void LogFile(const char* format, ...) {
   va_end(args);
 }
 
-// A debugger's break point once; nothing here.
-TRXSCRIPT_API void Break() {}
+// Stops in the debugger when one is attached; without one the script goes
+// on (a break signal would end the program).
+TRXSCRIPT_API void Break() {
+  VDebugBreak();
+}
 
 TRXSCRIPT_API void Sleep(int time) {
   ScriptSystemClock::Get()->Sleep(time);

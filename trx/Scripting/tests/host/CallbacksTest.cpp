@@ -2,9 +2,11 @@
 // dropping twins and dialogs.
 #include "HostFixture.h"
 #include "Scripting/callbacks/EScriptCallback.h"
-#include "Scripting/callbacks/ScriptTypedEntry.h"
+#include "Scripting/host/ScriptTypedEntry.h"
 #include "Scripting/system/SDialog.h"
+#include "actions/commands/ECommandScript.h"
 #include "baselib_test/LogCapture.h"
+#include "ostra71/math/OstVector.h"
 
 namespace {
 
@@ -211,7 +213,7 @@ namespace {
 constexpr const char* kTypedScript = R"SCRIPT(struct Handler {
   int OnAction(const char* text, Actor actor) {
     HostNote(PROCESS_ID, StrCompare(text, "a\"); b(); (\"") == 0);
-    HostNote(PROCESS_ID, actor.Get() == HostTestActor());
+    HostNote(PROCESS_ID, actor.HasName("PROBE"));
     return 7;
   }
 };
@@ -278,6 +280,54 @@ TEST_F(CallbacksTest, AnEditorTwinCallsItsPlacementCallbacksAndThinksOnlyInTheEd
   // The editor list is searched first: the editor twin left at once.
   EXPECT_TRUE(Registry().GetTwins(EScriptCallback::kEditor).empty());
   EXPECT_EQ(twin.OnObjectPlaced(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A unit command made while its script loads (as a command script's object
+// makes it) reaches the script class's methods with the objects wrapped.
+constexpr const char* kCommandScript = R"SCRIPT(struct Extinguish {
+  Extinguish() { HostMakeCommand("Extinguish", "extinguish"); }
+  bool CheckTarget(GameObject* caller, Actor* target, int childID) {
+    HostNote(PROCESS_ID, target == 0 ? 100 + childID : 200 + childID);
+    return caller != 0 && caller->HasName("crate");
+  }
+  void PushActionsWithPosition(GameObject* caller, float x, float y, float z) {
+    HostNote(PROCESS_ID, caller == 0 ? -1 : int(x + y + z));
+  }
+};
+Extinguish extinguish;
+)SCRIPT";
+
+TEST_F(CallbacksTest, ACommandMadeWhileItsScriptLoadsCallsTheClassesMethods) {
+  const int id = Start("command", kCommandScript);
+  ASSERT_NE(id, 0) << testing::PrintToString(m_console.lines);
+  ASSERT_EQ(host_test::Commands().size(), 1u);
+  ECommandScript* command = host_test::Commands()[0];
+  EXPECT_EQ(command->GetProcessId(), id);
+  EXPECT_TRUE(command->HasCheckTarget());
+  EXPECT_FALSE(command->HasPushActions());
+  EXPECT_TRUE(command->HasPushActionsWithPosition());
+  // A floor click: no target.
+  EXPECT_TRUE(command->CheckTarget(HostTestObject(), nullptr, 3));
+  EXPECT_FALSE(command->CheckTarget(nullptr, nullptr, 4));
+  command->PushActionsWithPosition(HostTestObject(), OstVector_cl(1.5f, 2.0f, 3.5f));
+  command->PushActionsWithPosition(nullptr, OstVector_cl());
+  command->PushActions(HostTestObject(), nullptr, 0);
+  std::vector<int> values;
+  for (const auto& note : host_test::Notes()) values.push_back(note.second);
+  EXPECT_EQ(values, (std::vector<int>{103, 104, 7, -1}));
+
+  // Once the process is gone the command (never deleted by its script here)
+  // calls nothing.
+  Manager().KillProcess(id);
+  Manager().UnloadTerminated();
+  EXPECT_FALSE(command->CheckTarget(HostTestObject(), nullptr, 3));
+  EXPECT_EQ(host_test::Notes().size(), 4u);
+  delete command;
+  host_test::Commands().clear();
 }
 
 }  // namespace

@@ -194,16 +194,18 @@ TEST_F(HostTest, SystemPrintsWithItsMarksAndReadsTheFakeClock) {
   FakeClock clock;
   clock.ticks = 4321;
   ScriptSystemClock::Set(&clock);
-  const int id =
-      Start("printer",
-            "void OnLoad() { System::Print(\"?x%d\", 5); System::Error(\"e\");\n"
-            "  System::Sleep(30); HostNote(PROCESS_ID, int(System::GetTickCount())); }\n");
+  const int id = Start("printer",
+                       "void OnLoad() { System::Print(\"?x%d\", 5); System::Error(\"e\");\n"
+                       "  System::Sleep(30); HostNote(PROCESS_ID, int(System::GetTickCount()));\n"
+                       "  System::Break(); HostNote(PROCESS_ID, 9); }\n");
   ScriptSystemClock::Set(nullptr);
   ASSERT_NE(id, 0);
   EXPECT_TRUE(Printed("!?x5"));
   EXPECT_TRUE(Printed("?e"));
   EXPECT_EQ(clock.slept, 30);
   EXPECT_EQ(host_test::CountNotes(id, 4321), 1);
+  // Without a debugger a break point lets the script go on.
+  EXPECT_EQ(host_test::CountNotes(id, 9), 1);
 
   // The output is cut at 1023 characters.
   m_console.lines.clear();

@@ -1,10 +1,16 @@
 #include "ScriptHostTestApi.h"
 
 #include "Scripting/host/ScriptManager.h"
+#include "actions/commands/ECommandScript.h"
 #include "actions/commands/ECommandScriptHost.h"
 #include "baselib/app/BLScriptHost.h"
+#include "objects/core/EGenericObject.h"
+#include "world/actors/EActor.h"
+#include "world/scene/EScene.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -46,9 +52,48 @@ int HostCallInner(int processId) {
   return result;
 }
 
+namespace {
+
+// The tests' scene: an actor "probe" and an object "crate".
+struct HostScene {
+  struct ProbeActor final : EActor {
+    ProbeActor() : EActor(ACTOR_VIRTUAL) {}
+  };
+  HostScene() {
+    EScene::SetInstance(&scene);
+    actor = scene.AddActor(new ProbeActor(), false);
+    actor->SetName("probe");
+    object = new EGenericObject(ACTOR_OBJECT);
+    scene.AddActor(object, false);
+    object->SetName("crate");
+  }
+  ~HostScene() {
+    scene.Clear();
+    EScene::SetInstance(nullptr);
+  }
+  EScene scene;
+  EActor* actor = nullptr;
+  EGenericObject* object = nullptr;
+};
+
+std::unique_ptr<HostScene>& TheScene() {
+  static std::unique_ptr<HostScene> scene;
+  return scene;
+}
+
+}  // namespace
+
 EActor* HostTestActor() {
-  static int actor = 0;
-  return reinterpret_cast<EActor*>(&actor);
+  return TheScene()->actor;
+}
+
+EGenericObject* HostTestObject() {
+  return TheScene()->object;
+}
+
+void* HostMakeCommand(const char* className, const char* objectName) {
+  host_test::Commands().push_back(new ECommandScript(className, objectName));
+  return host_test::Commands().back();
 }
 
 int HostCurrentProcess() {
@@ -70,6 +115,11 @@ int CountNotes(int processId, int what) {
   return count;
 }
 
+std::vector<ECommandScript*>& Commands() {
+  static std::vector<ECommandScript*> commands;
+  return commands;
+}
+
 NestedCall& LastNestedCall() {
   static NestedCall call;
   return call;
@@ -89,8 +139,10 @@ class HostTestEnvironment : public testing::Environment {
     (void)added;
     BLSetScriptHostFactory(&ScriptManager::CreateHost);
     BLCreateScriptHost();
+    TheScene() = std::make_unique<HostScene>();
   }
   void TearDown() override {
+    TheScene().reset();
     BLDestroyScriptHost();
     BLSetScriptHostFactory(nullptr);
   }

@@ -1,7 +1,8 @@
 // What the host tests give scripts: a base class to derive from, a host
-// object overriding it, a log of what scripts report, and a call from one
-// script into another; declared once for the host (exported) and, as text,
-// for the interpreter.
+// object overriding it, a log of what scripts report, a call from one
+// script into another, and an actor and an object of a small scene (the
+// binary's scene, current from its start to its end); declared once for the
+// host (exported) and, as text, for the interpreter.
 #pragma once
 
 #include "Scripting/interp/ScriptApi.h"
@@ -11,6 +12,8 @@
 #include <vector>
 
 class EActor;
+class EGenericObject;
+class ECommandScript;
 
 #define SCRIPTING_HOST_TEST_API(EXPORT)            \
   class EXPORT HostProbeBase {                     \
@@ -25,15 +28,9 @@ class EActor;
   EXPORT int HostCallInner(int processId);         \
   EXPORT int HostCurrentProcess();                 \
   EXPORT EActor* HostTestActor();                  \
-  /* The wrapper entry points give an EActor* */   \
-  class Actor {                                    \
-   public:                                         \
-    Actor(EActor* actor) : m_actor(actor) {}       \
-    EActor* Get() const { return m_actor; }        \
-                                                   \
-   private:                                        \
-    EActor* m_actor;                               \
-  };
+  EXPORT EGenericObject* HostTestObject();         \
+  /* A unit command of the running process */      \
+  EXPORT void* HostMakeCommand(const char* className, const char* objectName);
 
 SCRIPTING_HOST_TEST_API(TRXSCRIPT_API)
 
@@ -54,5 +51,7 @@ struct NestedCall {
   int after = 0;
 };
 NestedCall& LastNestedCall();
+// The commands HostMakeCommand made, oldest first (the test deletes them).
+std::vector<ECommandScript*>& Commands();
 
 }  // namespace host_test

@@ -3,6 +3,7 @@
 #include "AppSubsystems.h"
 #include "Game/mission/EMission.h"
 #include "ShellFixture.h"
+#include "Scripting/callbacks/EScriptCallback.h"
 #include "world/mapactors/EMissionConditions.h"
 #include "world/mapactors/EPath.h"
 #include "world/mapactors/ETrigger.h"
@@ -251,6 +252,34 @@ TEST_F(GameObjects, TheProgramsServicesDriveTheGameObjects) {
   EXPECT_TRUE(has("ECommandManager::LoadCommands"));
   EXPECT_TRUE(has("EScriptCallbackRegistry::Update"));
   EXPECT_TRUE(has("CTrxGuiManager::CloseScreens"));
+}
+
+int g_gameQueries = 0;
+int g_editorQueries = 0;
+
+// The frame's script step reaches the scripting subsystem's registry: the
+// program's singleton is the registry the twins register with, and its
+// update thinks them by kind (asking whether a game and the editor run).
+TEST_F(GameObjects, TheFramesScriptStepReachesTheRealTwinRegistry) {
+  RemoveFake<EScriptCallbackRegistry>();
+  g_gameQueries = g_editorQueries = 0;
+  EScriptCallbackRegistry::SetActivityQueries([] { return ++g_gameQueries, false; },
+                                              [] { return ++g_editorQueries, false; });
+  AppSubsystems services;
+  EScriptCallbackRegistry* registry = GameSingletonOf<EScriptCallbackRegistry>::Get();
+  EXPECT_EQ(dynamic_cast<FakeScriptCallbacks*>(registry), nullptr);
+  EXPECT_EQ(registry, EScriptCallbackRegistry::Existing());
+  {
+    EScriptCallback twin(EScriptCallback::kSystem, "Menu", "menu");
+    EXPECT_EQ(registry->GetTwins(EScriptCallback::kSystem), std::vector<EScriptCallback*>{&twin});
+    services.UpdateScriptCallbacks();
+    EXPECT_EQ(g_gameQueries, 1);
+    EXPECT_EQ(g_editorQueries, 1);
+  }
+  EXPECT_TRUE(registry->GetTwins(EScriptCallback::kSystem).empty());
+  EScriptCallbackRegistry::SetActivityQueries(nullptr, nullptr);
+  GameSingletonOf<EScriptCallbackRegistry>::Destroy();
+  EXPECT_EQ(EScriptCallbackRegistry::Existing(), nullptr);
 }
 
 }  // namespace

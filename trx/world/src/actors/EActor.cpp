@@ -5,6 +5,7 @@
 #include "ostra71/game/OstGame.h"
 #include "world/serializer/MapFileIO.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -18,6 +19,15 @@ bool ReadFloats(BLFile* file, float* values, int count) {
 }
 
 }  // namespace
+
+uint32_t EActorSerial::Next() {
+  // Actors may be made off the main thread (loading); 0 is skipped when the
+  // count wraps.
+  static std::atomic<uint32_t> last{0};
+  uint32_t value = ++last;
+  while (value == 0) value = ++last;
+  return value;
+}
 
 EActor::EActor(ActorType type) : m_type(type), m_name("Unnamed") {
   ResetBounds();

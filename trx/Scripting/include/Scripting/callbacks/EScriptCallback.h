@@ -16,7 +16,7 @@
 // Main thread only.
 #pragma once
 
-#include "Scripting/callbacks/ScriptTypedEntry.h"
+#include "Scripting/host/ScriptTypedEntry.h"
 #include "Scripting/host/ScriptObject.h"
 #include "baselib/system/BLSingleton.h"
 #include "baselib/text/BLString.h"

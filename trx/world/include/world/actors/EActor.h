@@ -20,6 +20,21 @@
 
 class BLFile;
 
+// A number that tells actors apart for the program's whole run, also when
+// one takes over the id (and the memory) of another that went: each actor
+// made or copied draws the next. Never 0.
+class EActorSerial {
+ public:
+  EActorSerial() : m_value(Next()) {}
+  EActorSerial(const EActorSerial&) : m_value(Next()) {}
+  EActorSerial& operator=(const EActorSerial&) { return *this; }
+  uint32_t Get() const { return m_value; }
+
+ private:
+  static uint32_t Next();
+  uint32_t m_value;
+};
+
 class EActor : public ESerializable {
  public:
   // The map record version Write stores.
@@ -66,6 +81,8 @@ class EActor : public ESerializable {
   ActorType GetType() const { return m_type; }
   int GetID() const { return m_id; }
   void SetID(int id) { m_id = id; }
+  // This actor's serial (EActorSerial).
+  uint32_t GetSerial() const { return m_serial.Get(); }
   const BLString& GetName() const { return m_name; }
   void SetName(const char* name) { m_name = name != nullptr ? name : ""; }
   const OstBoundingBox_cl& GetBounds() const { return m_bounds; }
@@ -97,4 +114,5 @@ class EActor : public ESerializable {
   bool m_entityReleased = false;
   bool m_burning = false;
   int32_t m_userData = 0;
+  EActorSerial m_serial;
 };

@@ -95,10 +95,11 @@ class ESpawnPoint : public EActor {
 
   // The profiling element's id, 0 before the first update.
   static int GetProfilingId();
+  // The prototype the weighted draw picks (BLRand, not drawn for a single
+  // entry); the list must not be empty.
+  EPrototype* ChoosePrototype();
 
  private:
-  // The prototype the weighted draw picks.
-  EPrototype* ChoosePrototype();
   // Appends the prototype of the name, or reports it missing.
   void AddNamedEntry(const BLString& name, float weight);
   void Spawn();

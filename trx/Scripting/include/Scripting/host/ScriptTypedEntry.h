@@ -5,9 +5,12 @@
 //
 // Results: void, int, bool, float, double, const char*. Arguments: int,
 // bool, float, const char* as they are, and host pointers (EActor*,
-// EGenericObject*, EPerson*, EVehicle*, ESerializer*) wrapped in
-// temporaries of the API's classes (Actor, GameObject, Person, Vehicle,
-// ScriptSerializer) for the call. Arguments pass as values, never as code.
+// EGenericObject*, EPerson*, EVehicle*, ESerializer*, ActionCallback*)
+// wrapped in temporaries of the API's classes (Actor, GameObject, Person,
+// Vehicle, ScriptSerializer) for the call: the script's method may take the
+// handle by pointer (null for a null host pointer), by reference or by
+// value (trxscript's __trx::HandleArg). Arguments pass as values, never as
+// code.
 //
 // Main thread only.
 #pragma once
@@ -24,6 +27,7 @@ class EGenericObject;
 class EPerson;
 class EVehicle;
 class ESerializer;
+struct ActionCallback;
 
 template <class T>
 struct ScriptEntryType;
@@ -39,11 +43,17 @@ TRX_SCRIPT_ENTRY_TYPE(bool, "bool", name)
 TRX_SCRIPT_ENTRY_TYPE(float, "float", name)
 TRX_SCRIPT_ENTRY_TYPE(double, "double", name)
 TRX_SCRIPT_ENTRY_TYPE(const char*, "const char*", name)
-TRX_SCRIPT_ENTRY_TYPE(EActor*, "EActor*", "Actor(" + name + ")")
-TRX_SCRIPT_ENTRY_TYPE(EGenericObject*, "EGenericObject*", "GameObject(" + name + ")")
-TRX_SCRIPT_ENTRY_TYPE(EPerson*, "EPerson*", "Person(" + name + ")")
-TRX_SCRIPT_ENTRY_TYPE(EVehicle*, "EVehicle*", "Vehicle(" + name + ")")
-TRX_SCRIPT_ENTRY_TYPE(ESerializer*, "ESerializer*", "ScriptSerializer(" + name + ")")
+#define TRX_SCRIPT_HANDLE_ARG(HANDLE, HOST) "::__trx::HandleArg<" HANDLE ", " HOST ">(" + name + ")"
+TRX_SCRIPT_ENTRY_TYPE(EActor*, "EActor*", TRX_SCRIPT_HANDLE_ARG("Actor", "EActor"))
+TRX_SCRIPT_ENTRY_TYPE(EGenericObject*, "EGenericObject*",
+                      TRX_SCRIPT_HANDLE_ARG("GameObject", "EGenericObject"))
+TRX_SCRIPT_ENTRY_TYPE(EPerson*, "EPerson*", TRX_SCRIPT_HANDLE_ARG("Person", "EPerson"))
+TRX_SCRIPT_ENTRY_TYPE(EVehicle*, "EVehicle*", TRX_SCRIPT_HANDLE_ARG("Vehicle", "EVehicle"))
+TRX_SCRIPT_ENTRY_TYPE(ESerializer*, "ESerializer*",
+                      TRX_SCRIPT_HANDLE_ARG("ScriptSerializer", "ESerializer"))
+// The actions' callback record is the script's ActionCallback itself.
+TRX_SCRIPT_ENTRY_TYPE(ActionCallback*, "ActionCallback*", name)
+#undef TRX_SCRIPT_HANDLE_ARG
 #undef TRX_SCRIPT_ENTRY_TYPE
 
 template <class R, class... A>
