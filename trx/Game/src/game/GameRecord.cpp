@@ -135,8 +135,10 @@ bool Game::SerializeTo(ESerializer& serializer) {
   serializer.WriteBool(m_freePlay);
   serializer.WriteInt(m_fireCursorId);
   serializer.WriteBLString(m_missionScriptName);
-  // Without a mission the plain mission's empty record stands for it.
-  if (m_mission != nullptr && !m_mission->SerializeTo(serializer)) return false;
+  // Without a mission a new plain mission's record stands for it.
+  if (!(m_mission != nullptr ? m_mission->SerializeTo(serializer)
+                             : EMission::WritePlainRecord(serializer)))
+    return false;
   serializer.WriteInt(GameCampaignServices::Get()->GetCurrentMissionIndex());
   if (!m_squadArrivals->SerializeTo(serializer)) return false;
   serializer.WriteInt(m_keyboardZoomTotal);

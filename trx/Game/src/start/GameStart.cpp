@@ -186,6 +186,7 @@ void GameReset(Game& game) {
   hooks->ResetInterfaceManager();
   game.ForceShowContextMenu(false);
   hooks->ClearMessageTicker();
+  if (EMission* mission = game.GetMission()) mission->Reset();
   GameReleaseMission(game);
 }
 

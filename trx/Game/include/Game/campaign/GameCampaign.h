@@ -23,6 +23,8 @@ class GameCampaignServices {
   virtual int GetNextMissionIndex() const { return -1; }
   virtual int GetCurrentMissionIndex() const { return 0; }
   virtual void SetCurrentMissionIndex(int index) { (void)index; }
+  // The budget of the current campaign mission; 999999 when there is none.
+  virtual int GetCurrentMissionBudget() const { return 999999; }
   // Whether the loaded campaign names this mission script.
   virtual bool IsMissionScript(const char* scriptName) const {
     (void)scriptName;

@@ -112,8 +112,9 @@ void GameStartInstall(bool on);
 
 // The clear-up before a new map: squad arrivals, camera limits (from the
 // variables unless the map keeps its own), enables, boundary check,
-// selection, the screens, and the mission: its script process killed and
-// unloaded by one scheduler run, or, without one, deleted.
+// selection, the screens, and the mission: reset (its video textures go),
+// then its script process killed and unloaded by one scheduler run, or,
+// without one, deleted.
 void GameReset(Game& game);
 // The mission's part of the reset: a script's mission goes with its process
 // (killed, then unloaded by one scheduler run), a plain one is deleted.
