@@ -2,6 +2,7 @@
 // the calls through the script host's entry points, a process that ended,
 // the trigger check, the squad's arrival, and the Game's installation of the
 // mission as the actions' mission and the cheats' budget.
+#include "Game/control/GameInputActions.h"
 #include "Game/mission/EMission.h"
 #include "game/GameFakes.h"
 #include "mission/FakeMissionHost.h"
@@ -51,6 +52,17 @@ TEST_F(MissionCallbacksTest, APlainMissionAnswersEveryEventWithItsDefault) {
   EXPECT_EQ(mission.Update(), 0);
   EXPECT_EQ(mission.GetMoneyLeft(), EMission::kEndlessMoney);
   EXPECT_EQ(mission.GetCampaignMissionIndex(), -1);
+}
+
+TEST_F(MissionCallbacksTest, TheCheatKeysEndTheMissionAndAddMoney) {
+  EMission mission;
+  GameKeyServices* keys = GameKeyServices::Get();
+  keys->SetMissionState(mission, EMission::kFailed);
+  EXPECT_EQ(mission.GetCachedState(), EMission::kFailed);
+  EXPECT_EQ(mission.GetMissionState(), EMission::kFailed);
+  mission.SetMoney(2147483000);
+  keys->AddMissionMoney(mission, 100000);
+  EXPECT_EQ(mission.GetMoneyLeft(), 2147483647);
 }
 
 TEST_F(MissionCallbacksTest, WithoutAHandlerAPathDeletesItsObjectOnlyWhenItAsksAndRunsOneWay) {
