@@ -52,13 +52,6 @@ void AcquireInputDevices(bool acquire) {
   }
 }
 
-void CentreInterfaceCursor() {
-  if (GameStartHooks::Get()->IsHardwareCursor()) return;
-  const int x = std::max(0, r_xres.GetInt()) / 2;
-  const int y = std::max(0, r_yres.GetInt()) / 2;
-  GameInterfaceServices::Get()->SetCursorPosition(static_cast<float>(x), static_cast<float>(y));
-}
-
 void AddLandingMarkers(const EScene& scene) {
   GameInterfaceServices* screens = GameInterfaceServices::Get();
   if (const EScene::ActorMap* points = scene.GetActorMap(ACTOR_WAITINGPOINT)) {
@@ -92,11 +85,18 @@ void FinishLoading(Game& game) {
   GameStartHooks* hooks = GameStartHooks::Get();
   game.StartFadeIn();
   AcquireInputDevices(true);
-  CentreInterfaceCursor();
+  GameCentreInterfaceCursor();
   hooks->FreezeInterfaceCursor(false);
 }
 
 }  // namespace
+
+void GameCentreInterfaceCursor() {
+  if (GameStartHooks::Get()->IsHardwareCursor()) return;
+  const int x = std::max(0, r_xres.GetInt()) / 2;
+  const int y = std::max(0, r_yres.GetInt()) / 2;
+  GameInterfaceServices::Get()->SetCursorPosition(static_cast<float>(x), static_cast<float>(y));
+}
 
 GameStartHooks* GameStartHooks::Get() {
   return g_startHooks != nullptr ? g_startHooks : &g_defaultStartHooks;
@@ -220,7 +220,7 @@ void GamePrepareMission(Game& game, const char* scriptName) {
   game.PrepareMission(scriptName);
   game.SetInteractionLocked(false);
   GameCameraControl::Get()->Unlock();
-  CentreInterfaceCursor();
+  GameCentreInterfaceCursor();
 }
 
 bool GameStartFreeplay(Game& game, bool challenge) {

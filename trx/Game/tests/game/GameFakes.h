@@ -223,8 +223,9 @@ class FakeInput : public GameInputControl {
 
 class FakeCampaign : public GameCampaignServices {
  public:
-  void StartMissionByIndex(int index, bool highlightNew) override {
+  bool StartMissionByIndex(int index, bool highlightNew) override {
     Note("campaign Start " + std::to_string(index) + (highlightNew ? " new" : ""));
+    return true;
   }
   int GetNextMissionIndex() const override { return nextIndex; }
   int GetCurrentMissionIndex() const override { return currentIndex; }

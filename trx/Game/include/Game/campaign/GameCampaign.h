@@ -14,10 +14,11 @@ class GameCampaignServices {
   virtual ~GameCampaignServices() = default;
 
   // Starts the campaign mission of the index; highlightNew marks the
-  // vehicles new in it.
-  virtual void StartMissionByIndex(int index, bool highlightNew) {
+  // vehicles new in it. False when it did not start.
+  virtual bool StartMissionByIndex(int index, bool highlightNew) {
     (void)index;
     (void)highlightNew;
+    return false;
   }
   // The mission automatic play starts next; negative when there is none.
   virtual int GetNextMissionIndex() const { return -1; }

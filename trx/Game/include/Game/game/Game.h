@@ -283,3 +283,7 @@ class Game : public ESerializable {
 // The save file of that name: "mod:Save/<name>" while a mod is active, else
 // "save:<name>" on the per-user save device (never the base folder).
 BLString GameSaveFile(const char* name);
+// The file GameSaveFile names when it exists there: under a mod only the
+// mod's own file (the mod device would read the base folder's in its
+// place); empty when there is none.
+BLString GameOwnSaveFile(const char* name);

@@ -127,6 +127,9 @@ void GamePrepareMission(Game& game, const char* scriptName);
 // does not load prints "?Could not load map %s", ends the loading sequence
 // and leaves no mission and no free play (false).
 bool GameStartFreeplay(Game& game, bool challenge);
+// Unless the hardware cursor is used, the interface cursor goes to the
+// screen's centre.
+void GameCentreInterfaceCursor();
 // After a change of mod: reset, the scene emptied, "mod:Maps/default/
 // default.txm", then the mod's data and the string tables again.
 void GameLoadDefaultMap(Game& game);
