@@ -18,6 +18,8 @@
 #include "world/scene/EScene.h"
 #include "world/scene/ESceneGameServices.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace game_key_actions {
@@ -462,4 +464,13 @@ GameKeyServices* GameKeyServices::Get() {
 
 void GameKeyServices::Set(GameKeyServices* services) {
   game_key_actions::g_keyServices = services;
+}
+
+void GameKeyServices::SetMissionState(EMission& mission, int state) {
+  mission.SetMissionState(state);
+}
+
+void GameKeyServices::AddMissionMoney(EMission& mission, int amount) {
+  const int64_t money = static_cast<int64_t>(mission.GetMoneyLeft()) + amount;
+  mission.SetMoney(static_cast<int>(std::clamp<int64_t>(money, INT32_MIN, INT32_MAX)));
 }

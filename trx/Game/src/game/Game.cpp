@@ -9,6 +9,7 @@
 #include "Game/game/GameServices.h"
 #include "Game/game/GameVars.h"
 #include "Game/mission/EMission.h"
+#include "Game/mission/EMissionBudget.h"
 #include "Game/squad/ESquadArrivals.h"
 #include "Game/start/GameStart.h"
 #include "baselib/console/BLCommand.h"
@@ -59,6 +60,7 @@ const BLString kGenderNames[] = {BLString("Man"), BLString("Woman"), BLString("K
 // Process-wide, as the pause keeps it across Games: the speed a pause
 // replaced, and the context-menu flag.
 float g_speedBeforePause = 1.0f;
+Game* g_currentGame = nullptr;
 bool g_contextMenuForced = false;
 int g_mouseCursorProfilingId = 0;
 
@@ -240,6 +242,7 @@ Game::Game() : m_squadArrivals(ESquadArrivals::Create()), m_seams(std::make_uniq
 
   ESceneGameServices::Set(m_seams.get());
   EObjectGameServices::Set(m_seams.get());
+  g_currentGame = this;
 }
 
 Game::~Game() {
@@ -250,7 +253,14 @@ Game::~Game() {
   audio->DeleteVoiceTable(m_voiceCommands);
   audio->DeleteVoiceTable(m_voiceScreams);
   BLTimerManager::GetInstance()->DestroyTimer(m_gameTimer);
-  delete m_mission;
+  EMission* mission = m_mission;
+  SetMission(nullptr);
+  delete mission;
+  if (g_currentGame == this) g_currentGame = nullptr;
+}
+
+Game* Game::GetCurrent() {
+  return g_currentGame;
 }
 
 Game* Game::MakeDefault() {
@@ -276,6 +286,8 @@ void Game::PrepareMission(const char* scriptName) {
 void Game::SetMission(EMission* mission) {
   m_mission = mission;
   m_lastMissionState = EMission::kRunning;
+  EActionMission::Set(mission);
+  EMissionBudget::SetCurrent(mission);
 }
 
 void Game::Pause(bool byPlayer) {

@@ -100,6 +100,16 @@ BLString GameSaveFile(const char* name) {
   return ModActive() ? BLString("mod:Save/%s", name) : BLString("save:%s", name);
 }
 
+BLString GameOwnSaveFile(const char* name) {
+  BLFileSystem* files = BLFileSystem::GetInstance();
+  if (ModActive()) {
+    const std::string own = "local:" + ActiveModFolder() + "Save/" + name;
+    if (!files->Exists(own.c_str())) return BLString();
+  }
+  const BLString file = GameSaveFile(name);
+  return files->Exists(file) ? file : BLString();
+}
+
 // --- The step clock ---
 
 bool GameClock::SerializeTo(ESerializer& serializer) {
@@ -135,8 +145,10 @@ bool Game::SerializeTo(ESerializer& serializer) {
   serializer.WriteBool(m_freePlay);
   serializer.WriteInt(m_fireCursorId);
   serializer.WriteBLString(m_missionScriptName);
-  // Without a mission the plain mission's empty record stands for it.
-  if (m_mission != nullptr && !m_mission->SerializeTo(serializer)) return false;
+  // Without a mission a new plain mission's record stands for it.
+  if (!(m_mission != nullptr ? m_mission->SerializeTo(serializer)
+                             : EMission::WritePlainRecord(serializer)))
+    return false;
   serializer.WriteInt(GameCampaignServices::Get()->GetCurrentMissionIndex());
   if (!m_squadArrivals->SerializeTo(serializer)) return false;
   serializer.WriteInt(m_keyboardZoomTotal);
@@ -340,13 +352,9 @@ void Game::SaveGameAction(float value) {
 
 void Game::LoadGameAction(float value) {
   if (!IsQuickSaveAllowed(value)) return;
-  BLString file = GameSaveFile("/quicksave.txs");
   // The mod device would read the base folder's quick save when the mod has
   // none; that save belongs to no mod, the stream refuses it after the scene
   // is cleared, and the game would be lost. Only the mod's own file is read.
-  if (ModActive()) {
-    const std::string own = "local:" + ActiveModFolder() + "Save/quicksave.txs";
-    if (!BLFileSystem::GetInstance()->Exists(own.c_str())) file = "";
-  }
+  const BLString file = GameOwnSaveFile("quicksave.txs");
   if (file.IsEmpty() || !::LoadGame(file)) LogGameRecord("couldnt load game!");
 }

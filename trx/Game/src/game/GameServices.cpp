@@ -1,11 +1,9 @@
 // The defaults of the narrow interfaces the Game controller drives, their
-// installed answers, and the plain mission's counters and the empty squad
-// arrivals.
+// installed answers, and the empty squad arrivals.
 #include "Game/campaign/GameCampaign.h"
 #include "Game/control/GameControl.h"
 #include "Game/freeplay/GameFreeplay.h"
 #include "Game/game/GameServices.h"
-#include "Game/mission/EMission.h"
 #include "Game/squad/ESquadArrivals.h"
 #include "Game/start/GameStart.h"
 
@@ -52,26 +50,6 @@ TRX_GAME_INSTALLED_ANSWER(GameRouteServices)
 TRX_GAME_INSTALLED_ANSWER(GameStartServices)
 
 #undef TRX_GAME_INSTALLED_ANSWER
-
-void EMission::SetCounter(const char* name, int value) {
-  const auto found = m_counters.find(name);
-  if (found != m_counters.end()) {
-    found->second = value;
-  } else {
-    m_counters.emplace(BLString(name), value);
-  }
-}
-
-int EMission::GetCounter(const char* name) const {
-  const auto found = m_counters.find(name);
-  return found != m_counters.end() ? found->second : 0;
-}
-
-int EMission::IncCounter(const char* name, int delta) {
-  const int value = GetCounter(name) + delta;
-  SetCounter(name, value);
-  return value;
-}
 
 std::unique_ptr<ESquadArrivals> ESquadArrivals::Create() {
   std::unique_ptr<ESquadArrivals> arrivals =

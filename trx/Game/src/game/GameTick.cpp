@@ -400,7 +400,8 @@ void Game::UpdateMission() {
     const int state = m_mission->GetMissionState();
     if (state == EMission::kFailed || state == EMission::kSucceeded) {
       GameInterfaceServices* screens = GameInterfaceServices::Get();
-      const BLString reason = state == EMission::kFailed ? m_mission->GetFailReason() : BLString();
+      const BLString reason =
+          state == EMission::kFailed ? m_mission->GetFailReason().ToNarrow() : BLString();
       screens->HideInterfaceScreens();
       if (state == EMission::kFailed) {
         screens->ShowMissionFailed(reason.GetText());

@@ -54,13 +54,6 @@ void AcquireInputDevices(bool acquire) {
   }
 }
 
-void CentreInterfaceCursor() {
-  if (GameStartHooks::Get()->IsHardwareCursor()) return;
-  const int x = std::max(0, r_xres.GetInt()) / 2;
-  const int y = std::max(0, r_yres.GetInt()) / 2;
-  GameInterfaceServices::Get()->SetCursorPosition(static_cast<float>(x), static_cast<float>(y));
-}
-
 void AddLandingMarkers(const EScene& scene) {
   GameInterfaceServices* screens = GameInterfaceServices::Get();
   if (const EScene::ActorMap* points = scene.GetActorMap(ACTOR_WAITINGPOINT)) {
@@ -94,11 +87,18 @@ void FinishLoading(Game& game) {
   GameStartHooks* hooks = GameStartHooks::Get();
   game.StartFadeIn();
   AcquireInputDevices(true);
-  CentreInterfaceCursor();
+  GameCentreInterfaceCursor();
   hooks->FreezeInterfaceCursor(false);
 }
 
 }  // namespace
+
+void GameCentreInterfaceCursor() {
+  if (GameStartHooks::Get()->IsHardwareCursor()) return;
+  const int x = std::max(0, r_xres.GetInt()) / 2;
+  const int y = std::max(0, r_yres.GetInt()) / 2;
+  GameInterfaceServices::Get()->SetCursorPosition(static_cast<float>(x), static_cast<float>(y));
+}
 
 GameStartHooks* GameStartHooks::Get() {
   return g_startHooks != nullptr ? g_startHooks : &g_defaultStartHooks;
@@ -194,6 +194,7 @@ void GameReset(Game& game) {
   hooks->ResetInterfaceManager();
   game.ForceShowContextMenu(false);
   hooks->ClearMessageTicker();
+  if (EMission* mission = game.GetMission()) mission->Reset();
   GameReleaseMission(game);
 }
 
@@ -227,7 +228,7 @@ void GamePrepareMission(Game& game, const char* scriptName) {
   game.PrepareMission(scriptName);
   game.SetInteractionLocked(false);
   GameCameraControl::Get()->Unlock();
-  CentreInterfaceCursor();
+  GameCentreInterfaceCursor();
 }
 
 bool GameStartFreeplay(Game& game, bool challenge) {

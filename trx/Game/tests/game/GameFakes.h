@@ -68,13 +68,18 @@ class RecordingMission : public EMission {
  public:
   RecordingMission() { ++made; }
   ~RecordingMission() override { Note("delete mission"); }
-  void Start() override { Note("mission Start"); }
+  bool Start() override {
+    Note("mission Start");
+    return true;
+  }
   void CheckTriggers() override { ++triggerChecks; }
-  void Update() override { ++updates; }
-  int GetMissionState() override { return cached = state; }
-  int GetCachedState() const override { return cached; }
-  bool IsTutorial() const override { return tutorial; }
-  BLString GetFailReason() const override { return BLString("FAIL_REASON"); }
+  int Update() override { return ++updates; }
+  int GetMissionState() override {
+    SetMissionState(state);
+    return state;
+  }
+  bool IsTutorial() override { return tutorial; }
+  BLWString GetFailReason() override { return BLWString(u"FAIL_REASON"); }
   void HideBlackBars() override { Note("mission HideBlackBars"); }
   void OnCollision(EActor* first, EActor* second) override {
     Note(std::string("mission OnCollision ") + (second != nullptr ? "pair" : "single"));
@@ -89,7 +94,6 @@ class RecordingMission : public EMission {
 
   static inline int made = 0;
   int state = kRunning;
-  int cached = kRunning;
   bool tutorial = false;
   bool failRecord = false;
   int32_t recordValue = 0;
@@ -219,8 +223,9 @@ class FakeInput : public GameInputControl {
 
 class FakeCampaign : public GameCampaignServices {
  public:
-  void StartMissionByIndex(int index, bool highlightNew) override {
+  bool StartMissionByIndex(int index, bool highlightNew) override {
     Note("campaign Start " + std::to_string(index) + (highlightNew ? " new" : ""));
+    return true;
   }
   int GetNextMissionIndex() const override { return nextIndex; }
   int GetCurrentMissionIndex() const override { return currentIndex; }

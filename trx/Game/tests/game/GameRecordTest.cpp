@@ -1,7 +1,7 @@
 // The Game's save record through the typed serializer, and quick save,
 // quick load and autosave on the real file devices (the mod device with
 // and without an active mod, the per-user save device).
-#include "game/GameFakes.h"
+#include "game/GameFilesFixture.h"
 
 #include "baselib/files/BLFSDevices.h"
 #include "baselib/files/BLFileHost.h"
@@ -27,6 +27,7 @@ namespace {
 using baselib_test::ConsoleVarScope;
 using game_test::Count;
 using game_test::EventLog;
+using game_test::GameFilesFixture;
 using game_test::GameFixture;
 using game_test::RecordingArrivals;
 using game_test::RecordingMission;
@@ -35,60 +36,6 @@ using game_test::RecordingMission;
 // states, and the last one without them.
 constexpr int kRecordVersion = 265;
 constexpr int kOldRecordVersion = 260;
-
-class GameFilesFixture : public GameFixture {
- protected:
-  void SetUp() override {
-    BLResetFileSettings();
-    BLGetFileSettings().execDir = (dir.Host() + "/").c_str();
-    dir.MakeDirs("base");
-    local = std::make_unique<FSDeviceLocal>();
-    base = std::make_unique<BLFSDeviceBase>();
-    mod = std::make_unique<BLFSDeviceMod>();
-    save = std::make_unique<BLFSDeviceSave>();
-    GameFixture::SetUp();
-  }
-  void TearDown() override {
-    GameFixture::TearDown();
-    GetMissionConditions()->Clear();
-    save.reset();
-    mod.reset();
-    base.reset();
-    local.reset();
-    BLFileSystem::DestroyInstance();
-    BLResetFileSettings();
-  }
-
-  std::string RecordUrl() const { return "local:" + dir.Host("record.bin"); }
-  // The Game's record alone, at a stream version.
-  std::string WriteRecord(int version) {
-    {
-      ESerializer out;
-      EXPECT_TRUE(out.OpenWrite(RecordUrl().c_str(), nullptr, 0));
-      out.SetVersion(version);
-      recordWritten = game->SerializeTo(out);
-    }
-    return dir.Read("record.bin");
-  }
-  bool ReadRecord(int version) {
-    ESerializer in;
-    uint8_t* header = nullptr;
-    int size = 0;
-    if (!in.OpenRead(RecordUrl().c_str(), &header, &size)) return false;
-    delete[] header;
-    in.SetVersion(version);
-    return game->SerializeFrom(in);
-  }
-
-  test_support::ScratchDir dir;
-  std::unique_ptr<FSDeviceLocal> local;
-  std::unique_ptr<BLFSDeviceBase> base;
-  std::unique_ptr<BLFSDeviceMod> mod;
-  std::unique_ptr<BLFSDeviceSave> save;
-  bool recordWritten = false;
-  ConsoleVarScope shadowObject_{tx_shadow_object, 64.0f};
-  ConsoleVarScope shadowTerrain_{tx_shadow_terrain, 128.0f};
-};
 
 using GameRecordTest = GameFilesFixture;
 

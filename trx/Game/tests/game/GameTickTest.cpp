@@ -74,8 +74,9 @@ TEST_F(GameTickTest, AFrameRunsAtMostTheStepsTheSpeedAllowsAndDropsWhatIsLeft) {
   };
   for (const ScheduleCase& c : cases) {
     SCOPED_TRACE(c.why);
-    tx_gamespeed.SetFloat(c.speed);
     FreshGameWithMission();
+    // After the mission: a new mission starts at speed 1.
+    tx_gamespeed.SetFloat(c.speed);
     std::vector<int> steps;
     for (size_t i = 0; i < c.steps.size(); ++i) steps.push_back(StepsOfFrame(c.frameMs));
     EXPECT_EQ(steps, c.steps);

@@ -85,18 +85,19 @@ bool ETrigger::HasMatchingActorInside() {
   prism::CollectInPrism(*this, *m_polygon, ACTOR_OBJECT | ACTOR_VEHICLE | ACTOR_PERSON, false,
                         inside);
   for (auto* node = inside.GetHead(); node != nullptr; node = node->GetNext()) {
-    EActor* actor = node->GetValue();
-    int32_t kind = 0;
-    if (actor->GetType() == ACTOR_OBJECT) kind = TRIGGER_FILTER_OBJECTS;
-    if (actor->GetType() == ACTOR_VEHICLE) kind = TRIGGER_FILTER_VEHICLES;
-    if (actor->GetType() == ACTOR_PERSON) kind = TRIGGER_FILTER_PERSONS;
-    if ((m_filter & kind) == 0) continue;
-    if ((m_filter & TRIGGER_FILTER_NAME) != 0 &&
-        strcasecmp(actor->GetName().GetText(), m_filterName.GetText()) != 0)
-      continue;
-    return true;
+    if (Accepts(*node->GetValue())) return true;
   }
   return false;
+}
+
+bool ETrigger::Accepts(const EActor& actor) const {
+  int32_t kind = 0;
+  if (actor.GetType() == ACTOR_OBJECT) kind = TRIGGER_FILTER_OBJECTS;
+  if (actor.GetType() == ACTOR_VEHICLE) kind = TRIGGER_FILTER_VEHICLES;
+  if (actor.GetType() == ACTOR_PERSON) kind = TRIGGER_FILTER_PERSONS;
+  if ((m_filter & kind) == 0) return false;
+  return (m_filter & TRIGGER_FILTER_NAME) == 0 ||
+         strcasecmp(actor.GetName().GetText(), m_filterName.GetText()) == 0;
 }
 
 void ETrigger::DrawWireframe() {

@@ -132,23 +132,6 @@ bool CheckHeaderBlock(const char* path, const uint8_t* block, int size, SaveGame
   return true;
 }
 
-// The per-user save device's folder, which a new user does not have yet.
-// (The mod device makes the folders of what it writes itself.)
-void MakeSaveDeviceFolder(const char* path) {
-  if (strncasecmp(path, "save:", 5) != 0) return;
-  const BLFileSettings& settings = BLGetFileSettings();
-  std::string folder(settings.execDir.GetText());
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  const size_t below = folder.size();
-  folder += settings.savePath.GetText();
-  if (folder.back() != '/') folder += '/';
-  for (size_t slash = folder.find('/', below); slash != std::string::npos;
-       slash = folder.find('/', slash + 1)) {
-    const std::string part = folder.substr(0, slash);
-    if (!part.empty() && !platform::IsFolder(part.c_str())) platform::CreateFolder(part.c_str());
-  }
-}
-
 // Puts the written temporary file (size bytes) in the place of path. A
 // device that merges folders (the mod device) names no host path for a
 // name, so the temporary file is found where the device wrote it and the
@@ -173,6 +156,21 @@ bool ReplaceWithTemp(const std::string& temp, const char* path, uint64_t size) {
 }
 
 }  // namespace
+
+void MakeSaveDeviceFolder(const char* path) {
+  if (strncasecmp(path, "save:", 5) != 0) return;
+  const BLFileSettings& settings = BLGetFileSettings();
+  std::string folder(settings.execDir.GetText());
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  const size_t below = folder.size();
+  folder += settings.savePath.GetText();
+  if (folder.back() != '/') folder += '/';
+  for (size_t slash = folder.find('/', below); slash != std::string::npos;
+       slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (!part.empty() && !platform::IsFolder(part.c_str())) platform::CreateFolder(part.c_str());
+  }
+}
 
 void SaveGameHeader::ToBytes(uint8_t* bytes) const {
   std::memset(bytes, 0, kSaveGameHeaderSize);

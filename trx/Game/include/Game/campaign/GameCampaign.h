@@ -14,15 +14,18 @@ class GameCampaignServices {
   virtual ~GameCampaignServices() = default;
 
   // Starts the campaign mission of the index; highlightNew marks the
-  // vehicles new in it.
-  virtual void StartMissionByIndex(int index, bool highlightNew) {
+  // vehicles new in it. False when it did not start.
+  virtual bool StartMissionByIndex(int index, bool highlightNew) {
     (void)index;
     (void)highlightNew;
+    return false;
   }
   // The mission automatic play starts next; negative when there is none.
   virtual int GetNextMissionIndex() const { return -1; }
   virtual int GetCurrentMissionIndex() const { return 0; }
   virtual void SetCurrentMissionIndex(int index) { (void)index; }
+  // The budget of the current campaign mission; 999999 when there is none.
+  virtual int GetCurrentMissionBudget() const { return 999999; }
   // Whether the loaded campaign names this mission script.
   virtual bool IsMissionScript(const char* scriptName) const {
     (void)scriptName;

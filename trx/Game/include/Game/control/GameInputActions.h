@@ -52,9 +52,11 @@ class GameKeyServices {
   // By default CenterGameCameraHeight.
   virtual void CenterCameraHeight(Game& game);
 
-  // The developer and cheat keys' effects.
-  virtual void SetMissionState(EMission& mission, int state) { (void)mission, (void)state; }
-  virtual void AddMissionMoney(EMission& mission, int amount) { (void)mission, (void)amount; }
+  // The developer and cheat keys' effects. By default the mission's kept
+  // state becomes the state (the tick ends the mission), and its money
+  // grows by the amount.
+  virtual void SetMissionState(EMission& mission, int state);
+  virtual void AddMissionMoney(EMission& mission, int amount);
   virtual void UnlockCampaign() {}
   virtual void BurnObjectUnderCursor() {}
   virtual void SpawnRobot(Game& game, const char* prototypeName) {

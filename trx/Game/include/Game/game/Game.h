@@ -79,6 +79,8 @@ class Game : public ESerializable {
 
   // The program's Game (null when memory runs out).
   static Game* MakeDefault();
+  // The Game made last and not yet destroyed; null while none exists.
+  static Game* GetCurrent();
 
   // Reads the map file into the scene; false when it was not read.
   virtual bool LoadMap(const char* path);
@@ -91,7 +93,8 @@ class Game : public ESerializable {
   void Tick();
 
   // Makes the mission current (the Game owns it from now on; one made
-  // current before stays the caller's to delete) and its state running.
+  // current before stays the caller's to delete) and its state running; it
+  // becomes the action list's mission and the cheats' budget (null: none).
   void SetMission(EMission* mission);
   EMission* GetMission() const { return m_mission; }
 
@@ -285,3 +288,7 @@ class Game : public ESerializable {
 // The save file of that name: "mod:Save/<name>" while a mod is active, else
 // "save:<name>" on the per-user save device (never the base folder).
 BLString GameSaveFile(const char* name);
+// The file GameSaveFile names when it exists there: under a mod only the
+// mod's own file (the mod device would read the base folder's in its
+// place); empty when there is none.
+BLString GameOwnSaveFile(const char* name);

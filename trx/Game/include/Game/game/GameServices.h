@@ -105,6 +105,8 @@ class GamePhysicsServices {
 
   virtual void Start() {}
   virtual uint32_t GetStepCounter() const { return 0; }
+  // The length of one physics step in seconds.
+  virtual double GetStepSizeSec() const { return 0.0; }
   virtual void SetStepCounter(uint32_t steps) { (void)steps; }
   virtual void SetTimeScale(float scale) { (void)scale; }
   // Null takes the callback away.

@@ -112,8 +112,9 @@ void GameStartInstall(bool on);
 
 // The clear-up before a new map: squad arrivals, camera limits (from the
 // variables unless the map keeps its own), enables, boundary check,
-// selection, the screens, and the mission: its script process killed and
-// unloaded by one scheduler run, or, without one, deleted.
+// selection, the screens, and the mission: reset (its video textures go),
+// then its script process killed and unloaded by one scheduler run, or,
+// without one, deleted.
 void GameReset(Game& game);
 // The mission's part of the reset: a script's mission goes with its process
 // (killed, then unloaded by one scheduler run), a plain one is deleted.
@@ -126,6 +127,9 @@ void GamePrepareMission(Game& game, const char* scriptName);
 // does not load prints "?Could not load map %s", ends the loading sequence
 // and leaves no mission and no free play (false).
 bool GameStartFreeplay(Game& game, bool challenge);
+// Unless the hardware cursor is used, the interface cursor goes to the
+// screen's centre.
+void GameCentreInterfaceCursor();
 // After a change of mod: reset, the scene emptied, "mod:Maps/default/
 // default.txm", then the mod's data and the string tables again.
 void GameLoadDefaultMap(Game& game);

@@ -73,6 +73,10 @@ class ETrigger : public EActor {
   // set); the found list and the hits stay as they are. The editor marks
   // such triggers.
   bool HasMatchingActorInside();
+  // Whether the filter takes the actor: its kind bit (objects, vehicles,
+  // persons; nothing else), and its name without case when the name bit is
+  // set. A filter of the name bit alone takes nothing.
+  bool Accepts(const EActor& actor) const;
   void DrawWireframe();
 
   EPolygon* GetPolygon() const { return m_polygon; }

@@ -112,6 +112,10 @@ bool SaveGame(const char* path, const char16_t* comment);
 // version-1 SaveGameHeader is refused as ReadSaveGameHeader refuses it; a
 // stream that fails part-way leaves the scene cleared.
 bool LoadGame(const char* path);
+// Makes the per-user save device's folder, which a new user does not have
+// yet, when path is on the "save:" device; other devices are left alone (the
+// mod device makes the folders of what it writes itself).
+void MakeSaveDeviceFolder(const char* path);
 // The header alone, for the save-game list.
 bool ReadSaveGameHeader(const char* path, SaveGameHeader* header);
 // "<mission> (m:ss)", or "unknown mission (m:ss)" outside a campaign mission.
