@@ -4,6 +4,11 @@
 
 #include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
+#include "physics/PHContact.h"
+
+class PHRigidBody;
+struct dxGeom;
+struct dxJoint;
 
 class PHGeom {
  public:
@@ -47,6 +52,32 @@ class PHGeom {
   float GetBounceVelocity() const { return m_bounceVelocity; }
   void SetBounceVelocity(float velocity) { m_bounceVelocity = velocity; }
 
+  // The body the geometry belongs to (set by PHRigidBody::AddGeom).
+  PHRigidBody* GetBody() const { return m_body; }
+  void SetBody(PHRigidBody* body) { m_body = body; }
+  // The simulation's geometry (the transform that carries the shape); null
+  // outside the simulation. Set by the world.
+  dxGeom* GetSimulationGeom() const { return m_simGeom; }
+  void SetSimulationGeom(dxGeom* geom) { m_simGeom = geom; }
+
+  // The deepest contact of the current sub-step and the contact joint made
+  // from it; depth -1 when there is none.
+  void UpdateDeepestContact(const PHContact& contact, dxJoint* joint) {
+    if (contact.depth <= m_deepest.depth) return;
+    m_deepest = contact;
+    m_contactJoint = joint;
+  }
+  const PHContact& GetDeepestContact() const { return m_deepest; }
+  dxJoint* GetContactJoint() const { return m_contactJoint; }
+  // The deepest depth becomes the previous depth; no contact after.
+  void ResetDeepestContact() {
+    m_previousDepth = m_deepest.depth;
+    m_deepest.depth = -1.0f;
+    m_contactJoint = nullptr;
+  }
+  float GetPreviousDepth() const { return m_previousDepth; }
+  void ForgetPreviousDepth() { m_previousDepth = -1.0f; }
+
  protected:
   explicit PHGeom(int geomClass) : m_class(geomClass) {}
   // Copies the values every class has.
@@ -63,6 +94,11 @@ class PHGeom {
   float m_friction = 0.0f;
   float m_bounce = 0.0f;
   float m_bounceVelocity = 0.0f;
+  PHRigidBody* m_body = nullptr;
+  dxGeom* m_simGeom = nullptr;
+  PHContact m_deepest;
+  dxJoint* m_contactJoint = nullptr;
+  float m_previousDepth = -1.0f;
 };
 
 class PHGeomBox : public PHGeom {

@@ -6,6 +6,7 @@
 #include "ostra71/math/OstVector.h"
 
 class PHRigidBody;
+struct dxJoint;
 
 // A joint knows its two bodies and is listed by both of them
 // (PHRigidBody::GetJoint); either side letting go unlinks the other, so no
@@ -13,7 +14,8 @@ class PHRigidBody;
 class PHJoint {
  public:
   // The class codes the description formats store.
-  enum JointClass { kBall = 1, kHinge = 2, kUniversal = 4 };
+  // Kind 4 is the hinge-2 joint; kind 6 joins two bodies rigidly.
+  enum JointClass { kBall = 1, kHinge = 2, kUniversal = 4, kFixed = 6 };
 
   // Takes the joint off its bodies.
   virtual ~PHJoint();
@@ -47,6 +49,10 @@ class PHJoint {
   // Takes the joint off its bodies.
   void Detach();
 
+  // The simulation's joint; null until the world attaches it.
+  dxJoint* GetSimulationJoint() const { return m_simJoint; }
+  void SetSimulationJoint(dxJoint* joint) { m_simJoint = joint; }
+
  protected:
   explicit PHJoint(int jointClass) : m_class(jointClass) {}
   void CopyCommonInto(PHJoint& target) const;
@@ -63,6 +69,7 @@ class PHJoint {
   PHRigidBody* m_bodies[2] = {nullptr, nullptr};
   OstVector_cl m_storedPosition[2];
   OstMatrix3x3_cl m_storedRotation[2];
+  dxJoint* m_simJoint = nullptr;
 };
 
 class PHJointBall : public PHJoint {
@@ -99,4 +106,10 @@ class PHJointUniversal : public PHJoint {
   OstVector_cl m_axis2;
   float m_stopLo2 = 0.0f;
   float m_stopHi2 = 0.0f;
+};
+
+class PHJointFixed : public PHJoint {
+ public:
+  PHJointFixed() : PHJoint(kFixed) {}
+  PHJoint* Clone() const override;
 };

@@ -70,3 +70,9 @@ PHJoint* PHJointUniversal::Clone() const {
   copy->SetStops2(m_stopLo2, m_stopHi2);
   return copy;
 }
+
+PHJoint* PHJointFixed::Clone() const {
+  PHJointFixed* copy = new PHJointFixed();
+  CopyCommonInto(*copy);
+  return copy;
+}

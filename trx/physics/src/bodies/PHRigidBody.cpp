@@ -2,6 +2,8 @@
 
 #include "physics/PHGeom.h"
 #include "physics/PHJoint.h"
+#include "physics/PHPhysicsObject.h"
+#include "physics/PHQuaternion.h"
 #include "physics/PHSimulationHook.h"
 
 #include <algorithm>
@@ -63,6 +65,52 @@ bool PHRigidBody::IsAtRest() const {
 void PHRigidBody::Disable() {
   m_atRest = true;
   if (m_hook) m_hook->Disable();
+  for (PHGeom* geom : m_geoms) geom->ForgetPreviousDepth();
+}
+
+void PHRigidBody::Enable() {
+  if (m_owner != nullptr && m_owner->IsStatic()) return;
+  m_atRest = false;
+  if (m_hook) m_hook->Enable();
+}
+
+void PHRigidBody::Stop() {
+  if (m_owner != nullptr && m_owner->IsStatic()) return;
+  m_angularVelocity = m_linearVelocity = m_force = OstVector_cl();
+  if (m_hook) m_hook->Stop();
+}
+
+void PHRigidBody::SetPosition(const OstVector_cl& position) {
+  m_position = m_previousPosition = position;
+  if (m_hook) m_hook->SetPosition(position);
+  m_positionChanged = true;
+  if (m_owner != nullptr) m_owner->UpdateReferencePosition();
+}
+
+void PHRigidBody::SetRotation(const OstMatrix3x3_cl& rotation) {
+  m_rotation = m_previousRotation = rotation;
+  PHMatrixToQuaternion(rotation, m_previousOrientation);
+  if (m_hook) m_hook->SetRotation(rotation);
+  m_rotationChanged = true;
+}
+
+void PHRigidBody::TakeSimulatedPose(const OstVector_cl& position, const OstMatrix3x3_cl& rotation) {
+  m_previousPosition = m_position;
+  m_position = position;
+  m_previousRotation = m_rotation;
+  m_rotation = rotation;
+}
+
+void PHRigidBody::GetPreviousOrientation(float quaternion[4]) const {
+  for (int i = 0; i < 4; ++i) quaternion[i] = m_previousOrientation[i];
+}
+
+void PHRigidBody::SetPreviousOrientation(const float quaternion[4]) {
+  for (int i = 0; i < 4; ++i) m_previousOrientation[i] = quaternion[i];
+}
+
+OstVector_cl PHRigidBody::GetInterpolatedPosition() const {
+  return m_previousPosition + (m_position - m_previousPosition) * m_alpha;
 }
 
 PHGeom* PHRigidBody::GetGeom(int index) const {
@@ -73,6 +121,7 @@ PHGeom* PHRigidBody::GetGeom(int index) const {
 void PHRigidBody::AddGeom(PHGeom* geom) {
   if (geom == nullptr) return;
   m_geoms.push_back(geom);
+  geom->SetBody(this);
   m_boundingRadius =
       std::max(m_boundingRadius, geom->GetLocalPosition().GetLength() + geom->GetExtentRadius());
 }
