@@ -13,17 +13,18 @@ class OstObject3D_cl;
 class PHWorld;
 struct dxSpace;
 
-// Bits of an object's collision mode.
-enum PhysicCollisionMode {
-  PHYSIC_COLLISION_ALL = 0,
-  PHYSIC_COLLISION_NOWORLD = 1,
-  PHYSIC_COLLISION_NOEXTERNALBODIES = 2,
-  PHYSIC_COLLISION_NOINTERNALBODIES = 4,
-  PHYSIC_COLLISION_USECATEGORIES = 8,
-  PHYSIC_COLLISION_NOTRACELINE = 16,
-  PHYSIC_COLLISION_NORESPONSE = 32,
-  PHYSIC_COLLISION_NONE = -9
-};
+// Bits of an object's collision mode (the scripts' PhysicCollisionMode
+// values, which the game objects name).
+namespace PHCollision {
+constexpr int kAll = 0;
+constexpr int kNoWorld = 1;
+constexpr int kNoExternalBodies = 2;
+constexpr int kNoInternalBodies = 4;
+constexpr int kUseCategories = 8;
+constexpr int kNoTraceLine = 16;
+constexpr int kNoResponse = 32;
+constexpr int kNone = -9;
+}  // namespace PHCollision
 
 // One contact of an object in the current or the previous step.
 struct PHContactEntry {
@@ -52,8 +53,7 @@ class PHObject {
 
   virtual ~PHObject() = default;
 
-  // Which collision handling the object takes part in (PhysicCollisionMode
-  // bits).
+  // Which collision handling the object takes part in (PHCollision bits).
   int GetCollisionMode() const { return m_collisionMode; }
   void SetCollisionMode(int mode) { m_collisionMode = mode; }
 

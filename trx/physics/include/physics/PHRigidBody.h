@@ -69,7 +69,7 @@ class PHRigidBody : public PHObject {
   PHPhysicsObject* GetOwner() const { return m_owner; }
   void SetOwner(PHPhysicsObject* owner) { m_owner = owner; }
   // The body's categories and the categories it collides with, read between
-  // bodies of one object under PHYSIC_COLLISION_USECATEGORIES.
+  // bodies of one object under PHCollision::kUseCategories.
   int GetCategoryBits() const { return m_categoryBits; }
   void SetCategoryBits(int bits) { m_categoryBits = bits; }
   int GetCollideBits() const { return m_collideBits; }

@@ -29,7 +29,7 @@ PHGeom* GeomOf(dGeomID geom) {
 }
 
 bool Has(int mode, int bit) {
-  return mode != PHYSIC_COLLISION_NONE && (mode & bit) != 0;
+  return mode != PHCollision::kNone && (mode & bit) != 0;
 }
 
 }  // namespace
@@ -57,14 +57,14 @@ void PHSimWorld::Near(dxGeom* o1, dxGeom* o2) {
   if (world1 && world2) return;
   // The static world collides with every object but those that keep out of
   // it.
-  if ((world1 && Has(mode2, PHYSIC_COLLISION_NOWORLD)) ||
-      (world2 && Has(mode1, PHYSIC_COLLISION_NOWORLD)))
+  if ((world1 && Has(mode2, PHCollision::kNoWorld)) ||
+      (world2 && Has(mode1, PHCollision::kNoWorld)))
     return;
   const bool sameOwner = r1->owner == r2->owner;
   if (sameOwner) {
-    if (Has(mode1, PHYSIC_COLLISION_NOINTERNALBODIES)) return;
-  } else if (Has(mode1, PHYSIC_COLLISION_NOEXTERNALBODIES) ||
-             Has(mode2, PHYSIC_COLLISION_NOEXTERNALBODIES)) {
+    if (Has(mode1, PHCollision::kNoInternalBodies)) return;
+  } else if (Has(mode1, PHCollision::kNoExternalBodies) ||
+             Has(mode2, PHCollision::kNoExternalBodies)) {
     return;
   }
   if (dGeomIsSpace(o1) || dGeomIsSpace(o2)) {
@@ -76,18 +76,18 @@ void PHSimWorld::Near(dxGeom* o1, dxGeom* o2) {
   PHRigidBody* body1 = r1->kind == 0 ? r1->body : nullptr;
   PHRigidBody* body2 = r2->kind == 0 ? r2->body : nullptr;
   if (!sameOwner) {
-    if ((body1 && Has(body1->GetCollisionMode(), PHYSIC_COLLISION_NOEXTERNALBODIES)) ||
-        (body2 && Has(body2->GetCollisionMode(), PHYSIC_COLLISION_NOEXTERNALBODIES)))
+    if ((body1 && Has(body1->GetCollisionMode(), PHCollision::kNoExternalBodies)) ||
+        (body2 && Has(body2->GetCollisionMode(), PHCollision::kNoExternalBodies)))
       return;
-    if (Has(mode1, PHYSIC_COLLISION_USECATEGORIES) && (r1->collideBits & r2->categoryBits) == 0)
+    if (Has(mode1, PHCollision::kUseCategories) && (r1->collideBits & r2->categoryBits) == 0)
       return;
-    if (Has(mode2, PHYSIC_COLLISION_USECATEGORIES) && (r2->collideBits & r1->categoryBits) == 0)
+    if (Has(mode2, PHCollision::kUseCategories) && (r2->collideBits & r1->categoryBits) == 0)
       return;
   }
   dContact* contacts = m_buffers->contacts;
   const int n = dCollide(o1, o2, kMaxContactsPerPair, &contacts[0].geom, sizeof(dContact));
   if (n == 0) return;
-  if (sameOwner && Has(mode1, PHYSIC_COLLISION_USECATEGORIES) && body1 && body2) {
+  if (sameOwner && Has(mode1, PHCollision::kUseCategories) && body1 && body2) {
     if ((body2->GetCategoryBits() & body1->GetCollideBits()) == 0 ||
         (body1->GetCategoryBits() & body2->GetCollideBits()) == 0)
       return;
@@ -97,7 +97,7 @@ void PHSimWorld::Near(dxGeom* o1, dxGeom* o2) {
   // Resting bodies that touch make no joints.
   if (!(b1 && dBodyIsEnabled(b1)) && !(b2 && dBodyIsEnabled(b2))) return;
   const bool noResponse =
-      Has(mode1, PHYSIC_COLLISION_NORESPONSE) || Has(mode2, PHYSIC_COLLISION_NORESPONSE);
+      Has(mode1, PHCollision::kNoResponse) || Has(mode2, PHCollision::kNoResponse);
   if (!noResponse) CreateContactJoints(contacts, b1, b2, GeomOf(o1), GeomOf(o2), n);
   if (p1 && p2 && !sameOwner) {
     p1->AddContact(p2, nullptr, nullptr);
