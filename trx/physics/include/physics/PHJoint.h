@@ -1,4 +1,5 @@
-// PHJoint and its classes 1 (ball), 2 (hinge) and 4 (universal): a joint
+// PHJoint and its classes 1 (ball), 2 (hinge), 4 (hinge-2, here
+// PHJointUniversal) and 6 (fixed): a joint
 // between a rigid body and another one, or the world.
 #pragma once
 
@@ -27,7 +28,12 @@ class PHJoint {
   virtual PHJoint* Clone() const = 0;
 
   const OstVector_cl& GetAnchor() const { return m_anchor; }
-  void SetAnchor(const OstVector_cl& anchor) { m_anchor = anchor; }
+  // Stores the world anchor, then the anchor in each body's frame from the
+  // bodies' current poses. Without a first body it throws BLError code 2
+  // ("No bodies for the joint are set. ..."), the world anchor stored.
+  void SetAnchor(const OstVector_cl& anchor);
+  // The anchor in the first (index 0) or second body's frame.
+  const OstVector_cl& GetBodyAnchor(int index) const { return m_bodyAnchor[index & 1]; }
   float GetStopLo() const { return m_stopLo; }
   float GetStopHi() const { return m_stopHi; }
   void SetStops(float lo, float hi) { m_stopLo = lo, m_stopHi = hi; }
@@ -46,6 +52,10 @@ class PHJoint {
   // Joins first (not null) and second (null: the world), taking the joint
   // off any bodies it joined before, and stores both bodies' poses.
   void Attach(PHRigidBody* first, PHRigidBody* second);
+  // Attach, refusing a body joined to itself (both null included) with
+  // BLError code 2 "Can't connect a body to itself." before changing
+  // anything.
+  virtual void SetBodies(PHRigidBody* first, PHRigidBody* second);
   // Takes the joint off its bodies.
   void Detach();
 
@@ -64,6 +74,7 @@ class PHJoint {
 
   int m_class;
   OstVector_cl m_anchor;
+  OstVector_cl m_bodyAnchor[2];
   float m_stopLo = 0.0f;
   float m_stopHi = 0.0f;
   PHRigidBody* m_bodies[2] = {nullptr, nullptr};

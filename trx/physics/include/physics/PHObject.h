@@ -85,6 +85,16 @@ class PHObject {
   void AddContactCallback(const PHContactCallbackEntry& entry) { m_callbacks.push_back(entry); }
   const std::vector<PHContactCallbackEntry>& GetContactCallbacks() const { return m_callbacks; }
 
+  // The push of a force field at a point: zero farther than the radius from
+  // the centre; otherwise, with t = distance / radius, the strength times
+  // (1 - t)(1 - t(1 - edgeFactor)) for fall-off kind 1, times
+  // (1 - t)^2 (1 - t(1 - edgeFactor)) for kind 2, unchanged for any other
+  // kind; along direction when given, else away from the centre (zero at
+  // the centre itself).
+  static OstVector_cl ComputeFieldForce(const OstVector_cl& centre, const OstVector_cl& point,
+                                        float radiusUnits, float strength, int falloffKind,
+                                        float edgeFactor, const OstVector_cl* direction);
+
   // Whether the object is static: it records no contacts and the simulation
   // does not move it.
   virtual bool IsStatic() const { return false; }
@@ -117,7 +127,7 @@ class PHObject {
   PHObject() : m_contacts(kInitialContactCapacity), m_previousContacts(kInitialContactCapacity) {}
 
  private:
-  int m_collisionMode = 0;
+  int m_collisionMode = PHCollision::kNoInternalBodies;
   OstObject3D_cl* m_entity = nullptr;
   EActor* m_owner = nullptr;
   int m_categoryBits = -1;

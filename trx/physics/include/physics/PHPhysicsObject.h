@@ -150,11 +150,11 @@ class PHPhysicsObject : public PHObject {
  private:
   int m_type = 0;
   BLString m_name;
-  bool m_enabled = false;
+  bool m_enabled = true;
   int m_referenceBody = 0;
   OstVector_cl m_referencePosition;
   uint32_t m_restCounters[2] = {0, 0};
-  bool m_frozen = false;
+  bool m_frozen = true;
   int m_extraInt[2] = {0, 0};
   bool m_extraBool = false;
   float m_totalMass = 0.0f;

@@ -105,6 +105,24 @@ class PHRigidBody : public PHObject {
   void AddGeom(PHGeom* geom);
   // The sum of the geometries' masses.
   float GetMass() const;
+  // The smallest minimum size and the largest maximum size of the
+  // geometries (1e38 and 0 without any), and the sum of their volumes.
+  float GetMinSize() const { return m_minSize; }
+  float GetMaxSize() const { return m_maxSize; }
+  float GetVolume() const { return m_volume; }
+  // Where geometry index sits in the world with the body's pose.
+  OstVector_cl GetGeomPosition(int index) const;
+  OstMatrix3x3_cl GetGeomRotation(int index) const;
+  // The geometry's world corners and box for the pose given (null: the
+  // body's own); a sphere's box is its centre +- r.
+  void UpdateGeomBounds(int index, const OstVector_cl* position = nullptr,
+                        const OstMatrix3x3_cl* rotation = nullptr);
+  // The box of all geometries' world boxes (empty: minimum 1e38, maximum
+  // -1e38).
+  void UpdateBounds(OstVector_cl& minimum, OstVector_cl& maximum) const;
+  // The rotation between the previous and the current orientation at the
+  // interpolation alpha.
+  OstMatrix3x3_cl GetInterpolatedRotation() const;
 
   // The joints attached to the body, in the order they were attached.
   int GetJointCount() const { return static_cast<int>(m_joints.size()); }
@@ -125,7 +143,10 @@ class PHRigidBody : public PHObject {
   void UnlinkJoint(const PHJoint* joint);
 
   BLString m_name;
-  float m_rollingFriction = 0.0f;
+  float m_rollingFriction = 0.1f;
+  float m_minSize = 1e38f;
+  float m_maxSize = 0.0f;
+  float m_volume = 0.0f;
   float m_boundingRadius = 0.0f;
   uint32_t m_stateWords[2] = {0, 0};
   OstVector_cl m_position;

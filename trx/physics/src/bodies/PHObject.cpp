@@ -74,3 +74,22 @@ void PHObject::KeepTouchedContacts() {
     kept.second = false;
   }
 }
+
+OstVector_cl PHObject::ComputeFieldForce(const OstVector_cl& centre, const OstVector_cl& point,
+                                         float radiusUnits, float strength, int falloffKind,
+                                         float edgeFactor, const OstVector_cl* direction) {
+  OstVector_cl away = point - centre;
+  const float distance = away.GetLength();
+  if (!(radiusUnits > 0.0f) || distance > radiusUnits) return OstVector_cl();
+  const float t = distance / radiusUnits;
+  const float edge = 1.0f - t * (1.0f - edgeFactor);
+  float scale = strength;
+  if (falloffKind == 1) {
+    scale *= (1.0f - t) * edge;
+  } else if (falloffKind == 2) {
+    scale *= (1.0f - t) * (1.0f - t) * edge;
+  }
+  OstVector_cl along = direction != nullptr ? *direction : away;
+  along.Normalize();
+  return along * scale;
+}

@@ -21,6 +21,11 @@ PHPhysicsObject* PHPhysicsObject::Clone(PHPhysicsObject* target, bool withState)
   copy->m_referencePosition = m_referencePosition;
   copy->m_static = m_static;
   copy->m_modelOffset = m_modelOffset;
+  copy->SetOwnerActor(GetOwnerActor());
+  copy->m_pendingStatus = m_pendingStatus;
+  copy->m_frozenStart = m_frozenStart;
+  copy->m_yieldMode = m_yieldMode;
+  copy->m_pendingWake = m_pendingWake;
   if (withState) {
     copy->m_restCounters[0] = m_restCounters[0];
     copy->m_restCounters[1] = m_restCounters[1];

@@ -40,6 +40,12 @@ dxGeom* PHSimWorld::CreatePlane(const OstVector_cl& n, float d) {
   return plane;
 }
 
+float PHSimWorld::ContactFriction(float f1, float f2) {
+  // Two frictionless surfaces give no friction, not 0 / 0.
+  const float mean = (f1 + f2) * 0.5f;
+  return mean != 0.0f ? (f1 * f2) / mean : 0.0f;
+}
+
 void PHSimWorld::NearCallback(void* data, dxGeom* o1, dxGeom* o2) {
   static_cast<PHSimWorld*>(data)->Near(o1, o2);
 }
@@ -116,10 +122,7 @@ void PHSimWorld::CreateContactJoints(void* contactData, dxBody* b1, dxBody* b2, 
   PHPhysicsObject* o2 = r2 ? static_cast<PHPhysicsObject*>(r2->owner) : nullptr;
   float mu, bounce, bounceVelocity;
   if (g1 != nullptr && g2 != nullptr) {
-    const float f1 = g1->GetFriction(), f2 = g2->GetFriction();
-    // Two frictionless surfaces give no friction, not 0 / 0.
-    const float sum = (f1 + f2) * 0.5f;
-    mu = sum != 0.0f ? (f1 * f2) / sum : 0.0f;
+    mu = ContactFriction(g1->GetFriction(), g2->GetFriction());
     bounce = (g1->GetBounce() + g2->GetBounce()) * 0.5f;
     bounceVelocity = (g1->GetBounceVelocity() + g2->GetBounceVelocity()) * 0.5f;
   } else {
@@ -145,12 +148,12 @@ void PHSimWorld::CreateContactJoints(void* contactData, dxBody* b1, dxBody* b2, 
   if (b1 == nullptr && b2 == nullptr) return;
   for (int i = 0; i < count; ++i) {
     // The records live in the world's buffer, which has room for a fixed
-    // number per sub-step: what does not fit is dropped and counted.
-    if (m_contactRecords >= kContactRecords) {
-      m_droppedContacts += count - i;
-      return;
-    }
-    PHContact& record = m_buffers->records[m_contactRecords++];
+    // number per sub-step. Beyond it the contact still makes its joint (the
+    // bodies must not sink through each other), but its record is not kept
+    // for the deepest-contact feedback; the drops are counted.
+    const bool room = m_contactRecords < kContactRecords;
+    if (!room) ++m_droppedContacts;
+    PHContact& record = room ? m_buffers->records[m_contactRecords++] : m_buffers->overflowRecord;
     dContact& contact = contacts[i];
     contact.surface.mode = dContactBounce;
     contact.surface.mu = mu;
@@ -165,6 +168,9 @@ void PHSimWorld::CreateContactJoints(void* contactData, dxBody* b1, dxBody* b2, 
     record.point = PHFromSimulationVector(contact.geom.pos);
     record.normal = PHFromSimulationVector(contact.geom.normal);
     record.depth = static_cast<float>(contact.geom.depth);
+    ++m_bodyContacts;
+    ++m_subStepContacts;
+    if (!room) continue;
     if (b1 != nullptr && g1 != nullptr) {
       g1->UpdateDeepestContact(record, joint);
       dJointSetData(joint, g1);
@@ -176,7 +182,5 @@ void PHSimWorld::CreateContactJoints(void* contactData, dxBody* b1, dxBody* b2, 
       seen.normal = seen.normal * -1.0f;
       g2->UpdateDeepestContact(seen, joint);
     }
-    ++m_bodyContacts;
-    ++m_subStepContacts;
   }
 }

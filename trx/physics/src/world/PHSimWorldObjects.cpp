@@ -115,7 +115,12 @@ void PHSimWorld::CreateSimulationBodies(PHPhysicsObject* object) {
     }
     body->SetSimulationBody(b);
     body->SetSimulationHook(record->hook);
-    if (numBodies == 1) object->SetModelOffset(object->GetModelOffset() + centre);
+    if (numBodies == 1) {
+      // The body's origin moves onto the centre of mass and the model offset
+      // the other way, so that neither the shapes nor the entity move.
+      body->SetPosition(body->GetPosition() + body->GetRotation() * centre);
+      object->SetModelOffset(object->GetModelOffset() - centre);
+    }
     // ODE keeps the centre of mass at the body's origin and refuses a body
     // without mass: a body of several off-centre parts is weighed about its
     // origin, and one without weighable parts gets a small ball's mass.

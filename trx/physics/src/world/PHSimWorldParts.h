@@ -20,6 +20,8 @@ class PHSimWorldBuffers {
   PHGeom* feedbackGeoms[PHSimWorld::kFeedbackSlots];
   PHContact records[PHSimWorld::kContactRecords];
   PHContact secondRecords[PHSimWorld::kContactRecords];
+  // Written for a contact beyond the buffer's room, never kept.
+  PHContact overflowRecord;
   PHCollisionObject* touchedCollisionObjects[PHSimWorld::kTouchedSlots];
   PHPhysicsObject* touchedPhysicsObjects[PHSimWorld::kTouchedSlots];
   int touchedCollisionCount = 0;

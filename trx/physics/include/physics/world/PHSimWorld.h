@@ -99,6 +99,9 @@ class PHSimWorld : public PHWorld {
   // One fixed step: two sub-steps of half the step length each, then the
   // rest and speed rules and the deletion queue.
   void Step();
+  // The friction of a contact between two surfaces: f1 f2 / ((f1 + f2) / 2),
+  // 0 when both are 0.
+  static float ContactFriction(float f1, float f2);
   // The solver iterations a sub-step with that many contact joints runs.
   static int SolverIterationsFor(int subStepContacts);
   // Empties the contact group (the control calls it every paused frame).
@@ -151,7 +154,8 @@ class PHSimWorld : public PHWorld {
   unsigned GetSubStepCounterAtStepStart() const { return m_subStepsAtStart; }
   int GetLastSolverIterations() const { return m_lastIterations; }
   bool GetReducedIterations() const { return m_reducedIterations; }
-  // Contact records the near callback had no room for in the last step.
+  // Contacts of the last step whose records found no room in the buffer
+  // (they made their joints, without deepest-contact feedback).
   int GetDroppedContacts() const { return m_droppedContacts; }
 
   // --- rigid bodies (simulated ones; the getters answer zero otherwise) ---
