@@ -147,21 +147,50 @@ class ObjectPhysics final : public EObjectPhysicsServices {
     physics->RequestEnable();
     for (int i = 0; i < physics->GetBodyCount(); ++i) physics->GetBody(i)->Enable();
   }
+  // The union of the bodies' geometry boxes in the world.
   OstBoundingBox_cl GetBoundingBox(const PHObject* object) const override {
     const PHPhysicsObject* physics = RigidBodies(object);
     if (physics == nullptr || physics->GetBodyCount() == 0) return OstBoundingBox_cl();
-    float lo[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, hi[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+    OstVector_cl lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    bool any = false;
     for (int i = 0; i < physics->GetBodyCount(); ++i) {
       const PHRigidBody* body = physics->GetBody(i);
-      const OstVector_cl& p = body->GetPosition();
-      const float r = body->GetBoundingRadius();
-      const float c[3] = {p.x, p.y, p.z};
-      for (int a = 0; a < 3; ++a) {
-        lo[a] = std::min(lo[a], c[a] - r);
-        hi[a] = std::max(hi[a], c[a] + r);
-      }
+      if (body->GetGeomCount() == 0) continue;
+      OstVector_cl bodyLo, bodyHi;
+      body->UpdateBounds(bodyLo, bodyHi);
+      lo = OstVector_cl(std::min(lo.x, bodyLo.x), std::min(lo.y, bodyLo.y),
+                        std::min(lo.z, bodyLo.z));
+      hi = OstVector_cl(std::max(hi.x, bodyHi.x), std::max(hi.y, bodyHi.y),
+                        std::max(hi.z, bodyHi.z));
+      any = true;
     }
-    return OstBoundingBox_cl(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+    if (!any) return OstBoundingBox_cl();
+    return OstBoundingBox_cl(lo.x, lo.y, lo.z, hi.x, hi.y, hi.z);
+  }
+  // Pose and entity of a rigid-body object.
+  void BindToEntity(PHObject* object, OstBaseEntity_cl* entity) override {
+    if (object != nullptr) object->SetEntity(entity);
+  }
+  const OstBaseEntity_cl* GetBoundEntity(const PHObject* object) const override {
+    return object ? dynamic_cast<const OstBaseEntity_cl*>(object->GetEntity()) : nullptr;
+  }
+  void SetPosition(PHObject* object, const OstVector_cl& position) override {
+    if (PHPhysicsObject* physics = RigidBodies(object)) physics->SetPosition(position);
+  }
+  void SetRotation(PHObject* object, const OstMatrix3x3_cl& rotation) override {
+    if (PHPhysicsObject* physics = RigidBodies(object)) physics->SetRotation(rotation);
+  }
+  OstVector_cl GetPosition(const PHObject* object) const override {
+    const PHPhysicsObject* physics = RigidBodies(object);
+    return physics ? physics->GetPosition() : OstVector_cl();
+  }
+  OstMatrix3x3_cl GetRotation(const PHObject* object) const override {
+    const PHPhysicsObject* physics = RigidBodies(object);
+    return physics ? physics->GetRotation() : OstMatrix3x3_cl();
+  }
+  OstVector_cl GetModelOffset(const PHObject* object) const override {
+    const PHPhysicsObject* physics = RigidBodies(object);
+    return physics ? physics->GetModelOffset() : OstVector_cl();
   }
   float GetContactDepth(const PHObject* object) const override {
     const PHPhysicsObject* physics = RigidBodies(object);

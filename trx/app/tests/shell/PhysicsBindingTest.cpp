@@ -77,6 +77,9 @@ TEST(PhysicsBinding, AForceThroughTheObjectSeamWakesTheBody) {
                       OstVector_cl(0.0f, 0.0f, 1000.0f));
   EXPECT_FALSE(physics->IsResting(object));
   EXPECT_FLOAT_EQ(physics->GetTimeStep(), 0.03f);
+  const OstBoundingBox_cl box = physics->GetBoundingBox(object);
+  EXPECT_FLOAT_EQ(box.minZ, 9.0f);
+  EXPECT_FLOAT_EQ(box.maxZ, 11.0f);
 
   // Removal goes through the world's queue; ResetWorld empties the world.
   physics->RemoveObject(object);
