@@ -5,6 +5,8 @@
 #include <ode/ode.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "baselib/core/BLError.h"
@@ -383,6 +385,32 @@ TEST(PHSimWorld, SteppingRepeats) {
     result = second->GetBody(0)->GetPosition().z + second->GetBody(0)->GetPosition().x;
   }
   EXPECT_EQ(z[0], z[1]);
+}
+
+// FNV-1a over the bits of the bodies' positions and velocities.
+uint64_t HashBodies(const PHSimWorld& world) {
+  uint64_t hash = 1469598103934665603ull;
+  for (int i = 0; i < world.GetObjectCount(); ++i) {
+    const PHRigidBody* body = world.GetObject(i)->GetBody(0);
+    const OstVector_cl values[2] = {body->GetPosition(), body->GetLinearVelocity()};
+    for (const OstVector_cl& v : values) {
+      for (float f : {v.x, v.y, v.z}) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        for (int b = 0; b < 4; ++b) hash = (hash ^ ((bits >> (8 * b)) & 0xffu)) * 1099511628211ull;
+      }
+    }
+  }
+  return hash;
+}
+
+TEST(PHSimWorld, AFixedSceneStepsToAStoredState) {
+  Drop drop;
+  PHPhysicsObject* second = BoxObject(drop.world, OstVector_cl(0.5f, 0.3f, 9.0f));
+  second->RequestEnable();
+  drop.world.AddPhysicsObject(second);
+  for (int i = 0; i < 40; ++i) drop.world.Step();
+  EXPECT_EQ(HashBodies(drop.world), 17564522130097162066ull);
 }
 
 }  // namespace
