@@ -67,7 +67,9 @@ class PHGeom {
   float GetMass() const { return m_mass; }
   void SetMass(float mass) { m_mass = mass; }
   float GetDensity() const { return m_density; }
-  void SetDensity(float density) { m_density = density; }
+  // Stores the density; a geometry on a body makes the body add the
+  // geometries' terms to its density figure.
+  void SetDensity(float density);
   float GetFriction() const { return m_friction; }
   void SetFriction(float friction) { m_friction = friction; }
   float GetBounce() const { return m_bounce; }

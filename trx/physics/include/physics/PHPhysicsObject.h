@@ -75,6 +75,21 @@ class PHPhysicsObject : public PHObject {
   bool ShouldRest() const { return m_restCounters[0] > 20 || m_restCounters[1] > 50; }
   uint32_t GetRestingSteps() const { return m_restingSteps; }
   void SetRestingSteps(uint32_t steps) { m_restingSteps = steps; }
+  // The force of a field at each body's position (ComputeFieldForce),
+  // applied at the body; nothing unless enabled.
+  void ApplyForceField(const OstVector_cl& centre, float radiusUnits, float strength,
+                       int falloffKind, float edgeFactor, const OstVector_cl* direction);
+  // The same force at every body's position; nothing unless enabled.
+  void AddForce(const OstVector_cl& force);
+  // The force of the last AddForce or ApplyForceField (zero when it did
+  // nothing).
+  const OstVector_cl& GetLastFieldForce() const { return m_lastFieldForce; }
+  // Collision objects may push the object; push mode 1 pushes it along
+  // their velocity.
+  bool IsPushable() const { return m_pushable; }
+  void SetPushable(bool pushable) { m_pushable = pushable; }
+  int GetPushMode() const { return m_pushMode; }
+  void SetPushMode(int mode) { m_pushMode = mode; }
   // 1: the object gives way in contacts with objects that do not.
   int GetYieldMode() const { return m_yieldMode; }
   void SetYieldMode(int mode) { m_yieldMode = mode; }
@@ -171,4 +186,7 @@ class PHPhysicsObject : public PHObject {
   PHContactForceHandler m_forceHandler = nullptr;
   void* m_forceUser = nullptr;
   OstVector_cl m_worldReference;
+  OstVector_cl m_lastFieldForce;
+  bool m_pushable = true;
+  int m_pushMode = 0;
 };

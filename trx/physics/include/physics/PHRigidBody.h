@@ -128,9 +128,29 @@ class PHRigidBody : public PHObject {
   int GetJointCount() const { return static_cast<int>(m_joints.size()); }
   PHJoint* GetJoint(int index) const;
 
-  // Bone joint positions by index; reading an index never set gives (0,0,0).
+  // Bone joint points, body-local, index 0 .. 7 (others are ignored);
+  // reading an index never set gives (0,0,0). Setting one makes the count
+  // at least index + 1.
+  static constexpr int kMaxBoneJoints = 8;
   OstVector_cl GetBoneJointPosition(int index) const;
   void SetBoneJointPosition(int index, const OstVector_cl& position);
+  int GetBoneJointCount() const { return static_cast<int>(m_boneJoints.size()); }
+  // The same from and to world points, with the current pose (or the
+  // interpolated one).
+  void SetBoneJointWorld(int index, const OstVector_cl& point);
+  OstVector_cl GetBoneJointWorld(int index) const;
+  OstVector_cl GetBoneJointWorldInterpolated(int index) const;
+  // Takes a joint off the body's list; BLError code 2 ("The joint can't be
+  // removed because it is not attached to this body.") for one it does not
+  // hold, the body unchanged.
+  void RemoveJoint(PHJoint* joint);
+  // The density figure: each geometry's density times the body's volume
+  // over the geometry's, summed; computed when first read after AddGeom.
+  float GetDensity();
+  void ComputeDensity();
+  // Adds the force at the world point to the simulated body, waking a
+  // resting object; nothing for a static object or outside the simulation.
+  void ApplyForce(const OstVector_cl& point, const OstVector_cl& force);
 
   // The simulation's view of the body; null (the default) until one runs.
   // Not owned.
@@ -147,6 +167,7 @@ class PHRigidBody : public PHObject {
   float m_minSize = 1e38f;
   float m_maxSize = 0.0f;
   float m_volume = 0.0f;
+  float m_density = 0.0f;
   float m_boundingRadius = 0.0f;
   uint32_t m_stateWords[2] = {0, 0};
   OstVector_cl m_position;

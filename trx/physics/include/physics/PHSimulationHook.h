@@ -25,4 +25,6 @@ class PHSimulationHook {
   virtual void SetRotation(const OstMatrix3x3_cl& rotation) = 0;
   // Velocities, torque and force to zero (nothing for a static owner).
   virtual void Stop() = 0;
+  // Adds a force at a world point, waking a resting owner.
+  virtual void ApplyForce(const OstVector_cl& point, const OstVector_cl& force) = 0;
 };

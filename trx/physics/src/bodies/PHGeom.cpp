@@ -1,5 +1,6 @@
 #include "physics/PHGeom.h"
 
+#include "physics/PHRigidBody.h"
 #include "physics/PHVars.h"
 
 #include <algorithm>
@@ -22,6 +23,11 @@ void PHGeom::SetShape(float hx, float hy, float hz, float volume) {
   for (int i = 0; i < 8; ++i)
     m_localCorners[i] = OstVector_cl(kSigns[i][0] * hx, kSigns[i][1] * hy, kSigns[i][2] * hz);
   m_volume = volume;
+}
+
+void PHGeom::SetDensity(float density) {
+  m_density = density;
+  if (m_body != nullptr) m_body->ComputeDensity();
 }
 
 void PHGeom::SetWorldCorners(const OstVector_cl corners[8]) {

@@ -25,6 +25,8 @@ PHPhysicsObject* PHPhysicsObject::Clone(PHPhysicsObject* target, bool withState)
   copy->m_pendingStatus = m_pendingStatus;
   copy->m_frozenStart = m_frozenStart;
   copy->m_yieldMode = m_yieldMode;
+  copy->m_pushable = m_pushable;
+  copy->m_pushMode = m_pushMode;
   copy->m_pendingWake = m_pendingWake;
   if (withState) {
     copy->m_restCounters[0] = m_restCounters[0];
@@ -123,6 +125,27 @@ bool PHPhysicsObject::IsResting() const {
     if (!body->IsAtRest()) return false;
   }
   return true;
+}
+
+void PHPhysicsObject::ApplyForceField(const OstVector_cl& centre, float radiusUnits, float strength,
+                                      int falloffKind, float edgeFactor,
+                                      const OstVector_cl* direction) {
+  m_lastFieldForce = OstVector_cl();
+  if (!m_enabled) return;
+  for (PHRigidBody* body : m_bodies) {
+    m_lastFieldForce = ComputeFieldForce(centre, body->GetPosition(), radiusUnits, strength,
+                                         falloffKind, edgeFactor, direction);
+    body->ApplyForce(body->GetPosition(), m_lastFieldForce);
+  }
+}
+
+void PHPhysicsObject::AddForce(const OstVector_cl& force) {
+  m_lastFieldForce = OstVector_cl();
+  if (!m_enabled) return;
+  for (PHRigidBody* body : m_bodies) {
+    m_lastFieldForce = force;
+    body->ApplyForce(body->GetPosition(), force);
+  }
 }
 
 void PHPhysicsObject::UpdateReferencePosition() {

@@ -6,6 +6,8 @@
 #include "physics/PHQuaternion.h"
 #include "physics/PHSimulationHook.h"
 
+#include "baselib/core/BLError.h"
+
 #include <algorithm>
 
 PHRigidBody::~PHRigidBody() {
@@ -127,6 +129,7 @@ void PHRigidBody::AddGeom(PHGeom* geom) {
   m_minSize = std::min(m_minSize, geom->GetMinSize());
   m_maxSize = std::max(m_maxSize, geom->GetMaxSize());
   m_volume += geom->GetVolume();
+  m_density = 0.0f;
   UpdateGeomBounds(GetGeomCount() - 1);
   m_boundingRadius =
       std::max(m_boundingRadius, geom->GetLocalPosition().GetLength() + geom->GetExtentRadius());
@@ -149,7 +152,7 @@ OstVector_cl PHRigidBody::GetBoneJointPosition(int index) const {
 }
 
 void PHRigidBody::SetBoneJointPosition(int index, const OstVector_cl& position) {
-  if (index < 0) return;
+  if (index < 0 || index >= kMaxBoneJoints) return;
   if (static_cast<size_t>(index) >= m_boneJoints.size())
     m_boneJoints.resize(static_cast<size_t>(index) + 1);
   m_boneJoints[static_cast<size_t>(index)] = position;
@@ -228,4 +231,39 @@ OstMatrix3x3_cl PHRigidBody::GetInterpolatedRotation() const {
   PHMatrixToQuaternion(m_rotation, to);
   PHSlerp(m_previousOrientation, to, m_alpha, q);
   return PHQuaternionToMatrix(q);
+}
+
+void PHRigidBody::SetBoneJointWorld(int index, const OstVector_cl& point) {
+  SetBoneJointPosition(index, m_rotation.GetTransposed() * (point - m_position));
+}
+
+OstVector_cl PHRigidBody::GetBoneJointWorld(int index) const {
+  return m_rotation * GetBoneJointPosition(index) + m_position;
+}
+
+OstVector_cl PHRigidBody::GetBoneJointWorldInterpolated(int index) const {
+  return GetInterpolatedRotation() * GetBoneJointPosition(index) + GetInterpolatedPosition();
+}
+
+void PHRigidBody::RemoveJoint(PHJoint* joint) {
+  if (std::find(m_joints.begin(), m_joints.end(), joint) == m_joints.end())
+    throw BLError("The joint can't be removed because it is not attached to this body.", 2, nullptr,
+                  -1);
+  UnlinkJoint(joint);
+}
+
+float PHRigidBody::GetDensity() {
+  if (m_density == 0.0f) ComputeDensity();
+  return m_density;
+}
+
+void PHRigidBody::ComputeDensity() {
+  m_density = 0.0f;
+  for (const PHGeom* geom : m_geoms) {
+    if (geom->GetVolume() > 0.0f) m_density += geom->GetDensity() * (m_volume / geom->GetVolume());
+  }
+}
+
+void PHRigidBody::ApplyForce(const OstVector_cl& point, const OstVector_cl& force) {
+  if (m_hook) m_hook->ApplyForce(point, force);
 }

@@ -233,4 +233,50 @@ TEST(PHPhysicsObjectClone, AHinge2KeepsItsSecondStops) {
   EXPECT_FLOAT_EQ(copied->GetStopHi2(), 0.75f);
 }
 
+TEST(PHRigidBodyBoneJoints, UpToEightCountedFromTheHighestIndex) {
+  PHRigidBody body;
+  body.SetPosition(OstVector_cl(1, 0, 0));
+  for (int i = 0; i < 3; ++i) body.SetBoneJointPosition(i, OstVector_cl(0, 0, float(i)));
+  EXPECT_EQ(body.GetBoneJointCount(), 3);
+  body.SetBoneJointPosition(PHRigidBody::kMaxBoneJoints, OstVector_cl(5, 5, 5));
+  EXPECT_EQ(body.GetBoneJointCount(), 3);
+  body.SetBoneJointWorld(4, OstVector_cl(1, 2, 0));
+  EXPECT_EQ(body.GetBoneJointCount(), 5);
+  EXPECT_FLOAT_EQ(body.GetBoneJointPosition(4).y, 2.0f);
+  EXPECT_FLOAT_EQ(body.GetBoneJointPosition(3).z, 0.0f);
+  EXPECT_FLOAT_EQ(body.GetBoneJointWorld(2).x, 1.0f);
+  EXPECT_FLOAT_EQ(body.GetBoneJointWorld(2).z, 2.0f);
+}
+
+TEST(PHRigidBodyJoints, RemovingAJointNotHeldIsCodeTwo) {
+  PHRigidBody first;
+  PHRigidBody second;
+  PHJointBall joint;
+  joint.SetBodies(&first, nullptr);
+  ASSERT_EQ(first.GetJointCount(), 1);
+  try {
+    second.RemoveJoint(&joint);
+    ADD_FAILURE() << "no error";
+  } catch (const BLError& error) {
+    EXPECT_STREQ(error.GetMessage(),
+                 "The joint can't be removed because it is not attached to this body.");
+    EXPECT_EQ(error.GetCode(), 2);
+  }
+  first.RemoveJoint(&joint);
+  EXPECT_EQ(first.GetJointCount(), 0);
+}
+
+TEST(PHRigidBodyDensity, EachGeometryScaledByTheBodysVolume) {
+  PHRigidBody body;  // owns its geometries
+  PHGeom* small = Box(1, 1, 1).release();
+  PHGeom* large = Box(1, 1, 3).release();
+  small->SetDensity(2.0f);
+  large->SetDensity(1.0f);
+  body.AddGeom(small);
+  body.AddGeom(large);
+  EXPECT_FLOAT_EQ(body.GetDensity(), 2.0f * 4.0f + 1.0f * 4.0f / 3.0f);
+  large->SetDensity(3.0f);
+  EXPECT_FLOAT_EQ(body.GetDensity(), 2.0f * 4.0f + 3.0f * 4.0f / 3.0f);
+}
+
 }  // namespace

@@ -225,6 +225,19 @@ TEST(PHSimWorld, ForceWakesARestingObjectAndNotAStaticOne) {
   EXPECT_FLOAT_EQ(world.GetBodyForce(still->GetBody(0)).x, 0.0f);
 }
 
+TEST(PHSimWorld, AnObjectsForceReachesItsBodiesOnlyWhileEnabled) {
+  StillWorld w;
+  PHPhysicsObject* object = BoxObject(w.world, OstVector_cl());
+  object->RequestEnable();
+  w.world.AddPhysicsObject(object);
+  object->AddForce(OstVector_cl(0.0f, 40.0f, 0.0f));
+  EXPECT_FLOAT_EQ(object->GetLastFieldForce().y, 40.0f);
+  EXPECT_FLOAT_EQ(w.world.GetBodyForce(object->GetBody(0)).y, 40.0f);
+  object->Disable(false);
+  object->AddForce(OstVector_cl(0.0f, 40.0f, 0.0f));
+  EXPECT_FLOAT_EQ(object->GetLastFieldForce().y, 0.0f);
+}
+
 // Two bodies of one object, 4 apart, both in the simulation.
 struct TwoBodies {
   explicit TwoBodies(PHSimWorld& world) {
