@@ -23,6 +23,7 @@ PACKAGES=(
   libembree-dev
   libavformat-dev libavcodec-dev libswscale-dev
   x11-utils
+  libode-dev
 )
 
 missing=()

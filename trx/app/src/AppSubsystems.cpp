@@ -131,29 +131,6 @@ GameSound* StandInAudio::LoadSound(const char* /*file*/, int /*sampleFlags*/) {
   return nullptr;
 }
 
-// --- StandInPhysics ---
-
-void StandInPhysics::Init() {
-  SetGamePhysics(this);
-}
-
-void StandInPhysics::Shutdown() {
-  SetGamePhysics(nullptr);
-}
-
-GameCollisionObject* StandInPhysics::CreateCollisionObjectForEntity(OstBaseEntity_cl*) {
-  return nullptr;
-}
-
-void StandInPhysics::AddCollisionObject(GameCollisionObject* object) {
-  // The world would own it; there is none to keep it in.
-  delete object;
-}
-
-int StandInPhysics::SetObjectName(GameCollisionObject*, const char*) {
-  return 0;
-}
-
 // --- AppSubsystems ---
 
 AppSubsystems::~AppSubsystems() = default;

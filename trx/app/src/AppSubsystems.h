@@ -1,14 +1,15 @@
-// The program's AppServices: the base library, the engine layer and the
-// engine core for real; the subsystems that come later as stand-ins that
-// print the start-up and shut-down lines their subsystems announce ("Init
-// Input...", "Init Audio...", "Init XGUI..." and their "Destroy" lines) and
-// otherwise do nothing: no input devices or controls, no sound, no physics
-// objects, no editor toolkit. The game objects and the game and editor modes
+// The program's AppServices: the base library, the engine layer, the engine
+// core and the physics (GamePhysicsBinding.h) for real; the subsystems that
+// come later as stand-ins that print the start-up and shut-down lines their
+// subsystems announce ("Init Input...", "Init Audio...", "Init XGUI..." and
+// their "Destroy" lines) and otherwise do nothing: no input devices or
+// controls, no sound, no editor toolkit. The game objects and the game and editor modes
 // are GameModes.h's, over the stand-ins of GameSubsystems.h; the stand-in
 // input manager makes the "save" device.
 #pragma once
 
 #include "AppServices.h"
+#include "GamePhysicsBinding.h"
 
 #include <map>
 
@@ -55,16 +56,6 @@ class StandInAudio final : public AppAudio {
 
  private:
   bool m_installed = false;
-};
-
-class StandInPhysics final : public AppPhysics {
- public:
-  // Installs the stand-in as the engine layer's physics, and takes it out.
-  void Init() override;
-  void Shutdown() override;
-  GameCollisionObject* CreateCollisionObjectForEntity(OstBaseEntity_cl* entity) override;
-  void AddCollisionObject(GameCollisionObject* object) override;
-  int SetObjectName(GameCollisionObject* object, const char* name) override;
 };
 
 class AppSubsystems final : public AppServices {
@@ -137,5 +128,5 @@ class AppSubsystems final : public AppServices {
  private:
   StandInInput m_input;
   StandInAudio m_audio;
-  StandInPhysics m_physics;
+  GamePhysicsBinding m_physics;
 };

@@ -1,5 +1,7 @@
 #include "objects/core/EObjectPhysicsServices.h"
 
+#include "physics/PHObject.h"
+
 namespace {
 
 EObjectPhysicsServices g_defaultPhysics;
@@ -19,18 +21,6 @@ OstVector_cl EObjectPhysicsServices::ComputeFieldForce(const OstVector_cl& centr
                                                        float strength, int falloffKind,
                                                        float edgeFactor,
                                                        const OstVector_cl* direction) {
-  OstVector_cl away = point - centre;
-  float distance = away.GetLength();
-  if (!(radiusUnits > 0.0f) || distance > radiusUnits) return OstVector_cl();
-  float q = distance / radiusUnits;
-  float edge = 1.0f - q * (1.0f - edgeFactor);
-  float scale = strength;
-  if (falloffKind == 1) {
-    scale *= (1.0f - q) * edge;
-  } else if (falloffKind == 2) {
-    scale *= (1.0f - q) * (1.0f - q) * edge;
-  }
-  OstVector_cl along = direction != nullptr ? *direction : away;
-  along.Normalize();
-  return along * scale;
+  return PHObject::ComputeFieldForce(centre, point, radiusUnits, strength, falloffKind, edgeFactor,
+                                     direction);
 }

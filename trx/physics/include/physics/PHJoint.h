@@ -1,4 +1,5 @@
-// PHJoint and its classes 1 (ball), 2 (hinge) and 4 (universal): a joint
+// PHJoint and its classes 1 (ball), 2 (hinge), 4 (hinge-2, here
+// PHJointUniversal) and 6 (fixed): a joint
 // between a rigid body and another one, or the world.
 #pragma once
 
@@ -6,6 +7,7 @@
 #include "ostra71/math/OstVector.h"
 
 class PHRigidBody;
+struct dxJoint;
 
 // A joint knows its two bodies and is listed by both of them
 // (PHRigidBody::GetJoint); either side letting go unlinks the other, so no
@@ -13,7 +15,8 @@ class PHRigidBody;
 class PHJoint {
  public:
   // The class codes the description formats store.
-  enum JointClass { kBall = 1, kHinge = 2, kUniversal = 4 };
+  // Kind 4 is the hinge-2 joint; kind 6 joins two bodies rigidly.
+  enum JointClass { kBall = 1, kHinge = 2, kUniversal = 4, kFixed = 6 };
 
   // Takes the joint off its bodies.
   virtual ~PHJoint();
@@ -25,7 +28,12 @@ class PHJoint {
   virtual PHJoint* Clone() const = 0;
 
   const OstVector_cl& GetAnchor() const { return m_anchor; }
-  void SetAnchor(const OstVector_cl& anchor) { m_anchor = anchor; }
+  // Stores the world anchor, then the anchor in each body's frame from the
+  // bodies' current poses. Without a first body it throws BLError code 2
+  // ("No bodies for the joint are set. ..."), the world anchor stored.
+  void SetAnchor(const OstVector_cl& anchor);
+  // The anchor in the first (index 0) or second body's frame.
+  const OstVector_cl& GetBodyAnchor(int index) const { return m_bodyAnchor[index & 1]; }
   float GetStopLo() const { return m_stopLo; }
   float GetStopHi() const { return m_stopHi; }
   void SetStops(float lo, float hi) { m_stopLo = lo, m_stopHi = hi; }
@@ -44,8 +52,16 @@ class PHJoint {
   // Joins first (not null) and second (null: the world), taking the joint
   // off any bodies it joined before, and stores both bodies' poses.
   void Attach(PHRigidBody* first, PHRigidBody* second);
+  // Attach, refusing a body joined to itself (both null included) with
+  // BLError code 2 "Can't connect a body to itself." before changing
+  // anything.
+  virtual void SetBodies(PHRigidBody* first, PHRigidBody* second);
   // Takes the joint off its bodies.
   void Detach();
+
+  // The simulation's joint; null until the world attaches it.
+  dxJoint* GetSimulationJoint() const { return m_simJoint; }
+  void SetSimulationJoint(dxJoint* joint) { m_simJoint = joint; }
 
  protected:
   explicit PHJoint(int jointClass) : m_class(jointClass) {}
@@ -58,11 +74,13 @@ class PHJoint {
 
   int m_class;
   OstVector_cl m_anchor;
+  OstVector_cl m_bodyAnchor[2];
   float m_stopLo = 0.0f;
   float m_stopHi = 0.0f;
   PHRigidBody* m_bodies[2] = {nullptr, nullptr};
   OstVector_cl m_storedPosition[2];
   OstMatrix3x3_cl m_storedRotation[2];
+  dxJoint* m_simJoint = nullptr;
 };
 
 class PHJointBall : public PHJoint {
@@ -99,4 +117,10 @@ class PHJointUniversal : public PHJoint {
   OstVector_cl m_axis2;
   float m_stopLo2 = 0.0f;
   float m_stopHi2 = 0.0f;
+};
+
+class PHJointFixed : public PHJoint {
+ public:
+  PHJointFixed() : PHJoint(kFixed) {}
+  PHJoint* Clone() const override;
 };

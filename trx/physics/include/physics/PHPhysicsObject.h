@@ -10,8 +10,14 @@
 #include <cstdint>
 #include <vector>
 
+class PHGeom;
 class PHJoint;
 class PHRigidBody;
+
+// Told by the world, after a sub-step, of the force on a geometry's deepest
+// contact (the contact and the force live for the call).
+using PHContactForceHandler = void (*)(void* user, PHGeom* geom, const PHContact& contact,
+                                       const OstVector_cl& force);
 
 class PHPhysicsObject : public PHObject {
  public:
@@ -36,13 +42,77 @@ class PHPhysicsObject : public PHObject {
   const BLString& GetName() const { return m_name; }
   void SetName(const char* name) { m_name = name; }
 
-  // Enabled in the simulation. Without a simulation the object is enabled
-  // from RequestEnable until Disable.
+  // Enabled in the simulation. A change of the enabled state is pending
+  // until the world's next step applies it.
   bool IsEnabled() const { return m_enabled; }
-  void RequestEnable() { m_enabled = true; }
-  // removeBodies also takes the bodies out of the simulation: they come to
-  // rest.
+  // Enabled from now; the world enables the bodies at its next step.
+  void RequestEnable();
+  // RequestEnable, and every body enabled at once (not for a static object).
+  void Enable();
+  // Not enabled, both rest counters 0. removeBodies: in a world, every body
+  // is stopped (velocities, torque and force zero); outside one, the bodies
+  // are put at rest.
   void Disable(bool removeBodies);
+  bool HasPendingStatusChange() const { return m_pendingStatus; }
+  void ClearPendingStatusChange() { m_pendingStatus = false; }
+  // Both rest counters at 65535 (the object counts as rested), the frozen
+  // start state set; resetBodies also disables every body.
+  void Freeze(bool resetBodies);
+  bool IsInFrozenState() const { return m_frozenStart; }
+  void ClearFrozenState() { m_frozenStart = false; }
+  // Every body disabled (true without bodies).
+  bool IsResting() const;
+  // Not resting, or a wake is pending.
+  bool IsAwake() const { return !IsResting() || m_pendingWake; }
+  bool GetPendingWake() const { return m_pendingWake; }
+  void SetPendingWake(bool wake) { m_pendingWake = wake; }
+  // The world's rest rules: the quiet and the slow counter (rest counters 0
+  // and 1) and the consecutive steps with every body disabled.
+  void ResetQuietCount() { m_restCounters[0] = 0; }
+  void ResetSlowCount() { m_restCounters[1] = 0; }
+  void CountQuietStep() { ++m_restCounters[0]; }
+  void CountSlowStep() { ++m_restCounters[1]; }
+  bool ShouldRest() const { return m_restCounters[0] > 20 || m_restCounters[1] > 50; }
+  uint32_t GetRestingSteps() const { return m_restingSteps; }
+  void SetRestingSteps(uint32_t steps) { m_restingSteps = steps; }
+  // The force of a field at each body's position (ComputeFieldForce),
+  // applied at the body; nothing unless enabled.
+  void ApplyForceField(const OstVector_cl& centre, float radiusUnits, float strength,
+                       int falloffKind, float edgeFactor, const OstVector_cl* direction);
+  // The same force at every body's position; nothing unless enabled.
+  void AddForce(const OstVector_cl& force);
+  // The force of the last AddForce or ApplyForceField (zero when it did
+  // nothing).
+  const OstVector_cl& GetLastFieldForce() const { return m_lastFieldForce; }
+  // Collision objects may push the object; push mode 1 pushes it along
+  // their velocity.
+  bool IsPushable() const { return m_pushable; }
+  void SetPushable(bool pushable) { m_pushable = pushable; }
+  int GetPushMode() const { return m_pushMode; }
+  void SetPushMode(int mode) { m_pushMode = mode; }
+  // 1: the object gives way in contacts with objects that do not.
+  int GetYieldMode() const { return m_yieldMode; }
+  void SetYieldMode(int mode) { m_yieldMode = mode; }
+  // Called after each sub-step with the force on a geometry's deepest
+  // contact; none by default.
+  void SetContactForceHandler(PHContactForceHandler handler, void* user) {
+    m_forceHandler = handler;
+    m_forceUser = user;
+  }
+  PHContactForceHandler GetContactForceHandler() const { return m_forceHandler; }
+  void* GetContactForceUser() const { return m_forceUser; }
+
+  // Placement by the reference body B and the reference offset O: the
+  // object's position is B's position + O.
+  void UpdateReferencePosition();
+  OstVector_cl GetPosition() const;
+  // Moves every body by the same amount so that the position becomes P.
+  void SetPosition(const OstVector_cl& position);
+  // The reference body's rotation.
+  OstMatrix3x3_cl GetRotation() const;
+  // Turns the bodies rigidly about the reference body's position so that it
+  // gets the rotation.
+  void SetRotation(const OstMatrix3x3_cl& rotation);
 
   // The body the object's placement refers to, and its position.
   void GetReference(int& bodyIndex, OstVector_cl& position) const {
@@ -67,7 +137,7 @@ class PHPhysicsObject : public PHObject {
   }
   // The sum of the bodies' masses, recomputed by AddBody.
   float GetTotalMass() const { return m_totalMass; }
-  bool IsStatic() const { return m_static; }
+  bool IsStatic() const override { return m_static; }
   void SetStatic(bool isStatic) { m_static = isStatic; }
   // Where the model sits relative to the bodies.
   const OstVector_cl& GetModelOffset() const { return m_modelOffset; }
@@ -88,15 +158,18 @@ class PHPhysicsObject : public PHObject {
   // Takes over a joint between bodies of the object (the world owns the
   // others).
   void AdoptJoint(PHJoint* joint);
+  // Gives up a joint taken over before (its deleter takes it); false when
+  // the object does not own it.
+  bool ReleaseJoint(const PHJoint* joint);
 
  private:
   int m_type = 0;
   BLString m_name;
-  bool m_enabled = false;
+  bool m_enabled = true;
   int m_referenceBody = 0;
   OstVector_cl m_referencePosition;
   uint32_t m_restCounters[2] = {0, 0};
-  bool m_frozen = false;
+  bool m_frozen = true;
   int m_extraInt[2] = {0, 0};
   bool m_extraBool = false;
   float m_totalMass = 0.0f;
@@ -105,4 +178,15 @@ class PHPhysicsObject : public PHObject {
   bool m_motion = false;
   std::vector<PHRigidBody*> m_bodies;
   std::vector<PHJoint*> m_ownedJoints;
+  bool m_pendingStatus = false;
+  bool m_frozenStart = false;
+  bool m_pendingWake = false;
+  uint32_t m_restingSteps = 0;
+  int m_yieldMode = 0;
+  PHContactForceHandler m_forceHandler = nullptr;
+  void* m_forceUser = nullptr;
+  OstVector_cl m_worldReference;
+  OstVector_cl m_lastFieldForce;
+  bool m_pushable = true;
+  int m_pushMode = 0;
 };

@@ -12,7 +12,9 @@
 
 class PHGeom;
 class PHJoint;
+class PHPhysicsObject;
 class PHSimulationHook;
+struct dxBody;
 
 class PHRigidBody : public PHObject {
  public:
@@ -39,9 +41,43 @@ class PHRigidBody : public PHObject {
   void SetStateWord(int index, uint32_t value) { m_stateWords[index & 1] = value; }
 
   const OstVector_cl& GetPosition() const { return m_position; }
-  void SetPosition(const OstVector_cl& position) { m_position = position; }
+  // Sets the position, the previous position with it, and moves the
+  // simulated body; marks the position changed.
+  void SetPosition(const OstVector_cl& position);
   const OstMatrix3x3_cl& GetRotation() const { return m_rotation; }
-  void SetRotation(const OstMatrix3x3_cl& rotation) { m_rotation = rotation; }
+  // The same for the rotation.
+  void SetRotation(const OstMatrix3x3_cl& rotation);
+  // The pose of the step before (the world keeps it for interpolation).
+  const OstVector_cl& GetPreviousPosition() const { return m_previousPosition; }
+  const OstMatrix3x3_cl& GetPreviousRotation() const { return m_previousRotation; }
+  // Read back from the simulation after a step: the old pose becomes the
+  // previous one.
+  void TakeSimulatedPose(const OstVector_cl& position, const OstMatrix3x3_cl& rotation);
+  // The orientation stored at the start of a step, (x, y, z, w).
+  void GetPreviousOrientation(float quaternion[4]) const;
+  void SetPreviousOrientation(const float quaternion[4]);
+  bool GetPositionChanged() const { return m_positionChanged; }
+  bool GetRotationChanged() const { return m_rotationChanged; }
+  void ClearChangedFlags() { m_positionChanged = m_rotationChanged = false; }
+  // 0 .. 1 of the way from the previous to the current pose, set every frame
+  // by the physics control.
+  float GetInterpolationAlpha() const { return m_alpha; }
+  void SetInterpolationAlpha(float alpha) { m_alpha = alpha; }
+  OstVector_cl GetInterpolatedPosition() const;
+
+  // The object the body belongs to (set by PHPhysicsObject::AddBody).
+  PHPhysicsObject* GetOwner() const { return m_owner; }
+  void SetOwner(PHPhysicsObject* owner) { m_owner = owner; }
+  // The body's categories and the categories it collides with, read between
+  // bodies of one object under PHCollision::kUseCategories.
+  int GetCategoryBits() const { return m_categoryBits; }
+  void SetCategoryBits(int bits) { m_categoryBits = bits; }
+  int GetCollideBits() const { return m_collideBits; }
+  void SetCollideBits(int bits) { m_collideBits = bits; }
+
+  // The simulated body; null outside the simulation. Set by the world.
+  dxBody* GetSimulationBody() const { return m_simBody; }
+  void SetSimulationBody(dxBody* body) { m_simBody = body; }
 
   // From the simulation when the body has one, else the stored values;
   // setters store and pass the value on.
@@ -53,7 +89,14 @@ class PHRigidBody : public PHObject {
   void SetForce(const OstVector_cl& force);
   // At rest: disabled in the simulation.
   bool IsAtRest() const;
+  // Disables the simulated body, or marks the body at rest outside the
+  // simulation; every geometry forgets its last contact depth.
   void Disable();
+  // Enables the simulated body unless the owner is static; outside the
+  // simulation the body is no longer at rest.
+  void Enable();
+  // Velocities, torque and force to zero (nothing for a static owner).
+  void Stop();
 
   int GetGeomCount() const { return static_cast<int>(m_geoms.size()); }
   // Null for an index out of range.
@@ -62,18 +105,57 @@ class PHRigidBody : public PHObject {
   void AddGeom(PHGeom* geom);
   // The sum of the geometries' masses.
   float GetMass() const;
+  // The smallest minimum size and the largest maximum size of the
+  // geometries (1e38 and 0 without any), and the sum of their volumes.
+  float GetMinSize() const { return m_minSize; }
+  float GetMaxSize() const { return m_maxSize; }
+  float GetVolume() const { return m_volume; }
+  // Where geometry index sits in the world with the body's pose.
+  OstVector_cl GetGeomPosition(int index) const;
+  OstMatrix3x3_cl GetGeomRotation(int index) const;
+  // The geometry's world corners and box for the pose given (null: the
+  // body's own); a sphere's box is its centre +- r.
+  void UpdateGeomBounds(int index, const OstVector_cl* position = nullptr,
+                        const OstMatrix3x3_cl* rotation = nullptr);
+  // The box of all geometries' world boxes (empty: minimum 1e38, maximum
+  // -1e38).
+  void UpdateBounds(OstVector_cl& minimum, OstVector_cl& maximum) const;
+  // The rotation between the previous and the current orientation at the
+  // interpolation alpha.
+  OstMatrix3x3_cl GetInterpolatedRotation() const;
 
   // The joints attached to the body, in the order they were attached.
   int GetJointCount() const { return static_cast<int>(m_joints.size()); }
   PHJoint* GetJoint(int index) const;
 
-  // Bone joint positions by index; reading an index never set gives (0,0,0).
+  // Bone joint points, body-local, index 0 .. 7 (others are ignored);
+  // reading an index never set gives (0,0,0). Setting one makes the count
+  // at least index + 1.
+  static constexpr int kMaxBoneJoints = 8;
   OstVector_cl GetBoneJointPosition(int index) const;
   void SetBoneJointPosition(int index, const OstVector_cl& position);
+  int GetBoneJointCount() const { return static_cast<int>(m_boneJoints.size()); }
+  // The same from and to world points, with the current pose (or the
+  // interpolated one).
+  void SetBoneJointWorld(int index, const OstVector_cl& point);
+  OstVector_cl GetBoneJointWorld(int index) const;
+  OstVector_cl GetBoneJointWorldInterpolated(int index) const;
+  // Takes a joint off the body's list; BLError code 2 ("The joint can't be
+  // removed because it is not attached to this body.") for one it does not
+  // hold, the body unchanged.
+  void RemoveJoint(PHJoint* joint);
+  // The density figure: each geometry's density times the body's volume
+  // over the geometry's, summed; computed when first read after AddGeom.
+  float GetDensity();
+  void ComputeDensity();
+  // Adds the force at the world point to the simulated body, waking a
+  // resting object; nothing for a static object or outside the simulation.
+  void ApplyForce(const OstVector_cl& point, const OstVector_cl& force);
 
   // The simulation's view of the body; null (the default) until one runs.
   // Not owned.
   void SetSimulationHook(PHSimulationHook* hook) { m_hook = hook; }
+  PHSimulationHook* GetSimulationHook() const { return m_hook; }
 
  private:
   friend class PHJoint;
@@ -81,7 +163,11 @@ class PHRigidBody : public PHObject {
   void UnlinkJoint(const PHJoint* joint);
 
   BLString m_name;
-  float m_rollingFriction = 0.0f;
+  float m_rollingFriction = 0.1f;
+  float m_minSize = 1e38f;
+  float m_maxSize = 0.0f;
+  float m_volume = 0.0f;
+  float m_density = 0.0f;
   float m_boundingRadius = 0.0f;
   uint32_t m_stateWords[2] = {0, 0};
   OstVector_cl m_position;
@@ -94,4 +180,14 @@ class PHRigidBody : public PHObject {
   std::vector<PHJoint*> m_joints;
   std::vector<OstVector_cl> m_boneJoints;
   PHSimulationHook* m_hook = nullptr;
+  OstVector_cl m_previousPosition;
+  OstMatrix3x3_cl m_previousRotation;
+  float m_previousOrientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  bool m_positionChanged = false;
+  bool m_rotationChanged = false;
+  float m_alpha = 1.0f;
+  PHPhysicsObject* m_owner = nullptr;
+  int m_categoryBits = 0;
+  int m_collideBits = 0;
+  dxBody* m_simBody = nullptr;
 };

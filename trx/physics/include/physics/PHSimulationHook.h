@@ -1,8 +1,10 @@
-// What only a running simulation can answer about a rigid body. No
-// simulation is attached yet: a body without a hook answers its stored
-// values, and setters only store.
+// What only a running simulation can answer about a rigid body. A body
+// without a hook (outside the simulation) answers its stored values, and
+// setters only store; the simulation world sets a hook on every body it
+// simulates and takes it away when the body leaves.
 #pragma once
 
+#include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
 
 class PHSimulationHook {
@@ -17,4 +19,12 @@ class PHSimulationHook {
   // Whether the simulated body is enabled (not at rest).
   virtual bool IsEnabled() const = 0;
   virtual void Disable() = 0;
+  virtual void Enable() = 0;
+  // Moves the simulated body.
+  virtual void SetPosition(const OstVector_cl& position) = 0;
+  virtual void SetRotation(const OstMatrix3x3_cl& rotation) = 0;
+  // Velocities, torque and force to zero (nothing for a static owner).
+  virtual void Stop() = 0;
+  // Adds a force at a world point, waking a resting owner.
+  virtual void ApplyForce(const OstVector_cl& point, const OstVector_cl& force) = 0;
 };

@@ -1,5 +1,6 @@
 #include "physics/PHJoint.h"
 
+#include "baselib/core/BLError.h"
 #include "physics/PHRigidBody.h"
 
 PHJoint::~PHJoint() {
@@ -15,6 +16,25 @@ void PHJoint::Attach(PHRigidBody* first, PHRigidBody* second) {
     if (m_bodies[i] == nullptr) continue;
     SetStoredPose(i, m_bodies[i]->GetPosition(), m_bodies[i]->GetRotation());
     m_bodies[i]->LinkJoint(this);
+  }
+}
+
+void PHJoint::SetBodies(PHRigidBody* first, PHRigidBody* second) {
+  if (first == second) throw BLError("Can't connect a body to itself.", 2, nullptr, -1);
+  Attach(first, second);
+}
+
+void PHJoint::SetAnchor(const OstVector_cl& anchor) {
+  m_anchor = anchor;
+  if (m_bodies[0] == nullptr)
+    throw BLError(
+        "No bodies for the joint are set. First set the bodies than the anchor. Only body "
+        "parameter 2 for 'SetBodies' can be NULL.",
+        2, nullptr, -1);
+  for (int i = 0; i < 2; ++i) {
+    const PHRigidBody* body = m_bodies[i];
+    if (body == nullptr) continue;
+    m_bodyAnchor[i] = body->GetRotation().GetTransposed() * (anchor - body->GetPosition());
   }
 }
 
@@ -41,6 +61,8 @@ void PHJoint::ForgetBody(const PHRigidBody* body) {
 
 void PHJoint::CopyCommonInto(PHJoint& target) const {
   target.m_anchor = m_anchor;
+  target.m_bodyAnchor[0] = m_bodyAnchor[0];
+  target.m_bodyAnchor[1] = m_bodyAnchor[1];
   target.m_stopLo = m_stopLo;
   target.m_stopHi = m_stopHi;
   for (int i = 0; i < 2; ++i) {
@@ -68,5 +90,11 @@ PHJoint* PHJointUniversal::Clone() const {
   copy->SetAxis1(m_axis1);
   copy->SetAxis2(m_axis2);
   copy->SetStops2(m_stopLo2, m_stopHi2);
+  return copy;
+}
+
+PHJoint* PHJointFixed::Clone() const {
+  PHJointFixed* copy = new PHJointFixed();
+  CopyCommonInto(*copy);
   return copy;
 }

@@ -1,5 +1,6 @@
 #include "physics/PHPhysicsObject.h"
 
+#include "physics/PHGeom.h"
 #include "physics/PHJoint.h"
 #include "physics/PHRigidBody.h"
 
@@ -20,6 +21,13 @@ PHPhysicsObject* PHPhysicsObject::Clone(PHPhysicsObject* target, bool withState)
   copy->m_referencePosition = m_referencePosition;
   copy->m_static = m_static;
   copy->m_modelOffset = m_modelOffset;
+  copy->SetOwnerActor(GetOwnerActor());
+  copy->m_pendingStatus = m_pendingStatus;
+  copy->m_frozenStart = m_frozenStart;
+  copy->m_yieldMode = m_yieldMode;
+  copy->m_pushable = m_pushable;
+  copy->m_pushMode = m_pushMode;
+  copy->m_pendingWake = m_pendingWake;
   if (withState) {
     copy->m_restCounters[0] = m_restCounters[0];
     copy->m_restCounters[1] = m_restCounters[1];
@@ -76,10 +84,104 @@ PHPhysicsObject* PHPhysicsObject::Clone(PHPhysicsObject* target, bool withState)
   return copy;
 }
 
+void PHPhysicsObject::RequestEnable() {
+  if (m_enabled) return;
+  m_enabled = true;
+  m_pendingStatus = true;
+}
+
+void PHPhysicsObject::Enable() {
+  RequestEnable();
+  for (PHRigidBody* body : m_bodies) body->Enable();
+}
+
 void PHPhysicsObject::Disable(bool removeBodies) {
   m_enabled = false;
+  m_pendingStatus = true;
+  m_restCounters[0] = m_restCounters[1] = 0;
   if (!removeBodies) return;
-  for (PHRigidBody* body : m_bodies) body->Disable();
+  if (GetWorld() == nullptr) {
+    // Outside a simulation the bodies only carry their rest flag.
+    for (PHRigidBody* body : m_bodies) body->Disable();
+    return;
+  }
+  for (PHRigidBody* body : m_bodies) {
+    body->Stop();
+    for (int g = 0; g < body->GetGeomCount(); ++g) body->GetGeom(g)->ForgetPreviousDepth();
+  }
+}
+
+void PHPhysicsObject::Freeze(bool resetBodies) {
+  m_restCounters[0] = m_restCounters[1] = 65535;
+  m_frozenStart = true;
+  m_restingSteps = 0;
+  if (resetBodies)
+    for (PHRigidBody* body : m_bodies) body->Disable();
+  m_pendingWake = false;
+}
+
+bool PHPhysicsObject::IsResting() const {
+  for (const PHRigidBody* body : m_bodies) {
+    if (!body->IsAtRest()) return false;
+  }
+  return true;
+}
+
+void PHPhysicsObject::ApplyForceField(const OstVector_cl& centre, float radiusUnits, float strength,
+                                      int falloffKind, float edgeFactor,
+                                      const OstVector_cl* direction) {
+  m_lastFieldForce = OstVector_cl();
+  if (!m_enabled) return;
+  for (PHRigidBody* body : m_bodies) {
+    m_lastFieldForce = ComputeFieldForce(centre, body->GetPosition(), radiusUnits, strength,
+                                         falloffKind, edgeFactor, direction);
+    body->ApplyForce(body->GetPosition(), m_lastFieldForce);
+  }
+}
+
+void PHPhysicsObject::AddForce(const OstVector_cl& force) {
+  m_lastFieldForce = OstVector_cl();
+  if (!m_enabled) return;
+  for (PHRigidBody* body : m_bodies) {
+    m_lastFieldForce = force;
+    body->ApplyForce(body->GetPosition(), force);
+  }
+}
+
+void PHPhysicsObject::UpdateReferencePosition() {
+  const PHRigidBody* reference = GetBody(m_referenceBody);
+  m_worldReference =
+      reference ? reference->GetPosition() + m_referencePosition : m_referencePosition;
+}
+
+OstVector_cl PHPhysicsObject::GetPosition() const {
+  const PHRigidBody* reference = GetBody(m_referenceBody);
+  return reference ? reference->GetPosition() + m_referencePosition : m_referencePosition;
+}
+
+void PHPhysicsObject::SetPosition(const OstVector_cl& position) {
+  if (m_bodies.empty()) return;
+  const OstVector_cl current = GetPosition();
+  for (PHRigidBody* body : m_bodies) body->SetPosition(body->GetPosition() - current + position);
+  UpdateReferencePosition();
+}
+
+OstMatrix3x3_cl PHPhysicsObject::GetRotation() const {
+  const PHRigidBody* reference = GetBody(m_referenceBody);
+  return reference ? reference->GetRotation() : OstMatrix3x3_cl();
+}
+
+void PHPhysicsObject::SetRotation(const OstMatrix3x3_cl& rotation) {
+  PHRigidBody* reference = GetBody(m_referenceBody);
+  if (reference == nullptr) return;
+  const OstMatrix3x3_cl turn = rotation * reference->GetRotation().GetTransposed();
+  const OstVector_cl pivot = reference->GetPosition();
+  reference->SetRotation(rotation);
+  for (PHRigidBody* body : m_bodies) {
+    if (body == reference) continue;
+    body->SetRotation(turn * body->GetRotation());
+    body->SetPosition(pivot + turn * (body->GetPosition() - pivot));
+  }
 }
 
 bool PHPhysicsObject::IsInMotion() const {
@@ -105,10 +207,20 @@ int PHPhysicsObject::FindBody(const PHRigidBody* body) const {
 void PHPhysicsObject::AddBody(PHRigidBody* body) {
   if (body == nullptr) return;
   m_bodies.push_back(body);
+  body->SetOwner(this);
   m_totalMass = 0.0f;
   for (const PHRigidBody* b : m_bodies) m_totalMass += b->GetMass();
 }
 
 void PHPhysicsObject::AdoptJoint(PHJoint* joint) {
   if (joint != nullptr) m_ownedJoints.push_back(joint);
+}
+
+bool PHPhysicsObject::ReleaseJoint(const PHJoint* joint) {
+  for (auto it = m_ownedJoints.begin(); it != m_ownedJoints.end(); ++it) {
+    if (*it != joint) continue;
+    m_ownedJoints.erase(it);
+    return true;
+  }
+  return false;
 }

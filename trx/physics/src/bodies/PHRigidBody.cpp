@@ -2,7 +2,11 @@
 
 #include "physics/PHGeom.h"
 #include "physics/PHJoint.h"
+#include "physics/PHPhysicsObject.h"
+#include "physics/PHQuaternion.h"
 #include "physics/PHSimulationHook.h"
+
+#include "baselib/core/BLError.h"
 
 #include <algorithm>
 
@@ -63,6 +67,54 @@ bool PHRigidBody::IsAtRest() const {
 void PHRigidBody::Disable() {
   m_atRest = true;
   if (m_hook) m_hook->Disable();
+  for (PHGeom* geom : m_geoms) geom->ForgetPreviousDepth();
+}
+
+void PHRigidBody::Enable() {
+  if (m_owner != nullptr && m_owner->IsStatic()) return;
+  m_atRest = false;
+  if (m_hook) m_hook->Enable();
+}
+
+void PHRigidBody::Stop() {
+  if (m_owner != nullptr && m_owner->IsStatic()) return;
+  m_angularVelocity = m_linearVelocity = m_force = OstVector_cl();
+  if (m_hook) m_hook->Stop();
+}
+
+void PHRigidBody::SetPosition(const OstVector_cl& position) {
+  m_position = m_previousPosition = position;
+  if (m_hook) m_hook->SetPosition(position);
+  for (int i = 0; i < GetGeomCount(); ++i) UpdateGeomBounds(i);
+  m_positionChanged = true;
+  if (m_owner != nullptr) m_owner->UpdateReferencePosition();
+}
+
+void PHRigidBody::SetRotation(const OstMatrix3x3_cl& rotation) {
+  m_rotation = m_previousRotation = rotation;
+  PHMatrixToQuaternion(rotation, m_previousOrientation);
+  if (m_hook) m_hook->SetRotation(rotation);
+  for (int i = 0; i < GetGeomCount(); ++i) UpdateGeomBounds(i);
+  m_rotationChanged = true;
+}
+
+void PHRigidBody::TakeSimulatedPose(const OstVector_cl& position, const OstMatrix3x3_cl& rotation) {
+  m_previousPosition = m_position;
+  m_position = position;
+  m_previousRotation = m_rotation;
+  m_rotation = rotation;
+}
+
+void PHRigidBody::GetPreviousOrientation(float quaternion[4]) const {
+  for (int i = 0; i < 4; ++i) quaternion[i] = m_previousOrientation[i];
+}
+
+void PHRigidBody::SetPreviousOrientation(const float quaternion[4]) {
+  for (int i = 0; i < 4; ++i) m_previousOrientation[i] = quaternion[i];
+}
+
+OstVector_cl PHRigidBody::GetInterpolatedPosition() const {
+  return m_previousPosition + (m_position - m_previousPosition) * m_alpha;
 }
 
 PHGeom* PHRigidBody::GetGeom(int index) const {
@@ -73,6 +125,12 @@ PHGeom* PHRigidBody::GetGeom(int index) const {
 void PHRigidBody::AddGeom(PHGeom* geom) {
   if (geom == nullptr) return;
   m_geoms.push_back(geom);
+  geom->SetBody(this);
+  m_minSize = std::min(m_minSize, geom->GetMinSize());
+  m_maxSize = std::max(m_maxSize, geom->GetMaxSize());
+  m_volume += geom->GetVolume();
+  m_density = 0.0f;
+  UpdateGeomBounds(GetGeomCount() - 1);
   m_boundingRadius =
       std::max(m_boundingRadius, geom->GetLocalPosition().GetLength() + geom->GetExtentRadius());
 }
@@ -94,7 +152,7 @@ OstVector_cl PHRigidBody::GetBoneJointPosition(int index) const {
 }
 
 void PHRigidBody::SetBoneJointPosition(int index, const OstVector_cl& position) {
-  if (index < 0) return;
+  if (index < 0 || index >= kMaxBoneJoints) return;
   if (static_cast<size_t>(index) >= m_boneJoints.size())
     m_boneJoints.resize(static_cast<size_t>(index) + 1);
   m_boneJoints[static_cast<size_t>(index)] = position;
@@ -107,4 +165,105 @@ void PHRigidBody::LinkJoint(PHJoint* joint) {
 
 void PHRigidBody::UnlinkJoint(const PHJoint* joint) {
   m_joints.erase(std::remove(m_joints.begin(), m_joints.end(), joint), m_joints.end());
+}
+
+OstVector_cl PHRigidBody::GetGeomPosition(int index) const {
+  const PHGeom* geom = GetGeom(index);
+  return geom ? m_position + m_rotation * geom->GetLocalPosition() : m_position;
+}
+
+OstMatrix3x3_cl PHRigidBody::GetGeomRotation(int index) const {
+  const PHGeom* geom = GetGeom(index);
+  return geom ? m_rotation * geom->GetLocalRotation() : m_rotation;
+}
+
+void PHRigidBody::UpdateGeomBounds(int index, const OstVector_cl* position,
+                                   const OstMatrix3x3_cl* rotation) {
+  PHGeom* geom = GetGeom(index);
+  if (geom == nullptr) return;
+  const OstVector_cl& p = position ? *position : m_position;
+  const OstMatrix3x3_cl& m = rotation ? *rotation : m_rotation;
+  OstVector_cl corners[8];
+  if (geom->GetClass() == PHGeom::kSphere) {
+    const float r = static_cast<const PHGeomSphere*>(geom)->GetRadius();
+    const OstVector_cl centre = p + m * geom->GetLocalPosition();
+    const OstVector_cl half(r, r, r);
+    const OstVector_cl* unit = geom->GetLocalCorners();
+    for (int i = 0; i < 8; ++i) {
+      // The sphere's own corners have the sign pattern of the table; a
+      // sphere of radius 0 gives its centre eight times.
+      const float sx = unit[i].x < 0 ? -1.0f : 1.0f, sy = unit[i].y < 0 ? -1.0f : 1.0f,
+                  sz = unit[i].z < 0 ? -1.0f : 1.0f;
+      corners[i] = centre + OstVector_cl(sx * r, sy * r, sz * r);
+    }
+    geom->SetWorldCorners(corners);
+    geom->SetBounds(centre - half, centre + half);
+    return;
+  }
+  OstVector_cl lo(1e38f, 1e38f, 1e38f), hi(-1e38f, -1e38f, -1e38f);
+  for (int i = 0; i < 8; ++i) {
+    corners[i] =
+        m * (geom->GetLocalRotation() * geom->GetLocalCorner(i) + geom->GetLocalPosition()) + p;
+    lo = OstVector_cl(std::min(lo.x, corners[i].x), std::min(lo.y, corners[i].y),
+                      std::min(lo.z, corners[i].z));
+    hi = OstVector_cl(std::max(hi.x, corners[i].x), std::max(hi.y, corners[i].y),
+                      std::max(hi.z, corners[i].z));
+  }
+  geom->SetWorldCorners(corners);
+  geom->SetBounds(lo, hi);
+}
+
+void PHRigidBody::UpdateBounds(OstVector_cl& minimum, OstVector_cl& maximum) const {
+  minimum = OstVector_cl(1e38f, 1e38f, 1e38f);
+  maximum = OstVector_cl(-1e38f, -1e38f, -1e38f);
+  for (const PHGeom* geom : m_geoms) {
+    OstVector_cl lo, hi;
+    geom->GetBounds(lo, hi);
+    minimum = OstVector_cl(std::min(minimum.x, lo.x), std::min(minimum.y, lo.y),
+                           std::min(minimum.z, lo.z));
+    maximum = OstVector_cl(std::max(maximum.x, hi.x), std::max(maximum.y, hi.y),
+                           std::max(maximum.z, hi.z));
+  }
+}
+
+OstMatrix3x3_cl PHRigidBody::GetInterpolatedRotation() const {
+  float to[4], q[4];
+  PHMatrixToQuaternion(m_rotation, to);
+  PHSlerp(m_previousOrientation, to, m_alpha, q);
+  return PHQuaternionToMatrix(q);
+}
+
+void PHRigidBody::SetBoneJointWorld(int index, const OstVector_cl& point) {
+  SetBoneJointPosition(index, m_rotation.GetTransposed() * (point - m_position));
+}
+
+OstVector_cl PHRigidBody::GetBoneJointWorld(int index) const {
+  return m_rotation * GetBoneJointPosition(index) + m_position;
+}
+
+OstVector_cl PHRigidBody::GetBoneJointWorldInterpolated(int index) const {
+  return GetInterpolatedRotation() * GetBoneJointPosition(index) + GetInterpolatedPosition();
+}
+
+void PHRigidBody::RemoveJoint(PHJoint* joint) {
+  if (std::find(m_joints.begin(), m_joints.end(), joint) == m_joints.end())
+    throw BLError("The joint can't be removed because it is not attached to this body.", 2, nullptr,
+                  -1);
+  UnlinkJoint(joint);
+}
+
+float PHRigidBody::GetDensity() {
+  if (m_density == 0.0f) ComputeDensity();
+  return m_density;
+}
+
+void PHRigidBody::ComputeDensity() {
+  m_density = 0.0f;
+  for (const PHGeom* geom : m_geoms) {
+    if (geom->GetVolume() > 0.0f) m_density += geom->GetDensity() * (m_volume / geom->GetVolume());
+  }
+}
+
+void PHRigidBody::ApplyForce(const OstVector_cl& point, const OstVector_cl& force) {
+  if (m_hook) m_hook->ApplyForce(point, force);
 }

@@ -110,9 +110,10 @@ void BuildHingedPair(EPhysicsObject& object) {
   object.AddBody(b);
   PHJointHinge* hinge = new PHJointHinge();
   hinge->SetAxis(OstVector_cl(0, 1, 0));
-  hinge->SetAnchor(OstVector_cl(50, 0, 10));
   hinge->SetStops(-0.5f, 0.5f);
+  // The anchor needs the bodies first.
   hinge->Attach(a, b);
+  hinge->SetAnchor(OstVector_cl(50, 0, 10));
   object.AdoptJoint(hinge);
   object.SetRouterCollision(1, 1, false);
   object.RequestEnable();
@@ -250,7 +251,8 @@ TEST_F(PhysicsDescription, HingedPairRoundTripsThroughTheFullAndShortForms) {
   EXPECT_EQ(back.GetRestCounter(1), 77u);
   EXPECT_TRUE(back.IsEnabled());
   ASSERT_EQ(back.GetBodyCount(), 2);
-  EXPECT_FLOAT_EQ(back.GetTotalMass(), 500.0f);
+  // The box's 500 and the default mass 1 of the three other geometries.
+  EXPECT_FLOAT_EQ(back.GetTotalMass(), 503.0f);
   PHRigidBody* a = back.GetBody(0);
   PHRigidBody* b = back.GetBody(1);
   EXPECT_EQ(b->GetName(), "axle");

@@ -1,0 +1,308 @@
+// The seams of the lower layers answered by the physics control and its
+// world.
+#include "GamePhysicsBinding.h"
+
+#include "Game/game/GameServices.h"
+#include "gfx/entities/GamePhysics.h"
+#include "objects/core/EObjectPhysicsServices.h"
+#include "ostra71/entity/OstBaseEntity.h"
+#include "physics/PHGeom.h"
+#include "physics/PHPhysicsObject.h"
+#include "physics/PHRigidBody.h"
+#include "physics/control/PHControl.h"
+#include "physics/world/PHSimWorld.h"
+#include "world/mapactors/EMapActorServices.h"
+#include "world/scene/ESceneUpdateServices.h"
+
+#include <algorithm>
+#include <cfloat>
+
+namespace {
+
+PHSimWorld* World() {
+  return GetPhysicsControl()->GetWorld();
+}
+
+PHPhysicsObject* AsPhysics(PHObject* object) {
+  return dynamic_cast<PHPhysicsObject*>(object);
+}
+const PHPhysicsObject* AsPhysics(const PHObject* object) {
+  return dynamic_cast<const PHPhysicsObject*>(object);
+}
+// A rigid-body object (kind 1), else null.
+PHPhysicsObject* RigidBodies(PHObject* object) {
+  PHPhysicsObject* physics = AsPhysics(object);
+  return physics != nullptr && physics->GetType() == PHObject::kPhysicsKind ? physics : nullptr;
+}
+const PHPhysicsObject* RigidBodies(const PHObject* object) {
+  const PHPhysicsObject* physics = AsPhysics(object);
+  return physics != nullptr && physics->GetType() == PHObject::kPhysicsKind ? physics : nullptr;
+}
+
+// The engine entities hear of their contacts as the engine layer's contact
+// message.
+void SendGameContact(OstObject3D_cl* entity, const PHContactEvent* event) {
+  PHObject* other =
+      event->otherPhysicsObject ? event->otherPhysicsObject : event->otherCollisionObject;
+  GameContact contact;
+  contact.flags = event->kind == PHContactEvent::kBegin ? 1u : 0u;
+  contact.partnerEntity =
+      other != nullptr ? dynamic_cast<OstBaseEntity_cl*>(other->GetEntity()) : nullptr;
+  OstBase_cl::SendMsg(entity, kGameContactMessage, reinterpret_cast<intptr_t>(&contact), 0);
+}
+
+class ScenePhysics final : public EScenePhysicsServices {
+ public:
+  void SetStepCallback(StepCallback callback) override {
+    s_callback = callback;
+    GetPhysicsControl()->SetStepHandler(callback ? &ScenePhysics::OnStep : nullptr, nullptr);
+  }
+
+ private:
+  static void OnStep(void*) {
+    if (s_callback) s_callback();
+  }
+  static StepCallback s_callback;
+};
+EScenePhysicsServices::StepCallback ScenePhysics::s_callback = nullptr;
+
+class TracePhysics final : public EPhysicsTraceServices {};
+
+class ObjectPhysics final : public EObjectPhysicsServices {
+ public:
+  int GetKind(const PHObject* object) const override {
+    const PHPhysicsObject* physics = AsPhysics(object);
+    if (physics == nullptr) return kNoPhysics;
+    return physics->GetType() == PHObject::kPhysicsKind ? kRigidBodies : kCollisionObject;
+  }
+  bool IsSimulationEnabled(const PHObject* object) const override {
+    const PHPhysicsObject* physics = RigidBodies(object);
+    return physics != nullptr && physics->GetWorld() != nullptr && physics->IsEnabled();
+  }
+  int GetBodyCount(const PHObject* object) const override {
+    const PHPhysicsObject* physics = RigidBodies(object);
+    return physics ? physics->GetBodyCount() : 0;
+  }
+  OstVector_cl GetBodyPosition(const PHObject* object, int body) const override {
+    const PHPhysicsObject* physics = RigidBodies(object);
+    const PHRigidBody* b = physics ? physics->GetBody(body) : nullptr;
+    return b ? b->GetPosition() : OstVector_cl();
+  }
+  void ApplyForce(PHObject* object, int body, const OstVector_cl& point,
+                  const OstVector_cl& force) override {
+    PHPhysicsObject* physics = RigidBodies(object);
+    PHRigidBody* b = physics ? physics->GetBody(body) : nullptr;
+    if (b != nullptr) World()->ApplyForce(b, point, force);
+  }
+  void SetLinearVelocity(PHObject* object, int body, const OstVector_cl& velocity) override {
+    PHPhysicsObject* physics = RigidBodies(object);
+    PHRigidBody* b = physics ? physics->GetBody(body) : nullptr;
+    if (b != nullptr) b->SetLinearVelocity(velocity);
+  }
+  OstVector_cl GetLinearVelocity(const PHObject* object, int body) const override {
+    const PHPhysicsObject* physics = RigidBodies(object);
+    const PHRigidBody* b = physics ? physics->GetBody(body) : nullptr;
+    return b ? b->GetLinearVelocity() : OstVector_cl();
+  }
+  int GetCurrentStep() const override { return GetPhysicsControl()->GetStepCounter(); }
+  float GetTimeStep() const override { return World()->GetStepSeconds(); }
+
+  PHPhysicsObject* CreateSimulatedObject(const PHPhysicsObject* description, bool frozen) override {
+    if (description == nullptr || description->GetBodyCount() == 0) return nullptr;
+    PHPhysicsObject* object = description->Clone(World()->CreatePhysicsObject(), false);
+    object->SetType(PHObject::kPhysicsKind);
+    object->SetFrozen(frozen);
+    return object;
+  }
+  void SetOwner(PHObject* object, EActor* owner) override {
+    if (object != nullptr) object->SetOwnerActor(owner);
+  }
+  void AddToWorld(PHObject* object) override {
+    if (PHPhysicsObject* physics = RigidBodies(object)) World()->AddPhysicsObject(physics);
+  }
+  void Enable(PHObject* object) override {
+    if (PHPhysicsObject* physics = RigidBodies(object)) physics->Enable();
+  }
+  void Disable(PHObject* object) override {
+    if (PHPhysicsObject* physics = RigidBodies(object)) physics->Disable(true);
+  }
+  void Freeze(PHObject* object, bool freeze) override {
+    PHPhysicsObject* physics = RigidBodies(object);
+    if (physics == nullptr) return;
+    if (freeze)
+      physics->Freeze(true);
+    else
+      physics->Enable();
+  }
+  void FreezeAsleep(PHObject* object) override {
+    if (PHPhysicsObject* physics = RigidBodies(object)) physics->Freeze(true);
+  }
+  bool IsResting(const PHObject* object) const override {
+    const PHPhysicsObject* physics = RigidBodies(object);
+    return physics == nullptr || physics->IsResting();
+  }
+  void WakeUp(PHObject* object) override {
+    PHPhysicsObject* physics = RigidBodies(object);
+    if (physics == nullptr) return;
+    physics->RequestEnable();
+    for (int i = 0; i < physics->GetBodyCount(); ++i) physics->GetBody(i)->Enable();
+  }
+  // The union of the bodies' geometry boxes in the world.
+  OstBoundingBox_cl GetBoundingBox(const PHObject* object) const override {
+    const PHPhysicsObject* physics = RigidBodies(object);
+    if (physics == nullptr || physics->GetBodyCount() == 0) return OstBoundingBox_cl();
+    OstVector_cl lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    bool any = false;
+    for (int i = 0; i < physics->GetBodyCount(); ++i) {
+      const PHRigidBody* body = physics->GetBody(i);
+      if (body->GetGeomCount() == 0) continue;
+      OstVector_cl bodyLo, bodyHi;
+      body->UpdateBounds(bodyLo, bodyHi);
+      lo = OstVector_cl(std::min(lo.x, bodyLo.x), std::min(lo.y, bodyLo.y),
+                        std::min(lo.z, bodyLo.z));
+      hi = OstVector_cl(std::max(hi.x, bodyHi.x), std::max(hi.y, bodyHi.y),
+                        std::max(hi.z, bodyHi.z));
+      any = true;
+    }
+    if (!any) return OstBoundingBox_cl();
+    return OstBoundingBox_cl(lo.x, lo.y, lo.z, hi.x, hi.y, hi.z);
+  }
+  // Pose and entity of a rigid-body object.
+  void BindToEntity(PHObject* object, OstBaseEntity_cl* entity) override {
+    if (object != nullptr) object->SetEntity(entity);
+  }
+  const OstBaseEntity_cl* GetBoundEntity(const PHObject* object) const override {
+    return object ? dynamic_cast<const OstBaseEntity_cl*>(object->GetEntity()) : nullptr;
+  }
+  void SetPosition(PHObject* object, const OstVector_cl& position) override {
+    if (PHPhysicsObject* physics = RigidBodies(object)) physics->SetPosition(position);
+  }
+  void SetRotation(PHObject* object, const OstMatrix3x3_cl& rotation) override {
+    if (PHPhysicsObject* physics = RigidBodies(object)) physics->SetRotation(rotation);
+  }
+  OstVector_cl GetPosition(const PHObject* object) const override {
+    const PHPhysicsObject* physics = RigidBodies(object);
+    return physics ? physics->GetPosition() : OstVector_cl();
+  }
+  OstMatrix3x3_cl GetRotation(const PHObject* object) const override {
+    const PHPhysicsObject* physics = RigidBodies(object);
+    return physics ? physics->GetRotation() : OstMatrix3x3_cl();
+  }
+  OstVector_cl GetModelOffset(const PHObject* object) const override {
+    const PHPhysicsObject* physics = RigidBodies(object);
+    return physics ? physics->GetModelOffset() : OstVector_cl();
+  }
+  float GetContactDepth(const PHObject* object) const override {
+    const PHPhysicsObject* physics = RigidBodies(object);
+    float depth = 0.0f;
+    for (int i = 0; physics != nullptr && i < physics->GetBodyCount(); ++i) {
+      const PHRigidBody* body = physics->GetBody(i);
+      for (int g = 0; g < body->GetGeomCount(); ++g)
+        depth = std::max(depth, body->GetGeom(g)->GetPreviousDepth());
+    }
+    return depth;
+  }
+  void SetBodyCollisionFilter(PHObject* object, int body, int category, int mask) override {
+    PHPhysicsObject* physics = RigidBodies(object);
+    PHRigidBody* b = physics ? physics->GetBody(body) : nullptr;
+    if (b == nullptr) return;
+    b->SetCategoryBits(category);
+    b->SetCollideBits(mask);
+  }
+  void SetCollisionMode(PHObject* object, int mode) override {
+    if (object != nullptr) object->SetCollisionMode(mode);
+  }
+  void RemoveObject(PHObject* object) override {
+    if (object == nullptr) return;
+    PHSimWorld* world = World();
+    if (object->GetWorld() == world)
+      world->DeleteObject(object);
+    else
+      delete object;
+  }
+};
+
+class ControlPhysics final : public GamePhysicsServices {
+ public:
+  void Start() override { GetPhysicsControl()->Start(0); }
+  uint32_t GetStepCounter() const override {
+    return static_cast<uint32_t>(GetPhysicsControl()->GetStepCounter());
+  }
+  void SetStepCounter(uint32_t steps) override {
+    GetPhysicsControl()->SetStepCounter(static_cast<int>(steps));
+  }
+  void SetTimeScale(float scale) override { GetPhysicsControl()->SetTimeScale(scale); }
+  void SetContactCallback(ContactCallback callback) override {
+    s_callback = std::move(callback);
+    GetPhysicsControl()->SetContactHandler(s_callback ? &ControlPhysics::OnContact : nullptr,
+                                           nullptr);
+  }
+
+ private:
+  // Begin events with their two owners, each from the side's physics
+  // object when it has one, else from its collision object.
+  static void OnContact(void*, const PHContactEvent* event) {
+    if (!s_callback || event->kind != PHContactEvent::kBegin) return;
+    PHObject* self = event->physicsObject ? event->physicsObject : event->collisionObject;
+    PHObject* other =
+        event->otherPhysicsObject ? event->otherPhysicsObject : event->otherCollisionObject;
+    EActor* first = self ? self->GetOwnerActor() : nullptr;
+    if (first == nullptr) return;
+    s_callback(event->kind, first, other ? other->GetOwnerActor() : nullptr);
+  }
+  static ContactCallback s_callback;
+};
+GamePhysicsServices::ContactCallback ControlPhysics::s_callback;
+
+ScenePhysics g_scenePhysics;
+TracePhysics g_tracePhysics;
+ObjectPhysics g_objectPhysics;
+ControlPhysics g_controlPhysics;
+
+}  // namespace
+
+GamePhysicsBinding::~GamePhysicsBinding() {
+  Shutdown();
+}
+
+void GamePhysicsBinding::Init() {
+  if (m_installed) return;
+  InitPhysics();
+  PHControl* control = GetPhysicsControl();
+  control->SetEntityContactSender(SendGameContact);
+  PHWorld::SetCurrent(control->GetWorld());
+  SetGamePhysics(this);
+  EScenePhysicsServices::Set(&g_scenePhysics);
+  EPhysicsTraceServices::Set(&g_tracePhysics);
+  EObjectPhysicsServices::Set(&g_objectPhysics);
+  GamePhysicsServices::Set(&g_controlPhysics);
+  m_installed = true;
+}
+
+void GamePhysicsBinding::Shutdown() {
+  if (!m_installed) return;
+  GamePhysicsServices::Set(nullptr);
+  EObjectPhysicsServices::Set(nullptr);
+  EPhysicsTraceServices::Set(nullptr);
+  EScenePhysicsServices::Set(nullptr);
+  SetGamePhysics(nullptr);
+  PHWorld::SetCurrent(nullptr);
+  ShutdownPhysics();
+  m_installed = false;
+}
+
+GameCollisionObject* GamePhysicsBinding::CreateCollisionObjectForEntity(OstBaseEntity_cl*) {
+  return nullptr;
+}
+
+void GamePhysicsBinding::AddCollisionObject(GameCollisionObject* object) {
+  delete object;
+}
+
+int GamePhysicsBinding::SetObjectName(GameCollisionObject*, const char* name) {
+  return World()->FindOrAddName(BLString(name));
+}
+
+void GamePhysicsBinding::ResetWorld() {
+  World()->Clear();
+}

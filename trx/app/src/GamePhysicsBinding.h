@@ -1,0 +1,29 @@
+// The physics as the program runs it: InitPhysics and ShutdownPhysics, and
+// the answers of the narrow physics seams the lower layers declare (the
+// engine layer's GamePhysics, the scene's step handler, the map actors'
+// traces, the game objects' bodies, the Game controller's start, step
+// counter, time scale and contacts), all forwarded to the physics control
+// and its world.
+#pragma once
+
+#include "AppServices.h"
+
+class GamePhysicsBinding final : public AppPhysics {
+ public:
+  ~GamePhysicsBinding() override;
+  // Starts the physics and installs the seams; Shutdown takes them out and
+  // ends the physics. Both are safe to call twice.
+  void Init() override;
+  void Shutdown() override;
+
+  // The engine entities' collision objects are not simulated yet: none is
+  // made, and one handed over is deleted.
+  GameCollisionObject* CreateCollisionObjectForEntity(OstBaseEntity_cl* entity) override;
+  void AddCollisionObject(GameCollisionObject* object) override;
+  int SetObjectName(GameCollisionObject* object, const char* name) override;
+  // Empties the world (every map load).
+  void ResetWorld() override;
+
+ private:
+  bool m_installed = false;
+};

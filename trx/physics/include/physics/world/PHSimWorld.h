@@ -1,0 +1,278 @@
+// PHSimWorld: the physics world over ODE. It owns the ODE world, the top
+// collision space (a hash space), the contact and joint groups, the physics
+// objects it simulates and the collision objects it holds, and steps them in
+// fixed steps of two half sub-steps each (Step). The game reaches it as the
+// PHWorld it implements; the physics control (physics/control/PHControl.h)
+// creates and owns the one the program runs.
+//
+// Results repeat: every list is walked in the order of entry, the
+// simulation's candidates come from ODE's spaces in their fixed order, and
+// the step length is set, never measured. Main thread only.
+#pragma once
+
+#include "baselib/text/BLString.h"
+#include "ostra71/math/OstVector.h"
+#include "physics/PHContact.h"
+#include "physics/PHWorld.h"
+
+#include <memory>
+#include <vector>
+
+class OstMatrix3x3_cl;
+class PHGeom;
+class PHJointFixed;
+class PHObject;
+class PHSimWorldBuffers;
+struct dxBody;
+struct dxGeom;
+struct dxJointGroup;
+struct dxSpace;
+struct dxWorld;
+
+class PHSimWorld : public PHWorld {
+ public:
+  // Told of every contact that begins or ends, once for each side that is
+  // not static; the event lives for the call.
+  using ContactCallback = void (*)(void* user, const PHContactEvent* event);
+
+  // The kind of the simulation's records: a physics object's body, a
+  // collision object, the static world's own shapes.
+  static constexpr int kBodyKind = 0;
+  static constexpr int kCollisionKind = 1;
+  static constexpr int kWorldKind = 2;
+  static constexpr int kFeedbackSlots = 512;
+  static constexpr int kContactRecords = 512;
+  static constexpr int kTouchedSlots = 300;
+
+  PHSimWorld();
+  ~PHSimWorld() override;
+  PHSimWorld(const PHSimWorld&) = delete;
+  PHSimWorld& operator=(const PHSimWorld&) = delete;
+
+  // --- PHWorld ---
+  PHRigidBody* CreateRigidBody() override;
+  PHGeomBox* CreateGeomBox() override;
+  PHGeomSphere* CreateGeomSphere() override;
+  PHGeomCylinder* CreateGeomCylinder() override;
+  PHGeomCapsule* CreateGeomCapsule() override;
+  PHJointBall* CreateJointBall() override;
+  PHJointHinge* CreateJointHinge() override;
+  // The hinge-2 joint (kind 4).
+  PHJointUniversal* CreateJointUniversal() override;
+  // Takes over a joint and attaches it (AttachJoint); a joint whose first
+  // body is missing is deleted.
+  void AddJoint(PHJoint* joint) override;
+  // Enters the object disabled (the world model's descriptions): it takes
+  // part in the simulation once enabled.
+  void AddObject(PHPhysicsObject* object) override;
+  int GetObjectCount() const override { return static_cast<int>(m_objects.size()); }
+  PHPhysicsObject* GetObject(int index) const override;
+  void AddCollisionObject(PHCollisionObject* object) override;
+  void RemoveCollisionObject(PHCollisionObject* object) override;
+
+  // --- factories of this world ---
+  PHJointUniversal* CreateJointHinge2() { return CreateJointUniversal(); }
+  PHJointFixed* CreateJointFixed();
+  PHPhysicsObject* CreatePhysicsObject();
+  PHCollisionObject* CreateCollisionObject();
+
+  // --- objects ---
+  // Enters the object into the simulation: its bodies, geometries, masses
+  // and joints in ODE, placed where the object stands. A static object
+  // enters frozen. The world owns it from now on.
+  void AddPhysicsObject(PHPhysicsObject* object);
+  // Takes the object out of the world without deleting it (nothing for an
+  // object of another world): every contact it had is reported as ended.
+  void RemovePhysicsObject(PHPhysicsObject* object);
+  // RemovePhysicsObject, then deletes it with its bodies and joints.
+  void DestroyPhysicsObject(PHPhysicsObject* object);
+  // Queues the object: detached from its entity and disabled now, destroyed
+  // at the end of the next Step (also when Clear runs before). The caller
+  // forgets the pointer.
+  void DeleteObject(PHObject* object);
+  // Destroys every object, empties the queue and starts a new simulation.
+  void Clear();
+  int GetCollisionObjectCount() const { return static_cast<int>(m_collisionObjects.size()); }
+  PHCollisionObject* GetCollisionObject(int index) const;
+
+  // --- the step ---
+  // One fixed step: two sub-steps of half the step length each, then the
+  // rest and speed rules and the deletion queue.
+  void Step();
+  // The friction of a contact between two surfaces: f1 f2 / ((f1 + f2) / 2),
+  // 0 when both are 0.
+  static float ContactFriction(float f1, float f2);
+  // The solver iterations a sub-step with that many contact joints runs.
+  static int SolverIterationsFor(int subStepContacts);
+  // Empties the contact group (the control calls it every paused frame).
+  void ClearContacts();
+  void SetContactCallback(ContactCallback callback, void* user) {
+    m_contactCallback = callback;
+    m_contactUser = user;
+  }
+  // Contact-force feedback runs only while this is set (the control sets
+  // it once the objects have settled after a start).
+  void SetFeedbackEnabled(bool on) { m_feedbackEnabled = on; }
+
+  // --- values ---
+  // Seconds per step; also stores the whole milliseconds and whole steps per
+  // second it gives (single precision: 0.03 gives 30 and 33). Callers keep
+  // it within 0.001 .. 1.
+  void SetStepSize(float seconds);
+  float GetStepSeconds() const { return m_stepSeconds; }
+  int GetStepMilliseconds() const { return m_stepMilliseconds; }
+  int GetStepsPerSecond() const { return m_stepsPerSecond; }
+  void SetMaxSteps(int steps) { m_maxSteps = steps; }
+  int GetMaxSteps() const { return m_maxSteps; }
+  // Gravity in units per second squared; ODE gets 20 times it.
+  void SetGravity(const OstVector_cl& gravity);
+  const OstVector_cl& GetGravity() const { return m_gravity; }
+  const OstVector_cl& GetUp() const { return m_up; }
+  // The draw flag of every object.
+  void SetDrawBoundingBoxes(bool on);
+  void SetDebug(bool on) { m_debug = on; }
+  bool GetDebug() const { return m_debug; }
+  // The world's bounds; a body more than 10000 below the minimum's z falls
+  // out of the world.
+  void SetBounds(const OstVector_cl& minimum, const OstVector_cl& maximum) {
+    m_worldMin = minimum;
+    m_worldMax = maximum;
+  }
+  const OstVector_cl& GetWorldMin() const { return m_worldMin; }
+  void SetGridCellSize(float size) { m_gridCellSize = size; }
+  float GetGridCellSize() const { return m_gridCellSize; }
+  // 0 for an empty name; else the 1-based number of the name (compared
+  // without regard to case), appended when new.
+  int FindOrAddName(const BLString& name);
+
+  // --- counters ---
+  int GetBodyContactCount() const { return m_bodyContacts; }
+  int GetObjectContactCount() const { return m_objectContacts; }
+  int GetEnabledBodyCount() const { return m_awakeBodies; }
+  int GetEnabledCollisionObjectCount() const { return m_awakeCollisionObjects; }
+  unsigned GetSubStepCounter() const { return m_subSteps; }
+  unsigned GetSubStepCounterAtStepStart() const { return m_subStepsAtStart; }
+  int GetLastSolverIterations() const { return m_lastIterations; }
+  bool GetReducedIterations() const { return m_reducedIterations; }
+  // Contacts of the last step whose records found no room in the buffer
+  // (they made their joints, without deepest-contact feedback).
+  int GetDroppedContacts() const { return m_droppedContacts; }
+
+  // --- rigid bodies (simulated ones; the getters answer zero otherwise) ---
+  void SetBodyPosition(PHRigidBody* body, const OstVector_cl& position);
+  void SetBodyRotation(PHRigidBody* body, const OstMatrix3x3_cl& rotation);
+  // (x, y, z, w).
+  void SetBodyQuaternion(PHRigidBody* body, const float quaternion[4]);
+  void GetBodyQuaternion(const PHRigidBody* body, float quaternion[4]) const;
+  void SetBodyLinearVelocity(PHRigidBody* body, const OstVector_cl& velocity);
+  void SetBodyAngularVelocity(PHRigidBody* body, const OstVector_cl& velocity);
+  void SetBodyForce(PHRigidBody* body, const OstVector_cl& force);
+  void StopBody(PHRigidBody* body);
+  // Adds the force at the world point; wakes a resting object; nothing for
+  // a static one.
+  void ApplyForce(PHRigidBody* body, const OstVector_cl& point, const OstVector_cl& force);
+  void AddBodyTorque(PHRigidBody* body, const OstVector_cl& torque);
+  void EnableBody(PHRigidBody* body);
+  void DisableBody(PHRigidBody* body);
+  // True for a body without simulation body, too.
+  bool IsBodyDisabled(const PHRigidBody* body) const;
+  OstVector_cl GetBodyPosition(const PHRigidBody* body) const;
+  OstVector_cl GetBodyLinearVelocity(const PHRigidBody* body) const;
+  OstVector_cl GetBodyAngularVelocity(const PHRigidBody* body) const;
+  OstVector_cl GetBodyForce(const PHRigidBody* body) const;
+  OstVector_cl GetBodyTorque(const PHRigidBody* body) const;
+  OstVector_cl GetBodyPointVelocity(const PHRigidBody* body, const OstVector_cl& point) const;
+  // The pose of the simulated body becomes the body's (the old one its
+  // previous pose).
+  void ReadBackBody(PHRigidBody* body);
+  // The centre of mass of the body's geometries, in body coordinates.
+  OstVector_cl GetBodyCenterOfMass(const PHRigidBody* body) const;
+
+  // --- joints ---
+  // Creates the ODE joint of a joint whose bodies are set (BLError code 2
+  // without a first body). An older joint between the same bodies goes
+  // first. False while a body is not simulated: the joint stays listed and
+  // is attached when its object enters.
+  bool AttachJoint(PHJoint* joint);
+  // Removes one joint of first that joins it with second (null: the world).
+  void RemoveJointBetween(PHRigidBody* first, PHRigidBody* second);
+  // Destroys the joint's ODE joint, takes it off both bodies and deletes it.
+  void DestroyJoint(PHJoint* joint);
+  // Hangs the object's first body under a point that slides vertically.
+  void HangObject(PHPhysicsObject* object);
+  // A plane (normal . p = d) in the top space, for tests and tools; the
+  // world destroys it with its space.
+  dxGeom* CreatePlane(const OstVector_cl& normal, float d);
+  // The ODE world (for tests and the benchmark's reference).
+  dxWorld* GetSimulationWorld() const { return m_world; }
+  dxSpace* GetSimulationSpace() const { return m_space; }
+  // ODE's own joint count of a body (for tests of the joint rules).
+  static int GetSimulationJointCount(const PHRigidBody* body);
+
+  // The user data of simulated bodies and their hooks (private sources).
+  struct Record;
+  class BodyHook;
+
+ private:
+  void CreateSimulation();
+  void DestroySimulation();
+  void CreateSimulationBodies(PHPhysicsObject* object);
+  void RemoveObjectFromSimulation(PHPhysicsObject* object);
+  void FreeRecord(dxBody* body);
+  void SimulationSubStep();
+  void ApplyRestRules(PHPhysicsObject* object);
+  void ExecuteStatusChanges();
+  void ReportContactChanges(PHObject* object);
+  void DestroyQueued();
+  void ForgetJoint(PHJoint* joint);
+  void DropJoint(PHJoint* joint);
+  void DetachSimulationJoint(PHJoint* joint);
+  void CollideSpaces();
+  static void NearCallback(void* data, dxGeom* o1, dxGeom* o2);
+  void Near(dxGeom* o1, dxGeom* o2);
+  void CreateContactJoints(void* contacts, dxBody* b1, dxBody* b2, PHGeom* g1, PHGeom* g2,
+                           int count);
+
+  std::vector<PHPhysicsObject*> m_objects;
+  std::vector<PHCollisionObject*> m_collisionObjects;
+  std::vector<PHObject*> m_deletionQueue;
+  // Joints handed over with AddJoint; the world deletes them.
+  std::vector<PHJoint*> m_joints;
+
+  dxWorld* m_world = nullptr;
+  dxSpace* m_space = nullptr;
+  dxJointGroup* m_contactGroup = nullptr;
+  dxJointGroup* m_jointGroup = nullptr;
+  std::unique_ptr<PHSimWorldBuffers> m_buffers;
+  int m_feedbackCount = 0;
+  bool m_feedbackEnabled = false;
+
+  float m_stepSeconds = 0.03f;
+  int m_stepMilliseconds = 30;
+  int m_stepsPerSecond = 33;
+  OstVector_cl m_gravity{0.0f, 0.0f, -9.81f};
+  OstVector_cl m_up{0.0f, 0.0f, 1.0f};
+  unsigned m_subSteps = 0;
+  unsigned m_subStepsAtStart = 0;
+  int m_contactRecords = 0;
+  int m_droppedContacts = 0;
+
+  ContactCallback m_contactCallback = nullptr;
+  void* m_contactUser = nullptr;
+  int m_bodyContacts = 0;
+  int m_objectContacts = 0;
+  int m_subStepContacts = 0;
+  int m_maxSteps = 30;
+  int m_awakeCollisionObjects = 0;
+  int m_awakeBodies = 0;
+  OstVector_cl m_worldMin;
+  OstVector_cl m_worldMax;
+  float m_gridCellSize = 100.0f;
+  bool m_reducedIterations = false;
+  int m_lastIterations = 20;
+  bool m_debug = false;
+  std::vector<BLString> m_names;
+  // Geometries in no space (the hanging points), destroyed with the
+  // simulation.
+  std::vector<dxGeom*> m_looseGeoms;
+};

@@ -1,0 +1,233 @@
+// The simulation world's life: construction, the ODE world and its groups,
+// the factories, the object lists, deletion and clearing, the name list.
+#include "physics/world/PHSimWorld.h"
+
+#include "physics/PHCollisionObject.h"
+#include "physics/PHGeom.h"
+#include "physics/PHJoint.h"
+#include "physics/PHPhysicsObject.h"
+#include "physics/PHRigidBody.h"
+#include "world/PHSimWorldParts.h"
+
+#include <algorithm>
+#include <cmath>
+
+PHSimWorld::PHSimWorld() : m_buffers(new PHSimWorldBuffers()) {
+  PHAcquireOde();
+  SetStepSize(0.03f);
+  CreateSimulation();
+}
+
+PHSimWorld::~PHSimWorld() {
+  Clear();
+  for (PHJoint* joint : m_joints) delete joint;
+  m_joints.clear();
+  DestroySimulation();
+  PHReleaseOde();
+}
+
+void PHSimWorld::CreateSimulation() {
+  m_world = dWorldCreate();
+  m_space = dHashSpaceCreate(nullptr);
+  dHashSpaceSetLevels(m_space, 2, 10);
+  m_contactGroup = dJointGroupCreate(0);
+  m_jointGroup = dJointGroupCreate(0);
+  SetGravity(m_gravity);
+  dWorldSetCFM(m_world, 0.0001);
+  dWorldSetERP(m_world, 0.2);
+  m_subSteps = m_subStepsAtStart = 0;
+  m_bodyContacts = m_objectContacts = m_subStepContacts = 0;
+}
+
+void PHSimWorld::DestroySimulation() {
+  if (m_world == nullptr) return;
+  for (dGeomID geom : m_looseGeoms) dGeomDestroy(geom);
+  m_looseGeoms.clear();
+  dJointGroupDestroy(m_contactGroup);
+  dJointGroupDestroy(m_jointGroup);
+  dSpaceDestroy(m_space);
+  dWorldDestroy(m_world);
+  m_contactGroup = m_jointGroup = nullptr;
+  m_space = nullptr;
+  m_world = nullptr;
+}
+
+void PHSimWorld::SetStepSize(float seconds) {
+  m_stepSeconds = seconds;
+  // In single precision 0.03f * 1000 is exactly 30.
+  m_stepMilliseconds = static_cast<int>(seconds * 1000.0f);
+  m_stepsPerSecond = static_cast<int>(1.0f / seconds);
+}
+
+void PHSimWorld::SetGravity(const OstVector_cl& gravity) {
+  m_gravity = gravity;
+  if (m_world != nullptr)
+    dWorldSetGravity(m_world, 20.0 * gravity.x, 20.0 * gravity.y, 20.0 * gravity.z);
+  OstVector_cl up(-gravity.x, -gravity.y, -gravity.z);
+  const float length = std::sqrt(up.Dot(up));
+  m_up = length > 0.0f ? up * (1.0f / length) : OstVector_cl(0.0f, 0.0f, 1.0f);
+}
+
+void PHSimWorld::SetDrawBoundingBoxes(bool on) {
+  for (PHPhysicsObject* object : m_objects) object->SetDrawBoundingBox(on);
+  for (PHCollisionObject* object : m_collisionObjects) object->SetDrawBoundingBox(on);
+}
+
+int PHSimWorld::FindOrAddName(const BLString& name) {
+  if (name.Length() == 0) return 0;
+  for (size_t i = 0; i < m_names.size(); ++i) {
+    if (m_names[i] == name) return static_cast<int>(i) + 1;
+  }
+  m_names.push_back(name);
+  return static_cast<int>(m_names.size());
+}
+
+// --- factories ---
+
+PHRigidBody* PHSimWorld::CreateRigidBody() {
+  return new PHRigidBody();
+}
+PHGeomBox* PHSimWorld::CreateGeomBox() {
+  return new PHGeomBox();
+}
+PHGeomSphere* PHSimWorld::CreateGeomSphere() {
+  return new PHGeomSphere();
+}
+PHGeomCylinder* PHSimWorld::CreateGeomCylinder() {
+  return new PHGeomCylinder();
+}
+PHGeomCapsule* PHSimWorld::CreateGeomCapsule() {
+  return new PHGeomCapsule();
+}
+PHJointBall* PHSimWorld::CreateJointBall() {
+  return new PHJointBall();
+}
+PHJointHinge* PHSimWorld::CreateJointHinge() {
+  return new PHJointHinge();
+}
+PHJointUniversal* PHSimWorld::CreateJointUniversal() {
+  return new PHJointUniversal();
+}
+PHJointFixed* PHSimWorld::CreateJointFixed() {
+  return new PHJointFixed();
+}
+PHPhysicsObject* PHSimWorld::CreatePhysicsObject() {
+  PHPhysicsObject* object = new PHPhysicsObject();
+  object->SetType(PHObject::kPhysicsKind);
+  return object;
+}
+PHCollisionObject* PHSimWorld::CreateCollisionObject() {
+  return new PHCollisionObject();
+}
+
+// --- objects ---
+
+void PHSimWorld::AddJoint(PHJoint* joint) {
+  if (joint == nullptr) return;
+  if (joint->GetFirstBody() == nullptr) {
+    delete joint;
+    return;
+  }
+  m_joints.push_back(joint);
+  AttachJoint(joint);
+}
+
+void PHSimWorld::AddObject(PHPhysicsObject* object) {
+  if (object == nullptr) return;
+  object->Disable(false);
+  AddPhysicsObject(object);
+}
+
+PHPhysicsObject* PHSimWorld::GetObject(int index) const {
+  if (index < 0 || index >= GetObjectCount()) return nullptr;
+  return m_objects[static_cast<size_t>(index)];
+}
+
+PHCollisionObject* PHSimWorld::GetCollisionObject(int index) const {
+  if (index < 0 || index >= GetCollisionObjectCount()) return nullptr;
+  return m_collisionObjects[static_cast<size_t>(index)];
+}
+
+void PHSimWorld::AddCollisionObject(PHCollisionObject* object) {
+  if (object == nullptr) return;
+  if (std::find(m_collisionObjects.begin(), m_collisionObjects.end(), object) !=
+      m_collisionObjects.end())
+    return;
+  object->SetWorld(this);
+  m_collisionObjects.push_back(object);
+}
+
+void PHSimWorld::RemoveCollisionObject(PHCollisionObject* object) {
+  auto it = std::find(m_collisionObjects.begin(), m_collisionObjects.end(), object);
+  if (it == m_collisionObjects.end()) return;
+  m_collisionObjects.erase(it);
+  // A queued object leaves the queue, so that it is not destroyed twice.
+  m_deletionQueue.erase(std::remove(m_deletionQueue.begin(), m_deletionQueue.end(), object),
+                        m_deletionQueue.end());
+  for (PHPhysicsObject* other : m_objects) other->RemoveContactsWith(object);
+  for (PHCollisionObject* other : m_collisionObjects) other->RemoveContactsWith(object);
+  delete object;
+}
+
+void PHSimWorld::DeleteObject(PHObject* object) {
+  if (object == nullptr) return;
+  if (std::find(m_deletionQueue.begin(), m_deletionQueue.end(), object) != m_deletionQueue.end())
+    return;
+  m_deletionQueue.push_back(object);
+  object->SetEntity(nullptr);
+  if (PHPhysicsObject* physics = dynamic_cast<PHPhysicsObject*>(object)) physics->Disable(true);
+}
+
+void PHSimWorld::DestroyQueued() {
+  // Destruction may report contacts; take the queue first so that nothing
+  // queued meanwhile is lost or destroyed twice.
+  std::vector<PHObject*> queue;
+  queue.swap(m_deletionQueue);
+  for (PHObject* object : queue) {
+    if (PHPhysicsObject* physics = dynamic_cast<PHPhysicsObject*>(object)) {
+      if (std::find(m_objects.begin(), m_objects.end(), physics) != m_objects.end())
+        DestroyPhysicsObject(physics);
+      else
+        delete physics;
+    } else if (PHCollisionObject* collision = dynamic_cast<PHCollisionObject*>(object)) {
+      if (std::find(m_collisionObjects.begin(), m_collisionObjects.end(), collision) !=
+          m_collisionObjects.end())
+        RemoveCollisionObject(collision);
+      else
+        delete collision;
+    }
+  }
+}
+
+void PHSimWorld::Clear() {
+  for (PHPhysicsObject* object : m_objects) {
+    object->ClearContacts();
+    object->ClearPreviousContacts();
+    object->SetEntity(nullptr);
+  }
+  for (PHCollisionObject* object : m_collisionObjects) {
+    object->ClearContacts();
+    object->ClearPreviousContacts();
+    object->SetEntity(nullptr);
+  }
+  // The queued objects are among those destroyed here, unless they were
+  // never in the lists: those are deleted on their own, once.
+  std::vector<PHObject*> orphans;
+  for (PHObject* object : m_deletionQueue) {
+    const bool listed = std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end() ||
+                        std::find(m_collisionObjects.begin(), m_collisionObjects.end(), object) !=
+                            m_collisionObjects.end();
+    if (!listed) orphans.push_back(object);
+  }
+  m_deletionQueue.clear();
+  while (!m_objects.empty()) DestroyPhysicsObject(m_objects.front());
+  while (!m_collisionObjects.empty()) RemoveCollisionObject(m_collisionObjects.front());
+  for (PHObject* object : orphans) delete object;
+  for (PHJoint* joint : m_joints) delete joint;
+  m_joints.clear();
+  DestroySimulation();
+  CreateSimulation();
+  m_feedbackCount = 0;
+  m_reducedIterations = true;
+  m_worldMin = m_worldMax = OstVector_cl();
+}
