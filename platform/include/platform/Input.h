@@ -1,6 +1,7 @@
 // Keyboard and mouse read as devices, beside the window messages: the
-// keyboard as the state of every key at once, the mouse as a buffer of
-// relative movements, wheel turns and button changes.
+// keyboard as the state of every key at once or as a buffer of key changes,
+// the mouse as a buffer of relative movements, wheel turns and button
+// changes.
 //
 // Keys are named by their DirectInput-style numbers (platform/Events.h: the
 // PC set-1 scan code, plus 0x80 for the extended keys). A device belongs to
@@ -24,9 +25,9 @@ namespace platform {
 struct InputDevice;
 
 enum class DeviceResult {
-  Ok,           // read; for the mouse, one event
-  Empty,        // mouse: nothing buffered
-  Overflow,     // mouse: an event, but older ones were dropped for want of room
+  Ok,           // read; for the buffered reads, one event
+  Empty,        // buffered reads: nothing buffered
+  Overflow,     // buffered reads: an event, but older ones were dropped for want of room
   NotAcquired,  // the device lost its window's focus (or was never acquired)
   Gone,         // the device's window no longer exists
 };
@@ -49,6 +50,21 @@ PLATFORM_API void UnacquireInputDevice(InputDevice* device);
 // state[number] gets 0x80 for every key that is down, 0 for the others.
 PLATFORM_API DeviceResult ReadKeyboardState(InputDevice* keyboard, uint8_t state[256]);
 
+// The number of events a device buffers (at least 1); the oldest are dropped
+// beyond it and the next read reports Overflow. A keyboard buffers 1024 until
+// it is set.
+PLATFORM_API void SetInputBufferSize(InputDevice* device, size_t bufferEvents);
+
+struct KeyboardDeviceEvent {
+  int keyNumber = 0;  // the key's DirectInput-style number
+  bool pressed = false;
+};
+
+// Takes the oldest buffered key change of a keyboard device. Every press and
+// release arrives, also both of a key pressed and released between two
+// reads; the desktop's auto-repeat adds none.
+PLATFORM_API DeviceResult ReadKeyboardEvent(InputDevice* keyboard, KeyboardDeviceEvent* event);
+
 struct MouseDeviceEvent {
   enum Kind { X, Y, Wheel, Button };
   Kind kind = X;
@@ -61,6 +77,16 @@ struct MouseDeviceEvent {
 
 // Takes the oldest buffered event of a mouse device.
 PLATFORM_API DeviceResult ReadMouseEvent(InputDevice* mouse, MouseDeviceEvent* event);
+
+// A shared mouse leaves the pointer free (shown, and able to leave the
+// window) while it still buffers the movement; an exclusive one (the
+// default) holds it as OpenMouseDevice says. Takes effect at once when the
+// device is acquired.
+PLATFORM_API void SetMouseDeviceShared(InputDevice* mouse, bool shared);
+
+// Gives the pointer back to the desktop: relative mode off and the pointer
+// shown. Frees and closes nothing, so a crash handler may call it.
+PLATFORM_API void ReleaseMousePointer();
 
 // The mouse pointer over the process's windows.
 PLATFORM_API void ShowMouseCursor(bool shown);
