@@ -88,6 +88,10 @@ PLATFORM_API void SetMouseDeviceShared(InputDevice* mouse, bool shared);
 // shown. Frees and closes nothing, so a crash handler may call it.
 PLATFORM_API void ReleaseMousePointer();
 
+// The desktop's name of the key with the DirectInput-style number; null for
+// a number the keyboard has no key for.
+PLATFORM_API const char* GetKeyObjectName(int keyNumber);
+
 // The mouse pointer over the process's windows.
 PLATFORM_API void ShowMouseCursor(bool shown);
 // While captured, the window keeps receiving mouse messages when the pointer

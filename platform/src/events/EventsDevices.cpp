@@ -332,6 +332,13 @@ void ReleaseMousePointer() {
   g_relativeOwner = nullptr;
 }
 
+const char* GetKeyObjectName(int keyNumber) {
+  const detail::KeyInfo* key = detail::KeyByNumber(keyNumber);
+  if (!key) return nullptr;
+  const char* name = SDL_GetScancodeName(key->sdl);
+  return name && *name ? name : nullptr;
+}
+
 void ShowMouseCursor(bool shown) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
