@@ -38,7 +38,8 @@ class PlatformDevice final : public inputbackend::Device {
     return objects;
   }
   bool SetDataFormat(inputbackend::DataFormat format) override {
-    return format == (m_mouse ? inputbackend::DataFormat::Mouse : inputbackend::DataFormat::Keyboard);
+    return format ==
+           (m_mouse ? inputbackend::DataFormat::Mouse : inputbackend::DataFormat::Keyboard);
   }
   bool SetBufferSize(int items) override {
     if (items < 1) return false;

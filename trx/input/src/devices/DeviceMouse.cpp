@@ -143,8 +143,7 @@ void DeviceMouse::ReleaseAll() {
     Report(m_axes[m_lastY > 0 ? kYNeg : kYPos], std::fabs(static_cast<float>(m_lastY) * k));
   }
   if (m_lastWheel != 0) {
-    Report(m_axes[m_lastWheel > 0 ? kZNeg : kZPos],
-           std::fabs(static_cast<float>(m_lastWheel) * k));
+    Report(m_axes[m_lastWheel > 0 ? kZNeg : kZPos], std::fabs(static_cast<float>(m_lastWheel) * k));
   }
   for (int button = 0; button < kButtons; ++button) {
     if (!m_pressed[button]) continue;

@@ -156,8 +156,7 @@ InputControl* InputDevice::AddControl(const inputbackend::DeviceObject& object, 
   InputControl* raw = control.get();
   m_controls[m_controlCount++] = std::move(control);
   InputManager::GetInstance()->AddControl(raw);
-  BLGetConsole()->DebugLog("Control \"%s\": serial name \"%s\"", raw->objectName,
-                           raw->controlName);
+  BLGetConsole()->DebugLog("Control \"%s\": serial name \"%s\"", raw->objectName, raw->controlName);
   return raw;
 }
 

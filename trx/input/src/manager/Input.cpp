@@ -105,7 +105,8 @@ void OnDeviceFound(const inputbackend::DeviceInfo& info) {
   if (found->needsGameDevices && !g_gameDevices) return;
   if (!g_backend) return;
   std::unique_ptr<InputDevice> device = MakeDevice(found->made);
-  if (device->Init(*g_backend, info)) InputManager::GetInstance()->RegisterDevice(std::move(device));
+  if (device->Init(*g_backend, info))
+    InputManager::GetInstance()->RegisterDevice(std::move(device));
 }
 
 void SetBackendFactory(BackendFactory factory) {

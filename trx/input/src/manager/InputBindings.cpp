@@ -79,8 +79,7 @@ bool InputManager::HardBind(const char* controlName, const ActionHandler& callba
 void InputManager::HardUnbind(const char* controlName) {
   InputControl* control = FindControl(controlName);
   if (control == nullptr) {
-    BLGetConsole()->PrintLog("?InputManager::HardUnbind(): unknown control \"%s\"\n",
-                             controlName);
+    BLGetConsole()->PrintLog("?InputManager::HardUnbind(): unknown control \"%s\"\n", controlName);
     return;
   }
   control->hardBind = ActionHandler();

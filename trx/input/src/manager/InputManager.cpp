@@ -106,8 +106,7 @@ void InputManager::ForgetControls(const InputDevice* device) {
     InputControl* control = device->GetControl(i);
     if (control == nullptr) continue;
     m_bindings.erase(control->serial);
-    m_controls.erase(std::remove(m_controls.begin(), m_controls.end(), control),
-                     m_controls.end());
+    m_controls.erase(std::remove(m_controls.begin(), m_controls.end(), control), m_controls.end());
   }
 }
 

@@ -1,1 +1,84 @@
+// The platform's keyboard and mouse under a display, fed by injected events
+// on the main window.
 #include <gtest/gtest.h>
+
+#include "../manager/InputFixture.h"
+#include "baselib/app/BLScreen.h"
+#include "platform/Events.h"
+#include "platform/MessageBox.h"
+#include "platform_test/RequireEnvironment.h"
+
+namespace {
+
+using input_test::InputFixture;
+
+class PlatformBackend : public InputFixture {
+ protected:
+  void SetUp() override {
+    InputFixture::SetUp();
+    REQUIRE_ENVIRONMENT(platform::HasDisplay(), "no display opens");
+    platform::IgnoreDesktopInput(true);
+    Input::SetBackendFactory({});  // the platform's
+    ASSERT_TRUE(BLScreen::GetInstance()->Create());
+    window = BLScreen::GetInstance()->GetWindow();
+    ASSERT_TRUE(platform::InjectFocusEvent(window, true));
+    Pump();
+    Start();
+  }
+  void TearDown() override {
+    InputFixture::TearDown();
+    BLScreen::DestroyInstance();
+    Pump();
+    platform::IgnoreDesktopInput(false);
+  }
+  // The main window's messages, as the base library's pump hands them out.
+  void Pump() {
+    platform::WindowMessage m;
+    while (platform::PeekWindowMessage(nullptr, &m)) platform::DispatchWindowMessage(m);
+  }
+  platform::Window* window = nullptr;
+};
+
+TEST_F(PlatformBackend, KeysAndMotionReachTheirControls) {
+  // The program's default bindings all find their controls.
+  for (const char* name : {"Keyboard0.RShift", "Keyboard0.LShift", "Keyboard0.W", "Keyboard0.Up",
+                           "Keyboard0.Down", "Keyboard0.Left", "Keyboard0.Right", "Keyboard0.Home",
+                           "Keyboard0.End", "Keyboard0.1", "Mouse0.X0-", "Mouse0.Y0+"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(manager->FindControl(name), nullptr);
+  }
+  EXPECT_NE(manager->GetSystemKeyboard(), nullptr);
+  EXPECT_NE(manager->GetSystemMouse(), nullptr);
+  Record("Forward");
+  Record("LookRight");
+  ASSERT_TRUE(manager->Bind(BLString("Keyboard0.A"), BLString("Forward")));
+  ASSERT_TRUE(manager->Bind(BLString("Mouse0.X0+"), BLString("LookRight")));
+  ASSERT_TRUE(platform::InjectKeyEvent(window, 0x1E, true));
+  ASSERT_TRUE(platform::InjectKeyEvent(window, 0x1E, false));
+  ASSERT_TRUE(platform::InjectMouseMotionEvent(window, 50, 40, 9, 0));
+  Pump();
+  Frame();
+  // The mouse is device 0, the keyboard 1: the mouse reports first.
+  ASSERT_EQ(received.size(), 3u);
+  EXPECT_EQ(received[0].first, "LookRight");
+  EXPECT_NEAR(received[0].second, 9.0f / 8.2f, 1e-4f);
+  EXPECT_EQ(received[1], std::make_pair(std::string("Forward"), 1.0f));
+  EXPECT_EQ(received[2], std::make_pair(std::string("Forward"), -1.0f));
+}
+
+TEST_F(PlatformBackend, AFocusLossReportsTheReleases) {
+  Record("Forward");
+  ASSERT_TRUE(manager->Bind(BLString("Keyboard0.W"), BLString("Forward")));
+  ASSERT_TRUE(platform::InjectKeyEvent(window, 0x11, true));
+  Pump();
+  Frame();
+  ASSERT_EQ(received.size(), 1u);
+  ASSERT_TRUE(platform::InjectFocusEvent(window, false));
+  Pump();
+  Frame();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_FLOAT_EQ(received[1].second, -1.0f);
+  EXPECT_TRUE(manager->NoControlActive());
+}
+
+}  // namespace

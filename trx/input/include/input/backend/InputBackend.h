@@ -40,7 +40,19 @@ struct DeviceInfo {
 
 inline constexpr uint64_t kSystemKeyboardId = 0x6F1D2B61D5A011CFull;
 
-enum class ObjectKind { XAxis, YAxis, ZAxis, RxAxis, RyAxis, RzAxis, Slider, Button, Key, Pov, Other };
+enum class ObjectKind {
+  XAxis,
+  YAxis,
+  ZAxis,
+  RxAxis,
+  RyAxis,
+  RzAxis,
+  Slider,
+  Button,
+  Key,
+  Pov,
+  Other
+};
 
 // One object of a device. instance numbers the objects of a kind (for a key
 // its scan code). hasRange: the object reports absolute positions within

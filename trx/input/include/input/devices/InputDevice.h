@@ -22,8 +22,13 @@ enum InputMode { kInputModeActions = 0, kInputModeQueue = 1, kInputModeQueueAndA
 
 class InputDevice {
  public:
-  enum Type { kTypeUnidentified = 0, kTypeKeyboard = 1, kTypeMouse = 2, kTypeGameController = 3,
-              kTypeGeneric = 5 };
+  enum Type {
+    kTypeUnidentified = 0,
+    kTypeKeyboard = 1,
+    kTypeMouse = 2,
+    kTypeGameController = 3,
+    kTypeGeneric = 5
+  };
 
   InputDevice() = default;
   virtual ~InputDevice();
