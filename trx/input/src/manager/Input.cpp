@@ -13,7 +13,16 @@ namespace {
 
 bool g_gameDevices = false;
 BLFSDeviceSave* g_saveDevice = nullptr;
-std::unique_ptr<inputbackend::Backend> g_backend;
+// The backend outlives the devices it opened: at program exit, when the
+// input system was not shut down, the manager with its devices goes first.
+struct BackendHolder {
+  ~BackendHolder() {
+    if (InputManager::Peek() != nullptr) InputManager::DestroyInstance();
+  }
+  std::unique_ptr<inputbackend::Backend> backend;
+};
+BackendHolder g_holder;
+std::unique_ptr<inputbackend::Backend>& g_backend = g_holder.backend;
 Input::BackendFactory g_factory;
 
 // What an attached device of a type byte is: the line that reports it and
