@@ -40,10 +40,14 @@ class PlatformBackend : public InputFixture {
 };
 
 TEST_F(PlatformBackend, KeysAndMotionReachTheirControls) {
-  // The program's default bindings all find their controls.
-  for (const char* name : {"Keyboard0.RShift", "Keyboard0.LShift", "Keyboard0.W", "Keyboard0.Up",
-                           "Keyboard0.Down", "Keyboard0.Left", "Keyboard0.Right", "Keyboard0.Home",
-                           "Keyboard0.End", "Keyboard0.1", "Mouse0.X0-", "Mouse0.Y0+"}) {
+  // The default bindings of the program and the game find their controls.
+  for (const char* name :
+       {"Keyboard0.RShift", "Keyboard0.LShift", "Keyboard0.W",      "Keyboard0.Up",
+        "Keyboard0.Down",   "Keyboard0.Left",   "Keyboard0.Right",  "Keyboard0.Home",
+        "Keyboard0.End",    "Keyboard0.1",      "Mouse0.X0-",       "Mouse0.Y0+",
+        "Keyboard0.NP+",    "Keyboard0.NP-",    "Keyboard0.Enter",  "Keyboard0.Return",
+        "Keyboard0.PgUp",   "Keyboard0.RCtrl",  "Keyboard0.Escape", "Keyboard0.F8",
+        "Mouse0.Button4"}) {
     SCOPED_TRACE(name);
     EXPECT_NE(manager->FindControl(name), nullptr);
   }
