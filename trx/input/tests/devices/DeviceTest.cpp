@@ -279,3 +279,63 @@ TEST_F(InputFixture, DevicesThatFailToOpenAreLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+class EveryObjectKind : public InputFixture {
+ protected:
+  void Describe(ScriptedInputBackend& backend) override {
+    using inputbackend::ObjectKind;
+    Scripted& stick = backend.AddDevice(inputbackend::kTypeJoystick, "Stick");
+    for (ObjectKind kind :
+         {ObjectKind::RxAxis, ObjectKind::RyAxis, ObjectKind::RzAxis, ObjectKind::ZAxis,
+          ObjectKind::Slider, ObjectKind::Other, ObjectKind::Slider}) {
+      stick.objects.push_back({kind, 0, "object", true, -100, 100});
+    }
+    keyboard = &backend.AddKeyboard("First");
+    backend.AddKeyboard("Second");
+  }
+};
+
+struct ControlCase {
+  int index;
+  const char* name;
+  int kind;
+  const char16_t* display;
+};
+
+TEST_F(EveryObjectKind, EachKindHasItsNameKindAndDisplayName) {
+  Start(true);
+  const InputDevice* stick = manager->FindDevice(0);
+  ASSERT_NE(stick, nullptr);
+  const ControlCase kCases[] = {
+      {0, "Game0.RX0-", kControlRxNeg, u"RX-"},
+      {1, "Game0.RX0+", kControlRxPos, u"RX+"},
+      {3, "Game0.RY0+", kControlRyPos, u"RY+"},
+      {4, "Game0.RZ0-", kControlRzNeg, u"RZ-"},
+      {7, "Game0.Z0+", kControlZPos, u"Z+"},
+      {8, "Game0.Slider0-", kControlSliderNeg, u"SLIDER-"},
+      {9, "Game0.Slider0+", kControlSliderPos, u"SLIDER+"},
+      {10, "Game0.Unknown0-", kControlUnknownNeg, u"?-"},
+      {11, "Game0.Unknown0+", kControlUnknownPos, u"?+"},
+      {13, "Game0.Slider1+", kControlSliderPos, u"SLIDER+"},
+  };
+  for (const ControlCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const InputControl* control = stick->GetControl(c.index);
+    ASSERT_NE(control, nullptr);
+    EXPECT_STREQ(control->controlName.GetText(), c.name);
+    EXPECT_EQ(control->kind, c.kind);
+    EXPECT_TRUE(BLWString(c.display) == control->displayName);
+  }
+  // Midpoint from both ends shifted: -50 + 50.
+  EXPECT_EQ(stick->GetControl(0)->low, -100);
+  EXPECT_EQ(stick->GetControl(0)->high, 0);
+  // Both keyboards carry the system keyboard's mark: the later one wins.
+  EXPECT_EQ(manager->GetSystemKeyboard(), manager->FindDevice(2));
+  EXPECT_STREQ(manager->FindDevice(2)->GetName().GetText(), "Keyboard1");
+  EXPECT_TRUE(SawLine("Device 1 (\"First\") registered (system keyboard)"));
+  EXPECT_TRUE(SawLine("Device 2 (\"Second\") registered (system keyboard)"));
+}
+
+}  // namespace

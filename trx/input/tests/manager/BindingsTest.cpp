@@ -169,6 +169,17 @@ TEST_F(Bindings, ModifiersAreTheSystemKeyboardsEitherKey) {
   EXPECT_FALSE(manager->IsModifierHeld(ActionInput::Modifier::Alt));
 }
 
+// A crash inside the allocator must not hang in the crash callback: it gives
+// the pointer back and frees nothing, so the devices and bindings stay.
+TEST_F(Bindings, TheCrashCallbackFreesNothing) {
+  ASSERT_TRUE(Bind("Keyboard0.W", "Forward"));
+  CrashCallbackList::GetInstance()->RunAll();
+  EXPECT_EQ(InputManager::Peek(), manager);
+  EXPECT_EQ(manager->GetDevices().size(), 2u);
+  TapW("");
+  EXPECT_EQ(received.size(), 2u);
+}
+
 TEST_F(InputFixture, TheManagerLeavesTheWindowCrashAndUpdateListsAsItFoundThem) {
   Start();
   const int crashCallbacks = CrashCallbackList::GetInstance()->GetCount();
