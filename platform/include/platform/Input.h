@@ -92,6 +92,65 @@ PLATFORM_API void ReleaseMousePointer();
 // a number the keyboard has no key for.
 PLATFORM_API const char* GetKeyObjectName(int keyNumber);
 
+// Game devices: joysticks, gamepads, wheels and flight sticks. Axes read
+// 0..65535 (centre 32767), hats in hundredths of a degree clockwise from up
+// (0..35999; -1 centred), buttons 0x80 pressed and 0 released. A device
+// belongs to a window and reads while the window has the focus, as the
+// keyboard and mouse do.
+struct GameDevice;
+
+// The type bytes of the device list.
+inline constexpr int kGameDeviceJoystick = 0x14;
+inline constexpr int kGameDeviceGamepad = 0x15;
+inline constexpr int kGameDeviceDriving = 0x16;
+inline constexpr int kGameDeviceFlight = 0x17;
+inline constexpr int kGameDeviceOther = 0x11;
+
+struct GameDeviceInfo {
+  uint64_t id = 0;  // stays the device's while it is attached
+  int type = kGameDeviceJoystick;
+  char name[128] = {};
+  int numAxes = 0;
+  int numButtons = 0;
+  int numHats = 0;
+};
+
+// Fills up to capacity entries with the attached game devices in the
+// desktop's order; returns how many are attached. 0 when the joystick
+// support cannot start.
+PLATFORM_API int ListGameDevices(GameDeviceInfo* devices, int capacity);
+// Opens the device of the id for the window, with room for bufferEvents
+// events; null when it is not attached or the window does not exist. The
+// device starts acquired.
+PLATFORM_API GameDevice* OpenGameDevice(Window* window, uint64_t id, size_t bufferEvents);
+PLATFORM_API void CloseGameDevice(GameDevice* device);
+PLATFORM_API bool AcquireGameDevice(GameDevice* device);
+PLATFORM_API void UnacquireGameDevice(GameDevice* device);
+// Axis movement within deadZone (of 10000) around the centre reads as the
+// centre; 0 turns it off. 300 until set.
+PLATFORM_API void SetGameDeviceDeadZone(GameDevice* device, int deadZone);
+
+struct GameDeviceEvent {
+  enum Kind { Axis, Button, Hat };
+  Kind kind = Axis;
+  int index = 0;
+  int value = 0;
+};
+
+// Takes the oldest buffered change; a movement inside the dead zone that
+// leaves the reading unchanged buffers nothing.
+PLATFORM_API DeviceResult ReadGameDeviceEvent(GameDevice* device, GameDeviceEvent* event);
+
+// Test hooks: a virtual gamepad that the device list shows like an attached
+// one. Attach returns its id, 0 where the desktop library offers none.
+PLATFORM_API uint64_t AttachVirtualGamepad(int numAxes, int numButtons, int numHats);
+PLATFORM_API void DetachVirtualGamepad(uint64_t id);
+// value: an axis -32768..32767; a button 0 or 1; a hat the kHat* bits.
+PLATFORM_API bool SetVirtualGamepadAxis(uint64_t id, int axis, int value);
+PLATFORM_API bool SetVirtualGamepadButton(uint64_t id, int button, bool pressed);
+inline constexpr int kHatUp = 1, kHatRight = 2, kHatDown = 4, kHatLeft = 8;
+PLATFORM_API bool SetVirtualGamepadHat(uint64_t id, int hat, int bits);
+
 // The mouse pointer over the process's windows.
 PLATFORM_API void ShowMouseCursor(bool shown);
 // While captured, the window keeps receiving mouse messages when the pointer

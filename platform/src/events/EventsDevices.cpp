@@ -148,6 +148,7 @@ void FeedMouse(Window* w, const SDL_Event& e) {
 namespace detail {
 
 void FeedInputDevices(const SDL_Event& e) {
+  FeedGameDevices(e);
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -189,6 +190,7 @@ void FeedInputDevices(const SDL_Event& e) {
 }
 
 void ForgetInputDevicesOf(const Window* w) {
+  ForgetGameDevicesOf(w);
   for (InputDevice* d : g_devices) {
     if (d->window != w) continue;
     if (d->acquired && d->mouse) SetRelativeMouse(d, false);

@@ -125,4 +125,48 @@ TEST_F(InputDevices, SharedMouseStillBuffersMovement) {
   EXPECT_EQ(e.value, -120);
 }
 
+// A virtual gamepad: listed with its type and counts, read as buffered
+// changes, with the dead zone around the centre.
+TEST_F(InputDevices, VirtualGamepadReadsAxesButtonsAndHats) {
+  const uint64_t id = platform::AttachVirtualGamepad(2, 4, 1);
+  REQUIRE_ENVIRONMENT(id != 0, "no virtual joysticks in this SDL");
+  platform::GameDeviceInfo infos[8];
+  const int count = platform::ListGameDevices(infos, 8);
+  const platform::GameDeviceInfo* info = nullptr;
+  for (int i = 0; i < count && i < 8; ++i) {
+    if (infos[i].id == id) info = &infos[i];
+  }
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->type, platform::kGameDeviceGamepad);
+  EXPECT_EQ(info->numAxes, 2);
+  EXPECT_EQ(info->numButtons, 4);
+  EXPECT_EQ(info->numHats, 1);
+
+  platform::GameDevice* pad = platform::OpenGameDevice(window_, id, 16);
+  ASSERT_NE(pad, nullptr);
+  ASSERT_TRUE(platform::SetVirtualGamepadAxis(id, 0, 32767));
+  ASSERT_TRUE(platform::SetVirtualGamepadAxis(id, 1, 500));  // inside the dead zone
+  platform::GameDeviceEvent e;
+  ASSERT_EQ(platform::ReadGameDeviceEvent(pad, &e), platform::DeviceResult::Ok);
+  EXPECT_EQ(e.kind, platform::GameDeviceEvent::Axis);
+  EXPECT_EQ(e.index, 0);
+  EXPECT_EQ(e.value, 65535);
+  EXPECT_EQ(platform::ReadGameDeviceEvent(pad, &e), platform::DeviceResult::Empty);
+  ASSERT_TRUE(platform::SetVirtualGamepadButton(id, 2, true));
+  ASSERT_TRUE(platform::SetVirtualGamepadHat(id, 0, platform::kHatRight | platform::kHatDown));
+  ASSERT_EQ(platform::ReadGameDeviceEvent(pad, &e), platform::DeviceResult::Ok);
+  EXPECT_EQ(e.kind, platform::GameDeviceEvent::Button);
+  EXPECT_EQ(e.index, 2);
+  EXPECT_EQ(e.value, 0x80);
+  ASSERT_EQ(platform::ReadGameDeviceEvent(pad, &e), platform::DeviceResult::Ok);
+  EXPECT_EQ(e.kind, platform::GameDeviceEvent::Hat);
+  EXPECT_EQ(e.value, 13500);
+  // Losing the focus takes the device away.
+  ASSERT_TRUE(platform::InjectFocusEvent(window_, false));
+  EXPECT_EQ(platform::ReadGameDeviceEvent(pad, &e), platform::DeviceResult::NotAcquired);
+  EXPECT_FALSE(platform::AcquireGameDevice(pad));
+  platform::CloseGameDevice(pad);
+  platform::DetachVirtualGamepad(id);
+}
+
 }  // namespace
