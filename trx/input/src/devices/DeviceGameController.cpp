@@ -55,6 +55,7 @@ bool DeviceGameController::Init(inputbackend::Backend& backend,
   // Force-feedback effects are not made on these devices: without an effect
   // the device counts as having none.
   m_forceFeedback = false;
+  m_device->SetDeadZone(kDeadZone);
   return true;
 }
 

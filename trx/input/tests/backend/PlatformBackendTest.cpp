@@ -5,6 +5,7 @@
 #include "../manager/InputFixture.h"
 #include "baselib/app/BLScreen.h"
 #include "platform/Events.h"
+#include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "platform_test/RequireEnvironment.h"
 
@@ -23,10 +24,14 @@ class PlatformBackend : public InputFixture {
     window = BLScreen::GetInstance()->GetWindow();
     ASSERT_TRUE(platform::InjectFocusEvent(window, true));
     Pump();
-    Start();
+    AttachDevices();
+    Start(gameDevices);
   }
+  // Game devices attached before the input system starts.
+  virtual void AttachDevices() {}
   void TearDown() override {
     InputFixture::TearDown();
+    if (pad != 0) platform::DetachVirtualGamepad(pad);
     BLScreen::DestroyInstance();
     Pump();
     platform::IgnoreDesktopInput(false);
@@ -37,6 +42,8 @@ class PlatformBackend : public InputFixture {
     while (platform::PeekWindowMessage(nullptr, &m)) platform::DispatchWindowMessage(m);
   }
   platform::Window* window = nullptr;
+  bool gameDevices = false;
+  uint64_t pad = 0;
 };
 
 TEST_F(PlatformBackend, KeysAndMotionReachTheirControls) {
@@ -83,6 +90,79 @@ TEST_F(PlatformBackend, AFocusLossReportsTheReleases) {
   ASSERT_EQ(received.size(), 2u);
   EXPECT_FLOAT_EQ(received[1].second, -1.0f);
   EXPECT_TRUE(manager->NoControlActive());
+}
+
+class PlatformGamepad : public PlatformBackend {
+ protected:
+  void AttachDevices() override {
+    pad = platform::AttachVirtualGamepad(2, 4, 1);
+    REQUIRE_ENVIRONMENT(pad != 0, "no virtual joysticks in this SDL");
+    gameDevices = true;
+  }
+  InputDevice* Game() const {
+    for (const auto& [id, device] : manager->GetDevices()) {
+      if (device->GetType() == InputDevice::kTypeGameController) return device.get();
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(PlatformGamepad, AxesAndButtonsReportHatsAndTheDeadZoneDoNot) {
+  InputDevice* game = Game();
+  ASSERT_NE(game, nullptr);
+  EXPECT_STREQ(game->GetName().GetText(), "Game0");
+  for (const char* name : {"Game0.X0-", "Game0.X0+", "Game0.Y0-", "Game0.Y0+", "Game0.POV0-",
+                           "Game0.POV0+", "Game0.Button0", "Game0.Button3"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(game->FindControlByName(name), nullptr);
+  }
+  EXPECT_EQ(game->FindControlByName("Game0.Button4"), nullptr);
+  Record("Right");
+  Record("Left");
+  Record("Fire");
+  Record("Hat");
+  ASSERT_TRUE(manager->Bind(BLString("Game0.X0+"), BLString("Right")));
+  ASSERT_TRUE(manager->Bind(BLString("Game0.X0-"), BLString("Left")));
+  ASSERT_TRUE(manager->Bind(BLString("Game0.Button2"), BLString("Fire")));
+  ASSERT_TRUE(manager->Bind(BLString("Game0.POV0+"), BLString("Hat")));
+  ASSERT_TRUE(manager->Bind(BLString("Game0.Y0+"), BLString("Hat")));
+  ASSERT_TRUE(manager->Bind(BLString("Game0.Y0-"), BLString("Hat")));
+  ASSERT_TRUE(platform::SetVirtualGamepadAxis(pad, 0, 32767));
+  ASSERT_TRUE(platform::SetVirtualGamepadAxis(pad, 1, 600));  // inside the dead zone
+  ASSERT_TRUE(platform::SetVirtualGamepadButton(pad, 2, true));
+  ASSERT_TRUE(platform::SetVirtualGamepadHat(pad, 0, platform::kHatUp));
+  Frame();
+  ASSERT_TRUE(platform::SetVirtualGamepadAxis(pad, 0, 0));
+  ASSERT_TRUE(platform::SetVirtualGamepadButton(pad, 2, false));
+  Frame();
+  ASSERT_EQ(received.size(), 4u);
+  EXPECT_EQ(received[0].first, "Right");
+  EXPECT_NEAR(received[0].second, 1.0f, 1e-3f);
+  EXPECT_EQ(received[1], std::make_pair(std::string("Fire"), 1.0f));
+  EXPECT_EQ(received[2].first, "Left");
+  EXPECT_NEAR(received[2].second, 1.0f, 1e-3f);
+  EXPECT_EQ(received[3], std::make_pair(std::string("Fire"), -1.0f));
+}
+
+class PlatformGamepadOff : public PlatformGamepad {
+ protected:
+  void AttachDevices() override {
+    PlatformGamepad::AttachDevices();
+    gameDevices = false;
+  }
+};
+
+TEST_F(PlatformGamepadOff, WithGameDevicesOffTheGamepadIsOnlyLogged) {
+  EXPECT_EQ(Game(), nullptr);
+  EXPECT_EQ(manager->FindControl("Game0.X0+"), nullptr);
+  bool logged = false;
+  for (const std::string& line : console.lines) {
+    if (line.rfind("Found controller \"", 0) == 0 &&
+        line.find("\": gamepad") != std::string::npos) {
+      logged = true;
+    }
+  }
+  EXPECT_TRUE(logged);
 }
 
 }  // namespace

@@ -109,6 +109,12 @@ class Device {
   // Exclusive use holds the device (the mouse pointer stays in the window);
   // shared use leaves it to others too. False when the level cannot be set.
   virtual bool SetCooperativeLevel(bool exclusive) = 0;
+  // Axis movement within deadZone (of 10000) around the centre reads as the
+  // centre; devices without axes take any.
+  virtual bool SetDeadZone(int deadZone) {
+    (void)deadZone;
+    return true;
+  }
   // True when the device is acquired afterwards (also when it was already).
   virtual bool Acquire() = 0;
   virtual void Unacquire() = 0;

@@ -11,6 +11,8 @@ class DeviceGameController final : public InputDevice {
   static constexpr int kAxes = 6;
   static constexpr int kButtons = 32;
   static constexpr int kSlots = 8;
+  // Of 10000, around each axis's centre.
+  static constexpr int kDeadZone = 300;
 
   bool Init(inputbackend::Backend& backend, const inputbackend::DeviceInfo& info) override;
   InputControl* GetActiveControl() override;
