@@ -10,6 +10,7 @@ class ScriptedHandle final : public Device {
   ~ScriptedHandle() override { m_device.acquired = false; }
 
   bool HasForceFeedback() const override { return m_device.forceFeedback; }
+  HapticDevice* GetHaptic() override { return m_device.haptic; }
   std::vector<DeviceObject> GetObjects() const override { return m_device.objects; }
   bool SetDataFormat(DataFormat) override { return !m_device.failFormat; }
   bool SetBufferSize(int items) override {

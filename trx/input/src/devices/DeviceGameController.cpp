@@ -17,6 +17,27 @@ int AxisOfKind(int kind, bool* negative) {
 
 }  // namespace
 
+DeviceGameController::DeviceGameController()
+    : m_effect(std::make_unique<ForceFeedbackEffect>(0, "")) {}
+
+bool DeviceGameController::EnumerateEffects(inputbackend::HapticDevice* haptic, int kindBits) {
+  if (haptic == nullptr || !(kindBits & ForceFeedbackEffect::kConstant)) return false;
+  if (!haptic->HasEffect(inputbackend::EffectKind::Constant)) return false;
+  m_forceFeedback = true;
+  m_effect = std::make_unique<ForceFeedbackEffect>(
+      ForceFeedbackEffect::kConstant | ForceFeedbackEffect::kAttack | ForceFeedbackEffect::kFade,
+      "Constant Force");
+  return true;
+}
+
+bool DeviceGameController::LoadEffectFromFile(const char* /*fileName*/, int /*index*/) {
+  return false;
+}
+
+void DeviceGameController::OnAcquired() {
+  m_lastStart = m_effect->StartOnce();
+}
+
 bool DeviceGameController::Init(inputbackend::Backend& backend,
                                 const inputbackend::DeviceInfo& info) {
   m_type = kTypeGameController;
@@ -52,9 +73,17 @@ bool DeviceGameController::Init(inputbackend::Backend& backend,
       ++slider;
     }
   }
-  // Force-feedback effects are not made on these devices: without an effect
-  // the device counts as having none.
-  m_forceFeedback = false;
+  if (m_forceFeedback) {
+    inputbackend::HapticDevice* haptic = m_device->GetHaptic();
+    if (haptic == nullptr || !haptic->SetAutocenter(0)) {
+      BLGetConsole()->PrintLog(
+          "?DeviceGameController::Init(): SetProperty(DIPROP_AUTOCENTER) failed");
+      return false;
+    }
+    // Force feedback stays only with a constant force to play.
+    m_forceFeedback = false;
+    EnumerateEffects(haptic, ForceFeedbackEffect::kConstant);
+  }
   m_device->SetDeadZone(kDeadZone);
   return true;
 }
@@ -65,6 +94,7 @@ float DeviceGameController::Midpoint(int axis) const {
 }
 
 bool DeviceGameController::Update() {
+  m_effect->Update();
   int count = 0;
   if (ReadItems(g_controllerItems, kBufferItems, &count) != ReadStop::None) return false;
   for (int i = 0; i < count; ++i) {

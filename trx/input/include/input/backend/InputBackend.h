@@ -97,10 +97,98 @@ enum class ReadResult {
   Failed,      // anything else; nothing read
 };
 
+// Force-feedback effects, in the units the effects keep: magnitudes and
+// levels -10000..10000, gains 0..10000, times in microseconds.
+enum class EffectKind { Constant, Ramp, Periodic, Condition, Custom };
+inline constexpr uint32_t kInfiniteDuration = 0xFFFFFFFFu;
+// How the direction values read.
+inline constexpr uint32_t kCoordinatesCartesian = 0x10;
+inline constexpr uint32_t kCoordinatesPolar = 0x20;
+inline constexpr uint32_t kCoordinatesSpherical = 0x40;
+inline constexpr int kMaxEffectAxes = 3;
+
+struct EffectDescription {
+  EffectKind kind = EffectKind::Constant;
+  uint32_t coordinates = kCoordinatesCartesian;
+  uint32_t durationUs = kInfiniteDuration;
+  uint32_t samplePeriodUs = 0;
+  uint32_t gain = 10000;
+  uint32_t triggerButton = 0xFFFFFFFFu;  // none
+  uint32_t triggerRepeatUs = 0;
+  uint32_t startDelayUs = 0;
+  int numAxes = 0;
+  int32_t axes[kMaxEffectAxes] = {};
+  int32_t directions[kMaxEffectAxes] = {};
+  // Constant force.
+  int32_t magnitude = 0;
+  // Ramp force.
+  int32_t rampStart = 0;
+  int32_t rampEnd = 0;
+  // Periodic force.
+  uint32_t periodicMagnitude = 0;
+  int32_t periodicOffset = 0;
+  uint32_t phase = 0;
+  uint32_t periodUs = 0;
+  // Condition.
+  int32_t conditionOffset = 0;
+  int32_t positiveCoefficient = 0;
+  int32_t negativeCoefficient = 0;
+  uint32_t positiveSaturation = 0;
+  uint32_t negativeSaturation = 0;
+  int32_t deadBand = 0;
+  // Custom force: channels x samples values.
+  uint32_t customChannels = 0;
+  uint32_t customSamplePeriodUs = 0;
+  uint32_t customSamples = 0;
+  const int32_t* customData = nullptr;
+  // Envelope.
+  bool hasEnvelope = false;
+  uint32_t attackLevel = 0;
+  uint32_t attackTimeUs = 0;
+  uint32_t fadeLevel = 0;
+  uint32_t fadeTimeUs = 0;
+};
+
+// The parameter groups an effect sends one at a time.
+enum class EffectGroup {
+  TypeSpecific,
+  Axes,
+  Direction,
+  Duration,
+  Gain,
+  SamplePeriod,
+  StartDelay,
+  TriggerButton,
+  TriggerInterval,
+  Envelope,
+};
+
+class HapticDevice {
+ public:
+  virtual ~HapticDevice() = default;
+  virtual bool HasEffect(EffectKind kind) const = 0;
+  // Whether an effect's status can be read.
+  virtual bool HasStatus() const = 0;
+  // Each false on failure; percent 0..100.
+  virtual bool SetAutocenter(int percent) = 0;
+  virtual bool SetGain(int percent) = 0;
+  // The effect's handle, -1 on failure.
+  virtual int CreateEffect(const EffectDescription& description) = 0;
+  virtual bool SetEffectParameters(int effect, EffectGroup group,
+                                   const EffectDescription& description) = 0;
+  virtual bool RunEffect(int effect, uint32_t iterations) = 0;
+  virtual bool StopEffect(int effect) = 0;
+  virtual void DestroyEffect(int effect) = 0;
+  // 1 playing, 0 not, -1 when it cannot be read.
+  virtual int GetEffectStatus(int effect) = 0;
+};
+
 class Device {
  public:
   virtual ~Device() = default;
   virtual bool HasForceFeedback() const { return false; }
+  // The device's force feedback; null without.
+  virtual HapticDevice* GetHaptic() { return nullptr; }
   // The device's objects, axes and hats first as the system lists them.
   virtual std::vector<DeviceObject> GetObjects() const = 0;
   // Each false on failure.

@@ -18,6 +18,8 @@ class ScriptedInputBackend final : public Backend {
     DeviceInfo info;
     std::vector<DeviceObject> objects;
     bool forceFeedback = false;
+    // The device's force feedback (not owned); null without.
+    HapticDevice* haptic = nullptr;
     // Failures of the steps of opening.
     bool failCreate = false;
     bool failFormat = false;

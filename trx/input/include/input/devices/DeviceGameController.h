@@ -3,7 +3,10 @@
 // made but report nothing.
 #pragma once
 
+#include <memory>
+
 #include "input/devices/InputDevice.h"
+#include "input/feedback/ForceFeedbackEffect.h"
 
 class DeviceGameController final : public InputDevice {
  public:
@@ -14,13 +17,28 @@ class DeviceGameController final : public InputDevice {
   // Of 10000, around each axis's centre.
   static constexpr int kDeadZone = 300;
 
+  DeviceGameController();
   bool Init(inputbackend::Backend& backend, const inputbackend::DeviceInfo& info) override;
   InputControl* GetActiveControl() override;
   void ReleaseAll() override;
   bool Update() override;
+  // Starts the effect once (nothing creates it, so nothing plays).
+  void OnAcquired() override;
+
+  // Looks for the device's first effect of the kind bits; the first found
+  // marks the device as having force feedback and becomes its effect.
+  bool EnumerateEffects(inputbackend::HapticDevice* haptic, int kindBits);
+  // Effect files are not read: false.
+  bool LoadEffectFromFile(const char* fileName, int index);
+  ForceFeedbackEffect* GetEffect() const { return m_effect.get(); }
+  // The result of the last start of the effect.
+  int GetLastStartResult() const { return m_lastStart; }
 
  private:
   float Midpoint(int axis) const;
+
+  std::unique_ptr<ForceFeedbackEffect> m_effect;
+  int m_lastStart = ForceFeedbackEffect::kOk;
 
   int m_offsets[kAxes] = {};
   int m_povState[kSlots] = {};
