@@ -1,6 +1,7 @@
 // Keyboard and mouse read as devices, beside the window messages: the
-// keyboard as the state of every key at once, the mouse as a buffer of
-// relative movements, wheel turns and button changes.
+// keyboard as the state of every key at once or as a buffer of key changes,
+// the mouse as a buffer of relative movements, wheel turns and button
+// changes.
 //
 // Keys are named by their DirectInput-style numbers (platform/Events.h: the
 // PC set-1 scan code, plus 0x80 for the extended keys). A device belongs to
@@ -24,9 +25,9 @@ namespace platform {
 struct InputDevice;
 
 enum class DeviceResult {
-  Ok,           // read; for the mouse, one event
-  Empty,        // mouse: nothing buffered
-  Overflow,     // mouse: an event, but older ones were dropped for want of room
+  Ok,           // read; for the buffered reads, one event
+  Empty,        // buffered reads: nothing buffered
+  Overflow,     // buffered reads: an event, but older ones were dropped for want of room
   NotAcquired,  // the device lost its window's focus (or was never acquired)
   Gone,         // the device's window no longer exists
 };
@@ -49,6 +50,21 @@ PLATFORM_API void UnacquireInputDevice(InputDevice* device);
 // state[number] gets 0x80 for every key that is down, 0 for the others.
 PLATFORM_API DeviceResult ReadKeyboardState(InputDevice* keyboard, uint8_t state[256]);
 
+// The number of events a device buffers (at least 1); the oldest are dropped
+// beyond it and the next read reports Overflow. A keyboard buffers 1024 until
+// it is set.
+PLATFORM_API void SetInputBufferSize(InputDevice* device, size_t bufferEvents);
+
+struct KeyboardDeviceEvent {
+  int keyNumber = 0;  // the key's DirectInput-style number
+  bool pressed = false;
+};
+
+// Takes the oldest buffered key change of a keyboard device. Every press and
+// release arrives, also both of a key pressed and released between two
+// reads; the desktop's auto-repeat adds none.
+PLATFORM_API DeviceResult ReadKeyboardEvent(InputDevice* keyboard, KeyboardDeviceEvent* event);
+
 struct MouseDeviceEvent {
   enum Kind { X, Y, Wheel, Button };
   Kind kind = X;
@@ -61,6 +77,79 @@ struct MouseDeviceEvent {
 
 // Takes the oldest buffered event of a mouse device.
 PLATFORM_API DeviceResult ReadMouseEvent(InputDevice* mouse, MouseDeviceEvent* event);
+
+// A shared mouse leaves the pointer free (shown, and able to leave the
+// window) while it still buffers the movement; an exclusive one (the
+// default) holds it as OpenMouseDevice says. Takes effect at once when the
+// device is acquired.
+PLATFORM_API void SetMouseDeviceShared(InputDevice* mouse, bool shared);
+
+// Gives the pointer back to the desktop: relative mode off and the pointer
+// shown. Frees and closes nothing, so a crash handler may call it.
+PLATFORM_API void ReleaseMousePointer();
+
+// The desktop's name of the key with the DirectInput-style number; null for
+// a number the keyboard has no key for.
+PLATFORM_API const char* GetKeyObjectName(int keyNumber);
+
+// Game devices: joysticks, gamepads, wheels and flight sticks. Axes read
+// 0..65535 (centre 32767), hats in hundredths of a degree clockwise from up
+// (0..35999; -1 centred), buttons 0x80 pressed and 0 released. A device
+// belongs to a window and reads while the window has the focus, as the
+// keyboard and mouse do.
+struct GameDevice;
+
+// The type bytes of the device list.
+inline constexpr int kGameDeviceJoystick = 0x14;
+inline constexpr int kGameDeviceGamepad = 0x15;
+inline constexpr int kGameDeviceDriving = 0x16;
+inline constexpr int kGameDeviceFlight = 0x17;
+inline constexpr int kGameDeviceOther = 0x11;
+
+struct GameDeviceInfo {
+  uint64_t id = 0;  // stays the device's while it is attached
+  int type = kGameDeviceJoystick;
+  char name[128] = {};
+  int numAxes = 0;
+  int numButtons = 0;
+  int numHats = 0;
+};
+
+// Fills up to capacity entries with the attached game devices in the
+// desktop's order; returns how many are attached. 0 when the joystick
+// support cannot start.
+PLATFORM_API int ListGameDevices(GameDeviceInfo* devices, int capacity);
+// Opens the device of the id for the window, with room for bufferEvents
+// events; null when it is not attached or the window does not exist. The
+// device starts acquired.
+PLATFORM_API GameDevice* OpenGameDevice(Window* window, uint64_t id, size_t bufferEvents);
+PLATFORM_API void CloseGameDevice(GameDevice* device);
+PLATFORM_API bool AcquireGameDevice(GameDevice* device);
+PLATFORM_API void UnacquireGameDevice(GameDevice* device);
+// Axis movement within deadZone (of 10000) around the centre reads as the
+// centre; 0 turns it off. 300 until set.
+PLATFORM_API void SetGameDeviceDeadZone(GameDevice* device, int deadZone);
+
+struct GameDeviceEvent {
+  enum Kind { Axis, Button, Hat };
+  Kind kind = Axis;
+  int index = 0;
+  int value = 0;
+};
+
+// Takes the oldest buffered change; a movement inside the dead zone that
+// leaves the reading unchanged buffers nothing.
+PLATFORM_API DeviceResult ReadGameDeviceEvent(GameDevice* device, GameDeviceEvent* event);
+
+// Test hooks: a virtual gamepad that the device list shows like an attached
+// one. Attach returns its id, 0 where the desktop library offers none.
+PLATFORM_API uint64_t AttachVirtualGamepad(int numAxes, int numButtons, int numHats);
+PLATFORM_API void DetachVirtualGamepad(uint64_t id);
+// value: an axis -32768..32767; a button 0 or 1; a hat the kHat* bits.
+PLATFORM_API bool SetVirtualGamepadAxis(uint64_t id, int axis, int value);
+PLATFORM_API bool SetVirtualGamepadButton(uint64_t id, int button, bool pressed);
+inline constexpr int kHatUp = 1, kHatRight = 2, kHatDown = 4, kHatLeft = 8;
+PLATFORM_API bool SetVirtualGamepadHat(uint64_t id, int hat, int bits);
 
 // The mouse pointer over the process's windows.
 PLATFORM_API void ShowMouseCursor(bool shown);

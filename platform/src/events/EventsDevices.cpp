@@ -21,8 +21,11 @@ struct InputDevice {
   bool acquired = false;
   // The window lost the focus and has not had it back: acquiring fails.
   bool focusLost = false;
+  // The pointer is left free while acquired (mice only).
+  bool shared = false;
   size_t capacity = 0;
   std::deque<MouseDeviceEvent> events;
+  std::deque<KeyboardDeviceEvent> keys;
   bool overflowed = false;
 };
 
@@ -54,6 +57,20 @@ void SetRelativeMouse(InputDevice* d, bool on) {
     SDL_SetRelativeMouseMode(SDL_FALSE);
     g_relativeOwner = nullptr;
   }
+}
+
+// Keyboards buffer this many key changes until SetInputBufferSize.
+constexpr size_t kDefaultKeyboardBuffer = 1024;
+
+void PushKey(InputDevice* d, int number, bool pressed) {
+  if (d->keys.size() >= d->capacity) {
+    d->keys.pop_front();
+    d->overflowed = true;
+  }
+  KeyboardDeviceEvent e;
+  e.keyNumber = number;
+  e.pressed = pressed;
+  d->keys.push_back(e);
 }
 
 void Push(InputDevice* d, MouseDeviceEvent::Kind kind, int value, int button = 0) {
@@ -92,6 +109,7 @@ void LoseFocus(Window* w) {
     if (d->window != w) continue;
     d->focusLost = true;
     d->events.clear();
+    d->keys.clear();
     d->overflowed = false;
     if (d->acquired && d->mouse) SetRelativeMouse(d, false);
     d->acquired = false;
@@ -130,12 +148,19 @@ void FeedMouse(Window* w, const SDL_Event& e) {
 namespace detail {
 
 void FeedInputDevices(const SDL_Event& e) {
+  FeedGameDevices(e);
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const KeyInfo* key = KeyBySdl(e.key.keysym.scancode);
-      if (!key || !WindowOfEvent(e.key.windowID, SDL_GetKeyboardFocus)) break;
-      g_keyState[key->number] = e.key.state == SDL_PRESSED ? 0x80 : 0;
+      Window* w = key ? WindowOfEvent(e.key.windowID, SDL_GetKeyboardFocus) : nullptr;
+      if (!w) break;
+      const bool pressed = e.key.state == SDL_PRESSED;
+      g_keyState[key->number] = pressed ? 0x80 : 0;
+      if (e.key.repeat) break;
+      for (InputDevice* d : g_devices) {
+        if (!d->mouse && d->acquired && d->window == w) PushKey(d, key->number, pressed);
+      }
       break;
     }
     case SDL_WINDOWEVENT: {
@@ -165,6 +190,7 @@ void FeedInputDevices(const SDL_Event& e) {
 }
 
 void ForgetInputDevicesOf(const Window* w) {
+  ForgetGameDevicesOf(w);
   for (InputDevice* d : g_devices) {
     if (d->window != w) continue;
     if (d->acquired && d->mouse) SetRelativeMouse(d, false);
@@ -219,7 +245,7 @@ void SeedHeldKeys() {
 }
 
 InputDevice* OpenKeyboardDevice(Window* window) {
-  InputDevice* keyboard = Open(window, false, 0);
+  InputDevice* keyboard = Open(window, false, kDefaultKeyboardBuffer);
   if (keyboard) SeedHeldKeys();
   return keyboard;
 }
@@ -238,7 +264,7 @@ void CloseInputDevice(InputDevice* device) {
 bool AcquireInputDevice(InputDevice* device) {
   if (!device) return false;
   if (!IsWindowAlive(device->window) || device->focusLost) return false;
-  if (!device->acquired && device->mouse) SetRelativeMouse(device, true);
+  if (!device->acquired && device->mouse && !device->shared) SetRelativeMouse(device, true);
   device->acquired = true;
   return true;
 }
@@ -248,7 +274,15 @@ void UnacquireInputDevice(InputDevice* device) {
   if (device->acquired && device->mouse) SetRelativeMouse(device, false);
   device->acquired = false;
   device->events.clear();
+  device->keys.clear();
   device->overflowed = false;
+}
+
+void SetInputBufferSize(InputDevice* device, size_t bufferEvents) {
+  if (!device) return;
+  device->capacity = std::max<size_t>(bufferEvents, 1);
+  while (device->events.size() > device->capacity) device->events.pop_front();
+  while (device->keys.size() > device->capacity) device->keys.pop_front();
 }
 
 DeviceResult ReadKeyboardState(InputDevice* keyboard, uint8_t state[256]) {
@@ -271,6 +305,40 @@ DeviceResult ReadMouseEvent(InputDevice* mouse, MouseDeviceEvent* event) {
     return DeviceResult::Overflow;
   }
   return DeviceResult::Ok;
+}
+
+DeviceResult ReadKeyboardEvent(InputDevice* keyboard, KeyboardDeviceEvent* event) {
+  detail::CollectDesktopEvents();
+  if (!keyboard || keyboard->mouse || !IsWindowAlive(keyboard->window)) return DeviceResult::Gone;
+  if (!keyboard->acquired) return DeviceResult::NotAcquired;
+  if (keyboard->keys.empty()) return DeviceResult::Empty;
+  if (event) *event = keyboard->keys.front();
+  keyboard->keys.pop_front();
+  if (keyboard->overflowed) {
+    keyboard->overflowed = false;
+    return DeviceResult::Overflow;
+  }
+  return DeviceResult::Ok;
+}
+
+void SetMouseDeviceShared(InputDevice* mouse, bool shared) {
+  if (!mouse || !mouse->mouse || mouse->shared == shared) return;
+  mouse->shared = shared;
+  if (mouse->acquired) SetRelativeMouse(mouse, !shared);
+}
+
+void ReleaseMousePointer() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_SetRelativeMouseMode(SDL_FALSE);
+  SDL_ShowCursor(SDL_ENABLE);
+  g_relativeOwner = nullptr;
+}
+
+const char* GetKeyObjectName(int keyNumber) {
+  const detail::KeyInfo* key = detail::KeyByNumber(keyNumber);
+  if (!key) return nullptr;
+  const char* name = SDL_GetScancodeName(key->sdl);
+  return name && *name ? name : nullptr;
 }
 
 void ShowMouseCursor(bool shown) {

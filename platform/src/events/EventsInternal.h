@@ -62,5 +62,9 @@ void CollectDesktopEvents();
 void FeedInputDevices(const SDL_Event& e);
 // The devices of a window that is going away report it as gone from now on.
 void ForgetInputDevicesOf(const Window* w);
+// The same for the game devices (EventsGameDevices.cpp): their events, and
+// the focus of their windows.
+void FeedGameDevices(const SDL_Event& e);
+void ForgetGameDevicesOf(const Window* w);
 
 }  // namespace platform::detail

@@ -8,7 +8,6 @@
 #include "baselib/app/BLScreen.h"
 #include "baselib/console/BLCommand.h"
 #include "baselib/console/BLConsole.h"
-#include "baselib/files/BLFSDevices.h"
 #include "baselib/system/BLTimerManager.h"
 #include "baselib/xml/StringTableManager.h"
 #include "environment/draw/EScreenQuadTable.h"
@@ -23,6 +22,8 @@
 #include "gfx/world/VCamera.h"
 #include "gfx/world/VCameraManager.h"
 #include "gfx/world/VWorld.h"
+#include "input/manager/Input.h"
+#include "input/manager/InputManager.h"
 #include "ostra71/game/Ostra.h"
 #include "platform/Display.h"
 #include "platform/Input.h"
@@ -48,68 +49,54 @@ constexpr const char* kSceneCamera = "SceneCamera";
 
 }  // namespace
 
-// --- StandInInput ---
+// --- GameAppInput ---
 
-StandInInput::~StandInInput() {
-  if (m_installed) SetActionInput(nullptr);
+bool GameAppInput::Initialize() {
+  return Input::Initialize(false);
 }
 
-bool StandInInput::Initialize() {
-  BLGetConsole()->PrintLog("Init Input...");
-  if (m_saveDevice == nullptr) m_saveDevice = new BLFSDeviceSave();
-  SetActionInput(this);
-  m_installed = true;
-  return true;
+void GameAppInput::Shutdown() {
+  Input::Shutdown();
 }
 
-void StandInInput::Shutdown() {
-  BLGetConsole()->PrintLog("Destroy Input...");
-  if (m_installed) SetActionInput(nullptr);
-  m_installed = false;
-  m_actions.clear();
-  m_bindings.clear();
-  m_hardBindings.clear();
-  delete m_saveDevice;
-  m_saveDevice = nullptr;
+void GameAppInput::AcquireDevices() {
+  InputManager::GetInstance()->AcquireDevices();
 }
 
-void StandInInput::RegisterAction(const BLString& name, const ActionHandler& handler) {
-  m_actions[name] = handler;
+void GameAppInput::UnacquireDevices() {
+  InputManager::GetInstance()->UnacquireDevices();
 }
 
-// Without devices there is no list of controls to check names against:
-// every binding is kept as given.
-void StandInInput::Bind(const char* control, const char* action) {
-  m_bindings[BLString(control)] = BLString(action);
+bool GameAppInput::IsControlOfKindPressed(int kind) const {
+  return InputManager::GetInstance()->IsControlOfKindPressed(kind);
 }
 
-bool StandInInput::HardBind(const char* control, const ActionHandler& handler) {
-  m_hardBindings[BLString(control)] = handler;
-  return true;
+void GameAppInput::Bind(const char* control, const char* action) {
+  InputManager::GetInstance()->Bind(BLString(control), BLString(action));
 }
 
-void StandInInput::UnBind(const char* action) {
-  for (auto it = m_bindings.begin(); it != m_bindings.end();)
-    it = BLStrICmp(it->second, action) == 0 ? m_bindings.erase(it) : std::next(it);
+bool GameAppInput::HardBind(const char* control, const ActionHandler& handler) {
+  return InputManager::GetInstance()->HardBind(control, handler);
 }
 
-void StandInInput::HardUnbind(const char* control) {
-  m_hardBindings.erase(BLString(control));
+void GameAppInput::UnBind(const char* action) {
+  InputManager::GetInstance()->UnBind(BLString(action));
 }
 
-const ActionHandler* StandInInput::FindAction(const char* name) const {
-  const auto it = m_actions.find(BLString(name));
-  return it != m_actions.end() ? &it->second : nullptr;
+void GameAppInput::HardUnbind(const char* control) {
+  InputManager::GetInstance()->HardUnbind(control);
 }
 
-const BLString* StandInInput::FindBinding(const char* control) const {
-  const auto it = m_bindings.find(BLString(control));
-  return it != m_bindings.end() ? &it->second : nullptr;
+void GameAppInput::RegisterAction(const BLString& name, const ActionHandler& handler) {
+  InputManager::GetInstance()->RegisterAction(name, handler);
 }
 
-const ActionHandler* StandInInput::FindHardBinding(const char* control) const {
-  const auto it = m_hardBindings.find(BLString(control));
-  return it != m_hardBindings.end() ? &it->second : nullptr;
+void GameAppInput::SetActiveBindingSet(const BLString& name) {
+  InputManager::GetInstance()->SetActiveBindingSet(name);
+}
+
+bool GameAppInput::IsModifierHeld(Modifier modifier) const {
+  return InputManager::GetInstance()->IsModifierHeld(modifier);
 }
 
 // --- StandInAudio ---

@@ -1,50 +1,34 @@
 // The program's AppServices: the base library, the engine layer, the engine
-// core and the physics (GamePhysicsBinding.h) for real; the subsystems that
-// come later as stand-ins that print the start-up and shut-down lines their
-// subsystems announce ("Init Input...", "Init Audio...", "Init XGUI..." and
-// their "Destroy" lines) and otherwise do nothing: no input devices or
-// controls, no sound, no editor toolkit. The game objects and the game and editor modes
-// are GameModes.h's, over the stand-ins of GameSubsystems.h; the stand-in
-// input manager makes the "save" device.
+// core, the physics (GamePhysicsBinding.h) and the input system for real;
+// the subsystems that come later as stand-ins that print the start-up and
+// shut-down lines their subsystems announce ("Init Audio...", "Init XGUI..."
+// and their "Destroy" lines) and otherwise do nothing: no sound, no editor
+// toolkit. The game objects and the game and editor modes are GameModes.h's,
+// over the stand-ins of GameSubsystems.h; the input system makes the "save"
+// device.
 #pragma once
 
 #include "AppServices.h"
 #include "GamePhysicsBinding.h"
 
-#include <map>
-
-class BLFSDeviceSave;
-
-class StandInInput final : public AppInput {
+// The input system as the application drives it: every call goes to the
+// input manager (trx/input), which is also the framework's ActionInput
+// while it exists.
+class GameAppInput final : public AppInput {
  public:
-  ~StandInInput() override;
+  // Input::Initialize without game devices.
   bool Initialize() override;
   void Shutdown() override;
-  void AcquireDevices() override {}
-  void UnacquireDevices() override {}
-  // No devices: nothing is ever pressed.
-  bool IsControlOfKindPressed(int) const override { return false; }
+  void AcquireDevices() override;
+  void UnacquireDevices() override;
+  bool IsControlOfKindPressed(int kind) const override;
   void Bind(const char* control, const char* action) override;
   bool HardBind(const char* control, const ActionHandler& handler) override;
   void UnBind(const char* action) override;
   void HardUnbind(const char* control) override;
   void RegisterAction(const BLString& name, const ActionHandler& handler) override;
-  void SetActiveBindingSet(const BLString& name) override { m_bindingSet = name; }
-
-  const BLString& GetActiveBindingSet() const { return m_bindingSet; }
-  // The handler of the named action; null when none is registered.
-  const ActionHandler* FindAction(const char* name) const;
-  // The action bound to the control; null when none.
-  const BLString* FindBinding(const char* control) const;
-  const ActionHandler* FindHardBinding(const char* control) const;
-
- private:
-  std::map<BLString, ActionHandler, BLNameLess> m_actions;
-  std::map<BLString, BLString, BLNameLess> m_bindings;
-  std::map<BLString, ActionHandler, BLNameLess> m_hardBindings;
-  BLString m_bindingSet;
-  BLFSDeviceSave* m_saveDevice = nullptr;
-  bool m_installed = false;
+  void SetActiveBindingSet(const BLString& name) override;
+  bool IsModifierHeld(Modifier modifier) const override;
 };
 
 class StandInAudio final : public AppAudio {
@@ -126,7 +110,7 @@ class AppSubsystems final : public AppServices {
   void UpdateScene() override;
 
  private:
-  StandInInput m_input;
+  GameAppInput m_input;
   StandInAudio m_audio;
   GamePhysicsBinding m_physics;
 };

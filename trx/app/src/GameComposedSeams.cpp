@@ -23,6 +23,8 @@
 //   ECarryActionServices  the vehicles' rescue helicopter stretcher, the
 //                         boat transporter's boat test and the crane's arm
 //                         and hook; the environment's hose
+//   ESceneAudioServices   the input manager's held controls and keys (the
+//                         sounds keep the seam's defaults until audio comes)
 #include "Game/campaign/GameCampaign.h"
 #include "Game/squad/ESquadArrivals.h"
 #include "Game/squad/ESquadVehicleCatalogue.h"
@@ -36,6 +38,7 @@
 #include "environment/hose/EFireHose.h"
 #include "environment/sky/ESceneSky.h"
 #include "environment/weather/EWeather.h"
+#include "input/manager/InputManager.h"
 #include "objects/persons/EPersonServices.h"
 #include "router/service/ERouteFinder.h"
 #include "vehicles/base/EVehicleGameServices.h"
@@ -45,6 +48,7 @@
 #include "world/scene/ESceneMapFile.h"
 #include "world/scene/ESceneNeighbours.h"
 #include "world/scene/ESceneStream.h"
+#include "world/scene/ESceneUpdateServices.h"
 
 namespace {
 
@@ -256,6 +260,34 @@ class GameSquadContext final : public ESquadGameContext {
   }
 };
 
+class GameSceneAudioServices final : public ESceneAudioServices {
+ public:
+  // --- input ---
+  bool IsInputActive() override {
+    const InputManager* input = InputManager::Peek();
+    return input != nullptr && !input->NoControlActive();
+  }
+  bool IsKeyDown(Key key) override {
+    const InputManager* input = InputManager::Peek();
+    if (input == nullptr) return false;
+    switch (key) {
+      case kKeypadPlus:
+        return input->IsKeyDown(kScanKeypadPlus);
+      case kKeypadMinus:
+        return input->IsKeyDown(kScanKeypadMinus);
+      case kShift:
+        return input->IsKeyDown(kScanLeftShift) || input->IsKeyDown(kScanRightShift);
+    }
+    return false;
+  }
+
+ private:
+  static constexpr int kScanKeypadPlus = 78;
+  static constexpr int kScanKeypadMinus = 74;
+  static constexpr int kScanLeftShift = 42;
+  static constexpr int kScanRightShift = 54;
+};
+
 }  // namespace
 
 EScreenQuadTable& GameScreenQuads() {
@@ -280,4 +312,6 @@ void ConnectComposedSeams() {
   EVehicleGameServices::Set(&vehicles);
   static GameSquadContext squad;
   ESquadGameContext::Set(&squad);
+  static GameSceneAudioServices sceneAudio;
+  ESceneAudioServices::Set(&sceneAudio);
 }

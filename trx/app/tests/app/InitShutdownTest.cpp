@@ -6,6 +6,10 @@
 #include "actions/base/ActionVars.h"
 
 #include "baselib_test/LogCapture.h"
+#include "baselib_test/RecordingConsole.h"
+#include "input/manager/InputManager.h"
+#include "platform/MessageBox.h"
+#include "platform_test/RequireEnvironment.h"
 
 #include <algorithm>
 
@@ -268,7 +272,8 @@ TEST_F(AppFixture, GameSpeedKeysSetTheSpeedOnPressOnly) {
   }
 }
 
-// The stand-ins of the later subsystems announce themselves in the log.
+// The input system and the stand-ins of the later subsystems announce
+// themselves in the log.
 TEST(StandInTest, InputAudioAndToolkitPrintTheirLines) {
   test_support::LogCapture log;
   AppSubsystems subsystems;
@@ -288,22 +293,44 @@ TEST(StandInTest, InputAudioAndToolkitPrintTheirLines) {
   }
 }
 
-// The stand-in input manager is the framework's action interface while it
-// runs, and keeps what is registered and bound.
-TEST(StandInTest, InputIsTheFrameworksActionInputWhileItRuns) {
-  StandInInput input;
-  input.Initialize();
-  EXPECT_EQ(GetActionInput(), &input);
+// The input manager is the framework's action interface while the input
+// system runs; the application's input forwards to it.
+TEST(InputTest, TheInputManagerIsTheFrameworksActionInputWhileItRuns) {
+  AppSubsystems subsystems;
+  AppInput* input = subsystems.Input();
+  input->Initialize();
+  ASSERT_NE(InputManager::Peek(), nullptr);
+  EXPECT_EQ(GetActionInput(), InputManager::Peek());
   float got = 0.0f;
-  input.RegisterAction("Fast", [&got](float v) { got = v; });
-  input.Bind("Keyboard0.LShift", "Fast");
-  ASSERT_NE(input.FindBinding("keyboard0.lshift"), nullptr);
-  EXPECT_STREQ(input.FindBinding("keyboard0.lshift")->GetText(), "Fast");
-  (*input.FindAction("FAST"))(0.75f);
+  input->RegisterAction("Fast", [&got](float v) { got = v; });
+  EXPECT_EQ(InputManager::Peek()->GetActions().count("FAST"), 1u);
+  InputManager::Peek()->GetActions().at("fast")(0.75f);
   EXPECT_FLOAT_EQ(got, 0.75f);
-  input.Shutdown();
+  input->SetActiveBindingSet("ui");
+  EXPECT_STREQ(InputManager::Peek()->GetCurrentContext().GetText(), "ui");
+  input->Shutdown();
   EXPECT_EQ(GetActionInput(), nullptr);
-  EXPECT_EQ(input.FindAction("Fast"), nullptr);
+  EXPECT_EQ(InputManager::Peek(), nullptr);
+}
+
+// Every default binding finds its control on the desktop's keyboard and
+// mouse.
+TEST(InputTest, TheDefaultBindingsAllFindTheirControls) {
+  REQUIRE_ENVIRONMENT(platform::HasDisplay(), "no display opens");
+  test_support::RecordingConsole console;
+  BLSetConsole(&console);
+  AppSubsystems subsystems;
+  AppInput* input = subsystems.Input();
+  ASSERT_TRUE(input->Initialize());
+  RegisterDefaultActions(input);
+  BindDefaultControls(input);
+  HardBindDefaultControls(input);
+  for (const std::string& line : console.lines) {
+    EXPECT_EQ(line.find("unknown control"), std::string::npos) << line;
+  }
+  EXPECT_EQ(InputManager::Peek()->GetBindings().size(), 14u);
+  input->Shutdown();
+  BLSetConsole(nullptr);
 }
 
 }  // namespace
