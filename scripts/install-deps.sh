@@ -23,6 +23,7 @@ PACKAGES=(
   libembree-dev
   libavformat-dev libavcodec-dev libswscale-dev
   x11-utils
+  libopenal-dev libvorbis-dev libogg-dev
 )
 
 missing=()
