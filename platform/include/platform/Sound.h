@@ -120,8 +120,8 @@ PLATFORM_API void CloseSoundDevice(SoundDevice* device);
 PLATFORM_API uint32_t GetSpeakerConfig(SoundDevice* device, uint32_t* config);
 // Tests: makes GetSpeakerConfig answer result and config from now on.
 PLATFORM_API void SetSpeakerConfigAnswer(SoundDevice* device, uint32_t result, uint32_t config);
-// Applies the output rate; the channels and bits stay the device's. A rate of
-// 0 or less is refused.
+// Applies the output rate; the channels and bits stay the device's. A value
+// of 0 or less is refused.
 PLATFORM_API uint32_t SetSoundOutputFormat(SoundDevice* device, const SoundFormat& format);
 // Loopback devices only: renders frames of the device's format (16-bit
 // interleaved) into samples.

@@ -17,6 +17,12 @@ bool ValidFormat(const SoundFormat& format) {
          (format.bitsPerSample == 8 || format.bitsPerSample == 16) && format.samplesPerSecond > 0;
 }
 
+// OpenAL takes whole frames; a trailing partial frame is never heard.
+int WholeFrames(const SoundFormat& format, int bytes) {
+  const int frameBytes = format.channels * format.bitsPerSample / 8;
+  return bytes - bytes % frameBytes;
+}
+
 uint8_t SilenceByte(const SoundFormat& format) {
   return format.bitsPerSample == 8 ? 0x80 : 0;
 }
@@ -105,8 +111,6 @@ uint32_t CreateSoundBuffer(SoundDevice* device, const SoundFormat& format, int b
   if (!ValidFormat(format) || bytes <= 0) return kSoundErrInvalidParam;
   if ((caps & kSoundCaps3D) != 0 && format.channels != 1) return kSoundErrInvalidParam;
   if (bytes > kSoundMaxBufferBytes) return kSoundErrOutOfMemory;
-  const int frameBytes = format.channels * format.bitsPerSample / 8;
-  if (bytes % frameBytes != 0) return kSoundErrInvalidParam;
   if (!UseDevice(device)) return kSoundErrInvalidParam;
   auto pcm = std::make_shared<SoundPcm>();
   pcm->format = format;
@@ -118,7 +122,8 @@ uint32_t CreateSoundBuffer(SoundDevice* device, const SoundFormat& format, int b
   }
   {
     const std::vector<uint8_t> silence(static_cast<size_t>(bytes), SilenceByte(format));
-    alBufferData(pcm->name, AlFormat(format), silence.data(), bytes, format.samplesPerSecond);
+    alBufferData(pcm->name, AlFormat(format), silence.data(), WholeFrames(format, bytes),
+                 format.samplesPerSecond);
   }
   if (CheckOpenAL() != kSoundOk) return kSoundErrOutOfMemory;
   return MakeSource(device, std::move(pcm), caps, out);
@@ -179,8 +184,8 @@ uint32_t UnlockSoundBuffer(SoundBuffer* buffer) {
     held.push_back(h);
   }
   const SoundPcm& pcm = *buffer->pcm;
-  alBufferData(pcm.name, AlFormat(pcm.format), buffer->locked.data(), pcm.bytes,
-               pcm.format.samplesPerSecond);
+  alBufferData(pcm.name, AlFormat(pcm.format), buffer->locked.data(),
+               WholeFrames(pcm.format, pcm.bytes), pcm.format.samplesPerSecond);
   const uint32_t result = CheckOpenAL();
   for (const Held& h : held) {
     const ALuint s = h.buffer->source;

@@ -174,7 +174,9 @@ void SetSpeakerConfigAnswer(SoundDevice* device, uint32_t result, uint32_t confi
 }
 
 uint32_t SetSoundOutputFormat(SoundDevice* device, const SoundFormat& format) {
-  if (device == nullptr || format.samplesPerSecond <= 0) return kSoundErrInvalidParam;
+  if (device == nullptr || format.samplesPerSecond <= 0 || format.channels <= 0 ||
+      format.bitsPerSample <= 0)
+    return kSoundErrInvalidParam;
   auto reset = LoopbackFunction<ResetDeviceFn>(device->device, "alcResetDeviceSOFT");
   if (reset == nullptr) return kSoundErrUnsupported;
   const int previous = device->samplesPerSecond;
