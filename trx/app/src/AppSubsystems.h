@@ -1,9 +1,9 @@
 // The program's AppServices: the base library, the engine layer and the
-// engine core for real; the subsystems that come later as stand-ins that
-// print the start-up and shut-down lines their subsystems announce ("Init
-// Input...", "Init Audio...", "Init XGUI..." and their "Destroy" lines) and
-// otherwise do nothing: no input devices or controls, no sound, no physics
-// objects, no editor toolkit. The game objects and the game and editor modes
+// engine core and the audio for real; the subsystems that come later as
+// stand-ins that print the start-up and shut-down lines their subsystems
+// announce ("Init Input...", "Init XGUI..." and their "Destroy" lines) and
+// otherwise do nothing: no input devices or controls, no physics objects,
+// no editor toolkit. The game objects and the game and editor modes
 // are GameModes.h's, over the stand-ins of GameSubsystems.h; the stand-in
 // input manager makes the "save" device.
 #pragma once
@@ -46,11 +46,12 @@ class StandInInput final : public AppInput {
   bool m_installed = false;
 };
 
-class StandInAudio final : public AppAudio {
+// The audio subsystem (trx/audio): its start-up and shut-down, and the
+// engine layer's sounds over its sound slots.
+class SubsystemAudio final : public AppAudio {
  public:
   bool Initialize() override;
   void Shutdown() override;
-  // No sound system: no sample loads.
   GameSound* LoadSound(const char* file, int sampleFlags) override;
 
  private:
@@ -136,6 +137,6 @@ class AppSubsystems final : public AppServices {
 
  private:
   StandInInput m_input;
-  StandInAudio m_audio;
+  SubsystemAudio m_audio;
   StandInPhysics m_physics;
 };

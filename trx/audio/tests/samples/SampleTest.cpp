@@ -1,10 +1,13 @@
 #include "audio/mixer/AEnvironment.h"
 #include "audio/mixer/AMixer.h"
+#include "audio/samples/AGameSound.h"
 #include "audio/samples/AManager.h"
 #include "audio/samples/ASample.h"
 #include "audio/samples/ASoundSlot.h"
 #include "audio/samples/Audio.h"
 #include "audio_test/AudioScene.h"
+
+#include "ostra71/math/OstVector.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +244,28 @@ TEST_F(SampleTest, ReloadRefillsTheOriginalsAndShutdownEmptiesTheSlots) {
   Audio::Destroy();
   EXPECT_EQ(slot.GetSample(), nullptr);
   slot.Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SampleTest, AnEngineSoundIsASampleInASlotOfItsOwn) {
+  GameSound* sound = LoadGameSound(tone.c_str(), GAME_ENTITY_SOUND_FLAGS);
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(AManager::GetInstance()->GetSampleCount(), 1);
+  sound->SetRolloff(10.0f, 20.0f);
+  sound->SetPosition(OstVector_cl(1.0f, 2.0f, 3.0f));
+  sound->Play(true);
+  EXPECT_TRUE(sound->IsPlaying());
+  sound->Stop();
+  EXPECT_FALSE(sound->IsPlaying());
+  EXPECT_EQ(LoadGameSound(scene.Url("none.wav").c_str(), GAME_ENTITY_SOUND_FLAGS), nullptr);
+  // A sound that outlives the audio does nothing.
+  Audio::Destroy();
+  sound->Play(true);
+  EXPECT_FALSE(sound->IsPlaying());
+  delete sound;
 }
 
 }  // namespace
