@@ -5,7 +5,7 @@
 #include "Game/video/FullscreenVideo.h"
 
 #include "audio/samples/AGameSound.h"
-#include "audio/samples/Audio.h"
+#include "audio/helper/Audio.h"
 
 #include "baselib/app/BLApp.h"
 #include "baselib/app/BLScreen.h"

@@ -11,8 +11,7 @@ platform::SoundOutput g_output;
 // After a change, while the mixer is up, says how to apply it.
 bool MixVarChanged(BLConsoleVar* var, int phase, const char* /*valueText*/) {
   if (phase == BLConsoleVar::kAfterChange) {
-    const AMixer* mixer = AMixer::Existing();
-    if (mixer != nullptr && mixer->IsReady())
+    if (AMixer::IsUp())
       BLGetConsole()->Print("%s: Use 'restartaudio' to make the change take effect.\n",
                             var->GetName().GetText());
   }

@@ -28,11 +28,6 @@ void PlatformSleep(unsigned milliseconds) {
 
 AManager::SleepFunction g_sleep = PlatformSleep;
 
-bool MixerReady() {
-  const AMixer* mixer = AMixer::Existing();
-  return mixer != nullptr && mixer->IsReady();
-}
-
 platform::SoundDevice* MixerDevice() {
   const AMixer* mixer = AMixer::Existing();
   return mixer != nullptr ? mixer->GetDevice() : nullptr;
@@ -47,7 +42,7 @@ platform::SoundFormat FormatOf(const ADecoder& decoder) {
 }
 
 bool ReloadSamplesCommand(const BLString& /*args*/) {
-  if (!MixerReady()) return false;
+  if (!AMixer::IsUp()) return false;
   AManager::GetInstance()->ReloadSamples();
   return true;
 }
@@ -193,7 +188,7 @@ void AManager::SetDefault3D(const BLString& file, platform::SoundBuffer* buffer3
 }
 
 ASample* AManager::CreateSample(const BLString& file, int flags) {
-  if (!MixerReady()) return nullptr;
+  if (!AMixer::IsUp()) return nullptr;
   platform::SoundBuffer* buffer = nullptr;
   platform::SoundBuffer* buffer3D = nullptr;
   bool duplicate = false;

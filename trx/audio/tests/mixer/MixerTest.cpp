@@ -1,7 +1,7 @@
 #include "audio/mixer/AEnvironment.h"
 #include "audio/mixer/AMixer.h"
 #include "audio/samples/AManager.h"
-#include "audio/samples/Audio.h"
+#include "audio/helper/Audio.h"
 #include "audio_test/AudioScene.h"
 #include "baselib/console/BLCommand.h"
 #include "baselib/console/BLConsoleVar.h"

@@ -4,7 +4,7 @@
 #include "audio/samples/AManager.h"
 #include "audio/samples/ASample.h"
 #include "audio/samples/ASoundSlot.h"
-#include "audio/samples/Audio.h"
+#include "audio/helper/Audio.h"
 #include "audio_test/AudioScene.h"
 
 #include "ostra71/math/OstVector.h"

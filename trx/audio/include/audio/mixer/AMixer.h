@@ -39,6 +39,8 @@ class AMixer : public BLSingleton {
   // Closes the output.
   void Release();
   bool IsReady() const { return m_device != nullptr; }
+  // Whether the mixer exists and is up; never creates it.
+  static bool IsUp() { return Existing() != nullptr && Existing()->IsReady(); }
   platform::SoundDevice* GetDevice() const { return m_device; }
 
   // The name of a speaker configuration (the layout in the low byte, a

@@ -1,17 +1,20 @@
 // What the audio tests share: the console's lines and the log recorded, a
-// scratch folder reached through "local:", the timer manager on a clock the
+// scratch folder reached through "local:" and holding a program folder with
+// "base:" and "mod:" (the mod "demo"), XML read through the file system,
+// the timer manager on a clock the
 // test moves, and the mixer opening OpenAL's loopback device (22050 Hz,
 // 16-bit stereo) instead of a sound card. Audio::Destroy runs at the end.
 #pragma once
 
 #include "audio/mixer/AMixer.h"
-#include "audio/samples/Audio.h"
+#include "audio/helper/Audio.h"
 #include "audio_test/AudioFixtures.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/files/BLFSDevices.h"
 #include "baselib/files/BLFileHost.h"
 #include "baselib/files/BLFileSystem.h"
 #include "baselib/system/BLTimerManager.h"
+#include "baselib/xml/XmlFileAccess.h"
 #include "baselib_test/FakeClock.h"
 #include "baselib_test/LogCapture.h"
 #include "baselib_test/RecordingConsole.h"
@@ -31,7 +34,15 @@ class AudioScene {
  public:
   AudioScene() {
     BLSetFilePrint(Quiet);
+    scratch.MakeDirs("base");
+    scratch.MakeDirs("mods/demo");
+    BLResetFileSettings();
+    BLGetFileSettings().execDir = (scratch.Host() + "/").c_str();
+    BLGetFileSettings().mod = "demo";
     m_local = std::make_unique<FSDeviceLocal>();
+    m_base = std::make_unique<BLFSDeviceBase>();
+    m_mod = std::make_unique<BLFSDeviceMod>();
+    m_previousAccess = XmlSetFileAccess(&XmlFileSystemAccess());
     BLSetConsole(&console);
     BLTimerManager::DestroyInstance();
     BLTimerManager::CreateInstance(&clock);
@@ -42,8 +53,12 @@ class AudioScene {
     AMixer::SetOutput(platform::SoundOutput());
     BLTimerManager::DestroyInstance();
     BLSetConsole(nullptr);
+    XmlSetFileAccess(m_previousAccess);
+    m_mod.reset();
+    m_base.reset();
     m_local.reset();
     BLFileSystem::DestroyInstance();
+    BLResetFileSettings();
     BLSetFilePrint(nullptr);
   }
   AudioScene(const AudioScene&) = delete;
@@ -66,6 +81,11 @@ class AudioScene {
     return Write(name, std::string(bytes.begin(), bytes.end()));
   }
   std::string Url(const std::string& name) const { return "local:" + scratch.Host(name); }
+  // Writes bytes below the mod's folder and answers "mod:/relative".
+  std::string WriteMod(const std::string& relative, const std::string& bytes) const {
+    scratch.Write("mods/demo/" + relative, bytes);
+    return "mod:/" + relative;
+  }
 
   // A mono 16-bit WAVE file of a 1 kHz tone, frames long.
   std::string WriteTone(const std::string& name, int frames, int channels = 1) const {
@@ -91,6 +111,9 @@ class AudioScene {
   static void Quiet(const char*) {}
 
   std::unique_ptr<FSDeviceLocal> m_local;
+  std::unique_ptr<BLFSDeviceBase> m_base;
+  std::unique_ptr<BLFSDeviceMod> m_mod;
+  XmlFileAccess* m_previousAccess = nullptr;
 };
 
 }  // namespace audio_test

@@ -1,5 +1,6 @@
-#include "audio/samples/Audio.h"
+#include "audio/helper/Audio.h"
 
+#include "audio/helper/AHelper.h"
 #include "audio/mixer/AEnvironment.h"
 #include "audio/mixer/AMixer.h"
 #include "audio/samples/AManager.h"
@@ -17,6 +18,7 @@ namespace Audio {
 bool Initialize() {
   BLGetConsole()->PrintLog("Init Audio...");
   g_initialized = true;
+  if (!AHelper::GetInstance()->InitSlots()) return false;
   if (!AMixer::GetInstance()->Initialize()) return false;
   if (!AManager::GetInstance()->Initialize()) return false;
   if (!AEnvironment::GetInstance()->Initialize()) return false;
@@ -26,6 +28,7 @@ bool Initialize() {
 
 int Update() {
   if (AEnvironment* environment = AEnvironment::Existing()) environment->Update();
+  if (AHelper* helper = AHelper::Existing()) helper->Update();
   return 0;
 }
 
@@ -39,6 +42,9 @@ void Destroy() {
   AManager::DestroyInstance();
   if (AMixer* mixer = AMixer::Existing()) mixer->Release();
   AMixer::DestroyInstance();
+  // The manager has released every sample, the slots' included.
+  if (AHelper* helper = AHelper::Existing()) helper->FreeSlots();
+  AHelper::DestroyInstance();
   g_initialized = false;
 }
 
