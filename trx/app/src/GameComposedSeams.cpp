@@ -14,13 +14,19 @@
 //                         environment's hoses and floor tile counts
 //   ESaveGameServices     the Game's step count and mission name
 //   EPersonServices       the environment's screen quads for the status
-//                         bars, persons' fire objects and blood pools
+//                         bars, persons' fire objects and blood pools; the
+//                         audio's screams
+//   ESceneAudioServices   the audio's sound slots and listener
 //   ECarryActionServices  the vehicles' rescue helicopter stretcher, the
 //                         boat transporter's boat test and the crane's arm
 //                         and hook; the environment's hose
 #include "Game/campaign/GameCampaign.h"
+#include "Game/game/Game.h"
 #include "GameModes.h"
 #include "GameSubsystems.h"
+#include "audio/helper/AHelper.h"
+#include "audio/mixer/AEnvironment.h"
+#include "audio/voices/EVoiceTable.h"
 #include "environment/decals/Decals.h"
 #include "environment/draw/EScreenQuadTable.h"
 #include "environment/terrain/EFloorTexture.h"
@@ -37,6 +43,7 @@
 #include "world/scene/ESceneMapFile.h"
 #include "world/scene/ESceneNeighbours.h"
 #include "world/scene/ESceneStream.h"
+#include "world/scene/ESceneUpdateServices.h"
 
 namespace {
 
@@ -169,6 +176,25 @@ class GamePersonServices final : public EPersonServices {
                       bool editor) override {
     decals::PlaceBloodSpot(person, position, size, fade, editor);
   }
+  // --- audio: the Game's scream table ---
+  void PlayVoice(const char* genderName, int voice, const char* line,
+                 const OstVector_cl& position) override {
+    const Game* game = GetGameController();
+    EVoiceTable* screams = game != nullptr ? game->GetScreamVoices() : nullptr;
+    if (screams != nullptr)
+      screams->PlayVoice3D(BLString(line), BLString(genderName), voice, position);
+  }
+};
+
+class GameSceneAudioServices final : public ESceneAudioServices {
+ public:
+  // --- audio ---
+  void StopAllSounds() override {
+    if (AHelper* helper = AHelper::Existing()) helper->ReleaseAll();
+  }
+  void ResetEnvironment() override {
+    if (AEnvironment* environment = AEnvironment::Existing()) environment->SetupListenerDefaults();
+  }
 };
 
 class GameSaveGameServices final : public ESaveGameServices {
@@ -216,4 +242,6 @@ void ConnectComposedSeams() {
   EPersonServices::Set(&persons);
   static GameCarryServices carrying;
   ECarryActionServices::Set(&carrying);
+  static GameSceneAudioServices sceneAudio;
+  ESceneAudioServices::Set(&sceneAudio);
 }
