@@ -442,3 +442,9 @@ void AHelper::BuildWaveFormat(int channels, int samplesPerSecond, int bitsPerSam
   format->blockAlign = static_cast<uint16_t>(bitsPerSample / 8 * channels);
   format->bitsPerSample = static_cast<uint16_t>(bitsPerSample);
 }
+
+// A slot's linear volume uses the helper's conversion, so it is defined with
+// it rather than beside the slot.
+bool ASoundSlot::SetVolumeLinear(float volume) {
+  return m_sample != nullptr && m_sample->SetVolume(AHelper::VolumeToDecibel(volume));
+}

@@ -275,4 +275,32 @@ TEST_F(HelperTest, TheListenerFollowsTheCallersVectors) {
   EXPECT_EQ(SampleOf(id)->GetVolume(), 0);
 }
 
+TEST_F(HelperTest, LoadedSamplesStayUntilReleasedAndPauseOneByOne) {
+  const int id = helper->LoadSample(tone);
+  ASSERT_EQ(id, 1);
+  ASample* sample = SampleOf(id);
+  EXPECT_TRUE(sample->Is3D());
+  EXPECT_EQ(sample->GetVolume(), -600);
+  EXPECT_FALSE(helper->FindSlot(id)->m_autoRelease);
+  ASSERT_TRUE(sample->Play(false));
+  helper->PauseSample(id);
+  EXPECT_FALSE(helper->IsPlaying(id));
+  helper->ResumeSample(id);
+  EXPECT_TRUE(helper->IsPlaying(id));
+  scene.Render(kPastEnd);
+  Audio::Update();
+  EXPECT_NE(helper->FindSlot(id), nullptr);
+  EXPECT_TRUE(helper->FindSlot(id)->SetVolumeLinear(0.25f));
+  EXPECT_EQ(sample->GetVolume(), -1200);
+  helper->ReleaseSample(id);
+  EXPECT_EQ(helper->FindSlot(id), nullptr);
+  EXPECT_EQ(AManager::GetInstance()->GetSampleCount(), 0);
+  // A stereo file loads in 2D.
+  const int flat = helper->LoadSample(BLString(scene.WriteTone("stereo.wav", 100, 2).c_str()));
+  ASSERT_NE(flat, 0);
+  EXPECT_FALSE(SampleOf(flat)->Is3D());
+  ASoundSlot empty;
+  EXPECT_FALSE(empty.SetVolumeLinear(0.5f));
+}
+
 }  // namespace

@@ -21,6 +21,9 @@ class ASoundSlot {
   // (ASoundCreationFlags); true when a sample was made.
   bool Load(const BLString& file, int flags);
   void Release();
+  // A user volume 0..1 as the sample's attenuation (AHelper's conversion);
+  // false without a sample or when it cannot change its volume.
+  bool SetVolumeLinear(float volume);
   ASample* GetSample() const { return m_sample; }
 
   bool m_autoRelease = true;
