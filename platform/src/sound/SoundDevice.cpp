@@ -50,10 +50,15 @@ void ApplyListener(SoundDevice* device) {
   }
 }
 
+bool NonZero3(const float v[3]) {
+  return v[0] != 0.0f || v[1] != 0.0f || v[2] != 0.0f;
+}
+
+// An orientation needs two directions: zero vectors have none.
 bool ValidListener(const SoundListenerParams& l) {
   return IsFinite3(l.position) && IsFinite3(l.velocity) && IsFinite3(l.front) && IsFinite3(l.top) &&
-         std::isfinite(l.distanceFactor) && l.distanceFactor > 0.0f &&
-         std::isfinite(l.rolloffFactor) && l.rolloffFactor >= 0.0f &&
+         NonZero3(l.front) && NonZero3(l.top) && std::isfinite(l.distanceFactor) &&
+         l.distanceFactor > 0.0f && std::isfinite(l.rolloffFactor) && l.rolloffFactor >= 0.0f &&
          std::isfinite(l.dopplerFactor) && l.dopplerFactor >= 0.0f;
 }
 

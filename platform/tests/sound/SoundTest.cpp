@@ -179,6 +179,9 @@ TEST_F(SoundLoopbackTest, RefusalsHaveTheirCodes) {
   ASSERT_EQ(CreateSoundBuffer(device_.get(), SoundFormat{2, kRate, 16}, 400, 0, &stereo), kSoundOk);
   EXPECT_EQ(DuplicateSoundBuffer(stereo, kSoundCaps3D, &buffer), kSoundErrInvalidParam);
   EXPECT_EQ(SetSoundOutputFormat(device_.get(), SoundFormat{2, 0, 16}), kSoundErrInvalidParam);
+  const float zero[3] = {0.0f, 0.0f, 0.0f};
+  const float up[3] = {0.0f, 1.0f, 0.0f};
+  EXPECT_EQ(SetSoundListenerOrientation(device_.get(), zero, up, false), kSoundErrInvalidParam);
 }
 
 TEST_F(SoundLoopbackTest, ALostBufferPlaysAgainOnlyAfterARestore) {

@@ -4,6 +4,9 @@
 #include "audio/samples/ASample.h"
 #include "audio/samples/ASoundSlot.h"
 #include "audio_test/AudioScene.h"
+#include "audio/mixer/AEnvironment.h"
+#include "gfx/world/VCamera.h"
+#include "gfx/world/VCameraManager.h"
 #include "baselib/console/BLCommand.h"
 #include "baselib/console/BLConsoleVar.h"
 #include "ostra71/math/OstVector.h"
@@ -301,6 +304,30 @@ TEST_F(HelperTest, LoadedSamplesStayUntilReleasedAndPauseOneByOne) {
   EXPECT_FALSE(SampleOf(flat)->Is3D());
   ASoundSlot empty;
   EXPECT_FALSE(empty.SetVolumeLinear(0.5f));
+}
+
+TEST_F(HelperTest, TheListenerFollowsTheActiveCameraAndTakesTheListenersFollowers) {
+  helper->UpdateListenerFromCamera();
+  VCameraManager* cameras = VCameraManager::GetInstance();
+  VCamera* camera = cameras->CreateCamera<VCamera>("AudioTestCamera");
+  camera->SetPosition(100.0f, 200.0f, 300.0f);
+  cameras->SetActiveCamera(camera);
+  const int id = helper->PlaySample3D(tone, 0.0f, 0.0f, 0.0f, true);
+  ASSERT_TRUE(SampleOf(id)->Set3DMode(0));
+  helper->UpdateListenerFromCamera();
+  // Without an engine entity the camera has no heading: the listener keeps
+  // its orientation, the follower goes to the camera itself.
+  float x, y, z;
+  SampleOf(id)->GetPosition(&x, &y, &z);
+  EXPECT_EQ(std::vector<float>({x, y, z}), std::vector<float>({100.0f, 200.0f, 300.0f}));
+  ASSERT_TRUE(AEnvironment::GetInstance()->GetPosition(&x, &y, &z));
+  EXPECT_EQ(std::vector<float>({x, y, z}), std::vector<float>({100.0f, 200.0f, 300.0f}));
+  float f[3], t[3];
+  ASSERT_TRUE(
+      AEnvironment::GetInstance()->GetOrientation(&f[0], &f[1], &f[2], &t[0], &t[1], &t[2]));
+  EXPECT_EQ(f[1], 1.0f);
+  cameras->SetActiveCamera(nullptr);
+  cameras->RemoveCamera("AudioTestCamera");
 }
 
 }  // namespace
