@@ -3,7 +3,7 @@
 // reader under vorbisfile, 4096 bytes per call) beside libvorbisfile alone
 // as the reference (a bare ov_read loop over the same bytes with a plain
 // memory reader), in the same run. The "ratio" counter of the decoder's run
-// is its time per file over the reference's.
+// is its mean time per file over the reference's.
 #include "audio/decoders/ADecoderOGG.h"
 #include "audio_test/AudioFixtures.h"
 #include "baselib/console/BLConsole.h"
@@ -86,10 +86,13 @@ long MemoryTell(void* source) {
   return static_cast<long>(static_cast<Memory*>(source)->position);
 }
 
+// The reference's mean seconds per file.
 double g_referenceSeconds = 0.0;
 
 void BM_DecodeWithVorbisfileAlone(benchmark::State& state) {
   std::vector<char> pcm(4096);
+  double total = 0.0;
+  int64_t runs = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     Memory memory{OggBytes().data(), OggBytes().size(), 0};
@@ -99,22 +102,26 @@ void BM_DecodeWithVorbisfileAlone(benchmark::State& state) {
       state.SkipWithError("the reference cannot open the file");
       return;
     }
-    long total = 0;
+    long bytes = 0;
     int link = 0;
-    for (long n; (n = ov_read(&file, pcm.data(), 4096, 0, 2, 1, &link)) > 0;) total += n;
+    for (long n; (n = ov_read(&file, pcm.data(), 4096, 0, 2, 1, &link)) > 0;) bytes += n;
     ov_clear(&file);
-    benchmark::DoNotOptimize(total);
-    g_referenceSeconds =
+    benchmark::DoNotOptimize(bytes);
+    const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(g_referenceSeconds);
+    state.SetIterationTime(seconds);
+    total += seconds;
+    ++runs;
   }
+  if (runs > 0) g_referenceSeconds = total / static_cast<double>(runs);
 }
 BENCHMARK(BM_DecodeWithVorbisfileAlone)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DecodeThroughTheOggDecoder(benchmark::State& state) {
   BLString url(OggUrl().c_str());
   std::vector<char> pcm(4096);
-  double seconds = 0.0;
+  double sum = 0.0;
+  int64_t runs = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     ADecoderOGG decoder(1);
@@ -127,10 +134,14 @@ void BM_DecodeThroughTheOggDecoder(benchmark::State& state) {
     decoder.StreamClose();
     benchmark::DoNotOptimize(total);
     if (total != kFrames * 2) state.SkipWithError("the decoder lost samples");
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
+    sum += seconds;
+    ++runs;
   }
-  if (g_referenceSeconds > 0.0) state.counters["ratio"] = seconds / g_referenceSeconds;
+  if (g_referenceSeconds > 0.0 && runs > 0)
+    state.counters["ratio"] = sum / static_cast<double>(runs) / g_referenceSeconds;
 }
 BENCHMARK(BM_DecodeThroughTheOggDecoder)->UseManualTime()->Unit(benchmark::kMillisecond);
 
