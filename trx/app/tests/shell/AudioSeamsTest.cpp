@@ -9,6 +9,7 @@
 #include "audio/mixer/AMixer.h"
 #include "audio/samples/ASample.h"
 #include "audio/samples/ASoundSlot.h"
+#include "audio/voices/EVoiceTable.h"
 #include "audio_test/AudioFixtures.h"
 #include "baselib/xml/XmlFileAccess.h"
 #include "objects/persons/EPersonServices.h"
@@ -42,6 +43,9 @@ class AudioSeams : public ShellFixture {
     RemoveFake<GameScene>();
     CreateGameObjects();
     ASSERT_TRUE(Run("startgame c/m.x"));
+    // Every game counts its ticks from 0; an earlier test's scream would
+    // close the gate for this tick.
+    EVoiceTable::ResetScreamGate();
   }
   void TearDown() override {
     ShellFixture::TearDown();

@@ -30,13 +30,14 @@ TEST(Mixer, TheVariablesHaveTheirDefaultsAndFlags) {
       {"a_mixchannels", "2", BLConsoleVar::kPersistent},
       {"a_mixfrequency", "22050", BLConsoleVar::kPersistent},
       {"a_mixbitrate", "16", BLConsoleVar::kPersistent},
-      {"a_mixspeakercfg", "unknown", BLConsoleVar::kReadOnly},
+      // Every start of the mixer sets it.
+      {"a_mixspeakercfg", nullptr, BLConsoleVar::kReadOnly},
   };
   for (const VarCase& c : cases) {
     SCOPED_TRACE(c.name);
     BLConsoleVar* var = Var(c.name);
     ASSERT_NE(var, nullptr);
-    EXPECT_STREQ(var->GetString(), c.value);
+    if (c.value != nullptr) EXPECT_STREQ(var->GetString(), c.value);
     EXPECT_EQ(var->GetFlags(), c.flags);
   }
 }
