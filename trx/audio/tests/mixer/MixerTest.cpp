@@ -37,7 +37,9 @@ TEST(Mixer, TheVariablesHaveTheirDefaultsAndFlags) {
     SCOPED_TRACE(c.name);
     BLConsoleVar* var = Var(c.name);
     ASSERT_NE(var, nullptr);
-    if (c.value != nullptr) EXPECT_STREQ(var->GetString(), c.value);
+    if (c.value != nullptr) {
+      EXPECT_STREQ(var->GetString(), c.value);
+    }
     EXPECT_EQ(var->GetFlags(), c.flags);
   }
 }
