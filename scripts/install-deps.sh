@@ -24,6 +24,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev
   x11-utils
   libode-dev
+  libopenal-dev libvorbis-dev libogg-dev
 )
 
 missing=()

@@ -4,6 +4,9 @@
 #include "GameSubsystems.h"
 #include "Game/video/FullscreenVideo.h"
 
+#include "audio/samples/AGameSound.h"
+#include "audio/helper/Audio.h"
+
 #include "baselib/app/BLApp.h"
 #include "baselib/app/BLScreen.h"
 #include "baselib/console/BLCommand.h"
@@ -99,23 +102,25 @@ bool GameAppInput::IsModifierHeld(Modifier modifier) const {
   return InputManager::GetInstance()->IsModifierHeld(modifier);
 }
 
-// --- StandInAudio ---
+// --- SubsystemAudio ---
 
-bool StandInAudio::Initialize() {
-  BLGetConsole()->PrintLog("Init Audio...");
+// The engine layer's sounds are installed whether or not the output opened:
+// without a mixer they load nothing, as the stand-in did.
+bool SubsystemAudio::Initialize() {
+  const bool started = Audio::Initialize();
   SetGameAudio(this);
   m_installed = true;
-  return true;
+  return started;
 }
 
-void StandInAudio::Shutdown() {
-  BLGetConsole()->PrintLog("Destroy Audio...");
+void SubsystemAudio::Shutdown() {
   if (m_installed) SetGameAudio(nullptr);
   m_installed = false;
+  Audio::Destroy();
 }
 
-GameSound* StandInAudio::LoadSound(const char* /*file*/, int /*sampleFlags*/) {
-  return nullptr;
+GameSound* SubsystemAudio::LoadSound(const char* file, int sampleFlags) {
+  return LoadGameSound(file, sampleFlags);
 }
 
 // --- AppSubsystems ---

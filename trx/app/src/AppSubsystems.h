@@ -1,11 +1,10 @@
 // The program's AppServices: the base library, the engine layer, the engine
-// core, the physics (GamePhysicsBinding.h) and the input system for real;
-// the subsystems that come later as stand-ins that print the start-up and
-// shut-down lines their subsystems announce ("Init Audio...", "Init XGUI..."
-// and their "Destroy" lines) and otherwise do nothing: no sound, no editor
-// toolkit. The game objects and the game and editor modes are GameModes.h's,
-// over the stand-ins of GameSubsystems.h; the input system makes the "save"
-// device.
+// core, the physics (GamePhysicsBinding.h), the input system and the audio
+// for real; the subsystems that come later as stand-ins that print the
+// start-up and shut-down lines their subsystems announce ("Init XGUI..." and
+// its "Destroy" line) and otherwise do nothing: no editor toolkit. The game
+// objects and the game and editor modes are GameModes.h's, over the
+// stand-ins of GameSubsystems.h; the input system makes the "save" device.
 #pragma once
 
 #include "AppServices.h"
@@ -31,11 +30,12 @@ class GameAppInput final : public AppInput {
   bool IsModifierHeld(Modifier modifier) const override;
 };
 
-class StandInAudio final : public AppAudio {
+// The audio subsystem (trx/audio): its start-up and shut-down, and the
+// engine layer's sounds over its sound slots.
+class SubsystemAudio final : public AppAudio {
  public:
   bool Initialize() override;
   void Shutdown() override;
-  // No sound system: no sample loads.
   GameSound* LoadSound(const char* file, int sampleFlags) override;
 
  private:
@@ -111,6 +111,6 @@ class AppSubsystems final : public AppServices {
 
  private:
   GameAppInput m_input;
-  StandInAudio m_audio;
+  SubsystemAudio m_audio;
   GamePhysicsBinding m_physics;
 };

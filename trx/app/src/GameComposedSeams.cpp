@@ -15,7 +15,8 @@
 //                         environment's hoses and floor tile counts
 //   ESaveGameServices     the Game's step count and mission name
 //   EPersonServices       the environment's screen quads for the status
-//                         bars, persons' fire objects and blood pools
+//                         bars, persons' fire objects and blood pools; the
+//                         audio's screams
 //   EVehicleGameServices  the Game's squad vehicle catalogue (speeds and
 //                         entries)
 //   ESquadGameContext     the Game (running, free play, mission) and the
@@ -23,13 +24,17 @@
 //   ECarryActionServices  the vehicles' rescue helicopter stretcher, the
 //                         boat transporter's boat test and the crane's arm
 //                         and hook; the environment's hose
-//   ESceneAudioServices   the input manager's held controls and keys (the
-//                         sounds keep the seam's defaults until audio comes)
+//   ESceneAudioServices   the audio's sound slots and listener; the input
+//                         manager's held controls and keys
 #include "Game/campaign/GameCampaign.h"
+#include "Game/game/Game.h"
 #include "Game/squad/ESquadArrivals.h"
 #include "Game/squad/ESquadVehicleCatalogue.h"
 #include "GameModes.h"
 #include "GameSubsystems.h"
+#include "audio/helper/AHelper.h"
+#include "audio/mixer/AEnvironment.h"
+#include "audio/voices/EVoiceTable.h"
 #include "environment/decals/Decals.h"
 #include "environment/draw/EScreenQuadTable.h"
 #include "environment/terrain/EFloorTexture.h"
@@ -186,6 +191,14 @@ class GamePersonServices final : public EPersonServices {
                       bool editor) override {
     decals::PlaceBloodSpot(person, position, size, fade, editor);
   }
+  // --- audio: the Game's scream table ---
+  void PlayVoice(const char* genderName, int voice, const char* line,
+                 const OstVector_cl& position) override {
+    const Game* game = GetGameController();
+    EVoiceTable* screams = game != nullptr ? game->GetScreamVoices() : nullptr;
+    if (screams != nullptr)
+      screams->PlayVoice3D(BLString(line), BLString(genderName), voice, position);
+  }
 };
 
 class GameSaveGameServices final : public ESaveGameServices {
@@ -260,8 +273,17 @@ class GameSquadContext final : public ESquadGameContext {
   }
 };
 
+// The scene's sound questions: the audio's sounds and listener, the input
+// manager's held controls and keys.
 class GameSceneAudioServices final : public ESceneAudioServices {
  public:
+  // --- audio ---
+  void StopAllSounds() override {
+    if (AHelper* helper = AHelper::Existing()) helper->ReleaseAll();
+  }
+  void ResetEnvironment() override {
+    if (AEnvironment* environment = AEnvironment::Existing()) environment->SetupListenerDefaults();
+  }
   // --- input ---
   bool IsInputActive() override {
     const InputManager* input = InputManager::Peek();

@@ -124,6 +124,9 @@ void ConnectComposedSeams();
 // creators into the scene's factory (GameEnvironmentObjects.cpp); once,
 // before the first scene.
 void ConnectEnvironment();
+// Installs the audio's answers to its seams (GameAudioSeams.cpp); once, before
+// the first scene.
+void ConnectAudio();
 // The screen quads behind the persons' and vehicles' quad handles.
 class EScreenQuadTable;
 EScreenQuadTable& GameScreenQuads();

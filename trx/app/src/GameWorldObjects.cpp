@@ -86,6 +86,7 @@ void ConnectWorldModel() {
   ConnectRouterSeams();
   ConnectComposedSeams();
   ConnectEnvironment();
+  ConnectAudio();
 }
 
 // Constructed before the scene member, so the scene's set-up finds the

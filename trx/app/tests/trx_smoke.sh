@@ -44,6 +44,8 @@ cp "$dialog" "$work/trx_crash_dialog" || fail "cannot copy $dialog"
 mkdir -m 700 "$work/run" "$work/config"
 export XDG_RUNTIME_DIR="$work/run"
 export XDG_CONFIG_HOME="$work/config"
+# No sound card here: OpenAL Soft's null output lets the audio start.
+export ALSOFT_DRIVERS=null
 
 # The pipe stays open here for reading and writing, so neither side blocks on
 # opening it and trx sees no end of input until the test is done.
@@ -96,6 +98,7 @@ expected_out="$startup_lines
 >quit
 $shutdown_lines"
 [ "$(steps "$work/out")" = "$expected_out" ] || fail "standard output shows other steps"
+grep -q 'Audio::Initialize() failed' "$work/out" && fail "the audio did not start"
 
 expected_log="Init Filesystem...
 $startup_lines

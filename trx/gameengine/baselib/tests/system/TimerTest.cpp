@@ -1,5 +1,5 @@
 #include "CapturedOutput.h"
-#include "FakeClock.h"
+#include "baselib_test/FakeClock.h"
 
 #include "baselib/math/BLRand.h"
 #include "baselib/system/BLTimer.h"

@@ -1,0 +1,78 @@
+// The audio in the program's seams: a person's scream comes from the Game's
+// scream table through the persons' seam, and the scene's clearing stops
+// every sound. The output is OpenAL's loopback device.
+#include "Game/game/Game.h"
+#include "GameModes.h"
+#include "ShellFixture.h"
+#include "audio/helper/AHelper.h"
+#include "audio/helper/Audio.h"
+#include "audio/mixer/AMixer.h"
+#include "audio/samples/ASample.h"
+#include "audio/samples/ASoundSlot.h"
+#include "audio/voices/EVoiceTable.h"
+#include "audio_test/AudioFixtures.h"
+#include "baselib/xml/XmlFileAccess.h"
+#include "objects/persons/EPersonServices.h"
+#include "platform_test/ScratchDir.h"
+#include "world/scene/ESceneUpdateServices.h"
+
+#include <gtest/gtest.h>
+
+namespace shell_test {
+namespace {
+
+class AudioSeams : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    scratch.Write("mods/demo/Specs/audioscreams.xml",
+                  "<screams><reason name=\"injured\"><sample file=\"ouch.wav\"/></reason>"
+                  "</screams>");
+    audio_test::WavSpec spec;
+    spec.data = audio_test::SinePcm16(1, 22050, 400, 700.0);
+    scratch.Write("mods/demo/Audio/fx/voices/male/0/ouch.wav", audio_test::MakeWav(spec));
+    BLGetFileSettings().execDir = (scratch.Host() + "/").c_str();
+    BLGetFileSettings().mod = "demo";
+    mod = std::make_unique<BLFSDeviceMod>();
+    previousAccess = XmlSetFileAccess(&XmlFileSystemAccess());
+    platform::SoundOutput output;
+    output.loopback = true;
+    AMixer::SetOutput(output);
+    ASSERT_TRUE(Audio::Initialize());
+    // The program's scene, which connects the seams.
+    RemoveFake<GameScene>();
+    CreateGameObjects();
+    ASSERT_TRUE(Run("startgame c/m.x"));
+    // Every game counts its ticks from 0; an earlier test's scream would
+    // close the gate for this tick.
+    EVoiceTable::ResetScreamGate();
+  }
+  void TearDown() override {
+    ShellFixture::TearDown();
+    Audio::Destroy();
+    AMixer::SetOutput(platform::SoundOutput());
+    XmlSetFileAccess(previousAccess);
+    mod.reset();
+  }
+
+  test_support::ScratchDir scratch;
+  std::unique_ptr<BLFSDeviceMod> mod;
+  XmlFileAccess* previousAccess = nullptr;
+};
+
+TEST_F(AudioSeams, APersonsInjuredLinePlaysFromTheScreamTable) {
+  ASSERT_NE(GetGameController(), nullptr);
+  ASSERT_NE(GetGameController()->GetScreamVoices(), nullptr);
+  EPersonServices::Get()->PlayVoice("male", 1, "injured", OstVector_cl(1.0f, 2.0f, 3.0f));
+  ASoundSlot* slot = AHelper::GetInstance()->FindSlot(1);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_STREQ(slot->GetSample()->GetFileName().GetText(), "mod:/Audio/fx/voices/male/0/ouch.wav");
+  EXPECT_TRUE(slot->GetSample()->Is3D());
+
+  ESceneAudioServices::Get()->StopAllSounds();
+  EXPECT_EQ(AHelper::GetInstance()->FindSlot(1), nullptr);
+  ESceneAudioServices::Get()->ResetEnvironment();
+}
+
+}  // namespace
+}  // namespace shell_test
