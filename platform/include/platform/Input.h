@@ -113,6 +113,7 @@ struct GameDeviceInfo {
   int numAxes = 0;
   int numButtons = 0;
   int numHats = 0;
+  bool hasForceFeedback = false;
 };
 
 // Fills up to capacity entries with the attached game devices in the
@@ -140,6 +141,55 @@ struct GameDeviceEvent {
 // Takes the oldest buffered change; a movement inside the dead zone that
 // leaves the reading unchanged buffers nothing.
 PLATFORM_API DeviceResult ReadGameDeviceEvent(GameDevice* device, GameDeviceEvent* event);
+
+// Force feedback of a game device, in the desktop library's units: levels
+// -32767..32767, times in milliseconds (kHapticInfinity: no end), directions
+// in hundredths of a degree (polar, spherical) or as a vector (cartesian).
+struct GameHaptic;
+
+inline constexpr uint32_t kHapticInfinity = 0xFFFFFFFFu;
+
+struct HapticEffect {
+  enum Kind { Constant, Ramp, Sine, Spring, Custom };
+  enum Coordinates { Polar, Cartesian, Spherical };
+  Kind kind = Constant;
+  Coordinates coordinates = Cartesian;
+  int32_t direction[3] = {};
+  uint32_t lengthMs = 0;
+  uint16_t delayMs = 0;
+  uint16_t button = 0;
+  uint16_t intervalMs = 0;
+  int16_t level = 0;           // constant
+  int16_t start = 0, end = 0;  // ramp
+  uint16_t periodMs = 0;       // sine
+  int16_t magnitude = 0, offset = 0;
+  uint16_t phase = 0;
+  uint16_t rightSaturation = 0, leftSaturation = 0;  // spring, every axis alike
+  int16_t rightCoefficient = 0, leftCoefficient = 0;
+  uint16_t deadBand = 0;
+  int16_t center = 0;
+  uint8_t channels = 0;  // custom
+  uint16_t samplePeriodMs = 0, samples = 0;
+  const uint16_t* data = nullptr;
+  uint16_t attackLengthMs = 0, attackLevel = 0, fadeLengthMs = 0, fadeLevel = 0;
+};
+
+// The force feedback of the listed device of the id; null when it has none.
+PLATFORM_API GameHaptic* OpenGameHaptic(uint64_t id);
+PLATFORM_API void CloseGameHaptic(GameHaptic* haptic);
+PLATFORM_API bool GameHapticSupports(GameHaptic* haptic, HapticEffect::Kind kind);
+PLATFORM_API bool GameHapticHasStatus(GameHaptic* haptic);
+// percent 0..100; false where the device cannot.
+PLATFORM_API bool SetGameHapticAutocenter(GameHaptic* haptic, int percent);
+PLATFORM_API bool SetGameHapticGain(GameHaptic* haptic, int percent);
+// The effect's handle; -1 on failure.
+PLATFORM_API int CreateGameHapticEffect(GameHaptic* haptic, const HapticEffect& effect);
+PLATFORM_API bool UpdateGameHapticEffect(GameHaptic* haptic, int effect, const HapticEffect& e);
+PLATFORM_API bool RunGameHapticEffect(GameHaptic* haptic, int effect, uint32_t iterations);
+PLATFORM_API bool StopGameHapticEffect(GameHaptic* haptic, int effect);
+PLATFORM_API void DestroyGameHapticEffect(GameHaptic* haptic, int effect);
+// 1 playing, 0 not, -1 when it cannot be read.
+PLATFORM_API int GetGameHapticEffectStatus(GameHaptic* haptic, int effect);
 
 // Test hooks: a virtual gamepad that the device list shows like an attached
 // one. Attach returns its id, 0 where the desktop library offers none.

@@ -184,6 +184,7 @@ int ListGameDevices(GameDeviceInfo* devices, int capacity) {
       info.numAxes = SDL_JoystickNumAxes(j);
       info.numButtons = SDL_JoystickNumButtons(j);
       info.numHats = SDL_JoystickNumHats(j);
+      info.hasForceFeedback = SDL_JoystickIsHaptic(j) == SDL_TRUE;
       SDL_JoystickClose(j);
     }
   }
@@ -246,6 +247,163 @@ DeviceResult ReadGameDeviceEvent(GameDevice* device, GameDeviceEvent* event) {
     return DeviceResult::Overflow;
   }
   return DeviceResult::Ok;
+}
+
+struct GameHaptic {
+  SDL_Joystick* joystick = nullptr;
+  SDL_Haptic* haptic = nullptr;
+  unsigned features = 0;
+};
+
+namespace {
+
+bool ToSdl(const HapticEffect& e, SDL_HapticEffect* out) {
+  SDL_HapticDirection direction{};
+  direction.type = e.coordinates == HapticEffect::Polar       ? SDL_HAPTIC_POLAR
+                   : e.coordinates == HapticEffect::Spherical ? SDL_HAPTIC_SPHERICAL
+                                                              : SDL_HAPTIC_CARTESIAN;
+  for (int i = 0; i < 3; ++i) direction.dir[i] = e.direction[i];
+  std::memset(out, 0, sizeof(*out));
+  switch (e.kind) {
+    case HapticEffect::Constant:
+      out->constant = {
+          SDL_HAPTIC_CONSTANT, direction, e.lengthMs,       e.delayMs,     e.button,
+          e.intervalMs,        e.level,   e.attackLengthMs, e.attackLevel, e.fadeLengthMs,
+          e.fadeLevel};
+      return true;
+    case HapticEffect::Ramp:
+      out->ramp = {SDL_HAPTIC_RAMP,  direction,     e.lengthMs,     e.delayMs,
+                   e.button,         e.intervalMs,  e.start,        e.end,
+                   e.attackLengthMs, e.attackLevel, e.fadeLengthMs, e.fadeLevel};
+      return true;
+    case HapticEffect::Sine:
+      out->periodic = {SDL_HAPTIC_SINE,  direction,     e.lengthMs,     e.delayMs,  e.button,
+                       e.intervalMs,     e.periodMs,    e.magnitude,    e.offset,   e.phase,
+                       e.attackLengthMs, e.attackLevel, e.fadeLengthMs, e.fadeLevel};
+      return true;
+    case HapticEffect::Spring: {
+      SDL_HapticCondition& c = out->condition;
+      c.type = SDL_HAPTIC_SPRING;
+      c.direction = direction;
+      c.length = e.lengthMs;
+      c.delay = e.delayMs;
+      c.button = e.button;
+      c.interval = e.intervalMs;
+      for (int i = 0; i < 3; ++i) {
+        c.right_sat[i] = e.rightSaturation;
+        c.left_sat[i] = e.leftSaturation;
+        c.right_coeff[i] = e.rightCoefficient;
+        c.left_coeff[i] = e.leftCoefficient;
+        c.deadband[i] = e.deadBand;
+        c.center[i] = e.center;
+      }
+      return true;
+    }
+    case HapticEffect::Custom:
+      out->custom = {SDL_HAPTIC_CUSTOM, direction,
+                     e.lengthMs,        e.delayMs,
+                     e.button,          e.intervalMs,
+                     e.channels,        e.samplePeriodMs,
+                     e.samples,         const_cast<Uint16*>(e.data),
+                     e.attackLengthMs,  e.attackLevel,
+                     e.fadeLengthMs,    e.fadeLevel};
+      return true;
+  }
+  return false;
+}
+
+unsigned FeatureOf(HapticEffect::Kind kind) {
+  switch (kind) {
+    case HapticEffect::Constant:
+      return SDL_HAPTIC_CONSTANT;
+    case HapticEffect::Ramp:
+      return SDL_HAPTIC_RAMP;
+    case HapticEffect::Sine:
+      return SDL_HAPTIC_SINE;
+    case HapticEffect::Spring:
+      return SDL_HAPTIC_SPRING;
+    case HapticEffect::Custom:
+      return SDL_HAPTIC_CUSTOM;
+  }
+  return 0;
+}
+
+}  // namespace
+
+GameHaptic* OpenGameHaptic(uint64_t id) {
+  if (!EnsureJoysticks()) return nullptr;
+  if (!SDL_WasInit(SDL_INIT_HAPTIC) && SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return nullptr;
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (IdOfIndex(i) != id) continue;
+    SDL_Joystick* joystick = SDL_JoystickOpen(i);
+    if (!joystick) return nullptr;
+    SDL_Haptic* haptic =
+        SDL_JoystickIsHaptic(joystick) == SDL_TRUE ? SDL_HapticOpenFromJoystick(joystick) : nullptr;
+    if (!haptic) {
+      SDL_JoystickClose(joystick);
+      return nullptr;
+    }
+    auto* h = new GameHaptic;
+    h->joystick = joystick;
+    h->haptic = haptic;
+    h->features = SDL_HapticQuery(haptic);
+    return h;
+  }
+  return nullptr;
+}
+
+void CloseGameHaptic(GameHaptic* haptic) {
+  if (!haptic) return;
+  SDL_HapticClose(haptic->haptic);
+  SDL_JoystickClose(haptic->joystick);
+  delete haptic;
+}
+
+bool GameHapticSupports(GameHaptic* haptic, HapticEffect::Kind kind) {
+  return haptic && (haptic->features & FeatureOf(kind)) != 0;
+}
+
+bool GameHapticHasStatus(GameHaptic* haptic) {
+  return haptic && (haptic->features & SDL_HAPTIC_STATUS) != 0;
+}
+
+bool SetGameHapticAutocenter(GameHaptic* haptic, int percent) {
+  if (!haptic || !(haptic->features & SDL_HAPTIC_AUTOCENTER)) return false;
+  return SDL_HapticSetAutocenter(haptic->haptic, std::clamp(percent, 0, 100)) == 0;
+}
+
+bool SetGameHapticGain(GameHaptic* haptic, int percent) {
+  if (!haptic || !(haptic->features & SDL_HAPTIC_GAIN)) return false;
+  return SDL_HapticSetGain(haptic->haptic, std::clamp(percent, 0, 100)) == 0;
+}
+
+int CreateGameHapticEffect(GameHaptic* haptic, const HapticEffect& effect) {
+  SDL_HapticEffect e;
+  if (!haptic || !GameHapticSupports(haptic, effect.kind) || !ToSdl(effect, &e)) return -1;
+  return SDL_HapticNewEffect(haptic->haptic, &e);
+}
+
+bool UpdateGameHapticEffect(GameHaptic* haptic, int effect, const HapticEffect& update) {
+  SDL_HapticEffect e;
+  if (!haptic || !ToSdl(update, &e)) return false;
+  return SDL_HapticUpdateEffect(haptic->haptic, effect, &e) == 0;
+}
+
+bool RunGameHapticEffect(GameHaptic* haptic, int effect, uint32_t iterations) {
+  return haptic && SDL_HapticRunEffect(haptic->haptic, effect, iterations) == 0;
+}
+
+bool StopGameHapticEffect(GameHaptic* haptic, int effect) {
+  return haptic && SDL_HapticStopEffect(haptic->haptic, effect) == 0;
+}
+
+void DestroyGameHapticEffect(GameHaptic* haptic, int effect) {
+  if (haptic) SDL_HapticDestroyEffect(haptic->haptic, effect);
+}
+
+int GetGameHapticEffectStatus(GameHaptic* haptic, int effect) {
+  if (!GameHapticHasStatus(haptic)) return -1;
+  return SDL_HapticGetEffectStatus(haptic->haptic, effect);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "backend/PlatformInputBackend.h"
 
+#include "backend/HapticUnits.h"
+
 #include <algorithm>
 
 #include "baselib/app/BLScreen.h"
@@ -28,12 +30,77 @@ platform::Window* MainWindow() {
   return screen != nullptr ? screen->GetWindow() : nullptr;
 }
 
+// A game device's force feedback through the platform.
+class PlatformHaptic final : public inputbackend::HapticDevice {
+ public:
+  explicit PlatformHaptic(platform::GameHaptic* haptic) : m_haptic(haptic) {}
+  ~PlatformHaptic() override { platform::CloseGameHaptic(m_haptic); }
+
+  bool HasEffect(inputbackend::EffectKind kind) const override {
+    switch (kind) {
+      case inputbackend::EffectKind::Constant:
+        return platform::GameHapticSupports(m_haptic, platform::HapticEffect::Constant);
+      case inputbackend::EffectKind::Ramp:
+        return platform::GameHapticSupports(m_haptic, platform::HapticEffect::Ramp);
+      case inputbackend::EffectKind::Periodic:
+        return platform::GameHapticSupports(m_haptic, platform::HapticEffect::Sine);
+      case inputbackend::EffectKind::Condition:
+        return platform::GameHapticSupports(m_haptic, platform::HapticEffect::Spring);
+      case inputbackend::EffectKind::Custom:
+        return platform::GameHapticSupports(m_haptic, platform::HapticEffect::Custom);
+    }
+    return false;
+  }
+  bool HasStatus() const override { return platform::GameHapticHasStatus(m_haptic); }
+  bool SetAutocenter(int percent) override {
+    return platform::SetGameHapticAutocenter(m_haptic, percent);
+  }
+  bool SetGain(int percent) override { return platform::SetGameHapticGain(m_haptic, percent); }
+  int CreateEffect(const inputbackend::EffectDescription& d) override {
+    platform::HapticEffect e;
+    ToHapticEffect(d, &m_custom, &e);
+    return platform::CreateGameHapticEffect(m_haptic, e);
+  }
+  // The platform takes a whole effect: every group sends all of it.
+  bool SetEffectParameters(int effect, inputbackend::EffectGroup,
+                           const inputbackend::EffectDescription& d) override {
+    platform::HapticEffect e;
+    ToHapticEffect(d, &m_custom, &e);
+    return platform::UpdateGameHapticEffect(m_haptic, effect, e);
+  }
+  bool RunEffect(int effect, uint32_t iterations) override {
+    return platform::RunGameHapticEffect(m_haptic, effect, iterations);
+  }
+  bool StopEffect(int effect) override { return platform::StopGameHapticEffect(m_haptic, effect); }
+  void DestroyEffect(int effect) override { platform::DestroyGameHapticEffect(m_haptic, effect); }
+  int GetEffectStatus(int effect) override {
+    return platform::GetGameHapticEffectStatus(m_haptic, effect);
+  }
+
+ private:
+  platform::GameHaptic* m_haptic;
+  std::vector<uint16_t> m_custom;
+};
+
 // A joystick, gamepad, wheel or flight stick, opened on the main window at
 // its first acquiring.
 class PlatformGameDevice final : public inputbackend::Device {
  public:
   explicit PlatformGameDevice(const platform::GameDeviceInfo& info) : m_info(info) {}
-  ~PlatformGameDevice() override { platform::CloseGameDevice(m_device); }
+  ~PlatformGameDevice() override {
+    m_haptic.reset();
+    platform::CloseGameDevice(m_device);
+  }
+
+  bool HasForceFeedback() const override { return m_info.hasForceFeedback; }
+  inputbackend::HapticDevice* GetHaptic() override {
+    if (!m_haptic && m_info.hasForceFeedback) {
+      if (platform::GameHaptic* haptic = platform::OpenGameHaptic(m_info.id)) {
+        m_haptic = std::make_unique<PlatformHaptic>(haptic);
+      }
+    }
+    return m_haptic.get();
+  }
 
   std::vector<DeviceObject> GetObjects() const override {
     static constexpr ObjectKind kAxes[kAxisObjects] = {ObjectKind::XAxis,  ObjectKind::YAxis,
@@ -117,6 +184,7 @@ class PlatformGameDevice final : public inputbackend::Device {
 
  private:
   platform::GameDeviceInfo m_info;
+  std::unique_ptr<PlatformHaptic> m_haptic;
   int m_bufferSize = 1;
   int m_deadZone = 300;
   platform::GameDevice* m_device = nullptr;

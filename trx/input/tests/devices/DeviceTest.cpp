@@ -233,6 +233,12 @@ TEST_F(InputFixture, ControlLookupsOfADevice) {
   EXPECT_EQ(m->FindControlByName("MOUSE0.z0+"), m->GetControl(5));
   EXPECT_EQ(m->GetControl(11), nullptr);
   EXPECT_TRUE(BLWString(u"BUTTON1") == m->GetControl(7)->displayName);
+  // The hardware cursor shares the mouse: taken again for shared use.
+  manager->GetSystemMouse()->SetExclusive(false);
+  EXPECT_TRUE(mouse->coopLevelSet);
+  EXPECT_FALSE(mouse->exclusive);
+  EXPECT_TRUE(mouse->acquired);
+  EXPECT_TRUE(manager->GetSystemMouse()->IsAcquired());
 }
 
 TEST_F(InputFixture, TheRingKeepsSixteenEntriesOnlyWhileTextIsCaptured) {

@@ -1,11 +1,13 @@
-// The force-feedback effect against a fake haptic device, and the game
-// controller's effect on a scripted gamepad with force feedback.
+// The force-feedback effect against a fake haptic device, the game
+// controller's effect on a scripted gamepad with force feedback, and the
+// units the platform's haptic takes.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "../manager/InputFixture.h"
+#include "backend/HapticUnits.h"
 #include "input/devices/DeviceGameController.h"
 #include "input/feedback/ForceFeedbackEffect.h"
 
@@ -184,6 +186,42 @@ TEST_F(ForceFeedbackPadWithoutAutocentre, APadThatKeepsAutocentringIsLeftOut) {
   Start(true);
   EXPECT_TRUE(manager->GetDevices().empty());
   EXPECT_TRUE(SawLine("?DeviceGameController::Init(): SetProperty(DIPROP_AUTOCENTER) failed"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HapticUnits, LevelsTimesAndDirectionsInThePlatformsUnits) {
+  inputbackend::EffectDescription d;
+  d.magnitude = 5000;
+  d.durationUs = 2000000;
+  d.coordinates = inputbackend::kCoordinatesPolar;
+  d.directions[0] = 27000;
+  std::vector<uint16_t> custom;
+  platform::HapticEffect e;
+  ToHapticEffect(d, &custom, &e);
+  EXPECT_EQ(e.kind, platform::HapticEffect::Constant);
+  EXPECT_EQ(e.level, 16383);
+  EXPECT_EQ(e.lengthMs, 2000u);
+  EXPECT_EQ(e.coordinates, platform::HapticEffect::Polar);
+  EXPECT_EQ(e.direction[0], 27000);
+  d.magnitude = -10000;
+  d.durationUs = inputbackend::kInfiniteDuration;
+  ToHapticEffect(d, &custom, &e);
+  EXPECT_EQ(e.level, -32767);
+  EXPECT_EQ(e.lengthMs, platform::kHapticInfinity);
+  // A custom force: exactly channels x samples values.
+  const int32_t data[4] = {0, 10000, -10000, 5000};
+  d.kind = inputbackend::EffectKind::Custom;
+  d.customChannels = 1;
+  d.customSamples = 3;
+  d.customData = data;
+  ToHapticEffect(d, &custom, &e);
+  ASSERT_EQ(custom.size(), 3u);
+  EXPECT_EQ(custom[0], 32768);
+  EXPECT_EQ(custom[1], 65535);
+  EXPECT_EQ(custom[2], 1);
 }
 
 }  // namespace
