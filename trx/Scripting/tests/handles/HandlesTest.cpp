@@ -12,8 +12,10 @@
 #include "objects/houses/EOpenHouse.h"
 #include "objects/persons/EPerson.h"
 #include "vehicles/vehicle/EVehicle.h"
+#include "world/actors/EActorServices.h"
 #include "world/mapactors/EPath.h"
 #include "world/mapactors/ESpawnPoint.h"
+#include "world/mapactors/EVirtualObject.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
 
@@ -176,6 +178,28 @@ TEST_F(HandlesTest, NamesCompareWithoutCaseAndNullTextsAreSafe) {
   GameObject(crate).DumpObjectPositionAndRotation(nullptr);
   EXPECT_EQ(console.Count(".SetPosition(0.000000, 0.000000, 0.000000)"), 1);
   EXPECT_FALSE(Actor(path).SetVirtualObjectTerrain("water"));
+}
+
+// The route finder rebuilds the virtual object it hears of.
+struct RecordingRouteFinder : ERouteFinderServices {
+  void UpdateVirtualObject(EActor* area) override { updated.push_back(area); }
+  std::vector<EActor*> updated;
+};
+
+TEST_F(HandlesTest, OnlyAVirtualObjectTakesATerrainAndTheRouteFinderHears) {
+  RecordingRouteFinder router;
+  ERouteFinderServices::Set(&router);
+  auto* area = Add(new EVirtualObject(), "pond");
+  Actor pond(area);
+  EXPECT_TRUE(pond.SetVirtualObjectTerrain("Water"));
+  EXPECT_EQ(area->GetTerrain().name, BLString("Water"));
+  EXPECT_TRUE(pond.SetVirtualObjectTerrain(nullptr));
+  EXPECT_FALSE(Actor(crate).SetVirtualObjectTerrain("Water"));
+  EXPECT_EQ(router.updated, (std::vector<EActor*>{area, area}));
+  scene.RemoveActor(area);
+  EXPECT_FALSE(pond.SetVirtualObjectTerrain("Water"));
+  EXPECT_EQ(router.updated.size(), 2u);
+  ERouteFinderServices::Set(nullptr);
 }
 
 TEST_F(HandlesTest, PositionRotationAndDistanceFollowTheObjectsRules) {
