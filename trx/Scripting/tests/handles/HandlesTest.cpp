@@ -245,6 +245,10 @@ TEST_F(HandlesTest, PositionRotationAndDistanceFollowTheObjectsRules) {
     EXPECT_FLOAT_EQ(object.Distance(10.0f + apart, 20.0f, 35.0f), apart);
   }
   EXPECT_EQ(object.Distance(static_cast<GameObject*>(nullptr)), 1e30f);
+  // Corners 0 .. 7 only.
+  x = y = z = -1.0f;
+  object.GetOrientedBBoxPoint(8, x, y, z);
+  EXPECT_EQ(x + y + z, -3.0f);
 }
 
 TEST_F(HandlesTest, FireObjectsPathsAndHousesActOnTheirEntities) {
