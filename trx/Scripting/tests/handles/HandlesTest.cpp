@@ -12,8 +12,10 @@
 #include "objects/houses/EOpenHouse.h"
 #include "objects/persons/EPerson.h"
 #include "vehicles/vehicle/EVehicle.h"
+#include "world/actors/EActorServices.h"
 #include "world/mapactors/EPath.h"
 #include "world/mapactors/ESpawnPoint.h"
+#include "world/mapactors/EVirtualObject.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
 
@@ -178,6 +180,28 @@ TEST_F(HandlesTest, NamesCompareWithoutCaseAndNullTextsAreSafe) {
   EXPECT_FALSE(Actor(path).SetVirtualObjectTerrain("water"));
 }
 
+// The route finder rebuilds the virtual object it hears of.
+struct RecordingRouteFinder : ERouteFinderServices {
+  void UpdateVirtualObject(EActor* area) override { updated.push_back(area); }
+  std::vector<EActor*> updated;
+};
+
+TEST_F(HandlesTest, OnlyAVirtualObjectTakesATerrainAndTheRouteFinderHears) {
+  RecordingRouteFinder router;
+  ERouteFinderServices::Set(&router);
+  auto* area = Add(new EVirtualObject(), "pond");
+  Actor pond(area);
+  EXPECT_TRUE(pond.SetVirtualObjectTerrain("Water"));
+  EXPECT_EQ(area->GetTerrain().name, BLString("Water"));
+  EXPECT_TRUE(pond.SetVirtualObjectTerrain(nullptr));
+  EXPECT_FALSE(Actor(crate).SetVirtualObjectTerrain("Water"));
+  EXPECT_EQ(router.updated, (std::vector<EActor*>{area, area}));
+  scene.RemoveActor(area);
+  EXPECT_FALSE(pond.SetVirtualObjectTerrain("Water"));
+  EXPECT_EQ(router.updated.size(), 2u);
+  ERouteFinderServices::Set(nullptr);
+}
+
 TEST_F(HandlesTest, PositionRotationAndDistanceFollowTheObjectsRules) {
   GameObject object(crate);
   crate->SetPlacement(PLACEMENT_NONE);
@@ -221,6 +245,10 @@ TEST_F(HandlesTest, PositionRotationAndDistanceFollowTheObjectsRules) {
     EXPECT_FLOAT_EQ(object.Distance(10.0f + apart, 20.0f, 35.0f), apart);
   }
   EXPECT_EQ(object.Distance(static_cast<GameObject*>(nullptr)), 1e30f);
+  // Corners 0 .. 7 only.
+  x = y = z = -1.0f;
+  object.GetOrientedBBoxPoint(8, x, y, z);
+  EXPECT_EQ(x + y + z, -3.0f);
 }
 
 TEST_F(HandlesTest, FireObjectsPathsAndHousesActOnTheirEntities) {
