@@ -102,6 +102,9 @@ class PHGeom {
   }
   float GetPreviousDepth() const { return m_previousDepth; }
   void ForgetPreviousDepth() { m_previousDepth = -1.0f; }
+  // How far the geometry stands on a step (0: none).
+  float GetStepFraction() const { return m_stepFraction; }
+  void SetStepFraction(float fraction) { m_stepFraction = fraction; }
 
  protected:
   // Mass 1, friction a tenth of ph_defaultfriction, bounce 0.2, bounce
@@ -133,6 +136,7 @@ class PHGeom {
   PHContact m_deepest;
   dxJoint* m_contactJoint = nullptr;
   float m_previousDepth = -1.0f;
+  float m_stepFraction = 0.0f;
 };
 
 // Width along x, height along y, length along z.

@@ -99,6 +99,10 @@ class PHObject {
   // does not move it.
   virtual bool IsStatic() const { return false; }
 
+  // The multi flag (clear by default), kept for the object's description.
+  bool IsMulti() const { return m_multi; }
+  void SetMulti(bool multi) { m_multi = multi; }
+
   // Contact entries. AddContact grows both lists by one entry when the
   // current one is full (even when the entry then turns out to be there
   // already) and adds nothing when an entry with the same non-null partner A
@@ -113,6 +117,10 @@ class PHObject {
   unsigned GetPreviousContactCount() const { return m_previousCount; }
   unsigned GetContactCapacity() const { return static_cast<unsigned>(m_contacts.size()); }
   void ClearContacts() { m_contactCount = 0; }
+  // Takes the last current entry off (nothing when there is none).
+  void DropLastContact() {
+    if (m_contactCount > 0) --m_contactCount;
+  }
   void ClearPreviousContacts() { m_previousCount = 0; }
   // The touched flag of the first current (previous) entry with the same
   // non-null partner A or B; false when none.
@@ -133,6 +141,7 @@ class PHObject {
   int m_categoryBits = -1;
   int m_collideBits = -1;
   bool m_drawBoundingBox = false;
+  bool m_multi = false;
   PHWorld* m_world = nullptr;
   dxSpace* m_space = nullptr;
   int m_nameId = 0;

@@ -41,6 +41,9 @@ class PHPhysicsObject : public PHObject {
   void SetType(int type) { m_type = type; }
   const BLString& GetName() const { return m_name; }
   void SetName(const char* name) { m_name = name; }
+  // The name of the description the object was made from.
+  const BLString& GetDescriptionName() const { return m_descriptionName; }
+  void SetDescriptionName(const char* name) { m_descriptionName = name; }
 
   // Enabled in the simulation. A change of the enabled state is pending
   // until the world's next step applies it.
@@ -55,6 +58,7 @@ class PHPhysicsObject : public PHObject {
   void Disable(bool removeBodies);
   bool HasPendingStatusChange() const { return m_pendingStatus; }
   void ClearPendingStatusChange() { m_pendingStatus = false; }
+  void SetPendingStatusChange(bool pending) { m_pendingStatus = pending; }
   // Both rest counters at 65535 (the object counts as rested), the frozen
   // start state set; resetBodies also disables every body.
   void Freeze(bool resetBodies);
@@ -147,6 +151,11 @@ class PHPhysicsObject : public PHObject {
   void SetMotionFlag(bool motion) { m_motion = motion; }
   // True unless every body is at rest and the motion flag is clear.
   bool IsInMotion() const;
+  // The greatest previous contact depth of all geometries of all bodies (0
+  // when none is positive).
+  float GetLargestPreviousDepth() const;
+  // Whether a geometry of a body stands on a step (step fraction above 0).
+  bool IsOnStep() const;
 
   int GetBodyCount() const { return static_cast<int>(m_bodies.size()); }
   // Null for an index out of range.
@@ -165,6 +174,7 @@ class PHPhysicsObject : public PHObject {
  private:
   int m_type = 0;
   BLString m_name;
+  BLString m_descriptionName;
   bool m_enabled = true;
   int m_referenceBody = 0;
   OstVector_cl m_referencePosition;

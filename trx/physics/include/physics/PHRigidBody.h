@@ -103,6 +103,13 @@ class PHRigidBody : public PHObject {
   PHGeom* GetGeom(int index) const;
   // Takes the geometry over (null is ignored) and adds its mass.
   void AddGeom(PHGeom* geom);
+  // Puts the geometry (taken over) at the index, deleting the one there;
+  // index GetGeomCount() appends. Mass, volume and sizes are not
+  // recomputed. False, the geometry not taken, for another index or null.
+  bool ReplaceGeom(int index, PHGeom* geom);
+  // Takes the geometry off and deletes it (mass, volume and sizes are not
+  // recomputed); false when the body does not hold it.
+  bool RemoveGeom(PHGeom* geom);
   // The sum of the geometries' masses.
   float GetMass() const;
   // The smallest minimum size and the largest maximum size of the

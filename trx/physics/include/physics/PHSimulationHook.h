@@ -7,6 +7,8 @@
 #include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
 
+class PHGeom;
+
 class PHSimulationHook {
  public:
   virtual ~PHSimulationHook() = default;
@@ -25,6 +27,8 @@ class PHSimulationHook {
   virtual void SetRotation(const OstMatrix3x3_cl& rotation) = 0;
   // Velocities, torque and force to zero (nothing for a static owner).
   virtual void Stop() = 0;
+  // The geometry leaves the simulation (before the body deletes it).
+  virtual void DropGeom(PHGeom* geom) = 0;
   // Adds a force at a world point, waking a resting owner.
   virtual void ApplyForce(const OstVector_cl& point, const OstVector_cl& force) = 0;
 };

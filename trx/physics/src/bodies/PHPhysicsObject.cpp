@@ -4,6 +4,7 @@
 #include "physics/PHJoint.h"
 #include "physics/PHRigidBody.h"
 
+#include <algorithm>
 #include <map>
 
 PHPhysicsObject::~PHPhysicsObject() {
@@ -15,6 +16,8 @@ PHPhysicsObject* PHPhysicsObject::Clone(PHPhysicsObject* target, bool withState)
   PHPhysicsObject* copy = target ? target : new PHPhysicsObject();
   copy->m_type = m_type;
   copy->m_name = m_name;
+  copy->m_descriptionName = m_descriptionName;
+  copy->SetMulti(IsMulti());
   copy->SetCollisionMode(GetCollisionMode());
   copy->m_enabled = m_enabled;
   copy->m_referenceBody = m_referenceBody;
@@ -125,6 +128,23 @@ bool PHPhysicsObject::IsResting() const {
     if (!body->IsAtRest()) return false;
   }
   return true;
+}
+
+float PHPhysicsObject::GetLargestPreviousDepth() const {
+  float largest = 0.0f;
+  for (const PHRigidBody* body : m_bodies) {
+    for (int g = 0; g < body->GetGeomCount(); ++g)
+      largest = std::max(largest, body->GetGeom(g)->GetPreviousDepth());
+  }
+  return largest;
+}
+
+bool PHPhysicsObject::IsOnStep() const {
+  for (const PHRigidBody* body : m_bodies) {
+    for (int g = 0; g < body->GetGeomCount(); ++g)
+      if (body->GetGeom(g)->GetStepFraction() > 0.0f) return true;
+  }
+  return false;
 }
 
 void PHPhysicsObject::ApplyForceField(const OstVector_cl& centre, float radiusUnits, float strength,

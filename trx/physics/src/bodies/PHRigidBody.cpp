@@ -135,6 +135,31 @@ void PHRigidBody::AddGeom(PHGeom* geom) {
       std::max(m_boundingRadius, geom->GetLocalPosition().GetLength() + geom->GetExtentRadius());
 }
 
+bool PHRigidBody::ReplaceGeom(int index, PHGeom* geom) {
+  if (geom == nullptr || index < 0 || index > GetGeomCount()) return false;
+  geom->SetBody(this);
+  if (index == GetGeomCount()) {
+    m_geoms.push_back(geom);
+    return true;
+  }
+  PHGeom*& slot = m_geoms[static_cast<size_t>(index)];
+  if (slot != geom) {
+    if (m_hook) m_hook->DropGeom(slot);
+    delete slot;
+    slot = geom;
+  }
+  return true;
+}
+
+bool PHRigidBody::RemoveGeom(PHGeom* geom) {
+  auto it = std::find(m_geoms.begin(), m_geoms.end(), geom);
+  if (it == m_geoms.end()) return false;
+  m_geoms.erase(it);
+  if (m_hook) m_hook->DropGeom(geom);
+  delete geom;
+  return true;
+}
+
 float PHRigidBody::GetMass() const {
   float mass = 0.0f;
   for (const PHGeom* geom : m_geoms) mass += geom->GetMass();

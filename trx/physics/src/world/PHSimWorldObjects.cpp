@@ -157,6 +157,11 @@ void PHSimWorld::FreeRecord(dxBody* body) {
   dBodySetData(body, nullptr);
 }
 
+void PHSimWorld::DropGeom(PHGeom* geom) {
+  if (geom->GetSimulationGeom() != nullptr) dGeomDestroy(geom->GetSimulationGeom());
+  geom->SetSimulationGeom(nullptr);
+}
+
 void PHSimWorld::RemoveObjectFromSimulation(PHPhysicsObject* object) {
   dSpaceID space = object->GetSpace();
   if (space == nullptr) return;

@@ -71,6 +71,7 @@ class PHSimWorld::BodyHook final : public PHSimulationHook {
     m_world.SetBodyRotation(&m_body, rotation);
   }
   void Stop() override { m_world.StopBody(&m_body); }
+  void DropGeom(PHGeom* geom) override { m_world.DropGeom(geom); }
   void ApplyForce(const OstVector_cl& point, const OstVector_cl& force) override {
     m_world.ApplyForce(&m_body, point, force);
   }

@@ -114,6 +114,54 @@ TEST(PHObjectContacts, AFullListGrowsByOneAndDuplicatesAreNotAdded) {
   EXPECT_EQ(object.GetContactCapacity(), 6u);
 }
 
+TEST(PHObjectContacts, DropLastContactStopsAtZero) {
+  PHPhysicsObject object, partner;
+  object.AddContact(&partner, nullptr, nullptr);
+  object.DropLastContact();
+  object.DropLastContact();
+  EXPECT_EQ(object.GetContactCount(), 0u);
+}
+
+TEST(PHRigidBodyGeoms, ReplaceAndRemoveKeepTheTotals) {
+  PHRigidBody body;
+  body.AddGeom(Box(2, 2, 2).release());
+  const float volume = body.GetVolume();
+  PHGeom* sphere = Sphere(1).release();
+  EXPECT_TRUE(body.ReplaceGeom(0, sphere));
+  EXPECT_EQ(body.GetGeom(0), sphere);
+  EXPECT_EQ(sphere->GetBody(), &body);
+  std::unique_ptr<PHGeom> refused = Sphere(1);
+  EXPECT_FALSE(body.ReplaceGeom(2, refused.get()));
+  EXPECT_TRUE(body.ReplaceGeom(1, Box(1, 1, 1).release()));
+  EXPECT_EQ(body.GetGeomCount(), 2);
+  EXPECT_FALSE(body.RemoveGeom(refused.get()));
+  EXPECT_TRUE(body.RemoveGeom(sphere));
+  EXPECT_EQ(body.GetGeomCount(), 1);
+  EXPECT_FLOAT_EQ(body.GetVolume(), volume);  // not recomputed
+}
+
+TEST(PHPhysicsObjectGeoms, LargestPreviousDepthAndStep) {
+  PHPhysicsObject object;
+  PHRigidBody* body = new PHRigidBody();
+  object.AddBody(body);
+  body->AddGeom(Box(1, 1, 1).release());
+  body->AddGeom(Box(1, 1, 1).release());
+  EXPECT_FLOAT_EQ(object.GetLargestPreviousDepth(), 0.0f);  // both -1
+  PHContact contact;
+  contact.depth = 0.25f;
+  body->GetGeom(1)->UpdateDeepestContact(contact, nullptr);
+  body->GetGeom(1)->ResetDeepestContact();
+  EXPECT_FLOAT_EQ(object.GetLargestPreviousDepth(), 0.25f);
+  EXPECT_FALSE(object.IsOnStep());
+  body->GetGeom(0)->SetStepFraction(0.5f);
+  EXPECT_TRUE(object.IsOnStep());
+  object.SetDescriptionName("crate");
+  object.SetMulti(true);
+  std::unique_ptr<PHPhysicsObject> copy(object.Clone(nullptr, false));
+  EXPECT_STREQ(copy->GetDescriptionName().GetText(), "crate");
+  EXPECT_TRUE(copy->IsMulti());
+}
+
 TEST(PHObjectContacts, RemoveContactsWithTakesOnlyTheFirstMatch) {
   PHPhysicsObject object, a, b;
   object.AddContact(&a, nullptr, nullptr);

@@ -370,6 +370,18 @@ TEST(PHSimWorld, ADroppedBoxComesToRestOnThePlane) {
 }
 
 int g_forceCalls = 0;
+TEST(PHSimWorld, ARemovedGeometryLeavesTheSimulation) {
+  Drop drop;
+  for (int i = 0; i < 30; ++i) drop.world.Step();
+  PHRigidBody* body = drop.object->GetBody(0);
+  ASSERT_NEAR(body->GetPosition().z, 1.0f, 0.05f);
+  drop.object->Enable();
+  EXPECT_TRUE(body->RemoveGeom(body->GetGeom(0)));
+  EXPECT_EQ(body->GetGeomCount(), 0);
+  for (int i = 0; i < 5; ++i) drop.world.Step();
+  EXPECT_LT(body->GetPosition().z, 0.5f);  // nothing holds it on the plane
+}
+
 void CountForce(void*, PHGeom*, const PHContact&, const OstVector_cl&) {
   ++g_forceCalls;
 }

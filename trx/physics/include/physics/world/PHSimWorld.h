@@ -219,6 +219,8 @@ class PHSimWorld : public PHWorld {
   void CreateSimulationBodies(PHPhysicsObject* object);
   void RemoveObjectFromSimulation(PHPhysicsObject* object);
   void FreeRecord(dxBody* body);
+  // Destroys a geometry's simulation shape (a body is about to delete it).
+  void DropGeom(PHGeom* geom);
   void SimulationSubStep();
   void ApplyRestRules(PHPhysicsObject* object);
   void ExecuteStatusChanges();
