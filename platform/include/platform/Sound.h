@@ -11,7 +11,10 @@
 //   - 3D changes may be deferred: they are staged and take effect together at
 //     the next CommitSoundSettings of the device.
 // Every operation answers one of the result codes below; the buffer and
-// device handles stay valid until released or closed. Main thread only.
+// device handles stay valid until released or closed. Every operation takes
+// the layer's lock, so that the service thread that feeds streaming buffers
+// (see below) never runs between the halves of a call; callers stay on one
+// thread.
 #pragma once
 
 #include "platform/Export.h"
@@ -36,6 +39,8 @@ constexpr uint32_t kSoundErrLocked = 0x80A10008u;        // locked twice, or not
 
 // The largest static buffer the layer creates, in bytes.
 constexpr int kSoundMaxBufferBytes = 32 * 1024 * 1024;
+// The loopback render's block between two feeds of the streaming buffers.
+constexpr int kSoundFeedFrames = 256;
 
 struct SoundDevice;
 struct SoundBuffer;
@@ -124,7 +129,8 @@ PLATFORM_API void SetSpeakerConfigAnswer(SoundDevice* device, uint32_t result, u
 // of 0 or less is refused.
 PLATFORM_API uint32_t SetSoundOutputFormat(SoundDevice* device, const SoundFormat& format);
 // Loopback devices only: renders frames of the device's format (16-bit
-// interleaved) into samples.
+// interleaved) into samples, feeding the streaming buffers between blocks of
+// at most kSoundFeedFrames.
 PLATFORM_API uint32_t RenderSound(SoundDevice* device, int16_t* samples, int frames);
 // The device's rate and channels.
 PLATFORM_API SoundFormat GetSoundOutputFormat(SoundDevice* device);
@@ -173,6 +179,40 @@ PLATFORM_API uint32_t RestoreSoundBuffer(SoundBuffer* buffer);
 // Tests: marks the buffer lost; the next restores answers lost that many
 // times before one succeeds.
 PLATFORM_API void MarkSoundBufferLost(SoundBuffer* buffer, int failingRestores);
+
+// --- streaming buffers ---
+//
+// A streaming buffer is a ring of bytes that always plays looping: the play
+// cursor is the bytes consumed modulo the ring's size. The caller writes
+// regions of the ring ahead of the cursor; the layer hands each chunk to the
+// output shortly before it plays (a few chunks ahead), so data written more
+// than that ahead of the cursor is heard as written. On a device the
+// layer's service thread does this every few milliseconds; on a loopback
+// device RenderSound does it between small blocks, so renders are exact.
+
+// A ring of bytes (a multiple of chunkBytes, itself whole frames) in
+// format, silent until written. Duplicates of a streaming buffer are
+// refused (kSoundErrUnsupported).
+PLATFORM_API uint32_t CreateSoundStreamBuffer(SoundDevice* device, const SoundFormat& format,
+                                              int bytes, int chunkBytes, uint32_t caps,
+                                              SoundBuffer** out);
+// Locks bytes from offset of a streaming buffer's ring for writing: the
+// part up to the ring's end in first, and, when the region wraps, the rest
+// from the ring's start in second (else null and 0). The bytes reach the
+// ring at UnlockSoundRegion. Static buffers take offset 0 and their whole
+// size only.
+PLATFORM_API uint32_t LockSoundRegion(SoundBuffer* buffer, int offset, int bytes, void** first,
+                                      int* firstBytes, void** second, int* secondBytes);
+PLATFORM_API uint32_t UnlockSoundRegion(SoundBuffer* buffer);
+// Byte positions of the ring (0..size-1) whose crossing by the play cursor
+// raises the buffer's notification; replaces earlier positions.
+PLATFORM_API uint32_t SetSoundNotifyPositions(SoundBuffer* buffer, const int* positions, int count);
+// The buffer's notification id: positive, unique in the process; 0 for a
+// static buffer or null.
+PLATFORM_API int GetSoundNotifyId(SoundBuffer* buffer);
+// Whether the cursor crossed a position since the last call; the call
+// clears it.
+PLATFORM_API bool TakeSoundNotification(SoundBuffer* buffer);
 
 // --- 3D buffers (kSoundErrNoControl for a 2D buffer) ---
 

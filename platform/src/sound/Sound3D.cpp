@@ -44,6 +44,7 @@ void Copy3(float* to, float x, float y, float z) {
 }  // namespace
 
 uint32_t GetSound3DParams(SoundBuffer* buffer, Sound3DParams* params) {
+  const SoundLock lock;
   if (buffer == nullptr || params == nullptr) return kSoundErrInvalidParam;
   if ((buffer->caps & kSoundCaps3D) == 0) return kSoundErrNoControl;
   *params = buffer->staged;
@@ -51,26 +52,32 @@ uint32_t GetSound3DParams(SoundBuffer* buffer, Sound3DParams* params) {
 }
 
 uint32_t SetSound3DParams(SoundBuffer* buffer, const Sound3DParams& params, bool deferred) {
+  const SoundLock lock;
   return Change3D(buffer, deferred, [&](Sound3DParams& p) { p = params; });
 }
 
 uint32_t SetSound3DPosition(SoundBuffer* buffer, float x, float y, float z, bool deferred) {
+  const SoundLock lock;
   return Change3D(buffer, deferred, [&](Sound3DParams& p) { Copy3(p.position, x, y, z); });
 }
 
 uint32_t SetSound3DVelocity(SoundBuffer* buffer, float x, float y, float z, bool deferred) {
+  const SoundLock lock;
   return Change3D(buffer, deferred, [&](Sound3DParams& p) { Copy3(p.velocity, x, y, z); });
 }
 
 uint32_t SetSound3DMinDistance(SoundBuffer* buffer, float distance, bool deferred) {
+  const SoundLock lock;
   return Change3D(buffer, deferred, [&](Sound3DParams& p) { p.minDistance = distance; });
 }
 
 uint32_t SetSound3DMaxDistance(SoundBuffer* buffer, float distance, bool deferred) {
+  const SoundLock lock;
   return Change3D(buffer, deferred, [&](Sound3DParams& p) { p.maxDistance = distance; });
 }
 
 uint32_t SetSound3DMode(SoundBuffer* buffer, int mode, bool deferred) {
+  const SoundLock lock;
   return Change3D(buffer, deferred, [&](Sound3DParams& p) { p.mode = mode; });
 }
 

@@ -1,5 +1,7 @@
 #include "sound/SoundInternal.h"
 
+#include <AL/alext.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,10 +23,6 @@ bool ValidFormat(const SoundFormat& format) {
 int WholeFrames(const SoundFormat& format, int bytes) {
   const int frameBytes = format.channels * format.bitsPerSample / 8;
   return bytes - bytes % frameBytes;
-}
-
-uint8_t SilenceByte(const SoundFormat& format) {
-  return format.bitsPerSample == 8 ? 0x80 : 0;
 }
 
 float GainOf(int volume) {
@@ -50,6 +48,8 @@ uint32_t MakeSource(SoundDevice* device, std::shared_ptr<SoundPcm> pcm, uint32_t
   alGenSources(1, &buffer->source);
   if (CheckOpenAL() != kSoundOk) return kSoundErrBackend;
   alSourcei(buffer->source, AL_BUFFER, static_cast<ALint>(buffer->pcm->name));
+  // Stereo data plays left to left and right to right, as written.
+  alSourcei(buffer->source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
   ApplyPlacement(buffer.get());
   if (CheckOpenAL() != kSoundOk) {
     alDeleteSources(1, &buffer->source);
@@ -66,6 +66,10 @@ uint32_t UseBuffer(SoundBuffer* buffer) {
 }
 
 }  // namespace
+
+uint8_t SilenceByte(const SoundFormat& format) {
+  return format.bitsPerSample == 8 ? 0x80 : 0;
+}
 
 SoundPcm::~SoundPcm() {
   if (name != 0) alDeleteBuffers(1, &name);
@@ -106,6 +110,7 @@ void ApplyPlacement(SoundBuffer* buffer) {
 
 uint32_t CreateSoundBuffer(SoundDevice* device, const SoundFormat& format, int bytes, uint32_t caps,
                            SoundBuffer** out) {
+  const SoundLock lock;
   if (out == nullptr) return kSoundErrInvalidParam;
   *out = nullptr;
   if (!ValidFormat(format) || bytes <= 0) return kSoundErrInvalidParam;
@@ -129,17 +134,47 @@ uint32_t CreateSoundBuffer(SoundDevice* device, const SoundFormat& format, int b
   return MakeSource(device, std::move(pcm), caps, out);
 }
 
+uint32_t CreateSoundStreamBuffer(SoundDevice* device, const SoundFormat& format, int bytes,
+                                 int chunkBytes, uint32_t caps, SoundBuffer** out) {
+  const SoundLock lock;
+  if (out == nullptr) return kSoundErrInvalidParam;
+  *out = nullptr;
+  if (!ValidFormat(format) || bytes <= 0 || chunkBytes <= 0 || bytes % chunkBytes != 0 ||
+      WholeFrames(format, chunkBytes) != chunkBytes)
+    return kSoundErrInvalidParam;
+  if ((caps & kSoundCaps3D) != 0 && format.channels != 1) return kSoundErrInvalidParam;
+  if (bytes > kSoundMaxBufferBytes) return kSoundErrOutOfMemory;
+  if (!UseDevice(device)) return kSoundErrInvalidParam;
+  // The memory record holds the format and size; the ring's chunks go to
+  // OpenAL buffers of their own as they play.
+  auto pcm = std::make_shared<SoundPcm>();
+  pcm->format = format;
+  pcm->bytes = bytes;
+  const uint32_t made = MakeSource(device, std::move(pcm), caps, out);
+  if (made != kSoundOk) return made;
+  auto ring = std::make_unique<SoundRing>();
+  ring->data.assign(static_cast<size_t>(bytes), SilenceByte(format));
+  ring->chunkBytes = chunkBytes;
+  ring->notifyId = NextNotifyId();
+  (*out)->ring = std::move(ring);
+  return kSoundOk;
+}
+
 uint32_t DuplicateSoundBuffer(SoundBuffer* source, uint32_t caps, SoundBuffer** out) {
+  const SoundLock lock;
   if (out == nullptr) return kSoundErrInvalidParam;
   *out = nullptr;
   if (uint32_t r = UseBuffer(source); r != kSoundOk) return r;
+  if (source->ring != nullptr) return kSoundErrUnsupported;
   if ((caps & kSoundCaps3D) != 0 && source->pcm->format.channels != 1) return kSoundErrInvalidParam;
   return MakeSource(source->device, source->pcm, caps, out);
 }
 
 void ReleaseSoundBuffer(SoundBuffer* buffer) {
+  const SoundLock lock;
   if (buffer == nullptr) return;
   UseDevice(buffer->device);
+  if (buffer->ring != nullptr) ReleaseStream(buffer);
   alSourceStop(buffer->source);
   alSourcei(buffer->source, AL_BUFFER, 0);
   alDeleteSources(1, &buffer->source);
@@ -149,12 +184,19 @@ void ReleaseSoundBuffer(SoundBuffer* buffer) {
 }
 
 uint32_t GetSoundBufferCaps(SoundBuffer* buffer) {
+  const SoundLock lock;
   return buffer != nullptr ? buffer->caps : 0;
 }
 
 uint32_t LockSoundBuffer(SoundBuffer* buffer, void** data, int* bytes) {
+  const SoundLock lock;
   if (data == nullptr || bytes == nullptr) return kSoundErrInvalidParam;
   if (uint32_t r = UseBuffer(buffer); r != kSoundOk) return r;
+  if (buffer->ring != nullptr) {
+    int second = 0;
+    void* rest = nullptr;
+    return LockSoundRegion(buffer, 0, buffer->pcm->bytes, data, bytes, &rest, &second);
+  }
   if (buffer->isLocked) return kSoundErrLocked;
   if (buffer->lost) return kSoundErrBufferLost;
   buffer->locked.assign(static_cast<size_t>(buffer->pcm->bytes), SilenceByte(buffer->pcm->format));
@@ -165,7 +207,9 @@ uint32_t LockSoundBuffer(SoundBuffer* buffer, void** data, int* bytes) {
 }
 
 uint32_t UnlockSoundBuffer(SoundBuffer* buffer) {
+  const SoundLock lock;
   if (uint32_t r = UseBuffer(buffer); r != kSoundOk) return r;
+  if (buffer->ring != nullptr) return UnlockSoundRegion(buffer);
   if (!buffer->isLocked) return kSoundErrLocked;
   // OpenAL refills only a buffer no source holds: every sharer lets go of
   // it and takes it back at its position and in its state.
@@ -203,8 +247,11 @@ uint32_t UnlockSoundBuffer(SoundBuffer* buffer) {
 }
 
 uint32_t PlaySoundBuffer(SoundBuffer* buffer, bool looping) {
+  const SoundLock lock;
   if (uint32_t r = UseBuffer(buffer); r != kSoundOk) return r;
   if (buffer->lost) return kSoundErrBufferLost;
+  // A ring always loops.
+  if (buffer->ring != nullptr) return PlayStream(buffer);
   alSourcei(buffer->source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
   ALint state = AL_INITIAL;
   alGetSourcei(buffer->source, AL_SOURCE_STATE, &state);
@@ -214,7 +261,9 @@ uint32_t PlaySoundBuffer(SoundBuffer* buffer, bool looping) {
 }
 
 uint32_t StopSoundBuffer(SoundBuffer* buffer) {
+  const SoundLock lock;
   if (uint32_t r = UseBuffer(buffer); r != kSoundOk) return r;
+  if (buffer->ring != nullptr) return StopStream(buffer);
   ALint state = AL_INITIAL;
   alGetSourcei(buffer->source, AL_SOURCE_STATE, &state);
   // A pause keeps the position, as a stopped buffer does here.
@@ -223,6 +272,7 @@ uint32_t StopSoundBuffer(SoundBuffer* buffer) {
 }
 
 uint32_t GetSoundStatus(SoundBuffer* buffer, uint32_t* status) {
+  const SoundLock lock;
   if (status == nullptr) return kSoundErrInvalidParam;
   if (uint32_t r = UseBuffer(buffer); r != kSoundOk) return r;
   ALint state = AL_INITIAL;
@@ -230,7 +280,9 @@ uint32_t GetSoundStatus(SoundBuffer* buffer, uint32_t* status) {
   alGetSourcei(buffer->source, AL_SOURCE_STATE, &state);
   alGetSourcei(buffer->source, AL_LOOPING, &looping);
   *status = 0;
-  if (state == AL_PLAYING) {
+  if (buffer->ring != nullptr) {
+    if (buffer->ring->playing) *status |= kSoundStatusPlaying | kSoundStatusLooping;
+  } else if (state == AL_PLAYING) {
     *status |= kSoundStatusPlaying;
     if (looping == AL_TRUE) *status |= kSoundStatusLooping;
   }
@@ -239,8 +291,13 @@ uint32_t GetSoundStatus(SoundBuffer* buffer, uint32_t* status) {
 }
 
 uint32_t GetSoundPlayPosition(SoundBuffer* buffer, int* bytes) {
+  const SoundLock lock;
   if (bytes == nullptr) return kSoundErrInvalidParam;
   if (uint32_t r = UseBuffer(buffer); r != kSoundOk) return r;
+  if (buffer->ring != nullptr) {
+    *bytes = static_cast<int>(StreamCursor(buffer) % buffer->pcm->bytes);
+    return CheckOpenAL();
+  }
   ALint offset = 0;
   alGetSourcei(buffer->source, AL_BYTE_OFFSET, &offset);
   *bytes = offset;
@@ -248,8 +305,10 @@ uint32_t GetSoundPlayPosition(SoundBuffer* buffer, int* bytes) {
 }
 
 uint32_t SetSoundPlayPosition(SoundBuffer* buffer, int bytes) {
+  const SoundLock lock;
   if (uint32_t r = UseBuffer(buffer); r != kSoundOk) return r;
   if (bytes < 0 || bytes >= buffer->pcm->bytes) return kSoundErrInvalidParam;
+  if (buffer->ring != nullptr) return SetStreamPosition(buffer, bytes);
   ALint state = AL_INITIAL;
   alGetSourcei(buffer->source, AL_SOURCE_STATE, &state);
   // A source that ran to its end starts over from its beginning in OpenAL;
@@ -260,6 +319,7 @@ uint32_t SetSoundPlayPosition(SoundBuffer* buffer, int bytes) {
 }
 
 uint32_t SetSoundVolume(SoundBuffer* buffer, int volume) {
+  const SoundLock lock;
   if (uint32_t r = UseBuffer(buffer); r != kSoundOk) return r;
   if ((buffer->caps & kSoundCapsVolume) == 0) return kSoundErrNoControl;
   if (volume < -10000 || volume > 0) return kSoundErrInvalidParam;
@@ -269,12 +329,14 @@ uint32_t SetSoundVolume(SoundBuffer* buffer, int volume) {
 }
 
 uint32_t GetSoundVolume(SoundBuffer* buffer, int* volume) {
+  const SoundLock lock;
   if (volume == nullptr || buffer == nullptr) return kSoundErrInvalidParam;
   *volume = buffer->volume;
   return kSoundOk;
 }
 
 uint32_t SetSoundFrequency(SoundBuffer* buffer, int frequency) {
+  const SoundLock lock;
   if (uint32_t r = UseBuffer(buffer); r != kSoundOk) return r;
   if ((buffer->caps & kSoundCapsFrequency) == 0) return kSoundErrNoControl;
   if (frequency != 0 && (frequency < 100 || frequency > 200000)) return kSoundErrInvalidParam;
@@ -285,12 +347,14 @@ uint32_t SetSoundFrequency(SoundBuffer* buffer, int frequency) {
 }
 
 uint32_t GetSoundFrequency(SoundBuffer* buffer, int* frequency) {
+  const SoundLock lock;
   if (frequency == nullptr || buffer == nullptr) return kSoundErrInvalidParam;
   *frequency = buffer->frequency != 0 ? buffer->frequency : buffer->pcm->format.samplesPerSecond;
   return kSoundOk;
 }
 
 uint32_t SetSoundPan(SoundBuffer* buffer, int pan) {
+  const SoundLock lock;
   if (uint32_t r = UseBuffer(buffer); r != kSoundOk) return r;
   if ((buffer->caps & kSoundCapsPan) == 0 || (buffer->caps & kSoundCaps3D) != 0)
     return kSoundErrNoControl;
@@ -301,12 +365,14 @@ uint32_t SetSoundPan(SoundBuffer* buffer, int pan) {
 }
 
 uint32_t GetSoundPan(SoundBuffer* buffer, int* pan) {
+  const SoundLock lock;
   if (pan == nullptr || buffer == nullptr) return kSoundErrInvalidParam;
   *pan = buffer->pan;
   return kSoundOk;
 }
 
 uint32_t RestoreSoundBuffer(SoundBuffer* buffer) {
+  const SoundLock lock;
   if (buffer == nullptr) return kSoundErrInvalidParam;
   if (!buffer->lost) return kSoundOk;
   if (buffer->failingRestores > 0) {
@@ -318,9 +384,12 @@ uint32_t RestoreSoundBuffer(SoundBuffer* buffer) {
 }
 
 void MarkSoundBufferLost(SoundBuffer* buffer, int failingRestores) {
+  const SoundLock lock;
   if (buffer == nullptr) return;
   buffer->lost = true;
   buffer->failingRestores = std::max(0, failingRestores);
+  // A lost ring falls silent where it is.
+  if (buffer->ring != nullptr && UseDevice(buffer->device)) StopStream(buffer);
 }
 
 }  // namespace platform

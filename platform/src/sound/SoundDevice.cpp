@@ -3,7 +3,9 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstddef>
 
 namespace platform {
 
@@ -30,8 +32,10 @@ std::vector<ALCint> OutputAttributes(const SoundDevice& device) {
                                          device.channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT,
                                          ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT});
   }
-  attributes.insert(attributes.end(),
-                    {ALC_FREQUENCY, device.samplesPerSecond, ALC_HRTF_SOFT, ALC_FALSE, 0});
+  // No limiter either: its look-ahead would delay every sound, and full-scale
+  // output clips as any mixer's does.
+  attributes.insert(attributes.end(), {ALC_FREQUENCY, device.samplesPerSecond, ALC_HRTF_SOFT,
+                                       ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0});
   return attributes;
 }
 
@@ -83,6 +87,17 @@ void Copy3(float* to, const float* from) {
   std::copy(from, from + 3, to);
 }
 
+// A real device's service thread: feeds the streaming buffers every few
+// milliseconds until the device closes.
+void ServeStreams(SoundDevice* device) {
+  constexpr auto kInterval = std::chrono::milliseconds(5);
+  std::unique_lock<std::recursive_mutex> lock(SoundMutex());
+  while (!device->stopping) {
+    FeedSoundStreams(device);
+    device->wake.wait_for(lock, kInterval, [device] { return device->stopping; });
+  }
+}
+
 }  // namespace
 
 bool IsFinite3(const float v[3]) {
@@ -104,6 +119,7 @@ uint32_t CheckOpenAL() {
 }
 
 SoundDevice* OpenSoundDevice(const SoundOutput& output, uint32_t* result) {
+  const SoundLock lock;
   uint32_t ignored = 0;
   if (result == nullptr) result = &ignored;
   if (output.samplesPerSecond <= 0 || (output.channels != 1 && output.channels != 2)) {
@@ -146,11 +162,22 @@ SoundDevice* OpenSoundDevice(const SoundOutput& output, uint32_t* result) {
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
   ApplyListener(device.get());
   *result = CheckOpenAL();
-  return device.release();
+  SoundDevice* opened = device.release();
+  if (!opened->loopback) opened->service = std::thread(ServeStreams, opened);
+  return opened;
 }
 
 void CloseSoundDevice(SoundDevice* device) {
   if (device == nullptr) return;
+  if (device->service.joinable()) {
+    {
+      const SoundLock lock;
+      device->stopping = true;
+    }
+    device->wake.notify_all();
+    device->service.join();
+  }
+  const SoundLock lock;
   UseDevice(device);
   while (!device->buffers.empty()) ReleaseSoundBuffer(device->buffers.back());
   alcMakeContextCurrent(nullptr);
@@ -161,6 +188,7 @@ void CloseSoundDevice(SoundDevice* device) {
 }
 
 uint32_t GetSpeakerConfig(SoundDevice* device, uint32_t* config) {
+  const SoundLock lock;
   if (device == nullptr || config == nullptr) return kSoundErrInvalidParam;
   if (device->speakerOverride) {
     *config = device->speakerConfig;
@@ -172,6 +200,7 @@ uint32_t GetSpeakerConfig(SoundDevice* device, uint32_t* config) {
 }
 
 void SetSpeakerConfigAnswer(SoundDevice* device, uint32_t result, uint32_t config) {
+  const SoundLock lock;
   if (device == nullptr) return;
   device->speakerOverride = true;
   device->speakerResult = result;
@@ -179,6 +208,7 @@ void SetSpeakerConfigAnswer(SoundDevice* device, uint32_t result, uint32_t confi
 }
 
 uint32_t SetSoundOutputFormat(SoundDevice* device, const SoundFormat& format) {
+  const SoundLock lock;
   if (device == nullptr || format.samplesPerSecond <= 0 || format.channels <= 0 ||
       format.bitsPerSample <= 0)
     return kSoundErrInvalidParam;
@@ -195,15 +225,27 @@ uint32_t SetSoundOutputFormat(SoundDevice* device, const SoundFormat& format) {
 }
 
 uint32_t RenderSound(SoundDevice* device, int16_t* samples, int frames) {
+  const SoundLock lock;
   if (device == nullptr || !device->loopback || samples == nullptr || frames < 0)
     return kSoundErrInvalidParam;
   auto render = LoopbackFunction<RenderSamplesFn>(device->device, "alcRenderSamplesSOFT");
   if (render == nullptr) return kSoundErrUnsupported;
-  render(device->device, samples, frames);
+  // The streaming buffers are fed between small blocks, as the service
+  // thread would feed them while a device plays.
+  const int channels = device->channels;
+  while (frames > 0) {
+    const int block = std::min(frames, kSoundFeedFrames);
+    FeedSoundStreams(device);
+    render(device->device, samples, block);
+    samples += static_cast<ptrdiff_t>(block) * channels;
+    frames -= block;
+  }
+  FeedSoundStreams(device);
   return kSoundOk;
 }
 
 SoundFormat GetSoundOutputFormat(SoundDevice* device) {
+  const SoundLock lock;
   SoundFormat format;
   if (device == nullptr) return format;
   format.channels = device->channels;
@@ -213,27 +255,32 @@ SoundFormat GetSoundOutputFormat(SoundDevice* device) {
 }
 
 uint32_t GetSoundListener(SoundDevice* device, SoundListenerParams* params) {
+  const SoundLock lock;
   if (device == nullptr || params == nullptr) return kSoundErrInvalidParam;
   *params = device->listenerStaged;
   return kSoundOk;
 }
 
 uint32_t SetSoundListener(SoundDevice* device, const SoundListenerParams& params, bool deferred) {
+  const SoundLock lock;
   return ChangeListener(device, deferred, [&](SoundListenerParams& l) { l = params; });
 }
 
 uint32_t SetSoundListenerPosition(SoundDevice* device, float x, float y, float z, bool deferred) {
+  const SoundLock lock;
   const float v[3] = {x, y, z};
   return ChangeListener(device, deferred, [&](SoundListenerParams& l) { Copy3(l.position, v); });
 }
 
 uint32_t SetSoundListenerVelocity(SoundDevice* device, float x, float y, float z, bool deferred) {
+  const SoundLock lock;
   const float v[3] = {x, y, z};
   return ChangeListener(device, deferred, [&](SoundListenerParams& l) { Copy3(l.velocity, v); });
 }
 
 uint32_t SetSoundListenerOrientation(SoundDevice* device, const float front[3], const float top[3],
                                      bool deferred) {
+  const SoundLock lock;
   if (front == nullptr || top == nullptr) return kSoundErrInvalidParam;
   return ChangeListener(device, deferred, [&](SoundListenerParams& l) {
     Copy3(l.front, front);
@@ -242,6 +289,7 @@ uint32_t SetSoundListenerOrientation(SoundDevice* device, const float front[3], 
 }
 
 uint32_t CommitSoundSettings(SoundDevice* device) {
+  const SoundLock lock;
   if (!UseDevice(device)) return kSoundErrInvalidParam;
   if (device->listenerDirty) {
     device->listenerApplied = device->listenerStaged;

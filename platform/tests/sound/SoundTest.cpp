@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -209,6 +210,168 @@ TEST_F(SoundLoopbackTest, TheRateChangesWithTheOutputFormat) {
   ASSERT_EQ(SetSoundOutputFormat(device_.get(), SoundFormat{2, 44100, 16}), kSoundOk);
   EXPECT_EQ(GetSoundOutputFormat(device_.get()).samplesPerSecond, 44100);
   EXPECT_EQ(GetSoundOutputFormat(device_.get()).channels, 2);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace platform;
+
+// A stereo ring of four chunks of 256 frames whose frame i holds i + 1 on
+// both channels, so that every rendered frame names the byte it came from.
+class SoundStreamTest : public SoundLoopbackTest {
+ protected:
+  static constexpr int kChunkBytes = 1024;
+  static constexpr int kRingBytes = 4 * kChunkBytes;
+  static constexpr int kRingFrames = kRingBytes / 4;
+
+  SoundBuffer* Ring() {
+    SoundBuffer* ring = nullptr;
+    EXPECT_EQ(CreateSoundStreamBuffer(device_.get(), SoundFormat{2, kRate, 16}, kRingBytes,
+                                      kChunkBytes, 0, &ring),
+              kSoundOk);
+    if (ring == nullptr) return nullptr;
+    void* first = nullptr;
+    void* second = nullptr;
+    int firstBytes = 0;
+    int secondBytes = 0;
+    EXPECT_EQ(LockSoundRegion(ring, 0, kRingBytes, &first, &firstBytes, &second, &secondBytes),
+              kSoundOk);
+    EXPECT_EQ(firstBytes, kRingBytes);
+    EXPECT_EQ(second, nullptr);
+    auto* frames = static_cast<int16_t*>(first);
+    for (int i = 0; i < kRingFrames; ++i)
+      frames[2 * i] = frames[2 * i + 1] = static_cast<int16_t>(i + 1);
+    EXPECT_EQ(UnlockSoundRegion(ring), kSoundOk);
+    return ring;
+  }
+
+  // The ring frame each rendered frame came from (-1 for silence), read
+  // off the left channel; OpenAL may dither by one step.
+  static std::vector<int> Sources(const std::vector<int16_t>& rendered) {
+    std::vector<int> frames;
+    for (size_t i = 0; i < rendered.size(); i += 2) {
+      const int v = rendered[i];
+      frames.push_back(v > 1 ? v - 1 : (v < -1 ? -2 : -1));
+    }
+    return frames;
+  }
+
+  // Whether frames continue the ring from start, looping, within a step.
+  static ::testing::AssertionResult Continues(const std::vector<int>& frames, int start) {
+    for (size_t i = 0; i < frames.size(); ++i) {
+      const int expected = static_cast<int>((start + i) % kRingFrames);
+      if (std::abs(frames[i] - expected) > 1 && !(expected < 2 && frames[i] == -1))
+        return ::testing::AssertionFailure()
+               << "frame " << i << " came from " << frames[i] << ", not " << expected;
+    }
+    return ::testing::AssertionSuccess();
+  }
+};
+
+TEST_F(SoundStreamTest, ARingPlaysLoopingAndItsCursorCountsTheBytesPlayed) {
+  SoundBuffer* ring = Ring();
+  ASSERT_NE(ring, nullptr);
+  ASSERT_EQ(PlaySoundBuffer(ring, false), kSoundOk);
+  uint32_t status = 0;
+  ASSERT_EQ(GetSoundStatus(ring, &status), kSoundOk);
+  EXPECT_EQ(status & (kSoundStatusPlaying | kSoundStatusLooping),
+            kSoundStatusPlaying | kSoundStatusLooping);
+  EXPECT_TRUE(Continues(Sources(test_support::RenderFrames(device_.get(), 2500)), 0));
+  int cursor = -1;
+  ASSERT_EQ(GetSoundPlayPosition(ring, &cursor), kSoundOk);
+  EXPECT_EQ(cursor, (2500 % kRingFrames) * 4);
+}
+
+TEST_F(SoundStreamTest, WritesAheadOfTheCursorAreHeardAndWrappingRegionsComeInTwoParts) {
+  SoundBuffer* ring = Ring();
+  ASSERT_NE(ring, nullptr);
+  ASSERT_EQ(PlaySoundBuffer(ring, true), kSoundOk);
+  test_support::RenderFrames(device_.get(), 100);
+  // Silence over the last chunk and the first, ahead of the cursor.
+  void* first = nullptr;
+  void* second = nullptr;
+  int firstBytes = 0;
+  int secondBytes = 0;
+  ASSERT_EQ(LockSoundRegion(ring, 3 * kChunkBytes, 2 * kChunkBytes, &first, &firstBytes, &second,
+                            &secondBytes),
+            kSoundOk);
+  EXPECT_EQ(firstBytes, kChunkBytes);
+  EXPECT_EQ(secondBytes, kChunkBytes);
+  void* again = nullptr;
+  int againBytes = 0;
+  EXPECT_EQ(LockSoundRegion(ring, 0, 4, &again, &againBytes, &again, &againBytes), kSoundErrLocked);
+  std::memset(first, 0, static_cast<size_t>(firstBytes));
+  std::memset(second, 0, static_cast<size_t>(secondBytes));
+  ASSERT_EQ(UnlockSoundRegion(ring), kSoundOk);
+  const std::vector<int> frames = Sources(test_support::RenderFrames(device_.get(), 1400));
+  // Frames 100..767 of the ring, then two silent chunks, then frame 256 on.
+  EXPECT_TRUE(Continues({frames.begin(), frames.begin() + 668}, 100));
+  for (size_t i = 668; i < 668 + 512; ++i) ASSERT_EQ(frames[i], -1) << i;
+  EXPECT_TRUE(Continues({frames.begin() + 668 + 512, frames.end()}, 256));
+}
+
+TEST_F(SoundStreamTest, CrossedPositionsRaiseTheNotificationUntilItIsRead) {
+  SoundBuffer* ring = Ring();
+  ASSERT_NE(ring, nullptr);
+  const int positions[] = {kChunkBytes - 1, 2 * kChunkBytes - 1, 3 * kChunkBytes - 1,
+                           4 * kChunkBytes - 1};
+  ASSERT_EQ(SetSoundNotifyPositions(ring, positions, 4), kSoundOk);
+  EXPECT_GT(GetSoundNotifyId(ring), 0);
+  ASSERT_EQ(PlaySoundBuffer(ring, true), kSoundOk);
+  // Every chunk end, twice round the ring: only the crossing raises it.
+  for (int chunk = 0; chunk < 8; ++chunk) {
+    SCOPED_TRACE(chunk);
+    test_support::RenderFrames(device_.get(), 192);
+    EXPECT_FALSE(TakeSoundNotification(ring));
+    test_support::RenderFrames(device_.get(), 64);
+    EXPECT_TRUE(TakeSoundNotification(ring));
+    EXPECT_FALSE(TakeSoundNotification(ring));
+  }
+}
+
+TEST_F(SoundStreamTest, AStopKeepsThePositionAndASetPositionPlaysFromThere) {
+  SoundBuffer* ring = Ring();
+  ASSERT_NE(ring, nullptr);
+  ASSERT_EQ(PlaySoundBuffer(ring, true), kSoundOk);
+  test_support::RenderFrames(device_.get(), 300);
+  ASSERT_EQ(StopSoundBuffer(ring), kSoundOk);
+  int cursor = -1;
+  ASSERT_EQ(GetSoundPlayPosition(ring, &cursor), kSoundOk);
+  EXPECT_EQ(cursor, 1200);
+  for (int f : Sources(test_support::RenderFrames(device_.get(), 300))) ASSERT_EQ(f, -1);
+  ASSERT_EQ(PlaySoundBuffer(ring, true), kSoundOk);
+  EXPECT_TRUE(Continues(Sources(test_support::RenderFrames(device_.get(), 400)), 300));
+  ASSERT_EQ(SetSoundPlayPosition(ring, 2048), kSoundOk);
+  EXPECT_TRUE(Continues(Sources(test_support::RenderFrames(device_.get(), 400)), 512));
+}
+
+TEST_F(SoundStreamTest, RingsRefuseWhatTheyCannotDo) {
+  SoundBuffer* ring = nullptr;
+  const SoundFormat format{2, kRate, 16};
+  EXPECT_EQ(CreateSoundStreamBuffer(device_.get(), format, 1000, 300, 0, &ring),
+            kSoundErrInvalidParam);  // chunks that do not divide the ring
+  EXPECT_EQ(CreateSoundStreamBuffer(device_.get(), format, 1026, 513, 0, &ring),
+            kSoundErrInvalidParam);  // a chunk of part frames
+  EXPECT_EQ(CreateSoundStreamBuffer(device_.get(), format, 1024, 256, kSoundCaps3D, &ring),
+            kSoundErrInvalidParam);  // 3D needs mono
+  ring = Ring();
+  ASSERT_NE(ring, nullptr);
+  SoundBuffer* copy = nullptr;
+  EXPECT_EQ(DuplicateSoundBuffer(ring, 0, &copy), kSoundErrUnsupported);
+  void* first = nullptr;
+  void* second = nullptr;
+  int a = 0;
+  int b = 0;
+  EXPECT_EQ(LockSoundRegion(ring, kRingBytes, 4, &first, &a, &second, &b), kSoundErrInvalidParam);
+  const int outside = kRingBytes;
+  EXPECT_EQ(SetSoundNotifyPositions(ring, &outside, 1), kSoundErrInvalidParam);
+  MarkSoundBufferLost(ring, 0);
+  EXPECT_EQ(PlaySoundBuffer(ring, true), kSoundErrBufferLost);
+  EXPECT_EQ(LockSoundRegion(ring, 0, 4, &first, &a, &second, &b), kSoundErrBufferLost);
+  EXPECT_EQ(RestoreSoundBuffer(ring), kSoundOk);
+  EXPECT_EQ(PlaySoundBuffer(ring, true), kSoundOk);
 }
 
 }  // namespace
