@@ -23,6 +23,7 @@
 //   ECarryActionServices  the vehicles' rescue helicopter stretcher, the
 //                         boat transporter's boat test and the crane's arm
 //                         and hook; the environment's hose
+#include "Game/freeplay/EFreeplay.h"
 #include "Game/campaign/GameCampaign.h"
 #include "Game/squad/ESquadArrivals.h"
 #include "Game/squad/ESquadVehicleCatalogue.h"
@@ -241,6 +242,10 @@ class GameSquadContext final : public ESquadGameContext {
   bool IsFreePlay() const override {
     const Game* game = GetGameController();
     return game != nullptr && game->IsFreePlay();
+  }
+  bool IsFreeplayBaseVehicle(const char* prototype) const override {
+    const EFreeplay* freeplay = EFreeplay::GetInstance();
+    return freeplay != nullptr && freeplay->GetBaseVehicleCount(prototype) >= 0;
   }
   bool HasMission() const override {
     const Game* game = GetGameController();
