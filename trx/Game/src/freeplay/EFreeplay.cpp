@@ -9,10 +9,13 @@
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectVars.h"
 #include "world/actors/ActorType.h"
+#include "objects/persons/EPerson.h"
+#include "world/mapactors/ETrigger.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -71,6 +74,33 @@ bool ValidKind(int kind) {
   return kind >= 0 && kind < kFPEventKinds;
 }
 
+constexpr char kContaminationPrefix[] = "industry_contam";
+constexpr uint32_t kMissionCollectMask = 26;
+
+EActor* FindByName(const EScene& scene, ActorType type, const BLString& name) {
+  const EScene::ActorMap* map = scene.GetActorMap(type);
+  if (map == nullptr) return nullptr;
+  for (auto* node = map->GetFirst(); node != nullptr; node = map->GetNext(node))
+    if (node->GetValue() != nullptr && BLStrICmp(node->GetValue()->GetName(), name) == 0)
+      return node->GetValue();
+  return nullptr;
+}
+
+EActor* FindById(int id) {
+  EScene* scene = EScene::GetInstance();
+  return scene != nullptr && id >= 0 ? scene->GetActor(id) : nullptr;
+}
+
+bool StartsWithNoCase(const BLString& text, const char* prefix) {
+  const size_t length = std::char_traits<char>::length(prefix);
+  if (static_cast<size_t>(text.Length()) < length) return false;
+  for (size_t i = 0; i < length; ++i) {
+    const auto a = static_cast<unsigned char>(text.GetText()[i]);
+    if (std::tolower(a) != static_cast<unsigned char>(prefix[i])) return false;
+  }
+  return true;
+}
+
 bool ReloadFreeplayParameters(const BLString&) {
   if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->LoadParameters();
   return true;
@@ -120,6 +150,62 @@ float EFreeplayEvent::GetFrequency(const EFreeplay& freeplay) const {
 
 std::unique_ptr<EFreeplayEvent> EFreeplayServices::MakeEvent(int kind) {
   return std::make_unique<EFreeplayEvent>(kind);
+}
+
+std::vector<EFreeplayContamination> EFreeplayServices::FindContaminations() {
+  std::vector<EFreeplayContamination> sites;
+  const EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return sites;
+  for (ActorType type : {ACTOR_HOUSE, ACTOR_OPEN_HOUSE}) {
+    const EScene::ActorMap* houses = scene->GetActorMap(type);
+    if (houses == nullptr) continue;
+    for (auto* node = houses->GetFirst(); node != nullptr; node = houses->GetNext(node)) {
+      const EActor* house = node->GetValue();
+      if (house == nullptr || !StartsWithNoCase(house->GetName(), kContaminationPrefix)) continue;
+      EFreeplayContamination site;
+      site.house = house->GetID();
+      if (const EActor* object = FindByName(*scene, ACTOR_OBJECT, house->GetName()))
+        site.object = object->GetID();
+      if (const EActor* trigger = FindByName(*scene, ACTOR_TRIGGER, house->GetName()))
+        site.trigger = trigger->GetID();
+      sites.push_back(site);
+    }
+  }
+  return sites;
+}
+
+void EFreeplayServices::SetContaminationActive(const EFreeplayContamination& site, bool active) {
+  if (auto* trigger = dynamic_cast<ETrigger*>(FindById(site.trigger))) trigger->SetActive(active);
+  if (auto* object = dynamic_cast<EGenericObject*>(FindById(site.object))) {
+    if (active)
+      object->StartParticleEffect();
+    else
+      object->StopParticleEffect();
+  }
+}
+
+bool EFreeplayServices::HouseExists(int house) const {
+  return FindById(house) != nullptr;
+}
+
+bool EFreeplayServices::IsHouseBurning(int house) const {
+  const auto* object = dynamic_cast<const EGenericObject*>(FindById(house));
+  return object != nullptr && object->IsBurning();
+}
+
+bool EFreeplayServices::ContaminatePeopleIn(int triggerId) {
+  auto* trigger = dynamic_cast<ETrigger*>(FindById(triggerId));
+  if (trigger == nullptr) return false;
+  trigger->CollectObjects(kMissionCollectMask);
+  const BLList<EActor*>& found = trigger->GetFoundObjects();
+  for (auto* node = found.GetHead(); node != nullptr; node = node->GetNext()) {
+    auto* person = dynamic_cast<EPerson*>(node->GetValue());
+    if (person == nullptr || person->GetVehicle() != nullptr || person->GetCarrierId() >= 0 ||
+        person->IsContaminated())
+      continue;
+    person->ExposeContamination(CONTAMINATION_CHEMICAL);
+  }
+  return true;
 }
 
 int EFreeplayServices::GetSquadPrice(EGenericObject* vehicle) const {

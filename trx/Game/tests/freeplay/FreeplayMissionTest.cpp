@@ -8,6 +8,7 @@
 #include "baselib_test/RecordingConsole.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectVars.h"
+#include "world/mapactors/ETrigger.h"
 #include "world/scene/EScene.h"
 
 #include <gtest/gtest.h>
@@ -332,6 +333,39 @@ TEST_F(FreeplayMissionTest, TheReloadCommandReadsTheParametersAgain) {
   EXPECT_TRUE(BLCommandRegistry::GetInstance()->Execute("reloadfreeplayparameters"));
   EXPECT_EQ(freeplay->GetReloadCount(), 2);
   EXPECT_EQ(freeplay->GetParameters().startBudget, 100000);
+}
+
+TEST_F(FreeplayMissionTest, TheSceneSitesAreTheHousesOfTheNameWithTheirObjectAndTrigger) {
+  auto add = [&](EActor* actor, const char* name) {
+    actor->SetName(name);
+    scene.AddActor(actor, false);
+    return actor;
+  };
+  EActor* house = add(new EGenericObject(ACTOR_HOUSE), "Industry_Contam_1");
+  EActor* open = add(new EGenericObject(ACTOR_OPEN_HOUSE), "industry_contam_2");
+  add(new EGenericObject(ACTOR_HOUSE), "house");
+  EActor* leak = add(new EGenericObject(ACTOR_OBJECT), "INDUSTRY_CONTAM_1");
+  auto* trigger = static_cast<ETrigger*>(add(new ETrigger, "industry_contam_1"));
+  trigger->SetActive(true);
+
+  EFreeplayServices plain;
+  std::vector<EFreeplayContamination> sites = plain.FindContaminations();
+  ASSERT_EQ(sites.size(), 2u);
+  EXPECT_EQ(sites[0].house, house->GetID());
+  EXPECT_EQ(sites[0].object, leak->GetID());
+  EXPECT_EQ(sites[0].trigger, trigger->GetID());
+  EXPECT_EQ(sites[1].house, open->GetID());
+  EXPECT_EQ(sites[1].object, -1);
+  EXPECT_EQ(sites[1].trigger, -1);
+  plain.SetContaminationActive(sites[0], false);
+  EXPECT_FALSE(trigger->IsActive());
+  EXPECT_TRUE(plain.HouseExists(house->GetID()));
+  EXPECT_FALSE(plain.IsHouseBurning(house->GetID()));
+  EXPECT_TRUE(plain.ContaminatePeopleIn(trigger->GetID()));
+  EXPECT_FALSE(plain.ContaminatePeopleIn(-1));
+  const int houseId = house->GetID();
+  scene.Clear();
+  EXPECT_FALSE(plain.HouseExists(houseId));
 }
 
 }  // namespace

@@ -92,24 +92,14 @@ class EFreeplayServices {
   }
   // The industry sites of the scene, their leak shown or hidden (trigger
   // active, particle effect running), whether the house still exists and
-  // burns, and the people in the trigger exposed to the chemical.
-  virtual std::vector<EFreeplayContamination> FindContaminations() { return {}; }
-  virtual void SetContaminationActive(const EFreeplayContamination& site, bool active) {
-    (void)site, (void)active;
-  }
-  virtual bool HouseExists(int house) const {
-    (void)house;
-    return false;
-  }
-  virtual bool IsHouseBurning(int house) const {
-    (void)house;
-    return false;
-  }
-  // False when the trigger is gone.
-  virtual bool ContaminatePeopleIn(int trigger) {
-    (void)trigger;
-    return false;
-  }
+  // burns, and the people in the trigger exposed to the chemical (those in
+  // no vehicle, not carried and not contaminated yet). False when the
+  // trigger is gone.
+  virtual std::vector<EFreeplayContamination> FindContaminations();
+  virtual void SetContaminationActive(const EFreeplayContamination& site, bool active);
+  virtual bool HouseExists(int house) const;
+  virtual bool IsHouseBurning(int house) const;
+  virtual bool ContaminatePeopleIn(int trigger);
   // The catalogue price of a squad vehicle's prototype, -1 when it is not
   // in the catalogue (the default asks the squad vehicle catalogue).
   virtual int GetSquadPrice(EGenericObject* vehicle) const;
