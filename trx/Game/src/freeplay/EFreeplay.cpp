@@ -10,6 +10,7 @@
 #include "objects/core/EObjectVars.h"
 #include "world/actors/ActorType.h"
 #include "objects/persons/EPerson.h"
+#include "platform/Timer.h"
 #include "world/mapactors/ETrigger.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
@@ -206,6 +207,10 @@ bool EFreeplayServices::ContaminatePeopleIn(int triggerId) {
     person->ExposeContamination(CONTAMINATION_CHEMICAL);
   }
   return true;
+}
+
+uint32_t EFreeplayServices::GetSystemTicks() const {
+  return platform::TickCountMilliseconds();
 }
 
 int EFreeplayServices::GetSquadPrice(EGenericObject* vehicle) const {

@@ -72,7 +72,7 @@ class EFreeplayServices {
   // The fourteen events, one per kind; the default is the plain event.
   virtual std::unique_ptr<EFreeplayEvent> MakeEvent(int kind);
   // The system clock's tick count (the seed when the file gives none).
-  virtual uint32_t GetSystemTicks() const { return 0; }
+  virtual uint32_t GetSystemTicks() const;
   // The soundtrack: a track at a level, and the seconds left of its piece
   // (0 when none plays).
   virtual void PlayTrack(const char* track, int level) { (void)track, (void)level; }
