@@ -3,6 +3,7 @@
 // squad vehicle leaving, the cheats and the industry sites.
 #include "Game/freeplay/EFreeplay.h"
 
+#include "Game/freeplay/GameFreeplay.h"
 #include "Game/game/GameVars.h"
 #include "baselib/console/BLCommand.h"
 #include "baselib_test/RecordingConsole.h"
@@ -366,6 +367,26 @@ TEST_F(FreeplayMissionTest, TheSceneSitesAreTheHousesOfTheNameWithTheirObjectAnd
   const int houseId = house->GetID();
   scene.Clear();
   EXPECT_FALSE(plain.HouseExists(houseId));
+}
+
+TEST_F(FreeplayMissionTest, TheGamesPauseStopsTheWeatherSoundsOfTheFreePlayThatRuns) {
+  class PausedSounds : public EFreeplaySoundServices {
+   public:
+    int StartLoop(const char*, int) override { return 5; }
+    void SetPaused(int sound, bool paused) override { calls.emplace_back(sound, paused); }
+    std::vector<std::pair<int, bool>> calls;
+  } sounds;
+  EFreeplaySoundServices::Set(&sounds);
+  GameFreeplayServices* game = GameFreeplayServices::Get();
+  game->Pause();  // no free play: nothing
+  Begin();
+  freeplay->GetParameters().timeZones[0].weather.sound = "mod:Audio/rain.wav";
+  Ticks(20 * 8);  // three game minutes at 24 are 7.5 s
+  game->Pause();
+  game->Resume();
+  EXPECT_EQ(sounds.calls, (std::vector<std::pair<int, bool>>{{5, true}, {5, false}}));
+  freeplay.reset();
+  EFreeplaySoundServices::Set(nullptr);
 }
 
 }  // namespace
