@@ -27,6 +27,7 @@
 //   ESceneAudioServices   the audio's sound slots and listener; the input
 //                         manager's held controls and keys
 #include "Game/campaign/GameCampaign.h"
+#include "Game/freeplay/EFreeplay.h"
 #include "Game/game/Game.h"
 #include "Game/squad/ESquadArrivals.h"
 #include "Game/squad/ESquadVehicleCatalogue.h"
@@ -258,6 +259,10 @@ class GameSquadContext final : public ESquadGameContext {
   bool IsFreePlay() const override {
     const Game* game = GetGameController();
     return game != nullptr && game->IsFreePlay();
+  }
+  bool IsFreeplayBaseVehicle(const char* prototype) const override {
+    const EFreeplay* freeplay = EFreeplay::GetInstance();
+    return freeplay != nullptr && freeplay->GetBaseVehicleCount(prototype) >= 0;
   }
   bool HasMission() const override {
     const Game* game = GetGameController();

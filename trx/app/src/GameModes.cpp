@@ -96,8 +96,12 @@ void CreateGameObjects() {
 
 void DestroyGameObjects() {
   QuitEditor();
-  // Its destructor clears the program-wide pointer.
-  delete EFreeplay::GetInstance();
+  // Its destructor clears the program-wide pointer; the Game lets go of it
+  // first when it is its mission.
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) {
+    if (g_game != nullptr && g_game->GetMission() == freeplay) g_game->SetMission(nullptr);
+    delete freeplay;
+  }
 
   GameSingletonOf<EAwardManager>::Destroy();
   GameSingletonOf<ECampaign>::Destroy();

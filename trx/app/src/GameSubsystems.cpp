@@ -39,8 +39,6 @@ class StandInEditor final : public EEditor {
 
 class StandInPlayerCommands final : public EPlayerCommands {};
 
-EFreeplay* g_freeplay = nullptr;
-
 CTrxGuiManager g_defaultGui;
 CTrxGuiManager* g_gui = nullptr;
 
@@ -79,18 +77,6 @@ EEditor* EEditor::MakeDefault() {
 }
 EPlayerCommands* EPlayerCommands::MakeDefault() {
   return new (std::nothrow) StandInPlayerCommands();
-}
-
-EFreeplay::EFreeplay() {
-  g_freeplay = this;
-}
-
-EFreeplay::~EFreeplay() {
-  if (g_freeplay == this) g_freeplay = nullptr;
-}
-
-EFreeplay* EFreeplay::GetInstance() {
-  return g_freeplay;
 }
 
 CTrxGuiManager* CTrxGuiManager::Get() {

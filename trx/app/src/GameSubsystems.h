@@ -29,6 +29,7 @@
 // Main thread only.
 #pragma once
 
+#include "Game/freeplay/EFreeplay.h"
 #include "Game/game/Game.h"
 #include "Game/mods/EModManager.h"
 #include "Game/squad/ESquadVehicleCatalogue.h"
@@ -144,17 +145,8 @@ class GameScene {
 // The Game controller (Game/game/Game.h) exists while a game runs; the
 // program makes it with Game::MakeDefault.
 
-// The free-play mission object. It keeps itself in a program-wide pointer
-// from construction to destruction.
-class EFreeplay {
- public:
-  EFreeplay();
-  virtual ~EFreeplay();
-  EFreeplay(const EFreeplay&) = delete;
-  EFreeplay& operator=(const EFreeplay&) = delete;
-  // Null when there is none.
-  static EFreeplay* GetInstance();
-};
+// The free-play mission object (Game/freeplay/EFreeplay.h) keeps itself in
+// a program-wide pointer from construction to destruction.
 
 // The map editor's main object (Map editor core); exists only while the
 // editor runs, and answers the world model's editor questions meanwhile.

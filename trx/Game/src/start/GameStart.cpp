@@ -2,6 +2,7 @@
 // default map after a change of mod.
 #include "Game/start/GameStart.h"
 
+#include "Game/freeplay/EFreeplay.h"
 #include "Game/squad/ESquadArrivals.h"
 #include "Game/squad/ESquadVehicleCatalogue.h"
 #include "Game/campaign/GameCampaign.h"
@@ -121,7 +122,13 @@ void GameStartHooks::ReloadSquadCatalogue() {
 }
 
 void GameStartHooks::CreateFreeplay(Game& game) {
-  game.SetMission(new EMission());
+  auto* freeplay = new EFreeplay();
+  freeplay->SetGame(&game);
+  game.SetMission(freeplay);
+}
+
+void GameStartHooks::BeginFreeplay(bool challenge) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->Begin(challenge);
 }
 
 EMissionScriptHost* EMissionScriptHost::Get() {

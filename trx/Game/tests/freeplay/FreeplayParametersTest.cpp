@@ -3,11 +3,16 @@
 // defects.
 #include "Game/freeplay/EFreeplayParameters.h"
 
+#include "Game/freeplay/EFreeplayTimeZones.h"
+#include "Game/squad/ESquadVehicleCatalogue.h"
+
 #include "baselib/xml/XmlDocument.h"
 #include "baselib_test/RecordingConsole.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -139,6 +144,49 @@ TEST(FreeplayBaseVehicles, TheFirstCountOfAPrototypeStays) {
   ASSERT_EQ(vehicles.size(), 2u);
   EXPECT_EQ(vehicles[BLString("a.txp")], 2);
   EXPECT_EQ(vehicles[BLString("b.txp")], 0);
+}
+
+std::string ReadDataFile(const char* relative) {
+  std::ifstream file(std::string(TARVEX_SOURCE_DATA_DIR) + "/" + relative, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST_F(FreeplayParametersTest, TwoZonesAtOneTimeBothStayAndTheFirstFoundCovers) {
+  ASSERT_TRUE(Load(R"(<p><timezones>
+    <timezone starttime="8:00"><Murderer factor="2"/></timezone>
+    <timezone starttime="8:00"><Murderer factor="3"/></timezone>
+  </timezones></p>)"));
+  ASSERT_EQ(parameters.timeZones.size(), 2u);
+  EFreeplayTimeZones zones;
+  zones.SetTable(&parameters.timeZones);
+  EXPECT_EQ(zones.FindTimeZone(8, 0), 0);
+  EXPECT_EQ(zones.FindTimeZone(9, 0), 1);
+  EXPECT_FLOAT_EQ(parameters.timeZones[0].murderer, 2.0f);
+}
+
+// The game's own files read without a defect.
+TEST_F(FreeplayParametersTest, TheGameDataReadsCleanly) {
+  const std::string text = ReadDataFile("Specs/freeplayparameters.xml");
+  ASSERT_FALSE(text.empty());
+  ASSERT_TRUE(Load(text));
+  EXPECT_EQ(parameters.timeZones.size(), 4u);
+  EXPECT_STREQ(parameters.timeZones[2].weather.sound.GetText(), "mod:Audio/FX/weather/rain.wav");
+  EXPECT_FLOAT_EQ(parameters.timeZones[3].personTraffic, 3.0f);
+
+  const std::string base = ReadDataFile("Specs/freeplaybase.xml");
+  XmlDocument document;
+  ASSERT_TRUE(document.LoadBytes(base.data(), base.size()));
+  EFreeplayBaseVehicles vehicles;
+  ReadFreeplayBaseVehicles(document, vehicles);
+  EXPECT_EQ(vehicles.size(), 5u);
+
+  const std::string catalogueText = ReadDataFile("Specs/vehicles.xml");
+  ESquadVehicleCatalogue catalogue(ESquadVehicleCatalogue::kEmpty);
+  ASSERT_TRUE(catalogue.ReadBytes(catalogueText.data(), catalogueText.size(), "vehicles.xml"));
+  EXPECT_EQ(catalogue.GetGroups().size(), 4u);
+  for (const auto& entry : vehicles)
+    EXPECT_NE(catalogue.FindVehicle(entry.first.GetText()), nullptr) << entry.first.GetText();
+  for (const std::string& line : console.lines) EXPECT_NE(line.rfind('?', 0), 0u) << line;
 }
 
 }  // namespace

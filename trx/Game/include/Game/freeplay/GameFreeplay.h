@@ -15,8 +15,10 @@ class GameFreeplayServices {
  public:
   virtual ~GameFreeplayServices() = default;
 
-  virtual void Pause() {}
-  virtual void Resume() {}
+  // By default the weather sounds of the free play that runs stop or play
+  // on.
+  virtual void Pause();
+  virtual void Resume();
 
   virtual void OnObjectBurnedDown(EGenericObject* object) { (void)object; }
   virtual void OnObjectMovedByPhysics(EGenericObject* object) { (void)object; }

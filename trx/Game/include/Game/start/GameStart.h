@@ -77,10 +77,10 @@ class GameStartHooks {
     return false;
   }
   // --- Free play ---
-  // Makes the free-play mission current (the Game owns it); the default
-  // makes a plain one.
+  // Makes the free-play mission current (the Game owns it), and begins it
+  // once the map is loaded.
   virtual void CreateFreeplay(Game& game);
-  virtual void BeginFreeplay(bool challenge) { (void)challenge; }
+  virtual void BeginFreeplay(bool challenge);
   // --- The mod's data read again after the default map ---
   // By default the squad vehicle catalogue's Reload, when it exists.
   virtual void ReloadSquadCatalogue();

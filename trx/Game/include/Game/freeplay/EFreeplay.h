@@ -1,0 +1,204 @@
+// EFreeplay: the endless game mode's mission. Instead of a script it drives
+// the free-play map itself: each game tick it sets the clock's speed, moves
+// through the day's time zones and weather, pays the daily earning, starts
+// random incidents (at most one per tick) and watches the cheats. One
+// exists at a time (GetInstance); the Game owns it as its current mission.
+// What it needs of the interface, the soundtrack and the scene is
+// EFreeplayServices. The incidents themselves, the clean-up, the railway
+// and the score are the events' and the tasks' (EFreeplayEvent); the plain
+// events start nothing yet. Main thread only.
+#pragma once
+
+#include "Game/freeplay/EFreeplayParameters.h"
+#include "Game/freeplay/EFreeplayTimeZones.h"
+#include "Game/mission/EMission.h"
+#include "Game/mission/EMissionBudget.h"
+#include "baselib/system/RandomGenerator.h"
+#include "ostra71/math/OstVector.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class EFreeplay;
+class EScene;
+class Game;
+
+// One kind of incident: how often it comes and the attempt to start one.
+class EFreeplayEvent {
+ public:
+  explicit EFreeplayEvent(int kind);
+  virtual ~EFreeplayEvent() = default;
+  EFreeplayEvent(const EFreeplayEvent&) = delete;
+  EFreeplayEvent& operator=(const EFreeplayEvent&) = delete;
+
+  int GetKind() const { return m_kind; }
+  // "ID_FREEPLAY_EVENT_" and the kind's word: the incident line's text.
+  const char* GetTextId() const;
+  // Expected incidents per 600 s of game time at factor 1: the parameter
+  // file's, times the time zone's factor for pickpocketing, running amok,
+  // murder and shoplifting, times the weather's flash factor for strikes.
+  virtual float GetFrequency(const EFreeplay& freeplay) const;
+  // Only the gas explosion may not be the first incident of a game.
+  virtual bool MayComeFirst() const;
+  // The soundtrack level a start raises the music to (0 none).
+  float GetMusicLevel() const;
+  // Tries to set an incident going; true when one started, with its
+  // position filled in. The plain event starts none.
+  virtual bool Start(EFreeplay& freeplay, OstVector_cl& position) {
+    (void)freeplay, (void)position;
+    return false;
+  }
+  // After each parameter load: the area and the derived values again.
+  virtual void Reset(const EFreeplayParameters& parameters) { (void)parameters; }
+
+ private:
+  int m_kind;
+};
+
+// An industry site: a house whose name begins with "industry_contam", the
+// object of its name that shows the leak and the trigger of its name whose
+// people are contaminated while the house burns.
+struct EFreeplayContamination {
+  int house = -1;
+  int object = -1;
+  int trigger = -1;
+  bool active = false;
+};
+
+class EFreeplayServices {
+ public:
+  virtual ~EFreeplayServices() = default;
+  // The fourteen events, one per kind; the default is the plain event.
+  virtual std::unique_ptr<EFreeplayEvent> MakeEvent(int kind);
+  // The system clock's tick count (the seed when the file gives none).
+  virtual uint32_t GetSystemTicks() const;
+  // The soundtrack: a track at a level, and the seconds left of its piece
+  // (0 when none plays).
+  virtual void PlayTrack(const char* track, int level) { (void)track, (void)level; }
+  virtual float GetTrackTimeLeft() const { return 0.0f; }
+  // The interface: the infobar's score, the budget display, the earning
+  // message with its amount, a started incident on the radar and in the
+  // objectives (with the scene's time), the end dialog.
+  virtual void ShowScore(const char* score) { (void)score; }
+  virtual void RefreshBudget() {}
+  virtual void ShowEarning(int amount) { (void)amount; }
+  virtual void ShowIncident(const char* textId, int hour, int minute,
+                            const OstVector_cl& position) {
+    (void)textId, (void)hour, (void)minute, (void)position;
+  }
+  virtual void ShowEndDialog(const char* titleId, const char* textId) {
+    (void)titleId, (void)textId;
+  }
+  // The industry sites of the scene, their leak shown or hidden (trigger
+  // active, particle effect running), whether the house still exists and
+  // burns, and the people in the trigger exposed to the chemical (those in
+  // no vehicle, not carried and not contaminated yet). False when the
+  // trigger is gone.
+  virtual std::vector<EFreeplayContamination> FindContaminations();
+  virtual void SetContaminationActive(const EFreeplayContamination& site, bool active);
+  virtual bool HouseExists(int house) const;
+  virtual bool IsHouseBurning(int house) const;
+  virtual bool ContaminatePeopleIn(int trigger);
+  // The catalogue price of a squad vehicle's prototype, -1 when it is not
+  // in the catalogue (the default asks the squad vehicle catalogue).
+  virtual int GetSquadPrice(EGenericObject* vehicle) const;
+
+  // Never null; Set(nullptr) installs the default again.
+  static EFreeplayServices* Get();
+  static void Set(EFreeplayServices* services);
+};
+
+class EFreeplay : public EMission {
+ public:
+  // The soundtrack's seconds left below which a raised level comes in.
+  static constexpr float kMusicChangeSeconds = 0.3f;
+  static constexpr float kEventPeriodSeconds = 600.0f;
+
+  // The events, the base vehicles read; the instance from now on. The
+  // parameters are read by Begin.
+  EFreeplay();
+  ~EFreeplay() override;
+
+  static EFreeplay* GetInstance();
+
+  // A game on the loaded map: the parameters, the start budget, the time
+  // of day, the "freeplay" track and a clean record.
+  void Begin(bool challenge);
+  // Reads the parameter file (every default first), resets the events and
+  // counts the load; the console's reloadfreeplayparameters.
+  void LoadParameters();
+  // -1 when the prototype is not among free play's squad vehicles.
+  int GetBaseVehicleCount(const char* prototype) const;
+  void ReportEventStarted(EFreeplayEvent& event, const OstVector_cl& position);
+  void RaiseMusicLevel(float level);
+  void UpdateMusicLevel();
+  // Pauses the game, counts the mission as succeeded and shows the dialog.
+  void EndFreeplay(const char* titleId, const char* textId);
+  // The game that pauses at the end (the one that owns the mission).
+  void SetGame(Game* game) { m_game = game; }
+  // The game pauses or resumes.
+  void Pause();
+  void Resume();
+
+  // The mission's tick and its cached state.
+  void Update() override;
+  int GetMissionState() override { return m_state; }
+  int GetCachedState() const override { return m_state; }
+  // A squad vehicle leaving the map refunds its catalogue price (even
+  // above the maximum budget).
+  void OnMissionLeft(EGenericObject* object) override;
+
+  const EFreeplayParameters& GetParameters() const { return m_parameters; }
+  EFreeplayParameters& GetParameters() { return m_parameters; }
+  const EFreeplayTimeZones& GetTimeZones() const { return m_zones; }
+  const std::vector<std::unique_ptr<EFreeplayEvent>>& GetEvents() const { return m_events; }
+  EFreeplayEvent* FindEvent(int kind) const;
+  const EFreeplayBaseVehicles& GetBaseVehicles() const { return m_baseVehicles; }
+  int GetTickCount() const { return m_ticks; }
+  int GetEventsStarted() const { return m_eventsStarted; }
+  int GetReloadCount() const { return m_reloads; }
+  bool IsChallenge() const { return m_challenge; }
+  float GetChallengeFactor() const { return m_challengeFactor; }
+  bool HasCleanRecord() const { return m_cleanRecord; }
+  float GetPendingMusicLevel() const { return m_pendingMusic; }
+  const std::vector<EFreeplayContamination>& GetContaminations() const { return m_contaminations; }
+  // The budget: the current mission budget's, or free play's own when no
+  // other is current.
+  int GetMoney() const;
+  void SetMoney(int money);
+
+ private:
+  class OwnBudget : public EMissionBudget {
+   public:
+    int GetMoneyLeft() const override { return money; }
+    void SetMoney(int value) override { money = value; }
+    int money = 0;
+  };
+
+  EMissionBudget& Budget() const;
+  void PayEarning();
+  void ScheduleEvents();
+  void UpdateContaminations();
+  void CheckCheats();
+
+  std::vector<std::unique_ptr<EFreeplayEvent>> m_events;
+  RandomGenerator m_missionRandom;
+  RandomGenerator m_bagRandom;
+  std::vector<EFreeplayEvent*> m_bag;
+  EFreeplayBaseVehicles m_baseVehicles;
+  EFreeplayParameters m_parameters;
+  EFreeplayTimeZones m_zones;
+  std::vector<EFreeplayContamination> m_contaminations;
+  mutable OwnBudget m_ownBudget;
+  Game* m_game = nullptr;
+  int m_ticks = 0;
+  int m_eventsStarted = 0;
+  int m_reloads = 0;
+  int m_state = kRunning;
+  float m_challengeFactor = 1.0f;
+  float m_pendingMusic = 0.0f;
+  bool m_challenge = false;
+  bool m_morning = true;
+  bool m_cleanRecord = true;
+};

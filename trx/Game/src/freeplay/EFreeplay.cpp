@@ -1,0 +1,461 @@
+#include "Game/freeplay/EFreeplay.h"
+
+#include "Game/freeplay/GameFreeplay.h"
+#include "Game/game/Game.h"
+#include "Game/game/GameVars.h"
+#include "Game/squad/ESquadVehicleCatalogue.h"
+#include "actions/base/ActionVars.h"
+#include "baselib/console/BLCommand.h"
+#include "objects/core/EGenericObject.h"
+#include "objects/core/EObjectVars.h"
+#include "world/actors/ActorType.h"
+#include "objects/persons/EPerson.h"
+#include "platform/Timer.h"
+#include "world/mapactors/ETrigger.h"
+#include "world/prototypes/EPrototype.h"
+#include "world/scene/EScene.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+namespace {
+
+EFreeplay* g_freeplay = nullptr;
+EFreeplayServices g_defaultServices;
+EFreeplayServices* g_services = nullptr;
+
+EFreeplayServices& Services() {
+  return *EFreeplayServices::Get();
+}
+
+struct EventKindInfo {
+  const char* textId;
+  float musicLevel;
+};
+
+// By EFreeplayEventKind.
+const EventKindInfo kKinds[kFPEventKinds] = {
+    {"ID_FREEPLAY_EVENT_RANDOMFIRE", 0.1f},
+    {"ID_FREEPLAY_EVENT_CIGARETTE", 0.1f},
+    {"ID_FREEPLAY_EVENT_HEARTATTACK", 0.2f},
+    {"ID_FREEPLAY_EVENT_FLASHSTRIKE", 0.3f},
+    {"ID_FREEPLAY_EVENT_EXPLOSION", 0.4f},
+    {"ID_FREEPLAY_EVENT_PICKPOCKETING", 0.5f},
+    {"ID_FREEPLAY_EVENT_DEFECTIVETRAFFICLIGHT", 0.7f},
+    {"ID_FREEPLAY_EVENT_DEFECTIVERAILWAYGATE", 0.7f},
+    {"ID_FREEPLAY_EVENT_SUICIDE", 0.2f},
+    {"ID_FREEPLAY_EVENT_CARACCIDENT", 0.1f},
+    {"ID_FREEPLAY_EVENT_SHOPLIFTING", 0.5f},
+    {"ID_FREEPLAY_EVENT_CARTHEFT", 0.0f},
+    {"ID_FREEPLAY_EVENT_RUNNINGAMOK", 0.6f},
+    {"ID_FREEPLAY_EVENT_MURDER", 0.6f},
+};
+
+// The event list's order.
+const int kEventOrder[kFPEventKinds] = {
+    kFPFireByDroppedCigarette,
+    kFPRandomFire,
+    kFPHeartAttack,
+    kFPFlashStrike,
+    kFPGasExplosion,
+    kFPPickPocketing,
+    kFPRunningAmok,
+    kFPMurderer,
+    kFPTrafficLightFailure,
+    kFPRailwayCrossingFailure,
+    kFPSuicideDrowning,
+    kFPCarAccident,
+    kFPShopLifting,
+    kFPCarTheft,
+};
+
+bool ValidKind(int kind) {
+  return kind >= 0 && kind < kFPEventKinds;
+}
+
+constexpr char kContaminationPrefix[] = "industry_contam";
+constexpr uint32_t kMissionCollectMask = 26;
+
+EActor* FindByName(const EScene& scene, ActorType type, const BLString& name) {
+  const EScene::ActorMap* map = scene.GetActorMap(type);
+  if (map == nullptr) return nullptr;
+  for (auto* node = map->GetFirst(); node != nullptr; node = map->GetNext(node))
+    if (node->GetValue() != nullptr && BLStrICmp(node->GetValue()->GetName(), name) == 0)
+      return node->GetValue();
+  return nullptr;
+}
+
+EActor* FindById(int id) {
+  EScene* scene = EScene::GetInstance();
+  return scene != nullptr && id >= 0 ? scene->GetActor(id) : nullptr;
+}
+
+bool StartsWithNoCase(const BLString& text, const char* prefix) {
+  const size_t length = std::char_traits<char>::length(prefix);
+  if (static_cast<size_t>(text.Length()) < length) return false;
+  for (size_t i = 0; i < length; ++i) {
+    const auto a = static_cast<unsigned char>(text.GetText()[i]);
+    if (std::tolower(a) != static_cast<unsigned char>(prefix[i])) return false;
+  }
+  return true;
+}
+
+bool ReloadFreeplayParameters(const BLString&) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->LoadParameters();
+  return true;
+}
+
+BLCommand g_reloadParameters("reloadfreeplayparameters", &ReloadFreeplayParameters);
+
+}  // namespace
+
+// --- Events ---
+
+EFreeplayEvent::EFreeplayEvent(int kind) : m_kind(kind) {}
+
+const char* EFreeplayEvent::GetTextId() const {
+  return ValidKind(m_kind) ? kKinds[m_kind].textId : "";
+}
+
+float EFreeplayEvent::GetMusicLevel() const {
+  return ValidKind(m_kind) ? kKinds[m_kind].musicLevel : 0.0f;
+}
+
+bool EFreeplayEvent::MayComeFirst() const {
+  return m_kind != kFPGasExplosion;
+}
+
+float EFreeplayEvent::GetFrequency(const EFreeplay& freeplay) const {
+  if (!ValidKind(m_kind)) return 0.0f;
+  const float base = freeplay.GetParameters().events[m_kind].averageFrequency;
+  const EFreeplayTimeZone& zone = freeplay.GetTimeZones().GetCurrentTimeZone();
+  switch (m_kind) {
+    case kFPPickPocketing:
+      return base * zone.pickPocketing;
+    case kFPRunningAmok:
+      return base * zone.runningAmok;
+    case kFPMurderer:
+      return base * zone.murderer;
+    case kFPShopLifting:
+      return base * zone.shopLifting;
+    case kFPFlashStrike:
+      return base * freeplay.GetTimeZones().GetCurrentWeather().flashFrequencyFactor;
+    default:
+      return base;
+  }
+}
+
+// --- Services ---
+
+std::unique_ptr<EFreeplayEvent> EFreeplayServices::MakeEvent(int kind) {
+  return std::make_unique<EFreeplayEvent>(kind);
+}
+
+std::vector<EFreeplayContamination> EFreeplayServices::FindContaminations() {
+  std::vector<EFreeplayContamination> sites;
+  const EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return sites;
+  for (ActorType type : {ACTOR_HOUSE, ACTOR_OPEN_HOUSE}) {
+    const EScene::ActorMap* houses = scene->GetActorMap(type);
+    if (houses == nullptr) continue;
+    for (auto* node = houses->GetFirst(); node != nullptr; node = houses->GetNext(node)) {
+      const EActor* house = node->GetValue();
+      if (house == nullptr || !StartsWithNoCase(house->GetName(), kContaminationPrefix)) continue;
+      EFreeplayContamination site;
+      site.house = house->GetID();
+      if (const EActor* object = FindByName(*scene, ACTOR_OBJECT, house->GetName()))
+        site.object = object->GetID();
+      if (const EActor* trigger = FindByName(*scene, ACTOR_TRIGGER, house->GetName()))
+        site.trigger = trigger->GetID();
+      sites.push_back(site);
+    }
+  }
+  return sites;
+}
+
+void EFreeplayServices::SetContaminationActive(const EFreeplayContamination& site, bool active) {
+  if (auto* trigger = dynamic_cast<ETrigger*>(FindById(site.trigger))) trigger->SetActive(active);
+  if (auto* object = dynamic_cast<EGenericObject*>(FindById(site.object))) {
+    if (active)
+      object->StartParticleEffect();
+    else
+      object->StopParticleEffect();
+  }
+}
+
+bool EFreeplayServices::HouseExists(int house) const {
+  return FindById(house) != nullptr;
+}
+
+bool EFreeplayServices::IsHouseBurning(int house) const {
+  const auto* object = dynamic_cast<const EGenericObject*>(FindById(house));
+  return object != nullptr && object->IsBurning();
+}
+
+bool EFreeplayServices::ContaminatePeopleIn(int triggerId) {
+  auto* trigger = dynamic_cast<ETrigger*>(FindById(triggerId));
+  if (trigger == nullptr) return false;
+  trigger->CollectObjects(kMissionCollectMask);
+  const BLList<EActor*>& found = trigger->GetFoundObjects();
+  for (auto* node = found.GetHead(); node != nullptr; node = node->GetNext()) {
+    auto* person = dynamic_cast<EPerson*>(node->GetValue());
+    if (person == nullptr || person->GetVehicle() != nullptr || person->GetCarrierId() >= 0 ||
+        person->IsContaminated())
+      continue;
+    person->ExposeContamination(CONTAMINATION_CHEMICAL);
+  }
+  return true;
+}
+
+uint32_t EFreeplayServices::GetSystemTicks() const {
+  return platform::TickCountMilliseconds();
+}
+
+int EFreeplayServices::GetSquadPrice(EGenericObject* vehicle) const {
+  const ESquadVehicleCatalogue* catalogue = ESquadVehicleCatalogue::GetInstance();
+  if (catalogue == nullptr || vehicle == nullptr) return -1;
+  const EPrototype* prototype = vehicle->GetPrototype();
+  if (prototype == nullptr) return -1;
+  const ESquadVehicle* entry = catalogue->FindVehicle(prototype->file.GetText());
+  return entry != nullptr ? entry->price : -1;
+}
+
+EFreeplayServices* EFreeplayServices::Get() {
+  return g_services != nullptr ? g_services : &g_defaultServices;
+}
+
+void EFreeplayServices::Set(EFreeplayServices* services) {
+  g_services = services;
+}
+
+// The game's pause and resume reach the free play that runs.
+void GameFreeplayServices::Pause() {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->Pause();
+}
+
+void GameFreeplayServices::Resume() {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->Resume();
+}
+
+// --- The mission ---
+
+EFreeplay::EFreeplay() {
+  g_freeplay = this;
+  for (int kind : kEventOrder) {
+    std::unique_ptr<EFreeplayEvent> event = Services().MakeEvent(kind);
+    if (event == nullptr) event = std::make_unique<EFreeplayEvent>(kind);
+    m_events.push_back(std::move(event));
+  }
+  m_zones.SetTable(&m_parameters.timeZones);
+  LoadFreeplayBaseVehicles(m_baseVehicles);
+  m_pendingMusic = 0.0f;
+}
+
+EFreeplay::~EFreeplay() {
+  if (EMissionBudget::GetCurrent() == &m_ownBudget) EMissionBudget::SetCurrent(nullptr);
+  if (g_freeplay == this) g_freeplay = nullptr;
+}
+
+EFreeplay* EFreeplay::GetInstance() {
+  return g_freeplay;
+}
+
+EMissionBudget& EFreeplay::Budget() const {
+  EMissionBudget* current = EMissionBudget::GetCurrent();
+  if (current == nullptr) {
+    EMissionBudget::SetCurrent(&m_ownBudget);
+    current = &m_ownBudget;
+  }
+  return *current;
+}
+
+int EFreeplay::GetMoney() const {
+  return Budget().GetMoneyLeft();
+}
+
+void EFreeplay::SetMoney(int money) {
+  Budget().SetMoney(money);
+}
+
+EFreeplayEvent* EFreeplay::FindEvent(int kind) const {
+  for (const auto& event : m_events)
+    if (event->GetKind() == kind) return event.get();
+  return nullptr;
+}
+
+void EFreeplay::Begin(bool challenge) {
+  m_reloads = 0;
+  LoadParameters();
+  m_contaminations = Services().FindContaminations();
+  for (const EFreeplayContamination& site : m_contaminations) {
+    Services().SetContaminationActive(site, false);
+  }
+  for (EFreeplayContamination& site : m_contaminations) site.active = false;
+  m_challenge = challenge;
+  m_eventsStarted = 0;
+  m_challengeFactor = 1.0f;
+  if (m_parameters.seed != 0)
+    m_missionRandom.Seed(static_cast<uint32_t>(m_parameters.seed));
+  else
+    m_missionRandom.Seed(Services().GetSystemTicks());
+  m_ticks = 0;
+  if (EScene* scene = EScene::GetInstance()) m_zones.InitTimeOfDay(*scene, true);
+  m_morning = true;
+  SetMoney(m_parameters.startBudget);
+  Services().ShowScore("0");
+  Services().PlayTrack("freeplay", 0);
+  m_cleanRecord = true;
+  m_state = kRunning;
+}
+
+void EFreeplay::LoadParameters() {
+  m_parameters.Load();
+  m_zones.SetTable(&m_parameters.timeZones);
+  ++m_reloads;
+  for (const auto& event : m_events) event->Reset(m_parameters);
+}
+
+int EFreeplay::GetBaseVehicleCount(const char* prototype) const {
+  if (prototype == nullptr) return -1;
+  const auto it = m_baseVehicles.find(BLString(prototype));
+  return it != m_baseVehicles.end() ? it->second : -1;
+}
+
+void EFreeplay::ReportEventStarted(EFreeplayEvent& event, const OstVector_cl& position) {
+  int hour = 0, minute = 0;
+  if (EScene* scene = EScene::GetInstance()) {
+    hour = scene->GetTimeOfDay().hours;
+    minute = scene->GetTimeOfDay().minutes;
+  }
+  Services().ShowIncident(event.GetTextId(), hour, minute, position);
+  ++m_eventsStarted;
+}
+
+void EFreeplay::RaiseMusicLevel(float level) {
+  m_pendingMusic = level;
+  if (tx_musiclevel.m_floatValue == 0.0f) tx_musiclevel = level;
+}
+
+void EFreeplay::UpdateMusicLevel() {
+  if (m_pendingMusic == 0.0f) return;
+  if (Services().GetTrackTimeLeft() > kMusicChangeSeconds) return;
+  tx_musiclevel = m_pendingMusic;
+  m_pendingMusic = 0.0f;
+}
+
+void EFreeplay::EndFreeplay(const char* titleId, const char* textId) {
+  if (m_game != nullptr) m_game->Pause(false);
+  m_state = kSucceeded;
+  Services().ShowEndDialog(titleId, textId);
+}
+
+void EFreeplay::Pause() {
+  m_zones.SetWeatherSoundsPaused(true);
+}
+
+void EFreeplay::Resume() {
+  m_zones.SetWeatherSoundsPaused(false);
+}
+
+void EFreeplay::Update() {
+  EScene* scene = EScene::GetInstance();
+  if (scene != nullptr)
+    scene->SetTimeSpeed(
+        EFreeplayTimeZones::TimeSpeed(scene->GetTimeOfDay().hours, m_parameters.timeSpeedFactor));
+  if (m_ticks == 0 && scene != nullptr) m_zones.InitTimeOfDay(*scene, false);
+  ++m_ticks;
+  if (scene != nullptr) {
+    m_zones.UpdateTimeZone(*scene, m_ticks);
+    m_zones.UpdateWeather(*scene, m_ticks);
+  }
+  // The score comes with the score's task.
+  UpdateMusicLevel();
+  const bool morning = scene == nullptr || scene->GetTimeOfDay().hours < 12;
+  if (m_morning && !morning) PayEarning();
+  m_morning = morning;
+  // The railway and the broken traffic lights come with their tasks.
+  ScheduleEvents();
+  // The clean-up and the challenge's check come with their tasks.
+  UpdateContaminations();
+  CheckCheats();
+}
+
+void EFreeplay::PayEarning() {
+  const int money = GetMoney();
+  const int earned = std::min(m_parameters.maxBudget, money + m_parameters.earnings);
+  if (earned - money < 1) return;
+  SetMoney(earned);
+  Services().RefreshBudget();
+  Services().ShowEarning(earned - money);
+}
+
+void EFreeplay::ScheduleEvents() {
+  const float dt = 1.0f / static_cast<float>(std::max(1, tx_tickspersecond.GetInt()));
+  if (static_cast<float>(m_ticks) * dt < m_parameters.initialEventWaitDuration) return;
+  float rate = dt * m_parameters.globalEventFrequencyFactor;
+  const bool first = m_eventsStarted <= 0;
+  if (first) rate *= m_parameters.initialEventFrequencyBoost;
+  if (m_challenge) {
+    rate *= m_parameters.challengeInitialEventFrequencyFactor * m_challengeFactor;
+    m_challengeFactor += m_parameters.challengeEventFrequencyGrowthPerMinute * 0.01f * dt / 60.0f;
+  }
+  m_bagRandom.Seed(m_missionRandom.Next());
+  m_bag.clear();
+  for (const auto& event : m_events) {
+    if (first && !event->MayComeFirst()) continue;
+    const double p =
+        std::min(1.0, static_cast<double>(event->GetFrequency(*this)) / kEventPeriodSeconds * rate);
+    if (m_missionRandom.Chance(p)) m_bag.push_back(event.get());
+  }
+  while (!m_bag.empty()) {
+    const uint32_t index = m_bagRandom.NextInt(static_cast<uint32_t>(m_bag.size()));
+    EFreeplayEvent* event = m_bag[index];
+    m_bag[index] = m_bag.back();
+    m_bag.pop_back();
+    OstVector_cl position(0.0f, 0.0f, 0.0f);
+    if (event->Start(*this, position)) {
+      ReportEventStarted(*event, position);
+      RaiseMusicLevel(event->GetMusicLevel());
+      break;
+    }
+  }
+  m_bag.clear();
+}
+
+void EFreeplay::UpdateContaminations() {
+  EFreeplayServices& services = Services();
+  for (EFreeplayContamination& site : m_contaminations) {
+    if (!services.HouseExists(site.house)) return;
+    const bool burning = services.IsHouseBurning(site.house);
+    if (!site.active) {
+      if (!burning) continue;
+      site.active = true;
+      services.SetContaminationActive(site, true);
+      continue;
+    }
+    if (!burning) {
+      site.active = false;
+      services.SetContaminationActive(site, false);
+      return;
+    }
+    if (site.trigger < 0 || !services.ContaminatePeopleIn(site.trigger)) return;
+  }
+}
+
+void EFreeplay::CheckCheats() {
+  if (cheat_alwaysclassified.m_boolValue || cheat_developerkeys.m_boolValue ||
+      cheat_mastermode.m_boolValue || cheat_endlessmoney.m_boolValue || cheat_dorvan.m_boolValue ||
+      cheat_sharpshooterphysic.m_boolValue)
+    m_cleanRecord = false;
+}
+
+void EFreeplay::OnMissionLeft(EGenericObject* object) {
+  EMission::OnMissionLeft(object);
+  if (object == nullptr || object->GetType() != ACTOR_VEHICLE) return;
+  const int price = Services().GetSquadPrice(object);
+  if (price < 0) return;
+  SetMoney(GetMoney() + price);
+  Services().RefreshBudget();
+}
