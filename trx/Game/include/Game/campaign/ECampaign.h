@@ -82,6 +82,9 @@ class ECampaign : public BLSingleton, public GameCampaignServices {
   // Writes the file (temporary name, then renamed); false with its "?" line
   // when it could not be written.
   bool SaveProgress();
+  // Reads and writes the progress of a document's root element.
+  void ReadProgress(const XmlElement& root);
+  void WriteProgress(XmlElement* root) const;
   void ResetProgress();
   // Every score 100, every medal.
   void UnlockAll();
