@@ -295,8 +295,8 @@ void ECutScene::HideBlackBars(float durationSec) {
 }
 
 void ECutScene::CloseBlackBars(float durationSec, float blackSec) {
+  if (m_barsHiding) return;
   HideBlackBars(durationSec);
-  if (!m_barsHiding) return;
   m_barsClosing = true;
   m_blackSec = blackSec;
 }
@@ -310,6 +310,10 @@ void ECutScene::HideBarsAtOnce() {
   m_topBar->Hide();
   m_bottomBar->Hide();
   m_blackMask->SetVis(false);
+  // An end that waited for the bars is carried out: the camera lock and the
+  // game speed must not stay the cutscene's.
+  if (m_endRequested && m_running) EndNow(m_endRestore, m_endDurationSec);
+  m_endRequested = false;
 }
 
 void ECutScene::FinishHiding() {

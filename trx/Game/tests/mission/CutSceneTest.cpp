@@ -8,6 +8,9 @@
 #include "Game/mission/EMission.h"
 #include "environment/draw/EScreenQuad.h"
 #include "gfx/engine/RendererVars.h"
+#include "objects/core/EObject.h"
+#include "world/geometry/EPolygon.h"
+#include "world/mapactors/EPath.h"
 #include "ostra71/render/OstScreenMask.h"
 #include "world/scene/ESceneGameServices.h"
 #include "world/view/ECamera.h"
@@ -99,6 +102,15 @@ TEST_F(CutSceneTest, StartTakesTheCameraAndTheEndGivesItBack) {
   EXPECT_EQ(stepPhysics.maxSteps, -1);
   EXPECT_NEAR(camera.GetOrientation().x, 0.0f, 1e-4f);
   EXPECT_NEAR(camera.GetOrientation().y, 45.0f, 1e-4f);
+  EXPECT_NEAR(camera.GetStoredPosition().z, 1000.0f, 1e-3f);
+}
+
+TEST_F(CutSceneTest, ARestoreWithADurationIsASceneTransition) {
+  cut->StartCutScene(true);
+  cut->SetCameraRotationTo(OstVector_cl(90.0f, 30.0f, 0.0f));
+  cut->EndCutScene(true, 2.0f);
+  EXPECT_EQ(scene.GetQueuedTransitionCount(), 1u);
+  EXPECT_NEAR(camera.GetOrientation().x, 90.0f, 1e-4f);
 }
 
 TEST_F(CutSceneTest, WithLimitsTheBandStaysAfterTheEnd) {
@@ -259,6 +271,84 @@ TEST_F(CutSceneTest, RotationsSurviveTheAngleRoundTrip) {
   const ECutSceneRotation a = ECutSceneRotation::FromAngles(OstVector_cl(0.0f, 0.0f, 0.0f));
   const ECutSceneRotation b = ECutSceneRotation::FromAngles(OstVector_cl(90.0f, 0.0f, 0.0f));
   EXPECT_NEAR(ECutSceneRotation::Slerp(a, b, 0.5f).ToAngles().x, 45.0f, 1e-3f);
+}
+
+TEST_F(CutSceneTest, ClosingWhileTheBarsHideChangesNothing) {
+  cut->ShowBlackBars(0.1f);
+  Run(200);
+  cut->HideBlackBars(1.0f);
+  Run(500);
+  cut->CloseBlackBars(1.0f, 0.0f);
+  Run(600);
+  EXPECT_FALSE(cut->IsHidingBars());
+  EXPECT_FALSE(cut->GetBlackMask()->IsVisible());
+}
+
+TEST_F(CutSceneTest, AWaitingEndRunsWhenTheMissionsEndHidesTheBars) {
+  cut->StartCutScene(true);
+  cut->ShowBlackBars(0.1f);
+  Run(200);
+  cut->HideBlackBars(1.0f);
+  cut->EndCutScene(false, 0.0f);
+  mission->HideBlackBars();
+  EXPECT_FALSE(cut->IsRunning());
+  EXPECT_EQ(GameFixture::camera.locks, 0);
+}
+
+TEST_F(CutSceneTest, LookAtTargetTurnsSmoothlyToTheObjectAndFollowKeepsTheOffset) {
+  camera.SetHeightLimits(0.0f, 100000.0f);
+  cut->StartCutScene(false);
+  auto* object = new EObject();
+  scene.AddActor(object, false);
+  const OstVector_cl eye = camera.GetPosition();
+  object->SetPosition(OstVector_cl(eye.x, eye.y + 1000.0f, eye.z - 1000.0f));
+  cut->LookAtTarget(object->GetID(), true, 0.0f, 0.0f);
+  Run(1000);
+  EXPECT_GT(std::fabs(camera.GetOrientation().x - 90.0f), 1.0f);
+  Run(1050);
+  EXPECT_NEAR(camera.GetOrientation().x, 90.0f, 1e-2f);
+  EXPECT_NEAR(camera.GetOrientation().y, 45.0f, 1e-2f);
+
+  cut->FollowTarget(object->GetID(), OstVector_cl(0.0f, 0.0f, 0.0f), true);
+  object->SetPosition(OstVector_cl(eye.x + 500.0f, eye.y + 1000.0f, eye.z - 1000.0f));
+  Run(20);
+  EXPECT_NEAR(camera.GetPosition().x, eye.x + 500.0f, 1e-2f);
+  EXPECT_NEAR(camera.GetPosition().y, eye.y, 1e-2f);
+  // An object that leaves the scene ends the following.
+  scene.DeleteActor(object);
+  Run(20);
+  EXPECT_FALSE(cut->IsFollowing());
+}
+
+TEST_F(CutSceneTest, AZoomWhileFollowingShortensTheOffsetForItsDuration) {
+  camera.SetHeightLimits(0.0f, 100000.0f);
+  cut->StartCutScene(false);
+  const OstVector_cl eye = camera.GetPosition();
+  const OstVector_cl point(eye.x + 1000.0f, eye.y, eye.z);
+  cut->LookAtPoint(point, false, 100.0f, 1.0f);
+  Run(2000);
+  EXPECT_NEAR(camera.GetPosition().x, eye.x + 100.0f, 1.0f);
+}
+
+TEST_F(CutSceneTest, AScenePathIsFollowedFromItsFirstNode) {
+  camera.SetHeightLimits(0.0f, 100000.0f);
+  auto* path = new EPath();
+  path->SetName("route");
+  scene.AddActor(path, false);
+  EPolygon polygon;
+  polygon.AddPoint(OstVector_cl(100.0f, 0.0f, 0.0f));
+  polygon.AddPoint(OstVector_cl(100.0f, 300.0f, 0.0f));
+  polygon.AddPoint(OstVector_cl(400.0f, 300.0f, 0.0f));
+  path->SetPolygon(polygon);
+  EXPECT_FALSE(cut->MovePath("nowhere", 10.0f));
+  ASSERT_TRUE(cut->MovePath("route", 100.0f));
+  EXPECT_NEAR(camera.GetPosition().x, 100.0f, 1e-3f);
+  Run(200);
+  EXPECT_NEAR(camera.GetPosition().y, 300.0f, 1e-3f);
+  EXPECT_NEAR(camera.GetPosition().x, 200.0f, 1e-3f);
+  Run(1000);
+  EXPECT_FALSE(cut->IsPathMoveActive());
+  EXPECT_NEAR(camera.GetPosition().x, 400.0f, 1e-3f);
 }
 
 TEST_F(CutSceneTest, TheMissionsEndHidesTheBarsAtOnceAndTheResetDeletesTheController) {

@@ -80,10 +80,14 @@ class ECutScene {
   bool IsRunning() const { return m_running; }
 
   // --- The black bars ---
+  // Nothing while showing. A show during a hide ends the hide; an end that
+  // waits for the bars keeps waiting until they are gone.
   void ShowBlackBars(float durationSec);
+  // Nothing while hiding (or closing).
   void HideBlackBars(float durationSec);
   void CloseBlackBars(float durationSec, float blackSec);
-  // Both bars (and the mask) hidden at once; the mission's end does this.
+  // Both bars (and the mask) hidden at once, and an end that waited for them
+  // carried out; the mission's end does this.
   void HideBarsAtOnce();
   bool IsShowingBars() const { return m_barsShowing; }
   bool IsHidingBars() const { return m_barsHiding; }
