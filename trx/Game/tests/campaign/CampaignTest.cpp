@@ -3,6 +3,7 @@
 // of a campaign mission.
 #include "campaign/CampaignFixture.h"
 
+#include "Game/campaign/EAwardManager.h"
 #include "Game/game/GameVars.h"
 #include "Game/mission/EMission.h"
 #include "baselib_test/ConsoleVarScope.h"
@@ -49,6 +50,23 @@ TEST_F(CampaignTest, RecordsWithoutIndexesNumberOnAndTheLastFinalWins) {
   EXPECT_EQ(campaign.GetMission(-1), nullptr);
   EXPECT_EQ(campaign.GetMissionByOrder(2), &missions[2]);
   EXPECT_TRUE(campaign.IsMissionScript("MOD:/scripts/game/mission/THREE.script"));
+}
+
+TEST_F(CampaignTest, TheBaseDataHasTwoDemoMissionsOnTheDefaultMapEachWithItsMedal) {
+  ECampaign campaign;
+  ASSERT_TRUE(campaign.Load("local:" TARVEX_SOURCE_BASE_DATA_DIR "/Specs/campaign.xml"));
+  ASSERT_EQ(campaign.GetMissions().size(), 2u);
+  for (const ECampaignMission& mission : campaign.GetMissions())
+    EXPECT_EQ(std::string(mission.map), "mod:/Maps/default/default.txm");
+  EXPECT_EQ(campaign.GetFinalMissionIndex(), 2);
+  EXPECT_EQ(campaign.GetMission(2)->budget, ECampaign::kDefaultBudget);
+  EAwardManager awards;
+  ASSERT_TRUE(awards.Load("local:" TARVEX_SOURCE_BASE_DATA_DIR "/Specs/awards.xml"));
+  ASSERT_NE(awards.FindAward(1, 0.5f), nullptr);
+  EXPECT_EQ(awards.FindAward(1, 0.5f)->type, 3);
+  ASSERT_NE(awards.FindAward(2, 1.0f), nullptr);
+  EXPECT_EQ(awards.FindAward(2, 1.0f)->type, 1);
+  EXPECT_EQ(awards.FindAward(2, 0.4f), nullptr);
 }
 
 TEST_F(CampaignTest, TheNextMissionFollowsTheOrderUntilTheFinalOne) {
