@@ -269,6 +269,13 @@ bool ECampaign::IsMissionScript(const char* scriptName) const {
   });
 }
 
+bool ECampaign::GetMissionByIndex(int index, BLWString* name) const {
+  const ECampaignMission* mission = GetMission(index);
+  if (mission == nullptr) return false;
+  if (name != nullptr) *name = StringTableManager::GetInstance().GetString(mission->name.GetText());
+  return true;
+}
+
 bool ECampaign::GetMissionName(BLWString* name) const {
   const ECampaignMission* mission = GetCurrentMission();
   if (mission == nullptr) return false;

@@ -113,6 +113,10 @@ void GameStartHooks::SetCameraLimits(float minZ, float maxZ, float minPitch, flo
   camera->SetPitchLimits(minPitch, maxPitch);
 }
 
+bool GameStartHooks::GetCampaignMission(int index, BLWString* name) const {
+  return GameCampaignServices::Get()->GetMissionByIndex(index, name);
+}
+
 void GameStartHooks::CreateFreeplay(Game& game) {
   game.SetMission(new EMission());
 }

@@ -6,6 +6,7 @@
 #include "Game/campaign/EAwardManager.h"
 #include "Game/game/GameVars.h"
 #include "Game/mission/EMission.h"
+#include "Game/start/GameStart.h"
 #include "baselib_test/ConsoleVarScope.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,15 @@ TEST_F(CampaignTest, TheBaseDataHasTwoDemoMissionsOnTheDefaultMapEachWithItsMeda
   ASSERT_NE(awards.FindAward(2, 1.0f), nullptr);
   EXPECT_EQ(awards.FindAward(2, 1.0f)->type, 1);
   EXPECT_EQ(awards.FindAward(2, 0.4f), nullptr);
+}
+
+TEST_F(CampaignTest, TheMissionCommandFindsCampaignMissionsThroughTheCampaign) {
+  ECampaign campaign;
+  ASSERT_TRUE(campaign.Load("local:" TARVEX_SOURCE_BASE_DATA_DIR "/Specs/campaign.xml"));
+  BLWString name;
+  EXPECT_TRUE(GameStartHooks::Get()->GetCampaignMission(2, &name));
+  EXPECT_FALSE(GameStartHooks::Get()->GetCampaignMission(3, &name));
+  EXPECT_FALSE(GameStartHooks::Get()->GetCampaignMission(-1, nullptr));
 }
 
 TEST_F(CampaignTest, TheNextMissionFollowsTheOrderUntilTheFinalOne) {

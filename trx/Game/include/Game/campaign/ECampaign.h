@@ -125,6 +125,7 @@ class ECampaign : public BLSingleton, public GameCampaignServices {
   void SetCurrentMissionIndex(int index) override { m_currentIndex = index; }
   bool IsMissionScript(const char* scriptName) const override;
   bool GetMissionName(BLWString* name) const override;
+  bool GetMissionByIndex(int index, BLWString* name) const override;
   int GetCurrentMissionBudget() const override;
 
  private:

@@ -71,12 +71,9 @@ class GameStartHooks {
   virtual void SetCameraLimits(float minZ, float maxZ, float minPitch, float maxPitch);
   virtual void SetBoundaryCheck(bool on) { (void)on; }
   // --- The campaign ---
-  // Whether the campaign has a mission of the index, and its name.
-  virtual bool GetCampaignMission(int index, BLWString* name) const {
-    (void)index;
-    (void)name;
-    return false;
-  }
+  // Whether the campaign has a mission of the index, and its name; by
+  // default what the installed campaign answers.
+  virtual bool GetCampaignMission(int index, BLWString* name) const;
   // --- Free play ---
   // Makes the free-play mission current (the Game owns it); the default
   // makes a plain one.
