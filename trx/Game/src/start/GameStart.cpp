@@ -2,6 +2,8 @@
 // default map after a change of mod.
 #include "Game/start/GameStart.h"
 
+#include "Game/campaign/EAwardManager.h"
+#include "Game/campaign/ECampaign.h"
 #include "Game/campaign/GameCampaign.h"
 #include "Game/control/GameControl.h"
 #include "Game/game/Game.h"
@@ -41,6 +43,8 @@ constexpr int kMissionScriptFlags = 2;
 constexpr const char* kFreeplayMap = "mod:Maps/freeplay.txm";
 constexpr const char* kDefaultMap = "mod:Maps/default/default.txm";
 constexpr const char* kMetaStrings = "mod:Specs/metastrings.xml";
+constexpr const char* kCampaignFile = "mod:/Specs/campaign.xml";
+constexpr const char* kAwardsFile = "mod:Specs/awards.xml";
 
 void AcquireInputDevices(bool acquire) {
   ActionInput* input = GetActionInput();
@@ -111,6 +115,11 @@ void GameStartHooks::SetCameraLimits(float minZ, float maxZ, float minPitch, flo
   if (camera == nullptr) return;
   camera->SetHeightLimits(minZ, maxZ);
   camera->SetPitchLimits(minPitch, maxPitch);
+}
+
+void GameStartHooks::ReloadCampaignAndAwards() {
+  if (ECampaign* campaign = ECampaign::GetInstance()) campaign->Load(kCampaignFile);
+  if (EAwardManager* awards = EAwardManager::GetInstance()) awards->Load(kAwardsFile);
 }
 
 bool GameStartHooks::GetCampaignMission(int index, BLWString* name) const {

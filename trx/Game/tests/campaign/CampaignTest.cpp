@@ -79,6 +79,20 @@ TEST_F(CampaignTest, TheMissionCommandFindsCampaignMissionsThroughTheCampaign) {
   EXPECT_FALSE(GameStartHooks::Get()->GetCampaignMission(-1, nullptr));
 }
 
+TEST_F(CampaignTest, TheDefaultMapsReloadReadsTheCampaignAndTheAwardsAgain) {
+  ECampaign campaign;
+  EAwardManager awards;
+  Put("base/Specs/campaign.xml", "<campaign><mission name=\"A\"/><mission name=\"B\"/></campaign>");
+  Put("base/Specs/awards.xml",
+      "<awards><award id=\"police\" text=\"P\" image=\"p.tga\"><condition missionindex=\"1\" "
+      "minefficiency=\"10\"/>"
+      "</award></awards>");
+  GameStartHooks::Get()->ReloadCampaignAndAwards();
+  EXPECT_EQ(campaign.GetMissions().size(), 2u);
+  ASSERT_EQ(awards.GetAwards().size(), 1u);
+  EXPECT_EQ(awards.GetAwards()[0].type, 2);
+}
+
 TEST_F(CampaignTest, TheNextMissionFollowsTheOrderUntilTheFinalOne) {
   ECampaign campaign;
   ASSERT_TRUE(campaign.Load(Put("campaign.xml", R"(<c>

@@ -82,7 +82,9 @@ class GameStartHooks {
   // --- The mod's data read again after the default map ---
   virtual void ReloadSquadCatalogue() {}
   virtual void ReloadPortraits() {}
-  virtual void ReloadCampaignAndAwards() {}
+  // By default the campaign and the awards that exist read their files
+  // again ("mod:/Specs/campaign.xml", "mod:Specs/awards.xml").
+  virtual void ReloadCampaignAndAwards();
 
   // Never null; Set(nullptr) installs the default again.
   static GameStartHooks* Get();
