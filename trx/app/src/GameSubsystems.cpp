@@ -22,16 +22,6 @@ class StandInCommandManager final : public GameCommandManager {
   void LoadCommands() override {}
 };
 
-class StandInAwardManager final : public EAwardManager {
- public:
-  bool Load(const char*) override { return true; }
-};
-
-class StandInCampaign final : public ECampaign {
- public:
-  bool Load(const char*) override { return true; }
-};
-
 class StandInEditor final : public EEditor {
  public:
   void CreateToolMenuBar() override {}
@@ -65,12 +55,6 @@ ASoundtrackPlayer* ASoundtrackPlayer::MakeDefault() {
 }
 GameCommandManager* GameCommandManager::MakeDefault() {
   return new (std::nothrow) StandInCommandManager();
-}
-EAwardManager* EAwardManager::MakeDefault() {
-  return new (std::nothrow) StandInAwardManager();
-}
-ECampaign* ECampaign::MakeDefault() {
-  return new (std::nothrow) StandInCampaign();
 }
 EEditor* EEditor::MakeDefault() {
   return new (std::nothrow) StandInEditor();

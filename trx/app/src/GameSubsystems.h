@@ -3,7 +3,8 @@
 // the calls made here. MakeDefault makes the program's object: for the
 // scene, the shader cache, the mission conditions and the prototypes the
 // world model's (GameWorldObjects.cpp); for the terrain classes the
-// environment's table (GameSubsystems.cpp); for the others a stand-in that the
+// environment's table (GameSubsystems.cpp); for the campaign and the awards
+// the Game library's; for the others a stand-in that the
 // program uses until its subsystem exists, which does nothing, loads nothing
 // and answers success. Tests install recording fakes (GameMaker<T>).
 //
@@ -29,6 +30,8 @@
 // Main thread only.
 #pragma once
 
+#include "Game/campaign/EAwardManager.h"
+#include "Game/campaign/ECampaign.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/game/Game.h"
 #include "Game/mods/EModManager.h"
@@ -79,21 +82,8 @@ class GameCommandManager : public BLSingleton {
   static GameCommandManager* MakeDefault();
 };
 
-// The awards table (Game control).
-class EAwardManager : public BLSingleton {
- public:
-  // "mod:Specs/awards.xml"; the loader reports its own failures.
-  virtual bool Load(const char* file) = 0;
-  static EAwardManager* MakeDefault();
-};
-
-// The campaign (Game control).
-class ECampaign : public BLSingleton {
- public:
-  // "mod:/Specs/campaign.xml"; the loader reports its own failures.
-  virtual bool Load(const char* file) = 0;
-  static ECampaign* MakeDefault();
-};
+// The awards table and the campaign: Game/campaign/EAwardManager.h and
+// Game/campaign/ECampaign.h.
 
 // The prototype manager, as the modes and the editing-flags list use it.
 // Categories are 0..6; folders and prototypes are counted in key order.

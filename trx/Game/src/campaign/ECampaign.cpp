@@ -127,7 +127,11 @@ void ECampaign::LoadProgress() {
   if (!document.LoadFile(file)) return;
   const XmlElement* root = document.FirstChildElement();
   if (root == nullptr) return;
-  if (const XmlElement* missions = root->FirstChildElement("missions")) {
+  ReadProgress(*root);
+}
+
+void ECampaign::ReadProgress(const XmlElement& root) {
+  if (const XmlElement* missions = root.FirstChildElement("missions")) {
     for (const XmlElement* mission = missions->FirstChildElement("mission"); mission != nullptr;
          mission = mission->NextSiblingElement("mission")) {
       int index = 0, score = 0;
@@ -137,7 +141,7 @@ void ECampaign::LoadProgress() {
       if (index >= 0 && index < static_cast<int>(m_scores.size())) m_scores[index] = score;
     }
   }
-  if (const XmlElement* medals = root->FirstChildElement("medals")) {
+  if (const XmlElement* medals = root.FirstChildElement("medals")) {
     for (const XmlElement* medal = medals->FirstChildElement("medal"); medal != nullptr;
          medal = medal->NextSiblingElement("medal")) {
       int type = 0;
@@ -151,7 +155,17 @@ void ECampaign::LoadProgress() {
 bool ECampaign::SaveProgress() {
   XmlDocument document;
   document.AppendChild(new XmlDeclaration("1.0", "", ""));
-  auto* root = static_cast<XmlElement*>(document.AppendChild(new XmlElement("progress")));
+  WriteProgress(static_cast<XmlElement*>(document.AppendChild(new XmlElement("progress"))));
+  const BLString file = GameSaveFile(kProgressFile);
+  MakeSaveDeviceFolder(file);
+  if (!document.SaveFile(file)) {
+    BLGetConsole()->PrintLog("?Could not save the campaign progress to %s", file.GetText());
+    return false;
+  }
+  return true;
+}
+
+void ECampaign::WriteProgress(XmlElement* root) const {
   auto* missions = static_cast<XmlElement*>(root->AppendChild(new XmlElement("missions")));
   for (size_t index = 0; index < m_scores.size(); ++index) {
     if (m_scores[index] < 0) continue;
@@ -165,13 +179,6 @@ bool ECampaign::SaveProgress() {
     auto* medal = static_cast<XmlElement*>(medals->AppendChild(new XmlElement("medal")));
     medal->SetAttribute("type", type);
   }
-  const BLString file = GameSaveFile(kProgressFile);
-  MakeSaveDeviceFolder(file);
-  if (!document.SaveFile(file)) {
-    BLGetConsole()->PrintLog("?Could not save the campaign progress to %s", file.GetText());
-    return false;
-  }
-  return true;
 }
 
 void ECampaign::ResetProgress() {
@@ -260,6 +267,13 @@ bool ECampaign::IsMissionScript(const char* scriptName) const {
   return std::any_of(m_missions.begin(), m_missions.end(), [scriptName](const ECampaignMission& m) {
     return BLStrICmp(m.script, scriptName) == 0;
   });
+}
+
+bool ECampaign::GetMissionByIndex(int index, BLWString* name) const {
+  const ECampaignMission* mission = GetMission(index);
+  if (mission == nullptr) return false;
+  if (name != nullptr) *name = StringTableManager::GetInstance().GetString(mission->name.GetText());
+  return true;
 }
 
 bool ECampaign::GetMissionName(BLWString* name) const {

@@ -1,6 +1,7 @@
 // The mission's construction and binding, its script callbacks with their
 // defaults, the trigger check and the step.
 #include "Game/mission/EMission.h"
+#include "Game/mission/ECutScene.h"
 
 #include "Game/game/Game.h"
 #include "Game/game/GameServices.h"
@@ -166,11 +167,26 @@ EMission::~EMission() {
   Game* game = Game::GetCurrent();
   if (game != nullptr && game->GetMission() == this) game->SetMission(nullptr);
   m_videoTextures.clear();
+  m_cutScene.reset();
   if (m_hasScript) EMissionScriptHost::Get()->DetachScript(*this);
 }
 
 void EMission::Reset() {
   m_videoTextures.clear();
+  m_cutScene.reset();
+}
+
+ECutScene& EMission::GetCutScene() {
+  if (m_cutScene == nullptr) m_cutScene = std::make_unique<ECutScene>(*this);
+  return *m_cutScene;
+}
+
+bool EMission::AdvanceCutSceneTimer() {
+  return m_cutScene != nullptr && m_cutScene->Update();
+}
+
+void EMission::HideBlackBars() {
+  if (m_cutScene != nullptr) m_cutScene->HideBarsAtOnce();
 }
 
 bool EMission::ScriptCallable() {

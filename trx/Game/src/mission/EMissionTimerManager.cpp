@@ -98,6 +98,16 @@ bool EMissionTimerManager::TimerIsStarted(const char* name) const {
   return timer != nullptr && timer->started;
 }
 
+std::vector<BLString> EMissionTimerManager::GetNames() const {
+  std::vector<BLString> names;
+  for (const auto& [name, timer] : m_timers) names.push_back(name);
+  for (const auto& [name, timer] : m_pending) {
+    if (m_timers.find(name) == m_timers.end()) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(), BLNameLess());
+  return names;
+}
+
 int EMissionTimerManager::GetCount() const {
   return static_cast<int>(m_timers.size() + m_pending.size());
 }

@@ -2,6 +2,8 @@
 // default map after a change of mod.
 #include "Game/start/GameStart.h"
 
+#include "Game/campaign/EAwardManager.h"
+#include "Game/campaign/ECampaign.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/squad/ESquadArrivals.h"
 #include "Game/squad/ESquadVehicleCatalogue.h"
@@ -44,6 +46,8 @@ constexpr int kMissionScriptFlags = 2;
 constexpr const char* kFreeplayMap = "mod:Maps/freeplay.txm";
 constexpr const char* kDefaultMap = "mod:Maps/default/default.txm";
 constexpr const char* kMetaStrings = "mod:Specs/metastrings.xml";
+constexpr const char* kCampaignFile = "mod:/Specs/campaign.xml";
+constexpr const char* kAwardsFile = "mod:Specs/awards.xml";
 
 void AcquireInputDevices(bool acquire) {
   ActionInput* input = GetActionInput();
@@ -119,6 +123,15 @@ void GameStartHooks::SetCameraLimits(float minZ, float maxZ, float minPitch, flo
 void GameStartHooks::ReloadSquadCatalogue() {
   if (ESquadVehicleCatalogue* catalogue = ESquadVehicleCatalogue::GetInstance())
     catalogue->Reload();
+}
+
+void GameStartHooks::ReloadCampaignAndAwards() {
+  if (ECampaign* campaign = ECampaign::GetInstance()) campaign->Load(kCampaignFile);
+  if (EAwardManager* awards = EAwardManager::GetInstance()) awards->Load(kAwardsFile);
+}
+
+bool GameStartHooks::GetCampaignMission(int index, BLWString* name) const {
+  return GameCampaignServices::Get()->GetMissionByIndex(index, name);
 }
 
 void GameStartHooks::CreateFreeplay(Game& game) {

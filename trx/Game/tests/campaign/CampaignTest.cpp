@@ -3,8 +3,10 @@
 // of a campaign mission.
 #include "campaign/CampaignFixture.h"
 
+#include "Game/campaign/EAwardManager.h"
 #include "Game/game/GameVars.h"
 #include "Game/mission/EMission.h"
+#include "Game/start/GameStart.h"
 #include "baselib_test/ConsoleVarScope.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +51,46 @@ TEST_F(CampaignTest, RecordsWithoutIndexesNumberOnAndTheLastFinalWins) {
   EXPECT_EQ(campaign.GetMission(-1), nullptr);
   EXPECT_EQ(campaign.GetMissionByOrder(2), &missions[2]);
   EXPECT_TRUE(campaign.IsMissionScript("MOD:/scripts/game/mission/THREE.script"));
+}
+
+TEST_F(CampaignTest, TheBaseDataHasTwoDemoMissionsOnTheDefaultMapEachWithItsMedal) {
+  ECampaign campaign;
+  ASSERT_TRUE(campaign.Load("local:" TARVEX_SOURCE_BASE_DATA_DIR "/Specs/campaign.xml"));
+  ASSERT_EQ(campaign.GetMissions().size(), 2u);
+  for (const ECampaignMission& mission : campaign.GetMissions())
+    EXPECT_EQ(std::string(mission.map), "mod:/Maps/default/default.txm");
+  EXPECT_EQ(campaign.GetFinalMissionIndex(), 2);
+  EXPECT_EQ(campaign.GetMission(2)->budget, ECampaign::kDefaultBudget);
+  EAwardManager awards;
+  ASSERT_TRUE(awards.Load("local:" TARVEX_SOURCE_BASE_DATA_DIR "/Specs/awards.xml"));
+  ASSERT_NE(awards.FindAward(1, 0.5f), nullptr);
+  EXPECT_EQ(awards.FindAward(1, 0.5f)->type, 3);
+  ASSERT_NE(awards.FindAward(2, 1.0f), nullptr);
+  EXPECT_EQ(awards.FindAward(2, 1.0f)->type, 1);
+  EXPECT_EQ(awards.FindAward(2, 0.4f), nullptr);
+}
+
+TEST_F(CampaignTest, TheMissionCommandFindsCampaignMissionsThroughTheCampaign) {
+  ECampaign campaign;
+  ASSERT_TRUE(campaign.Load("local:" TARVEX_SOURCE_BASE_DATA_DIR "/Specs/campaign.xml"));
+  BLWString name;
+  EXPECT_TRUE(GameStartHooks::Get()->GetCampaignMission(2, &name));
+  EXPECT_FALSE(GameStartHooks::Get()->GetCampaignMission(3, &name));
+  EXPECT_FALSE(GameStartHooks::Get()->GetCampaignMission(-1, nullptr));
+}
+
+TEST_F(CampaignTest, TheDefaultMapsReloadReadsTheCampaignAndTheAwardsAgain) {
+  ECampaign campaign;
+  EAwardManager awards;
+  Put("base/Specs/campaign.xml", "<campaign><mission name=\"A\"/><mission name=\"B\"/></campaign>");
+  Put("base/Specs/awards.xml",
+      "<awards><award id=\"police\" text=\"P\" image=\"p.tga\"><condition missionindex=\"1\" "
+      "minefficiency=\"10\"/>"
+      "</award></awards>");
+  GameStartHooks::Get()->ReloadCampaignAndAwards();
+  EXPECT_EQ(campaign.GetMissions().size(), 2u);
+  ASSERT_EQ(awards.GetAwards().size(), 1u);
+  EXPECT_EQ(awards.GetAwards()[0].type, 2);
 }
 
 TEST_F(CampaignTest, TheNextMissionFollowsTheOrderUntilTheFinalOne) {

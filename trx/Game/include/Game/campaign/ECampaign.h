@@ -82,6 +82,9 @@ class ECampaign : public BLSingleton, public GameCampaignServices {
   // Writes the file (temporary name, then renamed); false with its "?" line
   // when it could not be written.
   bool SaveProgress();
+  // Reads and writes the progress of a document's root element.
+  void ReadProgress(const XmlElement& root);
+  void WriteProgress(XmlElement* root) const;
   void ResetProgress();
   // Every score 100, every medal.
   void UnlockAll();
@@ -122,6 +125,7 @@ class ECampaign : public BLSingleton, public GameCampaignServices {
   void SetCurrentMissionIndex(int index) override { m_currentIndex = index; }
   bool IsMissionScript(const char* scriptName) const override;
   bool GetMissionName(BLWString* name) const override;
+  bool GetMissionByIndex(int index, BLWString* name) const override;
   int GetCurrentMissionBudget() const override;
 
  private:

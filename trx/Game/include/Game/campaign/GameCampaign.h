@@ -36,6 +36,13 @@ class GameCampaignServices {
     (void)name;
     return false;
   }
+  // Whether the campaign has a mission of the index, and its localised name
+  // (name may be null).
+  virtual bool GetMissionByIndex(int index, BLWString* name) const {
+    (void)index;
+    (void)name;
+    return false;
+  }
 
   // Never null; Set(nullptr) installs the default again.
   static GameCampaignServices* Get();

@@ -205,11 +205,12 @@ class Game : public ESerializable {
 
   // The clock the fade and the frame time read (null: the platform's).
   void SetMillisecondClock(MillisecondClock clock) { m_millisecondClock = clock; }
+  // That clock's reading.
+  uint32_t NowMs() const;
 
  private:
   class Seams;
 
-  uint32_t NowMs() const;
   // Tick's parts (GameTick.cpp).
   void RunDeferredCampaignStart();
   void RunFade();

@@ -109,6 +109,10 @@ class GamePhysicsServices {
   virtual double GetStepSizeSec() const { return 0.0; }
   virtual void SetStepCounter(uint32_t steps) { (void)steps; }
   virtual void SetTimeScale(float scale) { (void)scale; }
+  // The most steps one frame may run (a cutscene sets 30); Restore puts the
+  // physics' own setting back.
+  virtual void SetMaxStepsPerFrame(int steps) { (void)steps; }
+  virtual void RestoreMaxStepsPerFrame() {}
   // Null takes the callback away.
   virtual void SetContactCallback(ContactCallback callback) { (void)callback; }
   // The first body the segment from..to meets: the game object it belongs

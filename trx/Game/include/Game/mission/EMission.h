@@ -39,6 +39,7 @@
 #include <memory>
 
 class EActor;
+class ECutScene;
 class EGenericObject;
 class EPerson;
 class VVideoTexture;
@@ -214,10 +215,15 @@ class EMission : public EActionMission, public EMissionBudget, public ESerializa
   int GetCampaignMissionIndex() const { return m_campaignMissionIndex; }
   void SetCampaignMissionIndex(int index) { m_campaignMissionIndex = index; }
 
-  // The cutscene's hooks for the scene and the Game's end screens: no
-  // cutscene runs and no bars show until the cutscene controller comes.
-  virtual bool AdvanceCutSceneTimer() { return false; }
-  virtual void HideBlackBars() {}
+  // The cutscene controller, made on first use (its bars need the engine);
+  // the reset and the destructor delete it.
+  ECutScene& GetCutScene();
+  ECutScene* PeekCutScene() const { return m_cutScene.get(); }
+  // The scene's frame: the controller's update (once made); true while a
+  // cutscene runs, when the scene calls UpdateCutScene.
+  virtual bool AdvanceCutSceneTimer();
+  // Both bars hidden at once (the Game's end of a mission).
+  virtual void HideBlackBars();
 
   // --- Counters (absent names count 0) ---
   int GetCounter(const char* name) const;
@@ -300,6 +306,7 @@ class EMission : public EActionMission, public EMissionBudget, public ESerializa
   int32_t m_missionState = kRunning;
   CallbackRecord m_records[kRecordCount];
   std::map<BLString, std::unique_ptr<VVideoTexture>, BLNameLess> m_videoTextures;
+  std::unique_ptr<ECutScene> m_cutScene;
   int32_t m_money = kEndlessMoney;
   int32_t m_countdownTicks = 0;
   bool m_countdownRunning = false;

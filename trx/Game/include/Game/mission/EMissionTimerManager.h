@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 #include <memory>
 
 class EMission;
@@ -64,6 +65,8 @@ class EMissionTimerManager {
   const EMissionTimer* Find(const char* name) const;
   // Both maps.
   int GetCount() const;
+  // The names of both maps, each once, in name order.
+  std::vector<BLString> GetNames() const;
   void Clear();
 
   // One game step: every timer of the main map in name order advances by

@@ -70,12 +70,9 @@ class GameStartHooks {
   // The default sets them on the scene's game camera.
   virtual void SetCameraLimits(float minZ, float maxZ, float minPitch, float maxPitch);
   // --- The campaign ---
-  // Whether the campaign has a mission of the index, and its name.
-  virtual bool GetCampaignMission(int index, BLWString* name) const {
-    (void)index;
-    (void)name;
-    return false;
-  }
+  // Whether the campaign has a mission of the index, and its name; by
+  // default what the installed campaign answers.
+  virtual bool GetCampaignMission(int index, BLWString* name) const;
   // --- Free play ---
   // Makes the free-play mission current (the Game owns it), and begins it
   // once the map is loaded.
@@ -85,7 +82,9 @@ class GameStartHooks {
   // By default the squad vehicle catalogue's Reload, when it exists.
   virtual void ReloadSquadCatalogue();
   virtual void ReloadPortraits() {}
-  virtual void ReloadCampaignAndAwards() {}
+  // By default the campaign and the awards that exist read their files
+  // again ("mod:/Specs/campaign.xml", "mod:Specs/awards.xml").
+  virtual void ReloadCampaignAndAwards();
 
   // Never null; Set(nullptr) installs the default again.
   static GameStartHooks* Get();

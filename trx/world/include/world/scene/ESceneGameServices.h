@@ -27,8 +27,8 @@ class ESceneGameServices {
   // The duration of one game step in seconds.
   virtual float GetStepSeconds() const { return 0.05f; }
 
-  // Advances the mission's cut-scene timer by a frame; true when it has run
-  // out.
+  // Advances the mission's cutscene controller by a frame; true while a
+  // cutscene runs (the scene then calls UpdateCutScene).
   virtual bool AdvanceCutSceneTimer() { return false; }
   virtual void UpdateCutScene() {}
   // The current selection: whether special vehicles and persons are
