@@ -254,29 +254,11 @@ EFreeplay::EFreeplay() {
 }
 
 EFreeplay::~EFreeplay() {
-  if (EMissionBudget::GetCurrent() == &m_ownBudget) EMissionBudget::SetCurrent(nullptr);
   if (g_freeplay == this) g_freeplay = nullptr;
 }
 
 EFreeplay* EFreeplay::GetInstance() {
   return g_freeplay;
-}
-
-EMissionBudget& EFreeplay::Budget() const {
-  EMissionBudget* current = EMissionBudget::GetCurrent();
-  if (current == nullptr) {
-    EMissionBudget::SetCurrent(&m_ownBudget);
-    current = &m_ownBudget;
-  }
-  return *current;
-}
-
-int EFreeplay::GetMoney() const {
-  return Budget().GetMoneyLeft();
-}
-
-void EFreeplay::SetMoney(int money) {
-  Budget().SetMoney(money);
 }
 
 EFreeplayEvent* EFreeplay::FindEvent(int kind) const {
@@ -307,7 +289,7 @@ void EFreeplay::Begin(bool challenge) {
   Services().ShowScore("0");
   Services().PlayTrack("freeplay", 0);
   m_cleanRecord = true;
-  m_state = kRunning;
+  SetMissionState(kRunning);
 }
 
 void EFreeplay::LoadParameters() {
@@ -347,7 +329,7 @@ void EFreeplay::UpdateMusicLevel() {
 
 void EFreeplay::EndFreeplay(const char* titleId, const char* textId) {
   if (m_game != nullptr) m_game->Pause(false);
-  m_state = kSucceeded;
+  SetMissionState(kSucceeded);
   Services().ShowEndDialog(titleId, textId);
 }
 
@@ -359,7 +341,7 @@ void EFreeplay::Resume() {
   m_zones.SetWeatherSoundsPaused(false);
 }
 
-void EFreeplay::Update() {
+int EFreeplay::Update() {
   EScene* scene = EScene::GetInstance();
   if (scene != nullptr)
     scene->SetTimeSpeed(
@@ -380,6 +362,7 @@ void EFreeplay::Update() {
   // The clean-up and the challenge's check come with their tasks.
   UpdateContaminations();
   CheckCheats();
+  return 0;
 }
 
 void EFreeplay::PayEarning() {

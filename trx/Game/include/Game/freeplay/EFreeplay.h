@@ -141,10 +141,10 @@ class EFreeplay : public EMission {
   void Pause();
   void Resume();
 
-  // The mission's tick and its cached state.
-  void Update() override;
-  int GetMissionState() override { return m_state; }
-  int GetCachedState() const override { return m_state; }
+  // The mission's tick (free play runs no script: 0) and its state, which
+  // only its end changes.
+  int Update() override;
+  int GetMissionState() override { return GetCachedState(); }
   // A squad vehicle leaving the map refunds its catalogue price (even
   // above the maximum budget).
   void OnMissionLeft(EGenericObject* object) override;
@@ -163,20 +163,11 @@ class EFreeplay : public EMission {
   bool HasCleanRecord() const { return m_cleanRecord; }
   float GetPendingMusicLevel() const { return m_pendingMusic; }
   const std::vector<EFreeplayContamination>& GetContaminations() const { return m_contaminations; }
-  // The budget: the current mission budget's, or free play's own when no
-  // other is current.
-  int GetMoney() const;
-  void SetMoney(int money);
+  // The budget is the mission's own (free play is the current budget while
+  // it is the Game's mission).
+  int GetMoney() const { return GetMoneyLeft(); }
 
  private:
-  class OwnBudget : public EMissionBudget {
-   public:
-    int GetMoneyLeft() const override { return money; }
-    void SetMoney(int value) override { money = value; }
-    int money = 0;
-  };
-
-  EMissionBudget& Budget() const;
   void PayEarning();
   void ScheduleEvents();
   void UpdateContaminations();
@@ -190,12 +181,10 @@ class EFreeplay : public EMission {
   EFreeplayParameters m_parameters;
   EFreeplayTimeZones m_zones;
   std::vector<EFreeplayContamination> m_contaminations;
-  mutable OwnBudget m_ownBudget;
   Game* m_game = nullptr;
   int m_ticks = 0;
   int m_eventsStarted = 0;
   int m_reloads = 0;
-  int m_state = kRunning;
   float m_challengeFactor = 1.0f;
   float m_pendingMusic = 0.0f;
   bool m_challenge = false;
