@@ -27,7 +27,10 @@
 //                       version 260, scene version 285, W 514, H -1, W 4,
 //                       a short heightmap, a game-object count beyond the
 //                       bytes.
-// Usage: make_map_fixtures <folder>; the folder must exist.
+//   Maps/freeplay.txm   with a second folder (the base data): the program's
+//                       small free-play map (see FreeplayMap).
+// Usage: make_map_fixtures <folder> [<base data folder>]; the folders (and
+// the second one's Maps/) must exist.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -162,13 +165,34 @@ void Grid(Writer& w) {
   for (int i = 0; i < kGridCells; ++i) w.U8(static_cast<uint8_t>(i % 7));
 }
 
+// An entry or exit point's record (257): kind, vehicle class, position,
+// direction, length.
+struct EntryPoint {
+  int32_t kind;
+  int32_t vehicleClass;
+  Point position;
+  Point direction;
+};
+
+// What differs in the base data's free-play map: its size, its boundary,
+// its entry and exit points and a clear sky.
+struct BlockShape {
+  int32_t size = 3;
+  std::vector<Point> boundary = kTriangle;
+  bool closedBoundary = false;
+  std::vector<EntryPoint> entries;
+  float fog = 0.5f;
+  float snow = 0.75f;
+};
+
 // A scene block of an older version with every list empty (see the file
 // comment for its values).
-std::vector<uint8_t> OldBlock(uint32_t version) {
+std::vector<uint8_t> OldBlock(uint32_t version, const BlockShape& shape = BlockShape()) {
   const int v = static_cast<int>(version);
   Writer w;
-  Head(w, version, 3, 3, 9);
-  if (v >= 263) w.Polygon(v == 263 ? 256 : v == 264 ? 257 : 258, kTriangle);
+  Head(w, version, shape.size, shape.size, shape.size * shape.size);
+  if (v >= 263)
+    w.Polygon(v == 263 ? 256 : v == 264 ? 257 : 258, shape.boundary, shape.closedBoundary);
   w.I32(0);                // game objects
   if (v >= 279) w.I32(0);  // prototype list
   for (int from : {0, 257, 258, 259, 259, 259, 260, 262, 262}) {
@@ -177,13 +201,23 @@ std::vector<uint8_t> OldBlock(uint32_t version) {
   if (v >= 261) {
     for (int32_t t : {6, 7, 8}) w.I32(t);
   }
-  if (v >= 265) w.I32(0);  // entry/exit points
+  if (v >= 265) {
+    w.I32(static_cast<int32_t>(shape.entries.size()));
+    for (const EntryPoint& e : shape.entries) {
+      w.U32(257);
+      w.I32(e.kind);
+      w.I32(e.vehicleClass);
+      w.Vec(e.position.x, e.position.y, e.position.z);
+      w.Vec(e.direction.x, e.direction.y, e.direction.z);
+      w.F32(1000.0f);
+    }
+  }
   if (v >= 266) {
     w.F32(0.0f);  // rain
-    w.F32(0.5f);  // fog
+    w.F32(shape.fog);
     w.F32(0.0f);  // storm
     if (v <= 282) w.U8(0xAB);
-    w.F32(0.75f);  // snow
+    w.F32(shape.snow);
   }
   if (v >= 269) w.F32(0.0f);  // storm speed
   if (v >= 270) {
@@ -502,6 +536,32 @@ std::vector<uint8_t> CountBeyondBytes() {
   return w.Bytes();
 }
 
+// The base data's free-play map "Maps/freeplay.txm": no heightmap (the
+// terrain is the engine world's, and the program's world is the empty
+// one), a closed square boundary, a road entry and exit, a boat entry and
+// an aircraft entry, clear weather and no conditions.
+std::vector<uint8_t> FreeplayMap() {
+  BlockShape shape;
+  shape.size = 0;
+  shape.boundary = {{0, 0, 0}, {3200, 0, 0}, {3200, 3200, 0}, {0, 3200, 0}};
+  shape.closedBoundary = true;
+  shape.fog = 0.0f;
+  shape.snow = 0.0f;
+  shape.entries = {{0, 0, {200, 1600, 0}, {1, 0, 0}},
+                   {1, 0, {3000, 1600, 0}, {1, 0, 0}},
+                   {0, 1, {1600, 200, 0}, {0, 1, 0}},
+                   {0, 2, {1600, 3000, 0}, {0, -1, 0}}};
+  Writer w;
+  w.Text("TRXM");
+  w.I32(259);
+  w.Append(OldBlock(284, shape));
+  w.U32(256);  // the conditions: none
+  w.I32(0);
+  w.I32(32);
+  w.I32(256);
+  return w.Bytes();
+}
+
 bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   bool ok = f != nullptr;
@@ -516,8 +576,8 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_map_fixtures <folder>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: make_map_fixtures <folder> [<base data folder>]\n");
     return 2;
   }
   const std::filesystem::path folder = argv[1];
@@ -541,5 +601,8 @@ int main(int argc, char** argv) {
   for (const auto& file : files) {
     if (!WriteFile(folder / file.first, file.second)) return 1;
   }
+  if (argc == 3 &&
+      !WriteFile(std::filesystem::path(argv[2]) / "Maps" / "freeplay.txm", FreeplayMap()))
+    return 1;
   return 0;
 }
