@@ -22,6 +22,7 @@ AStream::AStream(int id, const BLString& file, int flags)
     : m_id(id), m_name(file), m_flags(flags) {}
 
 AStream::~AStream() {
+  if (m_holder != nullptr && *m_holder == this) *m_holder = nullptr;
   Release();
 }
 

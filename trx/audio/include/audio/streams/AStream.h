@@ -87,6 +87,9 @@ class AStream {
   // The buffer's notification id (AManager's event map key); 0 without one.
   int GetNotifyId() const { return m_notifyId; }
   platform::SoundBuffer* GetBuffer() const { return m_buffer; }
+  // The holder's pointer to this stream, cleared when the manager deletes
+  // the stream (as at shut-down); null for none.
+  void SetHolder(AStream** holder) { m_holder = holder; }
 
  private:
   void Rewind();
@@ -124,4 +127,5 @@ class AStream {
   // first wrap after its last byte played.
   int m_endRemaining = 0;
   bool m_endPassed = false;
+  AStream** m_holder = nullptr;
 };
