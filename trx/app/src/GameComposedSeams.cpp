@@ -4,7 +4,7 @@
 // What a seam's class does not forward keeps the seam's default.
 //   ESceneStreamServices  the route finder's section of the save stream;
 //                         the Game's record; the environment's weather,
-//                         sun, hoses and decals
+//                         sun, hoses and decals; the audio's soundtrack
 //   EMapFileServices      the route finder's obstacle passes after a map
 //                         load (blocked objects removed, static boxes
 //                         merged); the vehicles' enclosed persons; the
@@ -16,7 +16,7 @@
 //   EPersonServices       the environment's screen quads for the status
 //                         bars, persons' fire objects and blood pools; the
 //                         audio's screams
-//   ESceneAudioServices   the audio's sound slots and listener
+//   ESceneAudioServices   the audio's sound slots, listener and soundtrack
 //   ECarryActionServices  the vehicles' rescue helicopter stretcher, the
 //                         boat transporter's boat test and the crane's arm
 //                         and hook; the environment's hose
@@ -26,6 +26,7 @@
 #include "GameSubsystems.h"
 #include "audio/helper/AHelper.h"
 #include "audio/mixer/AEnvironment.h"
+#include "audio/music/ASoundtrackPlayer.h"
 #include "audio/voices/EVoiceTable.h"
 #include "environment/decals/Decals.h"
 #include "environment/draw/EScreenQuadTable.h"
@@ -91,6 +92,20 @@ class GameStreamServices final : public ESceneStreamServices {
   ESceneFireHose* CreateFireHose() override { return new EFireHose(); }
   // --- environment: decals ---
   ESceneEffect* CreateEffect(Effect kind) override { return decals::CreateEmpty(kind); }
+  // --- audio: the soundtrack ---
+  BLString GetSoundtrackEntry() override {
+    const ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance();
+    return player != nullptr ? player->GetCurrentName() : BLString();
+  }
+  void PlaySoundtrack(const char* entry, float level) override {
+    if (ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance()) player->Play(entry, level);
+  }
+  void PauseSoundtrack() override {
+    if (ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance()) player->Pause();
+  }
+  void ResumeSoundtrack() override {
+    if (ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance()) player->Resume();
+  }
 };
 
 class GameMapFileServices final : public EMapFileServices {
@@ -194,6 +209,9 @@ class GameSceneAudioServices final : public ESceneAudioServices {
   }
   void ResetEnvironment() override {
     if (AEnvironment* environment = AEnvironment::Existing()) environment->SetupListenerDefaults();
+  }
+  void StopSoundtrack() override {
+    if (ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance()) player->Stop();
   }
 };
 

@@ -33,6 +33,7 @@
 #include "Game/mods/EModManager.h"
 #include "GameSingleton.h"
 #include "Scripting/callbacks/EScriptCallback.h"
+#include "audio/music/ASoundtrackPlayer.h"
 #include "baselib/system/BLSingleton.h"
 #include "router/service/ERouteFinder.h"
 #include "world/geometry/EditorServices.h"
@@ -63,11 +64,7 @@ class GameMissionConditions : public BLSingleton {
   static GameMissionConditions* MakeDefault();
 };
 
-// The music player (Audio).
-class ASoundtrackPlayer : public BLSingleton {
- public:
-  static ASoundtrackPlayer* MakeDefault();
-};
+// The music player: audio/music/ASoundtrackPlayer.h.
 
 // The unit commands as the start-up drives them (Unit actions).
 class GameCommandManager : public BLSingleton {
