@@ -52,7 +52,8 @@ bool IsSync(int mode) {
 
 std::shared_ptr<AMusicPiece> ReadPiece(const XmlElement& music) {
   const char16_t* file = music.Attribute("file");
-  if (file == nullptr) return nullptr;
+  // An empty file names nothing to stream either.
+  if (file == nullptr || *file == u'\0') return nullptr;
   auto piece = std::make_shared<AMusicPiece>();
   piece->file = ANarrow(file);
   piece->level = Decimal(music.Attribute("level"), 0.5f);
