@@ -22,7 +22,6 @@ constexpr int kSilentVolume = -10000;
 constexpr float kChainSeconds = 3.0f;
 constexpr float kLevelStep = 0.05f;
 constexpr float kLevelSlack = 0.01f;
-constexpr double kEMinusOne = 1.7182819;
 
 ASoundtrackPlayer* g_player = nullptr;
 
@@ -213,11 +212,9 @@ void ASoundtrackPlayer::SetMusicLevel(float level) {
 }
 
 int ASoundtrackPlayer::VolumeFor(float fade) const {
-  const int term = static_cast<int>(2500.0 * std::log(1.0 + kEMinusOne * fade) - 2500.0);
   // A quiet music volume and a low fade together stay at silence rather
   // than below the output's range, which it would refuse.
-  const int volume = m_lastAttenuation + term;
-  return volume < kSilentVolume ? kSilentVolume : volume;
+  return AHelper::ClampDecibel(m_lastAttenuation + AHelper::CurveToDecibel(2500, fade));
 }
 
 void ASoundtrackPlayer::SetChannelVolume(Channel& channel, int volume) {
