@@ -1,13 +1,15 @@
 // The audio's answers to the seams that only it answers:
 //   EObjectSoundServices  the sound slots (AObjectSounds)
 //   GameAudioServices     the listener from the tick, pausing every sound,
-//                         the voice tables, the soundtrack player; the
-//                         ambient and tutorial sounds keep their defaults
+//                         the voice tables, the soundtrack player, the
+//                         scene's ambient sounds; the tutorial voice keeps
+//                         its default
 // and the voices' tick: the Game controller's step count while there is one.
 #include "Game/game/Game.h"
 #include "Game/game/GameServices.h"
 #include "GameModes.h"
 #include "GameSubsystems.h"
+#include "audio/ambient/EAmbientSounds.h"
 #include "audio/helper/AHelper.h"
 #include "audio/music/ASoundtrackPlayer.h"
 #include "audio/services/AObjectSounds.h"
@@ -22,6 +24,14 @@ class GameAudioAnswers final : public GameAudioServices {
     AHelper::GetInstance()->SetListener(position, heading, up);
   }
   void PauseAll(bool paused) override { AHelper::GetInstance()->PauseAll(paused); }
+  void PauseAmbientSounds(bool paused) override {
+    EAmbientSounds* sounds = EAmbientSounds::GetForScene();
+    if (sounds == nullptr) return;
+    if (paused)
+      sounds->Pause();
+    else
+      sounds->Resume();
+  }
   // Read when a game is made and again at each mission start, which also
   // gives chains that ran their next back.
   void LoadSoundtrackList() override {

@@ -11,12 +11,14 @@
 //                         environment's owned fire objects, shader texture
 //                         and floor texture
 //   ESceneNeighbours      the Game (running, actor removal); the
-//                         environment's hoses and floor tile counts
+//                         environment's hoses and floor tile counts; the
+//                         audio's ambient sound bits
 //   ESaveGameServices     the Game's step count and mission name
 //   EPersonServices       the environment's screen quads for the status
 //                         bars, persons' fire objects and blood pools; the
 //                         audio's screams
-//   ESceneAudioServices   the audio's sound slots, listener and soundtrack
+//   ESceneAudioServices   the audio's sound slots, listener, soundtrack and
+//                         ambient sounds
 //   ECarryActionServices  the vehicles' rescue helicopter stretcher, the
 //                         boat transporter's boat test and the crane's arm
 //                         and hook; the environment's hose
@@ -24,6 +26,7 @@
 #include "Game/game/Game.h"
 #include "GameModes.h"
 #include "GameSubsystems.h"
+#include "audio/ambient/EAmbientSounds.h"
 #include "audio/helper/AHelper.h"
 #include "audio/mixer/AEnvironment.h"
 #include "audio/music/ASoundtrackPlayer.h"
@@ -165,6 +168,13 @@ class GameSceneNeighbours final : public ESceneNeighbours {
   void GetFloorTileCounts(int& tilesX, int& tilesY) const override {
     EFloorTextureImporter::GetTileCounts(tilesX, tilesY);
   }
+  // --- audio: the ambient sounds ---
+  uint32_t GetAmbientSoundBits(const char* sound) const override {
+    const EAmbientSounds* sounds = EAmbientSounds::GetForScene();
+    int bit = 0;
+    if (sounds == nullptr || !sounds->FindSound(sound, &bit)) return 0;
+    return static_cast<uint32_t>(bit);
+  }
 };
 
 class GamePersonServices final : public EPersonServices {
@@ -212,6 +222,39 @@ class GameSceneAudioServices final : public ESceneAudioServices {
   }
   void StopSoundtrack() override {
     if (ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance()) player->Stop();
+  }
+  // --- audio: the ambient sounds ---
+  void CreateAmbientSoundManager() override { EAmbientSounds::CreateForScene(); }
+  void DeleteAmbientSoundManager() override { EAmbientSounds::DeleteForScene(); }
+  void ResetAmbientSounds() override {
+    if (EAmbientSounds* sounds = EAmbientSounds::GetForScene()) sounds->Clear();
+  }
+  void StopAmbientSounds() override {
+    if (EAmbientSounds* sounds = EAmbientSounds::GetForScene()) sounds->StopAll();
+  }
+  void FollowCamera(VCamera*) override {
+    if (EAmbientSounds* sounds = EAmbientSounds::GetForScene()) sounds->Update();
+  }
+  // The sound's index, registered when missing; -1 when it cannot be.
+  int FindAmbientSound(const char* name) override {
+    EAmbientSounds* sounds = EAmbientSounds::GetForScene();
+    if (sounds == nullptr) return -1;
+    int bit = 0;
+    if (!sounds->FindSound(name, &bit)) bit = sounds->AddSound(name);
+    return bit == -1 ? -1 : IndexOfBit(bit);
+  }
+  int GetAmbientMaskBit(const char* name) override {
+    const EAmbientSounds* sounds = EAmbientSounds::GetForScene();
+    int bit = -1;
+    if (sounds == nullptr || !sounds->FindSound(name, &bit)) return -1;
+    return bit;
+  }
+
+ private:
+  static int IndexOfBit(int bit) {
+    int index = 0;
+    for (auto b = static_cast<uint32_t>(bit); b > 1; b >>= 1) ++index;
+    return index;
   }
 };
 

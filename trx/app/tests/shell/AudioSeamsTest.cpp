@@ -1,11 +1,13 @@
 // The audio in the program's seams: a person's scream comes from the Game's
 // scream table through the persons' seam, the scene's clearing stops every
-// sound, and the soundtrack player answers the Game, the scene's stream and
-// its clearing. The output is OpenAL's loopback device.
+// sound, the soundtrack player answers the Game, the scene's stream and its
+// clearing, and the scene's ambient sounds answer the scene and the Game. The output is OpenAL's
+// loopback device.
 #include "Game/game/Game.h"
 #include "Game/game/GameServices.h"
 #include "GameModes.h"
 #include "ShellFixture.h"
+#include "audio/ambient/EAmbientSounds.h"
 #include "audio/helper/AHelper.h"
 #include "audio/helper/Audio.h"
 #include "audio/mixer/AMixer.h"
@@ -17,6 +19,7 @@
 #include "baselib/xml/XmlFileAccess.h"
 #include "objects/persons/EPersonServices.h"
 #include "platform_test/ScratchDir.h"
+#include "world/scene/ESceneNeighbours.h"
 #include "world/scene/ESceneStream.h"
 #include "world/scene/ESceneUpdateServices.h"
 
@@ -39,6 +42,7 @@ class AudioSeams : public ShellFixture {
                   "<list><soundtrack name=\"Main\"><music file=\"mod:/Audio/calm.wav\" "
                   "level=\"0\"/></soundtrack></list>");
     scratch.Write("mods/demo/Audio/calm.wav", audio_test::MakeWav(spec));
+    scratch.Write("mods/demo/Audio/Ambient/wind.wav", audio_test::MakeWav(spec));
     BLGetFileSettings().execDir = (scratch.Host() + "/").c_str();
     BLGetFileSettings().mod = "demo";
     mod = std::make_unique<BLFSDeviceMod>();
@@ -97,6 +101,28 @@ TEST_F(AudioSeams, TheSoundtrackPlayerAnswersTheGameAndTheScene) {
   EXPECT_FALSE(player->IsPaused());
   ESceneAudioServices::Get()->StopSoundtrack();
   EXPECT_EQ(player->GetChannelStream(0), nullptr);
+}
+
+TEST_F(AudioSeams, TheScenesAmbientSoundsAnswerTheSceneAndTheGame) {
+  ESceneAudioServices* audio = ESceneAudioServices::Get();
+  EAmbientSounds* sounds = EAmbientSounds::GetForScene();
+  ASSERT_NE(sounds, nullptr);  // made with the scene
+  audio->ResetAmbientSounds();
+  EXPECT_EQ(audio->FindAmbientSound("wind.wav"), 0);
+  EXPECT_EQ(audio->FindAmbientSound("WIND.WAV"), 0);
+  EXPECT_EQ(audio->FindAmbientSound("../wind.wav"), -1);
+  EXPECT_EQ(audio->FindAmbientSound("../wind.wav"), 1);  // its index, found
+  EXPECT_EQ(audio->GetAmbientMaskBit("wind.wav"), 1);
+  EXPECT_EQ(audio->GetAmbientMaskBit("rain.wav"), -1);
+  EXPECT_EQ(ESceneNeighbours::Get()->GetAmbientSoundBits("Wind.wav"), 1u);
+  EXPECT_EQ(ESceneNeighbours::Get()->GetAmbientSoundBits("rain.wav"), 0u);
+  GameAudioServices::Get()->PauseAmbientSounds(true);
+  EXPECT_TRUE(sounds->IsPaused());
+  GameAudioServices::Get()->PauseAmbientSounds(false);
+  EXPECT_FALSE(sounds->IsPaused());
+  audio->FollowCamera(nullptr);  // the scene grid's view
+  audio->StopAmbientSounds();
+  EXPECT_FALSE(sounds->GetSlot(0).GetSample()->IsPlaying());
 }
 
 }  // namespace
