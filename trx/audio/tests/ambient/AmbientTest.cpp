@@ -69,7 +69,9 @@ TEST_F(AmbientTest, ASoundFollowsTheCellsInViewUnderItsCeiling) {
     view.viewCells = c.viewCells;
     sounds.Update();
     ASSERT_EQ(Plays(sounds.GetSlot(0)), c.plays);
-    if (c.plays) EXPECT_EQ(Volume(sounds.GetSlot(0)), D() + c.belowD);
+    if (c.plays) {
+      EXPECT_EQ(Volume(sounds.GetSlot(0)), D() + c.belowD);
+    }
   }
 }
 
@@ -93,8 +95,11 @@ TEST_F(AmbientTest, OneFireCracklePlaysByTheShareOfBurningCells) {
     sounds.Update();
     for (int i = 0; i < EAmbientSounds::kNumFireSounds; ++i)
       EXPECT_EQ(Plays(sounds.GetFireSlot(i)), i == c.fire) << i;
-    if (c.fire >= 0 && c.volume != 0) EXPECT_EQ(Volume(sounds.GetFireSlot(c.fire)), D() + c.volume);
-    if (c.fire >= 0) EXPECT_LE(Volume(sounds.GetFireSlot(c.fire)), D() - 500);
+    if (c.fire < 0) continue;
+    if (c.volume != 0) {
+      EXPECT_EQ(Volume(sounds.GetFireSlot(c.fire)), D() + c.volume);
+    }
+    EXPECT_LE(Volume(sounds.GetFireSlot(c.fire)), D() - 500);
   }
 }
 
