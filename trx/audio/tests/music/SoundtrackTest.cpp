@@ -289,6 +289,25 @@ TEST_F(SoundtrackTest, ABridgePlaysAtItsModeAndChainsOnceToItsPiece) {
   EXPECT_EQ(player->FindSoundtrack("Main")->pieces[2]->next, "stop");
   ASSERT_TRUE(player->Reload());
   EXPECT_EQ(player->FindSoundtrack("Main")->pieces[2]->next, "wild");
+  // The channels keep the pieces they play across the new reading.
+  EXPECT_EQ(player->GetChannelPiece(0)->id, "-1");
+  Run(300);
+  EXPECT_EQ(player->GetCurrentName(), "Main");
+}
+
+TEST_F(SoundtrackTest, QuietMusicStaysWithinTheOutputsRangeAndOutlivesTheAudio) {
+  Catalogue(kThreeLevels);
+  player->Play("Main", 0.0f);
+  AHelper::GetInstance()->SetMusicVolume(0.00002f, true);  // M is about -9365
+  StartClock();
+  Run(100);
+  EXPECT_EQ(player->VolumeFor(0.5f), -10000);
+  EXPECT_EQ(player->GetChannelStream(0)->GetVolume(), M());
+  // The audio may end before the game objects: the streams go with it.
+  Audio::Destroy();
+  EXPECT_EQ(player->GetChannelStream(0), nullptr);
+  player->Stop();
+  player.reset();
 }
 
 TEST_F(SoundtrackTest, TheCommandsAlwaysSucceed) {
