@@ -4,116 +4,25 @@
 // as the reference (a bare ov_read loop over the same bytes with a plain
 // memory reader), in the same run. The "ratio" counter of the decoder's run
 // is its mean time per file over the reference's.
+#include "AudioBenchOgg.h"
 #include "audio/decoders/ADecoderOGG.h"
-#include "audio_test/AudioFixtures.h"
 #include "baselib/console/BLConsole.h"
-#include "baselib/files/BLFSDevices.h"
-#include "baselib/files/BLFileHost.h"
 
 #include <benchmark/benchmark.h>
 
-#include <vorbis/vorbisfile.h>
-
-#include <unistd.h>
-
-#include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kFrames = 10 * 22050;
-
-const std::vector<uint8_t>& OggBytes() {
-  static const std::vector<uint8_t> bytes = audio_test::MakeOgg(1, 22050, kFrames, 440.0);
-  return bytes;
-}
-
-void Quiet(const char*) {}
-
-// The file in a scratch folder, reached through "local:".
-const std::string& OggUrl() {
-  static const std::string url = [] {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("tarvex_audiobench_" + std::to_string(getpid()) + ".ogg"))
-                                 .string();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(OggBytes().data()),
-               static_cast<std::streamsize>(OggBytes().size()));
-    BLSetFilePrint(Quiet);
-    new FSDeviceLocal();
-    return "local:" + path;
-  }();
-  return url;
-}
-
-struct RemoveFile {
-  ~RemoveFile() {
-    if (!OggUrl().empty()) std::filesystem::remove(OggUrl().substr(6));
-  }
-} g_removeFile;
-
-struct Memory {
-  const uint8_t* data;
-  size_t size;
-  size_t position;
-};
-
-size_t MemoryRead(void* out, size_t size, size_t count, void* source) {
-  auto* m = static_cast<Memory*>(source);
-  const size_t n = std::min(size * count, m->size - m->position);
-  std::memcpy(out, m->data + m->position, n);
-  m->position += n;
-  return n;
-}
-
-int MemorySeek(void* source, ogg_int64_t offset, int origin) {
-  auto* m = static_cast<Memory*>(source);
-  const int64_t base = origin == SEEK_SET   ? 0
-                       : origin == SEEK_CUR ? static_cast<int64_t>(m->position)
-                                            : static_cast<int64_t>(m->size);
-  const int64_t target = base + offset;
-  if (target < 0 || target > static_cast<int64_t>(m->size)) return -1;
-  m->position = static_cast<size_t>(target);
-  return 0;
-}
-
-long MemoryTell(void* source) {
-  return static_cast<long>(static_cast<Memory*>(source)->position);
-}
+using audio_bench::kFrames;
+using audio_bench::OggUrl;
 
 // The reference's mean seconds per file.
 double g_referenceSeconds = 0.0;
 
 void BM_DecodeWithVorbisfileAlone(benchmark::State& state) {
-  std::vector<char> pcm(4096);
-  double total = 0.0;
-  int64_t runs = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    Memory memory{OggBytes().data(), OggBytes().size(), 0};
-    OggVorbis_File file;
-    const ov_callbacks callbacks = {MemoryRead, MemorySeek, nullptr, MemoryTell};
-    if (ov_open_callbacks(&memory, &file, nullptr, 0, callbacks) != 0) {
-      state.SkipWithError("the reference cannot open the file");
-      return;
-    }
-    long bytes = 0;
-    int link = 0;
-    for (long n; (n = ov_read(&file, pcm.data(), 4096, 0, 2, 1, &link)) > 0;) bytes += n;
-    ov_clear(&file);
-    benchmark::DoNotOptimize(bytes);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    total += seconds;
-    ++runs;
-  }
-  if (runs > 0) g_referenceSeconds = total / static_cast<double>(runs);
+  g_referenceSeconds = audio_bench::RunReference(state);
 }
 BENCHMARK(BM_DecodeWithVorbisfileAlone)->UseManualTime()->Unit(benchmark::kMillisecond);
 

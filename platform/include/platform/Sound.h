@@ -198,9 +198,9 @@ PLATFORM_API uint32_t CreateSoundStreamBuffer(SoundDevice* device, const SoundFo
                                               SoundBuffer** out);
 // Locks bytes from offset of a streaming buffer's ring for writing: the
 // part up to the ring's end in first, and, when the region wraps, the rest
-// from the ring's start in second (else null and 0). The bytes reach the
-// ring at UnlockSoundRegion. Static buffers take offset 0 and their whole
-// size only.
+// from the ring's start in second (else null and 0), both inside the ring
+// itself, which the output leaves alone until UnlockSoundRegion. Static
+// buffers take offset 0 and their whole size only.
 PLATFORM_API uint32_t LockSoundRegion(SoundBuffer* buffer, int offset, int bytes, void** first,
                                       int* firstBytes, void** second, int* secondBytes);
 PLATFORM_API uint32_t UnlockSoundRegion(SoundBuffer* buffer);

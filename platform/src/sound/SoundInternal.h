@@ -41,6 +41,7 @@ struct SoundRing {
   bool pending = false;
   int notifyId = 0;
   int lockOffset = 0;
+  int lockBytes = 0;
 };
 
 // The one lock of the layer: every public call and the feed hold it.

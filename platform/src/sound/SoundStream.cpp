@@ -32,6 +32,15 @@ void CopyOut(const SoundRing& ring, int64_t from, uint8_t* to, int bytes) {
   }
 }
 
+// Whether bytes from an absolute position meet the locked region.
+bool Overlaps(const SoundRing& ring, int64_t from, int bytes) {
+  const int64_t size = static_cast<int64_t>(ring.data.size());
+  const int64_t at = from % size;
+  const int64_t lockAhead = ((ring.lockOffset - at) % size + size) % size;
+  const int64_t lockBehind = ((at - ring.lockOffset) % size + size) % size;
+  return lockAhead < bytes || lockBehind < ring.lockBytes;
+}
+
 // Raises the notification when a position lies in [from, to).
 void Notify(SoundRing& ring, int64_t from, int64_t to) {
   const int64_t size = static_cast<int64_t>(ring.data.size());
@@ -75,6 +84,8 @@ void FeedOne(SoundBuffer* buffer) {
   std::vector<uint8_t> chunk(static_cast<size_t>(ring.chunkBytes));
   const SoundFormat& format = buffer->pcm->format;
   while (ring.queued.size() < kQueueDepth) {
+    // A chunk the caller is writing waits for the next feed.
+    if (buffer->isLocked && Overlaps(ring, ring.fedEnd, ring.chunkBytes)) break;
     ALuint name = 0;
     if (!ring.spare.empty()) {
       name = ring.spare.back();
@@ -178,16 +189,15 @@ uint32_t LockSoundRegion(SoundBuffer* buffer, int offset, int bytes, void** firs
   if (!UseDevice(buffer->device)) return kSoundErrInvalidParam;
   if (buffer->isLocked) return kSoundErrLocked;
   if (buffer->lost) return kSoundErrBufferLost;
-  // The caller sees the ring's current bytes, as a lock of the ring itself
-  // would show them.
-  buffer->locked.resize(static_cast<size_t>(bytes));
-  CopyOut(ring, offset, buffer->locked.data(), bytes);
+  // The caller writes the ring itself; the feed leaves a locked region
+  // alone until it is unlocked.
   buffer->isLocked = true;
   ring.lockOffset = offset;
-  *first = buffer->locked.data();
+  ring.lockBytes = bytes;
+  *first = ring.data.data() + offset;
   *firstBytes = std::min(bytes, size - offset);
   if (*firstBytes < bytes) {
-    *second = buffer->locked.data() + *firstBytes;
+    *second = ring.data.data();
     *secondBytes = bytes - *firstBytes;
   }
   return kSoundOk;
@@ -198,13 +208,6 @@ uint32_t UnlockSoundRegion(SoundBuffer* buffer) {
   if (buffer == nullptr) return kSoundErrInvalidParam;
   if (buffer->ring == nullptr) return UnlockSoundBuffer(buffer);
   if (!buffer->isLocked) return kSoundErrLocked;
-  SoundRing& ring = *buffer->ring;
-  const int size = static_cast<int>(ring.data.size());
-  const int bytes = static_cast<int>(buffer->locked.size());
-  const int head = std::min(bytes, size - ring.lockOffset);
-  std::memcpy(ring.data.data() + ring.lockOffset, buffer->locked.data(), static_cast<size_t>(head));
-  std::memcpy(ring.data.data(), buffer->locked.data() + head, static_cast<size_t>(bytes - head));
-  buffer->locked.clear();
   buffer->isLocked = false;
   return kSoundOk;
 }

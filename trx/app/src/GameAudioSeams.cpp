@@ -1,14 +1,17 @@
 // The audio's answers to the seams that only it answers:
 //   EObjectSoundServices  the sound slots (AObjectSounds)
 //   GameAudioServices     the listener from the tick, pausing every sound,
-//                         the voice tables; the soundtrack and the ambient
-//                         and tutorial sounds keep their defaults
+//                         the voice tables, the soundtrack player, the
+//                         scene's ambient sounds; the tutorial voice keeps
+//                         its default
 // and the voices' tick: the Game controller's step count while there is one.
 #include "Game/game/Game.h"
 #include "Game/game/GameServices.h"
 #include "GameModes.h"
 #include "GameSubsystems.h"
+#include "audio/ambient/EAmbientSounds.h"
 #include "audio/helper/AHelper.h"
+#include "audio/music/ASoundtrackPlayer.h"
 #include "audio/services/AObjectSounds.h"
 #include "audio/voices/EVoiceTable.h"
 
@@ -21,6 +24,34 @@ class GameAudioAnswers final : public GameAudioServices {
     AHelper::GetInstance()->SetListener(position, heading, up);
   }
   void PauseAll(bool paused) override { AHelper::GetInstance()->PauseAll(paused); }
+  void PauseAmbientSounds(bool paused) override {
+    EAmbientSounds* sounds = EAmbientSounds::GetForScene();
+    if (sounds == nullptr) return;
+    if (paused)
+      sounds->Pause();
+    else
+      sounds->Resume();
+  }
+  // Read when a game is made and again at each mission start, which also
+  // gives chains that ran their next back.
+  void LoadSoundtrackList() override {
+    if (ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance()) player->Reload();
+  }
+  void PauseSoundtrack() override {
+    if (ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance()) player->Pause();
+  }
+  void ResumeSoundtrack() override {
+    if (ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance()) player->Resume();
+  }
+  void UpdateSoundtrack() override {
+    if (ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance()) player->Update();
+  }
+  bool PlaySoundtrack(const char* name, int level) override {
+    ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance();
+    if (player == nullptr || player->FindSoundtrack(name) == nullptr) return false;
+    player->Play(name, static_cast<float>(level));
+    return true;
+  }
   // One file holds commands or reasons; the table reads whichever it has.
   EVoiceTable* CreateVoiceTable(const char* file) override {
     auto* table = new EVoiceTable();

@@ -5,14 +5,15 @@
 //   ESceneStreamServices  the route finder's section of the save stream;
 //                         the Game's record and its squad arrivals'
 //                         pending vehicles; the environment's weather,
-//                         sun, hoses and decals
+//                         sun, hoses and decals; the audio's soundtrack
 //   EMapFileServices      the route finder's obstacle passes after a map
 //                         load (blocked objects removed, static boxes
 //                         merged); the vehicles' enclosed persons; the
 //                         environment's owned fire objects, shader texture
 //                         and floor texture
 //   ESceneNeighbours      the Game (running, actor removal); the
-//                         environment's hoses and floor tile counts
+//                         environment's hoses and floor tile counts; the
+//                         audio's ambient sound bits
 //   ESaveGameServices     the Game's step count and mission name
 //   EPersonServices       the environment's screen quads for the status
 //                         bars, persons' fire objects and blood pools; the
@@ -24,8 +25,9 @@
 //   ECarryActionServices  the vehicles' rescue helicopter stretcher, the
 //                         boat transporter's boat test and the crane's arm
 //                         and hook; the environment's hose
-//   ESceneAudioServices   the audio's sound slots and listener; the input
-//                         manager's held controls and keys
+//   ESceneAudioServices   the audio's sound slots, listener, soundtrack and
+//                         ambient sounds; the input manager's held controls
+//                         and keys
 #include "Game/campaign/GameCampaign.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/game/Game.h"
@@ -33,8 +35,10 @@
 #include "Game/squad/ESquadVehicleCatalogue.h"
 #include "GameModes.h"
 #include "GameSubsystems.h"
+#include "audio/ambient/EAmbientSounds.h"
 #include "audio/helper/AHelper.h"
 #include "audio/mixer/AEnvironment.h"
+#include "audio/music/ASoundtrackPlayer.h"
 #include "audio/voices/EVoiceTable.h"
 #include "environment/decals/Decals.h"
 #include "environment/draw/EScreenQuadTable.h"
@@ -107,6 +111,20 @@ class GameStreamServices final : public ESceneStreamServices {
   ESceneFireHose* CreateFireHose() override { return new EFireHose(); }
   // --- environment: decals ---
   ESceneEffect* CreateEffect(Effect kind) override { return decals::CreateEmpty(kind); }
+  // --- audio: the soundtrack ---
+  BLString GetSoundtrackEntry() override {
+    const ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance();
+    return player != nullptr ? player->GetCurrentName() : BLString();
+  }
+  void PlaySoundtrack(const char* entry, float level) override {
+    if (ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance()) player->Play(entry, level);
+  }
+  void PauseSoundtrack() override {
+    if (ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance()) player->Pause();
+  }
+  void ResumeSoundtrack() override {
+    if (ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance()) player->Resume();
+  }
 };
 
 class GameMapFileServices final : public EMapFileServices {
@@ -165,6 +183,13 @@ class GameSceneNeighbours final : public ESceneNeighbours {
   // --- environment: terrain ---
   void GetFloorTileCounts(int& tilesX, int& tilesY) const override {
     EFloorTextureImporter::GetTileCounts(tilesX, tilesY);
+  }
+  // --- audio: the ambient sounds ---
+  uint32_t GetAmbientSoundBits(const char* sound) const override {
+    const EAmbientSounds* sounds = EAmbientSounds::GetForScene();
+    int bit = 0;
+    if (sounds == nullptr || !sounds->FindSound(sound, &bit)) return 0;
+    return static_cast<uint32_t>(bit);
   }
 };
 
@@ -289,6 +314,35 @@ class GameSceneAudioServices final : public ESceneAudioServices {
   void ResetEnvironment() override {
     if (AEnvironment* environment = AEnvironment::Existing()) environment->SetupListenerDefaults();
   }
+  void StopSoundtrack() override {
+    if (ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance()) player->Stop();
+  }
+  // --- audio: the ambient sounds ---
+  void CreateAmbientSoundManager() override { EAmbientSounds::CreateForScene(); }
+  void DeleteAmbientSoundManager() override { EAmbientSounds::DeleteForScene(); }
+  void ResetAmbientSounds() override {
+    if (EAmbientSounds* sounds = EAmbientSounds::GetForScene()) sounds->Clear();
+  }
+  void StopAmbientSounds() override {
+    if (EAmbientSounds* sounds = EAmbientSounds::GetForScene()) sounds->StopAll();
+  }
+  void FollowCamera(VCamera*) override {
+    if (EAmbientSounds* sounds = EAmbientSounds::GetForScene()) sounds->Update();
+  }
+  // The sound's index, registered when missing; -1 when it cannot be.
+  int FindAmbientSound(const char* name) override {
+    EAmbientSounds* sounds = EAmbientSounds::GetForScene();
+    if (sounds == nullptr) return -1;
+    int bit = 0;
+    if (!sounds->FindSound(name, &bit)) bit = sounds->AddSound(name);
+    return bit == -1 ? -1 : IndexOfBit(bit);
+  }
+  int GetAmbientMaskBit(const char* name) override {
+    const EAmbientSounds* sounds = EAmbientSounds::GetForScene();
+    int bit = -1;
+    if (sounds == nullptr || !sounds->FindSound(name, &bit)) return -1;
+    return bit;
+  }
   // --- input ---
   bool IsInputActive() override {
     const InputManager* input = InputManager::Peek();
@@ -309,6 +363,11 @@ class GameSceneAudioServices final : public ESceneAudioServices {
   }
 
  private:
+  static int IndexOfBit(int bit) {
+    int index = 0;
+    for (auto b = static_cast<uint32_t>(bit); b > 1; b >>= 1) ++index;
+    return index;
+  }
   static constexpr int kScanKeypadPlus = 78;
   static constexpr int kScanKeypadMinus = 74;
   static constexpr int kScanLeftShift = 42;

@@ -15,8 +15,6 @@ class EnvironmentTerrainSpecs final : public ETerrainSpecsTable {
   ETerrainClassTable m_table;
 };
 
-class StandInSoundtrackPlayer final : public ASoundtrackPlayer {};
-
 class StandInCommandManager final : public GameCommandManager {
  public:
   void LoadCommands() override {}
@@ -49,9 +47,6 @@ GameSingletonGuard<EScriptCallbackRegistry> g_scriptCallbacksGuard;
 // runs out.
 ETerrainSpecsTable* ETerrainSpecsTable::MakeDefault() {
   return new (std::nothrow) EnvironmentTerrainSpecs();
-}
-ASoundtrackPlayer* ASoundtrackPlayer::MakeDefault() {
-  return new (std::nothrow) StandInSoundtrackPlayer();
 }
 GameCommandManager* GameCommandManager::MakeDefault() {
   return new (std::nothrow) StandInCommandManager();

@@ -38,6 +38,7 @@
 #include "Game/squad/ESquadVehicleCatalogue.h"
 #include "GameSingleton.h"
 #include "Scripting/callbacks/EScriptCallback.h"
+#include "audio/music/ASoundtrackPlayer.h"
 #include "baselib/system/BLSingleton.h"
 #include "router/service/ERouteFinder.h"
 #include "world/geometry/EditorServices.h"
@@ -68,11 +69,7 @@ class GameMissionConditions : public BLSingleton {
   static GameMissionConditions* MakeDefault();
 };
 
-// The music player (Audio).
-class ASoundtrackPlayer : public BLSingleton {
- public:
-  static ASoundtrackPlayer* MakeDefault();
-};
+// The music player: audio/music/ASoundtrackPlayer.h.
 
 // The unit commands as the start-up drives them (Unit actions).
 class GameCommandManager : public BLSingleton {

@@ -416,6 +416,15 @@ int AHelper::VolumeToDecibel(float volume) {
   return static_cast<int>(600.0 * std::log2(static_cast<double>(volume)));
 }
 
+int AHelper::CurveToDecibel(int range, double fraction) {
+  constexpr double kEMinusOne = 1.7182819;
+  return static_cast<int>(range * std::log(1.0 + kEMinusOne * fraction) - range);
+}
+
+int AHelper::ClampDecibel(int attenuation) {
+  return attenuation < kSilent ? kSilent : (attenuation > 0 ? 0 : attenuation);
+}
+
 float AHelper::DecibelToVolume(int attenuation) {
   if (attenuation < kSilent) return 0.0f;
   if (attenuation >= 0) return 1.0f;

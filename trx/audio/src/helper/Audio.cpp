@@ -27,6 +27,7 @@ bool Initialize() {
 }
 
 int Update() {
+  if (AManager* manager = AManager::Existing()) manager->Update();
   if (AEnvironment* environment = AEnvironment::Existing()) environment->Update();
   if (AHelper* helper = AHelper::Existing()) helper->Update();
   return 0;

@@ -28,11 +28,6 @@ void PlatformSleep(unsigned milliseconds) {
 
 AManager::SleepFunction g_sleep = PlatformSleep;
 
-platform::SoundDevice* MixerDevice() {
-  const AMixer* mixer = AMixer::Existing();
-  return mixer != nullptr ? mixer->GetDevice() : nullptr;
-}
-
 platform::SoundFormat FormatOf(const ADecoder& decoder) {
   platform::SoundFormat format;
   format.channels = decoder.GetChannels();
@@ -56,8 +51,17 @@ void AManager::SetSleep(SleepFunction sleep) {
   g_sleep = sleep != nullptr ? sleep : PlatformSleep;
 }
 
+void AManager::Sleep(unsigned milliseconds) {
+  g_sleep(milliseconds);
+}
+
 AManager::~AManager() {
+  ReleaseAllStreams();
   ReleaseAllSamples();
+}
+
+void AManager::Update() {
+  PollNotifications();
 }
 
 bool AManager::Initialize() {
@@ -94,7 +98,7 @@ bool AManager::SampleCreateBuffer(const platform::SoundFormat& format, int size,
                                   platform::SoundBuffer** buffer3D) {
   *buffer = nullptr;
   *buffer3D = nullptr;
-  platform::SoundDevice* device = MixerDevice();
+  platform::SoundDevice* device = AMixer::CurrentDevice();
   if (device == nullptr) return false;
   const uint32_t result =
       platform::CreateSoundBuffer(device, format, size, static_cast<uint32_t>(flags), buffer);
@@ -226,7 +230,7 @@ bool AManager::SampleRestore(ASample* sample) {
                                  file.GetText());
         return false;
       }
-      g_sleep(kRestoreWaitMs);
+      Sleep(kRestoreWaitMs);
     }
   }
   ADecoder* decoder = ADecoder::CreateFromURL(file, 0);
@@ -271,6 +275,7 @@ void AManager::ReleaseAllSamples() {
 
 void AManager::Shutdown() {
   if (!m_ready) return;
+  ReleaseAllStreams();
   ReleaseAllSamples();
   m_ready = false;
 }

@@ -1,4 +1,5 @@
 #include "audio/voices/EVoiceTable.h"
+#include "helper/AText.h"
 
 #include "audio/helper/AHelper.h"
 #include "baselib/files/BLFileSystem.h"
@@ -28,10 +29,6 @@ bool IsPlainName(const BLString& name) {
   return std::strpbrk(text, "/\\:") == nullptr && std::strstr(text, "..") == nullptr;
 }
 
-BLString Narrow(const char16_t* text) {
-  return text != nullptr ? BLWString(text).ToNarrow() : BLString();
-}
-
 }  // namespace
 
 void EVoiceTable::SetTickSource(TickSource source) {
@@ -58,10 +55,10 @@ bool EVoiceTable::Load(const char* file, const char* element) {
   for (const XmlElement* e = root->FirstChildElement(element); e != nullptr;
        e = e->NextSiblingElement(element)) {
     Entry entry;
-    entry.key = Narrow(e->Attribute("name"));
+    entry.key = ANarrow(e->Attribute("name"));
     for (const XmlElement* s = e->FirstChildElement("sample"); s != nullptr;
          s = s->NextSiblingElement("sample"))
-      entry.samples.push_back(Narrow(s->Attribute("file")));
+      entry.samples.push_back(ANarrow(s->Attribute("file")));
     auto* node = m_entries.Insert(entry.key, entry);
     if (node != nullptr) node->GetValue() = entry;
   }

@@ -111,6 +111,12 @@ class AHelper : public BLSingleton {
   // truncated.
   static int VolumeToDecibel(float volume);
   static float DecibelToVolume(int attenuation);
+  // The loudness curve of fades and ambient sounds: range x ln(1 + (e - 1)
+  // x fraction) - range, truncated toward zero as a whole (-range at 0, 0
+  // at 1).
+  static int CurveToDecibel(int range, double fraction);
+  // An attenuation kept within the output's range, -10000..0.
+  static int ClampDecibel(int attenuation);
   // "ASC_3D|ASC_VOLUME"; "ASC_NONE" for none.
   static BLString FlagsToString(int flags);
   static void BuildWaveFormat(int channels, int samplesPerSecond, int bitsPerSample,

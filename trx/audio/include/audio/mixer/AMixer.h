@@ -42,6 +42,10 @@ class AMixer : public BLSingleton {
   // Whether the mixer exists and is up; never creates it.
   static bool IsUp() { return Existing() != nullptr && Existing()->IsReady(); }
   platform::SoundDevice* GetDevice() const { return m_device; }
+  // The mixer's device when the mixer exists; never creates it.
+  static platform::SoundDevice* CurrentDevice() {
+    return Existing() != nullptr ? Existing()->GetDevice() : nullptr;
+  }
 
   // The name of a speaker configuration (the layout in the low byte, a
   // stereo geometry in bits 16 to 23).

@@ -1,4 +1,6 @@
-// AManager: makes, shares, restores and releases the samples. A file loaded
+// AManager: makes, shares, restores and releases the samples, and makes,
+// services and releases the streams (audio/streams/AStream.h; that half is
+// built with the streams). A file loaded
 // again while loaded shares the loaded buffer's memory (a duplicate) instead
 // of decoding again, except for ASC_FX buffers and 3D requests over 2D
 // samples.
@@ -17,6 +19,7 @@ struct SoundFormat;
 }  // namespace platform
 class ADecoder;
 class ASample;
+class AStream;
 
 class AManager : public BLSingleton {
  public:
@@ -31,6 +34,10 @@ class AManager : public BLSingleton {
   // Restores of a lost buffer tried before SampleRestore gives up.
   static constexpr int kMaxRestoreTries = 100;
   static constexpr unsigned kRestoreWaitMs = 10;
+  // Waits through the installed sleep.
+  static void Sleep(unsigned milliseconds);
+  // Notifications watched per poll, in the event map's order.
+  static constexpr int kMaxWatchedStreams = 32;
 
   ~AManager() override;
 
@@ -43,8 +50,24 @@ class AManager : public BLSingleton {
   bool SampleRestore(ASample* sample);
   void ReloadSamples();
   void ReleaseAllSamples();
-  // Releases all samples and ends the ready state.
+  // Releases all streams, then all samples, and ends the ready state.
   void Shutdown();
+  // Per frame: services one stream's notification.
+  void Update();
+
+  // A prepared, silent stream at volume -1300 (with ASC_VOLUME), owned by
+  // the manager; null when it cannot be made.
+  AStream* CreateStream(const BLString& file, int flags);
+  // Removes the stream from both maps and deletes it; clears the pointer.
+  void ReleaseStream(AStream*& stream);
+  void ReleaseAllStreams();
+  // The first in id order; null when there is none.
+  AStream* FindStreamByName(const BLString& file) const;
+  AStream* FindStreamById(int id) const;
+  int GetStreamCount() const { return m_streams.GetCount(); }
+  // Refills the signalled stream with the lowest index among the first
+  // kMaxWatchedStreams that still have a buffer, in notification-id order.
+  void PollNotifications();
   // The next id of a sample or a stream: 1, 2, 3, ...
   int NextId() { return ++m_lastId; }
   int GetSampleCount() const { return m_samples.GetCount(); }
@@ -71,6 +94,9 @@ class AManager : public BLSingleton {
   void SetDefault3D(const BLString& file, platform::SoundBuffer* buffer3D);
 
   BLMapTree<int, ASample*> m_samples;
+  BLMapTree<int, AStream*> m_streams;
+  // Keyed by each stream's notification id; not owning.
+  BLMapTree<int, AStream*> m_streamEvents;
   int m_lastId = 0;
   bool m_ready = false;
 };
