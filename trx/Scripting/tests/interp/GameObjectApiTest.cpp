@@ -1,6 +1,6 @@
-// GameObject as scripts see it: every declaration links against the
-// program, the defaults fill omitted arguments, a push without its insert
-// mode does not compile, and a handle holding a vehicle reaches the
+// GameObject and Person as scripts see them: every declaration links
+// against the program, the defaults fill omitted arguments, a push without
+// its insert mode does not compile, and a handle holding a vehicle reaches the
 // vehicle's own answers. One script input covers the whole class.
 #include "InterpFixture.h"
 #include "objects/core/EGenericObject.h"
@@ -13,8 +13,8 @@ namespace {
 using interp_test::InterpTest;
 using interp_test::RunScript;
 
-// Each of the class's methods once, on an empty handle, then the defaults
-// an invalid handle answers as bits.
+// Each of the two classes' methods once, on empty handles, then the
+// defaults an invalid handle answers as bits.
 const char* const kEveryMethod =
     "GameObject g;\n"
     "Actor a;\n"
@@ -289,6 +289,101 @@ const char* const kEveryMethod =
     "  g.PushActionExecuteCommand((ActionInsertMode)0, \"x\", 1.0f, 1.0f, 1.0f);\n"
     "  g.ChangePrototype(\"x\");\n"
     "}\n"
+    "Person p;\n"
+    "OpenHouse h;\n"
+    "{\n"
+    "  p.IsValid();\n"
+    "  p.ReceiveEnergy((EnergyType)0, 1.0f, &a);\n"
+    "  p.Hurt((InjuryReason)0, 1.0f);\n"
+    "  p.Heal(1.0f);\n"
+    "  p.Injure((InjuryReason)0, true);\n"
+    "  p.Kill((InjuryReason)0);\n"
+    "  p.Contaminate((ContaminationType)0);\n"
+    "  p.Decontaminate((ContaminationType)0);\n"
+    "  p.ExposeContamination((ContaminationType)0);\n"
+    "  p.IsInjured();\n"
+    "  p.IsComatose();\n"
+    "  p.IsDead();\n"
+    "  p.IsWoundedSquad();\n"
+    "  p.IsContaminated();\n"
+    "  p.IsArrested();\n"
+    "  p.IsCarryingPerson();\n"
+    "  p.IsLinkedWithPerson();\n"
+    "  p.IsCarried();\n"
+    "  p.IsDrowning();\n"
+    "  p.IsGazing();\n"
+    "  p.IsFleeing();\n"
+    "  p.IsHealing();\n"
+    "  p.IsClassified();\n"
+    "  p.IsInHouseWithGroundEntrance();\n"
+    "  p.SetIdleAnimation();\n"
+    "  p.SetInjuredAnimation();\n"
+    "  p.SetClassified(true);\n"
+    "  p.GetLife();\n"
+    "  p.GetHealth();\n"
+    "  p.SetHealth(1.0f);\n"
+    "  p.GetMaxHealth();\n"
+    "  p.SetLife(1.0f);\n"
+    "  p.GetMaxLife();\n"
+    "  p.SetInjuredLifeDrain(1.0f);\n"
+    "  p.GetInjuredLifeDrain();\n"
+    "  p.SetMedicalLifeGain(1.0f);\n"
+    "  p.GetMedicalLifeGain();\n"
+    "  p.IsContaminated((ContaminationType)0);\n"
+    "  p.CanDive();\n"
+    "  p.GetState();\n"
+    "  p.GetInjuryReason();\n"
+    "  p.GetResistance((InjuryReason)0);\n"
+    "  p.GetArrestedID();\n"
+    "  p.GetArrested();\n"
+    "  p.GetCarried();\n"
+    "  p.GetRole();\n"
+    "  p.SetRole((PersonRole)0);\n"
+    "  p.SetBehaviour((PersonBehaviour)0);\n"
+    "  p.GetBehaviour();\n"
+    "  p.IsParamedicTeam();\n"
+    "  p.IsPsychologist();\n"
+    "  p.IsHostage();\n"
+    "  p.IsRescueDog();\n"
+    "  p.IsShooter();\n"
+    "  p.SetFoundByDog(true);\n"
+    "  p.SetShootAtPsychologist(true);\n"
+    "  p.SetBloodPuddle(true);\n"
+    "  p.GetAimTargetID();\n"
+    "  p.GetEnteredHouseID();\n"
+    "  p.SetEnteredHouseID(1);\n"
+    "  p.GetEnteredCarID();\n"
+    "  p.GetEnteredCarTargetID();\n"
+    "  p.GetNeverResort();\n"
+    "  p.SetNeverResort(true);\n"
+    "  p.SetFleeing(true);\n"
+    "  p.IsResorting();\n"
+    "  p.PlaceObjectInRightHand(\"x\");\n"
+    "  p.StopMovement();\n"
+    "  p.SetDefaultMessageGroup();\n"
+    "  p.SetMessageGroup(\"x\");\n"
+    "  p.GetMessageGroup();\n"
+    "  p.HasMsgGroup();\n"
+    "  p.CanBeAsked();\n"
+    "  p.GetThrowPosition(f, f, f);\n"
+    "  p.CheckDLKExtinguishDistance(&a);\n"
+    "  p.CanEnterHouseFromDLK(&h);\n"
+    "  p.CanUseDLKCannon();\n"
+    "  p.CanStopUseDLKCannon();\n"
+    "  p.CanLeaveDLK();\n"
+    "  p.SetEscapePath(\"x\");\n"
+    "  p.SetStandardPath(\"x\");\n"
+    "  p.CanEnterDekonP();\n"
+    "  p.GetEnteredHouseEntrancePosition(true, f, f, f);\n"
+    "  p.IsSquadInRange(1.0f);\n"
+    "  p.OnAskPerson(&p);\n"
+    "  p.SetStoneThrowLifeDuration(1.0f);\n"
+    "  p.Revive();\n"
+    "  p.GetGender();\n"
+    "}\n"
+    "p.Injure(INJUREREASON_FIRE);\n"
+    "p.Kill();\n"
+    "p.ReceiveEnergy(ENERGYTYPE_FIRE, 1.0f);\n"
     "g.PushActionMove(ACTION_APPEND, 1.0f, 2.0f, 3.0f);\n"
     "g.PushActionMove(ACTION_APPEND, &a, TARGET_ANY);\n"
     "g.PushActionExecuteCommand(ACTION_APPEND, \"Move\");\n"
@@ -298,10 +393,11 @@ const char* const kEveryMethod =
     "return g.IsAnimationFinished() + 2 * g.IsBridgeInUse() + 4 * g.IsForwardOnPath()\n"
     "  + 8 * g.CheckCollision(0, 0, 0) + 16 * g.AssignCommand(\"Move\")\n"
     "  + 32 * (g.GetParentHouseID() == -1) + 64 * (g.GetBurningStatus() == OBS_NORMAL)\n"
-    "  + 128 * g.IsIdle();";
+    "  + 128 * g.IsIdle() + 256 * (p.GetInjuredLifeDrain() == -1.0f)\n"
+    "  + 512 * (p.GetArrestedID() == -1);";
 
-TEST_F(InterpTest, EveryGameObjectMethodLinksAndAnInvalidHandleAnswersItsDefaults) {
-  EXPECT_EQ(RunScript(kEveryMethod), 1 + 2 + 4 + 8 + 32 + 64)
+TEST_F(InterpTest, EveryGameObjectAndPersonMethodLinksAndAnInvalidHandleAnswersItsDefaults) {
+  EXPECT_EQ(RunScript(kEveryMethod), 1 + 2 + 4 + 8 + 32 + 64 + 256 + 512)
       << testing::PrintToString(interp_test::Errors());
 }
 

@@ -20,6 +20,7 @@ class EPerson;
 class EVehicle;
 class FireObject;
 class GameObjectList;
+class OpenHouse;
 
 class TRXSCRIPT_API GameObject : public Actor {
  public:
@@ -370,6 +371,98 @@ class TRXSCRIPT_API Person : public GameObject {
   virtual ~Person();
   Person& operator=(const Person& Obj_);
   virtual bool IsValid() const;
+
+  // --- Health, injuries, role, carrying, houses, messages and checks ---
+  // Each checks the handle first and answers its default when invalid
+  // (false, 0, -1 for ids, -1.0 for the drain and gain, nothing for
+  // setters). Defined in src/persons/.
+  void ReceiveEnergy(EnergyType Type_, float Amount_, Actor* Originator = nullptr);
+  void Hurt(InjuryReason Reason_, float amount);
+  bool Heal(float Amount_);
+  void Injure(InjuryReason Reason_, bool becomeUnconscious_ = true);
+  void Kill(InjuryReason Reason_ = INJUREREASON_UNKNOWN);
+  void Contaminate(ContaminationType Type_);
+  void Decontaminate(ContaminationType Type_);
+  void ExposeContamination(ContaminationType Type_);
+  bool IsInjured() const;
+  bool IsComatose() const;
+  bool IsDead() const;
+  bool IsWoundedSquad() const;
+  bool IsContaminated() const;
+  bool IsArrested() const;
+  bool IsCarryingPerson() const;
+  bool IsLinkedWithPerson() const;
+  bool IsCarried() const;
+  bool IsDrowning() const;
+  bool IsGazing() const;
+  bool IsFleeing() const;
+  bool IsHealing() const;
+  bool IsClassified() const;
+  bool IsInHouseWithGroundEntrance() const;
+  void SetIdleAnimation();
+  void SetInjuredAnimation();
+  void SetClassified(bool Classified_);
+  float GetLife() const;
+  float GetHealth() const;
+  void SetHealth(float Health_);
+  float GetMaxHealth() const;
+  void SetLife(float Life_);
+  float GetMaxLife();
+  void SetInjuredLifeDrain(float drain_);
+  float GetInjuredLifeDrain();
+  void SetMedicalLifeGain(float gain_);
+  float GetMedicalLifeGain();
+  bool IsContaminated(ContaminationType Type_) const;
+  bool CanDive() const;
+  PersonState GetState() const;
+  InjuryReason GetInjuryReason() const;
+  float GetResistance(InjuryReason type_) const;
+  int GetArrestedID();
+  Person GetArrested() const;
+  Person GetCarried() const;
+  PersonRole GetRole() const;
+  void SetRole(PersonRole Role_);
+  bool SetBehaviour(PersonBehaviour Behaviour_);
+  PersonBehaviour GetBehaviour() const;
+  bool IsParamedicTeam() const;
+  bool IsPsychologist() const;
+  bool IsHostage() const;
+  bool IsRescueDog() const;
+  bool IsShooter() const;
+  void SetFoundByDog(bool Found_);
+  void SetShootAtPsychologist(bool shoot_);
+  void SetBloodPuddle(bool bleeding_);
+  int GetAimTargetID() const;
+  int GetEnteredHouseID() const;
+  bool SetEnteredHouseID(int houseID_);
+  int GetEnteredCarID() const;
+  int GetEnteredCarTargetID() const;
+  bool GetNeverResort() const;
+  void SetNeverResort(bool neverdo_);
+  void SetFleeing(bool flee_);
+  bool IsResorting() const;
+  void PlaceObjectInRightHand(const char* modelPath_);
+  void StopMovement();
+  void SetDefaultMessageGroup();
+  void SetMessageGroup(const char* MsgGroup_);
+  const char* GetMessageGroup() const;
+  bool HasMsgGroup() const;
+  bool CanBeAsked() const;
+  bool GetThrowPosition(float& x_, float& y_, float& z_);
+  bool CheckDLKExtinguishDistance(const Actor* target_);
+  bool CanEnterHouseFromDLK(const OpenHouse* target_);
+  bool CanUseDLKCannon();
+  bool CanStopUseDLKCannon();
+  bool CanLeaveDLK();
+  void SetEscapePath(const char* pathname_);
+  void SetStandardPath(const char* pathname_);
+  bool CanEnterDekonP();
+  void GetEnteredHouseEntrancePosition(bool front_, float& x_, float& y_, float& z_) const;
+  bool IsSquadInRange(float radius) const;
+  void OnAskPerson(Person* questioner_);
+  void SetStoneThrowLifeDuration(float seconds_);
+  void Revive();
+  PersonGender GetGender() const;
 
   // --- The host's ---
   EPerson* GetPerson() const { return IsValid() ? m_person : nullptr; }
