@@ -25,11 +25,6 @@ constexpr int kLastSquadVehicleType = 24;
 constexpr float kMinThrowDistance = 1300.0f;
 constexpr float kThrowShortfall = 950.0f;
 
-float Distance3D(const OstVector_cl& a, const OstVector_cl& b) {
-  const OstVector_cl d = a - b;
-  return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-}
-
 bool ValidContamination(int type) {
   return type >= 0 && type <= CONTAMINATION_BIOLOGICAL;
 }
@@ -538,12 +533,13 @@ bool Person::IsSquadInRange(float radius) const {
       const auto* other = dynamic_cast<const EPerson*>(actor);
       if (other != nullptr && other->GetRole() == ROLE_SQUAD &&
           other->GetState() == PERSONSTATE_NORMAL && !other->IsInsideWater() &&
-          Distance3D(other->GetObjectPosition(), at) < radius)
+          (other->GetObjectPosition() - at).GetLength() < radius)
         return true;
     } else if (const auto* vehicle = dynamic_cast<const EGenericObject*>(actor)) {
       const int type = vehicles->GetVehicleType(vehicle);
       if (!vehicles->IsWrecked(vehicle) && type >= kFirstSquadVehicleType &&
-          type <= kLastSquadVehicleType && Distance3D(vehicle->GetObjectPosition(), at) <= radius)
+          type <= kLastSquadVehicleType &&
+          (vehicle->GetObjectPosition() - at).GetLength() <= radius)
         return true;
     }
   }

@@ -1,7 +1,7 @@
-// GameObject and Person as scripts see them: every declaration links
+// GameObject, Person and Vehicle as scripts see them: every declaration links
 // against the program, the defaults fill omitted arguments, a push without
 // its insert mode does not compile, and a handle holding a vehicle reaches the
-// vehicle's own answers. One script input covers the whole class.
+// vehicle's own answers. One script input covers the three classes.
 #include "InterpFixture.h"
 #include "objects/core/EGenericObject.h"
 #include "vehicles/vehicle/EVehicle.h"
@@ -13,7 +13,7 @@ namespace {
 using interp_test::InterpTest;
 using interp_test::RunScript;
 
-// Each of the two classes' methods once, on empty handles, then the
+// Each of the three classes' methods once, on empty handles, then the
 // defaults an invalid handle answers as bits.
 const char* const kEveryMethod =
     "GameObject g;\n"
@@ -381,6 +381,70 @@ const char* const kEveryMethod =
     "  p.Revive();\n"
     "  p.GetGender();\n"
     "}\n"
+    "Vehicle v;\n"
+    "{\n"
+    "  v.IsValid();\n"
+    "  v.SetEnergy(1.0f);\n"
+    "  v.GetEnergy();\n"
+    "  v.GetMaxEnergy();\n"
+    "  v.IsDestroyed();\n"
+    "  v.IsSmoking();\n"
+    "  v.Destroy();\n"
+    "  v.GetNumPassengers();\n"
+    "  v.GetPassengers();\n"
+    "  v.AddPassenger(p);\n"
+    "  v.RemovePassenger(p);\n"
+    "  v.GetFreePassengers();\n"
+    "  v.SetMaxPassengers(1, true);\n"
+    "  v.IsInstalled();\n"
+    "  v.IsUplifted();\n"
+    "  v.IsUplifting();\n"
+    "  v.IsBasketEmpty();\n"
+    "  v.IsCannonInUse();\n"
+    "  v.IsFGRBEmpty();\n"
+    "  v.GetInstallTargetID();\n"
+    "  v.HasBoatUploaded();\n"
+    "  v.IsParking();\n"
+    "  v.IsDecontaminating();\n"
+    "  v.SetParking(true);\n"
+    "  v.GetNumTransported();\n"
+    "  v.GetTransports();\n"
+    "  v.AddTransport(p);\n"
+    "  v.RemoveTransport(p);\n"
+    "  v.GetFreeTransports();\n"
+    "  v.SetMaxTransports(1, true);\n"
+    "  v.GetVehicleType();\n"
+    "  v.SetVehicleRole((VehicleType)0);\n"
+    "  v.CheckUnloadPossible(&g, 1.0f, 1.0f, 1.0f);\n"
+    "  v.HasEnclosedPerson();\n"
+    "  v.SetEnclosedPerson(\"x\");\n"
+    "  v.IsValidLandingPosition(&g, 1.0f, 1.0f, 1.0f);\n"
+    "  v.IsValidRopeDropPosition(&g, 1.0f, 1.0f, 1.0f);\n"
+    "  v.FindReachablePosition(&g, f, f, f);\n"
+    "  v.CanBeDropped(1.0f, 1.0f, 1.0f);\n"
+    "  v.CanBeTaken(&g);\n"
+    "  v.FindLandingStage(true, f, f, f, 1.0f);\n"
+    "  v.FindLandingStageFMB(f, f, f, 1.0f);\n"
+    "  v.IsInLandingStage(true, f, f, f, 1.0f);\n"
+    "  v.IsReady();\n"
+    "  v.IsOnGround();\n"
+    "  v.IsSearchlightOn();\n"
+    "  v.IsLightOn();\n"
+    "  v.HasTransportOnStretcher();\n"
+    "  v.GetBridgeInstallPoint(f, f, f);\n"
+    "  v.CheckExtinguishDistance(g);\n"
+    "  v.GetStandardPath();\n"
+    "  v.EnableAutoTarget(true);\n"
+    "  v.WasStoppedByRoadblock();\n"
+    "  v.IsDriveByShooting();\n"
+    "  v.AddRifleToGetawayCar();\n"
+    "  v.ShootOutOfGetawayCar(&g, 1.0f);\n"
+    "  v.GetFireObject();\n"
+    "  v.PlayAnimOpenDoor((DoorActionType)0, 1.0f, &g);\n"
+    "  v.PlayAnimCloseDoor((DoorActionType)0, 1.0f, &g);\n"
+    "}\n"
+    "v.SetMaxPassengers(2);\n"
+    "v.PlayAnimOpenDoor(DAT_PERSON, 1.0f);\n"
     "p.Injure(INJUREREASON_FIRE);\n"
     "p.Kill();\n"
     "p.ReceiveEnergy(ENERGYTYPE_FIRE, 1.0f);\n"
@@ -394,10 +458,10 @@ const char* const kEveryMethod =
     "  + 8 * g.CheckCollision(0, 0, 0) + 16 * g.AssignCommand(\"Move\")\n"
     "  + 32 * (g.GetParentHouseID() == -1) + 64 * (g.GetBurningStatus() == OBS_NORMAL)\n"
     "  + 128 * g.IsIdle() + 256 * (p.GetInjuredLifeDrain() == -1.0f)\n"
-    "  + 512 * (p.GetArrestedID() == -1);";
+    "  + 512 * (p.GetArrestedID() == -1) + 1024 * (v.GetInstallTargetID() == -1);";
 
-TEST_F(InterpTest, EveryGameObjectAndPersonMethodLinksAndAnInvalidHandleAnswersItsDefaults) {
-  EXPECT_EQ(RunScript(kEveryMethod), 1 + 2 + 4 + 8 + 32 + 64 + 256 + 512)
+TEST_F(InterpTest, EveryGameObjectPersonAndVehicleMethodLinksAndAnInvalidHandleAnswersItsDefaults) {
+  EXPECT_EQ(RunScript(kEveryMethod), 1 + 2 + 4 + 8 + 32 + 64 + 256 + 512 + 1024)
       << testing::PrintToString(interp_test::Errors());
 }
 

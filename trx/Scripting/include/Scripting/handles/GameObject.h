@@ -10,6 +10,7 @@
 
 #include "Scripting/handles/Actor.h"
 #include "actions/base/ActionTypes.h"
+#include "objects/core/EObjectVehicleServices.h"
 #include "objects/persons/PersonEnums.h"
 
 // Whom PushActionHalt's officer stops (the halt action's modes).
@@ -21,6 +22,7 @@ class EVehicle;
 class FireObject;
 class GameObjectList;
 class OpenHouse;
+class PersonList;
 
 class TRXSCRIPT_API GameObject : public Actor {
  public:
@@ -484,6 +486,68 @@ class TRXSCRIPT_API Vehicle : public GameObject {
   virtual ~Vehicle();
   Vehicle& operator=(const Vehicle& Obj_);
   virtual bool IsValid() const;
+
+  // --- Energy, passengers, transports, role, doors and role questions ---
+  // Each checks the handle first and answers its default when invalid
+  // (false, 0, -1 for ids, nothing for setters). Defined in src/persons/.
+  void SetEnergy(float energy_);
+  float GetEnergy() const;
+  float GetMaxEnergy() const;
+  bool IsDestroyed() const;
+  bool IsSmoking() const;
+  void Destroy();
+  int GetNumPassengers() const;
+  PersonList GetPassengers() const;
+  bool AddPassenger(Person& Passenger_);
+  bool RemovePassenger(Person& Passenger_);
+  int GetFreePassengers() const;
+  void SetMaxPassengers(int max_, bool discard_ = false);
+  bool IsInstalled();
+  bool IsUplifted();
+  bool IsUplifting();
+  bool IsBasketEmpty();
+  bool IsCannonInUse();
+  bool IsFGRBEmpty();
+  int GetInstallTargetID() const;
+  bool HasBoatUploaded();
+  bool IsParking() const;
+  bool IsDecontaminating() const;
+  void SetParking(bool parking_);
+  int GetNumTransported() const;
+  PersonList GetTransports() const;
+  bool AddTransport(Person& Transported_);
+  bool RemoveTransport(Person& Transported_);
+  int GetFreeTransports() const;
+  void SetMaxTransports(int max_, bool discard_ = false);
+  VehicleType GetVehicleType() const;
+  void SetVehicleRole(VehicleType type_);
+  bool CheckUnloadPossible(GameObject* obj_, float _x, float _y, float _z);
+  bool HasEnclosedPerson() const;
+  bool SetEnclosedPerson(const char* name);
+  float IsValidLandingPosition(GameObject* target_, float x_, float y_, float z_) const;
+  bool IsValidRopeDropPosition(GameObject* target_, float x_, float y_, float z_) const;
+  bool FindReachablePosition(GameObject* obj_, float& tx_, float& ty_, float& tz_);
+  bool CanBeDropped(float x_, float y_, float z_);
+  bool CanBeTaken(GameObject* obj_);
+  int FindLandingStage(bool tfmb_, float& x_, float& y_, float& z_, float distFactor);
+  bool FindLandingStageFMB(float& x_, float& y_, float& z_, float distFactor);
+  int IsInLandingStage(bool tfmb_, float& x_, float& y_, float& z_, float distFactor);
+  bool IsReady() const;
+  bool IsOnGround() const;
+  bool IsSearchlightOn() const;
+  bool IsLightOn() const;
+  bool HasTransportOnStretcher() const;
+  int GetBridgeInstallPoint(float& x_, float& y_, float& z_);
+  bool CheckExtinguishDistance(const GameObject& Object_);
+  const char* GetStandardPath();
+  void EnableAutoTarget(bool enable_);
+  bool WasStoppedByRoadblock() const;
+  bool IsDriveByShooting() const;
+  bool AddRifleToGetawayCar();
+  void ShootOutOfGetawayCar(GameObject* target_, float damage_);
+  FireObject GetFireObject();
+  void PlayAnimOpenDoor(DoorActionType doorType_, float time_, GameObject* Caller_ = nullptr);
+  void PlayAnimCloseDoor(DoorActionType doorType_, float time_, GameObject* Caller_ = nullptr);
 
   // --- The host's ---
   EVehicle* GetVehicle() const { return IsValid() ? m_vehicle : nullptr; }
