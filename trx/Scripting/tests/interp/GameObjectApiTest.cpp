@@ -445,6 +445,7 @@ const char* const kEveryMethod =
     "}\n"
     "v.SetMaxPassengers(2);\n"
     "v.PlayAnimOpenDoor(DAT_PERSON, 1.0f);\n"
+    "MoveResult m = Commands::CheckMoveConditions(&g, &a, 0);\n"
     "p.Injure(INJUREREASON_FIRE);\n"
     "p.Kill();\n"
     "p.ReceiveEnergy(ENERGYTYPE_FIRE, 1.0f);\n"
@@ -458,10 +459,11 @@ const char* const kEveryMethod =
     "  + 8 * g.CheckCollision(0, 0, 0) + 16 * g.AssignCommand(\"Move\")\n"
     "  + 32 * (g.GetParentHouseID() == -1) + 64 * (g.GetBurningStatus() == OBS_NORMAL)\n"
     "  + 128 * g.IsIdle() + 256 * (p.GetInjuredLifeDrain() == -1.0f)\n"
-    "  + 512 * (p.GetArrestedID() == -1) + 1024 * (v.GetInstallTargetID() == -1);";
+    "  + 512 * (p.GetArrestedID() == -1) + 1024 * (v.GetInstallTargetID() == -1)\n"
+    "  + 2048 * (m.Mode == MOVE_ABORT);";
 
 TEST_F(InterpTest, EveryGameObjectPersonAndVehicleMethodLinksAndAnInvalidHandleAnswersItsDefaults) {
-  EXPECT_EQ(RunScript(kEveryMethod), 1 + 2 + 4 + 8 + 32 + 64 + 256 + 512 + 1024)
+  EXPECT_EQ(RunScript(kEveryMethod), 1 + 2 + 4 + 8 + 32 + 64 + 256 + 512 + 1024 + 2048)
       << testing::PrintToString(interp_test::Errors());
 }
 
