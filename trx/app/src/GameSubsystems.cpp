@@ -1,4 +1,5 @@
 #include "GameSubsystems.h"
+#include "actions/commands/ECommandManager.h"
 #include "environment/terrain/ETerrainClassTable.h"
 
 #include <new>
@@ -17,9 +18,11 @@ class EnvironmentTerrainSpecs final : public ETerrainSpecsTable {
 
 class StandInSoundtrackPlayer final : public ASoundtrackPlayer {};
 
-class StandInCommandManager final : public GameCommandManager {
+// The unit commands' registry: the mod's command scripts start as script
+// processes.
+class RegistryCommandManager final : public GameCommandManager {
  public:
-  void LoadCommands() override {}
+  void LoadCommands() override { GetCommandRegistry()->LoadCommands(); }
 };
 
 class StandInAwardManager final : public EAwardManager {
@@ -67,7 +70,7 @@ ASoundtrackPlayer* ASoundtrackPlayer::MakeDefault() {
   return new (std::nothrow) StandInSoundtrackPlayer();
 }
 GameCommandManager* GameCommandManager::MakeDefault() {
-  return new (std::nothrow) StandInCommandManager();
+  return new (std::nothrow) RegistryCommandManager();
 }
 EAwardManager* EAwardManager::MakeDefault() {
   return new (std::nothrow) StandInAwardManager();
