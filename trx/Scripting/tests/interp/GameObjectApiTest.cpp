@@ -1,7 +1,8 @@
-// GameObject, Person and Vehicle as scripts see them: every declaration links
-// against the program, the defaults fill omitted arguments, a push without
-// its insert mode does not compile, and a handle holding a vehicle reaches the
-// vehicle's own answers. One script input covers the three classes.
+// GameObject, Person, Vehicle and the base classes as scripts see them:
+// every declaration links against the program, the defaults fill omitted
+// arguments, a push without its insert mode does not compile, and a handle
+// holding a vehicle reaches the vehicle's own answers. One script input
+// covers them all.
 #include "InterpFixture.h"
 #include "objects/core/EGenericObject.h"
 #include "vehicles/vehicle/EVehicle.h"
@@ -446,6 +447,35 @@ const char* const kEveryMethod =
     "v.SetMaxPassengers(2);\n"
     "v.PlayAnimOpenDoor(DAT_PERSON, 1.0f);\n"
     "MoveResult m = Commands::CheckMoveConditions(&g, &a, 0);\n"
+    "struct Tool : EditorScript { Tool() : EditorScript(\"Tool\", \"tool\") {} };\n"
+    "Tool t;\n"
+    "unsigned short heights[1] = {0};\n"
+    "t.ChangeTerrainMode(TERRAIN_SET);\n"
+    "t.SetTerrainBrushStrength(1);\n"
+    "t.SetTerrainBrushSize(1);\n"
+    "t.SetTerrainBrush(\"x\");\n"
+    "t.BeginTerrainPaint();\n"
+    "t.TerrainPaint(0, 0);\n"
+    "t.CopyTerrainBitmap(0, 0, 1, 1, heights);\n"
+    "t.AddTerrainBitmap(0, 0, 1, 1, heights);\n"
+    "t.SubtractTerrainBitmap(0, 0, 1, 1, heights);\n"
+    "t.EndTerrainPaint();\n"
+    "t.SetMousePrototype(t.GetMousePrototype());\n"
+    "int placed = t.GetPrototype(\"x\") == 0 && !t.GetMouseObject().IsValid()\n"
+    "  && !t.PlaceObject(0, 1.0f, 2.0f, 3.0f).IsValid() && !t.IsObjectInRadius(a, 1.0f)\n"
+    "  && !t.IsObjectInRadius(1.0f, 2.0f, 3.0f, 4.0f);\n"
+    "t.LoadMap(\"x\");\n"
+    "struct Order : CommandScript { Order() : CommandScript(\"Order\", \"order\") {} };\n"
+    "Order o;\n"
+    "o.SetBitmapName(\"x\");\n"
+    "o.SetActionCursor(\"x\");\n"
+    "o.SetIcon(\"x\");\n"
+    "o.SetCursor(\"x\");\n"
+    "o.SetCommandName(\"x\");\n"
+    "o.SetInfotextVisible(true);\n"
+    "o.SetValidTargets(ACTOR_OBJECT);\n"
+    "o.SetDoubleClickable(true);\n"
+    "o.SetActivationByLeftClick(true);\n"
     "p.Injure(INJUREREASON_FIRE);\n"
     "p.Kill();\n"
     "p.ReceiveEnergy(ENERGYTYPE_FIRE, 1.0f);\n"
@@ -460,10 +490,10 @@ const char* const kEveryMethod =
     "  + 32 * (g.GetParentHouseID() == -1) + 64 * (g.GetBurningStatus() == OBS_NORMAL)\n"
     "  + 128 * g.IsIdle() + 256 * (p.GetInjuredLifeDrain() == -1.0f)\n"
     "  + 512 * (p.GetArrestedID() == -1) + 1024 * (v.GetInstallTargetID() == -1)\n"
-    "  + 2048 * (m.Mode == MOVE_ABORT);";
+    "  + 2048 * (m.Mode == MOVE_ABORT) + 4096 * placed;";
 
 TEST_F(InterpTest, EveryGameObjectPersonAndVehicleMethodLinksAndAnInvalidHandleAnswersItsDefaults) {
-  EXPECT_EQ(RunScript(kEveryMethod), 1 + 2 + 4 + 8 + 32 + 64 + 256 + 512 + 1024 + 2048)
+  EXPECT_EQ(RunScript(kEveryMethod), 1 + 2 + 4 + 8 + 32 + 64 + 256 + 512 + 1024 + 2048 + 4096)
       << testing::PrintToString(interp_test::Errors());
 }
 
