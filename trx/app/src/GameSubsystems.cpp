@@ -1,4 +1,5 @@
 #include "GameSubsystems.h"
+#include "actions/commands/ECommandManager.h"
 #include "environment/terrain/ETerrainClassTable.h"
 
 #include <new>
@@ -15,9 +16,11 @@ class EnvironmentTerrainSpecs final : public ETerrainSpecsTable {
   ETerrainClassTable m_table;
 };
 
-class StandInCommandManager final : public GameCommandManager {
+// The unit commands' registry: the mod's command scripts start as script
+// processes.
+class RegistryCommandManager final : public GameCommandManager {
  public:
-  void LoadCommands() override {}
+  void LoadCommands() override { GetCommandRegistry()->LoadCommands(); }
 };
 
 class StandInEditor final : public EEditor {
@@ -49,7 +52,7 @@ ETerrainSpecsTable* ETerrainSpecsTable::MakeDefault() {
   return new (std::nothrow) EnvironmentTerrainSpecs();
 }
 GameCommandManager* GameCommandManager::MakeDefault() {
-  return new (std::nothrow) StandInCommandManager();
+  return new (std::nothrow) RegistryCommandManager();
 }
 EEditor* EEditor::MakeDefault() {
   return new (std::nothrow) StandInEditor();

@@ -323,22 +323,35 @@ struct ScriptEngine {
     }
   }
 
+  // The identifier of that name when some input has spelled it; null
+  // otherwise (no declaration can then have the name). Looking up never
+  // adds an identifier: the table's allocation would run the inline,
+  // sanitizer-marked allocator code of this module against the clang
+  // library's own, which a later input then trips over.
+  clang::IdentifierInfo* KnownIdentifier(const char* name) const {
+    clang::ASTContext& ast = interpreter->getCompilerInstance()->getASTContext();
+    auto found = ast.Idents.find(name);
+    return found != ast.Idents.end() ? found->getValue() : nullptr;
+  }
+
   // The namespace of that name at the translation unit's top, or null.
   clang::NamespaceDecl* FindNamespace(const char* name) const {
+    clang::IdentifierInfo* identifier = KnownIdentifier(name);
+    if (identifier == nullptr) return nullptr;
     clang::Sema& sema = interpreter->getCompilerInstance()->getSema();
-    clang::ASTContext& ast = sema.getASTContext();
-    clang::LookupResult result(sema, clang::DeclarationName(&ast.Idents.get(name)),
-                               clang::SourceLocation(), clang::Sema::LookupNamespaceName);
-    sema.LookupQualifiedName(result, ast.getTranslationUnitDecl());
+    clang::LookupResult result(sema, clang::DeclarationName(identifier), clang::SourceLocation(),
+                               clang::Sema::LookupNamespaceName);
+    sema.LookupQualifiedName(result, sema.getASTContext().getTranslationUnitDecl());
     return result.getAsSingle<clang::NamespaceDecl>();
   }
 
   // Whether a qualified lookup of name in context finds a function.
   bool FindsFunction(clang::DeclContext* context, const char* name) const {
+    clang::IdentifierInfo* identifier = KnownIdentifier(name);
+    if (identifier == nullptr) return false;
     clang::Sema& sema = interpreter->getCompilerInstance()->getSema();
-    clang::ASTContext& ast = sema.getASTContext();
-    clang::LookupResult result(sema, clang::DeclarationName(&ast.Idents.get(name)),
-                               clang::SourceLocation(), clang::Sema::LookupOrdinaryName);
+    clang::LookupResult result(sema, clang::DeclarationName(identifier), clang::SourceLocation(),
+                               clang::Sema::LookupOrdinaryName);
     sema.LookupQualifiedName(result, context);
     for (clang::NamedDecl* found : result) {
       const clang::NamedDecl* target = found->getUnderlyingDecl();
@@ -506,10 +519,11 @@ int HasClassMethod(void* handle, const char* namespaceName, const char* classNam
   ScriptEngine& self = *Engine(handle);
   clang::NamespaceDecl* space = self.FindNamespace(namespaceName);
   if (space == nullptr) return 0;
+  clang::IdentifierInfo* identifier = self.KnownIdentifier(className);
+  if (identifier == nullptr) return 0;
   clang::Sema& sema = self.interpreter->getCompilerInstance()->getSema();
-  clang::ASTContext& ast = sema.getASTContext();
-  clang::LookupResult result(sema, clang::DeclarationName(&ast.Idents.get(className)),
-                             clang::SourceLocation(), clang::Sema::LookupOrdinaryName);
+  clang::LookupResult result(sema, clang::DeclarationName(identifier), clang::SourceLocation(),
+                             clang::Sema::LookupOrdinaryName);
   sema.LookupQualifiedName(result, space);
   const auto* record = result.getAsSingle<clang::CXXRecordDecl>();
   if (record == nullptr || record->getDefinition() == nullptr) return 0;

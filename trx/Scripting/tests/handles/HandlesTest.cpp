@@ -4,6 +4,7 @@
 #include "Scripting/handles/HandleLists.h"
 #include "Scripting/handles/MapHandles.h"
 #include "Scripting/handles/OpenHouse.h"
+#include "handles/SceneFixture.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/math/BLRand.h"
 #include "baselib_test/RecordingConsole.h"
@@ -26,20 +27,10 @@
 
 namespace {
 
-// One scene for the binary (making one is costly); each test fills it and
-// empties it again.
-class HandlesTest : public testing::Test {
+class HandlesTest : public handles_test::SceneTest {
  protected:
-  static void SetUpTestSuite() { s_scene = new EScene(); }
-  static void TearDownTestSuite() {
-    delete s_scene;
-    s_scene = nullptr;
-  }
-
   void SetUp() override {
-    previousConsole = BLGetConsole();
-    BLSetConsole(&console);
-    EScene::SetInstance(&scene);
+    SceneTest::SetUp();
     crate = Add(new EGenericObject(ACTOR_OBJECT, &prototype), "crate");
     house = Add(new EGenericObject(ACTOR_HOUSE, &prototype), "house");
     openHouse = Add(new EOpenHouse(), "Station");
@@ -50,23 +41,8 @@ class HandlesTest : public testing::Test {
     path = Add(new EPath(), "route");
     spawn = Add(new ESpawnPoint(), "spawn");
   }
-  void TearDown() override {
-    scene.Clear();
-    EScene::SetInstance(nullptr);
-    BLSetConsole(previousConsole);
-  }
-  template <class T>
-  T* Add(T* actor, const char* name) {
-    scene.AddActor(actor, false);
-    actor->SetName(name);
-    return actor;
-  }
 
-  test_support::RecordingConsole console;
-  BLConsole* previousConsole = nullptr;
   EPrototype prototype{0, "Objects", "crate", "crate.txp"};
-  static inline EScene* s_scene = nullptr;
-  EScene& scene = *s_scene;
   EGenericObject* crate = nullptr;
   EGenericObject* house = nullptr;
   EOpenHouse* openHouse = nullptr;

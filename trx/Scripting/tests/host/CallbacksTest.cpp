@@ -4,7 +4,9 @@
 #include "Scripting/callbacks/EScriptCallback.h"
 #include "Scripting/host/ScriptTypedEntry.h"
 #include "Scripting/system/SDialog.h"
+#include "actions/commands/ECommandManager.h"
 #include "actions/commands/ECommandScript.h"
+#include "actions/commands/ECommandScriptHost.h"
 #include "baselib_test/LogCapture.h"
 #include "ostra71/math/OstVector.h"
 
@@ -328,6 +330,36 @@ TEST_F(CallbacksTest, ACommandMadeWhileItsScriptLoadsCallsTheClassesMethods) {
   EXPECT_EQ(host_test::Notes().size(), 4u);
   delete command;
   host_test::Commands().clear();
+}
+
+TEST_F(CallbacksTest, ACommandScriptObjectIsFoundByItsNameAndGoesWithItsProcess) {
+  const int id = Start("hose",
+                       "object Hose : CommandScript {\n"
+                       "  Hose() { SetValidTargets(ACTOR_OBJECT); }\n"
+                       "  bool CheckTarget(GameObject* caller, Actor* target, int childID) {\n"
+                       "    HostNote(PROCESS_ID, 10 + childID);\n"
+                       "    return caller != 0;\n"
+                       "  }\n"
+                       "  void OnThink() { HostNote(PROCESS_ID, 1); }\n"
+                       "};\n");
+  ASSERT_NE(id, 0) << testing::PrintToString(m_console.lines);
+  ECommandScript* command = GetCommandRegistry()->FindCommand("Hose");
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->GetValidTargets(), static_cast<int>(ACTOR_OBJECT));
+  EXPECT_TRUE(command->CheckTarget(HostTestObject(), HostTestObject(), 2));
+  EXPECT_EQ(host_test::CountNotes(id, 12), 1);
+  EXPECT_FALSE(command->HasPushActions());
+
+  Registry().Update();  // no game
+  EXPECT_EQ(host_test::CountNotes(id, 1), 0);
+  g_gameRunning = true;
+  Registry().Update();
+  EXPECT_EQ(host_test::CountNotes(id, 1), 1);
+
+  ECommandScriptHost::Get()->KillProcess(id);
+  ECommandScriptHost::Get()->RemoveTerminatedProcesses();
+  EXPECT_EQ(GetCommandRegistry()->FindCommand("Hose"), nullptr);
+  EXPECT_TRUE(Registry().GetTwins(EScriptCallback::kCommand).empty());
 }
 
 }  // namespace

@@ -213,6 +213,10 @@ void EGenericObject::PushActionMoveToTarget(ActionInsertMode mode, EActor* targe
   PushMovePlan(plan, mode, false);
 }
 
+void EGenericObject::PushDirectMoveActions(ActionInsertMode mode, const OstVector_cl& point) {
+  PushMoveActions(mode, TraceOwnerBelow(m_physicsObject, point), point, true);
+}
+
 void EGenericObject::PushMoveToPosition(ActionInsertMode mode, const OstVector_cl& point,
                                         bool forceDirect) {
   std::vector<MoveStep> plan;

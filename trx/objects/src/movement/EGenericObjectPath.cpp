@@ -323,3 +323,9 @@ bool EGenericObject::HandleObjectPathEnd(EPath& path, bool retryMarker) {
              (path.GetPathType() == PATH_FORWARD || path.GetPathType() == PATH_BACKWARD);
   }
 }
+
+bool EGenericObject::GetPathDestination(OstVector_cl& out) const {
+  if (m_currentPathNode == nullptr) return false;
+  out = OstVector_cl(m_currentPathNode->x, m_currentPathNode->y, m_currentPathNode->z);
+  return true;
+}

@@ -382,6 +382,10 @@ class EGenericObject : public ESceneObject {
   void PushActionMoveToTarget(ActionInsertMode mode, EActor* target, int targetPointKind,
                               float distance);
   void PushMoveToPosition(ActionInsertMode mode, const OstVector_cl& point, bool forceDirect);
+  // Straight moves to the point planned through house entrances and bridges
+  // (the floor object under the point found as PushActionMoveToPosition
+  // does); appended behind a queued path search they start at its end.
+  void PushDirectMoveActions(ActionInsertMode mode, const OstVector_cl& point);
 
   // --- Physics binding ---
   // The collision object replaced by a simulated body from the prototype's
@@ -835,6 +839,17 @@ class EGenericObject : public ESceneObject {
   // Whether the object stands in a water area.
   void UpdateWaterState();
   bool IsInsideWater() const { return m_insideWater; }
+  // State the scripts read and set.
+  bool IsHydrantInUse() const { return m_hydrantInUse; }
+  void SetHydrantInUse(bool inUse) { m_hydrantInUse = inUse; }
+  bool IsShot() const { return m_shotFlag; }
+  bool IsPontoonBridge() const { return m_pontoonBridge; }
+  EActor* GetBridgeInstallPoint() const { return m_bridgeInstallPoint; }
+  bool IsWaitingPointCreationEnabled() const { return m_waitingPointCreation; }
+  void EnableWaitingPointCreation(bool enable) { m_waitingPointCreation = enable; }
+  bool IsContactCallbackEnabled() const { return m_contactCallback; }
+  // The path point the object heads for; none before the first path step.
+  bool GetPathDestination(OstVector_cl& out) const;
   // Objects and persons: the open house whose box, shrunk by 15 from each
   // wall, holds the position; null for none and for other kinds.
   EGenericObject* FindEnclosingHouse();

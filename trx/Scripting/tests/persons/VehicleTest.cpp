@@ -1,0 +1,79 @@
+// Vehicle's passengers, enclosed persons and landing answers on a small
+// scene. Host code only: no script is compiled here.
+#include "Scripting/handles/GameObject.h"
+#include "Scripting/handles/HandleLists.h"
+#include "handles/SceneFixture.h"
+#include "objects/persons/EPerson.h"
+#include "vehicles/vehicle/EVehicle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class VehicleTest : public handles_test::SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    bus = Add(new EVehicle(3, 0), "bus");
+    for (EPerson*& person : riders) person = Add(new EPerson(), "rider");
+    hostage = Add(new EPerson(), "hostage");
+    twin = Add(new EPerson(), "hostage");
+  }
+
+  EVehicle* bus = nullptr;
+  EPerson* riders[3] = {nullptr, nullptr, nullptr};
+  EPerson* hostage = nullptr;
+  EPerson* twin = nullptr;
+};
+
+TEST_F(VehicleTest, PassengersComeInSeatOrderWithoutTheEmptySeats) {
+  Vehicle vehicle(bus);
+  for (EPerson* rider : riders) {
+    Person person(rider);
+    ASSERT_TRUE(vehicle.AddPassenger(person));
+  }
+  Person middle(riders[1]);
+  ASSERT_TRUE(vehicle.RemovePassenger(middle));
+  const PersonList passengers = vehicle.GetPassengers();
+  ASSERT_EQ(passengers.GetNumPersons(), 2);
+  EXPECT_EQ(passengers.GetPerson(0)->GetID(), riders[0]->GetID());
+  EXPECT_EQ(passengers.GetPerson(1)->GetID(), riders[2]->GetID());
+  EXPECT_EQ(vehicle.GetNumPassengers(), 2);
+  EXPECT_EQ(vehicle.GetFreePassengers(), 1);
+  Person none;
+  EXPECT_FALSE(vehicle.AddPassenger(none));
+  EXPECT_EQ(Vehicle().GetPassengers().GetNumPersons(), 0);
+}
+
+TEST_F(VehicleTest, AnEnclosedPersonIsSetOnceForEveryoneOfItsName) {
+  Vehicle vehicle(bus);
+  EXPECT_FALSE(vehicle.SetEnclosedPerson("nobody"));
+  EXPECT_TRUE(Logged("!SetEnclosedPerson failed: Person nobody not found."));
+  EXPECT_FALSE(vehicle.HasEnclosedPerson());
+
+  EXPECT_TRUE(vehicle.SetEnclosedPerson("hostage"));
+  EXPECT_TRUE(vehicle.HasEnclosedPerson());
+  for (EPerson* person : {hostage, twin}) {
+    EXPECT_TRUE(person->IsInjured());
+    EXPECT_TRUE(person->IsHidden());
+  }
+  // A second call is refused and injures nobody.
+  riders[0]->SetName("second");
+  EXPECT_FALSE(vehicle.SetEnclosedPerson("second"));
+  EXPECT_FALSE(riders[0]->IsInjured());
+}
+
+TEST_F(VehicleTest, OnlyHelicoptersLandAndNoStageLeavesThePoint) {
+  Vehicle vehicle(bus);
+  EXPECT_EQ(vehicle.IsValidLandingPosition(nullptr, 0, 0, 0), 0.0f);
+  float x = 10.0f, y = 20.0f, z = 30.0f;
+  EXPECT_EQ(vehicle.FindLandingStage(true, x, y, z, 1.0f), -1);
+  EXPECT_EQ(vehicle.FindLandingStage(false, x, y, z, 1.0f), -1);
+  EXPECT_FALSE(vehicle.FindLandingStageFMB(x, y, z, 1.0f));
+  EXPECT_EQ(x + y + z, 60.0f);
+  // A fire brigade pump has no cannon.
+  vehicle.SetVehicleRole(VT_FIREFIGHTERS_LF);
+  EXPECT_FALSE(vehicle.CheckExtinguishDistance(GameObject(bus)));
+}
+
+}  // namespace
