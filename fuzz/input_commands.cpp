@@ -10,6 +10,7 @@
 #include "QuietConsole.h"
 #include "baselib/console/BLCommand.h"
 #include "baselib/console/BLConsole.h"
+#include "baselib/core/BLLogFile.h"
 #include "baselib/system/UpdateChain.h"
 #include "input/backend/ScriptedInputBackend.h"
 #include "input/manager/Input.h"
@@ -36,6 +37,7 @@ inputbackend::ScriptedInputBackend::ScriptedDevice* g_mouse = nullptr;
 int g_calls = 0;
 
 void SetUp() {
+  BLLogFile::SetPathSource(nullptr);
   static fuzz_files::QuietConsole console;
   BLSetConsole(&console);
   Input::SetBackendFactory([] {
