@@ -6,11 +6,14 @@
 #include "Game/squad/ESquadVehicleCatalogue.h"
 #include "actions/base/ActionVars.h"
 #include "baselib/console/BLCommand.h"
+#include "baselib/console/BLConsole.h"
+#include "baselib/system/BLTimer.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectVars.h"
 #include "world/actors/ActorType.h"
 #include "objects/persons/EPerson.h"
 #include "platform/Timer.h"
+#include "world/mapactors/EPath.h"
 #include "world/mapactors/ETrigger.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
@@ -18,6 +21,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -76,6 +81,10 @@ bool ValidKind(int kind) {
 }
 
 constexpr char kContaminationPrefix[] = "industry_contam";
+// The suicide's path (names compare without case); the answer free play
+// gives for the paths it ends itself.
+constexpr char kDrowningPath[] = "drowning";
+constexpr int kPathEndedByFreeplay = 3;
 constexpr uint32_t kMissionCollectMask = 26;
 
 EActor* FindByName(const EScene& scene, ActorType type, const BLString& name) {
@@ -230,13 +239,94 @@ void EFreeplayServices::Set(EFreeplayServices* services) {
   g_services = services;
 }
 
-// The game's pause and resume reach the free play that runs.
+double EFreeplayServices::GetInterfaceTime() const {
+  const Game* game = Game::GetCurrent();
+  const BLTimer* timer = game != nullptr ? game->GetInterfaceTimer() : nullptr;
+  if (timer == nullptr || timer->GetResolution() <= 0) return 0.0;
+  return static_cast<double>(timer->GetTickCount()) / timer->GetResolution();
+}
+
+int EFreeplayServices::GetInterfaceStepMs() const {
+  const Game* game = Game::GetCurrent();
+  const BLTimer* timer = game != nullptr ? game->GetInterfaceTimer() : nullptr;
+  return timer != nullptr ? timer->GetDeltaTicks() : 0;
+}
+
+// The game's pause and resume, and the game objects' reports, reach the
+// free play that runs.
 void GameFreeplayServices::Pause() {
   if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->Pause();
 }
 
 void GameFreeplayServices::Resume() {
   if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->Resume();
+}
+
+void GameFreeplayServices::OnObjectBurnedDown(EGenericObject* object) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->OnObjectBurnedDown(object);
+}
+
+void GameFreeplayServices::OnObjectMovedByPhysics(EGenericObject* object) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->OnObjectMovedByPhysics(object);
+}
+
+void GameFreeplayServices::AddCleanupForPerson(EGenericObject* person) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->AddCleanupForPerson(person);
+}
+
+void GameFreeplayServices::AddCleanupForObject(EGenericObject* object) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->AddCleanupForObject(object);
+}
+
+void GameFreeplayServices::AddCleanupForChoppedTree(EGenericObject* tree,
+                                                    const OstVector_cl& position,
+                                                    const OstMatrix3x3_cl& rotation) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance())
+    freeplay->AddCleanupForChoppedTree(tree, position, rotation);
+}
+
+void GameFreeplayServices::OnPersonKilled(EGenericObject* person, EActor* killer, int reason) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance())
+    freeplay->OnPersonKilled(person, killer, reason);
+}
+
+void GameFreeplayServices::OnPersonHit(EGenericObject* person, EActor* source, int type) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->OnPersonHurt(person, source, type);
+}
+
+void GameFreeplayServices::OnObjectTakenAway(EGenericObject* object) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->OnObjectTakenAway(object);
+}
+
+void GameFreeplayServices::OnObjectLifted(EGenericObject* object) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->OnObjectLifted(object);
+}
+
+void GameFreeplayServices::OnObjectMoved(EGenericObject* object) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->OnObjectMoved(object);
+}
+
+void GameFreeplayServices::AddCleanupForVehicle(EGenericObject* vehicle) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->AddCleanupForVehicle(vehicle);
+}
+
+void GameFreeplayServices::OnGangsterEscaped(void* eventRecord, const OstVector_cl& position) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance())
+    freeplay->OnGangsterEscaped(eventRecord, position);
+}
+
+void GameFreeplayServices::OnHeliFollow(EGenericObject* helicopter, EGenericObject* target) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->OnHeliFollow(helicopter, target);
+}
+
+void GameFreeplayServices::OnVehicleHit(EGenericObject* vehicle, EActor* source, int type) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->OnVehicleHit(vehicle, source, type);
+}
+
+void GameFreeplayServices::OnGangsterLeaveGetawayCar(EGenericObject* gangster,
+                                                     EGenericObject* car) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance())
+    freeplay->OnGangsterLeaveGetawayCar(gangster, car);
 }
 
 // --- The mission ---
@@ -278,6 +368,11 @@ void EFreeplay::Begin(bool challenge) {
   m_challenge = challenge;
   m_eventsStarted = 0;
   m_challengeFactor = 1.0f;
+  std::fill(std::begin(m_incidents), std::end(m_incidents), 0);
+  m_lastCountTime = Services().GetInterfaceTime();
+  m_score.Set(0);
+  m_scoreFraction = 0.0f;
+  m_scoreMultiplier = 1.0f;
   if (m_parameters.seed != 0)
     m_missionRandom.Seed(static_cast<uint32_t>(m_parameters.seed));
   else
@@ -352,14 +447,15 @@ int EFreeplay::Update() {
     m_zones.UpdateTimeZone(*scene, m_ticks);
     m_zones.UpdateWeather(*scene, m_ticks);
   }
-  // The score comes with the score's task.
+  UpdateScore();
   UpdateMusicLevel();
   const bool morning = scene == nullptr || scene->GetTimeOfDay().hours < 12;
   if (m_morning && !morning) PayEarning();
   m_morning = morning;
   // The railway and the broken traffic lights come with their tasks.
   ScheduleEvents();
-  // The clean-up and the challenge's check come with their tasks.
+  // The clean-up comes with its tasks.
+  if (m_challenge) CheckChallenge();
   UpdateContaminations();
   CheckCheats();
   return 0;
@@ -441,4 +537,40 @@ void EFreeplay::OnMissionLeft(EGenericObject* object) {
   if (price < 0) return;
   SetMoney(GetMoney() + price);
   Services().RefreshBudget();
+}
+
+int EFreeplay::OnPathFinished(EActor* path, EGenericObject* object) {
+  const int answer = EMission::OnPathFinished(path, object);
+  if (path == nullptr || object == nullptr || !(path->GetName() == kDrowningPath)) return answer;
+  const auto* drowning = dynamic_cast<const EPath*>(path);
+  const auto* last = drowning != nullptr ? drowning->GetPolygon().GetPoints().GetTail() : nullptr;
+  const auto* before = last != nullptr ? last->GetPrev() : nullptr;
+  if (before == nullptr) {
+    BLGetConsole()->Print("?Freeplay: Drowning path has got only one node!");
+    return kPathEndedByFreeplay;
+  }
+  OstVector_cl direction(last->GetValue()->x - before->GetValue()->x,
+                         last->GetValue()->y - before->GetValue()->y,
+                         last->GetValue()->z - before->GetValue()->z);
+  const float length = direction.GetLength();
+  if (length > 0.0f) direction *= 1.0f / length;
+  const OstVector_cl position = object->GetPosition();
+  object->PushActionJump(ACTION_NEWLIST, position.x + 200.0f * direction.x,
+                         position.y + 200.0f * direction.y,
+                         position.z + 200.0f * direction.z - 500.0f);
+  if (EFreeplayEvent* suicide = FindEvent(kFPSuicideDrowning)) {
+    ReportEventStarted(*suicide, position);
+    RaiseMusicLevel(suicide->GetMusicLevel());
+  }
+  return kPathEndedByFreeplay;
+}
+
+int EFreeplay::OnPostAction(const char* className, ActionCallback* callback) {
+  EMission::OnPostAction(className, callback);
+  if (className != nullptr && std::strcmp(className, "EActionPickpocketing") == 0 &&
+      callback != nullptr && callback->Owner != nullptr) {
+    if (EFreeplayEvent* pickpocketing = FindEvent(kFPPickPocketing))
+      ReportEventStarted(*pickpocketing, callback->Owner->GetPosition());
+  }
+  return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "Game/freeplay/EFreeplayParameters.h"
 #include "Game/freeplay/EFreeplayTimeZones.h"
+#include "Game/freeplay/GuardedInt.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionBudget.h"
 #include "baselib/system/RandomGenerator.h"
@@ -20,9 +21,11 @@
 #include <memory>
 #include <vector>
 
+class EActor;
 class EFreeplay;
 class EScene;
 class Game;
+class OstMatrix3x3_cl;
 
 // One kind of incident: how often it comes and the attempt to start one.
 class EFreeplayEvent {
@@ -103,10 +106,29 @@ class EFreeplayServices {
   // The catalogue price of a squad vehicle's prototype, -1 when it is not
   // in the catalogue (the default asks the squad vehicle catalogue).
   virtual int GetSquadPrice(EGenericObject* vehicle) const;
+  // The interface timer (1000 ticks per second, real time): now in
+  // seconds, and its last step in milliseconds. The default reads the
+  // current Game's timer (0 without a Game).
+  virtual double GetInterfaceTime() const;
+  virtual int GetInterfaceStepMs() const;
 
   // Never null; Set(nullptr) installs the default again.
   static EFreeplayServices* Get();
   static void Set(EFreeplayServices* services);
+};
+
+// The counters of EFreeplay::GetIncidentCounts, in the data order.
+enum EFreeplayIncidentCount {
+  kFPCountDestroyedVehicles,
+  kFPCountInjuredPersons,
+  kFPCountContaminatedPersons,
+  kFPCountDeadPersons,
+  kFPCountArmedGangsters,
+  kFPCountUnarmedGangsters,
+  kFPCountHostages,
+  kFPCountBurningHouses,
+  kFPCountBurningObjects,
+  kFPIncidentCounts
 };
 
 class EFreeplay : public EMission {
@@ -148,6 +170,65 @@ class EFreeplay : public EMission {
   // A squad vehicle leaving the map refunds its catalogue price (even
   // above the maximum budget).
   void OnMissionLeft(EGenericObject* object) override;
+  // The mission's answer first; the end of a "drowning" path (any case)
+  // makes its walker jump into the water and reports the suicide there,
+  // and answers 3.
+  int OnPathFinished(EActor* path, EGenericObject* object) override;
+  // A finished pickpocketing reports its incident at the thief.
+  int OnPostAction(const char* className, ActionCallback* callback) override;
+
+  // --- The game objects' reports (GameFreeplayServices hands them on) ---
+  // The clean-up tasks and incidents that act on these are the events' and
+  // the tasks'; free play itself keeps nothing of them yet.
+  virtual void OnObjectBurnedDown(EGenericObject* object) { (void)object; }
+  virtual void OnObjectMovedByPhysics(EGenericObject* object) { (void)object; }
+  virtual void AddCleanupForPerson(EGenericObject* person) { (void)person; }
+  virtual void AddCleanupForObject(EGenericObject* object) { (void)object; }
+  virtual void AddCleanupForChoppedTree(EGenericObject* tree, const OstVector_cl& position,
+                                        const OstMatrix3x3_cl& rotation) {
+    (void)tree, (void)position, (void)rotation;
+  }
+  virtual void AddCleanupForVehicle(EGenericObject* vehicle) { (void)vehicle; }
+  virtual void OnObjectTakenAway(EGenericObject* object) { (void)object; }
+  virtual void OnObjectLifted(EGenericObject* object) { (void)object; }
+  virtual void OnObjectMoved(EGenericObject* object) { (void)object; }
+  virtual void OnGangsterEscaped(void* eventRecord, const OstVector_cl& position) {
+    (void)eventRecord, (void)position;
+  }
+  virtual void OnHeliFollow(EGenericObject* helicopter, EGenericObject* target) {
+    (void)helicopter, (void)target;
+  }
+  virtual void OnGangsterLeaveGetawayCar(EGenericObject* gangster, EGenericObject* car) {
+    (void)gangster, (void)car;
+  }
+
+  // --- The score (permanent penalties, the count, the challenge) ---
+  // A squad person's shot (InjuryReason or EnergyType 2, the same number)
+  // at an innocent lowers the score multiplier for good: a killed person
+  // that is no gangster, a hurt one, a vehicle with no gangster aboard.
+  virtual void OnPersonKilled(EGenericObject* victim, EActor* source, int reason);
+  virtual void OnPersonHurt(EGenericObject* victim, EActor* source, int reason);
+  virtual void OnVehicleHit(EGenericObject* vehicle, EActor* source, int reason);
+  // The scene's open incidents, counted at most every 5 s of the interface
+  // timer; the tick's gain of score; the challenge's end.
+  void CountIncidents();
+  void UpdateScore();
+  void CheckChallenge();
+  int GetScore() const { return m_score.Get(); }
+  float GetScoreMultiplier() const { return m_scoreMultiplier; }
+  // The open incidents of the last count, by EFreeplayIncidentCount.
+  const int* GetIncidentCounts() const { return m_incidents; }
+  // The 32-bit checksum of the rules in force: the parameter block, the
+  // time zones, the game core's fight and fire variables, the base list.
+  uint32_t ComputeRulesChecksum() const;
+  // The code text a highscore is published with: the record with the
+  // scores, the checksum's low 24 bits, the interface step, the language
+  // and the player name (its commas and control characters as "_"), its
+  // digest in front, all of it scrambled into letters "a".."p".
+  BLString MakeHighscoreCode(const char* playerName, int score) const;
+  // The text a code was scrambled from (what a server checking the codes
+  // does first); empty for a code that is no pairs of letters "a".."p".
+  static BLString UnscrambleHighscoreCode(const char* code);
 
   const EFreeplayParameters& GetParameters() const { return m_parameters; }
   EFreeplayParameters& GetParameters() { return m_parameters; }
@@ -172,6 +253,7 @@ class EFreeplay : public EMission {
   void ScheduleEvents();
   void UpdateContaminations();
   void CheckCheats();
+  bool IsSquadShot(EActor* source, int reason) const;
 
   std::vector<std::unique_ptr<EFreeplayEvent>> m_events;
   RandomGenerator m_missionRandom;
@@ -190,4 +272,11 @@ class EFreeplay : public EMission {
   bool m_challenge = false;
   bool m_morning = true;
   bool m_cleanRecord = true;
+  // The score: the open incidents of the last count and its time, the
+  // guarded whole score, the fraction below 1 and the multiplier.
+  int m_incidents[kFPIncidentCounts] = {};
+  double m_lastCountTime = 0.0;
+  GuardedInt m_score;
+  float m_scoreFraction = 0.0f;
+  float m_scoreMultiplier = 1.0f;
 };
