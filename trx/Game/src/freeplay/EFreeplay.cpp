@@ -10,6 +10,9 @@
 #include "baselib/system/BLTimer.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectVars.h"
+#include "gfx/engine/RendererVars.h"
+#include "ostra71/game/OstGame.h"
+#include "ostra71/game/Ostra.h"
 #include "world/actors/ActorType.h"
 #include "objects/persons/EPerson.h"
 #include "platform/Timer.h"
@@ -192,6 +195,53 @@ void EFreeplayServices::SetContaminationActive(const EFreeplayContamination& sit
     else
       object->StopParticleEffect();
   }
+}
+
+bool EFreeplayServices::IsOnScreen(const OstVector_cl& point) const {
+  float x = 0.0f, y = 0.0f;
+  if (Ostra::Game.Project2D(point, x, y) == 0) return false;
+  const float width = static_cast<float>(r_xres.GetInt());
+  const float height = static_cast<float>(r_yres.GetInt());
+  return x >= -0.2f * width && x <= 1.2f * width && y >= -0.2f * height && y <= 1.2f * height;
+}
+
+namespace {
+
+bool InSquare(const EActor& actor, const OstVector_cl& point, float radius) {
+  const OstVector_cl at = actor.GetPosition();
+  return std::fabs(at.x - point.x) <= radius && std::fabs(at.y - point.y) <= radius;
+}
+
+}  // namespace
+
+bool EFreeplayServices::IsUnitNear(const OstVector_cl& point, float radius) const {
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return false;
+  std::vector<EActor*> actors;
+  for (ActorType type : {ACTOR_PERSON, ACTOR_VEHICLE}) {
+    scene->GetActors(type, actors);
+    for (const EActor* actor : actors) {
+      const auto* object = dynamic_cast<const EGenericObject*>(actor);
+      if (object != nullptr && object->IsCommandable() && InSquare(*actor, point, radius))
+        return true;
+    }
+  }
+  return false;
+}
+
+bool EFreeplayServices::IsFireNear(const OstVector_cl& point, float radius, bool ruins) const {
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return false;
+  std::vector<EActor*> actors;
+  for (ActorType type : {ACTOR_OBJECT, ACTOR_HOUSE, ACTOR_OPEN_HOUSE}) {
+    scene->GetActors(type, actors);
+    for (const EActor* actor : actors) {
+      const auto* object = dynamic_cast<const EGenericObject*>(actor);
+      if (object == nullptr || !InSquare(*actor, point, radius)) continue;
+      if (actor->IsBurning() || (ruins && object->GetBurnStatus() == OBS_FULLBURNED)) return true;
+    }
+  }
+  return false;
 }
 
 bool EFreeplayServices::HouseExists(int house) const {
@@ -454,7 +504,7 @@ int EFreeplay::Update() {
   m_morning = morning;
   // The railway and the broken traffic lights come with their tasks.
   ScheduleEvents();
-  // The clean-up comes with its tasks.
+  UpdateCleanup();
   if (m_challenge) CheckChallenge();
   UpdateContaminations();
   CheckCheats();

@@ -9,6 +9,7 @@
 // events start nothing yet. Main thread only.
 #pragma once
 
+#include "Game/freeplay/EFreeplayCleanup.h"
 #include "Game/freeplay/EFreeplayParameters.h"
 #include "Game/freeplay/EFreeplayTimeZones.h"
 #include "Game/freeplay/GuardedInt.h"
@@ -18,6 +19,7 @@
 #include "ostra71/math/OstVector.h"
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -111,6 +113,14 @@ class EFreeplayServices {
   // current Game's timer (0 without a Game).
   virtual double GetInterfaceTime() const;
   virtual int GetInterfaceStepMs() const;
+  // The clean-up tasks' tests: the point projects inside the screen
+  // widened by a fifth on every side; a person or vehicle the player can
+  // command, or a burning object, house or enterable house (or, with
+  // ruins, a burnt-down one) within the square of half size radius around
+  // it. The defaults scan the scene.
+  virtual bool IsOnScreen(const OstVector_cl& point) const;
+  virtual bool IsUnitNear(const OstVector_cl& point, float radius) const;
+  virtual bool IsFireNear(const OstVector_cl& point, float radius, bool ruins) const;
 
   // Never null; Set(nullptr) installs the default again.
   static EFreeplayServices* Get();
@@ -178,12 +188,14 @@ class EFreeplay : public EMission {
   int OnPostAction(const char* className, ActionCallback* callback) override;
 
   // --- The game objects' reports (GameFreeplayServices hands them on) ---
-  // The clean-up tasks and incidents that act on these are the events' and
-  // the tasks'; free play itself keeps nothing of them yet.
-  virtual void OnObjectBurnedDown(EGenericObject* object) { (void)object; }
+  // A dead person, something left behind and a burnt-down object (unless a
+  // task that blocks others is queued for it) get their clean-up tasks.
+  // The reports of the kinds not built yet (trees, wrecks, restored
+  // positions, carried-off objects, getaways) change nothing.
+  virtual void OnObjectBurnedDown(EGenericObject* object);
+  virtual void AddCleanupForPerson(EGenericObject* person);
+  virtual void AddCleanupForObject(EGenericObject* object);
   virtual void OnObjectMovedByPhysics(EGenericObject* object) { (void)object; }
-  virtual void AddCleanupForPerson(EGenericObject* person) { (void)person; }
-  virtual void AddCleanupForObject(EGenericObject* object) { (void)object; }
   virtual void AddCleanupForChoppedTree(EGenericObject* tree, const OstVector_cl& position,
                                         const OstMatrix3x3_cl& rotation) {
     (void)tree, (void)position, (void)rotation;
@@ -201,6 +213,17 @@ class EFreeplay : public EMission {
   virtual void OnGangsterLeaveGetawayCar(EGenericObject* gangster, EGenericObject* car) {
     (void)gangster, (void)car;
   }
+
+  // --- The clean-up queue (in registration order) ---
+  // Accident debris to hide again.
+  void AddDebrisTask(EGenericObject* object);
+  void AddCleanupTask(std::unique_ptr<EFPCleanupTask> task);
+  bool HasBlockingCleanupTask(int objectId) const;
+  // The tick's step: from the oldest task while the minimum wait has
+  // passed; a ready task runs and goes, one that starts over moves to the
+  // end.
+  void UpdateCleanup();
+  const std::list<std::unique_ptr<EFPCleanupTask>>& GetCleanupTasks() const { return m_cleanup; }
 
   // --- The score (permanent penalties, the count, the challenge) ---
   // A squad person's shot (InjuryReason or EnergyType 2, the same number)
@@ -263,6 +286,7 @@ class EFreeplay : public EMission {
   EFreeplayParameters m_parameters;
   EFreeplayTimeZones m_zones;
   std::vector<EFreeplayContamination> m_contaminations;
+  std::list<std::unique_ptr<EFPCleanupTask>> m_cleanup;
   Game* m_game = nullptr;
   int m_ticks = 0;
   int m_eventsStarted = 0;
