@@ -1,12 +1,13 @@
 // EFreeplay: the endless game mode's mission. Instead of a script it drives
 // the free-play map itself: each game tick it sets the clock's speed, moves
 // through the day's time zones and weather, pays the daily earning, starts
-// random incidents (at most one per tick) and watches the cheats. One
-// exists at a time (GetInstance); the Game owns it as its current mission.
-// What it needs of the interface, the soundtrack and the scene is
-// EFreeplayServices. The incidents themselves, the clean-up, the railway
-// and the score are the events' and the tasks' (EFreeplayEvent); the plain
-// events start nothing yet. Main thread only.
+// random incidents (at most one per tick), keeps the score, steps the
+// clean-up queue (EFreeplayCleanup.h) and watches the cheats. One exists
+// at a time (GetInstance); the Game owns it as its current mission. What it
+// needs of the interface, the soundtrack and the scene is
+// EFreeplayServices. The incidents themselves are the events'
+// (EFreeplayEvent); the plain events start nothing yet, and there is no
+// railway yet. Main thread only.
 #pragma once
 
 #include "Game/freeplay/EFreeplayCleanup.h"
