@@ -37,7 +37,7 @@ class BenchServices : public EFreeplayServices {
 
 void Populate(EScene& scene) {
   for (int i = 0; i < kActors; ++i) {
-    EActor* actor = nullptr;
+    EGenericObject* actor = nullptr;
     switch (i % 4) {
       case 0: {
         auto* person = new EPerson();
