@@ -4,6 +4,7 @@
 #include "Game/freeplay/EFreeplay.h"
 #include "environment/fire/EFireObject.h"
 #include "objects/core/EGenericObject.h"
+#include "objects/core/EObjectVehicleServices.h"
 #include "objects/persons/EPerson.h"
 #include "objects/persons/PersonEnums.h"
 #include "world/scene/EScene.h"
@@ -224,6 +225,17 @@ void EFreeplay::AddDebrisTask(EGenericObject* object) {
   if (object == nullptr) return;
   AddCleanupTask(
       std::make_unique<HideDebrisTask>(*object, EFreeplayServices::Get()->GetInterfaceTime()));
+}
+
+void EFreeplay::CatchGetaway(EGenericObject* vehicle, EGenericObject* getaway) {
+  if (vehicle == nullptr || getaway == nullptr) return;
+  EObjectVehicleServices* vehicles = EObjectVehicleServices::Get();
+  if (vehicles->GetVehicleType(vehicle) != VT_POLICE_PHC ||
+      vehicles->GetVehicleType(getaway) != VT_GANGSTER_GETAWAY)
+    return;
+  vehicle->ClearActions();
+  getaway->ClearActions();
+  vehicles->EndGetawayEscape(getaway);
 }
 
 void EFreeplay::UpdateCleanup() {

@@ -7,6 +7,7 @@
 #include "Game/freeplay/GameFreeplay.h"
 #include "baselib_test/RecordingConsole.h"
 #include "objects/core/EGenericObject.h"
+#include "objects/core/EObjectVehicleServices.h"
 #include "objects/persons/EPerson.h"
 #include "objects/persons/PersonEnums.h"
 #include "world/scene/EScene.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -199,6 +201,36 @@ TEST_F(FreeplayCleanupTest, TheQueueStopsAtTheFirstTaskThatHasNotWaitedItsMinimu
   EXPECT_FALSE(second->IsHidden());
   StepAt(400.0);
   EXPECT_TRUE(second->IsHidden());
+}
+
+TEST_F(FreeplayCleanupTest, APoliceHelicopterNearTheGetawayCarEndsTheEscape) {
+  class TypedVehicles : public EObjectVehicleServices {
+   public:
+    VehicleType GetVehicleType(const EGenericObject* vehicle) const override {
+      return vehicle == helicopter ? VT_POLICE_PHC
+             : vehicle == getaway  ? VT_GANGSTER_GETAWAY
+                                   : VT_NOSQUAD;
+    }
+    void EndGetawayEscape(EGenericObject* vehicle) override { ended.push_back(vehicle); }
+    const EGenericObject* helicopter = nullptr;
+    const EGenericObject* getaway = nullptr;
+    std::vector<EGenericObject*> ended;
+  } vehicles;
+  EObjectVehicleServices::Set(&vehicles);
+  EGenericObject* helicopter = Add(new EGenericObject(ACTOR_VEHICLE));
+  EGenericObject* getaway = Add(new EGenericObject(ACTOR_VEHICLE));
+  EGenericObject* other = Add(new EGenericObject(ACTOR_VEHICLE));
+  vehicles.helicopter = helicopter;
+  vehicles.getaway = getaway;
+  getaway->PushActionWait(ACTION_NEWLIST, 100.0f);
+  GameFreeplayServices::Get()->OnHeliFollow(helicopter, other);
+  GameFreeplayServices::Get()->OnHeliFollow(getaway, helicopter);
+  EXPECT_TRUE(vehicles.ended.empty());
+  EXPECT_TRUE(getaway->HasAnyAction());
+  GameFreeplayServices::Get()->OnHeliFollow(helicopter, getaway);
+  EXPECT_EQ(vehicles.ended, (std::vector<EGenericObject*>{getaway}));
+  EXPECT_FALSE(getaway->HasAnyAction());
+  EObjectVehicleServices::Set(nullptr);
 }
 
 }  // namespace

@@ -208,9 +208,14 @@ class EFreeplay : public EMission {
   virtual void OnGangsterEscaped(void* eventRecord, const OstVector_cl& position) {
     (void)eventRecord, (void)position;
   }
+  // A police helicopter that came near the getaway car it follows ends the
+  // escape (CatchGetaway).
   virtual void OnHeliFollow(EGenericObject* helicopter, EGenericObject* target) {
-    (void)helicopter, (void)target;
+    CatchGetaway(helicopter, target);
   }
+  // When the first is a police helicopter and the second a getaway car,
+  // both action lists are cleared and the getaway ends; otherwise nothing.
+  void CatchGetaway(EGenericObject* vehicle, EGenericObject* getaway);
   virtual void OnGangsterLeaveGetawayCar(EGenericObject* gangster, EGenericObject* car) {
     (void)gangster, (void)car;
   }
