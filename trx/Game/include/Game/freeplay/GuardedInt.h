@@ -3,6 +3,7 @@
 // not find it. The mask changes with every Set. This is obfuscation against
 // casual memory editing, not protection: anyone with the program can undo
 // it. A value type; free play's score and the result screens' copy of it.
+// The masks come from one program-wide sequence: main thread only.
 #pragma once
 
 #include <cstdint>
