@@ -19,17 +19,20 @@
 //                         bars, persons' fire objects and blood pools; the
 //                         audio's screams
 //   EVehicleGameServices  the Game's squad vehicle catalogue (speeds and
-//                         entries)
+//                         entries); the free play's vehicle notices
 //   ESquadGameContext     the Game (running, free play, mission) and the
-//                         campaign's index of its mission
+//                         campaign's index of its mission and its scores
 //   ECarryActionServices  the vehicles' rescue helicopter stretcher, the
 //                         boat transporter's boat test and the crane's arm
-//                         and hook; the environment's hose
+//                         and hook; the environment's hose; the free play's
+//                         carrying notices
 //   ESceneAudioServices   the audio's sound slots, listener, soundtrack and
 //                         ambient sounds; the input manager's held controls
 //                         and keys
+#include "Game/campaign/ECampaign.h"
 #include "Game/campaign/GameCampaign.h"
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/GameFreeplay.h"
 #include "Game/game/Game.h"
 #include "Game/squad/ESquadArrivals.h"
 #include "Game/squad/ESquadVehicleCatalogue.h"
@@ -239,9 +242,20 @@ class GameSaveGameServices final : public ESaveGameServices {
   }
 };
 
-// The vehicles answer the carrying actions' calls, the hose its own.
+// The vehicles answer the carrying actions' calls, the hose its own; the
+// free play hears what was carried off, lifted or moved.
 class GameCarryServices final : public VehicleCarryServices {
  public:
+  // --- Game: free play ---
+  void OnObjectTakenAway(EGenericObject* object) override {
+    GameFreeplayServices::Get()->OnObjectTakenAway(object);
+  }
+  void OnObjectLifted(EGenericObject* object) override {
+    GameFreeplayServices::Get()->OnObjectLifted(object);
+  }
+  void OnObjectMoved(EGenericObject* object) override {
+    GameFreeplayServices::Get()->OnObjectMoved(object);
+  }
   // --- environment: hose ---
   int GetHoseSegmentOfPoint(EGenericObject* owner, const OstVector_cl& point) override {
     return EFireHose::GetHoseSegmentOfPoint(owner, point);
@@ -253,7 +267,7 @@ class GameCarryServices final : public VehicleCarryServices {
 };
 
 // The vehicles' questions to the game: the squad vehicle catalogue's speed
-// and entries (the free play's notices keep their defaults until it lands).
+// and entries; their notices to the free play.
 class GameVehicleServices final : public EVehicleGameServices {
  public:
   // --- Game: the squad vehicle catalogue ---
@@ -272,11 +286,18 @@ class GameVehicleServices final : public EVehicleGameServices {
     entry.loadSpace = vehicle->transportPlaces;
     return true;
   }
+  // --- Game: free play ---
+  void OnVehicleEnergy(EGenericObject* vehicle, EActor* source, int type) override {
+    GameFreeplayServices::Get()->OnVehicleHit(vehicle, source, type);
+  }
+  void OnGangsterLeaveGetwayCar(EGenericObject* gangster, EGenericObject* car) override {
+    GameFreeplayServices::Get()->OnGangsterLeaveGetawayCar(gangster, car);
+  }
 };
 
 // What the squad vehicle catalogue's availability asks: the Game and its
-// mission, the campaign's index of that mission (free play's base list and
-// the campaign's scores answer "none" until they land).
+// mission, free play's base list, the campaign's index of that mission and
+// its progress's scores.
 class GameSquadContext final : public ESquadGameContext {
  public:
   // --- Game ---
@@ -300,6 +321,11 @@ class GameSquadContext final : public ESquadGameContext {
     if (game == nullptr || !campaign->IsMissionScript(game->GetMissionScriptName().GetText()))
       return -1;
     return campaign->GetCurrentMissionIndex();
+  }
+  // A mission counts as played once the campaign progress holds its score.
+  bool WasMissionPlayed(int index) const override {
+    const ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr && campaign->GetScore(index) >= 0;
   }
 };
 

@@ -4,7 +4,8 @@
 // finder:
 //   EPersonActionServices  the area speed of a mover column; the vehicles'
 //                          damage
-//   EVehicleActionServices the persons whose boxes lie in a square
+//   EVehicleActionServices the persons whose boxes lie in a square; the
+//                          free play's vehicle notices
 //   GameRouteServices      the Game controller's once-a-frame update
 // The seams the route finder answers alone (the world model's
 // ERouteFinderServices, the objects' EObjectRouteServices) it installs
@@ -12,6 +13,7 @@
 // too: the local manoeuvre search answers request kind 1, the street search
 // kind 2 and the helicopter search kind 3.
 #include "GameSubsystems.h"
+#include "Game/freeplay/GameFreeplay.h"
 #include "Game/game/GameServices.h"
 #include "actions/classes/EPersonActionServices.h"
 #include "actions/classes/EVehicleActionServices.h"
@@ -58,6 +60,16 @@ class RouterVehicleActionServices final : public EVehicleActionServices {
         persons.push_back(person);
       }
     }
+  }
+  // --- Game: free play ---
+  void AddFreeplayCleanupForVehicle(EGenericObject* vehicle) override {
+    GameFreeplayServices::Get()->AddCleanupForVehicle(vehicle);
+  }
+  void OnGangsterEscaped(void* eventRecord, const OstVector_cl& position) override {
+    GameFreeplayServices::Get()->OnGangsterEscaped(eventRecord, position);
+  }
+  void OnHeliFollow(EGenericObject* helicopter, EGenericObject* target) override {
+    GameFreeplayServices::Get()->OnHeliFollow(helicopter, target);
   }
 };
 

@@ -5,6 +5,7 @@
 #include "Game/control/GameInputState.h"
 #include "Game/game/Game.h"
 #include "Game/game/GameServices.h"
+#include "Game/mission/EMission.h"
 #include "Game/squad/ESquadArrivals.h"
 #include "actions/commands/ECommandScript.h"
 #include "environment/draw/EMeshBuffer.h"
@@ -480,6 +481,26 @@ void GameUpdateMouseCursor(Game& game) {
     return;
   }
   SetSelectionCursor(dragging ? kCursorSelectGroup : commands.GetDefaultCursorImage());
+}
+
+bool GameCommandServices::OnCommandPopup(int kind, EActor* target) {
+  (void)kind;
+  EMission* mission = GetCurrentMission();
+  return mission == nullptr || mission->OnCommandPopup(target);
+}
+
+bool GameCommandServices::OnCheckCommand(const char* command, EGenericObject* unit,
+                                         EActor* target) {
+  EMission* mission = GetCurrentMission();
+  return mission == nullptr || mission->OnCheckCommand(command, unit, target);
+}
+
+void GameCommandServices::OnPreCommand(const char* command, EGenericObject* unit, EActor* target) {
+  if (EMission* mission = GetCurrentMission()) mission->OnPreCommand(command, unit, target);
+}
+
+void GameCommandServices::OnPostCommand(const char* command, EGenericObject* unit, EActor* target) {
+  if (EMission* mission = GetCurrentMission()) mission->OnPostCommand(command, unit, target);
 }
 
 GameCommandServices* GameCommandServices::Get() {

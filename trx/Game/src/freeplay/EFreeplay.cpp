@@ -6,11 +6,17 @@
 #include "Game/squad/ESquadVehicleCatalogue.h"
 #include "actions/base/ActionVars.h"
 #include "baselib/console/BLCommand.h"
+#include "baselib/console/BLConsole.h"
+#include "baselib/system/BLTimer.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectVars.h"
+#include "gfx/engine/RendererVars.h"
+#include "ostra71/game/OstGame.h"
+#include "ostra71/game/Ostra.h"
 #include "world/actors/ActorType.h"
 #include "objects/persons/EPerson.h"
 #include "platform/Timer.h"
+#include "world/mapactors/EPath.h"
 #include "world/mapactors/ETrigger.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
@@ -18,6 +24,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -76,6 +84,10 @@ bool ValidKind(int kind) {
 }
 
 constexpr char kContaminationPrefix[] = "industry_contam";
+// The suicide's path (names compare without case); the answer free play
+// gives for the paths it ends itself.
+constexpr char kDrowningPath[] = "drowning";
+constexpr int kPathEndedByFreeplay = 3;
 constexpr uint32_t kMissionCollectMask = 26;
 
 EActor* FindByName(const EScene& scene, ActorType type, const BLString& name) {
@@ -185,6 +197,53 @@ void EFreeplayServices::SetContaminationActive(const EFreeplayContamination& sit
   }
 }
 
+bool EFreeplayServices::IsOnScreen(const OstVector_cl& point) const {
+  float x = 0.0f, y = 0.0f;
+  if (Ostra::Game.Project2D(point, x, y) == 0) return false;
+  const float width = static_cast<float>(r_xres.GetInt());
+  const float height = static_cast<float>(r_yres.GetInt());
+  return x >= -0.2f * width && x <= 1.2f * width && y >= -0.2f * height && y <= 1.2f * height;
+}
+
+namespace {
+
+bool InSquare(const EActor& actor, const OstVector_cl& point, float radius) {
+  const OstVector_cl at = actor.GetPosition();
+  return std::fabs(at.x - point.x) <= radius && std::fabs(at.y - point.y) <= radius;
+}
+
+}  // namespace
+
+bool EFreeplayServices::IsUnitNear(const OstVector_cl& point, float radius) const {
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return false;
+  std::vector<EActor*> actors;
+  for (ActorType type : {ACTOR_PERSON, ACTOR_VEHICLE}) {
+    scene->GetActors(type, actors);
+    for (const EActor* actor : actors) {
+      const auto* object = dynamic_cast<const EGenericObject*>(actor);
+      if (object != nullptr && object->IsCommandable() && InSquare(*actor, point, radius))
+        return true;
+    }
+  }
+  return false;
+}
+
+bool EFreeplayServices::IsFireNear(const OstVector_cl& point, float radius, bool ruins) const {
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return false;
+  std::vector<EActor*> actors;
+  for (ActorType type : {ACTOR_OBJECT, ACTOR_HOUSE, ACTOR_OPEN_HOUSE}) {
+    scene->GetActors(type, actors);
+    for (const EActor* actor : actors) {
+      const auto* object = dynamic_cast<const EGenericObject*>(actor);
+      if (object == nullptr || !InSquare(*actor, point, radius)) continue;
+      if (actor->IsBurning() || (ruins && object->GetBurnStatus() == OBS_FULLBURNED)) return true;
+    }
+  }
+  return false;
+}
+
 bool EFreeplayServices::HouseExists(int house) const {
   return FindById(house) != nullptr;
 }
@@ -230,13 +289,94 @@ void EFreeplayServices::Set(EFreeplayServices* services) {
   g_services = services;
 }
 
-// The game's pause and resume reach the free play that runs.
+double EFreeplayServices::GetInterfaceTime() const {
+  const Game* game = Game::GetCurrent();
+  const BLTimer* timer = game != nullptr ? game->GetInterfaceTimer() : nullptr;
+  if (timer == nullptr || timer->GetResolution() <= 0) return 0.0;
+  return static_cast<double>(timer->GetTickCount()) / timer->GetResolution();
+}
+
+int EFreeplayServices::GetInterfaceStepMs() const {
+  const Game* game = Game::GetCurrent();
+  const BLTimer* timer = game != nullptr ? game->GetInterfaceTimer() : nullptr;
+  return timer != nullptr ? timer->GetDeltaTicks() : 0;
+}
+
+// The game's pause and resume, and the game objects' reports, reach the
+// free play that runs.
 void GameFreeplayServices::Pause() {
   if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->Pause();
 }
 
 void GameFreeplayServices::Resume() {
   if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->Resume();
+}
+
+void GameFreeplayServices::OnObjectBurnedDown(EGenericObject* object) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->OnObjectBurnedDown(object);
+}
+
+void GameFreeplayServices::OnObjectMovedByPhysics(EGenericObject* object) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->OnObjectMovedByPhysics(object);
+}
+
+void GameFreeplayServices::AddCleanupForPerson(EGenericObject* person) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->AddCleanupForPerson(person);
+}
+
+void GameFreeplayServices::AddCleanupForObject(EGenericObject* object) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->AddCleanupForObject(object);
+}
+
+void GameFreeplayServices::AddCleanupForChoppedTree(EGenericObject* tree,
+                                                    const OstVector_cl& position,
+                                                    const OstMatrix3x3_cl& rotation) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance())
+    freeplay->AddCleanupForChoppedTree(tree, position, rotation);
+}
+
+void GameFreeplayServices::OnPersonKilled(EGenericObject* person, EActor* killer, int reason) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance())
+    freeplay->OnPersonKilled(person, killer, reason);
+}
+
+void GameFreeplayServices::OnPersonHit(EGenericObject* person, EActor* source, int type) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->OnPersonHurt(person, source, type);
+}
+
+void GameFreeplayServices::OnObjectTakenAway(EGenericObject* object) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->OnObjectTakenAway(object);
+}
+
+void GameFreeplayServices::OnObjectLifted(EGenericObject* object) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->OnObjectLifted(object);
+}
+
+void GameFreeplayServices::OnObjectMoved(EGenericObject* object) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->OnObjectMoved(object);
+}
+
+void GameFreeplayServices::AddCleanupForVehicle(EGenericObject* vehicle) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->AddCleanupForVehicle(vehicle);
+}
+
+void GameFreeplayServices::OnGangsterEscaped(void* eventRecord, const OstVector_cl& position) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance())
+    freeplay->OnGangsterEscaped(eventRecord, position);
+}
+
+void GameFreeplayServices::OnHeliFollow(EGenericObject* helicopter, EGenericObject* target) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->OnHeliFollow(helicopter, target);
+}
+
+void GameFreeplayServices::OnVehicleHit(EGenericObject* vehicle, EActor* source, int type) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->OnVehicleHit(vehicle, source, type);
+}
+
+void GameFreeplayServices::OnGangsterLeaveGetawayCar(EGenericObject* gangster,
+                                                     EGenericObject* car) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance())
+    freeplay->OnGangsterLeaveGetawayCar(gangster, car);
 }
 
 // --- The mission ---
@@ -278,6 +418,11 @@ void EFreeplay::Begin(bool challenge) {
   m_challenge = challenge;
   m_eventsStarted = 0;
   m_challengeFactor = 1.0f;
+  std::fill(std::begin(m_incidents), std::end(m_incidents), 0);
+  m_lastCountTime = Services().GetInterfaceTime();
+  m_score.Set(0);
+  m_scoreFraction = 0.0f;
+  m_scoreMultiplier = 1.0f;
   if (m_parameters.seed != 0)
     m_missionRandom.Seed(static_cast<uint32_t>(m_parameters.seed));
   else
@@ -352,14 +497,15 @@ int EFreeplay::Update() {
     m_zones.UpdateTimeZone(*scene, m_ticks);
     m_zones.UpdateWeather(*scene, m_ticks);
   }
-  // The score comes with the score's task.
+  UpdateScore();
   UpdateMusicLevel();
   const bool morning = scene == nullptr || scene->GetTimeOfDay().hours < 12;
   if (m_morning && !morning) PayEarning();
   m_morning = morning;
   // The railway and the broken traffic lights come with their tasks.
   ScheduleEvents();
-  // The clean-up and the challenge's check come with their tasks.
+  UpdateCleanup();
+  if (m_challenge) CheckChallenge();
   UpdateContaminations();
   CheckCheats();
   return 0;
@@ -441,4 +587,40 @@ void EFreeplay::OnMissionLeft(EGenericObject* object) {
   if (price < 0) return;
   SetMoney(GetMoney() + price);
   Services().RefreshBudget();
+}
+
+int EFreeplay::OnPathFinished(EActor* path, EGenericObject* object) {
+  const int answer = EMission::OnPathFinished(path, object);
+  if (path == nullptr || object == nullptr || !(path->GetName() == kDrowningPath)) return answer;
+  const auto* drowning = dynamic_cast<const EPath*>(path);
+  const auto* last = drowning != nullptr ? drowning->GetPolygon().GetPoints().GetTail() : nullptr;
+  const auto* before = last != nullptr ? last->GetPrev() : nullptr;
+  if (before == nullptr) {
+    BLGetConsole()->Print("?Freeplay: Drowning path has got only one node!");
+    return kPathEndedByFreeplay;
+  }
+  OstVector_cl direction(last->GetValue()->x - before->GetValue()->x,
+                         last->GetValue()->y - before->GetValue()->y,
+                         last->GetValue()->z - before->GetValue()->z);
+  const float length = direction.GetLength();
+  if (length > 0.0f) direction *= 1.0f / length;
+  const OstVector_cl position = object->GetPosition();
+  object->PushActionJump(ACTION_NEWLIST, position.x + 200.0f * direction.x,
+                         position.y + 200.0f * direction.y,
+                         position.z + 200.0f * direction.z - 500.0f);
+  if (EFreeplayEvent* suicide = FindEvent(kFPSuicideDrowning)) {
+    ReportEventStarted(*suicide, position);
+    RaiseMusicLevel(suicide->GetMusicLevel());
+  }
+  return kPathEndedByFreeplay;
+}
+
+int EFreeplay::OnPostAction(const char* className, ActionCallback* callback) {
+  EMission::OnPostAction(className, callback);
+  if (className != nullptr && std::strcmp(className, "EActionPickpocketing") == 0 &&
+      callback != nullptr && callback->Owner != nullptr) {
+    if (EFreeplayEvent* pickpocketing = FindEvent(kFPPickPocketing))
+      ReportEventStarted(*pickpocketing, callback->Owner->GetPosition());
+  }
+  return 0;
 }

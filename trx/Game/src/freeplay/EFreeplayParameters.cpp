@@ -416,6 +416,14 @@ bool EFreeplayParameters::LoadBytes(const void* data, size_t size) {
   return true;
 }
 
+int FreeplayEventValueCount(int kind) {
+  if (kind < 0 || kind >= kFPEventKinds) return 0;
+  int count = 0;
+  while (count < EFreeplayEventParameters::kMaxValues && kEvents[kind].values[count].attribute)
+    ++count;
+  return count;
+}
+
 void ReadFreeplayBaseVehicles(const XmlDocument& document, EFreeplayBaseVehicles& vehicles) {
   vehicles.clear();
   const XmlElement* root = document.FirstChildElement();

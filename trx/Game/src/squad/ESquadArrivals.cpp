@@ -1,6 +1,7 @@
 #include "Game/squad/ESquadArrivals.h"
 
 #include "Game/game/Game.h"
+#include "Game/mission/EMission.h"
 #include "Game/mission/EMissionBudget.h"
 #include "actions/base/ActionTypes.h"
 #include "baselib/console/BLConsole.h"
@@ -114,6 +115,10 @@ EPrototype* ESquadArrivalServices::FindPrototype(const BLString& path) {
 void ESquadArrivalServices::SpendMoney(int amount) {
   if (EMissionBudget* budget = EMissionBudget::GetCurrent())
     budget->SetMoney(budget->GetMoneyLeft() - amount);
+}
+
+void ESquadArrivalServices::OnSquadVehicleArrived(EGenericObject* vehicle) {
+  if (EMission* mission = GetCurrentMission()) mission->OnSquadVehicleArrived(vehicle);
 }
 
 bool ESquadArrivalServices::IsBlocked(const OstVector_cl& position, const OstVector_cl& halfExtents,

@@ -217,6 +217,61 @@ TEST_F(GameMouseSelectionTest, ARefusingUnitDoesNotStopTheOthers) {
   EXPECT_TRUE(move.pushed.empty());
 }
 
+// A mission that refuses one unit's commands and the popup over one target.
+class CommandMission : public game_test::RecordingMission {
+ public:
+  bool OnCheckCommand(const char* command, EGenericObject* unit, EActor*) override {
+    calls.push_back(std::string("check ") + command);
+    return unit != refused;
+  }
+  void OnPreCommand(const char* command, EGenericObject*, EActor*) override {
+    calls.push_back(std::string("pre ") + command);
+  }
+  void OnPostCommand(const char* command, EGenericObject*, EActor*) override {
+    calls.push_back(std::string("post ") + command);
+  }
+  bool OnCommandPopup(EActor* target) override {
+    calls.push_back("popup");
+    return target != noPopup;
+  }
+  EGenericObject* refused = nullptr;
+  EActor* noPopup = nullptr;
+  std::vector<std::string> calls;
+};
+
+TEST_F(GameMouseSelectionTest, TheCommandHooksAskTheCurrentMissionByDefault) {
+  delete game->GetMission();
+  auto* mission = new CommandMission;  // becomes the Game's mission
+  ASSERT_EQ(game->GetMission(), mission);
+  EPerson* units[] = {AddSquadPerson(), AddSquadPerson()};
+  for (EPerson* unit : units) scene.Select(unit);
+  auto* target = new EGenericObject(ACTOR_OBJECT);
+  scene.AddActor(target, false);
+  commands.commands = {&move};
+  commands.target = target;
+  mission->refused = units[0];
+  EXPECT_TRUE(GameRunCommandAt(*game, 5.0f, 5.0f, false));
+  EXPECT_EQ(move.pushed, (std::vector<int>{units[1]->GetID()}));
+  EXPECT_EQ(mission->calls, (std::vector<std::string>{"check TestMove", "check TestMove",
+                                                      "pre TestMove", "post TestMove"}));
+  // Two commands open the popup, unless the mission refuses it there.
+  commands.commands = {&move, &extinguish};
+  mission->calls.clear();
+  mission->noPopup = target;
+  EXPECT_FALSE(GameRunCommandAt(*game, 5.0f, 5.0f, false));
+  EXPECT_TRUE(commands.popups.empty());
+  EXPECT_EQ(mission->calls, (std::vector<std::string>{"popup"}));
+  mission->noPopup = nullptr;
+  EXPECT_TRUE(GameRunCommandAt(*game, 5.0f, 5.0f, false));
+  EXPECT_EQ(commands.popups.size(), 1u);
+  // Without a mission every command is allowed.
+  delete mission;
+  ASSERT_EQ(game->GetMission(), nullptr);
+  GameCommandServices plain;
+  EXPECT_TRUE(plain.OnCheckCommand("TestMove", units[0], target));
+  EXPECT_TRUE(plain.OnCommandPopup(1, target));
+}
+
 TEST(DragFrameTest, DrawnOnlyBeyondTwoPixels) {
   DragFrameVertex frame[kDragFrameVertices] = {};
   EXPECT_FALSE(BuildDragFrame(100.0f, 100.0f, 101.0f, 101.9f, 800, 600, frame));

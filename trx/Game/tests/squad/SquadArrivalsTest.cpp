@@ -52,7 +52,10 @@ class FakeArrivalServices : public ESquadArrivalServices {
       if (at.x == position.x && at.y == position.y) return true;
     return false;
   }
-  void OnSquadVehicleArrived(EGenericObject* vehicle) override { arrived.push_back(vehicle); }
+  void OnSquadVehicleArrived(EGenericObject* vehicle) override {
+    arrived.push_back(vehicle);
+    if (toMission) ESquadArrivalServices::OnSquadVehicleArrived(vehicle);
+  }
   void AddVehicle(const char* path, int type) {
     auto prototype = std::make_unique<EVehiclePrototype>("mod:Prototypes/", path, path);
     prototype->type = 3;
@@ -64,6 +67,14 @@ class FakeArrivalServices : public ESquadArrivalServices {
   std::vector<OstVector_cl> blocked;
   std::vector<EGenericObject*> arrived;
   std::vector<float> buttons;
+  // The arrival also goes on to the seam's default (the mission).
+  bool toMission = false;
+};
+
+class ArrivalMission : public game_test::RecordingMission {
+ public:
+  void OnSquadVehicleArrived(EGenericObject* vehicle) override { arrived.push_back(vehicle); }
+  std::vector<EGenericObject*> arrived;
 };
 
 class SquadArrivalsTest : public GameFixture {
@@ -125,6 +136,21 @@ TEST_F(SquadArrivalsTest, TravelTimeIsRouteLengthOverSpeedTimesTheFactor) {
   EXPECT_NEAR(arrivals.GetHeldOrders()[0].travelTime, 1.0f / (35.0f * 0.2857143f), 1e-4f);
   EXPECT_TRUE(game->IsAircraftTargeting());
   EXPECT_EQ(budget.money, 9900);  // the aircraft is charged when it has a target
+}
+
+TEST_F(SquadArrivalsTest, TheCurrentMissionPaysTheOrderAndHearsTheArrival) {
+  auto* mission = new ArrivalMission;  // the Game's mission and budget now
+  ASSERT_EQ(EMissionBudget::GetCurrent(), mission);
+  mission->SetMoney(1000);
+  services.toMission = true;
+  services.routes[0] = 1.0f;
+  arrivals.Order(Order("engine.txp", 35.0f, 300));
+  EXPECT_EQ(mission->GetMoneyLeft(), 700);
+  arrivals.Update(0.05f);
+  ASSERT_EQ(services.arrived.size(), 1u);
+  EXPECT_EQ(mission->arrived, services.arrived);
+  delete mission;
+  EMissionBudget::SetCurrent(&budget);
 }
 
 TEST_F(SquadArrivalsTest, TwoOrdersDueTogetherArriveOneStepApart) {

@@ -165,6 +165,16 @@ void EFireObject::Enable() {
   EnterGrid();
 }
 
+void EFireObject::Restore() {
+  m_temperature = 0.0f;
+  m_energy = 0.0f;
+  m_fuel = 1.0f;
+  m_exploded = false;
+  m_finished = false;
+  SetBurningFlag(false);
+  UpdateOwnerBurningFlag();
+}
+
 bool EFireObject::HasLiveParticles() const {
   return GetLiveParticleCount() > 0;
 }

@@ -56,21 +56,13 @@ class GameCommandServices {
   // The screen size in pixels the interface space is scaled from.
   virtual void GetScreenSize(float& width, float& height) const { width = 1024, height = 768; }
 
-  // The mission's hooks; by default every command is allowed.
-  virtual bool OnCommandPopup(int kind, EActor* target) {
-    (void)kind, (void)target;
-    return true;
-  }
-  virtual bool OnCheckCommand(const char* command, EGenericObject* unit, EActor* target) {
-    (void)command, (void)unit, (void)target;
-    return true;
-  }
-  virtual void OnPreCommand(const char* command, EGenericObject* unit, EActor* target) {
-    (void)command, (void)unit, (void)target;
-  }
-  virtual void OnPostCommand(const char* command, EGenericObject* unit, EActor* target) {
-    (void)command, (void)unit, (void)target;
-  }
+  // The mission's hooks; by default the current mission's (every command
+  // allowed without one). The popup's kind is the interface's, the
+  // mission hears only the target.
+  virtual bool OnCommandPopup(int kind, EActor* target);
+  virtual bool OnCheckCommand(const char* command, EGenericObject* unit, EActor* target);
+  virtual void OnPreCommand(const char* command, EGenericObject* unit, EActor* target);
+  virtual void OnPostCommand(const char* command, EGenericObject* unit, EActor* target);
 
   // Never null; Set(nullptr) installs the default again.
   static GameCommandServices* Get();

@@ -1,28 +1,34 @@
 // EFreeplay: the endless game mode's mission. Instead of a script it drives
 // the free-play map itself: each game tick it sets the clock's speed, moves
 // through the day's time zones and weather, pays the daily earning, starts
-// random incidents (at most one per tick) and watches the cheats. One
-// exists at a time (GetInstance); the Game owns it as its current mission.
-// What it needs of the interface, the soundtrack and the scene is
-// EFreeplayServices. The incidents themselves, the clean-up, the railway
-// and the score are the events' and the tasks' (EFreeplayEvent); the plain
-// events start nothing yet. Main thread only.
+// random incidents (at most one per tick), keeps the score, steps the
+// clean-up queue (EFreeplayCleanup.h) and watches the cheats. One exists
+// at a time (GetInstance); the Game owns it as its current mission. What it
+// needs of the interface, the soundtrack and the scene is
+// EFreeplayServices. The incidents themselves are the events'
+// (EFreeplayEvent); the plain events start nothing yet, and there is no
+// railway yet. Main thread only.
 #pragma once
 
+#include "Game/freeplay/EFreeplayCleanup.h"
 #include "Game/freeplay/EFreeplayParameters.h"
 #include "Game/freeplay/EFreeplayTimeZones.h"
+#include "Game/freeplay/GuardedInt.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionBudget.h"
 #include "baselib/system/RandomGenerator.h"
 #include "ostra71/math/OstVector.h"
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <vector>
 
+class EActor;
 class EFreeplay;
 class EScene;
 class Game;
+class OstMatrix3x3_cl;
 
 // One kind of incident: how often it comes and the attempt to start one.
 class EFreeplayEvent {
@@ -103,10 +109,37 @@ class EFreeplayServices {
   // The catalogue price of a squad vehicle's prototype, -1 when it is not
   // in the catalogue (the default asks the squad vehicle catalogue).
   virtual int GetSquadPrice(EGenericObject* vehicle) const;
+  // The interface timer (1000 ticks per second, real time): now in
+  // seconds, and its last step in milliseconds. The default reads the
+  // current Game's timer (0 without a Game).
+  virtual double GetInterfaceTime() const;
+  virtual int GetInterfaceStepMs() const;
+  // The clean-up tasks' tests: the point projects inside the screen
+  // widened by a fifth on every side; a person or vehicle the player can
+  // command, or a burning object, house or enterable house (or, with
+  // ruins, a burnt-down one) within the square of half size radius around
+  // it. The defaults scan the scene.
+  virtual bool IsOnScreen(const OstVector_cl& point) const;
+  virtual bool IsUnitNear(const OstVector_cl& point, float radius) const;
+  virtual bool IsFireNear(const OstVector_cl& point, float radius, bool ruins) const;
 
   // Never null; Set(nullptr) installs the default again.
   static EFreeplayServices* Get();
   static void Set(EFreeplayServices* services);
+};
+
+// The counters of EFreeplay::GetIncidentCounts, in the data order.
+enum EFreeplayIncidentCount {
+  kFPCountDestroyedVehicles,
+  kFPCountInjuredPersons,
+  kFPCountContaminatedPersons,
+  kFPCountDeadPersons,
+  kFPCountArmedGangsters,
+  kFPCountUnarmedGangsters,
+  kFPCountHostages,
+  kFPCountBurningHouses,
+  kFPCountBurningObjects,
+  kFPIncidentCounts
 };
 
 class EFreeplay : public EMission {
@@ -148,6 +181,83 @@ class EFreeplay : public EMission {
   // A squad vehicle leaving the map refunds its catalogue price (even
   // above the maximum budget).
   void OnMissionLeft(EGenericObject* object) override;
+  // The mission's answer first; the end of a "drowning" path (any case)
+  // makes its walker jump into the water and reports the suicide there,
+  // and answers 3.
+  int OnPathFinished(EActor* path, EGenericObject* object) override;
+  // A finished pickpocketing reports its incident at the thief.
+  int OnPostAction(const char* className, ActionCallback* callback) override;
+
+  // --- The game objects' reports (GameFreeplayServices hands them on) ---
+  // A dead person, something left behind and a burnt-down object (unless a
+  // task that blocks others is queued for it) get their clean-up tasks.
+  // The reports of the kinds not built yet (trees, wrecks, restored
+  // positions, carried-off objects, getaways) change nothing.
+  virtual void OnObjectBurnedDown(EGenericObject* object);
+  virtual void AddCleanupForPerson(EGenericObject* person);
+  virtual void AddCleanupForObject(EGenericObject* object);
+  virtual void OnObjectMovedByPhysics(EGenericObject* object) { (void)object; }
+  virtual void AddCleanupForChoppedTree(EGenericObject* tree, const OstVector_cl& position,
+                                        const OstMatrix3x3_cl& rotation) {
+    (void)tree, (void)position, (void)rotation;
+  }
+  virtual void AddCleanupForVehicle(EGenericObject* vehicle) { (void)vehicle; }
+  virtual void OnObjectTakenAway(EGenericObject* object) { (void)object; }
+  virtual void OnObjectLifted(EGenericObject* object) { (void)object; }
+  virtual void OnObjectMoved(EGenericObject* object) { (void)object; }
+  virtual void OnGangsterEscaped(void* eventRecord, const OstVector_cl& position) {
+    (void)eventRecord, (void)position;
+  }
+  // A police helicopter that came near the getaway car it follows ends the
+  // escape (CatchGetaway).
+  virtual void OnHeliFollow(EGenericObject* helicopter, EGenericObject* target) {
+    CatchGetaway(helicopter, target);
+  }
+  // When the first is a police helicopter and the second a getaway car,
+  // both action lists are cleared and the getaway ends; otherwise nothing.
+  void CatchGetaway(EGenericObject* vehicle, EGenericObject* getaway);
+  virtual void OnGangsterLeaveGetawayCar(EGenericObject* gangster, EGenericObject* car) {
+    (void)gangster, (void)car;
+  }
+
+  // --- The clean-up queue (in registration order) ---
+  // Accident debris to hide again.
+  void AddDebrisTask(EGenericObject* object);
+  void AddCleanupTask(std::unique_ptr<EFPCleanupTask> task);
+  bool HasBlockingCleanupTask(int objectId) const;
+  // The tick's step: from the oldest task while the minimum wait has
+  // passed; a ready task runs and goes, one that starts over moves to the
+  // end.
+  void UpdateCleanup();
+  const std::list<std::unique_ptr<EFPCleanupTask>>& GetCleanupTasks() const { return m_cleanup; }
+
+  // --- The score (permanent penalties, the count, the challenge) ---
+  // A squad person's shot (InjuryReason or EnergyType 2, the same number)
+  // at an innocent lowers the score multiplier for good: a killed person
+  // that is no gangster, a hurt one, a vehicle with no gangster aboard.
+  virtual void OnPersonKilled(EGenericObject* victim, EActor* source, int reason);
+  virtual void OnPersonHurt(EGenericObject* victim, EActor* source, int reason);
+  virtual void OnVehicleHit(EGenericObject* vehicle, EActor* source, int reason);
+  // The scene's open incidents, counted at most every 5 s of the interface
+  // timer; the tick's gain of score; the challenge's end.
+  void CountIncidents();
+  void UpdateScore();
+  void CheckChallenge();
+  int GetScore() const { return m_score.Get(); }
+  float GetScoreMultiplier() const { return m_scoreMultiplier; }
+  // The open incidents of the last count, by EFreeplayIncidentCount.
+  const int* GetIncidentCounts() const { return m_incidents; }
+  // The 32-bit checksum of the rules in force: the parameter block, the
+  // time zones, the game core's fight and fire variables, the base list.
+  uint32_t ComputeRulesChecksum() const;
+  // The code text a highscore is published with: the record with the
+  // scores, the checksum's low 24 bits, the interface step, the language
+  // and the player name (its commas and control characters as "_"), its
+  // digest in front, all of it scrambled into letters "a".."p".
+  BLString MakeHighscoreCode(const char* playerName, int score) const;
+  // The text a code was scrambled from (what a server checking the codes
+  // does first); empty for a code that is no pairs of letters "a".."p".
+  static BLString UnscrambleHighscoreCode(const char* code);
 
   const EFreeplayParameters& GetParameters() const { return m_parameters; }
   EFreeplayParameters& GetParameters() { return m_parameters; }
@@ -172,6 +282,7 @@ class EFreeplay : public EMission {
   void ScheduleEvents();
   void UpdateContaminations();
   void CheckCheats();
+  bool IsSquadShot(EActor* source, int reason) const;
 
   std::vector<std::unique_ptr<EFreeplayEvent>> m_events;
   RandomGenerator m_missionRandom;
@@ -181,6 +292,7 @@ class EFreeplay : public EMission {
   EFreeplayParameters m_parameters;
   EFreeplayTimeZones m_zones;
   std::vector<EFreeplayContamination> m_contaminations;
+  std::list<std::unique_ptr<EFPCleanupTask>> m_cleanup;
   Game* m_game = nullptr;
   int m_ticks = 0;
   int m_eventsStarted = 0;
@@ -190,4 +302,11 @@ class EFreeplay : public EMission {
   bool m_challenge = false;
   bool m_morning = true;
   bool m_cleanRecord = true;
+  // The score: the open incidents of the last count and its time, the
+  // guarded whole score, the fraction below 1 and the multiplier.
+  int m_incidents[kFPIncidentCounts] = {};
+  double m_lastCountTime = 0.0;
+  GuardedInt m_score;
+  float m_scoreFraction = 0.0f;
+  float m_scoreMultiplier = 1.0f;
 };

@@ -154,6 +154,10 @@ struct EFreeplayParameters {
 
 // Free play's squad vehicles: prototype -> count (a vehicle listed twice
 // keeps its first count).
+// How many of an event kind's further values the file gives (0 to
+// kMaxValues; 0 for a kind outside the table).
+int FreeplayEventValueCount(int kind);
+
 using EFreeplayBaseVehicles = std::map<BLString, int>;
 bool LoadFreeplayBaseVehicles(EFreeplayBaseVehicles& vehicles,
                               const char* fileName = EFreeplayParameters::kBaseFileName);

@@ -206,6 +206,9 @@ class Game : public ESerializable {
   // The clock the fade and the frame time read (null: the platform's).
   void SetMillisecondClock(MillisecondClock clock) { m_millisecondClock = clock; }
   // That clock's reading.
+  // The interface timer (1000 ticks per second); null before the timer
+  // manager made it.
+  const BLTimer* GetInterfaceTimer() const { return m_gameTimer; }
   uint32_t NowMs() const;
 
  private:

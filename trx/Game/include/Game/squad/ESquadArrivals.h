@@ -68,7 +68,8 @@ class ESquadArrivalServices {
   // --- The mission ---
   // By default through the mission's budget (EMissionBudget).
   virtual void SpendMoney(int amount);
-  virtual void OnSquadVehicleArrived(EGenericObject* vehicle) { (void)vehicle; }
+  // By default the current mission's OnSquadVehicleArrived.
+  virtual void OnSquadVehicleArrived(EGenericObject* vehicle);
 
   // --- The vehicles ---
   // The prototype of the path; by default the prototype manager's (null,

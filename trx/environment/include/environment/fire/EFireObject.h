@@ -126,6 +126,10 @@ class EFireObject : public EActor {
   void StopBurning();
   // An inactive fire object takes part again and re-enters the grid.
   void Enable();
+  // Back to the state before any fire (free play's clean-up of a burnt
+  // object): temperature, energy 0, fuel 1, not burning, exploded or
+  // finished, the owner's burning flag again.
+  void Restore();
 
   // --- Flames (EFireObjectEffects.cpp) ---
   void StartSmall();
