@@ -1,4 +1,5 @@
 #include "world/geometry/GeometryHelpers.h"
+#include "world/mapactors/EVolumeServices.h"
 
 #include <gtest/gtest.h>
 
@@ -153,4 +154,18 @@ TEST(GeometryHelpers, ConeVerticesFollowTheDirection) {
     expectNear(v[6 * kSegments - 2], c.tip);
     for (const OstVector_cl& p : v) EXPECT_EQ(p.w, 5.0f);
   }
+}
+
+TEST(GeometryHelpers, TheEditorToolsAppendTheConeBehindWhatTheArrayHolds) {
+  EEditorGeometryTools tools;
+  BLArray<OstVector_cl> corners;
+  ASSERT_TRUE(corners.SetSize(1));
+  corners[0] = OstVector_cl(9, 9, 9);
+  tools.BuildConeVertices(OstVector_cl(0, 0, 1), 10.0f, 0, corners);
+  EXPECT_EQ(corners.GetSize(), 1);
+  tools.BuildConeVertices(OstVector_cl(0, 0, 1), 10.0f, 5, corners);
+  ASSERT_EQ(corners.GetSize(), 1 + 30);
+  EXPECT_EQ(corners[0].x, 9.0f);
+  EXPECT_NEAR(corners[1].x, 2.0f, 1e-5f);   // radius 0.2 x length
+  EXPECT_NEAR(corners[5].z, 10.0f, 1e-5f);  // the first tip
 }
