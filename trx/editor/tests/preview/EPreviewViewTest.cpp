@@ -116,7 +116,9 @@ TEST_F(PreviewView, OppositeArrowKeysCancelAndTheButtonsAreLeftToTheToolViews) {
     SCOPED_TRACE(c.name);
     view.ResetCamera();
     for (int key : c.keys) {
-      if (key != 0) EXPECT_TRUE(view.HandleEvent(Event(12, 0, 0, key)));
+      if (key != 0) {
+        EXPECT_TRUE(view.HandleEvent(Event(12, 0, 0, key)));
+      }
     }
     view.UpdateCamera();
     const float moved = std::hypot(view.GetPan().x, view.GetPan().y);
@@ -129,7 +131,9 @@ TEST_F(PreviewView, OppositeArrowKeysCancelAndTheButtonsAreLeftToTheToolViews) {
       EXPECT_NEAR(moved, 0.0f, 1e-6f);
     }
     for (int key : c.keys) {
-      if (key != 0) EXPECT_TRUE(view.HandleEvent(Event(13, 0, 0, key)));
+      if (key != 0) {
+        EXPECT_TRUE(view.HandleEvent(Event(13, 0, 0, key)));
+      }
     }
     EXPECT_EQ(view.GetArrowKeys(), 0);
   }
