@@ -24,6 +24,8 @@
 #include "world/prototypes/EVehiclePrototype.h"
 #include "world/scene/EScene.h"
 #include "world/view/ESceneLens.h"
+#include "world/view/EViewServices.h"
+#include "world/view/ScreenGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -387,7 +389,20 @@ bool ChooseCommandCursor(EScene& scene, float x, float y) {
 
 void GameSelectionControl::GetScreenRay(float x, float y, OstVector_cl& start,
                                         OstVector_cl& direction) {
-  Ostra::Game.ScreenToWorldRay(x, y, start, direction);
+  OstVector_cl end;
+  ScreenToWorldRay(x, y, start, end);
+  direction = end - start;
+  direction.Normalize();
+}
+
+bool GameSelectionControl::PickFloorPoint(OstVector_cl& point) {
+  float x = 0.0f, y = 0.0f;
+  EUICursor::Get()->GetPosition(x, y);
+  return ::PickFloorPoint(x, y, point);
+}
+
+bool GameSelectionControl::PickFloorPointAt(float x, float y, OstVector_cl& point) {
+  return ::PickFloorPoint(x, y, point);
 }
 
 void GameSelectionControl::TraceEntities(const OstVector_cl& from, const OstVector_cl& to,

@@ -16,6 +16,7 @@
 #include "ostra71/texture/OstTextureManager.h"
 #include "world/scene/EScene.h"
 #include "world/scene/ESceneVars.h"
+#include "world/view/ScreenGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +27,6 @@ namespace {
 
 constexpr int kShadowProfilingId = 3000;
 constexpr const char* kShadowMapName = "DepthBuffer";
-// The view ray of a floor pick, as long as the scene's view footprint rays.
-constexpr float kPickRayLength = 32000.0f;
 // The raised points lie this far above their floor points.
 constexpr float kRaisedHeight = 1400.0f;
 // A fitted field of view keeps below a half turn, where the lens value
@@ -41,25 +40,6 @@ constexpr int kRenderDepth = 4;
 constexpr int kRenderColor = 2;
 constexpr int kRenderDepthFill = 4096;
 
-// The engine camera's view ray through the pixel against the world.
-bool EngineFloorPick(float px, float py, OstVector_cl& point) {
-  const OstMatrix3x3_cl rotation = Ostra::Camera.GetRotationMatrix();
-  const OstVector_cl from = Ostra::Camera.GetPosition();
-  const float width = static_cast<float>(Ostra::Renderer.GetScreenWidth());
-  const float height = static_cast<float>(Ostra::Renderer.GetScreenHeight());
-  const float focal = width * Ostra::Renderer.GetPerspective() / 320.0f;
-  OstVector_cl ray = rotation.GetColumn(0) * focal + rotation.GetColumn(1) * (width * 0.5f - px) +
-                     rotation.GetColumn(2) * (height * 0.5f - py);
-  ray.Normalize();
-  OstTraceLineInfo_t info{};
-  if (Ostra::CollisionToolkit.TraceLine(from, from + ray * kPickRayLength, 0xFFFFFFFFu, 0u, nullptr,
-                                        nullptr, &info) != 0) {
-    return false;
-  }
-  point = info.touchPoint;
-  return true;
-}
-
 void EngineShadowRender(OstTextureManipulationData_t& record, const OstVector_cl& position,
                         const OstMatrix3x3_cl& rotation, float lens, float nearPlane,
                         float farPlane, int flags) {
@@ -67,7 +47,7 @@ void EngineShadowRender(OstTextureManipulationData_t& record, const OstVector_cl
 }
 
 ESun::FloorPick& CurrentFloorPick() {
-  static ESun::FloorPick pick = EngineFloorPick;
+  static ESun::FloorPick pick = PickFloorPoint;
   return pick;
 }
 
@@ -114,7 +94,7 @@ void DrawShadowText(const OstVector_cl& at, const char* format, float a, float b
 
 ESun::FloorPick ESun::SetFloorPick(FloorPick pick) {
   FloorPick previous = std::move(CurrentFloorPick());
-  CurrentFloorPick() = pick ? std::move(pick) : FloorPick(EngineFloorPick);
+  CurrentFloorPick() = pick ? std::move(pick) : FloorPick(PickFloorPoint);
   return previous;
 }
 

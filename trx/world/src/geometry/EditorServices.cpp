@@ -2,6 +2,7 @@
 
 #include "ostra71/game/OstGame.h"
 #include "world/geometry/EPolygon.h"
+#include "world/geometry/GeometryHelpers.h"
 #include "world/geometry/GroundHeight.h"
 
 #include <cmath>
@@ -11,19 +12,6 @@ namespace {
 
 EEditorServices g_noEditor;
 EEditorServices* g_editorServices = &g_noEditor;
-
-// Twice the signed area of a-b-c in the xy plane; positive counter-clockwise.
-float Turn(const OstVector_cl& a, const OstVector_cl& b, const OstVector_cl& c) {
-  return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-}
-
-// Whether p lies in triangle a-b-c of orientation sign (edges included).
-bool InTriangle(const OstVector_cl& a, const OstVector_cl& b, const OstVector_cl& c,
-                const OstVector_cl& p, float sign) {
-  return sign * Turn(a, b, p) >= 0.0f && sign * Turn(b, c, p) >= 0.0f &&
-         sign * Turn(c, a, p) >= 0.0f;
-}
-
 }  // namespace
 
 int EEditorServices::AddCommand(EUndoCommand* step, int) {
@@ -59,55 +47,60 @@ float EEditorServices::GetGroundHeight(float x, float y) {
 }
 
 bool EEditorServices::TriangulatePolygon(const EPolygon& polygon, BLArray<OstVector_cl>& corners) {
-  std::vector<OstVector_cl> ring;
+  std::vector<OstVector_cl> points;
   for (EPolygon::Node* n = polygon.GetPoints().GetHead(); n != nullptr; n = n->GetNext()) {
     const EPolygonPoint* p = n->GetValue();
-    ring.emplace_back(p->x, p->y, p->z);
+    points.emplace_back(p->x, p->y, p->z);
   }
-  if (ring.size() < 3) return false;
-  double area = 0.0;
-  for (size_t i = 0; i < ring.size(); ++i) {
-    const OstVector_cl& a = ring[i];
-    const OstVector_cl& b = ring[(i + 1) % ring.size()];
-    area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
-  }
-  const float sign = area >= 0.0 ? 1.0f : -1.0f;
+  const int numPoints = static_cast<int>(points.size());
+  if (numPoints < 3) return false;
+  // A clockwise outline is walked backwards, so every triangle turns
+  // counter-clockwise (faces up) whatever the outline's winding.
+  std::vector<int> ring(static_cast<size_t>(numPoints));
+  const bool counterClockwise = polygon.IsCounterClockwise();
+  for (int i = 0; i < numPoints; ++i) ring[i] = counterClockwise ? i : numPoints - 1 - i;
   std::vector<OstVector_cl> out;
-  while (ring.size() > 3) {
-    const size_t n = ring.size();
-    bool clipped = false;
-    for (size_t i = 0; i < n && !clipped; ++i) {
-      const OstVector_cl& a = ring[(i + n - 1) % n];
-      const OstVector_cl& b = ring[i];
-      const OstVector_cl& c = ring[(i + 1) % n];
-      const float turn = sign * Turn(a, b, c);
-      if (turn == 0.0f) {
-        // A point on the line of its neighbours adds no triangle.
-        ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
-        clipped = true;
-        break;
-      }
-      if (turn < 0.0f) continue;
+  int m = numPoints - 1;
+  int guard = 2 * numPoints;
+  while (ring.size() > 2) {
+    // Every corner was tried twice since the last ear: none is left.
+    if (guard < 1) return false;
+    const int count = static_cast<int>(ring.size());
+    const int a = m < count ? m : 0;
+    m = a + 1 < count ? a + 1 : 0;
+    const int c = m + 1 < count ? m + 1 : 0;
+    const OstVector_cl& prev = points[ring[a]];
+    const OstVector_cl& cur = points[ring[m]];
+    const OstVector_cl& next = points[ring[c]];
+    const float turn = Cross2D(prev, cur, next);
+    if (turn >= 0.0f) {
       bool empty = true;
-      for (size_t k = 0; k < n && empty; ++k) {
-        if (k == i || k == (i + n - 1) % n || k == (i + 1) % n) continue;
-        empty = !InTriangle(a, b, c, ring[k], sign);
+      for (int k = 0; k < count && empty; ++k) {
+        if (k == a || k == m || k == c) continue;
+        empty = !IsPointInTriangle2D(prev, cur, next, points[ring[k]]);
       }
-      if (!empty) continue;
-      out.insert(out.end(), {a, b, c});
-      ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
-      clipped = true;
+      if (empty) {
+        // A corner on the line of its neighbours is dropped without a
+        // triangle: a zero-area one would only reach meshes and physics
+        // surfaces as a degenerate face.
+        if (turn > 0.0f) out.insert(out.end(), {prev, cur, next});
+        ring.erase(ring.begin() + m);
+        guard = 2 * static_cast<int>(ring.size());
+      }
     }
-    if (!clipped) return false;
+    --guard;
   }
-  const float last = sign * Turn(ring[0], ring[1], ring[2]);
-  if (last < 0.0f) return false;
-  if (last > 0.0f) out.insert(out.end(), {ring[0], ring[1], ring[2]});
   // A self-crossing outline can still be clipped to the end; its triangles
   // then do not add up to its area.
+  double area = 0.0;
+  for (int i = 0; i < numPoints; ++i) {
+    const OstVector_cl& p = points[i];
+    const OstVector_cl& q = points[(i + 1) % numPoints];
+    area += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+  }
   double covered = 0.0;
-  for (size_t i = 0; i < out.size(); i += 3) covered += Turn(out[i], out[i + 1], out[i + 2]);
-  if (std::fabs(covered - area) > 1e-4 * std::fabs(area) + 1e-3) return false;
+  for (size_t i = 0; i < out.size(); i += 3) covered += Cross2D(out[i], out[i + 1], out[i + 2]);
+  if (std::fabs(covered - std::fabs(area)) > 1e-4 * std::fabs(area) + 1e-3) return false;
   const int first = corners.GetSize();
   if (!corners.SetSize(first + static_cast<int>(out.size()))) return false;
   for (size_t i = 0; i < out.size(); ++i) corners[first + static_cast<int>(i)] = out[i];

@@ -3,6 +3,9 @@
 #include "ostra71/game/OstGame.h"
 #include "world/scene/EScene.h"
 #include "world/scene/EShaderCache.h"
+#include "world/geometry/GeometryHelpers.h"
+#include "world/geometry/GroundHeight.h"
+#include "world/view/ScreenGeometry.h"
 
 namespace {
 
@@ -57,4 +60,21 @@ EEditorVolumeTools* EEditorVolumeTools::Get() {
 }
 void EEditorVolumeTools::Set(EEditorVolumeTools* tools) {
   g_volumeTools = tools != nullptr ? tools : &g_defaultVolumeTools;
+}
+
+void EEditorGeometryTools::BuildConeVertices(const OstVector_cl& direction, float length,
+                                             int segments, BLArray<OstVector_cl>& corners) {
+  if (segments <= 0) return;
+  const int first = corners.GetSize();
+  if (!corners.SetSize(first + 6 * segments)) return;
+  ::BuildConeVertices(direction, length, segments, &corners[first]);
+}
+
+void EEditorGeometryTools::DrawGroundCircle(const OstVector_cl& centre, float radius, int segments,
+                                            uint8_t r, uint8_t g, uint8_t b, float width) {
+  ::DrawGroundCircle(centre, radius, segments, r, g, b, width);
+}
+
+float EEditorGeometryTools::GetGroundHeight(float x, float y) {
+  return ::GetGroundHeight(x, y);
 }

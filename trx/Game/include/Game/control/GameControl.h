@@ -62,17 +62,12 @@ class GameSelectionControl {
   // Hides and forgets the command-target markers.
   virtual void ClearCommandMarkers() {}
   // The floor point under the cursor, and under the screen point (x, y) in
-  // pixels; false when the ray meets no floor.
-  virtual bool PickFloorPoint(OstVector_cl& point) {
-    (void)point;
-    return false;
-  }
-  virtual bool PickFloorPointAt(float x, float y, OstVector_cl& point) {
-    (void)x, (void)y, (void)point;
-    return false;
-  }
+  // pixels; false when the ray meets no floor. By default the world model's
+  // floor pick (liquids included) at the user interface's cursor.
+  virtual bool PickFloorPoint(OstVector_cl& point);
+  virtual bool PickFloorPointAt(float x, float y, OstVector_cl& point);
   // The world ray through the screen point (pixels, origin top left): its
-  // start and unit direction. By default the engine camera's.
+  // start and unit direction. By default the world model's screen ray.
   virtual void GetScreenRay(float x, float y, OstVector_cl& start, OstVector_cl& direction);
   // The game objects owning the entities the engine's trace from..to hits,
   // in trace order, at most 16; null for an entity of no game object (the

@@ -118,3 +118,15 @@ class EEditorVolumeTools {
   static EEditorVolumeTools* Get();
   static void Set(EEditorVolumeTools* tools);
 };
+
+// The tools as the map editor installs them: the world model's cone mesh,
+// ground circle and ground height (the game keeps the default).
+class EEditorGeometryTools : public EEditorVolumeTools {
+ public:
+  // Nothing is appended for segments <= 0 or when the array cannot grow.
+  void BuildConeVertices(const OstVector_cl& direction, float length, int segments,
+                         BLArray<OstVector_cl>& corners) override;
+  void DrawGroundCircle(const OstVector_cl& centre, float radius, int segments, uint8_t r,
+                        uint8_t g, uint8_t b, float width) override;
+  float GetGroundHeight(float x, float y) override;
+};
