@@ -7,12 +7,16 @@
 #include "physics/PHJoint.h"
 #include "physics/PHPhysicsObject.h"
 #include "physics/PHRigidBody.h"
+#include "physics/collision/PHCollisionManager.h"
+#include "physics/mesh/PHTerrainMesh.h"
+#include "physics/mesh/PHTriMesh.h"
 #include "world/PHSimWorldParts.h"
 
 #include <algorithm>
 #include <cmath>
 
-PHSimWorld::PHSimWorld() : m_buffers(new PHSimWorldBuffers()) {
+PHSimWorld::PHSimWorld()
+    : m_buffers(new PHSimWorldBuffers()), m_collisionManager(new PHCollisionManager()) {
   PHAcquireOde();
   SetStepSize(0.03f);
   CreateSimulation();
@@ -24,6 +28,22 @@ PHSimWorld::~PHSimWorld() {
   m_joints.clear();
   DestroySimulation();
   PHReleaseOde();
+}
+
+void PHSimWorld::SetTerrainSource(PHTerrainSource* source, int triangleCount) {
+  if (!source) {
+    m_terrainMesh.reset();
+    return;
+  }
+  if (!m_terrainMesh) {
+    m_terrainMesh.reset(new PHTriMesh());
+    m_terrainMesh->Init(0, "terrain", false, nullptr);
+  }
+  PHBindTerrainSource(*m_terrainMesh, source, triangleCount);
+}
+
+void PHSimWorld::SetSurfaceSource(const PHSurfaceSource* source) {
+  m_collisionManager->SetSurfaceSource(source);
 }
 
 void PHSimWorld::CreateSimulation() {

@@ -23,6 +23,9 @@ class PHGeom;
 class PHJointFixed;
 class PHObject;
 class PHSimWorldBuffers;
+class PHCollisionManager;
+class PHSurfaceSource;
+class PHTriMesh;
 struct dxBody;
 struct dxGeom;
 struct dxJointGroup;
@@ -50,6 +53,9 @@ class PHSimWorld : public PHWorld {
   PHSimWorld& operator=(const PHSimWorld&) = delete;
 
   // --- PHWorld ---
+  // The terrain becomes a callback mesh over the source (GetTerrainMesh);
+  // null drops it.
+  void SetTerrainSource(PHTerrainSource* source, int triangleCount) override;
   PHRigidBody* CreateRigidBody() override;
   PHGeomBox* CreateGeomBox() override;
   PHGeomSphere* CreateGeomSphere() override;
@@ -203,6 +209,12 @@ class PHSimWorld : public PHWorld {
   // A plane (normal . p = d) in the top space, for tests and tools; the
   // world destroys it with its space.
   dxGeom* CreatePlane(const OstVector_cl& normal, float d);
+  // The terrain's callback mesh, null without a terrain source.
+  PHTriMesh* GetTerrainMesh() const { return m_terrainMesh.get(); }
+  // The world's own collision of geometries against triangle meshes.
+  PHCollisionManager& GetCollisionManager() { return *m_collisionManager; }
+  // The surface table of the program (not owned; null: every material 0).
+  void SetSurfaceSource(const PHSurfaceSource* source);
   // The ODE world (for tests and the benchmark's reference).
   dxWorld* GetSimulationWorld() const { return m_world; }
   dxSpace* GetSimulationSpace() const { return m_space; }
@@ -246,6 +258,8 @@ class PHSimWorld : public PHWorld {
   dxJointGroup* m_contactGroup = nullptr;
   dxJointGroup* m_jointGroup = nullptr;
   std::unique_ptr<PHSimWorldBuffers> m_buffers;
+  std::unique_ptr<PHCollisionManager> m_collisionManager;
+  std::unique_ptr<PHTriMesh> m_terrainMesh;
   int m_feedbackCount = 0;
   bool m_feedbackEnabled = false;
 

@@ -1,0 +1,450 @@
+#include "physics/collision/PHCollisionManager.h"
+
+#include "physics/PHGeom.h"
+#include "physics/PHObject.h"
+#include "physics/PHVars.h"
+#include "physics/mesh/PHMeshTree.h"
+#include "physics/mesh/PHTriMesh.h"
+
+#include <cmath>
+
+namespace {
+
+// The mesh frame of an info: an owner's mesh lies in the owner's frame.
+const PHMeshPlacement* PlacementOf(const PHCollisionInfo& info) {
+  return info.partnerCollisionObject ? &info.placement : nullptr;
+}
+
+OstVector_cl ToLocal(const PHMeshPlacement* placement, const OstVector_cl& p) {
+  if (!placement) return p;
+  return placement->rotation.GetTransposed() * (p - placement->position);
+}
+
+OstVector_cl ToWorld(const PHMeshPlacement* placement, const OstVector_cl& p) {
+  if (!placement) return p;
+  return placement->rotation * p + placement->position;
+}
+
+PHOrientedBox BoxToLocal(const PHMeshPlacement* placement, const PHOrientedBox& box) {
+  if (!placement) return box;
+  PHOrientedBox local = box;
+  const OstMatrix3x3_cl back = placement->rotation.GetTransposed();
+  local.centre = back * (box.centre - placement->position);
+  for (int k = 0; k < 3; ++k) local.axes[k] = back * box.axes[k];
+  return local;
+}
+
+PHOrientedBox BoxFromCorners(const OstVector_cl& lo, const OstVector_cl& hi,
+                             const OstMatrix3x3_cl& rotation) {
+  PHOrientedBox box;
+  box.centre = (lo + hi) * 0.5f;
+  box.half[0] = (hi.x - lo.x) * 0.5f;
+  box.half[1] = (hi.y - lo.y) * 0.5f;
+  box.half[2] = (hi.z - lo.z) * 0.5f;
+  for (int k = 0; k < 3; ++k) box.axes[k] = rotation.GetColumn(k);
+  return box;
+}
+
+bool IsSolidClass(int surfaceClass) {
+  return surfaceClass == 0 || surfaceClass == 1;
+}
+
+constexpr int kReportClass = 5;
+
+}  // namespace
+
+PHCollisionManager::PHCollisionManager() {
+  m_defaultSurface.friction = ph_defaultfriction.m_floatValue * 0.1f;
+  m_defaultSurface.bounce = 0.2f;
+  m_defaultSurface.bounceVelocity = 0.1f;
+}
+
+void PHCollisionManager::SetDefaultSurface(float friction, float bounce, float bounceVelocity) {
+  m_defaultSurface = Surface{friction, bounce, bounceVelocity};
+}
+
+void PHCollisionManager::GetDefaultSurface(float& friction, float& bounce,
+                                           float& bounceVelocity) const {
+  friction = m_defaultSurface.friction;
+  bounce = m_defaultSurface.bounce;
+  bounceVelocity = m_defaultSurface.bounceVelocity;
+}
+
+void PHCollisionManager::CollideGeom(PHCollisionInfo* const* infos, int infoCount, PHGeom* geom,
+                                     const OstVector_cl& position, const OstMatrix3x3_cl& rotation,
+                                     PHContact* contacts, int& outCount) {
+  if (!geom) return;
+  m_currentBody = geom->GetBody();
+  m_currentGeom = geom;
+  geom->SetStepFraction(0.0f);
+  switch (geom->GetClass()) {
+    case PHGeom::kBox:
+      CollideBox(infos, infoCount, *geom, position, rotation, contacts, outCount);
+      break;
+    case PHGeom::kSphere:
+      CollideSphere(infos, infoCount, *geom, position, rotation, contacts, outCount);
+      break;
+    case PHGeom::kCylinder:
+      CollideCylinder(infos, infoCount, *geom, position, rotation, contacts, outCount);
+      break;
+    case PHGeom::kCapsule:
+      CollideCapsule(infos, infoCount, *geom, position, rotation, contacts, outCount);
+      break;
+    default:
+      break;
+  }
+  m_currentBody = nullptr;
+  m_currentGeom = nullptr;
+}
+
+int PHCollisionManager::GetSurfaceClass(const PHTriMesh* mesh, int attribute) const {
+  if (mesh && mesh->GetAttributeMode() == PHTriMesh::kSurfaceClasses) return attribute;
+  return m_surfaces ? m_surfaces->GetSurfaceClass(attribute) : 0;
+}
+
+bool PHCollisionManager::GetWorldTriangle(const PHCollisionInfo& info, int triangle,
+                                          OstVector_cl out[3], PHPlane& plane) const {
+  if (!info.mesh || !info.mesh->GetTriangle(triangle, out)) return false;
+  const PHMeshPlacement* placement = PlacementOf(info);
+  for (int k = 0; k < 3; ++k) out[k] = ToWorld(placement, out[k]);
+  plane = TrianglePlane(out[0], out[1], out[2]);
+  return true;
+}
+
+void PHCollisionManager::RecordStepTriangle(const PHCollisionInfo& info, int triangle) {
+  OstVector_cl corners[3];
+  PHPlane plane;
+  if (!m_currentGeom || !GetWorldTriangle(info, triangle, corners, plane)) return;
+  const float stepPlane[4] = {plane.normal.x, plane.normal.y, plane.normal.z, plane.d};
+  m_currentGeom->SetStepPlane(stepPlane);
+  if (!(plane.normal.z > 0.9f)) return;
+  OstVector_cl lo, hi;
+  m_currentGeom->GetBounds(lo, hi);
+  const float height = hi.z - lo.z;
+  // A flat geometry has no height to divide: it stands on no step.
+  const float fraction = height < 0.0001f ? 0.0f : (corners[0].z - lo.z) / height;
+  if (fraction > m_currentGeom->GetStepFraction()) m_currentGeom->SetStepFraction(fraction);
+}
+
+bool PHCollisionManager::IsInsideMesh(const PHCollisionInfo& info, const OstVector_cl& point) {
+  const PHObject* owner = info.partnerCollisionObject;
+  PHTriMesh* mesh = info.mesh;
+  if (!owner || !mesh || mesh->GetTriangleCount() < 1) return false;
+  const bool sensor = (owner->GetCollisionMode() & PHCollision::kNoResponse) != 0;
+  if (!sensor && !mesh->HoldsStepTriangles()) return false;
+  OstVector_cl corners[3];
+  PHPlane plane;
+  GetWorldTriangle(info, 0, corners, plane);
+  const OstVector_cl target =
+      (corners[0] + corners[1] + corners[2]) * 0.33333f - plane.normal * 0.1f;
+  bool skip2, skip1, accept7;
+  GetRayFilter(skip2, skip1, accept7);
+  SetRayFilter(false, false, false);
+  PHTraceTriangle hitTriangle;
+  OstVector_cl hit;
+  float distance = 0.0f;
+  int attribute = -1;
+  bool inside = true;
+  if (RayCastMesh(point, target, mesh, PlacementOf(info), hitTriangle, hit, distance, attribute))
+    inside =
+        RayCastMesh(hit, point, mesh, PlacementOf(info), hitTriangle, hit, distance, attribute);
+  SetRayFilter(skip2, skip1, accept7);
+  if (inside && mesh->HoldsStepTriangles() && m_currentGeom) m_currentGeom->SetStepFraction(1.0f);
+  return inside;
+}
+
+bool PHCollisionManager::IsDuplicateContact(const PHContact* contacts, int count,
+                                            const OstVector_cl& point) {
+  for (int i = 0; i < count; ++i)
+    if (VectorsWithin(contacts[i].point, point, kPHPointTolerance)) return true;
+  return false;
+}
+
+void PHCollisionManager::SetRayFilter(bool skipClass2, bool skipClass1, bool acceptClass7) {
+  m_skipClass2 = skipClass2;
+  m_skipClass1 = skipClass1;
+  m_acceptClass7 = acceptClass7;
+}
+
+void PHCollisionManager::GetRayFilter(bool& skipClass2, bool& skipClass1,
+                                      bool& acceptClass7) const {
+  skipClass2 = m_skipClass2;
+  skipClass1 = m_skipClass1;
+  acceptClass7 = m_acceptClass7;
+}
+
+bool PHCollisionManager::FilterRayFace(int triangle) const {
+  const int attribute = m_rayMesh ? m_rayMesh->GetTriangleAttribute(triangle) : -1;
+  if (m_rayMesh && !m_rayMesh->HasAttributes()) return true;
+  const int surfaceClass = GetSurfaceClass(m_rayMesh, attribute);
+  if (surfaceClass <= -1) return true;
+  if (m_acceptClass7 && surfaceClass == 7) return true;
+  if (m_skipClass1 && (surfaceClass == 1 || surfaceClass >= 3)) return false;
+  if (m_skipClass2 && (surfaceClass == 2 || surfaceClass >= 3)) return false;
+  return true;
+}
+
+bool PHCollisionManager::RayCastMesh(const OstVector_cl& from, const OstVector_cl& to,
+                                     PHTriMesh* mesh, const PHMeshPlacement* placement,
+                                     PHTraceTriangle& outTriangle, OstVector_cl& outHit,
+                                     float& outDistance, int& outAttribute) {
+  outAttribute = -1;
+  if (!mesh || mesh->IsCallbackMesh()) return false;
+  m_rayMesh = mesh;
+  const OstVector_cl p0 = ToLocal(placement, from), p1 = ToLocal(placement, to);
+  PHMeshTree::Of(*mesh).QuerySegment(
+      p0, p1, true,
+      [](void* user, int triangle) {
+        return static_cast<const PHCollisionManager*>(user)->FilterRayFace(triangle);
+      },
+      this, m_rayFaces);
+  m_rayMesh = nullptr;
+  // The closest crossing; ascending order makes the lower index win a tie.
+  int best = -1;
+  float bestT = 0.0f;
+  const OstVector_cl d = p1 - p0;
+  for (const int triangle : m_rayFaces) {
+    OstVector_cl corners[3];
+    mesh->GetTriangle(triangle, corners);
+    const PHPlane plane = TrianglePlane(corners[0], corners[1], corners[2]);
+    const float u = plane.normal.Dot(d);
+    if (u == 0.0f) continue;
+    const float t = -(plane.normal.Dot(p0) + plane.d) / u;
+    if (best < 0 || t < bestT) {
+      best = triangle;
+      bestT = t;
+    }
+  }
+  m_rayHits = 0;
+  if (best < 0) return false;
+  OstVector_cl corners[3];
+  mesh->GetTriangle(best, corners);
+  for (int k = 0; k < 3; ++k) outTriangle.corners[k] = ToWorld(placement, corners[k]);
+  outTriangle.plane =
+      TrianglePlane(outTriangle.corners[0], outTriangle.corners[1], outTriangle.corners[2]);
+  outHit = from + (to - from) * bestT;
+  const OstVector_cl gap = outHit - from;
+  outDistance = gap.Dot(gap);
+  if (mesh->HasAttributes()) outAttribute = mesh->GetTriangleAttribute(best);
+  return true;
+}
+
+int PHCollisionManager::GatherTriangles(PHCollisionInfo& info, const QueryVolume& volume,
+                                        const int*& list) {
+  PHTriMesh& mesh = *info.mesh;
+  int count = 0;
+  if (mesh.IsCallbackMesh()) {
+    const float region[6] = {volume.boundsMin.x, volume.boundsMin.y, volume.boundsMin.z,
+                             volume.boundsMax.x, volume.boundsMax.y, volume.boundsMax.z};
+    mesh.QueryBox(region, list, count, 1, volume.boundsMin, volume.boundsMax, OstMatrix3x3_cl());
+    return count;
+  }
+  const PHMeshPlacement* placement = PlacementOf(info);
+  const PHMeshTree& tree = PHMeshTree::Of(mesh);
+  if (volume.sphereRadius > 0.0f)
+    tree.QuerySphere(ToLocal(placement, volume.box.centre), volume.sphereRadius, m_gathered);
+  else
+    tree.QueryOrientedBox(BoxToLocal(placement, volume.box), m_gathered);
+  list = m_gathered.data();
+  return static_cast<int>(m_gathered.size());
+}
+
+bool PHCollisionManager::BeginInfo(PHCollisionInfo& info, const QueryVolume& volume,
+                                   const OstVector_cl& centre, const int*& list, int& count) {
+  count = 0;
+  list = nullptr;
+  if (!info.mesh) return false;
+  count = GatherTriangles(info, volume, list);
+  if (count == 0) {
+    if (IsInsideMesh(info, centre)) MarkTouched(info);
+    return false;
+  }
+  if (!AllowsContactResponse(info.partnerCollisionObject, info.partnerPhysicsObject)) {
+    MarkTouched(info);
+    return false;
+  }
+  return true;
+}
+
+bool PHCollisionManager::PrepareTriangle(const PHCollisionInfo& info, int triangle,
+                                         Surface& surface) {
+  surface = m_defaultSurface;
+  const PHTriMesh& mesh = *info.mesh;
+  if (!mesh.HasAttributes()) return true;
+  const int attribute = mesh.GetTriangleAttribute(triangle);
+  const int surfaceClass = GetSurfaceClass(&mesh, attribute);
+  if (m_currentGeom) {
+    if (surfaceClass == PHTriMesh::kStepClass) {
+      RecordStepTriangle(info, triangle);
+      return false;
+    }
+    if (!IsSolidClass(surfaceClass)) return false;
+    m_currentGeom->SetSurfaceAttribute(attribute);
+  } else if (!IsSolidClass(surfaceClass)) {
+    return false;
+  }
+  if (m_surfaces) {
+    surface.friction = m_surfaces->GetSurfaceFriction(attribute) * 0.1f;
+    surface.bounce = m_surfaces->GetSurfaceBounce(attribute);
+    surface.bounceVelocity = m_surfaces->GetSurfaceBounceVelocity(attribute);
+  } else {
+    surface = Surface{};
+  }
+  return true;
+}
+
+void PHCollisionManager::WalkInfos(PHCollisionInfo* const* infos, int infoCount,
+                                   const QueryVolume& volume, const OstVector_cl& centre,
+                                   bool markWhenGathered) {
+  for (int i = 0; i < infoCount; ++i) {
+    PHCollisionInfo* info = infos[i];
+    const int* list = nullptr;
+    int count = 0;
+    if (!info || !BeginInfo(*info, volume, centre, list, count)) continue;
+    if (markWhenGathered) MarkTouched(*info);
+    Surface surface;
+    for (int k = 0; k < count; ++k) PrepareTriangle(*info, list[k], surface);
+  }
+}
+
+namespace {
+
+PHOrientedBox ShapeBox(const OstVector_cl& position, const OstMatrix3x3_cl& rotation, float hx,
+                       float hy, float hz) {
+  PHOrientedBox box;
+  box.centre = position;
+  for (int k = 0; k < 3; ++k) box.axes[k] = rotation.GetColumn(k);
+  box.half[0] = hx;
+  box.half[1] = hy;
+  box.half[2] = hz;
+  return box;
+}
+
+}  // namespace
+
+void PHCollisionManager::CollideBox(PHCollisionInfo* const* infos, int infoCount,
+                                    const PHGeom& geom, const OstVector_cl& position,
+                                    const OstMatrix3x3_cl& rotation, PHContact*, int& outCount) {
+  float width = 0.0f, height = 0.0f, length = 0.0f;
+  static_cast<const PHGeomBox&>(geom).GetSize(width, height, length);
+  QueryVolume volume;
+  volume.box = ShapeBox(position, rotation, width * 0.5f, height * 0.5f, length * 0.5f);
+  geom.GetBounds(volume.boundsMin, volume.boundsMax);
+  outCount = 0;
+  WalkInfos(infos, infoCount, volume, position, true);
+}
+
+void PHCollisionManager::CollideSphere(PHCollisionInfo* const* infos, int infoCount,
+                                       const PHGeom& geom, const OstVector_cl& position,
+                                       const OstMatrix3x3_cl&, PHContact*, int& outCount) {
+  QueryVolume volume;
+  volume.box.centre = position;
+  volume.sphereRadius = static_cast<const PHGeomSphere&>(geom).GetRadius();
+  geom.GetBounds(volume.boundsMin, volume.boundsMax);
+  outCount = 0;
+  WalkInfos(infos, infoCount, volume, position, false);
+}
+
+void PHCollisionManager::CollideCylinder(PHCollisionInfo* const* infos, int infoCount,
+                                         const PHGeom& geom, const OstVector_cl& position,
+                                         const OstMatrix3x3_cl& rotation, PHContact*,
+                                         int& outCount) {
+  float radius = 0.0f, length = 0.0f;
+  static_cast<const PHGeomCylinder&>(geom).GetSize(radius, length);
+  QueryVolume volume;
+  volume.box = ShapeBox(position, rotation, radius, radius, length * 0.5f);
+  geom.GetBounds(volume.boundsMin, volume.boundsMax);
+  outCount = 0;
+  WalkInfos(infos, infoCount, volume, position, false);
+}
+
+void PHCollisionManager::CollideCapsule(PHCollisionInfo* const* infos, int infoCount,
+                                        const PHGeom& geom, const OstVector_cl& position,
+                                        const OstMatrix3x3_cl& rotation, PHContact*,
+                                        int& outCount) {
+  float radius = 0.0f, length = 0.0f;
+  static_cast<const PHGeomCapsule&>(geom).GetSize(radius, length);
+  QueryVolume volume;
+  volume.box = ShapeBox(position, rotation, radius, radius, length * 0.5f + radius);
+  geom.GetBounds(volume.boundsMin, volume.boundsMax);
+  outCount = 0;
+  WalkInfos(infos, infoCount, volume, position, false);
+}
+
+bool PHCollisionManager::OverlapBoxMeshes(PHCollisionInfo* const* infos, int infoCount,
+                                          const OstVector_cl& boxMin, const OstVector_cl& boxMax,
+                                          const OstVector_cl& filterMin,
+                                          const OstVector_cl& filterMax,
+                                          const OstMatrix3x3_cl& rotation) {
+  const PHOrientedBox box = BoxFromCorners(boxMin, boxMax, rotation);
+  int counted = 0;
+  for (int i = 0; i < infoCount; ++i) {
+    PHCollisionInfo* info = infos[i];
+    if (!info || !info->mesh) continue;
+    PHTriMesh& mesh = *info->mesh;
+    const int* list = nullptr;
+    int count = 0;
+    if (mesh.IsCallbackMesh()) {
+      const float region[6] = {boxMin.x, boxMin.y, boxMin.z, boxMax.x, boxMax.y, boxMax.z};
+      mesh.QueryBox(region, list, count, 1, filterMin, filterMax, rotation);
+    } else {
+      PHMeshTree::Of(mesh).QueryOrientedBox(BoxToLocal(PlacementOf(*info), box), m_gathered);
+      list = m_gathered.data();
+      count = static_cast<int>(m_gathered.size());
+    }
+    for (int k = 0; k < count; ++k) {
+      if (!mesh.HasAttributes()) {
+        ++counted;
+        continue;
+      }
+      const int surfaceClass = GetSurfaceClass(&mesh, mesh.GetTriangleAttribute(list[k]));
+      if (IsSolidClass(surfaceClass) || surfaceClass == PHTriMesh::kStepClass) ++counted;
+    }
+  }
+  return counted > 0;
+}
+
+unsigned PHCollisionManager::OverlapCapsuleMeshes(PHCollisionInfo* const* infos, int infoCount,
+                                                  const OstVector_cl& position,
+                                                  const OstMatrix3x3_cl& rotation, float radius,
+                                                  float length, int& outClass5Attribute,
+                                                  const OstVector_cl& regionMin,
+                                                  const OstVector_cl& regionMax) {
+  outClass5Attribute = -1;
+  if (infoCount < 1) return 0;
+  const float halfLength = length * 0.5f;
+  const PHOrientedBox box = ShapeBox(position, rotation, radius, radius, halfLength + radius);
+  const OstVector_cl reach(radius, radius, halfLength);
+  unsigned counted = 0;
+  for (int i = 0; i < infoCount; ++i) {
+    PHCollisionInfo* info = infos[i];
+    if (!info || !info->mesh) continue;
+    PHTriMesh& mesh = *info->mesh;
+    const int* list = nullptr;
+    int count = 0;
+    if (mesh.IsCallbackMesh()) {
+      const float region[6] = {regionMin.x, regionMin.y, regionMin.z,
+                               regionMax.x, regionMax.y, regionMax.z};
+      mesh.QueryBox(region, list, count, 1, position - reach, position + reach, rotation);
+    } else {
+      PHMeshTree::Of(mesh).QueryOrientedBox(BoxToLocal(PlacementOf(*info), box), m_gathered);
+      list = m_gathered.data();
+      count = static_cast<int>(m_gathered.size());
+    }
+    for (int k = 0; k < count; ++k) {
+      if (!mesh.HasAttributes()) {
+        ++counted;
+        continue;
+      }
+      const int attribute = mesh.GetTriangleAttribute(list[k]);
+      const int surfaceClass = GetSurfaceClass(&mesh, attribute);
+      if (IsSolidClass(surfaceClass)) {
+        ++counted;
+      } else if (surfaceClass == kReportClass) {
+        ++counted;
+        outClass5Attribute = attribute;
+      }
+    }
+  }
+  return counted;
+}
