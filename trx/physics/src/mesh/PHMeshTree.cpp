@@ -58,6 +58,38 @@ float SegmentSegmentDistanceSquared(const OstVector_cl& p1, const OstVector_cl& 
   return gap.Dot(gap);
 }
 
+// Whether the triangle's box meets the query's box (touching counts; a
+// query with a coordinate that is not a number meets nothing). Every exact
+// test begins with it: where rounding or overflow would decide the exact
+// test for a far triangle, the boxes decide, the same way the tree's walk
+// does.
+bool TriangleMeetsBox(const OstVector_cl t[3], const float lo[3], const float hi[3]) {
+  for (int k = 0; k < 3; ++k) {
+    const float a = Component(t[0], k), b = Component(t[1], k), c = Component(t[2], k);
+    const float tMin = std::min({a, b, c}), tMax = std::max({a, b, c});
+    if (!(tMax >= lo[k] && hi[k] >= tMin)) return false;
+  }
+  return true;
+}
+
+void BoxOfOrientedBox(const PHOrientedBox& box, float lo[3], float hi[3]) {
+  OstVector_cl extent;
+  for (int k = 0; k < 3; ++k) {
+    const OstVector_cl& a = box.axes[k];
+    extent += OstVector_cl(std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)) * std::fabs(box.half[k]);
+  }
+  SetBox(box.centre - extent, box.centre + extent, lo, hi);
+}
+
+void BoxOfCapsule(const OstVector_cl& p0, const OstVector_cl& p1, float radius, float lo[3],
+                  float hi[3]) {
+  const float r = std::fabs(radius);
+  for (int k = 0; k < 3; ++k) {
+    lo[k] = std::min(Component(p0, k), Component(p1, k)) - r;
+    hi[k] = std::max(Component(p0, k), Component(p1, k)) + r;
+  }
+}
+
 }  // namespace
 
 PHMeshTree::PHMeshTree(PHTriMesh& mesh) {
@@ -164,22 +196,16 @@ void PHMeshTree::Collect(const float queryMin[3], const float queryMax[3], const
 }
 
 void PHMeshTree::QueryOrientedBox(const PHOrientedBox& box, std::vector<int>& out) const {
-  OstVector_cl extent;
-  for (int k = 0; k < 3; ++k) {
-    const OstVector_cl& a = box.axes[k];
-    extent += OstVector_cl(std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)) * box.half[k];
-  }
   float lo[3], hi[3];
-  SetBox(box.centre - extent, box.centre + extent, lo, hi);
+  BoxOfOrientedBox(box, lo, hi);
   Collect(
       lo, hi, [&box](const OstVector_cl* t, int) { return TouchesOrientedBox(t, box); }, out);
 }
 
 void PHMeshTree::QuerySphere(const OstVector_cl& centre, float radius,
                              std::vector<int>& out) const {
-  const OstVector_cl r(radius, radius, radius);
   float lo[3], hi[3];
-  SetBox(centre - r, centre + r, lo, hi);
+  BoxOfCapsule(centre, centre, radius, lo, hi);
   Collect(
       lo, hi,
       [&centre, radius](const OstVector_cl* t, int) { return TouchesSphere(t, centre, radius); },
@@ -189,10 +215,7 @@ void PHMeshTree::QuerySphere(const OstVector_cl& centre, float radius,
 void PHMeshTree::QueryCapsule(const OstVector_cl& p0, const OstVector_cl& p1, float radius,
                               std::vector<int>& out) const {
   float lo[3], hi[3];
-  for (int k = 0; k < 3; ++k) {
-    lo[k] = std::min(Component(p0, k), Component(p1, k)) - radius;
-    hi[k] = std::max(Component(p0, k), Component(p1, k)) + radius;
-  }
+  BoxOfCapsule(p0, p1, radius, lo, hi);
   Collect(
       lo, hi,
       [&p0, &p1, radius](const OstVector_cl* t, int) { return TouchesCapsule(t, p0, p1, radius); },
@@ -202,10 +225,7 @@ void PHMeshTree::QueryCapsule(const OstVector_cl& p0, const OstVector_cl& p1, fl
 void PHMeshTree::QuerySegment(const OstVector_cl& p0, const OstVector_cl& p1, bool cullBackFaces,
                               FaceFilter filter, void* user, std::vector<int>& out) const {
   float lo[3], hi[3];
-  for (int k = 0; k < 3; ++k) {
-    lo[k] = std::min(Component(p0, k), Component(p1, k));
-    hi[k] = std::max(Component(p0, k), Component(p1, k));
-  }
+  BoxOfCapsule(p0, p1, 0.0f, lo, hi);
   Collect(
       lo, hi,
       [&](const OstVector_cl* t, int index) {
@@ -215,6 +235,9 @@ void PHMeshTree::QuerySegment(const OstVector_cl& p0, const OstVector_cl& p1, bo
 }
 
 bool PHMeshTree::TouchesOrientedBox(const OstVector_cl triangle[3], const PHOrientedBox& box) {
+  float lo[3], hi[3];
+  BoxOfOrientedBox(box, lo, hi);
+  if (!TriangleMeetsBox(triangle, lo, hi)) return false;
   return OverlapTriangleBox(triangle, box.centre, box.half, box.axes);
 }
 
@@ -252,12 +275,18 @@ OstVector_cl PHMeshTree::ClosestPointOnTriangle(const OstVector_cl t[3], const O
 
 bool PHMeshTree::TouchesSphere(const OstVector_cl triangle[3], const OstVector_cl& centre,
                                float radius) {
+  float lo[3], hi[3];
+  BoxOfCapsule(centre, centre, radius, lo, hi);
+  if (!TriangleMeetsBox(triangle, lo, hi)) return false;
   const OstVector_cl gap = ClosestPointOnTriangle(triangle, centre) - centre;
   return gap.Dot(gap) <= radius * radius;
 }
 
 bool PHMeshTree::TouchesCapsule(const OstVector_cl triangle[3], const OstVector_cl& p0,
                                 const OstVector_cl& p1, float radius) {
+  float lo[3], hi[3];
+  BoxOfCapsule(p0, p1, radius, lo, hi);
+  if (!TriangleMeetsBox(triangle, lo, hi)) return false;
   if (CrossesSegment(triangle, p0, p1, false)) return true;
   const float r2 = radius * radius;
   if (TouchesSphere(triangle, p0, radius) || TouchesSphere(triangle, p1, radius)) return true;
@@ -269,6 +298,9 @@ bool PHMeshTree::TouchesCapsule(const OstVector_cl triangle[3], const OstVector_
 
 bool PHMeshTree::CrossesSegment(const OstVector_cl triangle[3], const OstVector_cl& p0,
                                 const OstVector_cl& p1, bool cullBackFaces) {
+  float lo[3], hi[3];
+  BoxOfCapsule(p0, p1, 0.0f, lo, hi);
+  if (!TriangleMeetsBox(triangle, lo, hi)) return false;
   const PHPlane plane = TrianglePlane(triangle[0], triangle[1], triangle[2]);
   if (cullBackFaces && !(plane.normal.Dot(p1 - p0) < 0.0f)) return false;
   OstVector_cl point;
