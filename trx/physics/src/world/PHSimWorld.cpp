@@ -31,15 +31,21 @@ PHSimWorld::~PHSimWorld() {
 }
 
 void PHSimWorld::SetTerrainSource(PHTerrainSource* source, int triangleCount) {
-  if (!source) {
-    m_terrainMesh.reset();
-    return;
-  }
+  m_terrainSource = source;
+  m_terrainTriangles = source ? triangleCount : 0;
+  if (m_terrainMesh) PHBindTerrainSource(*m_terrainMesh, m_terrainSource, m_terrainTriangles);
+}
+
+void PHSimWorld::CreateTerrainMesh() {
   if (!m_terrainMesh) {
     m_terrainMesh.reset(new PHTriMesh());
     m_terrainMesh->Init(0, "terrain", false, nullptr);
   }
-  PHBindTerrainSource(*m_terrainMesh, source, triangleCount);
+  PHBindTerrainSource(*m_terrainMesh, m_terrainSource, m_terrainTriangles);
+}
+
+void PHSimWorld::DropTerrainMesh() {
+  m_terrainMesh.reset();
 }
 
 void PHSimWorld::SetSurfaceSource(const PHSurfaceSource* source) {

@@ -190,6 +190,10 @@ struct FakeTerrain : PHTerrainSource {
 TEST(PHTriMesh, TheTerrainMeshAnswersWithTheScenesTriangles) {
   PHSimWorld world;
   FakeTerrain terrain;
+  EXPECT_EQ(world.GetTerrainMesh(), nullptr);
+  world.CreateTerrainMesh();
+  ASSERT_NE(world.GetTerrainMesh(), nullptr);
+  EXPECT_EQ(world.GetTerrainMesh()->GetTriangleCount(), 0);
   world.SetTerrainSource(&terrain, 1000);
   PHTriMesh* mesh = world.GetTerrainMesh();
   ASSERT_NE(mesh, nullptr);
@@ -208,7 +212,12 @@ TEST(PHTriMesh, TheTerrainMeshAnswersWithTheScenesTriangles) {
   mesh->QueryBox(wide, list, count, 0, OstVector_cl(), OstVector_cl(), OstMatrix3x3_cl());
   EXPECT_EQ(terrain.under.size(), 600u);
   EXPECT_EQ(count, 512);
+  // Without the source the mesh has no triangles and asks nobody.
   world.SetTerrainSource(nullptr, 0);
+  EXPECT_EQ(mesh->GetTriangleCount(), 0);
+  EXPECT_EQ(mesh->QueryBox(wide, list, count, 0, OstVector_cl(), OstVector_cl(), OstMatrix3x3_cl()),
+            0);
+  world.DropTerrainMesh();
   EXPECT_EQ(world.GetTerrainMesh(), nullptr);
 }
 

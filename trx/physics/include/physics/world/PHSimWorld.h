@@ -53,8 +53,8 @@ class PHSimWorld : public PHWorld {
   PHSimWorld& operator=(const PHSimWorld&) = delete;
 
   // --- PHWorld ---
-  // The terrain becomes a callback mesh over the source (GetTerrainMesh);
-  // null drops it.
+  // The scene's terrain (not owned; null takes it away). The terrain mesh,
+  // while it exists, reads its triangles from it.
   void SetTerrainSource(PHTerrainSource* source, int triangleCount) override;
   PHRigidBody* CreateRigidBody() override;
   PHGeomBox* CreateGeomBox() override;
@@ -209,7 +209,10 @@ class PHSimWorld : public PHWorld {
   // A plane (normal . p = d) in the top space, for tests and tools; the
   // world destroys it with its space.
   dxGeom* CreatePlane(const OstVector_cl& normal, float d);
-  // The terrain's callback mesh, null without a terrain source.
+  // The terrain's callback mesh over the terrain source (no triangles
+  // while there is none): made for a map, dropped with it; null between.
+  void CreateTerrainMesh();
+  void DropTerrainMesh();
   PHTriMesh* GetTerrainMesh() const { return m_terrainMesh.get(); }
   // The world's own collision of geometries against triangle meshes.
   PHCollisionManager& GetCollisionManager() { return *m_collisionManager; }
@@ -260,6 +263,8 @@ class PHSimWorld : public PHWorld {
   std::unique_ptr<PHSimWorldBuffers> m_buffers;
   std::unique_ptr<PHCollisionManager> m_collisionManager;
   std::unique_ptr<PHTriMesh> m_terrainMesh;
+  PHTerrainSource* m_terrainSource = nullptr;
+  int m_terrainTriangles = 0;
   int m_feedbackCount = 0;
   bool m_feedbackEnabled = false;
 
