@@ -62,7 +62,9 @@ TEST(PHCollisionMath, SegmentsAgainstSpheres) {
     OstVector_cl points[2];
     EXPECT_EQ(IntersectSegmentSphere(OstVector_cl(), 5.0f, c.p0, c.p1, count, points), c.hit);
     EXPECT_EQ(count, c.count);
-    if (count > 0) EXPECT_NEAR(points[0].x, c.firstX, 1e-4f);
+    if (count > 0) {
+      EXPECT_NEAR(points[0].x, c.firstX, 1e-4f);
+    }
   }
 }
 
