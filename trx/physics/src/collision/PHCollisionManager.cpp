@@ -236,7 +236,8 @@ int PHCollisionManager::GatherTriangles(PHCollisionInfo& info, const QueryVolume
   if (mesh.IsCallbackMesh()) {
     const float region[6] = {volume.boundsMin.x, volume.boundsMin.y, volume.boundsMin.z,
                              volume.boundsMax.x, volume.boundsMax.y, volume.boundsMax.z};
-    mesh.QueryBox(region, list, count, 1, volume.boundsMin, volume.boundsMax, OstMatrix3x3_cl());
+    mesh.QueryBox(region, list, count, volume.callbackMode, volume.boundsMin, volume.boundsMax,
+                  OstMatrix3x3_cl());
     return count;
   }
   const PHMeshPlacement* placement = PlacementOf(info);
@@ -334,15 +335,103 @@ void PHCollisionManager::CollideBox(PHCollisionInfo* const* infos, int infoCount
   WalkInfos(infos, infoCount, volume, position, true);
 }
 
+bool PHCollisionManager::WriteContact(PHContact* contacts, int& count,
+                                      const OstVector_cl corners[3], const PHPlane& plane,
+                                      const Surface& surface, int infoIndex, int triangle,
+                                      const OstVector_cl& point, const OstVector_cl& normal,
+                                      float depth) {
+  if (count >= kContactRoom) {
+    ++m_droppedContacts;
+    return false;
+  }
+  PHContact& contact = contacts[count++];
+  contact = PHContact();
+  contact.friction = surface.friction;
+  contact.bounce = surface.bounce;
+  contact.bounceVelocity = surface.bounceVelocity;
+  for (int k = 0; k < 3; ++k) contact.triangle[k] = corners[k];
+  contact.plane[0] = plane.normal.x;
+  contact.plane[1] = plane.normal.y;
+  contact.plane[2] = plane.normal.z;
+  contact.plane[3] = plane.d;
+  contact.point = point;
+  contact.normal = normal;
+  contact.depth = depth;
+  contact.source = triangle;
+  contact.infoIndex = infoIndex;
+  return true;
+}
+
 void PHCollisionManager::CollideSphere(PHCollisionInfo* const* infos, int infoCount,
-                                       const PHGeom& geom, const OstVector_cl& position,
-                                       const OstMatrix3x3_cl&, PHContact*, int& outCount) {
-  QueryVolume volume;
-  volume.box.centre = position;
-  volume.sphereRadius = static_cast<const PHGeomSphere&>(geom).GetRadius();
-  geom.GetBounds(volume.boundsMin, volume.boundsMax);
+                                       const PHGeom& geom, const OstVector_cl& centre,
+                                       const OstMatrix3x3_cl&, PHContact* contacts, int& outCount) {
   outCount = 0;
-  WalkInfos(infos, infoCount, volume, position, false);
+  if (infoCount < 1) return;
+  const float radius = static_cast<const PHGeomSphere&>(geom).GetRadius();
+  QueryVolume volume;
+  volume.box.centre = centre;
+  volume.sphereRadius = radius;
+  volume.callbackMode = 0;
+  geom.GetBounds(volume.boundsMin, volume.boundsMax);
+  int count = 0;
+  for (int i = 0; i < infoCount; ++i) {
+    PHCollisionInfo* info = infos[i];
+    const int* list = nullptr;
+    int triangles = 0;
+    if (!info || !BeginInfo(*info, volume, centre, list, triangles)) continue;
+    const int before = count;
+    for (int k = 0; k < triangles; ++k) {
+      const int triangle = list[k];
+      Surface surface;
+      if (!PrepareTriangle(*info, triangle, surface)) continue;
+      OstVector_cl v[3];
+      PHPlane plane;
+      if (!GetWorldTriangle(*info, triangle, v, plane)) continue;
+      const OstVector_cl& n = plane.normal;
+      const float dist = std::fabs(n.Dot(v[0] - centre));
+      // Behind the triangle, or out of reach of its plane.
+      if (n.Dot(centre) + plane.d < 0.0f || dist >= radius) continue;
+      // A vertex in the sphere decides the triangle, also when an earlier
+      // triangle of a fan made its contact already.
+      bool vertexMet = false;
+      for (const OstVector_cl& vertex : v) {
+        const OstVector_cl gap = centre - vertex;
+        const float length = std::sqrt(gap.Dot(gap));
+        if (!(length < radius)) continue;
+        vertexMet = true;
+        // Once the records are full a contact is dropped whether or not it
+        // would be a duplicate; the test of all 512 is not worth making.
+        if (count < kContactRoom && IsDuplicateContact(contacts, count, vertex)) continue;
+        OstVector_cl normal;
+        if (!NormalizeInto(gap, normal)) normal = n;
+        WriteContact(contacts, count, v, plane, surface, i, triangle, vertex, normal,
+                     radius - length);
+      }
+      if (vertexMet) continue;
+      float lastEdgeDepth = -1.0f;
+      for (int e = 0; e < 3; ++e) {
+        int crossings = 0;
+        OstVector_cl points[2];
+        IntersectSegmentSphere(centre, radius, v[e], v[(e + 1) % 3], crossings, points);
+        if (crossings != 2) continue;
+        const OstVector_cl middle = (points[0] + points[1]) * 0.5f;
+        if (count < kContactRoom && IsDuplicateContact(contacts, count, middle)) continue;
+        const OstVector_cl gap = centre - middle;
+        const float length = std::sqrt(gap.Dot(gap));
+        OstVector_cl normal;
+        if (!NormalizeInto(gap, normal)) normal = n;
+        if (WriteContact(contacts, count, v, plane, surface, i, triangle, middle, normal,
+                         radius - length))
+          lastEdgeDepth = radius - length;
+      }
+      const OstVector_cl foot = centre - n * dist;
+      if (!IsPointInTriangleByArea(foot, v)) continue;
+      if (lastEdgeDepth >= 0.0f && radius - dist < lastEdgeDepth) continue;
+      WriteContact(contacts, count, v, plane, surface, i, triangle, foot, n, radius - dist);
+    }
+    if (count > before) MarkTouched(*info);
+  }
+  outCount = count;
 }
 
 void PHCollisionManager::CollideCylinder(PHCollisionInfo* const* infos, int infoCount,

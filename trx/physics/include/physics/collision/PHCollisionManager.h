@@ -133,6 +133,10 @@ class PHCollisionManager {
                                 float radius, float length, int& outClass5Attribute,
                                 const OstVector_cl& regionMin, const OstVector_cl& regionMax);
 
+  // Contacts the routines computed but had no room for in the caller's
+  // 512 records, since the manager was made.
+  int GetDroppedContacts() const { return m_droppedContacts; }
+
   // The geometry and body of the CollideGeom call in progress, else null.
   PHGeom* GetCurrentGeom() const { return m_currentGeom; }
   PHRigidBody* GetCurrentBody() const { return m_currentBody; }
@@ -144,9 +148,11 @@ class PHCollisionManager {
     // box.centre.
     PHOrientedBox box;
     float sphereRadius = 0.0f;
-    // The geometry's world bounds: the callback meshes' query.
+    // The geometry's world bounds: the callback meshes' query, in this
+    // mode of PHTriMesh::QueryBox.
     OstVector_cl boundsMin;
     OstVector_cl boundsMax;
+    int callbackMode = 1;
   };
   // A triangle's surface values.
   struct Surface {
@@ -184,6 +190,12 @@ class PHCollisionManager {
   void CollideCapsule(PHCollisionInfo* const* infos, int infoCount, const PHGeom& geom,
                       const OstVector_cl& position, const OstMatrix3x3_cl& rotation,
                       PHContact* contacts, int& outCount);
+  // Writes a contact of triangle (corners, plane) of info infoIndex into
+  // the next free record unless the records are full (counted as dropped);
+  // false when it was dropped.
+  bool WriteContact(PHContact* contacts, int& count, const OstVector_cl corners[3],
+                    const PHPlane& plane, const Surface& surface, int infoIndex, int triangle,
+                    const OstVector_cl& point, const OstVector_cl& normal, float depth);
   // Walks the infos with the per-info rules and no shape test.
   void WalkInfos(PHCollisionInfo* const* infos, int infoCount, const QueryVolume& volume,
                  const OstVector_cl& centre, bool markWhenGathered);
@@ -199,6 +211,7 @@ class PHCollisionManager {
   PHRigidBody* m_currentBody = nullptr;
   PHTriMesh* m_rayMesh = nullptr;
   int m_rayHits = 0;
+  int m_droppedContacts = 0;
   std::vector<int> m_gathered;
   std::vector<int> m_rayFaces;
 };
