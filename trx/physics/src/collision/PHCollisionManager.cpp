@@ -284,14 +284,17 @@ bool PHCollisionManager::PrepareTriangle(const PHCollisionInfo& info, int triang
   } else if (!IsSolidClass(surfaceClass)) {
     return false;
   }
-  if (m_surfaces) {
-    surface.friction = m_surfaces->GetSurfaceFriction(attribute) * 0.1f;
-    surface.bounce = m_surfaces->GetSurfaceBounce(attribute);
-    surface.bounceVelocity = m_surfaces->GetSurfaceBounceVelocity(attribute);
-  } else {
-    surface = Surface{};
-  }
+  surface = LookUpSurface(mesh, attribute);
   return true;
+}
+
+PHCollisionManager::Surface PHCollisionManager::LookUpSurface(const PHTriMesh& mesh,
+                                                              int attribute) const {
+  if (!mesh.HasAttributes()) return m_defaultSurface;
+  if (!m_surfaces) return Surface{};
+  return Surface{m_surfaces->GetSurfaceFriction(attribute) * 0.1f,
+                 m_surfaces->GetSurfaceBounce(attribute),
+                 m_surfaces->GetSurfaceBounceVelocity(attribute)};
 }
 
 void PHCollisionManager::WalkInfos(PHCollisionInfo* const* infos, int infoCount,
@@ -449,15 +452,216 @@ void PHCollisionManager::CollideCylinder(PHCollisionInfo* const* infos, int info
 
 void PHCollisionManager::CollideCapsule(PHCollisionInfo* const* infos, int infoCount,
                                         const PHGeom& geom, const OstVector_cl& position,
-                                        const OstMatrix3x3_cl& rotation, PHContact*,
+                                        const OstMatrix3x3_cl& rotation, PHContact* contacts,
                                         int& outCount) {
   float radius = 0.0f, length = 0.0f;
   static_cast<const PHGeomCapsule&>(geom).GetSize(radius, length);
-  QueryVolume volume;
-  volume.box = ShapeBox(position, rotation, radius, radius, length * 0.5f + radius);
-  geom.GetBounds(volume.boundsMin, volume.boundsMax);
+  OstVector_cl lo, hi;
+  geom.GetBounds(lo, hi);
+  int class5 = -1;
+  float stepHeight = 0.0f;
+  CollideCapsule(infos, infoCount, position, rotation, radius, length, contacts, outCount, class5,
+                 lo, hi, stepHeight, false);
+}
+
+namespace {
+
+float Magnitude(const OstVector_cl& v) {
+  return std::sqrt(v.Dot(v));
+}
+
+// Whether w lies on the segment p1..p2 (within 0.0005 of its length).
+bool OnSegment(const OstVector_cl& w, const OstVector_cl& p1, const OstVector_cl& p2) {
+  return IsWithin(Magnitude(w - p1) + Magnitude(w - p2), Magnitude(p2 - p1), kPHParallelTolerance);
+}
+
+bool SameSign(float a, float b) {
+  return (a < 0.0f && b < 0.0f) || (a > 0.0f && b > 0.0f);
+}
+
+}  // namespace
+
+void PHCollisionManager::CollideCapsule(PHCollisionInfo* const* infos, int infoCount,
+                                        const OstVector_cl& centre, const OstMatrix3x3_cl& rotation,
+                                        float radius, float length, PHContact* contacts,
+                                        int& outCount, int& outClass5Attribute,
+                                        const OstVector_cl& boundsMin,
+                                        const OstVector_cl& boundsMax, float& outStepHeight,
+                                        bool pierce) {
+  outClass5Attribute = -1;
+  outStepHeight = 0.0f;
   outCount = 0;
-  WalkInfos(infos, infoCount, volume, position, false);
+  if (infoCount < 1) return;
+  const float r = radius, r2 = radius * radius;
+  const OstVector_cl top = rotation * OstVector_cl(0, 0, length * 0.5f) + centre;
+  const OstVector_cl bottom = rotation * OstVector_cl(0, 0, -length * 0.5f) + centre;
+  OstVector_cl u;
+  if (!NormalizeInto(top - centre, u)) u = OstVector_cl();
+  // Positive outside the slab between the end discs.
+  const auto capTop = [&](const OstVector_cl& p) { return u.Dot(p - top); };
+  const auto capBottom = [&](const OstVector_cl& p) { return -u.Dot(p - bottom); };
+  const auto inSlab = [&](const OstVector_cl& p) { return SameSign(capTop(p), capBottom(p)); };
+  const OstVector_cl ends[2] = {bottom, top};
+
+  QueryVolume volume;
+  for (int k = 0; k < 3; ++k) volume.box.axes[k] = rotation.GetColumn(k);
+  volume.box.centre = centre;
+  volume.box.half[0] = volume.box.half[1] = r;
+  volume.box.half[2] = length * 0.5f + r;
+  volume.boundsMin = boundsMin;
+  volume.boundsMax = boundsMax;
+  const OstVector_cl reach(r, r, length * 0.5f);
+
+  int count = 0;
+  for (int i = 0; i < infoCount; ++i) {
+    PHCollisionInfo* info = infos[i];
+    if (!info || !info->mesh) continue;
+    PHTriMesh& mesh = *info->mesh;
+    const int* list = nullptr;
+    int triangles = 0;
+    if (mesh.IsCallbackMesh()) {
+      const float region[6] = {boundsMin.x, boundsMin.y, boundsMin.z,
+                               boundsMax.x, boundsMax.y, boundsMax.z};
+      mesh.QueryBox(region, list, triangles, 1, centre - reach, centre + reach, rotation);
+    } else {
+      triangles = GatherTriangles(*info, volume, list);
+    }
+    if (triangles == 0) {
+      if (IsInsideMesh(*info, centre)) MarkTouched(*info);
+      continue;
+    }
+    if (!AllowsContactResponse(info->partnerCollisionObject, info->partnerPhysicsObject)) {
+      MarkTouched(*info);
+      continue;
+    }
+    const int before = count;
+    for (int k = 0; k < triangles && count <= 30; ++k) {
+      const int triangle = list[k];
+      const int k0 = count;
+      const int attribute = mesh.GetTriangleAttribute(triangle);
+      bool class5 = false, step = false;
+      Surface surface = LookUpSurface(mesh, attribute);
+      if (mesh.HasAttributes()) {
+        if (m_currentGeom) {
+          if (!PrepareTriangle(*info, triangle, surface)) continue;
+        } else {
+          const int surfaceClass = GetSurfaceClass(&mesh, attribute);
+          class5 = surfaceClass == 5;
+          step = surfaceClass == PHTriMesh::kStepClass;
+          if (surfaceClass > 1 && !class5 && !step) continue;
+        }
+      }
+      OstVector_cl v[3];
+      PHPlane plane;
+      if (!GetWorldTriangle(*info, triangle, v, plane)) continue;
+      const OstVector_cl& n = plane.normal;
+      const float d = plane.d;
+      const auto write = [&](const OstVector_cl& point, const OstVector_cl& normal, float depth) {
+        return WriteContact(contacts, count, v, plane, surface, i, triangle, point, normal, depth);
+      };
+      // The tests of one triangle; returning ends them.
+      [&] {
+        if (step) {
+          const OstVector_cl lowest = bottom - OstVector_cl(0, 0, r);
+          outStepHeight = -(n.Dot(lowest) + d);
+          return;
+        }
+        if (!class5 && !pierce && !(n.Dot(centre) + d > 0.0f)) return;
+        const float sT = n.Dot(top) + d, sB = n.Dot(bottom) + d;
+        const bool crossing = (sT > 0.0f && sB < 0.0f) || (sT < 0.0f && sB > 0.0f);
+        if (!crossing && sT > r && sB > r) return;
+        if (pierce && crossing) {
+          OstVector_cl x;
+          if (IntersectSegmentTriangle(top, bottom, v[0], v[1], v[2], n, x) != 0) {
+            const OstVector_cl nearer = Magnitude(x - top) < Magnitude(x - bottom) ? top : bottom;
+            OstVector_cl normal;
+            if (!NormalizeInto(x - nearer, normal)) normal = n;
+            write(x, normal, Magnitude(x - nearer));
+            return;
+          }
+        }
+        bool far[2] = {false, false};
+        bool capContact = false;
+        for (int e = 0; e < 2; ++e) {
+          const OstVector_cl& end = ends[e];
+          const float dE = std::fabs(n.Dot(end) + d);
+          if (dE >= r) {
+            far[e] = true;
+            continue;
+          }
+          const OstVector_cl w = end - n * r;
+          const float capDistance = e == 0 ? capBottom(w) : capTop(w);
+          OstVector_cl hit;
+          if (capDistance > -kPHParallelTolerance &&
+              IntersectSegmentTriangle(end, w, v[0], v[1], v[2], n, hit) != 0)
+            capContact |= write(w, n, r - dE);
+        }
+        if (capContact) return;
+        for (int edge = 0; edge < 3; ++edge) {
+          const OstVector_cl& p1 = v[edge];
+          const OstVector_cl& p2 = v[(edge + 1) % 3];
+          // An edge a contact of an earlier triangle holds was tested there.
+          bool shared = false;
+          for (int c = 0; c < k0 && !shared; ++c) {
+            bool has1 = false, has2 = false;
+            for (const OstVector_cl& corner : contacts[c].triangle) {
+              has1 |= VectorsWithin(p1, corner, kPHPointTolerance);
+              has2 |= VectorsWithin(p2, corner, kPHPointTolerance);
+            }
+            shared = has1 && has2;
+          }
+          if (shared) continue;
+          OstVector_cl q, z;
+          if (ClosestPointsOfLines(p1, p2, bottom, top, q, z) >= r2) continue;
+          bool wrote[2] = {false, false};
+          const OstVector_cl* vertices[2] = {&p1, &p2};
+          for (int j = 0; j < 2; ++j) {
+            const OstVector_cl& vertex = *vertices[j];
+            if (inSlab(vertex) && !IsDuplicateContact(contacts, count, vertex)) {
+              const OstVector_cl x = PerpendicularFromLine(vertex, centre, u);
+              const float lx = Magnitude(x);
+              if (x.Dot(x) < r2 && lx > 0.0f) {
+                const float depth = r - lx;
+                const OstVector_cl normal = x * (-1.0f / lx);
+                wrote[j] |= write(vertex - normal * depth, normal, depth);
+              }
+            } else {
+              for (int e = 0; e < 2; ++e) {
+                if (far[e]) continue;
+                const float gap = Magnitude(ends[e] - vertex);
+                OstVector_cl normal;
+                if (gap < r && NormalizeInto(ends[e] - vertex, normal))
+                  wrote[j] |= write(vertex - normal * (r - gap), normal, r - gap);
+              }
+            }
+          }
+          if (wrote[0] && wrote[1]) continue;
+          bool endContact = false;
+          for (int e = 0; e < 2; ++e) {
+            if (far[e]) continue;
+            const OstVector_cl x = PerpendicularFromLine(ends[e], p1, p2 - p1);
+            const float dist = Magnitude(x);
+            if (!(dist < r) || dist == 0.0f) continue;
+            const OstVector_cl normal = x * (1.0f / dist);
+            const OstVector_cl w = ends[e] - normal * dist;
+            const float capDistance = e == 0 ? capBottom(w) : capTop(w);
+            if (capDistance >= 0.0f && OnSegment(w, p1, p2))
+              endContact |= write(w, normal, r - dist);
+          }
+          if (endContact) continue;
+          OstVector_cl normal;
+          if (OnSegment(q, p1, p2) && inSlab(z) && NormalizeInto(z - q, normal))
+            write(z - normal * r, normal, r - Magnitude(z - q));
+        }
+      }();
+      if (class5) {
+        count = k0;
+        outClass5Attribute = attribute;
+      }
+    }
+    if (count > before) MarkTouched(*info);
+  }
+  outCount = count;
 }
 
 bool PHCollisionManager::OverlapBoxMeshes(PHCollisionInfo* const* infos, int infoCount,

@@ -133,6 +133,21 @@ class PHCollisionManager {
                                 float radius, float length, int& outClass5Attribute,
                                 const OstVector_cl& regionMin, const OstVector_cl& regionMax);
 
+  // The contacts of a capsule (axis along the rotation's z, radius, length
+  // of the cylindrical part) with the infos' meshes, for the collision
+  // objects' capsule check: class-5 triangles make no contacts but report
+  // their attribute in outClass5Attribute (-1 none), a step triangle sets
+  // outStepHeight (how far the capsule's lowest point lies below its plane;
+  // 0 none), and in pierce mode a capsule whose axis passes through a
+  // triangle gets one contact at the crossing. No triangle is tested once
+  // more than 30 contacts were written. Callback meshes are asked with
+  // boundsMin..boundsMax.
+  void CollideCapsule(PHCollisionInfo* const* infos, int infoCount, const OstVector_cl& centre,
+                      const OstMatrix3x3_cl& rotation, float radius, float length,
+                      PHContact* contacts, int& outCount, int& outClass5Attribute,
+                      const OstVector_cl& boundsMin, const OstVector_cl& boundsMax,
+                      float& outStepHeight, bool pierce);
+
   // Contacts the routines computed but had no room for in the caller's
   // 512 records, since the manager was made.
   int GetDroppedContacts() const { return m_droppedContacts; }
@@ -172,6 +187,9 @@ class PHCollisionManager {
   // The surface handling of one triangle: false to skip it (ignored
   // classes, step triangles, which are recorded); else its surface values.
   bool PrepareTriangle(const PHCollisionInfo& info, int triangle, Surface& surface);
+  // The surface values of a triangle's attribute (the default surface for a
+  // mesh without attributes).
+  Surface LookUpSurface(const PHTriMesh& mesh, int attribute) const;
   // Marks the info touched unless marks are kept.
   void MarkTouched(PHCollisionInfo& info) const {
     if (!m_keepMarks) info.touched = true;
