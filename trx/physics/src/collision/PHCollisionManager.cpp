@@ -328,14 +328,250 @@ PHOrientedBox ShapeBox(const OstVector_cl& position, const OstMatrix3x3_cl& rota
 
 void PHCollisionManager::CollideBox(PHCollisionInfo* const* infos, int infoCount,
                                     const PHGeom& geom, const OstVector_cl& position,
-                                    const OstMatrix3x3_cl& rotation, PHContact*, int& outCount) {
+                                    const OstMatrix3x3_cl& rotation, PHContact* contacts,
+                                    int& outCount) {
   float width = 0.0f, height = 0.0f, length = 0.0f;
   static_cast<const PHGeomBox&>(geom).GetSize(width, height, length);
-  QueryVolume volume;
-  volume.box = ShapeBox(position, rotation, width * 0.5f, height * 0.5f, length * 0.5f);
-  geom.GetBounds(volume.boundsMin, volume.boundsMax);
+  OstVector_cl lo, hi;
+  geom.GetBounds(lo, hi);
+  // The corners come from the placement the caller gives.
+  CollideBox(infos, infoCount, position, width, height, length, rotation, nullptr, contacts,
+             outCount, lo, hi);
+}
+
+namespace {
+
+constexpr int kBoxContactCap = 255;
+constexpr int kBoxTriangleRoom = 512;
+constexpr int kCornerNeighbours[8][3] = {{1, 3, 4}, {0, 2, 5}, {1, 3, 6}, {0, 2, 7},
+                                         {0, 5, 7}, {1, 4, 6}, {2, 5, 7}, {3, 4, 6}};
+constexpr float kCornerSigns[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1},
+                                      {-1, 1, -1},  {1, 1, -1},  {1, 1, 1},  {-1, 1, 1}};
+
+float Axis(const OstVector_cl& v, int axis) {
+  return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
+bool InBox(const OstVector_cl& p, const float half[3]) {
+  for (int k = 0; k < 3; ++k)
+    if (!(Axis(p, k) >= -half[k] - kPHPointTolerance && Axis(p, k) <= half[k] + kPHPointTolerance))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+void PHCollisionManager::CollideBox(PHCollisionInfo* const* infos, int infoCount,
+                                    const OstVector_cl& position, float width, float height,
+                                    float length, const OstMatrix3x3_cl& rotation,
+                                    const OstVector_cl* worldCorners, PHContact* contacts,
+                                    int& outCount, const OstVector_cl& boundsMin,
+                                    const OstVector_cl& boundsMax) {
   outCount = 0;
-  WalkInfos(infos, infoCount, volume, position, true);
+  const float half[3] = {width * 0.5f, height * 0.5f, length * 0.5f};
+  const OstVector_cl halfVector(half[0], half[1], half[2]);
+  const OstMatrix3x3_cl back = rotation.GetTransposed();
+  QueryVolume volume;
+  volume.box.centre = position;
+  for (int k = 0; k < 3; ++k) {
+    volume.box.axes[k] = rotation.GetColumn(k);
+    volume.box.half[k] = half[k];
+  }
+  // Pass 1: every info's surviving triangles into the list.
+  m_boxTriangles.clear();
+  m_boxTriangles.reserve(kBoxTriangleRoom);
+  for (int i = 0; i < infoCount; ++i) {
+    PHCollisionInfo* info = infos[i];
+    if (!info || !info->mesh) continue;
+    PHTriMesh& mesh = *info->mesh;
+    const int* list = nullptr;
+    int triangles = 0;
+    if (mesh.IsCallbackMesh()) {
+      const float region[6] = {boundsMin.x, boundsMin.y, boundsMin.z,
+                               boundsMax.x, boundsMax.y, boundsMax.z};
+      mesh.QueryBox(region, list, triangles, 1, position - halfVector, position + halfVector,
+                    rotation);
+    } else {
+      triangles = GatherTriangles(*info, volume, list);
+    }
+    if (triangles == 0) {
+      if (IsInsideMesh(*info, position)) MarkTouched(*info);
+      continue;
+    }
+    MarkTouched(*info);
+    if (!AllowsContactResponse(info->partnerCollisionObject, info->partnerPhysicsObject)) continue;
+    for (int k = 0; k < triangles; ++k) {
+      BoxTriangle entry;
+      if (!PrepareTriangle(*info, list[k], entry.surface)) continue;
+      if (!GetWorldTriangle(*info, list[k], entry.world, entry.plane)) continue;
+      // The list stops at its size; what does not fit is counted.
+      if (static_cast<int>(m_boxTriangles.size()) >= kBoxTriangleRoom) {
+        ++m_droppedTriangles;
+        continue;
+      }
+      for (int c = 0; c < 3; ++c) entry.local[c] = back * (entry.world[c] - position);
+      entry.infoIndex = i;
+      entry.triangle = list[k];
+      m_boxTriangles.push_back(entry);
+    }
+  }
+  if (m_boxTriangles.empty()) return;
+
+  // Pass 2. The corners, their inner points and the faces' outward normals.
+  OstVector_cl corners[8], inner[8];
+  for (int c = 0; c < 8; ++c)
+    corners[c] = worldCorners ? worldCorners[c]
+                              : rotation * OstVector_cl(kCornerSigns[c][0] * half[0],
+                                                        kCornerSigns[c][1] * half[1],
+                                                        kCornerSigns[c][2] * half[2]) +
+                                    position;
+  for (int c = 0; c < 8; ++c) {
+    OstVector_cl direction;
+    OstVector_cl neighbours[3];
+    for (int k = 0; k < 3; ++k) {
+      neighbours[k] = corners[kCornerNeighbours[c][k]];
+      OstVector_cl unit;
+      if (NormalizeInto(neighbours[k] - corners[c], unit)) direction += unit;
+    }
+    const PHPlane plane = TrianglePlane(neighbours[0], neighbours[1], neighbours[2]);
+    OstVector_cl x;
+    inner[c] = corners[c];
+    if (IntersectLinePlane(corners[c], corners[c] + direction, plane, x)) {
+      const OstVector_cl gap = x - corners[c];
+      inner[c] = corners[c] + direction * std::sqrt(gap.Dot(gap));
+    }
+  }
+  OstVector_cl faceNormals[6];
+  for (int k = 0; k < 3; ++k) {
+    faceNormals[k * 2 + 1] = rotation.GetColumn(k);
+    faceNormals[k * 2] = rotation.GetColumn(k) * -1.0f;
+  }
+
+  int count = 0;
+  const auto write = [&](const BoxTriangle& t, const OstVector_cl& point,
+                         const OstVector_cl& normal, float depth) {
+    WriteContact(contacts, count, t.world, t.plane, t.surface, t.infoIndex, t.triangle, point,
+                 normal, depth);
+    return count >= kBoxContactCap;
+  };
+
+  // Corner pass: the least-penetrated triangle of each corner.
+  float bestDepth[8];
+  int bestTriangle[8];
+  for (int c = 0; c < 8; ++c) {
+    bestDepth[c] = 1e38f;
+    bestTriangle[c] = -1;
+  }
+  for (int t = 0; t < static_cast<int>(m_boxTriangles.size()); ++t) {
+    const BoxTriangle& tri = m_boxTriangles[t];
+    const OstVector_cl& n = tri.plane.normal;
+    for (int c = 0; c < 8; ++c) {
+      const float s = n.Dot(corners[c]) + tri.plane.d;
+      if (!(s < 0.0f)) continue;
+      OstVector_cl hit;
+      if (IntersectSegmentTriangle(corners[c], inner[c], tri.world[0], tri.world[1], tri.world[2],
+                                   n, hit) <= 0)
+        continue;
+      const OstVector_cl foot = corners[c] + n * (kPHParallelTolerance - s);
+      if (IntersectSegmentTriangle(corners[c], foot, tri.world[0], tri.world[1], tri.world[2], n,
+                                   hit) <= 0)
+        continue;
+      if (-s < bestDepth[c]) {
+        bestDepth[c] = -s;
+        bestTriangle[c] = t;
+      }
+    }
+  }
+  for (int c = 0; c < 8; ++c) {
+    if (bestTriangle[c] < 0) continue;
+    const BoxTriangle& tri = m_boxTriangles[bestTriangle[c]];
+    if (write(tri, corners[c], tri.plane.normal, bestDepth[c])) {
+      outCount = count;
+      return;
+    }
+  }
+
+  // Edge pass, in the box's frame: triangle edges cutting into the box.
+  struct EdgePoint {
+    OstVector_cl p;
+    int crossFace;  // -1 for an inner point
+    int nearestFace;
+    float depth;
+  };
+  const auto nearest = [&](EdgePoint& point) {
+    float best = 1e38f;
+    int face = -1;
+    for (int k = 0; k < 3; ++k) {
+      if (point.crossFace >= 0 && point.crossFace / 2 == k) continue;
+      const float c = Axis(point.p, k);
+      const float distance = std::fabs(c > 0.0f ? half[k] - c : -half[k] - c);
+      if (distance < best) {
+        best = distance;
+        face = k * 2 + (c < 0.0f ? 0 : 1);
+      }
+    }
+    point.nearestFace = face;
+    point.depth = best;
+  };
+  for (const BoxTriangle& tri : m_boxTriangles) {
+    for (int e = 0; e < 3; ++e) {
+      const OstVector_cl& a = tri.local[e];
+      const OstVector_cl& b = tri.local[(e + 1) % 3];
+      EdgePoint points[2];
+      int crossings = 0;
+      for (int face = 0; face < 6 && crossings < 2; ++face) {
+        if (crossings == 1 && points[0].crossFace == face) continue;
+        PHPlane slab;
+        const int axis = face / 2;
+        slab.normal = OstVector_cl(axis == 0 ? (face % 2 ? 1.0f : -1.0f) : 0.0f,
+                                   axis == 1 ? (face % 2 ? 1.0f : -1.0f) : 0.0f,
+                                   axis == 2 ? (face % 2 ? 1.0f : -1.0f) : 0.0f);
+        slab.d = -half[axis];
+        OstVector_cl x;
+        if (IntersectSegmentPlane(a, b, slab, x) && InBox(x, half))
+          points[crossings++] = EdgePoint{x, face, -1, 0.0f};
+      }
+      int pointCount = crossings;
+      bool innerPresent = false;
+      if (crossings == 1) {
+        points[1] = EdgePoint{InBox(a, half) ? a : b, -1, -1, 0.0f};
+        pointCount = 2;
+        innerPresent = true;
+      } else if (crossings == 0) {
+        if (!InBox(a, half)) continue;
+        points[0] = EdgePoint{a, -1, -1, 0.0f};
+        points[1] = EdgePoint{b, -1, -1, 0.0f};
+        pointCount = 2;
+        innerPresent = true;
+      }
+      for (int j = 0; j < pointCount; ++j) nearest(points[j]);
+      int first = 0;
+      if (innerPresent) {
+        const int smaller = points[0].depth < points[1].depth ? 0 : 1;
+        for (int j = 0; j < 2; ++j) {
+          points[j].depth = points[smaller].depth;
+          points[j].nearestFace = points[smaller].nearestFace;
+        }
+      } else if (points[0].nearestFace != points[1].nearestFace) {
+        first = points[0].depth < points[1].depth ? 0 : 1;
+        pointCount = first + 1;
+      }
+      for (int j = first; j < pointCount; ++j) {
+        const EdgePoint& point = points[j];
+        if (point.nearestFace < 0) continue;
+        if (point.crossFace < 0 && !(point.depth > 0.0f)) continue;
+        const OstVector_cl normal = faceNormals[point.nearestFace] * -1.0f;
+        if (VectorsWithin(normal, tri.plane.normal, kPHPushOutMargin)) continue;
+        const OstVector_cl world = rotation * point.p + position;
+        if (IsDuplicateContact(contacts, count, world)) continue;
+        if (write(tri, world, normal, point.depth)) {
+          outCount = count;
+          return;
+        }
+      }
+    }
+  }
+  outCount = count;
 }
 
 bool PHCollisionManager::WriteContact(PHContact* contacts, int& count,

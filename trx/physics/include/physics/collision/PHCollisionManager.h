@@ -148,6 +148,18 @@ class PHCollisionManager {
                       const OstVector_cl& boundsMin, const OstVector_cl& boundsMax,
                       float& outStepHeight, bool pierce);
 
+  // The contacts of an oriented box (width, height, length along the
+  // rotation's x, y, z) with the infos' meshes: corners gone through a
+  // triangle, then triangle edges cutting into the box. At most 255 are
+  // written. worldCorners may be null (then made from the placement);
+  // callback meshes are asked with boundsMin..boundsMax.
+  void CollideBox(PHCollisionInfo* const* infos, int infoCount, const OstVector_cl& position,
+                  float width, float height, float length, const OstMatrix3x3_cl& rotation,
+                  const OstVector_cl* worldCorners, PHContact* contacts, int& outCount,
+                  const OstVector_cl& boundsMin, const OstVector_cl& boundsMax);
+  // Triangles the box routine had no room for in its list of 512.
+  int GetDroppedTriangles() const { return m_droppedTriangles; }
+
   // Contacts the routines computed but had no room for in the caller's
   // 512 records, since the manager was made.
   int GetDroppedContacts() const { return m_droppedContacts; }
@@ -230,6 +242,17 @@ class PHCollisionManager {
   PHTriMesh* m_rayMesh = nullptr;
   int m_rayHits = 0;
   int m_droppedContacts = 0;
+  int m_droppedTriangles = 0;
+  // The box routine's triangles of one call (room for 512).
+  struct BoxTriangle {
+    PHPlane plane;
+    OstVector_cl local[3];
+    OstVector_cl world[3];
+    Surface surface;
+    int infoIndex;
+    int triangle;
+  };
+  std::vector<BoxTriangle> m_boxTriangles;
   std::vector<int> m_gathered;
   std::vector<int> m_rayFaces;
 };
