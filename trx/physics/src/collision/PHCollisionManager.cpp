@@ -675,15 +675,249 @@ void PHCollisionManager::CollideSphere(PHCollisionInfo* const* infos, int infoCo
 
 void PHCollisionManager::CollideCylinder(PHCollisionInfo* const* infos, int infoCount,
                                          const PHGeom& geom, const OstVector_cl& position,
-                                         const OstMatrix3x3_cl& rotation, PHContact*,
+                                         const OstMatrix3x3_cl& rotation, PHContact* contacts,
                                          int& outCount) {
   float radius = 0.0f, length = 0.0f;
   static_cast<const PHGeomCylinder&>(geom).GetSize(radius, length);
-  QueryVolume volume;
-  volume.box = ShapeBox(position, rotation, radius, radius, length * 0.5f);
-  geom.GetBounds(volume.boundsMin, volume.boundsMax);
+  OstVector_cl lo, hi;
+  geom.GetBounds(lo, hi);
+  CollideCylinder(infos, infoCount, position, rotation, radius, length, contacts, outCount, lo, hi);
+}
+
+namespace {
+
+float Span(const OstVector_cl& v) {
+  return std::sqrt(v.Dot(v));
+}
+
+bool OnEdge(const OstVector_cl& w, const OstVector_cl& p1, const OstVector_cl& p2) {
+  return IsWithin(Span(w - p1) + Span(w - p2), Span(p2 - p1), kPHParallelTolerance);
+}
+
+}  // namespace
+
+void PHCollisionManager::CollideCylinder(PHCollisionInfo* const* infos, int infoCount,
+                                         const OstVector_cl& centre,
+                                         const OstMatrix3x3_cl& rotation, float radius,
+                                         float length, PHContact* contacts, int& outCount,
+                                         const OstVector_cl& boundsMin,
+                                         const OstVector_cl& boundsMax) {
   outCount = 0;
-  WalkInfos(infos, infoCount, volume, position, false);
+  if (infoCount < 1) return;
+  const float r = radius, r2 = radius * radius;
+  const OstVector_cl top = rotation * OstVector_cl(0, 0, length * 0.5f) + centre;
+  const OstVector_cl bottom = rotation * OstVector_cl(0, 0, -length * 0.5f) + centre;
+  OstVector_cl u;
+  if (!NormalizeInto(top - centre, u)) u = OstVector_cl();
+  const OstVector_cl axis = top - bottom;
+  // Cap planes with outward normals (-u at the bottom, u at the top).
+  const OstVector_cl capNormal[2] = {u * -1.0f, u};
+  const OstVector_cl ends[2] = {bottom, top};
+  const auto capDistance = [&](int e, const OstVector_cl& p) {
+    return capNormal[e].Dot(p - ends[e]);
+  };
+  QueryVolume volume;
+  volume.box.centre = centre;
+  for (int k = 0; k < 3; ++k) volume.box.axes[k] = rotation.GetColumn(k);
+  volume.box.half[0] = volume.box.half[1] = r;
+  volume.box.half[2] = length * 0.5f;
+  const OstVector_cl reach(r, r, length * 0.5f);
+  bool braked = false;
+  int count = 0;
+  for (int i = 0; i < infoCount; ++i) {
+    PHCollisionInfo* info = infos[i];
+    if (!info || !info->mesh) continue;
+    PHTriMesh& mesh = *info->mesh;
+    const int* list = nullptr;
+    int triangles = 0;
+    if (mesh.IsCallbackMesh()) {
+      const float region[6] = {boundsMin.x, boundsMin.y, boundsMin.z,
+                               boundsMax.x, boundsMax.y, boundsMax.z};
+      mesh.QueryBox(region, list, triangles, 1, centre - reach, centre + reach, rotation);
+    } else {
+      triangles = GatherTriangles(*info, volume, list);
+    }
+    if (triangles == 0) {
+      if (IsInsideMesh(*info, centre)) MarkTouched(*info);
+      continue;
+    }
+    if (!AllowsContactResponse(info->partnerCollisionObject, info->partnerPhysicsObject)) {
+      MarkTouched(*info);
+      continue;
+    }
+    const int before = count;
+    for (int k = 0; k < triangles; ++k) {
+      const int triangle = list[k];
+      const int k0 = count;
+      Surface surface;
+      if (!PrepareTriangle(*info, triangle, surface)) continue;
+      OstVector_cl v[3];
+      PHPlane plane;
+      if (!GetWorldTriangle(*info, triangle, v, plane)) continue;
+      const OstVector_cl& n = plane.normal;
+      if (!(n.Dot(centre) + plane.d > 0.0f)) continue;
+      const auto write = [&](const OstVector_cl& point, const OstVector_cl& normal, float depth) {
+        return WriteContact(contacts, count, v, plane, surface, i, triangle, point, normal, depth);
+      };
+      const auto hits = [&](const OstVector_cl& p0, const OstVector_cl& p1, OstVector_cl& x) {
+        return IntersectSegmentTriangle(p0, p1, v[0], v[1], v[2], n, x) != 0;
+      };
+      bool axisContact = false;
+      // The end discs, bottom first.
+      for (int e = 0; e < 2; ++e) {
+        const OstVector_cl& end = ends[e];
+        PHPlane cap{capNormal[e], capNormal[e].Dot(end)};
+        PHPlane face{n, -plane.d};
+        OstVector_cl linePoint, lineDir, x;
+        if (!IntersectPlanes(cap, face, linePoint, lineDir)) {
+          if (!VectorsWithin(capNormal[e] * -1.0f, n, kPHPointTolerance)) continue;
+          const float t = n.Dot(v[0] - end);
+          if (hits(end, end + n * (t + 0.01f), x) && t > 0.0f && t < length * 0.5f) write(x, n, t);
+          continue;
+        }
+        const OstVector_cl offset = PerpendicularFromLine(end, linePoint, lineDir);
+        if (!(offset.Dot(offset) < r2)) {
+          const float t = n.Dot(v[0] - end);
+          if (t > 0.0f && t < length * 0.5f && hits(bottom, top, x)) {
+            write(x, n, t);
+            axisContact = true;
+          }
+          continue;
+        }
+        OstVector_cl w;
+        if (!NormalizeInto(u.Cross(lineDir), w)) continue;
+        const OstVector_cl h1 = end + w * r, h2 = end - w * r;
+        const float t1 = n.Dot(v[0] - h1), t2 = n.Dot(v[0] - h2);
+        OstVector_cl rim;
+        float t = 0.0f;
+        if (t1 > t2 && t1 > 0.0f && t1 < r) {
+          rim = h1;
+          t = t1;
+        } else if (t2 > 0.0f && t2 < r) {
+          rim = h2;
+          t = t2;
+        } else {
+          continue;
+        }
+        if (!hits(rim, rim + n * (t + 0.01f), x)) continue;
+        const OstVector_cl beyond = e == 1 ? rim + axis : rim - axis;
+        if (n.Dot(beyond) + plane.d > 0.0f) continue;
+        const OstVector_cl towards = e == 0 ? u : u * -1.0f;
+        if (!hits(rim, end + towards * r, x)) continue;
+        write(x, n, t);
+        if (braked) continue;
+        braked = true;
+        const float tilt = 1.0f - std::fabs(n.Dot(u));
+        if (!(tilt < 0.1f) || !m_braking || !m_currentBody) continue;
+        float spread = tilt;
+        if (tilt < 0.001f) {
+          spread = r > 0.0f ? length / (2.0f * r) * 0.001f : 0.0f;
+          if (m_braking->GetLinearSpeed(m_currentBody) < 100.0f &&
+              m_braking->GetAngularSpeed(m_currentBody) < 20.0f)
+            m_braking->FreezeObject(m_currentBody);
+        }
+        // A flat disc (or a cylinder of no length) brakes at the cap.
+        float factor = 50.0f;
+        if (spread > 0.0f && length > 0.0f)
+          factor = std::min(50.0f, (2.0f * r / length) * (0.2f / spread) * 0.02f);
+        m_braking->ApplyRollingFriction(m_currentBody, factor);
+      }
+      // The triangle's edges against the caps and the side.
+      for (int edge = 0; edge < 3; ++edge) {
+        const OstVector_cl& p1 = v[edge];
+        const OstVector_cl& p2 = v[(edge + 1) % 3];
+        bool shared = false;
+        for (int c = 0; c < k0 && !shared; ++c) {
+          bool has1 = false, has2 = false;
+          for (const OstVector_cl& corner : contacts[c].triangle) {
+            has1 |= VectorsWithin(p1, corner, kPHPointTolerance);
+            has2 |= VectorsWithin(p2, corner, kPHPointTolerance);
+          }
+          shared = has1 && has2;
+        }
+        if (shared) continue;
+        OstVector_cl q, z;
+        if (!(ClosestPointsOfLines(p1, p2, bottom, top, q, z) < r2)) continue;
+        bool wrote[2] = {false, false};
+        const OstVector_cl* vertices[2] = {&p1, &p2};
+        for (int j = 0; j < 2; ++j) {
+          const OstVector_cl& vertex = *vertices[j];
+          const float dTop = capDistance(1, vertex), dBottom = capDistance(0, vertex);
+          if (!(dTop < 0.0f && dBottom < 0.0f)) continue;
+          const OstVector_cl x = PerpendicularFromLine(vertex, centre, u);
+          if (!(x.Dot(x) < r2)) continue;
+          const float side = r - Span(x);
+          const float toTop = -dTop, toBottom = -dBottom;
+          float depth;
+          OstVector_cl normal;
+          if (side < toTop && side < toBottom && NormalizeInto(x * -1.0f, normal)) {
+            depth = side;
+          } else if (toBottom <= toTop) {
+            depth = toBottom;
+            normal = capNormal[0] * -1.0f;
+          } else {
+            depth = toTop;
+            normal = capNormal[1] * -1.0f;
+          }
+          wrote[j] = write(vertex - normal * depth, normal, depth);
+        }
+        if (wrote[0] && wrote[1]) continue;
+        bool insideDisc = false;
+        for (int e = 1; e >= 0; --e) {
+          if (e == 1 && axisContact) continue;
+          const OstVector_cl& end = ends[e];
+          PHPlane cap = PlaneFromPointNormal(end, capNormal[e]);
+          OstVector_cl x;
+          if (!IntersectSegmentPlane(p1, p2, cap, x)) continue;
+          const float fromCentre = Span(end - x);
+          if (!(fromCentre < r)) continue;
+          insideDisc = true;
+          const OstVector_cl* inner = nullptr;
+          if (capDistance(e, p1) < 0.0f && !wrote[0])
+            inner = &p1;
+          else if (capDistance(e, p2) < 0.0f && !wrote[1])
+            inner = &p2;
+          if (!inner) continue;
+          OstVector_cl along = p2 - p1;
+          along = along - u * along.Dot(u);
+          OstVector_cl dir;
+          if (Span(along) < 1e-6f || !NormalizeInto(along, dir)) dir = OstVector_cl();
+          const OstVector_cl foot = x + dir * (end - x).Dot(dir);
+          const OstVector_cl gap = end - foot;
+          const float h = std::sqrt(std::max(0.0f, r2 - gap.Dot(gap)));
+          const OstVector_cl hA = foot - dir * h, hB = foot + dir * h;
+          const OstVector_cl hit = Span(hA - *inner) < Span(hB - *inner) ? hA : hB;
+          OstVector_cl rho;
+          if (!NormalizeInto(end - x, rho)) continue;
+          OstVector_cl y;
+          const float rest = r - fromCentre;
+          OstVector_cl normal;
+          if (IntersectLinePlane(p1, p2, PlaneFromPointNormal(hit, rho), y) &&
+              rest > Span(y - hit) && NormalizeInto(y - hit, normal)) {
+            if (Span(y - hit) > 0.0f) write(y, normal, Span(y - hit));
+          } else if (rest > 0.0f) {
+            write(x - rho * rest, rho, rest);
+          }
+        }
+        if (insideDisc) continue;
+        OstVector_cl normal;
+        if (!OnEdge(q, p1, p2)) continue;
+        const float zTop = capDistance(1, z), zBottom = capDistance(0, z);
+        if (!((zTop < 0.0f && zBottom < 0.0f) || (zTop > 0.0f && zBottom > 0.0f))) continue;
+        if (!NormalizeInto(z - q, normal)) continue;
+        const float side = r - Span(z - q);
+        const float hb = -capDistance(0, q), ht = -capDistance(1, q);
+        if (side < hb && side < ht)
+          write(z - normal * r, normal, side);
+        else if (hb < ht)
+          write(q - u * hb, u, hb);
+        else
+          write(q + u * ht, u * -1.0f, ht);
+      }
+    }
+    if (count > before) MarkTouched(*info);
+  }
+  outCount = count;
 }
 
 void PHCollisionManager::CollideCapsule(PHCollisionInfo* const* infos, int infoCount,

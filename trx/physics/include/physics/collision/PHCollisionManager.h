@@ -55,6 +55,19 @@ struct PHTraceTriangle {
   PHPlane plane;
 };
 
+// What the cylinder routine does to the body whose disc lies nearly flat on
+// a surface: brake its rotation, and freeze a slow object. The world gives
+// it; without one nothing is braked.
+class PHBodyBraking {
+ public:
+  virtual ~PHBodyBraking() = default;
+  virtual void ApplyRollingFriction(PHRigidBody* body, float factor) = 0;
+  virtual float GetLinearSpeed(const PHRigidBody* body) const = 0;
+  virtual float GetAngularSpeed(const PHRigidBody* body) const = 0;
+  // Freezes the body's physics object, its bodies left as they are.
+  virtual void FreezeObject(PHRigidBody* body) = 0;
+};
+
 class PHCollisionManager {
  public:
   static constexpr int kCapacity = 256;
@@ -157,6 +170,16 @@ class PHCollisionManager {
                   float width, float height, float length, const OstMatrix3x3_cl& rotation,
                   const OstVector_cl* worldCorners, PHContact* contacts, int& outCount,
                   const OstVector_cl& boundsMin, const OstVector_cl& boundsMax);
+  // The contacts of a cylinder (axis along the rotation's z, radius,
+  // length) with the infos' meshes: its end discs, then the triangles'
+  // vertices and edges against its caps and side. A disc lying nearly flat
+  // brakes the current body through the braking (not owned; null: none).
+  void CollideCylinder(PHCollisionInfo* const* infos, int infoCount, const OstVector_cl& centre,
+                       const OstMatrix3x3_cl& rotation, float radius, float length,
+                       PHContact* contacts, int& outCount, const OstVector_cl& boundsMin,
+                       const OstVector_cl& boundsMax);
+  void SetBodyBraking(PHBodyBraking* braking) { m_braking = braking; }
+
   // Triangles the box routine had no room for in its list of 512.
   int GetDroppedTriangles() const { return m_droppedTriangles; }
 
@@ -243,6 +266,7 @@ class PHCollisionManager {
   int m_rayHits = 0;
   int m_droppedContacts = 0;
   int m_droppedTriangles = 0;
+  PHBodyBraking* m_braking = nullptr;
   // The box routine's triangles of one call (room for 512).
   struct BoxTriangle {
     PHPlane plane;
