@@ -2,6 +2,8 @@
 
 #include "physics/PHGeom.h"
 #include "physics/PHObject.h"
+#include "physics/PHPhysicsObject.h"
+#include "physics/PHRigidBody.h"
 #include "physics/PHVars.h"
 #include "physics/mesh/PHMeshTree.h"
 #include "physics/mesh/PHTriMesh.h"
@@ -227,6 +229,195 @@ bool PHCollisionManager::RayCastMesh(const OstVector_cl& from, const OstVector_c
   outDistance = gap.Dot(gap);
   if (mesh->HasAttributes()) outAttribute = mesh->GetTriangleAttribute(best);
   return true;
+}
+
+bool PHCollisionManager::TraceCallbackMesh(const OstVector_cl& from, const OstVector_cl& to,
+                                           PHTriMesh* mesh, const float region[6],
+                                           PHTraceTriangle& outTriangle, OstVector_cl& outHit,
+                                           float& outDistance) {
+  if (!mesh) return false;
+  const int* list = nullptr;
+  int count = 0;
+  mesh->QueryBox(region, list, count, 0, OstVector_cl(), OstVector_cl(), OstMatrix3x3_cl());
+  bool found = false;
+  for (int k = 0; k < count; ++k) {
+    OstVector_cl corners[3];
+    if (!mesh->GetTriangle(list[k], corners)) continue;
+    const PHPlane plane = TrianglePlane(corners[0], corners[1], corners[2]);
+    OstVector_cl hit;
+    if (IntersectSegmentTriangle(from, to, corners[0], corners[1], corners[2], plane.normal, hit) ==
+        0)
+      continue;
+    const OstVector_cl gap = hit - from;
+    const float distance = gap.Dot(gap);
+    if (found && !(distance < outDistance)) continue;
+    found = true;
+    outDistance = distance;
+    outHit = hit;
+    for (int c = 0; c < 3; ++c) outTriangle.corners[c] = corners[c];
+    outTriangle.plane = plane;
+  }
+  return found;
+}
+
+bool PHCollisionManager::SegmentBox(const OstVector_cl& from, const OstVector_cl& to,
+                                    const OstVector_cl& boxMin, const OstVector_cl& boxMax,
+                                    const OstVector_cl& offset, const OstVector_cl& position,
+                                    const OstMatrix3x3_cl& rotation, PHTriMesh* mesh,
+                                    const PHMeshPlacement* placement, bool requireMesh,
+                                    PHTraceTriangle& outTriangle, OstVector_cl& outBoxHit,
+                                    OstVector_cl& outMeshHit, float& outBoxDistance,
+                                    float& outMeshDistance, int& outAttribute) {
+  outAttribute = -1;
+  const float lo[3] = {boxMin.x, boxMin.y, boxMin.z}, hi[3] = {boxMax.x, boxMax.y, boxMax.z};
+  const OstMatrix3x3_cl back = rotation.GetTransposed();
+  const OstVector_cl origin = position + offset;
+  const OstVector_cl p = back * (from - origin), q = back * (to - origin);
+  const auto inBox = [&](const OstVector_cl& x) {
+    const float c[3] = {x.x, x.y, x.z};
+    for (int k = 0; k < 3; ++k)
+      if (!(c[k] >= lo[k] - kPHPointTolerance && c[k] <= hi[k] + kPHPointTolerance)) return false;
+    return true;
+  };
+  if (inBox(p)) {
+    outBoxDistance = 0.0f;
+    outBoxHit = from;
+  } else {
+    // The six slab planes: faces -x, +x, -y, +y, -z, +z of the box.
+    bool found = false;
+    for (int face = 0; face < 6; ++face) {
+      const int axis = face / 2;
+      const float sign = face % 2 ? 1.0f : -1.0f;
+      PHPlane slab;
+      slab.normal =
+          OstVector_cl(axis == 0 ? sign : 0.0f, axis == 1 ? sign : 0.0f, axis == 2 ? sign : 0.0f);
+      slab.d = face % 2 ? -hi[axis] : lo[axis];
+      OstVector_cl x;
+      if (!IntersectSegmentPlane(p, q, slab, x) || !inBox(x)) continue;
+      const OstVector_cl gap = x - p;
+      const float distance = gap.Dot(gap);
+      if (found && !(distance < outBoxDistance)) continue;
+      found = true;
+      outBoxDistance = distance;
+      outBoxHit = rotation * x + origin;
+    }
+    if (!found) {
+      outBoxDistance = outMeshDistance = kMissDistance;
+      return false;
+    }
+  }
+  if (!mesh) return true;
+  const bool meshHit = RayCastMesh(from, to, mesh, placement, outTriangle, outMeshHit,
+                                   outMeshDistance, outAttribute);
+  if (requireMesh && !meshHit) {
+    outBoxDistance = outMeshDistance = kMissDistance;
+    return false;
+  }
+  return true;
+}
+
+bool PHCollisionManager::SegmentSphere(const OstVector_cl& from, const OstVector_cl& to,
+                                       float radius, const OstVector_cl& centre, PHTriMesh* mesh,
+                                       const PHMeshPlacement* placement, bool requireMesh,
+                                       PHTraceTriangle& outTriangle, OstVector_cl& outHit,
+                                       OstVector_cl& outMeshHit, float& outDistance,
+                                       float& outMeshDistance, int& outAttribute) {
+  outAttribute = -1;
+  int count = 0;
+  OstVector_cl points[2];
+  IntersectSegmentSphere(centre, radius, from, to, count, points);
+  if (count == 0) {
+    outDistance = outMeshDistance = kMissDistance;
+    return false;
+  }
+  const auto squared = [&from](const OstVector_cl& x) { return (x - from).Dot(x - from); };
+  int nearest = 0;
+  if (count == 2 && !(squared(points[0]) < squared(points[1]))) nearest = 1;
+  outHit = points[nearest];
+  outDistance = squared(outHit);
+  if (!mesh) return true;
+  const bool meshHit = RayCastMesh(from, to, mesh, placement, outTriangle, outMeshHit,
+                                   outMeshDistance, outAttribute);
+  if (requireMesh && !meshHit) {
+    outDistance = outMeshDistance = kMissDistance;
+    return false;
+  }
+  return true;
+}
+
+bool PHCollisionManager::SegmentPhysicsObject(const OstVector_cl& from, const OstVector_cl& to,
+                                              const PHPhysicsObject& object, bool requireMesh,
+                                              OstVector_cl& outHit, float& outDistance,
+                                              PHGeom*& outGeom, int& outMeshHitFlag,
+                                              int& outAttribute, bool interpolated) {
+  outAttribute = -1;
+  outMeshHitFlag = 0;
+  outDistance = kMissDistance;
+  int hits = 0;
+  for (int b = 0; b < object.GetBodyCount(); ++b) {
+    const PHRigidBody* body = object.GetBody(b);
+    if (!body) continue;
+    for (int g = 0; g < body->GetGeomCount(); ++g) {
+      PHGeom* geom = body->GetGeom(g);
+      if (!geom) continue;
+      OstVector_cl position;
+      OstMatrix3x3_cl rotation;
+      if (interpolated) {
+        const OstMatrix3x3_cl bodyRotation = body->GetInterpolatedRotation();
+        rotation = bodyRotation * geom->GetLocalRotation();
+        position = bodyRotation * geom->GetLocalPosition() + body->GetInterpolatedPosition();
+      } else {
+        position = body->GetGeomPosition(g);
+        rotation = body->GetGeomRotation(g);
+      }
+      OstVector_cl half;
+      switch (geom->GetClass()) {
+        case PHGeom::kBox: {
+          float w = 0.0f, h = 0.0f, l = 0.0f;
+          static_cast<const PHGeomBox*>(geom)->GetSize(w, h, l);
+          half = OstVector_cl(w * 0.5f, h * 0.5f, l * 0.5f);
+          break;
+        }
+        case PHGeom::kCylinder: {
+          float r = 0.0f, l = 0.0f;
+          static_cast<const PHGeomCylinder*>(geom)->GetSize(r, l);
+          half = OstVector_cl(r, r, l * 0.5f);
+          break;
+        }
+        case PHGeom::kCapsule: {
+          float r = 0.0f, l = 0.0f;
+          static_cast<const PHGeomCapsule*>(geom)->GetSize(r, l);
+          half = OstVector_cl(r, r, r + l * 0.5f);
+          break;
+        }
+        case PHGeom::kSphere:
+          break;
+        default:
+          continue;
+      }
+      PHTraceTriangle triangle;
+      OstVector_cl hit, meshHit;
+      float distance = 0.0f, meshDistance = 0.0f;
+      int attribute = -1;
+      bool hitIt = false;
+      if (geom->GetClass() == PHGeom::kSphere)
+        hitIt = SegmentSphere(from, to, static_cast<const PHGeomSphere*>(geom)->GetRadius(),
+                              position, nullptr, nullptr, false, triangle, hit, meshHit, distance,
+                              meshDistance, attribute);
+      else
+        hitIt =
+            SegmentBox(from, to, half * -1.0f, half, OstVector_cl(), position, rotation, nullptr,
+                       nullptr, false, triangle, hit, meshHit, distance, meshDistance, attribute);
+      if (!hitIt) continue;
+      ++hits;
+      if (distance < outDistance) {
+        outDistance = distance;
+        outHit = hit;
+        outGeom = geom;
+      }
+    }
+  }
+  return hits > 0 && !requireMesh;
 }
 
 int PHCollisionManager::GatherTriangles(PHCollisionInfo& info, const QueryVolume& volume,

@@ -15,6 +15,7 @@
 
 class PHGeom;
 class PHObject;
+class PHPhysicsObject;
 class PHRigidBody;
 class PHTriMesh;
 
@@ -131,6 +132,42 @@ class PHCollisionManager {
   bool RayCastMesh(const OstVector_cl& from, const OstVector_cl& to, PHTriMesh* mesh,
                    const PHMeshPlacement* placement, PHTraceTriangle& outTriangle,
                    OstVector_cl& outHit, float& outDistance, int& outAttribute);
+
+  // Distances below are squared distances from the segment's start; 1e38
+  // stands for a miss.
+  static constexpr float kMissDistance = 1e38f;
+  // The nearest triangle of a callback mesh the segment crosses, asked for
+  // the region (six floats).
+  bool TraceCallbackMesh(const OstVector_cl& from, const OstVector_cl& to, PHTriMesh* mesh,
+                         const float region[6], PHTraceTriangle& outTriangle, OstVector_cl& outHit,
+                         float& outDistance);
+  // The segment against a box (boxMin..boxMax in the box's frame, placed at
+  // position + offset with rotation; a start inside hits at distance 0,
+  // faces count within 0.001), then, with a mesh, against the mesh (placed
+  // by placement); with requireMesh a box hit without a mesh hit is a miss.
+  bool SegmentBox(const OstVector_cl& from, const OstVector_cl& to, const OstVector_cl& boxMin,
+                  const OstVector_cl& boxMax, const OstVector_cl& offset,
+                  const OstVector_cl& position, const OstMatrix3x3_cl& rotation, PHTriMesh* mesh,
+                  const PHMeshPlacement* placement, bool requireMesh, PHTraceTriangle& outTriangle,
+                  OstVector_cl& outBoxHit, OstVector_cl& outMeshHit, float& outBoxDistance,
+                  float& outMeshDistance, int& outAttribute);
+  // The segment against a sphere (the nearer crossing; leaving it from
+  // inside hits at the exit), then the mesh as SegmentBox.
+  bool SegmentSphere(const OstVector_cl& from, const OstVector_cl& to, float radius,
+                     const OstVector_cl& centre, PHTriMesh* mesh, const PHMeshPlacement* placement,
+                     bool requireMesh, PHTraceTriangle& outTriangle, OstVector_cl& outHit,
+                     OstVector_cl& outMeshHit, float& outDistance, float& outMeshDistance,
+                     int& outAttribute);
+  // The segment against the geometries of a physics object (boxes,
+  // spheres, and the boxes of cylinders and capsules), placed as the
+  // simulation has them or, with interpolated, as drawn. The nearest hit
+  // gives outHit, outDistance and outGeom. The objects carry no mesh of
+  // their own, so outMeshHitFlag stays 0 and requireMesh makes every hit a
+  // miss.
+  bool SegmentPhysicsObject(const OstVector_cl& from, const OstVector_cl& to,
+                            const PHPhysicsObject& object, bool requireMesh, OstVector_cl& outHit,
+                            float& outDistance, PHGeom*& outGeom, int& outMeshHitFlag,
+                            int& outAttribute, bool interpolated);
 
   // Whether the box (boxMin..boxMax turned by rotation about its centre)
   // touches a solid or step triangle of the infos' meshes; callback meshes
