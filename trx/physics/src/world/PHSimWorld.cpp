@@ -36,6 +36,43 @@ void PHSimWorld::SetTerrainSource(PHTerrainSource* source, int triangleCount) {
   if (m_terrainMesh) PHBindTerrainSource(*m_terrainMesh, m_terrainSource, m_terrainTriangles);
 }
 
+int PHSimWorld::IndexOfDeepestContact(const PHContact* contacts, int count) {
+  int best = -1;
+  for (int i = 0; i < count; ++i)
+    if (best < 0 || contacts[i].depth > contacts[best].depth) best = i;
+  return best;
+}
+
+PHTriMesh* PHSimWorld::CreateTriMesh(const char* name, int triangleCount, bool storeAttributes,
+                                     const PHPhysicsObject* object) {
+  m_meshes.emplace_back(new PHTriMesh());
+  PHTriMesh* mesh = m_meshes.back().get();
+  mesh->Init(triangleCount, name, storeAttributes, object);
+  mesh->AddUse();
+  return mesh;
+}
+
+void PHSimWorld::ReleaseTriMesh(PHTriMesh* mesh) {
+  if (!mesh) return;
+  mesh->RemoveUse();
+  if (mesh->GetUseCount() > 0 || mesh->IsExternal()) return;
+  // A mesh the world did not make is left alone.
+  for (auto it = m_meshes.begin(); it != m_meshes.end(); ++it)
+    if (it->get() == mesh) {
+      mesh->Destroy();
+      m_meshes.erase(it);
+      return;
+    }
+}
+
+PHTriMesh* PHSimWorld::CreateEmptyTriMesh() {
+  m_meshes.emplace_back(new PHTriMesh());
+  PHTriMesh* mesh = m_meshes.back().get();
+  mesh->Init(0, "", false, nullptr);
+  mesh->SetExternal(true);
+  return mesh;
+}
+
 void PHSimWorld::CreateTerrainMesh() {
   if (!m_terrainMesh) {
     m_terrainMesh.reset(new PHTriMesh());

@@ -363,3 +363,35 @@ TEST(PHMeshTree, TheFaceFilterDropsTriangles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PHSimWorldMeshes, MeshesLiveAsLongAsTheyAreUsed) {
+  PHSimWorld world;
+  PHTriMesh* mesh = world.CreateTriMesh("crate", 2, true, nullptr);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->GetUseCount(), 1);
+  EXPECT_EQ(mesh->GetExpectedTriangleCount(), 2);
+  EXPECT_TRUE(mesh->HasAttributes());
+  mesh->AddUse();
+  world.ReleaseTriMesh(mesh);
+  EXPECT_EQ(mesh->GetUseCount(), 1);  // still held
+  world.ReleaseTriMesh(mesh);         // the last use: the world deletes it
+  PHTriMesh* external = world.CreateEmptyTriMesh();
+  EXPECT_TRUE(external->IsExternal());
+  EXPECT_EQ(external->GetTriangleCount(), 0);
+  EXPECT_TRUE(external->GetName().IsEmpty());
+  world.ReleaseTriMesh(external);  // kept: its creator keeps it
+  EXPECT_TRUE(external->IsExternal());
+}
+
+TEST(PHSimWorldMeshes, TheDeepestContactIsTheFirstOfEqualDepths) {
+  PHContact contacts[4];
+  const float depths[4] = {0.1f, 0.4f, 0.4f, 0.2f};
+  for (int i = 0; i < 4; ++i) contacts[i].depth = depths[i];
+  EXPECT_EQ(PHSimWorld::IndexOfDeepestContact(contacts, 4), 1);
+  EXPECT_EQ(PHSimWorld::IndexOfDeepestContact(contacts, 1), 0);
+  EXPECT_EQ(PHSimWorld::IndexOfDeepestContact(contacts, 0), -1);
+}
+
+}  // namespace

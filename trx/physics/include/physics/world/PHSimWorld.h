@@ -209,6 +209,18 @@ class PHSimWorld : public PHWorld {
   // A plane (normal . p = d) in the top space, for tests and tools; the
   // world destroys it with its space.
   dxGeom* CreatePlane(const OstVector_cl& normal, float d);
+  // The index of the deepest record (the first of equal depths); -1 for
+  // none.
+  static int IndexOfDeepestContact(const PHContact* contacts, int count);
+  // A new mesh with the name and PHTriMesh::Init's arguments, one use
+  // counted. Released meshes are deleted at their last use; what is left
+  // goes with the world.
+  PHTriMesh* CreateTriMesh(const char* name, int triangleCount, bool storeAttributes,
+                           const PHPhysicsObject* object);
+  void ReleaseTriMesh(PHTriMesh* mesh);
+  // An empty, unnamed mesh its creator fills and keeps (external): the
+  // world does not delete it when a map is cleared, only with itself.
+  PHTriMesh* CreateEmptyTriMesh();
   // The terrain's callback mesh over the terrain source (no triangles
   // while there is none): made for a map, dropped with it; null between.
   void CreateTerrainMesh();
@@ -264,6 +276,7 @@ class PHSimWorld : public PHWorld {
   std::unique_ptr<PHCollisionManager> m_collisionManager;
   std::unique_ptr<PHTriMesh> m_terrainMesh;
   PHTerrainSource* m_terrainSource = nullptr;
+  std::vector<std::unique_ptr<PHTriMesh>> m_meshes;
   int m_terrainTriangles = 0;
   int m_feedbackCount = 0;
   bool m_feedbackEnabled = false;
