@@ -65,6 +65,26 @@ void PHSimWorld::ReleaseTriMesh(PHTriMesh* mesh) {
     }
 }
 
+void PHSimWorld::SetObjectTriMesh(PHObject* object, PHTriMesh* mesh) {
+  if (!object || object->GetTriMesh() == mesh) return;
+  PHTriMesh* old = object->GetTriMesh();
+  object->SetTriMesh(mesh);
+  if (mesh) mesh->AddUse();
+  ReleaseTriMesh(old);
+}
+
+PHTriMesh* PHSimWorld::FindTriMeshByName(const char* name) const {
+  for (const PHCollisionObject* object : m_collisionObjects) {
+    PHTriMesh* mesh = object->GetTriMesh();
+    if (mesh && BLStrICmp(mesh->GetName(), name) == 0) return mesh;
+  }
+  for (const PHPhysicsObject* object : m_objects) {
+    PHTriMesh* mesh = object->GetTriMesh();
+    if (mesh && BLStrICmp(mesh->GetName(), name) == 0) return mesh;
+  }
+  return nullptr;
+}
+
 PHTriMesh* PHSimWorld::CreateEmptyTriMesh() {
   m_meshes.emplace_back(new PHTriMesh());
   PHTriMesh* mesh = m_meshes.back().get();
@@ -229,6 +249,7 @@ void PHSimWorld::RemoveCollisionObject(PHCollisionObject* object) {
                         m_deletionQueue.end());
   for (PHPhysicsObject* other : m_objects) other->RemoveContactsWith(object);
   for (PHCollisionObject* other : m_collisionObjects) other->RemoveContactsWith(object);
+  SetObjectTriMesh(object, nullptr);
   delete object;
 }
 

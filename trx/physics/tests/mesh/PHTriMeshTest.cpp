@@ -10,6 +10,7 @@
 
 #include "baselib/core/BLError.h"
 #include "baselib_test/LogCapture.h"
+#include "physics/PHCollisionObject.h"
 #include "physics/PHGeom.h"
 #include "physics/PHPhysicsObject.h"
 #include "physics/PHRigidBody.h"
@@ -383,6 +384,32 @@ TEST(PHSimWorldMeshes, MeshesLiveAsLongAsTheyAreUsed) {
   EXPECT_TRUE(external->GetName().IsEmpty());
   world.ReleaseTriMesh(external);  // kept: its creator keeps it
   EXPECT_TRUE(external->IsExternal());
+}
+
+TEST(PHSimWorldMeshes, MeshesAreFoundByNameWithoutLetterCaseCollisionObjectsFirst) {
+  PHSimWorld world;
+  PHPhysicsObject* body = world.CreatePhysicsObject();
+  world.AddPhysicsObject(body);
+  PHCollisionObject* wall = world.CreateCollisionObject();
+  world.AddCollisionObject(wall);
+  PHTriMesh* bodyMesh = world.CreateTriMesh("Wall", 0, false, nullptr);
+  PHTriMesh* wallMesh = world.CreateTriMesh("wall", 0, false, nullptr);
+  world.SetObjectTriMesh(body, bodyMesh);
+  EXPECT_EQ(world.FindTriMeshByName("WALL"), bodyMesh);
+  world.SetObjectTriMesh(wall, wallMesh);
+  EXPECT_EQ(wallMesh->GetUseCount(), 2);
+  EXPECT_EQ(world.FindTriMeshByName("WALL"), wallMesh);  // collision objects come first
+  EXPECT_EQ(world.FindTriMeshByName("door"), nullptr);
+  // A new mesh releases the old one: it goes at its last use.
+  world.ReleaseTriMesh(wallMesh);
+  world.SetObjectTriMesh(wall, nullptr);
+  EXPECT_EQ(wall->GetTriMesh(), nullptr);
+  EXPECT_EQ(world.FindTriMeshByName("wall"), bodyMesh);
+  // An object the world destroys gives its use back.
+  world.DestroyPhysicsObject(body);
+  EXPECT_EQ(bodyMesh->GetUseCount(), 1);  // the creator's use
+  EXPECT_EQ(world.FindTriMeshByName("wall"), nullptr);
+  world.ReleaseTriMesh(bodyMesh);
 }
 
 TEST(PHSimWorldMeshes, TheDeepestContactIsTheFirstOfEqualDepths) {

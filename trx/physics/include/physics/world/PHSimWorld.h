@@ -218,6 +218,12 @@ class PHSimWorld : public PHWorld {
   PHTriMesh* CreateTriMesh(const char* name, int triangleCount, bool storeAttributes,
                            const PHPhysicsObject* object);
   void ReleaseTriMesh(PHTriMesh* mesh);
+  // Gives the object the mesh and counts one use of it; a mesh the object
+  // had before is released.
+  void SetObjectTriMesh(PHObject* object, PHTriMesh* mesh);
+  // The mesh of the first collision object, then of the first physics
+  // object, whose mesh has the name (letter case aside); null for none.
+  PHTriMesh* FindTriMeshByName(const char* name) const;
   // An empty, unnamed mesh its creator fills and keeps (external): the
   // world does not delete it when a map is cleared, only with itself.
   PHTriMesh* CreateEmptyTriMesh();
