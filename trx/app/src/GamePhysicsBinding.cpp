@@ -4,11 +4,14 @@
 
 #include "Game/game/GameServices.h"
 #include "gfx/entities/GamePhysics.h"
+#include "gfx/world/VSurfaceManager.h"
+#include "gfx/world/VWorld.h"
 #include "objects/core/EObjectPhysicsServices.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "physics/PHGeom.h"
 #include "physics/PHPhysicsObject.h"
 #include "physics/PHRigidBody.h"
+#include "physics/collision/PHCollisionManager.h"
 #include "physics/control/PHControl.h"
 #include "physics/world/PHSimWorld.h"
 #include "world/mapactors/EMapActorServices.h"
@@ -57,6 +60,8 @@ class ScenePhysics final : public EScenePhysicsServices {
     s_callback = callback;
     GetPhysicsControl()->SetStepHandler(callback ? &ScenePhysics::OnStep : nullptr, nullptr);
   }
+  void CreateTerrainObject() override { World()->CreateTerrainMesh(); }
+  void DeleteTerrainObject() override { World()->DropTerrainMesh(); }
 
  private:
   static void OnStep(void*) {
@@ -65,6 +70,29 @@ class ScenePhysics final : public EScenePhysicsServices {
   static StepCallback s_callback;
 };
 EScenePhysicsServices::StepCallback ScenePhysics::s_callback = nullptr;
+
+// The world layer's surface table by primitive, for the mesh triangles'
+// material ids; 0 for everything while the world has no surfaces.
+class WorldSurfaces final : public PHSurfaceSource {
+ public:
+  float GetSurfaceFriction(int material) const override {
+    return Surfaces() ? VWorld::GetInstance()->GetSurfaceFriction(material) : 0.0f;
+  }
+  float GetSurfaceBounce(int material) const override {
+    return Surfaces() ? VWorld::GetInstance()->GetSurfaceBounce(material) : 0.0f;
+  }
+  float GetSurfaceBounceVelocity(int material) const override {
+    return Surfaces() ? VWorld::GetInstance()->GetSurfaceBounceVelocity(material) : 0.0f;
+  }
+  int GetSurfaceClass(int material) const override {
+    const VSurfaceManager* surfaces = Surfaces();
+    const VSurfaceData* data = surfaces ? surfaces->GetSurfaceByPrimitive(material) : nullptr;
+    return data ? data->collisionMode : 0;
+  }
+
+ private:
+  static const VSurfaceManager* Surfaces() { return VWorld::GetInstance()->GetSurfaceManager(); }
+};
 
 class TracePhysics final : public EPhysicsTraceServices {};
 
@@ -255,6 +283,7 @@ class ControlPhysics final : public GamePhysicsServices {
 GamePhysicsServices::ContactCallback ControlPhysics::s_callback;
 
 ScenePhysics g_scenePhysics;
+WorldSurfaces g_worldSurfaces;
 TracePhysics g_tracePhysics;
 ObjectPhysics g_objectPhysics;
 ControlPhysics g_controlPhysics;
@@ -271,6 +300,7 @@ void GamePhysicsBinding::Init() {
   PHControl* control = GetPhysicsControl();
   control->SetEntityContactSender(SendGameContact);
   PHWorld::SetCurrent(control->GetWorld());
+  control->GetWorld()->SetSurfaceSource(&g_worldSurfaces);
   SetGamePhysics(this);
   EScenePhysicsServices::Set(&g_scenePhysics);
   EPhysicsTraceServices::Set(&g_tracePhysics);

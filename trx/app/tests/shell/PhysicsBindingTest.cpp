@@ -7,7 +7,9 @@
 #include "physics/PHGeom.h"
 #include "physics/PHPhysicsObject.h"
 #include "physics/PHRigidBody.h"
+#include "physics/collision/PHCollisionManager.h"
 #include "physics/control/PHControl.h"
+#include "physics/mesh/PHTriMesh.h"
 #include "physics/world/PHSimWorld.h"
 #include "world/scene/ESceneUpdateServices.h"
 
@@ -106,6 +108,28 @@ TEST(PhysicsBinding, ADroppedBoxRestsThroughTheObjectSeam) {
   }
   EXPECT_TRUE(physics->IsResting(object));
   EXPECT_LT(steps, 200);
+  binding.Shutdown();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PhysicsBinding, TheSceneMakesAndDropsTheTerrainMeshAndTheWorldAsksTheSurfaceTable) {
+  GamePhysicsBinding binding;
+  binding.Init();
+  PHSimWorld* world = GetPhysicsControl()->GetWorld();
+  EXPECT_EQ(world->GetTerrainMesh(), nullptr);
+  EScenePhysicsServices::Get()->CreateTerrainObject();
+  ASSERT_NE(world->GetTerrainMesh(), nullptr);
+  EXPECT_TRUE(world->GetTerrainMesh()->IsCallbackMesh());
+  EScenePhysicsServices::Get()->DeleteTerrainObject();
+  EXPECT_EQ(world->GetTerrainMesh(), nullptr);
+  // The world layer's table: a primitive without a surface answers 0.
+  const PHSurfaceSource* surfaces = world->GetCollisionManager().GetSurfaceSource();
+  ASSERT_NE(surfaces, nullptr);
+  EXPECT_FLOAT_EQ(surfaces->GetSurfaceFriction(3), 0.0f);
+  EXPECT_EQ(surfaces->GetSurfaceClass(3), 0);
   binding.Shutdown();
 }
 

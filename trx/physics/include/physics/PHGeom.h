@@ -105,6 +105,15 @@ class PHGeom {
   // How far the geometry stands on a step (0: none).
   float GetStepFraction() const { return m_stepFraction; }
   void SetStepFraction(float fraction) { m_stepFraction = fraction; }
+  // The attribute of the last solid mesh triangle tested against the
+  // geometry (-1: none), and the plane (normal, d) of the last step
+  // triangle met; written by the collision manager.
+  int GetSurfaceAttribute() const { return m_surfaceAttribute; }
+  void SetSurfaceAttribute(int attribute) { m_surfaceAttribute = attribute; }
+  const float* GetStepPlane() const { return m_stepPlane; }
+  void SetStepPlane(const float plane[4]) {
+    for (int i = 0; i < 4; ++i) m_stepPlane[i] = plane[i];
+  }
 
  protected:
   // Mass 1, friction a tenth of ph_defaultfriction, bounce 0.2, bounce
@@ -137,6 +146,8 @@ class PHGeom {
   dxJoint* m_contactJoint = nullptr;
   float m_previousDepth = -1.0f;
   float m_stepFraction = 0.0f;
+  int m_surfaceAttribute = -1;
+  float m_stepPlane[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // Width along x, height along y, length along z.

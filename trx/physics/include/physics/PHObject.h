@@ -10,6 +10,7 @@
 
 class EActor;
 class OstObject3D_cl;
+class PHTriMesh;
 class PHWorld;
 struct dxSpace;
 
@@ -77,6 +78,10 @@ class PHObject {
 
   // The object's name id: 0 for none, else the 1-based number the world gave
   // the name (SetNameId).
+  // The object's triangle mesh (not owned; the world counts its uses).
+  PHTriMesh* GetTriMesh() const { return m_triMesh; }
+  void SetTriMesh(PHTriMesh* mesh) { m_triMesh = mesh; }
+
   int GetNameId() const { return m_nameId; }
   void SetNameId(int id) { m_nameId = id; }
 
@@ -145,6 +150,7 @@ class PHObject {
   PHWorld* m_world = nullptr;
   dxSpace* m_space = nullptr;
   int m_nameId = 0;
+  PHTriMesh* m_triMesh = nullptr;
   PHContactListener* m_listener = nullptr;
   std::vector<PHContactCallbackEntry> m_callbacks;
   std::vector<PHContactEntry> m_contacts;

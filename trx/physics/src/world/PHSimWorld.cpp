@@ -7,12 +7,16 @@
 #include "physics/PHJoint.h"
 #include "physics/PHPhysicsObject.h"
 #include "physics/PHRigidBody.h"
+#include "physics/collision/PHCollisionManager.h"
+#include "physics/mesh/PHTerrainMesh.h"
+#include "physics/mesh/PHTriMesh.h"
 #include "world/PHSimWorldParts.h"
 
 #include <algorithm>
 #include <cmath>
 
-PHSimWorld::PHSimWorld() : m_buffers(new PHSimWorldBuffers()) {
+PHSimWorld::PHSimWorld()
+    : m_buffers(new PHSimWorldBuffers()), m_collisionManager(new PHCollisionManager()) {
   PHAcquireOde();
   SetStepSize(0.03f);
   CreateSimulation();
@@ -24,6 +28,85 @@ PHSimWorld::~PHSimWorld() {
   m_joints.clear();
   DestroySimulation();
   PHReleaseOde();
+}
+
+void PHSimWorld::SetTerrainSource(PHTerrainSource* source, int triangleCount) {
+  m_terrainSource = source;
+  m_terrainTriangles = source ? triangleCount : 0;
+  if (m_terrainMesh) PHBindTerrainSource(*m_terrainMesh, m_terrainSource, m_terrainTriangles);
+}
+
+int PHSimWorld::IndexOfDeepestContact(const PHContact* contacts, int count) {
+  int best = -1;
+  for (int i = 0; i < count; ++i)
+    if (best < 0 || contacts[i].depth > contacts[best].depth) best = i;
+  return best;
+}
+
+PHTriMesh* PHSimWorld::CreateTriMesh(const char* name, int triangleCount, bool storeAttributes,
+                                     const PHPhysicsObject* object) {
+  m_meshes.emplace_back(new PHTriMesh());
+  PHTriMesh* mesh = m_meshes.back().get();
+  mesh->Init(triangleCount, name, storeAttributes, object);
+  mesh->AddUse();
+  return mesh;
+}
+
+void PHSimWorld::ReleaseTriMesh(PHTriMesh* mesh) {
+  if (!mesh) return;
+  mesh->RemoveUse();
+  if (mesh->GetUseCount() > 0 || mesh->IsExternal()) return;
+  // A mesh the world did not make is left alone.
+  for (auto it = m_meshes.begin(); it != m_meshes.end(); ++it)
+    if (it->get() == mesh) {
+      mesh->Destroy();
+      m_meshes.erase(it);
+      return;
+    }
+}
+
+void PHSimWorld::SetObjectTriMesh(PHObject* object, PHTriMesh* mesh) {
+  if (!object || object->GetTriMesh() == mesh) return;
+  PHTriMesh* old = object->GetTriMesh();
+  object->SetTriMesh(mesh);
+  if (mesh) mesh->AddUse();
+  ReleaseTriMesh(old);
+}
+
+PHTriMesh* PHSimWorld::FindTriMeshByName(const char* name) const {
+  for (const PHCollisionObject* object : m_collisionObjects) {
+    PHTriMesh* mesh = object->GetTriMesh();
+    if (mesh && BLStrICmp(mesh->GetName(), name) == 0) return mesh;
+  }
+  for (const PHPhysicsObject* object : m_objects) {
+    PHTriMesh* mesh = object->GetTriMesh();
+    if (mesh && BLStrICmp(mesh->GetName(), name) == 0) return mesh;
+  }
+  return nullptr;
+}
+
+PHTriMesh* PHSimWorld::CreateEmptyTriMesh() {
+  m_meshes.emplace_back(new PHTriMesh());
+  PHTriMesh* mesh = m_meshes.back().get();
+  mesh->Init(0, "", false, nullptr);
+  mesh->SetExternal(true);
+  return mesh;
+}
+
+void PHSimWorld::CreateTerrainMesh() {
+  if (!m_terrainMesh) {
+    m_terrainMesh.reset(new PHTriMesh());
+    m_terrainMesh->Init(0, "terrain", false, nullptr);
+  }
+  PHBindTerrainSource(*m_terrainMesh, m_terrainSource, m_terrainTriangles);
+}
+
+void PHSimWorld::DropTerrainMesh() {
+  m_terrainMesh.reset();
+}
+
+void PHSimWorld::SetSurfaceSource(const PHSurfaceSource* source) {
+  m_collisionManager->SetSurfaceSource(source);
 }
 
 void PHSimWorld::CreateSimulation() {
@@ -166,6 +249,7 @@ void PHSimWorld::RemoveCollisionObject(PHCollisionObject* object) {
                         m_deletionQueue.end());
   for (PHPhysicsObject* other : m_objects) other->RemoveContactsWith(object);
   for (PHCollisionObject* other : m_collisionObjects) other->RemoveContactsWith(object);
+  SetObjectTriMesh(object, nullptr);
   delete object;
 }
 

@@ -206,6 +206,7 @@ void PHSimWorld::DestroyPhysicsObject(PHPhysicsObject* object) {
     PHRigidBody* body = object->GetBody(i);
     while (body->GetJointCount() > 0) DropJoint(body->GetJoint(0));
   }
+  SetObjectTriMesh(object, nullptr);
   delete object;
 }
 

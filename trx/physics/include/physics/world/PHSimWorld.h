@@ -23,6 +23,9 @@ class PHGeom;
 class PHJointFixed;
 class PHObject;
 class PHSimWorldBuffers;
+class PHCollisionManager;
+class PHSurfaceSource;
+class PHTriMesh;
 struct dxBody;
 struct dxGeom;
 struct dxJointGroup;
@@ -50,6 +53,9 @@ class PHSimWorld : public PHWorld {
   PHSimWorld& operator=(const PHSimWorld&) = delete;
 
   // --- PHWorld ---
+  // The scene's terrain (not owned; null takes it away). The terrain mesh,
+  // while it exists, reads its triangles from it.
+  void SetTerrainSource(PHTerrainSource* source, int triangleCount) override;
   PHRigidBody* CreateRigidBody() override;
   PHGeomBox* CreateGeomBox() override;
   PHGeomSphere* CreateGeomSphere() override;
@@ -203,6 +209,33 @@ class PHSimWorld : public PHWorld {
   // A plane (normal . p = d) in the top space, for tests and tools; the
   // world destroys it with its space.
   dxGeom* CreatePlane(const OstVector_cl& normal, float d);
+  // The index of the deepest record (the first of equal depths); -1 for
+  // none.
+  static int IndexOfDeepestContact(const PHContact* contacts, int count);
+  // A new mesh with the name and PHTriMesh::Init's arguments, one use
+  // counted. Released meshes are deleted at their last use; what is left
+  // goes with the world.
+  PHTriMesh* CreateTriMesh(const char* name, int triangleCount, bool storeAttributes,
+                           const PHPhysicsObject* object);
+  void ReleaseTriMesh(PHTriMesh* mesh);
+  // Gives the object the mesh and counts one use of it; a mesh the object
+  // had before is released.
+  void SetObjectTriMesh(PHObject* object, PHTriMesh* mesh);
+  // The mesh of the first collision object, then of the first physics
+  // object, whose mesh has the name (letter case aside); null for none.
+  PHTriMesh* FindTriMeshByName(const char* name) const;
+  // An empty, unnamed mesh its creator fills and keeps (external): the
+  // world does not delete it when a map is cleared, only with itself.
+  PHTriMesh* CreateEmptyTriMesh();
+  // The terrain's callback mesh over the terrain source (no triangles
+  // while there is none): made for a map, dropped with it; null between.
+  void CreateTerrainMesh();
+  void DropTerrainMesh();
+  PHTriMesh* GetTerrainMesh() const { return m_terrainMesh.get(); }
+  // The world's own collision of geometries against triangle meshes.
+  PHCollisionManager& GetCollisionManager() { return *m_collisionManager; }
+  // The surface table of the program (not owned; null: every material 0).
+  void SetSurfaceSource(const PHSurfaceSource* source);
   // The ODE world (for tests and the benchmark's reference).
   dxWorld* GetSimulationWorld() const { return m_world; }
   dxSpace* GetSimulationSpace() const { return m_space; }
@@ -246,6 +279,11 @@ class PHSimWorld : public PHWorld {
   dxJointGroup* m_contactGroup = nullptr;
   dxJointGroup* m_jointGroup = nullptr;
   std::unique_ptr<PHSimWorldBuffers> m_buffers;
+  std::unique_ptr<PHCollisionManager> m_collisionManager;
+  std::unique_ptr<PHTriMesh> m_terrainMesh;
+  PHTerrainSource* m_terrainSource = nullptr;
+  std::vector<std::unique_ptr<PHTriMesh>> m_meshes;
+  int m_terrainTriangles = 0;
   int m_feedbackCount = 0;
   bool m_feedbackEnabled = false;
 
