@@ -2,6 +2,10 @@
 // of what is left, alignment, and the point test.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "Gui/element/UIPlacement.h"
 #include "gui_test/GuiFixture.h"
 
@@ -228,6 +232,39 @@ TEST_F(Placement, TheWideOpenRectangleAndTranslationKeepTheRectangleInPlace) {
   p.TransformPoint(x, y);
   EXPECT_FLOAT_EQ(x, 15);
   EXPECT_FLOAT_EQ(y, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The pictures tools/make_ui_images writes into the build tree's base data.
+TEST_F(Placement, EveryPictureOfTheUIToolLoadsThroughTheBitmapManager) {
+  const char* const names[] = {"white4x4.dds",
+                               "cursor/cursor_default01.dds",
+                               "cursor/cursor_ready01.dds",
+                               "cursor/context_missing01.dds",
+                               "button_normal.dds",
+                               "button_highlighted.dds",
+                               "button_pressed.dds",
+                               "button_disabled.dds",
+                               "panel.dds",
+                               "slider_knob.dds",
+                               "slider_track.dds",
+                               "toggle.dds"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(TARVEX_BUILD_UI_DIR "/Game/") + name, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    image_test::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string file = std::string("UI/Game/") + name;
+    pictures->files[file] = bytes;
+    Bitmap* b = BitmapManager::GetInstance()->GetBitmap(file.c_str(), Bitmap::kKindPlain, 2);
+    ASSERT_NE(b, nullptr);
+    EXPECT_GT(b->GetWidth(), 0);
+    EXPECT_GT(b->GetHeight(), 0);
+  }
+  EXPECT_TRUE(TakeLines().empty());
 }
 
 }  // namespace
