@@ -6,8 +6,8 @@
 
 namespace {
 
-UIElementServices g_defaultServices;
-UIElementServices* g_services = nullptr;
+UIElementServices g_defaultElementServices;
+UIElementServices* g_elementServices = nullptr;
 
 }  // namespace
 
@@ -31,10 +31,22 @@ void UIElementServices::ShowElement(UIElement* /*element*/) {}
 
 void UIElementServices::RemoveElement(UIElement* /*element*/) {}
 
+bool UIElementServices::SendEvent(const UIEvent& /*event*/) {
+  return false;
+}
+
+bool UIElementServices::IsRestricted() {
+  return false;
+}
+
+double UIElementServices::GetTime() {
+  return 0.0;
+}
+
 UIElementServices* UIElementServices::Get() {
-  return g_services != nullptr ? g_services : &g_defaultServices;
+  return g_elementServices != nullptr ? g_elementServices : &g_defaultElementServices;
 }
 
 void UIElementServices::Set(UIElementServices* services) {
-  g_services = services;
+  g_elementServices = services;
 }

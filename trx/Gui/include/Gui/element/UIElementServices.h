@@ -6,6 +6,7 @@
 
 class UIBase;
 class UIElement;
+class UIEvent;
 
 class UIElementServices {
  public:
@@ -20,6 +21,14 @@ class UIElementServices {
   // Shows element at the top level; takes it from there.
   virtual void ShowElement(UIElement* element);
   virtual void RemoveElement(UIElement* element);
+  // Delivers event to the tree from its root until a handler accepts it;
+  // whether one did. False here.
+  virtual bool SendEvent(const UIEvent& event);
+  // Whether the UI takes input only from blinking or allowed buttons (a
+  // tutorial step). False here.
+  virtual bool IsRestricted();
+  // The UI timer's time in seconds. 0 here.
+  virtual double GetTime();
 
   // The installed services, or the default ones.
   static UIElementServices* Get();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "Gui/element/UIContainer.h"
 #include "Gui/element/UIElementServices.h"
 #include "Gui/element/UIStyleSheet.h"
+#include "Gui/services/UIAudioServices.h"
 #include "baselib/console/BLBaseVars.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/system/ClassRegistry.h"
@@ -93,11 +95,30 @@ class RecordingServices : public UIElementServices {
   }
   void ShowElement(UIElement* element) override { shown.push_back(element); }
   void RemoveElement(UIElement* element) override { removed.push_back(element); }
+  bool SendEvent(const UIEvent& event) override {
+    events.push_back(event.GetType());
+    senders.push_back(event.GetSender());
+    if (onEvent) onEvent(event);
+    return false;
+  }
+  bool IsRestricted() override { return restricted; }
+  double GetTime() override { return time; }
 
   std::vector<std::string> created;
   int destroyed = 0;
   std::vector<UIElement*> shown;
   std::vector<UIElement*> removed;
+  std::vector<int> events;
+  std::vector<UIElement*> senders;
+  std::function<void(const UIEvent&)> onEvent;
+  bool restricted = false;
+  double time = 0;
+};
+
+class RecordingAudio : public UIAudioServices {
+ public:
+  void PlaySample(const char* file) override { played.emplace_back(file); }
+  std::vector<std::string> played;
 };
 
 class GuiTest : public ostra_test::EngineTest {
@@ -111,11 +132,13 @@ class GuiTest : public ostra_test::EngineTest {
     BLRegisterClass<TestElement>("UITestElement");
     BLRegisterClass<TestContainer>("UITestContainer");
     UIElementServices::Set(&services);
+    UIAudioServices::Set(&audio);
     previousAccess = XmlSetFileAccess(&XmlFileSystemAccess());
     console.lines.clear();
   }
   void TearDown() override {
     UIElementServices::Set(nullptr);
+    UIAudioServices::Set(nullptr);
     XmlSetFileAccess(previousAccess);
     TextManager::DestroyInstance();
     BitmapManager::DestroyInstance();
@@ -161,6 +184,7 @@ class GuiTest : public ostra_test::EngineTest {
   gfx_test::BaseDataFolder folder;
   image_test::ScopedMemoryManager pictures;
   RecordingServices services;
+  RecordingAudio audio;
   baselib_test::ConsoleVarScope xres{r_xres, 1024};
   baselib_test::ConsoleVarScope yres{r_yres, 768};
 };
