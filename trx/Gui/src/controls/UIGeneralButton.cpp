@@ -1,5 +1,7 @@
 #include "Gui/controls/UIGeneralButton.h"
 
+#include "Gui/controls/UISlider.h"
+
 #include <cmath>
 
 #include "Gui/element/UIElementServices.h"
@@ -132,7 +134,7 @@ bool UIGeneralButton::ParseWithId(const XmlElement* element) {
   if (!UISelectable::ParseWithId(element)) return false;
   for (int state = 0; state < kNumStates; ++state) {
     const ButtonLook& look = m_looks[state];
-    if (!look.textKey.Length() == 0 && look.font.IsEmpty()) {
+    if (look.textKey.Length() > 0 && look.font.IsEmpty()) {
       BLGetConsole()->PrintLog("!Text without font in state '%s' of %s '%s'\n", StateName(state),
                                GetClassName(), GetId());
       break;
@@ -194,7 +196,7 @@ int UIGeneralButton::DrawTextOf(const ButtonLook& look, UIPlacement& placement, 
 }
 
 int UIGeneralButton::DrawLookText(const ButtonLook& look, UIPlacement& placement, int order) const {
-  bool own = !look.text.Length() == 0 && !look.font.IsEmpty();
+  bool own = look.text.Length() > 0 && !look.font.IsEmpty();
   return DrawTextOf(own ? look : m_looks[kNormal], placement, order);
 }
 
@@ -361,7 +363,8 @@ void UIToggleButton::SetValue(bool value) {
   m_value = value;
 }
 
-void UIRegisterButtonTypes() {
+void UIRegisterControlTypes() {
   BLRegisterClass<UIButton>("UIButton");
   BLRegisterClass<UIToggleButton>("UIToggleButton");
+  BLRegisterClass<UISlider>("UISlider");
 }

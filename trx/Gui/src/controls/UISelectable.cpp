@@ -196,3 +196,8 @@ void UISelectable::Unpress() {
 bool UISelectable::Send(int type, float value) {
   return UIElementServices::Get()->SendEvent(UIEvent(type, this, value));
 }
+
+void UISelectable::AddMask(int state, std::unique_ptr<ActivationMask> mask) {
+  if (state >= 0 && state < kNumStates && mask != nullptr)
+    m_masks[state].masks.push_back(std::move(mask));
+}

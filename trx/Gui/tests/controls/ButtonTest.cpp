@@ -19,7 +19,7 @@ class Buttons : public gui_test::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    UIRegisterButtonTypes();
+    UIRegisterControlTypes();
     for (const char* name : {"n.dds", "h.dds", "p.dds", "d.dds", "b.dds", "off.dds", "on.dds"})
       pictures->files[std::string("UI/") + name] = gfx_test::Dds24(4, 4, 255);
     // The left half of the first byte (red) at 128 or more.

@@ -141,5 +141,5 @@ class UIToggleButton : public UIGeneralButton {
   ButtonLook m_toggleLooks[2];
 };
 
-// Registers UIButton and UIToggleButton with the class registry.
-void UIRegisterButtonTypes();
+// Registers UIButton, UIToggleButton and UISlider with the class registry.
+void UIRegisterControlTypes();

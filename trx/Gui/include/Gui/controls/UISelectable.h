@@ -81,6 +81,8 @@ class UISelectable : public UIElement {
   static int StateFromName(const char16_t* name);
 
  protected:
+  // Adds a mask to a state's own list (a slider's background pieces).
+  void AddMask(int state, std::unique_ptr<ActivationMask> mask);
   // Sends an event from this element through the element services.
   bool Send(int type, float value = 0.0f);
   void ChangeState(int state);
