@@ -5,8 +5,11 @@
 // updated, drawn, picked and cleared.
 //
 // XML files come from memory through the XML file access; pictures (pick
-// masks) from an in-memory stream manager that holds one 8 x 8 mask, so no
-// host file is ever read. Nothing may crash, leak or recurse without bound.
+// masks, button and slider images) from an in-memory stream manager that
+// holds one 8 x 8 picture, "mask.tga", so no host file is ever read. Nothing may crash, leak or
+// recurse without bound.
+#include "Gui/controls/UIGeneralButton.h"
+#include "Gui/controls/UISlider.h"
 #include "Gui/element/UIContainer.h"
 #include "Gui/element/UIElementServices.h"
 #include "Gui/element/UIStyleSheet.h"
@@ -15,6 +18,8 @@
 #include "baselib/system/ClassRegistry.h"
 #include "baselib/xml/XmlDocument.h"
 #include "baselib/xml/XmlFileAccess.h"
+#include "gfx/draw/Bitmap.h"
+#include "gfx/text/TextManager.h"
 #include "ostbase71/streams/IVFileStream.h"
 #include "ostbase71_test/ImageTestStreams.h"
 
@@ -88,6 +93,7 @@ void SetUp() {
   }();
   (void)pictures;
   UIRegisterBaseElementTypes();
+  UIRegisterControlTypes();
   BLRegisterClass<FuzzItem>("UIItem");
   BLRegisterClass<FuzzPanel>("UIPanel");
 }
@@ -103,6 +109,21 @@ void Exercise(const XmlElement* root) {
   UIElement* hit = nullptr;
   panel.HitTest(512, 384, top, &hit);
   panel.PickHover(100, 100, top, false, &hit);
+  // The controls' mouse handling, on every selectable of the tree.
+  std::vector<UIElement*> stack(panel.GetChildren().begin(), panel.GetChildren().end());
+  for (size_t i = 0; i < stack.size() && i < 256; ++i) {
+    if (auto* container = dynamic_cast<UIContainer*>(stack[i]))
+      stack.insert(stack.end(), container->GetChildren().begin(), container->GetChildren().end());
+    if (UISelectable* selectable = stack[i]->AsSelectable()) {
+      selectable->OnLeftDown(10, 10);
+      selectable->OnDrag(200, 30);
+      selectable->OnLeftUp(200, 30);
+      selectable->OnRightDown(5, 5);
+      selectable->Disable();
+      selectable->Enable();
+    }
+  }
+  panel.Draw(top, -30000);
   panel.FindById("a");
   float x = 0, y = 0, w = 0, h = 0;
   panel.GetChildBounds(x, y, w, h);
@@ -125,5 +146,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Exercise(document.FirstChildElement());
     g_xml->input.clear();
   }
+  // The engine's screen masks of bitmaps and texts go with each input, so
+  // none outlives the engine's own tables at exit.
+  TextManager::DestroyInstance();
+  BitmapManager::DestroyInstance();
   return 0;
 }
