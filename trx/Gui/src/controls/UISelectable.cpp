@@ -1,6 +1,5 @@
 #include "Gui/controls/UISelectable.h"
 
-#include <cstdlib>
 #include <new>
 
 #include "Gui/element/UIElementServices.h"
@@ -25,7 +24,7 @@ bool UISelectable::ProcessAttribute(NodePath& path, const char16_t* name, const 
   auto is = [name](const char16_t* attribute) { return BLWcsICmp(name, attribute) == 0; };
   if (path.GetDepth() == 0) {
     if (is(u"selectionpriority")) {
-      m_priority = std::atoi(BLWString(value).ToNarrow().GetText());
+      m_priority = ParseInt(value);
       return true;
     }
     if (is(u"hotspot")) {

@@ -1,7 +1,5 @@
 #include "Gui/element/UIBase.h"
 
-#include <cstdlib>
-
 #include "Gui/element/UIDefine.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/text/BLWString.h"
@@ -248,8 +246,13 @@ bool UIBase::ParseBool(const char16_t* value) {
 }
 
 float UIBase::ParseFloat(const char16_t* value) {
-  BLString text = Narrow(value);
-  return static_cast<float>(std::strtod(text.GetText(), nullptr));
+  // The XML model's reading: C-locale decimal point whatever the process's
+  // locale, as the data files write numbers.
+  return static_cast<float>(XmlAttribute(u"", value != nullptr ? value : u"").DoubleValue());
+}
+
+int UIBase::ParseInt(const char16_t* value) {
+  return XmlAttribute(u"", value != nullptr ? value : u"").IntValue();
 }
 
 int UIBase::ParseAlign(const char16_t* value) {

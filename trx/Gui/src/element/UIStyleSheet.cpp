@@ -55,8 +55,7 @@ bool UIStyleSheet::ParseWithId(const XmlElement* element) {
 
 bool UIStyleSheet::ProcessAttribute(NodePath& path, const char16_t* name, const char16_t* value) {
   if (path.GetDepth() == 0 && BLWcsICmp(name, u"version") == 0) {
-    BLString text = BLWString(value).ToNarrow();
-    m_version = std::atoi(text.GetText());
+    m_version = ParseInt(value);
     if (m_version != kVersion) {
       BLGetConsole()->PrintLog("?UIStyleSheet(%s): Wrong version '%S', expected %d\n", m_fileName,
                                value, kVersion);

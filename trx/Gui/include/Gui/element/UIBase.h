@@ -97,6 +97,8 @@ class UIBase : public UIEventReceiver, public RegisteredObject {
   // The C library's reading of a number (leading blanks, the longest
   // number prefix); text that is no number gives 0.
   static float ParseFloat(const char16_t* value);
+  // The leading decimal number, else 0.
+  static int ParseInt(const char16_t* value);
   // "min"/"left"/"top" 0, "center"/"middle" 1, "max"/"right"/"bottom" 2,
   // "fit" 3; other text 1.
   static int ParseAlign(const char16_t* value);
