@@ -14,8 +14,9 @@ UIContainer::~UIContainer() {
 }
 
 bool UIContainer::HandleEvent(const UIEvent& event) {
-  for (UIElement* child : m_children)
-    if (child->HandleEvent(event)) return true;
+  // By index: a handler may take children out (a dialog closing itself).
+  for (size_t i = 0; i < m_children.size(); ++i)
+    if (m_children[i]->HandleEvent(event)) return true;
   return false;
 }
 
@@ -80,7 +81,7 @@ const char* UIContainer::GetClassName() const {
 }
 
 void UIContainer::Update() {
-  for (UIElement* child : m_children) child->Update();
+  for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->Update();
   if (m_pendingFront != nullptr) {
     MoveChildToFront(m_pendingFront);
     m_pendingFront = nullptr;

@@ -34,6 +34,9 @@ bool UIInputServices::HasSystemKeyboard() {
 bool UIInputServices::HasKeyboardEvents() {
   return false;
 }
+bool UIInputServices::IsCharacterNext() {
+  return false;
+}
 char16_t UIInputServices::PopCharacter() {
   return 0;
 }

@@ -79,6 +79,7 @@ class UIGeneralButton : public UISelectable {
   void SetBlinking(bool on) { m_blinking = on; }
   bool IsBlinking() const { return m_blinking; }
   void AllowWhenRestricted() { m_allowedWhenRestricted = true; }
+  bool IsAllowedWhenRestricted() const { return m_allowedWhenRestricted; }
   // The same image for the four states, each keeping its look's image size.
   void SetImage(const char* file);
   // The new bitmap gets the element's size as its image size.

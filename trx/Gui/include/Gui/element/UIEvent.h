@@ -10,19 +10,22 @@ class UIElement;
 
 class UIEvent {
  public:
-  UIEvent(int type, UIElement* sender, float value = 0.0f)
-      : m_type(type), m_sender(sender), m_value(value) {}
+  UIEvent(int type, UIElement* sender, float value = 0.0f, int action = 0)
+      : m_type(type), m_sender(sender), m_value(value), m_action(action) {}
   virtual ~UIEvent() = default;
 
   virtual int GetType() const { return m_type; }
   UIElement* GetSender() const { return m_sender; }
   // The event's number: an action's value, a slider's position.
   float GetValue() const { return m_value; }
+  // The action an action event carries (types 0 and 10 from the manager).
+  int GetAction() const { return m_action; }
 
  private:
   int m_type;
   UIElement* m_sender;
   float m_value;
+  int m_action;
 };
 
 // What receives events sent down the tree.

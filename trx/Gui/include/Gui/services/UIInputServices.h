@@ -29,6 +29,8 @@ class UIInputServices {
   // when pressed, the virtual-key code below; 0 when none).
   virtual bool HasSystemKeyboard();
   virtual bool HasKeyboardEvents();
+  // Whether the ring's next entry is a character (else a key event).
+  virtual bool IsCharacterNext();
   virtual char16_t PopCharacter();
   virtual uint32_t PopInputEvent();
   // 0 game, 1 text capture, 2 UI.

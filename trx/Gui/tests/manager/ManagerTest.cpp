@@ -1,0 +1,260 @@
+// The UI manager: the mouse's focus, drag and hover, restricted clicks,
+// keyboard navigation and actions, keyboard capture, and elements destroyed
+// while the manager delivers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Gui/controls/UIGeneralButton.h"
+#include "Gui/controls/UISlider.h"
+#include "Gui/manager/UICursor.h"
+#include "Gui/manager/UIManager.h"
+#include "Gui/services/UIInputServices.h"
+#include "gui_test/GuiFixture.h"
+
+namespace {
+
+class ScriptedMouse : public UIInputServices {
+ public:
+  bool HasSystemMouse() override { return true; }
+  bool IsMouseButtonPressed(int button) override { return button == 0 && left; }
+  bool HasSystemKeyboard() override { return true; }
+  bool HasKeyboardEvents() override { return !ring.empty(); }
+  bool IsCharacterNext() override { return !ring.empty() && ring.front() < 0x10000u; }
+  char16_t PopCharacter() override {
+    if (ring.empty() || ring.front() >= 0x10000u) return 0;
+    char16_t c = static_cast<char16_t>(ring.front());
+    ring.erase(ring.begin());
+    return c;
+  }
+  uint32_t PopInputEvent() override {
+    if (ring.empty()) return 0;
+    uint32_t e = ring.front() >= 0x10000u ? ring.front() - 0x10000u : 0;
+    ring.erase(ring.begin());
+    return e;
+  }
+  void SetInputMode(int m) override { mode = m; }
+  bool IsForeground() override { return foreground; }
+
+  bool left = false;
+  bool foreground = true;
+  int mode = 0;
+  // Characters below 0x10000; key events as 0x10000 + the event.
+  std::vector<uint32_t> ring;
+};
+
+class PointCursor : public UICursor {
+ public:
+  bool DoShow() override { return true; }
+  bool DoHide() override { return true; }
+  void GetPosition(int& px, int& py) override { px = x, py = y; }
+  int x = 0, y = 0;
+};
+
+// Records the events that reach it and, when asked, destroys itself on the
+// press of one of its children.
+class Dialog : public UIContainer {
+ public:
+  const char* GetClassName() const override { return "UITestDialog"; }
+  bool HandleEvent(const UIEvent& event) override {
+    events.push_back(event.GetType());
+    actions.push_back(event.GetAction());
+    if (closeOnPress && event.GetType() == 0) {
+      UIManager::GetInstance()->DestroyElement(this);
+      return true;
+    }
+    return UIContainer::HandleEvent(event);
+  }
+  bool closeOnPress = false;
+  std::vector<int> events;
+  std::vector<int> actions;
+};
+
+// Counts what reaches it from the keyboard.
+class Field : public UIButton {
+ public:
+  void OnCharacter(char16_t c) override { text += static_cast<char>(c); }
+  void OnKeyDown(int code) override { keys.push_back(code); }
+  std::string text;
+  std::vector<int> keys;
+};
+
+class Manager : public gui_test::GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    UIRegisterControlTypes();
+    BLRegisterClass<Dialog>("UITestDialog");
+    UIInputServices::Set(&input);
+    manager = UIManager::GetInstance();
+    auto pointer = std::make_unique<PointCursor>();
+    cursor = pointer.get();
+    manager->SetCursor(std::move(pointer));
+  }
+  void TearDown() override {
+    UIManager::DestroyInstance();
+    UIInputServices::Set(nullptr);
+    GuiTest::TearDown();
+  }
+  // Loads the dialog's layout and shows it.
+  Dialog* Show(const std::string& xml) {
+    auto loaded = LoadLayout(xml);
+    auto* dialog = dynamic_cast<Dialog*>(loaded.get());
+    if (dialog == nullptr) return nullptr;
+    loaded.release();
+    dialog->Show();
+    return dialog;
+  }
+  void MoveTo(int x, int y) {
+    cursor->x = x, cursor->y = y;
+    manager->Update();
+  }
+  std::string Focused() const {
+    return manager->GetFocused() != nullptr ? manager->GetFocused()->GetId().GetText() : "";
+  }
+
+  ScriptedMouse input;
+  UIManager* manager = nullptr;
+  PointCursor* cursor = nullptr;
+};
+
+TEST_F(Manager, TheMouseFocusesWithinTheUISpaceOnly) {
+  ASSERT_NE(Show("<TestDialog id='d'><Button id='b' x='1000' y='700' width='100' height='100'/>"
+                 "</TestDialog>"),
+            nullptr);
+  EXPECT_EQ(manager->GetRoot().GetChildren().size(), 1u);
+  MoveTo(1023, 767);
+  EXPECT_EQ(Focused(), "b");
+  EXPECT_EQ(manager->GetFocused()->GetState(), UISelectable::kHighlighted);
+  MoveTo(1024, 767);
+  EXPECT_EQ(Focused(), "");
+  MoveTo(1010, 768);
+  EXPECT_EQ(Focused(), "");
+}
+
+TEST_F(Manager, HoldingTheButtonKeepsTheFocusAndDrags) {
+  ASSERT_NE(Show("<TestDialog id='d'><Slider id='s' x='100' y='100' width='300' height='20' "
+                 "knobWidth='20'/></TestDialog>"),
+            nullptr);
+  MoveTo(110, 110);
+  input.left = true;
+  manager->Update();
+  EXPECT_EQ(Focused(), "s");
+  EXPECT_EQ(manager->GetFocused()->GetState(), UISelectable::kPressed);
+  MoveTo(250, 300);  // off the slider
+  EXPECT_EQ(Focused(), "s");
+  auto* slider = static_cast<UISlider*>(manager->GetFocused());
+  EXPECT_FLOAT_EQ(slider->GetValue(), 0.5f);
+  input.left = false;
+  manager->Update();
+  MoveTo(251, 300);
+  EXPECT_EQ(Focused(), "");
+}
+
+TEST_F(Manager, ARestrictedClickFocusesOnlyABlinkingButton) {
+  Dialog* d = Show(
+      "<TestDialog id='d'><Button id='plain' width='50' height='50'/>"
+      "<Button id='blink' x='100' width='50' height='50'/></TestDialog>");
+  ASSERT_NE(d, nullptr);
+  static_cast<UIGeneralButton*>(d->FindById("blink"))->SetBlinking(true);
+  manager->SetRestricted(true);
+  MoveTo(10, 10);
+  input.left = true;
+  manager->Update();
+  EXPECT_EQ(Focused(), "");
+  EXPECT_EQ(manager->GetLastClicked(), d->FindById("plain"));
+  input.left = false;
+  MoveTo(110, 10);
+  input.left = true;
+  manager->Update();
+  EXPECT_EQ(Focused(), "blink");
+}
+
+TEST_F(Manager, OutOfTheForegroundTheMouseIsNotRead) {
+  ASSERT_NE(Show("<TestDialog id='d'><Button id='b' width='50' height='50'/></TestDialog>"),
+            nullptr);
+  input.foreground = false;
+  MoveTo(10, 10);
+  EXPECT_EQ(Focused(), "");
+  input.foreground = true;
+  manager->Update();
+  EXPECT_EQ(Focused(), "b");
+}
+
+TEST_F(Manager, NavigationWrapsClickPressesAndOtherActionsGoToTheTree) {
+  Dialog* d = Show(
+      "<TestDialog id='d'><Button id='a' selectionpriority='1'/>"
+      "<Button id='b' selectionpriority='2'/></TestDialog>");
+  ASSERT_NE(d, nullptr);
+  std::vector<std::string> walk;
+  for (int i = 0; i < 3; ++i) {
+    manager->OnAction(UIManager::kActionNextControl, 1);
+    walk.push_back(Focused());
+  }
+  manager->OnAction(UIManager::kActionPrevControl, 1);
+  walk.push_back(Focused());
+  manager->OnAction(UIManager::kActionPrevControl, 1);
+  walk.push_back(Focused());
+  EXPECT_EQ(walk, (std::vector<std::string>{"a", "b", "a", "b", "a"}));
+  d->events.clear();
+  manager->OnAction(UIManager::kActionClickControl, 1);
+  EXPECT_EQ(manager->GetFocused()->GetState(), UISelectable::kPressed);
+  manager->OnAction(UIManager::kActionClickControl, 0);
+  EXPECT_EQ(manager->GetFocused()->GetState(), UISelectable::kHighlighted);
+  EXPECT_EQ(d->events, (std::vector<int>{7, 0, 7}));
+  d->events.clear();
+  d->actions.clear();
+  manager->OnAction(77, 0.5f);
+  EXPECT_EQ(d->events, std::vector<int>{10});
+  EXPECT_EQ(d->actions, std::vector<int>{77});
+}
+
+TEST_F(Manager, ADialogClosedByItsButtonsPressIsDeletedAfterTheDelivery) {
+  Dialog* d = Show(
+      "<TestDialog id='d'><Slider id='s' x='100' y='100' width='300' height='20' "
+      "knobWidth='20'/></TestDialog>");
+  ASSERT_NE(d, nullptr);
+  d->closeOnPress = true;
+  MoveTo(300, 110);
+  input.left = true;
+  manager->Update();  // the press closes the dialog; the slider goes on setting its value
+  EXPECT_TRUE(manager->GetRoot().GetChildren().empty());
+  EXPECT_EQ(manager->GetFocused(), nullptr);
+  EXPECT_EQ(manager->GetLastClicked(), nullptr);
+  manager->Update();
+}
+
+TEST_F(Manager, DestroyingAnElementForgetsEveryReferenceToIt) {
+  Dialog* d = Show("<TestDialog id='d'><Button id='b' width='50' height='50'/></TestDialog>");
+  ASSERT_NE(d, nullptr);
+  MoveTo(10, 10);
+  input.left = true;
+  manager->Update();
+  ASSERT_NE(manager->GetLastClicked(), nullptr);
+  UIBase* b = d->FindById("b");
+  b->AsElement()->GetParent()->RemoveChild(b->AsElement());
+  manager->DestroyElement(b);
+  EXPECT_EQ(manager->GetFocused(), nullptr);
+  EXPECT_EQ(manager->GetLastClicked(), nullptr);
+}
+
+TEST_F(Manager, ACapturedKeyboardGoesToTheCaptureElementWithActionsOff) {
+  Field field;
+  input.ring = {'o', 'l', 'd'};
+  manager->CaptureKeyboard(&field);
+  EXPECT_TRUE(input.ring.empty());
+  EXPECT_EQ(input.mode, 1);
+  input.ring = {'h', 'i', 0x10000u + (0x80000000u | 13), 0x10000u + 13};
+  manager->Update();
+  EXPECT_EQ(field.text, "hi");
+  EXPECT_EQ(field.keys, std::vector<int>{13});
+  Field other;
+  manager->ReleaseKeyboard(&other);  // not the holder
+  EXPECT_EQ(input.mode, 1);
+  manager->ReleaseKeyboard(&field);
+  EXPECT_EQ(input.mode, 2);
+  EXPECT_FALSE(manager->IsKeyboardCaptured());
+}
+
+}  // namespace
