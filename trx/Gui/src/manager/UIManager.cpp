@@ -353,6 +353,7 @@ void UIManager::ReleaseKeyboard(UIElement* element) {
 }
 
 void UIManager::Update() {
+  if (!m_initialised) return;
   ProcessMouse();
   ProcessKeyboard();
   m_root.Update();

@@ -9,7 +9,9 @@
 #include "Gui/controls/UIGeneralButton.h"
 #include "Gui/controls/UISlider.h"
 #include "Gui/manager/UICursor.h"
+#include "Gui/manager/UIContext.h"
 #include "Gui/manager/UIManager.h"
+#include "framework/actions/ActionDispatcher.h"
 #include "Gui/services/UIInputServices.h"
 #include "gui_test/GuiFixture.h"
 
@@ -88,11 +90,16 @@ class Manager : public gui_test::GuiTest {
     BLRegisterClass<Dialog>("UITestDialog");
     UIInputServices::Set(&input);
     manager = UIManager::GetInstance();
+    manager->Init();
     auto pointer = std::make_unique<PointCursor>();
     cursor = pointer.get();
     manager->SetCursor(std::move(pointer));
   }
   void TearDown() override {
+    // Shutdown hides what is shown without deleting it: the tests' dialogs
+    // belong to the root.
+    manager->GetRoot().Clear();
+    manager->Shutdown(nullptr);
     UIManager::DestroyInstance();
     UIInputServices::Set(nullptr);
     GuiTest::TearDown();
@@ -255,6 +262,39 @@ TEST_F(Manager, ACapturedKeyboardGoesToTheCaptureElementWithActionsOff) {
   manager->ReleaseKeyboard(&field);
   EXPECT_EQ(input.mode, 2);
   EXPECT_FALSE(manager->IsKeyboardCaptured());
+}
+
+class GameContext : public ActionContext {
+ public:
+  GameContext() : ActionContext("TestGame", "game") {}
+  void OnAction(int, float) override {}
+};
+
+TEST_F(Manager, TheSystemStartsAndStopsAndShutdownRestoresTheContext) {
+  manager->Shutdown(nullptr);
+  ASSERT_TRUE(UIManager::InitSystem());
+  EXPECT_NE(ClassRegistry::GetInstance()->FindClass("UISlider"), nullptr);
+  ASSERT_NE(UIManager::GetContext(), nullptr);
+  GameContext game;
+  ActionDispatcher::GetInstance()->ActivateContext(&game);
+  manager->Init();
+  EXPECT_TRUE(manager->IsInitialised());
+  EXPECT_EQ(ActionDispatcher::GetInstance()->GetActiveContext(), UIManager::GetContext());
+  ASSERT_NE(manager->GetCursor(), nullptr);  // the software cursor by default
+  EXPECT_EQ(UIManager::FrameCallback(), 0);
+  EXPECT_GE(manager->GetTime(), 0.0);
+  input.mode = 2;
+  Dialog* d = Show("<TestDialog id='d'/>");
+  ASSERT_NE(d, nullptr);
+  manager->Shutdown(nullptr);
+  EXPECT_TRUE(manager->GetRoot().GetChildren().empty());
+  EXPECT_EQ(ActionDispatcher::GetInstance()->GetActiveContext(), &game);
+  EXPECT_EQ(input.mode, 0);
+  EXPECT_EQ(manager->GetCursor(), nullptr);
+  UIManager::ShutdownSystem();
+  EXPECT_EQ(UIManager::GetContext(), nullptr);
+  ActionDispatcher::GetInstance()->DeactivateContext(&game);
+  manager->DestroyElement(d);
 }
 
 }  // namespace

@@ -19,6 +19,9 @@
 #include "Gui/element/UIElementServices.h"
 #include "baselib/system/BLSingleton.h"
 
+class ActionContext;
+class BLTimer;
+class UIContext;
 class UICursor;
 class UISelectable;
 class UISensitiveArea;
@@ -36,6 +39,29 @@ class UIManager : public BLSingleton, public UIElementServices {
   static UIManager* GetInstance();
   static UIManager* Existing();
   static void DestroyInstance();
+
+  // The UI system: registers the element types, makes the UI timer (1000
+  // ticks a second), the UI context, the manager and the HUD (hidden),
+  // registers the three navigation actions and appends the per-frame
+  // callback (timer, Update, HUD) to the update chain. True.
+  static bool InitSystem();
+  // Takes the callback out, stops the HUD, deletes the context and the timer.
+  static void ShutdownSystem();
+  static UIContext* GetContext();
+  // The per-frame callback; 0.
+  static int FrameCallback();
+
+  // Its use: the notifier told event 32 (true), the cursor made by
+  // ui_hardwarecursor, started and shown as needed, the current action
+  // context remembered and the UI context made current.
+  void Init();
+  // Nothing when not initialised. Hides every top-level element, the cursor
+  // goes, the given context (or the remembered one) is made current, input
+  // mode 0, the notifier told event 32 (false).
+  void Shutdown(ActionContext* restore);
+  bool IsInitialised() const { return m_initialised; }
+  // The UI timer's seconds (0 without the timer).
+  double GetTime() override;
 
   UIBase* CreateElement(const char* type, bool quiet) override;
   // Forgets the element as hovered, focused, last page, last clicked and
@@ -121,6 +147,8 @@ class UIManager : public BLSingleton, public UIElementServices {
   bool m_keyboardCaptured = false;
   UIElement* m_captureElement = nullptr;
   UIElement* m_lastClicked = nullptr;
+  bool m_initialised = false;
+  ActionContext* m_previousContext = nullptr;
   bool m_restricted = false;
   bool m_repick = true;
   bool m_mouseOverInterface = false;
