@@ -41,6 +41,7 @@ UIManager::UIManager() {
 
 UIManager::~UIManager() {
   m_root.Clear();
+  if (m_tipBackground != nullptr) m_tipBackground->Release();
   for (UIBase* element : m_doomed) delete element;
   m_doomed.clear();
   m_cursor.reset();
@@ -280,6 +281,7 @@ void UIManager::ProcessMouse() {
       m_focused->OnDrag(x, y);
     UpdateHover(x, y);
   }
+  UpdateTooltip(x, y, GetFrameSeconds());
 }
 
 void UIManager::ProcessKeyboard() {

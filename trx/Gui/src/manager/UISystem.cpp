@@ -90,6 +90,10 @@ int UIManager::FrameCallback() {
   return 0;
 }
 
+float UIManager::GetFrameSeconds() const {
+  return g_uiTimer != nullptr ? g_uiTimer->GetDeltaSeconds() : 0.0f;
+}
+
 double UIManager::GetTime() {
   if (g_uiTimer == nullptr || g_uiTimer->GetResolution() <= 0) return 0.0;
   return static_cast<double>(g_uiTimer->GetTickCount()) / g_uiTimer->GetResolution();

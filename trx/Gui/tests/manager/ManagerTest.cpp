@@ -8,6 +8,7 @@
 
 #include "Gui/controls/UIGeneralButton.h"
 #include "Gui/controls/UISlider.h"
+#include "Gui/element/UIVars.h"
 #include "Gui/manager/UICursor.h"
 #include "Gui/manager/UIContext.h"
 #include "Gui/manager/UIManager.h"
@@ -295,6 +296,39 @@ TEST_F(Manager, TheSystemStartsAndStopsAndShutdownRestoresTheContext) {
   EXPECT_EQ(UIManager::GetContext(), nullptr);
   ActionDispatcher::GetInstance()->DeactivateContext(&game);
   manager->DestroyElement(d);
+}
+
+TEST_F(Manager, TheFocusedTooltipFadesInBesideTheMouseAndOutAfterIt) {
+  pictures->files["UI/tip.dds"] = gfx_test::Dds24(4, 4, 255);
+  ASSERT_NE(Show("<TestDialog id='d'><Button id='b' x='100' y='100' width='100' height='100'/>"
+                 "</TestDialog>"),
+            nullptr);
+  // Without a style the tooltip is off.
+  manager->UpdateTooltip(0, 0, 1.0f);
+  EXPECT_EQ(manager->GetTooltipFade(), 0.0f);
+  manager->SetTooltipStyle("", BLColor{255, 255, 255, 255}, 20, 0, 10, 10, "UI/tip.dds",
+                           BLColor{0, 0, 0, 128}, 5);
+  Bitmap* back = manager->GetTooltipBackground();
+  ASSERT_NE(back, nullptr);
+  EXPECT_FALSE(back->IsVisible());
+  MoveTo(150, 150);
+  ASSERT_EQ(Focused(), "b");
+  auto* button = static_cast<UISelectable*>(manager->GetFocused());
+  button->SetTooltip(u"a tip");
+  // ui_tooltipfadetime is one second.
+  manager->UpdateTooltip(150, 150, 0.25f);
+  EXPECT_FLOAT_EQ(manager->GetTooltipFade(), 0.25f);
+  EXPECT_TRUE(back->IsVisible());
+  EXPECT_FALSE(manager->IsTooltipWrapped());
+  manager->UpdateTooltip(150, 150, 2.0f);
+  EXPECT_FLOAT_EQ(manager->GetTooltipFade(), 1.0f);
+  ui_tooltips.SetString("0");
+  manager->UpdateTooltip(150, 150, 0.5f);
+  EXPECT_FLOAT_EQ(manager->GetTooltipFade(), 0.5f);
+  manager->UpdateTooltip(150, 150, 0.5f);
+  EXPECT_EQ(manager->GetTooltipFade(), 0.0f);
+  EXPECT_FALSE(back->IsVisible());
+  ui_tooltips.SetString("1");
 }
 
 }  // namespace

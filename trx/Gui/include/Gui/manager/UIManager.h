@@ -17,9 +17,12 @@
 
 #include "Gui/element/UIContainer.h"
 #include "Gui/element/UIElementServices.h"
+#include "baselib/math/BLColor.h"
 #include "baselib/system/BLSingleton.h"
+#include "baselib/text/BLWString.h"
 
 class ActionContext;
+class Bitmap;
 class BLTimer;
 class UIContext;
 class UICursor;
@@ -95,6 +98,22 @@ class UIManager : public BLSingleton, public UIElementServices {
   void CaptureKeyboard(UIElement* element);
   void ReleaseKeyboard(UIElement* element);
 
+  // The tooltip's look: font, text colour, text height (UI units), spacing,
+  // offset from the mouse (pixels), background picture tinted with the
+  // colour (its alpha the background's opacity), margin (UI units). The
+  // tooltip fades in from nothing.
+  void SetTooltipStyle(const char* font, const BLColor& textColor, float textHeight, float spacing,
+                       float offsetX, float offsetY, const char* background,
+                       const BLColor& backgroundColor, float margin);
+  float GetTooltipFade() const { return m_tipFade; }
+  Bitmap* GetTooltipBackground() const { return m_tipBackground; }
+  bool IsTooltipWrapped() const { return m_tipWrapped; }
+  // The UI timer's seconds of the last frame.
+  float GetFrameSeconds() const;
+  // The mouse step's last part: the tooltip at the mouse (UI units) fades
+  // toward shown or hidden by the frame's seconds over ui_tooltipfadetime.
+  void UpdateTooltip(float x, float y, float seconds);
+
   // Per frame: the mouse (in the foreground, with a mouse), the keyboard
   // (while captured), the tree's update and draw, the cursor.
   void Update();
@@ -152,6 +171,17 @@ class UIManager : public BLSingleton, public UIElementServices {
   bool m_restricted = false;
   bool m_repick = true;
   bool m_mouseOverInterface = false;
+  BLString m_tipFont;
+  BLColor m_tipColor{255, 255, 255, 255};
+  float m_tipHeight = 16, m_tipSpacing = 0;
+  float m_tipOffsetX = 0, m_tipOffsetY = 0;
+  Bitmap* m_tipBackground = nullptr;
+  float m_tipBackgroundAlpha = 1;
+  float m_tipMargin = 0;
+  float m_tipFade = 0;
+  BLWString m_tipText, m_tipLaidOut;
+  bool m_tipWrapped = false;
+  float m_tipBoxW = 0, m_tipBoxH = 0;
   int m_deliveries = 0;
   std::vector<UIBase*> m_doomed;
 };
