@@ -13,6 +13,7 @@
 #include "Gui/manager/UIContext.h"
 #include "Gui/manager/UIManager.h"
 #include "framework/actions/ActionDispatcher.h"
+#include "gfx/engine/RendererVars.h"
 #include "Gui/services/UIInputServices.h"
 #include "gui_test/GuiFixture.h"
 
@@ -329,6 +330,41 @@ TEST_F(Manager, TheFocusedTooltipFadesInBesideTheMouseAndOutAfterIt) {
   EXPECT_EQ(manager->GetTooltipFade(), 0.0f);
   EXPECT_FALSE(back->IsVisible());
   ui_tooltips.SetString("1");
+}
+
+TEST_F(Manager, TooltipsFadeByTenthsSwitchAtFadeTimeZeroAndStopAtTheRightEdge) {
+  pictures->files["UI/tip.dds"] = gfx_test::Dds24(4, 4, 255);
+  ASSERT_NE(Show("<TestDialog id='d'><Button id='b' x='900' y='100' width='124' height='100'/>"
+                 "</TestDialog>"),
+            nullptr);
+  manager->SetTooltipStyle("", BLColor{255, 255, 255, 255}, 20, 0, 10, 10, "UI/tip.dds",
+                           BLColor{0, 0, 0, 128}, 5);
+  MoveTo(1000, 150);
+  ASSERT_EQ(Focused(), "b");
+  auto* button = static_cast<UISelectable*>(manager->GetFocused());
+  button->SetTooltip(u"a tip");
+  for (int i = 1; i <= 10; ++i) {
+    manager->UpdateTooltip(1000, 150, 0.1f);
+    EXPECT_NEAR(manager->GetTooltipFade(), 0.1f * i, 1e-4f) << i;
+  }
+  // The box moves in from the right edge to end at it.
+  float x = 0, y = 0, w = 0, h = 0;
+  manager->GetTooltipBackground()->GetPos(x, y);
+  manager->GetTooltipBackground()->GetTargetSize(w, h);
+  EXPECT_FLOAT_EQ(x + w, static_cast<float>(r_xres.GetInt()));
+  button->SetTooltip(u"");
+  for (int i = 9; i >= 0; --i) {
+    manager->UpdateTooltip(1000, 150, 0.1f);
+    EXPECT_NEAR(manager->GetTooltipFade(), 0.1f * i, 1e-4f) << i;
+  }
+  ui_tooltipfadetime.SetString("0");
+  button->SetTooltip(u"a tip");
+  manager->UpdateTooltip(1000, 150, 0.016f);
+  EXPECT_EQ(manager->GetTooltipFade(), 1.0f);
+  button->SetTooltip(u"");
+  manager->UpdateTooltip(1000, 150, 0.016f);
+  EXPECT_EQ(manager->GetTooltipFade(), 0.0f);
+  ui_tooltipfadetime.SetString("1.0");
 }
 
 }  // namespace
