@@ -73,14 +73,18 @@ void UIManager::Forget(UIBase* element) {
 void UIManager::DestroyElement(UIBase* element) {
   if (element == nullptr) return;
   Forget(element);
+  // Out of the tree first: a shown element would dangle in the root.
+  UIElement* e = element->AsElement();
+  if (e != nullptr) {
+    if (UIContainer* parent = e->GetParent()) parent->RemoveChild(e);
+  }
   if (m_deliveries == 0) {
     delete element;
     return;
   }
   // Its children are forgotten as they are destroyed by its Clear later;
-  // until then nothing may reach them: out of the tree, hidden.
-  if (UIElement* e = element->AsElement()) {
-    if (UIContainer* parent = e->GetParent()) parent->RemoveChild(e);
+  // until then nothing may reach them: hidden.
+  if (e != nullptr) {
     e->HideVisuals();
     if (auto* container = dynamic_cast<UIContainer*>(e)) {
       std::vector<UIElement*> stack(container->GetChildren().begin(),

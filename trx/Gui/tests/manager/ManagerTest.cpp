@@ -84,6 +84,17 @@ class Field : public UIButton {
   std::vector<int> keys;
 };
 
+// A page of the test: counts its OnHide.
+class TestPage : public UIContainer {
+ public:
+  bool IsPage() const override { return true; }
+  void OnHide() override {
+    ++hides;
+    UIContainer::OnHide();
+  }
+  int hides = 0;
+};
+
 class Manager : public gui_test::GuiTest {
  protected:
   void SetUp() override {
@@ -365,6 +376,28 @@ TEST_F(Manager, TooltipsFadeByTenthsSwitchAtFadeTimeZeroAndStopAtTheRightEdge) {
   manager->UpdateTooltip(1000, 150, 0.016f);
   EXPECT_EQ(manager->GetTooltipFade(), 0.0f);
   ui_tooltipfadetime.SetString("1.0");
+}
+
+TEST_F(Manager, OfTwoPagesShownInTurnOnlyTheSecondStaysAndTheFirstIsHidden) {
+  auto* first = new TestPage;
+  auto* second = new TestPage;
+  auto* plain = new UIContainer;
+  plain->Show();
+  first->Show();
+  EXPECT_EQ(first->hides, 0);
+  second->Show();
+  EXPECT_EQ(first->hides, 1);
+  EXPECT_EQ(second->hides, 0);
+  const auto& top = manager->GetRoot().GetChildren();
+  ASSERT_EQ(top.size(), 2u);
+  EXPECT_EQ(top[0], second);
+  EXPECT_EQ(top[1], plain);
+  EXPECT_EQ(manager->GetLastPage(), first);
+  manager->DestroyElement(first);
+  EXPECT_EQ(manager->GetLastPage(), nullptr);
+  manager->DestroyElement(second);
+  manager->DestroyElement(plain);
+  EXPECT_TRUE(top.empty());
 }
 
 }  // namespace
