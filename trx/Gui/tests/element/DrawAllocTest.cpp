@@ -1,14 +1,19 @@
 // Drawing a tree allocates nothing once its masks and texts exist: the
 // placements are values on the stack. The binary counts every allocation
 // through the global operator new (which this file replaces for the whole
-// binary).
+// binary). So does the manager's frame with the mouse moving.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 
+#include "Gui/controls/UIGeneralButton.h"
+#include "Gui/manager/UICursor.h"
+#include "Gui/manager/UIManager.h"
+#include "Gui/services/UIInputServices.h"
 #include "gui_test/GuiFixture.h"
 
 namespace {
@@ -110,6 +115,60 @@ TEST_F(DrawAlloc, TenDrawsOfATwoHundredElementTreeAllocateNothingAfterTheFirst) 
   drawing = 0;
   for (int i = 0; i < 10; ++i) frame();
   EXPECT_EQ(drawing, 0);
+  EXPECT_TRUE(TakeLines().empty());
+}
+
+// A mouse that is there and a cursor the test moves.
+class Mouse : public UIInputServices {
+ public:
+  bool HasSystemMouse() override { return true; }
+  bool IsMouseButtonPressed(int button) override { return button == 0 && left; }
+  bool IsForeground() override { return true; }
+  bool left = false;
+};
+
+class PointCursor : public UICursor {
+ public:
+  bool DoShow() override { return true; }
+  bool DoHide() override { return true; }
+  void GetPosition(int& px, int& py) override { px = x, py = y; }
+  int x = 0, y = 0;
+};
+
+TEST_F(DrawAlloc, AHundredManagerFramesOverTwoHundredButtonsAllocateNothingAfterTheFirst) {
+  UIRegisterControlTypes();
+  Mouse mouse;
+  UIInputServices::Set(&mouse);
+  UIManager* manager = UIManager::GetInstance();
+  manager->Init();
+  auto owned = std::make_unique<PointCursor>();
+  PointCursor* cursor = owned.get();
+  manager->SetCursor(std::move(owned));
+  auto* dialog = new gui_test::TestContainer;
+  dialog->SetRect(0, 0, 1024, 768);
+  for (int i = 0; i < 200; ++i) {
+    auto* b = new UIButton;
+    b->SetPos(static_cast<float>(i % 20) * 50, static_cast<float>(i / 20) * 70);
+    b->SetRect(0, 0, 48, 64);
+    dialog->AddChild(b);
+  }
+  dialog->Show();
+  long frames = 0;
+  int focused = 0;
+  for (int i = 0; i < 101; ++i) {
+    cursor->x = (i * 37) % 1000, cursor->y = (i * 53) % 700;
+    mouse.left = i % 7 == 3;
+    long before = g_numNews.load();
+    manager->Update();
+    if (i > 0) frames += g_numNews.load() - before;
+    if (manager->GetFocused() != nullptr) ++focused;
+  }
+  EXPECT_EQ(frames, 0);
+  EXPECT_GT(focused, 50);  // the mouse went from button to button
+  manager->DestroyElement(dialog);
+  manager->Shutdown(nullptr);
+  UIManager::DestroyInstance();
+  UIInputServices::Set(nullptr);
   EXPECT_TRUE(TakeLines().empty());
 }
 
