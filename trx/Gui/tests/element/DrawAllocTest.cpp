@@ -118,7 +118,7 @@ TEST_F(DrawAlloc, TenDrawsOfATwoHundredElementTreeAllocateNothingAfterTheFirst) 
   EXPECT_TRUE(TakeLines().empty());
 }
 
-// A mouse that is there and a cursor the test moves.
+// A mouse that is there, in the foreground.
 class Mouse : public UIInputServices {
  public:
   bool HasSystemMouse() override { return true; }
@@ -127,22 +127,14 @@ class Mouse : public UIInputServices {
   bool left = false;
 };
 
-class PointCursor : public UICursor {
- public:
-  bool DoShow() override { return true; }
-  bool DoHide() override { return true; }
-  void GetPosition(int& px, int& py) override { px = x, py = y; }
-  int x = 0, y = 0;
-};
-
 TEST_F(DrawAlloc, AHundredManagerFramesOverTwoHundredButtonsAllocateNothingAfterTheFirst) {
   UIRegisterControlTypes();
   Mouse mouse;
   UIInputServices::Set(&mouse);
   UIManager* manager = UIManager::GetInstance();
   manager->Init();
-  auto owned = std::make_unique<PointCursor>();
-  PointCursor* cursor = owned.get();
+  auto owned = std::make_unique<gui_test::PointCursor>();
+  gui_test::PointCursor* cursor = owned.get();
   manager->SetCursor(std::move(owned));
   auto* dialog = new gui_test::TestContainer;
   dialog->SetRect(0, 0, 1024, 768);

@@ -48,14 +48,6 @@ class ScriptedMouse : public UIInputServices {
   std::vector<uint32_t> ring;
 };
 
-class PointCursor : public UICursor {
- public:
-  bool DoShow() override { return true; }
-  bool DoHide() override { return true; }
-  void GetPosition(int& px, int& py) override { px = x, py = y; }
-  int x = 0, y = 0;
-};
-
 // Records the events that reach it and, when asked, destroys itself on the
 // press of one of its children.
 class Dialog : public UIContainer {
@@ -104,7 +96,7 @@ class Manager : public gui_test::GuiTest {
     UIInputServices::Set(&input);
     manager = UIManager::GetInstance();
     manager->Init();
-    auto pointer = std::make_unique<PointCursor>();
+    auto pointer = std::make_unique<gui_test::PointCursor>();
     cursor = pointer.get();
     manager->SetCursor(std::move(pointer));
   }
@@ -136,7 +128,7 @@ class Manager : public gui_test::GuiTest {
 
   ScriptedMouse input;
   UIManager* manager = nullptr;
-  PointCursor* cursor = nullptr;
+  gui_test::PointCursor* cursor = nullptr;
 };
 
 TEST_F(Manager, TheMouseFocusesWithinTheUISpaceOnly) {

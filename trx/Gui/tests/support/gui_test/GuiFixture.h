@@ -16,6 +16,7 @@
 #include "Gui/element/UIContainer.h"
 #include "Gui/element/UIElementServices.h"
 #include "Gui/element/UIStyleSheet.h"
+#include "Gui/manager/UICursor.h"
 #include "Gui/services/UIAudioServices.h"
 #include "baselib/console/BLBaseVars.h"
 #include "baselib/console/BLConsole.h"
@@ -119,6 +120,15 @@ class RecordingAudio : public UIAudioServices {
  public:
   void PlaySample(const char* file) override { played.emplace_back(file); }
   std::vector<std::string> played;
+};
+
+// A cursor at the pixel the test sets, always shown.
+class PointCursor : public UICursor {
+ public:
+  bool DoShow() override { return true; }
+  bool DoHide() override { return true; }
+  void GetPosition(int& px, int& py) override { px = x, py = y; }
+  int x = 0, y = 0;
 };
 
 class GuiTest : public ostra_test::EngineTest {
