@@ -16,11 +16,36 @@
 #include "baselib/system/UpdateChain.h"
 #include "framework/actions/ActionDispatcher.h"
 #include "gfx/draw/LoadProgressNotifier.h"
+#include "world/view/EViewServices.h"
 
 namespace {
 
 BLTimer* g_uiTimer = nullptr;
 UIContext* g_uiContext = nullptr;
+
+// The cursor as the world's view code sees it (the scene lens reads its
+// position): the manager's cursor while the manager is up.
+class UIWorldCursor : public EUICursor {
+ public:
+  void GetPosition(float& x, float& y) const override {
+    x = 0, y = 0;
+    UIManager* manager = UIManager::Existing();
+    if (manager == nullptr || manager->GetCursor() == nullptr) return;
+    int px = 0, py = 0;
+    manager->GetCursor()->GetPosition(px, py);
+    x = static_cast<float>(px), y = static_cast<float>(py);
+  }
+  void Show() override {
+    UIManager* manager = UIManager::Existing();
+    if (manager != nullptr && manager->GetCursor() != nullptr) manager->GetCursor()->Show();
+  }
+  void Hide() override {
+    UIManager* manager = UIManager::Existing();
+    if (manager != nullptr && manager->GetCursor() != nullptr) manager->GetCursor()->Hide();
+  }
+};
+
+UIWorldCursor g_worldCursor;
 
 void ShowHud(bool visible) {
   if (visible)
@@ -114,6 +139,7 @@ void UIManager::Init() {
     m_cursor->Init();
     UpdateCursorVisibility();
   }
+  EUICursor::Set(&g_worldCursor);
   ActionDispatcher* dispatcher = ActionDispatcher::GetInstance();
   m_previousContext = dispatcher->GetActiveContext();
   if (g_uiContext != nullptr) dispatcher->ActivateContext(g_uiContext);
@@ -127,6 +153,7 @@ void UIManager::Shutdown(ActionContext* restore) {
     m_root.GetChildren().front()->Hide();
   if (m_cursor != nullptr) m_cursor->Shutdown();
   m_cursor.reset();
+  if (EUICursor::Get() == &g_worldCursor) EUICursor::Set(nullptr);
   m_initialised = false;
   ActionContext* context = restore != nullptr ? restore : m_previousContext;
   if (context != nullptr) ActionDispatcher::GetInstance()->ActivateContext(context);

@@ -16,6 +16,7 @@
 #include "gfx/engine/RendererVars.h"
 #include "Gui/services/UIInputServices.h"
 #include "gui_test/GuiFixture.h"
+#include "world/view/EViewServices.h"
 
 namespace {
 
@@ -390,6 +391,18 @@ TEST_F(Manager, OfTwoPagesShownInTurnOnlyTheSecondStaysAndTheFirstIsHidden) {
   manager->DestroyElement(second);
   manager->DestroyElement(plain);
   EXPECT_TRUE(top.empty());
+}
+
+TEST_F(Manager, TheWorldSeesTheCursorWhileTheManagerIsUp) {
+  cursor->x = 300, cursor->y = 200;
+  float x = 0, y = 0;
+  EUICursor::Get()->GetPosition(x, y);
+  EXPECT_EQ(x, 300.0f);
+  EXPECT_EQ(y, 200.0f);
+  manager->Shutdown(nullptr);
+  EUICursor::Get()->GetPosition(x, y);
+  EXPECT_EQ(x, 0.0f);
+  EXPECT_EQ(y, 0.0f);
 }
 
 }  // namespace
