@@ -405,4 +405,18 @@ TEST_F(Manager, TheWorldSeesTheCursorWhileTheManagerIsUp) {
   EXPECT_EQ(y, 0.0f);
 }
 
+TEST_F(Manager, TheMousePositionIsTheCursorsPixelsInUIUnits) {
+  r_xres.SetString("800");
+  r_yres.SetString("600");
+  cursor->x = 400, cursor->y = 150;
+  float x = -1, y = -1;
+  manager->GetMousePosition(x, y);
+  EXPECT_FLOAT_EQ(x, 512.0f);
+  EXPECT_FLOAT_EQ(y, 192.0f);
+  manager->SetCursor(nullptr);
+  manager->GetMousePosition(x, y);
+  EXPECT_EQ(x, 0.0f);
+  EXPECT_EQ(y, 0.0f);
+}
+
 }  // namespace
