@@ -66,21 +66,10 @@ void operator delete[](void* p, std::size_t) noexcept {
 
 namespace {
 
-// Glyph records of the font "base:Fonts/t": codes 32..126, 16 x 32 each.
-std::string FontDef() {
-  std::string bytes;
-  for (int c = 32; c <= 126; ++c)
-    for (int v : {c, 16 * (c - 32), 0, 16 * (c - 32) + 16, 32}) {
-      bytes += static_cast<char>(v & 0xFF);
-      bytes += static_cast<char>((v >> 8) & 0xFF);
-    }
-  return bytes;
-}
-
 class DrawAlloc : public gui_test::GuiTest {};
 
 TEST_F(DrawAlloc, TenDrawsOfATwoHundredElementTreeAllocateNothingAfterTheFirst) {
-  WriteBase("Fonts/t.def", FontDef());
+  WriteBase("Fonts/t.def", gui_test::TestFontDef());
   pictures->files["base:Fonts/t.dds"] = gfx_test::Dds24(8, 4, 200);
   pictures->files["UI/Game/white4x4.dds"] = gfx_test::Dds24(4, 4, 255);
   gui_test::TestContainer root;

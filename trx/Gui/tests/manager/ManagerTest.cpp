@@ -419,4 +419,34 @@ TEST_F(Manager, TheMousePositionIsTheCursorsPixelsInUIUnits) {
   EXPECT_EQ(y, 0.0f);
 }
 
+TEST_F(Manager, ATooltipWiderThanTheLimitWrapsWithinIt) {
+  WriteBase("Fonts/t.def", gui_test::TestFontDef());
+  pictures->files["base:Fonts/t.dds"] = gfx_test::Dds24(8, 4, 200);
+  pictures->files["UI/tip.dds"] = gfx_test::Dds24(4, 4, 255);
+  ASSERT_NE(Show("<TestDialog id='d'><Button id='b' x='100' y='100' width='100' height='100'/>"
+                 "</TestDialog>"),
+            nullptr);
+  manager->SetTooltipStyle("base:Fonts/t", BLColor{255, 255, 255, 255}, 20, 0, 10, 10, "UI/tip.dds",
+                           BLColor{0, 0, 0, 128}, 5);
+  MoveTo(150, 150);
+  ASSERT_EQ(Focused(), "b");
+  auto* button = static_cast<UISelectable*>(manager->GetFocused());
+  button->SetTooltip(u"short");
+  manager->UpdateTooltip(150, 150, 1.0f);
+  EXPECT_FALSE(manager->IsTooltipWrapped());
+  float x = 0, y = 0, w = 0, h = 0;
+  manager->GetTooltipBackground()->GetTargetSize(w, h);
+  const float oneLine = h;
+  EXPECT_LT(w, 450.0f);
+  button->SetTooltip(
+      u"a tooltip long enough to need more than one line of the box, which stops at the limit");
+  manager->UpdateTooltip(150, 150, 1.0f);
+  EXPECT_TRUE(manager->IsTooltipWrapped());
+  manager->GetTooltipBackground()->GetPos(x, y);
+  manager->GetTooltipBackground()->GetTargetSize(w, h);
+  EXPECT_FLOAT_EQ(w, 450.0f);
+  EXPECT_GT(h, oneLine);
+  EXPECT_TRUE(TakeLines().empty());
+}
+
 }  // namespace

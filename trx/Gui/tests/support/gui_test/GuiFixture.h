@@ -122,6 +122,17 @@ class RecordingAudio : public UIAudioServices {
   std::vector<std::string> played;
 };
 
+// Glyph records of the font "base:Fonts/t": codes 32..126, 16 x 32 each.
+inline std::string TestFontDef() {
+  std::string bytes;
+  for (int c = 32; c <= 126; ++c)
+    for (int v : {c, 16 * (c - 32), 0, 16 * (c - 32) + 16, 32}) {
+      bytes += static_cast<char>(v & 0xFF);
+      bytes += static_cast<char>((v >> 8) & 0xFF);
+    }
+  return bytes;
+}
+
 // A cursor at the pixel the test sets, always shown.
 class PointCursor : public UICursor {
  public:
