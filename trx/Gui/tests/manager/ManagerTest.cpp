@@ -123,6 +123,19 @@ class Manager : public gui_test::GuiTest {
     cursor->x = x, cursor->y = y;
     manager->Update();
   }
+  // A dialog with one button from x to the right edge, the tooltip's look
+  // in the font, and the mouse on the button (at mouseX, 150): the button.
+  UISelectable* TipButton(const char* font, int x, int mouseX) {
+    pictures->files["UI/tip.dds"] = gfx_test::Dds24(4, 4, 255);
+    std::string xml = "<TestDialog id='d'><Button id='b' x='" + std::to_string(x) +
+                      "' y='100' width='" + std::to_string(1024 - x) +
+                      "' height='100'/></TestDialog>";
+    if (Show(xml) == nullptr) return nullptr;
+    manager->SetTooltipStyle(font, BLColor{255, 255, 255, 255}, 20, 0, 10, 10, "UI/tip.dds",
+                             BLColor{0, 0, 0, 128}, 5);
+    MoveTo(mouseX, 150);
+    return static_cast<UISelectable*>(manager->GetFocused());
+  }
   std::string Focused() const {
     return manager->GetFocused() != nullptr ? manager->GetFocused()->GetId().GetText() : "";
   }
@@ -337,15 +350,8 @@ TEST_F(Manager, TheFocusedTooltipFadesInBesideTheMouseAndOutAfterIt) {
 }
 
 TEST_F(Manager, TooltipsFadeByTenthsSwitchAtFadeTimeZeroAndStopAtTheRightEdge) {
-  pictures->files["UI/tip.dds"] = gfx_test::Dds24(4, 4, 255);
-  ASSERT_NE(Show("<TestDialog id='d'><Button id='b' x='900' y='100' width='124' height='100'/>"
-                 "</TestDialog>"),
-            nullptr);
-  manager->SetTooltipStyle("", BLColor{255, 255, 255, 255}, 20, 0, 10, 10, "UI/tip.dds",
-                           BLColor{0, 0, 0, 128}, 5);
-  MoveTo(1000, 150);
-  ASSERT_EQ(Focused(), "b");
-  auto* button = static_cast<UISelectable*>(manager->GetFocused());
+  UISelectable* button = TipButton("", 900, 1000);
+  ASSERT_NE(button, nullptr);
   button->SetTooltip(u"a tip");
   for (int i = 1; i <= 10; ++i) {
     manager->UpdateTooltip(1000, 150, 0.1f);
@@ -422,15 +428,8 @@ TEST_F(Manager, TheMousePositionIsTheCursorsPixelsInUIUnits) {
 TEST_F(Manager, ATooltipWiderThanTheLimitWrapsWithinIt) {
   WriteBase("Fonts/t.def", gui_test::TestFontDef());
   pictures->files["base:Fonts/t.dds"] = gfx_test::Dds24(8, 4, 200);
-  pictures->files["UI/tip.dds"] = gfx_test::Dds24(4, 4, 255);
-  ASSERT_NE(Show("<TestDialog id='d'><Button id='b' x='100' y='100' width='100' height='100'/>"
-                 "</TestDialog>"),
-            nullptr);
-  manager->SetTooltipStyle("base:Fonts/t", BLColor{255, 255, 255, 255}, 20, 0, 10, 10, "UI/tip.dds",
-                           BLColor{0, 0, 0, 128}, 5);
-  MoveTo(150, 150);
-  ASSERT_EQ(Focused(), "b");
-  auto* button = static_cast<UISelectable*>(manager->GetFocused());
+  UISelectable* button = TipButton("base:Fonts/t", 100, 150);
+  ASSERT_NE(button, nullptr);
   button->SetTooltip(u"short");
   manager->UpdateTooltip(150, 150, 1.0f);
   EXPECT_FALSE(manager->IsTooltipWrapped());
