@@ -8,47 +8,29 @@
 
 #include "Gui/controls/UIGeneralButton.h"
 #include "Gui/controls/UISlider.h"
-#include "gui_test/GuiFixture.h"
+#include "gui_test/GuiPictureFixture.h"
 #include "ostra71/game/OstGame.h"
-#include "ostra71/game/OstVideo.h"
 #include "ostra71/game/Ostra.h"
 #include "ostra71/render/OstRenderer.h"
 #include "ostra71_test/GoldenImage.h"
-#include "platform/Window.h"
-#include "platform_test/RequireEnvironment.h"
 
 namespace {
 
 constexpr int kW = 320, kH = 240;
 
-class ControlsPicture : public gui_test::GuiTest {
+class ControlsPicture : public gui_test::GuiPictureTest {
  protected:
+  ControlsPicture() : GuiPictureTest(kW, kH) {}
   void SetUp() override {
-    GuiTest::SetUp();
-    if (HasFatalFailure()) return;
+    GuiPictureTest::SetUp();
     UIRegisterControlTypes();
-    platform::WindowDesc desc;
-    desc.title = "UI controls picture test";
-    desc.width = kW;
-    desc.height = kH;
-    m_window = platform::CreateWindow(desc);
-    REQUIRE_ENVIRONMENT(m_window != nullptr, "no display for an OpenGL window");
-    ASSERT_EQ(Ostra::Video.Init("Tarvex", "Tarvex", nullptr), 0);
-    ASSERT_EQ(Ostra::Video.SetMode(kW, kH, 32, 24, 0, 0, m_window), 0);
-    ASSERT_STRNE(Ostra::Video.GetGLScreenInfo().renderer, "headless");
   }
   void TearDown() override {
     loaded.reset();
-    Ostra::Renderer.SetScreenBlanking(0, 0, 0, 0);
-    GuiTest::TearDown();
-    Ostra::Video.DeInit();
-    if (m_window) platform::DestroyWindow(m_window);
+    GuiPictureTest::TearDown();
   }
 
-  baselib_test::ConsoleVarScope pictureW{r_xres, kW};
-  baselib_test::ConsoleVarScope pictureH{r_yres, kH};
   std::unique_ptr<UIBase> loaded;
-  platform::Window* m_window = nullptr;
 };
 
 TEST_F(ControlsPicture, AButtonInItsFourStatesAndASliderAtAQuarter) {
