@@ -46,8 +46,9 @@ struct FontSpec {
 };
 
 // The default font is drawn at most sizes by scaling down, so it is rendered
-// large; the small one at the size the build stamp is drawn.
-constexpr FontSpec kFonts[] = {{"default", 32, 512}, {"small", 14, 256}};
+// large; the small one at the size the build stamp is drawn; "mainfont", the
+// game UI's font, large like the default.
+constexpr FontSpec kFonts[] = {{"default", 32, 512}, {"small", 14, 256}, {"mainfont", 32, 512}};
 constexpr int kPadding = 1;
 
 struct Cell {

@@ -135,6 +135,20 @@ void Bitmap::DeleteFrames() {
   if (m_mask) m_mask->DeleteFrames();
 }
 
+void Bitmap::SetImageSize(float width, float height) {
+  m_imageW = width, m_imageH = height, m_imageSizeSet = true;
+}
+
+void Bitmap::GetImageSize(float& width, float& height) const {
+  if (m_imageSizeSet) {
+    width = m_imageW, height = m_imageH;
+    return;
+  }
+  int w = 0, h = 0;
+  GetTextureSize(w, h);
+  width = static_cast<float>(w), height = static_cast<float>(h);
+}
+
 void Bitmap::SetForcedSize(int width, int height) {
   m_forcedW = width, m_forcedH = height;
 }

@@ -133,8 +133,10 @@ TextMask* TextFont::GetMask(int order, TextMaskSource* source) {
     if (mask->GetOrder() == order) return mask;
   }
   if (!m_free.empty()) {
+    // Vectors, not deques: a deque frees and takes blocks as masks go
+    // round between the lists each frame; a vector keeps its capacity.
     TextMask* mask = m_free.front();
-    m_free.pop_front();
+    m_free.erase(m_free.begin());
     mask->SetOrder(order);
     m_active.push_back(mask);
     return mask;

@@ -230,6 +230,21 @@ TEST_F(Bitmaps, AForcedSizeIsReportedInPlaceOfTheTextureSize) {
   EXPECT_EQ(th, 16);
 }
 
+TEST_F(Bitmaps, TheImageSizeIsTheTextureSizeUntilSetAndSurvivesALoad) {
+  Bitmap* b = Manager().GetBitmap("Textures/panel.tga", 1, OST_MASK_ALPHA);
+  ASSERT_NE(b, nullptr);
+  float w = 0, h = 0;
+  b->GetImageSize(w, h);
+  EXPECT_EQ(w, 32.0f);
+  EXPECT_EQ(h, 16.0f);
+  b->SetImageSize(64.5f, 8.0f);
+  ASSERT_EQ(b->Load(), 1);
+  b->GetImageSize(w, h);
+  EXPECT_EQ(w, 64.5f);
+  EXPECT_EQ(h, 8.0f);
+  EXPECT_EQ(b->GetWidth(), 32);
+}
+
 TEST_F(Bitmaps, PrecachedBitmapsAreKindOneAndGoWithUncache) {
   Manager().PrecacheBitmap("logo");
   Manager().PrecacheBitmap("missing");

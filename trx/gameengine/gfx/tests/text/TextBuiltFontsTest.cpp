@@ -17,7 +17,7 @@ std::string ReadBuilt(const std::string& file) {
 using BuiltFonts = text_test::TextTest;
 
 TEST_F(BuiltFonts, HoldTheCodePageAndSectionSignInsideALoadableTexture) {
-  for (const char* name : {"default", "small"}) {
+  for (const char* name : {"default", "small", "mainfont"}) {
     SCOPED_TRACE(name);
     const std::string def = ReadBuilt(std::string(name) + ".def");
     const std::string dds = ReadBuilt(std::string(name) + ".dds");

@@ -86,6 +86,11 @@ class Bitmap : public RefCounted {
   // Reported by GetSize, GetWidth and GetHeight in place of the texture's
   // size where above 0; -1 (the default) reports the texture's.
   void SetForcedSize(int width, int height);
+  // The area in UI units that one copy of the texture covers (the game UI
+  // scales texture coordinates by texture size / image size). Kept through
+  // Load; while never set, GetImageSize reports the texture's size.
+  void SetImageSize(float width, float height);
+  void GetImageSize(float& width, float& height) const;
 
   void GetModulationColor(uint8_t& r, uint8_t& g, uint8_t& b) const;
   void GetWrapping(bool& u, bool& v) const;
@@ -137,6 +142,8 @@ class Bitmap : public RefCounted {
   bool m_filtering = true;
   std::vector<OstMaskFrame_t> m_frames;
   int m_forcedW = -1, m_forcedH = -1;
+  bool m_imageSizeSet = false;
+  float m_imageW = 0, m_imageH = 0;
   bool m_loadedOnce = false;
 };
 

@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <vector>
 
@@ -94,8 +93,8 @@ class TextFont {
   void SetPrecached(bool on) { m_precached = on; }
 
   // The masks that received glyphs since the last recycle, and the others.
-  const std::deque<TextMask*>& GetActiveMasks() const { return m_active; }
-  const std::deque<TextMask*>& GetFreeMasks() const { return m_free; }
+  const std::vector<TextMask*>& GetActiveMasks() const { return m_active; }
+  const std::vector<TextMask*>& GetFreeMasks() const { return m_free; }
   bool HasMasks() const { return !m_active.empty() || !m_free.empty(); }
   // An active mask of the order, else the first free one given the order,
   // else a new one from source; null when a new one cannot be allocated
@@ -119,6 +118,6 @@ class TextFont {
   float m_nativeHeight = 0;
   float m_spaceWidth = 0;
   bool m_precached = false;
-  std::deque<TextMask*> m_active;
-  std::deque<TextMask*> m_free;
+  std::vector<TextMask*> m_active;
+  std::vector<TextMask*> m_free;
 };

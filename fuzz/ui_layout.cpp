@@ -1,0 +1,154 @@
+// Reads arbitrary bytes as a game UI layout, twice: once as the layout
+// itself (which may include the style sheet "fixed.xml", held in memory),
+// and once as the style-sheet file "input.xml" that a fixed layout includes.
+// Both go through UIBase::Load of a container; the loaded tree is then
+// updated, drawn, picked and cleared.
+//
+// XML files come from memory through the XML file access; pictures (pick
+// masks, button and slider images) from an in-memory stream manager that
+// holds one 8 x 8 picture, "mask.tga", so no host file is ever read. Nothing may crash, leak or
+// recurse without bound.
+#include "Gui/controls/UIGeneralButton.h"
+#include "Gui/controls/UISlider.h"
+#include "Gui/element/UIContainer.h"
+#include "Gui/element/UIElementServices.h"
+#include "Gui/element/UIStyleSheet.h"
+#include "QuietConsole.h"
+#include "baselib/console/BLConsole.h"
+#include "baselib/system/ClassRegistry.h"
+#include "baselib/xml/XmlDocument.h"
+#include "baselib/xml/XmlFileAccess.h"
+#include "gfx/draw/Bitmap.h"
+#include "gfx/text/TextManager.h"
+#include "ostbase71/streams/IVFileStream.h"
+#include "ostbase71_test/ImageTestStreams.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A leaf that accepts "state" sub-nodes, as the buttons do.
+class FuzzItem : public UIElement {
+ public:
+  const char* GetClassName() const override { return "UIItem"; }
+  bool CheckSubNode(NodePath& path) override {
+    if (path.GetDepth() == 1 && BLWcsICmp(path.GetLast(), u"state") == 0) return true;
+    return UIElement::CheckSubNode(path);
+  }
+  int Draw(const UIPlacement& parent, int order) override {
+    UIPlacement p = GetPlacement();
+    p.Combine(parent);
+    return order + (p.IsEmpty() ? 0 : 1);
+  }
+};
+
+class FuzzPanel : public UIContainer {
+ public:
+  const char* GetClassName() const override { return "UIPanel"; }
+};
+
+const std::string kFixedSheet =
+    "<stylesheet version='1'><Define id='wide' width='500' call='high'/>"
+    "<Define id='high' height='40'/><StyleSheet file='fixed.xml'/></stylesheet>";
+const std::string kIncluding =
+    "<Panel id='root' width='1024' height='768'><StyleSheet file='input.xml'/>"
+    "<Item id='a' call='wide'/><Panel id='p'><Item id='b' call='a;b;wide'/></Panel></Panel>";
+
+class MemoryXml : public XmlFileAccess {
+ public:
+  ReadResult ReadFile(const char* path, size_t maxBytes,
+                      std::vector<unsigned char>* bytes) override {
+    std::string name = path != nullptr ? path : "";
+    const std::string* text = name == "fixed.xml"   ? &kFixedSheet
+                              : name == "input.xml" ? &input
+                                                    : nullptr;
+    if (text == nullptr) return ReadResult::kCannotOpen;
+    if (text->size() > maxBytes) return ReadResult::kTooLarge;
+    bytes->assign(text->begin(), text->end());
+    return ReadResult::kRead;
+  }
+  bool WriteFile(const char*, const void*, size_t) override { return false; }
+  std::string input;
+};
+
+MemoryXml* g_xml = nullptr;
+
+void SetUp() {
+  static fuzz_files::QuietConsole console;
+  BLSetConsole(&console);
+  static MemoryXml xml;
+  g_xml = &xml;
+  XmlSetFileAccess(&xml);
+  static image_test::MemoryStreamManager* pictures = [] {
+    auto* manager = new image_test::MemoryStreamManager;
+    image_test::Bytes mask = image_test::TgaHeader(8, 8);
+    for (int i = 0; i < 64; ++i) mask.insert(mask.end(), {0, 0, static_cast<unsigned char>(i * 4)});
+    manager->files["mask.tga"] = mask;
+    manager->AddRef();
+    Ostbase_SetFileStreamManager(manager);
+    return manager;
+  }();
+  (void)pictures;
+  UIRegisterBaseElementTypes();
+  UIRegisterControlTypes();
+  BLRegisterClass<FuzzItem>("UIItem");
+  BLRegisterClass<FuzzPanel>("UIPanel");
+}
+
+void Exercise(const XmlElement* root) {
+  if (root == nullptr) return;
+  FuzzPanel panel;
+  if (!panel.Load(root)) return;
+  panel.Update();
+  UIPlacement top;
+  top.SetRect(-1000, -1000, 3024, 2768);
+  panel.Draw(top, -30000);
+  UIElement* hit = nullptr;
+  panel.HitTest(512, 384, top, &hit);
+  panel.PickHover(100, 100, top, false, &hit);
+  // The controls' mouse handling, on every selectable of the tree.
+  std::vector<UIElement*> stack(panel.GetChildren().begin(), panel.GetChildren().end());
+  for (size_t i = 0; i < stack.size() && i < 256; ++i) {
+    if (auto* container = dynamic_cast<UIContainer*>(stack[i]))
+      stack.insert(stack.end(), container->GetChildren().begin(), container->GetChildren().end());
+    if (UISelectable* selectable = stack[i]->AsSelectable()) {
+      selectable->OnLeftDown(10, 10);
+      selectable->OnDrag(200, 30);
+      selectable->OnLeftUp(200, 30);
+      selectable->OnRightDown(5, 5);
+      selectable->Disable();
+      selectable->Enable();
+    }
+  }
+  panel.Draw(top, -30000);
+  panel.FindById("a");
+  float x = 0, y = 0, w = 0, h = 0;
+  panel.GetChildBounds(x, y, w, h);
+  panel.Clear();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool ready = (SetUp(), true);
+  (void)ready;
+  {
+    XmlDocument document;
+    if (document.LoadBytes(data, size)) Exercise(document.FirstChildElement());
+  }
+  {
+    g_xml->input.assign(reinterpret_cast<const char*>(data), size);
+    XmlDocument document;
+    if (document.LoadBytes(kIncluding.data(), kIncluding.size()))
+      Exercise(document.FirstChildElement());
+    g_xml->input.clear();
+  }
+  // The engine's screen masks of bitmaps and texts go with each input, so
+  // none outlives the engine's own tables at exit.
+  TextManager::DestroyInstance();
+  BitmapManager::DestroyInstance();
+  return 0;
+}

@@ -1,0 +1,164 @@
+// Writes the game UI's pictures into the base data (UI/Game/ below the
+// folder given): uncompressed DDS surfaces with alpha (B, G, R, A), each
+// drawn from one row of the table below.
+// Usage: make_ui_images <base data folder>; the folder must exist, the
+// folders below it are made.
+#include "ToolFiles.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+struct Rgba {
+  uint8_t r, g, b, a;
+};
+
+enum class Shape {
+  kFill,     // the whole picture in the fill colour
+  kBox,      // fill with a border of the line colour, corners cut by the radius
+  kArrow,    // a pointer: a triangle from the top-left corner, outlined
+  kRing,     // a ring of the line colour with a dot in its centre
+  kNoEntry,  // a ring of the line colour crossed by a slash
+  kTick,     // a box with a tick of the line colour
+};
+
+struct Picture {
+  const char* name;  // below UI/Game/
+  int width, height;
+  Shape shape;
+  Rgba fill;
+  Rgba line;
+  int lineWidth;
+  int radius;
+};
+
+constexpr Rgba kClear{0, 0, 0, 0};
+constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kBlack{0, 0, 0, 255};
+
+// What the game's layouts and the cursor use; the style sheet
+// "UI/Game/styles/common.xml" names the button looks and the toggle.
+constexpr Picture kPictures[] = {
+    {"white4x4.dds", 4, 4, Shape::kFill, kWhite, kWhite, 0, 0},
+    {"cursor/cursor_default01.dds", 32, 32, Shape::kArrow, kWhite, kBlack, 1, 0},
+    {"cursor/cursor_ready01.dds", 32, 32, Shape::kRing, kClear, {80, 220, 80, 255}, 2, 0},
+    {"cursor/context_missing01.dds", 32, 32, Shape::kNoEntry, kClear, {220, 40, 40, 255}, 3, 0},
+    {"button_normal.dds", 128, 32, Shape::kBox, {40, 56, 80, 230}, {150, 170, 200, 255}, 2, 6},
+    {"button_highlighted.dds", 128, 32, Shape::kBox, {60, 84, 120, 240}, {255, 208, 64, 255}, 2, 6},
+    {"button_pressed.dds", 128, 32, Shape::kBox, {24, 34, 50, 250}, {255, 255, 255, 255}, 2, 6},
+    {"button_disabled.dds", 128, 32, Shape::kBox, {50, 50, 50, 160}, {110, 110, 110, 200}, 2, 6},
+    {"panel.dds", 64, 64, Shape::kBox, {16, 22, 32, 200}, {120, 140, 170, 255}, 1, 8},
+    {"slider_knob.dds", 16, 32, Shape::kBox, {200, 200, 210, 255}, {60, 60, 70, 255}, 1, 3},
+    {"slider_track.dds", 128, 8, Shape::kBox, {30, 30, 36, 220}, {100, 100, 110, 255}, 1, 3},
+    {"toggle.dds", 32, 32, Shape::kTick, {30, 40, 56, 230}, {255, 255, 255, 255}, 3, 4},
+};
+
+// Whether (x, y), a pixel centre, lies outside a box with corners cut at
+// radius r, and how far inside its edge it lies.
+float EdgeDistance(float x, float y, int w, int h, int r) {
+  float dx = std::fmin(x, static_cast<float>(w) - x);
+  float dy = std::fmin(y, static_cast<float>(h) - y);
+  if (r > 0 && dx < r && dy < r) {
+    float cx = static_cast<float>(r) - dx, cy = static_cast<float>(r) - dy;
+    return static_cast<float>(r) - std::sqrt(cx * cx + cy * cy);
+  }
+  return std::fmin(dx, dy);
+}
+
+float DistanceToSegment(float px, float py, float ax, float ay, float bx, float by) {
+  float vx = bx - ax, vy = by - ay;
+  float t = ((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy);
+  t = std::fmax(0.0f, std::fmin(1.0f, t));
+  float dx = px - (ax + t * vx), dy = py - (ay + t * vy);
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+Rgba PixelOf(const Picture& p, int ix, int iy) {
+  const float x = static_cast<float>(ix) + 0.5f, y = static_cast<float>(iy) + 0.5f;
+  const float w = static_cast<float>(p.width), h = static_cast<float>(p.height);
+  const float line = static_cast<float>(p.lineWidth);
+  switch (p.shape) {
+    case Shape::kFill:
+      return p.fill;
+    case Shape::kBox:
+    case Shape::kTick: {
+      float d = EdgeDistance(x, y, p.width, p.height, p.radius);
+      if (d < 0) return kClear;
+      if (d < line) return p.line;
+      if (p.shape == Shape::kTick) {
+        float tick = std::fmin(DistanceToSegment(x, y, w * 0.25f, h * 0.5f, w * 0.45f, h * 0.7f),
+                               DistanceToSegment(x, y, w * 0.45f, h * 0.7f, w * 0.75f, h * 0.3f));
+        if (tick < line * 0.5f) return p.line;
+      }
+      return p.fill;
+    }
+    case Shape::kArrow: {
+      // The triangle (0, 0), (0, 0.8 h), (0.55 w, 0.6 h): the tip is the
+      // cursor's hot spot.
+      const float ax = 0, ay = 0, bx = 0, by = h * 0.8f, cx = w * 0.55f, cy = h * 0.6f;
+      auto side = [&](float x0, float y0, float x1, float y1) {
+        return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0);
+      };
+      float s1 = side(ax, ay, bx, by), s2 = side(bx, by, cx, cy), s3 = side(cx, cy, ax, ay);
+      bool inside = (s1 <= 0 && s2 <= 0 && s3 <= 0) || (s1 >= 0 && s2 >= 0 && s3 >= 0);
+      if (!inside) return kClear;
+      float edge = std::fmin(DistanceToSegment(x, y, ax, ay, bx, by),
+                             std::fmin(DistanceToSegment(x, y, bx, by, cx, cy),
+                                       DistanceToSegment(x, y, cx, cy, ax, ay)));
+      return edge < line ? p.line : p.fill;
+    }
+    case Shape::kRing:
+    case Shape::kNoEntry: {
+      float dx = x - w * 0.5f, dy = y - h * 0.5f;
+      float r = std::sqrt(dx * dx + dy * dy);
+      float outer = std::fmin(w, h) * 0.5f - 1.0f;
+      if (r <= outer && r >= outer - line) return p.line;
+      if (p.shape == Shape::kRing && r < line) return p.line;
+      if (p.shape == Shape::kNoEntry && r < outer &&
+          DistanceToSegment(x, y, w * 0.2f, h * 0.8f, w * 0.8f, h * 0.2f) < line * 0.5f)
+        return p.line;
+      return p.fill;
+    }
+  }
+  return kClear;
+}
+
+tools::Bytes Draw(const Picture& p) {
+  tools::Bytes b = tools::DdsSurface(p.width, p.height, true);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const Rgba c = PixelOf(p, x, y);
+      const size_t at = 128 + 4 * static_cast<size_t>(y * p.width + x);
+      b[at] = c.b, b[at + 1] = c.g, b[at + 2] = c.r, b[at + 3] = c.a;
+    }
+  return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_ui_images <base data folder>\n");
+    return 2;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(argv[1], ec)) {
+    std::fprintf(stderr, "make_ui_images: no folder %s\n", argv[1]);
+    return 1;
+  }
+  const std::filesystem::path folder = std::filesystem::path(argv[1]) / "UI" / "Game";
+  for (const Picture& p : kPictures) {
+    const std::filesystem::path path = folder / p.name;
+    const tools::Bytes bytes = Draw(p);
+    if ((std::filesystem::create_directories(path.parent_path(), ec), ec) ||
+        !tools::WriteReplacing(path, bytes.data(), bytes.size())) {
+      std::fprintf(stderr, "make_ui_images: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,37 @@
+// UIElementServices: what the element tree asks of the UI manager. The
+// manager installs itself; until then (and in tests that install nothing)
+// the default creates through the class registry, deletes, and shows
+// nothing.
+#pragma once
+
+class UIBase;
+class UIElement;
+class UIEvent;
+
+class UIElementServices {
+ public:
+  virtual ~UIElementServices() = default;
+
+  // A new element of the registered type name ("UIButton"), owned by the
+  // caller, or null: "?UIManager::CreateElement(): Could not create '%s'"
+  // unless quiet.
+  virtual UIBase* CreateElement(const char* type, bool quiet);
+  // Forgets every reference to element, then deletes it. Null is ignored.
+  virtual void DestroyElement(UIBase* element);
+  // Shows element at the top level; takes it from there.
+  virtual void ShowElement(UIElement* element);
+  virtual void RemoveElement(UIElement* element);
+  // Delivers event to the tree from its root until a handler accepts it;
+  // whether one did. False here.
+  virtual bool SendEvent(const UIEvent& event);
+  // Whether the UI takes input only from blinking or allowed buttons (a
+  // tutorial step). False here.
+  virtual bool IsRestricted();
+  // The UI timer's time in seconds. 0 here.
+  virtual double GetTime();
+
+  // The installed services, or the default ones.
+  static UIElementServices* Get();
+  // Null puts the default back.
+  static void Set(UIElementServices* services);
+};

@@ -1,0 +1,148 @@
+// The cursors over a scripted input: the hardware cursor's shared and
+// exclusive mouse, the software cursor's mask, movement, clamping, images
+// and freezing. The software cursor's mask needs a video mode: the engine's
+// OpenGL back end on a window (Xvfb in the test command).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Gui/manager/UICursor.h"
+#include "Gui/services/UIInputServices.h"
+#include "gui_test/GuiFixture.h"
+#include "ostra71/game/OstVideo.h"
+#include "platform/Window.h"
+#include "platform_test/RequireEnvironment.h"
+
+namespace {
+
+class ScriptedInput : public UIInputServices {
+ public:
+  bool HasSystemMouse() override { return mouse; }
+  float GetScaledDeltaX() override { return dx; }
+  float GetScaledDeltaY() override { return dy; }
+  void SetMouseExclusive(bool on) override { exclusive = on; }
+  int ShowCursor(bool show) override { return show ? ++count : --count; }
+  void GetCursorPosition(int& x, int& y) override { x = 17, y = 23; }
+
+  bool mouse = true;
+  float dx = 0, dy = 0;
+  bool exclusive = true;
+  int count = -3;
+};
+
+class Cursors : public gui_test::GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    UIInputServices::Set(&input);
+    pictures->files["base:UI/Game/cursor/cursor_default01.dds"] = gfx_test::Dds24(4, 4, 255);
+    pictures->files["UI/other.dds"] = gfx_test::Dds24(4, 4, 255);
+  }
+  void TearDown() override {
+    software.Shutdown();
+    UIInputServices::Set(nullptr);
+    GuiTest::TearDown();
+    if (m_window != nullptr) {
+      Ostra::Video.DeInit();
+      platform::DestroyWindow(m_window);
+    }
+  }
+  void OpenVideo() {
+    platform::WindowDesc desc;
+    desc.title = "UI cursor test";
+    desc.width = 320;
+    desc.height = 240;
+    m_window = platform::CreateWindow(desc);
+    REQUIRE_ENVIRONMENT(m_window != nullptr, "no display for an OpenGL window");
+    ASSERT_EQ(Ostra::Video.Init("Tarvex", "Tarvex", nullptr), 0);
+    ASSERT_EQ(Ostra::Video.SetMode(320, 240, 32, 24, 0, 0, m_window), 0);
+  }
+
+  ScriptedInput input;
+  UISoftwareCursor software;
+  baselib_test::ConsoleVarScope screenW{r_xres, 320};
+  baselib_test::ConsoleVarScope screenH{r_yres, 240};
+  platform::Window* m_window = nullptr;
+};
+
+TEST_F(Cursors, TheHardwareCursorSharesTheMouseWhileShown) {
+  UIHardwareCursor hardware;
+  ASSERT_TRUE(hardware.Init());
+  EXPECT_TRUE(hardware.IsVisible());
+  EXPECT_FALSE(input.exclusive);
+  EXPECT_EQ(input.count, 0);
+  hardware.Hide();
+  EXPECT_FALSE(hardware.IsVisible());
+  EXPECT_TRUE(input.exclusive);
+  EXPECT_EQ(input.count, -1);
+  int x = 0, y = 0;
+  hardware.GetPosition(x, y);
+  EXPECT_EQ(x, 17);
+  EXPECT_FALSE(hardware.SetImage("UI/other.dds", 0, 0));
+  input.mouse = false;
+  UIHardwareCursor without;
+  without.Init();
+  EXPECT_FALSE(without.IsVisible());
+}
+
+TEST_F(Cursors, TheSoftwareCursorWaitsForAVideoModeThenMovesOnTheScreen) {
+  ASSERT_TRUE(software.Init());
+  EXPECT_EQ(software.GetMask(), nullptr);  // no video mode yet
+  EXPECT_FALSE(software.IsVisible());
+  int x = 0, y = 0;
+  software.GetPosition(x, y);
+  EXPECT_EQ(x, 160);
+  EXPECT_EQ(y, 120);
+  OpenVideo();
+  if (HasFailure()) return;
+  software.Show();
+  ASSERT_NE(software.GetMask(), nullptr);
+  EXPECT_TRUE(software.IsVisible());
+  EXPECT_EQ(software.GetMask()->GetOrder(), UISoftwareCursor::kOrder);
+
+  software.SetPosition(3, 100);
+  input.dx = -50, input.dy = 500;
+  software.Update();
+  software.GetPosition(x, y);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 239);
+  software.Freeze();
+  input.dx = 20;
+  software.Update();
+  software.GetPosition(x, y);
+  EXPECT_EQ(x, 0);
+  software.Unfreeze();
+  software.Update();
+  software.GetPosition(x, y);
+  EXPECT_EQ(x, 20);
+  float mx = 0, my = 0;
+  software.GetMask()->GetPos(mx, my);
+  EXPECT_EQ(mx, 20);
+
+  Bitmap* mask = software.GetMask();
+  EXPECT_FALSE(software.SetImage("BASE:ui/game/cursor/CURSOR_DEFAULT01.dds", 1, 1));
+  EXPECT_EQ(software.GetMask(), mask);
+  EXPECT_TRUE(software.SetImage("UI/other.dds", 2, 3));
+  ASSERT_NE(software.GetMask(), nullptr);
+  software.Update();
+  software.GetMask()->GetPos(mx, my);
+  EXPECT_EQ(mx, 38);  // moved by 20 again, less the hot spot
+  EXPECT_EQ(my, 236);
+  EXPECT_TRUE(TakeLines().empty());
+}
+
+TEST_F(Cursors, AMissingSoftwareImageIsReportedOnceAndStaysHidden) {
+  OpenVideo();
+  if (HasFailure()) return;
+  pictures->files.erase("base:UI/Game/cursor/cursor_default01.dds");
+  software.Init();
+  software.Show();
+  EXPECT_FALSE(software.IsVisible());
+  std::vector<std::string> lines = TakeLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "?Could not find software mouse cursor image "
+                       "'base:UI/Game/cursor/cursor_default01.dds'"),
+            1);
+}
+
+}  // namespace

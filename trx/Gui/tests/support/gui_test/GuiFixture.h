@@ -1,0 +1,222 @@
+// The UI tests run on the engine core's headless back end at 1024 x 768
+// (so UI units are pixels unless a test changes r_xres/r_yres), with an
+// in-memory stream manager for pictures, a base data folder for the XML
+// files ("base:" resolves there), the console's lines recorded, and the
+// element services recording what the tree asks of its manager.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Gui/element/UIContainer.h"
+#include "Gui/element/UIElementServices.h"
+#include "Gui/element/UIStyleSheet.h"
+#include "Gui/manager/UICursor.h"
+#include "Gui/services/UIAudioServices.h"
+#include "baselib/console/BLBaseVars.h"
+#include "baselib/console/BLConsole.h"
+#include "baselib/system/ClassRegistry.h"
+#include "baselib/xml/XmlDocument.h"
+#include "baselib/xml/XmlFileAccess.h"
+#include "baselib_test/ConsoleVarScope.h"
+#include "baselib_test/RecordingConsole.h"
+#include "gfx/draw/Bitmap.h"
+#include "gfx/engine/RendererVars.h"
+#include "gfx/text/TextManager.h"
+#include "gfx_test/BaseDataFolder.h"
+#include "gfx_test/TestPictures.h"
+#include "ostbase71_test/ImageTestStreams.h"
+#include "ostra71_test/EngineFixture.h"
+
+namespace gui_test {
+
+// A leaf that accepts the sub-node "state" (as a button's state sub-nodes)
+// and draws one mask and one text when given a bitmap.
+class TestElement : public UIElement {
+ public:
+  ~TestElement() override {
+    if (m_bitmap != nullptr) m_bitmap->Release();
+  }
+  const char* GetClassName() const override { return "UITestElement"; }
+  bool CheckSubNode(NodePath& path) override {
+    if (path.GetDepth() == 1 && BLWcsICmp(path.GetLast(), u"state") == 0) return true;
+    return UIElement::CheckSubNode(path);
+  }
+  int Draw(const UIPlacement& parent, int order) override {
+    ++draws;
+    UIPlacement p = GetPlacement();
+    p.Combine(parent);
+    if (m_bitmap != nullptr) {
+      m_bitmap->SetOrder(order);
+      // The element's own rectangle, not the clipped one: the clip is the
+      // placement's.
+      const UIPlacement& own = GetPlacement();
+      p.DrawMask(m_bitmap, own.GetLeft(), own.GetTop(), GetWidth(), GetHeight(),
+                 BLColor(255, 255, 255, 255), false);
+      p.DrawText(u"Ok", "base:Fonts/t", 16, 0, BLColor(255, 255, 255, 255), order, own.GetLeft(),
+                 own.GetTop(), GetWidth(), GetHeight(), 1, 1);
+    }
+    last = p;
+    return order + 1;
+  }
+  void SetBitmap(Bitmap* bitmap) {
+    if (bitmap != nullptr) bitmap->AddRef();
+    if (m_bitmap != nullptr) m_bitmap->Release();
+    m_bitmap = bitmap;
+  }
+  Bitmap* GetBitmap() const { return m_bitmap; }
+
+  int draws = 0;
+  UIPlacement last;
+
+ private:
+  Bitmap* m_bitmap = nullptr;
+};
+
+class TestContainer : public UIContainer {
+ public:
+  const char* GetClassName() const override { return "UITestContainer"; }
+};
+
+// Creates through the registry as the default does, and records.
+class RecordingServices : public UIElementServices {
+ public:
+  UIBase* CreateElement(const char* type, bool quiet) override {
+    created.emplace_back(type);
+    return UIElementServices::CreateElement(type, quiet);
+  }
+  void DestroyElement(UIBase* element) override {
+    ++destroyed;
+    UIElementServices::DestroyElement(element);
+  }
+  void ShowElement(UIElement* element) override { shown.push_back(element); }
+  void RemoveElement(UIElement* element) override { removed.push_back(element); }
+  bool SendEvent(const UIEvent& event) override {
+    events.push_back(event.GetType());
+    senders.push_back(event.GetSender());
+    if (onEvent) onEvent(event);
+    return false;
+  }
+  bool IsRestricted() override { return restricted; }
+  double GetTime() override { return time; }
+
+  std::vector<std::string> created;
+  int destroyed = 0;
+  std::vector<UIElement*> shown;
+  std::vector<UIElement*> removed;
+  std::vector<int> events;
+  std::vector<UIElement*> senders;
+  std::function<void(const UIEvent&)> onEvent;
+  bool restricted = false;
+  double time = 0;
+};
+
+class RecordingAudio : public UIAudioServices {
+ public:
+  void PlaySample(const char* file) override { played.emplace_back(file); }
+  std::vector<std::string> played;
+};
+
+// Glyph records of the font "base:Fonts/t": codes 32..126, 16 x 32 each.
+inline std::string TestFontDef() {
+  std::string bytes;
+  for (int c = 32; c <= 126; ++c)
+    for (int v : {c, 16 * (c - 32), 0, 16 * (c - 32) + 16, 32}) {
+      bytes += static_cast<char>(v & 0xFF);
+      bytes += static_cast<char>((v >> 8) & 0xFF);
+    }
+  return bytes;
+}
+
+// A cursor at the pixel the test sets, always shown.
+class PointCursor : public UICursor {
+ public:
+  bool DoShow() override { return true; }
+  bool DoHide() override { return true; }
+  void GetPosition(int& px, int& py) override { px = x, py = y; }
+  int x = 0, y = 0;
+};
+
+class GuiTest : public ostra_test::EngineTest {
+ protected:
+  void SetUp() override {
+    BLSetConsole(&console);
+    s_debug.SetBool(false);
+    EngineTest::SetUp();
+    folder.Make("gui");
+    UIRegisterBaseElementTypes();
+    BLRegisterClass<TestElement>("UITestElement");
+    BLRegisterClass<TestContainer>("UITestContainer");
+    UIElementServices::Set(&services);
+    UIAudioServices::Set(&audio);
+    previousAccess = XmlSetFileAccess(&XmlFileSystemAccess());
+    console.lines.clear();
+  }
+  void TearDown() override {
+    UIElementServices::Set(nullptr);
+    UIAudioServices::Set(nullptr);
+    XmlSetFileAccess(previousAccess);
+    TextManager::DestroyInstance();
+    BitmapManager::DestroyInstance();
+    folder.Remove();
+    EngineTest::TearDown();
+    BLSetConsole(nullptr);
+  }
+
+  // Writes a file under the base data folder ("base:<name>").
+  void WriteBase(const std::string& name, const std::string& text) {
+    std::string path = folder.Root() + "/base/" + name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+  // Loads the layout text into a new element of its root's tag; null when
+  // its Load fails (the element is destroyed then).
+  std::unique_ptr<UIBase> LoadLayout(const std::string& xml) {
+    XmlDocument document;
+    if (!document.LoadBytes(xml.data(), xml.size())) {
+      ADD_FAILURE() << "layout does not parse: " << xml;
+      return nullptr;
+    }
+    return LoadElement(document.FirstChildElement());
+  }
+  std::unique_ptr<UIBase> LoadElement(const XmlElement* root) {
+    BLString type("UI");
+    type += BLWString(root->Value().C_Str()).ToNarrow();
+    std::unique_ptr<UIBase> element(UIElementServices::Get()->CreateElement(type, false));
+    if (element == nullptr || !element->Load(root)) return nullptr;
+    return element;
+  }
+
+  // The lines printed so far, then forgotten.
+  std::vector<std::string> TakeLines() {
+    std::vector<std::string> lines;
+    lines.swap(console.lines);
+    return lines;
+  }
+
+  XmlFileAccess* previousAccess = nullptr;
+  test_support::RecordingConsole console;
+  gfx_test::BaseDataFolder folder;
+  image_test::ScopedMemoryManager pictures;
+  RecordingServices services;
+  RecordingAudio audio;
+  baselib_test::ConsoleVarScope xres{r_xres, 1024};
+  baselib_test::ConsoleVarScope yres{r_yres, 768};
+};
+
+// An uncompressed 24-bit TGA, top row first, whose pixels' red is given.
+template <class RedFn>
+image_test::Bytes RedTga(int w, int h, RedFn red) {
+  image_test::Bytes b = image_test::TgaHeader(static_cast<unsigned>(w), static_cast<unsigned>(h));
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) b.insert(b.end(), {0, 0, static_cast<unsigned char>(red(i, j))});
+  return b;
+}
+
+}  // namespace gui_test
