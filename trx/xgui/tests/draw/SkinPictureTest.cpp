@@ -1,0 +1,163 @@
+// The skin and the fonts drawn through GFX2D on a 320 x 240 window with the
+// engine's OpenGL back end, the pictures and fonts the build generates read
+// through the game's file system, compared with tests/golden/skin.png.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "baselib_test/RecordingConsole.h"
+#include "gfx/draw/GFX2D.h"
+#include "gfx/draw/VTexture.h"
+#include "gfx/engine/RendererVars.h"
+#include "gfx/engine/VVFileManager.h"
+#include "gfx_test/BaseDataFolder.h"
+#include "ostra71/game/OstGame.h"
+#include "ostra71/game/OstVideo.h"
+#include "ostra71/game/Ostra.h"
+#include "ostra71_test/EngineFixture.h"
+#include "ostra71_test/GoldenImage.h"
+#include "platform/Window.h"
+#include "platform_test/RequireEnvironment.h"
+#include "xgui/draw/XColor.h"
+#include "xgui/draw/XFont.h"
+#include "xgui/draw/XRenderer.h"
+#include "xgui/draw/XSkin.h"
+
+namespace {
+
+constexpr int kSkinW = 320, kSkinH = 240;
+
+class SkinPicture : public ostra_test::EngineTest {
+ protected:
+  void SetUp() override {
+    BLSetConsole(&console);
+    EngineTest::SetUp();
+    if (HasFatalFailure()) return;
+    folder.Make("xgui_skin");
+    if (HasFatalFailure()) return;
+    const std::string data = TARVEX_XGUI_BASE_DATA_DIR;
+    std::filesystem::copy(data + "/UI", folder.Root() + "/base/UI",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(folder.Root() + "/base/Fonts");
+    for (const char* font : {"ui 11.xff", "ui 11 bold.xff", "mono 11.xff"}) {
+      std::filesystem::copy_file(data + "/Fonts/" + font, folder.Root() + "/base/Fonts/" + font);
+    }
+    platform::WindowDesc desc;
+    desc.title = "Toolkit skin picture test";
+    desc.width = kSkinW;
+    desc.height = kSkinH;
+    window = platform::CreateWindow(desc);
+    REQUIRE_ENVIRONMENT(window != nullptr, "no display for an OpenGL window");
+    ASSERT_EQ(Ostra::Video.Init("Tarvex", "Tarvex", nullptr), 0);
+    ASSERT_EQ(Ostra::Video.SetMode(kSkinW, kSkinH, 32, 24, 0, 0, window), 0);
+    ASSERT_STRNE(Ostra::Video.GetGLScreenInfo().renderer, "headless");
+    files = new VVFileManager(nullptr);
+    files->AddRef();
+    files->SetDataDirectory(0, "base:");
+    previousFiles = Ostra::File.GetManager();
+    Ostra::File.SetManager(files);
+    oldW = r_xres.GetInt();
+    oldH = r_yres.GetInt();
+    r_xres.SetRawInt(kSkinW);
+    r_yres.SetRawInt(kSkinH);
+    GFX2D::DestroyInstance();
+    GFX2D::GetInstance()->SetScreenSize(kSkinW, kSkinH);
+    GFX2D::GetInstance()->ResetClipRect();
+  }
+  void TearDown() override {
+    XSetSkin(nullptr);
+    XSetRenderer(nullptr);
+    ETextureCache::DestroyInstance();
+    GFX2D::DestroyInstance();
+    r_xres.SetRawInt(oldW);
+    r_yres.SetRawInt(oldH);
+    if (files) {
+      Ostra::File.SetManager(previousFiles);
+      files->Release();
+    }
+    Ostra::Video.DeInit();
+    if (window) platform::DestroyWindow(window);
+    folder.Remove();
+    EngineTest::TearDown();
+    BLSetConsole(nullptr);
+  }
+
+  test_support::RecordingConsole console;
+  gfx_test::BaseDataFolder folder;
+  platform::Window* window = nullptr;
+  VVFileManager* files = nullptr;
+  IVFileStreamManager* previousFiles = nullptr;
+  int oldW = 0, oldH = 0;
+};
+
+TEST_F(SkinPicture, BevelsGradientsGlyphsAndText) {
+  {
+    XRenderer renderer;
+    XSetRenderer(&renderer);
+    XSkin skin;
+    XSetSkin(&skin);
+    XFont fonts[3];
+    const char* names[3] = {"base:/Fonts/ui 11.xff", "base:/Fonts/ui 11 bold.xff",
+                            "base:/Fonts/mono 11.xff"};
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(fonts[i].Load(names[i])) << names[i];
+    skin.SetFixedFont(&fonts[2]);
+    for (const std::string& line : console.lines) EXPECT_NE(line[0], '?') << line;
+
+    GFX2D::GetInstance()->Begin(false);
+    skin.FillGradient(XRect(0, 0, kSkinW, kSkinH), 0xFF202830u, 0xFF506070u, 1);
+    const uint32_t face = 0xFFC0C8D0u;
+    for (int style = 0; style < 4; ++style) {
+      const float x = 10.0f + 75.0f * static_cast<float>(style);
+      skin.FillRect(XRect(x, 10, 60, 30), face);
+      skin.DrawBevel(XRect(x, 10, 60, 30), lighten(face, 48), darken(face, 96), style);
+      skin.FillGradient(XRect(x, 50, 60, 30), 0xFFE04020u, 0xFF2040E0u, style);
+      skin.DrawFrame(XRect(x, 50, 60, 30), 0xFFFFFFFFu);
+    }
+    skin.FillRect(XRect(8, 92, 304, 40), 0xFFF0F0F0u);
+    float gx = 14.0f;
+    for (int g = 0; g < XSkin::kNumGlyphs; ++g) {
+      const XImageRef& image = skin.GetGlyph(static_cast<XSkin::Glyph>(g));
+      EXPECT_TRUE(image.HasTexture()) << XSkin::kGlyphPaths[g];
+      const_cast<XImageRef&>(image).SetColor(0xFF000000u);
+    }
+    skin.DrawCheck(gx, 98, false, 0xFFFFFFFFu);
+    skin.DrawCheck(gx += 18, 98, true, 0xFFFFFFFFu);
+    skin.DrawStateGlyph(gx += 18, 98, 0xFFFFFFFFu, '.');
+    skin.DrawRadio(gx += 18, 98, false, 0xFFFFFFFFu);
+    skin.DrawRadio(gx += 18, 98, true, 0xFFFFFFFFu);
+    skin.DrawArrowLeft(gx += 18, 102, 0xFF000000u);
+    skin.DrawArrowRight(gx += 12, 102, 0xFF000000u);
+    skin.DrawArrowUp(gx += 12, 102, 0xFF000000u);
+    skin.DrawArrowDown(gx += 12, 102, 0xFF000000u);
+    skin.DrawTreeOpen(gx += 14, 100, 0xFFFFFFFFu);
+    skin.DrawTreeClosed(gx += 14, 100, 0xFFFFFFFFu);
+    const char states[4] = {' ', '.', '+', 'a'};
+    for (int i = 0; i < 4; ++i) {
+      skin.DrawStateGlyph(gx += 18, 98, 0xFFFFFFFFu, states[i]);
+    }
+    // The text inside a clip that cuts the last line's right end.
+    renderer.PushClip(XRect(8, 140, 240, 90));
+    for (int i = 0; i < 3; ++i) {
+      fonts[i].SetColor(0xFFFFFFFFu);
+      EXPECT_EQ(fonts[i].DrawText(14, 146.0f + 20.0f * static_cast<float>(i), "&File Edit\tTab", 0),
+                12);
+    }
+    fonts[0].SetColor(0xFFFFE060u);
+    fonts[0].DrawText(14, 206, "Clipped text runs past the clip's right edge", 0);
+    renderer.PopClip();
+    GFX2D::GetInstance()->End();
+    skin.SetFixedFont(nullptr);
+    XSetSkin(nullptr);
+    XSetRenderer(nullptr);
+  }
+  std::vector<unsigned char> rgb(static_cast<size_t>(kSkinW) * kSkinH * 3);
+  ASSERT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kSkinW, kSkinH, rgb.data()), 1);
+  EXPECT_TRUE(
+      ostra_test::MatchesGolden("skin", rgb.data(), kSkinW, kSkinH, TARVEX_XGUI_GOLDEN_DIR));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
