@@ -59,9 +59,13 @@ void BM_ConsolePage(benchmark::State& state) {
       state.SkipWithError("the fixed font is missing (build tarvex_xgui_data)");
     }
     std::vector<std::string> lines(kRows);
+    // Printable codes; no "&", which would mark a mnemonic.
     for (int r = 0; r < kRows; ++r) {
-      for (int c = 0; c < kColumns; ++c)
-        lines[static_cast<size_t>(r)] += static_cast<char>(33 + (r * 7 + c) % 94);
+      for (int c = 0; c < kColumns; ++c) {
+        char ch = static_cast<char>(33 + (r * 7 + c) % 94);
+        if (ch == '&') ch = '%';
+        lines[static_cast<size_t>(r)] += ch;
+      }
     }
     // The reference's quads: what DrawText places for the same page.
     std::vector<Quad> quads;
