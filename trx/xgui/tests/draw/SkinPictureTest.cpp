@@ -21,6 +21,13 @@
 #include "ostra71_test/GoldenImage.h"
 #include "platform/Window.h"
 #include "platform_test/RequireEnvironment.h"
+#include "xgui/controls/XButton.h"
+#include "xgui/controls/XCheckbox.h"
+#include "xgui/controls/XImage.h"
+#include "xgui/controls/XWindow.h"
+#include "xgui/desktop/XDesktop.h"
+#include "xgui/desktop/XInputState.h"
+#include "xgui_test/ScriptedInputSource.h"
 #include "xgui/draw/XColor.h"
 #include "xgui/draw/XFont.h"
 #include "xgui/draw/XRenderer.h"
@@ -158,6 +165,43 @@ TEST_F(SkinPicture, BevelsGradientsGlyphsAndText) {
   EXPECT_TRUE(
       ostra_test::MatchesGolden("skin", rgb.data(), kSkinW, kSkinH, TARVEX_XGUI_GOLDEN_DIR));
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A focused window on the desktop with a normal and a pressed button, two
+// check boxes and a picture, drawn as the program draws the desktop.
+TEST_F(SkinPicture, AWindowWithItsControls) {
+  {
+    xgui_test::ScriptedInputSource input;
+    XRenderer renderer;
+    XSetRenderer(&renderer);
+    XSkin skin;
+    XSetSkin(&skin);
+    auto* desktop = new XDesktop;
+    desktop->SetColor(0xFF304050u);
+    auto* window = new XWindow(XRect(20, 16, 280, 200), "Settings", SDT_DEFAULT | SDT_HIDEBUTTON);
+    desktop->AddChild(window);
+    window->AddChild(new XButton(XRect(10, 10, 90, 24), "&Apply"));
+    auto* pressed =
+        static_cast<XButton*>(window->AddChild(new XButton(XRect(110, 10, 90, 24), "Cancel")));
+    pressed->SetPressed(1);
+    static_cast<XCheckbox*>(window->AddChild(new XCheckbox(XRect(10, 50, 10, 10), "Show grid")))
+        ->SetChecked(true);
+    window->AddChild(new XCheckbox(XRect(10, 70, 10, 10), "Snap to &objects"));
+    window->AddChild(new XImage(XRect(150, 50, 64, 64), "base:/UI/radio_on.tga"));
+    XGetInputState().SetPosition(250, 180);
+    for (const std::string& line : console.lines) EXPECT_NE(line[0], '?') << line;
+    GFX2D::GetInstance()->Begin(false);
+    desktop->Render();
+    GFX2D::GetInstance()->End();
+    EXPECT_TRUE(window->IsFocused());
+    delete desktop;
+    XSetSkin(nullptr);
+    XSetRenderer(nullptr);
+  }
+  std::vector<unsigned char> rgb(static_cast<size_t>(kSkinW) * kSkinH * 3);
+  ASSERT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kSkinW, kSkinH, rgb.data()), 1);
+  EXPECT_TRUE(
+      ostra_test::MatchesGolden("window", rgb.data(), kSkinW, kSkinH, TARVEX_XGUI_GOLDEN_DIR));
 }
 
 }  // namespace
