@@ -41,16 +41,18 @@ XRect XScreenRect() {
 }  // namespace
 
 XRenderer::XRenderer() {
-  m_clips.Push(XScreenRect());
+  m_clips.reserve(16);
+  m_clips.push_back(XScreenRect());
   m_emptyTexture = ETextureCache::GetInstance()->GetTexture(kXEmptyTexture);
 }
 
 XRenderer::XRenderer(NoTexture) {
-  m_clips.Push(XScreenRect());
+  m_clips.reserve(16);
+  m_clips.push_back(XScreenRect());
 }
 
 XRenderer::~XRenderer() {
-  m_clips.Clear();
+  m_clips.clear();
   if (g_xRenderer == this) XSetRenderer(nullptr);
 }
 
@@ -114,19 +116,19 @@ XRect XRenderer::Intersect(const XRect& a, const XRect& b) {
 
 void XRenderer::PushClip(const XRect& rect) {
   const XRect grown(rect.x, rect.y, rect.w + 1.0f, rect.h + 1.0f);
-  m_clips.Push(Intersect(grown, m_clips.Peek()));
+  m_clips.push_back(Intersect(grown, m_clips.back()));
   ApplyTopClip();
 }
 
 void XRenderer::PopClip() {
   // The screen entry stays: an unpaired pop is a caller's fault, not a crash.
-  if (m_clips.GetCount() <= 1) return;
-  m_clips.Pop();
+  if (m_clips.size() <= 1) return;
+  m_clips.pop_back();
   ApplyTopClip();
 }
 
 void XRenderer::ApplyTopClip() {
-  const XRect top = m_clips.Peek();
+  const XRect top = m_clips.back();
   SetScissor(static_cast<int>(top.x), static_cast<int>(top.y), static_cast<int>(top.x + top.w),
              static_cast<int>(top.y + top.h));
 }

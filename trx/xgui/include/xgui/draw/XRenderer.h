@@ -10,7 +10,8 @@
 
 #include <cstdint>
 
-#include "baselib/containers/BLStack.h"
+#include <vector>
+
 #include "xgui/core/XRect.h"
 
 class OstTextureObject_cl;
@@ -55,7 +56,7 @@ class XRenderer {
   virtual void BindTextureObject(const OstTextureObject_cl* texture, int unit);
   virtual void SetTexturing(bool on);
 
-  XRect GetClip() const { return m_clips.Peek(); }
+  XRect GetClip() const { return m_clips.back(); }
   // The overlap of two rects, (0, 0, 0, 0) when they do not overlap; a part
   // left of or above the screen is cut off.
   static XRect Intersect(const XRect& a, const XRect& b);
@@ -70,7 +71,9 @@ class XRenderer {
  private:
   void ApplyTopClip();
 
-  BLStack<XRect> m_clips;
+  // The clips, the screen first. A vector keeps its room, so pushes and pops
+  // allocate nothing once it has grown to the deepest nesting.
+  std::vector<XRect> m_clips;
   VTexture* m_emptyTexture = nullptr;
 };
 
