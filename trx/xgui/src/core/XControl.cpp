@@ -22,7 +22,10 @@ XControl::XControl(const XRect& rect, const BLString& caption) : m_caption(kXCap
 XControl::~XControl() {
   if (auto* container = dynamic_cast<XContainer*>(m_parent)) container->RemoveChild(this);
   XDesktopLink* desktop = XGetDesktopLink();
-  if (desktop != nullptr && desktop->GetDesktopControl() != this) desktop->OnControlRemoved(this);
+  if (desktop != nullptr && desktop->GetDesktopControl() != this) {
+    desktop->OnControlRemoved(this);
+    desktop->OnControlDestroyed(this);
+  }
 }
 
 void XControl::SetRect(const XRect& rect) {

@@ -71,12 +71,16 @@ XControl* XDesktop::GetTopWindow() const {
 void XDesktop::OpenPopup(XPopupMenu* menu) {
   if (m_popup != nullptr) m_popup->GetPopupControl()->SetVisible(false);
   m_popup = menu;
-  if (menu != nullptr) menu->GetPopupControl()->SetVisible(true);
+  m_popupControl = menu ? menu->GetPopupControl() : nullptr;
+  if (menu != nullptr) m_popupControl->SetVisible(true);
 }
 
 void XDesktop::ClosePopup(XPopupMenu* menu) {
   if (menu == nullptr) return;
-  if (menu == m_popup) m_popup = nullptr;
+  if (menu == m_popup) {
+    m_popup = nullptr;
+    m_popupControl = nullptr;
+  }
   menu->GetPopupControl()->SetVisible(false);
 }
 
@@ -134,8 +138,10 @@ void XDesktop::OnControlRemoved(XControl* control) {
   // or comparing against, a freed control.
   if (m_savedFocus == control) m_savedFocus = nullptr;
   if (m_lastClickTarget == control) m_lastClickTarget = nullptr;
-  if (m_passTarget == control) m_passTarget = nullptr;
-  if (m_popup != nullptr && m_popup->GetPopupControl() == control) m_popup = nullptr;
+  if (m_popupControl == control) {
+    m_popup = nullptr;
+    m_popupControl = nullptr;
+  }
   UnlinkModal(control);
   if (m_focus != control) return;
   XControl* holder = TopChildOf(control);

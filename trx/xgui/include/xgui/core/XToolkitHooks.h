@@ -15,6 +15,9 @@ class XDesktopLink {
   virtual XControl* GetDesktopControl() = 0;
   // The control is hidden or goes: the desktop drops every reference to it.
   virtual void OnControlRemoved(XControl* control) = 0;
+  // The control is being destroyed (after OnControlRemoved): nothing may be
+  // sent to it any more.
+  virtual void OnControlDestroyed(XControl* /*control*/) {}
 };
 
 class XDrawLink {

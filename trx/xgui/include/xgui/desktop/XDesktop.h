@@ -64,6 +64,10 @@ class XDesktop : public XContainer, public XDesktopLink {
   virtual void SetFocusControl(XControl* control);
   virtual void BringToFront(XControl* control);
   void OnControlRemoved(XControl* control) override;
+  // A running pass sends nothing more to a destroyed control.
+  void OnControlDestroyed(XControl* control) override {
+    if (m_passTarget == control) m_passTarget = nullptr;
+  }
   // Added and made modal once, then brought to the front. RemoveChild ends
   // its modality.
   virtual void AddModal(XControl* window);
@@ -127,6 +131,9 @@ class XDesktop : public XContainer, public XDesktopLink {
   XImageRef m_cursor;
   XImageRef* m_secondCursor = nullptr;
   XPopupMenu* m_popup = nullptr;
+  // The popup as a control, kept so that a popup going away is recognised
+  // without asking the half-destroyed menu.
+  XControl* m_popupControl = nullptr;
   bool m_heldLeft = false, m_heldRight = false, m_heldMiddle = false;
   uint32_t m_fadeStart = 0;
   int m_clickPhase = 0, m_clickX = 0, m_clickY = 0;
