@@ -24,6 +24,8 @@
 #include "xgui/controls/XButton.h"
 #include "xgui/controls/XCheckbox.h"
 #include "xgui/controls/XImage.h"
+#include "xgui/controls/XMenu.h"
+#include "xgui/controls/XScrollbar.h"
 #include "xgui/controls/XWindow.h"
 #include "xgui/desktop/XDesktop.h"
 #include "xgui/desktop/XInputState.h"
@@ -202,6 +204,56 @@ TEST_F(SkinPicture, AWindowWithItsControls) {
   ASSERT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kSkinW, kSkinH, rgb.data()), 1);
   EXPECT_TRUE(
       ostra_test::MatchesGolden("window", rgb.data(), kSkinW, kSkinH, TARVEX_XGUI_GOLDEN_DIR));
+}
+
+// The menu bar with "&Game" open (items, a separator, a hotkey text and a
+// submenu's arrow) over a window with both scroll bars.
+TEST_F(SkinPicture, AnOpenMenuAndScrollBars) {
+  {
+    xgui_test::ScriptedInputSource input;
+    XRenderer renderer;
+    XSetRenderer(&renderer);
+    XSkin skin;
+    XSetSkin(&skin);
+    auto* desktop = new XDesktop;
+    desktop->SetColor(0xFF304050u);
+    auto* window = new XWindow(XRect(120, 40, 190, 190), "List", SDT_DEFAULT);
+    desktop->AddChild(window);
+    auto* vertical = new XScrollbar(XRect(160, 4, 14, 150), 1, 0, 100);
+    vertical->SetValue(30);
+    window->AddChild(vertical);
+    auto* horizontal = new XScrollbar(XRect(4, 154, 150, 14), 0, 0, 40);
+    horizontal->SetValue(10);
+    window->AddChild(horizontal);
+    auto* bar = new XMenuBar;
+    desktop->SetMenuBar(bar);
+    bar->SetStatusText("map1");
+    auto* game = new XMenu("&Game");
+    game->AddItem("&New");
+    game->AddItem("&Open[Ctrl+O]");
+    game->AddItem("-");
+    auto* recent = new XMenu("&Recent");
+    recent->AddItem("map1");
+    game->AddSubMenu(recent);
+    game->AddItem("&Quit[Ctrl+Q]");
+    bar->AddMenu(game);
+    bar->AddMenu(new XMenu("&Tools"));
+    desktop->OpenPopup(game);
+    game->GetItem(1)->SetState(XMenuItem::kHighlighted);
+    input.now += 1000;  // past the fades
+    XGetInputState().SetPosition(300, 220);
+    for (const std::string& line : console.lines) EXPECT_NE(line[0], '?') << line;
+    GFX2D::GetInstance()->Begin(false);
+    desktop->Render();
+    GFX2D::GetInstance()->End();
+    delete desktop;
+    XSetSkin(nullptr);
+    XSetRenderer(nullptr);
+  }
+  std::vector<unsigned char> rgb(static_cast<size_t>(kSkinW) * kSkinH * 3);
+  ASSERT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kSkinW, kSkinH, rgb.data()), 1);
+  EXPECT_TRUE(
+      ostra_test::MatchesGolden("menus", rgb.data(), kSkinW, kSkinH, TARVEX_XGUI_GOLDEN_DIR));
 }
 
 }  // namespace
