@@ -1,13 +1,12 @@
 #include "xgui/controls/XCheckbox.h"
 
 #include "xgui/desktop/XDesktop.h"
+#include "xgui/draw/XColor.h"
 #include "xgui/draw/XSkin.h"
 
 namespace {
-constexpr uint32_t kXInactiveCheckAlpha = 0x80000000u;
-
 uint32_t XWithInactiveAlpha(uint32_t c, bool active) {
-  return active ? c : ((c & 0x00FFFFFFu) | kXInactiveCheckAlpha);
+  return active ? c : XReplaceAlpha(c, 0x80);
 }
 }  // namespace
 
@@ -18,14 +17,35 @@ XCheckbox::XCheckbox(const XRect& rect, const BLString& caption) : XControl(rect
   UpdateClientRect();
 }
 
-void XCheckbox::UpdateClientRect() {
-  m_clientRect.x = m_rect.x;
-  m_clientRect.y = m_rect.y;
-  if (XDesktop* desktop = XGetDesktop()) {
-    XFont& font = desktop->GetNormalFont();
-    m_clientRect.w = font.GetTextWidth(m_caption.GetText(), 0) + 20;
-    m_clientRect.h = font.GetLineHeight() + 2;
+XRect XGlyphControlRect(const XRect& rect, const XRect& client, const BLString& caption) {
+  XRect r(rect.x, rect.y, client.w, client.h);
+  if (XFont* font = XNormalFont()) {
+    r.w = font->GetTextWidth(caption.GetText(), 0) + 20;
+    r.h = font->GetLineHeight() + 2;
   }
+  return r;
+}
+
+void XDrawGlyphCaption(const XRect& rect, const BLString& caption, uint32_t color) {
+  if (XFont* font = XNormalFont()) {
+    const uint32_t saved = font->GetColor();
+    font->SetColor(color);
+    font->DrawText(rect.x + 18, rect.y - 1, caption.GetText(), 0);
+    font->SetColor(saved);
+  }
+}
+
+bool XClickOnHotkey(const XControl& control, const XEvent& e) {
+  if (!control.MatchesHotkey(e) || !control.IsVisible()) return false;
+  if (XDesktop* desktop = XGetDesktop()) {
+    const XRect c = control.GetClientRect();
+    desktop->SimulateClick(static_cast<int>(c.x + 2), static_cast<int>(c.y + 2));
+  }
+  return true;
+}
+
+void XCheckbox::UpdateClientRect() {
+  m_clientRect = XGlyphControlRect(m_rect, m_clientRect, m_caption);
   SetRectAbsolute(m_clientRect);
 }
 
@@ -35,13 +55,7 @@ bool XCheckbox::HandleEvent(const XEvent& e) {
     Notify(XN_CLICKED, e.a, e.b);
     return true;
   }
-  if (e.type == XE_HOTKEY && MatchesHotkey(e) && IsVisible()) {
-    if (XDesktop* desktop = XGetDesktop()) {
-      desktop->SimulateClick(static_cast<int>(m_clientRect.x + 2),
-                             static_cast<int>(m_clientRect.y + 2));
-    }
-    return true;
-  }
+  if (e.type == XE_HOTKEY) return XClickOnHotkey(*this, e);
   return false;
 }
 
@@ -49,11 +63,5 @@ void XCheckbox::Draw() {
   if (XSkin* skin = XGetSkin()) {
     skin->DrawCheck(m_rect.x, m_rect.y, m_state == 1, XWithInactiveAlpha(m_faceColor, m_active));
   }
-  if (XDesktop* desktop = XGetDesktop()) {
-    XFont& font = desktop->GetNormalFont();
-    const uint32_t saved = font.GetColor();
-    font.SetColor(XWithInactiveAlpha(m_textColor, m_active));
-    font.DrawText(m_rect.x + 18, m_rect.y - 1, m_caption.GetText(), 0);
-    font.SetColor(saved);
-  }
+  XDrawGlyphCaption(m_rect, m_caption, XWithInactiveAlpha(m_textColor, m_active));
 }

@@ -7,15 +7,6 @@ namespace {
 
 constexpr uint32_t kXSeparatorColour = 0xFFC0C8D0u;
 
-XFont* XBoldFont() {
-  XDesktop* d = XGetDesktop();
-  return d ? &d->GetBoldFont() : nullptr;
-}
-XFont* XNormalFont() {
-  XDesktop* d = XGetDesktop();
-  return d ? &d->GetNormalFont() : nullptr;
-}
-
 void XDrawIn(XFont* font, float x, float y, const char* text, uint32_t colour) {
   if (font == nullptr) return;
   const uint32_t saved = font->GetColor();

@@ -23,3 +23,14 @@ class XCheckbox : public XControl {
  protected:
   int32_t m_state = 0;
 };
+
+// Shared by the controls drawn as a glyph with their caption (the check box,
+// radio button and state box).
+// The client of such a control at rect's corner: the caption's width in
+// the normal font + 20, a line + 2 high (client kept without a desktop).
+XRect XGlyphControlRect(const XRect& rect, const XRect& client, const BLString& caption);
+// The caption in the normal font at (x + 18, y - 1).
+void XDrawGlyphCaption(const XRect& rect, const BLString& caption, uint32_t color);
+// A matching hotkey of a visible control clicks it through the desktop
+// (client x + 2, client y + 2); whether it was taken.
+bool XClickOnHotkey(const XControl& control, const XEvent& event);

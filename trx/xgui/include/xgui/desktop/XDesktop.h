@@ -146,3 +146,12 @@ class XDesktop : public XContainer, public XDesktopLink {
 
 // The desktop while one exists.
 XDesktop* XGetDesktop();
+// The desktop's normal and bold fonts; null without a desktop.
+inline XFont* XNormalFont() {
+  XDesktop* d = XGetDesktop();
+  return d != nullptr ? &d->GetNormalFont() : nullptr;
+}
+inline XFont* XBoldFont() {
+  XDesktop* d = XGetDesktop();
+  return d != nullptr ? &d->GetBoldFont() : nullptr;
+}

@@ -10,3 +10,8 @@ uint32_t darken(uint32_t c, int n);
 // R, G, B each plus n; when the largest went above 255 the excess is taken
 // from all three.
 uint32_t lighten(uint32_t c, int n);
+
+// c with its alpha replaced by alpha (0..255).
+inline uint32_t XReplaceAlpha(uint32_t c, uint32_t alpha) {
+  return (c & 0x00FFFFFFu) | (alpha << 24);
+}
