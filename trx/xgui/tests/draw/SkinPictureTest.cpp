@@ -23,6 +23,9 @@
 #include "platform_test/RequireEnvironment.h"
 #include "xgui/controls/XButton.h"
 #include "xgui/controls/XCheckbox.h"
+#include "xgui/controls/XChoice.h"
+#include "xgui/controls/XEditbox.h"
+#include "xgui/controls/XLabel.h"
 #include "xgui/controls/XImage.h"
 #include "xgui/controls/XMenu.h"
 #include "xgui/controls/XScrollbar.h"
@@ -254,6 +257,64 @@ TEST_F(SkinPicture, AnOpenMenuAndScrollBars) {
   ASSERT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kSkinW, kSkinH, rgb.data()), 1);
   EXPECT_TRUE(
       ostra_test::MatchesGolden("menus", rgb.data(), kSkinW, kSkinH, TARVEX_XGUI_GOLDEN_DIR));
+}
+
+// A wrapped and a centred label, a progress bar at 50 %, a focused edit box
+// with its caret, a radio group in two columns, the state glyphs and a
+// toggle button up and down.
+TEST_F(SkinPicture, LabelsEditsAndChoices) {
+  {
+    xgui_test::ScriptedInputSource input;
+    XRenderer renderer;
+    XSetRenderer(&renderer);
+    XSkin skin;
+    XSetSkin(&skin);
+    auto* desktop = new XDesktop;
+    desktop->SetColor(0xFF304050u);
+    auto* window = new XWindow(XRect(6, 6, 308, 228), "Controls", SDT_DEFAULT);
+    desktop->AddChild(window);
+    window->AddChild(new XLabel(XRect(8, 6, 120, 40), "A label that wraps at its width"));
+    auto* centred =
+        new XLabel(XRect(140, 6, 150, 30), "Centred", XLabel::kCentreX | XLabel::kCentreY);
+    window->AddChild(centred);
+    auto* bar = new XProgressBar(XRect(8, 50, 150, 18), "");
+    bar->SetProgress(0.5f);
+    window->AddChild(bar);
+    auto* edit =
+        static_cast<XEditbox*>(window->AddChild(new XEditbox(XRect(170, 50, 120, 18), "name_1")));
+    edit->SetCaretPos(4);
+    desktop->SetFocusControl(edit);
+    auto* group = new XRadioGroup(XRect(8, 76, 150, 64), "Units");
+    window->AddChild(group);
+    group->AddRadioButton("Fire");
+    group->Select(group->AddRadioButton("Police"));
+    group->AddRadioButton("Rescue");
+    group->AddRadioButton("Medic");
+    for (int i = 0; i < 4; ++i) {
+      auto* box = static_cast<XStatebox*>(
+          window->AddChild(new XStatebox(XRect(170, 80 + 16.0f * i, 10, 10), "state")));
+      box->SetStateCount(5);
+      box->SetState(i + 1);
+    }
+    window->AddChild(new XToggleButton(XRect(8, 150, 80, 22), "Up"));
+    static_cast<XToggleButton*>(
+        window->AddChild(new XToggleButton(XRect(100, 150, 80, 22), "Down")))
+        ->SetState(1);
+    input.now += 1000;  // past the fades
+    XGetInputState().SetPosition(300, 220);
+    for (const std::string& line : console.lines) EXPECT_NE(line[0], '?') << line;
+    GFX2D::GetInstance()->Begin(false);
+    desktop->Render();
+    GFX2D::GetInstance()->End();
+    EXPECT_TRUE(edit->IsFocused());
+    delete desktop;
+    XSetSkin(nullptr);
+    XSetRenderer(nullptr);
+  }
+  std::vector<unsigned char> rgb(static_cast<size_t>(kSkinW) * kSkinH * 3);
+  ASSERT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kSkinW, kSkinH, rgb.data()), 1);
+  EXPECT_TRUE(
+      ostra_test::MatchesGolden("controls", rgb.data(), kSkinW, kSkinH, TARVEX_XGUI_GOLDEN_DIR));
 }
 
 }  // namespace
