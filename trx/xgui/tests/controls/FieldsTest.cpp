@@ -6,88 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "baselib_test/RecordingConsole.h"
-#include "gfx/engine/RendererVars.h"
-#include "ostbase71_test/ImageTestStreams.h"
-#include "ostra71_test/EngineFixture.h"
 #include "xgui/controls/XChoice.h"
 #include "xgui/controls/XEditbox.h"
 #include "xgui/controls/XGroup.h"
 #include "xgui/controls/XLabel.h"
 #include "xgui/controls/XLineView.h"
-#include "xgui/desktop/XDesktop.h"
-#include "xgui/draw/XSkin.h"
-#include "xgui_test/FontFile.h"
-#include "xgui_test/RecordingRenderer.h"
-#include "xgui_test/ScriptedInputSource.h"
+#include "xgui_test/ToolkitFixture.h"
 
 namespace {
 
-// Records what it is told and answers keyDownAnswer to XN_KEYDOWN.
-class Listener : public XEventHandler {
- public:
-  bool OnEvent(const XEvent& e) override {
-    events.push_back(e);
-    return e.type == XN_KEYDOWN ? keyDownAnswer : true;
-  }
-  int Count(int type) const {
-    int n = 0;
-    for (const XEvent& e : events) n += e.type == type ? 1 : 0;
-    return n;
-  }
-  std::vector<XEvent> events;
-  bool keyDownAnswer = false;
-};
+using xgui_test::Listener;
 
-std::vector<uint8_t> FixedFont(int advance, int height) {
-  std::vector<xgui_test::FontGlyph> glyphs;
-  for (int c = 32; c < 127; ++c) glyphs.push_back({static_cast<uint8_t>(c), 0, 0, advance, height});
-  return xgui_test::FontFile(8, 16, glyphs);
-}
-
-class FieldsTest : public ostra_test::EngineTest {
+class FieldsTest : public xgui_test::ToolkitTest {
  protected:
-  void SetUp() override {
-    BLSetConsole(&console);
-    EngineTest::SetUp();
-    oldW = r_xres.GetInt();
-    oldH = r_yres.GetInt();
-    r_xres.SetRawInt(640);
-    r_yres.SetRawInt(480);
-    XSetRenderer(&renderer);
-    skin = new XSkin;
-    XSetSkin(skin);
-    desktop = new XDesktop(&textures);
-    UseFonts(8, 12);
-  }
-  void TearDown() override {
-    delete desktop;
-    XSetSkin(nullptr);
-    delete skin;
-    XSetRenderer(nullptr);
-    ETextureCache::DestroyInstance();
-    r_xres.SetRawInt(oldW);
-    r_yres.SetRawInt(oldH);
-    EngineTest::TearDown();
-    BLSetConsole(nullptr);
-  }
-  // Every glyph of the three fonts advance wide and height high.
-  void UseFonts(int advance, int height) {
-    const std::vector<uint8_t> font = FixedFont(advance, height);
-    for (XFont* f : {&desktop->GetNormalFont(), &desktop->GetBoldFont(), &desktop->GetFixedFont()})
-      f->LoadFromMemory(font.data(), font.size(), "test.xff");
-  }
   // The glyph quads drawn since the last clear.
   std::vector<xgui_test::DrawOp> Quads() const { return renderer.Of("quad"); }
-
-  test_support::RecordingConsole console;
-  image_test::ScopedMemoryManager files;
-  xgui_test::RecordingRenderer renderer;
-  xgui_test::RecordingFontTextures textures;
-  xgui_test::ScriptedInputSource input;
-  XSkin* skin = nullptr;
-  XDesktop* desktop = nullptr;
-  int oldW = 0, oldH = 0;
 };
 
 TEST_F(FieldsTest, LabelsWrapAtSpacesOnlyWhenTheCaptionIsTooWide) {
