@@ -1,10 +1,14 @@
-// The tree view, headless on the recording renderer with a font of advance
+// The tree view and the list box, headless on the recording renderer with a font of advance
 // 6 and height 13 (rows of 14).
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "xgui/controls/XListbox.h"
 #include "xgui/controls/XTreeView.h"
 #include "xgui_test/ToolkitFixture.h"
 
@@ -135,6 +139,124 @@ TEST_F(ListsTest, RemovingOrClearingTheSelectedBranchClearsTheSelection) {
   EXPECT_EQ(view.GetVerticalBar().GetMax(), 0);
   EXPECT_EQ(view.GetVerticalBar().GetValue(), 0);
   view.Draw();
+}
+
+TEST_F(ListsTest, ListBoxesShowBarsOnlyWhenTheItemsDoNotFit) {
+  struct BarCase {
+    int items;
+    const char* extra;  // one more item's text, or null
+    bool vertical, horizontal;
+  };
+  // Client 92 x 70: four rows of 14 fit above the 14 of a bar; 16 bold
+  // glyphs of 6 are wider than 92.
+  const BarCase cases[] = {{4, nullptr, false, false},
+                           {5, nullptr, true, false},
+                           {3, "a text far too long", false, true}};
+  for (const BarCase& c : cases) {
+    SCOPED_TRACE(c.items);
+    XListbox box(XRect(0, 0, 100, 76));
+    for (int i = 0; i < c.items; ++i) box.AddItem(BLString("item %d", i), i);
+    if (c.extra != nullptr) box.AddItem(c.extra, 0);
+    EXPECT_EQ(box.GetScrollPair().HasVertical(), c.vertical);
+    EXPECT_EQ(box.GetScrollPair().HasHorizontal(), c.horizontal);
+  }
+  XListbox none(XRect(0, 0, 100, 76), XListbox::kNoBars);
+  for (int i = 0; i < 9; ++i) none.AddItem("a text far too long", i);
+  EXPECT_FALSE(none.GetScrollPair().HasVertical());
+  EXPECT_FALSE(none.GetScrollPair().HasHorizontal());
+}
+
+TEST_F(ListsTest, ListBoxSelectionRowsSeparatorsAndSorting) {
+  XListbox box(XRect(0, 0, 100, 200));
+  Listener l;
+  box.SetEventHandler(&l);
+  // An empty list has no last item to rename.
+  box.SetItemTextAt(0, "x");
+  EXPECT_EQ(box.GetItemCount(), 0);
+  EXPECT_EQ(box.GetItemAt(0), nullptr);
+  EXPECT_EQ(box.AddItem("beta", 10), 0);
+  EXPECT_EQ(box.AddItem("--", 11), 1);
+  EXPECT_EQ(box.AddItem("Alpha", 12), 2);
+  EXPECT_EQ(box.AddItem("gamma", 13), 3);
+  EXPECT_EQ(box.GetSelectedRow(), 4);  // none: the count
+  EXPECT_TRUE(box.SetSelectedRow(4));  // the count: the last
+  EXPECT_EQ(box.GetSelected(), 3);
+  EXPECT_FALSE(box.SetSelectedRow(5));
+  EXPECT_EQ(box.GetSelected(), -1);
+  EXPECT_EQ(box.FindItem("ALPHA"), 2);
+  EXPECT_TRUE(box.SelectByData(12));
+  EXPECT_EQ(box.GetSelected(), 2);
+  // The separator is a line in the selection colour and can be selected.
+  renderer.ops.clear();
+  box.Draw();
+  bool separator = false;
+  for (const xgui_test::DrawOp& op : renderer.Of("line")) {
+    separator = separator || (op.c[0] == 0xff506070u && op.y0 == 2 + 14 + 6.5f);
+  }
+  EXPECT_TRUE(separator);
+  EXPECT_TRUE(box.HandleEvent(At(10, 2 + 14 + 3)));
+  EXPECT_EQ(box.GetSelected(), 1);
+  ASSERT_EQ(l.events.size(), 1u);
+  EXPECT_EQ(l.events[0].type, XN_CHANGED);
+  EXPECT_EQ(l.events[0].a.Int(), 1);
+  // A double click on the selected item reports it; on another it selects.
+  box.HandleEvent(At(10, 2 + 14 + 3, XE_DBLCLICK));
+  EXPECT_EQ(l.events.back().type, XN_DBLCLICKED);
+  box.HandleEvent(At(10, 2 + 3, XE_DBLCLICK));
+  EXPECT_EQ(l.events.back().type, XN_CHANGED);
+  EXPECT_EQ(box.GetSelected(), 0);
+  // Below the last row: used, nothing selected anew.
+  EXPECT_TRUE(box.HandleEvent(At(10, 150)));
+  EXPECT_EQ(box.GetSelected(), 0);
+  // Sorting keeps keys on their rows; the selection stays on row 0.
+  box.Sort(0);
+  std::vector<std::string> texts;
+  for (int row = 0; row < 4; ++row) texts.emplace_back(box.GetItemAt(row)->text.GetText());
+  EXPECT_EQ(texts, (std::vector<std::string>{"gamma", "beta", "Alpha", "--"}));
+  EXPECT_EQ(box.GetKeyAt(0), 0);
+  EXPECT_EQ(box.GetItemData(0), 13);
+  EXPECT_EQ(box.GetSelectedRow(), 0);
+  box.Sort(1);
+  EXPECT_STREQ(box.GetItemAt(0)->text.GetText(), "--");
+  EXPECT_STREQ(box.GetItemAt(3)->text.GetText(), "gamma");
+  // Any removal clears the selection; Clear restarts the keys.
+  box.SetSelected(3);
+  box.RemoveItem(0);
+  EXPECT_EQ(box.GetSelected(), -1);
+  box.RemoveItem(0);
+  EXPECT_EQ(box.GetItemCount(), 3);
+  box.Clear();
+  EXPECT_EQ(box.AddItem("again", 0), 0);
+}
+
+TEST_F(ListsTest, TheSortIsStableLikeTheStandardOne) {
+  // Random texts with many equal ones (in any case): the list's order is
+  // std::stable_sort's on the same comparison.
+  uint32_t seed = 12345;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 200; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    std::string t(
+        1, static_cast<char>((seed >> 16) % 2 ? 'a' + (seed >> 20) % 4 : 'A' + (seed >> 20) % 4));
+    texts.push_back(t + std::to_string((seed >> 8) % 3));
+  }
+  for (int flag : {0, 1}) {
+    SCOPED_TRACE(flag);
+    XListbox box(XRect(0, 0, 100, 100));
+    for (size_t i = 0; i < texts.size(); ++i)
+      box.AddItem(texts[i].c_str(), static_cast<int32_t>(i));
+    box.Sort(flag);
+    std::vector<int32_t> order(texts.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+      const int c =
+          strcasecmp(texts[static_cast<size_t>(a)].c_str(), texts[static_cast<size_t>(b)].c_str());
+      return flag == 0 ? c > 0 : c < 0;
+    });
+    for (size_t row = 0; row < order.size(); ++row) {
+      ASSERT_EQ(box.GetItemDataAt(static_cast<int>(row)), order[row]) << row;
+    }
+  }
 }
 
 }  // namespace
