@@ -260,7 +260,7 @@ bool XListbox::HandleEvent(const XEvent& e) {
   const float mx = e.a.Float();
   const float my = e.b.Float();
   const XRect& c = m_clientRect;
-  if (mx >= c.x && my >= c.y && mx < c.x + c.w && my < c.y + c.h) {
+  if (c.Contains(mx, my)) {
     const int row =
         static_cast<int>((static_cast<float>(m_pair.GetVerticalValue()) + my - c.y) / RowHeight());
     if (row >= 0 && row < m_count) {

@@ -8,13 +8,6 @@
 #include "xgui/draw/XColor.h"
 #include "xgui/draw/XSkin.h"
 
-namespace {
-bool XContainsPoint(const XRect& r, float x, float y) {
-  return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
-}
-
-}  // namespace
-
 bool XTreeNode::IsLess(const XTreeNode& other) const {
   return strcasecmp(m_name.GetText(), other.m_name.GetText()) < 0;
 }
@@ -226,11 +219,11 @@ bool XTreeView::HandleEvent(const XEvent& e) {
   if (e.type == XE_WHEEL) return m_vertical.HandleEvent(e);
   const bool pointer =
       e.type != XE_KEYDOWN && e.type != XE_KEYUP && e.type != XE_CHAR && e.type != XE_HOTKEY;
-  if (pointer && XContainsPoint(m_vertical.GetRect(), mx, my)) return m_vertical.HandleEvent(e);
-  if (pointer && XContainsPoint(m_horizontal.GetRect(), mx, my)) {
+  if (pointer && m_vertical.GetRect().Contains(mx, my)) return m_vertical.HandleEvent(e);
+  if (pointer && m_horizontal.GetRect().Contains(mx, my)) {
     return m_horizontal.HandleEvent(e);
   }
-  if (!pointer || !XContainsPoint(m_clientRect, mx, my)) return false;
+  if (!pointer || !m_clientRect.Contains(mx, my)) return false;
   const int row = static_cast<int>((m_vertical.GetValue() + my - m_clientRect.y) / RowHeight());
   XTreeNode* node = GetNodeAtRow(row);
   if (e.type == XE_LBUTTONDOWN) {

@@ -1,5 +1,5 @@
-// The tree view and the list box, headless on the recording renderer with a font of advance
-// 6 and height 13 (rows of 14).
+// The tree view, the list box and the drop list, headless on the recording renderer with a font of
+// advance 6 and height 13 (rows of 14).
 #include <gtest/gtest.h>
 
 #include <strings.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "xgui/controls/XDropList.h"
 #include "xgui/controls/XListbox.h"
 #include "xgui/controls/XTreeView.h"
 #include "xgui_test/ToolkitFixture.h"
@@ -257,6 +258,54 @@ TEST_F(ListsTest, TheSortIsStableLikeTheStandardOne) {
       ASSERT_EQ(box.GetItemDataAt(static_cast<int>(row)), order[row]) << row;
     }
   }
+}
+
+TEST_F(ListsTest, DropListsSplitTheirCaptionAndPickThroughThePopup) {
+  auto* drop = new XDropList(XRect(10, 10, 100, 20), "Red|Green|Blue");
+  desktop->AddChild(drop);
+  Listener l;
+  drop->SetEventHandler(&l);
+  EXPECT_EQ(drop->GetItemCount(), 3);
+  EXPECT_EQ(drop->FindItem("blue"), 2);
+  EXPECT_EQ(drop->GetSelected(), -1);
+  EXPECT_EQ(drop->GetPopup()->GetRect(), XRect(10, 30, 100, 3 * 14 + 8));
+  // A missing key changes nothing.
+  EXPECT_FALSE(drop->RemoveItem(9));
+  EXPECT_EQ(drop->GetItemCount(), 3);
+  // Sorted ascending: Blue, Green, Red; the rows report their items' keys.
+  drop->Sort(1);
+  EXPECT_STREQ(drop->GetItemTextAt(0), "Blue");
+  EXPECT_EQ(drop->KeyAtRow(0), 2);
+  EXPECT_TRUE(drop->HandleEvent(At(20, 20)));
+  ASSERT_TRUE(drop->IsOpen());
+  XDropListPopup* popup = drop->GetPopup();
+  EXPECT_EQ(popup->GetParent(), desktop);
+  EXPECT_TRUE(popup->HandleEvent(At(20, 34 + 2)));  // row 0
+  EXPECT_FALSE(drop->IsOpen());
+  EXPECT_EQ(drop->GetSelected(), 2);
+  ASSERT_EQ(l.events.size(), 1u);
+  EXPECT_EQ(l.events[0].type, XN_CHANGED);
+  EXPECT_EQ(l.events[0].a.Int(), 2);
+  renderer.ops.clear();
+  drop->Draw();
+  EXPECT_EQ(renderer.Of("quad").size(), 4u);  // "Blue"
+  // A press outside the popup's list closes it.
+  drop->OpenPopup();
+  EXPECT_TRUE(popup->HandleEvent(At(300, 300)));
+  EXPECT_FALSE(drop->IsOpen());
+  // Removing the selected item clears the selection; Clear keeps the keys going.
+  EXPECT_TRUE(drop->RemoveItem(2));
+  EXPECT_EQ(drop->GetSelected(), -1);
+  drop->Clear();
+  drop->HandleEvent(At(20, 20));
+  EXPECT_FALSE(drop->IsOpen());  // nothing to show
+  EXPECT_EQ(drop->AddItem("a", 0), 3);
+  EXPECT_EQ(drop->AddItem("b", 0), 4);
+  EXPECT_EQ(drop->AddItem("c", 0), 5);
+  drop->OpenPopup();
+  EXPECT_TRUE(drop->IsOpen());
+  desktop->RemoveChild(drop);
+  delete drop;  // closes its popup first
 }
 
 }  // namespace
