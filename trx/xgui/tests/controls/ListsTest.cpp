@@ -1,5 +1,5 @@
-// The tree view, the list box and the drop list, headless on the recording renderer with a font of
-// advance 6 and height 13 (rows of 14).
+// The tree view, the list box, the drop list and the column list, headless on the recording
+// renderer with a font of advance 6 and height 13 (rows of 14).
 #include <gtest/gtest.h>
 
 #include <strings.h>
@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "xgui/controls/XCheckbox.h"
+#include "xgui/controls/XColumnList.h"
 #include "xgui/controls/XDropList.h"
 #include "xgui/controls/XListbox.h"
 #include "xgui/controls/XTreeView.h"
+#include "xgui/desktop/XInputState.h"
 #include "xgui_test/ToolkitFixture.h"
 
 namespace {
@@ -306,6 +309,103 @@ TEST_F(ListsTest, DropListsSplitTheirCaptionAndPickThroughThePopup) {
   EXPECT_TRUE(drop->IsOpen());
   desktop->RemoveChild(drop);
   delete drop;  // closes its popup first
+}
+
+TEST_F(ListsTest, ColumnListHeadersGrabAndDragTheirBorders) {
+  XColumnList list(XRect(0, 0, 308, 200), "Name|Type|Size");  // client (4, 4, 300, 192)
+  const XColumnLayout& layout = list.GetLayout();
+  ASSERT_EQ(layout.count, 3);
+  EXPECT_EQ(layout.starts, (std::vector<float>{0, 100, 200}));
+  EXPECT_EQ(layout.kinds, (std::vector<int32_t>{1, 1, 1}));
+  EXPECT_STREQ(list.GetHeader()->GetCell(2)->GetCaption().GetText(), "Size");
+  EXPECT_EQ(list.GetHeaderLayout().rowHeight, 16.0f);
+  list.Draw();
+  // The border between Name and Type is at 99: 4 pixels off grabs nothing.
+  EXPECT_TRUE(list.HandleEvent(At(4 + 103, 8)));
+  EXPECT_EQ(list.GetDraggedBorder(), 0);
+  EXPECT_TRUE(list.HandleEvent(At(4 + 101, 8)));
+  ASSERT_EQ(list.GetDraggedBorder(), 1);
+  EXPECT_EQ(XGetInputState().GetBounds(), XRect(4, 4, 300, 16));
+  list.HandleEvent(At(4 + 8, 8, XE_MOUSEMOVE));  // within 10 of Name's start
+  EXPECT_EQ(layout.starts[1], 100.0f);
+  list.HandleEvent(At(4 + 60, 8, XE_MOUSEMOVE));
+  EXPECT_EQ(layout.starts[1], 60.0f);
+  EXPECT_EQ(list.GetHeaderLayout().starts[1], 60.0f);
+  list.HandleEvent(At(4 + 195, 8, XE_MOUSEMOVE));  // within 10 of the next border
+  EXPECT_EQ(layout.starts[1], 60.0f);
+  list.HandleEvent(At(4 + 195, 8, XE_LBUTTONUP));
+  EXPECT_EQ(list.GetDraggedBorder(), 0);
+  // The right edge (total - 3 = 297) dragged past the client scrolls the table.
+  EXPECT_TRUE(list.HandleEvent(At(4 + 296, 8)));
+  ASSERT_EQ(list.GetDraggedBorder(), 3);
+  list.HandleEvent(At(4 + 400, 8, XE_MOUSEMOVE));
+  EXPECT_EQ(layout.total, 400.0f);
+  list.HandleEvent(At(4 + 400, 8, XE_LBUTTONUP));
+  list.Draw();
+  ASSERT_TRUE(list.GetScrollPair().HasHorizontal());
+  EXPECT_EQ(list.GetScrollPair().GetHorizontal()->GetMax(), 400 - 300 + 14);
+}
+
+TEST_F(ListsTest, ColumnListRowsSelectRemoveAndSort) {
+  XColumnList list(XRect(0, 0, 308, 200), "Name|On");
+  list.SetColumn(1, 0.5f, XCK_CHECKBOX, "On");
+  Listener l;
+  list.SetEventHandler(&l);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(list.AddRow(), i + 1);
+  for (int id : {1, 2, 3, 4, 6}) list.RemoveRow(id);
+  ASSERT_EQ(list.GetRowCount(), 2);
+  // A double click on the second row (ids 5 and 7) reports 7 and its column.
+  EXPECT_TRUE(list.HandleEvent(At(4 + 200, 4 + 16 + 14 + 2, XE_DBLCLICK)));
+  ASSERT_EQ(l.events.size(), 1u);
+  EXPECT_EQ(l.events[0].type, XN_DBLCLICKED);
+  EXPECT_EQ(l.events[0].a.Int(), 7);
+  EXPECT_EQ(l.events[0].b.Int(), 1);
+  EXPECT_EQ(list.GetSelectedRow(), 1);
+  EXPECT_TRUE(list.GetRow(1)->IsSelected());
+  // Below the last row: taken, nothing selected, nothing sent.
+  list.SetSelection(-1, -1);
+  EXPECT_TRUE(list.HandleEvent(At(10, 150)));
+  EXPECT_EQ(list.GetSelectedRow(), -1);
+  EXPECT_EQ(l.events.size(), 1u);
+  // An unknown id changes nothing; the selected row's removal clears it.
+  list.SelectById(7, 0);
+  list.RemoveRow(42);
+  EXPECT_EQ(list.GetRowCount(), 2);
+  EXPECT_EQ(list.GetSelectedRow(), 1);
+  list.RemoveRow(7);
+  EXPECT_EQ(list.GetSelectedRow(), -1);
+  list.Clear();
+  EXPECT_EQ(list.AddItem("first"), 1);
+  EXPECT_EQ(list.InsertRowAfter(-1), 2);
+  EXPECT_EQ(list.InsertRowAfter(2), 3);
+  EXPECT_EQ(list.InsertRowAfter(99), 4);
+  std::vector<int> ids;
+  for (int i = 0; i < list.GetRowCount(); ++i) ids.push_back(list.GetRow(i)->GetId());
+  EXPECT_EQ(ids, (std::vector<int>{2, 3, 1, 4}));
+  int row = -1, column = -1;
+  EXPECT_TRUE(list.FindCell(list.FindRow(1)->GetCell(1), &row, &column));
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(column, 1);
+  // Checked: 2 and 1; ascending puts 3 and 4 first, each group in order.
+  static_cast<XCheckbox*>(list.FindRow(2)->GetCell(1))->SetChecked(true);
+  static_cast<XCheckbox*>(list.FindRow(1)->GetCell(1))->SetChecked(true);
+  list.SelectById(3, 0);
+  list.SortByColumn(1, true);
+  ids.clear();
+  for (int i = 0; i < list.GetRowCount(); ++i) ids.push_back(list.GetRow(i)->GetId());
+  EXPECT_EQ(ids, (std::vector<int>{3, 4, 2, 1}));
+  EXPECT_EQ(list.GetSelectedRow(), -1);
+  // By captions, ignoring case, descending.
+  list.FindRow(3)->GetCell(0)->SetCaption("b");
+  list.FindRow(4)->GetCell(0)->SetCaption("C");
+  list.FindRow(2)->GetCell(0)->SetCaption("a");
+  list.SortByColumn(0, false);
+  ids.clear();
+  for (int i = 0; i < list.GetRowCount(); ++i) ids.push_back(list.GetRow(i)->GetId());
+  EXPECT_EQ(ids, (std::vector<int>{1, 4, 3, 2}));
+  renderer.ops.clear();
+  list.Draw();
+  EXPECT_FALSE(renderer.Of("quad").empty());
 }
 
 }  // namespace
