@@ -24,6 +24,9 @@
 #include "xgui/controls/XButton.h"
 #include "xgui/controls/XCheckbox.h"
 #include "xgui/controls/XChoice.h"
+#include "xgui/controls/XColumnList.h"
+#include "xgui/controls/XListbox.h"
+#include "xgui/controls/XTreeView.h"
 #include "xgui/controls/XEditbox.h"
 #include "xgui/controls/XLabel.h"
 #include "xgui/controls/XImage.h"
@@ -315,6 +318,57 @@ TEST_F(SkinPicture, LabelsEditsAndChoices) {
   ASSERT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kSkinW, kSkinH, rgb.data()), 1);
   EXPECT_TRUE(
       ostra_test::MatchesGolden("controls", rgb.data(), kSkinW, kSkinH, TARVEX_XGUI_GOLDEN_DIR));
+}
+
+// A list box with a selection and a separator, a tree with open and closed
+// nodes, and a column list with its header and a selected row.
+TEST_F(SkinPicture, ListsTreesAndTables) {
+  {
+    xgui_test::ScriptedInputSource input;
+    XRenderer renderer;
+    XSetRenderer(&renderer);
+    XSkin skin;
+    XSetSkin(&skin);
+    auto* desktop = new XDesktop;
+    desktop->SetColor(0xFF304050u);
+    auto* window = new XWindow(XRect(6, 6, 308, 228), "Lists", SDT_DEFAULT);
+    desktop->AddChild(window);
+    auto* box = static_cast<XListbox*>(window->AddChild(new XListbox(XRect(6, 6, 120, 90))));
+    box->AddItem("Engine", 0);
+    box->AddItem("Ladder", 0);
+    box->AddItem("--", 0);
+    box->SetSelected(box->AddItem("Ambulance", 0));
+    auto* tree = static_cast<XTreeView*>(window->AddChild(new XTreeView(XRect(134, 6, 160, 90))));
+    XTreeNode* units = tree->AddRoot("Units", 1);
+    units->SetExpanded(true);
+    units->AddChild("Police", 2);
+    XTreeNode* fire = units->AddChild("Fire", 3);
+    fire->AddChild("Engine", 4);
+    tree->SetSelected(units->AddChild("Medic", 5));
+    tree->AddRoot("Props", 6)->AddChild("Tree", 7);
+    auto* table = static_cast<XColumnList*>(
+        window->AddChild(new XColumnList(XRect(6, 104, 288, 94), "Name|Type|Size")));
+    const char* rows[][3] = {
+        {"fire1", "vehicle", "12"}, {"cop2", "unit", "3"}, {"tree", "prop", "1"}};
+    for (const auto& r : rows) {
+      const int id = table->AddItem(r[0]);
+      for (int c = 1; c < 3; ++c) table->FindRow(id)->GetCell(c)->SetCaption(r[c]);
+    }
+    table->SetSelection(1, -1);
+    input.now += 1000;  // past the fades
+    XGetInputState().SetPosition(300, 220);
+    for (const std::string& line : console.lines) EXPECT_NE(line[0], '?') << line;
+    GFX2D::GetInstance()->Begin(false);
+    desktop->Render();
+    GFX2D::GetInstance()->End();
+    delete desktop;
+    XSetSkin(nullptr);
+    XSetRenderer(nullptr);
+  }
+  std::vector<unsigned char> rgb(static_cast<size_t>(kSkinW) * kSkinH * 3);
+  ASSERT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kSkinW, kSkinH, rgb.data()), 1);
+  EXPECT_TRUE(
+      ostra_test::MatchesGolden("lists", rgb.data(), kSkinW, kSkinH, TARVEX_XGUI_GOLDEN_DIR));
 }
 
 }  // namespace
