@@ -1,8 +1,17 @@
 #include "GlyphRender.h"
 
 #include <cstddef>
+#include <string>
+
+#include "platform/Text.h"
 
 namespace tools {
+
+char16_t UnicodeOfWindows1252(int code) {
+  const std::u16string u = platform::Windows1252ToUtf16(std::string(1, static_cast<char>(code)));
+  const char16_t c = u.empty() ? 0 : u[0];
+  return (c >= 0x7F && c < 0xA0) ? 0 : c;
+}
 
 int Pixels(FT_Pos v) {
   return static_cast<int>((v + 32) >> 6);

@@ -20,6 +20,10 @@ struct RenderedGlyph {
   std::vector<uint8_t> coverage;  // width x rows, rows top first
 };
 
+// The UTF-16 code of a Windows-1252 code; 0 for the five codes the code
+// page leaves undefined and the controls 0x7F..0x9F it keeps as such.
+char16_t UnicodeOfWindows1252(int code);
+
 // Renders the glyph of that index at the face's current size with
 // anti-aliasing; false when FreeType cannot, or gives no grey bitmap.
 bool RenderGlyph(FT_Face face, FT_UInt index, RenderedGlyph& glyph);

@@ -31,7 +31,6 @@
 
 #include "GlyphRender.h"
 #include "ToolFiles.h"
-#include "platform/Text.h"
 
 namespace {
 
@@ -58,14 +57,6 @@ struct Cell {
   int bitmapLeft = 0, bitmapTop = 0, bitmapWidth = 0, bitmapRows = 0;
   Bytes coverage;
 };
-
-// The UTF-16 code of a Windows-1252 code; 0 for the undefined ones, which the
-// platform's conversion keeps as C1 controls.
-char16_t CodeOf(int code) {
-  const std::u16string u = platform::Windows1252ToUtf16(std::string(1, static_cast<char>(code)));
-  const char16_t c = u.empty() ? 0 : u[0];
-  return (c >= 0x7F && c < 0xA0) ? 0 : c;
-}
 
 bool RenderCell(FT_Face face, char16_t code, Cell& cell) {
   const FT_UInt index = FT_Get_Char_Index(face, code);
@@ -152,7 +143,7 @@ bool MakeFont(FT_Face face, const FontSpec& spec, const std::filesystem::path& f
   const int lineHeight = ascent - Pixels(face->size->metrics.descender);
   std::vector<Cell> cells;
   for (int code = 32; code <= 255; ++code) {
-    const char16_t c = CodeOf(code);
+    const char16_t c = tools::UnicodeOfWindows1252(code);
     if (c == 0) continue;
     Cell cell;
     if (RenderCell(face, c, cell)) cells.push_back(std::move(cell));

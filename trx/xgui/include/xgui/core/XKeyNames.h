@@ -1,0 +1,12 @@
+// The key names of captions and hotkey texts: "esc", "f1" to "f12", "0" to
+// "9", "a" to "z", ",", ".", "-", "+" and "enter", lower case, with their
+// virtual-key codes. Nothing else (no arrows, space, tab or delete).
+#pragma once
+
+// The code of the lower-case name, 0 when the table has none.
+int XLookupKeyName(const char* lowerName);
+
+// The modifier bits of a hotkey code; the virtual-key code is the low 16 bits.
+constexpr int kXHotkeyShift = 0x10000;
+constexpr int kXHotkeyCtrl = 0x20000;
+constexpr int kXHotkeyAlt = 0x40000;
