@@ -147,6 +147,17 @@ void InitializeTargetOnce() {
 
 }  // namespace
 
+// The identifier of that name when the compiler has met it; null otherwise.
+// Looking up never adds one: a name nobody wrote names nothing, and adding
+// would allocate from the compiler's identifier arena through this
+// module's copy of its inline code, which a sanitized build instruments
+// differently from the installed library's (the arena's poisoning would no
+// longer agree).
+clang::IdentifierInfo* ExistingIdentifier(clang::ASTContext& ast, const char* name) {
+  auto found = ast.Idents.find(name);
+  return found != ast.Idents.end() ? found->getValue() : nullptr;
+}
+
 struct ScriptEngine {
   const TrxScriptEngineHost* host = nullptr;
   std::unique_ptr<clang::Interpreter> interpreter;
@@ -327,8 +338,10 @@ struct ScriptEngine {
   clang::NamespaceDecl* FindNamespace(const char* name) const {
     clang::Sema& sema = interpreter->getCompilerInstance()->getSema();
     clang::ASTContext& ast = sema.getASTContext();
-    clang::LookupResult result(sema, clang::DeclarationName(&ast.Idents.get(name)),
-                               clang::SourceLocation(), clang::Sema::LookupNamespaceName);
+    clang::IdentifierInfo* identifier = ExistingIdentifier(ast, name);
+    if (identifier == nullptr) return nullptr;
+    clang::LookupResult result(sema, clang::DeclarationName(identifier), clang::SourceLocation(),
+                               clang::Sema::LookupNamespaceName);
     sema.LookupQualifiedName(result, ast.getTranslationUnitDecl());
     return result.getAsSingle<clang::NamespaceDecl>();
   }
@@ -337,8 +350,10 @@ struct ScriptEngine {
   bool FindsFunction(clang::DeclContext* context, const char* name) const {
     clang::Sema& sema = interpreter->getCompilerInstance()->getSema();
     clang::ASTContext& ast = sema.getASTContext();
-    clang::LookupResult result(sema, clang::DeclarationName(&ast.Idents.get(name)),
-                               clang::SourceLocation(), clang::Sema::LookupOrdinaryName);
+    clang::IdentifierInfo* identifier = ExistingIdentifier(ast, name);
+    if (identifier == nullptr) return false;
+    clang::LookupResult result(sema, clang::DeclarationName(identifier), clang::SourceLocation(),
+                               clang::Sema::LookupOrdinaryName);
     sema.LookupQualifiedName(result, context);
     for (clang::NamedDecl* found : result) {
       const clang::NamedDecl* target = found->getUnderlyingDecl();
@@ -508,8 +523,10 @@ int HasClassMethod(void* handle, const char* namespaceName, const char* classNam
   if (space == nullptr) return 0;
   clang::Sema& sema = self.interpreter->getCompilerInstance()->getSema();
   clang::ASTContext& ast = sema.getASTContext();
-  clang::LookupResult result(sema, clang::DeclarationName(&ast.Idents.get(className)),
-                             clang::SourceLocation(), clang::Sema::LookupOrdinaryName);
+  clang::IdentifierInfo* identifier = ExistingIdentifier(ast, className);
+  if (identifier == nullptr) return 0;
+  clang::LookupResult result(sema, clang::DeclarationName(identifier), clang::SourceLocation(),
+                             clang::Sema::LookupOrdinaryName);
   sema.LookupQualifiedName(result, space);
   const auto* record = result.getAsSingle<clang::CXXRecordDecl>();
   if (record == nullptr || record->getDefinition() == nullptr) return 0;
