@@ -1,0 +1,144 @@
+// The mission's script host: a real mission script made by a MissionScript
+// object, its callbacks reached through the host's entry points, its
+// kind-4 twin, the refusal once the process has ended and the mission's
+// end with its process. One script, compiled once.
+#include "../host/HostFixture.h"
+#include "Game/mission/EMission.h"
+#include "Scripting/callbacks/EScriptCallback.h"
+#include "Scripting/mission/ScriptMissionHost.h"
+#include "actions/base/ActionTypes.h"
+#include "baselib_test/LogCapture.h"
+
+namespace {
+
+using host_test::HostTest;
+
+bool Yes() {
+  return true;
+}
+bool No() {
+  return false;
+}
+
+class MissionHostTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    EMissionScriptHost::Set(&m_host);
+    EScriptCallbackRegistry::SetActivityQueries(&Yes, &No);
+  }
+  void TearDown() override {
+    EScriptCallbackRegistry::SetActivityQueries(nullptr, nullptr);
+    HostTest::TearDown();
+    EMissionScriptHost::Set(nullptr);
+  }
+
+  ScriptMissionHost m_host;
+};
+
+// What the script notes.
+enum Note {
+  kAskedState = 1,
+  kExactTrigger = 2,
+  kActionOwner = 3,
+  kNoVehicle = 4,
+  kVehicle = 5,
+  kThought = 6,
+  kLoaded = 7,
+};
+
+constexpr const char* kMissionScript =
+    "object Probe : MissionScript {\n"
+    "  int GetMissionState() { HostNote(PROCESS_ID, 1); return MISSION_SUCCEEDED; }\n"
+    "  float GetRating() { return -1.0f; }\n"
+    "  void OnTrigger(const char* name, Actor* actor) {\n"
+    "    if (StrCompare(name, \"\\\"); x(); (\\\"\") == 0 && actor != 0 &&\n"
+    "        actor->HasName(\"PROBE\"))\n"
+    "      HostNote(PROCESS_ID, 2);\n"
+    "  }\n"
+    "  int OnPreAction(const char* name, ActionCallback* callback) {\n"
+    "    if (StrCompare(name, \"EActionMove\") == 0 && callback->Owner != 0 &&\n"
+    "        StrCompare(callback->Owner->GetName(), \"crate\") == 0 &&\n"
+    "        callback->Parameters[0].fValue == 1.5f)\n"
+    "      HostNote(PROCESS_ID, 3);\n"
+    "    callback->Parameters[0].fValue = 2.5f;\n"
+    "    return ACTION_SKIP;\n"
+    "  }\n"
+    "  int OnSquadVehicleArrived(Vehicle* vehicle) {\n"
+    "    HostNote(PROCESS_ID, vehicle == 0 ? 4 : 5);\n"
+    "    return 1;\n"
+    "  }\n"
+    "  bool OnExplode(GameObject& target) { return !target.IsValid(); }\n"
+    "  void OnThink() { HostNote(PROCESS_ID, 6); }\n"
+    "};\n"
+    "int loaded = (HostNote(PROCESS_ID, 7), 0);\n";
+
+TEST_F(MissionHostTest, AMissionScriptsCallbacksReachItsClassUntilItsProcessEnds) {
+  const int id = Start("mission", kMissionScript);
+  ASSERT_NE(id, 0) << testing::PrintToString(m_console.lines);
+  ASSERT_EQ(host_test::CountNotes(id, kLoaded), 1);
+  EMission* mission = m_host.FindMission(id);
+  ASSERT_NE(mission, nullptr);
+  EXPECT_TRUE(mission->HasScript());
+  EXPECT_EQ(mission->GetKind(), 4);
+  EXPECT_EQ(mission->GetScriptClassName(), BLString("CLASS_Probe"));
+  EXPECT_EQ(m_host.GetScriptProcess(*mission), id);
+  // One class-method test per callback: what the class has is bound.
+  EXPECT_TRUE(mission->GetRecord(EMission::kGetMissionState).bound);
+  EXPECT_TRUE(mission->GetRecord(EMission::kOnSquadVehicleArrived).bound);
+  EXPECT_FALSE(mission->GetRecord(EMission::kUpdate).bound);
+
+  // The state is asked until it is non-zero; the rating never goes below 0.
+  EXPECT_EQ(mission->GetMissionState(), 1);
+  EXPECT_EQ(mission->GetMissionState(), 1);
+  EXPECT_EQ(host_test::CountNotes(id, kAskedState), 1);
+  EXPECT_EQ(mission->GetRating(), 0.0f);
+  EXPECT_EQ(mission->Update(), 0);
+
+  // A name with quotes arrives as it is; the actor as its handle.
+  mission->OnTrigger("\"); x(); (\"", HostTestActor());
+  EXPECT_EQ(host_test::CountNotes(id, kExactTrigger), 1);
+
+  // The action's record: the owner as a handle, the words changed read back.
+  ActionCallback callback{};
+  callback.Owner = HostTestObject();
+  callback.Parameters[0].fValue = 1.5f;
+  EXPECT_EQ(mission->OnPreAction("EActionMove", &callback), 1);
+  EXPECT_EQ(callback.Parameters[0].fValue, 2.5f);
+  EXPECT_EQ(callback.Owner, HostTestObject());
+  EXPECT_EQ(host_test::CountNotes(id, kActionOwner), 1);
+
+  // A game object that is no vehicle reaches the script as a null Vehicle.
+  mission->OnSquadVehicleArrived(HostTestObject());
+  EXPECT_EQ(host_test::CountNotes(id, kNoVehicle), 1);
+  EXPECT_EQ(host_test::CountNotes(id, kVehicle), 0);
+  // By reference: a valid object answers false.
+  EXPECT_FALSE(mission->OnExplode(HostTestObject()));
+
+  // The kind-4 twin thinks OnThink while a game runs.
+  EScriptCallbackRegistry* registry = EScriptCallbackRegistry::GetInstance();
+  ASSERT_EQ(registry->GetTwins(EScriptCallback::kMission).size(), 1u);
+  registry->Update();
+  EXPECT_EQ(host_test::CountNotes(id, kThought), 1);
+
+  // Killed: every call is refused with the host's line; a true-default
+  // callback answers false. The process still owns its mission.
+  ASSERT_TRUE(Manager().KillProcess(id));
+  {
+    test_support::LogCapture log;
+    EXPECT_FALSE(mission->OnExplode(nullptr));
+    EXPECT_NE(log.Text().find("Function call on terminated script"), std::string::npos);
+  }
+  mission->OnTrigger("t", HostTestActor());
+  EXPECT_EQ(host_test::CountNotes(id, kExactTrigger), 1);
+  EXPECT_EQ(m_host.FindMission(id), mission);
+
+  // The process's record goes, and its mission with it (under the leak
+  // checker, nothing stays).
+  Manager().UnloadTerminated();
+  EXPECT_EQ(Manager().FindProcess(id), nullptr);
+  EXPECT_EQ(m_host.FindMission(id), nullptr);
+  EXPECT_TRUE(registry->GetTwins(EScriptCallback::kMission).empty());
+}
+
+}  // namespace
