@@ -45,6 +45,7 @@ enum Note {
   kVehicle = 5,
   kThought = 6,
   kLoaded = 7,
+  kLinked = 8,
 };
 
 constexpr const char* kMissionScript =
@@ -71,12 +72,16 @@ constexpr const char* kMissionScript =
     "  bool OnExplode(GameObject& target) { return !target.IsValid(); }\n"
     "  void OnThink() { HostNote(PROCESS_ID, 6); }\n"
     "};\n"
-    "int loaded = (HostNote(PROCESS_ID, 7), 0);\n";
+    "int loaded = (HostNote(PROCESS_ID, 7), 0);\n"
+    // The API's Math and CommandList link.
+    "int linked = (HostNote(PROCESS_ID, Math::sqrti(10) == 3 &&\n"
+    "                      CommandList().GetCommand(-1) == 0 ? 8 : 9), 0);\n";
 
 TEST_F(MissionHostTest, AMissionScriptsCallbacksReachItsClassUntilItsProcessEnds) {
   const int id = Start("mission", kMissionScript);
   ASSERT_NE(id, 0) << testing::PrintToString(m_console.lines);
   ASSERT_EQ(host_test::CountNotes(id, kLoaded), 1);
+  EXPECT_EQ(host_test::CountNotes(id, kLinked), 1);
   EMission* mission = m_host.FindMission(id);
   ASSERT_NE(mission, nullptr);
   EXPECT_TRUE(mission->HasScript());
