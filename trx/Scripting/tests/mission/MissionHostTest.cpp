@@ -8,6 +8,7 @@
 #include "Scripting/mission/ScriptMissionHost.h"
 #include "actions/base/ActionTypes.h"
 #include "baselib_test/LogCapture.h"
+#include "world/serializer/ESerializer.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ enum Note {
   kThought = 6,
   kLoaded = 7,
   kLinked = 8,
+  kSerialized = 10,
 };
 
 constexpr const char* kMissionScript =
@@ -71,6 +73,10 @@ constexpr const char* kMissionScript =
     "  }\n"
     "  bool OnExplode(GameObject& target) { return !target.IsValid(); }\n"
     "  void OnThink() { HostNote(PROCESS_ID, 6); }\n"
+    "  bool SerializeTo(ScriptSerializer* out) {\n"
+    "    HostNote(PROCESS_ID, out != 0 && out->IsValid() && out->Write(42) > 0 ? 10 : 11);\n"
+    "    return true;\n"
+    "  }\n"
     "};\n"
     "int loaded = (HostNote(PROCESS_ID, 7), 0);\n"
     // The API's Math and CommandList link.
@@ -119,6 +125,14 @@ TEST_F(MissionHostTest, AMissionScriptsCallbacksReachItsClassUntilItsProcessEnds
   EXPECT_EQ(host_test::CountNotes(id, kVehicle), 0);
   // By reference: a valid object answers false.
   EXPECT_FALSE(mission->OnExplode(HostTestObject()));
+
+  // The script's own record: a ScriptSerializer over the save's.
+  {
+    ESerializer save;
+    ASSERT_TRUE(save.OpenWrite("mod:/mission.sav", nullptr, 0));
+    EXPECT_TRUE(mission->SerializeTo(save));
+  }
+  EXPECT_EQ(host_test::CountNotes(id, kSerialized), 1);
 
   // The kind-4 twin thinks OnThink while a game runs.
   EScriptCallbackRegistry* registry = EScriptCallbackRegistry::GetInstance();
