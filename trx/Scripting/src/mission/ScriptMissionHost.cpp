@@ -16,18 +16,15 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
 // The script's ActionCallback: the owner as a GameObject handle, then the
-// action's eight words as they are.
+// action's eight words as they are. (Not in an anonymous namespace: the
+// binding record, which has external linkage, holds entry points of it.)
 struct ScriptActionCallback {
   GameObject* Owner;
   ActionParameters Parameters[8];
 };
 static_assert(sizeof(ScriptActionCallback) == sizeof(ActionCallback),
               "the script's record has the action's layout");
-
-}  // namespace
 
 template <>
 struct ScriptEntryType<ScriptActionCallback*> {
