@@ -1,10 +1,19 @@
-// The scripts' Math functions and CommandList, as host code (the mission
+// The scripts' Game and Math functions and CommandList, as host code (the mission
 // host's test links them from a script too).
 #include "Scripting/game/CommandList.h"
+#include "Scripting/game/ScriptGame.h"
 #include "Scripting/game/ScriptMath.h"
 #include "actions/commands/ECommandManager.h"
 #include "actions/commands/ECommandScript.h"
+#include "baselib/console/BLConsole.h"
 #include "baselib/math/BLRand.h"
+#include "baselib_test/RecordingConsole.h"
+#include "objects/core/EGenericObject.h"
+#include "objects/persons/EPerson.h"
+#include "world/geometry/EPolygon.h"
+#include "world/mapactors/ETrigger.h"
+#include "world/mapactors/EWaitingPoint.h"
+#include "world/scene/EScene.h"
 #include "platform_test/RequireEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +106,72 @@ TEST(ScriptCommandList, EveryActiveCommandOnceInTheRegistrysOrderAndCopiesOwnThe
   assigned = self;
   EXPECT_EQ(assigned.GetNumCommands(), static_cast<int>(registry.size()));
   DestroyCommandRegistry();
+}
+
+TEST(ScriptGame, ConversionsFindsAndTheTriggerAndWaitingPointSwitches) {
+  for (const float x :
+       {0.0f, 1.0f, 0.5f, -2.5f, 2.5f, 12.5f, 50.0f, 150.0f, 1024.0f, -9999.5f, 1e5f, 1e6f}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(__trx::game::MetersToUnits(__trx::game::UnitsToMeters(x)), x);
+  }
+  EXPECT_EQ(__trx::game::MetersToUnits(2.0f), 100.0f);
+
+  test_support::RecordingConsole console;
+  BLConsole* previousConsole = BLGetConsole();
+  BLSetConsole(&console);
+  auto* scene = new EScene();
+  EScene::SetInstance(scene);
+  auto add = [&](EActor* actor, const char* name) {
+    scene->AddActor(actor, false);
+    actor->SetName(name);
+    return actor;
+  };
+  EActor* crate = add(new EGenericObject(ACTOR_OBJECT), "crate");
+  add(new EPerson(), "walker");
+  auto* trigger = static_cast<ETrigger*>(add(new ETrigger(), "trig"));
+  EPolygon square;
+  square.AddPoint(0, 0, 0);
+  square.AddPoint(100, 0, 0);
+  square.AddPoint(100, 100, 0);
+  square.AddPoint(0, 100, 0);
+  trigger->SetPolygon(square);
+  trigger->SetActive(false);
+  auto* point = static_cast<EWaitingPoint*>(add(new EWaitingPoint(), "wp"));
+  point->SetActive(false);
+
+  EXPECT_EQ(__trx::game::GetActor(crate->GetID()).GetActor(), crate);
+  EXPECT_FALSE(__trx::game::GetActor(999999).IsValid());
+  EXPECT_EQ(__trx::game::GetActors("CRATE").GetNumActors(), 1);
+  EXPECT_EQ(__trx::game::GetGameObjects().GetNumObjects(), 2);
+  const GameObjectList persons = __trx::game::GetGameObjectsOfType(TYPE_PERSON);
+  ASSERT_EQ(persons.GetNumObjects(), 1);
+  EXPECT_STREQ(persons.GetObject(0)->GetName(), "walker");
+  EXPECT_EQ(__trx::game::GetGameObjectsOfType(TYPE_VEHICLE).GetNumObjects(), 0);
+
+  // Triggers compare with case, waiting points without.
+  EXPECT_FALSE(__trx::game::ActivateTrigger("TRIG"));
+  EXPECT_FALSE(trigger->IsActive());
+  EXPECT_TRUE(__trx::game::ActivateTrigger("trig"));
+  EXPECT_TRUE(trigger->IsActive());
+  EXPECT_TRUE(__trx::game::DeactivateTrigger("trig"));
+  EXPECT_FALSE(trigger->IsActive());
+  EXPECT_FALSE(__trx::game::ActivateTrigger(nullptr));
+  EXPECT_TRUE(__trx::game::IsInTrigger("trig", 50, 50, 0));
+  EXPECT_FALSE(__trx::game::IsInTrigger("trig", 150, 50, 0));
+  EXPECT_FALSE(__trx::game::IsInTrigger("TRIG", 50, 50, 0));
+  EXPECT_TRUE(__trx::game::ActivateWaitingPoint("WP"));
+  EXPECT_TRUE(point->IsActive());
+  EXPECT_EQ(console.Count("WaitingPoint WP activated"), 1);
+  EXPECT_TRUE(__trx::game::DeactivateWaitingPoint("wp"));
+  EXPECT_FALSE(point->IsActive());
+  EXPECT_FALSE(__trx::game::ActivateWaitingPoint("none"));
+  // Without a Game the tick is 0, logged.
+  EXPECT_EQ(__trx::game::GetTick(), 0);
+  EXPECT_EQ(console.Count("Game-Tick: 0"), 1);
+
+  EScene::SetInstance(nullptr);
+  delete scene;
+  BLSetConsole(previousConsole);
 }
 
 }  // namespace

@@ -81,7 +81,10 @@ constexpr const char* kMissionScript =
     "int loaded = (HostNote(PROCESS_ID, 7), 0);\n"
     // The API's Math and CommandList link.
     "int linked = (HostNote(PROCESS_ID, Math::sqrti(10) == 3 &&\n"
-    "                      CommandList().GetCommand(-1) == 0 ? 8 : 9), 0);\n";
+    "                      CommandList().GetCommand(-1) == 0 &&\n"
+    "                      Game::MetersToUnits(Game::UnitsToMeters(150.0f)) == 150.0f &&\n"
+    "                      Game::GetActors(\"crate\").GetNumActors() == 1 &&\n"
+    "                      !Game::ActivateTrigger(\"none\") ? 8 : 9), 0);\n";
 
 TEST_F(MissionHostTest, AMissionScriptsCallbacksReachItsClassUntilItsProcessEnds) {
   const int id = Start("mission", kMissionScript);
