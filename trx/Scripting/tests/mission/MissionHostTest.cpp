@@ -150,9 +150,9 @@ TEST_F(MissionHostTest, AMissionScriptsCallbacksReachItsClassUntilItsProcessEnds
     test_support::LogCapture log;
     EXPECT_FALSE(mission->OnExplode(nullptr));
     EXPECT_NE(log.Text().find("Function call on terminated script"), std::string::npos);
+    mission->OnTrigger("t", HostTestActor());
+    EXPECT_EQ(host_test::CountNotes(id, kExactTrigger), 1);
   }
-  mission->OnTrigger("t", HostTestActor());
-  EXPECT_EQ(host_test::CountNotes(id, kExactTrigger), 1);
   EXPECT_EQ(m_host.FindMission(id), mission);
 
   // The process's record goes, and its mission with it (under the leak
