@@ -1,6 +1,16 @@
 #include "Scripting/game/ScriptGame.h"
 
 #include "Game/game/Game.h"
+#include "Game/game/GameVars.h"
+#include "actions/commands/ECommandManager.h"
+#include "actions/commands/ECommandScript.h"
+#include "baselib/xml/StringTableManager.h"
+#include "objects/core/EGenericObject.h"
+#include "objects/persons/EPerson.h"
+#include "objects/services/EScriptPrototypeName.h"
+#include "vehicles/vehicle/EVehicle.h"
+#include "world/mapactors/EVirtualObject.h"
+#include "world/prototypes/EPrototypeManager.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/text/BLString.h"
 #include "physics/control/PHControl.h"
@@ -49,6 +59,102 @@ bool SetWaitingPointActive(const char* name, bool active) {
                              name);
     return true;
   });
+}
+
+// The prototype of a script's path, or null when the path leaves the mod
+// and base data or names no prototype.
+EPrototype* FindScriptPrototype(const char* path) {
+  BLString resolved;
+  if (!ResolveScriptPrototypeName(path, resolved)) return nullptr;
+  return EPrototypeManager::GetInstance()->FindPrototype(resolved.GetText());
+}
+
+// Names the new object and registers it; null without a scene.
+EGenericObject* AddCreated(EGenericObject* object, const char* name) {
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) {
+    delete object;
+    return nullptr;
+  }
+  object->SetName(name);
+  scene->AddActor(object, false);
+  return object;
+}
+
+bool IsHidden(const EActor& actor) {
+  const auto* object = dynamic_cast<const EGenericObject*>(&actor);
+  return object != nullptr && (object->GetObjectFlags() & OF_HIDDEN) != 0;
+}
+
+// A squad unit: a vehicle of type 1..24 or a squad person, not hidden.
+bool IsSquadUnit(const EActor& actor) {
+  if (IsHidden(actor)) return false;
+  if (actor.GetType() == ACTOR_VEHICLE) {
+    const int type = static_cast<const ESceneObject&>(actor).GetVehicleType();
+    return type >= 1 && type <= 24;
+  }
+  const auto* person = dynamic_cast<const EPerson*>(&actor);
+  return person != nullptr && person->GetRole() == ROLE_SQUAD;
+}
+
+// A civilian: a vehicle of type 0 or above 24 or a civilian person, not
+// hidden.
+bool IsCivilian(const EActor& actor) {
+  if (IsHidden(actor)) return false;
+  if (actor.GetType() == ACTOR_VEHICLE) {
+    const int type = static_cast<const ESceneObject&>(actor).GetVehicleType();
+    return type <= 0 || type > 24;
+  }
+  const auto* person = dynamic_cast<const EPerson*>(&actor);
+  return person != nullptr && person->GetRole() == ROLE_CIVILIAN;
+}
+
+template <class F>
+bool AnyFound(const BLList<EActor*>& found, F test) {
+  for (auto* node = found.GetHead(); node != nullptr; node = node->GetNext()) {
+    if (node->GetValue() != nullptr && test(*node->GetValue())) return true;
+  }
+  return false;
+}
+
+// The first trigger of the name (with case), after collecting with the
+// mask; null when there is none.
+ETrigger* CollectTrigger(const char* name, unsigned int mask) {
+  ETrigger* found = nullptr;
+  if (name == nullptr) return nullptr;
+  ForEachOfKind<ETrigger>(ACTOR_TRIGGER, [&](ETrigger& trigger) {
+    if (std::strcmp(trigger.GetName().GetText(), name) != 0) return false;
+    found = &trigger;
+    return true;
+  });
+  if (found != nullptr) found->CollectObjects(mask);
+  return found;
+}
+
+// The first virtual object of the name (without case), after collecting;
+// null for a null or empty name or none.
+EVirtualObject* CollectVirtualObject(const char* name) {
+  EVirtualObject* found = nullptr;
+  if (name == nullptr || *name == '\0') return nullptr;
+  ForEachOfKind<EVirtualObject>(ACTOR_VIRTUAL, [&](EVirtualObject& object) {
+    if (BLStrICmp(object.GetName().GetText(), name) != 0) return false;
+    found = &object;
+    return true;
+  });
+  if (found != nullptr) found->CollectObjects();
+  return found;
+}
+
+void SetListHidden(const GameObjectList& list, bool hidden) {
+  for (int i = 0; i < list.GetNumObjects(); ++i) {
+    EGenericObject* object =
+        list.GetObject(i) != nullptr ? list.GetObject(i)->GetObject() : nullptr;
+    if (object == nullptr) continue;
+    if (hidden)
+      object->Hide();
+    else
+      object->Show();
+  }
 }
 
 }  // namespace
@@ -135,6 +241,178 @@ TRXSCRIPT_API bool ActivateWaitingPoint(const char* name_) {
 
 TRXSCRIPT_API bool DeactivateWaitingPoint(const char* name_) {
   return SetWaitingPointActive(name_, false);
+}
+
+TRXSCRIPT_API GameObjectList GetSelectedGameObjects() {
+  GameObjectList selected;
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return selected;
+  int count = 0;
+  for (EActor* actor : scene->GetSelection())
+    if (dynamic_cast<EGenericObject*>(actor) != nullptr) ++count;
+  selected.SetNum(count);
+  int at = 0;
+  for (EActor* actor : scene->GetSelection()) {
+    if (auto* object = dynamic_cast<EGenericObject*>(actor))
+      selected.SetAt(at++, new GameObject(object));
+  }
+  return selected;
+}
+
+TRXSCRIPT_API GameObject CreateObject(const char* Prototype_, const char* Name_) {
+  EPrototype* prototype = FindScriptPrototype(Prototype_);
+  if (prototype == nullptr) return GameObject();
+  return GameObject(AddCreated(new EGenericObject(ACTOR_OBJECT, prototype), Name_));
+}
+
+TRXSCRIPT_API Person CreatePerson(const char* Prototype_, const char* Name_) {
+  EPrototype* prototype = FindScriptPrototype(Prototype_);
+  if (prototype == nullptr) return Person();
+  return Person(AddCreated(new EPerson(prototype), Name_));
+}
+
+TRXSCRIPT_API Vehicle CreateVehicle(const char* Prototype_, const char* Name_) {
+  EPrototype* prototype = FindScriptPrototype(Prototype_);
+  if (prototype == nullptr) return Vehicle();
+  return Vehicle(AddCreated(new EVehicle(prototype, 0, 0), Name_));
+}
+
+TRXSCRIPT_API void RemoveGameObject(GameObject* obj_) {
+  EScene* scene = EScene::GetInstance();
+  EGenericObject* object = obj_ != nullptr ? obj_->GetObject() : nullptr;
+  if (scene == nullptr || object == nullptr) return;
+  scene->Deselect(object);
+  scene->DeleteActor(object);
+}
+
+TRXSCRIPT_API bool ExecuteCommand(const char* Command_, GameObject* Caller_, Actor* Target_) {
+  EGenericObject* caller = Caller_ != nullptr ? Caller_->GetObject() : nullptr;
+  if (caller == nullptr) return false;
+  ECommandScript* command = GetCommandRegistry()->FindCommand(Command_);
+  if (command == nullptr) {
+    BLGetConsole()->Print("?Unknown GameObject command '%s'", Command_ != nullptr ? Command_ : "");
+    return false;
+  }
+  command->PushActions(caller, Target_ != nullptr ? Target_->GetActor() : nullptr, 0);
+  return true;
+}
+
+TRXSCRIPT_API void ShowHelpText(const char* Text_, float Duration_) {
+  Game* game = Game::GetCurrent();
+  if (game == nullptr) return;
+  if (Duration_ < 0.0f) {
+    BLString key(Text_ != nullptr ? Text_ : "");
+    const std::u16string text = StringTableManager::GetInstance().GetString(key.ToWide());
+    Duration_ = 5.0f + 0.2f * static_cast<float>(text.size());
+  }
+  game->ShowHelpText(Text_, Duration_);
+}
+
+TRXSCRIPT_API bool IsSquadInTrigger(const char* trigger, unsigned int typefilter_) {
+  ETrigger* found = CollectTrigger(trigger, typefilter_);
+  return found != nullptr && AnyFound(found->GetFoundObjects(), IsSquadUnit);
+}
+
+TRXSCRIPT_API bool IsCivilianInTrigger(const char* trigger, unsigned int typefilter_) {
+  ETrigger* found = CollectTrigger(trigger, typefilter_);
+  return found != nullptr && AnyFound(found->GetFoundObjects(), IsCivilian);
+}
+
+TRXSCRIPT_API bool IsSquadInVirtualObject(const char* vobj) {
+  EVirtualObject* found = CollectVirtualObject(vobj);
+  return found != nullptr && AnyFound(found->GetFoundObjects(), IsSquadUnit);
+}
+
+TRXSCRIPT_API bool IsCivilianInVirtualObject(const char* vobj) {
+  EVirtualObject* found = CollectVirtualObject(vobj);
+  return found != nullptr && AnyFound(found->GetFoundObjects(), IsCivilian);
+}
+
+TRXSCRIPT_API bool IsBurningObjectInVirtualObject(const char* vobj) {
+  EVirtualObject* found = CollectVirtualObject(vobj);
+  return found != nullptr && AnyFound(found->GetFoundObjects(), [](const EActor& actor) {
+           const auto* object = dynamic_cast<const EGenericObject*>(&actor);
+           return object != nullptr && object->IsBurning();
+         });
+}
+
+TRXSCRIPT_API bool CollectObstaclesOnVirtualObject(const char* vobj, GameObjectList& list) {
+  EVirtualObject* found = CollectVirtualObject(vobj);
+  if (found == nullptr) return false;
+  int count = 0;
+  AnyFound(found->GetFoundObjects(), [&](const EActor& actor) {
+    if (dynamic_cast<const EGenericObject*>(&actor) != nullptr) ++count;
+    return false;
+  });
+  list.SetNum(count);
+  int at = 0;
+  AnyFound(found->GetFoundObjects(), [&](EActor& actor) {
+    if (auto* object = dynamic_cast<EGenericObject*>(&actor))
+      list.SetAt(at++, new GameObject(object));
+    return false;
+  });
+  return true;
+}
+
+TRXSCRIPT_API void HideObjects(const GameObjectList& list) {
+  SetListHidden(list, true);
+}
+
+TRXSCRIPT_API void ShowObjects(const GameObjectList& list) {
+  SetListHidden(list, false);
+}
+
+TRXSCRIPT_API float GetGameSpeed() {
+  return tx_gamespeed.m_floatValue;
+}
+
+TRXSCRIPT_API void SetGameSpeed(float Speed_) {
+  tx_gamespeed.SetFloat(Speed_);
+}
+
+TRXSCRIPT_API void SetDefaultMessageGroup(const char* Default_) {
+  if (EScene* scene = EScene::GetInstance())
+    scene->SetDefaultMessageGroup(Default_ != nullptr ? Default_ : "");
+}
+
+TRXSCRIPT_API void ActivateSceneLens(bool active_) {
+  if (EScene* scene = EScene::GetInstance()) scene->SetLensRequest(active_);
+}
+
+TRXSCRIPT_API void SetObjectsSelectable(bool enable_) {
+  Game* game = Game::GetCurrent();
+  if (game == nullptr) return;
+  game->SelectionAllowed() = enable_;
+  if (!enable_) game->DragActive() = false;
+}
+
+TRXSCRIPT_API void EnableMultiSelection(bool enable_) {
+  if (Game* game = Game::GetCurrent()) game->DragAllowed() = enable_;
+}
+
+TRXSCRIPT_API void ForceShowContextMenu(bool enable_) {
+  if (Game* game = Game::GetCurrent()) game->ForceShowContextMenu(enable_);
+}
+
+TRXSCRIPT_API void GetTime(int& hour_, int& minute_, int& second_) {
+  EScene* scene = EScene::GetInstance();
+  const ESceneTimeOfDay time = scene != nullptr ? scene->GetTimeOfDay() : ESceneTimeOfDay();
+  hour_ = time.hours;
+  minute_ = time.minutes;
+  second_ = time.seconds;
+}
+
+TRXSCRIPT_API void SetTime(int hour_, int minute_, int second_) {
+  if (EScene* scene = EScene::GetInstance()) scene->SetTime(hour_, minute_, second_);
+}
+
+TRXSCRIPT_API int GetTimeSpeed() {
+  EScene* scene = EScene::GetInstance();
+  return scene != nullptr ? scene->GetTimeOfDay().speed : 0;
+}
+
+TRXSCRIPT_API void SetTimeSpeed(int speed_) {
+  if (EScene* scene = EScene::GetInstance()) scene->SetTimeSpeed(speed_);
 }
 
 }  // namespace game

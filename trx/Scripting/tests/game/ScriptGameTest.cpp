@@ -7,6 +7,8 @@
 #include "actions/commands/ECommandScript.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/math/BLRand.h"
+#include "Game/game/Game.h"
+#include "Game/game/GameVars.h"
 #include "baselib_test/RecordingConsole.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/persons/EPerson.h"
@@ -168,6 +170,97 @@ TEST(ScriptGame, ConversionsFindsAndTheTriggerAndWaitingPointSwitches) {
   // Without a Game the tick is 0, logged.
   EXPECT_EQ(__trx::game::GetTick(), 0);
   EXPECT_EQ(console.Count("Game-Tick: 0"), 1);
+
+  EScene::SetInstance(nullptr);
+  delete scene;
+  BLSetConsole(previousConsole);
+}
+
+uint32_t FixedMilliseconds() {
+  return 1000;
+}
+
+TEST(ScriptGame, CreationRefusesPathsOutsideTheDataAndTheChangesReachTheScene) {
+  test_support::RecordingConsole console;
+  BLConsole* previousConsole = BLGetConsole();
+  BLSetConsole(&console);
+  auto* scene = new EScene();
+  EScene::SetInstance(scene);
+  auto* crate = new EGenericObject(ACTOR_OBJECT);
+  scene->AddActor(crate, false);
+  crate->SetName("crate");
+  auto* walker = new EPerson();
+  scene->AddActor(walker, false);
+
+  // Paths from script text stay inside the mod and base data.
+  const int before = __trx::game::GetGameObjects().GetNumObjects();
+  for (const char* path :
+       {"../x", "c:/x", "mod:a/../../x", "", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(path != nullptr ? path : "null");
+    EXPECT_FALSE(__trx::game::CreateObject(path, "a").IsValid());
+    EXPECT_FALSE(__trx::game::CreatePerson(path, "a").IsValid());
+    EXPECT_FALSE(__trx::game::CreateVehicle(path, "a").IsValid());
+  }
+  EXPECT_EQ(__trx::game::GetGameObjects().GetNumObjects(), before);
+  EXPECT_EQ(__trx::game::GetActors("a").GetNumActors(), 0);
+
+  // The selection, hiding and showing, an unknown command.
+  scene->Select(walker);
+  EXPECT_EQ(__trx::game::GetSelectedGameObjects().GetNumObjects(),
+            static_cast<int>(scene->GetSelection().size()));
+  GameObjectList both("crate");
+  __trx::game::HideObjects(both);
+  EXPECT_TRUE(crate->IsHidden());
+  __trx::game::ShowObjects(both);
+  EXPECT_FALSE(crate->IsHidden());
+  GameObject caller(crate);
+  EXPECT_FALSE(__trx::game::ExecuteCommand("NoSuchCommand", &caller, nullptr));
+  EXPECT_EQ(console.Count("?Unknown GameObject command 'NoSuchCommand'"), 1);
+  EXPECT_FALSE(__trx::game::ExecuteCommand("NoSuchCommand", nullptr, nullptr));
+
+  // The time of day, the game speed, the message group, the lens.
+  __trx::game::SetTime(17, 45, 30);
+  __trx::game::SetTimeSpeed(4);
+  int hour = 0, minute = 0, second = 0;
+  __trx::game::GetTime(hour, minute, second);
+  EXPECT_EQ(std::vector<int>({hour, minute, second}), std::vector<int>({17, 45, 30}));
+  EXPECT_EQ(__trx::game::GetTimeSpeed(), 4);
+  __trx::game::SetGameSpeed(2.0f);
+  EXPECT_EQ(__trx::game::GetGameSpeed(), 2.0f);
+  tx_gamespeed.SetFloat(1.0f);
+  __trx::game::SetDefaultMessageGroup("Radio");
+  EXPECT_EQ(scene->GetDefaultMessageGroup(), BLString("Radio"));
+  __trx::game::ActivateSceneLens(true);
+  EXPECT_TRUE(scene->GetLensRequest());
+
+  // Without a Game the controller's switches and the help text do nothing.
+  __trx::game::ShowHelpText("x", 3.0f);
+  __trx::game::SetObjectsSelectable(false);
+  {
+    Game game;
+    game.SetMillisecondClock(&FixedMilliseconds);
+    // Without a duration: 5 s and 0.2 s per character of the text (a key
+    // without table entry is its own text).
+    __trx::game::ShowHelpText("abcdefghijklmnopqrstuvwxy", -1.0f);
+    EXPECT_EQ(game.GetHelpTime(), 10.0f);
+    __trx::game::ShowHelpText("abc", 2.5f);
+    EXPECT_EQ(game.GetHelpTime(), 2.5f);
+    game.DragActive() = true;
+    __trx::game::SetObjectsSelectable(false);
+    EXPECT_FALSE(game.SelectionAllowed());
+    EXPECT_FALSE(game.DragActive());
+    __trx::game::EnableMultiSelection(false);
+    EXPECT_FALSE(game.DragAllowed());
+    __trx::game::EnableMultiSelection(true);
+    EXPECT_TRUE(game.DragAllowed());
+  }
+
+  // Removal deselects and deletes.
+  GameObject gone(walker);
+  __trx::game::RemoveGameObject(&gone);
+  EXPECT_TRUE(scene->GetSelection().empty());
+  EXPECT_EQ(__trx::game::GetGameObjectsOfType(TYPE_PERSON).GetNumObjects(), 0);
+  __trx::game::RemoveGameObject(nullptr);
 
   EScene::SetInstance(nullptr);
   delete scene;

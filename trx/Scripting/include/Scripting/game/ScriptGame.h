@@ -4,9 +4,12 @@
 // (Game::LoadMap(const char*), Game::ShowHelpText(const char*, float)): a
 // script links these names only.
 //
-// Built so far: finding actors and game objects, the unit conversions, the
-// game's and the physics' step counts, trigger and waiting point switches
-// and the trigger test.
+// Built so far: finding actors and game objects and the selection,
+// creation from prototypes and removal, unit commands, the unit
+// conversions, help texts, the game's and the physics' step counts,
+// trigger and waiting point switches, the squad and civilian tests of
+// triggers and virtual objects, hiding and showing, the interface switches,
+// the game speed and the time of day.
 //
 // Main thread only.
 #pragma once
@@ -42,5 +45,56 @@ TRXSCRIPT_API bool DeactivateTrigger(const char* name);
 // "WaitingPoint %s activated" / "... deactivated"; false when there is none.
 TRXSCRIPT_API bool ActivateWaitingPoint(const char* name_);
 TRXSCRIPT_API bool DeactivateWaitingPoint(const char* name_);
+// The selected game objects, in the selection's order.
+TRXSCRIPT_API GameObjectList GetSelectedGameObjects();
+// A new named object, person or vehicle of the prototype, added to the
+// scene. The prototype path comes from script text: it must resolve as
+// "mod:" or "base:" without ".." (ResolveScriptPrototypeName); anything
+// else, or a missing prototype, gives an invalid handle and creates nothing.
+TRXSCRIPT_API GameObject CreateObject(const char* Prototype_, const char* Name_);
+TRXSCRIPT_API Person CreatePerson(const char* Prototype_, const char* Name_);
+TRXSCRIPT_API Vehicle CreateVehicle(const char* Prototype_, const char* Name_);
+// Deselects and deletes a valid object.
+TRXSCRIPT_API void RemoveGameObject(GameObject* obj_);
+// The unit command of the name pushes its actions for a valid caller (and
+// the target, none when null); "?Unknown GameObject command '%s'" and false
+// for a name without command.
+TRXSCRIPT_API bool ExecuteCommand(const char* Command_, GameObject* Caller_, Actor* Target_);
+// The help text of a string-table key for Duration_ seconds; a negative
+// duration is 5 + 0.2 s per character of the localised text. Nothing
+// without a running game.
+TRXSCRIPT_API void ShowHelpText(const char* Text_, float Duration_);
+// The first trigger of the name (with case) collects its actors of the
+// mask; whether one is a squad unit / a civilian (not hidden).
+TRXSCRIPT_API bool IsSquadInTrigger(const char* trigger, unsigned int typefilter_);
+TRXSCRIPT_API bool IsCivilianInTrigger(const char* trigger, unsigned int typefilter_);
+// The first virtual object of the name (without case) collects its
+// objects; whether one is a squad unit, a civilian, or burns.
+TRXSCRIPT_API bool IsSquadInVirtualObject(const char* vobj);
+TRXSCRIPT_API bool IsCivilianInVirtualObject(const char* vobj);
+TRXSCRIPT_API bool IsBurningObjectInVirtualObject(const char* vobj);
+// The list becomes the virtual object's collected game objects; false for
+// an empty name or no such object.
+TRXSCRIPT_API bool CollectObstaclesOnVirtualObject(const char* vobj, GameObjectList& list);
+// Hides or shows every listed object.
+TRXSCRIPT_API void HideObjects(const GameObjectList& list);
+TRXSCRIPT_API void ShowObjects(const GameObjectList& list);
+// tx_gamespeed.
+TRXSCRIPT_API float GetGameSpeed();
+TRXSCRIPT_API void SetGameSpeed(float Speed_);
+// The scene's default message group.
+TRXSCRIPT_API void SetDefaultMessageGroup(const char* Default_);
+// The scene's lens request.
+TRXSCRIPT_API void ActivateSceneLens(bool active_);
+// The Game controller's selection and drag switches (nothing without a
+// game); disabling the selection also ends a drag rectangle.
+TRXSCRIPT_API void SetObjectsSelectable(bool enable_);
+TRXSCRIPT_API void EnableMultiSelection(bool enable_);
+TRXSCRIPT_API void ForceShowContextMenu(bool enable_);
+// The scene's time of day and its speed (0 without a scene).
+TRXSCRIPT_API void GetTime(int& hour_, int& minute_, int& second_);
+TRXSCRIPT_API void SetTime(int hour_, int minute_, int second_);
+TRXSCRIPT_API int GetTimeSpeed();
+TRXSCRIPT_API void SetTimeSpeed(int speed_);
 }  // namespace game
 }  // namespace __trx
