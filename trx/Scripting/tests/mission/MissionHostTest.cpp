@@ -5,9 +5,16 @@
 #include "../host/HostFixture.h"
 #include "Game/mission/EMission.h"
 #include "Scripting/callbacks/EScriptCallback.h"
+#include "Scripting/game/ScriptGame.h"
 #include "Scripting/mission/ScriptMissionHost.h"
 #include "actions/base/ActionTypes.h"
 #include "baselib_test/LogCapture.h"
+#include "objects/persons/EPerson.h"
+#include "objects/persons/RoleInfo.h"
+#include "vehicles/vehicle/EVehicle.h"
+#include "world/geometry/EPolygon.h"
+#include "world/mapactors/ETrigger.h"
+#include "world/scene/EScene.h"
 #include "world/serializer/ESerializer.h"
 
 namespace {
@@ -48,7 +55,38 @@ enum Note {
   kLoaded = 7,
   kLinked = 8,
   kSerialized = 10,
+  kGameProbed = 12,
 };
+
+// Stands a squad person and a vehicle in the box (0..150, 0..150, 0..100)
+// beside the crate, and puts a trigger "t" over it all.
+ETrigger* StandInTrigger() {
+  EScene* scene = EScene::GetInstance();
+  auto place = [&](EActor* actor) {
+    actor->ResetBounds();
+    actor->AddPointToBounds(100, 100, 0);
+    actor->AddPointToBounds(150, 150, 100);
+    scene->GetGrid().RemoveActor(actor, true);
+    scene->GetGrid().AddActor(actor);
+  };
+  auto* person = new EPerson();
+  person->SetRoleInfo(RoleInfo::Create(person, ROLE_SQUAD));
+  scene->AddActor(person, false);
+  place(person);
+  EActor* vehicle = scene->AddActor(new EVehicle(0, 0), false);
+  place(vehicle);
+  place(HostTestObject());
+  auto* trigger = new ETrigger();
+  EPolygon square;
+  square.SetRecordUndo(false);
+  for (const auto& corner : {std::pair<float, float>{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}})
+    square.AddPoint(corner.first, corner.second, 0);
+  trigger->SetPolygon(square);
+  trigger->RefreshMesh();
+  scene->AddActor(trigger, false);
+  trigger->SetName("t");
+  return trigger;
+}
 
 constexpr const char* kMissionScript =
     "object Probe : MissionScript {\n"
@@ -84,13 +122,28 @@ constexpr const char* kMissionScript =
     "                      CommandList().GetCommand(-1) == 0 &&\n"
     "                      Game::MetersToUnits(Game::UnitsToMeters(150.0f)) == 150.0f &&\n"
     "                      Game::GetActors(\"crate\").GetNumActors() == 1 &&\n"
-    "                      !Game::ActivateTrigger(\"none\") ? 8 : 9), 0);\n";
+    "                      !Game::ActivateTrigger(\"none\") ? 8 : 9), 0);\n"
+    // The header's defaults reach the host: the civilian test looks at
+    // persons only (the vehicle, a civilian, stays out); the squad test,
+    // called last, collects persons and vehicles (24) and not the crate.
+    // Creation refuses paths outside the data; no Game: no help text.
+    "int probed = (Game::ShowHelpText(\"key\"),\n"
+    "              HostNote(PROCESS_ID, !Game::IsCivilianInTrigger(\"t\") &&\n"
+    "                                   !Game::CreateObject(\"../x\", \"a\").IsValid() &&\n"
+    "                                   !Game::CreateObject(\"c:/x\", \"a\").IsValid() &&\n"
+    "                                   Game::IsSquadInTrigger(\"t\") ? 12 : 13), 0);\n";
 
 TEST_F(MissionHostTest, AMissionScriptsCallbacksReachItsClassUntilItsProcessEnds) {
+  const ETrigger* trigger = StandInTrigger();
+  const int objects = __trx::game::GetGameObjects().GetNumObjects();
   const int id = Start("mission", kMissionScript);
   ASSERT_NE(id, 0) << testing::PrintToString(m_console.lines);
   ASSERT_EQ(host_test::CountNotes(id, kLoaded), 1);
   EXPECT_EQ(host_test::CountNotes(id, kLinked), 1);
+  EXPECT_EQ(host_test::CountNotes(id, kGameProbed), 1);
+  EXPECT_EQ(trigger->GetFoundObjects().GetCount(), 2);
+  EXPECT_EQ(trigger->GetFoundObjects().Find(static_cast<EActor*>(HostTestObject())), nullptr);
+  EXPECT_EQ(__trx::game::GetGameObjects().GetNumObjects(), objects);
   EMission* mission = m_host.FindMission(id);
   ASSERT_NE(mission, nullptr);
   EXPECT_TRUE(mission->HasScript());
