@@ -5,6 +5,12 @@
 #include "actions/commands/ECommandManager.h"
 #include "actions/commands/ECommandScript.h"
 #include "baselib/xml/StringTableManager.h"
+#include "environment/fire/EFireObject.h"
+#include "objects/core/EObjectRouteServices.h"
+#include "world/grid/EGrid.h"
+#include "world/prototypes/EPhysicsObject.h"
+#include "world/prototypes/EPrototype.h"
+#include "world/prototypes/ETerrainSpecs.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/persons/EPerson.h"
 #include "objects/services/EScriptPrototypeName.h"
@@ -143,6 +149,66 @@ EVirtualObject* CollectVirtualObject(const char* name) {
   });
   if (found != nullptr) found->CollectObjects();
   return found;
+}
+
+// A vehicle or person, or a plain object whose prototype's physics is on.
+bool IsObstacle(const EActor& actor) {
+  if (actor.GetType() == ACTOR_VEHICLE || actor.GetType() == ACTOR_PERSON) return true;
+  const auto* object = dynamic_cast<const EGenericObject*>(&actor);
+  const EPrototype* prototype = object != nullptr ? object->GetPrototype() : nullptr;
+  return actor.GetType() == ACTOR_OBJECT && prototype != nullptr &&
+         prototype->physicsObject != nullptr && prototype->physicsObject->enabled;
+}
+
+// Fills the list with the found game objects that pass the test.
+template <class F>
+void FillFound(const BLList<EActor*>& found, GameObjectList& list, F test) {
+  int count = 0;
+  AnyFound(found, [&](const EActor& actor) {
+    if (dynamic_cast<const EGenericObject*>(&actor) != nullptr && test(actor)) ++count;
+    return false;
+  });
+  list.SetNum(count);
+  int at = 0;
+  AnyFound(found, [&](EActor& actor) {
+    auto* object = dynamic_cast<EGenericObject*>(&actor);
+    if (object != nullptr && test(actor)) list.SetAt(at++, new GameObject(object));
+    return false;
+  });
+}
+
+// Whether a virtual object near the point whose terrain passes the test
+// contains (x, y).
+template <class F>
+bool IsInTerrain(float x, float y, float z, F test) {
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return false;
+  BLList<EActor*> near;
+  scene->GetGrid().GetActorsAround(x, y, z, near, 1.0f, ACTOR_VIRTUAL);
+  return AnyFound(near, [&](const EActor& actor) {
+    const auto* object = dynamic_cast<const EVirtualObject*>(&actor);
+    if (object == nullptr || object->GetPolygon() == nullptr) return false;
+    return test(*object) && object->GetPolygon()->IsPointInside(x, y);
+  });
+}
+
+// The terrain table's entry of the virtual object's class; null without one.
+const ETerrainSpec* TerrainSpecOf(const EVirtualObject& object) {
+  const ETerrainSpecs* specs = ETerrainSpecs::GetInstance();
+  return specs != nullptr ? specs->FindSpec(object.GetTerrain().name.GetText()) : nullptr;
+}
+
+// The route finder's search through the objects' route seam.
+template <class F>
+bool SearchPosition(GameObject* obj, float& posx, float& posy, float& posz, F search) {
+  EGenericObject* object = obj != nullptr ? obj->GetObject() : nullptr;
+  if (object == nullptr) return false;
+  OstVector_cl position(posx, posy, posz);
+  if (!search(*EObjectRouteServices::Get(), object, position)) return false;
+  posx = position.x;
+  posy = position.y;
+  posz = position.z;
+  return true;
 }
 
 void SetListHidden(const GameObjectList& list, bool hidden) {
@@ -413,6 +479,80 @@ TRXSCRIPT_API int GetTimeSpeed() {
 
 TRXSCRIPT_API void SetTimeSpeed(int speed_) {
   if (EScene* scene = EScene::GetInstance()) scene->SetTimeSpeed(speed_);
+}
+
+TRXSCRIPT_API bool CollectObstaclesOnTrigger(const char* trigger, GameObjectList& list,
+                                             unsigned int typefilter_) {
+  ETrigger* found = CollectTrigger(trigger, typefilter_);
+  if (found == nullptr) return false;
+  FillFound(found->GetFoundObjects(), list, IsObstacle);
+  return true;
+}
+
+TRXSCRIPT_API bool IsWater(float x_, float y_, float z_) {
+  return IsInTerrain(x_, y_, z_, [](const EVirtualObject& object) {
+    const ETerrainSpec* spec = TerrainSpecOf(object);
+    return spec != nullptr ? spec->IsWater() : IsWaterTerrain(object.GetTerrain().values);
+  });
+}
+
+TRXSCRIPT_API bool IsSubmergible(float x_, float y_, float z_) {
+  constexpr int kDiver = 7;
+  return IsInTerrain(x_, y_, z_, [](const EVirtualObject& object) {
+    const ETerrainSpec* spec = TerrainSpecOf(object);
+    return spec != nullptr && spec->GetValue(kDiver) > 0.0f;
+  });
+}
+
+TRXSCRIPT_API bool FindFreePosition(GameObject* obj, float& posx, float& posy, float& posz,
+                                    float radius) {
+  return SearchPosition(obj, posx, posy, posz,
+                        [&](EObjectRouteServices& route, EActor* actor, OstVector_cl& position) {
+                          return route.FindFreePosition(actor, position, radius, 0.5f, 0);
+                        });
+}
+
+TRXSCRIPT_API bool FindAvailablePosition(GameObject* obj, float& posx, float& posy, float& posz,
+                                         float radius) {
+  return SearchPosition(obj, posx, posy, posz,
+                        [&](EObjectRouteServices& route, EActor* actor, OstVector_cl& position) {
+                          return route.FindAvailablePosition(actor, position, radius);
+                        });
+}
+
+TRXSCRIPT_API bool GetPotentialCollisions(Actor* obj_, ActorList& list_, float radius_,
+                                          unsigned int typefilter_) {
+  EScene* scene = EScene::GetInstance();
+  EActor* actor = obj_ != nullptr ? obj_->GetActor() : nullptr;
+  if (scene == nullptr || actor == nullptr) return false;
+  BLList<EActor*> near;
+  scene->GetGrid().GetActorsInBox(actor, near, radius_, typefilter_);
+  list_.SetNum(near.GetCount());
+  int at = 0;
+  for (auto* node = near.GetHead(); node != nullptr; node = node->GetNext())
+    list_.SetAt(at++, new Actor(node->GetValue()));
+  return true;
+}
+
+TRXSCRIPT_API void ExtinguishAllFires() {
+  ForEachOfKind<EFireObject>(ACTOR_FIREOBJECT, [](EFireObject& fire) {
+    fire.StopBurning();
+    return false;
+  });
+}
+
+TRXSCRIPT_API void StopAmbientSound(const char* name_) {
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr || name_ == nullptr) return;
+  EActor* found = nullptr;
+  ForEachOfKind<EActor>(ACTOR_AMBIENTPOLYGON, [&](EActor& polygon) {
+    if (BLStrICmp(polygon.GetName().GetText(), name_) != 0) return false;
+    found = &polygon;
+    return true;
+  });
+  if (found == nullptr) return;
+  scene->RemoveActor(found);
+  scene->RebuildAmbientMasks();
 }
 
 }  // namespace game

@@ -255,6 +255,21 @@ TEST(ScriptGame, CreationRefusesPathsOutsideTheDataAndTheChangesReachTheScene) {
     EXPECT_TRUE(game.DragAllowed());
   }
 
+  // Positions and neighbours: an invalid object gives false; a valid one
+  // reaches the route finder, whose default answer keeps the point.
+  float x = 10, y = 20, z = 0;
+  EXPECT_FALSE(__trx::game::FindFreePosition(nullptr, x, y, z, 100.0f));
+  EXPECT_TRUE(__trx::game::FindAvailablePosition(&caller, x, y, z, 50.0f));
+  EXPECT_EQ(std::vector<float>({x, y, z}), std::vector<float>({10, 20, 0}));
+  ActorList near;
+  EXPECT_FALSE(__trx::game::GetPotentialCollisions(nullptr, near, 10.0f, ACTOR_PERSON));
+  EXPECT_FALSE(__trx::game::IsWater(10, 20, 0));
+  EXPECT_FALSE(__trx::game::IsSubmergible(10, 20, 0));
+  GameObjectList obstacles;
+  EXPECT_FALSE(__trx::game::CollectObstaclesOnTrigger("none", obstacles, 26));
+  __trx::game::StopAmbientSound("none");
+  __trx::game::ExtinguishAllFires();
+
   // Removal deselects and deletes.
   GameObject gone(walker);
   __trx::game::RemoveGameObject(&gone);

@@ -127,10 +127,16 @@ constexpr const char* kMissionScript =
     // persons only (the vehicle, a civilian, stays out); the squad test,
     // called last, collects persons and vehicles (24) and not the crate.
     // Creation refuses paths outside the data; no Game: no help text.
+    // The obstacles: the person and the vehicle, not the crate (no physics).
+    "bool Obstacles() {\n"
+    "  GameObjectList list;\n"
+    "  return Game::CollectObstaclesOnTrigger(\"t\", list) && list.GetNumObjects() == 2;\n"
+    "}\n"
     "int probed = (Game::ShowHelpText(\"key\"),\n"
     "              HostNote(PROCESS_ID, !Game::IsCivilianInTrigger(\"t\") &&\n"
     "                                   !Game::CreateObject(\"../x\", \"a\").IsValid() &&\n"
     "                                   !Game::CreateObject(\"c:/x\", \"a\").IsValid() &&\n"
+    "                                   Obstacles() &&\n"
     "                                   Game::IsSquadInTrigger(\"t\") ? 12 : 13), 0);\n";
 
 TEST_F(MissionHostTest, AMissionScriptsCallbacksReachItsClassUntilItsProcessEnds) {

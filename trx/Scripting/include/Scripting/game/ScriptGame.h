@@ -9,7 +9,9 @@
 // conversions, help texts, the game's and the physics' step counts,
 // trigger and waiting point switches, the squad and civilian tests of
 // triggers and virtual objects, hiding and showing, the interface switches,
-// the game speed and the time of day.
+// the game speed and the time of day, the obstacles in a trigger, water
+// and free-position queries, potential collisions, putting out every fire
+// and stopping ambient sounds.
 //
 // Main thread only.
 #pragma once
@@ -96,5 +98,28 @@ TRXSCRIPT_API void GetTime(int& hour_, int& minute_, int& second_);
 TRXSCRIPT_API void SetTime(int hour_, int minute_, int second_);
 TRXSCRIPT_API int GetTimeSpeed();
 TRXSCRIPT_API void SetTimeSpeed(int speed_);
+// The first trigger of the name collects with the mask; the list becomes
+// its vehicles, persons and the plain objects whose physics is enabled.
+TRXSCRIPT_API bool CollectObstaclesOnTrigger(const char* trigger, GameObjectList& list,
+                                             unsigned int typefilter_);
+// Whether a virtual object within 1.0 of the point whose terrain is water
+// (or lets divers in) contains (x, y).
+TRXSCRIPT_API bool IsWater(float x_, float y_, float z_);
+TRXSCRIPT_API bool IsSubmergible(float x_, float y_, float z_);
+// The route finder's free and available positions near the point, written
+// back; false for an invalid object or when no place is free.
+TRXSCRIPT_API bool FindFreePosition(GameObject* obj, float& posx, float& posy, float& posz,
+                                    float radius);
+TRXSCRIPT_API bool FindAvailablePosition(GameObject* obj, float& posx, float& posy, float& posz,
+                                         float radius);
+// The actors of the mask whose grid cells overlap the object's bounds
+// grown by radius_; false for an invalid object.
+TRXSCRIPT_API bool GetPotentialCollisions(Actor* obj_, ActorList& list_, float radius_,
+                                          unsigned int typefilter_);
+// Every fire object of the scene stops burning.
+TRXSCRIPT_API void ExtinguishAllFires();
+// Removes the first ambient polygon of the name (without case) and
+// rebuilds the ambient sound areas.
+TRXSCRIPT_API void StopAmbientSound(const char* name_);
 }  // namespace game
 }  // namespace __trx
