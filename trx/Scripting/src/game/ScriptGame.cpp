@@ -6,6 +6,9 @@
 #include "actions/commands/ECommandScript.h"
 #include "baselib/xml/StringTableManager.h"
 #include "environment/fire/EFireObject.h"
+#include "gfx/draw/GFXUtil.h"
+#include "gfx/particles/ParticleEffect.h"
+#include "gfx/particles/ParticleManager.h"
 #include "objects/core/EObjectRouteServices.h"
 #include "world/grid/EGrid.h"
 #include "world/prototypes/EPhysicsObject.h"
@@ -223,7 +226,34 @@ void SetListHidden(const GameObjectList& list, bool hidden) {
   }
 }
 
+ScriptEditorMaps*& InstalledEditorMaps() {
+  static ScriptEditorMaps* editor = nullptr;
+  return editor;
+}
+
+// An emitter name stays inside the emitter folder: no device, no leading
+// separator and no ".." segment.
+bool IsEmitterName(const char* name) {
+  if (name == nullptr || *name == '\0' || *name == '/' || *name == '\\') return false;
+  if (std::strchr(name, ':') != nullptr) return false;
+  for (const char* segment = name; *segment != '\0';) {
+    const size_t length = std::strcspn(segment, "/\\");
+    if (length == 2 && segment[0] == '.' && segment[1] == '.') return false;
+    segment += length;
+    if (*segment != '\0') ++segment;
+  }
+  return true;
+}
+
 }  // namespace
+
+ScriptEditorMaps* ScriptEditorMaps::Get() {
+  return InstalledEditorMaps();
+}
+
+void ScriptEditorMaps::Set(ScriptEditorMaps* editor) {
+  InstalledEditorMaps() = editor;
+}
 
 namespace __trx {
 namespace game {
@@ -553,6 +583,24 @@ TRXSCRIPT_API void StopAmbientSound(const char* name_) {
   if (found == nullptr) return;
   scene->RemoveActor(found);
   scene->RebuildAmbientMasks();
+}
+
+TRXSCRIPT_API void PrintObjectText(Actor& Obj_, const char* Text_) {
+  EActor* actor = Obj_.GetActor();
+  if (actor == nullptr || Text_ == nullptr) return;
+  GFXUtil::DrawMessage3D(actor->GetPosition(), "%s", Text_);
+}
+
+TRXSCRIPT_API bool LoadMap(const char* MapName_) {
+  if (Game* game = Game::GetCurrent()) return game->LoadMap(MapName_);
+  if (ScriptEditorMaps* editor = ScriptEditorMaps::Get()) return editor->LoadMap(MapName_);
+  return false;
+}
+
+TRXSCRIPT_API void PlayEmitter(const char* File_, float x, float y, float z) {
+  if (!IsEmitterName(File_)) return;
+  ParticleEffect* effect = ParticleManager::GetInstance()->CreateEffect(File_);
+  if (effect != nullptr) effect->SetPosition(OstVector_cl(x, y, z));
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "baselib/math/BLRand.h"
 #include "Game/game/Game.h"
 #include "Game/game/GameVars.h"
+#include "gfx/particles/ParticleManager.h"
 #include "baselib_test/RecordingConsole.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/persons/EPerson.h"
@@ -269,6 +270,29 @@ TEST(ScriptGame, CreationRefusesPathsOutsideTheDataAndTheChangesReachTheScene) {
   EXPECT_FALSE(__trx::game::CollectObstaclesOnTrigger("none", obstacles, 26));
   __trx::game::StopAmbientSound("none");
   __trx::game::ExtinguishAllFires();
+
+  // A map: false without a game or an editor, else the editor's answer.
+  EXPECT_FALSE(__trx::game::LoadMap("mod:Maps/a.dat"));
+  struct EditorMaps : ScriptEditorMaps {
+    bool LoadMap(const char* path) override {
+      asked.push_back(path);
+      return true;
+    }
+    std::vector<std::string> asked;
+  } editor;
+  ScriptEditorMaps::Set(&editor);
+  EXPECT_TRUE(__trx::game::LoadMap("mod:Maps/a.dat"));
+  ScriptEditorMaps::Set(nullptr);
+  EXPECT_EQ(editor.asked, std::vector<std::string>{"mod:Maps/a.dat"});
+  // Emitter names outside the emitter folder play nothing (no effect made).
+  for (const char* name : {"../x", "a/../../x", "c:/x", "/x", "..", ""})
+    __trx::game::PlayEmitter(name, 0, 0, 0);
+  EXPECT_EQ(ParticleManager::GetInstance()->GetEffectCount(), 0);
+  __trx::game::PlayEmitter("smoke", 1, 2, 3);
+  EXPECT_EQ(ParticleManager::GetInstance()->GetEffectCount(), 1);
+  ParticleManager::DestroyInstance();
+  Actor text(crate);
+  __trx::game::PrintObjectText(text, "100%s");
 
   // Removal deselects and deletes.
   GameObject gone(walker);

@@ -11,7 +11,8 @@
 // triggers and virtual objects, hiding and showing, the interface switches,
 // the game speed and the time of day, the obstacles in a trigger, water
 // and free-position queries, potential collisions, putting out every fire
-// and stopping ambient sounds.
+// and stopping ambient sounds, text over an object, loading a map and
+// playing an emitter.
 //
 // Main thread only.
 #pragma once
@@ -19,6 +20,21 @@
 #include "Scripting/handles/GameObject.h"
 #include "Scripting/handles/HandleLists.h"
 #include "Scripting/interp/ScriptApi.h"
+
+class OstVector_cl;
+
+// What a script's LoadMap asks of the editor while no game runs; the editor
+// installs it for its lifetime.
+class ScriptEditorMaps {
+ public:
+  virtual ~ScriptEditorMaps() = default;
+  // Reads the map into the editor's scene; false when it was not read.
+  virtual bool LoadMap(const char* path) = 0;
+
+  // The installed editor; null while none runs.
+  static ScriptEditorMaps* Get();
+  static void Set(ScriptEditorMaps* editor);
+};
 
 namespace __trx {
 namespace game {
@@ -121,5 +137,13 @@ TRXSCRIPT_API void ExtinguishAllFires();
 // Removes the first ambient polygon of the name (without case) and
 // rebuilds the ambient sound areas.
 TRXSCRIPT_API void StopAmbientSound(const char* name_);
+// Draws the text at a valid actor's position for the next frame.
+TRXSCRIPT_API void PrintObjectText(Actor& Obj_, const char* Text_);
+// The running game's map loading, else the editor's; false without either.
+TRXSCRIPT_API bool LoadMap(const char* MapName_);
+// A particle effect of the emitter (mod:Emitters/<File_>.xml) at the point.
+// The name comes from script text: one with a device or a ".." segment
+// plays nothing.
+TRXSCRIPT_API void PlayEmitter(const char* File_, float x, float y, float z);
 }  // namespace game
 }  // namespace __trx
