@@ -11,6 +11,7 @@
 #include "gfx/particles/ParticleManager.h"
 #include "objects/core/EObjectRouteServices.h"
 #include "world/grid/EGrid.h"
+#include "world/mapactors/EPath.h"
 #include "world/prototypes/EPhysicsObject.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/ETerrainSpecs.h"
@@ -28,6 +29,7 @@
 #include "world/mapactors/EWaitingPoint.h"
 #include "world/scene/EScene.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -509,6 +511,32 @@ TRXSCRIPT_API int GetTimeSpeed() {
 
 TRXSCRIPT_API void SetTimeSpeed(int speed_) {
   if (EScene* scene = EScene::GetInstance()) scene->SetTimeSpeed(speed_);
+}
+
+TRXSCRIPT_API bool CollectObstaclesOnPath(const char* path, GameObjectList& list) {
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr || path == nullptr || *path == '\0') return false;
+  auto* found = dynamic_cast<EPath*>(scene->FindPath(path));
+  if (found == nullptr) return false;
+  constexpr uint32_t kMask = ACTOR_OBJECT | ACTOR_VEHICLE | ACTOR_PERSON;
+  BLList<EActor*> obstacles;
+  const BLList<EPolygonPoint*>& points = found->GetPolygon().GetPoints();
+  for (auto* node = points.GetHead(); node != nullptr && node->GetNext() != nullptr;
+       node = node->GetNext()) {
+    const EPolygonPoint& a = *node->GetValue();
+    const EPolygonPoint& b = *node->GetNext()->GetValue();
+    const float half = 0.5f * std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) +
+                                        (b.z - a.z) * (b.z - a.z));
+    BLList<EActor*> near;
+    scene->GetGrid().GetActorsAround(0.5f * (a.x + b.x), 0.5f * (a.y + b.y), 0.5f * (a.z + b.z),
+                                     near, half + 200.0f, kMask);
+    AnyFound(near, [&](EActor& actor) {
+      if (IsObstacle(actor) && obstacles.Find(&actor) == nullptr) obstacles.Add(&actor);
+      return false;
+    });
+  }
+  FillFound(obstacles, list, IsObstacle);
+  return true;
 }
 
 TRXSCRIPT_API bool CollectObstaclesOnTrigger(const char* trigger, GameObjectList& list,

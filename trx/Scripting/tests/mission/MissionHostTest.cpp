@@ -13,6 +13,7 @@
 #include "objects/persons/RoleInfo.h"
 #include "vehicles/vehicle/EVehicle.h"
 #include "world/geometry/EPolygon.h"
+#include "world/mapactors/EPath.h"
 #include "world/mapactors/ETrigger.h"
 #include "world/scene/EScene.h"
 #include "world/serializer/ESerializer.h"
@@ -59,7 +60,8 @@ enum Note {
 };
 
 // Stands a squad person and a vehicle in the box (0..150, 0..150, 0..100)
-// beside the crate, and puts a trigger "t" over it all.
+// beside the crate, puts a trigger "t" over it all and lays a path "road"
+// through it.
 ETrigger* StandInTrigger() {
   EScene* scene = EScene::GetInstance();
   auto place = [&](EActor* actor) {
@@ -85,6 +87,12 @@ ETrigger* StandInTrigger() {
   trigger->RefreshMesh();
   scene->AddActor(trigger, false);
   trigger->SetName("t");
+  auto* road = new EPath();
+  road->GetPolygon().SetRecordUndo(false);
+  road->GetPolygon().AddPoint(0, 125, 0);
+  road->GetPolygon().AddPoint(250, 125, 0);
+  scene->AddActor(road, false);
+  road->SetName("road");
   return trigger;
 }
 
@@ -130,7 +138,10 @@ constexpr const char* kMissionScript =
     // The obstacles: the person and the vehicle, not the crate (no physics).
     "bool Obstacles() {\n"
     "  GameObjectList list;\n"
-    "  return Game::CollectObstaclesOnTrigger(\"t\", list) && list.GetNumObjects() == 2;\n"
+    "  GameObjectList onPath;\n"
+    "  return Game::CollectObstaclesOnTrigger(\"t\", list) && list.GetNumObjects() == 2 &&\n"
+    "         Game::CollectObstaclesOnPath(\"ROAD\", onPath) && onPath.GetNumObjects() == 2 &&\n"
+    "         !Game::CollectObstaclesOnPath(\"\", onPath);\n"
     "}\n"
     "int probed = (Game::ShowHelpText(\"key\"),\n"
     "              HostNote(PROCESS_ID, !Game::IsCivilianInTrigger(\"t\") &&\n"

@@ -114,6 +114,11 @@ TRXSCRIPT_API void GetTime(int& hour_, int& minute_, int& second_);
 TRXSCRIPT_API void SetTime(int hour_, int minute_, int second_);
 TRXSCRIPT_API int GetTimeSpeed();
 TRXSCRIPT_API void SetTimeSpeed(int speed_);
+// Around each pair of the path's consecutive points (the first path of the
+// name, without case): the vehicles, persons and physical objects within
+// half the pair's distance plus 200 of its midpoint, each once; false for a
+// null or empty name or no such path.
+TRXSCRIPT_API bool CollectObstaclesOnPath(const char* path, GameObjectList& list);
 // The first trigger of the name collects with the mask; the list becomes
 // its vehicles, persons and the plain objects whose physics is enabled.
 TRXSCRIPT_API bool CollectObstaclesOnTrigger(const char* trigger, GameObjectList& list,
