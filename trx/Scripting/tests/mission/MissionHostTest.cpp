@@ -136,12 +136,19 @@ constexpr const char* kMissionScript =
     // called last, collects persons and vehicles (24) and not the crate.
     // Creation refuses paths outside the data; no Game: no help text.
     // The obstacles: the person and the vehicle, not the crate (no physics).
+    // The crate's neighbours of the mask: the person and the vehicle.
+    "bool Collisions() {\n"
+    "  GameObject crate = *Game::GetGameObjects(\"crate\").GetObject(0);\n"
+    "  ActorList near;\n"
+    "  return Game::GetPotentialCollisions(&crate, near, 10.0f, ACTOR_PERSON | ACTOR_VEHICLE) &&\n"
+    "         near.GetNumActors() == 2;\n"
+    "}\n"
     "bool Obstacles() {\n"
     "  GameObjectList list;\n"
     "  GameObjectList onPath;\n"
     "  return Game::CollectObstaclesOnTrigger(\"t\", list) && list.GetNumObjects() == 2 &&\n"
     "         Game::CollectObstaclesOnPath(\"ROAD\", onPath) && onPath.GetNumObjects() == 2 &&\n"
-    "         !Game::CollectObstaclesOnPath(\"\", onPath);\n"
+    "         !Game::CollectObstaclesOnPath(\"\", onPath) && Collisions();\n"
     "}\n"
     "int probed = (Game::ShowHelpText(\"key\"),\n"
     "              HostNote(PROCESS_ID, !Game::IsCivilianInTrigger(\"t\") &&\n"
