@@ -3,6 +3,7 @@
 #include "Game/control/GameInputActions.h"
 #include "Game/start/GameStart.h"
 #include "GameSubsystems.h"
+#include "Scripting/mission/ScriptMissionHost.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/files/BLFSDevices.h"
 #include "baselib/text/BLSplitPath.h"
@@ -63,6 +64,10 @@ class ProgramModReloads final : public EModReloads {
 
 ProgramModReloads g_modReloads;
 
+// Lives as long as the program: a script's process that ends after the
+// game objects went still deletes its mission.
+ScriptMissionHost g_missionHost;
+
 }  // namespace
 
 void CreateGameObjects() {
@@ -74,6 +79,7 @@ void CreateGameObjects() {
   Ostra::File.SetDataDirectory("mod:", "base:basedata\\");
   if (g_scene == nullptr) g_scene = GameMaker<GameScene>::Make();
   EModReloads::Set(&g_modReloads);
+  EMissionScriptHost::Set(&g_missionHost);
 
   GameSingletonOf<GameCommandManager>::Create();
   GameSingletonOf<GameMissionConditions>::Create();

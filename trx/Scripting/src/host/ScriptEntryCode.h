@@ -11,7 +11,8 @@
 std::string ScriptEntryPointCode(const std::string& symbol, const std::string& namespaceName,
                                  const std::string& expression);
 // "extern "C" <result> <symbol>(<parameters>) { return
-// ::<namespace>::<expression>(<arguments>); }".
+// ::<namespace>::<expression>(<arguments>); }"; without the return for a
+// void result, so the method's own result is discarded.
 std::string ScriptTypedEntryPointCode(const std::string& symbol, const std::string& namespaceName,
                                       const std::string& expression, const std::string& resultType,
                                       const std::string& parameters, const std::string& arguments);

@@ -72,8 +72,10 @@ std::string ScriptEntryPointCode(const std::string& symbol, const std::string& n
 std::string ScriptTypedEntryPointCode(const std::string& symbol, const std::string& namespaceName,
                                       const std::string& expression, const std::string& resultType,
                                       const std::string& parameters, const std::string& arguments) {
-  return "extern \"C\" " + resultType + " " + symbol + "(" + parameters +
-         ") { return ::" + namespaceName + "::" + expression + "(" + arguments + "); }\n";
+  // A void entry point discards whatever the method returns.
+  const char* call = resultType == "void" ? ") { " : ") { return ";
+  return "extern \"C\" " + resultType + " " + symbol + "(" + parameters + call +
+         "::" + namespaceName + "::" + expression + "(" + arguments + "); }\n";
 }
 
 std::string ScriptEvalCode(const std::string& symbol, const std::string& expression) {

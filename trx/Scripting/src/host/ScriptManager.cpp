@@ -14,6 +14,11 @@ namespace {
 
 ScriptManager* g_scriptManager = nullptr;
 
+std::vector<ScriptProcessEndObserver*>& EndObservers() {
+  static std::vector<ScriptProcessEndObserver*> observers;
+  return observers;
+}
+
 std::vector<std::string>& ExtraApiInputs() {
   static std::vector<std::string> inputs;
   return inputs;
@@ -64,6 +69,26 @@ void ScriptManager::AddApiInput(const char* text) {
 int ScriptManager::GetThinkInterval(int priority) {
   static constexpr int kIntervals[] = {25, 10, 5, 2, 0};
   return priority >= 0 && priority <= 4 ? kIntervals[priority] : 25;
+}
+
+void ScriptManager::AddProcessEndObserver(ScriptProcessEndObserver* observer) {
+  if (observer != nullptr) EndObservers().push_back(observer);
+}
+
+void ScriptManager::RemoveProcessEndObserver(ScriptProcessEndObserver* observer) {
+  auto& observers = EndObservers();
+  observers.erase(std::remove(observers.begin(), observers.end(), observer), observers.end());
+}
+
+void ScriptManager::NotifyProcessEnded(int processId) {
+  // An observer may remove itself meanwhile.
+  const std::vector<ScriptProcessEndObserver*> observers = EndObservers();
+  for (ScriptProcessEndObserver* observer : observers) {
+    const auto& current = EndObservers();
+    if (std::find(current.begin(), current.end(), observer) != current.end()) {
+      observer->OnProcessEnded(processId);
+    }
+  }
 }
 
 ScriptManager::ScriptManager() : m_commandHost(std::make_unique<ScriptCommandHost>(this)) {
@@ -226,6 +251,7 @@ void ScriptManager::UnloadTerminated() {
     listener->OnProcessDestroyed(head->script);
   }
   for (size_t i = first; i < m_processes.size(); ++i) {
+    NotifyProcessEnded(m_processes[i]->id);
     MemFile::Unregister(m_processes[i]->memFileName.GetText());
     delete m_processes[i]->script;
     --m_numProcesses;
@@ -251,6 +277,7 @@ void ScriptManager::ClearProcesses() {
   }
   SetCurrentProcess(nullptr);
   for (const auto& process : m_processes) {
+    NotifyProcessEnded(process->id);
     MemFile::Unregister(process->memFileName.GetText());
     delete process->script;
   }

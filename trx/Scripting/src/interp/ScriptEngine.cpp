@@ -147,6 +147,17 @@ void InitializeTargetOnce() {
 
 }  // namespace
 
+// The identifier of that name when the compiler has met it; null otherwise.
+// Looking up never adds one: a name nobody wrote names nothing, and adding
+// would allocate from the compiler's identifier arena through this
+// module's copy of its inline code, which a sanitized build instruments
+// differently from the installed library's (the arena's poisoning would no
+// longer agree).
+clang::IdentifierInfo* ExistingIdentifier(clang::ASTContext& ast, const char* name) {
+  auto found = ast.Idents.find(name);
+  return found != ast.Idents.end() ? found->getValue() : nullptr;
+}
+
 struct ScriptEngine {
   const TrxScriptEngineHost* host = nullptr;
   std::unique_ptr<clang::Interpreter> interpreter;
@@ -323,33 +334,24 @@ struct ScriptEngine {
     }
   }
 
-  // The identifier of that name when some input has spelled it; null
-  // otherwise (no declaration can then have the name). Looking up never
-  // adds an identifier: the table's allocation would run the inline,
-  // sanitizer-marked allocator code of this module against the clang
-  // library's own, which a later input then trips over.
-  clang::IdentifierInfo* KnownIdentifier(const char* name) const {
-    clang::ASTContext& ast = interpreter->getCompilerInstance()->getASTContext();
-    auto found = ast.Idents.find(name);
-    return found != ast.Idents.end() ? found->getValue() : nullptr;
-  }
-
   // The namespace of that name at the translation unit's top, or null.
   clang::NamespaceDecl* FindNamespace(const char* name) const {
-    clang::IdentifierInfo* identifier = KnownIdentifier(name);
-    if (identifier == nullptr) return nullptr;
     clang::Sema& sema = interpreter->getCompilerInstance()->getSema();
+    clang::ASTContext& ast = sema.getASTContext();
+    clang::IdentifierInfo* identifier = ExistingIdentifier(ast, name);
+    if (identifier == nullptr) return nullptr;
     clang::LookupResult result(sema, clang::DeclarationName(identifier), clang::SourceLocation(),
                                clang::Sema::LookupNamespaceName);
-    sema.LookupQualifiedName(result, sema.getASTContext().getTranslationUnitDecl());
+    sema.LookupQualifiedName(result, ast.getTranslationUnitDecl());
     return result.getAsSingle<clang::NamespaceDecl>();
   }
 
   // Whether a qualified lookup of name in context finds a function.
   bool FindsFunction(clang::DeclContext* context, const char* name) const {
-    clang::IdentifierInfo* identifier = KnownIdentifier(name);
-    if (identifier == nullptr) return false;
     clang::Sema& sema = interpreter->getCompilerInstance()->getSema();
+    clang::ASTContext& ast = sema.getASTContext();
+    clang::IdentifierInfo* identifier = ExistingIdentifier(ast, name);
+    if (identifier == nullptr) return false;
     clang::LookupResult result(sema, clang::DeclarationName(identifier), clang::SourceLocation(),
                                clang::Sema::LookupOrdinaryName);
     sema.LookupQualifiedName(result, context);
@@ -519,9 +521,10 @@ int HasClassMethod(void* handle, const char* namespaceName, const char* classNam
   ScriptEngine& self = *Engine(handle);
   clang::NamespaceDecl* space = self.FindNamespace(namespaceName);
   if (space == nullptr) return 0;
-  clang::IdentifierInfo* identifier = self.KnownIdentifier(className);
-  if (identifier == nullptr) return 0;
   clang::Sema& sema = self.interpreter->getCompilerInstance()->getSema();
+  clang::ASTContext& ast = sema.getASTContext();
+  clang::IdentifierInfo* identifier = ExistingIdentifier(ast, className);
+  if (identifier == nullptr) return 0;
   clang::LookupResult result(sema, clang::DeclarationName(identifier), clang::SourceLocation(),
                              clang::Sema::LookupOrdinaryName);
   sema.LookupQualifiedName(result, space);

@@ -401,3 +401,11 @@ ScriptAtExitList& ScriptAtExitList::Loose() {
   static ScriptAtExitList loose;
   return loose;
 }
+
+double script_runtime::Atof(const char* text) {
+  return ScriptAtof(text);
+}
+
+int script_runtime::Atoi(const char* text) {
+  return ScriptAtoi(text);
+}

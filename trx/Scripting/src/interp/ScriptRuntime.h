@@ -29,4 +29,10 @@ struct RuntimeSymbol {
 
 RuntimeSymbol Lookup(const char* name);
 
+// The host's answers of atof (in the C locale; 0 for null) and atoi (values
+// beyond the int range stop at its ends; 0 for null), for the API's own
+// functions of the same meaning.
+double Atof(const char* text);
+int Atoi(const char* text);
+
 }  // namespace script_runtime

@@ -3,9 +3,12 @@
 // handle classes' conversions, and the handles laid out alike in the
 // program and in scripts.
 #include "InterpFixture.h"
+#include "Scripting/game/CommandList.h"
+#include "Scripting/game/ScriptSerializer.h"
 #include "Scripting/handles/HandleLists.h"
 #include "Scripting/handles/MapHandles.h"
 #include "Scripting/handles/OpenHouse.h"
+#include "Scripting/mission/MissionScript.h"
 #include "actions/base/ActionTypes.h"
 #include "objects/core/EObjectVehicleServices.h"
 #include "objects/core/ObjectEnums.h"
@@ -137,6 +140,9 @@ struct HostLayout : Vehicle {
            ";\n  bad += sizeof(OpenHouseList) != " + std::to_string(sizeof(OpenHouseList)) +
            ";\n  bad += sizeof(PathList) != " + std::to_string(sizeof(PathList)) +
            ";\n  bad += sizeof(SpawnPointList) != " + std::to_string(sizeof(SpawnPointList)) +
+           ";\n  bad += sizeof(ScriptSerializer) != " + std::to_string(sizeof(ScriptSerializer)) +
+           ";\n  bad += sizeof(CommandList) != " + std::to_string(sizeof(CommandList)) +
+           ";\n  bad += sizeof(MissionScript) != " + std::to_string(sizeof(MissionScript)) +
            ";\n  bad += At(&m_id) != " + at(&v.m_id) +
            ";\n  bad += At(&m_serial) != " + at(&v.m_serial) +
            ";\n  bad += At(&m_actor) != " + at(&v.m_actor) +

@@ -78,6 +78,16 @@ struct ScriptProcess {
   std::vector<std::unique_ptr<ScriptEntryPoint>> entryPoints;
 };
 
+// Told of each process whose record goes (unloaded by the scheduler, or
+// cleared with all the others): its script objects' destructors have run
+// and no script code is on the stack, so what the process owned on the
+// game's side may go now.
+class ScriptProcessEndObserver {
+ public:
+  virtual ~ScriptProcessEndObserver() = default;
+  virtual void OnProcessEnded(int processId) = 0;
+};
+
 class ScriptManager : public BLScriptHost {
  public:
   enum State { kRunning = 1, kHalted = 2, kSleeping = 3, kTerminated = 4, kFailed = 5 };
@@ -100,6 +110,9 @@ class ScriptManager : public BLScriptHost {
   // Ticks between two OnThink calls: 25, 10, 5, 2, 0 for the levels 0 .. 4,
   // 25 for any other value.
   static int GetThinkInterval(int priority);
+  // For every host made from now on, until removed; in the order added.
+  static void AddProcessEndObserver(ScriptProcessEndObserver* observer);
+  static void RemoveProcessEndObserver(ScriptProcessEndObserver* observer);
 
   ~ScriptManager() override;
 
@@ -194,6 +207,7 @@ class ScriptManager : public BLScriptHost {
   bool UnloadInputsFrom(int index, size_t firstDying);
   void RemoveInput(size_t index);
   void DestroyInterpreter();
+  static void NotifyProcessEnded(int processId);
 
   std::vector<std::unique_ptr<ScriptProcess>> m_processes;
   int m_numProcesses = 0;

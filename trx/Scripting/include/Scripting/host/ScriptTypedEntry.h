@@ -65,27 +65,39 @@ class ScriptTypedEntry {
   // method or its thunk does not compile. Not during the script's loading
   // input: owners bind right after it.
   bool Bind(ScriptObject* script, const char* className, const char* object, const char* method) {
+    ScriptEntryPoint* entry = Prepare(script, className, object, method);
+    if (entry == nullptr) return false;
+    ScriptManager::Existing()->CompileEntryPoints(script->GetProcess(), {entry});
+    return Adopt(entry);
+  }
+
+  // Bind in two steps, for an owner that binds many methods with one
+  // compilation: Prepare makes the entry point (null, and the entry stays
+  // unbound, when the script has no such method), the owner compiles all
+  // of them at once (ScriptManager::CompileEntryPoints), and Adopt takes
+  // the compiled one (false when it did not compile).
+  ScriptEntryPoint* Prepare(ScriptObject* script, const char* className, const char* object,
+                            const char* method) {
     m_script = script;
     m_entry = nullptr;
     ScriptManager* manager = ScriptManager::Existing();
     if (manager == nullptr || script == nullptr || script->GetProcess() == nullptr ||
         method == nullptr) {
-      return false;
+      return nullptr;
     }
     const bool member = className != nullptr && *className != '\0';
     if (member ? !script->HasClassMethod(className, method) : !script->HasFunction(method)) {
-      return false;
+      return nullptr;
     }
     std::string parameters;
     std::string arguments;
     int index = 0;
     ((AppendParameter<A>(&parameters, &arguments, index++)), ...);
-    ScriptEntryPoint* entry =
-        manager->MakeTypedEntryPoint(script->GetProcess(), member ? object : "", method,
-                                     ScriptEntryType<R>::Name(), parameters, arguments);
-    if (entry == nullptr) return false;
-    manager->CompileEntryPoints(script->GetProcess(), {entry});
-    m_entry = entry->address != nullptr ? entry : nullptr;
+    return manager->MakeTypedEntryPoint(script->GetProcess(), member ? object : "", method,
+                                        ScriptEntryType<R>::Name(), parameters, arguments);
+  }
+  bool Adopt(ScriptEntryPoint* entry) {
+    m_entry = entry != nullptr && entry->address != nullptr ? entry : nullptr;
     return m_entry != nullptr;
   }
 
