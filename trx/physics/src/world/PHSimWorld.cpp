@@ -8,6 +8,7 @@
 #include "physics/PHPhysicsObject.h"
 #include "physics/PHRigidBody.h"
 #include "physics/collision/PHCollisionManager.h"
+#include "physics/grid/PHObjectGrid.h"
 #include "physics/mesh/PHTerrainMesh.h"
 #include "physics/mesh/PHTriMesh.h"
 #include "world/PHSimWorldParts.h"
@@ -16,7 +17,10 @@
 #include <cmath>
 
 PHSimWorld::PHSimWorld()
-    : m_buffers(new PHSimWorldBuffers()), m_collisionManager(new PHCollisionManager()) {
+    : m_buffers(new PHSimWorldBuffers()),
+      m_collisionManager(new PHCollisionManager()),
+      m_grid(new PHObjectGrid()),
+      m_queryResult(PHObjectGrid::kQueryLimit) {
   PHAcquireOde();
   SetStepSize(0.03f);
   CreateSimulation();
@@ -63,6 +67,46 @@ void PHSimWorld::ReleaseTriMesh(PHTriMesh* mesh) {
       m_meshes.erase(it);
       return;
     }
+}
+
+void PHSimWorld::CreateGrid() {
+  m_grid->Create(m_worldMin, m_worldMax, m_gridCellSize);
+  for (PHPhysicsObject* object : m_objects) object->SetCellRange(PHCellRange());
+  for (PHCollisionObject* object : m_collisionObjects) object->SetCellRange(PHCellRange());
+}
+
+void PHSimWorld::UpdateCollisionObjectGrid(PHCollisionObject* object) {
+  if (!m_grid->IsCreated()) return;
+  OstVector_cl minimum, maximum;
+  object->GetBounds(minimum, maximum);
+  const PHCellRange range = m_grid->RangeOf(minimum, maximum);
+  if (range == object->GetCellRange()) return;
+  m_grid->Leave(object, object->GetCellRange());
+  m_grid->Enter(object, range);
+  object->SetCellRange(range);
+}
+
+int PHSimWorld::QueryGrid(const OstVector_cl& minimum, const OstVector_cl& maximum) {
+  m_queryCount = 0;
+  if (!m_grid->IsCreated()) return 0;
+  const PHCellRange range = m_grid->QueryRangeOf(minimum, maximum);
+  for (int x = range.x0; x < range.x1; ++x)
+    for (int y = range.y0; y < range.y1; ++y)
+      for (PHCollisionObject* object : m_grid->GetCollisionCell(x, y)) {
+        if (!object->IsActive() || (object->GetCollisionMode() & PHCollision::kNoExternalBodies))
+          continue;
+        OstVector_cl low, high;
+        object->GetBounds(low, high);
+        // Boxes that only touch overlap.
+        if (low.x > maximum.x || high.x < minimum.x || low.y > maximum.y || high.y < minimum.y ||
+            low.z > maximum.z || high.z < minimum.z)
+          continue;
+        PHCollisionObject** end = m_queryResult.data() + m_queryCount;
+        if (std::find(m_queryResult.data(), end, object) != end) continue;
+        if (m_queryCount == PHObjectGrid::kQueryLimit) return m_queryCount;
+        m_queryResult[static_cast<size_t>(m_queryCount++)] = object;
+      }
+  return m_queryCount;
 }
 
 void PHSimWorld::SetObjectTriMesh(PHObject* object, PHTriMesh* mesh) {
@@ -238,12 +282,15 @@ void PHSimWorld::AddCollisionObject(PHCollisionObject* object) {
     return;
   object->SetWorld(this);
   m_collisionObjects.push_back(object);
+  UpdateCollisionObjectGrid(object);
 }
 
 void PHSimWorld::RemoveCollisionObject(PHCollisionObject* object) {
   auto it = std::find(m_collisionObjects.begin(), m_collisionObjects.end(), object);
   if (it == m_collisionObjects.end()) return;
   m_collisionObjects.erase(it);
+  m_grid->Leave(object, object->GetCellRange());
+  object->SetCellRange(PHCellRange());
   // A queued object leaves the queue, so that it is not destroyed twice.
   m_deletionQueue.erase(std::remove(m_deletionQueue.begin(), m_deletionQueue.end(), object),
                         m_deletionQueue.end());
@@ -306,6 +353,8 @@ void PHSimWorld::Clear() {
   m_deletionQueue.clear();
   while (!m_objects.empty()) DestroyPhysicsObject(m_objects.front());
   while (!m_collisionObjects.empty()) RemoveCollisionObject(m_collisionObjects.front());
+  m_grid->Destroy();
+  m_queryCount = 0;
   for (PHObject* object : orphans) delete object;
   for (PHJoint* joint : m_joints) delete joint;
   m_joints.clear();

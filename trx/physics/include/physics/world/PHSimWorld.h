@@ -26,6 +26,7 @@ class PHSimWorldBuffers;
 class PHCollisionManager;
 class PHSurfaceSource;
 class PHTriMesh;
+class PHObjectGrid;
 struct dxBody;
 struct dxGeom;
 struct dxJointGroup;
@@ -147,6 +148,19 @@ class PHSimWorld : public PHWorld {
   const OstVector_cl& GetWorldMin() const { return m_worldMin; }
   void SetGridCellSize(float size) { m_gridCellSize = size; }
   float GetGridCellSize() const { return m_gridCellSize; }
+  // A new grid over the bounds with the cell size (the old cells go; the
+  // objects enter the new ones at their next grid update).
+  void CreateGrid();
+  const PHObjectGrid& GetGrid() const { return *m_grid; }
+  // The enabled collision objects (without the no-external-bodies bit)
+  // whose box overlaps the query box, each once, at most 300, column by
+  // column; the count is returned and kept with the result.
+  int QueryGrid(const OstVector_cl& minimum, const OstVector_cl& maximum);
+  PHCollisionObject* const* GetQueryResult() const { return m_queryResult.data(); }
+  int GetQueryCount() const { return m_queryCount; }
+  // Lists a collision object in the cells its box touches (a box moved
+  // leaves its old cells first). Nothing while there is no grid.
+  void UpdateCollisionObjectGrid(PHCollisionObject* object);
   // 0 for an empty name; else the 1-based number of the name (compared
   // without regard to case), appended when new.
   int FindOrAddName(const BLString& name);
@@ -308,6 +322,9 @@ class PHSimWorld : public PHWorld {
   OstVector_cl m_worldMin;
   OstVector_cl m_worldMax;
   float m_gridCellSize = 100.0f;
+  std::unique_ptr<PHObjectGrid> m_grid;
+  std::vector<PHCollisionObject*> m_queryResult;
+  int m_queryCount = 0;
   bool m_reducedIterations = false;
   int m_lastIterations = 20;
   bool m_debug = false;
