@@ -4,6 +4,7 @@
 // is active.
 #pragma once
 
+#include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
 #include "physics/PHObject.h"
 
@@ -36,7 +37,37 @@ class PHCollisionObject : public PHObject {
   bool IsActive() const { return m_active; }
   void SetActive(bool on) { m_active = on; }
 
+  // Static at construction: the object keeps no contact records of its own
+  // and is told of contacts by mirrored events.
+  bool IsStatic() const override { return m_static; }
+  void SetStatic(bool isStatic) { m_static = isStatic; }
+  // The oriented box: centre, rotation and the x, y, z extents.
+  const OstVector_cl& GetPosition() const { return m_position; }
+  void SetPosition(const OstVector_cl& position) { m_position = position; }
+  const OstMatrix3x3_cl& GetRotation() const { return m_rotation; }
+  void SetRotation(const OstMatrix3x3_cl& rotation) { m_rotation = rotation; }
+  float GetBoxSizeX() const { return m_boxSize[0]; }
+  float GetBoxSizeY() const { return m_boxSize[1]; }
+  float GetBoxSizeZ() const { return m_boxSize[2]; }
+  void SetBoxSize(float x, float y, float z) {
+    m_boxSize[0] = x;
+    m_boxSize[1] = y;
+    m_boxSize[2] = z;
+  }
+  // Whether the box registers contacts with other collision objects.
+  bool GetBoxContact() const { return m_boxContact; }
+  void SetBoxContact(bool on) { m_boxContact = on; }
+  // Above 0 for the two updates after the game moved a static object.
+  int GetMovedCountdown() const { return m_movedCountdown; }
+  void SetMovedCountdown(int updates) { m_movedCountdown = updates; }
+
  private:
   std::vector<OstVector_cl> m_corners;
   bool m_active = false;
+  bool m_static = true;
+  bool m_boxContact = false;
+  int m_movedCountdown = 0;
+  OstVector_cl m_position;
+  OstMatrix3x3_cl m_rotation;
+  float m_boxSize[3] = {0.0f, 0.0f, 0.0f};
 };

@@ -27,6 +27,7 @@ class PHCollisionManager;
 class PHSurfaceSource;
 class PHTriMesh;
 class PHObjectGrid;
+struct PHContactEntry;
 struct dxBody;
 struct dxGeom;
 struct dxJointGroup;
@@ -158,6 +159,21 @@ class PHSimWorld : public PHWorld {
   int QueryGrid(const OstVector_cl& minimum, const OstVector_cl& maximum);
   PHCollisionObject* const* GetQueryResult() const { return m_queryResult.data(); }
   int GetQueryCount() const { return m_queryCount; }
+  // Begin and end events of the object's contacts since its last test
+  // (the collision object when given, else the physics object); a static
+  // partner collision object gets the mirrored event.
+  void ReportContactChanges(PHCollisionObject* collisionObject, PHPhysicsObject* physicsObject);
+  // Candidate records of a physics object and a collision object (the
+  // physics side with the partner's mesh). A static object with a mesh that
+  // the game moved within the last two updates wakes the physics object,
+  // unless it gives no response.
+  void RegisterObjectContact(PHPhysicsObject* physicsObject, PHCollisionObject* collisionObject);
+  // Candidate records of two collision objects; when either has the
+  // box-contact flag, their boxes (the full sizes taken as half extents)
+  // are tested and both records touched when they overlap.
+  void RegisterCollisionObjectPair(PHCollisionObject* a, PHCollisionObject* b);
+  // Touched records of two physics objects for each other.
+  void LinkPhysicsObjects(PHPhysicsObject* a, PHPhysicsObject* b);
   // Lists a collision object in the cells its box touches (a box moved
   // leaves its old cells first). Nothing while there is no grid.
   void UpdateCollisionObjectGrid(PHCollisionObject* object);
@@ -272,6 +288,7 @@ class PHSimWorld : public PHWorld {
   void ApplyRestRules(PHPhysicsObject* object);
   void ExecuteStatusChanges();
   void ReportContactChanges(PHObject* object);
+  void SendContactEvent(PHContactEvent& event, int kind, const PHContactEntry& entry, bool physics);
   void DestroyQueued();
   void ForgetJoint(PHJoint* joint);
   void DropJoint(PHJoint* joint);
