@@ -57,6 +57,9 @@ class PHCollisionObject : public PHObject {
   // Whether the box registers contacts with other collision objects.
   bool GetBoxContact() const { return m_boxContact; }
   void SetBoxContact(bool on) { m_boxContact = on; }
+  // Set while the object moves (its pairs are looked for).
+  bool GetMoved() const { return m_moved; }
+  void SetMoved(bool moved) { m_moved = moved; }
   // Above 0 for the two updates after the game moved a static object.
   int GetMovedCountdown() const { return m_movedCountdown; }
   void SetMovedCountdown(int updates) { m_movedCountdown = updates; }
@@ -66,6 +69,7 @@ class PHCollisionObject : public PHObject {
   bool m_active = false;
   bool m_static = true;
   bool m_boxContact = false;
+  bool m_moved = false;
   int m_movedCountdown = 0;
   OstVector_cl m_position;
   OstMatrix3x3_cl m_rotation;

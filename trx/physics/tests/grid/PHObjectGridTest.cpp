@@ -4,7 +4,11 @@
 #include <limits>
 #include <vector>
 
+#include "baselib_test/LogCapture.h"
 #include "physics/PHCollisionObject.h"
+#include "physics/PHGeom.h"
+#include "physics/PHPhysicsObject.h"
+#include "physics/PHRigidBody.h"
 #include "physics/world/PHSimWorld.h"
 
 namespace {
@@ -115,6 +119,99 @@ TEST(PHObjectGrid, AWholeWorldQueryReturnsAtMostThreeHundred) {
   world.Clear();
   EXPECT_FALSE(world.GetGrid().IsCreated());
   EXPECT_EQ(world.QueryGrid(kMin, kMax), 0);
+}
+
+// A physics object of one 2 x 2 x 2 box at the position, outside the
+// simulation, resting when asked.
+PHPhysicsObject* Crate(PHSimWorld& world, const OstVector_cl& position, bool resting) {
+  PHRigidBody* body = world.CreateRigidBody();
+  PHGeomBox* box = world.CreateGeomBox();
+  box->SetSize(2.0f, 2.0f, 2.0f);
+  body->AddGeom(box);
+  body->SetPosition(position);
+  body->UpdateGeomBounds(0);
+  if (resting) body->Disable();
+  PHPhysicsObject* object = world.CreatePhysicsObject();
+  object->AddBody(body);
+  world.AddPhysicsObject(object);
+  return object;
+}
+
+TEST(PHObjectGrid, APhysicsObjectOverACellBorderMeetsAMovedCollisionObjectOnce) {
+  PHSimWorld world;
+  MakeSceneGrid(world);
+  // The broad box (1 + 30 either side) spans the border at x = -15872.
+  PHPhysicsObject* crate = Crate(world, OstVector_cl(-15880.0f, -16300.0f, 0.0f), false);
+  PHCollisionObject* wall = Square(-15950.0f, -16350.0f, -15800.0f, -16250.0f);
+  world.AddCollisionObject(wall);
+  wall->SetMoved(true);
+  world.UpdateObjectGrid(crate, true);
+  const PHObjectGrid& grid = world.GetGrid();
+  EXPECT_EQ(grid.GetPhysicsCell(0, 0).size(), 1u);
+  EXPECT_EQ(grid.GetPhysicsCell(1, 0).size(), 1u);
+  EXPECT_EQ(crate->GetCellRange(), (PHCellRange{0, 0, 2, 1}));
+  ASSERT_EQ(crate->GetContactCount(), 1u);
+  EXPECT_EQ(crate->GetContacts()[0].partnerB, wall);
+  // Updated again in place: listed once per cell still.
+  world.UpdateObjectGrid(crate, true);
+  EXPECT_EQ(grid.GetPhysicsCell(0, 0).size(), 1u);
+}
+
+TEST(PHObjectGrid, ASleepingObjectWhoseCellsStayIsNotEnteredAgain) {
+  PHSimWorld world;
+  MakeSceneGrid(world);
+  PHPhysicsObject* crate = Crate(world, OstVector_cl(0.0f, 0.0f, 0.0f), true);
+  world.UpdateObjectGrid(crate);
+  const PHCellRange range = crate->GetCellRange();
+  PHCollisionObject* wall = Square(-40.0f, -40.0f, 40.0f, 40.0f);
+  world.AddCollisionObject(wall);
+  wall->SetMoved(true);
+  world.UpdateObjectGrid(crate, true);
+  EXPECT_EQ(crate->GetContactCount(), 0u);  // not looked at
+  EXPECT_EQ(crate->GetCellRange(), range);
+  crate->SetPendingWake(true);  // awake again
+  world.UpdateObjectGrid(crate, true);
+  EXPECT_EQ(crate->GetContactCount(), 1u);
+}
+
+TEST(PHObjectGrid, AStaticObjectMovedLatelyRegistersTheRestingObjectsUnderIt) {
+  PHSimWorld world;
+  MakeSceneGrid(world);
+  PHPhysicsObject* resting = Crate(world, OstVector_cl(0.0f, 0.0f, 1.0f), true);
+  PHPhysicsObject* awake = Crate(world, OstVector_cl(5.0f, 0.0f, 1.0f), false);
+  world.UpdateObjectGrid(resting);
+  world.UpdateObjectGrid(awake);
+  PHCollisionObject* lift = Square(-10.0f, -10.0f, 10.0f, 10.0f);
+  world.AddCollisionObject(lift);
+  lift->SetMovedCountdown(2);
+  world.UpdateCollisionObjectGrid(lift, true);
+  EXPECT_EQ(resting->GetContactCount(), 1u);
+  EXPECT_EQ(awake->GetContactCount(), 0u);  // finds it through its own update
+  resting->ClearContacts();
+  lift->SetMovedCountdown(0);  // still for two updates
+  world.UpdateCollisionObjectGrid(lift, true);
+  EXPECT_EQ(resting->GetContactCount(), 0u);
+}
+
+TEST(PHObjectGrid, TheThreeHundredthTouchedObjectPrintsTheLimitOnceAndNoMoreAreAdded) {
+  test_support::LogCapture log;
+  PHSimWorld world;
+  MakeSceneGrid(world);
+  for (int i = 0; i < 301; ++i) {
+    PHCollisionObject* other = Square(0.0f, 0.0f, 10.0f, 10.0f);
+    world.AddCollisionObject(other);
+    other->SetMoved(true);
+  }
+  PHCollisionObject* mover = Square(0.0f, 0.0f, 10.0f, 10.0f);
+  mover->SetStatic(false);
+  world.AddCollisionObject(mover);
+  // Its cells are those it entered when added: the range stays, message 3.
+  world.UpdateCollisionObjectGrid(mover, true);
+  EXPECT_EQ(mover->GetContactCount(), 300u);
+  const std::string text = log.Text();
+  const auto first = text.find("?exceeding collisioninfoobject limit 3");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(text.find("?exceeding collisioninfoobject limit 3", first + 1), std::string::npos);
 }
 
 }  // namespace

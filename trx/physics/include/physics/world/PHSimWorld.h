@@ -175,8 +175,19 @@ class PHSimWorld : public PHWorld {
   // Touched records of two physics objects for each other.
   void LinkPhysicsObjects(PHPhysicsObject* a, PHPhysicsObject* b);
   // Lists a collision object in the cells its box touches (a box moved
-  // leaves its old cells first). Nothing while there is no grid.
-  void UpdateCollisionObjectGrid(PHCollisionObject* object);
+  // leaves its old cells first). With pairs, the contacts since the last
+  // registration are reported and new candidates registered: moved
+  // collision objects for a moving one, the resting physics objects under a
+  // static one the game moved within the last two updates. Nothing while
+  // there is no grid.
+  void UpdateCollisionObjectGrid(PHCollisionObject* object, bool registerPairs = false);
+  // The same for a physics object and its broad box; a sleeping object
+  // whose cells stay the same is not entered again. With pairs it meets the
+  // moved collision objects of its cells.
+  void UpdateObjectGrid(PHPhysicsObject* object, bool registerPairs = false);
+  // The box of the object's geometries widened by 30 on every side.
+  void GetObjectBroadBox(const PHPhysicsObject* object, OstVector_cl& minimum,
+                         OstVector_cl& maximum) const;
   // 0 for an empty name; else the 1-based number of the name (compared
   // without regard to case), appended when new.
   int FindOrAddName(const BLString& name);
@@ -288,6 +299,8 @@ class PHSimWorld : public PHWorld {
   void ApplyRestRules(PHPhysicsObject* object);
   void ExecuteStatusChanges();
   void ReportContactChanges(PHObject* object);
+  bool TouchCollisionPartner(PHCollisionObject* partner, bool rangeChanged, bool print);
+  bool TouchPhysicsPartner(PHPhysicsObject* partner, bool rangeChanged);
   void SendContactEvent(PHContactEvent& event, int kind, const PHContactEntry& entry, bool physics);
   void DestroyQueued();
   void ForgetJoint(PHJoint* joint);
@@ -342,6 +355,9 @@ class PHSimWorld : public PHWorld {
   std::unique_ptr<PHObjectGrid> m_grid;
   std::vector<PHCollisionObject*> m_queryResult;
   int m_queryCount = 0;
+  // The partners met in one object's grid update, each registered once.
+  std::vector<PHCollisionObject*> m_touchedCollision;
+  std::vector<PHPhysicsObject*> m_touchedPhysics;
   bool m_reducedIterations = false;
   int m_lastIterations = 20;
   bool m_debug = false;
