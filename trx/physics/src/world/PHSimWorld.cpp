@@ -154,6 +154,16 @@ void PHSimWorld::UpdateCollisionObjectGrid(PHCollisionObject* object, bool regis
   object->SetCellRange(range);
 }
 
+void PHSimWorld::LeaveGrid(PHCollisionObject* object) {
+  m_grid->Leave(object, object->GetCellRange());
+  object->SetCellRange(PHCellRange());
+}
+
+void PHSimWorld::LeaveGrid(PHPhysicsObject* object) {
+  m_grid->Leave(object, object->GetCellRange());
+  object->SetCellRange(PHCellRange());
+}
+
 void PHSimWorld::GetObjectBroadBox(const PHPhysicsObject* object, OstVector_cl& minimum,
                                    OstVector_cl& maximum) const {
   minimum = OstVector_cl(1e38f, 1e38f, 1e38f);
@@ -420,8 +430,7 @@ void PHSimWorld::RemoveCollisionObject(PHCollisionObject* object) {
   auto it = std::find(m_collisionObjects.begin(), m_collisionObjects.end(), object);
   if (it == m_collisionObjects.end()) return;
   m_collisionObjects.erase(it);
-  m_grid->Leave(object, object->GetCellRange());
-  object->SetCellRange(PHCellRange());
+  LeaveGrid(object);
   // A queued object leaves the queue, so that it is not destroyed twice.
   m_deletionQueue.erase(std::remove(m_deletionQueue.begin(), m_deletionQueue.end(), object),
                         m_deletionQueue.end());

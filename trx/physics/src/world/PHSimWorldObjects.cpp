@@ -62,6 +62,7 @@ void PHSimWorld::AddPhysicsObject(PHPhysicsObject* object) {
     body->SetPreviousOrientation(q);
   }
   if (object->IsStatic()) object->Freeze(true);
+  UpdateObjectGrid(object);
 }
 
 void PHSimWorld::CreateSimulationBodies(PHPhysicsObject* object) {
@@ -192,6 +193,7 @@ void PHSimWorld::RemoveObjectFromSimulation(PHPhysicsObject* object) {
 void PHSimWorld::RemovePhysicsObject(PHPhysicsObject* object) {
   if (object == nullptr || object->GetWorld() != this) return;
   RemoveObjectFromSimulation(object);
+  LeaveGrid(object);
   object->ClearContacts();
   object->SetEntity(nullptr);
   ReportContactChanges(object);

@@ -155,6 +155,10 @@ TEST(PHObjectGrid, APhysicsObjectOverACellBorderMeetsAMovedCollisionObjectOnce) 
   // Updated again in place: listed once per cell still.
   world.UpdateObjectGrid(crate, true);
   EXPECT_EQ(grid.GetPhysicsCell(0, 0).size(), 1u);
+  // An object leaving the world leaves its cells.
+  world.DestroyPhysicsObject(crate);
+  EXPECT_TRUE(grid.GetPhysicsCell(0, 0).empty());
+  EXPECT_TRUE(grid.GetPhysicsCell(1, 0).empty());
 }
 
 TEST(PHObjectGrid, ASleepingObjectWhoseCellsStayIsNotEnteredAgain) {

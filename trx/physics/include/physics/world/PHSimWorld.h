@@ -301,6 +301,8 @@ class PHSimWorld : public PHWorld {
   void ReportContactChanges(PHObject* object);
   bool TouchCollisionPartner(PHCollisionObject* partner, bool rangeChanged, bool print);
   bool TouchPhysicsPartner(PHPhysicsObject* partner, bool rangeChanged);
+  void LeaveGrid(PHCollisionObject* object);
+  void LeaveGrid(PHPhysicsObject* object);
   void SendContactEvent(PHContactEvent& event, int kind, const PHContactEntry& entry, bool physics);
   void DestroyQueued();
   void ForgetJoint(PHJoint* joint);
