@@ -10,6 +10,7 @@
 #include "baselib/console/BLConsole.h"
 #include "physics/collision/PHCollisionManager.h"
 #include "physics/grid/PHObjectGrid.h"
+#include "physics/mesh/PHMeshTree.h"
 #include "physics/mesh/PHTerrainMesh.h"
 #include "physics/mesh/PHTriMesh.h"
 #include "world/PHSimWorldParts.h"
@@ -68,6 +69,30 @@ void PHSimWorld::ReleaseTriMesh(PHTriMesh* mesh) {
       m_meshes.erase(it);
       return;
     }
+}
+
+void PHSimWorld::SetDebug(bool on) {
+  m_debug = on;
+  m_collisionManager->SetDebugDraw(on);
+}
+
+void PHSimWorld::SetDefaultContactMaterial(float friction, float bounce, float bounceVelocity) {
+  m_collisionManager->SetDefaultSurface(friction, bounce, bounceVelocity);
+}
+
+void PHSimWorld::SetStaticMesh(PHTriMesh* mesh, bool build) {
+  m_staticMesh = mesh;
+  m_staticMeshBuilt = false;
+  if (!mesh || !build) return;
+  if (mesh->GetSearchModel())
+    mesh->SetSearchModel(new PHMeshTree(*mesh));  // over the triangles as they are now
+  else
+    BuildStaticMeshModel();
+  m_staticMeshBuilt = true;
+}
+
+void PHSimWorld::BuildStaticMeshModel() {
+  if (m_staticMesh) PHMeshTree::Of(*m_staticMesh);
 }
 
 void PHSimWorld::CreateGrid() {

@@ -138,7 +138,16 @@ class PHSimWorld : public PHWorld {
   const OstVector_cl& GetUp() const { return m_up; }
   // The draw flag of every object.
   void SetDrawBoundingBoxes(bool on);
-  void SetDebug(bool on) { m_debug = on; }
+  // The world's and the collision manager's debug drawing flag.
+  void SetDebug(bool on);
+  // Friction, bounce and bounce speed of triangles without a material.
+  void SetDefaultContactMaterial(float friction, float bounce, float bounceVelocity);
+  // The static world mesh (not owned). With build, its search tree is made
+  // (or made again over its current triangles when it has one).
+  void SetStaticMesh(PHTriMesh* mesh, bool build);
+  void BuildStaticMeshModel();
+  PHTriMesh* GetStaticMesh() const { return m_staticMesh; }
+  bool IsStaticMeshBuilt() const { return m_staticMeshBuilt; }
   bool GetDebug() const { return m_debug; }
   // The world's bounds; a body more than 10000 below the minimum's z falls
   // out of the world.
@@ -363,6 +372,8 @@ class PHSimWorld : public PHWorld {
   bool m_reducedIterations = false;
   int m_lastIterations = 20;
   bool m_debug = false;
+  PHTriMesh* m_staticMesh = nullptr;
+  bool m_staticMeshBuilt = false;
   std::vector<BLString> m_names;
   // Geometries in no space (the hanging points), destroyed with the
   // simulation.
