@@ -4,6 +4,7 @@
 // is active.
 #pragma once
 
+#include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
 #include "physics/PHObject.h"
 
@@ -20,10 +21,57 @@ class PHCollisionObject : public PHObject {
 
   const std::vector<OstVector_cl>& GetCorners() const { return m_corners; }
   int GetTriangleCount() const { return static_cast<int>(m_corners.size() / 3); }
+  // The box around the corners (an empty box, minimum above maximum, for
+  // none).
+  void GetBounds(OstVector_cl& minimum, OstVector_cl& maximum) const {
+    minimum = OstVector_cl(1e38f, 1e38f, 1e38f);
+    maximum = OstVector_cl(-1e38f, -1e38f, -1e38f);
+    for (size_t i = 0; i < static_cast<size_t>(GetTriangleCount()) * 3; ++i) {
+      const OstVector_cl& c = m_corners[i];
+      minimum = OstVector_cl(c.x < minimum.x ? c.x : minimum.x, c.y < minimum.y ? c.y : minimum.y,
+                             c.z < minimum.z ? c.z : minimum.z);
+      maximum = OstVector_cl(c.x > maximum.x ? c.x : maximum.x, c.y > maximum.y ? c.y : maximum.y,
+                             c.z > maximum.z ? c.z : maximum.z);
+    }
+  }
   bool IsActive() const { return m_active; }
   void SetActive(bool on) { m_active = on; }
+
+  // Static at construction: the object keeps no contact records of its own
+  // and is told of contacts by mirrored events.
+  bool IsStatic() const override { return m_static; }
+  void SetStatic(bool isStatic) { m_static = isStatic; }
+  // The oriented box: centre, rotation and the x, y, z extents.
+  const OstVector_cl& GetPosition() const { return m_position; }
+  void SetPosition(const OstVector_cl& position) { m_position = position; }
+  const OstMatrix3x3_cl& GetRotation() const { return m_rotation; }
+  void SetRotation(const OstMatrix3x3_cl& rotation) { m_rotation = rotation; }
+  float GetBoxSizeX() const { return m_boxSize[0]; }
+  float GetBoxSizeY() const { return m_boxSize[1]; }
+  float GetBoxSizeZ() const { return m_boxSize[2]; }
+  void SetBoxSize(float x, float y, float z) {
+    m_boxSize[0] = x;
+    m_boxSize[1] = y;
+    m_boxSize[2] = z;
+  }
+  // Whether the box registers contacts with other collision objects.
+  bool GetBoxContact() const { return m_boxContact; }
+  void SetBoxContact(bool on) { m_boxContact = on; }
+  // Set while the object moves (its pairs are looked for).
+  bool GetMoved() const { return m_moved; }
+  void SetMoved(bool moved) { m_moved = moved; }
+  // Above 0 for the two updates after the game moved a static object.
+  int GetMovedCountdown() const { return m_movedCountdown; }
+  void SetMovedCountdown(int updates) { m_movedCountdown = updates; }
 
  private:
   std::vector<OstVector_cl> m_corners;
   bool m_active = false;
+  bool m_static = true;
+  bool m_boxContact = false;
+  bool m_moved = false;
+  int m_movedCountdown = 0;
+  OstVector_cl m_position;
+  OstMatrix3x3_cl m_rotation;
+  float m_boxSize[3] = {0.0f, 0.0f, 0.0f};
 };

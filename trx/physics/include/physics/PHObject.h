@@ -46,6 +46,16 @@ struct PHContactCallbackEntry {
   void* user = nullptr;
 };
 
+// The grid cells an object is listed in, end column and row exclusive;
+// all -1 while it is in none.
+struct PHCellRange {
+  int x0 = -1, y0 = -1, x1 = -1, y1 = -1;
+  bool operator==(const PHCellRange& o) const {
+    return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1;
+  }
+  bool operator!=(const PHCellRange& o) const { return !(*this == o); }
+};
+
 class PHObject {
  public:
   static constexpr int kCollisionKind = 0;
@@ -80,6 +90,8 @@ class PHObject {
   // the name (SetNameId).
   // The object's triangle mesh (not owned; the world counts its uses).
   PHTriMesh* GetTriMesh() const { return m_triMesh; }
+  const PHCellRange& GetCellRange() const { return m_cellRange; }
+  void SetCellRange(const PHCellRange& range) { m_cellRange = range; }
   void SetTriMesh(PHTriMesh* mesh) { m_triMesh = mesh; }
 
   int GetNameId() const { return m_nameId; }
@@ -151,6 +163,7 @@ class PHObject {
   dxSpace* m_space = nullptr;
   int m_nameId = 0;
   PHTriMesh* m_triMesh = nullptr;
+  PHCellRange m_cellRange;
   PHContactListener* m_listener = nullptr;
   std::vector<PHContactCallbackEntry> m_callbacks;
   std::vector<PHContactEntry> m_contacts;

@@ -7,7 +7,10 @@
 #include "physics/PHJoint.h"
 #include "physics/PHPhysicsObject.h"
 #include "physics/PHRigidBody.h"
+#include "baselib/console/BLConsole.h"
 #include "physics/collision/PHCollisionManager.h"
+#include "physics/grid/PHObjectGrid.h"
+#include "physics/mesh/PHMeshTree.h"
 #include "physics/mesh/PHTerrainMesh.h"
 #include "physics/mesh/PHTriMesh.h"
 #include "world/PHSimWorldParts.h"
@@ -16,7 +19,10 @@
 #include <cmath>
 
 PHSimWorld::PHSimWorld()
-    : m_buffers(new PHSimWorldBuffers()), m_collisionManager(new PHCollisionManager()) {
+    : m_buffers(new PHSimWorldBuffers()),
+      m_collisionManager(new PHCollisionManager()),
+      m_grid(new PHObjectGrid()),
+      m_queryResult(PHObjectGrid::kQueryLimit) {
   PHAcquireOde();
   SetStepSize(0.03f);
   CreateSimulation();
@@ -63,6 +69,210 @@ void PHSimWorld::ReleaseTriMesh(PHTriMesh* mesh) {
       m_meshes.erase(it);
       return;
     }
+}
+
+void PHSimWorld::SetDebug(bool on) {
+  m_debug = on;
+  m_collisionManager->SetDebugDraw(on);
+}
+
+void PHSimWorld::SetDefaultContactMaterial(float friction, float bounce, float bounceVelocity) {
+  m_collisionManager->SetDefaultSurface(friction, bounce, bounceVelocity);
+}
+
+void PHSimWorld::SetStaticMesh(PHTriMesh* mesh, bool build) {
+  m_staticMesh = mesh;
+  m_staticMeshBuilt = false;
+  if (!mesh || !build) return;
+  if (mesh->GetSearchModel())
+    mesh->SetSearchModel(new PHMeshTree(*mesh));  // over the triangles as they are now
+  else
+    BuildStaticMeshModel();
+  m_staticMeshBuilt = true;
+}
+
+void PHSimWorld::BuildStaticMeshModel() {
+  if (m_staticMesh) PHMeshTree::Of(*m_staticMesh);
+}
+
+void PHSimWorld::CreateGrid() {
+  m_grid->Create(m_worldMin, m_worldMax, m_gridCellSize);
+  for (PHPhysicsObject* object : m_objects) object->SetCellRange(PHCellRange());
+  for (PHCollisionObject* object : m_collisionObjects) object->SetCellRange(PHCellRange());
+}
+
+namespace {
+
+bool BoxesOverlap(const OstVector_cl& aMin, const OstVector_cl& aMax, const OstVector_cl& bMin,
+                  const OstVector_cl& bMax) {
+  // Boxes that only touch overlap.
+  return !(aMin.x > bMax.x || aMax.x < bMin.x || aMin.y > bMax.y || aMax.y < bMin.y ||
+           aMin.z > bMax.z || aMax.z < bMin.z);
+}
+
+template <class T>
+bool Contains(const std::vector<T*>& list, const T* object) {
+  return std::find(list.begin(), list.end(), object) != list.end();
+}
+
+}  // namespace
+
+bool PHSimWorld::TouchCollisionPartner(PHCollisionObject* partner, bool rangeChanged, bool print) {
+  if (m_touchedCollision.size() >= static_cast<size_t>(PHObjectGrid::kQueryLimit)) return false;
+  m_touchedCollision.push_back(partner);
+  if (print && m_touchedCollision.size() == static_cast<size_t>(PHObjectGrid::kQueryLimit))
+    BLGetConsole()->PrintLog("?exceeding collisioninfoobject limit %d", rangeChanged ? 1 : 3);
+  return true;
+}
+
+bool PHSimWorld::TouchPhysicsPartner(PHPhysicsObject* partner, bool rangeChanged) {
+  if (m_touchedPhysics.size() >= static_cast<size_t>(PHObjectGrid::kQueryLimit)) return false;
+  m_touchedPhysics.push_back(partner);
+  if (m_touchedPhysics.size() == static_cast<size_t>(PHObjectGrid::kQueryLimit))
+    BLGetConsole()->PrintLog("?exceeding collisioninfoobject limit %d", rangeChanged ? 2 : 4);
+  return true;
+}
+
+void PHSimWorld::UpdateCollisionObjectGrid(PHCollisionObject* object, bool registerPairs) {
+  if (!m_grid->IsCreated()) return;
+  OstVector_cl minimum, maximum;
+  object->GetBounds(minimum, maximum);
+  if (registerPairs) {
+    ReportContactChanges(static_cast<PHObject*>(object));
+    object->ClearContacts();
+  }
+  m_touchedCollision.clear();
+  m_touchedPhysics.clear();
+  const PHCellRange range = m_grid->RangeOf(minimum, maximum);
+  const bool changed = range != object->GetCellRange();
+  if (changed) m_grid->Leave(object, object->GetCellRange());
+  for (int x = range.x0; x < range.x1; ++x)
+    for (int y = range.y0; y < range.y1; ++y) {
+      if (registerPairs && !object->IsStatic()) {
+        for (PHCollisionObject* other : m_grid->GetCollisionCell(x, y)) {
+          if (other == object || !other->GetMoved() ||
+              (other->GetCollisionMode() & PHCollision::kNoExternalBodies) ||
+              Contains(m_touchedCollision, other))
+            continue;
+          OstVector_cl low, high;
+          other->GetBounds(low, high);
+          if (!BoxesOverlap(minimum, maximum, low, high)) continue;
+          // A full list stops adding; the partner waits for the next update.
+          if (!TouchCollisionPartner(other, changed, true)) break;
+          RegisterCollisionObjectPair(other, object);
+        }
+      } else if (registerPairs && object->GetMovedCountdown() > 0) {
+        for (PHPhysicsObject* resting : m_grid->GetPhysicsCell(x, y)) {
+          if (!resting->IsEnabled() || !resting->IsResting() ||
+              (resting->GetCollisionMode() & PHCollision::kNoExternalBodies) ||
+              Contains(m_touchedPhysics, resting))
+            continue;
+          OstVector_cl low, high;
+          GetObjectBroadBox(resting, low, high);
+          if (!BoxesOverlap(minimum, maximum, low, high)) continue;
+          if (!TouchPhysicsPartner(resting, changed)) break;
+          RegisterObjectContact(resting, object);
+        }
+      }
+      if (changed) m_grid->Enter(object, PHCellRange{x, y, x + 1, y + 1});
+    }
+  object->SetCellRange(range);
+}
+
+void PHSimWorld::LeaveGrid(PHCollisionObject* object) {
+  m_grid->Leave(object, object->GetCellRange());
+  object->SetCellRange(PHCellRange());
+}
+
+void PHSimWorld::LeaveGrid(PHPhysicsObject* object) {
+  m_grid->Leave(object, object->GetCellRange());
+  object->SetCellRange(PHCellRange());
+}
+
+void PHSimWorld::GetObjectBroadBox(const PHPhysicsObject* object, OstVector_cl& minimum,
+                                   OstVector_cl& maximum) const {
+  minimum = OstVector_cl(1e38f, 1e38f, 1e38f);
+  maximum = OstVector_cl(-1e38f, -1e38f, -1e38f);
+  auto grow = [&](const OstVector_cl& low, const OstVector_cl& high) {
+    minimum = OstVector_cl(std::min(minimum.x, low.x), std::min(minimum.y, low.y),
+                           std::min(minimum.z, low.z));
+    maximum = OstVector_cl(std::max(maximum.x, high.x), std::max(maximum.y, high.y),
+                           std::max(maximum.z, high.z));
+  };
+  const PHRigidBody* first = object->GetBodyCount() > 0 ? object->GetBody(0) : nullptr;
+  bool simulated = first && object->GetSpace() == m_space && first->GetGeomCount() > 0;
+  for (int i = 0; simulated && i < first->GetGeomCount(); ++i)
+    simulated = first->GetGeom(i)->GetSimulationGeom() != nullptr;
+  if (simulated) {
+    for (int i = 0; i < first->GetGeomCount(); ++i) {
+      dReal box[6];
+      dGeomGetAABB(first->GetGeom(i)->GetSimulationGeom(), box);
+      grow(OstVector_cl(float(box[0]), float(box[2]), float(box[4])),
+           OstVector_cl(float(box[1]), float(box[3]), float(box[5])));
+    }
+  } else {
+    for (int i = 0; i < object->GetBodyCount(); ++i) {
+      OstVector_cl low, high;
+      object->GetBody(i)->UpdateBounds(low, high);
+      grow(low, high);
+    }
+  }
+  const OstVector_cl margin(30.0f, 30.0f, 30.0f);
+  minimum = minimum - margin;
+  maximum = maximum + margin;
+}
+
+void PHSimWorld::UpdateObjectGrid(PHPhysicsObject* object, bool registerPairs) {
+  if (!m_grid->IsCreated()) return;
+  OstVector_cl minimum, maximum;
+  GetObjectBroadBox(object, minimum, maximum);
+  if (registerPairs) {
+    ReportContactChanges(static_cast<PHObject*>(object));
+    object->ClearContacts();
+  }
+  m_touchedCollision.clear();
+  const PHCellRange range = m_grid->RangeOf(minimum, maximum);
+  if (!object->IsAwake() && range == object->GetCellRange()) return;
+  m_grid->Leave(object, object->GetCellRange());
+  for (int x = range.x0; x < range.x1; ++x)
+    for (int y = range.y0; y < range.y1; ++y) {
+      if (registerPairs)
+        for (PHCollisionObject* other : m_grid->GetCollisionCell(x, y)) {
+          if (!other->GetMoved() || (other->GetCollisionMode() & PHCollision::kNoExternalBodies) ||
+              Contains(m_touchedCollision, other))
+            continue;
+          OstVector_cl low, high;
+          other->GetBounds(low, high);
+          if (!BoxesOverlap(minimum, maximum, low, high)) continue;
+          if (!TouchCollisionPartner(other, true, false)) break;
+          RegisterObjectContact(object, other);
+        }
+      m_grid->Enter(object, PHCellRange{x, y, x + 1, y + 1});
+    }
+  object->SetCellRange(range);
+}
+
+int PHSimWorld::QueryGrid(const OstVector_cl& minimum, const OstVector_cl& maximum) {
+  m_queryCount = 0;
+  if (!m_grid->IsCreated()) return 0;
+  const PHCellRange range = m_grid->QueryRangeOf(minimum, maximum);
+  for (int x = range.x0; x < range.x1; ++x)
+    for (int y = range.y0; y < range.y1; ++y)
+      for (PHCollisionObject* object : m_grid->GetCollisionCell(x, y)) {
+        if (!object->IsActive() || (object->GetCollisionMode() & PHCollision::kNoExternalBodies))
+          continue;
+        OstVector_cl low, high;
+        object->GetBounds(low, high);
+        // Boxes that only touch overlap.
+        if (low.x > maximum.x || high.x < minimum.x || low.y > maximum.y || high.y < minimum.y ||
+            low.z > maximum.z || high.z < minimum.z)
+          continue;
+        PHCollisionObject** end = m_queryResult.data() + m_queryCount;
+        if (std::find(m_queryResult.data(), end, object) != end) continue;
+        if (m_queryCount == PHObjectGrid::kQueryLimit) return m_queryCount;
+        m_queryResult[static_cast<size_t>(m_queryCount++)] = object;
+      }
+  return m_queryCount;
 }
 
 void PHSimWorld::SetObjectTriMesh(PHObject* object, PHTriMesh* mesh) {
@@ -238,12 +448,14 @@ void PHSimWorld::AddCollisionObject(PHCollisionObject* object) {
     return;
   object->SetWorld(this);
   m_collisionObjects.push_back(object);
+  UpdateCollisionObjectGrid(object);
 }
 
 void PHSimWorld::RemoveCollisionObject(PHCollisionObject* object) {
   auto it = std::find(m_collisionObjects.begin(), m_collisionObjects.end(), object);
   if (it == m_collisionObjects.end()) return;
   m_collisionObjects.erase(it);
+  LeaveGrid(object);
   // A queued object leaves the queue, so that it is not destroyed twice.
   m_deletionQueue.erase(std::remove(m_deletionQueue.begin(), m_deletionQueue.end(), object),
                         m_deletionQueue.end());
@@ -306,6 +518,8 @@ void PHSimWorld::Clear() {
   m_deletionQueue.clear();
   while (!m_objects.empty()) DestroyPhysicsObject(m_objects.front());
   while (!m_collisionObjects.empty()) RemoveCollisionObject(m_collisionObjects.front());
+  m_grid->Destroy();
+  m_queryCount = 0;
   for (PHObject* object : orphans) delete object;
   for (PHJoint* joint : m_joints) delete joint;
   m_joints.clear();

@@ -6,6 +6,8 @@
 #include "physics/PHJoint.h"
 #include "physics/PHPhysicsObject.h"
 #include "physics/PHRigidBody.h"
+#include "physics/geometry/PHCollisionMath.h"
+#include "physics/mesh/PHTriMesh.h"
 #include "physics/world/PHSimWorld.h"
 #include "world/PHSimWorldParts.h"
 
@@ -60,6 +62,7 @@ void PHSimWorld::AddPhysicsObject(PHPhysicsObject* object) {
     body->SetPreviousOrientation(q);
   }
   if (object->IsStatic()) object->Freeze(true);
+  UpdateObjectGrid(object);
 }
 
 void PHSimWorld::CreateSimulationBodies(PHPhysicsObject* object) {
@@ -190,6 +193,7 @@ void PHSimWorld::RemoveObjectFromSimulation(PHPhysicsObject* object) {
 void PHSimWorld::RemovePhysicsObject(PHPhysicsObject* object) {
   if (object == nullptr || object->GetWorld() != this) return;
   RemoveObjectFromSimulation(object);
+  LeaveGrid(object);
   object->ClearContacts();
   object->SetEntity(nullptr);
   ReportContactChanges(object);
@@ -218,19 +222,75 @@ void PHSimWorld::ReportContactChanges(PHObject* object) {
   for (unsigned i = 0; i < object->GetContactCount(); ++i) {
     const PHContactEntry& entry = current[i];
     if (!entry.touched || object->HadContact(entry.partnerA, entry.partnerB)) continue;
-    event.kind = PHContactEvent::kBegin;
-    event.otherPhysicsObject = entry.partnerA;
-    event.otherCollisionObject = entry.partnerB;
-    if (m_contactCallback) m_contactCallback(m_contactUser, &event);
+    SendContactEvent(event, PHContactEvent::kBegin, entry, physics);
   }
   const PHContactEntry* previous = object->GetPreviousContacts();
   for (unsigned i = 0; i < object->GetPreviousContactCount(); ++i) {
     const PHContactEntry& entry = previous[i];
     if (object->HasContact(entry.partnerA, entry.partnerB)) continue;
-    event.kind = PHContactEvent::kEnd;
-    event.otherPhysicsObject = entry.partnerA;
-    event.otherCollisionObject = entry.partnerB;
-    if (m_contactCallback) m_contactCallback(m_contactUser, &event);
+    SendContactEvent(event, PHContactEvent::kEnd, entry, physics);
   }
   object->KeepTouchedContacts();
+}
+
+void PHSimWorld::SendContactEvent(PHContactEvent& event, int kind, const PHContactEntry& entry,
+                                  bool physics) {
+  event.kind = kind;
+  event.otherPhysicsObject = entry.partnerA;
+  event.otherCollisionObject = entry.partnerB;
+  if (m_contactCallback) m_contactCallback(m_contactUser, &event);
+  // A static collision object keeps no records: it hears of the contact
+  // from this side.
+  if (!entry.partnerB || !entry.partnerB->IsStatic()) return;
+  PHContactEvent mirrored;
+  mirrored.kind = kind;
+  mirrored.collisionObject = entry.partnerB;
+  PHObject* self = physics ? event.physicsObject : event.collisionObject;
+  (physics ? mirrored.otherPhysicsObject : mirrored.otherCollisionObject) = self;
+  if (m_contactCallback) m_contactCallback(m_contactUser, &mirrored);
+}
+
+void PHSimWorld::ReportContactChanges(PHCollisionObject* collisionObject,
+                                      PHPhysicsObject* physicsObject) {
+  if (collisionObject)
+    ReportContactChanges(static_cast<PHObject*>(collisionObject));
+  else if (physicsObject)
+    ReportContactChanges(static_cast<PHObject*>(physicsObject));
+}
+
+void PHSimWorld::RegisterObjectContact(PHPhysicsObject* physicsObject,
+                                       PHCollisionObject* collisionObject) {
+  if (!physicsObject || !collisionObject) return;
+  PHTriMesh* mesh = collisionObject->GetTriMesh();
+  if (mesh && collisionObject->IsStatic() && collisionObject->GetMovedCountdown() > 0 &&
+      !(collisionObject->GetCollisionMode() & PHCollision::kNoResponse))
+    physicsObject->SetPendingWake(true);
+  physicsObject->AddContact(nullptr, collisionObject, mesh);
+  collisionObject->AddContact(physicsObject, nullptr, nullptr);
+}
+
+void PHSimWorld::RegisterCollisionObjectPair(PHCollisionObject* a, PHCollisionObject* b) {
+  if (!a || !b) return;
+  b->AddContact(nullptr, a, a->GetTriMesh());
+  a->AddContact(nullptr, b, b->GetTriMesh());
+  if (!a->GetBoxContact() && !b->GetBoxContact()) return;
+  // The full sizes stand as half extents: each box is tested at twice its
+  // size.
+  const float sizeA[3] = {a->GetBoxSizeX(), a->GetBoxSizeY(), a->GetBoxSizeZ()};
+  const float sizeB[3] = {b->GetBoxSizeX(), b->GetBoxSizeY(), b->GetBoxSizeZ()};
+  if (!OverlapBoxBox(a->GetPosition(), a->GetRotation(), sizeA, b->GetPosition(), b->GetRotation(),
+                     sizeB))
+    return;
+  // The records for each other, which need not be the last ones (an
+  // existing record is not added again; a static object adds none).
+  a->TouchContact(nullptr, b);
+  b->TouchContact(nullptr, a);
+}
+
+void PHSimWorld::LinkPhysicsObjects(PHPhysicsObject* a, PHPhysicsObject* b) {
+  if (!a || !b) return;
+  a->AddContact(b, nullptr, nullptr);
+  b->AddContact(a, nullptr, nullptr);
+  a->TouchContact(b, nullptr);
+  b->TouchContact(a, nullptr);
 }

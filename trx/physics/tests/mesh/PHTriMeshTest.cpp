@@ -412,6 +412,28 @@ TEST(PHSimWorldMeshes, MeshesAreFoundByNameWithoutLetterCaseCollisionObjectsFirs
   world.ReleaseTriMesh(bodyMesh);
 }
 
+TEST(PHSimWorldMeshes, TheStaticMeshGetsItsTreeOverItsCurrentTriangles) {
+  PHSimWorld world;
+  PHTriMesh* ground = world.CreateTriMesh("ground", 1, false, nullptr);
+  world.SetStaticMesh(ground, false);
+  EXPECT_EQ(world.GetStaticMesh(), ground);
+  EXPECT_FALSE(world.IsStaticMeshBuilt());
+  EXPECT_EQ(ground->GetSearchModel(), nullptr);
+  world.SetStaticMesh(ground, true);
+  EXPECT_TRUE(world.IsStaticMeshBuilt());
+  ASSERT_NE(ground->GetSearchModel(), nullptr);
+  EXPECT_EQ(PHMeshTree::Of(*ground).GetTriangleCount(), 0);
+  // Filled, then set again: the tree is made anew over the new triangles.
+  ground->AddTriangle(OstVector_cl(0, 0, 0), OstVector_cl(10, 0, 0), OstVector_cl(0, 10, 0), 0);
+  ground->Finish();
+  world.SetStaticMesh(ground, true);
+  EXPECT_EQ(PHMeshTree::Of(*ground).GetTriangleCount(), 1);
+  world.SetStaticMesh(nullptr, true);
+  EXPECT_EQ(world.GetStaticMesh(), nullptr);
+  EXPECT_FALSE(world.IsStaticMeshBuilt());
+  world.ReleaseTriMesh(ground);
+}
+
 TEST(PHSimWorldMeshes, TheDeepestContactIsTheFirstOfEqualDepths) {
   PHContact contacts[4];
   const float depths[4] = {0.1f, 0.4f, 0.4f, 0.2f};

@@ -26,6 +26,8 @@ class PHSimWorldBuffers;
 class PHCollisionManager;
 class PHSurfaceSource;
 class PHTriMesh;
+class PHObjectGrid;
+struct PHContactEntry;
 struct dxBody;
 struct dxGeom;
 struct dxJointGroup;
@@ -136,7 +138,16 @@ class PHSimWorld : public PHWorld {
   const OstVector_cl& GetUp() const { return m_up; }
   // The draw flag of every object.
   void SetDrawBoundingBoxes(bool on);
-  void SetDebug(bool on) { m_debug = on; }
+  // The world's and the collision manager's debug drawing flag.
+  void SetDebug(bool on);
+  // Friction, bounce and bounce speed of triangles without a material.
+  void SetDefaultContactMaterial(float friction, float bounce, float bounceVelocity);
+  // The static world mesh (not owned). With build, its search tree is made
+  // (or made again over its current triangles when it has one).
+  void SetStaticMesh(PHTriMesh* mesh, bool build);
+  void BuildStaticMeshModel();
+  PHTriMesh* GetStaticMesh() const { return m_staticMesh; }
+  bool IsStaticMeshBuilt() const { return m_staticMeshBuilt; }
   bool GetDebug() const { return m_debug; }
   // The world's bounds; a body more than 10000 below the minimum's z falls
   // out of the world.
@@ -147,6 +158,45 @@ class PHSimWorld : public PHWorld {
   const OstVector_cl& GetWorldMin() const { return m_worldMin; }
   void SetGridCellSize(float size) { m_gridCellSize = size; }
   float GetGridCellSize() const { return m_gridCellSize; }
+  // A new grid over the bounds with the cell size (the old cells go; the
+  // objects enter the new ones at their next grid update).
+  void CreateGrid();
+  const PHObjectGrid& GetGrid() const { return *m_grid; }
+  // The enabled collision objects (without the no-external-bodies bit)
+  // whose box overlaps the query box, each once, at most 300, column by
+  // column; the count is returned and kept with the result.
+  int QueryGrid(const OstVector_cl& minimum, const OstVector_cl& maximum);
+  PHCollisionObject* const* GetQueryResult() const { return m_queryResult.data(); }
+  int GetQueryCount() const { return m_queryCount; }
+  // Begin and end events of the object's contacts since its last test
+  // (the collision object when given, else the physics object); a static
+  // partner collision object gets the mirrored event.
+  void ReportContactChanges(PHCollisionObject* collisionObject, PHPhysicsObject* physicsObject);
+  // Candidate records of a physics object and a collision object (the
+  // physics side with the partner's mesh). A static object with a mesh that
+  // the game moved within the last two updates wakes the physics object,
+  // unless it gives no response.
+  void RegisterObjectContact(PHPhysicsObject* physicsObject, PHCollisionObject* collisionObject);
+  // Candidate records of two collision objects; when either has the
+  // box-contact flag, their boxes (the full sizes taken as half extents)
+  // are tested and both records touched when they overlap.
+  void RegisterCollisionObjectPair(PHCollisionObject* a, PHCollisionObject* b);
+  // Touched records of two physics objects for each other.
+  void LinkPhysicsObjects(PHPhysicsObject* a, PHPhysicsObject* b);
+  // Lists a collision object in the cells its box touches (a box moved
+  // leaves its old cells first). With pairs, the contacts since the last
+  // registration are reported and new candidates registered: moved
+  // collision objects for a moving one, the resting physics objects under a
+  // static one the game moved within the last two updates. Nothing while
+  // there is no grid.
+  void UpdateCollisionObjectGrid(PHCollisionObject* object, bool registerPairs = false);
+  // The same for a physics object and its broad box; a sleeping object
+  // whose cells stay the same is not entered again. With pairs it meets the
+  // moved collision objects of its cells.
+  void UpdateObjectGrid(PHPhysicsObject* object, bool registerPairs = false);
+  // The box of the object's geometries widened by 30 on every side.
+  void GetObjectBroadBox(const PHPhysicsObject* object, OstVector_cl& minimum,
+                         OstVector_cl& maximum) const;
   // 0 for an empty name; else the 1-based number of the name (compared
   // without regard to case), appended when new.
   int FindOrAddName(const BLString& name);
@@ -258,6 +308,11 @@ class PHSimWorld : public PHWorld {
   void ApplyRestRules(PHPhysicsObject* object);
   void ExecuteStatusChanges();
   void ReportContactChanges(PHObject* object);
+  bool TouchCollisionPartner(PHCollisionObject* partner, bool rangeChanged, bool print);
+  bool TouchPhysicsPartner(PHPhysicsObject* partner, bool rangeChanged);
+  void LeaveGrid(PHCollisionObject* object);
+  void LeaveGrid(PHPhysicsObject* object);
+  void SendContactEvent(PHContactEvent& event, int kind, const PHContactEntry& entry, bool physics);
   void DestroyQueued();
   void ForgetJoint(PHJoint* joint);
   void DropJoint(PHJoint* joint);
@@ -308,9 +363,17 @@ class PHSimWorld : public PHWorld {
   OstVector_cl m_worldMin;
   OstVector_cl m_worldMax;
   float m_gridCellSize = 100.0f;
+  std::unique_ptr<PHObjectGrid> m_grid;
+  std::vector<PHCollisionObject*> m_queryResult;
+  int m_queryCount = 0;
+  // The partners met in one object's grid update, each registered once.
+  std::vector<PHCollisionObject*> m_touchedCollision;
+  std::vector<PHPhysicsObject*> m_touchedPhysics;
   bool m_reducedIterations = false;
   int m_lastIterations = 20;
   bool m_debug = false;
+  PHTriMesh* m_staticMesh = nullptr;
+  bool m_staticMeshBuilt = false;
   std::vector<BLString> m_names;
   // Geometries in no space (the hanging points), destroyed with the
   // simulation.
