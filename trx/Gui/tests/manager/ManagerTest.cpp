@@ -377,6 +377,33 @@ TEST_F(Manager, TooltipsFadeByTenthsSwitchAtFadeTimeZeroAndStopAtTheRightEdge) {
   ui_tooltipfadetime.SetString("1.0");
 }
 
+TEST_F(Manager, TheUITimersFrameSecondsFadeTheTooltip) {
+  gui_test::SteppedTimers timers;
+  manager->Shutdown(nullptr);
+  ASSERT_TRUE(UIManager::InitSystem());
+  manager->Init();
+  auto pointer = std::make_unique<gui_test::PointCursor>();
+  cursor = pointer.get();
+  manager->SetCursor(std::move(pointer));
+  UISelectable* button = TipButton("", 100, 150);
+  ASSERT_NE(button, nullptr);
+  button->SetTooltip(u"a tip");
+  for (int i = 1; i <= 10; ++i) {
+    timers.Frame(0.1);
+    EXPECT_NEAR(manager->GetTooltipFade(), 0.1f * i, 1e-4f) << i;
+  }
+  button->SetTooltip(u"");
+  // A long frame fades out by its whole length at once.
+  timers.Frame(0.5);
+  EXPECT_NEAR(manager->GetTooltipFade(), 0.5f, 1e-4f);
+  timers.Frame(0.5);
+  EXPECT_EQ(manager->GetTooltipFade(), 0.0f);
+  EXPECT_FALSE(manager->GetTooltipBackground()->IsVisible());
+  manager->GetRoot().Clear();
+  manager->Shutdown(nullptr);
+  UIManager::ShutdownSystem();
+}
+
 TEST_F(Manager, OfTwoPagesShownInTurnOnlyTheSecondStaysAndTheFirstIsHidden) {
   auto* first = new TestPage;
   auto* second = new TestPage;
