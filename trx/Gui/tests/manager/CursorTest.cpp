@@ -7,7 +7,6 @@
 #include <string>
 
 #include "Gui/controls/UIGeneralButton.h"
-#include "Gui/controls/UISensitiveArea.h"
 #include "Gui/manager/UICursor.h"
 #include "Gui/manager/UIManager.h"
 #include "Gui/services/UIInputServices.h"
@@ -148,18 +147,6 @@ TEST_F(Cursors, AMissingSoftwareImageIsReportedOnceAndStaysHidden) {
             1);
 }
 
-}  // namespace
-
-// Counts its hover calls; clicks go through it.
-class HoverArea : public UISensitiveArea {
- public:
-  int Draw(const UIPlacement&, int order) override { return order; }
-  bool IgnoresClicks() const override { return true; }
-  void OnMouseEnter(float, float) override { ++enters; }
-  void OnMouseLeave() override { ++leaves; }
-  int enters = 0, leaves = 0;
-};
-
 // The manager's own software cursor, frozen over a sensitive area and a
 // button: the mouse moves, the cursor does not, the area stays hovered and
 // the button focused, with its tooltip fading in beside the cursor.
@@ -177,7 +164,7 @@ TEST_F(Cursors, WhileFrozenTheHoverAndTooltipStayAtTheCursor) {
   if (cursor != nullptr && button != nullptr) {
     auto* dialog = new gui_test::TestContainer;
     dialog->SetRect(0, 0, 1024, 768);
-    auto* area = new HoverArea;
+    auto* area = new gui_test::HoverArea;
     area->SetRect(100, 100, 300, 300);
     dialog->AddChild(area);
     dialog->AddChild(static_cast<UIElement*>(loaded.release()));
@@ -225,3 +212,5 @@ TEST_F(Cursors, WhileFrozenTheHoverAndTooltipStayAtTheCursor) {
   UIManager::ShutdownSystem();
   UIManager::DestroyInstance();
 }
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Gui/controls/UISensitiveArea.h"
 #include "Gui/element/UIContainer.h"
 #include "Gui/element/UIElementServices.h"
 #include "Gui/element/UIStyleSheet.h"
@@ -144,6 +145,16 @@ class PointCursor : public UICursor {
   bool DoHide() override { return true; }
   void GetPosition(int& px, int& py) override { px = x, py = y; }
   int x = 0, y = 0;
+};
+
+// A sensitive area that counts its hover calls; clicks go through it.
+class HoverArea : public UISensitiveArea {
+ public:
+  int Draw(const UIPlacement&, int order) override { return order; }
+  bool IgnoresClicks() const override { return true; }
+  void OnMouseEnter(float, float) override { ++enters; }
+  void OnMouseLeave() override { ++leaves; }
+  int enters = 0, leaves = 0;
 };
 
 // While it lives, the timer manager runs on a clock that moves only when a
