@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "Gui/controls/UIGeneralButton.h"
 #include "Gui/manager/UICursor.h"
+#include "Gui/manager/UIManager.h"
 #include "Gui/services/UIInputServices.h"
 #include "gui_test/GuiFixture.h"
 #include "ostra71/game/OstVideo.h"
@@ -143,6 +145,72 @@ TEST_F(Cursors, AMissingSoftwareImageIsReportedOnceAndStaysHidden) {
                        "?Could not find software mouse cursor image "
                        "'base:UI/Game/cursor/cursor_default01.dds'"),
             1);
+}
+
+// The manager's own software cursor, frozen over a sensitive area and a
+// button: the mouse moves, the cursor does not, the area stays hovered and
+// the button focused, with its tooltip fading in beside the cursor.
+TEST_F(Cursors, WhileFrozenTheHoverAndTooltipStayAtTheCursor) {
+  OpenVideo();
+  if (HasFailure()) return;
+  gui_test::SteppedTimers timers;
+  UIRegisterControlTypes();
+  UIManager* manager = UIManager::GetInstance();
+  ASSERT_TRUE(UIManager::InitSystem());
+  manager->Init();
+  auto* cursor = dynamic_cast<UISoftwareCursor*>(manager->GetCursor());
+  auto loaded = LoadLayout("<Button id='b' x='100' y='100' width='300' height='300'/>");
+  auto* button = dynamic_cast<UISelectable*>(loaded.get());
+  if (cursor != nullptr && button != nullptr) {
+    auto* dialog = new gui_test::TestContainer;
+    dialog->SetRect(0, 0, 1024, 768);
+    auto* area = new gui_test::HoverArea;
+    area->SetRect(100, 100, 300, 300);
+    dialog->AddChild(area);
+    dialog->AddChild(static_cast<UIElement*>(loaded.release()));
+    manager->ShowElement(dialog);
+    button->SetTooltip(u"a tip");
+    manager->SetTooltipStyle("", BLColor{255, 255, 255, 255}, 20, 0, 10, 10, "UI/other.dds",
+                             BLColor{0, 0, 0, 128}, 5);
+    // 320 x 240 pixels: (50, 50) is (160, 213.3) in UI units, on both.
+    cursor->SetPosition(50, 50);
+    timers.Frame(0.1);
+    EXPECT_EQ(manager->GetHovered(), area);
+    EXPECT_EQ(manager->GetFocused(), button);
+    float tipX = 0, tipY = 0;
+    manager->GetTooltipBackground()->GetPos(tipX, tipY);
+
+    cursor->Freeze();
+    input.dx = 200, input.dy = 150;  // would leave both
+    for (int i = 2; i <= 4; ++i) {
+      timers.Frame(0.1);
+      int x = 0, y = 0;
+      cursor->GetPosition(x, y);
+      EXPECT_EQ(x, 50);
+      EXPECT_EQ(y, 50);
+      EXPECT_EQ(manager->GetHovered(), area);
+      EXPECT_EQ(manager->GetFocused(), button);
+      EXPECT_NEAR(manager->GetTooltipFade(), 0.1f * i, 1e-4f) << i;
+      float bx = 0, by = 0;
+      manager->GetTooltipBackground()->GetPos(bx, by);
+      EXPECT_EQ(bx, tipX);
+      EXPECT_EQ(by, tipY);
+    }
+    EXPECT_EQ(area->enters, 1);
+    EXPECT_EQ(area->leaves, 0);
+    // Let go: the cursor moves off at the next frame, the hover after it.
+    cursor->Unfreeze();
+    timers.Frame(0.1);
+    timers.Frame(0.1);
+    EXPECT_EQ(manager->GetHovered(), nullptr);
+    EXPECT_EQ(area->leaves, 1);
+  }
+  EXPECT_NE(cursor, nullptr);
+  EXPECT_NE(button, nullptr);
+  manager->GetRoot().Clear();
+  manager->Shutdown(nullptr);
+  UIManager::ShutdownSystem();
+  UIManager::DestroyInstance();
 }
 
 }  // namespace

@@ -145,18 +145,31 @@ class Manager : public gui_test::GuiTest {
   gui_test::PointCursor* cursor = nullptr;
 };
 
-TEST_F(Manager, TheMouseFocusesWithinTheUISpaceOnly) {
-  ASSERT_NE(Show("<TestDialog id='d'><Button id='b' x='1000' y='700' width='100' height='100'/>"
-                 "</TestDialog>"),
-            nullptr);
+TEST_F(Manager, TheMouseFocusesAndHoversWithinTheUISpaceOnly) {
+  Dialog* d = Show(
+      "<TestDialog id='d'><Button id='b' x='1000' y='700' width='100' height='100'/>"
+      "</TestDialog>");
+  ASSERT_NE(d, nullptr);
+  auto* area = new gui_test::HoverArea;
+  area->SetRect(1000, 700, 100, 100);
+  d->AddChildFront(area);
   EXPECT_EQ(manager->GetRoot().GetChildren().size(), 1u);
-  MoveTo(1023, 767);
-  EXPECT_EQ(Focused(), "b");
-  EXPECT_EQ(manager->GetFocused()->GetState(), UISelectable::kHighlighted);
-  MoveTo(1024, 767);
-  EXPECT_EQ(Focused(), "");
-  MoveTo(1010, 768);
-  EXPECT_EQ(Focused(), "");
+  // 1280 pixels wide: pixel 1279 is 1023.2 units, 1280 is 1024.
+  r_xres.SetString("1280");
+  const struct {
+    int x, y;
+    bool inside;
+  } kCases[] = {{1279, 767, true}, {1280, 767, false}, {1270, 767, true}, {1270, 768, false}};
+  for (const auto& c : kCases) {
+    MoveTo(c.x, c.y);
+    EXPECT_EQ(Focused(), c.inside ? "b" : "") << c.x << ", " << c.y;
+    EXPECT_EQ(manager->GetHovered(), c.inside ? area : nullptr) << c.x << ", " << c.y;
+    if (c.inside) {
+      EXPECT_EQ(manager->GetFocused()->GetState(), UISelectable::kHighlighted);
+    }
+  }
+  EXPECT_EQ(area->enters, 2);
+  EXPECT_EQ(area->leaves, 2);
 }
 
 TEST_F(Manager, HoldingTheButtonKeepsTheFocusAndDrags) {
@@ -375,6 +388,33 @@ TEST_F(Manager, TooltipsFadeByTenthsSwitchAtFadeTimeZeroAndStopAtTheRightEdge) {
   manager->UpdateTooltip(1000, 150, 0.016f);
   EXPECT_EQ(manager->GetTooltipFade(), 0.0f);
   ui_tooltipfadetime.SetString("1.0");
+}
+
+TEST_F(Manager, TheUITimersFrameSecondsFadeTheTooltip) {
+  gui_test::SteppedTimers timers;
+  manager->Shutdown(nullptr);
+  ASSERT_TRUE(UIManager::InitSystem());
+  manager->Init();
+  auto pointer = std::make_unique<gui_test::PointCursor>();
+  cursor = pointer.get();
+  manager->SetCursor(std::move(pointer));
+  UISelectable* button = TipButton("", 100, 150);
+  ASSERT_NE(button, nullptr);
+  button->SetTooltip(u"a tip");
+  for (int i = 1; i <= 10; ++i) {
+    timers.Frame(0.1);
+    EXPECT_NEAR(manager->GetTooltipFade(), 0.1f * i, 1e-4f) << i;
+  }
+  button->SetTooltip(u"");
+  // A long frame fades out by its whole length at once.
+  timers.Frame(0.5);
+  EXPECT_NEAR(manager->GetTooltipFade(), 0.5f, 1e-4f);
+  timers.Frame(0.5);
+  EXPECT_EQ(manager->GetTooltipFade(), 0.0f);
+  EXPECT_FALSE(manager->GetTooltipBackground()->IsVisible());
+  manager->GetRoot().Clear();
+  manager->Shutdown(nullptr);
+  UIManager::ShutdownSystem();
 }
 
 TEST_F(Manager, OfTwoPagesShownInTurnOnlyTheSecondStaysAndTheFirstIsHidden) {

@@ -7,19 +7,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Gui/controls/UISensitiveArea.h"
 #include "Gui/element/UIContainer.h"
 #include "Gui/element/UIElementServices.h"
 #include "Gui/element/UIStyleSheet.h"
 #include "Gui/manager/UICursor.h"
+#include "Gui/manager/UIManager.h"
 #include "Gui/services/UIAudioServices.h"
 #include "baselib/console/BLBaseVars.h"
 #include "baselib/console/BLConsole.h"
+#include "baselib/system/BLClock.h"
+#include "baselib/system/BLTimerManager.h"
 #include "baselib/system/ClassRegistry.h"
 #include "baselib/xml/XmlDocument.h"
 #include "baselib/xml/XmlFileAccess.h"
@@ -140,6 +145,42 @@ class PointCursor : public UICursor {
   bool DoHide() override { return true; }
   void GetPosition(int& px, int& py) override { px = x, py = y; }
   int x = 0, y = 0;
+};
+
+// A sensitive area that counts its hover calls; clicks go through it.
+class HoverArea : public UISensitiveArea {
+ public:
+  int Draw(const UIPlacement&, int order) override { return order; }
+  bool IgnoresClicks() const override { return true; }
+  void OnMouseEnter(float, float) override { ++enters; }
+  void OnMouseLeave() override { ++leaves; }
+  int enters = 0, leaves = 0;
+};
+
+// While it lives, the timer manager runs on a clock that moves only when a
+// frame is run, so the UI timer's frame seconds are exact. Make it before the
+// UI system starts and let it go after the system has stopped.
+class SteppedTimers : public BLClock {
+ public:
+  SteppedTimers() {
+    BLTimerManager::DestroyInstance();
+    BLTimerManager::CreateInstance(this);
+  }
+  ~SteppedTimers() override { BLTimerManager::DestroyInstance(); }
+  SteppedTimers(const SteppedTimers&) = delete;
+  SteppedTimers& operator=(const SteppedTimers&) = delete;
+  uint64_t GetCounter() const override { return m_counter; }
+  uint64_t GetFrequency() const override { return 1000000u; }
+  // Moves the clock by seconds (whole microseconds), advances the timers and
+  // runs the UI system's frame.
+  void Frame(double seconds) {
+    m_counter += static_cast<uint64_t>(seconds * 1e6 + 0.5);
+    BLTimerManager::GetInstance()->Update();
+    UIManager::FrameCallback();
+  }
+
+ private:
+  uint64_t m_counter = 1000;
 };
 
 class GuiTest : public ostra_test::EngineTest {
