@@ -4,6 +4,7 @@
 #include "actions/commands/ECommandScript.h"
 #include "actions/commands/ECommandScriptHost.h"
 #include "baselib/app/BLScriptHost.h"
+#include "baselib/core/BLLogFile.h"
 #include "objects/core/EGenericObject.h"
 #include "world/actors/EActor.h"
 #include "world/scene/EScene.h"
@@ -138,8 +139,14 @@ class HostTestEnvironment : public testing::Environment {
     static const bool added = (ScriptManager::AddApiInput(ScriptHostTestApiText()), true);
     (void)added;
     BLSetScriptHostFactory(&ScriptManager::CreateHost);
+    // The environments of the binary set up in an order of their own, so
+    // the run's scratch program folder may not be set yet: the lines of the
+    // host's and the scene's start go to no log file rather than into the
+    // folder the binary runs in.
+    const BLLogFile::PathSource paths = BLLogFile::SetPathSource(nullptr);
     BLCreateScriptHost();
     TheScene() = std::make_unique<HostScene>();
+    BLLogFile::SetPathSource(paths);
   }
   void TearDown() override {
     TheScene().reset();
