@@ -3,6 +3,7 @@
 #include "Scripting/handles/GameObject.h"
 #include "Scripting/handles/HandleLists.h"
 #include "handles/SceneFixture.h"
+#include "persons/VehicleRoles.h"
 #include "objects/persons/EPerson.h"
 #include "vehicles/vehicle/EVehicle.h"
 
@@ -74,6 +75,50 @@ TEST_F(VehicleTest, OnlyHelicoptersLandAndNoStageLeavesThePoint) {
   // A fire brigade pump has no cannon.
   vehicle.SetVehicleRole(VT_FIREFIGHTERS_LF);
   EXPECT_FALSE(vehicle.CheckExtinguishDistance(GameObject(bus)));
+}
+
+// The role-specific answers read the role of the vehicle's type: a pump
+// answers none of the ladder's, and the boat's installed flag is its own.
+TEST_F(VehicleTest, TheRoleAnswersReadTheRoleOfTheVehiclesType) {
+  handles_test::VehicleRolesInstalled roles;
+  EObjectVehicleServices& seam = roles.Seam();
+  Vehicle vehicle(bus);
+  vehicle.SetVehicleRole(VT_FIREFIGHTERS_LF);
+  seam.SetLadderInstalled(bus, true);
+  EXPECT_FALSE(vehicle.IsInstalled());
+  EXPECT_FALSE(vehicle.IsBasketEmpty());
+  EXPECT_EQ(vehicle.GetInstallTargetID(), -1);
+
+  vehicle.SetVehicleRole(VT_FIREFIGHTERS_DLK);
+  ASSERT_EQ(vehicle.GetVehicleType(), VT_FIREFIGHTERS_DLK);
+  EXPECT_FALSE(vehicle.IsInstalled() || vehicle.IsUplifted() || vehicle.IsUplifting() ||
+               vehicle.IsCannonInUse());
+  EXPECT_TRUE(vehicle.IsBasketEmpty());
+  seam.SetLadderInstalled(bus, true);
+  seam.SetBasketUp(bus, true);
+  seam.SetLadderMoving(bus, true);
+  seam.SetLadderCannonOn(bus, true);
+  seam.SetLadderTargetBuilding(bus, hostage);
+  seam.SetBasketPerson(bus, riders[0]);
+  EXPECT_TRUE(vehicle.IsInstalled());
+  EXPECT_TRUE(vehicle.IsUplifted());
+  EXPECT_TRUE(vehicle.IsUplifting());
+  EXPECT_TRUE(vehicle.IsCannonInUse());
+  EXPECT_EQ(vehicle.GetInstallTargetID(), hostage->GetID());
+  EXPECT_FALSE(vehicle.IsBasketEmpty());
+  seam.SetBasketPerson(bus, nullptr);
+
+  // A new role starts from rest: the boat was never installed.
+  vehicle.SetVehicleRole(VT_FIREFIGHTERS_FMB);
+  ASSERT_EQ(vehicle.GetVehicleType(), VT_FIREFIGHTERS_FMB);
+  EXPECT_FALSE(vehicle.IsInstalled());
+  EXPECT_FALSE(vehicle.IsUplifted());
+
+  vehicle.SetVehicleRole(VT_THW_FGRR_BKF);
+  EXPECT_FALSE(vehicle.IsInstalled());
+  seam.SetCraneSupportsOut(bus, true);
+  EXPECT_TRUE(vehicle.IsInstalled());
+  seam.SetCraneSupportsOut(bus, false);
 }
 
 }  // namespace
