@@ -121,4 +121,35 @@ TEST_F(VehicleTest, TheRoleAnswersReadTheRoleOfTheVehiclesType) {
   seam.SetCraneSupportsOut(bus, false);
 }
 
+// A switch turned on through the vehicles' seam shows in the answer of its
+// own role only.
+TEST_F(VehicleTest, TheWaterCannonAndTheLightMastAnswerForTheirOwnRole) {
+  handles_test::VehicleRolesInstalled roles;
+  EObjectVehicleServices& seam = roles.Seam();
+  Vehicle vehicle(bus);
+  GameObject object(bus);
+  struct Case {
+    VehicleType type;
+    bool cannon;
+    bool light;
+  };
+  const Case cases[] = {
+      {VT_POLICE_WAW, true, false},
+      {VT_FIREFIGHTERS_RW, false, true},
+      {VT_FIREFIGHTERS_LF, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    vehicle.SetVehicleRole(c.type);
+    EXPECT_FALSE(object.IsWaterCannonActive());
+    EXPECT_FALSE(vehicle.IsLightOn());
+    seam.SetWaterOn(bus, true);
+    seam.SetLightMastOn(bus, true);
+    EXPECT_EQ(object.IsWaterCannonActive(), c.cannon);
+    EXPECT_EQ(vehicle.IsLightOn(), c.light);
+    seam.SetWaterOn(bus, false);
+    seam.SetLightMastOn(bus, false);
+  }
+}
+
 }  // namespace
