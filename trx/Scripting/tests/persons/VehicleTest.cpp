@@ -4,6 +4,8 @@
 #include "Scripting/handles/HandleLists.h"
 #include "handles/SceneFixture.h"
 #include "persons/VehicleRoles.h"
+#include "router_test/RecordFile.h"
+#include "vehicles/vehicle/EVehicleRole.h"
 #include "objects/persons/EPerson.h"
 #include "vehicles/vehicle/EVehicle.h"
 
@@ -150,6 +152,26 @@ TEST_F(VehicleTest, TheWaterCannonAndTheLightMastAnswerForTheirOwnRole) {
     seam.SetWaterOn(bus, false);
     seam.SetLightMastOn(bus, false);
   }
+}
+
+// Nothing in the game installs a boat; a saved game can. Its installed flag
+// is the role record's last value.
+TEST_F(VehicleTest, ABoatIsInstalledByItsOwnFlag) {
+  handles_test::VehicleRolesInstalled roles;
+  Vehicle vehicle(bus);
+  vehicle.SetVehicleRole(VT_FIREFIGHTERS_FMB);
+  EVehicleRole* role = bus->GetRole();
+  ASSERT_NE(role, nullptr);
+  router_test::RecordFile records;
+  router_test::Bytes saved = records.Write([role](ESerializer& s) { return role->SerializeTo(s); });
+  ASSERT_GT(saved.size(), router_test::RecordFile::kFileStart);
+  EXPECT_FALSE(vehicle.IsInstalled());
+  saved.back() = 1;
+  ASSERT_TRUE(records.Read(saved, [role](ESerializer& s) { return role->SerializeFrom(s); }));
+  EXPECT_TRUE(vehicle.IsInstalled());
+  // The ladder's answers stay with the ladder.
+  EXPECT_FALSE(vehicle.IsUplifted());
+  EXPECT_FALSE(vehicle.IsBasketEmpty());
 }
 
 }  // namespace
