@@ -109,6 +109,12 @@ TEST_F(VehicleTest, TheRoleAnswersReadTheRoleOfTheVehiclesType) {
   EXPECT_EQ(vehicle.GetInstallTargetID(), hostage->GetID());
   EXPECT_FALSE(vehicle.IsBasketEmpty());
   seam.SetBasketPerson(bus, nullptr);
+  // A person in the ladder truck names the object the ladder serves.
+  const Person inside(riders[1]);
+  EXPECT_EQ(inside.GetEnteredCarTargetID(), -1);
+  riders[1]->SetVehicle(bus);
+  EXPECT_EQ(inside.GetEnteredCarTargetID(), hostage->GetID());
+  riders[1]->SetVehicle(nullptr);
 
   // A new role starts from rest: the boat was never installed.
   vehicle.SetVehicleRole(VT_FIREFIGHTERS_FMB);
