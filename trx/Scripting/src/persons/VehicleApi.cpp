@@ -1,7 +1,8 @@
 // Vehicle's energy and destruction, passengers and transports, parking,
 // role, doors, the enclosed person, landing stages and the questions the
-// unit commands ask of particular roles. Forwarders to the vehicle and the
-// objects' vehicle services, after the handle's validity test.
+// unit commands ask of particular roles. Forwarders to the vehicle, the
+// objects' vehicle services and the vehicle roles' read-outs, after the
+// handle's validity test.
 #include "Scripting/handles/GameObject.h"
 #include "Scripting/handles/HandleLists.h"
 #include "Scripting/handles/MapHandles.h"
