@@ -11,6 +11,7 @@
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectVehicleServices.h"
 #include "objects/persons/EPerson.h"
+#include "vehicles/roles/VehicleRoleReadouts.h"
 #include "vehicles/vehicle/EVehicle.h"
 #include "world/grid/EGrid.h"
 #include "world/mapactors/EWaitingPoint.h"
@@ -206,9 +207,7 @@ void GameObject::AddExplosionForceField(const char* material_) {
 }
 
 bool GameObject::IsWaterCannonActive() {
-  // No vehicle role reports a running water cannon yet: false until the
-  // police water cannon's role does.
-  return false;
+  return VehicleRoleReadouts::IsWaterCannonActive(GetObject());
 }
 
 void GameObject::CheckContamination(int contamType_, float radius_) {

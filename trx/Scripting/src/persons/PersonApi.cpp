@@ -9,6 +9,7 @@
 #include "objects/core/EObjectVehicleServices.h"
 #include "objects/persons/EPerson.h"
 #include "objects/persons/RoleInfo.h"
+#include "vehicles/roles/VehicleRoleReadouts.h"
 #include "world/prototypes/EAnimationInfo.h"
 #include "world/prototypes/EPersonPrototype.h"
 #include "world/scene/EScene.h"
@@ -421,8 +422,9 @@ int Person::GetEnteredCarID() const {
 }
 
 int Person::GetEnteredCarTargetID() const {
-  // The vehicle roles name no served object yet.
-  return -1;
+  const EPerson* person = GetPerson();
+  return VehicleRoleReadouts::GetInstallTargetId(person != nullptr ? person->GetVehicle()
+                                                                   : nullptr);
 }
 
 void Person::PlaceObjectInRightHand(const char* modelPath_) {

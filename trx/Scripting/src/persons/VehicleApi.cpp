@@ -1,7 +1,8 @@
 // Vehicle's energy and destruction, passengers and transports, parking,
 // role, doors, the enclosed person, landing stages and the questions the
-// unit commands ask of particular roles. Forwarders to the vehicle and the
-// objects' vehicle services, after the handle's validity test.
+// unit commands ask of particular roles. Forwarders to the vehicle, the
+// objects' vehicle services and the vehicle roles' read-outs, after the
+// handle's validity test.
 #include "Scripting/handles/GameObject.h"
 #include "Scripting/handles/HandleLists.h"
 #include "Scripting/handles/MapHandles.h"
@@ -10,6 +11,7 @@
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectVehicleServices.h"
 #include "objects/persons/EPerson.h"
+#include "vehicles/roles/VehicleRoleReadouts.h"
 #include "vehicles/vehicle/EVehicle.h"
 #include "world/mapactors/EWaitingPoint.h"
 #include "world/scene/EScene.h"
@@ -329,56 +331,55 @@ int Vehicle::IsInLandingStage(bool tfmb_, float& x_, float& y_, float& z_, float
   return stage->GetID();
 }
 
-// The vehicle roles report none of their ladder, crane, bridge-layer, boat,
-// helicopter, light-mast, decontamination or getaway-car state to scripts
-// yet: every vehicle answers as one of another type.
+// The role-specific state, read from the role of the vehicle's type; a
+// vehicle with another role answers false (-1 for the install target).
 bool Vehicle::IsInstalled() {
-  return false;
+  return VehicleRoleReadouts::IsInstalled(GetVehicle());
 }
 bool Vehicle::IsUplifted() {
-  return false;
+  return VehicleRoleReadouts::IsUplifted(GetVehicle());
 }
 bool Vehicle::IsUplifting() {
-  return false;
+  return VehicleRoleReadouts::IsUplifting(GetVehicle());
 }
 bool Vehicle::IsBasketEmpty() {
-  return false;
+  return VehicleRoleReadouts::IsBasketEmpty(GetVehicle());
 }
 bool Vehicle::IsCannonInUse() {
-  return false;
+  return VehicleRoleReadouts::IsLadderCannonInUse(GetVehicle());
 }
 bool Vehicle::IsFGRBEmpty() {
-  return false;
+  return VehicleRoleReadouts::IsBridgeLayerEmpty(GetVehicle());
 }
 int Vehicle::GetInstallTargetID() const {
-  return -1;
+  return VehicleRoleReadouts::GetInstallTargetId(GetVehicle());
 }
 bool Vehicle::HasBoatUploaded() {
-  return false;
+  return VehicleRoleReadouts::HasBoatLoaded(GetVehicle());
 }
 bool Vehicle::IsDecontaminating() const {
-  return false;
+  return VehicleRoleReadouts::IsDecontaminating(GetVehicle());
 }
 bool Vehicle::IsReady() const {
-  return false;
+  return VehicleRoleReadouts::IsCraneReady(GetVehicle());
 }
 bool Vehicle::IsOnGround() const {
-  return false;
+  return VehicleRoleReadouts::IsHelicopterOnGround(GetVehicle());
 }
 bool Vehicle::IsSearchlightOn() const {
-  return false;
+  return VehicleRoleReadouts::IsSearchlightOn(GetVehicle());
 }
 bool Vehicle::IsLightOn() const {
-  return false;
+  return VehicleRoleReadouts::IsLightOn(GetVehicle());
 }
 bool Vehicle::HasTransportOnStretcher() const {
-  return false;
+  return VehicleRoleReadouts::HasTransportOnStretcher(GetVehicle());
 }
 bool Vehicle::WasStoppedByRoadblock() const {
-  return false;
+  return VehicleRoleReadouts::WasStoppedByRoadblock(GetVehicle());
 }
 bool Vehicle::IsDriveByShooting() const {
-  return false;
+  return VehicleRoleReadouts::IsDriveByShooting(GetVehicle());
 }
 bool Vehicle::AddRifleToGetawayCar() {
   return false;

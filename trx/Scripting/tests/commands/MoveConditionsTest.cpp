@@ -6,6 +6,7 @@
 #include "handles/SceneFixture.h"
 #include "objects/houses/EOpenHouse.h"
 #include "objects/persons/EPerson.h"
+#include "persons/VehicleRoles.h"
 #include "vehicles/vehicle/EVehicle.h"
 #include "world/prototypes/EHousePrototype.h"
 #include "world/prototypes/EPrototypeChild.h"
@@ -115,6 +116,30 @@ TEST_F(MoveConditionsTest, APersonInAVehicleGoesNowhere) {
   firefighter->SetVehicle(truck);
   Actor target(station);
   EXPECT_EQ(Commands::CheckMoveConditions(&caller, &target, 0).Mode, MOVE_ABORT);
+}
+
+TEST_F(MoveConditionsTest, ALadderMovesOnlyWhenItIsNotMoving) {
+  handles_test::VehicleRolesInstalled roles;
+  EObjectVehicleServices& seam = roles.Seam();
+  truck->SetVehicleRole(VT_FIREFIGHTERS_DLK);
+  GameObject caller(truck);
+  MoveResult result = Commands::CheckMoveConditions(&caller, nullptr, 0);
+  EXPECT_NE(result.Mode, MOVE_ABORT);
+  EXPECT_FALSE(result.UnInstall || result.BasketDown);
+
+  // Installed and raised: the ladder comes down before the truck leaves.
+  seam.SetLadderInstalled(truck, true);
+  seam.SetBasketUp(truck, true);
+  result = Commands::CheckMoveConditions(&caller, nullptr, 0);
+  EXPECT_NE(result.Mode, MOVE_ABORT);
+  EXPECT_TRUE(result.UnInstall);
+  EXPECT_TRUE(result.BasketDown);
+
+  // While the ladder moves the truck goes nowhere.
+  seam.SetLadderMoving(truck, true);
+  result = Commands::CheckMoveConditions(&caller, nullptr, 0);
+  EXPECT_EQ(result.Mode, MOVE_ABORT);
+  EXPECT_FALSE(result.UnInstall || result.BasketDown);
 }
 
 }  // namespace

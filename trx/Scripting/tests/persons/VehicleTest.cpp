@@ -3,6 +3,9 @@
 #include "Scripting/handles/GameObject.h"
 #include "Scripting/handles/HandleLists.h"
 #include "handles/SceneFixture.h"
+#include "persons/VehicleRoles.h"
+#include "router_test/RecordFile.h"
+#include "vehicles/vehicle/EVehicleRole.h"
 #include "objects/persons/EPerson.h"
 #include "vehicles/vehicle/EVehicle.h"
 
@@ -74,6 +77,107 @@ TEST_F(VehicleTest, OnlyHelicoptersLandAndNoStageLeavesThePoint) {
   // A fire brigade pump has no cannon.
   vehicle.SetVehicleRole(VT_FIREFIGHTERS_LF);
   EXPECT_FALSE(vehicle.CheckExtinguishDistance(GameObject(bus)));
+}
+
+// The role-specific answers read the role of the vehicle's type: a pump
+// answers none of the ladder's, and the boat's installed flag is its own.
+TEST_F(VehicleTest, TheRoleAnswersReadTheRoleOfTheVehiclesType) {
+  handles_test::VehicleRolesInstalled roles;
+  EObjectVehicleServices& seam = roles.Seam();
+  Vehicle vehicle(bus);
+  vehicle.SetVehicleRole(VT_FIREFIGHTERS_LF);
+  seam.SetLadderInstalled(bus, true);
+  EXPECT_FALSE(vehicle.IsInstalled());
+  EXPECT_FALSE(vehicle.IsBasketEmpty());
+  EXPECT_EQ(vehicle.GetInstallTargetID(), -1);
+
+  vehicle.SetVehicleRole(VT_FIREFIGHTERS_DLK);
+  ASSERT_EQ(vehicle.GetVehicleType(), VT_FIREFIGHTERS_DLK);
+  EXPECT_FALSE(vehicle.IsInstalled() || vehicle.IsUplifted() || vehicle.IsUplifting() ||
+               vehicle.IsCannonInUse());
+  EXPECT_TRUE(vehicle.IsBasketEmpty());
+  seam.SetLadderInstalled(bus, true);
+  seam.SetBasketUp(bus, true);
+  seam.SetLadderMoving(bus, true);
+  seam.SetLadderCannonOn(bus, true);
+  seam.SetLadderTargetBuilding(bus, hostage);
+  seam.SetBasketPerson(bus, riders[0]);
+  EXPECT_TRUE(vehicle.IsInstalled());
+  EXPECT_TRUE(vehicle.IsUplifted());
+  EXPECT_TRUE(vehicle.IsUplifting());
+  EXPECT_TRUE(vehicle.IsCannonInUse());
+  EXPECT_EQ(vehicle.GetInstallTargetID(), hostage->GetID());
+  EXPECT_FALSE(vehicle.IsBasketEmpty());
+  seam.SetBasketPerson(bus, nullptr);
+  // A person in the ladder truck names the object the ladder serves.
+  const Person inside(riders[1]);
+  EXPECT_EQ(inside.GetEnteredCarTargetID(), -1);
+  riders[1]->SetVehicle(bus);
+  EXPECT_EQ(inside.GetEnteredCarTargetID(), hostage->GetID());
+  riders[1]->SetVehicle(nullptr);
+
+  // A new role starts from rest: the boat was never installed.
+  vehicle.SetVehicleRole(VT_FIREFIGHTERS_FMB);
+  ASSERT_EQ(vehicle.GetVehicleType(), VT_FIREFIGHTERS_FMB);
+  EXPECT_FALSE(vehicle.IsInstalled());
+  EXPECT_FALSE(vehicle.IsUplifted());
+
+  vehicle.SetVehicleRole(VT_THW_FGRR_BKF);
+  EXPECT_FALSE(vehicle.IsInstalled());
+  seam.SetCraneSupportsOut(bus, true);
+  EXPECT_TRUE(vehicle.IsInstalled());
+  seam.SetCraneSupportsOut(bus, false);
+}
+
+// A switch turned on through the vehicles' seam shows in the answer of its
+// own role only.
+TEST_F(VehicleTest, TheWaterCannonAndTheLightMastAnswerForTheirOwnRole) {
+  handles_test::VehicleRolesInstalled roles;
+  EObjectVehicleServices& seam = roles.Seam();
+  Vehicle vehicle(bus);
+  GameObject object(bus);
+  struct Case {
+    VehicleType type;
+    bool cannon;
+    bool light;
+  };
+  const Case cases[] = {
+      {VT_POLICE_WAW, true, false},
+      {VT_FIREFIGHTERS_RW, false, true},
+      {VT_FIREFIGHTERS_LF, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    vehicle.SetVehicleRole(c.type);
+    EXPECT_FALSE(object.IsWaterCannonActive());
+    EXPECT_FALSE(vehicle.IsLightOn());
+    seam.SetWaterOn(bus, true);
+    seam.SetLightMastOn(bus, true);
+    EXPECT_EQ(object.IsWaterCannonActive(), c.cannon);
+    EXPECT_EQ(vehicle.IsLightOn(), c.light);
+    seam.SetWaterOn(bus, false);
+    seam.SetLightMastOn(bus, false);
+  }
+}
+
+// Nothing in the game installs a boat; a saved game can. Its installed flag
+// is the role record's last value.
+TEST_F(VehicleTest, ABoatIsInstalledByItsOwnFlag) {
+  handles_test::VehicleRolesInstalled roles;
+  Vehicle vehicle(bus);
+  vehicle.SetVehicleRole(VT_FIREFIGHTERS_FMB);
+  EVehicleRole* role = bus->GetRole();
+  ASSERT_NE(role, nullptr);
+  router_test::RecordFile records;
+  router_test::Bytes saved = records.Write([role](ESerializer& s) { return role->SerializeTo(s); });
+  ASSERT_GT(saved.size(), router_test::RecordFile::kFileStart);
+  EXPECT_FALSE(vehicle.IsInstalled());
+  saved.back() = 1;
+  ASSERT_TRUE(records.Read(saved, [role](ESerializer& s) { return role->SerializeFrom(s); }));
+  EXPECT_TRUE(vehicle.IsInstalled());
+  // The ladder's answers stay with the ladder.
+  EXPECT_FALSE(vehicle.IsUplifted());
+  EXPECT_FALSE(vehicle.IsBasketEmpty());
 }
 
 }  // namespace
