@@ -133,7 +133,7 @@ TEST_F(ChildrenTest, NormalOnlyChildLosesItsEntityWhileBurnedAndKeepsItsCollisio
   EXPECT_EQ(Record(house, child->id).collisionObject, collision);
   EXPECT_FALSE(Removed(collision));
   // The same collision object came back, no second one was built.
-  EXPECT_EQ(physics.entityCollisions.size(), 1u);
+  EXPECT_EQ(physics.entityCollisionsMade, 1);
 }
 
 TEST_F(ChildrenTest, SwitchingAChildOffRemovesItsCollisionObjectAndOnBuildsANewOne) {
@@ -152,7 +152,7 @@ TEST_F(ChildrenTest, SwitchingAChildOffRemovesItsCollisionObjectAndOnBuildsANewO
   house->SetChildEnabled(child->id, true);
   EXPECT_NE(Record(house, child->id).entity, nullptr);
   EXPECT_NE(Record(house, child->id).collisionObject, nullptr);
-  EXPECT_EQ(physics.entityCollisions.size(), 2u);
+  EXPECT_EQ(physics.entityCollisionsMade, 2);
 }
 
 TEST_F(ChildrenTest, FastPassDropsADisabledChildAndStillPlacesTheOnesAfterIt) {

@@ -201,7 +201,8 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
   // --- Child collision objects (the children area) ---
   // Each one is a collision object of this world; entityCollisions keeps
   // the entity and owner it was made for (removed ones stay listed there:
-  // compare with removedObjects).
+  // compare with removedObjects). A removed object's memory can come back
+  // for a later one, so entityCollisionsMade counts what was made.
   struct EntityCollision {
     OstBaseEntity_cl* entity;
     EActor* owner;
@@ -210,9 +211,11 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
     PHObject* object = AddCollisionObject();
     entries[object].position = entity != nullptr ? entity->GetPosition() : OstVector_cl();
     entityCollisions[object] = {entity, owner};
+    ++entityCollisionsMade;
     return object;
   }
   std::map<const PHObject*, EntityCollision> entityCollisions;
+  int entityCollisionsMade = 0;
 
   // --- The editor's settling of a body (the placement area) ---
   bool IsResting(const PHObject* object) const override {
