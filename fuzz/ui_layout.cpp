@@ -15,6 +15,7 @@
 #include "Gui/element/UIStyleSheet.h"
 #include "QuietConsole.h"
 #include "baselib/console/BLConsole.h"
+#include "baselib/core/BLLogFile.h"
 #include "baselib/system/ClassRegistry.h"
 #include "baselib/xml/XmlDocument.h"
 #include "baselib/xml/XmlFileAccess.h"
@@ -77,6 +78,7 @@ class MemoryXml : public XmlFileAccess {
 MemoryXml* g_xml = nullptr;
 
 void SetUp() {
+  BLLogFile::SetPathSource(nullptr);
   static fuzz_files::QuietConsole console;
   BLSetConsole(&console);
   static MemoryXml xml;

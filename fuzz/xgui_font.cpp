@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "QuietConsole.h"
+#include "baselib/core/BLLogFile.h"
 #include "xgui/draw/XFont.h"
 
 namespace {
@@ -34,6 +35,8 @@ class CheckingTextures : public XFontTextures {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool noLog = (BLLogFile::SetPathSource(nullptr), true);
+  (void)noLog;
   static fuzz_files::QuietConsole console;
   BLSetConsole(&console);
   CheckingTextures textures;
