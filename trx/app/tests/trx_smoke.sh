@@ -143,7 +143,12 @@ cp "$dialog" "$work/safe/trx_crash_dialog" || fail "cannot copy $dialog"
 ln -s "$data" "$work/safe/base" || fail "cannot link the base data $data"
 mkfifo "$work/in4"
 exec 5<>"$work/in4"
-(cd / && exec "$work/safe/trx" -safe <"$work/in4" >"$work/out4" 2>"$work/err4") &
+# The leak checker is off for this run only: on a loaded machine its stop of
+# every thread at the program's exit has itself crashed here ("LeakSanitizer
+# has encountered a fatal error") while the intro video's and the sound's
+# threads wound down. The two runs above check the same program for leaks.
+(cd / && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  exec "$work/safe/trx" -safe <"$work/in4" >"$work/out4" 2>"$work/err4") &
 pid=$!
 # The intro videos play before the window takes its name.
 await 1200 our_window || fail "trx -safe shows no window titled Tarvex"
