@@ -85,7 +85,7 @@ void ClearBindings() {
     const auto& entry = manager->GetBindings().begin()->second;
     const auto& [context, binding] = *entry.contexts.begin();
     BLString spec = context.Length() > 0 ? context + "." + binding->action : binding->action;
-    // A context never holds a '.': the specification names it again.
+    // A context never holds a '.': splitting "context.action" gives both back.
     BLString splitContext, splitAction;
     SplitActionSpec(spec, &splitContext, &splitAction);
     Check(BLStrICmp(splitContext, context) == 0 && BLStrICmp(splitAction, binding->action) == 0);

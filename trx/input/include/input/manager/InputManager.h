@@ -64,8 +64,8 @@ class InputManager final : public BLSingleton,
   void Bind(const char* control, const char* action) override {
     Bind(BLString(control), BLString(action));
   }
-  // Takes the action of the specification off every control; false, with a
-  // "?" line, for an unknown action.
+  // Takes the action named by "context.action" (or a bare action) off every
+  // control; false, with a "?" line, for an unknown action.
   bool UnBind(const BLString& action);
   void UnBind(const char* action) override { UnBind(BLString(action)); }
   // False, with a "?" line, for an unknown control.
@@ -76,8 +76,8 @@ class InputManager final : public BLSingleton,
   void SetControlInverted(const InputControl* control, const BLString& context, bool inverted);
   // Every binding of the action in the context, on every control.
   void SetActionInverted(const BLString& context, const BLString& action, bool inverted);
-  // The first control, in creation order, bound to the specification's
-  // action in its context; null when none is.
+  // The first control, in creation order, bound to the action named by
+  // "context.action" in that context; null when none is.
   InputControl* FindControlForAction(const BLString& action) const;
   // The console listing of "bind" without arguments.
   void ListBindings() const;
