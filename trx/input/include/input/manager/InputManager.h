@@ -56,7 +56,7 @@ class InputManager final : public BLSingleton,
   // Adds the action, or replaces the handler of an action of that name
   // (controls bound before keep the handler they were bound with).
   void RegisterAction(const BLString& name, const ActionHandler& handler) override;
-  // Binds the control to the action of a specification ("[context.]action").
+  // Binds the control to the action named by "[context.]action".
   // False, with a "?" line, for an unknown control or action. A control
   // bound in the context already keeps that binding, and the call still
   // succeeds. A new binding starts inverted when a binding of the action is.
@@ -153,6 +153,6 @@ class InputManager final : public BLSingleton,
   int m_nextSerial = 0;
 };
 
-// Splits an action specification at its first ".": the context before it,
+// Splits an action name "[context.]action" at its first ".": the context before it,
 // the action after it; without one the context is empty.
 void SplitActionSpec(const BLString& spec, BLString* context, BLString* action);
