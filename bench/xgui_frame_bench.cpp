@@ -16,9 +16,9 @@
 
 #include "BenchAllocations.h"
 #include "BenchClock.h"
+#include "BenchEditorWindow.h"
 #include "gfx/draw/GFX2D.h"
 #include "gfx/draw/VTexture.h"
-#include "gfx/engine/RendererVars.h"
 #include "ostra71/game/OstVideo.h"
 #include "ostra71/game/Ostra.h"
 #include "platform/Window.h"
@@ -137,20 +137,11 @@ void DrawReference(const std::vector<Primitive>& prims, GLuint fontTexture) {
 }
 
 void BM_EditorFrame(benchmark::State& state) {
-  platform::WindowDesc desc;
-  desc.title = "xgui_frame_bench";
-  desc.width = kFrameW;
-  desc.height = kFrameH;
-  platform::Window* window = platform::CreateWindow(desc);
-  if (window == nullptr || !Ostra::Init(nullptr) ||
-      Ostra::Video.Init("xgui_frame_bench", "xgui_frame_bench", nullptr) != 0 ||
-      Ostra::Video.SetMode(kFrameW, kFrameH, 32, 24, 0, 0, window) != 0) {
+  platform::Window* window = bench_window::OpenEditorWindow("xgui_frame_bench", kFrameW, kFrameH);
+  if (window == nullptr) {
     state.SkipWithError("no OpenGL window (a display is needed)");
     return;
   }
-  r_xres.SetRawInt(kFrameW);
-  r_yres.SetRawInt(kFrameH);
-  GFX2D::GetInstance()->SetScreenSize(kFrameW, kFrameH);
   {
     BenchInput input;
     XSetInputSource(&input);

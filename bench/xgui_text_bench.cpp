@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchEditorWindow.h"
 #include "gfx/draw/GFX2D.h"
-#include "gfx/engine/RendererVars.h"
 #include "ostra71/game/OstVideo.h"
 #include "ostra71/game/Ostra.h"
 #include "platform/Window.h"
@@ -34,20 +34,11 @@ struct Quad {
 };
 
 void BM_ConsolePage(benchmark::State& state) {
-  platform::WindowDesc desc;
-  desc.title = "xgui_text_bench";
-  desc.width = kPageW;
-  desc.height = kPageH;
-  platform::Window* window = platform::CreateWindow(desc);
-  if (window == nullptr || !Ostra::Init(nullptr) ||
-      Ostra::Video.Init("xgui_text_bench", "xgui_text_bench", nullptr) != 0 ||
-      Ostra::Video.SetMode(kPageW, kPageH, 32, 24, 0, 0, window) != 0) {
+  platform::Window* window = bench_window::OpenEditorWindow("xgui_text_bench", kPageW, kPageH);
+  if (window == nullptr) {
     state.SkipWithError("no OpenGL window (a display is needed)");
     return;
   }
-  r_xres.SetRawInt(kPageW);
-  r_yres.SetRawInt(kPageH);
-  GFX2D::GetInstance()->SetScreenSize(kPageW, kPageH);
   {
     std::ifstream in(std::string(TARVEX_XGUI_FONT_DIR) + "/mono 11.xff", std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
