@@ -3,7 +3,8 @@
 // boat transporter, decontamination, bridge layer and getaway read-outs,
 // the roles' operations the script asks for (rifle and shot, landing and
 // rope drop, the crane's reach), the bridge install point search, the
-// squad in range and drowning by animation. Host code only: no script is
+// turntable ladder's questions, the squad in range and drowning by
+// animation. Host code only: no script is
 // compiled here.
 #include "Scripting/handles/GameObject.h"
 #include "actions/base/EActionList.h"
@@ -260,6 +261,60 @@ TEST_F(VehicleRoleAnswers, TheSquadInRangeSkipsTheInjuredTheWrecksAndTaxis) {
   EXPECT_TRUE(person.IsSquadInRange(500.0f));
   // A squad member counts only strictly inside the radius.
   EXPECT_FALSE(person.IsSquadInRange(200.0f));
+}
+
+// The ladder's cannon reaches from the basket 350 to 850 units, and 100 to
+// 1400 for an aim point more than 150 above the vehicle; a lowered ladder
+// or a person outside answers false, a ladder already serving an object
+// true.
+TEST_F(VehicleRoleAnswers, TheLadderReachesFartherForAHighAimPoint) {
+  EVehiclePrototype& dlk = VehiclePrototype(VT_FIREFIGHTERS_DLK);
+  auto basket = std::make_unique<EPrototypeChild>(PartPrototype(vehicles_test::kWheelModel));
+  basket->name = "basket";
+  dlk.children.push_back(std::move(basket));
+  TestVehicle* ladder = AddVehicle(&dlk);
+  EObjectVehicleServices& seam = *EObjectVehicleServices::Get();
+  EGenericObject* cage = seam.GetLadderPart(ladder, 0);
+  ASSERT_NE(cage, nullptr);
+  cage->SetPosition(OstVector_cl(0.0f, 0.0f, 0.0f));
+  auto* tower = new EObject(PartPrototype(vehicles_test::kWheelModel));
+  scene->AddActor(tower, false);
+  const Actor target(tower);
+  EPerson* crew = AddPerson(ROLE_SQUAD, "crew");
+  Person person(crew);
+
+  struct Case {
+    OstVector_cl at;
+    bool reached;
+  };
+  const Case cases[] = {
+      {{900.0f, 0.0f, 0.0f}, false},  {{800.0f, 0.0f, 0.0f}, true},
+      {{300.0f, 0.0f, 0.0f}, false},  {{900.0f, 0.0f, 200.0f}, true},
+      {{120.0f, 0.0f, 160.0f}, true}, {{1400.0f, 0.0f, 200.0f}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.z);
+    tower->SetPosition(c.at);
+    crew->SetVehicle(nullptr);
+    EXPECT_FALSE(person.CheckDLKExtinguishDistance(&target));
+    crew->SetVehicle(ladder);
+    seam.SetBasketUp(ladder, false);
+    EXPECT_FALSE(person.CheckDLKExtinguishDistance(&target));
+    seam.SetBasketUp(ladder, true);
+    EXPECT_EQ(person.CheckDLKExtinguishDistance(&target), c.reached);
+  }
+  EXPECT_FALSE(person.CheckDLKExtinguishDistance(nullptr));
+  EXPECT_TRUE(person.CanLeaveDLK());
+  EXPECT_TRUE(person.CanUseDLKCannon());
+  EXPECT_FALSE(person.CanStopUseDLKCannon());
+  seam.SetLadderTargetBuilding(ladder, tower);
+  EXPECT_TRUE(person.CheckDLKExtinguishDistance(nullptr));
+  // The served object does not burn.
+  EXPECT_FALSE(person.CanUseDLKCannon());
+  seam.SetLadderCannonOn(ladder, true);
+  EXPECT_TRUE(person.CanStopUseDLKCannon());
+  crew->SetVehicle(nullptr);
+  EXPECT_FALSE(person.CanLeaveDLK());
 }
 
 // A civilian swimming and playing a "drown" animation drowns, whatever its
