@@ -4,8 +4,7 @@
 // the roles' operations the script asks for (rifle and shot, landing and
 // rope drop, the crane's reach), the bridge install point search, the
 // turntable ladder's questions, the squad in range and drowning by
-// animation. Host code only: no script is
-// compiled here.
+// animation. Host code only: no script is compiled here.
 #include "Scripting/handles/GameObject.h"
 #include "actions/base/EActionList.h"
 #include "objects/core/EObject.h"
