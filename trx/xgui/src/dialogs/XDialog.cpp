@@ -184,6 +184,14 @@ void XDialog::LoadControls(const XmlElement* element) {
   if (m_controls.Insert(name, control, true) == nullptr) delete control;
 }
 
+void XDialog::Show(bool show) {
+  if (m_window == nullptr) return;
+  m_window->SetVisible(show);
+  if (show) {
+    if (XDesktop* desktop = XGetDesktop()) desktop->BringToFront(m_window);
+  }
+}
+
 XControl* XDialog::GetControl(const char* name) const {
   if (name == nullptr) return nullptr;
   return m_controls.Get(BLString(name));

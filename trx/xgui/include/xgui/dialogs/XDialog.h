@@ -72,6 +72,8 @@ class XDialog {
   bool HasControl(const char* name) const { return GetControl(name) != nullptr; }
 
   XWindow* GetWindow() const { return m_window; }
+  // Shows the window in front, or hides it.
+  void Show(bool show);
   // Every control by name, in name order.
   const BLMapTree<BLString, XControl*>& GetControls() const { return m_controls; }
 
