@@ -7,6 +7,7 @@
 #include "xgui/controls/XMenu.h"
 #include "xgui/desktop/XDesktop.h"
 #include "xgui/tools/XConsoleWindow.h"
+#include "xgui/tools/XVideoSettings.h"
 
 BLConsoleVar s_guikey("s_guikey", "Keyboard0.F11", BLConsoleVar::kPersistent, nullptr);
 
@@ -62,6 +63,8 @@ XGUIMainMenu::~XGUIMainMenu() {
   }
   delete m_console;
   m_console = nullptr;
+  delete m_videoSettings;
+  m_videoSettings = nullptr;
   // The bar's items have the front end as handler: the bar goes with it.
   if (XDesktop* desktop = XGetDesktop()) {
     if (desktop->GetMenuBar() == m_menuBar) desktop->SetMenuBar(nullptr);
@@ -85,6 +88,7 @@ void XGUIMainMenu::CreateTools() {
     m_console->SetMirror(m_replaced);
   }
   BLSetConsole(m_console);
+  m_videoSettings = new XVideoSettings(m_gameMenu);
   m_console->Activate();
   m_console->Show(false);
 }

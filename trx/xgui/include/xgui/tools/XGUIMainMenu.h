@@ -18,6 +18,7 @@ class XConsoleWindow;
 class XMenu;
 class XMenuBar;
 class XMenuItem;
+class XVideoSettings;
 
 // The input control that switches the toolkit on and off (string,
 // "Keyboard0.F11", saved with the configuration). A change to a control that
@@ -53,6 +54,7 @@ class XGUIMainMenu : public BLSingleton, public XEventHandler {
   XMenu* GetToolsMenu() const { return m_toolsMenu; }
   XMenuItem* GetQuitItem() const { return m_quitItem; }
   XConsoleWindow* GetConsoleWindow() const { return m_console; }
+  XVideoSettings* GetVideoSettings() const { return m_videoSettings; }
 
  private:
   template <class T>
@@ -68,6 +70,7 @@ class XGUIMainMenu : public BLSingleton, public XEventHandler {
   XMenu* m_toolsMenu = nullptr;
   XMenuItem* m_quitItem = nullptr;
   XConsoleWindow* m_console = nullptr;
+  XVideoSettings* m_videoSettings = nullptr;
   // The console the window replaced; not owned.
   BLConsole* m_replaced = nullptr;
   bool m_active = false;
