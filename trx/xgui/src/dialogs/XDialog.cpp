@@ -25,18 +25,18 @@ constexpr const char* kKindNames[XDialog::kKindCount] = {
 
 constexpr float kMinSize = 10.0f;
 
-int IntAttribute(const XmlElement* element, const char* name) {
+}  // namespace
+
+int XDialog::IntAttribute(const XmlElement* element, const char* name) {
   int value = 0;
-  element->Attribute(name, &value);
+  if (element != nullptr) element->Attribute(name, &value);
   return value;
 }
 
-BLString TextAttribute(const XmlElement* element, const char* name) {
-  const char16_t* text = element->Attribute(name);
+BLString XDialog::TextAttribute(const XmlElement* element, const char* name) {
+  const char16_t* text = element != nullptr ? element->Attribute(name) : nullptr;
   return text != nullptr ? XmlString(text).ToNarrow() : BLString();
 }
-
-}  // namespace
 
 const char* XDialog::KindName(int kind) {
   return kind >= 1 && kind <= kKindCount ? kKindNames[kind - 1] : nullptr;

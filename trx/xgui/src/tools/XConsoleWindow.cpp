@@ -12,15 +12,6 @@
 #include "xgui/core/XKeyNames.h"
 #include "xgui/desktop/XDesktop.h"
 
-namespace {
-
-constexpr int kPageUp = 33;
-constexpr int kPageDown = 34;
-constexpr int kArrowUp = 38;
-constexpr int kArrowDown = 40;
-
-}  // namespace
-
 XConsoleWindow::XConsoleWindow(XMenu* menu)
     : m_menu(menu), m_mainThread(std::this_thread::get_id()) {
   const float x = static_cast<float>(r_xres.GetInt() / 2 - 250);
@@ -192,17 +183,17 @@ bool XConsoleWindow::OnEvent(const XEvent& e) {
       const int key = e.a.Int();
       if (key == kXKeyEnter) {
         Submit();
-      } else if (key == kPageUp) {
+      } else if (key == kXKeyPageUp) {
         ScrollUp(1);
-      } else if (key == kPageDown) {
+      } else if (key == kXKeyPageDown) {
         ScrollDown(1);
-      } else if (key == kArrowUp) {
+      } else if (key == kXKeyUp) {
         // Nothing to walk without a history.
         if (GetHistoryCount() == 0) return true;
         const int cursor = GetHistoryCursor();
         SetHistoryCursor(cursor == -1 ? GetHistoryCount() - 1 : std::max(cursor - 1, 0));
         ShowHistoryEntry();
-      } else if (key == kArrowDown) {
+      } else if (key == kXKeyDown) {
         const int cursor = GetHistoryCursor();
         if (cursor == -1) return true;
         SetHistoryCursor(cursor + 1 >= GetHistoryCount() ? -1 : cursor + 1);

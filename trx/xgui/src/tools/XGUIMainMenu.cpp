@@ -6,6 +6,7 @@
 #include "input/manager/InputManager.h"
 #include "xgui/controls/XMenu.h"
 #include "xgui/desktop/XDesktop.h"
+#include "xgui/tools/DlgEdit.h"
 #include "xgui/tools/XConsoleWindow.h"
 #include "xgui/tools/XVideoSettings.h"
 
@@ -63,6 +64,8 @@ XGUIMainMenu::~XGUIMainMenu() {
   }
   delete m_console;
   m_console = nullptr;
+  delete m_dialogEditor;
+  m_dialogEditor = nullptr;
   delete m_videoSettings;
   m_videoSettings = nullptr;
   // The bar's items have the front end as handler: the bar goes with it.
@@ -88,6 +91,7 @@ void XGUIMainMenu::CreateTools() {
     m_console->SetMirror(m_replaced);
   }
   BLSetConsole(m_console);
+  m_dialogEditor = new DlgEdit(m_toolsMenu);
   m_videoSettings = new XVideoSettings(m_gameMenu);
   m_console->Activate();
   m_console->Show(false);

@@ -41,6 +41,10 @@ class XDialog {
   static const char* KindName(int kind);
   // The kind of an element name (any case), kNoKind for none.
   static int KindOf(const char* elementName);
+  // An integer attribute as the file holds it (a fraction cut), 0 when
+  // absent; a text attribute made narrow, empty when absent.
+  static int IntAttribute(const XmlElement* element, const char* name);
+  static BLString TextAttribute(const XmlElement* element, const char* name);
   // The list box flags of the file's "scrollbar" value.
   static int ListboxFlagsOf(int scrollbar);
 

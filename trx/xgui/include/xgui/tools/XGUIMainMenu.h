@@ -19,6 +19,7 @@ class XMenu;
 class XMenuBar;
 class XMenuItem;
 class XVideoSettings;
+class DlgEdit;
 
 // The input control that switches the toolkit on and off (string,
 // "Keyboard0.F11", saved with the configuration). A change to a control that
@@ -55,6 +56,7 @@ class XGUIMainMenu : public BLSingleton, public XEventHandler {
   XMenuItem* GetQuitItem() const { return m_quitItem; }
   XConsoleWindow* GetConsoleWindow() const { return m_console; }
   XVideoSettings* GetVideoSettings() const { return m_videoSettings; }
+  DlgEdit* GetDialogEditor() const { return m_dialogEditor; }
 
  private:
   template <class T>
@@ -71,6 +73,7 @@ class XGUIMainMenu : public BLSingleton, public XEventHandler {
   XMenuItem* m_quitItem = nullptr;
   XConsoleWindow* m_console = nullptr;
   XVideoSettings* m_videoSettings = nullptr;
+  DlgEdit* m_dialogEditor = nullptr;
   // The console the window replaced; not owned.
   BLConsole* m_replaced = nullptr;
   bool m_active = false;
