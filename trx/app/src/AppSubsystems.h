@@ -1,10 +1,9 @@
 // The program's AppServices: the base library, the engine layer, the engine
-// core, the physics (GamePhysicsBinding.h), the input system and the audio
-// for real; the subsystems that come later as stand-ins that print the
-// start-up and shut-down lines their subsystems announce ("Init XGUI..." and
-// its "Destroy" line) and otherwise do nothing: no editor toolkit. The game
-// objects and the game and editor modes are GameModes.h's, over the
-// stand-ins of GameSubsystems.h; the input system makes the "save" device.
+// core, the physics (GamePhysicsBinding.h), the input system, the audio and
+// the editor toolkit (with the script seams it answers, GameToolkitSeams.h)
+// for real. The game objects and the game and editor modes are
+// GameModes.h's, over the stand-ins of GameSubsystems.h; the input system
+// makes the "save" device.
 #pragma once
 
 #include "AppServices.h"
@@ -101,7 +100,7 @@ class AppSubsystems final : public AppServices {
   void DebugDrawRouteFinder() override;
   void PostProcessFrame() override;
   void Draw2D() override;
-  void DrawToolkitDesktop() override {}
+  void DrawToolkitDesktop() override;
   void UpdateScreen() override;
 
   void EditorFrame() override {}

@@ -2,6 +2,8 @@
 #include "actions/commands/ECommandManager.h"
 #include "environment/terrain/ETerrainClassTable.h"
 
+#include "xgui/tools/XGUIMainMenu.h"
+
 #include <new>
 
 namespace {
@@ -30,7 +32,22 @@ class StandInEditor final : public EEditor {
 
 class StandInPlayerCommands final : public EPlayerCommands {};
 
-CTrxGuiManager g_defaultGui;
+// The game's screens are not part of the program yet. As the game's
+// interface will, the stand-in hides the editor toolkit while the screens
+// exist (the input manager then leaves text mode, so actions fire) and shows
+// it again when they close.
+class StandInGui final : public CTrxGuiManager {
+ public:
+  bool CreateScreens() override {
+    if (XGUIMainMenu* toolkit = XGUIMainMenu::Peek()) toolkit->SetActive(false);
+    return true;
+  }
+  void CloseScreens() override {
+    if (XGUIMainMenu* toolkit = XGUIMainMenu::Peek()) toolkit->SetActive(true);
+  }
+};
+
+StandInGui g_defaultGui;
 CTrxGuiManager* g_gui = nullptr;
 
 GameSingletonGuard<EModManager> g_modManagerGuard;

@@ -156,7 +156,8 @@ class EPlayerCommands {
 };
 
 // The game's screens (Game user interface). Installed from outside; the
-// default makes no screens and answers success.
+// default makes no screens and answers success, hiding the editor toolkit
+// while its screens would exist.
 class CTrxGuiManager {
  public:
   virtual ~CTrxGuiManager() = default;
