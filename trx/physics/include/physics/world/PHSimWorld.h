@@ -118,6 +118,15 @@ class PHSimWorld : public PHWorld {
     m_contactCallback = callback;
     m_contactUser = user;
   }
+  // Fills the static world mesh from the engine's level: called with the
+  // bounds (minimum and maximum) and the mesh to fill.
+  using StaticMeshCallback = void (*)(void* user, const OstVector_cl bounds[2], PHTriMesh* mesh);
+  void SetStaticMeshCallback(StaticMeshCallback callback, void* user) {
+    m_staticMeshCallback = callback;
+    m_staticMeshUser = user;
+  }
+  StaticMeshCallback GetStaticMeshCallback() const { return m_staticMeshCallback; }
+  void* GetStaticMeshUser() const { return m_staticMeshUser; }
   // Contact-force feedback runs only while this is set (the control sets
   // it once the objects have settled after a start).
   void SetFeedbackEnabled(bool on) { m_feedbackEnabled = on; }
@@ -193,7 +202,7 @@ class PHSimWorld : public PHWorld {
   // The same for a physics object and its broad box; a sleeping object
   // whose cells stay the same is not entered again. With pairs it meets the
   // moved collision objects of its cells.
-  void UpdateObjectGrid(PHPhysicsObject* object, bool registerPairs = false);
+  void UpdateObjectGrid(PHPhysicsObject* object, bool registerPairs = false) override;
   // The box of the object's geometries widened by 30 on every side.
   void GetObjectBroadBox(const PHPhysicsObject* object, OstVector_cl& minimum,
                          OstVector_cl& maximum) const;
@@ -305,11 +314,17 @@ class PHSimWorld : public PHWorld {
   // Destroys a geometry's simulation shape (a body is about to delete it).
   void DropGeom(PHGeom* geom);
   void SimulationSubStep();
+  // UpdateObjectGrid with pairs for every enabled, awake physics object.
+  void UpdateAwakeObjectsGrid();
   void ApplyRestRules(PHPhysicsObject* object);
   void ExecuteStatusChanges();
   void ReportContactChanges(PHObject* object);
   bool TouchCollisionPartner(PHCollisionObject* partner, bool rangeChanged, bool print);
   bool TouchPhysicsPartner(PHPhysicsObject* partner, bool rangeChanged);
+  // The debug drawing of a grid update: the box and the partners of the
+  // object's contact list.
+  void DrawGridBox(const PHObject& object, const OstVector_cl& minimum,
+                   const OstVector_cl& maximum) const;
   void LeaveGrid(PHCollisionObject* object);
   void LeaveGrid(PHPhysicsObject* object);
   void SendContactEvent(PHContactEvent& event, int kind, const PHContactEntry& entry, bool physics);
@@ -354,6 +369,8 @@ class PHSimWorld : public PHWorld {
 
   ContactCallback m_contactCallback = nullptr;
   void* m_contactUser = nullptr;
+  StaticMeshCallback m_staticMeshCallback = nullptr;
+  void* m_staticMeshUser = nullptr;
   int m_bodyContacts = 0;
   int m_objectContacts = 0;
   int m_subStepContacts = 0;
