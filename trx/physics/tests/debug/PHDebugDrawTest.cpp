@@ -52,8 +52,7 @@ TEST(PHDebugDraw, EachShapeDrawsItsWireAndAnUnknownClassNothing) {
   // ten side lines, a capsule four rings more; a globe of 11 meridians of
   // 12 segments joined by 13 lines between neighbours.
   const int kBox = 12, kCylinder = 30, kCapsule = 70, kSphere = 11 * 12 + 10 * 13;
-  EXPECT_EQ(DrawnLines([&] { DrawPhysicsObjectGeoms(object, 0, -1, 1, 2, 3, 1.0f, false); }),
-            kBox);
+  EXPECT_EQ(DrawnLines([&] { DrawPhysicsObjectGeoms(object, 0, -1, 1, 2, 3, 1.0f, false); }), kBox);
   // Body 1, every geometry: only the second body's, the odd one drawing
   // nothing and stopping nothing.
   EXPECT_EQ(DrawnLines([&] { DrawPhysicsObjectGeoms(object, 1, -1, 1, 2, 3, 1.0f, false); }),
