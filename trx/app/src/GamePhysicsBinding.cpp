@@ -12,9 +12,13 @@
 #include "physics/PHPhysicsObject.h"
 #include "physics/PHRigidBody.h"
 #include "physics/collision/PHCollisionManager.h"
+#include "objects/core/EGenericObject.h"
+#include "physics/PHCollisionObject.h"
 #include "physics/control/PHControl.h"
+#include "physics/trace/PHTraceResult.h"
 #include "physics/world/PHSimWorld.h"
 #include "world/mapactors/EMapActorServices.h"
+#include "world/scene/EScene.h"
 #include "world/scene/ESceneUpdateServices.h"
 
 #include <algorithm>
@@ -42,6 +46,30 @@ const PHPhysicsObject* RigidBodies(const PHObject* object) {
   return physics != nullptr && physics->GetType() == PHObject::kPhysicsKind ? physics : nullptr;
 }
 
+// The physics or collision object a trace hit, null for the static world.
+PHObject* HitObject(const PHTraceResult& result) {
+  if (result.collisionObject != nullptr) return result.collisionObject;
+  if (result.geom != nullptr && result.geom->GetBody() != nullptr)
+    return result.geom->GetBody()->GetOwner();
+  return nullptr;
+}
+
+EActor* HitOwner(const PHTraceResult& result) {
+  PHObject* object = HitObject(result);
+  return object != nullptr ? object->GetOwnerActor() : nullptr;
+}
+
+// A trace through the objects and the static mesh that passes through the
+// given object (a physics object, or a collision object).
+bool TraceIgnoring(const PHObject* ignored, const OstVector_cl& from, const OstVector_cl& to,
+                   PHTraceResult& result, int interpolated = 0) {
+  PHObject* object = const_cast<PHObject*>(ignored);
+  return World()->TraceLine(from, to, 0, &result, dynamic_cast<PHCollisionObject*>(object),
+                            dynamic_cast<PHPhysicsObject*>(object),
+                            PHSimWorld::kTraceObjects | PHSimWorld::kTraceStaticMesh, false, true,
+                            false, interpolated);
+}
+
 // The engine entities hear of their contacts as the engine layer's contact
 // message.
 void SendGameContact(OstObject3D_cl* entity, const PHContactEvent* event) {
@@ -62,12 +90,33 @@ class ScenePhysics final : public EScenePhysicsServices {
   }
   void CreateTerrainObject() override { World()->CreateTerrainMesh(); }
   void DeleteTerrainObject() override { World()->DropTerrainMesh(); }
+  // The occlusion test's trace, passing through the tested actor's own
+  // physics object; the hit's body is the object hit, which
+  // TestObjectCollision tests again over the same segment.
+  bool TraceLine(const OstVector_cl& from, const OstVector_cl& to, const EActor* ignore,
+                 EScenePhysicsHit& hit) override {
+    const auto* object = dynamic_cast<const EGenericObject*>(ignore);
+    PHTraceResult result;
+    if (!TraceIgnoring(object ? object->GetPhysicsObject() : nullptr, from, to, result))
+      return false;
+    m_from = from;
+    m_to = to;
+    hit.body = HitObject(result);
+    hit.actor = HitOwner(result);
+    return true;
+  }
+  bool TestObjectCollision(const EScenePhysicsHit& hit) override {
+    return hit.body != nullptr &&
+           World()->TestObjectCollision(m_from, m_to, static_cast<PHObject*>(hit.body), nullptr);
+  }
 
  private:
   static void OnStep(void*) {
     if (s_callback) s_callback();
   }
   static StepCallback s_callback;
+  // The segment of the last trace.
+  OstVector_cl m_from, m_to;
 };
 EScenePhysicsServices::StepCallback ScenePhysics::s_callback = nullptr;
 
@@ -94,7 +143,13 @@ class WorldSurfaces final : public PHSurfaceSource {
   static const VSurfaceManager* Surfaces() { return VWorld::GetInstance()->GetSurfaceManager(); }
 };
 
-class TracePhysics final : public EPhysicsTraceServices {};
+class TracePhysics final : public EPhysicsTraceServices {
+ public:
+  EActor* TraceLineOwner(const OstVector_cl& from, const OstVector_cl& to) override {
+    PHTraceResult result;
+    return TraceIgnoring(nullptr, from, to, result) ? HitOwner(result) : nullptr;
+  }
+};
 
 class ObjectPhysics final : public EObjectPhysicsServices {
  public:
@@ -240,6 +295,48 @@ class ObjectPhysics final : public EObjectPhysicsServices {
   void SetCollisionMode(PHObject* object, int mode) override {
     if (object != nullptr) object->SetCollisionMode(mode);
   }
+  bool TestObjectCollision(const PHObject* object, const OstVector_cl& start,
+                           const OstVector_cl& end) override {
+    return World()->TestObjectCollision(start, end, const_cast<PHObject*>(object), nullptr);
+  }
+  // The hit's plane normal; a geometry hit without a triangle faces back
+  // along the segment.
+  bool TraceLineIgnoring(const PHObject* ignored, const OstVector_cl& start,
+                         const OstVector_cl& end, OstVector_cl& hitPoint,
+                         OstVector_cl& hitNormal) override {
+    PHTraceResult result;
+    if (!TraceIgnoring(ignored, start, end, result)) return false;
+    hitPoint = result.hitPoint;
+    hitNormal = result.triangle.plane.normal;
+    if (hitNormal.Dot(hitNormal) == 0.0f) {
+      const OstVector_cl back = start - end;
+      const float length = back.GetLength();
+      hitNormal = length > 0.0f ? back * (1.0f / length) : OstVector_cl();
+    }
+    return true;
+  }
+  // Every jet traces the objects and the static mesh with the objects at
+  // their drawn poses.
+  bool TraceJetSegment(const OstVector_cl& start, const OstVector_cl& end,
+                       JetTraceHit& hit) override {
+    PHTraceResult result;
+    if (!TraceIgnoring(nullptr, start, end, result, 1)) return false;
+    hit = JetTraceHit();
+    hit.point = result.hitPoint;
+    hit.collisionObject = result.collisionObject;
+    if (result.geom != nullptr && result.geom->GetBody() != nullptr) {
+      PHPhysicsObject* owner = result.geom->GetBody()->GetOwner();
+      hit.bodyObject = owner;
+      hit.body = owner ? owner->FindBody(result.geom->GetBody()) : 0;
+      hit.contactPoint = result.secondPoint;
+    }
+    PHObject* object = HitObject(result);
+    hit.owner = object ? object->GetOwnerActor() : nullptr;
+    EScene* scene = EScene::GetInstance();
+    if (object != nullptr && scene != nullptr)
+      hit.entityOwner = scene->FindObjectByEntity(object->GetEntity());
+    return true;
+  }
   void RemoveObject(PHObject* object) override {
     if (object == nullptr) return;
     PHSimWorld* world = World();
@@ -260,6 +357,14 @@ class ControlPhysics final : public GamePhysicsServices {
     GetPhysicsControl()->SetStepCounter(static_cast<int>(steps));
   }
   void SetTimeScale(float scale) override { GetPhysicsControl()->SetTimeScale(scale); }
+  // The cursor's trace: the game object owning what is hit first.
+  bool TraceLine(const OstVector_cl& from, const OstVector_cl& to, TraceHit& hit) override {
+    PHTraceResult result;
+    if (!TraceIgnoring(nullptr, from, to, result)) return false;
+    hit.object = HitOwner(result);
+    hit.point = result.hitPoint;
+    return true;
+  }
   void SetContactCallback(ContactCallback callback) override {
     s_callback = std::move(callback);
     GetPhysicsControl()->SetContactHandler(s_callback ? &ControlPhysics::OnContact : nullptr,

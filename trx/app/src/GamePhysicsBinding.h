@@ -1,9 +1,9 @@
 // The physics as the program runs it: InitPhysics and ShutdownPhysics, and
 // the answers of the narrow physics seams the lower layers declare (the
-// engine layer's GamePhysics, the scene's step handler, the map actors'
-// traces, the game objects' bodies, the Game controller's start, step
-// counter, time scale and contacts), all forwarded to the physics control
-// and its world.
+// engine layer's GamePhysics, the scene's step handler and occlusion trace,
+// the map actors' traces, the game objects' bodies, traces and water jets,
+// the Game controller's start, step counter, time scale, contacts and
+// cursor trace), all forwarded to the physics control and its world.
 #pragma once
 
 #include "AppServices.h"

@@ -55,6 +55,13 @@ class PHWorld {
   virtual int GetObjectCount() const = 0;
   // Null for an index out of range.
   virtual PHPhysicsObject* GetObject(int index) const = 0;
+  // Lists a physics object of this world in the grid cells its box
+  // touches (with pairs, meeting its candidates there); the default keeps
+  // no grid.
+  virtual void UpdateObjectGrid(PHPhysicsObject* object, bool registerPairs = false) {
+    (void)object;
+    (void)registerPairs;
+  }
   // Takes over a static collision object and collides against it.
   virtual void AddCollisionObject(PHCollisionObject* object) = 0;
   // Takes a collision object it holds out of the world and deletes it; one

@@ -14,6 +14,7 @@
 #include "physics/PHQuaternion.h"
 #include "physics/PHRigidBody.h"
 #include "physics/PHVars.h"
+#include "physics/grid/PHObjectGrid.h"
 #include "physics/world/PHSimWorld.h"
 
 #include <algorithm>
@@ -64,6 +65,7 @@ void PlaceEntity(PHPhysicsObject* object, bool interpolated) {
 PHControl::PHControl() : m_entitySender(SendContactMessage), m_entityPlacer(PlaceEntity) {
   m_world = new PHSimWorld();
   g_callbackControl = this;
+  PHSetDebugLineKeeper(this);
   m_world->SetContactCallback(&PHControl::OnWorldContact, nullptr);
   m_world->SetGravity(OstVector_cl(0.0f, 0.0f, ph_gravity.m_floatValue));
   const float step = ph_stepsize.m_floatValue;
@@ -77,6 +79,7 @@ PHControl::~PHControl() {
   if (m_timer != nullptr) Unregister();
   delete m_world;
   if (g_callbackControl == this) g_callbackControl = nullptr;
+  if (PHGetDebugLineKeeper() == this) PHSetDebugLineKeeper(nullptr);
 }
 
 void PHControl::SetEntityContactSender(EntityContactSender sender) {
@@ -265,6 +268,14 @@ void PHControl::AddPersistentDebugLine(const OstVector_cl& start, const OstVecto
   m_keptLines.push_back(DebugLine{start, end, {r, g, b}, width});
 }
 
+void PHControl::KeepDebugLine(const OstVector_cl& start, const OstVector_cl& end, uint8_t r,
+                              uint8_t g, uint8_t b, float width, bool kept) {
+  if (kept)
+    AddPersistentDebugLine(start, end, r, g, b, width);
+  else
+    AddDebugLine(start, end, r, g, b, width);
+}
+
 void PHControl::RefreezeObjects() {
   for (int i = 0; i < m_world->GetObjectCount(); ++i) {
     PHPhysicsObject* object = m_world->GetObject(i);
@@ -288,8 +299,29 @@ void PHControl::DrawOverlay() {
   Ostra::Message.Print(1, 10, 125, "CO-Contacts: %d", m_world->GetObjectContactCount());
   Ostra::Message.Print(1, 10, 140, "Enabled RB: %d", m_world->GetEnabledBodyCount());
   Ostra::Message.Print(1, 10, 150, "Enabled CO: %d", m_world->GetEnabledCollisionObjectCount());
-  // The collision-object grid is not built by this world (no columns or
-  // rows), so the grid picture has no lines.
+  // The world's grid, 4 pixels a cell from (0, 170): its lines, and a mark
+  // for each cell listing more than one collision object (green) or more
+  // than one physics object (blue).
+  const PHObjectGrid& grid = m_world->GetGrid();
+  const int columns = grid.GetColumns(), rows = grid.GetRows();
+  const float top = 170.0f;
+  for (int i = 0; i < columns; ++i)
+    Ostra::Game.DrawSingleLine2D(4.0f * i, top, 4.0f * i, 4.0f * rows + top, 255, 255, 255, 1.0f);
+  for (int j = 0; j < rows; ++j)
+    Ostra::Game.DrawSingleLine2D(0.0f, 4.0f * j + top, 4.0f * columns, 4.0f * j + top, 255, 255,
+                                 255, 1.0f);
+  for (int j = 0; j < rows; ++j)
+    for (int i = 0; i < columns; ++i) {
+      const float x = 4.0f * i + 2.0f, y = 4.0f * j + top;
+      const size_t collision = grid.GetCollisionCell(i, j).size();
+      const size_t physics = grid.GetPhysicsCell(i, j).size();
+      if (collision > 1)
+        Ostra::Game.DrawSingleLine2D(x, y, x, y + 3.0f, 0,
+                                     static_cast<uint8_t>((256 - collision) % 256), 0, 3.0f);
+      if (physics > 1)
+        Ostra::Game.DrawSingleLine2D(x, y, x, y + 3.0f, 0,
+                                     static_cast<uint8_t>((40 * physics) % 256), 255, 3.0f);
+    }
 }
 
 PHControl* GetPhysicsControl() {

@@ -166,9 +166,9 @@ void PHMeshTree::Build(int index, int begin, int end, std::vector<float>& centro
   Build(children + 1, middle, end, centroids);
 }
 
-template <class Test>
+template <class Test, class NodeTest>
 void PHMeshTree::Collect(const float queryMin[3], const float queryMax[3], const Test& test,
-                         std::vector<int>& out) const {
+                         std::vector<int>& out, const NodeTest& nodeTest) const {
   out.clear();
   if (m_nodes.empty()) return;
   const float margin = Margin(queryMin, queryMax);
@@ -181,7 +181,7 @@ void PHMeshTree::Collect(const float queryMin[3], const float queryMax[3], const
     bool apart = false;
     for (int k = 0; k < 3 && !apart; ++k)
       apart = !(node.max[k] + margin >= queryMin[k] && queryMax[k] + margin >= node.min[k]);
-    if (apart) continue;
+    if (apart || !nodeTest(node.min, node.max, margin)) continue;
     if (node.count > 0) {
       for (int i = node.first; i < node.first + node.count; ++i) {
         const int t = m_order[i];
@@ -226,12 +226,32 @@ void PHMeshTree::QuerySegment(const OstVector_cl& p0, const OstVector_cl& p1, bo
                               FaceFilter filter, void* user, std::vector<int>& out) const {
   float lo[3], hi[3];
   BoxOfCapsule(p0, p1, 0.0f, lo, hi);
+  // Only the nodes whose box (grown by the margin) the segment itself
+  // passes through, not every node its bounding box meets: a long diagonal
+  // segment skips most of the tree.
+  const float start[3] = {p0.x, p0.y, p0.z}, delta[3] = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
+  const auto crossesNode = [&](const float* low, const float* high, float margin) {
+    float t0 = 0.0f, t1 = 1.0f;
+    for (int k = 0; k < 3; ++k) {
+      const float a = low[k] - margin, b = high[k] + margin;
+      if (delta[k] == 0.0f) {
+        if (start[k] < a || start[k] > b) return false;
+        continue;
+      }
+      float ta = (a - start[k]) / delta[k], tb = (b - start[k]) / delta[k];
+      if (ta > tb) std::swap(ta, tb);
+      t0 = std::max(t0, ta);
+      t1 = std::min(t1, tb);
+      if (t0 > t1) return false;
+    }
+    return true;
+  };
   Collect(
       lo, hi,
       [&](const OstVector_cl* t, int index) {
         return CrossesSegment(t, p0, p1, cullBackFaces) && (!filter || filter(user, index));
       },
-      out);
+      out, crossesNode);
 }
 
 bool PHMeshTree::TouchesOrientedBox(const OstVector_cl triangle[3], const PHOrientedBox& box) {

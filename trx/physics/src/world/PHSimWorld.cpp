@@ -8,7 +8,9 @@
 #include "physics/PHPhysicsObject.h"
 #include "physics/PHRigidBody.h"
 #include "baselib/console/BLConsole.h"
+#include "ostra71/game/OstGame.h"
 #include "physics/collision/PHCollisionManager.h"
+#include "physics/debug/PHDebugDraw.h"
 #include "physics/grid/PHObjectGrid.h"
 #include "physics/mesh/PHMeshTree.h"
 #include "physics/mesh/PHTerrainMesh.h"
@@ -133,17 +135,44 @@ bool PHSimWorld::TouchPhysicsPartner(PHPhysicsObject* partner, bool rangeChanged
   return true;
 }
 
+void PHSimWorld::DrawGridBox(const PHObject& object, const OstVector_cl& minimum,
+                             const OstVector_cl& maximum) const {
+  OstVector_cl corners[8];
+  AxisBoxCorners(minimum, maximum, corners);
+  DrawBoxEdges(corners, 255, 255, 255, 3.0f);
+  for (unsigned i = 0; i < object.GetContactCount(); ++i) {
+    const PHContactEntry& entry = object.GetContacts()[i];
+    if (const auto* partner = dynamic_cast<const PHCollisionObject*>(entry.partnerB))
+      DrawCollisionObject(*partner, 255, 130, 45, 2.0f);
+    if (const auto* partner = dynamic_cast<const PHPhysicsObject*>(entry.partnerA))
+      DrawPhysicsObject(*partner, 255, 130, 45, 2.0f);
+  }
+}
+
 void PHSimWorld::UpdateCollisionObjectGrid(PHCollisionObject* object, bool registerPairs) {
-  if (!m_grid->IsCreated()) return;
   OstVector_cl minimum, maximum;
   object->GetBounds(minimum, maximum);
+  if (m_debug) DrawGridBox(*object, minimum, maximum);
+  // The contacts since the last registration are told also while there is
+  // no grid to find new candidates in.
   if (registerPairs) {
     ReportContactChanges(static_cast<PHObject*>(object));
     object->ClearContacts();
   }
+  if (!m_grid->IsCreated()) return;
   m_touchedCollision.clear();
   m_touchedPhysics.clear();
   const PHCellRange range = m_grid->RangeOf(minimum, maximum);
+  if (m_debug) {
+    const float size = m_grid->GetCellSize();
+    const OstVector_cl& origin = m_grid->GetMinimum();
+    const OstVector_cl low(origin.x + range.x0 * size, origin.y + range.y0 * size, m_worldMin.z);
+    const OstVector_cl high(origin.x + range.x1 * size, origin.y + range.y1 * size, m_worldMin.z);
+    const OstVector_cl outline[5] = {low, OstVector_cl(high.x, low.y, low.z), high,
+                                     OstVector_cl(low.x, high.y, low.z), low};
+    for (int k = 0; k < 4; ++k)
+      Ostra::Game.DrawSingleLine(outline[k], outline[k + 1], 255, 255, 255, 1.0f);
+  }
   const bool changed = range != object->GetCellRange();
   if (changed) m_grid->Leave(object, object->GetCellRange());
   for (int x = range.x0; x < range.x1; ++x)
@@ -223,13 +252,14 @@ void PHSimWorld::GetObjectBroadBox(const PHPhysicsObject* object, OstVector_cl& 
 }
 
 void PHSimWorld::UpdateObjectGrid(PHPhysicsObject* object, bool registerPairs) {
-  if (!m_grid->IsCreated()) return;
   OstVector_cl minimum, maximum;
   GetObjectBroadBox(object, minimum, maximum);
+  if (m_debug) DrawGridBox(*object, minimum, maximum);
   if (registerPairs) {
     ReportContactChanges(static_cast<PHObject*>(object));
     object->ClearContacts();
   }
+  if (!m_grid->IsCreated()) return;
   m_touchedCollision.clear();
   const PHCellRange range = m_grid->RangeOf(minimum, maximum);
   if (!object->IsAwake() && range == object->GetCellRange()) return;

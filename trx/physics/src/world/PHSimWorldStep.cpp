@@ -8,6 +8,7 @@
 #include "physics/PHGeom.h"
 #include "physics/PHPhysicsObject.h"
 #include "physics/PHRigidBody.h"
+#include "physics/debug/PHDebugDraw.h"
 #include "physics/world/PHSimWorld.h"
 #include "world/PHSimWorldParts.h"
 
@@ -56,27 +57,38 @@ void PHSimWorld::Step() {
     OstProfilingScope ode(kWorldProfileOde1);
     SimulationSubStep();
   }
+  UpdateAwakeObjectsGrid();
   m_subStepContacts = 0;
   { OstProfilingScope collide(kWorldProfileCollide2); }
   {
     OstProfilingScope ode(kWorldProfileOde2);
     SimulationSubStep();
   }
+  // The collision objects the game moves (a static one only within two
+  // updates of its move) meet their partners.
+  for (size_t i = 0; i < m_collisionObjects.size(); ++i) {
+    PHCollisionObject* object = m_collisionObjects[i];
+    if (!object->GetMoved() || (object->IsStatic() && object->GetMovedCountdown() <= 0) ||
+        (object->GetCollisionMode() & PHCollision::kNoExternalBodies))
+      continue;
+    UpdateCollisionObjectGrid(object, true);
+  }
+  UpdateAwakeObjectsGrid();
   OstProfilingScope objects(kWorldProfileObjects);
   for (size_t i = 0; i < m_objects.size(); ++i) ApplyRestRules(m_objects[i]);
-  // Contacts that began or ended in this step.
-  for (size_t i = 0; i < m_objects.size(); ++i) {
-    ReportContactChanges(m_objects[i]);
-    m_objects[i]->ClearContacts();
-  }
-  for (size_t i = 0; i < m_collisionObjects.size(); ++i) {
-    ReportContactChanges(m_collisionObjects[i]);
-    m_collisionObjects[i]->ClearContacts();
-  }
   if (m_droppedContacts > 0 && s_debug.m_boolValue)
     BLGetConsole()->PrintLog("?PHWorld: %d contacts dropped in one step (more than %d a sub-step)",
                              m_droppedContacts, kContactRecords);
   DestroyQueued();
+}
+
+void PHSimWorld::UpdateAwakeObjectsGrid() {
+  // The contacts of each awake object are reported and its candidates
+  // found anew; a resting object keeps its records until it wakes.
+  for (size_t i = 0; i < m_objects.size(); ++i) {
+    PHPhysicsObject* object = m_objects[i];
+    if (object->IsEnabled() && object->IsAwake()) UpdateObjectGrid(object, true);
+  }
 }
 
 void PHSimWorld::ExecuteStatusChanges() {
@@ -208,5 +220,8 @@ void PHSimWorld::ApplyRestRules(PHPhysicsObject* object) {
     object->ClearFrozenState();
   }
   PHRigidBody* first = object->GetBody(0);
-  if (first != nullptr && !IsBodyDisabled(first)) ++m_awakeBodies;
+  if (first != nullptr && !IsBodyDisabled(first)) {
+    ++m_awakeBodies;
+    if (m_debug) DrawPhysicsObject(*object, 255, 0, 0, 2.0f);
+  }
 }

@@ -13,6 +13,7 @@
 
 #include <vector>
 
+class PHCollisionObject;
 class PHGeom;
 class PHObject;
 class PHPhysicsObject;
@@ -158,16 +159,30 @@ class PHCollisionManager {
                      bool requireMesh, PHTraceTriangle& outTriangle, OstVector_cl& outHit,
                      OstVector_cl& outMeshHit, float& outDistance, float& outMeshDistance,
                      int& outAttribute);
+  // The segment against a collision object: its box (the second box when
+  // it has one, else the box sizes about the position, each moved by the
+  // entity offset) and its mesh (placed by its mesh transform, else by its
+  // rotation at position + entity offset); without a mesh of its own the
+  // box hit stands as the mesh hit. With a mesh, a box hit without a mesh
+  // hit is a miss.
+  bool SegmentCollisionObject(const OstVector_cl& from, const OstVector_cl& to,
+                              const PHCollisionObject& object, PHTraceTriangle& outTriangle,
+                              OstVector_cl& outMeshHit, float& outMeshDistance, int& outAttribute);
   // The segment against the geometries of a physics object (boxes,
   // spheres, and the boxes of cylinders and capsules), placed as the
   // simulation has them or, with interpolated, as drawn. The nearest hit
-  // gives outHit, outDistance and outGeom. The objects carry no mesh of
-  // their own, so outMeshHitFlag stays 0 and requireMesh makes every hit a
-  // miss.
+  // gives outHit, outDistance and outGeom. When a geometry was hit and the
+  // object has a mesh, the mesh (in the model's frame, whose origin is the
+  // object's position plus its rotation times the model offset) is cast
+  // too: a mesh hit sets outMeshHitFlag (and, for a one-body object,
+  // outGeom to that body's first geometry) and counts; with requireMesh a
+  // hit that misses the mesh, or an object without one, is a miss.
   bool SegmentPhysicsObject(const OstVector_cl& from, const OstVector_cl& to,
-                            const PHPhysicsObject& object, bool requireMesh, OstVector_cl& outHit,
-                            float& outDistance, PHGeom*& outGeom, int& outMeshHitFlag,
-                            int& outAttribute, bool interpolated);
+                            const PHPhysicsObject& object, bool requireMesh,
+                            PHTraceTriangle& outTriangle, OstVector_cl& outHit,
+                            OstVector_cl& outMeshHit, float& outDistance, float& outMeshDistance,
+                            PHGeom*& outGeom, int& outMeshHitFlag, int& outAttribute,
+                            bool interpolated);
 
   // Whether the box (boxMin..boxMax turned by rotation about its centre)
   // touches a solid or step triangle of the infos' meshes; callback meshes

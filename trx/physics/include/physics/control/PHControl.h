@@ -9,6 +9,7 @@
 
 #include "ostra71/math/OstVector.h"
 #include "physics/PHContact.h"
+#include "physics/debug/PHDebugDraw.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,7 +19,7 @@ class OstObject3D_cl;
 class PHPhysicsObject;
 class PHSimWorld;
 
-class PHControl {
+class PHControl final : private PHDebugLineKeeper {
  public:
   using ContactHandler = void (*)(void* user, const PHContactEvent* event);
   using StepHandler = void (*)(void* user);
@@ -119,6 +120,9 @@ class PHControl {
   void SyncObjectsWithEntities();
 
  private:
+  // The debug drawing's queued lines (the newest control keeps them).
+  void KeepDebugLine(const OstVector_cl& start, const OstVector_cl& end, uint8_t r, uint8_t g,
+                     uint8_t b, float width, bool kept) override;
   void DrawOverlay();
   void RouteContact(const PHContactEvent* event);
 

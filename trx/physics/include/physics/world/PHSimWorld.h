@@ -14,6 +14,7 @@
 #include "ostra71/math/OstVector.h"
 #include "physics/PHContact.h"
 #include "physics/PHWorld.h"
+#include "physics/collision/PHCollisionManager.h"
 
 #include <memory>
 #include <vector>
@@ -27,6 +28,7 @@ class PHCollisionManager;
 class PHSurfaceSource;
 class PHTriMesh;
 class PHObjectGrid;
+struct PHTraceResult;
 struct PHContactEntry;
 struct dxBody;
 struct dxGeom;
@@ -118,6 +120,15 @@ class PHSimWorld : public PHWorld {
     m_contactCallback = callback;
     m_contactUser = user;
   }
+  // Fills the static world mesh from the engine's level: called with the
+  // bounds (minimum and maximum) and the mesh to fill.
+  using StaticMeshCallback = void (*)(void* user, const OstVector_cl bounds[2], PHTriMesh* mesh);
+  void SetStaticMeshCallback(StaticMeshCallback callback, void* user) {
+    m_staticMeshCallback = callback;
+    m_staticMeshUser = user;
+  }
+  StaticMeshCallback GetStaticMeshCallback() const { return m_staticMeshCallback; }
+  void* GetStaticMeshUser() const { return m_staticMeshUser; }
   // Contact-force feedback runs only while this is set (the control sets
   // it once the objects have settled after a start).
   void SetFeedbackEnabled(bool on) { m_feedbackEnabled = on; }
@@ -193,10 +204,44 @@ class PHSimWorld : public PHWorld {
   // The same for a physics object and its broad box; a sleeping object
   // whose cells stay the same is not entered again. With pairs it meets the
   // moved collision objects of its cells.
-  void UpdateObjectGrid(PHPhysicsObject* object, bool registerPairs = false);
+  void UpdateObjectGrid(PHPhysicsObject* object, bool registerPairs = false) override;
   // The box of the object's geometries widened by 30 on every side.
   void GetObjectBroadBox(const PHPhysicsObject* object, OstVector_cl& minimum,
                          OstVector_cl& maximum) const;
+  // --- line traces and object tests (the trace area) ---
+  // What TraceLine tests: physics and collision objects, the static mesh.
+  static constexpr unsigned kTraceObjects = 1;
+  static constexpr unsigned kTraceStaticMesh = 2;
+  // The nearest hit of the segment start..end (clipped to the world's
+  // bounds while there is a grid; a segment with an end that is not a
+  // finite number hits nothing): with kTraceObjects the objects listed in
+  // the grid cells the segment crosses, walked in order from its start and
+  // stopping at the first cell with a hit; with kTraceStaticMesh the static
+  // mesh, whose triangles the three filter flags sort by surface class (a
+  // callback mesh is asked cell by cell, unfiltered). The ignored objects
+  // and those of mode kNoTraceLine, disabled physics objects and collision
+  // objects the game does not move are not hit. requireMesh: a physics
+  // object counts only where its own mesh is hit; interpolated: physics
+  // objects stand at their drawn poses. A static-mesh hit leaves the
+  // object fields null. result may be null.
+  bool TraceLine(const OstVector_cl& start, const OstVector_cl& end, int requireMesh,
+                 PHTraceResult* result, PHCollisionObject* ignoredCollisionObject = nullptr,
+                 PHPhysicsObject* ignoredPhysicsObject = nullptr,
+                 unsigned flags = kTraceObjects | kTraceStaticMesh, bool skipClass2 = false,
+                 bool skipClass1 = true, bool acceptClass7 = false, int interpolated = 0,
+                 PHCollisionObject* secondIgnoredCollisionObject = nullptr,
+                 PHPhysicsObject* secondIgnoredPhysicsObject = nullptr);
+  // The grid cells the last TraceLine visited.
+  int GetLastTraceCellCount() const { return m_traceCells; }
+  // Whether the segment hits the object (a physics object by its
+  // geometries, a collision object by its box and mesh); result may be null.
+  bool TestObjectCollision(const OstVector_cl& start, const OstVector_cl& end, PHObject* object,
+                           PHTraceResult* result);
+  // How deep the object, as it stands, sinks into the static mesh and the
+  // collision objects around it: the greatest contact depth (0 for none)
+  // into depth; returns the object's body count.
+  int GetPenetrationDepth(PHPhysicsObject* object, float* depth);
+
   // 0 for an empty name; else the 1-based number of the name (compared
   // without regard to case), appended when new.
   int FindOrAddName(const BLString& name);
@@ -305,11 +350,29 @@ class PHSimWorld : public PHWorld {
   // Destroys a geometry's simulation shape (a body is about to delete it).
   void DropGeom(PHGeom* geom);
   void SimulationSubStep();
+  // UpdateObjectGrid with pairs for every enabled, awake physics object.
+  void UpdateAwakeObjectsGrid();
   void ApplyRestRules(PHPhysicsObject* object);
   void ExecuteStatusChanges();
   void ReportContactChanges(PHObject* object);
   bool TouchCollisionPartner(PHCollisionObject* partner, bool rangeChanged, bool print);
   bool TouchPhysicsPartner(PHPhysicsObject* partner, bool rangeChanged);
+  // The trace's steps: the point where the segment from..to leaves cell
+  // (x, y) (the end when it ends inside), and the nearest hit of the
+  // segment part against the objects the cell lists.
+  struct CellHit;
+  OstVector_cl ClipToCell(const OstVector_cl& from, const OstVector_cl& to, int x, int y) const;
+  bool TraceCell(const OstVector_cl& from, const OstVector_cl& to, int x, int y, bool requireMesh,
+                 bool interpolated, const PHObject* const ignored[4], CellHit& hit);
+  // The collision infos of an object's contact list (and the static mesh)
+  // in the world's scratch; their touched marks go back to the list by
+  // KeepInfoMarks.
+  int GatherCollisionInfos(const PHObject& object, bool withStaticMesh);
+  void KeepInfoMarks(PHObject& object, int count);
+  // The debug drawing of a grid update: the box and the partners of the
+  // object's contact list.
+  void DrawGridBox(const PHObject& object, const OstVector_cl& minimum,
+                   const OstVector_cl& maximum) const;
   void LeaveGrid(PHCollisionObject* object);
   void LeaveGrid(PHPhysicsObject* object);
   void SendContactEvent(PHContactEvent& event, int kind, const PHContactEntry& entry, bool physics);
@@ -354,6 +417,8 @@ class PHSimWorld : public PHWorld {
 
   ContactCallback m_contactCallback = nullptr;
   void* m_contactUser = nullptr;
+  StaticMeshCallback m_staticMeshCallback = nullptr;
+  void* m_staticMeshUser = nullptr;
   int m_bodyContacts = 0;
   int m_objectContacts = 0;
   int m_subStepContacts = 0;
@@ -375,6 +440,10 @@ class PHSimWorld : public PHWorld {
   PHTriMesh* m_staticMesh = nullptr;
   bool m_staticMeshBuilt = false;
   std::vector<BLString> m_names;
+  int m_traceCells = 0;
+  // The collision infos of one CollideGeom call.
+  std::vector<PHCollisionInfo> m_infos;
+  std::vector<PHCollisionInfo*> m_infoPointers;
   // Geometries in no space (the hanging points), destroyed with the
   // simulation.
   std::vector<dxGeom*> m_looseGeoms;
