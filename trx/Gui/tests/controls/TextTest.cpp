@@ -307,16 +307,10 @@ TEST_F(Edits, AHeldEditModeIgnoresPressesEnterSendsNineAndEndsEditing) {
   EXPECT_FALSE(manager->IsKeyboardCaptured());
 }
 
-uint64_t g_nowNs = 0;
-uint64_t TestClock() {
-  return g_nowNs;
-}
-
 TEST_F(Edits, TheCaretBlinksOnTheGraphicsTimer) {
   UITextEdit* edit = Show("");
   ASSERT_NE(edit, nullptr);
-  g_nowNs = 1000000000ull;
-  Ostra::Timer.SetClock(&TestClock);
+  // The engine's timer runs on the fixture's fake clock.
   Ostra::Timer.Update();
   ClickAt(150, 120);
   Bitmap* caret = edit->GetCursorImage();
@@ -324,15 +318,16 @@ TEST_F(Edits, TheCaretBlinksOnTheGraphicsTimer) {
     double seconds;  // after the edit began
     bool shown;
   };
+  double elapsed = 0;
   for (const Step& s :
        {Step{0.0, true}, Step{0.39, true}, Step{0.5, false}, Step{0.74, false}, Step{0.76, true}}) {
     SCOPED_TRACE(s.seconds);
-    g_nowNs = 1000000000ull + static_cast<uint64_t>(s.seconds * 1e9);
+    ostra_test::AdvanceMs((s.seconds - elapsed) * 1000);
+    elapsed = s.seconds;
     Ostra::Timer.Update();
     Frame();
     EXPECT_EQ(caret->IsVisible(), s.shown);
   }
-  Ostra::Timer.SetClock(nullptr);
 }
 
 TEST_F(Edits, BadAttributesFailWithTheirLines) {
