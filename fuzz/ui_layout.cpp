@@ -1,8 +1,9 @@
-// Reads arbitrary bytes as a game UI layout, twice: once as the layout
-// itself (which may include the style sheet "fixed.xml", held in memory),
-// and once as the style-sheet file "input.xml" that a fixed layout includes.
-// Both go through UIBase::Load of a container; the loaded tree is then
-// updated, drawn, picked and cleared.
+// Reads arbitrary bytes as a game UI layout, four times: as the layout
+// itself (which may include the style sheet "fixed.xml", held in memory), as
+// the style-sheet file "input.xml" that a fixed layout includes, and as the
+// file of a page and of a modal dialog, which check their root and version.
+// The first two go through UIBase::Load of a container; every loaded tree is
+// then updated, drawn, picked, typed into and cleared.
 //
 // XML files come from memory through the XML file access; pictures (pick
 // masks, button and slider images) from an in-memory stream manager that
@@ -10,6 +11,8 @@
 // recurse without bound.
 #include "Gui/controls/UIGeneralButton.h"
 #include "Gui/controls/UISlider.h"
+#include "Gui/controls/UITextEdit.h"
+#include "Gui/controls/UIWindow.h"
 #include "Gui/element/UIContainer.h"
 #include "Gui/element/UIElementServices.h"
 #include "Gui/element/UIStyleSheet.h"
@@ -63,9 +66,10 @@ class MemoryXml : public XmlFileAccess {
   ReadResult ReadFile(const char* path, size_t maxBytes,
                       std::vector<unsigned char>* bytes) override {
     std::string name = path != nullptr ? path : "";
-    const std::string* text = name == "fixed.xml"   ? &kFixedSheet
-                              : name == "input.xml" ? &input
-                                                    : nullptr;
+    const std::string* text = name == "fixed.xml" ? &kFixedSheet
+                              : (name == "input.xml" || name == "page.xml" || name == "dialog.xml")
+                                  ? &input
+                                  : nullptr;
     if (text == nullptr) return ReadResult::kCannotOpen;
     if (text->size() > maxBytes) return ReadResult::kTooLarge;
     bytes->assign(text->begin(), text->end());
@@ -76,6 +80,16 @@ class MemoryXml : public XmlFileAccess {
 };
 
 MemoryXml* g_xml = nullptr;
+
+class FuzzPage : public UIPage {
+ public:
+  bool LoadLayout() override { return LoadFile("page.xml"); }
+};
+
+class FuzzDialog : public UIModalDialog {
+ public:
+  bool LoadLayout() override { return LoadFile("dialog.xml"); }
+};
 
 void SetUp() {
   BLLogFile::SetPathSource(nullptr);
@@ -100,10 +114,7 @@ void SetUp() {
   BLRegisterClass<FuzzPanel>("UIPanel");
 }
 
-void Exercise(const XmlElement* root) {
-  if (root == nullptr) return;
-  FuzzPanel panel;
-  if (!panel.Load(root)) return;
+void Exercise(UIContainer& panel) {
   panel.Update();
   UIPlacement top;
   top.SetRect(-1000, -1000, 3024, 2768);
@@ -121,6 +132,13 @@ void Exercise(const XmlElement* root) {
       selectable->OnDrag(200, 30);
       selectable->OnLeftUp(200, 30);
       selectable->OnRightDown(5, 5);
+      // A text edit pressed above is editing: characters and every key it
+      // knows, with a length limit or without.
+      for (char16_t c : {u'a', u'\t', u'Z', u'\u00e9'}) selectable->OnCharacter(c);
+      for (int key : {UITextEdit::kKeyEnd, UITextEdit::kKeyLeft, UITextEdit::kKeyBackspace,
+                      UITextEdit::kKeyHome, UITextEdit::kKeyDelete, UITextEdit::kKeyRight,
+                      UITextEdit::kKeyEnter})
+        selectable->OnKeyDown(key);
       selectable->Disable();
       selectable->Enable();
     }
@@ -132,6 +150,12 @@ void Exercise(const XmlElement* root) {
   panel.Clear();
 }
 
+void ExerciseRoot(const XmlElement* root) {
+  if (root == nullptr) return;
+  FuzzPanel panel;
+  if (panel.Load(root)) Exercise(panel);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -139,13 +163,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   {
     XmlDocument document;
-    if (document.LoadBytes(data, size)) Exercise(document.FirstChildElement());
+    if (document.LoadBytes(data, size)) ExerciseRoot(document.FirstChildElement());
   }
   {
     g_xml->input.assign(reinterpret_cast<const char*>(data), size);
     XmlDocument document;
     if (document.LoadBytes(kIncluding.data(), kIncluding.size()))
-      Exercise(document.FirstChildElement());
+      ExerciseRoot(document.FirstChildElement());
+    FuzzPage page;
+    page.Open();
+    Exercise(page);
+    page.Close();
+    FuzzDialog dialog;
+    dialog.Open();
+    Exercise(dialog);
+    dialog.Close();
     g_xml->input.clear();
   }
   // The engine's screen masks of bitmaps and texts go with each input, so

@@ -1,7 +1,5 @@
 #include "Gui/controls/UIGeneralButton.h"
 
-#include "Gui/controls/UISlider.h"
-
 #include <cmath>
 
 #include "Gui/element/UIElementServices.h"
@@ -361,10 +359,4 @@ void UIToggleButton::SetValue(bool value) {
   if (value == m_value) return;
   m_toggleLooks[m_value ? 1 : 0].Hide();
   m_value = value;
-}
-
-void UIRegisterControlTypes() {
-  BLRegisterClass<UIButton>("UIButton");
-  BLRegisterClass<UIToggleButton>("UIToggleButton");
-  BLRegisterClass<UISlider>("UISlider");
 }

@@ -3,53 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <new>
 
 #include "baselib/console/BLConsole.h"
-#include "baselib/core/BLError.h"
 #include "gfx/draw/Bitmap.h"
 
-namespace {
-
-Bitmap* MakeBitmap(const char* file) {
-  Bitmap* b = BitmapManager::GetInstance()->GetBitmap(file, Bitmap::kKindPlain, 2);
-  if (b != nullptr) {
-    b->AddRef();
-    b->SetWrapping(false, false);
-  }
-  return b;
-}
-
-void ReleaseBitmap(Bitmap*& bitmap) {
-  if (bitmap == nullptr) return;
-  bitmap->SetVis(false);
-  Bitmap* old = bitmap;
-  bitmap = nullptr;
-  old->Release();
-}
-
-void HideBitmap(Bitmap* bitmap) {
-  if (bitmap != nullptr) bitmap->SetVis(false);
-}
-
-void TextureSize(const Bitmap* bitmap, float& w, float& h) {
-  int tw = 0, th = 0;
-  bitmap->GetTextureSize(tw, th);
-  w = static_cast<float>(tw), h = static_cast<float>(th);
-}
-
-}  // namespace
-
 UISlider::UISlider() {
-  m_looks[kNormal].backgroundColor = BLColor(255, 255, 255, 255);
+  m_looks[kNormal].color = BLColor(255, 255, 255, 255);
 }
 
-UISlider::~UISlider() {
-  for (StateLook& look : m_looks) {
-    ReleaseBitmap(look.background);
-    for (Piece& piece : look.pieces) ReleaseBitmap(piece.image);
-  }
-}
+UISlider::~UISlider() = default;
 
 int UISlider::PieceFromName(const char16_t* name) {
   struct Name {
@@ -116,54 +78,19 @@ bool UISlider::ProcessAttribute(NodePath& path, const char16_t* name, const char
   if (path.GetDepth() >= 1 && LookFromName(path.Get(0)) == kBlinking) return false;
   int state = StateFromName(path.Get(0));
   if (path.GetDepth() == 1 && state >= 0) {
-    StateLook& look = m_looks[state];
-    if (is(u"background")) {
-      BLString file = BLWString(value).ToNarrow();
-      ReleaseBitmap(look.background);
-      look.background = MakeBitmap(file);
-      if (look.background == nullptr) {
-        console->PrintLog("?%s '%s': Could not create bitmap '%s'\n", GetClassName(), GetId(),
-                          file);
-        return false;
-      }
-      return true;
-    }
+    UIPieceLook& look = m_looks[state];
+    if (is(u"background")) return UISetBitmapAttribute(*this, look.whole, value);
     if (is(u"backgroundcolor")) {
-      look.backgroundColor.SetFromString(value);
+      look.color.SetFromString(value);
       return true;
     }
   }
   if (path.GetDepth() == 2 && state >= 0) {
     int index = PieceFromName(path.Get(1));
     if (index >= 0) {
-      Piece& piece = m_looks[state].pieces[index];
-      if (is(u"image")) {
-        BLString file = BLWString(value).ToNarrow();
-        ReleaseBitmap(piece.image);
-        piece.image = MakeBitmap(file);
-        if (piece.image == nullptr) {
-          console->PrintLog("?%s '%s': Could not create bitmap '%s'\n", GetClassName(), GetId(),
-                            file);
-          return false;
-        }
-        return true;
-      }
-      if (is(u"width") || is(u"height")) {
-        bool width = is(u"width");
-        float number = ParseFloat(value);
-        if (!(number >= 1)) {
-          console->PrintLog(width ? "?%s '%s': Invalid image width '%S'\n"
-                                  : "?%s '%s': Invalid image height '%S'\n",
-                            GetClassName(), GetId(), value);
-          return false;
-        }
-        (width ? piece.width : piece.height) = number;
-        return true;
-      }
-      if (is(u"activationMask")) {
-        piece.maskFile = BLWString(value).ToNarrow();
-        return true;
-      }
+      bool handled = false;
+      bool ok = UIProcessPieceAttribute(*this, m_looks[state].pieces[index], name, value, handled);
+      if (handled) return ok;
       return UIBase::ProcessAttribute(path, name, value);
     }
   }
@@ -184,54 +111,28 @@ const char* UISlider::GetClassName() const {
 bool UISlider::SetDefaults() {
   const float w = GetWidth(), h = GetHeight();
   for (int state = 0; state < kNumStates; ++state) {
-    StateLook& look = m_looks[state];
-    if (look.background != nullptr) look.background->SetImageSize(w, h);
-    if (look.backgroundColor.IsZero()) look.backgroundColor = m_looks[kNormal].backgroundColor;
-    for (Piece& piece : look.pieces) {
-      if (piece.image == nullptr) continue;
-      float tw = 0, th = 0;
-      TextureSize(piece.image, tw, th);
-      if (piece.width > 0) tw = piece.width;
-      if (piece.height > 0) th = piece.height;
-      piece.width = tw, piece.height = th;
-      piece.image->SetImageSize(tw, th);
-    }
-    Piece& start = look.pieces[0];
-    Piece& end = look.pieces[2];
+    UIPieceLook& look = m_looks[state];
+    look.SetSizes(w, h, m_looks[kNormal]);
+    const UIPiece& start = look.pieces[UIPieceLook::kStart];
+    const UIPiece& end = look.pieces[UIPieceLook::kEnd];
     float startW = std::max(start.width, 0.0f), startH = std::max(start.height, 0.0f);
     float endW = std::max(end.width, 0.0f), endH = std::max(end.height, 0.0f);
     if (m_orientation == kHorizontal)
       startH = endH = 0;
     else
       startW = endW = 0;
-    struct Area {
-      float x, y, w, h;
-    } areas[3] = {{0, 0, start.width, start.height},
-                  {startW, startH, w - startW - endW, h - startH - endH},
-                  {w - end.width, h - end.height, end.width, end.height}};
-    for (int i = 0; i < 3; ++i) {
-      Piece& piece = look.pieces[i];
-      if (piece.maskFile.IsEmpty()) continue;
-      if (piece.image == nullptr) {
-        BLGetConsole()->PrintLog("!%s '%s': Unused activation mask '%s'\n", GetClassName(), GetId(),
-                                 piece.maskFile);
-        continue;
-      }
-      std::unique_ptr<ActivationMask> mask(new (std::nothrow) ActivationMask);
-      if (mask == nullptr) {
-        BLError("Out of memory", 1, "selectable", __LINE__);
-        return false;
-      }
-      const Area& a = areas[i];
-      if (!mask->Load(piece.maskFile, piece.width, piece.height, a.x, a.y, a.w, a.h)) return false;
-      AddMask(state, std::move(mask));
-    }
+    const UIRect areas[3] = {{0, 0, start.width, start.height},
+                             {startW, startH, w - startW - endW, h - startH - endH},
+                             {w - end.width, h - end.height, end.width, end.height}};
+    std::vector<std::unique_ptr<ActivationMask>> masks;
+    if (!look.LoadMasks(*this, areas, masks)) return false;
+    for (auto& mask : masks) AddMask(state, std::move(mask));
   }
 
   const ButtonLook& knob = GetLook(kNormal);
   if (knob.image != nullptr) {
     float tw = 0, th = 0;
-    TextureSize(knob.image, tw, th);
+    UITextureSize(knob.image, tw, th);
     if (m_knobWidth < 0) m_knobWidth = tw;
     if (m_knobHeight < 0) m_knobHeight = th;
   }
@@ -321,43 +222,11 @@ int UISlider::Draw(const UIPlacement& parent, int order) {
                    m_knobWidth, m_knobHeight);
   UIPlacement placement = GetPlacement();
   placement.Combine(parent);
-  const StateLook& look = m_looks[GetState()];
-  const StateLook& normal = m_looks[kNormal];
-  const BLColor& color = look.backgroundColor;
-  auto pieceOf = [&](int i) -> Bitmap* {
-    return look.pieces[i].image != nullptr ? look.pieces[i].image : normal.pieces[i].image;
-  };
-  const float w = GetWidth(), h = GetHeight();
-  float sw = 0, sh = 0, ew = 0, eh = 0;
-  if (Bitmap* start = pieceOf(0)) {
-    TextureSize(start, sw, sh);
-    start->SetOrder(order++);
-    placement.DrawMask(start, 0, 0, sw, sh, color, false);
-  }
-  if (Bitmap* end = pieceOf(2)) {
-    TextureSize(end, ew, eh);
-    end->SetOrder(order++);
-    placement.DrawMask(end, w - ew, h - eh, ew, eh, color, false);
-  }
-  if (Bitmap* middle = pieceOf(1)) {
-    middle->SetOrder(order++);
-    if (m_orientation == kHorizontal)
-      placement.DrawMask(middle, sw, 0, w - sw - ew, h, color, false);
-    else
-      placement.DrawMask(middle, 0, sh, w, h - sh - eh, color, false);
-  }
-  Bitmap* whole = look.background != nullptr ? look.background : normal.background;
-  if (whole != nullptr) {
-    whole->SetOrder(order++);
-    placement.DrawMask(whole, 0, 0, w, h, color, false);
-  }
-  return order;
+  return m_looks[GetState()].Draw(placement, m_looks[kNormal], GetWidth(), GetHeight(),
+                                  m_orientation == kHorizontal, false, order);
 }
 
 void UISlider::HideVisuals() {
   UIGeneralButton::HideVisuals();
-  for (const StateLook& look : m_looks) {
-    HideBitmap(look.background);
-    for (const Piece& piece : look.pieces) HideBitmap(piece.image);
-  }
+  for (const UIPieceLook& look : m_looks) look.Hide();
 }

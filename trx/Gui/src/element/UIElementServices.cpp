@@ -31,6 +31,16 @@ void UIElementServices::ShowElement(UIElement* /*element*/) {}
 
 void UIElementServices::RemoveElement(UIElement* /*element*/) {}
 
+void UIElementServices::ClearFocus() {}
+
+void UIElementServices::CaptureKeyboard(UIElement* /*element*/) {}
+
+void UIElementServices::ReleaseKeyboard(UIElement* /*element*/) {}
+
+UIElement* UIElementServices::GetHovered() {
+  return nullptr;
+}
+
 bool UIElementServices::SendEvent(const UIEvent& /*event*/) {
   return false;
 }

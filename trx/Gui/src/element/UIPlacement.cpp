@@ -277,7 +277,8 @@ void UIPlacement::DrawText(const char16_t* text, const char* font, float textHei
   float boxW = UIToScreenX(w), boxH = UIToScreenY(h);
   float heightPixels = alignV == 3 ? boxH : UIToScreenY(textHeight);
   ApplyTextStyle(font, heightPixels, spacing, color);
-  float lineHeight = manager->GetFontHeight();
+  // The line height at the height just set, not the font's native one.
+  float lineHeight = manager->GetTextHeight();
   if (alignV == 1) boxY += (boxH - lineHeight) * 0.5f;
   if (alignV == 2) boxY += boxH - lineHeight;
   if (alignH == 1 || alignH == 2) {

@@ -340,6 +340,10 @@ void UIManager::OnAction(int action, float value) {
   }
 }
 
+UIElement* UIManager::GetHovered() {
+  return m_hovered;
+}
+
 void UIManager::CaptureKeyboard(UIElement* element) {
   m_keyboardCaptured = true;
   m_captureElement = element;

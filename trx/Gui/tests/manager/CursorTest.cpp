@@ -12,7 +12,7 @@
 #include "Gui/services/UIInputServices.h"
 #include "gui_test/GuiFixture.h"
 #include "ostra71/game/OstVideo.h"
-#include "platform/Window.h"
+#include "ostra71_test/PictureWindow.h"
 #include "platform_test/RequireEnvironment.h"
 
 namespace {
@@ -44,27 +44,17 @@ class Cursors : public gui_test::GuiTest {
     software.Shutdown();
     UIInputServices::Set(nullptr);
     GuiTest::TearDown();
-    if (m_window != nullptr) {
-      Ostra::Video.DeInit();
-      platform::DestroyWindow(m_window);
-    }
+    m_window.Close();
   }
   void OpenVideo() {
-    platform::WindowDesc desc;
-    desc.title = "UI cursor test";
-    desc.width = 320;
-    desc.height = 240;
-    m_window = platform::CreateWindow(desc);
-    REQUIRE_ENVIRONMENT(m_window != nullptr, "no display for an OpenGL window");
-    ASSERT_EQ(Ostra::Video.Init("Tarvex", "Tarvex", nullptr), 0);
-    ASSERT_EQ(Ostra::Video.SetMode(320, 240, 32, 24, 0, 0, m_window), 0);
+    REQUIRE_ENVIRONMENT(m_window.Open("UI cursor test"), "no display for an OpenGL window");
   }
 
   ScriptedInput input;
   UISoftwareCursor software;
   baselib_test::ConsoleVarScope screenW{r_xres, 320};
   baselib_test::ConsoleVarScope screenH{r_yres, 240};
-  platform::Window* m_window = nullptr;
+  ostra_test::PictureWindow m_window{320, 240};
 };
 
 TEST_F(Cursors, TheHardwareCursorSharesTheMouseWhileShown) {

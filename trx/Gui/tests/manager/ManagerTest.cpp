@@ -20,35 +20,6 @@
 
 namespace {
 
-class ScriptedMouse : public UIInputServices {
- public:
-  bool HasSystemMouse() override { return true; }
-  bool IsMouseButtonPressed(int button) override { return button == 0 && left; }
-  bool HasSystemKeyboard() override { return true; }
-  bool HasKeyboardEvents() override { return !ring.empty(); }
-  bool IsCharacterNext() override { return !ring.empty() && ring.front() < 0x10000u; }
-  char16_t PopCharacter() override {
-    if (ring.empty() || ring.front() >= 0x10000u) return 0;
-    char16_t c = static_cast<char16_t>(ring.front());
-    ring.erase(ring.begin());
-    return c;
-  }
-  uint32_t PopInputEvent() override {
-    if (ring.empty()) return 0;
-    uint32_t e = ring.front() >= 0x10000u ? ring.front() - 0x10000u : 0;
-    ring.erase(ring.begin());
-    return e;
-  }
-  void SetInputMode(int m) override { mode = m; }
-  bool IsForeground() override { return foreground; }
-
-  bool left = false;
-  bool foreground = true;
-  int mode = 0;
-  // Characters below 0x10000; key events as 0x10000 + the event.
-  std::vector<uint32_t> ring;
-};
-
 // Records the events that reach it and, when asked, destroys itself on the
 // press of one of its children.
 class Dialog : public UIContainer {
@@ -88,27 +59,11 @@ class TestPage : public UIContainer {
   int hides = 0;
 };
 
-class Manager : public gui_test::GuiTest {
+class Manager : public gui_test::GuiManagerTest {
  protected:
   void SetUp() override {
-    GuiTest::SetUp();
-    UIRegisterControlTypes();
+    GuiManagerTest::SetUp();
     BLRegisterClass<Dialog>("UITestDialog");
-    UIInputServices::Set(&input);
-    manager = UIManager::GetInstance();
-    manager->Init();
-    auto pointer = std::make_unique<gui_test::PointCursor>();
-    cursor = pointer.get();
-    manager->SetCursor(std::move(pointer));
-  }
-  void TearDown() override {
-    // Shutdown hides what is shown without deleting it: the tests' dialogs
-    // belong to the root.
-    manager->GetRoot().Clear();
-    manager->Shutdown(nullptr);
-    UIManager::DestroyInstance();
-    UIInputServices::Set(nullptr);
-    GuiTest::TearDown();
   }
   // Loads the dialog's layout and shows it.
   Dialog* Show(const std::string& xml) {
@@ -118,10 +73,6 @@ class Manager : public gui_test::GuiTest {
     loaded.release();
     dialog->Show();
     return dialog;
-  }
-  void MoveTo(int x, int y) {
-    cursor->x = x, cursor->y = y;
-    manager->Update();
   }
   // A dialog with one button from x to the right edge, the tooltip's look
   // in the font, and the mouse on the button (at mouseX, 150): the button.
@@ -139,10 +90,6 @@ class Manager : public gui_test::GuiTest {
   std::string Focused() const {
     return manager->GetFocused() != nullptr ? manager->GetFocused()->GetId().GetText() : "";
   }
-
-  ScriptedMouse input;
-  UIManager* manager = nullptr;
-  gui_test::PointCursor* cursor = nullptr;
 };
 
 TEST_F(Manager, TheMouseFocusesAndHoversWithinTheUISpaceOnly) {

@@ -19,7 +19,7 @@
 #include "ostra71/game/Ostra.h"
 #include "ostra71_test/EngineFixture.h"
 #include "ostra71_test/GoldenImage.h"
-#include "platform/Window.h"
+#include "ostra71_test/PictureWindow.h"
 #include "platform_test/RequireEnvironment.h"
 #include "xgui/controls/XButton.h"
 #include "xgui/controls/XCheckbox.h"
@@ -60,15 +60,8 @@ class SkinPicture : public ostra_test::EngineTest {
     for (const char* font : {"ui 11.xff", "ui 11 bold.xff", "mono 11.xff"}) {
       std::filesystem::copy_file(data + "/Fonts/" + font, folder.Root() + "/base/Fonts/" + font);
     }
-    platform::WindowDesc desc;
-    desc.title = "Toolkit skin picture test";
-    desc.width = kSkinW;
-    desc.height = kSkinH;
-    window = platform::CreateWindow(desc);
-    REQUIRE_ENVIRONMENT(window != nullptr, "no display for an OpenGL window");
-    ASSERT_EQ(Ostra::Video.Init("Tarvex", "Tarvex", nullptr), 0);
-    ASSERT_EQ(Ostra::Video.SetMode(kSkinW, kSkinH, 32, 24, 0, 0, window), 0);
-    ASSERT_STRNE(Ostra::Video.GetGLScreenInfo().renderer, "headless");
+    REQUIRE_ENVIRONMENT(picture.Open("Toolkit skin picture test"),
+                        "no display for an OpenGL window");
     files = new VVFileManager(nullptr);
     files->AddRef();
     files->SetDataDirectory(0, "base:");
@@ -93,8 +86,7 @@ class SkinPicture : public ostra_test::EngineTest {
       Ostra::File.SetManager(previousFiles);
       files->Release();
     }
-    Ostra::Video.DeInit();
-    if (window) platform::DestroyWindow(window);
+    picture.Close();
     folder.Remove();
     EngineTest::TearDown();
     BLSetConsole(nullptr);
@@ -102,7 +94,7 @@ class SkinPicture : public ostra_test::EngineTest {
 
   test_support::RecordingConsole console;
   gfx_test::BaseDataFolder folder;
-  platform::Window* window = nullptr;
+  ostra_test::PictureWindow picture{kSkinW, kSkinH};
   VVFileManager* files = nullptr;
   IVFileStreamManager* previousFiles = nullptr;
   int oldW = 0, oldH = 0;

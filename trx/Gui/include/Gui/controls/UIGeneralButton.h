@@ -142,5 +142,7 @@ class UIToggleButton : public UIGeneralButton {
   ButtonLook m_toggleLooks[2];
 };
 
-// Registers UIButton, UIToggleButton and UISlider with the class registry.
+// Registers the element types after the define and the style sheet, in the
+// order the layouts' types come: UIBox, UIStaticBitmap, UIStaticText,
+// UIStaticVideo, UIButton, UIToggleButton, UISlider, UITextEdit.
 void UIRegisterControlTypes();

@@ -5,25 +5,13 @@
 #pragma once
 
 #include "Gui/controls/UIGeneralButton.h"
+#include "Gui/controls/UIPieceLook.h"
 
 class UISlider : public UIGeneralButton {
  public:
   static constexpr int kHorizontal = 0;
   static constexpr int kVertical = 1;
   static constexpr float kDefaultMinKnobSize = 8.0f;
-
-  // One piece of a state's background: the start (left or top), middle or
-  // end (right or bottom).
-  struct Piece {
-    Bitmap* image = nullptr;
-    float width = -1, height = -1;
-    BLString maskFile;
-  };
-  struct StateLook {
-    Bitmap* background = nullptr;
-    Piece pieces[3];
-    BLColor backgroundColor{0, 0, 0, 0};
-  };
 
   UISlider();
   ~UISlider() override;
@@ -51,7 +39,9 @@ class UISlider : public UIGeneralButton {
   float GetExtent() const { return m_extent; }
   float GetKnobWidth() const { return m_knobWidth; }
   float GetKnobHeight() const { return m_knobHeight; }
-  const StateLook& GetStateLook(int state) const { return m_looks[state]; }
+  // A state's background: the start (left or top), middle and end (right or
+  // bottom) pieces and the whole image.
+  const UIPieceLook& GetStateLook(int state) const { return m_looks[state]; }
   // The knob's centre in element coordinates.
   void GetKnobCentre(float& x, float& y) const;
 
@@ -63,7 +53,7 @@ class UISlider : public UIGeneralButton {
   // A UI point in element coordinates.
   void ToLocal(float& x, float& y) const;
 
-  StateLook m_looks[kNumStates];
+  UIPieceLook m_looks[kNumStates];
   float m_extent = -1;
   int m_orientation = kHorizontal;
   float m_knobWidth = -1, m_knobHeight = -1;

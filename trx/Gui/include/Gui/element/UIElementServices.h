@@ -21,6 +21,14 @@ class UIElementServices {
   // Shows element at the top level; takes it from there.
   virtual void ShowElement(UIElement* element);
   virtual void RemoveElement(UIElement* element);
+  // No element keeps the focus. Nothing here.
+  virtual void ClearFocus();
+  // Every key and character goes to element until it releases the keyboard
+  // (a release by another element changes nothing). Nothing here.
+  virtual void CaptureKeyboard(UIElement* element);
+  virtual void ReleaseKeyboard(UIElement* element);
+  // The element under the mouse, or null. Null here.
+  virtual UIElement* GetHovered();
   // Delivers event to the tree from its root until a handler accepts it;
   // whether one did. False here.
   virtual bool SendEvent(const UIEvent& event);

@@ -85,7 +85,7 @@ class UIManager : public BLSingleton, public UIElementServices {
   void UpdateCursorVisibility();
 
   void SetFocus(UISelectable* element);
-  void ClearFocus();
+  void ClearFocus() override;
   void FocusNext();
   void FocusPrevious();
   void Repick();
@@ -95,8 +95,8 @@ class UIManager : public BLSingleton, public UIElementServices {
   void GetMousePosition(float& x, float& y) const;
   // Every action while the UI context is current.
   void OnAction(int action, float value);
-  void CaptureKeyboard(UIElement* element);
-  void ReleaseKeyboard(UIElement* element);
+  void CaptureKeyboard(UIElement* element) override;
+  void ReleaseKeyboard(UIElement* element) override;
 
   // The tooltip's look: font, text colour, text height (UI units), spacing,
   // offset from the mouse (pixels), background picture tinted with the
@@ -121,7 +121,8 @@ class UIManager : public BLSingleton, public UIElementServices {
   UIContainer& GetRoot() { return m_root; }
   const UIPlacement& GetRootPlacement() const { return m_rootPlacement; }
   UISelectable* GetFocused() const { return m_focused; }
-  UISensitiveArea* GetHovered() const { return m_hovered; }
+  // The hovered sensitive area.
+  UIElement* GetHovered() override;
   UIElement* GetLastClicked() const { return m_lastClicked; }
   UIElement* GetLastPage() const { return m_lastPage; }
   bool IsKeyboardCaptured() const { return m_keyboardCaptured; }

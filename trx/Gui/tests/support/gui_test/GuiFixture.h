@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Gui/controls/UIGeneralButton.h"
 #include "Gui/controls/UISensitiveArea.h"
 #include "Gui/element/UIContainer.h"
 #include "Gui/element/UIElementServices.h"
@@ -21,6 +22,7 @@
 #include "Gui/manager/UICursor.h"
 #include "Gui/manager/UIManager.h"
 #include "Gui/services/UIAudioServices.h"
+#include "Gui/services/UIInputServices.h"
 #include "baselib/console/BLBaseVars.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/system/BLClock.h"
@@ -110,8 +112,18 @@ class RecordingServices : public UIElementServices {
   bool IsRestricted() override { return restricted; }
   double GetTime() override { return time; }
 
+  void ClearFocus() override { ++focusCleared; }
+  void CaptureKeyboard(UIElement* element) override { captured = element; }
+  void ReleaseKeyboard(UIElement* element) override {
+    if (captured == element) captured = nullptr;
+  }
+  UIElement* GetHovered() override { return hovered; }
+
   std::vector<std::string> created;
   int destroyed = 0;
+  int focusCleared = 0;
+  UIElement* captured = nullptr;
+  UIElement* hovered = nullptr;
   std::vector<UIElement*> shown;
   std::vector<UIElement*> removed;
   std::vector<int> events;
@@ -125,6 +137,37 @@ class RecordingAudio : public UIAudioServices {
  public:
   void PlaySample(const char* file) override { played.emplace_back(file); }
   std::vector<std::string> played;
+};
+
+// A mouse and keyboard in the foreground whose left button and event ring
+// the test sets.
+class ScriptedMouse : public UIInputServices {
+ public:
+  bool HasSystemMouse() override { return true; }
+  bool IsMouseButtonPressed(int button) override { return button == 0 && left; }
+  bool HasSystemKeyboard() override { return true; }
+  bool HasKeyboardEvents() override { return !ring.empty(); }
+  bool IsCharacterNext() override { return !ring.empty() && ring.front() < 0x10000u; }
+  char16_t PopCharacter() override {
+    if (ring.empty() || ring.front() >= 0x10000u) return 0;
+    char16_t c = static_cast<char16_t>(ring.front());
+    ring.erase(ring.begin());
+    return c;
+  }
+  uint32_t PopInputEvent() override {
+    if (ring.empty()) return 0;
+    uint32_t e = ring.front() >= 0x10000u ? ring.front() - 0x10000u : 0;
+    ring.erase(ring.begin());
+    return e;
+  }
+  void SetInputMode(int m) override { mode = m; }
+  bool IsForeground() override { return foreground; }
+
+  bool left = false;
+  bool foreground = true;
+  int mode = 0;
+  // Characters below 0x10000; key events as 0x10000 + the event.
+  std::vector<uint32_t> ring;
 };
 
 // Glyph records of the font "base:Fonts/t": codes 32..126, 16 x 32 each.
@@ -249,6 +292,53 @@ class GuiTest : public ostra_test::EngineTest {
   RecordingAudio audio;
   baselib_test::ConsoleVarScope xres{r_xres, 1024};
   baselib_test::ConsoleVarScope yres{r_yres, 768};
+};
+
+// The real UI manager over the scripted mouse and keyboard, with the point
+// cursor; what the test shows belongs to the root and goes with it.
+class GuiManagerTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    UIRegisterControlTypes();
+    UIInputServices::Set(&input);
+    manager = UIManager::GetInstance();
+    manager->Init();
+    auto pointer = std::make_unique<PointCursor>();
+    cursor = pointer.get();
+    manager->SetCursor(std::move(pointer));
+  }
+  void TearDown() override {
+    // Shutdown hides what is shown without deleting it.
+    manager->GetRoot().Clear();
+    manager->Shutdown(nullptr);
+    UIManager::DestroyInstance();
+    UIInputServices::Set(nullptr);
+    GuiTest::TearDown();
+  }
+  // The mouse to the pixel, then one manager frame.
+  void MoveTo(int x, int y) {
+    cursor->x = x, cursor->y = y;
+    manager->Update();
+  }
+  // A click at the pixel: the button down in one frame, up in the next.
+  void ClickAt(int x, int y) {
+    input.left = true;
+    MoveTo(x, y);
+    input.left = false;
+    manager->Update();
+  }
+  // Typed characters and pressed keys (virtual-key codes) for the next frame.
+  void Type(const std::u16string& text) {
+    for (char16_t c : text) input.ring.push_back(c);
+  }
+  void PressKey(int virtualKey) {
+    input.ring.push_back(0x10000u + (0x80000000u | static_cast<uint32_t>(virtualKey)));
+  }
+
+  ScriptedMouse input;
+  UIManager* manager = nullptr;
+  PointCursor* cursor = nullptr;
 };
 
 // An uncompressed 24-bit TGA, top row first, whose pixels' red is given.
