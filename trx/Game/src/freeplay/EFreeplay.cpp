@@ -3,6 +3,7 @@
 #include "Game/freeplay/GameFreeplay.h"
 #include "Game/game/Game.h"
 #include "Game/game/GameVars.h"
+#include "freeplay/FreeplayScene.h"
 #include "Game/squad/ESquadVehicleCatalogue.h"
 #include "actions/base/ActionVars.h"
 #include "baselib/console/BLCommand.h"
@@ -16,6 +17,8 @@
 #include "world/actors/ActorType.h"
 #include "objects/persons/EPerson.h"
 #include "platform/Timer.h"
+#include "router/collision/ECollisionBox.h"
+#include "router/service/ERouteFinder.h"
 #include "world/mapactors/EPath.h"
 #include "world/mapactors/ETrigger.h"
 #include "world/prototypes/EPrototype.h"
@@ -30,13 +33,13 @@
 
 namespace {
 
+using freeplay_scene::FindByName;
+using freeplay_scene::Services;
+using freeplay_scene::StartsWithNoCase;
+
 EFreeplay* g_freeplay = nullptr;
 EFreeplayServices g_defaultServices;
 EFreeplayServices* g_services = nullptr;
-
-EFreeplayServices& Services() {
-  return *EFreeplayServices::Get();
-}
 
 struct EventKindInfo {
   const char* textId;
@@ -89,30 +92,6 @@ constexpr char kContaminationPrefix[] = "industry_contam";
 constexpr char kDrowningPath[] = "drowning";
 constexpr int kPathEndedByFreeplay = 3;
 constexpr uint32_t kMissionCollectMask = 26;
-
-EActor* FindByName(const EScene& scene, ActorType type, const BLString& name) {
-  const EScene::ActorMap* map = scene.GetActorMap(type);
-  if (map == nullptr) return nullptr;
-  for (auto* node = map->GetFirst(); node != nullptr; node = map->GetNext(node))
-    if (node->GetValue() != nullptr && BLStrICmp(node->GetValue()->GetName(), name) == 0)
-      return node->GetValue();
-  return nullptr;
-}
-
-EActor* FindById(int id) {
-  EScene* scene = EScene::GetInstance();
-  return scene != nullptr && id >= 0 ? scene->GetActor(id) : nullptr;
-}
-
-bool StartsWithNoCase(const BLString& text, const char* prefix) {
-  const size_t length = std::char_traits<char>::length(prefix);
-  if (static_cast<size_t>(text.Length()) < length) return false;
-  for (size_t i = 0; i < length; ++i) {
-    const auto a = static_cast<unsigned char>(text.GetText()[i]);
-    if (std::tolower(a) != static_cast<unsigned char>(prefix[i])) return false;
-  }
-  return true;
-}
 
 bool ReloadFreeplayParameters(const BLString&) {
   if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->LoadParameters();
@@ -177,9 +156,9 @@ std::vector<EFreeplayContamination> EFreeplayServices::FindContaminations() {
       if (house == nullptr || !StartsWithNoCase(house->GetName(), kContaminationPrefix)) continue;
       EFreeplayContamination site;
       site.house = house->GetID();
-      if (const EActor* object = FindByName(*scene, ACTOR_OBJECT, house->GetName()))
+      if (const EActor* object = FindByName(*scene, ACTOR_OBJECT, house->GetName().GetText()))
         site.object = object->GetID();
-      if (const EActor* trigger = FindByName(*scene, ACTOR_TRIGGER, house->GetName()))
+      if (const EActor* trigger = FindByName(*scene, ACTOR_TRIGGER, house->GetName().GetText()))
         site.trigger = trigger->GetID();
       sites.push_back(site);
     }
@@ -188,8 +167,9 @@ std::vector<EFreeplayContamination> EFreeplayServices::FindContaminations() {
 }
 
 void EFreeplayServices::SetContaminationActive(const EFreeplayContamination& site, bool active) {
-  if (auto* trigger = dynamic_cast<ETrigger*>(FindById(site.trigger))) trigger->SetActive(active);
-  if (auto* object = dynamic_cast<EGenericObject*>(FindById(site.object))) {
+  if (auto* trigger = dynamic_cast<ETrigger*>(freeplay_scene::FindActor(site.trigger)))
+    trigger->SetActive(active);
+  if (auto* object = dynamic_cast<EGenericObject*>(freeplay_scene::FindActor(site.object))) {
     if (active)
       object->StartParticleEffect();
     else
@@ -207,54 +187,123 @@ bool EFreeplayServices::IsOnScreen(const OstVector_cl& point) const {
 
 namespace {
 
-bool InSquare(const EActor& actor, const OstVector_cl& point, float radius) {
-  const OstVector_cl at = actor.GetPosition();
-  return std::fabs(at.x - point.x) <= radius && std::fabs(at.y - point.y) <= radius;
+bool IsPersonOrVehicle(const EActor& actor) {
+  return actor.GetType() == ACTOR_PERSON || actor.GetType() == ACTOR_VEHICLE;
+}
+
+// Each owner once, in the order met.
+void AddOwner(EActor* owner, std::vector<EActor*>& owners) {
+  if (owner != nullptr && std::find(owners.begin(), owners.end(), owner) == owners.end())
+    owners.push_back(owner);
+}
+
+void AddOwners(const ECollisionObjectSet& hits, std::vector<EActor*>& owners) {
+  for (const ECollisionObject* hit : hits) AddOwner(hit->GetOwner(), owners);
 }
 
 }  // namespace
 
 bool EFreeplayServices::IsUnitNear(const OstVector_cl& point, float radius) const {
-  EScene* scene = EScene::GetInstance();
-  if (scene == nullptr) return false;
-  std::vector<EActor*> actors;
-  for (ActorType type : {ACTOR_PERSON, ACTOR_VEHICLE}) {
-    scene->GetActors(type, actors);
-    for (const EActor* actor : actors) {
-      const auto* object = dynamic_cast<const EGenericObject*>(actor);
-      if (object != nullptr && object->IsCommandable() && InSquare(*actor, point, radius))
-        return true;
-    }
+  std::vector<EActor*> owners;
+  GetActorsNear(point, radius, owners);
+  for (const EActor* actor : owners) {
+    const auto* object = dynamic_cast<const EGenericObject*>(actor);
+    if (object != nullptr && IsPersonOrVehicle(*actor) && object->IsCommandable()) return true;
   }
   return false;
+}
+
+bool EFreeplayServices::IsAnybodyNear(const OstVector_cl& point, float radius) const {
+  std::vector<EActor*> owners;
+  GetActorsNear(point, radius, owners);
+  return std::any_of(owners.begin(), owners.end(),
+                     [](const EActor* actor) { return IsPersonOrVehicle(*actor); });
 }
 
 bool EFreeplayServices::IsFireNear(const OstVector_cl& point, float radius, bool ruins) const {
-  EScene* scene = EScene::GetInstance();
-  if (scene == nullptr) return false;
-  std::vector<EActor*> actors;
-  for (ActorType type : {ACTOR_OBJECT, ACTOR_HOUSE, ACTOR_OPEN_HOUSE}) {
-    scene->GetActors(type, actors);
-    for (const EActor* actor : actors) {
-      const auto* object = dynamic_cast<const EGenericObject*>(actor);
-      if (object == nullptr || !InSquare(*actor, point, radius)) continue;
-      if (actor->IsBurning() || (ruins && object->GetBurnStatus() == OBS_FULLBURNED)) return true;
-    }
+  std::vector<EActor*> owners;
+  GetActorsNear(point, radius, owners);
+  for (const EActor* actor : owners) {
+    const ActorType type = actor->GetType();
+    if (type != ACTOR_OBJECT && type != ACTOR_HOUSE && type != ACTOR_OPEN_HOUSE) continue;
+    const auto* object = dynamic_cast<const EGenericObject*>(actor);
+    if (object == nullptr) continue;
+    if (actor->IsBurning() || (ruins && object->GetBurnStatus() == OBS_FULLBURNED)) return true;
   }
   return false;
 }
 
+void EFreeplayServices::GetActorsNear(const OstVector_cl& point, float radius,
+                                      std::vector<EActor*>& owners) const {
+  owners.clear();
+  const OstVector_cl min(point.x - radius, point.y - radius, point.z);
+  const OstVector_cl max(point.x + radius, point.y + radius, point.z);
+  std::vector<ECollisionObject*> objects;
+  TRX::Router()->GetEnvironment().GetObstacleGrid().GetObjectsInBox(min, max, 0, objects);
+  // The grid answers by cells: only the objects whose bounds reach into
+  // the square count.
+  for (const ECollisionObject* object : objects) {
+    const OstVector_cl& low = object->GetBoundsMin();
+    const OstVector_cl& high = object->GetBoundsMax();
+    if (high.x < min.x || low.x > max.x || high.y < min.y || low.y > max.y) continue;
+    AddOwner(object->GetOwner(), owners);
+  }
+}
+
+EFreeplayCollisionCopies EFreeplayServices::CopyCollisionObjects(
+    EActor* actor, const OstVector_cl& position, const OstMatrix3x3_cl& rotation) const {
+  EFreeplayCollisionCopies copies;
+  ERouteFinder* router = TRX::Router();
+  const int count = actor != nullptr ? router->GetNumCollisionObjects(actor) : 0;
+  for (int i = 0; i < count; ++i) {
+    const auto* box =
+        dynamic_cast<const ECollisionBox*>(router->GetCollisionObjectByIndex(actor, i));
+    if (box == nullptr) continue;
+    // A copy of its own: no owner, so that nothing it meets counts as the
+    // actor's (which may be gone when the copy is used).
+    auto copy = std::make_unique<ECollisionBox>(
+        box->GetBox().GetExtents(), box->GetBox().GetPosition(), box->GetBox().GetRotation(),
+        box->GetLocalOffset(), box->GetLocalRotation(), nullptr, false);
+    copy->SetTransform(position, rotation, true);
+    copies.push_back(std::move(copy));
+  }
+  return copies;
+}
+
+void EFreeplayServices::FindCollisions(const EFreeplayCollisionCopies& copies,
+                                       std::vector<EActor*>& owners) const {
+  owners.clear();
+  ERouteFinder* router = TRX::Router();
+  for (const auto& copy : copies) {
+    ECollisionObjectSet hits;
+    router->FindCollisionsWithObject(nullptr, *copy, hits, 0);
+    AddOwners(hits, owners);
+  }
+}
+
+void EFreeplayServices::FindCollisionsAt(EActor* actor, std::vector<EActor*>& owners) const {
+  owners.clear();
+  if (actor == nullptr) return;
+  EPlacement placement;
+  placement.position = actor->GetPosition();
+  if (const auto* object = dynamic_cast<const ESceneObject*>(actor))
+    placement.rotation = object->GetRotation();
+  ECollisionObjectSet hits;
+  TRX::Router()->FindCollisions(actor, placement, hits, 0, 0.0f);
+  AddOwners(hits, owners);
+}
+
 bool EFreeplayServices::HouseExists(int house) const {
-  return FindById(house) != nullptr;
+  return freeplay_scene::FindActor(house) != nullptr;
 }
 
 bool EFreeplayServices::IsHouseBurning(int house) const {
-  const auto* object = dynamic_cast<const EGenericObject*>(FindById(house));
+  const auto* object = dynamic_cast<const EGenericObject*>(freeplay_scene::FindActor(house));
   return object != nullptr && object->IsBurning();
 }
 
 bool EFreeplayServices::ContaminatePeopleIn(int triggerId) {
-  auto* trigger = dynamic_cast<ETrigger*>(FindById(triggerId));
+  auto* trigger = dynamic_cast<ETrigger*>(freeplay_scene::FindActor(triggerId));
   if (trigger == nullptr) return false;
   trigger->CollectObjects(kMissionCollectMask);
   const BLList<EActor*>& found = trigger->GetFoundObjects();
@@ -358,6 +407,10 @@ void GameFreeplayServices::OnObjectMoved(EGenericObject* object) {
 
 void GameFreeplayServices::AddCleanupForVehicle(EGenericObject* vehicle) {
   if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->AddCleanupForVehicle(vehicle);
+}
+
+void GameFreeplayServices::AddRestoreForVehicle(EGenericObject* vehicle) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->AddRestoreForVehicle(vehicle);
 }
 
 void GameFreeplayServices::OnGangsterEscaped(void* eventRecord, const OstVector_cl& position) {

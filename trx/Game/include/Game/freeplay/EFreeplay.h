@@ -17,7 +17,9 @@
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionBudget.h"
 #include "baselib/system/RandomGenerator.h"
+#include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
+#include "router/collision/ECollisionBox.h"
 
 #include <cstdint>
 #include <list>
@@ -26,9 +28,13 @@
 
 class EActor;
 class EFreeplay;
+class EVehicle;
 class EScene;
 class Game;
 class OstMatrix3x3_cl;
+
+// Copies of collision objects a clean-up task keeps (it owns them).
+using EFreeplayCollisionCopies = std::vector<std::unique_ptr<ECollisionBox>>;
 
 // One kind of incident: how often it comes and the attempt to start one.
 class EFreeplayEvent {
@@ -118,10 +124,30 @@ class EFreeplayServices {
   // widened by a fifth on every side; a person or vehicle the player can
   // command, or a burning object, house or enterable house (or, with
   // ruins, a burnt-down one) within the square of half size radius around
-  // it. The defaults scan the scene.
+  // it ("anybody": any person or vehicle). The defaults project through
+  // the engine and ask GetActorsNear.
   virtual bool IsOnScreen(const OstVector_cl& point) const;
   virtual bool IsUnitNear(const OstVector_cl& point, float radius) const;
+  virtual bool IsAnybodyNear(const OstVector_cl& point, float radius) const;
   virtual bool IsFireNear(const OstVector_cl& point, float radius, bool ruins) const;
+
+  // --- The route finder's obstacle world (the defaults ask the route
+  // finder) ---
+  // The owners of the collision objects whose bounds overlap the square of
+  // half size radius around the point (x and y), each once, in the order
+  // the grid meets them.
+  virtual void GetActorsNear(const OstVector_cl& point, float radius,
+                             std::vector<EActor*>& owners) const;
+  // Copies of the actor's collision objects as they would stand with the
+  // actor at the position and rotation; empty when it has none.
+  virtual EFreeplayCollisionCopies CopyCollisionObjects(EActor* actor, const OstVector_cl& position,
+                                                        const OstMatrix3x3_cl& rotation) const;
+  // The owners of the obstacles the copies overlap (none ignored), each
+  // once; and those the actor's own collision objects overlap where it
+  // stands.
+  virtual void FindCollisions(const EFreeplayCollisionCopies& copies,
+                              std::vector<EActor*>& owners) const;
+  virtual void FindCollisionsAt(EActor* actor, std::vector<EActor*>& owners) const;
 
   // Never null; Set(nullptr) installs the default again.
   static EFreeplayServices* Get();
@@ -147,6 +173,8 @@ class EFreeplay : public EMission {
   // The soundtrack's seconds left below which a raised level comes in.
   static constexpr float kMusicChangeSeconds = 0.3f;
   static constexpr float kEventPeriodSeconds = 600.0f;
+  // The names the escape paths begin with (lower case).
+  static constexpr const char* kEscapePathPrefix = "escapepath";
 
   // The events, the base vehicles read; the instance from now on. The
   // parameters are read by Begin.
@@ -191,23 +219,34 @@ class EFreeplay : public EMission {
   // --- The game objects' reports (GameFreeplayServices hands them on) ---
   // A dead person, something left behind and a burnt-down object (unless a
   // task that blocks others is queued for it) get their clean-up tasks.
-  // The reports of the kinds not built yet (trees, wrecks, restored
-  // positions, carried-off objects, getaways) change nothing.
   virtual void OnObjectBurnedDown(EGenericObject* object);
   virtual void AddCleanupForPerson(EGenericObject* person);
   virtual void AddCleanupForObject(EGenericObject* object);
-  virtual void OnObjectMovedByPhysics(EGenericObject* object) { (void)object; }
+  // An object sinking in water (no persons, accident or getaway cars).
+  virtual void OnObjectMovedByPhysics(EGenericObject* object) {
+    AddRestorePositionTask(object, kRestoreSunk);
+  }
   virtual void AddCleanupForChoppedTree(EGenericObject* tree, const OstVector_cl& position,
                                         const OstMatrix3x3_cl& rotation) {
-    (void)tree, (void)position, (void)rotation;
+    AddChoppedTreeTask(tree, position, rotation);
   }
-  virtual void AddCleanupForVehicle(EGenericObject* vehicle) { (void)vehicle; }
-  virtual void OnObjectTakenAway(EGenericObject* object) { (void)object; }
-  virtual void OnObjectLifted(EGenericObject* object) { (void)object; }
-  virtual void OnObjectMoved(EGenericObject* object) { (void)object; }
-  virtual void OnGangsterEscaped(void* eventRecord, const OstVector_cl& position) {
-    (void)eventRecord, (void)position;
+  // A destroyed vehicle (AddVehicleTask); a car thief's car (a parked car
+  // is put back on its spot later).
+  virtual void AddCleanupForVehicle(EGenericObject* vehicle) { AddVehicleTask(vehicle); }
+  virtual void AddRestoreForVehicle(EGenericObject* vehicle) { AddRestoreVehicleTask(vehicle); }
+  // Towed away, lifted by a crane, pulled.
+  virtual void OnObjectTakenAway(EGenericObject* object) {
+    AddRestorePositionTask(object, kRestoreTowed);
   }
+  virtual void OnObjectLifted(EGenericObject* object) {
+    AddRestorePositionTask(object, kRestoreLifted);
+  }
+  virtual void OnObjectMoved(EGenericObject* object) {
+    AddRestorePositionTask(object, kRestorePulled);
+  }
+  // The car thief drove off: the event of the record (one of free play's
+  // own, else nothing) is reported at the position.
+  virtual void OnGangsterEscaped(void* eventRecord, const OstVector_cl& position);
   // A police helicopter that came near the getaway car it follows ends the
   // escape (CatchGetaway).
   virtual void OnHeliFollow(EGenericObject* helicopter, EGenericObject* target) {
@@ -216,15 +255,39 @@ class EFreeplay : public EMission {
   // When the first is a police helicopter and the second a getaway car,
   // both action lists are cleared and the getaway ends; otherwise nothing.
   void CatchGetaway(EGenericObject* vehicle, EGenericObject* getaway);
-  virtual void OnGangsterLeaveGetawayCar(EGenericObject* gangster, EGenericObject* car) {
-    (void)gangster, (void)car;
-  }
+  // A gangster leaving a getaway car takes the escape path nearest to it
+  // when it has none; the car gets a wreck task (unless a task that
+  // blocks others is queued for it).
+  virtual void OnGangsterLeaveGetawayCar(EGenericObject* gangster, EGenericObject* car);
 
   // --- The clean-up queue (in registration order) ---
+  // Who asks for a restore-position task (each takes other actors).
+  enum RestoreCaller { kRestoreTowed, kRestoreSunk, kRestorePulled, kRestoreLifted };
   // Accident debris to hide again.
   void AddDebrisTask(EGenericObject* object);
+  void AddChoppedTreeTask(EGenericObject* tree, const OstVector_cl& position,
+                          const OstMatrix3x3_cl& rotation);
+  // "vehicle_contam" releases a contamination cloud and gets no task; an
+  // accident car, a getaway car or a car that is not parked becomes a
+  // wreck to delete (not twice); any other is put back where it stood.
+  void AddVehicleTask(EGenericObject* vehicle);
+  // A parked vehicle: a task without object id that builds a new one on
+  // its spot.
+  void AddRestoreVehicleTask(EGenericObject* vehicle);
+  // Nothing when a restore task or a task that blocks others is queued
+  // for the actor, or the caller does not take it.
+  void AddRestorePositionTask(EGenericObject* actor, RestoreCaller caller);
+  // An accident car ("ccar..."), set up again later.
+  void AddSliceableCarTask(EGenericObject* car);
   void AddCleanupTask(std::unique_ptr<EFPCleanupTask> task);
   bool HasBlockingCleanupTask(int objectId) const;
+  // A task of the kind, or one that blocks others, is queued for the id.
+  bool HasCleanupTask(int objectId, int kind) const;
+  // The hidden accident cars by id, in the order they were hidden or
+  // rebuilt.
+  const std::vector<int>& GetAccidentCars() const { return m_accidentCars; }
+  void AddAccidentCar(int id);
+  void RemoveAccidentCar(int id);
   // The tick's step: from the oldest task while the minimum wait has
   // passed; a ready task runs and goes, one that starts over moves to the
   // end.
@@ -293,6 +356,7 @@ class EFreeplay : public EMission {
   EFreeplayTimeZones m_zones;
   std::vector<EFreeplayContamination> m_contaminations;
   std::list<std::unique_ptr<EFPCleanupTask>> m_cleanup;
+  std::vector<int> m_accidentCars;
   Game* m_game = nullptr;
   int m_ticks = 0;
   int m_eventsStarted = 0;
