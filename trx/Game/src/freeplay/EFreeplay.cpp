@@ -9,7 +9,9 @@
 #include "baselib/console/BLCommand.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/system/BLTimer.h"
+#include "environment/weather/EWeather.h"
 #include "objects/core/EGenericObject.h"
+#include "objects/core/EObjectSoundServices.h"
 #include "objects/core/EObjectVars.h"
 #include "gfx/engine/RendererVars.h"
 #include "ostra71/game/OstGame.h"
@@ -34,35 +36,13 @@
 namespace {
 
 using freeplay_scene::FindByName;
+using freeplay_scene::kDrowningPath;
 using freeplay_scene::Services;
 using freeplay_scene::StartsWithNoCase;
 
 EFreeplay* g_freeplay = nullptr;
 EFreeplayServices g_defaultServices;
 EFreeplayServices* g_services = nullptr;
-
-struct EventKindInfo {
-  const char* textId;
-  float musicLevel;
-};
-
-// By EFreeplayEventKind.
-const EventKindInfo kKinds[kFPEventKinds] = {
-    {"ID_FREEPLAY_EVENT_RANDOMFIRE", 0.1f},
-    {"ID_FREEPLAY_EVENT_CIGARETTE", 0.1f},
-    {"ID_FREEPLAY_EVENT_HEARTATTACK", 0.2f},
-    {"ID_FREEPLAY_EVENT_FLASHSTRIKE", 0.3f},
-    {"ID_FREEPLAY_EVENT_EXPLOSION", 0.4f},
-    {"ID_FREEPLAY_EVENT_PICKPOCKETING", 0.5f},
-    {"ID_FREEPLAY_EVENT_DEFECTIVETRAFFICLIGHT", 0.7f},
-    {"ID_FREEPLAY_EVENT_DEFECTIVERAILWAYGATE", 0.7f},
-    {"ID_FREEPLAY_EVENT_SUICIDE", 0.2f},
-    {"ID_FREEPLAY_EVENT_CARACCIDENT", 0.1f},
-    {"ID_FREEPLAY_EVENT_SHOPLIFTING", 0.5f},
-    {"ID_FREEPLAY_EVENT_CARTHEFT", 0.0f},
-    {"ID_FREEPLAY_EVENT_RUNNINGAMOK", 0.6f},
-    {"ID_FREEPLAY_EVENT_MURDER", 0.6f},
-};
 
 // The event list's order.
 const int kEventOrder[kFPEventKinds] = {
@@ -82,14 +62,9 @@ const int kEventOrder[kFPEventKinds] = {
     kFPCarTheft,
 };
 
-bool ValidKind(int kind) {
-  return kind >= 0 && kind < kFPEventKinds;
-}
-
 constexpr char kContaminationPrefix[] = "industry_contam";
 // The suicide's path (names compare without case); the answer free play
 // gives for the paths it ends itself.
-constexpr char kDrowningPath[] = "drowning";
 constexpr int kPathEndedByFreeplay = 3;
 constexpr uint32_t kMissionCollectMask = 26;
 
@@ -102,46 +77,10 @@ BLCommand g_reloadParameters("reloadfreeplayparameters", &ReloadFreeplayParamete
 
 }  // namespace
 
-// --- Events ---
-
-EFreeplayEvent::EFreeplayEvent(int kind) : m_kind(kind) {}
-
-const char* EFreeplayEvent::GetTextId() const {
-  return ValidKind(m_kind) ? kKinds[m_kind].textId : "";
-}
-
-float EFreeplayEvent::GetMusicLevel() const {
-  return ValidKind(m_kind) ? kKinds[m_kind].musicLevel : 0.0f;
-}
-
-bool EFreeplayEvent::MayComeFirst() const {
-  return m_kind != kFPGasExplosion;
-}
-
-float EFreeplayEvent::GetFrequency(const EFreeplay& freeplay) const {
-  if (!ValidKind(m_kind)) return 0.0f;
-  const float base = freeplay.GetParameters().events[m_kind].averageFrequency;
-  const EFreeplayTimeZone& zone = freeplay.GetTimeZones().GetCurrentTimeZone();
-  switch (m_kind) {
-    case kFPPickPocketing:
-      return base * zone.pickPocketing;
-    case kFPRunningAmok:
-      return base * zone.runningAmok;
-    case kFPMurderer:
-      return base * zone.murderer;
-    case kFPShopLifting:
-      return base * zone.shopLifting;
-    case kFPFlashStrike:
-      return base * freeplay.GetTimeZones().GetCurrentWeather().flashFrequencyFactor;
-    default:
-      return base;
-  }
-}
-
 // --- Services ---
 
-std::unique_ptr<EFreeplayEvent> EFreeplayServices::MakeEvent(int kind) {
-  return std::make_unique<EFreeplayEvent>(kind);
+std::unique_ptr<EFPEvent> EFreeplayServices::MakeEvent(int kind) {
+  return MakeFreeplayEvent(kind);
 }
 
 std::vector<EFreeplayContamination> EFreeplayServices::FindContaminations() {
@@ -293,6 +232,41 @@ void EFreeplayServices::FindCollisionsAt(EActor* actor, std::vector<EActor*>& ow
   AddOwners(hits, owners);
 }
 
+void EFreeplayServices::GetGridActorsAround(float x, float y, float radius, uint32_t typeMask,
+                                            std::vector<EActor*>& out) const {
+  out.clear();
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return;
+  BLList<EActor*> found;
+  scene->GetGrid().GetActorsAround(x, y, 0.0f, found, radius, typeMask);
+  for (auto* node = found.GetHead(); node != nullptr; node = node->GetNext())
+    out.push_back(node->GetValue());
+}
+
+void EFreeplayServices::GetGridActorsInBox(EActor* actor, float margin, uint32_t typeMask,
+                                           std::vector<EActor*>& out) const {
+  out.clear();
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr || actor == nullptr) return;
+  BLList<EActor*> found;
+  scene->GetGrid().GetActorsInBox(actor, found, margin, typeMask);
+  for (auto* node = found.GetHead(); node != nullptr; node = node->GetNext())
+    out.push_back(node->GetValue());
+}
+
+float EFreeplayServices::GetObjectTopHeight(float x, float y) const {
+  EScene* scene = EScene::GetInstance();
+  return scene != nullptr ? scene->GetGrid().GetObjectTopHeight(x, y, nullptr) : 0.0f;
+}
+
+void EFreeplayServices::FlashNow() {
+  if (EWeather* weather = EWeather::GetCurrent()) weather->flash.FlashNow();
+}
+
+void EFreeplayServices::PlaySample3D(const char* file, const OstVector_cl& position) {
+  EObjectSoundServices::Get()->PlaySample3D(file, position, false);
+}
+
 bool EFreeplayServices::HouseExists(int house) const {
   return freeplay_scene::FindActor(house) != nullptr;
 }
@@ -437,8 +411,8 @@ void GameFreeplayServices::OnGangsterLeaveGetawayCar(EGenericObject* gangster,
 EFreeplay::EFreeplay() {
   g_freeplay = this;
   for (int kind : kEventOrder) {
-    std::unique_ptr<EFreeplayEvent> event = Services().MakeEvent(kind);
-    if (event == nullptr) event = std::make_unique<EFreeplayEvent>(kind);
+    std::unique_ptr<EFPEvent> event = Services().MakeEvent(kind);
+    if (event == nullptr) event = std::make_unique<EFPEvent>(kind);
     m_events.push_back(std::move(event));
   }
   m_zones.SetTable(&m_parameters.timeZones);
@@ -454,7 +428,7 @@ EFreeplay* EFreeplay::GetInstance() {
   return g_freeplay;
 }
 
-EFreeplayEvent* EFreeplay::FindEvent(int kind) const {
+EFPEvent* EFreeplay::FindEvent(int kind) const {
   for (const auto& event : m_events)
     if (event->GetKind() == kind) return event.get();
   return nullptr;
@@ -484,6 +458,9 @@ void EFreeplay::Begin(bool challenge) {
   if (EScene* scene = EScene::GetInstance()) m_zones.InitTimeOfDay(*scene, true);
   m_morning = true;
   SetMoney(m_parameters.startBudget);
+  SetupRailway();
+  InitTrafficLights();
+  HideAccidentCars();
   Services().ShowScore("0");
   Services().PlayTrack("freeplay", 0);
   m_cleanRecord = true;
@@ -503,7 +480,7 @@ int EFreeplay::GetBaseVehicleCount(const char* prototype) const {
   return it != m_baseVehicles.end() ? it->second : -1;
 }
 
-void EFreeplay::ReportEventStarted(EFreeplayEvent& event, const OstVector_cl& position) {
+void EFreeplay::ReportEventStarted(EFPEvent& event, const OstVector_cl& position) {
   int hour = 0, minute = 0;
   if (EScene* scene = EScene::GetInstance()) {
     hour = scene->GetTimeOfDay().hours;
@@ -555,7 +532,8 @@ int EFreeplay::Update() {
   const bool morning = scene == nullptr || scene->GetTimeOfDay().hours < 12;
   if (m_morning && !morning) PayEarning();
   m_morning = morning;
-  // The railway and the broken traffic lights come with their tasks.
+  UpdateTrain();
+  CheckTrafficLightCrashes();
   ScheduleEvents();
   UpdateCleanup();
   if (m_challenge) CheckChallenge();
@@ -593,11 +571,11 @@ void EFreeplay::ScheduleEvents() {
   }
   while (!m_bag.empty()) {
     const uint32_t index = m_bagRandom.NextInt(static_cast<uint32_t>(m_bag.size()));
-    EFreeplayEvent* event = m_bag[index];
+    EFPEvent* event = m_bag[index];
     m_bag[index] = m_bag.back();
     m_bag.pop_back();
     OstVector_cl position(0.0f, 0.0f, 0.0f);
-    if (event->Start(*this, position)) {
+    if (event->TryStart(*this, position)) {
       ReportEventStarted(*event, position);
       RaiseMusicLevel(event->GetMusicLevel());
       break;
@@ -644,6 +622,7 @@ void EFreeplay::OnMissionLeft(EGenericObject* object) {
 
 int EFreeplay::OnPathFinished(EActor* path, EGenericObject* object) {
   const int answer = EMission::OnPathFinished(path, object);
+  if (OnTrainPathFinished(path, object)) return kPathEndedByFreeplay;
   if (path == nullptr || object == nullptr || !(path->GetName() == kDrowningPath)) return answer;
   const auto* drowning = dynamic_cast<const EPath*>(path);
   const auto* last = drowning != nullptr ? drowning->GetPolygon().GetPoints().GetTail() : nullptr;
@@ -661,7 +640,7 @@ int EFreeplay::OnPathFinished(EActor* path, EGenericObject* object) {
   object->PushActionJump(ACTION_NEWLIST, position.x + 200.0f * direction.x,
                          position.y + 200.0f * direction.y,
                          position.z + 200.0f * direction.z - 500.0f);
-  if (EFreeplayEvent* suicide = FindEvent(kFPSuicideDrowning)) {
+  if (EFPEvent* suicide = FindEvent(kFPSuicideDrowning)) {
     ReportEventStarted(*suicide, position);
     RaiseMusicLevel(suicide->GetMusicLevel());
   }
@@ -672,8 +651,9 @@ int EFreeplay::OnPostAction(const char* className, ActionCallback* callback) {
   EMission::OnPostAction(className, callback);
   if (className != nullptr && std::strcmp(className, "EActionPickpocketing") == 0 &&
       callback != nullptr && callback->Owner != nullptr) {
-    if (EFreeplayEvent* pickpocketing = FindEvent(kFPPickPocketing))
+    if (EFPEvent* pickpocketing = FindEvent(kFPPickPocketing))
       ReportEventStarted(*pickpocketing, callback->Owner->GetPosition());
   }
+  if (className != nullptr && callback != nullptr) OnTrainPostAction(className, callback);
   return 0;
 }

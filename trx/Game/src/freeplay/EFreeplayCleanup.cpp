@@ -24,18 +24,14 @@ namespace {
 constexpr double kBlockedCheckPeriodSec = 10.0;
 
 using freeplay_scene::FindActor;
+using freeplay_scene::kAccidentCarPrefix;
 using freeplay_scene::Services;
 using freeplay_scene::StartsWithNoCase;
 
-constexpr char kAccidentCarPrefix[] = "ccar";
 constexpr char kContaminationVehicle[] = "vehicle_contam";
 constexpr char kContaminationCloud[] = "mod:Prototypes/Objects/Particles/gas01.txp";
 constexpr float kCloudHeight = 50.0f;
 constexpr int kChemical = 1;
-// The objects whose collision keeps an accident car from being set up
-// again: OF_PORTABLE, OF_TRANSPORTABLE, OF_PULLABLE, OF_RECOVERABLE,
-// OF_FLOTSAM.
-constexpr uint32_t kLooseObjectFlags = 0x08 | 0x10 | 0x20 | 0x800 | 0x1000;
 
 bool IsAccidentCar(const EActor& actor) {
   return StartsWithNoCase(actor.GetName(), kAccidentCarPrefix);
@@ -48,15 +44,6 @@ bool IsGetawayCar(const EGenericObject& vehicle) {
 bool IsParked(const EGenericObject& vehicle) {
   const auto* car = dynamic_cast<const EVehicle*>(&vehicle);
   return car != nullptr && car->IsParking();
-}
-
-// What keeps an accident car's spot from being used: a person or vehicle,
-// an object whose body is simulated, or a loose object.
-bool BlocksAccidentCar(const EActor& actor) {
-  if (actor.GetType() == ACTOR_PERSON || actor.GetType() == ACTOR_VEHICLE) return true;
-  const auto* object = dynamic_cast<const EGenericObject*>(&actor);
-  return object != nullptr &&
-         (object->HasSimulatedPhysicsBody() || (object->GetObjectFlags() & kLooseObjectFlags) != 0);
 }
 
 float LargestRadius(const EFreeplayCollisionCopies& copies) {
@@ -435,7 +422,7 @@ class SliceableCarTask final : public EFPCleanupTask {
     std::vector<EActor*> hits;
     Services().FindCollisions(m_copies, hits);
     return std::any_of(hits.begin(), hits.end(),
-                       [](const EActor* actor) { return BlocksAccidentCar(*actor); })
+                       [](const EActor* actor) { return EFreeplay::BlocksAccidentCar(*actor); })
                ? kNotYet
                : kReady;
   }
@@ -622,6 +609,13 @@ void EFreeplay::AddSliceableCarTask(EGenericObject* car) {
   if (vehicle == nullptr || !IsAccidentCar(*vehicle)) return;
   AddCleanupTask(std::make_unique<SliceableCarTask>(*this, *vehicle, vehicle->FindEnclosedPerson(),
                                                     Services().GetInterfaceTime()));
+}
+
+bool EFreeplay::BlocksAccidentCar(const EActor& actor) {
+  if (actor.GetType() == ACTOR_PERSON || actor.GetType() == ACTOR_VEHICLE) return true;
+  const auto* object = dynamic_cast<const EGenericObject*>(&actor);
+  return object != nullptr &&
+         (object->HasSimulatedPhysicsBody() || (object->GetObjectFlags() & kLooseObjectFlags) != 0);
 }
 
 void EFreeplay::AddAccidentCar(int id) {

@@ -20,6 +20,11 @@ class EScene;
 
 namespace freeplay_scene {
 
+// The names free play looks for (lower case): accident cars begin with
+// it, the suicide's path is it.
+constexpr char kAccidentCarPrefix[] = "ccar";
+constexpr char kDrowningPath[] = "drowning";
+
 // The installed free-play services (never null).
 EFreeplayServices& Services();
 

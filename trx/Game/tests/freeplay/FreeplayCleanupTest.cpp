@@ -4,6 +4,7 @@
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/EFreeplayCleanup.h"
 
+#include "FreeplayTestPrototypes.h"
 #include "Game/freeplay/GameFreeplay.h"
 #include "baselib_test/RecordingConsole.h"
 #include "objects/core/EActionQueue.h"
@@ -58,19 +59,7 @@ class CleanupServices : public EFreeplayServices {
 };
 
 // The prototypes the tasks build from, by file.
-class Prototypes : public EPrototypeLookup {
- public:
-  EPrototype* FindPrototype(const char* file) override {
-    for (auto& prototype : prototypes)
-      if (prototype->file == file) return prototype.get();
-    return nullptr;
-  }
-  EPrototype* Add(const char* file) {
-    prototypes.push_back(std::make_unique<EPrototype>(0, "Objects", "fixture", file));
-    return prototypes.back().get();
-  }
-  std::vector<std::unique_ptr<EPrototype>> prototypes;
-};
+using freeplay_test::Prototypes;
 
 class FreeplayCleanupTest : public testing::Test {
  protected:
