@@ -2,12 +2,12 @@
 // the free-play map itself: each game tick it sets the clock's speed, moves
 // through the day's time zones and weather, pays the daily earning, starts
 // random incidents (at most one per tick), keeps the score, steps the
-// clean-up queue (EFreeplayCleanup.h) and watches the cheats. One exists
-// at a time (GetInstance); the Game owns it as its current mission. What it
-// needs of the interface, the soundtrack and the scene is
-// EFreeplayServices. The incidents themselves are the events'
-// (EFPEvent); the plain events start nothing yet, and there is no
-// railway yet. Main thread only.
+// clean-up queue (EFreeplayCleanup.h), runs the railway with its level
+// crossings and the broken traffic lights, and watches the cheats. One
+// exists at a time (GetInstance); the Game owns it as its current mission.
+// What it needs of the interface, the soundtrack, the route finder and the
+// scene is EFreeplayServices. The incidents themselves are the events'
+// (EFPEvent.h). Actors are kept by id only. Main thread only.
 #pragma once
 
 #include "Game/freeplay/EFPEvent.h"
