@@ -23,6 +23,7 @@
 #include "router/service/ERouteFinder.h"
 #include "world/mapactors/EPath.h"
 #include "world/mapactors/ETrigger.h"
+#include "world/mapactors/EVirtualObject.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
 
@@ -257,6 +258,22 @@ void EFreeplayServices::GetGridActorsInBox(EActor* actor, float margin, uint32_t
 float EFreeplayServices::GetObjectTopHeight(float x, float y) const {
   EScene* scene = EScene::GetInstance();
   return scene != nullptr ? scene->GetGrid().GetObjectTopHeight(x, y, nullptr) : 0.0f;
+}
+
+void EFreeplayServices::CollectInside(EActor* area, uint32_t typeMask,
+                                      std::vector<EActor*>& out) const {
+  out.clear();
+  const BLList<EActor*>* found = nullptr;
+  if (auto* trigger = dynamic_cast<ETrigger*>(area)) {
+    trigger->CollectObjects(typeMask);
+    found = &trigger->GetFoundObjects();
+  } else if (auto* virtualObject = dynamic_cast<EVirtualObject*>(area)) {
+    virtualObject->CollectObjects();
+    found = &virtualObject->GetFoundObjects();
+  }
+  if (found == nullptr) return;
+  for (auto* node = found->GetHead(); node != nullptr; node = node->GetNext())
+    out.push_back(node->GetValue());
 }
 
 void EFreeplayServices::FlashNow() {

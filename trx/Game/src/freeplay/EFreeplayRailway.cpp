@@ -280,15 +280,11 @@ void EFreeplay::CloseSide(bool& closed, bool defective, int light, int area, int
 }
 
 bool EFreeplay::IsAreaOccupied(EActor* area) const {
-  auto* virtualObject = dynamic_cast<EVirtualObject*>(area);
-  if (virtualObject == nullptr) return false;
-  virtualObject->CollectObjects();
-  for (auto* node = virtualObject->GetFoundObjects().GetHead(); node != nullptr;
-       node = node->GetNext()) {
-    const ActorType type = node->GetValue()->GetType();
-    if (type == ACTOR_VEHICLE || type == ACTOR_PERSON) return true;
-  }
-  return false;
+  std::vector<EActor*> inside;
+  Services().CollectInside(area, kTriggerCollectMask, inside);
+  return std::any_of(inside.begin(), inside.end(), [](const EActor* actor) {
+    return actor->GetType() == ACTOR_VEHICLE || actor->GetType() == ACTOR_PERSON;
+  });
 }
 
 void EFreeplay::OpenCrossing(int number) {
@@ -311,10 +307,10 @@ void EFreeplay::OpenCrossing(int number) {
   for (int id : crossing.triggers) {
     auto* trigger = dynamic_cast<ETrigger*>(FindActor(id));
     if (trigger == nullptr) continue;
-    trigger->CollectObjects(kTriggerCollectMask);
-    for (auto* node = trigger->GetFoundObjects().GetHead(); node != nullptr;
-         node = node->GetNext()) {
-      auto* person = dynamic_cast<EPerson*>(node->GetValue());
+    std::vector<EActor*> inside;
+    Services().CollectInside(trigger, kTriggerCollectMask, inside);
+    for (EActor* actor : inside) {
+      auto* person = dynamic_cast<EPerson*>(actor);
       if (person == nullptr || !person->HasAnyAction()) continue;
       person->PushActionWait(ACTION_REPLACEFIRST, kPedestrianWaitSeconds);
       person->SetWalkAnimation(false);
@@ -381,9 +377,10 @@ void EFreeplay::CheckTrafficLightCrashes() {
   for (int id : broken) {
     auto* trigger = dynamic_cast<ETrigger*>(FindActor(id));
     if (trigger == nullptr) continue;
+    std::vector<EActor*> actors;
+    Services().CollectInside(trigger, kTriggerCollectMask, actors);
     std::vector<int> inside;
-    for (auto* node = trigger->GetFoundObjects().GetHead(); node != nullptr; node = node->GetNext())
-      inside.push_back(node->GetValue()->GetID());
+    for (const EActor* actor : actors) inside.push_back(actor->GetID());
     for (int vehicleId : inside) {
       EGenericObject* vehicle = FindObject(vehicleId);
       if (vehicle == nullptr || vehicle->GetType() != ACTOR_VEHICLE ||

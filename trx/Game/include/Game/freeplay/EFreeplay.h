@@ -114,6 +114,10 @@ class EFreeplayServices {
   virtual void FlashNow();
   // A 3D sample at the position, not looping.
   virtual void PlaySample3D(const char* file, const OstVector_cl& position);
+  // What stands inside a trigger (the actors of the type mask) or a
+  // virtual object (its objects, vehicles and persons); empty for any
+  // other actor.
+  virtual void CollectInside(EActor* area, uint32_t typeMask, std::vector<EActor*>& out) const;
   // A train vehicle's collision object: kept out of the physics world's
   // pushing, its contacts with vehicles and persons still reported to the
   // mission (the default leaves the physics object as it is).
