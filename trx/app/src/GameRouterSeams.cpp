@@ -65,6 +65,9 @@ class RouterVehicleActionServices final : public EVehicleActionServices {
   void AddFreeplayCleanupForVehicle(EGenericObject* vehicle) override {
     GameFreeplayServices::Get()->AddCleanupForVehicle(vehicle);
   }
+  void AddFreeplayRestoreForVehicle(EGenericObject* vehicle) override {
+    GameFreeplayServices::Get()->AddRestoreForVehicle(vehicle);
+  }
   void OnGangsterEscaped(void* eventRecord, const OstVector_cl& position) override {
     GameFreeplayServices::Get()->OnGangsterEscaped(eventRecord, position);
   }

@@ -1125,8 +1125,10 @@ class EGenericObject : public ESceneObject {
   EAction* PushActionEquipWeapon(ActionInsertMode mode, int draw);
   // Extinguishing the target at the strength.
   EAction* PushActionExtinguish(ActionInsertMode mode, EActor* target, float strength);
-  // A shot at the target with the default power.
+  // A shot at the target with the default power, or with its own power
+  // (above 0; else the default).
   EAction* PushActionShoot(ActionInsertMode mode, EActor* target);
+  EAction* PushActionShoot(ActionInsertMode mode, EActor* target, float power);
   // A stone thrown at the point, lying there for lifeSec seconds.
   EAction* PushActionThrowStone(ActionInsertMode mode, float x, float y, float z, float lifeSec);
   // A fist fight with the victim; a wolf's attack on it.
