@@ -1,0 +1,228 @@
+// EEditor: the map editor's main object. One exists while the editor runs;
+// EEditor::Get holds it (null otherwise) for the dialogs. It owns the
+// editor's menus, the toolbar, the undo manager and its history dialog, the
+// tool objects and the terrain brush marker; it is the desktop's event
+// handler (the 3D view behind all windows) and the handler of its own menu
+// and toolbar items. While it exists it answers the world model's editor
+// questions (EEditorServices). Main thread only.
+//
+// The editing modes are a table of data: per mode its bit, its "&Edit"
+// item, the tool object that becomes the active handler and its leaving
+// and entering calls. The tools that fill the rows come with their own
+// classes; a row without a tool switches the mode and nothing else.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "baselib/text/BLString.h"
+#include "editor/toolbar/EToolbar.h"
+#include "editor/undo/EUndoHistoryDialog.h"
+#include "ostra71/math/OstVector.h"
+#include "world/geometry/EditorServices.h"
+#include "xgui/core/XEvent.h"
+
+class EUndoManager;
+class ETerrainBrushState;
+class EToolbarMenuSlot;
+class OstMeshBuffer_cl;
+class OstMeshBufferObject_cl;
+class XButton;
+class XCheckbox;
+class XMenu;
+class XMenuBar;
+class XMenuItem;
+
+// The editing modes, one bit each; 0 is "no mode" (scene mode entered, no
+// toolbar item active).
+enum EditorMode : uint32_t {
+  EDITOR_MODE_NONE = 0,
+  EDITOR_MODE_SCENE = 1,
+  EDITOR_MODE_TERRAIN = 2,
+  EDITOR_MODE_LIQUIDS = 4,
+  EDITOR_MODE_VIRTUAL = 8,
+  EDITOR_MODE_BURNING = 16,
+  EDITOR_MODE_PATHS = 32,
+  EDITOR_MODE_FORCES = 64,
+  EDITOR_MODE_TRIGGERS = 128,
+  EDITOR_MODE_STREETS = 256,
+  EDITOR_MODE_SPAWNPOINTS = 512,
+  EDITOR_MODE_MAPPROPERTIES = 1024,
+  EDITOR_MODE_DETAILPOLYGONS = 2048,
+  EDITOR_MODE_WAITINGPOINTS = 4096,
+  EDITOR_MODE_AMBIENTPOLYGONS = 8192,
+  EDITOR_MODE_BRIDGEPOINTS = 0x4000,
+  EDITOR_MODE_STOPPINGPOINTS = 0x8000,
+};
+
+// One row of the mode table.
+struct EEditorModeEntry {
+  uint32_t bit = 0;
+  // The "&Edit" item's caption (its hotkey in brackets).
+  const char* caption = nullptr;
+  // The tool object, the active handler while the mode runs (none for the
+  // scene mode); null until the tool exists.
+  XEventHandler* handler = nullptr;
+  std::function<void()> leave;
+  std::function<void()> enter;
+  // The scene mode chosen again: the prototype browser's window shown or
+  // hidden.
+  std::function<void()> toggle;
+  // The menu item, once made.
+  XMenuItem* item = nullptr;
+};
+
+struct OstTraceLineInfo_t;
+
+// What an editor trace looks for: the ground (the world's geometry, no
+// entity) or the objects (entities only).
+enum EEditorTraceMode : int {
+  EDITOR_TRACE_GROUND = 0,
+  EDITOR_TRACE_OBJECTS = 1,
+};
+
+// The engine's trace of the segment in that mode; true on a hit, whose
+// record info (when given) then holds.
+bool EditorTrace(const OstVector_cl& start, const OstVector_cl& end, EEditorTraceMode mode,
+                 OstTraceLineInfo_t* info);
+
+class EEditor : public XEventHandler, public EEditorServices, public EEditorModeSource {
+ public:
+  static constexpr const char* kDesktopLayout = "base:/UI/desktop.xml";
+  static constexpr uint32_t kSceneOnly = 1;
+  static constexpr uint32_t kAllModes = 0xffff;
+
+  // Construction in its order: the menus "&Scripts", "&Map", "&Edit" (the
+  // last two on the desktop's menu bar) and "&?", the hard bindings of the
+  // game-speed keys (Keyboard0.1 .. 3) removed, the scene's time standing
+  // still. Mode 1, the editor its own active handler.
+  EEditor();
+  // The desktop layout written first; the scene cleared after the history;
+  // the menus, the marker, the tools, the toolbar, the history dialog and
+  // the undo manager deleted; the desktop left without a handler.
+  ~EEditor() override;
+  EEditor(const EEditor&) = delete;
+  EEditor& operator=(const EEditor&) = delete;
+
+  // The second step of the start, right after the constructor: the toolbar
+  // and its items, the undo history, the menus' items, the desktop's
+  // handler, the brush marker, the desktop layout, the tag marker and the
+  // toolbar's place.
+  void Init();
+
+  // The editor while one exists, else null; the program sets it.
+  static EEditor* Get();
+  static void SetInstance(EEditor* editor);
+
+  bool OnEvent(const XEvent& event) override;
+
+  // Same mode again: the scene mode toggles the browser, others do nothing.
+  // Otherwise the old mode's leaving call, then the new one's entering
+  // (the scene mode and 0: no active handler); a value outside the table
+  // changes no handler. The toolbar's items follow the stored mode.
+  void SetMode(uint32_t mode);
+  uint32_t GetEditorMode() const override { return m_mode; }
+  // Null: none.
+  void SetActiveHandler(XEventHandler* handler) { m_activeHandler = handler; }
+  XEventHandler* GetActiveHandler() const { return m_activeHandler; }
+  // The row of a single mode bit; null for any other value.
+  EEditorModeEntry* GetModeEntry(uint32_t bit);
+
+  // The editor's own lock of the game's input actions (no Game runs beside
+  // it): counted, never below 0.
+  void LockInput() { ++m_inputLocks; }
+  void UnlockInput() {
+    if (m_inputLocks > 0) --m_inputLocks;
+  }
+  bool IsInputLocked() const { return m_inputLocks > 0; }
+
+  // The terrain tool's state as the brush marker reads it; not owned.
+  void SetTerrainBrushState(const ETerrainBrushState* state) { m_brushState = state; }
+  // Every frame: the marker under the cursor in the terrain mode.
+  void UpdateBrushMarker();
+  OstMeshBuffer_cl* GetBrushMarkerBuffer() const { return m_brushBuffer; }
+  OstMeshBufferObject_cl* GetBrushMarker() const { return m_brushObject; }
+  float GetBrushMarkerHalfSize() const { return m_brushHalfSize; }
+
+  // The top-level windows' places in the desktop layout file, read by Init
+  // and written by the destructor: "base:/UI/desktop.xml" unless another
+  // file is set (tests). Writing replaces the file through a temporary one;
+  // false when that fails.
+  void SetDesktopLayoutPath(const char* path) { m_layoutPath = path; }
+  const BLString& GetDesktopLayoutPath() const { return m_layoutPath; }
+  void ReadDesktopLayout();
+  bool WriteDesktopLayout();
+
+  // The first n characters of the item's caption replaced by the word.
+  static void ReplaceCaptionWord(XMenuItem* item, const char* word, int n);
+
+  // --- The world model's editor questions ---
+  bool IsEditorPresent() const override { return true; }
+  // The history's AddCommand (flag 1: clearRedo).
+  int AddCommand(EUndoCommand* step, int flag) override;
+  void ResetLists() override;
+
+  EToolbar* GetToolbar() const { return m_toolbar.get(); }
+  EUndoManager* GetUndoManager() const { return m_undoManager.get(); }
+  EUndoHistoryDialog* GetUndoHistory() const { return m_undoHistory.get(); }
+  XMenu* GetEditMenu() const { return m_editMenu; }
+  XMenu* GetMapMenu() const { return m_mapMenu; }
+  XMenu* GetScriptsMenu() const { return m_scriptsMenu; }
+  XMenu* GetHelpMenu() const { return m_helpMenu; }
+  XMenu* GetHideShowMenu() const { return m_hideShowMenu; }
+  XMenuBar* GetToolMenuBar() const { return m_toolMenuBar; }
+  const BLString& GetTagMarkerName() const { return m_tagMarkerName; }
+
+ private:
+  void BuildModeTable();
+  void AddToolbarItems();
+  XMenuItem* AddItem(XMenu* menu, const char* caption);
+  bool OnCommand(XControl* sender);
+  bool OnDesktopEvent(const XEvent& event);
+  void CreateBrushMarker();
+  void RebuildBrushMarker(int brush, int mode, float halfSize);
+  void CreateTagMarker();
+
+  uint32_t m_mode = EDITOR_MODE_SCENE;
+  XEventHandler* m_activeHandler = nullptr;
+  std::vector<EEditorModeEntry> m_modes;
+  int m_inputLocks = 0;
+
+  XMenu* m_scriptsMenu = nullptr;
+  XMenu* m_mapMenu = nullptr;
+  XMenu* m_editMenu = nullptr;
+  XMenu* m_helpMenu = nullptr;
+  XMenu* m_hideShowMenu = nullptr;
+  XMenuBar* m_toolMenuBar = nullptr;
+  EToolbarMenuSlot* m_toolMenuSlot = nullptr;
+  XMenuItem* m_centerCameraItem = nullptr;
+
+  std::unique_ptr<EToolbar> m_toolbar;
+  std::unique_ptr<EUndoManager> m_undoManager;
+  std::unique_ptr<EUndoHistoryDialog> m_undoHistory;
+  XButton* m_deleteButton = nullptr;
+  XButton* m_copyButton = nullptr;
+  XButton* m_pasteButton = nullptr;
+  XButton* m_propertiesButton = nullptr;
+  XCheckbox* m_boundsBox = nullptr;
+  XCheckbox* m_snapBox = nullptr;
+  XCheckbox* m_autoSaveBox = nullptr;
+  XCheckbox* m_loopParticlesBox = nullptr;
+  XButton* m_lightsButton = nullptr;
+  bool m_cameraBounds = true;
+  bool m_snapAngles = false;
+  bool m_autoSave = true;
+
+  const ETerrainBrushState* m_brushState = nullptr;
+  OstMeshBuffer_cl* m_brushBuffer = nullptr;
+  OstMeshBufferObject_cl* m_brushObject = nullptr;
+  int m_brushLast = -1;
+  int m_brushModeLast = -1;
+  float m_brushHalfSize = 99999.0f;
+
+  BLString m_tagMarkerName;
+  BLString m_layoutPath{kDesktopLayout};
+  bool m_initialised = false;
+};

@@ -1,0 +1,75 @@
+// "base:/UI/desktop.xml": where the editor's top-level windows were, read
+// at the start and written at the end.
+#include <strings.h>
+
+#include <algorithm>
+
+#include "baselib/xml/XmlDocument.h"
+#include "editor/core/EEditor.h"
+#include "xgui/desktop/XDesktop.h"
+
+namespace {
+
+constexpr int kDefaultSize = 64;
+// What stays on the screen of a window placed by the file: its top edge
+// and this much of its title bar's width.
+constexpr float kVisibleTitle = 32.0f;
+
+int IntAttribute(const XmlElement& element, const char* name, int fallback) {
+  int value = 0;
+  return element.Attribute(name, &value) != nullptr ? value : fallback;
+}
+
+}  // namespace
+
+void EEditor::ReadDesktopLayout() {
+  XDesktop* desktop = XGetDesktop();
+  XmlDocument document;
+  if (desktop == nullptr || !document.LoadFile(m_layoutPath.GetText())) return;
+  const XmlElement* root = document.FirstChildElement();
+  if (root == nullptr) return;
+  const XRect screen = desktop->GetRect();
+  for (const XmlElement* e = root->FirstChildElement("window"); e != nullptr;
+       e = e->NextSiblingElement("window")) {
+    const char16_t* wideName = e->Attribute("name");
+    if (wideName == nullptr) continue;
+    const BLString name = XmlString(wideName).ToNarrow();
+    if (strcasecmp(name.GetText(), "_XMenuBar_") == 0) continue;
+    XControl* window = desktop->FindChildByCaption(name.GetText());
+    if (window == nullptr) continue;
+    int w = IntAttribute(*e, "w", kDefaultSize);
+    int h = IntAttribute(*e, "h", kDefaultSize);
+    // A size below 1 counts as missing.
+    if (w < 1) w = kDefaultSize;
+    if (h < 1) h = kDefaultSize;
+    if (!window->IsFixedSize()) window->ResizeTo(static_cast<float>(w), static_cast<float>(h));
+    const XRect r = window->GetRect();
+    // The title bar stays on the screen, so the window can be fetched back.
+    float x = static_cast<float>(IntAttribute(*e, "x", 0));
+    float y = static_cast<float>(IntAttribute(*e, "y", 0));
+    x = std::min(std::max(x, screen.x + kVisibleTitle - r.w), screen.x + screen.w - kVisibleTitle);
+    y = std::min(std::max(y, screen.y), screen.y + screen.h - kVisibleTitle);
+    window->MoveTo(x, y);
+  }
+}
+
+bool EEditor::WriteDesktopLayout() {
+  XDesktop* desktop = XGetDesktop();
+  if (desktop == nullptr) return false;
+  XmlDocument document;
+  XmlElement root("desktop");
+  for (int i = 0; i < desktop->GetChildCount(); ++i) {
+    const XControl* child = desktop->GetChild(i);
+    if (child == nullptr || child->GetCaption().IsEmpty()) continue;
+    const XRect r = child->GetRect();
+    XmlElement window("window");
+    window.SetAttribute("name", child->GetCaption().GetText());
+    window.SetAttribute("x", static_cast<int>(r.x));
+    window.SetAttribute("y", static_cast<int>(r.y));
+    window.SetAttribute("w", static_cast<int>(r.w));
+    window.SetAttribute("h", static_cast<int>(r.h));
+    root.InsertEndChild(window);
+  }
+  document.InsertEndChild(root);
+  return document.SaveFile(m_layoutPath.GetText());
+}

@@ -1,0 +1,222 @@
+// The editor's main object: its menus and toolbar after the start, the
+// modes, the routing of the 3D view's events and the world model's steps.
+#include "editor/core/EEditor.h"
+#include "editor/undo/EUndoManager.h"
+#include "editor_test/EditorTest.h"
+#include "editor_test/LoggedStep.h"
+#include "objects/core/EGenericObject.h"
+#include "world/prototypes/EPrototype.h"
+#include "world/prototypes/EPrototypeManager.h"
+#include "xgui/controls/XButton.h"
+#include "xgui/controls/XMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// A tool handler that records what it is told and takes what it is set to.
+class RecordingTool : public XEventHandler {
+ public:
+  bool OnEvent(const XEvent& event) override {
+    types.push_back(event.type);
+    return takes;
+  }
+  std::vector<int> types;
+  bool takes = false;
+};
+
+class EditorCore : public editor_test::EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    std::string pattern = testing::TempDir() + "editor_core_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    desktop->SetMenuBar(new XMenuBar());
+    // The editor host of the fixture steps aside for the editor itself.
+    editor.reset();
+    main = std::make_unique<EEditor>();
+    EEditor::SetInstance(main.get());
+    EEditorServices::Set(main.get());
+    main->SetDesktopLayoutPath(("local:" + folder + "/desktop.xml").c_str());
+    main->Init();
+  }
+  void TearDown() override {
+    EEditorServices::Set(nullptr);
+    main.reset();
+    EPrototypeManager::DestroyInstance();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    EditorTest::TearDown();
+  }
+  std::vector<std::string> Captions(const XMenu* menu) const {
+    std::vector<std::string> captions;
+    for (int i = 0; menu->GetItem(i) != nullptr; ++i)
+      captions.push_back(menu->GetItem(i)->GetCaption().GetText());
+    return captions;
+  }
+  XEvent FromDesktop(int type, float x = 10, float y = 10) { return XEvent(type, desktop, x, y); }
+
+  std::string folder;
+  std::unique_ptr<EEditor> main;
+};
+
+TEST_F(EditorCore, TheStartBuildsTheMenusAndTheToolbarInOrder) {
+  EXPECT_EQ(EEditor::Get(), main.get());
+  auto* bar = dynamic_cast<XMenuBar*>(desktop->GetMenuBar());
+  ASSERT_NE(bar, nullptr);
+  std::vector<std::string> menus;
+  for (int i = 0; bar->GetMenu(i) != nullptr; ++i)
+    menus.push_back(bar->GetMenu(i)->GetCaption().GetText());
+  EXPECT_EQ(menus, (std::vector<std::string>{"&Map", "&Edit", "&Scripts", "&?"}));
+  EXPECT_EQ(Captions(main->GetMapMenu()),
+            (std::vector<std::string>{"&New map", "-", "&Load map", "&Save map"}));
+  const std::vector<std::string> edit = Captions(main->GetEditMenu());
+  const std::vector<std::string> firstItems(edit.begin(), edit.begin() + 9);
+  EXPECT_EQ(firstItems, (std::vector<std::string>{"&Undo", "&Redo", "Show undo h&istory", "-",
+                                                  "&Copy", "&Paste", "-", "&Scene", "&Terrain"}));
+  EXPECT_EQ(edit.back(), "C&enter camera");
+  EXPECT_FALSE(main->GetModeEntry(EDITOR_MODE_FORCES)->item->IsActive());
+
+  EToolbar* toolbar = main->GetToolbar();
+  std::vector<std::string> items;
+  for (int i = 0; i < toolbar->GetItemCount(); ++i)
+    items.push_back(toolbar->GetItem(i)->GetCaption().GetText());
+  EXPECT_EQ(items,
+            (std::vector<std::string>{" &Hide/Show  ", "Delete", "Copy", "Paste", "Properties",
+                                      "Map/Cam bounds", "Snap Angles", "AutoSave", "Loop Particles",
+                                      "Lights: Game", "Undo", "Redo"}));
+  EXPECT_EQ(main->GetToolMenuBar()->GetMenu(0), main->GetHideShowMenu());
+  EXPECT_EQ(desktop->GetEventHandler(), main.get());
+  EXPECT_STREQ(main->GetTagMarkerName().GetText(), "mod:Prototypes/Objects/Misc/3dcursor.txp");
+  EXPECT_EQ(main->GetEditorMode(), EDITOR_MODE_SCENE);
+  EXPECT_EQ(main->GetActiveHandler(), main.get());
+}
+
+TEST_F(EditorCore, ModesRunTheirLeavingAndEnteringCallsFromTheTable) {
+  std::vector<std::string> calls;
+  RecordingTool terrain;
+  EEditorModeEntry* scene = main->GetModeEntry(EDITOR_MODE_SCENE);
+  scene->enter = [&] { calls.push_back("browser show"); };
+  scene->leave = [&] { calls.push_back("browser hide"); };
+  scene->toggle = [&] { calls.push_back("browser toggle"); };
+  EEditorModeEntry* row = main->GetModeEntry(EDITOR_MODE_TERRAIN);
+  row->handler = &terrain;
+  row->enter = [&] { calls.push_back("terrain activate"); };
+  row->leave = [&] { calls.push_back("terrain deactivate"); };
+
+  struct Step {
+    uint32_t mode;
+    std::vector<std::string> calls;
+    uint32_t stored;
+    XEventHandler* handler;
+  };
+  const Step steps[] = {
+      {1, {"browser toggle"}, 1, main.get()},
+      {1, {"browser toggle"}, 1, main.get()},
+      {2, {"browser hide", "terrain activate"}, 2, &terrain},
+      {2, {}, 2, &terrain},
+      {0, {"terrain deactivate", "browser show"}, 0, nullptr},
+      {4, {}, 4, nullptr},
+      {99, {}, 99, nullptr},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.mode);
+    calls.clear();
+    main->SetMode(s.mode);
+    EXPECT_EQ(calls, s.calls);
+    EXPECT_EQ(main->GetEditorMode(), s.stored);
+    EXPECT_EQ(main->GetActiveHandler(), s.handler);
+  }
+  // A value outside the table kept the handler; the mode items choose.
+  RecordingTool liquids;
+  main->GetModeEntry(EDITOR_MODE_LIQUIDS)->handler = &liquids;
+  EXPECT_TRUE(Click(*main, main->GetModeEntry(EDITOR_MODE_LIQUIDS)->item));
+  EXPECT_EQ(main->GetActiveHandler(), &liquids);
+  EXPECT_EQ(main->GetEditorMode(), EDITOR_MODE_LIQUIDS);
+}
+
+TEST_F(EditorCore, SceneOnlyToolbarItemsAreInactiveInOtherModes) {
+  EToolbar* toolbar = main->GetToolbar();
+  struct Case {
+    uint32_t mode;
+    bool sceneItems, allModeItems;
+  };
+  for (const Case& c : {Case{2, false, true}, Case{1, true, true}, Case{0, false, false}}) {
+    SCOPED_TRACE(c.mode);
+    main->SetMode(c.mode);
+    // Item 0 is the menu slot, whose activity goes to its menu bar.
+    for (int i = 1; i < toolbar->GetItemCount(); ++i) {
+      SCOPED_TRACE(toolbar->GetItem(i)->GetCaption().GetText());
+      const bool sceneOnly = toolbar->GetItemMask(i) == EEditor::kSceneOnly;
+      EXPECT_EQ(toolbar->GetItem(i)->IsActive(), sceneOnly ? c.sceneItems : c.allModeItems);
+    }
+    EXPECT_EQ(main->GetToolMenuBar()->IsActive(), c.sceneItems);
+  }
+}
+
+TEST_F(EditorCore, DesktopEventsGoToTheActiveToolFirst) {
+  EPrototype crate(0, "Objects", "crate", "mod:Prototypes/Objects/crate.txp");
+  auto* selected = new EGenericObject(ACTOR_OBJECT, &crate);
+  scene->AddActor(selected, false);
+  RecordingTool tool;
+  main->SetActiveHandler(&tool);
+
+  // A tool that takes the press keeps the editor from the selection.
+  tool.takes = true;
+  scene->Select(selected);
+  EXPECT_TRUE(main->OnEvent(FromDesktop(XD_LBUTTONDOWN)));
+  EXPECT_EQ(scene->GetSelection().size(), 1u);
+  // One that declines leaves it to the editor.
+  tool.takes = false;
+  EXPECT_TRUE(main->OnEvent(FromDesktop(XD_LBUTTONDOWN)));
+  EXPECT_TRUE(scene->GetSelection().empty());
+  EXPECT_EQ(tool.types, (std::vector<int>{XD_LBUTTONDOWN, XD_LBUTTONDOWN}));
+  // Events of other senders never reach the tool.
+  XButton button(XRect(0, 0, 10, 10), "x");
+  main->OnEvent(XEvent(XN_CLICKED, &button, 0, 0));
+  main->OnEvent(XEvent(XD_LBUTTONDOWN, nullptr, 0, 0));
+  EXPECT_EQ(tool.types.size(), 2u);
+  scene->RemoveActor(selected);
+  scene->Clear();
+}
+
+TEST_F(EditorCore, TheWorldModelsStepsGoIntoTheHistoryAndTheListsResetClearsIt) {
+  std::vector<std::string> log;
+  EXPECT_TRUE(EEditorServices::Get()->IsEditorPresent());
+  EXPECT_GE(EEditorServices::Get()->AddCommand(new editor_test::LoggedStep("a", 10, &log), 1), 0);
+  EXPECT_EQ(main->GetUndoManager()->GetUndoList().size(), 1u);
+  EEditorServices::Get()->ResetLists();
+  EXPECT_TRUE(main->GetUndoManager()->GetUndoList().empty());
+  EXPECT_EQ(log, (std::vector<std::string>{"delete a"}));
+}
+
+TEST_F(EditorCore, TheInputLockCountsAndNeverGoesBelowZero) {
+  EXPECT_FALSE(main->IsInputLocked());
+  main->UnlockInput();
+  main->LockInput();
+  main->LockInput();
+  main->UnlockInput();
+  EXPECT_TRUE(main->IsInputLocked());
+  main->UnlockInput();
+  EXPECT_FALSE(main->IsInputLocked());
+}
+
+TEST_F(EditorCore, ReplaceCaptionWordKeepsTheRestAndTheHotkey) {
+  XMenuItem* item = main->GetHideShowMenu()->AddItem("Hide Paths[Ctrl+P]");
+  EEditor::ReplaceCaptionWord(item, "Show", 4);
+  EXPECT_STREQ(item->GetCaption().GetText(), "Show Paths");
+  EXPECT_STREQ(item->GetHotkeyText().GetText(), "Ctrl+P");
+  EEditor::ReplaceCaptionWord(item, "X", 99);
+  EXPECT_STREQ(item->GetCaption().GetText(), "X");
+}
+
+}  // namespace
