@@ -82,8 +82,10 @@ void __trx::audio::StopSoundtrack() {
 bool __trx::audio::PlayTextureVideo(const char* Texture_, const char* Video_, bool Loop_) {
   if (Texture_ == nullptr || Video_ == nullptr) return false;
   EMission* mission = GetCurrentMission();
-  return mission != nullptr && mission->AddVideoTexture(Texture_, Video_, Loop_) &&
-         mission->PlayVideoTexture(Texture_);
+  if (mission == nullptr || !mission->AddVideoTexture(Texture_, Video_, Loop_)) return false;
+  // Made: true whether or not its playback starts.
+  mission->PlayVideoTexture(Texture_);
+  return true;
 }
 
 bool __trx::audio::StopTextureVideo(const char* Texture_) {

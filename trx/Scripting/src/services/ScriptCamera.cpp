@@ -165,13 +165,13 @@ void Camera::SynchronizeWithGame() {
   if (ECutScene* cut = CutScene()) cut->SynchronizeWithGame();
 }
 
-const bool Camera::IsMoving() {
+bool Camera::IsMoving() {
   const EMission* mission = GetCurrentMission();
   const ECutScene* cut = mission != nullptr ? mission->PeekCutScene() : nullptr;
   return cut != nullptr && (cut->IsPathMoveActive() || cut->IsFollowing());
 }
 
-const bool Camera::IsRotating() {
+bool Camera::IsRotating() {
   const EMission* mission = GetCurrentMission();
   const ECutScene* cut = mission != nullptr ? mission->PeekCutScene() : nullptr;
   return cut != nullptr && cut->IsRotating();

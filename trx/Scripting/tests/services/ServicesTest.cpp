@@ -2,26 +2,41 @@
 // and GameDialog through probe scripts: a mission script made current in a
 // Game whose frames the test runs (a 50 ms clock step, one game step each),
 // with a physics step counter, a scene camera, and recording fakes of the
-// interface's screens and dialogs.
+// interface's screens and dialogs; the samples on the audio library's
+// loopback device, the video textures without videos, and the full-screen
+// video on the headless engine with the built clip.
 #include "../host/HostFixture.h"
 #include "Game/game/Game.h"
 #include "Game/game/GameServices.h"
 #include "Game/game/GameVars.h"
 #include "Game/mission/ECutScene.h"
 #include "Game/mission/EMission.h"
+#include "Game/mission/EMissionServices.h"
+#include "Game/video/FullscreenVideo.h"
 #include "Scripting/mission/ScriptMissionHost.h"
+#include "audio/helper/Audio.h"
+#include "audio/mixer/AMixer.h"
+#include "audio_test/AudioFixtures.h"
 #include "Scripting/services/GameDialog.h"
 #include "Scripting/services/ScriptInterface.h"
 #include "baselib/system/BLTimerManager.h"
 #include "baselib/text/BLWString.h"
+#include "baselib/xml/XmlFileAccess.h"
 #include "baselib_test/FakeClock.h"
 #include "gfx/engine/RendererVars.h"
+#include "gfx/engine/VVFileManager.h"
+#include "gfx/video/VVideoPlayer.h"
+#include "ostbase71/streams/IVFileStream.h"
+#include "ostra71/game/Ostra.h"
+#include "platform/Sound.h"
 #include "world/mapactors/EPath.h"
 #include "world/scene/EScene.h"
 #include "world/view/ECamera.h"
 
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +69,9 @@ class FakeInterface : public ScriptInterfaceServices {
   void Sleep(Screen screen) override { ++sleeps[screen]; }
   void Open(Screen screen) override { ++opens[screen]; }
   void FadeOutVehicleBrowser(const char* browser) override { fadedBrowsers.push_back(browser); }
+  void OpenTutorialMessage(const BLWString&, float, const char* voice) override {
+    voices.push_back(voice != nullptr ? voice : "(none)");
+  }
   void GetMousePixels(float& x, float& y) const override {
     x = 400.0f;
     y = 300.0f;
@@ -66,6 +84,7 @@ class FakeInterface : public ScriptInterfaceServices {
   std::map<Screen, int> sleeps;
   std::map<Screen, int> opens;
   std::vector<std::string> fadedBrowsers;
+  std::vector<std::string> voices;
 };
 
 class FakeElement : public ScriptDialogElement {
@@ -431,6 +450,13 @@ constexpr const char* kInterfaceProbe =
     "  return x == 512.0f && y == 384.0f;\n"
     "}\n"
     "int Browser() { ScriptInterface::DisableVehicleBrowser(false); return 1; }\n"
+    "int Voices() {\n"
+    "  ScriptInterface::ShowTutorialMessage(\"m\", \"base:/voice.wav\");\n"
+    "  ScriptInterface::ShowTutorialMessage(\"m\", \"http://example.org/voice.wav\");\n"
+    "  ScriptInterface::ShowTutorialMessage(\"m\", \"/etc/passwd\");\n"
+    "  ScriptInterface::ShowTutorialMessage(\"m\", \"base:/../voice.wav\");\n"
+    "  return 1;\n"
+    "}\n"
     "int Blink() { ScriptInterface::BlinkPopupMenuCommand(\"NoSuchCommand\", true); return 1; }\n"
     "GameDialog dialog;\n"
     "int Load() { return dialog.Load(\"base:/ui/probe.xml\"); }\n"
@@ -458,6 +484,14 @@ TEST_F(ServicesTest, TheFogColourHasThreeComponentsAndTheMouseIsIn1024By768) {
   EXPECT_TRUE(Printed("?BlinkCommand: Command name not found"));
 }
 
+TEST_F(ServicesTest, ATutorialVoicePlaysOnlyFromTheGamesData) {
+  m_devices.PutBase("voice.wav", "RIFF");
+  StartProbe(kInterfaceProbe);
+  EXPECT_EQ(Call("Voices()"), 1);
+  EXPECT_EQ(m_interface.voices,
+            (std::vector<std::string>{"base:/voice.wav", "(none)", "(none)", "(none)"}));
+}
+
 TEST_F(ServicesTest, DialogsLoadFromTheGamesDataAndAnswerByElementKind) {
   m_devices.PutBase("ui/probe.xml", "<dialog/>");
   StartProbe(kInterfaceProbe);
@@ -476,6 +510,182 @@ TEST_F(ServicesTest, DialogsLoadFromTheGamesDataAndAnswerByElementKind) {
   // A click's ids reach the script as they are.
   m_mission->OnClickedElement("d", "a\"); b(); (\"");
   EXPECT_EQ(Noted(7), 1);
+}
+
+// --- Audio ---
+
+// Video textures the mission makes without a video.
+class TextureServices : public EMissionServices {
+ public:
+  bool InitVideoTexture(VVideoTexture&, const char*, const char*, bool) override { return true; }
+};
+
+// The audio library on the loopback device, a tenth of a second's tone in
+// the base data.
+class AudioServicesTest : public ServicesTest {
+ protected:
+  void SetUp() override {
+    ServicesTest::SetUp();
+    EMissionServices::Set(&m_textures);
+    m_previousAccess = XmlSetFileAccess(&XmlFileSystemAccess());
+    platform::SoundOutput output;
+    output.loopback = true;
+    AMixer::SetOutput(output);
+    audio_test::WavSpec tone;
+    tone.data = audio_test::SinePcm16(1, 22050, 2205, 1000.0);
+    m_devices.PutBase("tone.wav", audio_test::MakeWav(tone));
+    ASSERT_TRUE(Audio::Initialize());
+  }
+  void TearDown() override {
+    Audio::Destroy();
+    AMixer::SetOutput(platform::SoundOutput());
+    XmlSetFileAccess(m_previousAccess);
+    EMissionServices::Set(nullptr);
+    ServicesTest::TearDown();
+  }
+
+  TextureServices m_textures;
+  XmlFileAccess* m_previousAccess = nullptr;
+};
+
+constexpr const char* kAudioProbe =
+    "object Probe : MissionScript {};\n"
+    "int Samples() {\n"
+    "  int last = 0;\n"
+    "  for (int i = 0; i < 64; ++i) {\n"
+    "    int ref = Audio::PlaySample(\"base:/tone.wav\");\n"
+    "    if (ref <= last) return 0;\n"
+    "    last = ref;\n"
+    "  }\n"
+    "  return Audio::IsPlaying(last) && Audio::PlaySample(\"base:/tone.wav\") == 0 &&\n"
+    "         Audio::PlaySample3D(\"base:/tone.wav\", 0, 0, 0) == 0 && !Audio::IsPlaying(0);\n"
+    "}\n"
+    "int Textures() {\n"
+    "  if (Audio::PlayTextureVideo(0, \"v\")) return 0;\n"
+    "  for (int i = 0; i < 4; ++i) {\n"
+    "    char name[8] = {'t', (char)('0' + i), 0};\n"
+    "    if (!Audio::PlayTextureVideo(name, \"base:/v.mpg\")) return 0;\n"
+    "  }\n"
+    "  return !Audio::PlayTextureVideo(\"t4\", \"base:/v.mpg\") &&\n"
+    "         Audio::PlayTextureVideo(\"t2\", \"base:/w.mpg\", false);\n"
+    "}\n";
+
+TEST_F(AudioServicesTest, TheSixtyFifthSampleIsZero) {
+  StartProbe(kAudioProbe);
+  EXPECT_EQ(Call("Samples()"), 1);
+}
+
+TEST_F(AudioServicesTest, AFifthVideoTextureFailsAtTheLimitWhileAReplacementSucceeds) {
+  StartProbe(kAudioProbe);
+  EXPECT_EQ(Call("Textures()"), 1);
+  EXPECT_TRUE(Printed("?EMission: Can't add new VideoTexture. Allowed maximum (4) reached!"))
+      << testing::PrintToString(m_console.lines);
+  EXPECT_EQ(m_mission->GetVideoTextureCount(), 4);
+}
+
+// --- The full-screen video ---
+
+// The game's stream manager current while the test runs.
+class VideoStreams {
+ public:
+  VideoStreams() : m_manager(new VVFileManager(nullptr)) {
+    m_previous = Ostbase_GetFileStreamManager();
+    m_previous->AddRef();
+    m_manager->AddRef();
+    Ostbase_SetFileStreamManager(m_manager);
+  }
+  ~VideoStreams() {
+    Ostbase_SetFileStreamManager(m_previous);
+    m_previous->Release();
+    m_manager->Release();
+  }
+  VideoStreams(const VideoStreams&) = delete;
+  VideoStreams& operator=(const VideoStreams&) = delete;
+
+ private:
+  VVFileManager* m_manager;
+  IVFileStreamManager* m_previous;
+};
+
+// The update chain between the video's frames: at pump 2 the console kills
+// the script's process and the scheduler ticks; the space bar is down from
+// pump 5.
+class KillingVideoHost : public FullscreenVideoHost {
+ public:
+  bool Pump() override {
+    if (++pumps == 2) {
+      ScriptManager* manager = ScriptManager::Existing();
+      manager->KillProcess(process);
+      manager->Tick();
+      manager->UnloadTerminated();
+      presentAfterKill = manager->FindProcess(process) != nullptr;
+    }
+    return true;
+  }
+  bool IsKeyOrButtonPressed() override { return pumps >= 5; }
+  void ResetText() override {}
+  void DrawFrame() override { ++frames; }
+  void Wait(int) override {}
+  int process = 0;
+  int pumps = 0;
+  int frames = 0;
+  bool presentAfterKill = false;
+};
+
+// The headless engine with the built clip and the player's buffer texture
+// in the base data.
+class VideoServicesTest : public ServicesTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Ostra::Init(nullptr));
+    m_streams = std::make_unique<VideoStreams>();
+    ServicesTest::SetUp();
+    CopyBuilt("Textures/Buffer/videoplayer.dds");
+    CopyBuilt("Video/Intro.mpg");
+    FullscreenVideoHost::Set(&m_videoHost);
+  }
+  void TearDown() override {
+    FullscreenVideoHost::Set(nullptr);
+    VVideoPlayer::DestroyInstance();
+    ServicesTest::TearDown();
+    m_streams.reset();
+    Ostra::DeInit();
+  }
+  void CopyBuilt(const std::string& relative) {
+    std::ifstream in(std::string(TARVEX_BASE_DATA_DIR) + "/" + relative, std::ios::binary);
+    ASSERT_TRUE(in.good()) << relative << " was not built";
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    m_devices.PutBase(relative, bytes.str());
+  }
+
+  std::unique_ptr<VideoStreams> m_streams;
+  KillingVideoHost m_videoHost;
+};
+
+constexpr const char* kVideoProbe =
+    "object Probe : MissionScript {};\n"
+    "int Video() {\n"
+    "  Audio::PlayVideo(\"base:/Video/Intro.mpg\");\n"
+    "  HostNote(PROCESS_ID, 8);\n"
+    "  return 1;\n"
+    "}\n";
+
+TEST_F(VideoServicesTest, TheSpaceBarEndsTheVideoAndAKillMeanwhileUnloadsAfterTheReturn) {
+  StartProbe(kVideoProbe);
+  m_videoHost.process = m_id;
+  EXPECT_EQ(Call("Video()"), 1);
+  EXPECT_EQ(m_videoHost.pumps, 5);
+  EXPECT_GT(m_videoHost.frames, 0);
+  EXPECT_FALSE(GetVideoPlayer()->IsPlaying());
+  EXPECT_TRUE(m_videoHost.presentAfterKill);
+  EXPECT_EQ(Noted(8), 1);
+  // Now the scheduler takes it, with its mission.
+  m_game->SetMission(nullptr);
+  m_mission = nullptr;
+  Manager().UnloadTerminated();
+  EXPECT_EQ(Manager().FindProcess(m_id), nullptr);
+  EXPECT_EQ(m_host.FindMission(m_id), nullptr);
 }
 
 }  // namespace services_test

@@ -37,8 +37,8 @@ TRXSCRIPT_API void SetMusicLevel(float Level_);
 TRXSCRIPT_API void PlaySoundtrack(const char* Track_, float Level_);
 TRXSCRIPT_API void StopSoundtrack();
 // The mission's video texture of the texture name (one there goes first;
-// at most tx_maxvideotextures), started; false for a null name or when it
-// is not made.
+// at most tx_maxvideotextures), then started; false for a null name or when
+// it is not made.
 TRXSCRIPT_API bool PlayTextureVideo(const char* Texture_, const char* Video_, bool Loop_);
 TRXSCRIPT_API bool StopTextureVideo(const char* Texture_);
 TRXSCRIPT_API bool IsTextureVideoPlaying(const char* Texture_);

@@ -54,8 +54,8 @@ TRXSCRIPT_API void LookAt(float fromX, float fromY, float fromZ, float toX, floa
 TRXSCRIPT_API void GetDirection(float& x, float& y, float& z);
 TRXSCRIPT_API void SynchronizeWithPhysics();
 TRXSCRIPT_API void SynchronizeWithGame();
-TRXSCRIPT_API const bool IsMoving();
-TRXSCRIPT_API const bool IsRotating();
+TRXSCRIPT_API bool IsMoving();
+TRXSCRIPT_API bool IsRotating();
 // "%s not found!" for a location that does not exist.
 TRXSCRIPT_API void StartTransition(const char* Target_, float Duration_);
 TRXSCRIPT_API void StartTransition(float x_, float y_, float z_, float yaw_, float pitch_,
