@@ -96,6 +96,9 @@ void PHCollisionManager::CollideGeom(PHCollisionInfo* const* infos, int infoCoun
     default:
       break;
   }
+  // A rolling shape's rotation is damped by its body's rolling friction.
+  if (geom->GetClass() != PHGeom::kBox && outCount > 0 && m_braking && m_currentBody)
+    m_braking->ApplyBodyDamping(m_currentBody, 0.0f, m_currentBody->GetRollingFriction());
   m_currentBody = nullptr;
   m_currentGeom = nullptr;
 }
@@ -854,14 +857,25 @@ bool PHCollisionManager::WriteContact(PHContact* contacts, int& count,
 void PHCollisionManager::CollideSphere(PHCollisionInfo* const* infos, int infoCount,
                                        const PHGeom& geom, const OstVector_cl& centre,
                                        const OstMatrix3x3_cl&, PHContact* contacts, int& outCount) {
+  OstVector_cl lo, hi;
+  geom.GetBounds(lo, hi);
+  CollideSphere(infos, infoCount, centre, static_cast<const PHGeomSphere&>(geom).GetRadius(),
+                contacts, outCount, lo, hi);
+}
+
+void PHCollisionManager::CollideSphere(PHCollisionInfo* const* infos, int infoCount,
+                                       const OstVector_cl& centre, float radius,
+                                       PHContact* contacts, int& outCount,
+                                       const OstVector_cl& boundsMin,
+                                       const OstVector_cl& boundsMax) {
   outCount = 0;
   if (infoCount < 1) return;
-  const float radius = static_cast<const PHGeomSphere&>(geom).GetRadius();
   QueryVolume volume;
   volume.box.centre = centre;
   volume.sphereRadius = radius;
   volume.callbackMode = 0;
-  geom.GetBounds(volume.boundsMin, volume.boundsMax);
+  volume.boundsMin = boundsMin;
+  volume.boundsMax = boundsMax;
   int count = 0;
   for (int i = 0; i < infoCount; ++i) {
     PHCollisionInfo* info = infos[i];

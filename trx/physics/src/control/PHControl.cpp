@@ -10,10 +10,12 @@
 #include "ostra71/game/OstGame.h"
 #include "ostra71/system/OstMessage.h"
 #include "ostra71/system/OstProfiling.h"
+#include "physics/PHCollisionObject.h"
 #include "physics/PHPhysicsObject.h"
 #include "physics/PHQuaternion.h"
 #include "physics/PHRigidBody.h"
 #include "physics/PHVars.h"
+#include "physics/debug/PHDebugDraw.h"
 #include "physics/grid/PHObjectGrid.h"
 #include "physics/world/PHSimWorld.h"
 
@@ -210,11 +212,23 @@ void PHControl::AutoUpdate() {
       for (int b = 0; b < object->GetBodyCount(); ++b)
         object->GetBody(b)->SetInterpolationAlpha(m_alpha);
       if (object->GetEntity() != nullptr) m_entityPlacer(object, true);
+      if (object->GetDrawBoundingBox()) DrawPhysicsObject(*object, 255, 40, 40, 1.0f);
     }
   }
   {
-    // Collision objects are static surfaces here: nothing moves them.
+    // A static collision object's entity is placed only within two updates
+    // of its move.
     OstProfilingScope scope(kControlProfileAnimateCollision);
+    for (int i = 0; i < m_world->GetCollisionObjectCount(); ++i) {
+      PHCollisionObject* object = m_world->GetCollisionObject(i);
+      if (!object->IsStatic() || object->GetMovedCountdown() > 0) {
+        object->SetInterpolationAlpha(m_alpha);
+        if (object->GetEntity() != nullptr)
+          AnimateEntityFromCollisionObject(object->GetEntity(), *object);
+        object->ClearMovedCountdown();
+      }
+      if (object->GetDrawBoundingBox()) DrawCollisionObject(*object, 40, 150, 255, 1.0f);
+    }
   }
   for (const DebugLine& line : m_debugLines)
     Ostra::Game.DrawSingleLine(line.start, line.end, line.rgb[0], line.rgb[1], line.rgb[2],

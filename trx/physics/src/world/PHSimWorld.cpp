@@ -26,6 +26,8 @@ PHSimWorld::PHSimWorld()
       m_grid(new PHObjectGrid()),
       m_queryResult(PHObjectGrid::kQueryLimit) {
   PHAcquireOde();
+  m_braking.reset(new Braking(*this));
+  m_collisionManager->SetBodyBraking(m_braking.get());
   SetStepSize(0.03f);
   CreateSimulation();
 }
@@ -471,30 +473,6 @@ PHCollisionObject* PHSimWorld::GetCollisionObject(int index) const {
   return m_collisionObjects[static_cast<size_t>(index)];
 }
 
-void PHSimWorld::AddCollisionObject(PHCollisionObject* object) {
-  if (object == nullptr) return;
-  if (std::find(m_collisionObjects.begin(), m_collisionObjects.end(), object) !=
-      m_collisionObjects.end())
-    return;
-  object->SetWorld(this);
-  m_collisionObjects.push_back(object);
-  UpdateCollisionObjectGrid(object);
-}
-
-void PHSimWorld::RemoveCollisionObject(PHCollisionObject* object) {
-  auto it = std::find(m_collisionObjects.begin(), m_collisionObjects.end(), object);
-  if (it == m_collisionObjects.end()) return;
-  m_collisionObjects.erase(it);
-  LeaveGrid(object);
-  // A queued object leaves the queue, so that it is not destroyed twice.
-  m_deletionQueue.erase(std::remove(m_deletionQueue.begin(), m_deletionQueue.end(), object),
-                        m_deletionQueue.end());
-  for (PHPhysicsObject* other : m_objects) other->RemoveContactsWith(object);
-  for (PHCollisionObject* other : m_collisionObjects) other->RemoveContactsWith(object);
-  SetObjectTriMesh(object, nullptr);
-  delete object;
-}
-
 void PHSimWorld::DeleteObject(PHObject* object) {
   if (object == nullptr) return;
   if (std::find(m_deletionQueue.begin(), m_deletionQueue.end(), object) != m_deletionQueue.end())
@@ -502,6 +480,8 @@ void PHSimWorld::DeleteObject(PHObject* object) {
   m_deletionQueue.push_back(object);
   object->SetEntity(nullptr);
   if (PHPhysicsObject* physics = dynamic_cast<PHPhysicsObject*>(object)) physics->Disable(true);
+  if (PHCollisionObject* collision = dynamic_cast<PHCollisionObject*>(object))
+    collision->ClearMovement();
 }
 
 void PHSimWorld::DestroyQueued() {
@@ -518,7 +498,7 @@ void PHSimWorld::DestroyQueued() {
     } else if (PHCollisionObject* collision = dynamic_cast<PHCollisionObject*>(object)) {
       if (std::find(m_collisionObjects.begin(), m_collisionObjects.end(), collision) !=
           m_collisionObjects.end())
-        RemoveCollisionObject(collision);
+        DestroyCollisionObject(collision);
       else
         delete collision;
     }
@@ -547,7 +527,8 @@ void PHSimWorld::Clear() {
   }
   m_deletionQueue.clear();
   while (!m_objects.empty()) DestroyPhysicsObject(m_objects.front());
-  while (!m_collisionObjects.empty()) RemoveCollisionObject(m_collisionObjects.front());
+  while (!m_collisionObjects.empty()) DestroyCollisionObject(m_collisionObjects.front());
+  m_awakeCollisionObjectList.clear();
   m_grid->Destroy();
   m_queryCount = 0;
   for (PHObject* object : orphans) delete object;

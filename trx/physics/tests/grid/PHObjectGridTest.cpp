@@ -102,8 +102,11 @@ TEST(PHObjectGrid, AnObjectOverACellBorderIsListedInBothAndFoundOnce) {
   wall->SetCollisionMode(PHCollision::kAll);
   wall->SetActive(false);
   EXPECT_EQ(world.QueryGrid(kMin, kMax), 0);
-  // Leaving the world leaves the cells.
+  // Handed back, it leaves the cells at the end of the next step.
   world.RemoveCollisionObject(wall);
+  EXPECT_EQ(grid.GetCollisionCell(0, 0).size(), 1u);
+  world.Step();
+  EXPECT_EQ(world.GetCollisionObjectCount(), 0);
   EXPECT_TRUE(grid.GetCollisionCell(0, 0).empty());
   EXPECT_TRUE(grid.GetCollisionCell(1, 0).empty());
 }

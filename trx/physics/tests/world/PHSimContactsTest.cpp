@@ -184,7 +184,9 @@ TEST(PHSimContacts, ContactsBeyondTheBuffersRoomAreCountedNotWritten) {
     ContactBoxObject(
         world, OstVector_cl(static_cast<float>(i % 15) * 3, static_cast<float>(i / 15) * 3, 0.99f));
   world.Step();
-  EXPECT_EQ(world.GetBodyContactCount(), 2 * 600);
+  // The figure starts again at each body's swept test before a sub-step:
+  // after the step it holds the second sub-step's contacts.
+  EXPECT_EQ(world.GetBodyContactCount(), 600);
   EXPECT_EQ(world.GetDroppedContacts(), 2 * (600 - PHSimWorld::kContactRecords));
   EXPECT_EQ(world.GetLastSolverIterations(), 2);
 }

@@ -57,12 +57,14 @@ struct PHTraceTriangle {
   PHPlane plane;
 };
 
-// What the cylinder routine does to the body whose disc lies nearly flat on
-// a surface: brake its rotation, and freeze a slow object. The world gives
-// it; without one nothing is braked.
+// What the routines do to the bodies they meet: damp the rotation of a
+// rolling body after its contacts, brake the rotation of a disc lying
+// nearly flat on a surface, and freeze a slow object. The world gives it;
+// without one nothing is braked.
 class PHBodyBraking {
  public:
   virtual ~PHBodyBraking() = default;
+  virtual void ApplyBodyDamping(PHRigidBody* body, float linear, float angular) = 0;
   virtual void ApplyRollingFriction(PHRigidBody* body, float factor) = 0;
   virtual float GetLinearSpeed(const PHRigidBody* body) const = 0;
   virtual float GetAngularSpeed(const PHRigidBody* body) const = 0;
@@ -213,6 +215,13 @@ class PHCollisionManager {
                       const OstVector_cl& boundsMin, const OstVector_cl& boundsMax,
                       float& outStepHeight, bool pierce);
 
+  // The contacts of a sphere (centre, radius) with the infos' meshes, for
+  // the collision objects' sphere check; callback meshes are asked with
+  // boundsMin..boundsMax.
+  void CollideSphere(PHCollisionInfo* const* infos, int infoCount, const OstVector_cl& centre,
+                     float radius, PHContact* contacts, int& outCount,
+                     const OstVector_cl& boundsMin, const OstVector_cl& boundsMax);
+
   // The contacts of an oriented box (width, height, length along the
   // rotation's x, y, z) with the infos' meshes: corners gone through a
   // triangle, then triangle edges cutting into the box. At most 255 are
@@ -231,6 +240,7 @@ class PHCollisionManager {
                        PHContact* contacts, int& outCount, const OstVector_cl& boundsMin,
                        const OstVector_cl& boundsMax);
   void SetBodyBraking(PHBodyBraking* braking) { m_braking = braking; }
+  PHBodyBraking* GetBodyBraking() const { return m_braking; }
 
   // Triangles the box routine had no room for in its list of 512.
   int GetDroppedTriangles() const { return m_droppedTriangles; }

@@ -12,6 +12,7 @@
 
 #include "baselib/text/BLString.h"
 #include "ostra71/math/OstVector.h"
+#include "physics/PHCollisionObject.h"
 #include "physics/PHContact.h"
 #include "physics/PHWorld.h"
 #include "physics/collision/PHCollisionManager.h"
@@ -77,8 +78,21 @@ class PHSimWorld : public PHWorld {
   void AddObject(PHPhysicsObject* object) override;
   int GetObjectCount() const override { return static_cast<int>(m_objects.size()); }
   PHPhysicsObject* GetObject(int index) const override;
+  // Enters the collision object (its grid cells, its first shape, the
+  // awake list unless it sleeps); the world owns it from now on.
   void AddCollisionObject(PHCollisionObject* object) override;
+  // DeleteObject for a collision object of this world.
   void RemoveCollisionObject(PHCollisionObject* object) override;
+  float GetStepSeconds() const override { return m_stepSeconds; }
+  int GetStepsPerSecond() const override { return m_stepsPerSecond; }
+  float GetGravityZ() const override { return m_gravity.z; }
+  // A physics object: its grid cells with pairs; a collision object: its
+  // grid cells with pairs, its simulation body and its corners.
+  void UpdateObject(PHObject* object) override;
+  void SetCollisionObjectAwake(PHCollisionObject* object, bool awake) override;
+  bool TestCollisionObjectPlacement(PHCollisionObject* object, float maxDepth,
+                                    bool skipPhysicsObjects, bool skipCollisionObjects,
+                                    float shrink) override;
 
   // --- factories of this world ---
   PHJointUniversal* CreateJointHinge2() { return CreateJointUniversal(); }
@@ -104,6 +118,86 @@ class PHSimWorld : public PHWorld {
   void Clear();
   int GetCollisionObjectCount() const { return static_cast<int>(m_collisionObjects.size()); }
   PHCollisionObject* GetCollisionObject(int index) const;
+
+  // --- collision objects (the colobj area) ---
+  // Takes the object out of the world (its contacts reported as ended, its
+  // simulation body destroyed), releases its mesh and deletes it.
+  void DestroyCollisionObject(PHCollisionObject* object);
+  // Makes shape record index current: the bottom stays, the object stands
+  // upright along its heading, a capsule gets its simulation body. Unless
+  // forced (and only with a static mesh) a new shape deeper than 0.2 in
+  // the world or its neighbours is refused and everything restored: false.
+  bool SetCollisionObjectShape(PHCollisionObject* object, int index, bool force);
+  // The per-step update of every awake collision object the game moves,
+  // with its grid cells.
+  void StepCollisionObjects();
+  void UpdateCollisionObject(PHCollisionObject* object) { object->Update(); }
+  const std::vector<PHCollisionObject*>& GetAwakeCollisionObjects() const {
+    return m_awakeCollisionObjectList;
+  }
+  // Puts the simulation body of the object (a capsule's) at its box, at
+  // rest.
+  void SyncCollisionObjectBody(PHCollisionObject* object);
+  void SyncCollisionObjectBodies();
+  // The records of the object's simulation geometry with the physics
+  // objects and the moving collision objects of its cells, into records
+  // (room for room); with respond, pushes and the faster-object rule.
+  int CollideWithNeighbours(PHCollisionObject* object, PHContact* records, int room,
+                            bool skipPhysicsObjects, bool skipCollisionObjects, bool respond);
+  // The records of two simulation geometries (a the collision object's, b
+  // a physics body's), at most maxContacts; with a push strength, b is
+  // pushed by the move, or stopped by one-sided joints when it moves into
+  // the object faster.
+  int CollideGeomPair(dxGeom* a, dxGeom* b, int maxContacts, float pushStrength,
+                      const OstVector_cl& displacement, PHContact* records, bool noResponse);
+  // After each sub-step: the moves of the awake collision objects the game
+  // moves (the first pass against physics objects, the final one against
+  // the meshes and neighbours).
+  void CollideCollisionObjects(bool firstPass);
+  void MoveCollisionObject(PHCollisionObject* object, bool firstPass);
+  // The contact test of a capsule or sphere object against its contact
+  // list's meshes and the static mesh (and its neighbours); count gets the
+  // records written, class5Attribute and stepHeight the capsule test's
+  // outputs (each may be null).
+  void CollideMovingObject(PHCollisionObject* object, PHContact* records, int room, int* count,
+                           int* class5Attribute, float* stepHeight, float shrink,
+                           bool withNeighbours, bool pierce);
+  // The world's two record buffers (index 0 or 1).
+  PHContact* GetRecordBuffer(int index);
+  // The slide of a moving object along the deepest record v of its contact
+  // pose, for the rest of its move: where the rest would take the contact
+  // point, on the plane of the pushed-out contact. With limit none against
+  // the move (less than 1 along it) and none longer than 15.
+  static OstVector_cl SlideAlong(const PHContact& v, const OstVector_cl& displacement, float rest,
+                                 bool limit);
+  // The step rule of a standing capsule: a record whose upward share lies
+  // strictly between 0.05 and 0.7, below 16 over the bottom, while the
+  // capsule had support within two steps, lifts it by that share of the
+  // move's length (v turns up with that depth); false otherwise.
+  static bool LiftOverStep(PHContact& v, const OstVector_cl& up, float bottom,
+                           int stepsWithoutSupport, float length);
+  // The contact tests the last MoveCollisionObject made.
+  int GetLastMoveTestCount() const { return m_movingTests; }
+
+  // --- swept collision of rigid bodies (the colobj area) ---
+  // Before each sub-step: every body of every awake physics object against
+  // the meshes of its contact list along the path since its last test.
+  void CollidePhysicsObjects();
+  void CollidePhysicsObject(PHPhysicsObject* object);
+  // Every geometry of the body at one pose (interpolated between the
+  // previous and the current pose by (index + 1) x fraction, else the
+  // current one), shrunk for the test when shrink is above 0; the contacts
+  // become one-sided joints. count and depth get the contacts and the
+  // greatest depth; position and orientation the pose tested.
+  void CollideBodyAt(PHPhysicsObject* object, PHRigidBody* body, const OstVector_cl& current,
+                     const OstVector_cl& previous, const OstMatrix3x3_cl& rotation,
+                     const float orientation[4], const float previousOrientation[4],
+                     bool interpolate, int index, float fraction, OstVector_cl& outPosition,
+                     float outOrientation[4], int* count, float* depth, float shrink);
+  // Braking of rolling bodies: a force against the linear velocity and a
+  // torque of constant size against the rotation.
+  void ApplyBodyDamping(PHRigidBody* body, float linear, float angular);
+  void ApplyRollingFriction(PHRigidBody* body, float unused, float coefficient);
 
   // --- the step ---
   // One fixed step: two sub-steps of half the step length each, then the
@@ -138,9 +232,7 @@ class PHSimWorld : public PHWorld {
   // second it gives (single precision: 0.03 gives 30 and 33). Callers keep
   // it within 0.001 .. 1.
   void SetStepSize(float seconds);
-  float GetStepSeconds() const { return m_stepSeconds; }
   int GetStepMilliseconds() const { return m_stepMilliseconds; }
-  int GetStepsPerSecond() const { return m_stepsPerSecond; }
   void SetMaxSteps(int steps) { m_maxSteps = steps; }
   int GetMaxSteps() const { return m_maxSteps; }
   // Gravity in units per second squared; ODE gets 20 times it.
@@ -385,9 +477,27 @@ class PHSimWorld : public PHWorld {
   void Near(dxGeom* o1, dxGeom* o2);
   void CreateContactJoints(void* contacts, dxBody* b1, dxBody* b2, PHGeom* g1, PHGeom* g2,
                            int count);
+  // The collision objects' removal: out of every list, the grid and the
+  // simulation, its contacts reported as ended; not deleted.
+  void DetachCollisionObject(PHCollisionObject* object);
+  void DestroyCollisionObjectBody(PHCollisionObject* object);
+  void BuildCapsuleBody(PHCollisionObject* object);
+  void SetCapsuleSize(PHCollisionObject* object, float radius, float length);
+  void MoveCapsule(PHCollisionObject* object, bool firstPass);
+  void MoveSphere(PHCollisionObject* object);
+  // The longest move that is swept: the world's diagonal (a fixed length
+  // while there are no bounds); a longer one is placed directly.
+  float LongestSweptMove() const;
+  // The ground traces and tilt of a lying capsule; depth is the deepest
+  // record's (-1 for none).
+  void GroundLyingCapsule(PHCollisionObject* object, const PHContact* deepest, float depth);
+  // The braking the collision manager's routines apply to rolling bodies.
+  class Braking;
 
   std::vector<PHPhysicsObject*> m_objects;
   std::vector<PHCollisionObject*> m_collisionObjects;
+  std::vector<PHCollisionObject*> m_awakeCollisionObjectList;
+  std::unique_ptr<Braking> m_braking;
   std::vector<PHObject*> m_deletionQueue;
   // Joints handed over with AddJoint; the world deletes them.
   std::vector<PHJoint*> m_joints;
@@ -441,6 +551,7 @@ class PHSimWorld : public PHWorld {
   bool m_staticMeshBuilt = false;
   std::vector<BLString> m_names;
   int m_traceCells = 0;
+  int m_movingTests = 0;
   // The collision infos of one CollideGeom call.
   std::vector<PHCollisionInfo> m_infos;
   std::vector<PHCollisionInfo*> m_infoPointers;
