@@ -64,6 +64,9 @@ void UITrxScrollText::SetText(const char16_t* text) {
   if (m_window == nullptr || m_text == nullptr || m_slider == nullptr) return;
   m_text->SetText(text);
   m_textHeight = m_text->GetWrappedHeight();
+  // The text element as tall as its text: a shorter one would clip the
+  // lines scrolled into the window.
+  m_text->SetHeight(m_textHeight);
   m_range = m_textHeight - m_window->GetHeight();
   m_slider->SetValue(0);
   m_slider->SetKnobFraction(m_range > 0 ? m_window->GetHeight() / m_textHeight : 1.0f);

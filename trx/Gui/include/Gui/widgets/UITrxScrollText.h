@@ -25,8 +25,9 @@ class UITrxScrollText : public UIContainer {
   // Forgets the parts, then the container's Clear.
   void Clear() override;
 
-  // With all three parts: the text, scrolled back to the top, the knob sized
-  // to the window's share of the text.
+  // With all three parts: the text (its element as tall as the wrapped
+  // text), scrolled back to the top, the knob sized to the window's share of
+  // the text.
   void SetText(const char16_t* text);
 
   UIBox* GetTextWindow() const { return m_window; }

@@ -298,7 +298,7 @@ class GuiTest : public ostra_test::EngineTest {
 #if defined(TARVEX_SOURCE_DATA_DIR) && defined(TARVEX_BUILD_BASE_DIR)
   // The game's data a screen reads: the files of the source data (names
   // below data/base) copied into the base folder, the pictures the build
-  // writes below UI/Game put into the picture streams, the built main font
+  // writes below UI/Game put into the picture streams (also under "base:"), the built main font
   // (under both spellings the layouts use) and the program's string table.
   void UseGameData(const std::vector<std::string>& sourceFiles) {
     auto read = [](const std::string& path) {
@@ -314,8 +314,10 @@ class GuiTest : public ostra_test::EngineTest {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(built / "UI" / "Game")) {
       if (!entry.is_regular_file() || entry.path().extension() != ".dds") continue;
       std::string bytes = read(entry.path().string());
-      pictures->files[std::filesystem::relative(entry.path(), built).generic_string()] =
-          image_test::Bytes(bytes.begin(), bytes.end());
+      const std::string name = std::filesystem::relative(entry.path(), built).generic_string();
+      // As layouts name them, and as the cursor does.
+      pictures->files[name] = image_test::Bytes(bytes.begin(), bytes.end());
+      pictures->files["base:" + name] = image_test::Bytes(bytes.begin(), bytes.end());
     }
     WriteBase("Fonts/mainfont.def", read(TARVEX_BUILD_BASE_DIR "/Fonts/mainfont.def"));
     std::string font = read(TARVEX_BUILD_BASE_DIR "/Fonts/mainfont.dds");
@@ -368,6 +370,26 @@ class GuiTest : public ostra_test::EngineTest {
   baselib_test::ConsoleVarScope yres{r_yres, 768};
 };
 
+// The real UI manager started over the mouse and keyboard, with a point
+// cursor (returned in cursor).
+inline UIManager* StartManager(ScriptedMouse& input, PointCursor*& cursor) {
+  UIInputServices::Set(&input);
+  UIManager* manager = UIManager::GetInstance();
+  manager->Init();
+  auto pointer = std::make_unique<PointCursor>();
+  cursor = pointer.get();
+  manager->SetCursor(std::move(pointer));
+  return manager;
+}
+// What is still shown goes with the root (Shutdown alone hides it without
+// deleting it), then the manager goes.
+inline void StopManager(UIManager* manager) {
+  manager->GetRoot().Clear();
+  manager->Shutdown(nullptr);
+  UIManager::DestroyInstance();
+  UIInputServices::Set(nullptr);
+}
+
 // The real UI manager over the scripted mouse and keyboard, with the point
 // cursor; what the test shows belongs to the root and goes with it.
 class GuiManagerTest : public GuiTest {
@@ -375,19 +397,10 @@ class GuiManagerTest : public GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     UIRegisterControlTypes();
-    UIInputServices::Set(&input);
-    manager = UIManager::GetInstance();
-    manager->Init();
-    auto pointer = std::make_unique<PointCursor>();
-    cursor = pointer.get();
-    manager->SetCursor(std::move(pointer));
+    manager = StartManager(input, cursor);
   }
   void TearDown() override {
-    // Shutdown hides what is shown without deleting it.
-    manager->GetRoot().Clear();
-    manager->Shutdown(nullptr);
-    UIManager::DestroyInstance();
-    UIInputServices::Set(nullptr);
+    StopManager(manager);
     GuiTest::TearDown();
   }
   // The mouse to the pixel, then one manager frame.
