@@ -3,7 +3,9 @@
 // the style-sheet file "input.xml" that a fixed layout includes, and as the
 // file of a page and of a modal dialog, which check their root and version.
 // The first two go through UIBase::Load of a container; every loaded tree is
-// then updated, drawn, picked, typed into and cleared.
+// then updated, drawn, picked, typed into and cleared. The game's widgets
+// (game buttons, scroll texts, credits boxes, window backgrounds) are
+// registered with the base and control types.
 //
 // XML files come from memory through the XML file access; pictures (pick
 // masks, button and slider images) from an in-memory stream manager that
@@ -16,6 +18,10 @@
 #include "Gui/element/UIContainer.h"
 #include "Gui/element/UIElementServices.h"
 #include "Gui/element/UIStyleSheet.h"
+#include "Gui/widgets/UITrxButton.h"
+#include "Gui/widgets/UITrxCreditsBox.h"
+#include "Gui/widgets/UITrxScrollText.h"
+#include "Gui/widgets/UITrxWindowBG.h"
 #include "QuietConsole.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/core/BLLogFile.h"
@@ -110,6 +116,16 @@ void SetUp() {
   (void)pictures;
   UIRegisterBaseElementTypes();
   UIRegisterControlTypes();
+  // The game's widgets, as the GUI manager registers them (a credits file
+  // that does not open fails its box).
+  BLRegisterClass<UITrxButton>(UITrxButton::kClassName);
+  BLRegisterClass<UITrxSimpleButton>(UITrxSimpleButton::kClassName);
+  BLRegisterClass<UITrxScrollText>(UITrxScrollText::kClassName);
+  BLRegisterClass<UITrxCreditsBox>(UITrxCreditsBox::kClassName);
+  BLRegisterClass<UITrxWindowBG>(UITrxWindowBG::kClassName);
+  BLRegisterClass<UITrxWindowBgBitmap>(UITrxWindowBgBitmap::kClassName);
+  BLRegisterClass<UITrxWindowBgCenterBitmap>(UITrxWindowBgCenterBitmap::kClassName);
+  BLRegisterClass<UITrxWindowBgContents>(UITrxWindowBgContents::kClassName);
   BLRegisterClass<FuzzItem>("UIItem");
   BLRegisterClass<FuzzPanel>("UIPanel");
 }
