@@ -406,6 +406,14 @@ TEST_F(ParticleEditorTest, APreviewNeverOutlivesTheWindow) {
   EXPECT_EQ(editor->GetPreview(), nullptr);
   EXPECT_TRUE(Enter("BR", "5"));
   EXPECT_EQ(Current().birthrate, 5.0f);
+  // Without a preview the list still picks the layer the panel shows and
+  // edits.
+  EXPECT_TRUE(Click("NewLayer"));
+  EXPECT_EQ(Text("BR"), "100.0");
+  List()->SetSelected(List()->GetKeyAt(0));
+  EXPECT_TRUE(editor->OnEvent(XEvent(XN_CHANGED, List())));
+  EXPECT_EQ(editor->GetCurrentDescription(), editor->GetTemplate()->GetLayerDescription(0));
+  EXPECT_EQ(Text("BR"), "5.0");
   editor->Hide();
 }
 
