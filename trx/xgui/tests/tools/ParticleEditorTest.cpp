@@ -788,13 +788,18 @@ TEST_F(ParticleEditorTest, TheNumericFields) {
                  (c.button ? c.button : ""));
     ResetLayerForCase();
     Mark();
-    if (c.typed != nullptr) EXPECT_TRUE(Enter(c.box, c.typed));
-    if (c.button != nullptr) EXPECT_TRUE(c.heldMs < 0 ? Click(c.button) : Hold(c.button, c.heldMs));
+    if (c.typed != nullptr) {
+      EXPECT_TRUE(Enter(c.box, c.typed));
+    }
+    if (c.button != nullptr) {
+      EXPECT_TRUE(c.heldMs < 0 ? Click(c.button) : Hold(c.button, c.heldMs));
+    }
     EXPECT_FLOAT_EQ(c.value(Current()), c.stored);
-    if (std::isnan(c.previewed))
+    if (std::isnan(c.previewed)) {
       EXPECT_TRUE(Rebuilt());
-    else
+    } else {
       EXPECT_FLOAT_EQ(c.value(Shown(0)), c.previewed);
+    }
     EXPECT_EQ(Text(c.box), c.shown);
   }
 }
