@@ -8,6 +8,7 @@
 #include "xgui/desktop/XDesktop.h"
 #include "xgui/tools/DlgEdit.h"
 #include "xgui/tools/XConsoleWindow.h"
+#include "xgui/tools/XParticleEditor.h"
 #include "xgui/tools/XVideoSettings.h"
 
 BLConsoleVar s_guikey("s_guikey", "Keyboard0.F11", BLConsoleVar::kPersistent, nullptr);
@@ -68,6 +69,8 @@ XGUIMainMenu::~XGUIMainMenu() {
   m_dialogEditor = nullptr;
   delete m_videoSettings;
   m_videoSettings = nullptr;
+  delete m_particleEditor;
+  m_particleEditor = nullptr;
   // The bar's items have the front end as handler: the bar goes with it.
   if (XDesktop* desktop = XGetDesktop()) {
     if (desktop->GetMenuBar() == m_menuBar) desktop->SetMenuBar(nullptr);
@@ -93,6 +96,7 @@ void XGUIMainMenu::CreateTools() {
   BLSetConsole(m_console);
   m_dialogEditor = new DlgEdit(m_toolsMenu);
   m_videoSettings = new XVideoSettings(m_gameMenu);
+  m_particleEditor = new XParticleEditor(m_toolsMenu);
   m_console->Activate();
   m_console->Show(false);
 }

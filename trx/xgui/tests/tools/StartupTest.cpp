@@ -10,6 +10,8 @@
 #include "xgui/dialogs/XFileRequester.h"
 #include "xgui/dialogs/XMessageBox.h"
 #include "xgui/draw/XSkin.h"
+#include "xgui/tools/DlgEdit.h"
+#include "xgui/tools/XParticleEditor.h"
 #include "xgui_test/StartupFixture.h"
 
 namespace {
@@ -62,6 +64,13 @@ TEST_F(XGUIStartup, StartsActiveWithItsMenusConsoleAndDialogs) {
   EXPECT_STREQ(ConsoleWindow()->GetMenuItem()->GetCaption().GetText(), "Show &Console");
   EXPECT_NE(XGetFileRequester(), nullptr);
   EXPECT_NE(XGetMessageBox(), nullptr);
+  // The tools in the order they were made.
+  XMenu* tools = Menu()->GetToolsMenu();
+  EXPECT_EQ(tools->GetItem(0), ConsoleWindow()->GetMenuItem());
+  ASSERT_NE(Menu()->GetDialogEditor(), nullptr);
+  EXPECT_EQ(tools->GetItem(1), Menu()->GetDialogEditor()->GetMenuItem());
+  ASSERT_NE(Menu()->GetParticleEditor(), nullptr);
+  EXPECT_EQ(tools->GetItem(2), Menu()->GetParticleEditor()->GetMenuItem());
   // "Init XGUI..." went to the console the window took over, and the log.
   EXPECT_EQ(console.Count("Init XGUI..."), 1);
   EXPECT_NE(log.Text().find("Init XGUI..."), std::string::npos);

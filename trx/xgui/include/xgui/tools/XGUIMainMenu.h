@@ -19,6 +19,7 @@ class XMenu;
 class XMenuBar;
 class XMenuItem;
 class XVideoSettings;
+class XParticleEditor;
 class DlgEdit;
 
 // The input control that switches the toolkit on and off (string,
@@ -57,6 +58,7 @@ class XGUIMainMenu : public BLSingleton, public XEventHandler {
   XConsoleWindow* GetConsoleWindow() const { return m_console; }
   XVideoSettings* GetVideoSettings() const { return m_videoSettings; }
   DlgEdit* GetDialogEditor() const { return m_dialogEditor; }
+  XParticleEditor* GetParticleEditor() const { return m_particleEditor; }
 
  private:
   template <class T>
@@ -74,6 +76,7 @@ class XGUIMainMenu : public BLSingleton, public XEventHandler {
   XConsoleWindow* m_console = nullptr;
   XVideoSettings* m_videoSettings = nullptr;
   DlgEdit* m_dialogEditor = nullptr;
+  XParticleEditor* m_particleEditor = nullptr;
   // The console the window replaced; not owned.
   BLConsole* m_replaced = nullptr;
   bool m_active = false;
