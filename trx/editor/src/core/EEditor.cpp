@@ -13,6 +13,7 @@
 #include "xgui/controls/XCheckbox.h"
 #include "xgui/controls/XMenu.h"
 #include "xgui/desktop/XDesktop.h"
+#include "xgui/tools/XGUIMainMenu.h"
 
 namespace {
 
@@ -21,9 +22,10 @@ EEditor* g_editor = nullptr;
 // The game-speed keys the editor takes from the game while it runs.
 constexpr const char* kGameSpeedKeys[] = {"Keyboard0.1", "Keyboard0.2", "Keyboard0.3"};
 
+// The toolkit's main menu bar: its front end's.
 XMenuBar* MainMenuBar() {
-  XDesktop* desktop = XGetDesktop();
-  return desktop != nullptr ? dynamic_cast<XMenuBar*>(desktop->GetMenuBar()) : nullptr;
+  XGUIMainMenu* front = XGUIMainMenu::Peek();
+  return front != nullptr ? front->GetMenuBar() : nullptr;
 }
 
 XMenu* MakeMenu(const char* caption, XEventHandler* handler) {
@@ -59,6 +61,11 @@ BLString VariableText(const char* name, const char* fallback) {
 }
 
 }  // namespace
+
+bool EEditor::IsDesktopShown() {
+  XGUIMainMenu* front = XGUIMainMenu::Peek();
+  return front != nullptr && front->IsActive();
+}
 
 EEditor* EEditor::Get() {
   return g_editor;

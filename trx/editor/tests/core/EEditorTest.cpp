@@ -2,7 +2,7 @@
 // modes, the routing of the 3D view's events and the world model's steps.
 #include "editor/core/EEditor.h"
 #include "editor/undo/EUndoManager.h"
-#include "editor_test/EditorTest.h"
+#include "editor_test/RunningEditor.h"
 #include "editor_test/LoggedStep.h"
 #include "objects/core/EGenericObject.h"
 #include "world/prototypes/EPrototype.h"
@@ -12,12 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -33,41 +28,7 @@ class RecordingTool : public XEventHandler {
   bool takes = false;
 };
 
-class EditorCore : public editor_test::EditorTest {
- protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    std::string pattern = testing::TempDir() + "editor_core_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    desktop->SetMenuBar(new XMenuBar());
-    // The editor host of the fixture steps aside for the editor itself.
-    editor.reset();
-    main = std::make_unique<EEditor>();
-    EEditor::SetInstance(main.get());
-    EEditorServices::Set(main.get());
-    main->SetDesktopLayoutPath(("local:" + folder + "/desktop.xml").c_str());
-    main->Init();
-  }
-  void TearDown() override {
-    EEditorServices::Set(nullptr);
-    main.reset();
-    EPrototypeManager::DestroyInstance();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    EditorTest::TearDown();
-  }
-  std::vector<std::string> Captions(const XMenu* menu) const {
-    std::vector<std::string> captions;
-    for (int i = 0; menu->GetItem(i) != nullptr; ++i)
-      captions.push_back(menu->GetItem(i)->GetCaption().GetText());
-    return captions;
-  }
-  XEvent FromDesktop(int type, float x = 10, float y = 10) { return XEvent(type, desktop, x, y); }
-
-  std::string folder;
-  std::unique_ptr<EEditor> main;
-};
+class EditorCore : public editor_test::RunningEditorTest {};
 
 TEST_F(EditorCore, TheStartBuildsTheMenusAndTheToolbarInOrder) {
   EXPECT_EQ(EEditor::Get(), main.get());
@@ -76,13 +37,17 @@ TEST_F(EditorCore, TheStartBuildsTheMenusAndTheToolbarInOrder) {
   std::vector<std::string> menus;
   for (int i = 0; bar->GetMenu(i) != nullptr; ++i)
     menus.push_back(bar->GetMenu(i)->GetCaption().GetText());
-  EXPECT_EQ(menus, (std::vector<std::string>{"&Map", "&Edit", "&Scripts", "&?"}));
+  EXPECT_EQ(menus,
+            (std::vector<std::string>{"&Game", "&Tools", "&Map", "&Edit", "&Scripts", "&?"}));
   EXPECT_EQ(Captions(main->GetMapMenu()),
-            (std::vector<std::string>{"&New map", "-", "&Load map", "&Save map"}));
+            (std::vector<std::string>{"&New map[Ctrl+N]", "-", "&Load map[Ctrl+L]",
+                                      "&Save map[Ctrl+S]"}));
   const std::vector<std::string> edit = Captions(main->GetEditMenu());
   const std::vector<std::string> firstItems(edit.begin(), edit.begin() + 9);
-  EXPECT_EQ(firstItems, (std::vector<std::string>{"&Undo", "&Redo", "Show undo h&istory", "-",
-                                                  "&Copy", "&Paste", "-", "&Scene", "&Terrain"}));
+  EXPECT_EQ(firstItems,
+            (std::vector<std::string>{"&Undo[Ctrl+Z]", "&Redo[Ctrl+Y]",
+                                      "Show undo h&istory[Ctrl+Shift+Z]", "-", "&Copy[Ctrl+C]",
+                                      "&Paste[Ctrl+V]", "-", "&Scene[F1]", "&Terrain[F2]"}));
   EXPECT_EQ(edit.back(), "C&enter camera");
   EXPECT_FALSE(main->GetModeEntry(EDITOR_MODE_FORCES)->item->IsActive());
 

@@ -115,6 +115,8 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
   // The editor while one exists, else null; the program sets it.
   static EEditor* Get();
   static void SetInstance(EEditor* editor);
+  // The toolkit shown by its switch (its desktop over the 3D view).
+  static bool IsDesktopShown();
 
   bool OnEvent(const XEvent& event) override;
 
