@@ -1,11 +1,13 @@
 #include "editor/core/EEditor.h"
 
 #include "baselib/console/BLConsoleVar.h"
+#include "core/EEditorScriptServices.h"
 #include "editor/toolbar/EToolbarMenuSlot.h"
 #include "editor/undo/EUndoManager.h"
 #include "input/manager/InputManager.h"
 #include "ostra71/render/OstMeshBuffer.h"
 #include "ostra71/render/OstMeshBufferObject.h"
+#include "world/mapactors/EMapFile.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
@@ -89,6 +91,8 @@ EEditor::EEditor() {
     for (const char* key : kGameSpeedKeys) input->HardUnbind(key);
   }
   if (EScene* scene = EScene::GetInstance()) scene->SetTimeSpeed(0);
+  EEditorVolumeTools::Set(&m_geometryTools);
+  m_scriptServices = std::make_unique<EEditorScriptServices>(this);
 }
 
 EEditor::~EEditor() {
@@ -115,7 +119,15 @@ EEditor::~EEditor() {
   if (XDesktop* desktop = XGetDesktop()) {
     if (desktop->GetEventHandler() == this) desktop->SetEventHandler(nullptr);
   }
+  m_scriptServices.reset();
+  if (EEditorVolumeTools::Get() == &m_geometryTools) EEditorVolumeTools::Set(nullptr);
   if (g_editor == this) g_editor = nullptr;
+}
+
+bool EEditor::LoadMap(const char* path) {
+  if (path == nullptr || !LoadMapFile(path)) return false;
+  m_currentMapPath = path;
+  return true;
 }
 
 void EEditor::BuildModeTable() {

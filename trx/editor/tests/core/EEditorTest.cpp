@@ -1,5 +1,7 @@
 // The editor's main object: its menus and toolbar after the start, the
 // modes, the routing of the 3D view's events and the world model's steps.
+#include "Scripting/commands/ScriptEditorServices.h"
+#include "Scripting/game/ScriptGame.h"
 #include "editor/core/EEditor.h"
 #include "editor/undo/EUndoManager.h"
 #include "editor_test/RunningEditor.h"
@@ -12,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -182,6 +186,54 @@ TEST_F(EditorCore, ReplaceCaptionWordKeepsTheRestAndTheHotkey) {
   EXPECT_STREQ(item->GetHotkeyText().GetText(), "Ctrl+P");
   EEditor::ReplaceCaptionWord(item, "X", 99);
   EXPECT_STREQ(item->GetCaption().GetText(), "X");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorCore, TheEditorInstallsTheMapToolsGeometryAndTheScriptsServices) {
+  EXPECT_NE(dynamic_cast<EEditorGeometryTools*>(EEditorVolumeTools::Get()), nullptr);
+  ScriptEditorServices* scripts = ScriptEditorServices::Get();
+  ASSERT_NE(scripts, nullptr);
+  EXPECT_TRUE(scripts->IsEditorRunning());
+  ASSERT_NE(ScriptEditorMaps::Get(), nullptr);
+  // No terrain tool yet: the terrain calls change nothing.
+  scripts->SetTerrainMode(ScriptEditorServices::kSoften);
+  EXPECT_EQ(scripts->GetTerrainMode(), ScriptEditorServices::kLower);
+  EXPECT_FALSE(scripts->SetBrush("round"));
+
+  // The heightmap is the scene's; a sample outside it reads 0 and takes
+  // nothing.
+  std::vector<uint16_t> samples(33 * 17, 100);
+  ASSERT_TRUE(scene->SetHeightmap(33, 17, samples.data(), samples.size()));
+  EXPECT_EQ(scripts->GetHeightMapWidth(), 33);
+  EXPECT_EQ(scripts->GetHeightMapHeight(), 17);
+  scripts->SetHeight(32, 16, 7);
+  EXPECT_EQ(scene->GetHeightmap()[16 * 33 + 32], 7);
+  for (const auto& outside : {std::pair<int, int>{33, 0}, {0, 17}, {-1, 0}, {0, -1}}) {
+    scripts->SetHeight(outside.first, outside.second, 9);
+    EXPECT_EQ(scripts->GetHeight(outside.first, outside.second), 0);
+  }
+  EXPECT_EQ(std::count(scene->GetHeightmap().begin(), scene->GetHeightmap().end(), 9), 0);
+
+  // A script's undo step is one group of the history.
+  std::vector<std::string> log;
+  scripts->BeginUndoStep("Raise Terrain");
+  main->AddCommand(new editor_test::LoggedStep("a", 10, &log), 1);
+  main->AddCommand(new editor_test::LoggedStep("b", 10, &log), 1);
+  scripts->EndUndoStep();
+  ASSERT_EQ(main->GetUndoManager()->GetUndoList().size(), 1u);
+  EXPECT_STREQ(main->GetUndoManager()->GetUndoList().front()->GetName(), "Raise Terrain");
+
+  // A map that is not there is not read, and the current map stays.
+  EXPECT_FALSE(ScriptEditorMaps::Get()->LoadMap(("local:" + folder + "/none.txm").c_str()));
+  EXPECT_TRUE(main->GetCurrentMapPath().IsEmpty());
+
+  main.reset();
+  EXPECT_EQ(ScriptEditorServices::Get(), nullptr);
+  EXPECT_EQ(ScriptEditorMaps::Get(), nullptr);
+  EXPECT_EQ(dynamic_cast<EEditorGeometryTools*>(EEditorVolumeTools::Get()), nullptr);
 }
 
 }  // namespace

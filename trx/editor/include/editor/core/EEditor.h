@@ -22,10 +22,15 @@
 #include "editor/undo/EUndoHistoryDialog.h"
 #include "ostra71/math/OstVector.h"
 #include "world/geometry/EditorServices.h"
+#include "world/mapactors/EVolumeServices.h"
 #include "xgui/core/XEvent.h"
 
+class EActor;
+class EEditorScriptServices;
+class EPrototype;
 class EUndoManager;
 class ETerrainBrushState;
+class ETerrainScripting;
 class EToolbarMenuSlot;
 class OstMeshBuffer_cl;
 class OstMeshBufferObject_cl;
@@ -142,6 +147,9 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
 
   // The terrain tool's state as the brush marker reads it; not owned.
   void SetTerrainBrushState(const ETerrainBrushState* state) { m_brushState = state; }
+  // The terrain tool's side that editor scripts drive; not owned.
+  void SetTerrainScripting(ETerrainScripting* tool) { m_terrainScripting = tool; }
+  ETerrainScripting* GetTerrainScripting() const { return m_terrainScripting; }
   // Every frame: the marker under the cursor in the terrain mode.
   void UpdateBrushMarker();
   OstMeshBuffer_cl* GetBrushMarkerBuffer() const { return m_brushBuffer; }
@@ -156,6 +164,17 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
   const BLString& GetDesktopLayoutPath() const { return m_layoutPath; }
   void ReadDesktopLayout();
   bool WriteDesktopLayout();
+
+  // Reads the map into the scene; false when it was not read. The path is
+  // then the current map's.
+  bool LoadMap(const char* path);
+  const BLString& GetCurrentMapPath() const { return m_currentMapPath; }
+
+  // The prototype being placed (null: none) and the preview object under
+  // the cursor while placing.
+  void SetPlacementPrototype(EPrototype* prototype) { m_placementPrototype = prototype; }
+  EPrototype* GetPlacementPrototype() const { return m_placementPrototype; }
+  EActor* GetPlacementPreview() const { return m_placementPreview; }
 
   // The first n characters of the item's caption replaced by the word.
   static void ReplaceCaptionWord(XMenuItem* item, const char* word, int n);
@@ -218,6 +237,13 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
   bool m_autoSave = true;
 
   const ETerrainBrushState* m_brushState = nullptr;
+  ETerrainScripting* m_terrainScripting = nullptr;
+  EPrototype* m_placementPrototype = nullptr;
+  EActor* m_placementPreview = nullptr;
+  BLString m_currentMapPath;
+  // The map tools' geometry, installed for the world model's volumes.
+  EEditorGeometryTools m_geometryTools;
+  std::unique_ptr<EEditorScriptServices> m_scriptServices;
   OstMeshBuffer_cl* m_brushBuffer = nullptr;
   OstMeshBufferObject_cl* m_brushObject = nullptr;
   int m_brushLast = -1;
