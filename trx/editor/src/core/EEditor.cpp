@@ -4,6 +4,7 @@
 #include "core/EEditorScriptServices.h"
 #include "editor/toolbar/EToolbarMenuSlot.h"
 #include "editor/undo/EUndoManager.h"
+#include "gfx/world/VCameraManager.h"
 #include "input/manager/InputManager.h"
 #include "ostra71/render/OstMeshBuffer.h"
 #include "ostra71/render/OstMeshBufferObject.h"
@@ -122,6 +123,19 @@ EEditor::~EEditor() {
   m_scriptServices.reset();
   if (EEditorVolumeTools::Get() == &m_geometryTools) EEditorVolumeTools::Set(nullptr);
   if (g_editor == this) g_editor = nullptr;
+}
+
+void EEditor::Frame() {
+  VCameraManager* cameras = VCameraManager::Existing();
+  EScene* scene = EScene::GetInstance();
+  VCamera* game = scene != nullptr ? scene->GetViewCamera() : nullptr;
+  VCamera* fly = cameras != nullptr ? cameras->GetCamera(kFlyCamera) : nullptr;
+  if (cameras != nullptr && game != nullptr && fly != nullptr) {
+    const bool shown = IsDesktopShown();
+    VCamera* from = shown ? fly : game;
+    if (cameras->GetActiveCamera() == from) cameras->SetActiveCamera(shown ? game : fly);
+  }
+  UpdateBrushMarker();
 }
 
 bool EEditor::LoadMap(const char* path) {

@@ -96,6 +96,8 @@ bool EditorTrace(const OstVector_cl& start, const OstVector_cl& end, EEditorTrac
 class EEditor : public XEventHandler, public EEditorServices, public EEditorModeSource {
  public:
   static constexpr const char* kDesktopLayout = "base:/UI/desktop.xml";
+  // The fly camera's name in the camera manager.
+  static constexpr const char* kFlyCamera = "Free";
   static constexpr uint32_t kSceneOnly = 1;
   static constexpr uint32_t kAllModes = 0xffff;
 
@@ -124,6 +126,11 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
   static bool IsDesktopShown();
 
   bool OnEvent(const XEvent& event) override;
+
+  // The editor's part of a rendered frame: with the toolkit shown the game
+  // camera takes over from the fly camera "Free", hidden the fly camera
+  // from the game camera; then the terrain brush marker.
+  void Frame();
 
   // Same mode again: the scene mode toggles the browser, others do nothing.
   // Otherwise the old mode's leaving call, then the new one's entering
