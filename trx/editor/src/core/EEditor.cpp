@@ -104,6 +104,7 @@ EEditor::~EEditor() {
   if (EScene* scene = EScene::GetInstance()) scene->Clear();
   DropMenu(m_scriptsMenu);
   DropMenu(m_mapMenu);
+  DropMenu(m_modsMenu);
   DropMenu(m_editMenu);
   DropMenu(m_helpMenu);
   delete m_brushObject;
@@ -188,14 +189,15 @@ XMenuItem* EEditor::AddItem(XMenu* menu, const char* caption) {
 }
 
 void EEditor::Init() {
-  // 1-2: the toolbar, its menu bar in a slot, the "&Hide/Show" menu (its
-  // items come with the view flags).
+  // 1-2: the toolbar, its menu bar in a slot, the "&Hide/Show" menu with
+  // the view flags' items.
   m_toolbar = std::make_unique<EToolbar>(this);
   m_toolMenuSlot = m_toolbar->AddMenuSlot(" &Hide/Show  ", this, kSceneOnly);
   m_toolMenuBar = new XMenuBar();
   m_toolMenuBar->SetEventHandler(this);
   m_toolMenuSlot->SetMenuBar(m_toolMenuBar);
   m_hideShowMenu = MakeMenu("&Hide/Show", this);
+  BuildHideShowMenu();
   m_toolMenuBar->AddMenu(m_hideShowMenu);
   // 3: the toolbar's items.
   AddToolbarItems();
@@ -213,8 +215,15 @@ void EEditor::Init() {
   AddItem(m_editMenu, "-");
   GetModeEntry(EDITOR_MODE_SCENE)->item = AddItem(m_editMenu, "&Scene[F1]");
   GetModeEntry(EDITOR_MODE_TERRAIN)->item = AddItem(m_editMenu, "&Terrain[F2]");
-  // 7: the scripts menu on the bar (its folders come with the scripts).
+  // 7: the scripts menu on the bar.
+  BuildScriptMenus();
   AddToMainBar(m_scriptsMenu);
+  // 8: the mods.
+  m_modsMenu = MakeMenu("M&odifications", this);
+  m_newModItem = AddItem(m_modsMenu, "Create a new mod...");
+  AddItem(m_modsMenu, "-");
+  BuildModMenu();
+  AddToMainBar(m_modsMenu);
   // 10: the mode items in the menu's order.
   for (uint32_t bit :
        {EDITOR_MODE_TRIGGERS, EDITOR_MODE_WAITINGPOINTS, EDITOR_MODE_LIQUIDS,
@@ -308,12 +317,17 @@ bool EEditor::OnCommand(XControl* sender) {
       return true;
     }
   }
+  if (OnScriptItem(sender) || OnViewFlagItem(sender)) return true;
   if (sender == m_boundsBox) {
     m_cameraBounds = m_boundsBox->IsChecked();
     return true;
   }
   if (sender == m_snapBox) {
     m_snapAngles = m_snapBox->IsChecked();
+    return true;
+  }
+  if (sender == m_loopParticlesBox) {
+    m_viewFlags ^= EDITOR_VIEW_LOOPPARTICLES;
     return true;
   }
   if (sender == m_autoSaveBox) {

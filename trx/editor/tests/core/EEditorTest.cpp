@@ -2,6 +2,8 @@
 // modes, the routing of the 3D view's events and the world model's steps.
 #include "Scripting/commands/ScriptEditorServices.h"
 #include "Scripting/game/ScriptGame.h"
+#include "Game/mods/EModManager.h"
+#include "baselib/app/BLScriptHost.h"
 #include "editor/core/EEditor.h"
 #include "editor/undo/EUndoManager.h"
 #include "editor_test/RunningEditor.h"
@@ -15,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,8 +46,8 @@ TEST_F(EditorCore, TheStartBuildsTheMenusAndTheToolbarInOrder) {
   std::vector<std::string> menus;
   for (int i = 0; bar->GetMenu(i) != nullptr; ++i)
     menus.push_back(bar->GetMenu(i)->GetCaption().GetText());
-  EXPECT_EQ(menus,
-            (std::vector<std::string>{"&Game", "&Tools", "&Map", "&Edit", "&Scripts", "&?"}));
+  EXPECT_EQ(menus, (std::vector<std::string>{"&Game", "&Tools", "&Map", "&Edit", "&Scripts",
+                                             "M&odifications", "&?"}));
   EXPECT_EQ(Captions(main->GetMapMenu()),
             (std::vector<std::string>{"&New map[Ctrl+N]", "-", "&Load map[Ctrl+L]",
                                       "&Save map[Ctrl+S]"}));
@@ -234,6 +239,127 @@ TEST_F(EditorCore, TheEditorInstallsTheMapToolsGeometryAndTheScriptsServices) {
   EXPECT_EQ(ScriptEditorServices::Get(), nullptr);
   EXPECT_EQ(ScriptEditorMaps::Get(), nullptr);
   EXPECT_EQ(dynamic_cast<EEditorGeometryTools*>(EEditorVolumeTools::Get()), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorCore, TheHideShowItemsStartWithTheirFlagsAndSayWhatTheNextClickDoes) {
+  EXPECT_EQ(Captions(main->GetHideShowMenu()),
+            (std::vector<std::string>{
+                "Show &FireObjects",      "Hide Pa&rticles",        "Show Em&itter",
+                "Hide &DetailPolys",      "Hide Virt&ualObjects",   "Hide &Triggers",
+                "Hide Waitin&gPoints",    "Hide Stoppi&ngPoints",   "Show Path&es",
+                "Hide &Weather",          "Hide &Objects[Ctrl+F1]", "Hide &Vehicles[Ctrl+F2]",
+                "Hide &Persons[Ctrl+F3]", "Hide &Houses[Ctrl+F4]",  "Hide &Ceilings",
+                "Show Ph&ysics",          "Show Energy&Bars",       "-",
+                "Pause &Animations",      "Tag Per&sons",           "Un&lock Time"}));
+  EXPECT_EQ(main->GetViewFlags(), 0x2u | 0x1000u | 0x2000u | 0x4000u | 0x8000u | 0x4000000u);
+
+  auto item = [&](const char* caption) -> XMenuItem* {
+    const std::vector<std::string> captions = Captions(main->GetHideShowMenu());
+    for (size_t i = 0; i < captions.size(); ++i) {
+      if (captions[i] == caption) return main->GetHideShowMenu()->GetItem(static_cast<int>(i));
+    }
+    return nullptr;
+  };
+  struct Case {
+    const char* caption;
+    uint32_t bit;
+    const char* once;
+  };
+  const Case cases[] = {
+      {"Hide &Triggers", 0x400, "Show &Triggers"},
+      {"Show &FireObjects", 0x2, "Hide &FireObjects"},
+      {"Hide &Objects[Ctrl+F1]", 0x80, "Show &Objects[Ctrl+F1]"},
+      {"Tag Per&sons", 0x1000000, "Untag Per&sons"},
+      {"Pause &Animations", 0x2000000, "Resume &Animations"},
+      {"Un&lock Time", 0x4000000, "&Lock Time"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    XMenuItem* target = item(c.caption);
+    ASSERT_NE(target, nullptr);
+    const uint32_t before = main->GetViewFlags();
+    EXPECT_TRUE(Click(*main, target));
+    EXPECT_EQ(main->GetViewFlags(), before ^ c.bit);
+    EXPECT_EQ(item(c.once), target);
+    EXPECT_TRUE(Click(*main, target));
+    EXPECT_EQ(main->GetViewFlags(), before);
+    EXPECT_EQ(item(c.caption), target);
+  }
+}
+
+TEST_F(EditorCore, TheModsMenuListsEachInstalledModOnce) {
+  EXPECT_EQ(Captions(main->GetModsMenu()), (std::vector<std::string>{"Create a new mod...", "-"}));
+  EModManager mods;
+  auto add = [&mods](const char16_t* name) {
+    auto info = std::make_unique<EModInfo>();
+    info->name = name;
+    const_cast<EModManager::ModList&>(mods.GetMods()).push_back(std::move(info));
+  };
+  add(u"Alpha");
+  add(u"Beta");
+  main->BuildModMenu();
+  add(u"ALPHA");
+  add(u"Gamma");
+  main->BuildModMenu();
+  EXPECT_EQ(Captions(main->GetModsMenu()),
+            (std::vector<std::string>{"Create a new mod...", "-", "Alpha", "Beta", "Gamma"}));
+}
+
+// A base folder of the test's own with editor scripts.
+class ScriptMenus : public editor_test::RunningEditorTest {
+ protected:
+  void BeforeStart() override {
+    const std::string editor = folder + "/base/scripts/editor/";
+    for (const char* file : {"B/z.script", "B/a.script", "B/notes.txt", "a/one.script"}) {
+      const std::filesystem::path path = editor + file;
+      std::filesystem::create_directories(path.parent_path());
+      std::ofstream(path) << "// script\n";
+    }
+    std::filesystem::create_directories(editor + "empty");
+    BLGetFileSettings().execDir = (folder + "/").c_str();
+  }
+};
+
+std::vector<std::string>& Starts() {
+  static std::vector<std::string> starts;
+  return starts;
+}
+
+class RecordingHost : public BLScriptHost {
+ public:
+  int StartProcess(const char* path, int priority, int flags) override {
+    Starts().push_back(std::string(path) + " " + std::to_string(priority) + " " +
+                       std::to_string(flags));
+    return 1;
+  }
+  void ListProcesses() override {}
+  bool HaltProcess(int) override { return false; }
+  bool ResumeProcess(int) override { return false; }
+  bool KillProcess(int) override { return false; }
+  bool SetProcessPriority(int, int) override { return false; }
+};
+
+TEST_F(ScriptMenus, EachFolderWithScriptsIsASubmenuInOrderAndAClickStartsTheScript) {
+  XMenu* scripts = main->GetScriptsMenu();
+  std::vector<std::string> folders;
+  for (int i = 0; scripts->GetItem(i) != nullptr; ++i)
+    folders.push_back(scripts->GetItem(i)->GetCaption().GetText());
+  EXPECT_EQ(folders, (std::vector<std::string>{"a", "B"}));
+  XMenu* b = scripts->GetItem(1)->GetSubMenu();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(Captions(b), (std::vector<std::string>{"a", "z"}));
+
+  Starts().clear();
+  BLSetScriptHostFactory([]() -> BLScriptHost* { return new RecordingHost; });
+  BLCreateScriptHost();
+  EXPECT_TRUE(Click(*main, b->GetItem(0)));
+  BLDestroyScriptHost();
+  BLSetScriptHostFactory(nullptr);
+  EXPECT_EQ(Starts(), (std::vector<std::string>{"base:/scripts/editor/B/a.script 1 2"}));
 }
 
 }  // namespace

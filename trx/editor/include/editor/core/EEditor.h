@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "baselib/text/BLString.h"
@@ -60,6 +61,32 @@ enum EditorMode : uint32_t {
   EDITOR_MODE_AMBIENTPOLYGONS = 8192,
   EDITOR_MODE_BRIDGEPOINTS = 0x4000,
   EDITOR_MODE_STOPPINGPOINTS = 0x8000,
+};
+
+// The view flag word: a set bit hides, pauses, tags or locks what it names
+// (the "&Hide/Show" items and the toolbar's "Loop Particles").
+enum EditorViewFlags : uint32_t {
+  EDITOR_VIEW_CEILINGS = 0x1,
+  EDITOR_VIEW_FIREOBJECTS = 0x2,
+  EDITOR_VIEW_PARTICLES = 0x4,
+  EDITOR_VIEW_WEATHER = 0x8,
+  EDITOR_VIEW_PERSONS = 0x10,
+  EDITOR_VIEW_VEHICLES = 0x20,
+  EDITOR_VIEW_HOUSES = 0x40,
+  EDITOR_VIEW_OBJECTS = 0x80,
+  EDITOR_VIEW_DETAILPOLYGONS = 0x100,
+  EDITOR_VIEW_VIRTUALOBJECTS = 0x200,
+  EDITOR_VIEW_TRIGGERS = 0x400,
+  EDITOR_VIEW_WAITINGPOINTS = 0x800,
+  EDITOR_VIEW_EMITTERS = 0x1000,
+  EDITOR_VIEW_PATHS = 0x2000,
+  EDITOR_VIEW_PHYSICS = 0x4000,
+  EDITOR_VIEW_ENERGYBARS = 0x8000,
+  EDITOR_VIEW_STOPPINGPOINTS = 0x10000,
+  EDITOR_VIEW_TAGPERSONS = 0x1000000,
+  EDITOR_VIEW_PAUSEANIMATIONS = 0x2000000,
+  EDITOR_VIEW_LOCKTIME = 0x4000000,
+  EDITOR_VIEW_LOOPPARTICLES = 0x8000000,
 };
 
 // One row of the mode table.
@@ -183,6 +210,11 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
   EPrototype* GetPlacementPrototype() const { return m_placementPrototype; }
   EActor* GetPlacementPreview() const { return m_placementPreview; }
 
+  uint32_t GetViewFlags() const { return m_viewFlags; }
+  // An item for each installed mod whose name (any case) no item has yet,
+  // in the mod list's order.
+  void BuildModMenu();
+
   // The first n characters of the item's caption replaced by the word.
   static void ReplaceCaptionWord(XMenuItem* item, const char* word, int n);
 
@@ -200,11 +232,19 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
   XMenu* GetScriptsMenu() const { return m_scriptsMenu; }
   XMenu* GetHelpMenu() const { return m_helpMenu; }
   XMenu* GetHideShowMenu() const { return m_hideShowMenu; }
+  XMenu* GetModsMenu() const { return m_modsMenu; }
+  XMenuItem* GetNewModItem() const { return m_newModItem; }
   XMenuBar* GetToolMenuBar() const { return m_toolMenuBar; }
   const BLString& GetTagMarkerName() const { return m_tagMarkerName; }
 
  private:
   void BuildModeTable();
+  void BuildHideShowMenu();
+  // One submenu per script folder that holds scripts, in order.
+  void BuildScriptMenus();
+  // A click on one of those items: true when it was one.
+  bool OnViewFlagItem(XControl* sender);
+  bool OnScriptItem(XControl* sender);
   void AddToolbarItems();
   XMenuItem* AddItem(XMenu* menu, const char* caption);
   bool OnCommand(XControl* sender);
@@ -223,6 +263,17 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
   XMenu* m_editMenu = nullptr;
   XMenu* m_helpMenu = nullptr;
   XMenu* m_hideShowMenu = nullptr;
+  XMenu* m_modsMenu = nullptr;
+  XMenuItem* m_newModItem = nullptr;
+  std::vector<XMenuItem*> m_modItems;
+  // The scripts' items with their paths.
+  std::vector<std::pair<XMenuItem*, BLString>> m_scriptItems;
+  struct ViewFlagItem {
+    uint32_t bit;
+    XMenuItem* item;
+  };
+  std::vector<ViewFlagItem> m_viewFlagItems;
+  uint32_t m_viewFlags = 0;
   XMenuBar* m_toolMenuBar = nullptr;
   EToolbarMenuSlot* m_toolMenuSlot = nullptr;
   XMenuItem* m_centerCameraItem = nullptr;
