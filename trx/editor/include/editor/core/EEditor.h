@@ -120,6 +120,20 @@ enum EEditorTraceMode : int {
 bool EditorTrace(const OstVector_cl& start, const OstVector_cl& end, EEditorTraceMode mode,
                  OstTraceLineInfo_t* info);
 
+class XDesktop;
+
+// The desktop layout file: each "window" element of the root moves the
+// desktop's first child of that caption (any case; never the menu bar's
+// name "_XMenuBar_") to its x, y (0 when missing) and, unless the window is
+// of fixed size, sizes it to w, h (64 when missing or below 1); the title
+// bar stays on the screen. False when the file does not load or has no
+// root (nothing moved).
+bool ReadDesktopLayoutFile(XDesktop& desktop, const char* path);
+// One "window" per top-level child with a caption, its rectangle truncated
+// toward zero; the file replaced through a temporary one. False when that
+// fails.
+bool WriteDesktopLayoutFile(const XDesktop& desktop, const char* path);
+
 class EEditor : public XEventHandler, public EEditorServices, public EEditorModeSource {
  public:
   static constexpr const char* kDesktopLayout = "base:/UI/desktop.xml";
