@@ -254,6 +254,10 @@ void AppSubsystems::GameTick() {
   if (Game* game = GetGameController()) game->Tick();
 }
 
+void AppSubsystems::EditorFrame() {
+  if (GameEditor* editor = GetEditor()) editor->Frame();
+}
+
 bool AppSubsystems::EditorRunning() {
   return GetEditor() != nullptr;
 }

@@ -103,7 +103,7 @@ class AppSubsystems final : public AppServices {
   void DrawToolkitDesktop() override;
   void UpdateScreen() override;
 
-  void EditorFrame() override {}
+  void EditorFrame() override;
   void GameTick() override;
   void UpdateScriptCallbacks() override;
   void UpdateScene() override;

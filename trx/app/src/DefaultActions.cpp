@@ -4,6 +4,7 @@
 #include "AppVars.h"
 #include "actions/base/ActionVars.h"
 #include "gfx/engine/RendererVars.h"
+#include "input/manager/InputManager.h"
 
 namespace {
 
@@ -60,6 +61,17 @@ void OnGameSpeed3(float value) {
   SetGameSpeed(value, 3.0f);
 }
 
+namespace {
+
+struct GameSpeedKey {
+  const char* control;
+  void (*handler)(float);
+};
+constexpr GameSpeedKey kGameSpeedKeys[] = {
+    {"Keyboard0.1", OnGameSpeed1}, {"Keyboard0.2", OnGameSpeed2}, {"Keyboard0.3", OnGameSpeed3}};
+
+}  // namespace
+
 void RegisterDefaultActions(AppInput* input) {
   input->RegisterAction("Forward",
                         [](float v) { g_amounts.forward += g_amounts.speed * v * 2.0f; });
@@ -90,7 +102,9 @@ void BindDefaultControls(AppInput* input) {
 void HardBindDefaultControls(AppInput* input) {
   input->HardBind("Keyboard0.Home", EditorCameraKey);
   input->HardBind("Keyboard0.End", EditorCameraKey);
-  input->HardBind("Keyboard0.1", OnGameSpeed1);
-  input->HardBind("Keyboard0.2", OnGameSpeed2);
-  input->HardBind("Keyboard0.3", OnGameSpeed3);
+  for (const GameSpeedKey& key : kGameSpeedKeys) input->HardBind(key.control, key.handler);
+}
+
+void HardBindGameSpeedKeys(InputManager& input) {
+  for (const GameSpeedKey& key : kGameSpeedKeys) input.HardBind(key.control, key.handler);
 }

@@ -1,9 +1,11 @@
 #include "GameSubsystems.h"
 #include "actions/commands/ECommandManager.h"
+#include "editor/core/EEditor.h"
 #include "environment/terrain/ETerrainClassTable.h"
 
 #include "xgui/tools/XGUIMainMenu.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -25,9 +27,27 @@ class RegistryCommandManager final : public GameCommandManager {
   void LoadCommands() override { GetCommandRegistry()->LoadCommands(); }
 };
 
-class StandInEditor final : public EEditor {
+// The editor's main object behind the mode switch's seam.
+class ProgramEditor final : public GameEditor {
  public:
-  void CreateToolMenuBar() override {}
+  // While the editor is taken down it still answers as present (its
+  // destructor stores the desktop layout and clears the scene); the
+  // program-wide pointers go after it.
+  ~ProgramEditor() override {
+    m_editor.reset();
+    if (EEditorServices::Get() == m_services) EEditorServices::Set(nullptr);
+  }
+  void Install() override {
+    EEditor::SetInstance(m_editor.get());
+    m_services = m_editor.get();
+    EEditorServices::Set(m_services);
+  }
+  void Init() override { m_editor->Init(); }
+  void Frame() override { m_editor->Frame(); }
+
+ private:
+  std::unique_ptr<EEditor> m_editor = std::make_unique<EEditor>();
+  EEditorServices* m_services = nullptr;
 };
 
 class StandInPlayerCommands final : public EPlayerCommands {};
@@ -71,8 +91,8 @@ ETerrainSpecsTable* ETerrainSpecsTable::MakeDefault() {
 GameCommandManager* GameCommandManager::MakeDefault() {
   return new (std::nothrow) RegistryCommandManager();
 }
-EEditor* EEditor::MakeDefault() {
-  return new (std::nothrow) StandInEditor();
+GameEditor* GameEditor::MakeDefault() {
+  return new (std::nothrow) ProgramEditor();
 }
 EPlayerCommands* EPlayerCommands::MakeDefault() {
   return new (std::nothrow) StandInPlayerCommands();

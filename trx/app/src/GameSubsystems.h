@@ -41,7 +41,6 @@
 #include "audio/music/ASoundtrackPlayer.h"
 #include "baselib/system/BLSingleton.h"
 #include "router/service/ERouteFinder.h"
-#include "world/geometry/EditorServices.h"
 #include "world/prototypes/ETerrainSpecs.h"
 
 class EPrototype;
@@ -135,14 +134,19 @@ class GameScene {
 // The free-play mission object (Game/freeplay/EFreeplay.h) keeps itself in
 // a program-wide pointer from construction to destruction.
 
-// The map editor's main object (Map editor core); exists only while the
-// editor runs, and answers the world model's editor questions meanwhile.
-class EEditor : public EEditorServices {
+// The map editor as the mode switch drives it; exists only while the editor
+// runs. MakeDefault makes the editor's main object (editor/core/EEditor.h).
+class GameEditor {
  public:
-  bool IsEditorPresent() const override { return true; }
-  // Made after the editor itself.
-  virtual void CreateToolMenuBar() = 0;
-  static EEditor* MakeDefault();
+  virtual ~GameEditor() = default;
+  // Right after the making: the editor's program-wide pointer and its
+  // answer to the world model's editor questions.
+  virtual void Install() = 0;
+  // The second step of the start.
+  virtual void Init() = 0;
+  // Once per rendered frame while it runs, from the game loop.
+  virtual void Frame() = 0;
+  static GameEditor* MakeDefault();
 };
 
 // The squad vehicle catalogue is the Game's (Game/squad/ESquadVehicleCatalogue.h).

@@ -1,11 +1,14 @@
 #include "editor/core/EEditor.h"
 
 #include "baselib/console/BLConsoleVar.h"
+#include "core/EEditorScriptServices.h"
 #include "editor/toolbar/EToolbarMenuSlot.h"
 #include "editor/undo/EUndoManager.h"
+#include "gfx/world/VCameraManager.h"
 #include "input/manager/InputManager.h"
 #include "ostra71/render/OstMeshBuffer.h"
 #include "ostra71/render/OstMeshBufferObject.h"
+#include "world/mapactors/EMapFile.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
@@ -13,6 +16,7 @@
 #include "xgui/controls/XCheckbox.h"
 #include "xgui/controls/XMenu.h"
 #include "xgui/desktop/XDesktop.h"
+#include "xgui/tools/XGUIMainMenu.h"
 
 namespace {
 
@@ -21,9 +25,10 @@ EEditor* g_editor = nullptr;
 // The game-speed keys the editor takes from the game while it runs.
 constexpr const char* kGameSpeedKeys[] = {"Keyboard0.1", "Keyboard0.2", "Keyboard0.3"};
 
+// The toolkit's main menu bar: its front end's.
 XMenuBar* MainMenuBar() {
-  XDesktop* desktop = XGetDesktop();
-  return desktop != nullptr ? dynamic_cast<XMenuBar*>(desktop->GetMenuBar()) : nullptr;
+  XGUIMainMenu* front = XGUIMainMenu::Peek();
+  return front != nullptr ? front->GetMenuBar() : nullptr;
 }
 
 XMenu* MakeMenu(const char* caption, XEventHandler* handler) {
@@ -60,6 +65,11 @@ BLString VariableText(const char* name, const char* fallback) {
 
 }  // namespace
 
+bool EEditor::IsDesktopShown() {
+  XGUIMainMenu* front = XGUIMainMenu::Peek();
+  return front != nullptr && front->IsActive();
+}
+
 EEditor* EEditor::Get() {
   return g_editor;
 }
@@ -82,6 +92,8 @@ EEditor::EEditor() {
     for (const char* key : kGameSpeedKeys) input->HardUnbind(key);
   }
   if (EScene* scene = EScene::GetInstance()) scene->SetTimeSpeed(0);
+  EEditorVolumeTools::Set(&m_geometryTools);
+  m_scriptServices = std::make_unique<EEditorScriptServices>(this);
 }
 
 EEditor::~EEditor() {
@@ -92,6 +104,7 @@ EEditor::~EEditor() {
   if (EScene* scene = EScene::GetInstance()) scene->Clear();
   DropMenu(m_scriptsMenu);
   DropMenu(m_mapMenu);
+  DropMenu(m_modsMenu);
   DropMenu(m_editMenu);
   DropMenu(m_helpMenu);
   delete m_brushObject;
@@ -108,7 +121,28 @@ EEditor::~EEditor() {
   if (XDesktop* desktop = XGetDesktop()) {
     if (desktop->GetEventHandler() == this) desktop->SetEventHandler(nullptr);
   }
+  m_scriptServices.reset();
+  if (EEditorVolumeTools::Get() == &m_geometryTools) EEditorVolumeTools::Set(nullptr);
   if (g_editor == this) g_editor = nullptr;
+}
+
+void EEditor::Frame() {
+  VCameraManager* cameras = VCameraManager::Existing();
+  EScene* scene = EScene::GetInstance();
+  VCamera* game = scene != nullptr ? scene->GetViewCamera() : nullptr;
+  VCamera* fly = cameras != nullptr ? cameras->GetCamera(kFlyCamera) : nullptr;
+  if (cameras != nullptr && game != nullptr && fly != nullptr) {
+    const bool shown = IsDesktopShown();
+    VCamera* from = shown ? fly : game;
+    if (cameras->GetActiveCamera() == from) cameras->SetActiveCamera(shown ? game : fly);
+  }
+  UpdateBrushMarker();
+}
+
+bool EEditor::LoadMap(const char* path) {
+  if (path == nullptr || !LoadMapFile(path)) return false;
+  m_currentMapPath = path;
+  return true;
 }
 
 void EEditor::BuildModeTable() {
@@ -155,14 +189,15 @@ XMenuItem* EEditor::AddItem(XMenu* menu, const char* caption) {
 }
 
 void EEditor::Init() {
-  // 1-2: the toolbar, its menu bar in a slot, the "&Hide/Show" menu (its
-  // items come with the view flags).
+  // 1-2: the toolbar, its menu bar in a slot, the "&Hide/Show" menu with
+  // the view flags' items.
   m_toolbar = std::make_unique<EToolbar>(this);
   m_toolMenuSlot = m_toolbar->AddMenuSlot(" &Hide/Show  ", this, kSceneOnly);
   m_toolMenuBar = new XMenuBar();
   m_toolMenuBar->SetEventHandler(this);
   m_toolMenuSlot->SetMenuBar(m_toolMenuBar);
   m_hideShowMenu = MakeMenu("&Hide/Show", this);
+  BuildHideShowMenu();
   m_toolMenuBar->AddMenu(m_hideShowMenu);
   // 3: the toolbar's items.
   AddToolbarItems();
@@ -180,8 +215,15 @@ void EEditor::Init() {
   AddItem(m_editMenu, "-");
   GetModeEntry(EDITOR_MODE_SCENE)->item = AddItem(m_editMenu, "&Scene[F1]");
   GetModeEntry(EDITOR_MODE_TERRAIN)->item = AddItem(m_editMenu, "&Terrain[F2]");
-  // 7: the scripts menu on the bar (its folders come with the scripts).
+  // 7: the scripts menu on the bar.
+  BuildScriptMenus();
   AddToMainBar(m_scriptsMenu);
+  // 8: the mods.
+  m_modsMenu = MakeMenu("M&odifications", this);
+  m_newModItem = AddItem(m_modsMenu, "Create a new mod...");
+  AddItem(m_modsMenu, "-");
+  BuildModMenu();
+  AddToMainBar(m_modsMenu);
   // 10: the mode items in the menu's order.
   for (uint32_t bit :
        {EDITOR_MODE_TRIGGERS, EDITOR_MODE_WAITINGPOINTS, EDITOR_MODE_LIQUIDS,
@@ -275,12 +317,17 @@ bool EEditor::OnCommand(XControl* sender) {
       return true;
     }
   }
+  if (OnScriptItem(sender) || OnViewFlagItem(sender)) return true;
   if (sender == m_boundsBox) {
     m_cameraBounds = m_boundsBox->IsChecked();
     return true;
   }
   if (sender == m_snapBox) {
     m_snapAngles = m_snapBox->IsChecked();
+    return true;
+  }
+  if (sender == m_loopParticlesBox) {
+    m_viewFlags ^= EDITOR_VIEW_LOOPPARTICLES;
     return true;
   }
   if (sender == m_autoSaveBox) {

@@ -12,7 +12,6 @@
 #include "world/scene/EScene.h"
 #include "world/scene/EShaderCache.h"
 #include "world/view/ScreenGeometry.h"
-#include "xgui/desktop/XDesktop.h"
 #include "xgui/desktop/XInputState.h"
 
 namespace {
@@ -61,8 +60,7 @@ void EEditor::CreateBrushMarker() {
 
 void EEditor::UpdateBrushMarker() {
   if (m_brushObject == nullptr) return;
-  XDesktop* desktop = XGetDesktop();
-  const bool toolkitShown = desktop != nullptr && desktop->GetVisibleFlag();
+  const bool toolkitShown = EEditor::IsDesktopShown();
   EScene* scene = EScene::GetInstance();
   const int samples = scene != nullptr ? scene->GetHeightmapWidth() : 0;
   // Outside the terrain mode, while the masks are edited, with the desktop

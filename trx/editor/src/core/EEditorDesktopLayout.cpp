@@ -23,19 +23,27 @@ int IntAttribute(const XmlElement& element, const char* name, int fallback) {
 }  // namespace
 
 void EEditor::ReadDesktopLayout() {
+  if (XDesktop* desktop = XGetDesktop()) ReadDesktopLayoutFile(*desktop, m_layoutPath.GetText());
+}
+
+bool EEditor::WriteDesktopLayout() {
   XDesktop* desktop = XGetDesktop();
+  return desktop != nullptr && WriteDesktopLayoutFile(*desktop, m_layoutPath.GetText());
+}
+
+bool ReadDesktopLayoutFile(XDesktop& desktop, const char* path) {
   XmlDocument document;
-  if (desktop == nullptr || !document.LoadFile(m_layoutPath.GetText())) return;
+  if (path == nullptr || !document.LoadFile(path)) return false;
   const XmlElement* root = document.FirstChildElement();
-  if (root == nullptr) return;
-  const XRect screen = desktop->GetRect();
+  if (root == nullptr) return false;
+  const XRect screen = desktop.GetRect();
   for (const XmlElement* e = root->FirstChildElement("window"); e != nullptr;
        e = e->NextSiblingElement("window")) {
     const char16_t* wideName = e->Attribute("name");
     if (wideName == nullptr) continue;
     const BLString name = XmlString(wideName).ToNarrow();
     if (strcasecmp(name.GetText(), "_XMenuBar_") == 0) continue;
-    XControl* window = desktop->FindChildByCaption(name.GetText());
+    XControl* window = desktop.FindChildByCaption(name.GetText());
     if (window == nullptr) continue;
     int w = IntAttribute(*e, "w", kDefaultSize);
     int h = IntAttribute(*e, "h", kDefaultSize);
@@ -51,15 +59,15 @@ void EEditor::ReadDesktopLayout() {
     y = std::min(std::max(y, screen.y), screen.y + screen.h - kVisibleTitle);
     window->MoveTo(x, y);
   }
+  return true;
 }
 
-bool EEditor::WriteDesktopLayout() {
-  XDesktop* desktop = XGetDesktop();
-  if (desktop == nullptr) return false;
+bool WriteDesktopLayoutFile(const XDesktop& desktop, const char* path) {
+  if (path == nullptr) return false;
   XmlDocument document;
   XmlElement root("desktop");
-  for (int i = 0; i < desktop->GetChildCount(); ++i) {
-    const XControl* child = desktop->GetChild(i);
+  for (int i = 0; i < desktop.GetChildCount(); ++i) {
+    const XControl* child = desktop.GetChild(i);
     if (child == nullptr || child->GetCaption().IsEmpty()) continue;
     const XRect r = child->GetRect();
     XmlElement window("window");
@@ -71,5 +79,5 @@ bool EEditor::WriteDesktopLayout() {
     root.InsertEndChild(window);
   }
   document.InsertEndChild(root);
-  return document.SaveFile(m_layoutPath.GetText());
+  return document.SaveFile(path);
 }

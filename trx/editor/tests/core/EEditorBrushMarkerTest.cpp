@@ -2,7 +2,7 @@
 // the test sets, and the editor's traces.
 #include "editor/core/EEditor.h"
 #include "editor/core/ETerrainBrushState.h"
-#include "editor_test/EditorTest.h"
+#include "editor_test/RunningEditor.h"
 #include "ostra71/collision/OstCollisionToolkit.h"
 #include "ostra71/game/Ostra.h"
 #include "ostra71/render/OstMeshBuffer.h"
@@ -18,19 +18,6 @@
 
 namespace {
 
-class FakeBrushState : public ETerrainBrushState {
- public:
-  bool IsMasksPressed() const override { return masks; }
-  int GetBrush() const override { return brush; }
-  const char* GetBrushTexture() const override { return nullptr; }
-  int GetTerrainMode() const override { return mode; }
-  int GetBrushSize() const override { return size; }
-  bool masks = false;
-  int brush = 0;
-  int mode = kLower;
-  int size = 10;
-};
-
 struct MarkerVertex {
   float x, y, z, u, v;
   uint8_t rgba[4];
@@ -38,10 +25,9 @@ struct MarkerVertex {
 
 constexpr float kGround = -782.0f;
 
-class BrushMarker : public editor_test::EditorTest {
+class BrushMarker : public editor_test::RunningEditorTest {
  protected:
-  void SetUp() override {
-    EditorTest::SetUp();
+  void BeforeStart() override {
     const std::vector<unsigned char> flat = ostra_test::ReadBuiltModel("flat.o3d");
     ASSERT_FALSE(flat.empty());
     files->files["mod:Maps/flat.o3d"] = flat;
@@ -50,20 +36,12 @@ class BrushMarker : public editor_test::EditorTest {
     ASSERT_TRUE(scene->SetHeightmap(513, 513, samples.data(), samples.size()));
     // The flat world's ground lies at z = -782.
     LookAt(OstVector_cl(0, -100, 1200), OstVector_cl(0, 0, kGround));
-    editor.reset();
-    main = std::make_unique<EEditor>();
-    main->SetDesktopLayoutPath("local:/nonexistent/desktop.xml");
-    main->Init();
-    main->SetTerrainBrushState(&brush);
+  }
+  void SetUp() override {
+    RunningEditorTest::SetUp();
     main->SetMode(EDITOR_MODE_TERRAIN);
     input.MoveTo(320, 240);
     XGetInputState().Update();
-  }
-  void TearDown() override {
-    main->SetDesktopLayoutPath("");
-    main.reset();
-    EPrototypeManager::DestroyInstance();
-    EditorTest::TearDown();
   }
   static void LookAt(const OstVector_cl& from, const OstVector_cl& to) {
     OstMatrix3x3_cl rotation;
@@ -73,9 +51,6 @@ class BrushMarker : public editor_test::EditorTest {
   const MarkerVertex* Vertices() const {
     return reinterpret_cast<const MarkerVertex*>(main->GetBrushMarkerBuffer()->GetVertexMemory());
   }
-
-  FakeBrushState brush;
-  std::unique_ptr<EEditor> main;
 };
 
 TEST_F(BrushMarker, TheMarkerTakesTheBrushSizeAndTheModesColour) {
@@ -141,10 +116,10 @@ TEST_F(BrushMarker, TheMarkerHidesOutsideTheTerrainModeAndStaysWhereATraceMisses
   main->UpdateBrushMarker();
   EXPECT_FALSE(marker->IsVisible());
   brush.masks = false;
-  desktop->SetVisible(false);
+  SetToolkitShown(false);
   main->UpdateBrushMarker();
   EXPECT_FALSE(marker->IsVisible());
-  desktop->SetVisible(true);
+  SetToolkitShown(true);
   main->SetMode(EDITOR_MODE_SCENE);
   main->UpdateBrushMarker();
   EXPECT_FALSE(marker->IsVisible());

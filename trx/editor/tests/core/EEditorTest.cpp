@@ -1,8 +1,12 @@
 // The editor's main object: its menus and toolbar after the start, the
 // modes, the routing of the 3D view's events and the world model's steps.
+#include "Scripting/commands/ScriptEditorServices.h"
+#include "Scripting/game/ScriptGame.h"
+#include "Game/mods/EModManager.h"
+#include "baselib/app/BLScriptHost.h"
 #include "editor/core/EEditor.h"
 #include "editor/undo/EUndoManager.h"
-#include "editor_test/EditorTest.h"
+#include "editor_test/RunningEditor.h"
 #include "editor_test/LoggedStep.h"
 #include "objects/core/EGenericObject.h"
 #include "world/prototypes/EPrototype.h"
@@ -12,12 +16,12 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
-#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,41 +37,7 @@ class RecordingTool : public XEventHandler {
   bool takes = false;
 };
 
-class EditorCore : public editor_test::EditorTest {
- protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    std::string pattern = testing::TempDir() + "editor_core_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    desktop->SetMenuBar(new XMenuBar());
-    // The editor host of the fixture steps aside for the editor itself.
-    editor.reset();
-    main = std::make_unique<EEditor>();
-    EEditor::SetInstance(main.get());
-    EEditorServices::Set(main.get());
-    main->SetDesktopLayoutPath(("local:" + folder + "/desktop.xml").c_str());
-    main->Init();
-  }
-  void TearDown() override {
-    EEditorServices::Set(nullptr);
-    main.reset();
-    EPrototypeManager::DestroyInstance();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    EditorTest::TearDown();
-  }
-  std::vector<std::string> Captions(const XMenu* menu) const {
-    std::vector<std::string> captions;
-    for (int i = 0; menu->GetItem(i) != nullptr; ++i)
-      captions.push_back(menu->GetItem(i)->GetCaption().GetText());
-    return captions;
-  }
-  XEvent FromDesktop(int type, float x = 10, float y = 10) { return XEvent(type, desktop, x, y); }
-
-  std::string folder;
-  std::unique_ptr<EEditor> main;
-};
+class EditorCore : public editor_test::RunningEditorTest {};
 
 TEST_F(EditorCore, TheStartBuildsTheMenusAndTheToolbarInOrder) {
   EXPECT_EQ(EEditor::Get(), main.get());
@@ -76,13 +46,17 @@ TEST_F(EditorCore, TheStartBuildsTheMenusAndTheToolbarInOrder) {
   std::vector<std::string> menus;
   for (int i = 0; bar->GetMenu(i) != nullptr; ++i)
     menus.push_back(bar->GetMenu(i)->GetCaption().GetText());
-  EXPECT_EQ(menus, (std::vector<std::string>{"&Map", "&Edit", "&Scripts", "&?"}));
+  EXPECT_EQ(menus, (std::vector<std::string>{"&Game", "&Tools", "&Map", "&Edit", "&Scripts",
+                                             "M&odifications", "&?"}));
   EXPECT_EQ(Captions(main->GetMapMenu()),
-            (std::vector<std::string>{"&New map", "-", "&Load map", "&Save map"}));
+            (std::vector<std::string>{"&New map[Ctrl+N]", "-", "&Load map[Ctrl+L]",
+                                      "&Save map[Ctrl+S]"}));
   const std::vector<std::string> edit = Captions(main->GetEditMenu());
   const std::vector<std::string> firstItems(edit.begin(), edit.begin() + 9);
-  EXPECT_EQ(firstItems, (std::vector<std::string>{"&Undo", "&Redo", "Show undo h&istory", "-",
-                                                  "&Copy", "&Paste", "-", "&Scene", "&Terrain"}));
+  EXPECT_EQ(firstItems,
+            (std::vector<std::string>{"&Undo[Ctrl+Z]", "&Redo[Ctrl+Y]",
+                                      "Show undo h&istory[Ctrl+Shift+Z]", "-", "&Copy[Ctrl+C]",
+                                      "&Paste[Ctrl+V]", "-", "&Scene[F1]", "&Terrain[F2]"}));
   EXPECT_EQ(edit.back(), "C&enter camera");
   EXPECT_FALSE(main->GetModeEntry(EDITOR_MODE_FORCES)->item->IsActive());
 
@@ -217,6 +191,175 @@ TEST_F(EditorCore, ReplaceCaptionWordKeepsTheRestAndTheHotkey) {
   EXPECT_STREQ(item->GetHotkeyText().GetText(), "Ctrl+P");
   EEditor::ReplaceCaptionWord(item, "X", 99);
   EXPECT_STREQ(item->GetCaption().GetText(), "X");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorCore, TheEditorInstallsTheMapToolsGeometryAndTheScriptsServices) {
+  EXPECT_NE(dynamic_cast<EEditorGeometryTools*>(EEditorVolumeTools::Get()), nullptr);
+  ScriptEditorServices* scripts = ScriptEditorServices::Get();
+  ASSERT_NE(scripts, nullptr);
+  EXPECT_TRUE(scripts->IsEditorRunning());
+  ASSERT_NE(ScriptEditorMaps::Get(), nullptr);
+  // No terrain tool yet: the terrain calls change nothing.
+  scripts->SetTerrainMode(ScriptEditorServices::kSoften);
+  EXPECT_EQ(scripts->GetTerrainMode(), ScriptEditorServices::kLower);
+  EXPECT_FALSE(scripts->SetBrush("round"));
+
+  // The heightmap is the scene's; a sample outside it reads 0 and takes
+  // nothing.
+  std::vector<uint16_t> samples(33 * 17, 100);
+  ASSERT_TRUE(scene->SetHeightmap(33, 17, samples.data(), samples.size()));
+  EXPECT_EQ(scripts->GetHeightMapWidth(), 33);
+  EXPECT_EQ(scripts->GetHeightMapHeight(), 17);
+  scripts->SetHeight(32, 16, 7);
+  EXPECT_EQ(scene->GetHeightmap()[16 * 33 + 32], 7);
+  for (const auto& outside : {std::pair<int, int>{33, 0}, {0, 17}, {-1, 0}, {0, -1}}) {
+    scripts->SetHeight(outside.first, outside.second, 9);
+    EXPECT_EQ(scripts->GetHeight(outside.first, outside.second), 0);
+  }
+  EXPECT_EQ(std::count(scene->GetHeightmap().begin(), scene->GetHeightmap().end(), 9), 0);
+
+  // A script's undo step is one group of the history.
+  std::vector<std::string> log;
+  scripts->BeginUndoStep("Raise Terrain");
+  main->AddCommand(new editor_test::LoggedStep("a", 10, &log), 1);
+  main->AddCommand(new editor_test::LoggedStep("b", 10, &log), 1);
+  scripts->EndUndoStep();
+  ASSERT_EQ(main->GetUndoManager()->GetUndoList().size(), 1u);
+  EXPECT_STREQ(main->GetUndoManager()->GetUndoList().front()->GetName(), "Raise Terrain");
+
+  // A map that is not there is not read, and the current map stays.
+  EXPECT_FALSE(ScriptEditorMaps::Get()->LoadMap(("local:" + folder + "/none.txm").c_str()));
+  EXPECT_TRUE(main->GetCurrentMapPath().IsEmpty());
+
+  main.reset();
+  EXPECT_EQ(ScriptEditorServices::Get(), nullptr);
+  EXPECT_EQ(ScriptEditorMaps::Get(), nullptr);
+  EXPECT_EQ(dynamic_cast<EEditorGeometryTools*>(EEditorVolumeTools::Get()), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorCore, TheHideShowItemsStartWithTheirFlagsAndSayWhatTheNextClickDoes) {
+  EXPECT_EQ(Captions(main->GetHideShowMenu()),
+            (std::vector<std::string>{
+                "Show &FireObjects",      "Hide Pa&rticles",        "Show Em&itter",
+                "Hide &DetailPolys",      "Hide Virt&ualObjects",   "Hide &Triggers",
+                "Hide Waitin&gPoints",    "Hide Stoppi&ngPoints",   "Show Path&es",
+                "Hide &Weather",          "Hide &Objects[Ctrl+F1]", "Hide &Vehicles[Ctrl+F2]",
+                "Hide &Persons[Ctrl+F3]", "Hide &Houses[Ctrl+F4]",  "Hide &Ceilings",
+                "Show Ph&ysics",          "Show Energy&Bars",       "-",
+                "Pause &Animations",      "Tag Per&sons",           "Un&lock Time"}));
+  EXPECT_EQ(main->GetViewFlags(), 0x2u | 0x1000u | 0x2000u | 0x4000u | 0x8000u | 0x4000000u);
+
+  auto item = [&](const char* caption) -> XMenuItem* {
+    const std::vector<std::string> captions = Captions(main->GetHideShowMenu());
+    for (size_t i = 0; i < captions.size(); ++i) {
+      if (captions[i] == caption) return main->GetHideShowMenu()->GetItem(static_cast<int>(i));
+    }
+    return nullptr;
+  };
+  struct Case {
+    const char* caption;
+    uint32_t bit;
+    const char* once;
+  };
+  const Case cases[] = {
+      {"Hide &Triggers", 0x400, "Show &Triggers"},
+      {"Show &FireObjects", 0x2, "Hide &FireObjects"},
+      {"Hide &Objects[Ctrl+F1]", 0x80, "Show &Objects[Ctrl+F1]"},
+      {"Tag Per&sons", 0x1000000, "Untag Per&sons"},
+      {"Pause &Animations", 0x2000000, "Resume &Animations"},
+      {"Un&lock Time", 0x4000000, "&Lock Time"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    XMenuItem* target = item(c.caption);
+    ASSERT_NE(target, nullptr);
+    const uint32_t before = main->GetViewFlags();
+    EXPECT_TRUE(Click(*main, target));
+    EXPECT_EQ(main->GetViewFlags(), before ^ c.bit);
+    EXPECT_EQ(item(c.once), target);
+    EXPECT_TRUE(Click(*main, target));
+    EXPECT_EQ(main->GetViewFlags(), before);
+    EXPECT_EQ(item(c.caption), target);
+  }
+}
+
+TEST_F(EditorCore, TheModsMenuListsEachInstalledModOnce) {
+  EXPECT_EQ(Captions(main->GetModsMenu()), (std::vector<std::string>{"Create a new mod...", "-"}));
+  EModManager mods;
+  auto add = [&mods](const char16_t* name) {
+    auto info = std::make_unique<EModInfo>();
+    info->name = name;
+    const_cast<EModManager::ModList&>(mods.GetMods()).push_back(std::move(info));
+  };
+  add(u"Alpha");
+  add(u"Beta");
+  main->BuildModMenu();
+  add(u"ALPHA");
+  add(u"Gamma");
+  main->BuildModMenu();
+  EXPECT_EQ(Captions(main->GetModsMenu()),
+            (std::vector<std::string>{"Create a new mod...", "-", "Alpha", "Beta", "Gamma"}));
+}
+
+// A base folder of the test's own with editor scripts.
+class ScriptMenus : public editor_test::RunningEditorTest {
+ protected:
+  void BeforeStart() override {
+    const std::string editor = folder + "/base/scripts/editor/";
+    for (const char* file : {"B/z.script", "B/a.script", "B/notes.txt", "a/one.script"}) {
+      const std::filesystem::path path = editor + file;
+      std::filesystem::create_directories(path.parent_path());
+      std::ofstream(path) << "// script\n";
+    }
+    std::filesystem::create_directories(editor + "empty");
+    BLGetFileSettings().execDir = (folder + "/").c_str();
+  }
+};
+
+std::vector<std::string>& Starts() {
+  static std::vector<std::string> starts;
+  return starts;
+}
+
+class RecordingHost : public BLScriptHost {
+ public:
+  int StartProcess(const char* path, int priority, int flags) override {
+    Starts().push_back(std::string(path) + " " + std::to_string(priority) + " " +
+                       std::to_string(flags));
+    return 1;
+  }
+  void ListProcesses() override {}
+  bool HaltProcess(int) override { return false; }
+  bool ResumeProcess(int) override { return false; }
+  bool KillProcess(int) override { return false; }
+  bool SetProcessPriority(int, int) override { return false; }
+};
+
+TEST_F(ScriptMenus, EachFolderWithScriptsIsASubmenuInOrderAndAClickStartsTheScript) {
+  XMenu* scripts = main->GetScriptsMenu();
+  std::vector<std::string> folders;
+  for (int i = 0; scripts->GetItem(i) != nullptr; ++i)
+    folders.push_back(scripts->GetItem(i)->GetCaption().GetText());
+  EXPECT_EQ(folders, (std::vector<std::string>{"a", "B"}));
+  XMenu* b = scripts->GetItem(1)->GetSubMenu();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(Captions(b), (std::vector<std::string>{"a", "z"}));
+
+  Starts().clear();
+  BLSetScriptHostFactory([]() -> BLScriptHost* { return new RecordingHost; });
+  BLCreateScriptHost();
+  EXPECT_TRUE(Click(*main, b->GetItem(0)));
+  BLDestroyScriptHost();
+  BLSetScriptHostFactory(nullptr);
+  EXPECT_EQ(Starts(), (std::vector<std::string>{"base:/scripts/editor/B/a.script 1 2"}));
 }
 
 }  // namespace

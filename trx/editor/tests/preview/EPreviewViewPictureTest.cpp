@@ -14,8 +14,8 @@
 #include "ostra71/game/Ostra.h"
 #include "ostra71/render/OstRenderer.h"
 #include "ostra71_test/GoldenImage.h"
+#include "ostra71_test/PictureWindow.h"
 #include "ostra71_test/WorldFixture.h"
-#include "platform/Window.h"
 #include "platform_test/RequireEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -34,15 +34,8 @@ class PreviewPicture : public ostra_test::WorldTest {
     files_->files["preview.tga"] = tga;
     WorldTest::SetUp();
     if (HasFatalFailure()) return;
-    platform::WindowDesc desc;
-    desc.title = "preview picture test";
-    desc.width = kW;
-    desc.height = kH;
-    m_window = platform::CreateWindow(desc);
-    REQUIRE_ENVIRONMENT(m_window != nullptr, "no display for an OpenGL window");
-    ASSERT_EQ(Ostra::Video.Init("Tarvex", "Tarvex", nullptr), 0);
-    ASSERT_EQ(Ostra::Video.SetMode(kW, kH, 32, 24, 0, 0, m_window), 0);
-    ASSERT_STRNE(Ostra::Video.GetGLScreenInfo().renderer, "headless");
+    REQUIRE_ENVIRONMENT(m_picture.Open("preview picture test"), "no display for an OpenGL window");
+    if (HasFatalFailure() || HasFailure()) return;
     ASSERT_TRUE(Ostra::LoadWorld("mod:Maps/flat"));
     r_xres.SetInt(kW);
     r_yres.SetInt(kH);
@@ -55,39 +48,31 @@ class PreviewPicture : public ostra_test::WorldTest {
     ETextureCache::DestroyInstance();
     GFX2D::DestroyInstance();
     WorldTest::TearDown();
-    Ostra::Video.DeInit();
-    if (m_window) platform::DestroyWindow(m_window);
+    m_picture.Close();
   }
   // The view over the whole window, at yaw 0 and pitch π/4, looking at the
   // crate from baseDistance x the start zoom 3.
   EPreviewView& View(float baseDistance) {
     m_view = std::make_unique<EPreviewView>(0, 0, kW, kH, "Preview", "preview.tga");
     EXPECT_TRUE(m_view->HasPixelBuffer());
-    EPreviewEvent drag;
-    drag.type = 8;
-    m_view->HandleEvent(drag);
-    drag.type = 3;
-    drag.x = 78.53982f;  // +π/4 of yaw
-    m_view->HandleEvent(drag);
-    drag.type = 9;
-    m_view->HandleEvent(drag);
+    m_view->HandleEvent(XEvent(XE_MBUTTONDOWN, nullptr, 0.0f, 0.0f));
+    m_view->HandleEvent(XEvent(XE_MOUSEMOVE, nullptr, 78.53982f, 0.0f));  // +π/4 of yaw
+    m_view->HandleEvent(XEvent(XE_MBUTTONUP, nullptr, 78.53982f, 0.0f));
     m_view->SetTarget(OstVector_cl(100, 200, -782));
     m_view->SetBaseDistance(baseDistance);
     return *m_view;
   }
-  static std::vector<unsigned char> DrawAndRead(EPreviewView& view) {
+  std::vector<unsigned char> DrawAndRead(EPreviewView& view) {
     Ostra::Renderer.SetScreenBlanking(0, 0, 0, 0);
     Ostra::RenderScreenMasks();
     GFX2D* gfx = GFX2D::GetInstance();
     gfx->Begin(false);
     view.Draw();
     gfx->End();
-    std::vector<unsigned char> rgb(static_cast<size_t>(kW) * kH * 3);
-    EXPECT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kW, kH, rgb.data()), 1);
-    return rgb;
+    return m_picture.ReadScreen();
   }
 
-  platform::Window* m_window = nullptr;
+  ostra_test::PictureWindow m_picture{kW, kH};
   std::unique_ptr<EPreviewView> m_view;
 };
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "baselib/text/BLString.h"
@@ -22,10 +23,15 @@
 #include "editor/undo/EUndoHistoryDialog.h"
 #include "ostra71/math/OstVector.h"
 #include "world/geometry/EditorServices.h"
+#include "world/mapactors/EVolumeServices.h"
 #include "xgui/core/XEvent.h"
 
+class EActor;
+class EEditorScriptServices;
+class EPrototype;
 class EUndoManager;
 class ETerrainBrushState;
+class ETerrainScripting;
 class EToolbarMenuSlot;
 class OstMeshBuffer_cl;
 class OstMeshBufferObject_cl;
@@ -55,6 +61,32 @@ enum EditorMode : uint32_t {
   EDITOR_MODE_AMBIENTPOLYGONS = 8192,
   EDITOR_MODE_BRIDGEPOINTS = 0x4000,
   EDITOR_MODE_STOPPINGPOINTS = 0x8000,
+};
+
+// The view flag word: a set bit hides, pauses, tags or locks what it names
+// (the "&Hide/Show" items and the toolbar's "Loop Particles").
+enum EditorViewFlags : uint32_t {
+  EDITOR_VIEW_CEILINGS = 0x1,
+  EDITOR_VIEW_FIREOBJECTS = 0x2,
+  EDITOR_VIEW_PARTICLES = 0x4,
+  EDITOR_VIEW_WEATHER = 0x8,
+  EDITOR_VIEW_PERSONS = 0x10,
+  EDITOR_VIEW_VEHICLES = 0x20,
+  EDITOR_VIEW_HOUSES = 0x40,
+  EDITOR_VIEW_OBJECTS = 0x80,
+  EDITOR_VIEW_DETAILPOLYGONS = 0x100,
+  EDITOR_VIEW_VIRTUALOBJECTS = 0x200,
+  EDITOR_VIEW_TRIGGERS = 0x400,
+  EDITOR_VIEW_WAITINGPOINTS = 0x800,
+  EDITOR_VIEW_EMITTERS = 0x1000,
+  EDITOR_VIEW_PATHS = 0x2000,
+  EDITOR_VIEW_PHYSICS = 0x4000,
+  EDITOR_VIEW_ENERGYBARS = 0x8000,
+  EDITOR_VIEW_STOPPINGPOINTS = 0x10000,
+  EDITOR_VIEW_TAGPERSONS = 0x1000000,
+  EDITOR_VIEW_PAUSEANIMATIONS = 0x2000000,
+  EDITOR_VIEW_LOCKTIME = 0x4000000,
+  EDITOR_VIEW_LOOPPARTICLES = 0x8000000,
 };
 
 // One row of the mode table.
@@ -88,9 +120,25 @@ enum EEditorTraceMode : int {
 bool EditorTrace(const OstVector_cl& start, const OstVector_cl& end, EEditorTraceMode mode,
                  OstTraceLineInfo_t* info);
 
+class XDesktop;
+
+// The desktop layout file: each "window" element of the root moves the
+// desktop's first child of that caption (any case; never the menu bar's
+// name "_XMenuBar_") to its x, y (0 when missing) and, unless the window is
+// of fixed size, sizes it to w, h (64 when missing or below 1); the title
+// bar stays on the screen. False when the file does not load or has no
+// root (nothing moved).
+bool ReadDesktopLayoutFile(XDesktop& desktop, const char* path);
+// One "window" per top-level child with a caption, its rectangle truncated
+// toward zero; the file replaced through a temporary one. False when that
+// fails.
+bool WriteDesktopLayoutFile(const XDesktop& desktop, const char* path);
+
 class EEditor : public XEventHandler, public EEditorServices, public EEditorModeSource {
  public:
   static constexpr const char* kDesktopLayout = "base:/UI/desktop.xml";
+  // The fly camera's name in the camera manager.
+  static constexpr const char* kFlyCamera = "Free";
   static constexpr uint32_t kSceneOnly = 1;
   static constexpr uint32_t kAllModes = 0xffff;
 
@@ -115,8 +163,15 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
   // The editor while one exists, else null; the program sets it.
   static EEditor* Get();
   static void SetInstance(EEditor* editor);
+  // The toolkit shown by its switch (its desktop over the 3D view).
+  static bool IsDesktopShown();
 
   bool OnEvent(const XEvent& event) override;
+
+  // The editor's part of a rendered frame: with the toolkit shown the game
+  // camera takes over from the fly camera "Free", hidden the fly camera
+  // from the game camera; then the terrain brush marker.
+  void Frame();
 
   // Same mode again: the scene mode toggles the browser, others do nothing.
   // Otherwise the old mode's leaving call, then the new one's entering
@@ -140,6 +195,9 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
 
   // The terrain tool's state as the brush marker reads it; not owned.
   void SetTerrainBrushState(const ETerrainBrushState* state) { m_brushState = state; }
+  // The terrain tool's side that editor scripts drive; not owned.
+  void SetTerrainScripting(ETerrainScripting* tool) { m_terrainScripting = tool; }
+  ETerrainScripting* GetTerrainScripting() const { return m_terrainScripting; }
   // Every frame: the marker under the cursor in the terrain mode.
   void UpdateBrushMarker();
   OstMeshBuffer_cl* GetBrushMarkerBuffer() const { return m_brushBuffer; }
@@ -154,6 +212,22 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
   const BLString& GetDesktopLayoutPath() const { return m_layoutPath; }
   void ReadDesktopLayout();
   bool WriteDesktopLayout();
+
+  // Reads the map into the scene; false when it was not read. The path is
+  // then the current map's.
+  bool LoadMap(const char* path);
+  const BLString& GetCurrentMapPath() const { return m_currentMapPath; }
+
+  // The prototype being placed (null: none) and the preview object under
+  // the cursor while placing.
+  void SetPlacementPrototype(EPrototype* prototype) { m_placementPrototype = prototype; }
+  EPrototype* GetPlacementPrototype() const { return m_placementPrototype; }
+  EActor* GetPlacementPreview() const { return m_placementPreview; }
+
+  uint32_t GetViewFlags() const { return m_viewFlags; }
+  // An item for each installed mod whose name (any case) no item has yet,
+  // in the mod list's order.
+  void BuildModMenu();
 
   // The first n characters of the item's caption replaced by the word.
   static void ReplaceCaptionWord(XMenuItem* item, const char* word, int n);
@@ -172,11 +246,19 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
   XMenu* GetScriptsMenu() const { return m_scriptsMenu; }
   XMenu* GetHelpMenu() const { return m_helpMenu; }
   XMenu* GetHideShowMenu() const { return m_hideShowMenu; }
+  XMenu* GetModsMenu() const { return m_modsMenu; }
+  XMenuItem* GetNewModItem() const { return m_newModItem; }
   XMenuBar* GetToolMenuBar() const { return m_toolMenuBar; }
   const BLString& GetTagMarkerName() const { return m_tagMarkerName; }
 
  private:
   void BuildModeTable();
+  void BuildHideShowMenu();
+  // One submenu per script folder that holds scripts, in order.
+  void BuildScriptMenus();
+  // A click on one of those items: true when it was one.
+  bool OnViewFlagItem(XControl* sender);
+  bool OnScriptItem(XControl* sender);
   void AddToolbarItems();
   XMenuItem* AddItem(XMenu* menu, const char* caption);
   bool OnCommand(XControl* sender);
@@ -195,6 +277,17 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
   XMenu* m_editMenu = nullptr;
   XMenu* m_helpMenu = nullptr;
   XMenu* m_hideShowMenu = nullptr;
+  XMenu* m_modsMenu = nullptr;
+  XMenuItem* m_newModItem = nullptr;
+  std::vector<XMenuItem*> m_modItems;
+  // The scripts' items with their paths.
+  std::vector<std::pair<XMenuItem*, BLString>> m_scriptItems;
+  struct ViewFlagItem {
+    uint32_t bit;
+    XMenuItem* item;
+  };
+  std::vector<ViewFlagItem> m_viewFlagItems;
+  uint32_t m_viewFlags = 0;
   XMenuBar* m_toolMenuBar = nullptr;
   EToolbarMenuSlot* m_toolMenuSlot = nullptr;
   XMenuItem* m_centerCameraItem = nullptr;
@@ -216,6 +309,13 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
   bool m_autoSave = true;
 
   const ETerrainBrushState* m_brushState = nullptr;
+  ETerrainScripting* m_terrainScripting = nullptr;
+  EPrototype* m_placementPrototype = nullptr;
+  EActor* m_placementPreview = nullptr;
+  BLString m_currentMapPath;
+  // The map tools' geometry, installed for the world model's volumes.
+  EEditorGeometryTools m_geometryTools;
+  std::unique_ptr<EEditorScriptServices> m_scriptServices;
   OstMeshBuffer_cl* m_brushBuffer = nullptr;
   OstMeshBufferObject_cl* m_brushObject = nullptr;
   int m_brushLast = -1;

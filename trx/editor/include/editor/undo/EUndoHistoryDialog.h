@@ -8,8 +8,8 @@
 // tolerated. One per editor; main thread only.
 #pragma once
 
-#include "editor/layout/EDialog.h"
 #include "xgui/core/XEvent.h"
+#include "xgui/dialogs/XDialog.h"
 
 class EToolbar;
 class EUndoCommand;
@@ -68,7 +68,7 @@ class EUndoHistoryDialog : public XEventHandler {
   bool OnEvent(const XEvent& event) override;
 
   XWindow* GetWindow() const { return m_dialog.GetWindow(); }
-  const EDialog& GetDialog() const { return m_dialog; }
+  const XDialog& GetDialog() const { return m_dialog; }
   XMenuItem* GetHistoryItem() const { return m_historyItem; }
   XMenuItem* GetUndoItem() const { return m_undoItem; }
   XMenuItem* GetRedoItem() const { return m_redoItem; }
@@ -84,7 +84,7 @@ class EUndoHistoryDialog : public XEventHandler {
 
   EUndoManager* m_manager;
   ETerrainBatchUpdate* m_batch;
-  EDialog m_dialog;
+  XDialog m_dialog;
   XListbox* m_undoList = nullptr;
   XListbox* m_redoList = nullptr;
   XButton* m_undoButton = nullptr;
