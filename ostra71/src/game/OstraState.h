@@ -13,6 +13,14 @@ class IVFileStreamManager;
 class OstraApp;
 
 struct OstraState_t {
+  // The state is a function-local static: at the program's exit it goes
+  // before objects made earlier (a singleton's bitmaps, say), whose textures
+  // still report their release to the current back end. The back end it
+  // frees must not stay current.
+  ~OstraState_t() {
+    if (backend && OstGetCurrentBackend() == backend.get()) OstSetCurrentBackend(nullptr);
+  }
+
   bool initialized = false;
   OstraConfig_t config{};
   std::unique_ptr<OstBackend_i> backend;
