@@ -1,9 +1,9 @@
 // The physics world's moving objects: one world step of 100 units walking
 // (standing capsules 40 wide and 180 high, moved by the collision objects'
 // response) and 20 boxes flying as simulated bodies through a fixture town
-// (a floor inside a town wall and 64 houses of four walls and a roof), beside the same number
-// of plain PHSimWorld::TraceLine calls, one along each object's move of the
-// step. The reported time is the step's.
+// (a floor inside a town wall and 64 houses of four walls and a roof),
+// beside the same number of plain PHSimWorld::TraceLine calls, one along
+// each object's move of the step. The reported time is the step's.
 //   ratio             the step's time over the 120 traces'
 //   own_ns / ref_ns   per object
 //   move_tests        the moving tests of the step's last moved unit
