@@ -58,7 +58,7 @@ void PlaceEntity(PHPhysicsObject* object, bool interpolated) {
     rotation = PHQuaternionToMatrix(q);
     position = body->GetInterpolatedPosition();
   }
-  entity->SetPosition(position + rotation * object->GetModelOffset());
+  entity->SetPosition(position - rotation * object->GetModelOffset());
   entity->SetRotationMatrix(rotation);
 }
 
