@@ -94,8 +94,9 @@ void PHControl::CollectStaticGeometry(void*, const OstVector_cl bounds[2], PHTri
   const PHPrimitiveBox box = PHPrimitiveBox::Around(bounds[0], bounds[1]);
   const int refused = AddStaticWorldTriangles(*mesh, &box);
   if (refused > 0)
-    BLGetConsole()->PrintLog("?The level's collision mesh was made for %d triangles: %d more left out",
-                             mesh->GetExpectedTriangleCount(), refused);
+    BLGetConsole()->PrintLog(
+        "?The level's collision mesh was made for %d triangles: %d more left out",
+        mesh->GetExpectedTriangleCount(), refused);
 }
 
 int PHControl::CountStaticGeometry(void*) {

@@ -62,9 +62,9 @@ void FanTriangle(const OstCollisionMeshPolygon_t& polygon, int k, OstVector_cl c
 // Triangle t of an array, and its own normal.
 OstVector_cl ArrayTriangle(const OstCollisionMeshTriangleArray_t& array, int t,
                            OstVector_cl corners[3]) {
-  const float* first = reinterpret_cast<const float*>(
-      reinterpret_cast<const char*>(array.triangles) +
-      static_cast<long long>(array.triangleStride) * t);
+  const float* first =
+      reinterpret_cast<const float*>(reinterpret_cast<const char*>(array.triangles) +
+                                     static_cast<long long>(array.triangleStride) * t);
   for (int k = 0; k < 3; ++k) corners[k] = ReadVector(first, 12, k);
   return ReadVector(array.normals, array.normalStride, t);
 }
@@ -75,8 +75,8 @@ bool ArrayIsReadable(const OstCollisionMeshTriangleArray_t* array) {
 
 // Adds a, b, c wound along normal and, double-sided, reversed; a triangle
 // past the mesh's room is refused. Returns the triangles added.
-int AddWound(PHTriMesh& mesh, OstVector_cl corners[3], const OstVector_cl& normal,
-             bool doubleSided, int attribute, const PHPrimitiveBox* box, int* refused) {
+int AddWound(PHTriMesh& mesh, OstVector_cl corners[3], const OstVector_cl& normal, bool doubleSided,
+             int attribute, const PHPrimitiveBox* box, int* refused) {
   if (OutsideBox(box, corners)) return 0;
   const OstVector_cl own = (corners[1] - corners[0]).Cross(corners[2] - corners[0]);
   if (own.Dot(normal) < 0.0f) std::swap(corners[0], corners[2]);
@@ -174,8 +174,7 @@ int AddTrianglePrimitiveTriangles(int primitive, PHTriMesh& mesh, PHPrimitiveSou
   return array->numTriangles;
 }
 
-int AddStaticWorldTriangles(PHTriMesh& mesh, const PHPrimitiveBox* box,
-                            PHPrimitiveSource& source) {
+int AddStaticWorldTriangles(PHTriMesh& mesh, const PHPrimitiveBox* box, PHPrimitiveSource& source) {
   int refused = 0;
   const int primitives = source.GetNumOfPrimitives();
   for (int i = 1; i <= primitives; ++i) {
@@ -214,8 +213,7 @@ bool NearestPrimitiveTriangle(int primitive, const OstVector_cl& point, OstVecto
       consider(corners, polygon->normal);
     }
   } else if (type == OST_COLMESH_TRIANGLES) {
-    const OstCollisionMeshTriangleArray_t* array =
-        source.GetCollisionMeshTriangleArray(primitive);
+    const OstCollisionMeshTriangleArray_t* array = source.GetCollisionMeshTriangleArray(primitive);
     if (!ArrayIsReadable(array)) return false;
     for (int t = 0; t < array->numTriangles; ++t) {
       OstVector_cl corners[3];

@@ -63,15 +63,20 @@ class FakePrimitives final : public PHPrimitiveSource {
   const OstCollisionMeshPolygon_t* GetCollisionMeshPolygon(int i) override {
     Primitive* p = At(i);
     if (!p || p->type != OST_COLMESH_POLYGON) return nullptr;
-    p->polygon = {p->vertices.data(), 12, static_cast<int>(p->vertices.size() / 3) - p->extraVertices,
-                  p->indices.data(), static_cast<int>(p->indices.size()), p->normal, p->sides};
+    p->polygon = {p->vertices.data(),
+                  12,
+                  static_cast<int>(p->vertices.size() / 3) - p->extraVertices,
+                  p->indices.data(),
+                  static_cast<int>(p->indices.size()),
+                  p->normal,
+                  p->sides};
     return &p->polygon;
   }
   const OstCollisionMeshTriangleArray_t* GetCollisionMeshTriangleArray(int i) override {
     Primitive* p = At(i);
     if (!p || p->type != OST_COLMESH_TRIANGLES) return nullptr;
     p->array = {p->vertices.data(), 36, static_cast<int>(p->vertices.size() / 9),
-                p->normals.data(), 12, p->sides};
+                p->normals.data(),  12, p->sides};
     return &p->array;
   }
 
