@@ -3,6 +3,8 @@
 #include "GamePhysicsBinding.h"
 
 #include "Game/game/GameServices.h"
+#include "baselib/console/BLConsole.h"
+#include "baselib/core/BLError.h"
 #include "gfx/entities/GamePhysics.h"
 #include "gfx/world/VSurfaceManager.h"
 #include "gfx/world/VWorld.h"
@@ -45,6 +47,56 @@ const PHPhysicsObject* RigidBodies(const PHObject* object) {
   const PHPhysicsObject* physics = AsPhysics(object);
   return physics != nullptr && physics->GetType() == PHObject::kPhysicsKind ? physics : nullptr;
 }
+
+PHCollisionObject* AsCollision(PHObject* object) {
+  return dynamic_cast<PHCollisionObject*>(object);
+}
+const PHCollisionObject* AsCollision(const PHObject* object) {
+  return dynamic_cast<const PHCollisionObject*>(object);
+}
+
+constexpr float kDegrees = 3.14159265358979f / 180.0f;
+
+// A collision object as the engine layer shapes and moves it. The world
+// owns it once added.
+class EngineCollisionObject final : public PHCollisionObject, public GameCollisionObject {
+ public:
+  // Static (its corners placed again) or moved; the switch before it lets
+  // gravity move it.
+  void SetPlacementSwitch(bool on) override { SetStatic(on); }
+  void SetLeadingSwitch(bool on) override { SetFalls(on); }
+  void SetCollisionMode(int mode) override { PHObject::SetCollisionMode(mode); }
+  // An entity without model data keeps its collision as it was.
+  void SetMeshCollision(bool on) override {
+    try {
+      PHCollisionObject::SetMeshCollision(on);
+    } catch (const BLError& error) {
+      BLGetConsole()->PrintLog("?%s", error.GetMessage());
+    }
+  }
+  // The free camera's sphere: it moves freely, gravity aside.
+  void SetSphere(float size) override {
+    SetSphereShape(0, size, size, 2);
+    const PHCollisionShape& shape = *GetShape(0);
+    SetBoxSize(shape.size[0], shape.size[1], shape.size[2]);
+    SetStatic(false);
+    SetFalls(false);
+    SetMoveMode(1);
+  }
+  // The group is the collision mode: 16 meets the world (and no trace), 23
+  // meets nothing.
+  void SetCollisionGroup(int group) override { PHObject::SetCollisionMode(group); }
+  void SetVelocity(const OstVector_cl& velocity) override {
+    PHCollisionObject::SetVelocity(velocity);
+  }
+  void SetPosition(const OstVector_cl& position) override {
+    PHCollisionObject::SetPosition(position, false);
+  }
+  OstVector_cl GetPosition() const override { return PHCollisionObject::GetPosition(); }
+  void SetOrientation(const OstVector_cl& rollPitchYaw) override {
+    SetAngles(rollPitchYaw.z * kDegrees, rollPitchYaw.y * kDegrees, rollPitchYaw.x * kDegrees);
+  }
+};
 
 // The physics or collision object a trace hit, null for the static world.
 PHObject* HitObject(const PHTraceResult& result) {
@@ -154,6 +206,7 @@ class TracePhysics final : public EPhysicsTraceServices {
 class ObjectPhysics final : public EObjectPhysicsServices {
  public:
   int GetKind(const PHObject* object) const override {
+    if (AsCollision(object) != nullptr) return kCollisionObject;
     const PHPhysicsObject* physics = AsPhysics(object);
     if (physics == nullptr) return kNoPhysics;
     return physics->GetType() == PHObject::kPhysicsKind ? kRigidBodies : kCollisionObject;
@@ -257,19 +310,60 @@ class ObjectPhysics final : public EObjectPhysicsServices {
   const OstBaseEntity_cl* GetBoundEntity(const PHObject* object) const override {
     return object ? dynamic_cast<const OstBaseEntity_cl*>(object->GetEntity()) : nullptr;
   }
+  // A collision object is placed as it is: its motion stops there.
   void SetPosition(PHObject* object, const OstVector_cl& position) override {
-    if (PHPhysicsObject* physics = RigidBodies(object)) physics->SetPosition(position);
+    if (PHCollisionObject* collision = AsCollision(object))
+      collision->SetPosition(position, false);
+    else if (PHPhysicsObject* physics = RigidBodies(object))
+      physics->SetPosition(position);
   }
   void SetRotation(PHObject* object, const OstMatrix3x3_cl& rotation) override {
-    if (PHPhysicsObject* physics = RigidBodies(object)) physics->SetRotation(rotation);
+    if (PHCollisionObject* collision = AsCollision(object))
+      collision->SetRotation(rotation);
+    else if (PHPhysicsObject* physics = RigidBodies(object))
+      physics->SetRotation(rotation);
   }
   OstVector_cl GetPosition(const PHObject* object) const override {
+    if (const PHCollisionObject* collision = AsCollision(object)) return collision->GetPosition();
     const PHPhysicsObject* physics = RigidBodies(object);
     return physics ? physics->GetPosition() : OstVector_cl();
   }
   OstMatrix3x3_cl GetRotation(const PHObject* object) const override {
+    if (const PHCollisionObject* collision = AsCollision(object)) return collision->GetRotation();
     const PHPhysicsObject* physics = RigidBodies(object);
     return physics ? physics->GetRotation() : OstMatrix3x3_cl();
+  }
+  // --- collision objects ---
+  OstVector_cl GetCollisionOffset(const PHObject* object) const override {
+    const PHCollisionObject* collision = AsCollision(object);
+    return collision ? collision->GetEntityOffset() : OstVector_cl();
+  }
+  // The editor places the entity itself: the control need not.
+  void ClearMovedMark(PHObject* object) override {
+    if (PHCollisionObject* collision = AsCollision(object)) collision->ClearMovedCountdown();
+  }
+  void SetResponseByForces(PHObject* object, float force) override {
+    if (PHCollisionObject* collision = AsCollision(object)) collision->SetPushStrength(force);
+  }
+  void SetCommandableValue(PHObject* object, float value) override {
+    if (PHCollisionObject* collision = AsCollision(object)) collision->SetMarginValue(value);
+  }
+  void SetCollisionActive(PHObject* object, bool active) override {
+    if (PHCollisionObject* collision = AsCollision(object)) collision->SetActive(active);
+  }
+  OstVector_cl GetLastMovement(const PHObject* object) const override {
+    const PHCollisionObject* collision = AsCollision(object);
+    return collision ? collision->GetLastMovement() : OstVector_cl();
+  }
+  // A model without triangles keeps the collision as it was ("?" line).
+  void SetMeshCollision(PHObject* object, bool on) override {
+    PHCollisionObject* collision = AsCollision(object);
+    if (collision == nullptr) return;
+    try {
+      collision->SetMeshCollision(on);
+    } catch (const BLError& error) {
+      BLGetConsole()->PrintLog("?%s", error.GetMessage());
+    }
   }
   OstVector_cl GetModelOffset(const PHObject* object) const override {
     const PHPhysicsObject* physics = RigidBodies(object);
@@ -430,12 +524,21 @@ GameCollisionObject* GamePhysicsBinding::CreateCollisionObjectForEntity(OstBaseE
   return nullptr;
 }
 
-void GamePhysicsBinding::AddCollisionObject(GameCollisionObject* object) {
-  delete object;
+GameCollisionObject* GamePhysicsBinding::CreateCollisionObject() {
+  return new EngineCollisionObject();
 }
 
-int GamePhysicsBinding::SetObjectName(GameCollisionObject*, const char* name) {
-  return World()->FindOrAddName(BLString(name));
+void GamePhysicsBinding::AddCollisionObject(GameCollisionObject* object) {
+  if (auto* collision = dynamic_cast<EngineCollisionObject*>(object))
+    World()->AddCollisionObject(collision);
+  else
+    delete object;
+}
+
+int GamePhysicsBinding::SetObjectName(GameCollisionObject* object, const char* name) {
+  const int id = World()->FindOrAddName(BLString(name ? name : ""));
+  if (auto* collision = dynamic_cast<EngineCollisionObject*>(object)) collision->SetNameId(id);
+  return id;
 }
 
 void GamePhysicsBinding::ResetWorld() {

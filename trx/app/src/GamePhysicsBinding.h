@@ -16,9 +16,12 @@ class GamePhysicsBinding final : public AppPhysics {
   void Init() override;
   void Shutdown() override;
 
-  // The engine entities' collision objects are not simulated yet: none is
-  // made, and one handed over is deleted.
+  // The engine entities' model collision objects are not built yet: none is
+  // made.
   GameCollisionObject* CreateCollisionObjectForEntity(OstBaseEntity_cl* entity) override;
+  // An empty collision object (the free camera shapes it as a sphere).
+  GameCollisionObject* CreateCollisionObject() override;
+  // The world takes over an object made here; any other is deleted.
   void AddCollisionObject(GameCollisionObject* object) override;
   int SetObjectName(GameCollisionObject* object, const char* name) override;
   // Empties the world (every map load).

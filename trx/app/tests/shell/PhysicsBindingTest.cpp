@@ -4,6 +4,7 @@
 #include "Game/game/GameServices.h"
 #include "gfx/entities/GamePhysics.h"
 #include "objects/core/EObjectPhysicsServices.h"
+#include "physics/PHCollisionObject.h"
 #include "physics/PHGeom.h"
 #include "physics/PHPhysicsObject.h"
 #include "physics/PHRigidBody.h"
@@ -233,6 +234,89 @@ TEST(PhysicsBinding, AJetSegmentThroughAnOwnedBodyNamesTheBodyAndItsOwner) {
   EXPECT_EQ(sceneHit.actor, &owner);
   EXPECT_TRUE(scenePhysics->TestObjectCollision(sceneHit));
   binding.Shutdown();
+}
+
+TEST(PhysicsBinding, AJetSegmentThroughAnOwnedCollisionObjectNamesItAndItsOwner) {
+  GamePhysicsBinding binding;
+  binding.Init();
+  TraceOwner owner;
+  TraceScene scene(300.0f, 100.0f, nullptr);
+  PHCollisionObject* pillar = scene.world->CreateCollisionObject();
+  pillar->SetBoxSize(20.0f, 400.0f, 400.0f);
+  pillar->SetPosition(OstVector_cl(50, 0, 0));
+  pillar->SetOwnerActor(&owner);
+  scene.world->AddCollisionObject(pillar);
+  EObjectPhysicsServices* physics = EObjectPhysicsServices::Get();
+  EXPECT_EQ(physics->GetKind(pillar), EObjectPhysicsServices::kCollisionObject);
+  EObjectPhysicsServices::JetTraceHit hit;
+  ASSERT_TRUE(physics->TraceJetSegment(OstVector_cl(0, 0, 0), OstVector_cl(400, 0, 0), hit));
+  EXPECT_EQ(hit.collisionObject, pillar);
+  EXPECT_EQ(hit.owner, &owner);
+  EXPECT_EQ(hit.bodyObject, nullptr);
+  EXPECT_FLOAT_EQ(hit.point.x, 40.0f);
+  binding.Shutdown();
+}
+
+TEST(PhysicsBinding, TheObjectSeamPlacesAndSetsACollisionObject) {
+  GamePhysicsBinding binding;
+  binding.Init();
+  PHSimWorld* world = GetPhysicsControl()->GetWorld();
+  PHCollisionObject* object = world->CreateCollisionObject();
+  object->SetEntityOffset(OstVector_cl(0, 0, 10));
+  object->SetBoxSize(4, 4, 4);
+  world->AddCollisionObject(object);
+  EObjectPhysicsServices* physics = EObjectPhysicsServices::Get();
+  physics->SetPosition(object, OstVector_cl(5, 6, 7));
+  EXPECT_FLOAT_EQ(physics->GetPosition(object).y, 6.0f);
+  EXPECT_EQ(object->GetMovedCountdown(), 2);
+  physics->ClearMovedMark(object);
+  EXPECT_EQ(object->GetMovedCountdown(), 0);
+  EXPECT_FLOAT_EQ(physics->GetCollisionOffset(object).z, 10.0f);
+  physics->SetResponseByForces(object, 40.0f);
+  EXPECT_FLOAT_EQ(object->GetPushStrength(), 40.0f);
+  physics->SetCommandableValue(object, 5.0f);
+  EXPECT_FLOAT_EQ(object->GetMarginValue(), 5.0f);
+  physics->SetCollisionActive(object, false);
+  EXPECT_FALSE(object->IsActive());
+  physics->SetCollisionActive(object, true);
+  EXPECT_TRUE(object->IsActive());
+  // A mesh without triangles keeps mesh collision off.
+  PHTriMesh* empty = world->CreateEmptyTriMesh();
+  world->SetObjectTriMesh(object, empty);
+  physics->SetMeshCollision(object, true);
+  EXPECT_FALSE(object->HasMeshCollision());
+  physics->RemoveObject(object);
+  world->Step();
+  EXPECT_EQ(world->GetCollisionObjectCount(), 0);
+  binding.Shutdown();
+}
+
+TEST(PhysicsBinding, TheFreeCamerasSphereStopsAtAWallOnlyWithCollisions) {
+  for (const int group : {16, 23}) {
+    GamePhysicsBinding binding;
+    binding.Init();
+    TraceScene scene(300.0f, 5000.0f, nullptr);
+    GamePhysics* physics = GetGamePhysics();
+    GameCollisionObject* sphere = physics->CreateCollisionObject();
+    ASSERT_NE(sphere, nullptr);
+    sphere->SetSphere(30.0f);
+    sphere->SetCollisionGroup(group);
+    physics->AddCollisionObject(sphere);
+    EXPECT_EQ(physics->SetObjectName(sphere, "VCamEntity"), 1);
+    EXPECT_EQ(physics->SetObjectName(sphere, ""), 0);
+    sphere->SetPosition(OstVector_cl(0, 0, 0));
+    for (int step = 0; step < 20; ++step) {
+      sphere->SetVelocity(OstVector_cl(1000, 0, 0));
+      scene.world->Step();
+    }
+    if (group == 16)
+      EXPECT_LE(sphere->GetPosition().x + 30.0f, 300.5f);
+    else
+      EXPECT_GT(sphere->GetPosition().x, 400.0f);
+    // It flies: no fall.
+    EXPECT_NEAR(sphere->GetPosition().z, 0.0f, 1e-3f) << group;
+    binding.Shutdown();
+  }
 }
 
 }  // namespace

@@ -163,6 +163,10 @@ class PHCollisionObject : public PHObject {
   bool GetFalls() const { return m_falls; }
   float GetPushStrength() const { return m_pushStrength; }
   void SetPushStrength(float strength) { m_pushStrength = strength; }
+  // The margin a commandable vehicle's collision object is given (5.0);
+  // kept for the game, not read by the world.
+  float GetMarginValue() const { return m_marginValue; }
+  void SetMarginValue(float value) { m_marginValue = value; }
 
   // --- shapes ---
   // Record index: kind 2, one sphere of the radius, x = y = 2 x radius,
@@ -302,6 +306,7 @@ class PHCollisionObject : public PHObject {
   float m_lastTiltStep = 0.0f;
   float m_tilt = 0.0f;
   float m_pushStrength = 250.0f;
+  float m_marginValue = 0.0f;
   int m_groundIndex = -1;
   float m_groundValue = -1.0f;
   PHGroundContact m_ground;

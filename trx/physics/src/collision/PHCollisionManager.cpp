@@ -460,7 +460,7 @@ bool PHCollisionManager::SegmentPhysicsObject(const OstVector_cl& from, const Os
   PHTriMesh* mesh = object.GetTriMesh();
   if (hits > 0 && mesh) {
     // The mesh lies in the model's frame, placed as the entity is: the
-    // reference body's pose, moved by the model offset.
+    // reference body's pose, less the turned model offset.
     int reference = 0;
     OstVector_cl referenceOffset;
     object.GetReference(reference, referenceOffset);
@@ -470,7 +470,7 @@ bool PHCollisionManager::SegmentPhysicsObject(const OstVector_cl& from, const Os
     placement.rotation = interpolated ? body->GetInterpolatedRotation() : body->GetRotation();
     const OstVector_cl origin =
         interpolated ? body->GetInterpolatedPosition() : body->GetPosition();
-    placement.position = origin + placement.rotation * object.GetModelOffset();
+    placement.position = origin - placement.rotation * object.GetModelOffset();
     if (RayCastMesh(from, to, mesh, &placement, outTriangle, outMeshHit, outMeshDistance,
                     outAttribute)) {
       outMeshHitFlag = 1;

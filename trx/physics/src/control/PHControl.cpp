@@ -2,6 +2,7 @@
 // contact routing, debug lines and the overlay, the control's lifetime.
 #include "physics/control/PHControl.h"
 
+#include "baselib/console/BLConsole.h"
 #include "baselib/system/BLTimer.h"
 #include "baselib/system/BLTimerManager.h"
 #include "baselib/system/UpdateChain.h"
@@ -16,6 +17,8 @@
 #include "physics/PHRigidBody.h"
 #include "physics/PHVars.h"
 #include "physics/debug/PHDebugDraw.h"
+#include "physics/entity/PHStaticPrimitives.h"
+#include "physics/mesh/PHTriMesh.h"
 #include "physics/grid/PHObjectGrid.h"
 #include "physics/world/PHSimWorld.h"
 
@@ -58,7 +61,7 @@ void PlaceEntity(PHPhysicsObject* object, bool interpolated) {
     rotation = PHQuaternionToMatrix(q);
     position = body->GetInterpolatedPosition();
   }
-  entity->SetPosition(position + rotation * object->GetModelOffset());
+  entity->SetPosition(position - rotation * object->GetModelOffset());
   entity->SetRotationMatrix(rotation);
 }
 
@@ -69,6 +72,8 @@ PHControl::PHControl() : m_entitySender(SendContactMessage), m_entityPlacer(Plac
   g_callbackControl = this;
   PHSetDebugLineKeeper(this);
   m_world->SetContactCallback(&PHControl::OnWorldContact, nullptr);
+  m_world->SetStaticMeshCallback(&PHControl::CollectStaticGeometry, nullptr,
+                                 &PHControl::CountStaticGeometry);
   m_world->SetGravity(OstVector_cl(0.0f, 0.0f, ph_gravity.m_floatValue));
   const float step = ph_stepsize.m_floatValue;
   if (step >= 0.001f && step <= 1.0f) m_world->SetStepSize(step);
@@ -82,6 +87,20 @@ PHControl::~PHControl() {
   delete m_world;
   if (g_callbackControl == this) g_callbackControl = nullptr;
   if (PHGetDebugLineKeeper() == this) PHSetDebugLineKeeper(nullptr);
+}
+
+void PHControl::CollectStaticGeometry(void*, const OstVector_cl bounds[2], PHTriMesh* mesh) {
+  if (mesh == nullptr) return;
+  const PHPrimitiveBox box = PHPrimitiveBox::Around(bounds[0], bounds[1]);
+  const int refused = AddStaticWorldTriangles(*mesh, &box);
+  if (refused > 0)
+    BLGetConsole()->PrintLog(
+        "?The level's collision mesh was made for %d triangles: %d more left out",
+        mesh->GetExpectedTriangleCount(), refused);
+}
+
+int PHControl::CountStaticGeometry(void*) {
+  return CountStaticWorldTriangles();
 }
 
 void PHControl::SetEntityContactSender(EntityContactSender sender) {

@@ -9,6 +9,7 @@
 #include "physics/PHRigidBody.h"
 #include "baselib/console/BLConsole.h"
 #include "ostra71/game/OstGame.h"
+#include "ostra71/math/OstBoundingBox.h"
 #include "physics/collision/PHCollisionManager.h"
 #include "physics/debug/PHDebugDraw.h"
 #include "physics/grid/PHObjectGrid.h"
@@ -85,6 +86,8 @@ void PHSimWorld::SetDefaultContactMaterial(float friction, float bounce, float b
 }
 
 void PHSimWorld::SetStaticMesh(PHTriMesh* mesh, bool build) {
+  if (m_ownsStaticMesh && m_staticMesh != mesh) ReleaseTriMesh(m_staticMesh);
+  m_ownsStaticMesh = false;
   m_staticMesh = mesh;
   m_staticMeshBuilt = false;
   if (!mesh || !build) return;
@@ -97,6 +100,45 @@ void PHSimWorld::SetStaticMesh(PHTriMesh* mesh, bool build) {
 
 void PHSimWorld::BuildStaticMeshModel() {
   if (m_staticMesh) PHMeshTree::Of(*m_staticMesh);
+}
+
+void PHSimWorld::DropStaticMesh() {
+  PHTriMesh* mesh = m_staticMesh;
+  if (mesh != nullptr && !mesh->IsExternal()) {
+    m_staticMesh = nullptr;
+    // Only a mesh of the world's own is given back; one from elsewhere is
+    // merely forgotten.
+    for (const auto& own : m_meshes)
+      if (own.get() == mesh) {
+        ReleaseTriMesh(mesh);
+        break;
+      }
+  }
+  m_ownsStaticMesh = false;
+  m_staticMeshBuilt = false;
+  m_boundsSet = false;
+}
+
+void PHSimWorld::BuildCollisionMesh(bool buildMesh, const OstBoundingBox_cl* bounds) {
+  Clear();
+  if (bounds != nullptr) {
+    m_worldMin = OstVector_cl(bounds->minX, bounds->minY, bounds->minZ);
+    m_worldMax = OstVector_cl(bounds->maxX, bounds->maxY, bounds->maxZ);
+  }
+  CreateGrid();
+  if (buildMesh && m_staticMesh == nullptr) {
+    const int count = m_staticMeshCounter ? std::max(0, m_staticMeshCounter(m_staticMeshUser)) : 0;
+    PHTriMesh* mesh = CreateTriMesh(kStaticMeshName, count, true, nullptr);
+    const OstVector_cl box[2] = {m_worldMin, m_worldMax};
+    if (m_staticMeshCallback) m_staticMeshCallback(m_staticMeshUser, box, mesh);
+    // Fewer triangles than counted are welded as they came.
+    mesh->Finish();
+    m_staticMesh = mesh;
+    m_ownsStaticMesh = true;
+    BuildStaticMeshModel();
+    m_staticMeshBuilt = true;
+  }
+  m_boundsSet = true;
 }
 
 void PHSimWorld::CreateGrid() {
@@ -538,5 +580,5 @@ void PHSimWorld::Clear() {
   CreateSimulation();
   m_feedbackCount = 0;
   m_reducedIterations = true;
-  m_worldMin = m_worldMax = OstVector_cl();
+  DropStaticMesh();
 }

@@ -121,12 +121,13 @@ TEST(PHSegmentTests, ACapsuleHitOnlyInItsBoxCornerMissesWhenAMeshIsRequired) {
   EXPECT_EQ(wall.geom, capsule);
   EXPECT_FLOAT_EQ(wall.point.x, -1.0f);
   EXPECT_FLOAT_EQ(wall.meshPoint.x, 0.0f);
-  // The mesh moves with the body and sits at the model offset from it.
+  // The mesh moves with the body; the body stands at the model offset from
+  // the model's origin.
   body->SetPosition(OstVector_cl(0, 0, 10));
   object.SetModelOffset(OstVector_cl(0.5f, 0, 0));
   wall = Object(manager, object, OstVector_cl(-5, 0, 10), OstVector_cl(5, 0, 10), true);
   EXPECT_TRUE(wall.hit);
-  EXPECT_FLOAT_EQ(wall.meshPoint.x, 0.5f);
+  EXPECT_FLOAT_EQ(wall.meshPoint.x, -0.5f);
   EXPECT_FLOAT_EQ(wall.meshPoint.z, 10.0f);
   object.SetTriMesh(nullptr);
 }

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "baselib/core/BLError.h"
+#include "ostra71/render/OstMeshBuffer.h"
+#include "ostra71/render/OstMeshBufferObject.h"
 #include "physics/PHCollisionObject.h"
+#include "physics/colobj/PHMeshObjectCollider.h"
 #include "physics/geometry/PHCollisionMath.h"
 #include "physics/mesh/PHTriMesh.h"
+#include "physics/trace/PHTraceResult.h"
 #include "physics/world/PHSimWorld.h"
 
 namespace {
@@ -257,4 +263,49 @@ TEST(PHCollisionObject, ASleepingObjectWokenTwiceIsListedOnce) {
   object->SetPosition(OstVector_cl(1, 0, 0));
   EXPECT_FALSE(object->IsSleeping());
   EXPECT_EQ(world.GetAwakeCollisionObjects().size(), 1u);
+}
+
+TEST(PHCollisionObject, AMeshObjectGivesItsTrianglesWhereItStands) {
+  // An indexed list of two triangles of a quad 10 x 20 about (5, 0, 0) in
+  // the mesh object's frame; the object stands at (100, 0, 0), turned a
+  // quarter about z.
+  OstMBVertexDescriptor_t layout;
+  layout.stride = 16;
+  layout.posOffset = 4;
+  auto* buffer = new OstMeshBuffer_cl(layout, 4, OST_MB_PRIMTYPE_INDEXED_TRILIST, 6);
+  const float corners[4][3] = {{0, -10, 0}, {10, -10, 0}, {10, 10, 0}, {0, 10, 0}};
+  auto* v = static_cast<uint8_t*>(buffer->LockVertices());
+  for (int i = 0; i < 4; ++i) std::memcpy(v + 16 * i + 4, corners[i], 12);
+  buffer->UnLockVertices();
+  uint16_t* indices = buffer->LockIndices();
+  const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+  std::memcpy(indices, quad, sizeof(quad));
+  buffer->UnLockIndices();
+  OstMeshBufferObject_cl meshObject(buffer, OstVector_cl(100, 0, 0));
+  const OstMatrix3x3_cl quarter(0, -1, 0, 1, 0, 0, 0, 0, 1);
+  meshObject.SetRotationMatrix(quarter);
+  PHSimWorld world;
+  PHCollisionObject* object = CreateCollisionObjectForMeshObject(world, &meshObject, nullptr, 7);
+  ASSERT_NE(object, nullptr);
+  ASSERT_NE(object->GetTriMesh(), nullptr);
+  EXPECT_EQ(object->GetTriMesh()->GetTriangleCount(), 2);
+  EXPECT_EQ(object->GetTriMesh()->GetTriangleAttribute(1), 7);
+  EXPECT_TRUE(object->HasMeshCollision());
+  // The box lies over the turned quad: x 90 .. 110, y 0 .. 10.
+  OstVector_cl minimum, maximum;
+  object->GetBounds(minimum, maximum);
+  ExpectVector(minimum, OstVector_cl(90, 0, 0), 1e-4f);
+  ExpectVector(maximum, OstVector_cl(110, 10, 0), 1e-4f);
+  OstMatrix3x3_cl rotation;
+  OstVector_cl position;
+  ASSERT_TRUE(object->GetMeshTransform(rotation, position));
+  ExpectVector(position, OstVector_cl(100, 0, 0), 1e-5f);
+  ExpectVector(object->GetPosition() + object->GetEntityOffset(), OstVector_cl(100, 0, 0), 1e-4f);
+  world.AddCollisionObject(object);
+  // A trace down through the quad meets its mesh.
+  PHTraceResult hit;
+  EXPECT_TRUE(
+      world.TestObjectCollision(OstVector_cl(100, 5, 10), OstVector_cl(100, 5, -10), object, &hit));
+  EXPECT_NEAR(hit.hitPoint.z, 0.0f, 1e-4f);
+  delete buffer;
 }

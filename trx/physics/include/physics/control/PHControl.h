@@ -18,6 +18,7 @@ class BLTimer;
 class OstObject3D_cl;
 class PHPhysicsObject;
 class PHSimWorld;
+class PHTriMesh;
 
 class PHControl final : private PHDebugLineKeeper {
  public:
@@ -86,6 +87,13 @@ class PHControl final : private PHDebugLineKeeper {
   static int OnUpdate();
   // The world's contact callback.
   static void OnWorldContact(void* user, const PHContactEvent* event);
+  // The world's static mesh callback: the triangles of the engine's
+  // collidable primitives that reach into the box (its bounds grown by one
+  // and truncated). Triangles beyond the mesh's count are refused, with
+  // one "?" line.
+  static void CollectStaticGeometry(void* user, const OstVector_cl bounds[2], PHTriMesh* mesh);
+  // The count the static mesh is made for (CountStaticWorldTriangles).
+  static int CountStaticGeometry(void* user);
 
   // Any non-zero level shows the overlay; 2 also the world's own drawing.
   void SetDebugLevel(int level);

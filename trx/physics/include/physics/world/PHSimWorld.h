@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class OstBoundingBox_cl;
 class OstMatrix3x3_cl;
 class PHGeom;
 class PHJointFixed;
@@ -215,11 +216,15 @@ class PHSimWorld : public PHWorld {
     m_contactUser = user;
   }
   // Fills the static world mesh from the engine's level: called with the
-  // bounds (minimum and maximum) and the mesh to fill.
+  // bounds (minimum and maximum) and the mesh to fill. The counter tells
+  // how many triangles the mesh is made for (none without a counter).
   using StaticMeshCallback = void (*)(void* user, const OstVector_cl bounds[2], PHTriMesh* mesh);
-  void SetStaticMeshCallback(StaticMeshCallback callback, void* user) {
+  using StaticMeshCounter = int (*)(void* user);
+  void SetStaticMeshCallback(StaticMeshCallback callback, void* user,
+                             StaticMeshCounter counter = nullptr) {
     m_staticMeshCallback = callback;
     m_staticMeshUser = user;
+    m_staticMeshCounter = counter;
   }
   StaticMeshCallback GetStaticMeshCallback() const { return m_staticMeshCallback; }
   void* GetStaticMeshUser() const { return m_staticMeshUser; }
@@ -245,9 +250,19 @@ class PHSimWorld : public PHWorld {
   void SetDebug(bool on);
   // Friction, bounce and bounce speed of triangles without a material.
   void SetDefaultContactMaterial(float friction, float bounce, float bounceVelocity);
-  // The static world mesh (not owned). With build, its search tree is made
-  // (or made again over its current triangles when it has one).
+  // The static world mesh (not owned; one the world built itself is
+  // deleted first). With build, its search tree is made (or made again over
+  // its current triangles when it has one).
   void SetStaticMesh(PHTriMesh* mesh, bool build);
+  // The name of the static mesh the world builds.
+  static constexpr const char* kStaticMeshName = "*PHWorld Collision Mesh*";
+  // Empties the world (Clear), takes the bounds when given (else keeps
+  // them), makes the grid over them and, with buildMesh and no static mesh
+  // left (an external one stays), builds the static mesh from the level:
+  // made for the counter's triangles with their attributes, filled by the
+  // static mesh callback, welded, with its search tree.
+  void BuildCollisionMesh(bool buildMesh, const OstBoundingBox_cl* bounds);
+  bool AreBoundsSet() const { return m_boundsSet; }
   void BuildStaticMeshModel();
   PHTriMesh* GetStaticMesh() const { return m_staticMesh; }
   bool IsStaticMeshBuilt() const { return m_staticMeshBuilt; }
@@ -259,6 +274,7 @@ class PHSimWorld : public PHWorld {
     m_worldMax = maximum;
   }
   const OstVector_cl& GetWorldMin() const { return m_worldMin; }
+  const OstVector_cl& GetWorldMax() const { return m_worldMax; }
   void SetGridCellSize(float size) { m_gridCellSize = size; }
   float GetGridCellSize() const { return m_gridCellSize; }
   // A new grid over the bounds with the cell size (the old cells go; the
@@ -434,6 +450,9 @@ class PHSimWorld : public PHWorld {
   class BodyHook;
 
  private:
+  // Clear's end: a static mesh that is not external goes (the world's own
+  // is given back), and the bounds-set and mesh-built flags are cleared.
+  void DropStaticMesh();
   void CreateSimulation();
   void DestroySimulation();
   void CreateSimulationBodies(PHPhysicsObject* object);
@@ -549,6 +568,10 @@ class PHSimWorld : public PHWorld {
   bool m_debug = false;
   PHTriMesh* m_staticMesh = nullptr;
   bool m_staticMeshBuilt = false;
+  // The static mesh is one the world built (BuildCollisionMesh).
+  bool m_ownsStaticMesh = false;
+  bool m_boundsSet = false;
+  StaticMeshCounter m_staticMeshCounter = nullptr;
   std::vector<BLString> m_names;
   int m_traceCells = 0;
   int m_movingTests = 0;
