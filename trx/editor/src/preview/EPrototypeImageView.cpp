@@ -16,18 +16,34 @@ constexpr uint32_t kWhite = 0xffffffffu;
 
 }  // namespace
 
-EPreviewCacheEntry* UsePreviewEntry(EPreviewCacheEntry* entry, EPrototype* prototype) {
+EPreviewHold::~EPreviewHold() {
+  SetPrototype(nullptr);
+}
+
+void EPreviewHold::ReleaseEntry() {
+  if (m_entry == nullptr) return;
+  if (EPreviewCache* cache = EPreviewCache::Get()) cache->Release(m_entry);
+  m_entry = nullptr;
+}
+
+void EPreviewHold::SetPrototype(EPrototype* prototype) {
+  if (prototype == nullptr) ReleaseEntry();
+  if (prototype == m_prototype) return;
+  if (prototype != nullptr) prototype->AddRef();
+  EPrototype* old = m_prototype;
+  m_prototype = prototype;
+  if (old != nullptr) old->Release();
+}
+
+const EPreviewCacheEntry* EPreviewHold::Use() {
   EPreviewCache* cache = EPreviewCache::Get();
-  if (cache == nullptr || prototype == nullptr) return entry;
-  if (entry != nullptr && entry->GetPrototype() != prototype) {
-    cache->Release(entry);
-    entry = nullptr;
-  }
-  if (entry == nullptr) entry = cache->Acquire(prototype);
-  if (entry == nullptr) return nullptr;
-  entry->SetWantsRender(true);
-  entry->Touch();
-  return entry;
+  if (cache == nullptr || m_prototype == nullptr) return nullptr;
+  if (m_entry != nullptr && m_entry->GetPrototype() != m_prototype) ReleaseEntry();
+  if (m_entry == nullptr) m_entry = cache->Acquire(m_prototype);
+  if (m_entry == nullptr) return nullptr;
+  m_entry->SetWantsRender(true);
+  m_entry->Touch();
+  return m_entry;
 }
 
 void DrawPreviewPicture(const EPreviewCacheEntry* entry, float x0, float y0, float x1, float y1,
@@ -52,26 +68,6 @@ EPrototypeImageView::EPrototypeImageView(const XRect& rect, const BLString& capt
   SetColor(kFaceColor);
 }
 
-EPrototypeImageView::~EPrototypeImageView() {
-  ReleaseEntry();
-  SetPrototype(nullptr);
-}
-
-void EPrototypeImageView::ReleaseEntry() {
-  if (m_entry == nullptr) return;
-  if (EPreviewCache* cache = EPreviewCache::Get()) cache->Release(m_entry);
-  m_entry = nullptr;
-}
-
-void EPrototypeImageView::SetPrototype(EPrototype* prototype) {
-  if (prototype == nullptr) ReleaseEntry();
-  if (prototype == m_prototype) return;
-  if (prototype != nullptr) prototype->AddRef();
-  EPrototype* old = m_prototype;
-  m_prototype = prototype;
-  if (old != nullptr) old->Release();
-}
-
 void EPrototypeImageView::Draw() {
   const uint32_t face = GetColor();
   if (XSkin* skin = XGetSkin()) {
@@ -79,9 +75,9 @@ void EPrototypeImageView::Draw() {
                        kDiagonalGradient);
     skin->DrawFrame(m_rect, kFrameColor);
   }
-  if (m_prototype == nullptr) return;
-  m_entry = UsePreviewEntry(m_entry, m_prototype);
-  DrawPreviewPicture(m_entry, m_rect.x, m_rect.y, m_rect.x + m_rect.w, m_rect.y + m_rect.h, kWhite);
+  if (m_hold.GetPrototype() == nullptr) return;
+  DrawPreviewPicture(m_hold.Use(), m_rect.x, m_rect.y, m_rect.x + m_rect.w, m_rect.y + m_rect.h,
+                     kWhite);
 }
 
 bool EPrototypeImageView::HandleEvent(const XEvent& event) {
