@@ -123,7 +123,7 @@ void ESquadArrivalServices::OnSquadVehicleArrived(EGenericObject* vehicle) {
 
 bool ESquadArrivalServices::IsBlocked(const OstVector_cl& position, const OstVector_cl& halfExtents,
                                       float heading, int flags) {
-  return ERouteFinderServices::Get()->IsBlocked(position, halfExtents, heading, flags);
+  return ERouteFinderServices::Get()->IsBlocked(halfExtents, position, heading, flags);
 }
 
 ESquadArrivalServices* ESquadArrivalServices::Get() {
@@ -265,7 +265,14 @@ bool ESquadArrivals::Place(ESquadOrder& order) {
                             (box.maxZ - box.minZ) * 0.5f);
       }
       const bool heli = type == kTypePoliceHeli || type == kTypeRescueHeli;
-      if (Arrivals().IsBlocked(at, half, headingDeg / kRadToDeg, heli ? kHeliObstacleFlags : 0)) {
+      // The waiting vehicle stands at the entry itself: it is no obstacle
+      // of its own arrival.
+      ERouteFinderServices* route = ERouteFinderServices::Get();
+      route->RemoveObject(vehicle);
+      const bool blocked =
+          Arrivals().IsBlocked(at, half, headingDeg / kRadToDeg, heli ? kHeliObstacleFlags : 0);
+      route->AddObject(vehicle);
+      if (blocked) {
         vehicle->SetFlag(OF_HIDDEN);
         continue;
       }
