@@ -265,17 +265,16 @@ bool ESquadArrivals::Place(ESquadOrder& order) {
                             (box.maxZ - box.minZ) * 0.5f);
       }
       const bool heli = type == kTypePoliceHeli || type == kTypeRescueHeli;
-      // The waiting vehicle stands at the entry itself: it is no obstacle
-      // of its own arrival.
+      // A waiting vehicle, hidden at the entry, is nobody's obstacle: not
+      // of its own arrival nor of another waiting one's. It becomes the
+      // route finder's obstacle when it arrives.
       ERouteFinderServices* route = ERouteFinderServices::Get();
       route->RemoveObject(vehicle);
-      const bool blocked =
-          Arrivals().IsBlocked(at, half, headingDeg / kRadToDeg, heli ? kHeliObstacleFlags : 0);
-      route->AddObject(vehicle);
-      if (blocked) {
+      if (Arrivals().IsBlocked(at, half, headingDeg / kRadToDeg, heli ? kHeliObstacleFlags : 0)) {
         vehicle->SetFlag(OF_HIDDEN);
         continue;
       }
+      route->AddObject(vehicle);
       vehicle->ClearFlag(OF_HIDDEN);
       order.pendingVehicleId = -1;
       const OstVector_cl first = entry->position + entry->direction * entry->length;

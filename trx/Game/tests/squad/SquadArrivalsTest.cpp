@@ -234,6 +234,32 @@ TEST_F(SquadArrivalsTest, TheRouteFindersFitTestIgnoresTheArrivingVehicleItself)
   EXPECT_EQ(route.obstacles.count(services.arrived[0]), 1u);
 }
 
+// Two vehicles wait at a blocked entry: hidden there, neither blocks the
+// other, and both arrive once the entry is free.
+TEST_F(SquadArrivalsTest, VehiclesWaitingAtTheSameEntryDoNotBlockEachOther) {
+  ObstacleRoute route;
+  ERouteFinderServices::Set(&route);
+  services.routeFinderTest = true;
+  services.routes[0] = 1.0f;
+  ArrivingVehicle standing(nullptr);
+  route.AddObject(&standing);  // something stands at the entry
+  arrivals.Order(Order("engine.txp"));
+  arrivals.Order(Order("engine.txp"));
+  for (int i = 0; i < 4; ++i) arrivals.Update(0.05f);
+  EXPECT_TRUE(services.arrived.empty());
+  EXPECT_EQ(route.obstacles.size(), 1u);
+  route.RemoveObject(&standing);  // it has driven away
+  for (int i = 0; i < 4; ++i) {
+    arrivals.Update(0.05f);
+    // ObstacleRoute blocks while anything is registered: the arrived one
+    // drives off the entry.
+    for (EGenericObject* vehicle : services.arrived) route.RemoveObject(vehicle);
+  }
+  ERouteFinderServices::Set(nullptr);
+  EXPECT_EQ(services.arrived.size(), 2u);
+  EXPECT_TRUE(arrivals.GetOrders().empty());
+}
+
 TEST_F(SquadArrivalsTest, AnOrderWithoutAnEntryOfItsClassIsRefunded) {
   test_support::RecordingConsole console;
   BLConsole* previous = BLGetConsole();
