@@ -11,9 +11,13 @@
 //   OpenHouses/Demo/demohouse_wall.o3o     its four walls, two storeys
 //                                          (600) high, a door gap at the front
 //   OpenHouses/Demo/demohouse_ceiling.o3o  its roof slab
+//   OpenHouses/Demo/demohouse_door.o3o     its front door, 120 x 10 x 220,
+//                                          hinged at its left edge
 //   Houses/Demo/plainhouse.o3o         a plain house, 800 x 800 x 500
 //   Objects/Demo/tree.o3o              a trunk under a crown, 400 high
 //   Objects/Demo/hydrant.o3o           a hydrant, 30 x 30 x 80
+//   Objects/Equipment/emcase.O3O       the doctor's medical case
+//   Objects/Equipment/stretcher.O3O    the paramedics' stretcher
 // The persons use the base data's person model (make_models).
 // Usage: make_demo_models <demo mod folder>
 #include "RoleModelBoxes.h"
@@ -28,6 +32,8 @@ struct DemoModel {
   const char* folder;
   const char* name;
   std::vector<ModelBox> boxes;
+  // The equipment's names are the program's, with the upper-case ending.
+  const char* extension = ".o3o";
 };
 
 const std::vector<DemoModel>& Models() {
@@ -50,11 +56,14 @@ const std::vector<DemoModel>& Models() {
         {{60, -400, 0}, {480, -380, 600}},
         {{-60, -400, 220}, {60, -380, 600}}}},
       {"OpenHouses/Demo", "demohouse_ceiling", {{{-520, -420, 600}, {520, 420, 640}}}},
+      {"OpenHouses/Demo", "demohouse_door", {{{0, -5, 0}, {120, 5, 220}}}},
       {"Houses/Demo", "plainhouse", {{{-400, -400, 0}, {400, 400, 500}}}},
       {"Objects/Demo",
        "tree",
        {{{-20, -20, 0}, {20, 20, 200}}, {{-120, -120, 200}, {120, 120, 400}}}},
       {"Objects/Demo", "hydrant", {{{-15, -15, 0}, {15, 15, 80}}}},
+      {"Objects/Equipment", "emcase", {{{-20, -8, 0}, {20, 8, 30}}}, ".O3O"},
+      {"Objects/Equipment", "stretcher", {{{-100, -30, 0}, {100, 30, 40}}}, ".O3O"},
   };
   return models;
 }
@@ -70,7 +79,7 @@ int main(int argc, char** argv) {
   for (const DemoModel& model : Models()) {
     const std::filesystem::path folder = root / model.folder;
     if (!MakeModelFolder(folder)) return 1;
-    const std::filesystem::path file = folder / (std::string(model.name) + ".o3o");
+    const std::filesystem::path file = folder / (std::string(model.name) + model.extension);
     if (!WriteBoxModel(file, model.name, model.boxes)) {
       std::fprintf(stderr, "make_demo_models: cannot write %s\n", file.c_str());
       return 1;
