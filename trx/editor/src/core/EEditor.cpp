@@ -2,6 +2,8 @@
 
 #include "baselib/console/BLConsoleVar.h"
 #include "core/EEditorScriptServices.h"
+#include "editor/maptools/ETriggerDialog.h"
+#include "editor/polygon/EPolygonEditor.h"
 #include "editor/toolbar/EToolbarMenuSlot.h"
 #include "editor/undo/EUndoManager.h"
 #include "gfx/world/VCameraManager.h"
@@ -93,6 +95,7 @@ EEditor::EEditor() {
   }
   if (EScene* scene = EScene::GetInstance()) scene->SetTimeSpeed(0);
   EEditorVolumeTools::Set(&m_geometryTools);
+  EEditorVolumeLists::Set(this);
   m_scriptServices = std::make_unique<EEditorScriptServices>(this);
 }
 
@@ -113,6 +116,10 @@ EEditor::~EEditor() {
   m_brushBuffer = nullptr;
   // The toolbar's window owns the tool menu bar and, through it, the
   // "&Hide/Show" menu.
+  // The tools before the history: a polygon editor ends its open group.
+  m_triggerDialog.reset();
+  m_polylineEditor.reset();
+  m_polygonEditor.reset();
   m_toolbar.reset();
   m_toolMenuBar = nullptr;
   m_hideShowMenu = nullptr;
@@ -123,6 +130,7 @@ EEditor::~EEditor() {
   }
   m_scriptServices.reset();
   if (EEditorVolumeTools::Get() == &m_geometryTools) EEditorVolumeTools::Set(nullptr);
+  if (EEditorVolumeLists::Get() == this) EEditorVolumeLists::Set(nullptr);
   if (g_editor == this) g_editor = nullptr;
 }
 
@@ -140,7 +148,9 @@ void EEditor::Frame() {
 }
 
 bool EEditor::LoadMap(const char* path) {
-  if (path == nullptr || !LoadMapFile(path)) return false;
+  if (path == nullptr) return false;
+  ResetTools();
+  if (!LoadMapFile(path)) return false;
   m_currentMapPath = path;
   return true;
 }
@@ -238,6 +248,8 @@ void EEditor::Init() {
   AddItem(m_editMenu, "-");
   AddItem(m_editMenu, "-");
   m_centerCameraItem = AddItem(m_editMenu, "C&enter camera");
+  // 12: the tools.
+  CreateTools();
   // 13: the 3D view's events.
   if (XDesktop* desktop = XGetDesktop()) desktop->SetEventHandler(this);
   // 14: the terrain brush marker.
@@ -249,6 +261,28 @@ void EEditor::Init() {
   CreateTagMarker();
   m_toolbar->Reposition();
   m_initialised = true;
+}
+
+void EEditor::CreateTools() {
+  m_polygonEditor = std::make_unique<EPolygonEditor>(EPolygonEditor::kPolygon, m_undoHistory.get());
+  m_polylineEditor =
+      std::make_unique<EPolygonEditor>(EPolygonEditor::kPolyline, m_undoHistory.get());
+  m_polylineEditor->SetFloorPlacement(true);
+  m_triggerDialog = std::make_unique<ETriggerDialog>(m_polygonEditor.get());
+  EEditorModeEntry* triggers = GetModeEntry(EDITOR_MODE_TRIGGERS);
+  triggers->handler = m_triggerDialog.get();
+  triggers->enter = [this] { m_triggerDialog->Show(); };
+  triggers->leave = [this] { m_triggerDialog->Hide(); };
+}
+
+void EEditor::ResetTools() {
+  if (m_undoHistory != nullptr) m_undoHistory->ClearHistory();
+  if (m_triggerDialog != nullptr) m_triggerDialog->Reset();
+  SetMode(EDITOR_MODE_SCENE);
+}
+
+void EEditor::AddTrigger(ETrigger* trigger) {
+  if (m_triggerDialog != nullptr) m_triggerDialog->AddListItem(trigger);
 }
 
 void EEditor::AddToolbarItems() {

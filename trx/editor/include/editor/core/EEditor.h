@@ -28,7 +28,9 @@
 
 class EActor;
 class EEditorScriptServices;
+class EPolygonEditor;
 class EPrototype;
+class ETriggerDialog;
 class EUndoManager;
 class ETerrainBrushState;
 class ETerrainScripting;
@@ -134,7 +136,10 @@ bool ReadDesktopLayoutFile(XDesktop& desktop, const char* path);
 // fails.
 bool WriteDesktopLayoutFile(const XDesktop& desktop, const char* path);
 
-class EEditor : public XEventHandler, public EEditorServices, public EEditorModeSource {
+class EEditor : public XEventHandler,
+                public EEditorServices,
+                public EEditorModeSource,
+                public EEditorVolumeLists {
  public:
   static constexpr const char* kDesktopLayout = "base:/UI/desktop.xml";
   // The fly camera's name in the camera manager.
@@ -213,9 +218,12 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
   void ReadDesktopLayout();
   bool WriteDesktopLayout();
 
-  // Reads the map into the scene; false when it was not read. The path is
-  // then the current map's.
+  // Reads the map into the scene, the tools reset first; false when it was
+  // not read. The path is then the current map's.
   bool LoadMap(const char* path);
+  // Before a map is read: the history cleared, the tools forget the map
+  // objects they show, the scene mode.
+  void ResetTools();
   const BLString& GetCurrentMapPath() const { return m_currentMapPath; }
 
   // The prototype being placed (null: none) and the preview object under
@@ -238,6 +246,9 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
   int AddCommand(EUndoCommand* step, int flag) override;
   void ResetLists() override;
 
+  // --- Map objects read while the editor runs, to their tools' lists ---
+  void AddTrigger(ETrigger* trigger) override;
+
   EToolbar* GetToolbar() const { return m_toolbar.get(); }
   EUndoManager* GetUndoManager() const { return m_undoManager.get(); }
   EUndoHistoryDialog* GetUndoHistory() const { return m_undoHistory.get(); }
@@ -250,6 +261,11 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
   XMenuItem* GetNewModItem() const { return m_newModItem; }
   XMenuBar* GetToolMenuBar() const { return m_toolMenuBar; }
   const BLString& GetTagMarkerName() const { return m_tagMarkerName; }
+  // The outline tools (new points on the plane of the polygon; always on
+  // the floor), made at Init.
+  EPolygonEditor* GetPolygonEditor() const { return m_polygonEditor.get(); }
+  EPolygonEditor* GetPolylineEditor() const { return m_polylineEditor.get(); }
+  ETriggerDialog* GetTriggerDialog() const { return m_triggerDialog.get(); }
 
  private:
   void BuildModeTable();
@@ -266,6 +282,8 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
   void CreateBrushMarker();
   void RebuildBrushMarker(int brush, int mode, float halfSize);
   void CreateTagMarker();
+  // Init's step 12: the tools in their order.
+  void CreateTools();
 
   uint32_t m_mode = EDITOR_MODE_SCENE;
   XEventHandler* m_activeHandler = nullptr;
@@ -295,6 +313,9 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
   std::unique_ptr<EToolbar> m_toolbar;
   std::unique_ptr<EUndoManager> m_undoManager;
   std::unique_ptr<EUndoHistoryDialog> m_undoHistory;
+  std::unique_ptr<EPolygonEditor> m_polygonEditor;
+  std::unique_ptr<EPolygonEditor> m_polylineEditor;
+  std::unique_ptr<ETriggerDialog> m_triggerDialog;
   XButton* m_deleteButton = nullptr;
   XButton* m_copyButton = nullptr;
   XButton* m_pasteButton = nullptr;
