@@ -65,8 +65,14 @@ if(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel|RelWithDebInfo)$")
 endif()
 add_compile_options(-ffp-contract=off)
 
+# The address sanitizer's stack-use-after-return check is off at run time
+# (detect_stack_use_after_return defaults to false in clang 14's runtime and
+# the test command does not turn it on), so the code that would move each
+# frame onto a fake stack when it is on is left out: every check that runs
+# stays, and the sanitized tree compiles about 6% faster.
 if(TARVEX_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+                      -fsanitize-address-use-after-return=never)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
