@@ -47,14 +47,15 @@ endif()
 if(TARVEX_WERROR)
   list(APPEND TARVEX_WARNINGS -Werror)
 endif()
-# The test binaries take libstdc++ from the shared precompiled header, where
-# g++ 12 no longer keeps its headers' warnings quiet: it then reports false
-# -Warray-bounds and -Wstringop-overflow overruns inside std::string's copies
-# when optimising.
-set(TARVEX_TEST_WARNINGS ${TARVEX_WARNINGS})
+# The test binaries and the benchmarks take libstdc++ from a precompiled
+# header, where g++ 12 no longer keeps its headers' warnings quiet: it then
+# reports false -Warray-bounds, -Wstringop-overflow and -Wstringop-overread
+# overruns inside std::string's copies when optimising (TARVEX_PCH_WARNINGS).
+set(TARVEX_PCH_WARNINGS)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  list(APPEND TARVEX_TEST_WARNINGS -Wno-array-bounds -Wno-stringop-overflow)
+  set(TARVEX_PCH_WARNINGS -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
 endif()
+set(TARVEX_TEST_WARNINGS ${TARVEX_WARNINGS} ${TARVEX_PCH_WARNINGS})
 # In an optimised tree the test binaries' own code (the tests, fakes and
 # helpers) is compiled at -O0, which takes a third less time than -O1 and
 # half of -O2: what the optimised run checks is the libraries under test, and
@@ -136,6 +137,38 @@ function(tarvex_add_test_pch)
     <gtest/gtest.h> <gmock/gmock.h>
     <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory> <set>
     <string> <unordered_map> <utility> <vector>)
+endfunction()
+
+# tarvex_add_program_pch(NAME [OPTIONS options...] [LIBS targets...]
+#                        [HEADERS headers...]): one precompiled header of the
+# standard headers (and HEADERS) for a kind of program without the test
+# framework, the fuzz targets or the benchmarks, made by the small program
+# NAME with the options of its users (OPTIONS on top of the warnings; LIBS
+# give the include folders HEADERS need). Each of those programs is one short
+# source that spent most of its time parsing these headers; each takes it
+# with tarvex_use_program_pch(<program> NAME).
+function(tarvex_add_program_pch name)
+  cmake_parse_arguments(ARG "" "" "OPTIONS;LIBS;HEADERS" ${ARGN})
+  if(TARGET ${name})
+    return()
+  endif()
+  set(main ${PROJECT_BINARY_DIR}/${name}.cpp)
+  if(NOT EXISTS ${main})
+    file(WRITE ${main} "int main() { return 0; }\n")
+  endif()
+  add_executable(${name} ${main})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  target_compile_options(${name} PRIVATE ${TARVEX_WARNINGS} ${TARVEX_PCH_WARNINGS} ${ARG_OPTIONS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_precompile_headers(${name} PRIVATE
+    <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+    <filesystem> <fstream> <functional> <iterator> <map> <memory> <set> <sstream> <string>
+    <unordered_map> <utility> <vector> ${ARG_HEADERS})
+endfunction()
+
+function(tarvex_use_program_pch name pch)
+  target_compile_options(${name} PRIVATE ${TARVEX_PCH_WARNINGS})
+  target_precompile_headers(${name} REUSE_FROM ${pch})
 endfunction()
 
 # tarvex_add_library(NAME SHARED|STATIC
