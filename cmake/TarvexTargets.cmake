@@ -225,6 +225,15 @@ function(tarvex_optimise_when_sanitized name)
   endif()
 endfunction()
 
+# _tarvex_test_compile_options(NAME): NAME compiles as a test binary's own
+# code: the test options, assertions on, the shared precompiled header.
+function(_tarvex_test_compile_options name)
+  target_compile_options(${name} PRIVATE ${TARVEX_TEST_OPTIONS})
+  target_compile_definitions(${name} PRIVATE V_ASSERTS_ACTIVE=1)
+  tarvex_add_test_pch()
+  target_precompile_headers(${name} REUSE_FROM tarvex_test_pch)
+endfunction()
+
 # _tarvex_checking_executable(NAME): in a tree without sanitizers a test
 # binary or benchmark is linked at a fixed address (-no-pie): without position
 # independence the large statically linked binaries carry no run-time
@@ -247,15 +256,44 @@ endfunction()
 # They are the interface target LIB_test_support (alias
 # tarvex::LIB_test_support); nothing else reaches into another library's
 # tests folder.
+#
+# The test binaries link the sources compiled once, as a test binary's own
+# code (the object library LIB_test_support_objects), instead of compiling
+# them again each (the base library's scratch folder went into a hundred);
+# a fuzz target or benchmark compiles them into itself with its own options.
 function(tarvex_add_test_support lib)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${lib}_test_support INTERFACE)
   add_library(tarvex::${lib}_test_support ALIAS ${lib}_test_support)
   target_include_directories(${lib}_test_support INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/tests/support)
-  foreach(src ${ARG_SOURCES})
-    target_sources(${lib}_test_support INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/${src})
-  endforeach()
   target_link_libraries(${lib}_test_support INTERFACE ${ARG_LIBS})
+  set(sources)
+  foreach(src ${ARG_SOURCES})
+    list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  if(NOT TARVEX_BUILD_TESTS)
+    target_sources(${lib}_test_support INTERFACE ${sources})
+    return()
+  endif()
+  set(objects ${lib}_test_support_objects)
+  add_library(${objects} OBJECT ${sources})
+  # Code for an executable, as the precompiled header is made.
+  set_target_properties(${objects} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(${objects} PRIVATE -fPIE)
+  _tarvex_test_compile_options(${objects})
+  target_include_directories(${objects} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/support)
+  # The library's own include root, which its helpers include.
+  if(TARGET ${lib})
+    target_link_libraries(${objects} PRIVATE ${lib})
+  endif()
+  target_link_libraries(${objects} PRIVATE ${ARG_LIBS} tarvex::platform_test_support GTest::gtest
+                                           GTest::gmock Threads::Threads)
+  set(test_binary "$<BOOL:$<TARGET_PROPERTY:TARVEX_TEST_BINARY>>")
+  target_sources(${lib}_test_support INTERFACE "$<${test_binary}:$<TARGET_OBJECTS:${objects}>>"
+                                               "$<$<NOT:${test_binary}>:${sources}>")
 endfunction()
 
 # tarvex_add_test_binary(NAME SOURCES src... LIBS targets... [SUPPORT lib...] [PER_TEST])
@@ -270,8 +308,8 @@ function(tarvex_add_test_binary name)
   cmake_parse_arguments(ARG "PER_TEST" "" "SOURCES;LIBS;SUPPORT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   _tarvex_checking_executable(${name})
-  target_compile_options(${name} PRIVATE ${TARVEX_TEST_OPTIONS})
-  target_compile_definitions(${name} PRIVATE V_ASSERTS_ACTIVE=1)
+  _tarvex_test_compile_options(${name})
+  set_target_properties(${name} PROPERTIES TARVEX_TEST_BINARY ON)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   set(support tarvex::platform_test_support)
   foreach(lib ${ARG_SUPPORT})
@@ -279,8 +317,6 @@ function(tarvex_add_test_binary name)
   endforeach()
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${support}
                                         ${ARG_LIBS} Threads::Threads)
-  tarvex_add_test_pch()
-  target_precompile_headers(${name} REUSE_FROM tarvex_test_pch)
   if(ARG_PER_TEST)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   else()
