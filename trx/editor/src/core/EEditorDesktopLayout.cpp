@@ -15,6 +15,15 @@ constexpr int kDefaultSize = 64;
 // and this much of its title bar's width.
 constexpr float kVisibleTitle = 32.0f;
 
+// A rectangle's value as the file's whole number, truncated toward zero. A
+// window read with a size near the int limit holds it as a float that
+// rounds past the limit: such values are written as the largest that fit.
+int FileInt(float value) {
+  if (value != value) return 0;
+  constexpr float kLargest = 2147483520.0f;  // the largest float below 2^31
+  return static_cast<int>(std::clamp(value, -kLargest, kLargest));
+}
+
 int IntAttribute(const XmlElement& element, const char* name, int fallback) {
   int value = 0;
   return element.Attribute(name, &value) != nullptr ? value : fallback;
@@ -72,10 +81,10 @@ bool WriteDesktopLayoutFile(const XDesktop& desktop, const char* path) {
     const XRect r = child->GetRect();
     XmlElement window("window");
     window.SetAttribute("name", child->GetCaption().GetText());
-    window.SetAttribute("x", static_cast<int>(r.x));
-    window.SetAttribute("y", static_cast<int>(r.y));
-    window.SetAttribute("w", static_cast<int>(r.w));
-    window.SetAttribute("h", static_cast<int>(r.h));
+    window.SetAttribute("x", FileInt(r.x));
+    window.SetAttribute("y", FileInt(r.y));
+    window.SetAttribute("w", FileInt(r.w));
+    window.SetAttribute("h", FileInt(r.h));
     root.InsertEndChild(window);
   }
   document.InsertEndChild(root);
