@@ -15,18 +15,21 @@ constexpr int kDefaultSize = 64;
 // and this much of its title bar's width.
 constexpr float kVisibleTitle = 32.0f;
 
-// A rectangle's value as the file's whole number, truncated toward zero. A
-// window read with a size near the int limit holds it as a float that
-// rounds past the limit: such values are written as the largest that fit.
+// The file's whole numbers stay within what a window's float rectangle holds
+// exactly and converts back: the largest float below 2^31.
+constexpr int kLargestWhole = 2147483520;
+
+// A rectangle's value as the file's whole number, truncated toward zero.
 int FileInt(float value) {
   if (value != value) return 0;
-  constexpr float kLargest = 2147483520.0f;  // the largest float below 2^31
+  constexpr float kLargest = static_cast<float>(kLargestWhole);
   return static_cast<int>(std::clamp(value, -kLargest, kLargest));
 }
 
 int IntAttribute(const XmlElement& element, const char* name, int fallback) {
   int value = 0;
-  return element.Attribute(name, &value) != nullptr ? value : fallback;
+  if (element.Attribute(name, &value) == nullptr) return fallback;
+  return std::clamp(value, -kLargestWhole, kLargestWhole);
 }
 
 }  // namespace
