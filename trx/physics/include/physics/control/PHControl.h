@@ -28,8 +28,8 @@ class PHControl final : private PHDebugLineKeeper {
   // the entity message -9999 with the event as first parameter.
   using EntityContactSender = void (*)(OstObject3D_cl* entity, const PHContactEvent* event);
   // Places an engine entity at a physics object's pose (interpolated or
-  // not); the default puts it at the reference body's pose moved by the
-  // model offset.
+  // not); the default moves it to the object's pose less the model offset,
+  // a ragdoll's bones posed from its bodies.
   using EntityPlacer = void (*)(PHPhysicsObject* object, bool interpolated);
 
   struct DebugLine {
