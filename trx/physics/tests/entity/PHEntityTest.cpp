@@ -87,8 +87,6 @@ void ExpectNear(const OstVector_cl& a, const OstVector_cl& b, const char* what) 
   EXPECT_NEAR(a.z, b.z, 1e-3f) << what;
 }
 
-}  // namespace
-
 TEST_F(EntityPhysics, EntitiesOfOneModelShareOneMesh) {
   OstBaseEntity_cl* first = Entity("box.o3o", OstVector_cl(100, 0, 0));
   PHCollisionObject* a = CreateCollisionObjectForEntity(*world, first, false);
@@ -332,3 +330,5 @@ TEST_F(EntityPhysics, TheLevelsTriangleArraysBecomeTheStaticMesh) {
   EXPECT_GE(world->GetStaticMesh()->GetTriangleAttribute(0), 1);
   EXPECT_TRUE(console.lines.empty());
 }
+
+}  // namespace

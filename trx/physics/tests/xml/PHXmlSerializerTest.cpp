@@ -84,8 +84,6 @@ const char* const kOneBox =
         R6="0" R7="0" R8="1"><Geom class="1" mass="3" x="0" y="0" z="0" Yaw="0" Pitch="0"
         Roll="0" width="1" height="1" length="1"/></RigidBody></PhysicsObject>)";
 
-}  // namespace
-
 TEST_F(PhysicsXml, TheHandWrittenFilesReadTheHingeOnceInEitherEncoding) {
   for (const char* file : {"hinge_utf16.xml", "hinge_utf8.xml"}) {
     std::unique_ptr<PHPhysicsObject> object(serializer.LoadPhysicsObject(DataFile(file).c_str()));
@@ -263,3 +261,5 @@ TEST_F(PhysicsXml, AJointToABodyOfNoObjectIsRefusedAndNothingIsSaved) {
   EXPECT_FALSE(std::filesystem::exists(file.Path()));
   joint->Detach();
 }
+
+}  // namespace
