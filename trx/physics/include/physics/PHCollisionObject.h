@@ -167,6 +167,13 @@ class PHCollisionObject : public PHObject {
   // kept for the game, not read by the world.
   float GetMarginValue() const { return m_marginValue; }
   void SetMarginValue(float value) { m_marginValue = value; }
+  // The surface values of an entity's model description.
+  void SetSurface(float friction, float bounce, float bounceVelocity) {
+    m_friction = friction, m_bounce = bounce, m_bounceVelocity = bounceVelocity;
+  }
+  float GetFriction() const { return m_friction; }
+  float GetBounce() const { return m_bounce; }
+  float GetBounceVelocity() const { return m_bounceVelocity; }
 
   // --- shapes ---
   // Record index: kind 2, one sphere of the radius, x = y = 2 x radius,
@@ -307,6 +314,9 @@ class PHCollisionObject : public PHObject {
   float m_tilt = 0.0f;
   float m_pushStrength = 250.0f;
   float m_marginValue = 0.0f;
+  float m_friction = 300.0f;
+  float m_bounce = 0.2f;
+  float m_bounceVelocity = 0.1f;
   int m_groundIndex = -1;
   float m_groundValue = -1.0f;
   PHGroundContact m_ground;

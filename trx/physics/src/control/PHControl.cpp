@@ -7,20 +7,22 @@
 #include "baselib/system/BLTimerManager.h"
 #include "baselib/system/UpdateChain.h"
 #include "ostra71/camera/OstCamera.h"
+#include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/entity/OstObject3D.h"
 #include "ostra71/game/OstGame.h"
 #include "ostra71/system/OstMessage.h"
 #include "ostra71/system/OstProfiling.h"
 #include "physics/PHCollisionObject.h"
 #include "physics/PHPhysicsObject.h"
-#include "physics/PHQuaternion.h"
 #include "physics/PHRigidBody.h"
 #include "physics/PHVars.h"
 #include "physics/debug/PHDebugDraw.h"
+#include "physics/entity/PHEntityRagdoll.h"
 #include "physics/entity/PHStaticPrimitives.h"
 #include "physics/mesh/PHTriMesh.h"
 #include "physics/grid/PHObjectGrid.h"
 #include "physics/world/PHSimWorld.h"
+#include "physics/xml/PHXmlSerializer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,31 +46,21 @@ void SendContactMessage(OstObject3D_cl* entity, const PHContactEvent* event) {
   OstBase_cl::SendMsg(entity, kContactMessage, reinterpret_cast<intptr_t>(event), 0);
 }
 
+// The engine entity at the object's drawn pose, or at its current one.
 void PlaceEntity(PHPhysicsObject* object, bool interpolated) {
-  OstObject3D_cl* entity = object->GetEntity();
-  int index = 0;
-  OstVector_cl offset;
-  object->GetReference(index, offset);
-  const PHRigidBody* body = object->GetBody(index);
-  if (entity == nullptr || body == nullptr) return;
-  OstMatrix3x3_cl rotation = body->GetRotation();
-  OstVector_cl position = body->GetPosition();
-  if (interpolated) {
-    float from[4], to[4], q[4];
-    PHMatrixToQuaternion(body->GetPreviousRotation(), from);
-    PHMatrixToQuaternion(body->GetRotation(), to);
-    PHSlerp(from, to, body->GetInterpolationAlpha(), q);
-    rotation = PHQuaternionToMatrix(q);
-    position = body->GetInterpolatedPosition();
-  }
-  entity->SetPosition(position - rotation * object->GetModelOffset());
-  entity->SetRotationMatrix(rotation);
+  auto* entity = dynamic_cast<OstBaseEntity_cl*>(object->GetEntity());
+  if (entity == nullptr) return;
+  if (interpolated)
+    AnimateEntityFromPhysicsObject(entity, *object);
+  else
+    PlaceEntityAtPhysicsObject(entity, *object);
 }
 
 }  // namespace
 
 PHControl::PHControl() : m_entitySender(SendContactMessage), m_entityPlacer(PlaceEntity) {
   m_world = new PHSimWorld();
+  m_serializer = std::make_unique<PHXmlSerializer>(*m_world);
   g_callbackControl = this;
   PHSetDebugLineKeeper(this);
   m_world->SetContactCallback(&PHControl::OnWorldContact, nullptr);
@@ -84,6 +76,8 @@ PHControl::PHControl() : m_entitySender(SendContactMessage), m_entityPlacer(Plac
 
 PHControl::~PHControl() {
   if (m_timer != nullptr) Unregister();
+  if (PHSerializer::GetCurrent() == m_serializer.get()) PHSerializer::SetCurrent(nullptr);
+  m_serializer.reset();
   delete m_world;
   if (g_callbackControl == this) g_callbackControl = nullptr;
   if (PHGetDebugLineKeeper() == this) PHSetDebugLineKeeper(nullptr);

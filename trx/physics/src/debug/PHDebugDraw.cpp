@@ -195,6 +195,25 @@ void DrawCollisionObject(const PHCollisionObject& object, uint8_t r, uint8_t g, 
                          float width) {
   OstVector_cl corners[8];
   object.GetWorldCorners(corners);
+  const PHCollisionShape& shape = *object.GetCurrentShape();
+  if (shape.kind == PHCollisionShape::kSphere || shape.kind == PHCollisionShape::kCapsule) {
+    const Pen pen{r, g, b, width, false};
+    OstVector_cl centre;
+    for (const OstVector_cl& corner : corners) centre += corner * 0.125f;
+    // Frames whose third axis is x, and y.
+    const OstMatrix3x3_cl aboutX(0, 0, 1, 1, 0, 0, 0, 1, 0), aboutY(0, 1, 0, 0, 0, 1, 1, 0, 0);
+    if (shape.kind == PHCollisionShape::kSphere) {
+      Circle(pen, centre, OstMatrix3x3_cl(), shape.radius, 0.0f);
+      Circle(pen, centre, aboutX, shape.radius, 0.0f);
+      Circle(pen, centre, aboutY, shape.radius, 0.0f);
+    } else {
+      // A lying capsule has its height along y.
+      const OstMatrix3x3_cl frame =
+          object.IsLying() ? object.GetRotation() * aboutY : object.GetRotation();
+      const float length = std::fmax(0.0f, shape.Height() - 2.0f * shape.radius);
+      Cylinder(pen, centre, frame, shape.radius, length, true);
+    }
+  }
   DrawBoxEdges(corners, r, g, b, width);
   if (object.GetSecondWorldCorners(corners)) DrawBoxEdges(corners, b, g, r, width);
 }

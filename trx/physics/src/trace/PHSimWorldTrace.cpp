@@ -14,6 +14,7 @@
 #include "world/PHSimWorldParts.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -178,7 +179,11 @@ bool PHSimWorld::TraceLine(const OstVector_cl& start, const OstVector_cl& end, i
   // them, which also keeps the walk over the cells finite.
   OstVector_cl from = start, to = end;
   bool inWorld = true;
-  if (m_grid->IsCreated()) inWorld = ClipSegmentToBox(from, to, m_worldMin, m_worldMax);
+  // Only across the grid, in x and y: the bounds' heights are the level's
+  // (a flat map's top is its ground), and objects stand above them.
+  if (m_grid->IsCreated())
+    inWorld = ClipSegmentToBox(from, to, OstVector_cl(m_worldMin.x, m_worldMin.y, -FLT_MAX),
+                               OstVector_cl(m_worldMax.x, m_worldMax.y, FLT_MAX));
   PHTriMesh* mesh = (flags & kTraceStaticMesh) ? m_staticMesh : nullptr;
   // A callback mesh supplies its triangles for the cells; any other static
   // mesh is cast once over the whole segment.

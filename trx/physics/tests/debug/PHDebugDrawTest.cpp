@@ -93,6 +93,39 @@ TEST(PHDebugDraw, ACollisionObjectDrawsItsBoxAtItsPlace) {
   EXPECT_EQ(rgb[0], 255);
 }
 
+TEST(PHDebugDraw, ACollisionObjectsSphereOrCapsuleIsDrawnBeforeItsBox) {
+  PHCollisionObject ball;
+  ball.SetSphereShape(0, 5.0f, 10.0f, 0);
+  ball.SetBoxSize(10.0f, 10.0f, 10.0f);
+  ball.SetPosition(OstVector_cl(0.0f, 50.0f, 0.0f));
+  int before = Ostra::Game.GetNumQueuedLines();
+  DrawCollisionObject(ball, 1, 2, 3, 1.0f);
+  // Three circles of ten segments, then the box.
+  ASSERT_EQ(Ostra::Game.GetNumQueuedLines(), before + 30 + 12);
+  OstVector_cl start, end;
+  uint8_t rgb[3];
+  float width = 0.0f;
+  ASSERT_TRUE(Ostra::Game.GetQueuedLine(before, start, end, rgb, width));
+  EXPECT_FLOAT_EQ(start.x, 5.0f);
+  EXPECT_FLOAT_EQ(start.y, 50.0f);
+
+  PHCollisionObject unit;
+  PHCollisionShape capsule;
+  capsule.kind = PHCollisionShape::kCapsule;
+  capsule.radius = 20.0f;
+  capsule.size[0] = capsule.size[1] = 40.0f;
+  capsule.size[2] = 180.0f;
+  unit.SetShape(0, capsule);
+  unit.SetBoxSize(40.0f, 40.0f, 180.0f);
+  before = Ostra::Game.GetNumQueuedLines();
+  DrawCollisionObject(unit, 1, 2, 3, 1.0f);
+  ASSERT_EQ(Ostra::Game.GetNumQueuedLines(), before + 70 + 12);
+  // The upper end circle: 70 above the middle (180 high less the ends).
+  ASSERT_TRUE(Ostra::Game.GetQueuedLine(before, start, end, rgb, width));
+  EXPECT_FLOAT_EQ(start.z, 70.0f);
+  EXPECT_FLOAT_EQ(start.x, 20.0f);
+}
+
 TEST(PHDebugDraw, QueuedLinesGoToTheControlsLists) {
   PHControl control;
   control.ClearPersistentDebugLines();

@@ -130,6 +130,20 @@ TEST(PHTraceLine, FarAndNotANumberEndsStayInsideTheBounds) {
   EXPECT_FALSE(w.Trace(OstVector_cl(19000, 0, 0), OstVector_cl(21000, 0, 0), result));
 }
 
+// The bounds' heights are the level's: a flat map's top is its ground, and
+// what stands on it is traced all the same.
+TEST(PHTraceLine, ObjectsAboveTheBoundsHeightAreHit) {
+  TraceWorld w;
+  w.world.SetBounds(OstVector_cl(-16384.0f, -16384.0f, -10.0f),
+                    OstVector_cl(16384.0f, 16384.0f, 0.0f));
+  w.world.CreateGrid();
+  PHCollisionObject* rock = w.Collider(OstVector_cl(100, 0, 30), 60.0f);
+  PHTraceResult result;
+  ASSERT_TRUE(w.Trace(OstVector_cl(100, 0, 1000), OstVector_cl(100, 0, -100), result));
+  EXPECT_EQ(result.collisionObject, rock);
+  EXPECT_NEAR(result.hitPoint.z, 60.0f, 1e-3f);
+}
+
 TEST(PHTraceLine, IgnoredAndUntraceableObjectsAreNotHit) {
   TraceWorld w;
   PHPhysicsObject* box = w.Box(OstVector_cl(100, 0, 0), 20.0f);

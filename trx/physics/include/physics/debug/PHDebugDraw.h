@@ -59,7 +59,9 @@ void DrawPhysicsObjectGeoms(const PHPhysicsObject& object, int body, int geom, u
                             uint8_t b, float width, bool keep);
 // Every geometry of every body, drawn at once.
 void DrawPhysicsObject(const PHPhysicsObject& object, uint8_t r, uint8_t g, uint8_t b, float width);
-// A collision object's box (its eight world corners) in the colour and its
-// second box with red and blue exchanged, drawn at once.
+// A collision object's sphere (three circles about the axes) or capsule
+// (its side lines and end rings), then its box (its eight world corners)
+// in the colour and its second box with red and blue exchanged, drawn at
+// once.
 void DrawCollisionObject(const PHCollisionObject& object, uint8_t r, uint8_t g, uint8_t b,
                          float width);
