@@ -104,9 +104,14 @@ bool DemoWorld::Start(const std::string& programFolder) {
   ClassRegistry::GetInstance();
   BLSrand(1);
 
-  UpdateChain::CreateInstance();
-  BLTimerManager::DestroyInstance();
-  BLTimerManager::CreateInstance(&m_clock);
+  // The update chain and the timers live as long as the binary, as in the
+  // program: the game framework's timer stays from its first start.
+  if (!m_chainMade) {
+    UpdateChain::CreateInstance();
+    BLTimerManager::DestroyInstance();
+    BLTimerManager::CreateInstance(&m_clock);
+    m_chainMade = true;
+  }
   Ostra::Timer.SetClock(&ReadEngineNs);
   Ostra::Game.SetRandSeed(1);
   BLSetScriptHostFactory(&ScriptManager::CreateHost);
@@ -136,8 +141,6 @@ void DemoWorld::Stop() {
   GameInterfaceServices::Set(nullptr);
   BLDestroyScriptHost();
   BLSetScriptHostFactory(nullptr);
-  BLTimerManager::DestroyInstance();
-  UpdateChain::DestroyInstance();
   Ostra::Timer.SetClock(nullptr);
   TheParts().reset();
   XmlSetFileAccess(nullptr);

@@ -92,6 +92,7 @@ class DemoWorld {
   ResultScreens m_screens;
   ::FakeClock m_clock;
   bool m_started = false;
+  bool m_chainMade = false;
 };
 
 }  // namespace demo_test
