@@ -60,11 +60,11 @@ std::unique_ptr<Parts>& TheParts() {
 }  // namespace
 
 DemoFolder::DemoFolder(bool copyMod) {
-  std::string pattern = testing::TempDir() + "demo_game_XXXXXX";
+  std::error_code error;
+  std::string pattern = (std::filesystem::temp_directory_path(error) / "demo_game_XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return;
   m_root = pattern + "/";
   const std::filesystem::path data = TARVEX_BUILD_DATA_DIR;
-  std::error_code error;
   std::filesystem::create_directory_symlink(data / "base", m_root + "base", error);
   std::filesystem::create_directories(m_root + "mods", error);
   if (copyMod) {
