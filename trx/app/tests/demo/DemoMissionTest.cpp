@@ -74,13 +74,13 @@ bool Is(const char* type, int id, const std::string& condition) {
 }
 
 // Frames until the condition holds, at most the count; whether it held.
-// It is asked every fifth frame (asking the script host costs more than a
-// frame).
+// It is asked once a second of game time, every 20 frames (asking the
+// script host compiles the question and costs more than a frame).
 template <typename Condition>
 bool FramesUntil(int most, Condition condition) {
-  for (int f = 0; f < most; f += 5) {
+  for (int f = 0; f < most; f += 20) {
     if (condition()) return true;
-    DemoWorld::Get().Frames(5);
+    DemoWorld::Get().Frames(20);
   }
   return condition();
 }
