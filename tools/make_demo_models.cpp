@@ -6,6 +6,8 @@
 //   Vehicles/Demo/demo_doctorcar.o3o   the emergency doctor's car, 460 x 180 x 150
 //   Vehicles/Demo/demo_police.o3o      the police car, 460 x 180 x 150
 //   Vehicles/Demo/demo_civilcar.o3o    a parked civil car, 440 x 180 x 140
+//   Vehicles/Demo/demo_door.o3o        a vehicle's door, 100 x 6 x 120, hinged
+//                                      at its front edge (the origin)
 //   OpenHouses/Demo/demohouse_floor.o3o    the burning house's two floor
 //                                          slabs (ground and upper floor)
 //   OpenHouses/Demo/demohouse_wall.o3o     its four walls, two storeys
@@ -43,6 +45,7 @@ const std::vector<DemoModel>& Models() {
       {"Vehicles/Demo", "demo_doctorcar", {{{-230, -90, 0}, {230, 90, 150}}}},
       {"Vehicles/Demo", "demo_police", {{{-230, -90, 0}, {230, 90, 150}}}},
       {"Vehicles/Demo", "demo_civilcar", {{{-220, -90, 0}, {220, 90, 140}}}},
+      {"Vehicles/Demo", "demo_door", {{{-100, -3, 20}, {0, 3, 140}}}},
       {"OpenHouses/Demo",
        "demohouse_floor",
        {{{-500, -400, 0}, {500, 400, 20}}, {{-500, -400, 300}, {500, 400, 320}}}},

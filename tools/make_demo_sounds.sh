@@ -31,7 +31,7 @@ synth() {
 
 # The fire engine's two tones, the ambulance's rising wail, the police's
 # faster yelp; each two seconds.
-synth siren_fire Audio/Sirens synth 0.5 sine 440 synth 0.5 sine 585 : synth 0.5 sine 440 : synth 0.5 sine 585 vol 0.6
+synth siren_fire Audio/Sirens synth 0.5 sine 440 vol 0.6 : synth 0.5 sine 585 vol 0.6 : synth 0.5 sine 440 vol 0.6 : synth 0.5 sine 585 vol 0.6
 synth siren_ambulance Audio/Sirens synth 2 sine 500-1100 vol 0.6
 synth siren_police Audio/Sirens synth 2 square 700-1400 tremolo 4 90 vol 0.4
 # Water from the hose: filtered noise; the fire: low noise that flickers.
@@ -43,7 +43,7 @@ voice() {
   local name=$1 text=$2
   local raw="$out/Audio/Voices/$name.raw.wav"
   "$espeak" -v en -s 150 -w "$raw" "$text" || fail "cannot speak $name"
-  "$sox" -R "$raw" "${pcm[@]}" "$out/Audio/Voices/$name.wav" || fail "cannot write Voices/$name.wav"
+  "$sox" -R "$raw" "${pcm[@]}" "$out/Audio/Voices/$name.wav" gain -1 || fail "cannot write Voices/$name.wav"
   "$sox" -R "$out/Audio/Voices/$name.wav" "$out/Audio/Voices/$name.ogg" ||
     fail "cannot write Voices/$name.ogg"
   rm -f "$raw"

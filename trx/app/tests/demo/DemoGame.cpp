@@ -60,11 +60,11 @@ std::unique_ptr<Parts>& TheParts() {
 }  // namespace
 
 DemoFolder::DemoFolder(bool copyMod) {
-  std::string pattern = testing::TempDir() + "demo_game_XXXXXX";
+  std::error_code error;
+  std::string pattern = (std::filesystem::temp_directory_path(error) / "demo_game_XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return;
   m_root = pattern + "/";
   const std::filesystem::path data = TARVEX_BUILD_DATA_DIR;
-  std::error_code error;
   std::filesystem::create_directory_symlink(data / "base", m_root + "base", error);
   std::filesystem::create_directories(m_root + "mods", error);
   if (copyMod) {
@@ -104,9 +104,14 @@ bool DemoWorld::Start(const std::string& programFolder) {
   ClassRegistry::GetInstance();
   BLSrand(1);
 
-  UpdateChain::CreateInstance();
-  BLTimerManager::DestroyInstance();
-  BLTimerManager::CreateInstance(&m_clock);
+  // The update chain and the timers live as long as the binary, as in the
+  // program: the game framework's timer stays from its first start.
+  if (!m_chainMade) {
+    UpdateChain::CreateInstance();
+    BLTimerManager::DestroyInstance();
+    BLTimerManager::CreateInstance(&m_clock);
+    m_chainMade = true;
+  }
   Ostra::Timer.SetClock(&ReadEngineNs);
   Ostra::Game.SetRandSeed(1);
   BLSetScriptHostFactory(&ScriptManager::CreateHost);
@@ -136,8 +141,6 @@ void DemoWorld::Stop() {
   GameInterfaceServices::Set(nullptr);
   BLDestroyScriptHost();
   BLSetScriptHostFactory(nullptr);
-  BLTimerManager::DestroyInstance();
-  UpdateChain::DestroyInstance();
   Ostra::Timer.SetClock(nullptr);
   TheParts().reset();
   XmlSetFileAccess(nullptr);

@@ -9,7 +9,8 @@
 // exact. The game's screens are a recorder of the mission's result.
 //
 // One world for the binary (starting it is costly): DemoWorld::Start once,
-// then each test starts the campaign mission again.
+// then each test starts the campaign mission again. The benchmark of the
+// demo map's tick (bench/demo_tick_bench.cpp) runs the same world.
 #pragma once
 
 #include "Game/game/Game.h"
@@ -17,8 +18,6 @@
 #include "baselib/console/BLConsole.h"
 #include "baselib_test/FakeClock.h"
 #include "baselib_test/RecordingConsole.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
@@ -92,6 +91,7 @@ class DemoWorld {
   ResultScreens m_screens;
   ::FakeClock m_clock;
   bool m_started = false;
+  bool m_chainMade = false;
 };
 
 }  // namespace demo_test

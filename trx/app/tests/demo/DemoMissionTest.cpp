@@ -11,13 +11,17 @@
 
 #include "Game/squad/ESquadArrivals.h"
 #include "Game/squad/ESquadVehicleCatalogue.h"
+#include "baselib/math/BLRand.h"
 #include "baselib/text/BLString.h"
 #include "objects/core/EGenericObject.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
+#include "ostra71/game/Ostra.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -74,13 +78,13 @@ bool Is(const char* type, int id, const std::string& condition) {
 }
 
 // Frames until the condition holds, at most the count; whether it held.
-// It is asked every fifth frame (asking the script host costs more than a
-// frame).
+// It is asked once a second of game time, every 20 frames (asking the
+// script host compiles the question and costs more than a frame).
 template <typename Condition>
 bool FramesUntil(int most, Condition condition) {
-  for (int f = 0; f < most; f += 5) {
+  for (int f = 0; f < most; f += 20) {
     if (condition()) return true;
-    DemoWorld::Get().Frames(5);
+    DemoWorld::Get().Frames(20);
   }
   return condition();
 }
@@ -231,6 +235,38 @@ TEST_F(DemoMission, ThePlayersUnitsPutTheFireOutAndSaveBothResidents) {
   ASSERT_TRUE(FramesUntil(100, [] { return DemoWorld::Get().Screens().succeeded == 1; }));
   EXPECT_EQ(Eval("Mission::IsObjectiveAccomplished(\"DEMO_OBJ_TREAT\")"), 1.0);
   EXPECT_EQ(World().Screens().failed, 0);
+}
+
+// Where every game object stands (by name and prototype, as the ids run
+// on from one start to the next), after the fire engine is ordered and 160
+// frames (8 s of game: it arrives and drives on) have run from a start with
+// both random generators seeded.
+std::vector<std::string> PlayFromTheStart() {
+  BLSrand(1);
+  Ostra::Game.SetRandSeed(1);
+  DemoWorld::Get().Run("mission 1");
+  Order(kEngine);
+  DemoWorld::Get().Frames(160);
+  std::vector<std::string> places;
+  EScene* scene = EScene::GetInstance();
+  for (auto* node = scene->GetGameObjects().GetFirst(); node != nullptr;
+       node = scene->GetGameObjects().GetNext(node)) {
+    const auto* object = static_cast<const EGenericObject*>(node->GetValue());
+    const OstVector_cl at = object->GetObjectPosition();
+    const EPrototype* p = object->GetPrototype();
+    char line[256];
+    std::snprintf(line, sizeof line, "%s %s %.3f %.3f %.3f", object->GetName().GetText(),
+                  p != nullptr ? p->file.GetText() : "-", at.x, at.y, at.z);
+    places.push_back(line);
+  }
+  std::sort(places.begin(), places.end());
+  return places;
+}
+
+TEST_F(DemoMission, TwoSeededRunsFromTheStartAreTheSame) {
+  const std::vector<std::string> first = PlayFromTheStart();
+  EXPECT_EQ(first.size(), 16u);  // the map's 11, the 2 residents, the engine and its crew
+  EXPECT_EQ(PlayFromTheStart(), first);
 }
 
 // A resident dies: the mission fails and says why.
