@@ -1,5 +1,7 @@
 #include "editor/core/EEditor.h"
 
+#include <utility>
+
 #include "baselib/console/BLConsoleVar.h"
 #include "core/EEditorScriptServices.h"
 #include "editor/maptools/ETriggerDialog.h"
@@ -278,7 +280,9 @@ void EEditor::CreateTools() {
   m_polylineEditor->SetFloorPlacement(true);
   m_terrainTool =
       std::make_unique<ETerrainTool>(m_polygonEditor.get(), m_undoHistory.get(), m_radar.get());
-  m_terrainTool->SetHooks({.enterSceneMode = [this] { SetMode(EDITOR_MODE_SCENE); }});
+  ETerrainEditorHooks hooks;
+  hooks.enterSceneMode = [this] { SetMode(EDITOR_MODE_SCENE); };
+  m_terrainTool->SetHooks(std::move(hooks));
   m_undoHistory->SetBatchUpdate(m_terrainTool.get());
   SetTerrainBrushState(m_terrainTool.get());
   SetTerrainScripting(m_terrainTool.get());

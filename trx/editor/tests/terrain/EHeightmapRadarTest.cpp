@@ -62,6 +62,8 @@ TEST_F(HeightmapRadarTest, TheEditMenuItemShowsAndHidesTheMapOverview) {
   XWindow* window = radar->GetWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_STREQ(window->GetCaption().GetText(), "Map overview");
+  EXPECT_EQ(window->GetRect().w, 260.0f);
+  EXPECT_EQ(window->GetRect().h, 280.0f);
   EXPECT_FALSE(radar->IsShown());
   ASSERT_TRUE(ClickItem());
   EXPECT_TRUE(radar->IsShown());
