@@ -1,21 +1,15 @@
 // The terrain tool of the map editor without the editor around it, for the
-// fuzz targets that drive it: the engine over its in-memory stream manager,
-// the toolkit's headless desktop, a scene whose heightmap each input sets,
-// the tool (no history, no polygon editor, no radar). Everything printed is
-// dropped.
+// fuzz targets that drive it: the headless toolkit (ToolkitFuzz.h), a scene
+// whose heightmap each input sets, the tool (no history, no polygon editor,
+// no radar).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "EngineFuzz.h"
-#include "QuietConsole.h"
-#include "baselib/core/BLLogFile.h"
+#include "ToolkitFuzz.h"
 #include "editor/terrain/ETerrainTool.h"
 #include "world/scene/EScene.h"
-#include "xgui/desktop/XDesktop.h"
-#include "xgui/draw/XSkin.h"
-#include "xgui_test/RecordingRenderer.h"
 
 namespace terrain_fuzz {
 
@@ -26,16 +20,7 @@ struct Fixture {
 
 inline Fixture& Get() {
   static Fixture fixture = [] {
-    BLLogFile::SetPathSource(nullptr);
-    static fuzz_files::QuietConsole console;
-    BLSetConsole(&console);
-    engine_fuzz::Files();
-    static xgui_test::RecordingRenderer renderer;
-    XSetRenderer(&renderer);
-    XSetSkin(new XSkin);
-    static xgui_test::RecordingFontTextures textures;
-    auto* desktop = new XDesktop(&textures);
-    desktop->SetRect(XRect(0, 0, 640, 480));
+    toolkit_fuzz::Start();
     Fixture f;
     f.scene = new EScene;
     EScene::SetInstance(f.scene);
