@@ -12,15 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "EngineFuzz.h"
-#include "QuietConsole.h"
-#include "baselib/core/BLLogFile.h"
+#include "ToolkitFuzz.h"
 #include "baselib/xml/XmlFileAccess.h"
 #include "editor/core/EEditor.h"
 #include "xgui/controls/XWindow.h"
 #include "xgui/desktop/XDesktop.h"
-#include "xgui/draw/XSkin.h"
-#include "xgui_test/RecordingRenderer.h"
 
 namespace {
 
@@ -56,16 +52,7 @@ const XRect kStart[3] = {XRect(10, 10, 200, 100), XRect(20, 20, 150, 80), XRect(
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Fixture fixture = [] {
-    BLLogFile::SetPathSource(nullptr);
-    static fuzz_files::QuietConsole console;
-    BLSetConsole(&console);
-    engine_fuzz::Files();
-    static xgui_test::RecordingRenderer renderer;
-    XSetRenderer(&renderer);
-    XSetSkin(new XSkin);
-    static xgui_test::RecordingFontTextures textures;
-    auto* desktop = new XDesktop(&textures);
-    desktop->SetRect(XRect(0, 0, 640, 480));
+    XDesktop* desktop = toolkit_fuzz::Start();
     Fixture f;
     f.xml = new MemoryXml;
     XmlSetFileAccess(f.xml);

@@ -1,9 +1,13 @@
 #include "editor/core/EEditor.h"
 
+#include <utility>
+
 #include "baselib/console/BLConsoleVar.h"
 #include "core/EEditorScriptServices.h"
 #include "editor/maptools/ETriggerDialog.h"
 #include "editor/polygon/EPolygonEditor.h"
+#include "editor/terrain/EHeightmapRadar.h"
+#include "editor/terrain/ETerrainTool.h"
 #include "editor/toolbar/EToolbarMenuSlot.h"
 #include "editor/undo/EUndoManager.h"
 #include "gfx/world/VCameraManager.h"
@@ -118,8 +122,13 @@ EEditor::~EEditor() {
   // "&Hide/Show" menu.
   // The tools before the history: a polygon editor ends its open group.
   m_triggerDialog.reset();
+  if (m_undoHistory != nullptr) m_undoHistory->SetBatchUpdate(nullptr);
+  SetTerrainBrushState(nullptr);
+  SetTerrainScripting(nullptr);
+  m_terrainTool.reset();
   m_polylineEditor.reset();
   m_polygonEditor.reset();
+  m_radar.reset();
   m_toolbar.reset();
   m_toolMenuBar = nullptr;
   m_hideShowMenu = nullptr;
@@ -264,10 +273,23 @@ void EEditor::Init() {
 }
 
 void EEditor::CreateTools() {
+  m_radar = std::make_unique<EHeightmapRadar>(m_editMenu);
   m_polygonEditor = std::make_unique<EPolygonEditor>(EPolygonEditor::kPolygon, m_undoHistory.get());
   m_polylineEditor =
       std::make_unique<EPolygonEditor>(EPolygonEditor::kPolyline, m_undoHistory.get());
   m_polylineEditor->SetFloorPlacement(true);
+  m_terrainTool =
+      std::make_unique<ETerrainTool>(m_polygonEditor.get(), m_undoHistory.get(), m_radar.get());
+  ETerrainEditorHooks hooks;
+  hooks.enterSceneMode = [this] { SetMode(EDITOR_MODE_SCENE); };
+  m_terrainTool->SetHooks(std::move(hooks));
+  m_undoHistory->SetBatchUpdate(m_terrainTool.get());
+  SetTerrainBrushState(m_terrainTool.get());
+  SetTerrainScripting(m_terrainTool.get());
+  EEditorModeEntry* terrain = GetModeEntry(EDITOR_MODE_TERRAIN);
+  terrain->handler = m_terrainTool.get();
+  terrain->enter = [this] { m_terrainTool->Activate(); };
+  terrain->leave = [this] { m_terrainTool->Deactivate(); };
   m_triggerDialog = std::make_unique<ETriggerDialog>(m_polygonEditor.get());
   EEditorModeEntry* triggers = GetModeEntry(EDITOR_MODE_TRIGGERS);
   triggers->handler = m_triggerDialog.get();
@@ -279,6 +301,16 @@ void EEditor::ResetTools() {
   if (m_undoHistory != nullptr) m_undoHistory->ClearHistory();
   if (m_triggerDialog != nullptr) m_triggerDialog->Reset();
   SetMode(EDITOR_MODE_SCENE);
+}
+
+void EEditor::RefreshTerrain(int x, int y, int w, int h) {
+  if (m_terrainTool != nullptr) m_terrainTool->RefreshTerrain(x, y, w, h);
+}
+
+void EEditor::SetTerrainViewSize(int width, int height) {
+  (void)width;
+  (void)height;
+  if (m_radar != nullptr) m_radar->RedrawAll();
 }
 
 void EEditor::AddTrigger(ETrigger* trigger) {

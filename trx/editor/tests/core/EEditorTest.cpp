@@ -57,7 +57,8 @@ TEST_F(EditorCore, TheStartBuildsTheMenusAndTheToolbarInOrder) {
             (std::vector<std::string>{"&Undo[Ctrl+Z]", "&Redo[Ctrl+Y]",
                                       "Show undo h&istory[Ctrl+Shift+Z]", "-", "&Copy[Ctrl+C]",
                                       "&Paste[Ctrl+V]", "-", "&Scene[F1]", "&Terrain[F2]"}));
-  EXPECT_EQ(edit.back(), "C&enter camera");
+  EXPECT_EQ(edit[edit.size() - 2], "C&enter camera");
+  EXPECT_EQ(edit.back(), "Show &heightmap[Ctrl+Shift+H]");
   EXPECT_FALSE(main->GetModeEntry(EDITOR_MODE_FORCES)->item->IsActive());
 
   EToolbar* toolbar = main->GetToolbar();
@@ -203,9 +204,9 @@ TEST_F(EditorCore, TheEditorInstallsTheMapToolsGeometryAndTheScriptsServices) {
   ASSERT_NE(scripts, nullptr);
   EXPECT_TRUE(scripts->IsEditorRunning());
   ASSERT_NE(ScriptEditorMaps::Get(), nullptr);
-  // No terrain tool yet: the terrain calls change nothing.
+  // The terrain calls reach the terrain tool; a brush is named by its file.
   scripts->SetTerrainMode(ScriptEditorServices::kSoften);
-  EXPECT_EQ(scripts->GetTerrainMode(), ScriptEditorServices::kLower);
+  EXPECT_EQ(scripts->GetTerrainMode(), ScriptEditorServices::kSoften);
   EXPECT_FALSE(scripts->SetBrush("round"));
 
   // The heightmap is the scene's; a sample outside it reads 0 and takes

@@ -28,6 +28,7 @@
 #include "xgui/controls/XWindow.h"
 #include "xgui/dialogs/XDialog.h"
 #include "xgui/dialogs/XFileRequester.h"
+#include "xgui_test/RecordingRequester.h"
 #include "xgui/dialogs/XMessageBox.h"
 #include "xgui/tools/XParticleEditor.h"
 #include "xgui_test/DialogFixture.h"
@@ -45,20 +46,7 @@ class HeadingCamera : public VCamera {
 };
 
 // The requester, remembering what each request asked for.
-class RecordingRequester : public XFileRequester {
- public:
-  struct Request {
-    std::string title, extension, filter;
-    int flags;
-    void* tag;
-  };
-  bool Open(XEventHandler* handler, const char* title, const char* extension, const char* filter,
-            int flags, void* requestTag) override {
-    requests.push_back({title, extension, filter, flags, requestTag});
-    return XFileRequester::Open(handler, title, extension, filter, flags, requestTag);
-  }
-  std::vector<Request> requests;
-};
+using xgui_test::RecordingRequester;
 
 class ParticleEditorTest : public xgui_test::DialogTest {
  protected:

@@ -28,12 +28,14 @@
 
 class EActor;
 class EEditorScriptServices;
+class EHeightmapRadar;
 class EPolygonEditor;
 class EPrototype;
 class ETriggerDialog;
 class EUndoManager;
 class ETerrainBrushState;
 class ETerrainScripting;
+class ETerrainTool;
 class EToolbarMenuSlot;
 class OstMeshBuffer_cl;
 class OstMeshBufferObject_cl;
@@ -246,6 +248,12 @@ class EEditor : public XEventHandler,
   int AddCommand(EUndoCommand* step, int flag) override;
   void ResetLists() override;
 
+  // The scene's new flat heightmap: the radar redrawn whole.
+  void SetTerrainViewSize(int width, int height) override;
+  // The heightmap's rectangle changed outside the terrain tool: carried on
+  // to the engine, the radar, the grid and the terrain mesh.
+  void RefreshTerrain(int x, int y, int w, int h);
+
   // --- Map objects read while the editor runs, to their tools' lists ---
   void AddTrigger(ETrigger* trigger) override;
 
@@ -266,6 +274,8 @@ class EEditor : public XEventHandler,
   EPolygonEditor* GetPolygonEditor() const { return m_polygonEditor.get(); }
   EPolygonEditor* GetPolylineEditor() const { return m_polylineEditor.get(); }
   ETriggerDialog* GetTriggerDialog() const { return m_triggerDialog.get(); }
+  ETerrainTool* GetTerrainTool() const { return m_terrainTool.get(); }
+  EHeightmapRadar* GetRadar() const { return m_radar.get(); }
 
  private:
   void BuildModeTable();
@@ -316,6 +326,8 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EPolygonEditor> m_polygonEditor;
   std::unique_ptr<EPolygonEditor> m_polylineEditor;
   std::unique_ptr<ETriggerDialog> m_triggerDialog;
+  std::unique_ptr<EHeightmapRadar> m_radar;
+  std::unique_ptr<ETerrainTool> m_terrainTool;
   XButton* m_deleteButton = nullptr;
   XButton* m_copyButton = nullptr;
   XButton* m_pasteButton = nullptr;

@@ -20,6 +20,10 @@ class EUndoGroup : public EUndoCommand {
   // Takes the step over; null is ignored.
   void Add(EUndoCommand* step);
   int GetCount() const { return static_cast<int>(m_steps.size()); }
+  // Step i in the order added; null outside.
+  const EUndoCommand* GetStep(int i) const {
+    return i >= 0 && i < GetCount() ? m_steps[static_cast<size_t>(i)] : nullptr;
+  }
 
  private:
   std::vector<EUndoCommand*> m_steps;

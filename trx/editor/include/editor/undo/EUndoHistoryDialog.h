@@ -56,6 +56,9 @@ class EUndoHistoryDialog : public XEventHandler {
   int EndGroup();
   // Ends a recording group, then forgets the whole history.
   void ClearHistory();
+  // The batch switch, when the terrain tool comes after the history (null:
+  // none).
+  void SetBatchUpdate(ETerrainBatchUpdate* batch) { m_batch = batch; }
 
   // The manager's list keeping.
   void RemoveFromUndoList(EUndoCommand* step);

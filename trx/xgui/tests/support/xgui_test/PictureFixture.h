@@ -78,12 +78,18 @@ class PictureTest : public ostra_test::EngineTest {
     BLSetConsole(nullptr);
   }
 
-  // What the window shows now, against the reference picture.
-  testing::AssertionResult Matches(const char* name) {
+  // What the window shows now, against the reference picture of the
+  // folder (another library's tests name their own).
+  testing::AssertionResult Matches(const char* name, const char* goldenDir) {
     const std::vector<unsigned char> rgb = picture.ReadScreen();
     return ostra_test::MatchesGolden(name, rgb.data(), picture.GetWidth(), picture.GetHeight(),
-                                     TARVEX_XGUI_GOLDEN_DIR);
+                                     goldenDir);
   }
+#ifdef TARVEX_XGUI_GOLDEN_DIR
+  testing::AssertionResult Matches(const char* name) {
+    return Matches(name, TARVEX_XGUI_GOLDEN_DIR);
+  }
+#endif
   // No line printed so far is an error.
   void ExpectNoErrorLines() const {
     for (const std::string& line : console.lines) EXPECT_NE(line[0], '?') << line;
