@@ -169,17 +169,18 @@ void CountBusyAndBurning(int* busy, int* burning) {
   }
 }
 
+// The demo world, started by the first run and stopped by main once every
+// benchmark ran, while the program's statics (the screen quads its vehicles
+// release, say) still exist.
+DemoFolder* g_folder = nullptr;
+bool g_started = false;
+
 void DemoTick(benchmark::State& state, int scale) {
-  static DemoFolder* folder = new DemoFolder(false);
-  static const bool started = [] {
-    const bool ok = DemoWorld::Get().Start(folder->Root());
-    // The world stops before the program's statics go.
-    std::atexit([] {
-      DemoWorld::Get().Stop();
-      delete folder;
-    });
-    return ok;
-  }();
+  if (g_folder == nullptr) {
+    g_folder = new DemoFolder(false);
+    g_started = DemoWorld::Get().Start(g_folder->Root());
+  }
+  const bool started = g_started;
   DemoWorld& world = DemoWorld::Get();
   if (!started) {
     state.SkipWithError("the demo world did not start");
@@ -233,3 +234,15 @@ void BM_DemoTick(benchmark::State& state) {
 BENCHMARK(BM_DemoTick)->Arg(0)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_folder != nullptr) {
+    DemoWorld::Get().Stop();
+    delete g_folder;
+  }
+  return 0;
+}
