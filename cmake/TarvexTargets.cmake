@@ -56,6 +56,28 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   set(TARVEX_PCH_WARNINGS -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
 endif()
 set(TARVEX_TEST_WARNINGS ${TARVEX_WARNINGS} ${TARVEX_PCH_WARNINGS})
+# In a g++ tree the test binaries' own code (the tests, fakes, helpers and
+# their precompiled header) is compiled by clang 14, through the launcher
+# cmake/test-compiler.sh; the libraries, benchmarks and programs stay with
+# g++ and its optimisation. At -O0 clang compiles the test code in less than
+# half of g++'s time, and both compilers build against the same libstdc++.
+# Its warnings are the sanitized tree's, as errors where the tree has them,
+# less three that tests trip on purpose and g++ does not give (a character
+# literal as a table index, a long text split over lines, an assignment of
+# a string to itself under test).
+set(TARVEX_TEST_LAUNCHER)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  find_program(TARVEX_TEST_CLANG clang++-14)
+  if(TARVEX_TEST_CLANG)
+    set(TARVEX_TEST_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/test-compiler.sh ${TARVEX_TEST_CLANG}
+                             ${CMAKE_CXX_COMPILER_LAUNCHER} --)
+    set(TARVEX_TEST_WARNINGS -Wall -Wextra -Wno-char-subscripts -Wno-string-concatenation
+                             -Wno-self-assign-overloaded)
+    if(TARVEX_WERROR)
+      list(APPEND TARVEX_TEST_WARNINGS -Werror)
+    endif()
+  endif()
+endif()
 # In an optimised tree the test binaries' own code (the tests, fakes and
 # helpers) is compiled at -O0, which takes a third less time than -O1 and
 # half of -O2: what the optimised run checks is the libraries under test, and
@@ -128,6 +150,7 @@ function(tarvex_add_test_pch)
   endif()
   add_executable(tarvex_test_pch ${main})
   set_target_properties(tarvex_test_pch PROPERTIES UNITY_BUILD OFF)
+  _tarvex_test_compiler(tarvex_test_pch)
   target_compile_options(tarvex_test_pch PRIVATE ${TARVEX_TEST_OPTIONS})
   target_compile_definitions(tarvex_test_pch PRIVATE V_ASSERTS_ACTIVE=1)
   # The header is made with the options of its users (every test binary
@@ -225,9 +248,19 @@ function(tarvex_optimise_when_sanitized name)
   endif()
 endfunction()
 
+# _tarvex_test_compiler(NAME): NAME's sources are compiled by the test
+# binaries' compiler (TARVEX_TEST_LAUNCHER).
+function(_tarvex_test_compiler name)
+  if(TARVEX_TEST_LAUNCHER)
+    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${TARVEX_TEST_LAUNCHER}")
+  endif()
+endfunction()
+
 # _tarvex_test_compile_options(NAME): NAME compiles as a test binary's own
-# code: the test options, assertions on, the shared precompiled header.
+# code: the test compiler and options, assertions on, the shared
+# precompiled header.
 function(_tarvex_test_compile_options name)
+  _tarvex_test_compiler(${name})
   target_compile_options(${name} PRIVATE ${TARVEX_TEST_OPTIONS})
   target_compile_definitions(${name} PRIVATE V_ASSERTS_ACTIVE=1)
   tarvex_add_test_pch()
