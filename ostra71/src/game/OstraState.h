@@ -13,6 +13,10 @@ class IVFileStreamManager;
 class OstraApp;
 
 struct OstraState_t {
+  // At process exit without DeInit: the back end stops being the current
+  // one before it goes, so what is released later (textures of bitmaps
+  // outliving the engine) no longer calls into it.
+  ~OstraState_t();
   bool initialized = false;
   OstraConfig_t config{};
   std::unique_ptr<OstBackend_i> backend;
