@@ -202,7 +202,7 @@ TEST_F(ScrollTexts, ATextTwiceTheWindowMovesByTheWindowHeight) {
   s->GetSlider()->SetValue(0.7f);
   s->SetText(u"1\n2\n3\n4\n5\n6\n7\n8\n9\n10");
   ASSERT_FLOAT_EQ(s->GetText()->GetWrappedHeight(), 200);
-  EXPECT_EQ(s->GetSlider()->GetValue(), 0);  // back to the top
+  EXPECT_EQ(s->GetSlider()->GetValue(), 0);         // back to the top
   EXPECT_FLOAT_EQ(s->GetText()->GetHeight(), 200);  // no line clipped away
   EXPECT_FLOAT_EQ(s->GetScrollRange(), 100);
   EXPECT_FLOAT_EQ(s->GetSlider()->GetKnobHeight(), 50);
