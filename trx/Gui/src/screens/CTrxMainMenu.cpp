@@ -52,6 +52,8 @@ constexpr int kTutorialMission = 21;
 // The spec-file test runs on the run's first opening only.
 bool g_specFilesChecked = false;
 
+void (*g_quit)() = nullptr;
+
 void SetEnabled(UIButton* button, bool enabled) {
   if (button == nullptr) return;
   if (enabled)
@@ -158,6 +160,14 @@ bool CheckSpecFiles() {
   const bool passed = digest.Finish() == expected;
   SetXmlCheckPassed(passed);
   return passed;
+}
+
+void CTrxMainMenu::SetQuitAction(void (*quit)()) {
+  g_quit = quit;
+}
+
+void CTrxMainMenu::ForgetFirstOpening() {
+  g_specFilesChecked = false;
 }
 
 CTrxMainMenu::~CTrxMainMenu() {
@@ -296,8 +306,12 @@ bool CTrxMainMenu::HandleEvent(const UIEvent& event) {
       if (sender == &TheQuestionBox()) {
         WakeUp();
         if (m_pendingQuestion != nullptr && m_pendingQuestion == m_buttons[kQuit] &&
-            TheQuestionBox().GetResult())
-          BLQuit();
+            TheQuestionBox().GetResult()) {
+          if (g_quit != nullptr)
+            g_quit();
+          else
+            BLQuit();
+        }
         m_pendingQuestion = nullptr;
       } else if (IsSubMenu(sender)) {
         WakeUp();

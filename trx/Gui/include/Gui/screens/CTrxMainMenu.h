@@ -46,6 +46,12 @@ class CTrxMainMenu : public UISlidingDialog {
   // over integer bounds, each block at least one pixel.
   static void MakeThumbnail(const unsigned char* rgb, int w, int h, unsigned char* out);
 
+  // What ends the program when the quit question is answered OK: the base
+  // library's BLQuit unless a test puts its own in (null: BLQuit again).
+  static void SetQuitAction(void (*quit)());
+  // The next opening checks the spec files again, as in a new run (tests).
+  static void ForgetFirstOpening();
+
  private:
   UIButton* m_buttons[10] = {};
   int m_music = 0;
