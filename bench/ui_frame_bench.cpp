@@ -226,27 +226,6 @@ struct UIBenchSetup {
     }
   }
 
-  // In the program's order: the page and the manager, then the bitmaps and
-  // texts they held, then the engine; the font file and its folder last.
-  void TearDown() {
-    if (root != nullptr) {
-      root->Hide();
-      manager->DestroyElement(root);
-      root = nullptr;
-    }
-    manager->Shutdown(nullptr);
-    UIManager::DestroyInstance();
-    manager = nullptr;
-    UIInputServices::Set(nullptr);
-    for (Reference::Mask& m : reference.masks) m.bitmap->Release();
-    reference.masks.clear();
-    TextManager::DestroyInstance();
-    BitmapManager::DestroyInstance();
-    Ostra::DeInit();
-    std::remove((folder + "/bench.def").c_str());
-    std::remove(folder.c_str());
-  }
-
   FSDeviceLocal* local;
   std::string folder, font;
   NoSurfaces surfaces;
@@ -258,16 +237,7 @@ struct UIBenchSetup {
 };
 
 void BM_UIManagerFrame(benchmark::State& state) {
-  // Made once for every run of the benchmark, taken down at exit before the
-  // statics of the libraries (the bitmap manager's, the UI manager's) go.
-  static UIBenchSetup* setup = [] {
-    static UIBenchSetup* made = new UIBenchSetup();
-    std::atexit([] {
-      made->TearDown();
-      delete made;
-    });
-    return made;
-  }();
+  static UIBenchSetup* setup = new UIBenchSetup();
   TextManager* text = TextManager::GetInstance();
   double own = 0, ref = 0;
   long frames = 0, allocations = 0;
