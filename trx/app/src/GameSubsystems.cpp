@@ -30,9 +30,6 @@ class StandInEditor final : public EEditor {
 
 class StandInPlayerCommands final : public EPlayerCommands {};
 
-CTrxGuiManager g_defaultGui;
-CTrxGuiManager* g_gui = nullptr;
-
 GameSingletonGuard<EModManager> g_modManagerGuard;
 GameSingletonGuard<ETerrainSpecsTable> g_terrainSpecsGuard;
 GameSingletonGuard<GameShaderCache> g_shaderCacheGuard;
@@ -59,12 +56,4 @@ EEditor* EEditor::MakeDefault() {
 }
 EPlayerCommands* EPlayerCommands::MakeDefault() {
   return new (std::nothrow) StandInPlayerCommands();
-}
-
-CTrxGuiManager* CTrxGuiManager::Get() {
-  return g_gui != nullptr ? g_gui : &g_defaultGui;
-}
-
-void CTrxGuiManager::Set(CTrxGuiManager* gui) {
-  g_gui = gui;
 }
