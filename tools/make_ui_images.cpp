@@ -1,8 +1,11 @@
 // Writes the game UI's pictures into the base data (UI/Game/ below the
 // folder given): uncompressed DDS surfaces with alpha (B, G, R, A), each
 // drawn from one row of the table below.
-// Usage: make_ui_images <base data folder>; the folder must exist, the
-// folders below it are made.
+// With a second argument, the credits text (UTF-8, one line per line) is
+// written as the credits file the game reads: UTF-16 little-endian with a
+// byte-order mark and CR LF line ends (UI/Game/MainMenu/credits.txt).
+// Usage: make_ui_images <base data folder> [<credits text>]; the folder must
+// exist, the folders below it are made.
 #include "ToolFiles.h"
 
 #include <cmath>
@@ -91,6 +94,8 @@ constexpr Picture kPictures[] = {
      0},
     {"Notice/frame_centre.dds", 4, 4, Shape::kFill, {24, 32, 46, 240}, kClear, 0, 0},
     {"Notice/modal_bg.dds", 4, 4, Shape::kFill, {0, 0, 0, 150}, kClear, 0, 0},
+    // Behind the main menu and the credits.
+    {"MainMenu/background.dds", 4, 4, Shape::kFill, {14, 22, 36, 255}, kClear, 0, 0},
 };
 
 // Whether (x, y), a pixel centre, lies outside a box with corners cut at
@@ -182,11 +187,47 @@ tools::Bytes Draw(const Picture& p) {
   return b;
 }
 
+// UTF-8 to UTF-16LE with a byte-order mark, each line end as CR LF; a
+// malformed sequence becomes U+FFFD.
+tools::Bytes CreditsFile(const tools::Bytes& utf8) {
+  tools::Bytes out = {0xFF, 0xFE};
+  auto put = [&out](uint32_t unit) {
+    out.push_back(static_cast<uint8_t>(unit & 0xFF));
+    out.push_back(static_cast<uint8_t>(unit >> 8));
+  };
+  for (size_t i = 0; i < utf8.size();) {
+    const uint8_t c = utf8[i];
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    uint32_t code = extra == 0 ? c : extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
+    size_t next = i + 1;
+    for (int k = 0; k < extra; ++k, ++next) {
+      if (next >= utf8.size() || (utf8[next] & 0xC0) != 0x80) {
+        extra = -1;
+        break;
+      }
+      code = (code << 6) | (utf8[next] & 0x3F);
+    }
+    i = extra < 0 ? i + 1 : next;
+    if (extra < 0 || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) code = 0xFFFD;
+    if (code == '\r') continue;
+    if (code == '\n') {
+      put('\r');
+      put('\n');
+    } else if (code >= 0x10000) {
+      put(0xD800 + ((code - 0x10000) >> 10));
+      put(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      put(code);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_ui_images <base data folder>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: make_ui_images <base data folder> [<credits text>]\n");
     return 2;
   }
   std::error_code ec;
@@ -198,6 +239,20 @@ int main(int argc, char** argv) {
   for (const Picture& p : kPictures) {
     const std::filesystem::path path = folder / p.name;
     const tools::Bytes bytes = Draw(p);
+    if ((std::filesystem::create_directories(path.parent_path(), ec), ec) ||
+        !tools::WriteReplacing(path, bytes.data(), bytes.size())) {
+      std::fprintf(stderr, "make_ui_images: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  if (argc == 3) {
+    tools::Bytes text;
+    if (!tools::ReadFile(argv[2], text)) {
+      std::fprintf(stderr, "make_ui_images: cannot read %s\n", argv[2]);
+      return 1;
+    }
+    const std::filesystem::path path = folder / "MainMenu" / "credits.txt";
+    const tools::Bytes bytes = CreditsFile(text);
     if ((std::filesystem::create_directories(path.parent_path(), ec), ec) ||
         !tools::WriteReplacing(path, bytes.data(), bytes.size())) {
       std::fprintf(stderr, "make_ui_images: cannot write %s\n", path.c_str());

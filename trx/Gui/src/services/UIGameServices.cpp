@@ -13,6 +13,22 @@ void UIGameServices::EMissionOnClickedElement(const char* /*dialogId*/, const ch
 void UIGameServices::EMissionOnTextEditFinished(const char* /*dialogId*/,
                                                 const char* /*elementId*/) {}
 
+bool UIGameServices::GameExists() {
+  return false;
+}
+int UIGameServices::EMissionGetState() {
+  return -1;
+}
+bool UIGameServices::EMissionIsTutorial() {
+  return false;
+}
+bool UIGameServices::EFreeplayIsRunning() {
+  return false;
+}
+void UIGameServices::GamePause() {}
+void UIGameServices::GameResume() {}
+void UIGameServices::GameSetPendingCampaignMission(int /*index*/, bool /*highlight*/) {}
+
 UIGameServices* UIGameServices::Get() {
   return g_gameServices != nullptr ? g_gameServices : &g_noGame;
 }

@@ -14,6 +14,18 @@ class UIGameServices {
   virtual void EMissionOnClickedElement(const char* dialogId, const char* elementId);
   virtual void EMissionOnTextEditFinished(const char* dialogId, const char* elementId);
 
+  // Whether the Game controller exists (false here).
+  virtual bool GameExists();
+  // The controller's current mission's cached state (0 running), or -1
+  // without a mission.
+  virtual int EMissionGetState();
+  virtual bool EMissionIsTutorial();
+  virtual bool EFreeplayIsRunning();
+  virtual void GamePause();
+  virtual void GameResume();
+  // The campaign mission the controller starts on its next tick.
+  virtual void GameSetPendingCampaignMission(int index, bool highlight);
+
   // The installed services, or the default ones.
   static UIGameServices* Get();
   // Null puts the default back.

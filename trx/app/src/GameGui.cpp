@@ -1,0 +1,208 @@
+// The game's screens (trx/Gui's GUI manager) behind the app's CTrxGuiManager
+// seam, and the UI's services over the program's subsystems:
+//   UIInputServices  the input manager's system mouse and keyboard, its
+//                    mode, and the platform's cursor display
+//   UIGameServices   the Game controller, its mission, the free play
+//   UIAudioServices  the audio helper's samples and music volume, the audio
+//                    manager's streams, the soundtrack player
+#include "Game/freeplay/EFreeplay.h"
+#include "Game/game/Game.h"
+#include "Game/mission/EMission.h"
+#include "GameModes.h"
+#include "GameSubsystems.h"
+#include "Gui/screens/CTrxMainMenu.h"
+#include "Gui/screens/GuiManager.h"
+#include "Gui/services/UIAudioServices.h"
+#include "Gui/services/UIGameServices.h"
+#include "Gui/services/UIInputServices.h"
+#include "audio/helper/AHelper.h"
+#include "audio/music/ASoundtrackPlayer.h"
+#include "audio/samples/AManager.h"
+#include "audio/streams/AStream.h"
+#include "input/devices/DeviceKeyboard.h"
+#include "input/devices/DeviceMouse.h"
+#include "input/manager/InputManager.h"
+#include "platform/Input.h"
+
+namespace {
+
+class ProgramGui final : public CTrxGuiManager {
+ public:
+  void RegisterElementClasses() override { InitUserInterface(); }
+  bool CreateIngameGui() override { return InitIngameGui(); }
+  bool CreateScreens() override { return InitMainMenu(); }
+  void ShowMainMenu() override {
+    if (CTrxMainMenu* menu = GuiGetScreenAs<CTrxMainMenu>(GuiSlot::kMainMenu)) menu->Open();
+  }
+  void CloseScreens() override { DestroyInterface(); }
+};
+
+ProgramGui g_programGui;
+CTrxGuiManager* g_gui = nullptr;
+
+DeviceMouse* SystemMouse() {
+  InputManager* input = InputManager::Peek();
+  return input != nullptr ? input->GetSystemMouse() : nullptr;
+}
+
+DeviceKeyboard* SystemKeyboard() {
+  InputManager* input = InputManager::Peek();
+  return input != nullptr ? input->GetSystemKeyboard() : nullptr;
+}
+
+class GameUIInput final : public UIInputServices {
+ public:
+  bool HasSystemMouse() override { return SystemMouse() != nullptr; }
+  float GetScaledDeltaX() override {
+    DeviceMouse* mouse = SystemMouse();
+    return mouse != nullptr ? static_cast<float>(mouse->GetScaledDeltaX()) : 0.0f;
+  }
+  float GetScaledDeltaY() override {
+    DeviceMouse* mouse = SystemMouse();
+    return mouse != nullptr ? static_cast<float>(mouse->GetScaledDeltaY()) : 0.0f;
+  }
+  bool IsMouseButtonPressed(int button) override {
+    DeviceMouse* mouse = SystemMouse();
+    return mouse != nullptr && mouse->IsButtonPressed(button);
+  }
+  void SetMouseExclusive(bool exclusive) override {
+    if (DeviceMouse* mouse = SystemMouse()) mouse->SetExclusive(exclusive);
+  }
+  // The platform shows or hides the cursor outright; the count is kept
+  // here as the UI expects it.
+  int ShowCursor(bool show) override {
+    m_cursorCount += show ? 1 : -1;
+    platform::ShowMouseCursor(m_cursorCount >= 0);
+    return m_cursorCount;
+  }
+  bool HasSystemKeyboard() override { return SystemKeyboard() != nullptr; }
+  bool HasKeyboardEvents() override {
+    DeviceKeyboard* keyboard = SystemKeyboard();
+    return keyboard != nullptr && keyboard->HasEvents() > 0;
+  }
+  bool IsCharacterNext() override {
+    DeviceKeyboard* keyboard = SystemKeyboard();
+    return keyboard != nullptr && keyboard->IsCharacterNext();
+  }
+  char16_t PopCharacter() override {
+    DeviceKeyboard* keyboard = SystemKeyboard();
+    return keyboard != nullptr ? static_cast<char16_t>(keyboard->PopCharacter()) : u'\0';
+  }
+  uint32_t PopInputEvent() override {
+    DeviceKeyboard* keyboard = SystemKeyboard();
+    return keyboard != nullptr ? keyboard->PopInputEvent() : 0;
+  }
+  void SetInputMode(int mode) override {
+    if (InputManager* input = InputManager::Peek()) input->SetMode(mode);
+  }
+  // The input manager holds the devices while the window is active and lets
+  // them go when it is not.
+  bool IsForeground() override {
+    DeviceMouse* mouse = SystemMouse();
+    return mouse == nullptr || mouse->IsAcquired();
+  }
+
+ private:
+  int m_cursorCount = 0;
+};
+
+EMission* CurrentMission() {
+  Game* game = GetGameController();
+  return game != nullptr ? game->GetMission() : nullptr;
+}
+
+class GameUIGame final : public UIGameServices {
+ public:
+  void EMissionOnClickedElement(const char* dialogId, const char* elementId) override {
+    if (EMission* mission = CurrentMission()) mission->OnClickedElement(dialogId, elementId);
+  }
+  void EMissionOnTextEditFinished(const char* dialogId, const char* elementId) override {
+    if (EMission* mission = CurrentMission()) mission->OnTextEditFinished(dialogId, elementId);
+  }
+  bool GameExists() override { return GetGameController() != nullptr; }
+  int EMissionGetState() override {
+    EMission* mission = CurrentMission();
+    return mission != nullptr ? mission->GetCachedState() : -1;
+  }
+  bool EMissionIsTutorial() override {
+    EMission* mission = CurrentMission();
+    return mission != nullptr && mission->IsTutorial();
+  }
+  bool EFreeplayIsRunning() override { return EFreeplay::GetInstance() != nullptr; }
+  void GamePause() override {
+    if (Game* game = GetGameController()) game->Pause(false);
+  }
+  void GameResume() override {
+    if (Game* game = GetGameController()) game->Resume();
+  }
+  void GameSetPendingCampaignMission(int index, bool highlight) override {
+    if (Game* game = GetGameController()) game->SetDeferredCampaignStart(index, highlight);
+  }
+};
+
+AStream* StreamOf(int id) {
+  AManager* manager = AManager::Existing();
+  return manager != nullptr && id != 0 ? manager->FindStreamById(id) : nullptr;
+}
+
+class GameUIAudio final : public UIAudioServices {
+ public:
+  void PlaySample(const char* file) override {
+    if (AHelper* helper = AHelper::Existing()) helper->PlaySample(BLString(file), false);
+  }
+  int AManagerCreateStream(const char* file, int flags) override {
+    AManager* manager = AManager::Existing();
+    AStream* stream = manager != nullptr ? manager->CreateStream(BLString(file), flags) : nullptr;
+    return stream != nullptr ? stream->GetId() : 0;
+  }
+  void AManagerReleaseStream(int id) override {
+    AStream* stream = StreamOf(id);
+    if (stream != nullptr) AManager::Existing()->ReleaseStream(stream);
+  }
+  void AStreamPlay(int id, bool looping) override {
+    if (AStream* stream = StreamOf(id)) stream->Play(looping);
+  }
+  void AStreamSetVolume(int id, int volume) override {
+    if (AStream* stream = StreamOf(id)) stream->SetVolume(volume);
+  }
+  float AHelperGetMusicVolume() override {
+    AHelper* helper = AHelper::Existing();
+    return helper != nullptr ? helper->GetMusicVolume() : 0.0f;
+  }
+  int AHelperVolumeToDecibel(float volume) override { return AHelper::VolumeToDecibel(volume); }
+  void ASoundtrackPlayerPause() override {
+    if (ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance()) player->Pause();
+  }
+  void ASoundtrackPlayerResume() override {
+    if (ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance()) player->Resume();
+  }
+  void ASoundtrackPlayerStop() override {
+    if (ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance()) player->Stop();
+  }
+};
+
+}  // namespace
+
+CTrxGuiManager* CTrxGuiManager::Get() {
+  return g_gui != nullptr ? g_gui : &g_programGui;
+}
+
+void CTrxGuiManager::Set(CTrxGuiManager* gui) {
+  g_gui = gui;
+}
+
+void ConnectGuiSeams() {
+  static GameUIInput input;
+  UIInputServices::Set(&input);
+  static GameUIGame game;
+  UIGameServices::Set(&game);
+  static GameUIAudio audio;
+  UIAudioServices::Set(&audio);
+}
+
+bool GetMainMenuScreenshot(uint8_t* pixels) {
+  CTrxMainMenu* menu = GuiGetScreenAs<CTrxMainMenu>(GuiSlot::kMainMenu);
+  if (menu == nullptr) return false;
+  int width = 0, height = 0, bytes = 0;
+  return menu->GetThumbnail(pixels, width, height, bytes) == CTrxMainMenu::kThumbBytes;
+}

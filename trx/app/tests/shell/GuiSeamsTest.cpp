@@ -1,0 +1,96 @@
+// The UI's services in the program: the game's answer the Game controller
+// (existence, mission, pause), the audio's make and play streams of the
+// audio manager and drive the soundtrack player, the input's answer without
+// an input manager as with no devices; the save games' menu screenshot
+// comes from the main menu, which is not there. The output is OpenAL's
+// loopback device.
+#include "Game/game/Game.h"
+#include "GameModes.h"
+#include "Gui/services/UIAudioServices.h"
+#include "Gui/services/UIGameServices.h"
+#include "Gui/services/UIInputServices.h"
+#include "AudioShellFixture.h"
+#include "audio/helper/AHelper.h"
+#include "audio/music/ASoundtrackPlayer.h"
+#include "audio/samples/AManager.h"
+#include "audio/streams/AStream.h"
+#include "audio_test/AudioFixtures.h"
+#include "input/manager/InputManager.h"
+#include "world/scene/ESaveGame.h"
+
+#include <gtest/gtest.h>
+
+namespace shell_test {
+namespace {
+
+class GuiSeams : public AudioShellFixture {
+ protected:
+  void SetUp() override {
+    AudioShellFixture::SetUp();
+    audio_test::WavSpec spec;
+    spec.data = audio_test::SinePcm16(1, 22050, 4000, 440.0);
+    scratch.Write("mods/demo/Audio/menu.wav", audio_test::MakeWav(spec));
+    StartAudio();
+  }
+};
+
+TEST_F(GuiSeams, TheGameServicesAnswerTheController) {
+  UIGameServices* game = UIGameServices::Get();
+  EXPECT_FALSE(game->GameExists());
+  EXPECT_EQ(game->EMissionGetState(), -1);
+  game->GamePause();  // without a controller: nothing
+
+  ASSERT_TRUE(Run("startgame c/m.x"));
+  ASSERT_NE(GetGameController(), nullptr);
+  EXPECT_TRUE(game->GameExists());
+  EXPECT_EQ(game->EMissionGetState(), -1);  // no mission yet
+  EXPECT_FALSE(game->EMissionIsTutorial());
+  EXPECT_FALSE(game->EFreeplayIsRunning());
+  game->GamePause();
+  EXPECT_TRUE(GetGameController()->IsPaused());
+  game->GameResume();
+  EXPECT_FALSE(GetGameController()->IsPaused());
+}
+
+TEST_F(GuiSeams, TheAudioServicesMakePlayAndReleaseStreams) {
+  UIAudioServices* audio = UIAudioServices::Get();
+  EXPECT_EQ(audio->AManagerCreateStream("mod:/Audio/missing.wav", 16), 0);
+  const int stream = audio->AManagerCreateStream("mod:/Audio/menu.wav", 16);
+  ASSERT_NE(stream, 0);
+  AManager* manager = AManager::Existing();
+  ASSERT_NE(manager->FindStreamById(stream), nullptr);
+  audio->AStreamSetVolume(stream, audio->AHelperVolumeToDecibel(0.5f));
+  audio->AStreamPlay(stream, true);
+  EXPECT_TRUE(manager->FindStreamById(stream)->IsPlaying());
+  audio->AManagerReleaseStream(stream);
+  EXPECT_EQ(manager->FindStreamById(stream), nullptr);
+  audio->AManagerReleaseStream(stream);  // gone: nothing
+  audio->AStreamPlay(0, false);
+
+  EXPECT_EQ(audio->AHelperVolumeToDecibel(1.0f), AHelper::VolumeToDecibel(1.0f));
+  EXPECT_FLOAT_EQ(audio->AHelperGetMusicVolume(), AHelper::Existing()->GetMusicVolume());
+  audio->ASoundtrackPlayerPause();
+  EXPECT_TRUE(ASoundtrackPlayer::GetInstance()->IsPaused());
+  audio->ASoundtrackPlayerResume();
+  EXPECT_FALSE(ASoundtrackPlayer::GetInstance()->IsPaused());
+}
+
+TEST_F(GuiSeams, WithoutAnInputManagerTheInputHasNoDevices) {
+  ASSERT_EQ(InputManager::Peek(), nullptr);
+  UIInputServices* input = UIInputServices::Get();
+  EXPECT_FALSE(input->HasSystemMouse());
+  EXPECT_FALSE(input->HasSystemKeyboard());
+  EXPECT_FALSE(input->HasKeyboardEvents());
+  EXPECT_EQ(input->PopCharacter(), u'\0');
+  EXPECT_EQ(input->PopInputEvent(), 0u);
+  EXPECT_FALSE(input->IsMouseButtonPressed(0));
+  EXPECT_TRUE(input->IsForeground());
+}
+
+TEST_F(GuiSeams, TheMenuScreenshotNeedsTheMainMenu) {
+  uint8_t pixels[64 * 48 * 3] = {};
+  EXPECT_FALSE(ESaveGameServices::Get()->GetMenuScreenshot(pixels));
+}
+
+}  // namespace
+}  // namespace shell_test
