@@ -24,6 +24,12 @@ enum class Shape {
   kRing,     // a ring of the line colour with a dot in its centre
   kNoEntry,  // a ring of the line colour crossed by a slash
   kTick,     // a box with a tick of the line colour
+  // The fill with a band of the line colour along one side: the stretched
+  // edges of a window frame.
+  kBandTop,
+  kBandBottom,
+  kBandLeft,
+  kBandRight,
 };
 
 struct Picture {
@@ -55,6 +61,36 @@ constexpr Picture kPictures[] = {
     {"slider_knob.dds", 16, 32, Shape::kBox, {200, 200, 210, 255}, {60, 60, 70, 255}, 1, 3},
     {"slider_track.dds", 128, 8, Shape::kBox, {30, 30, 36, 220}, {100, 100, 110, 255}, 1, 3},
     {"toggle.dds", 32, 32, Shape::kTick, {30, 40, 56, 230}, {255, 255, 255, 255}, 3, 4},
+    // The notice box's frame (UI/Game/Notice/Notice.xml): bone corners,
+    // flesh edges, its centre and the dark picture behind a modal notice.
+    {"Notice/frame_bone.dds", 16, 16, Shape::kBox, {24, 32, 46, 240}, {210, 176, 90, 255}, 3, 5},
+    {"Notice/frame_top.dds", 16, 16, Shape::kBandTop, {24, 32, 46, 240}, {210, 176, 90, 255}, 3, 0},
+    {"Notice/frame_bottom.dds",
+     16,
+     16,
+     Shape::kBandBottom,
+     {24, 32, 46, 240},
+     {210, 176, 90, 255},
+     3,
+     0},
+    {"Notice/frame_left.dds",
+     16,
+     16,
+     Shape::kBandLeft,
+     {24, 32, 46, 240},
+     {210, 176, 90, 255},
+     3,
+     0},
+    {"Notice/frame_right.dds",
+     16,
+     16,
+     Shape::kBandRight,
+     {24, 32, 46, 240},
+     {210, 176, 90, 255},
+     3,
+     0},
+    {"Notice/frame_centre.dds", 4, 4, Shape::kFill, {24, 32, 46, 240}, kClear, 0, 0},
+    {"Notice/modal_bg.dds", 4, 4, Shape::kFill, {0, 0, 0, 150}, kClear, 0, 0},
 };
 
 // Whether (x, y), a pixel centre, lies outside a box with corners cut at
@@ -84,6 +120,14 @@ Rgba PixelOf(const Picture& p, int ix, int iy) {
   switch (p.shape) {
     case Shape::kFill:
       return p.fill;
+    case Shape::kBandTop:
+      return y < line ? p.line : p.fill;
+    case Shape::kBandBottom:
+      return h - y < line ? p.line : p.fill;
+    case Shape::kBandLeft:
+      return x < line ? p.line : p.fill;
+    case Shape::kBandRight:
+      return w - x < line ? p.line : p.fill;
     case Shape::kBox:
     case Shape::kTick: {
       float d = EdgeDistance(x, y, p.width, p.height, p.radius);

@@ -57,9 +57,8 @@ bool UIContainer::ProcessSubElement(NodePath& path, const XmlElement* node) {
     }
     sheet->SetParent(nullptr);
   } else if (UIElement* element = created->AsElement()) {
-    AddChild(element);
-    if (element->Load(node)) return true;
-    RemoveChild(element);
+    AddLoadedChild(element, node);
+    return true;
   } else {
     BLGetConsole()->PrintLog("?%s '%s': Subelement %s not allowed\n", GetClassName(), GetId(),
                              type);
@@ -208,6 +207,14 @@ void UIContainer::GetChildBounds(float& x, float& y, float& width, float& height
 void UIContainer::AddChild(UIElement* child) {
   child->SetParent(this);
   m_children.push_back(child);
+}
+
+bool UIContainer::AddLoadedChild(UIElement* child, const XmlElement* node) {
+  AddChild(child);
+  if (child->Load(node)) return true;
+  RemoveChild(child);
+  UIElementServices::Get()->DestroyElement(child);
+  return false;
 }
 
 void UIContainer::AddChildFront(UIElement* child) {

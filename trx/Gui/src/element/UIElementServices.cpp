@@ -53,6 +53,10 @@ double UIElementServices::GetTime() {
   return 0.0;
 }
 
+float UIElementServices::GetFrameSeconds() {
+  return 0.0f;
+}
+
 UIElementServices* UIElementServices::Get() {
   return g_elementServices != nullptr ? g_elementServices : &g_defaultElementServices;
 }

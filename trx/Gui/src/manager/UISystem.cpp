@@ -115,7 +115,7 @@ int UIManager::FrameCallback() {
   return 0;
 }
 
-float UIManager::GetFrameSeconds() const {
+float UIManager::GetFrameSeconds() {
   return g_uiTimer != nullptr ? g_uiTimer->GetDeltaSeconds() : 0.0f;
 }
 

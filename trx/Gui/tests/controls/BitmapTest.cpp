@@ -46,18 +46,7 @@ class Bitmaps : public gui_test::GuiTest {
     pictures->files["UI/alt.dds"] = gfx_test::Dds24(4, 4, 70);
     top.SetRect(-1000, -1000, 3024, 2768);
   }
-  void TearDown() override {
-    loaded.reset();
-    GuiTest::TearDown();
-  }
-  template <class T>
-  T* Load(const std::string& xml) {
-    loaded = LoadLayout(xml);
-    return loaded != nullptr ? dynamic_cast<T*>(loaded.get()) : nullptr;
-  }
   static void ImageSize(const Bitmap* b, float& w, float& h) { b->GetImageSize(w, h); }
-
-  std::unique_ptr<UIBase> loaded;
   UIPlacement top;
   baselib_test::ConsoleVarScope noVideo{ui_novideostream, 0};
 };
@@ -76,8 +65,8 @@ TEST_F(Bitmaps, SizesComeFromTheTextureUnlessGivenAndFullSizeIsNotStretched) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.attributes);
-    auto* bitmap = Load<UIStaticBitmap>(std::string("<StaticBitmap id='b' image='UI/wide.dds' ") +
-                                        c.attributes + "/>");
+    auto* bitmap = LoadKept<UIStaticBitmap>(
+        std::string("<StaticBitmap id='b' image='UI/wide.dds' ") + c.attributes + "/>");
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(bitmap->GetWidth(), c.width);
     EXPECT_EQ(bitmap->GetHeight(), c.height);
@@ -95,7 +84,7 @@ TEST_F(Bitmaps, SizesComeFromTheTextureUnlessGivenAndFullSizeIsNotStretched) {
 }
 
 TEST_F(Bitmaps, TheSameFileKeepsItsBitmapAndAFailedLoadKeepsTheOldOne) {
-  auto* element = Load<UIStaticBitmap>("<StaticBitmap id='b' image='UI/wide.dds'/>");
+  auto* element = LoadKept<UIStaticBitmap>("<StaticBitmap id='b' image='UI/wide.dds'/>");
   ASSERT_NE(element, nullptr);
   Bitmap* first = element->GetBitmap();
   int inUse = BitmapManager::GetInstance()->GetNumInUse();
@@ -114,14 +103,14 @@ TEST_F(Bitmaps, TheSameFileKeepsItsBitmapAndAFailedLoadKeepsTheOldOne) {
   EXPECT_EQ(w, 8);
   EXPECT_EQ(h, 4);
   // A missing picture in the file only warns: the element loads without one.
-  auto* empty = Load<UIStaticBitmap>("<StaticBitmap id='e' image='UI/none.dds'/>");
+  auto* empty = LoadKept<UIStaticBitmap>("<StaticBitmap id='e' image='UI/none.dds'/>");
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(empty->GetBitmap(), nullptr);
   EXPECT_EQ(empty->Draw(top, 3), 3);
 }
 
 TEST_F(Bitmaps, WithoutClippingAChildDrawsOutsideItsParent) {
-  auto* box = Load<UIContainer>(
+  auto* box = LoadKept<UIContainer>(
       "<Box id='box' x='100' y='100' width='50' height='50'>"
       "<StaticBitmap id='clipped' image='UI/wide.dds' x='40' width='40' height='10'/>"
       "<StaticBitmap id='free' image='UI/wide.dds' x='40' y='20' width='40' height='10' "
@@ -137,7 +126,7 @@ TEST_F(Bitmaps, WithoutClippingAChildDrawsOutsideItsParent) {
 
 TEST_F(Bitmaps, WithoutVideoStreamsTheAlternativePictureShowsOrNothingDoes) {
   baselib_test::ConsoleVarScope off{ui_novideostream, 1};
-  auto* video = Load<FedVideo>(
+  auto* video = LoadKept<FedVideo>(
       "<FedVideo id='v' width='64' height='32' buffer='UI/target.dds' source='Videos/a.mpg' "
       "altimg='UI/alt.dds'/>");
   ASSERT_NE(video, nullptr);
@@ -150,7 +139,7 @@ TEST_F(Bitmaps, WithoutVideoStreamsTheAlternativePictureShowsOrNothingDoes) {
   EXPECT_EQ(video->Draw(top, 0), 1);
   EXPECT_TRUE(video->GetAlternative()->IsVisible());
 
-  video = Load<FedVideo>(
+  video = LoadKept<FedVideo>(
       "<FedVideo id='v' width='64' height='32' buffer='UI/target.dds' source='Videos/a.mpg'/>");
   ASSERT_NE(video, nullptr);
   EXPECT_EQ(video->Draw(top, 0), 0);
@@ -158,7 +147,7 @@ TEST_F(Bitmaps, WithoutVideoStreamsTheAlternativePictureShowsOrNothingDoes) {
 }
 
 TEST_F(Bitmaps, AVideoPlaysWhileShownAndAFailedOneFallsBack) {
-  auto* video = Load<FedVideo>(
+  auto* video = LoadKept<FedVideo>(
       "<FedVideo id='v' width='64' height='32' buffer='UI/target.dds' source='Videos/a.mpg' "
       "altimg='UI/alt.dds'/>");
   ASSERT_NE(video, nullptr);
@@ -183,7 +172,7 @@ TEST_F(Bitmaps, AVideoPlaysWhileShownAndAFailedOneFallsBack) {
 
   // A video that does not open: the alternative picture, no target.
   TakeLines();
-  loaded.reset();
+  kept.reset();
   FedVideo* failing = new FedVideo;
   failing->fail = true;
   XmlDocument document;
@@ -191,7 +180,7 @@ TEST_F(Bitmaps, AVideoPlaysWhileShownAndAFailedOneFallsBack) {
       "<FedVideo id='f' width='64' height='32' buffer='UI/target.dds' source='Videos/b.mpg' "
       "altimg='UI/alt.dds'/>";
   ASSERT_TRUE(document.LoadBytes(xml.data(), xml.size()));
-  loaded.reset(failing);
+  kept.reset(failing);
   ASSERT_TRUE(failing->Load(document.FirstChildElement()));
   EXPECT_EQ(failing->GetVideo(), nullptr);
   EXPECT_EQ(failing->GetTarget(), nullptr);
@@ -201,17 +190,17 @@ TEST_F(Bitmaps, AVideoPlaysWhileShownAndAFailedOneFallsBack) {
 }
 
 TEST_F(Bitmaps, MissingTargetOrAlternativeFailsTheLoad) {
-  EXPECT_EQ(Load<FedVideo>("<FedVideo id='v' buffer='UI/none.dds' source='a.mpg'/>"), nullptr);
+  EXPECT_EQ(LoadKept<FedVideo>("<FedVideo id='v' buffer='UI/none.dds' source='a.mpg'/>"), nullptr);
   EXPECT_EQ(TakeLines(),
             Lines{"?UIStaticVideo::OnLoad(): failed to create target buffer from 'UI/none.dds'"});
   baselib_test::ConsoleVarScope off{ui_novideostream, 1};
-  EXPECT_EQ(Load<FedVideo>("<FedVideo id='v' buffer='UI/target.dds' altimg='UI/no.dds'/>"),
+  EXPECT_EQ(LoadKept<FedVideo>("<FedVideo id='v' buffer='UI/target.dds' altimg='UI/no.dds'/>"),
             nullptr);
   EXPECT_EQ(TakeLines(), Lines{"?UIStaticVideo::OnLoad(): Could not create 'UI/no.dds'"});
 }
 
 TEST_F(Bitmaps, ChangingTheSourceWithoutVideoStreamsWhilePlayingLeavesNothingBehind) {
-  auto* video = Load<FedVideo>(
+  auto* video = LoadKept<FedVideo>(
       "<FedVideo id='v' width='64' height='32' buffer='UI/target.dds' source='Videos/a.mpg'/>");
   ASSERT_NE(video, nullptr);
   video->OnShow();

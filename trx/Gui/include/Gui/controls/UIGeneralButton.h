@@ -42,6 +42,7 @@ struct ButtonLook {
 
 class UIGeneralButton : public UISelectable {
  public:
+  static constexpr const char* kClassName = "UIGeneralButton";
   // The fifth look.
   static constexpr int kBlinking = 4;
   static constexpr int kNumLooks = 5;
@@ -113,11 +114,13 @@ class UIGeneralButton : public UISelectable {
 
 class UIButton : public UIGeneralButton {
  public:
+  static constexpr const char* kClassName = "UIButton";
   const char* GetClassName() const override;
 };
 
 class UIToggleButton : public UIGeneralButton {
  public:
+  static constexpr const char* kClassName = "UIToggleButton";
   UIToggleButton() = default;
   ~UIToggleButton() override;
 

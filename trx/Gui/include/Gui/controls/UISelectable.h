@@ -15,6 +15,7 @@
 
 class UISelectable : public UIElement {
  public:
+  static constexpr const char* kClassName = "UISelectable";
   enum SelectState : int32_t { kDisabled = 0, kNormal = 1, kHighlighted = 2, kPressed = 3 };
   static constexpr int kNumStates = 4;
   // The priority of a selectable keyboard navigation never reaches.

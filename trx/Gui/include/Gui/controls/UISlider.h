@@ -9,6 +9,7 @@
 
 class UISlider : public UIGeneralButton {
  public:
+  static constexpr const char* kClassName = "UISlider";
   static constexpr int kHorizontal = 0;
   static constexpr int kVertical = 1;
   static constexpr float kDefaultMinKnobSize = 8.0f;

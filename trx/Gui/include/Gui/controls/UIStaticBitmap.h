@@ -17,6 +17,7 @@ class VVideoTexture;
 
 class UIStaticBitmap : public UIElement {
  public:
+  static constexpr const char* kClassName = "UIStaticBitmap";
   UIStaticBitmap() = default;
   ~UIStaticBitmap() override;
 
@@ -43,6 +44,8 @@ class UIStaticBitmap : public UIElement {
   void SetImageWidth(float width);
   void SetImageHeight(float height);
   void SetImageColor(const BLColor& color) { m_imageColor = color; }
+  void SetFullSize(bool on) { m_fullSize = on; }
+  void SetRoundScreenCoordinates(bool on) { m_roundScreenCoordinates = on; }
 
   Bitmap* GetBitmap() const { return m_bitmap; }
   float GetImageWidth() const { return m_imageWidth; }
@@ -62,6 +65,7 @@ class UIStaticBitmap : public UIElement {
 
 class UIStaticVideo : public UIElement {
  public:
+  static constexpr const char* kClassName = "UIStaticVideo";
   UIStaticVideo();
   // Stops and destroys the video, releases both bitmaps.
   ~UIStaticVideo() override;

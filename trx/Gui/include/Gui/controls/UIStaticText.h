@@ -11,6 +11,7 @@
 
 class UIStaticText : public UIElement {
  public:
+  static constexpr const char* kClassName = "UIStaticText";
   UIStaticText() = default;
   ~UIStaticText() override;
 

@@ -17,6 +17,7 @@ class Bitmap;
 
 class UITextEdit : public UISelectable {
  public:
+  static constexpr const char* kClassName = "UITextEdit";
   static constexpr int kKeyBackspace = 8;
   static constexpr int kKeyEnter = 13;
   static constexpr int kKeyEnd = 35;

@@ -17,11 +17,13 @@ class Bitmap;
 
 class UIBox : public UIContainer {
  public:
+  static constexpr const char* kClassName = "UIBox";
   const char* GetClassName() const override;
 };
 
 class UIWindow : public UIContainer {
  public:
+  static constexpr const char* kClassName = "UIWindow";
   const char* GetClassName() const override;
   // The window's size (UI units); our windows have no borders, so the client
   // area is the whole window.
@@ -30,6 +32,7 @@ class UIWindow : public UIContainer {
 
 class UIDialog : public UIWindow {
  public:
+  static constexpr const char* kClassName = "UIDialog";
   // "version" required before the id is read: "?%s '%s': Version undefined"
   // (the id held before), false.
   bool ParseWithId(const XmlElement* element) override;
@@ -54,11 +57,13 @@ class UIDialog : public UIWindow {
 
 class UINonModalDialog : public UIDialog {
  public:
+  static constexpr const char* kClassName = "UINonModalDialog";
   const char* GetClassName() const override;
 };
 
 class UIPage : public UIWindow {
  public:
+  static constexpr const char* kClassName = "UIPage";
   // As UIDialog's.
   bool ParseWithId(const XmlElement* element) override;
   bool ProcessAttribute(NodePath& path, const char16_t* name, const char16_t* value) override;
@@ -78,6 +83,7 @@ class UIPage : public UIWindow {
 
 class UIModalDialog : public UIDialog {
  public:
+  static constexpr const char* kClassName = "UIModalDialog";
   UIModalDialog() = default;
   ~UIModalDialog() override;
 

@@ -11,6 +11,7 @@
 
 class UIContainer : public UIElement {
  public:
+  static constexpr const char* kClassName = "UIContainer";
   UIContainer() = default;
   ~UIContainer() override;
 
@@ -41,6 +42,9 @@ class UIContainer : public UIElement {
   // Appends child (its parent set); the container owns it from then on.
   void AddChild(UIElement* child);
   void AddChildFront(UIElement* child);
+  // Appends child and loads it from node; when the load fails the child is
+  // taken out again and destroyed, and the result is false.
+  bool AddLoadedChild(UIElement* child, const XmlElement* node);
   // Unlinks child (parent cleared) without destroying it; false when it is
   // not a child.
   bool RemoveChild(UIElement* child);

@@ -11,6 +11,7 @@ class UIContainer;
 
 class UIElement : public UIBase {
  public:
+  static constexpr const char* kClassName = "UIElement";
   // The size SetDefaults gives an element without one: with the root's
   // rectangle this is the whole UI space and a margin of 1000 around it.
   static constexpr float kDefaultWidth = 3024.0f;

@@ -37,9 +37,22 @@ class UIElementServices {
   virtual bool IsRestricted();
   // The UI timer's time in seconds. 0 here.
   virtual double GetTime();
+  // The UI timer's seconds of the last frame. 0 here.
+  virtual float GetFrameSeconds();
 
   // The installed services, or the default ones.
   static UIElementServices* Get();
   // Null puts the default back.
   static void Set(UIElementServices* services);
 };
+
+// A new element of the type registered as T::kClassName, owned by the
+// caller; null (with the services' line) when none of that kind is made.
+template <class T>
+T* UICreateElement() {
+  UIElementServices* services = UIElementServices::Get();
+  UIBase* created = services->CreateElement(T::kClassName, false);
+  T* element = dynamic_cast<T*>(created);
+  if (element == nullptr) services->DestroyElement(created);
+  return element;
+}

@@ -109,7 +109,7 @@ class UIManager : public BLSingleton, public UIElementServices {
   Bitmap* GetTooltipBackground() const { return m_tipBackground; }
   bool IsTooltipWrapped() const { return m_tipWrapped; }
   // The UI timer's seconds of the last frame.
-  float GetFrameSeconds() const;
+  float GetFrameSeconds() override;
   // The mouse step's last part: the tooltip at the mouse (UI units) fades
   // toward shown or hidden by the frame's seconds over ui_tooltipfadetime.
   void UpdateTooltip(float x, float y, float seconds);

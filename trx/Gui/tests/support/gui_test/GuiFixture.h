@@ -22,12 +22,18 @@
 #include "Gui/manager/UICursor.h"
 #include "Gui/manager/UIManager.h"
 #include "Gui/services/UIAudioServices.h"
+#include "Gui/services/UIGameServices.h"
 #include "Gui/services/UIInputServices.h"
+#include "Gui/widgets/UITrxButton.h"
+#include "Gui/widgets/UITrxCreditsBox.h"
+#include "Gui/widgets/UITrxScrollText.h"
+#include "Gui/widgets/UITrxWindowBG.h"
 #include "baselib/console/BLBaseVars.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/system/BLClock.h"
 #include "baselib/system/BLTimerManager.h"
 #include "baselib/system/ClassRegistry.h"
+#include "baselib/xml/StringTableManager.h"
 #include "baselib/xml/XmlDocument.h"
 #include "baselib/xml/XmlFileAccess.h"
 #include "baselib_test/ConsoleVarScope.h"
@@ -111,6 +117,7 @@ class RecordingServices : public UIElementServices {
   }
   bool IsRestricted() override { return restricted; }
   double GetTime() override { return time; }
+  float GetFrameSeconds() override { return frameSeconds; }
 
   void ClearFocus() override { ++focusCleared; }
   void CaptureKeyboard(UIElement* element) override { captured = element; }
@@ -131,7 +138,33 @@ class RecordingServices : public UIElementServices {
   std::function<void(const UIEvent&)> onEvent;
   bool restricted = false;
   double time = 0;
+  float frameSeconds = 0;
 };
+
+// The game's answers recorded: each call as "<operation>(<args>)".
+class RecordingGame : public UIGameServices {
+ public:
+  void EMissionOnClickedElement(const char* dialogId, const char* elementId) override {
+    calls.push_back(std::string("OnClickedElement(") + dialogId + "," + elementId + ")");
+  }
+  void EMissionOnTextEditFinished(const char* dialogId, const char* elementId) override {
+    calls.push_back(std::string("OnTextEditFinished(") + dialogId + "," + elementId + ")");
+  }
+  std::vector<std::string> calls;
+};
+
+// The game's widget types under their class names, as the GUI manager
+// registers them.
+inline void RegisterGameWidgetTypes() {
+  BLRegisterClass<UITrxButton>(UITrxButton::kClassName);
+  BLRegisterClass<UITrxSimpleButton>(UITrxSimpleButton::kClassName);
+  BLRegisterClass<UITrxScrollText>(UITrxScrollText::kClassName);
+  BLRegisterClass<UITrxCreditsBox>(UITrxCreditsBox::kClassName);
+  BLRegisterClass<UITrxWindowBG>(UITrxWindowBG::kClassName);
+  BLRegisterClass<UITrxWindowBgBitmap>(UITrxWindowBgBitmap::kClassName);
+  BLRegisterClass<UITrxWindowBgCenterBitmap>(UITrxWindowBgCenterBitmap::kClassName);
+  BLRegisterClass<UITrxWindowBgContents>(UITrxWindowBgContents::kClassName);
+}
 
 class RecordingAudio : public UIAudioServices {
  public:
@@ -242,8 +275,11 @@ class GuiTest : public ostra_test::EngineTest {
     console.lines.clear();
   }
   void TearDown() override {
+    kept.reset();
     UIElementServices::Set(nullptr);
     UIAudioServices::Set(nullptr);
+    UIGameServices::Set(nullptr);
+    StringTableManager::DestroyInstance();
     XmlSetFileAccess(previousAccess);
     TextManager::DestroyInstance();
     BitmapManager::DestroyInstance();
@@ -258,6 +294,35 @@ class GuiTest : public ostra_test::EngineTest {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << text;
   }
+
+#if defined(TARVEX_SOURCE_DATA_DIR) && defined(TARVEX_BUILD_BASE_DIR)
+  // The game's data a screen reads: the files of the source data (names
+  // below data/base) copied into the base folder, the pictures the build
+  // writes below UI/Game put into the picture streams, the built main font
+  // (under both spellings the layouts use) and the program's string table.
+  void UseGameData(const std::vector<std::string>& sourceFiles) {
+    auto read = [](const std::string& path) {
+      std::ifstream in(path, std::ios::binary);
+      EXPECT_TRUE(in.good()) << path;
+      return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    for (const std::string& name : sourceFiles)
+      WriteBase(name, read(std::string(TARVEX_SOURCE_DATA_DIR "/base/") + name));
+    WriteBase("Specs/strings.xml", read(TARVEX_SOURCE_DATA_DIR "/base/Specs/strings.xml"));
+    StringTableManager::GetInstance().LoadFile("base:Specs/strings.xml");
+    const std::filesystem::path built(TARVEX_BUILD_BASE_DIR);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(built / "UI" / "Game")) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".dds") continue;
+      std::string bytes = read(entry.path().string());
+      pictures->files[std::filesystem::relative(entry.path(), built).generic_string()] =
+          image_test::Bytes(bytes.begin(), bytes.end());
+    }
+    WriteBase("Fonts/mainfont.def", read(TARVEX_BUILD_BASE_DIR "/Fonts/mainfont.def"));
+    std::string font = read(TARVEX_BUILD_BASE_DIR "/Fonts/mainfont.dds");
+    pictures->files["base:Fonts/mainfont.dds"] = image_test::Bytes(font.begin(), font.end());
+    pictures->files["base:/Fonts/mainfont.dds"] = image_test::Bytes(font.begin(), font.end());
+  }
+#endif
 
   // Loads the layout text into a new element of its root's tag; null when
   // its Load fails (the element is destroyed then).
@@ -277,6 +342,14 @@ class GuiTest : public ostra_test::EngineTest {
     return element;
   }
 
+  // LoadLayout's element kept until the next call or the test's end; null
+  // when it does not load or is not a T.
+  template <class T>
+  T* LoadKept(const std::string& xml) {
+    kept = LoadLayout(xml);
+    return kept != nullptr ? dynamic_cast<T*>(kept.get()) : nullptr;
+  }
+
   // The lines printed so far, then forgotten.
   std::vector<std::string> TakeLines() {
     std::vector<std::string> lines;
@@ -284,6 +357,7 @@ class GuiTest : public ostra_test::EngineTest {
     return lines;
   }
 
+  std::unique_ptr<UIBase> kept;
   XmlFileAccess* previousAccess = nullptr;
   test_support::RecordingConsole console;
   gfx_test::BaseDataFolder folder;
