@@ -13,6 +13,35 @@ void UIGameServices::EMissionOnClickedElement(const char* /*dialogId*/, const ch
 void UIGameServices::EMissionOnTextEditFinished(const char* /*dialogId*/,
                                                 const char* /*elementId*/) {}
 
+bool UIGameServices::GameHasMission() {
+  return false;
+}
+
+double UIGameServices::GameGetTime() {
+  return 0;
+}
+
+int UIGameServices::GameGetTicks() {
+  return 0;
+}
+
+int UIGameServices::EMissionGetMoney() {
+  return 0;
+}
+
+bool UIGameServices::GameIsFreeplay() {
+  return false;
+}
+
+bool UIGameServices::EMissionIsCutsceneRunning() {
+  return false;
+}
+
+BLString UIGameServices::ESquadVehicleCatalogueGetUnitName(int /*vehicleType*/,
+                                                           const char* /*personPrototype*/) {
+  return BLString();
+}
+
 UIGameServices* UIGameServices::Get() {
   return g_gameServices != nullptr ? g_gameServices : &g_noGame;
 }

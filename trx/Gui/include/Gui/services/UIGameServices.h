@@ -5,6 +5,8 @@
 // recording fake. Main thread only.
 #pragma once
 
+#include "baselib/text/BLString.h"
+
 class UIGameServices {
  public:
   virtual ~UIGameServices() = default;
@@ -13,6 +15,24 @@ class UIGameServices {
   // dialog: pressed, or a text edit finished. Without a mission nothing.
   virtual void EMissionOnClickedElement(const char* dialogId, const char* elementId);
   virtual void EMissionOnTextEditFinished(const char* dialogId, const char* elementId);
+
+  // --- The Game controller and its mission (the message ticker, the
+  // infobar) ---
+  // Whether the Game controller exists and has a current mission.
+  virtual bool GameHasMission();
+  // The Game controller's timer in seconds; 0 without a game.
+  virtual double GameGetTime();
+  // The mission's time in game ticks (20 a second); 0 without a mission.
+  virtual int GameGetTicks();
+  // The mission's money; 0 without a mission.
+  virtual int EMissionGetMoney();
+  // Whether free play runs.
+  virtual bool GameIsFreeplay();
+  // Whether the current mission's cutscene runs; false without one.
+  virtual bool EMissionIsCutsceneRunning();
+  // The unit name the squad vehicle catalogue lists for a vehicle type and
+  // a person prototype file; empty when it lists none.
+  virtual BLString ESquadVehicleCatalogueGetUnitName(int vehicleType, const char* personPrototype);
 
   // The installed services, or the default ones.
   static UIGameServices* Get();
