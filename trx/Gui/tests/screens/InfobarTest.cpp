@@ -18,6 +18,7 @@
 #include "baselib/files/BLFSDevices.h"
 #include "gfx/draw/Bitmap.h"
 #include "gui_test/GuiFixture.h"
+#include "screens/InfobarScene.h"
 #include "objects/core/EActionQueue.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/persons/EPerson.h"
@@ -27,119 +28,30 @@
 
 namespace {
 
-class CatalogueGame : public gui_test::RecordingGame {
- public:
-  BLString ESquadVehicleCatalogueGetUnitName(int type, const char* prototype) override {
-    return BLString("UNIT_%d_%s", type, prototype);
-  }
-  bool GameHasMission() override { return true; }
-  int EMissionGetMoney() override { return 1234; }
-  int GameGetTicks() override { return 20 * 125; }
-  bool GameIsFreeplay() override { return freeplay; }
-  bool freeplay = false;
-};
-
-std::string BitmapName(const UIStaticBitmap* element) {
-  return element != nullptr && element->GetBitmap() != nullptr
-             ? element->GetBitmap()->GetName().GetText()
-             : std::string();
-}
+using infobar_test::Awake;
+using infobar_test::BitmapName;
 
 // The led person's id set directly (leading itself moves the leader).
 struct LinkAccess : EPerson {
   static void Lead(EPerson& person, int id) { person.*(&LinkAccess::m_ledPersonId) = id; }
 };
 
-// "Dive" as the one command there is, so that a person can be made a diver.
-int g_diveCommandMark = 0;
-ECommandScript* const kDiveCommand = reinterpret_cast<ECommandScript*>(&g_diveCommandMark);
-ECommandScript* LookUpDive(const char* name) {
-  return std::string(name) == "Dive" ? kDiveCommand : nullptr;
-}
-const char* DiveName(const ECommandScript* command) {
-  return command == kDiveCommand ? "Dive" : "";
-}
-
-bool Awake(const UIElement* element) {
-  return element != nullptr && !element->IsSleeping();
-}
-
-class Infobar : public gui_test::GuiTest {
+class Infobar : public gui_test::GuiTest, public infobar_test::InfobarScene {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
     UIRegisterControlTypes();
     gui_test::RegisterGameWidgetTypes();
     UseGameData({"UI/Game/Infobar/infobar.xml", "UI/Game/styles/common.xml"});
-    // The pictures under the names the code and the layout use.
-    const std::filesystem::path built(TARVEX_BUILD_BASE_DIR);
-    for (const auto& entry :
-         std::filesystem::directory_iterator(built / "UI" / "Game" / "Infobar")) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-      const std::string name = "UI/Game/Infobar/" + entry.path().filename().string();
-      for (const std::string& prefix : {"", "base:", "base:/"})
-        pictures->files[prefix + name] = image_test::Bytes(bytes.begin(), bytes.end());
-    }
-    // Fixture portraits: a fire engine and one civilian kind with both
-    // pictures, the fire hose.
-    WriteBase("Specs/portraits.xml",
-              "<portraits>"
-              "<portrait prototype='Tank fire engine' big='UI/Game/Infobar/portrait_fire.tga' "
-              "text='ENGINE'/>"
-              "<portrait prototype='Known' big='UI/Game/Infobar/portrait_civil.tga' "
-              "small='UI/Game/Infobar/small_civil.tga' text='KNOWN'/>"
-              "<portrait prototype='FIREHOSE' big='UI/Game/Infobar/equipment.tga' text='HOSE'/>"
-              "<portrait big='UI/Game/Infobar/equipment.tga'/>"
-              "</portraits>");
-    mod = std::make_unique<BLFSDeviceMod>();
-    EGenericObject::SetCommandLookup(&LookUpDive);
-    EGenericObject::SetCommandNameSource(&DiveName);
-    UIGameServices::Set(&game);
-    EScene::SetInstance(&scene);
-    for (int kind = 0; kind < 4; ++kind) {
-      kinds[kind] = std::make_unique<EPersonPrototype>("Persons", "Nobody", "nobody.txp");
-      kinds[kind]->gender = kind;
-    }
-    known = std::make_unique<EPersonPrototype>("Persons", "Known", "mod:Prototypes/known.txp");
-    engine = std::make_unique<EPrototype>(2, "Vehicles", "Tank fire engine", "tlf.txp");
+    InfobarScene::SetUp(folder.Root() + "/base", *pictures.get());
     infos = std::make_unique<CTrxInfos>();
     infos->Open();
     ASSERT_NE(infos->GetPassengerSeat(0).seat, nullptr);
   }
   void TearDown() override {
     infos.reset();
-    scene.Clear();
-    EScene::SetInstance(nullptr);
-    mod.reset();
-    EGenericObject::SetCommandLookup(nullptr);
-    EGenericObject::SetCommandNameSource(nullptr);
+    InfobarScene::TearDown();
     GuiTest::TearDown();
-  }
-
-  EPerson* AddPerson(const EPrototype* prototype) {
-    auto* person = new EPerson(const_cast<EPrototype*>(prototype));
-    scene.AddActor(person, false);
-    return person;
-  }
-  EPerson* AddSquad(const EPrototype* prototype) {
-    EPerson* person = AddPerson(prototype);
-    person->SetRole(ROLE_SQUAD, false);
-    person->SetClassified(true);
-    return person;
-  }
-  EGenericObject* AddVehicle(VehicleType type, int passengers) {
-    auto* vehicle = new EGenericObject(ACTOR_VEHICLE, engine.get());
-    scene.AddActor(vehicle, false);
-    auto& record = vehicles.AddVehicle(vehicle, type);
-    for (int i = 0; i < passengers; ++i)
-      record.passengers.push_back(AddPerson(known.get())->GetID());
-    return vehicle;
-  }
-  void Injure(EPerson* person, float lifeRatio) {
-    person->SetState(PERSONSTATE_INJURED);
-    person->SetLife(person->GetMaxLife() * lifeRatio);
   }
   // Frames of the engine clock and the infobar.
   void Frames(int count, double ms) {
@@ -154,13 +66,6 @@ class Infobar : public gui_test::GuiTest {
     return found != nullptr ? dynamic_cast<UIElement*>(found->FindById(id)) : nullptr;
   }
 
-  CatalogueGame game;
-  EScene scene;
-  objects_test::FakeObjectVehicleServices vehicles;
-  std::unique_ptr<BLFSDeviceMod> mod;
-  std::unique_ptr<EPersonPrototype> kinds[4];
-  std::unique_ptr<EPersonPrototype> known;
-  std::unique_ptr<EPrototype> engine;
   std::unique_ptr<CTrxInfos> infos;
 };
 
