@@ -42,6 +42,29 @@ BLString UIGameServices::ESquadVehicleCatalogueGetUnitName(int /*vehicleType*/,
   return BLString();
 }
 
+bool UIGameServices::EMissionOnCheckCommand(const char* /*command*/, EGenericObject* /*object*/,
+                                            EActor* /*target*/) {
+  return true;
+}
+
+void UIGameServices::EMissionOnPreCommand(const char* /*command*/, EGenericObject* /*object*/,
+                                          EActor* /*target*/) {}
+
+void UIGameServices::EMissionOnPostCommand(const char* /*command*/, EGenericObject* /*object*/,
+                                           EActor* /*target*/) {}
+
+void UIGameServices::EVoiceTablePlayCommandVoice(const char* /*command*/,
+                                                 const char* /*voiceFolder*/, int /*voiceNumber*/,
+                                                 const OstVector_cl& /*position*/) {}
+
+int UIGameServices::GameGetScrollLock() {
+  return 0;
+}
+
+void UIGameServices::GameIncScrollLock() {}
+
+void UIGameServices::GameDecScrollLock() {}
+
 UIGameServices* UIGameServices::Get() {
   return g_gameServices != nullptr ? g_gameServices : &g_noGame;
 }

@@ -17,6 +17,7 @@
 #include "gfx/draw/Bitmap.h"
 #include "gui_test/GuiFixture.h"
 #include "objects/core/EGenericObject.h"
+#include "screens/CommandHooks.h"
 #include "objects/persons/EPerson.h"
 #include "objects_test/FakeObjectVehicleServices.h"
 #include "world/prototypes/EPersonPrototype.h"
@@ -44,18 +45,6 @@ inline std::string BitmapName(const UIStaticBitmap* element) {
 
 inline bool Awake(const UIElement* element) {
   return element != nullptr && !element->IsSleeping();
-}
-
-// "Dive" as the one command there is, so that a person can be made a diver.
-inline int g_diveCommandMark = 0;
-inline ECommandScript* DiveCommand() {
-  return reinterpret_cast<ECommandScript*>(&g_diveCommandMark);
-}
-inline ECommandScript* LookUpDive(const char* name) {
-  return std::string(name) == "Dive" ? DiveCommand() : nullptr;
-}
-inline const char* DiveName(const ECommandScript* command) {
-  return command == DiveCommand() ? "Dive" : "";
 }
 
 class InfobarScene {
@@ -86,8 +75,8 @@ class InfobarScene {
            "<portrait big='UI/Game/Infobar/equipment.tga'/>"
            "</portraits>";
     mod = std::make_unique<BLFSDeviceMod>();
-    EGenericObject::SetCommandLookup(&LookUpDive);
-    EGenericObject::SetCommandNameSource(&DiveName);
+    screens_test::InstallRegistryCommandHooks();
+    dive = std::make_unique<ECommandScript>("Dive");
     UIGameServices::Set(&game);
     EScene::SetInstance(&scene);
     for (int kind = 0; kind < 4; ++kind) {
@@ -101,8 +90,7 @@ class InfobarScene {
     scene.Clear();
     EScene::SetInstance(nullptr);
     mod.reset();
-    EGenericObject::SetCommandLookup(nullptr);
-    EGenericObject::SetCommandNameSource(nullptr);
+    dive.reset();
   }
 
   EPerson* AddPerson(const EPrototype* prototype) {
@@ -136,6 +124,8 @@ class InfobarScene {
   std::unique_ptr<EPersonPrototype> kinds[4];
   std::unique_ptr<EPersonPrototype> known;
   std::unique_ptr<EPrototype> engine;
+  // The command that makes a person a diver.
+  std::unique_ptr<ECommandScript> dive;
 };
 
 }  // namespace infobar_test

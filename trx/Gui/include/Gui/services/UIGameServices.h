@@ -6,6 +6,10 @@
 #pragma once
 
 #include "baselib/text/BLString.h"
+#include "ostra71/math/OstVector.h"
+
+class EActor;
+class EGenericObject;
 
 class UIGameServices {
  public:
@@ -33,6 +37,22 @@ class UIGameServices {
   // The unit name the squad vehicle catalogue lists for a vehicle type and
   // a person prototype file; empty when it lists none.
   virtual BLString ESquadVehicleCatalogueGetUnitName(int vehicleType, const char* personPrototype);
+
+  // --- The popup command menu ---
+  // The mission's command hooks; without a mission every command is
+  // allowed and nothing is told.
+  virtual bool EMissionOnCheckCommand(const char* command, EGenericObject* object, EActor* target);
+  virtual void EMissionOnPreCommand(const char* command, EGenericObject* object, EActor* target);
+  virtual void EMissionOnPostCommand(const char* command, EGenericObject* object, EActor* target);
+  // The Game's command voice table plays the acknowledgement of the command
+  // in the voice folder ("Man" ... "noGender") and number at the position.
+  virtual void EVoiceTablePlayCommandVoice(const char* command, const char* voiceFolder,
+                                           int voiceNumber, const OstVector_cl& position);
+  // The camera-scroll lock counter the Game keeps: while above 0 the camera
+  // does not scroll at the screen edges. 0 without a game.
+  virtual int GameGetScrollLock();
+  virtual void GameIncScrollLock();
+  virtual void GameDecScrollLock();
 
   // The installed services, or the default ones.
   static UIGameServices* Get();
