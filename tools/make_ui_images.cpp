@@ -96,6 +96,18 @@ constexpr Picture kPictures[] = {
      0},
     {"Notice/frame_centre.dds", 4, 4, Shape::kFill, {24, 32, 46, 240}, kClear, 0, 0},
     {"Notice/modal_bg.dds", 4, 4, Shape::kFill, {0, 0, 0, 150}, kClear, 0, 0},
+    // The tutorial's screens (UI/Game/Tutorial/): the instruction's strip,
+    // the message's box and the overlay's dimming layer.
+    {"Tutorial/instruction_bg.dds",
+     64,
+     16,
+     Shape::kBox,
+     {16, 22, 32, 210},
+     {210, 176, 90, 255},
+     1,
+     3},
+    {"Tutorial/message_bg.dds", 64, 64, Shape::kBox, {24, 32, 46, 235}, {210, 176, 90, 255}, 2, 8},
+    {"Tutorial/overlay.dds", 4, 4, Shape::kFill, {0, 0, 0, 110}, kClear, 0, 0},
     // The infobar (UI/Game/Infobar/infobar.xml): the empty seat and the
     // anonymous person's small portrait, the default portraits of a man and
     // a woman, the heart traces from flat (0) to strong (3), the transport

@@ -9,6 +9,14 @@ UIAudioServices* g_audioServices = nullptr;
 
 void UIAudioServices::PlaySample(const char* /*file*/) {}
 
+std::unique_ptr<UISound> UIAudioServices::LoadSound(const char* /*file*/) {
+  return nullptr;
+}
+
+int UIAudioServices::GetEffectsVolumeDecibels() {
+  return 0;
+}
+
 UIAudioServices* UIAudioServices::Get() {
   return g_audioServices != nullptr ? g_audioServices : &g_silentAudio;
 }
