@@ -51,6 +51,12 @@ bool Contains(const std::vector<EGenericObject*>& objects, const EGenericObject*
   return std::find(objects.begin(), objects.end(), object) != objects.end();
 }
 
+const CommandRecord* FindRecord(const EGenericObject& unit, const ECommandScript* command) {
+  for (auto* node = unit.GetCommandList().GetHead(); node != nullptr; node = node->GetNext())
+    if (node->GetValue().command == command) return &node->GetValue();
+  return nullptr;
+}
+
 const char* CommandName(const ECommandScript* command) {
   return command->GetName().GetText();
 }
@@ -239,13 +245,12 @@ const std::multimap<int, ECommandScript*>& CTrxPopUpMenu::BuildCommandList(float
     bool applies = true;
     for (EGenericObject* unit : selection) {
       if (!unit->IsCommandable()) continue;
-      bool listed = false;
-      for (auto* node = unit->GetCommandList().GetHead(); node != nullptr; node = node->GetNext())
-        listed = listed || node->GetValue().command == command;
+      // The unit's record of the command (by address: one scan, where
+      // HasCommand and IsCommandEnabled would compare names twice).
+      const CommandRecord* record = FindRecord(*unit, command);
       int detail = 0;
       EActor* target = TargetFor(unit, detail);
-      if (!listed || !unit->IsCommandEnabled(CommandName(command)) ||
-          !command->CheckTarget(unit, target, detail) ||
+      if (record == nullptr || !record->enabled || !command->CheckTarget(unit, target, detail) ||
           !game->EMissionOnCheckCommand(CommandName(command), unit, target)) {
         applies = false;
         break;

@@ -59,8 +59,8 @@ class InfobarScene {
       const std::string bytes((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
       const std::string name = "UI/Game/Infobar/" + entry.path().filename().string();
-      for (const std::string& prefix : {"", "base:", "base:/"})
-        pictures.files[prefix + name] = image_test::Bytes(bytes.begin(), bytes.end());
+      for (const char* prefix : {"", "base:", "base:/"})
+        pictures.files[std::string(prefix) + name] = image_test::Bytes(bytes.begin(), bytes.end());
     }
     // Fixture portraits: a fire engine and one civilian kind with both
     // pictures, the fire hose, and an entry without a prototype.

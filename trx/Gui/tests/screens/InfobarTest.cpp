@@ -141,7 +141,9 @@ TEST_F(Infobar, APersonWithoutAnEntryGetsTheDefaultOfItsKind) {
     auto* portrait = dynamic_cast<UIStaticBitmap*>(InGroup("selection", "selected"));
     EXPECT_EQ(Awake(portrait), c.picture != nullptr) << c.kind;
     EXPECT_EQ(Awake(InGroup("selection", "selname")), c.picture != nullptr) << c.kind;
-    if (c.picture != nullptr) EXPECT_EQ(BitmapName(portrait), c.picture) << c.kind;
+    if (c.picture != nullptr) {
+      EXPECT_EQ(BitmapName(portrait), c.picture) << c.kind;
+    }
   }
 }
 
@@ -187,7 +189,9 @@ TEST_F(Infobar, TaxiBusAndDriverCarShowNoEnergyBar) {
     infos->Update();
     auto* bar = dynamic_cast<UIStaticBitmap*>(InGroup("selection", "selstate"));
     EXPECT_EQ(Awake(bar), c.bar) << c.type;
-    if (c.bar) EXPECT_NEAR(bar->GetWidth(), 119.0f * 0.5f, 0.2f);
+    if (c.bar) {
+      EXPECT_NEAR(bar->GetWidth(), 119.0f * 0.5f, 0.2f);
+    }
   }
 }
 
