@@ -280,10 +280,6 @@ void CTrxInfos::HideSeat(Seat& seat) {
   SleepElement(seat.barBackground);
 }
 
-void CTrxInfos::OnObjectDeleted(EGenericObject* object) {
-  if (object != nullptr && object == m_selected) SetSelection(nullptr);
-}
-
 // --- Portraits and bars ---
 
 bool CTrxInfos::ShowPortraitByName(const Group& group, const char* name) {
@@ -594,13 +590,11 @@ void CTrxInfos::SetInfotextKey(const char16_t* key) {
   if (m_infotext != nullptr && key != nullptr && key[0] != 0) m_infotext->SetTextKey(key);
 }
 
-void CTrxInfos::SetCountdownText(const char* text) {
-  if (m_countdown == nullptr) return;
-  BLString narrow("%s", text != nullptr ? text : "");
-  m_countdown->SetText(narrow.ToWide());
+void CTrxInfos::SetCountdownText(const char16_t* text) {
+  if (m_countdown != nullptr) m_countdown->SetText(text != nullptr ? text : u"");
 }
 
-void CTrxInfos::SetCountdownColour(float red, float green, float blue) {
+void CTrxInfos::SetCountdownColor(float red, float green, float blue) {
   if (m_countdown == nullptr) return;
   BLColor colour;
   colour.SetFromFloats(red, green, blue, 1.0f);

@@ -46,8 +46,8 @@ TEST_F(InfobarPicture, AFireEngineWithThreePassengers) {
   tired->SetHealth(tired->GetMaxHealth() * 0.4f);
   infos->SetSelection(engine);
   infos->Update();
-  infos->SetCountdownText("04:30");
-  infos->SetCountdownColour(1.0f, 0.8f, 0.2f);
+  infos->SetCountdownText(u"04:30");
+  infos->SetCountdownColor(1.0f, 0.8f, 0.2f);
 
   UIPlacement top;
   top.SetRect(-1000, -1000, 3024, 2768);

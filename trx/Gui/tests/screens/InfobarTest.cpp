@@ -288,7 +288,7 @@ TEST_F(Infobar, TheBudgetClockAndTextsAreShown) {
   game.freeplay = true;
   infos->Update();
   EXPECT_EQ(text("timeofday"), u"12:00");
-  infos->SetCountdownText("03:10");
+  infos->SetCountdownText(u"03:10");
   EXPECT_EQ(text("countdown"), u"03:10");
   infos->SetInfotext("Score 10");
   auto* line = dynamic_cast<UIStaticText*>(infos->FindById("Infotext"));
@@ -309,9 +309,14 @@ TEST_F(Infobar, TheHideButtonSlidesTheBarOutAndIn) {
 TEST_F(Infobar, ADeletedSelectionIsForgotten) {
   EGenericObject* vehicle = AddVehicle(VT_FIREFIGHTERS_TLF, 2);
   infos->SetSelection(vehicle);
-  infos->OnObjectDeleted(AddPerson(kinds[0].get()));
+  // As the GUI manager's deleted-object notice asks its infobar role.
+  auto deleted = [&](const void* object) {
+    if (infos->IsSelected(object)) infos->ClearSelection();
+  };
+  deleted(AddPerson(kinds[0].get()));
+  deleted(nullptr);
   EXPECT_EQ(infos->GetSelection(), vehicle);
-  infos->OnObjectDeleted(vehicle);
+  deleted(vehicle);
   EXPECT_EQ(infos->GetSelection(), nullptr);
   EXPECT_FALSE(Awake(infos->GetPassengerSeat(0).seat));
 }

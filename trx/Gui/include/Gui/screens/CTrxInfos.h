@@ -9,9 +9,9 @@
 // occupant when the player clicks its seat.
 //
 // A sliding dialog; the GUI manager makes and opens it, the game tells it
-// the selection (SetSelection) and forgets a deleted object through
-// OnObjectDeleted. Portraits come from "mod:Specs/portraits.xml" by the
-// prototype's name. Main thread only.
+// the selection (SetSelection) and the manager's deleted-object notice
+// forgets a deleted object (IsSelected, ClearSelection). Portraits come
+// from "mod:Specs/portraits.xml" by the prototype's name. Main thread only.
 #pragma once
 
 #include <map>
@@ -128,16 +128,19 @@ class CTrxInfos : public UISlidingDialog {
   // The object to describe; null shows nothing.
   void SetSelection(EGenericObject* object);
   EGenericObject* GetSelection() const { return m_selected; }
-  // The object is going: forgotten when it is the one on show.
-  void OnObjectDeleted(EGenericObject* object);
+  // The GUI manager's infobar role (GuiInfobarRole, issue 150): an object
+  // that is going is forgotten when it is the one on show (IsSelected, then
+  // ClearSelection).
+  bool IsSelected(const void* object) const { return object != nullptr && object == m_selected; }
+  void ClearSelection() { SetSelection(nullptr); }
 
   // "Infotext" shows the text; a key of at least one character is shown
   // localised.
   void SetInfotext(const char* text);
   void SetInfotextKey(const char16_t* key);
-  void SetCountdownText(const char* text);
+  void SetCountdownText(const char16_t* text);
   // Red, green, blue 0..1; alpha 1.
-  void SetCountdownColour(float red, float green, float blue);
+  void SetCountdownColor(float red, float green, float blue);
 
   // A seat: its elements, the occupant's id (-1 none) and its two pictures.
   struct Seat {
