@@ -28,6 +28,53 @@ bool UIGameServices::EFreeplayIsRunning() {
 void UIGameServices::GamePause() {}
 void UIGameServices::GameResume() {}
 void UIGameServices::GameSetPendingCampaignMission(int /*index*/, bool /*highlight*/) {}
+bool UIGameServices::GameHasMission() {
+  return false;
+}
+
+double UIGameServices::GameGetTime() {
+  return 0;
+}
+
+int UIGameServices::GameGetTicks() {
+  return 0;
+}
+
+int UIGameServices::EMissionGetMoney() {
+  return 0;
+}
+
+bool UIGameServices::EMissionIsCutsceneRunning() {
+  return false;
+}
+
+BLString UIGameServices::ESquadVehicleCatalogueGetUnitName(int /*vehicleType*/,
+                                                           const char* /*personPrototype*/) {
+  return BLString();
+}
+
+bool UIGameServices::EMissionOnCheckCommand(const char* /*command*/, EGenericObject* /*object*/,
+                                            EActor* /*target*/) {
+  return true;
+}
+
+void UIGameServices::EMissionOnPreCommand(const char* /*command*/, EGenericObject* /*object*/,
+                                          EActor* /*target*/) {}
+
+void UIGameServices::EMissionOnPostCommand(const char* /*command*/, EGenericObject* /*object*/,
+                                           EActor* /*target*/) {}
+
+void UIGameServices::EVoiceTablePlayCommandVoice(const char* /*command*/,
+                                                 const char* /*voiceFolder*/, int /*voiceNumber*/,
+                                                 const OstVector_cl& /*position*/) {}
+
+int UIGameServices::GameGetScrollLock() {
+  return 0;
+}
+
+void UIGameServices::GameIncScrollLock() {}
+
+void UIGameServices::GameDecScrollLock() {}
 
 UIGameServices* UIGameServices::Get() {
   return g_gameServices != nullptr ? g_gameServices : &g_noGame;

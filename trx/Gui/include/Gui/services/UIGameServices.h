@@ -5,6 +5,12 @@
 // recording fake. Main thread only.
 #pragma once
 
+#include "baselib/text/BLString.h"
+#include "ostra71/math/OstVector.h"
+
+class EActor;
+class EGenericObject;
+
 class UIGameServices {
  public:
   virtual ~UIGameServices() = default;
@@ -25,6 +31,37 @@ class UIGameServices {
   virtual void GameResume();
   // The campaign mission the controller starts on its next tick.
   virtual void GameSetPendingCampaignMission(int index, bool highlight);
+  // --- The Game controller and its mission (the message ticker, the
+  // infobar) ---
+  // Whether the Game controller exists and has a current mission.
+  virtual bool GameHasMission();
+  // The Game controller's timer in seconds; 0 without a game.
+  virtual double GameGetTime();
+  // The mission's time in game ticks (20 a second); 0 without a mission.
+  virtual int GameGetTicks();
+  // The mission's money; 0 without a mission.
+  virtual int EMissionGetMoney();
+  // Whether the current mission's cutscene runs; false without one.
+  virtual bool EMissionIsCutsceneRunning();
+  // The unit name the squad vehicle catalogue lists for a vehicle type and
+  // a person prototype file; empty when it lists none.
+  virtual BLString ESquadVehicleCatalogueGetUnitName(int vehicleType, const char* personPrototype);
+
+  // --- The popup command menu ---
+  // The mission's command hooks; without a mission every command is
+  // allowed and nothing is told.
+  virtual bool EMissionOnCheckCommand(const char* command, EGenericObject* object, EActor* target);
+  virtual void EMissionOnPreCommand(const char* command, EGenericObject* object, EActor* target);
+  virtual void EMissionOnPostCommand(const char* command, EGenericObject* object, EActor* target);
+  // The Game's command voice table plays the acknowledgement of the command
+  // in the voice folder ("Man" ... "noGender") and number at the position.
+  virtual void EVoiceTablePlayCommandVoice(const char* command, const char* voiceFolder,
+                                           int voiceNumber, const OstVector_cl& position);
+  // The camera-scroll lock counter the Game keeps: while above 0 the camera
+  // does not scroll at the screen edges. 0 without a game.
+  virtual int GameGetScrollLock();
+  virtual void GameIncScrollLock();
+  virtual void GameDecScrollLock();
 
   // The installed services, or the default ones.
   static UIGameServices* Get();
