@@ -9,6 +9,7 @@
 #include "Gui/element/UIFindElement.h"
 #include "Gui/element/UIPlacement.h"
 #include "Gui/screens/CTrxInfos.h"
+#include "Gui/screens/GuiManager.h"
 #include "Gui/services/UIGameServices.h"
 #include "actions/commands/ECommandManager.h"
 #include "actions/commands/ECommandScript.h"
@@ -26,6 +27,11 @@
 #include "world/view/ScreenGeometry.h"
 
 namespace {
+
+// The running game's infobar, or null.
+CTrxInfos* Infobar() {
+  return GuiGetScreenAs<CTrxInfos>(GuiSlot::kInfobar);
+}
 
 EScene* Scene() {
   return EScene::GetInstance();
@@ -308,7 +314,7 @@ void CTrxPopUpMenu::Open() {
     button->SetTooltip(name.ToWide());
   }
   KeepOnScreen();
-  if (m_infobar != nullptr) m_infobar->SetInfotext("");
+  if (CTrxInfos* infobar = Infobar()) infobar->SetInfotext("");
   UIGameServices::Get()->GameIncScrollLock();
 }
 
@@ -368,12 +374,12 @@ bool CTrxPopUpMenu::HandleEvent(const UIEvent& event) {
     if (ECommandScript* command = CommandOfButton(event.GetSender())) {
       const UISelectable* button = event.GetSender()->AsSelectable();
       const int state = button != nullptr ? button->GetState() : 0;
-      if (m_infobar != nullptr) {
+      if (CTrxInfos* infobar = Infobar()) {
         if (state == 2) {
           BLString key(command->GetDisplayName());
-          m_infobar->SetInfotextKey(key.ToWide());
+          infobar->SetInfotextKey(key.ToWide());
         } else if (state == 1) {
-          m_infobar->SetInfotext("");
+          infobar->SetInfotext("");
         }
       }
       return true;

@@ -5,10 +5,14 @@
 #include "Gui/manager/UICursor.h"
 #include "Gui/manager/UIManager.h"
 #include "Gui/screens/CTrxCredits.h"
+#include "Gui/screens/CTrxInfos.h"
 #include "Gui/screens/CTrxMainMenu.h"
 #include "Gui/screens/CTrxNotice.h"
 #include "Gui/screens/CTrxNoticeBox.h"
+#include "Gui/screens/CTrxPopUpMenu.h"
+#include "Gui/screens/CTrxTutorial.h"
 #include "Gui/screens/GuiScreenRoles.h"
+#include "Gui/screens/MessageTicker.h"
 #include "Gui/services/UIToolkitServices.h"
 #include "Gui/widgets/UISlidingDialog.h"
 #include "Gui/widgets/UITrxButton.h"
@@ -43,6 +47,9 @@ struct StaticsInPlace {
     g_statics[static_cast<int>(GuiStatic::kQuestionBox)] = &TheQuestionBox();
     g_statics[static_cast<int>(GuiStatic::kNoticeBox)] = &TheNoticeBox();
     g_statics[static_cast<int>(GuiStatic::kCredits)] = &TheCredits();
+    g_statics[static_cast<int>(GuiStatic::kTutorialMessage)] = &TheTutorialMessage();
+    g_statics[static_cast<int>(GuiStatic::kTutorialOverlay)] = &TheTutorialOverlay();
+    g_statics[static_cast<int>(GuiStatic::kTutorialInstruction)] = &TheTutorialInstruction();
   }
 } g_staticsInPlace;
 
@@ -192,6 +199,12 @@ UIWindow* GuiScreenFactory::Create(GuiSlot slot) {
   switch (slot) {
     case GuiSlot::kMainMenu:
       return new CTrxMainMenu();
+    case GuiSlot::kPopupMenu:
+      return new CTrxPopUpMenu();
+    case GuiSlot::kMessageTicker:
+      return new MessageTicker();
+    case GuiSlot::kInfobar:
+      return new CTrxInfos();
     default:
       // The other screens join with their own code.
       return nullptr;

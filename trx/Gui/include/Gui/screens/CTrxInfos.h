@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "Gui/screens/GuiScreenRoles.h"
 #include "Gui/widgets/UISlidingDialog.h"
 #include "baselib/text/BLString.h"
 #include "baselib/text/BLWString.h"
@@ -96,7 +97,7 @@ class CTrxPortraitTable {
   UIBitmapRef m_man, m_anonymous, m_woman, m_anonymousSecond;
 };
 
-class CTrxInfos : public UISlidingDialog {
+class CTrxInfos : public UISlidingDialog, public GuiInfobarRole {
  public:
   static constexpr const char* kClassName = "CTrxInfos";
   static constexpr const char* kLayoutFile = "base:/UI/Game/infobar/infobar.xml";
@@ -131,16 +132,18 @@ class CTrxInfos : public UISlidingDialog {
   // The GUI manager's infobar role (GuiInfobarRole, issue 150): an object
   // that is going is forgotten when it is the one on show (IsSelected, then
   // ClearSelection).
-  bool IsSelected(const void* object) const { return object != nullptr && object == m_selected; }
-  void ClearSelection() { SetSelection(nullptr); }
+  bool IsSelected(const void* object) const override {
+    return object != nullptr && object == m_selected;
+  }
+  void ClearSelection() override { SetSelection(nullptr); }
 
   // "Infotext" shows the text; a key of at least one character is shown
   // localised.
   void SetInfotext(const char* text);
   void SetInfotextKey(const char16_t* key);
-  void SetCountdownText(const char16_t* text);
+  void SetCountdownText(const char16_t* text) override;
   // Red, green, blue 0..1; alpha 1.
-  void SetCountdownColor(float red, float green, float blue);
+  void SetCountdownColor(float red, float green, float blue) override;
 
   // A seat: its elements, the occupant's id (-1 none) and its two pictures.
   struct Seat {

@@ -8,8 +8,9 @@
 // then the menu closes. It also keeps the game's two cursor pictures' names
 // and lets mission scripts make a command's button blink.
 //
-// The GUI manager makes it with the in-game screens (it is not shown then)
-// and hands it the infobar (SetInfobar). The layout is read once and kept
+// The GUI manager makes it with the in-game screens (it is not shown then);
+// the descriptions go to the infobar in the manager's slot, which is made
+// anew for every game. The layout is read once and kept
 // while the menu is closed. Main thread only.
 #pragma once
 
@@ -20,7 +21,6 @@
 #include "baselib/text/BLString.h"
 #include "ostra71/math/OstVector.h"
 
-class CTrxInfos;
 class EActor;
 class ECommandScript;
 class EGenericObject;
@@ -90,10 +90,6 @@ class CTrxPopUpMenu : public UIDialog {
   const BLString& GetReadyCursor() const { return m_readyCursor; }
   UIGeneralButton* GetButton(int i) const { return m_buttons[i]; }
 
-  // The infobar that shows the commands' descriptions (not owned; null:
-  // none).
-  void SetInfobar(CTrxInfos* infobar) { m_infobar = infobar; }
-
  private:
   // A person held or linked by another object stands for it: the object's
   // command list and unit flag, the selection swapped.
@@ -125,5 +121,4 @@ class CTrxPopUpMenu : public UIDialog {
   bool m_layoutLoaded = false;
   bool m_open = false;
   bool m_commandsCollected = false;
-  CTrxInfos* m_infobar = nullptr;
 };
