@@ -7,6 +7,8 @@
 //                    manager's streams, the soundtrack player
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/game/Game.h"
+#include "Game/game/GameServices.h"
+#include "Game/mission/ECutScene.h"
 #include "Game/mission/EMission.h"
 #include "GameModes.h"
 #include "GameSubsystems.h"
@@ -16,8 +18,11 @@
 #include "Gui/services/UIGameServices.h"
 #include "Gui/services/UIInputServices.h"
 #include "audio/helper/AHelper.h"
+#include "baselib/system/BLTimer.h"
 #include "audio/music/ASoundtrackPlayer.h"
 #include "audio/samples/AManager.h"
+#include "audio/samples/ASample.h"
+#include "audio/samples/ASoundSlot.h"
 #include "audio/streams/AStream.h"
 #include "input/devices/DeviceKeyboard.h"
 #include "input/devices/DeviceMouse.h"
@@ -138,6 +143,55 @@ class GameUIGame final : public UIGameServices {
   void GameSetPendingCampaignMission(int index, bool highlight) override {
     if (Game* game = GetGameController()) game->SetDeferredCampaignStart(index, highlight);
   }
+
+  bool GameHasMission() override { return CurrentMission() != nullptr; }
+  // The controller's interface timer counts milliseconds.
+  double GameGetTime() override {
+    Game* game = GetGameController();
+    const BLTimer* timer = game != nullptr ? game->GetInterfaceTimer() : nullptr;
+    return timer != nullptr ? timer->GetTickCount() / 1000.0 : 0.0;
+  }
+  int GameGetTicks() override {
+    Game* game = GetGameController();
+    return game != nullptr && game->GetMission() != nullptr ? game->GetGameStepCount() : 0;
+  }
+  int EMissionGetMoney() override {
+    EMission* mission = CurrentMission();
+    return mission != nullptr ? mission->GetMoneyLeft() : 0;
+  }
+  bool EMissionIsCutsceneRunning() override {
+    EMission* mission = CurrentMission();
+    const ECutScene* cutscene = mission != nullptr ? mission->PeekCutScene() : nullptr;
+    return cutscene != nullptr && cutscene->IsRunning();
+  }
+  bool EMissionOnCheckCommand(const char* command, EGenericObject* object,
+                              EActor* target) override {
+    EMission* mission = CurrentMission();
+    return mission == nullptr || mission->OnCheckCommand(command, object, target);
+  }
+  void EMissionOnPreCommand(const char* command, EGenericObject* object, EActor* target) override {
+    if (EMission* mission = CurrentMission()) mission->OnPreCommand(command, object, target);
+  }
+  void EMissionOnPostCommand(const char* command, EGenericObject* object, EActor* target) override {
+    if (EMission* mission = CurrentMission()) mission->OnPostCommand(command, object, target);
+  }
+  void EVoiceTablePlayCommandVoice(const char* command, const char* voiceFolder, int voiceNumber,
+                                   const OstVector_cl& position) override {
+    Game* game = GetGameController();
+    if (game == nullptr || game->GetCommandVoices() == nullptr) return;
+    GameAudioServices::Get()->PlayCommandVoice(game->GetCommandVoices(), command, voiceFolder,
+                                               voiceNumber, position);
+  }
+  // While the popup menu is open the camera keeps still; the count lives
+  // with the screens' answers, one per open menu.
+  int GameGetScrollLock() override { return m_scrollLock; }
+  void GameIncScrollLock() override { ++m_scrollLock; }
+  void GameDecScrollLock() override {
+    if (m_scrollLock > 0) --m_scrollLock;
+  }
+
+ private:
+  int m_scrollLock = 0;
 };
 
 AStream* StreamOf(int id) {
@@ -145,8 +199,44 @@ AStream* StreamOf(int id) {
   return manager != nullptr && id != 0 ? manager->FindStreamById(id) : nullptr;
 }
 
+// A sample in a sound slot of its own, played in 2D.
+class SlotSound final : public UISound {
+ public:
+  ~SlotSound() override { m_slot.Release(); }
+  bool Load(const char* file) { return m_slot.Load(BLString(file), ASC_VOLUME); }
+  void PlayOnce() override {
+    if (ASample* sample = m_slot.GetSample()) sample->Play(false);
+  }
+  bool IsPlaying() const override {
+    const ASample* sample = m_slot.GetSample();
+    return sample != nullptr && sample->IsPlaying();
+  }
+  void Stop() override {
+    if (ASample* sample = m_slot.GetSample()) sample->Stop();
+  }
+  void Resume() override {
+    if (ASample* sample = m_slot.GetSample()) sample->Resume();
+  }
+  void SetVolume(int decibels) override {
+    if (ASample* sample = m_slot.GetSample()) sample->SetVolume(decibels);
+  }
+
+ private:
+  ASoundSlot m_slot;
+};
+
 class GameUIAudio final : public UIAudioServices {
  public:
+  std::unique_ptr<UISound> LoadSound(const char* file) override {
+    if (AManager::Existing() == nullptr || file == nullptr || file[0] == 0) return nullptr;
+    auto sound = std::make_unique<SlotSound>();
+    if (!sound->Load(file)) return nullptr;
+    return sound;
+  }
+  int GetEffectsVolumeDecibels() override {
+    AHelper* helper = AHelper::Existing();
+    return AHelper::VolumeToDecibel(helper != nullptr ? helper->Get3DVolume() : 1.0f);
+  }
   void PlaySample(const char* file) override {
     if (AHelper* helper = AHelper::Existing()) helper->PlaySample(BLString(file), false);
   }

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace shell_test {
 namespace {
 
@@ -52,6 +54,31 @@ TEST_F(GuiSeams, TheGameServicesAnswerTheController) {
   EXPECT_FALSE(GetGameController()->IsPaused());
 }
 
+TEST_F(GuiSeams, WithoutAMissionTheScreensSeeNoMissionAndEveryCommandIsAllowed) {
+  UIGameServices* game = UIGameServices::Get();
+  for (bool started : {false, true}) {
+    if (started) ASSERT_TRUE(Run("startgame c/m.x"));
+    EXPECT_FALSE(game->GameHasMission()) << started;
+    EXPECT_EQ(game->GameGetTicks(), 0) << started;
+    EXPECT_EQ(game->EMissionGetMoney(), 0) << started;
+    EXPECT_FALSE(game->EMissionIsCutsceneRunning()) << started;
+    EXPECT_TRUE(game->EMissionOnCheckCommand("Move", nullptr, nullptr)) << started;
+    game->EMissionOnPreCommand("Move", nullptr, nullptr);
+    game->EVoiceTablePlayCommandVoice("Move", "Man", 1, OstVector_cl(0, 0, 0));
+  }
+  EXPECT_GE(game->GameGetTime(), 0.0);
+}
+
+TEST_F(GuiSeams, ThePopupMenusScrollLockNeverDropsBelowZero) {
+  UIGameServices* game = UIGameServices::Get();
+  ASSERT_EQ(game->GameGetScrollLock(), 0);
+  game->GameIncScrollLock();
+  game->GameIncScrollLock();
+  EXPECT_EQ(game->GameGetScrollLock(), 2);
+  for (int i = 0; i < 3; ++i) game->GameDecScrollLock();
+  EXPECT_EQ(game->GameGetScrollLock(), 0);
+}
+
 TEST_F(GuiSeams, TheAudioServicesMakePlayAndReleaseStreams) {
   UIAudioServices* audio = UIAudioServices::Get();
   EXPECT_EQ(audio->AManagerCreateStream("mod:/Audio/missing.wav", 16), 0);
@@ -73,6 +100,25 @@ TEST_F(GuiSeams, TheAudioServicesMakePlayAndReleaseStreams) {
   EXPECT_TRUE(ASoundtrackPlayer::GetInstance()->IsPaused());
   audio->ASoundtrackPlayerResume();
   EXPECT_FALSE(ASoundtrackPlayer::GetInstance()->IsPaused());
+}
+
+TEST_F(GuiSeams, TheTutorialVoiceIsASampleOfItsOwnPlayedOnce) {
+  UIAudioServices* audio = UIAudioServices::Get();
+  EXPECT_EQ(audio->LoadSound("mod:/Audio/missing.wav"), nullptr);
+  EXPECT_EQ(audio->LoadSound(""), nullptr);
+  std::unique_ptr<UISound> voice = audio->LoadSound("mod:/Audio/menu.wav");
+  ASSERT_NE(voice, nullptr);
+  EXPECT_FALSE(voice->IsPlaying());
+  voice->SetVolume(audio->GetEffectsVolumeDecibels());
+  voice->PlayOnce();
+  EXPECT_TRUE(voice->IsPlaying());
+  voice->Stop();
+  EXPECT_FALSE(voice->IsPlaying());
+  voice->Resume();
+  EXPECT_TRUE(voice->IsPlaying());
+  voice.reset();  // the sample goes with it
+  EXPECT_EQ(audio->GetEffectsVolumeDecibels(),
+            AHelper::VolumeToDecibel(AHelper::Existing()->Get3DVolume()));
 }
 
 TEST_F(GuiSeams, WithoutAnInputManagerTheInputHasNoDevices) {

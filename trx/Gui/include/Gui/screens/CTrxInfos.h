@@ -129,7 +129,7 @@ class CTrxInfos : public UISlidingDialog, public GuiInfobarRole {
   // The object to describe; null shows nothing.
   void SetSelection(EGenericObject* object);
   EGenericObject* GetSelection() const { return m_selected; }
-  // The GUI manager's infobar role (GuiInfobarRole, issue 150): an object
+  // The GUI manager's infobar role (GuiInfobarRole): an object
   // that is going is forgotten when it is the one on show (IsSelected, then
   // ClearSelection).
   bool IsSelected(const void* object) const override {

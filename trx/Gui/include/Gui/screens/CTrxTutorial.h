@@ -1,4 +1,4 @@
-// The tutorial's three screens (Part 15.138), non-sliding non-modal dialogs
+// The tutorial's three screens, non-sliding non-modal dialogs
 // the tutorial mission drives through the script API: the instruction, a
 // line of text placed anywhere; the message, a centred box that plays its
 // spoken voice, fades out once the voice has ended and can be dismissed with
@@ -88,7 +88,7 @@ class CTrxTutorialMessage : public UINonModalDialog {
 
  private:
   void ReleaseVoice();
-  // Playing, or paused (Part 15.138, settled here).
+  // Playing, or paused.
   bool IsVoiceRunning() const;
   void SetAlpha(float fade);
 
@@ -131,7 +131,7 @@ CTrxTutorialOverlay& TheTutorialOverlay();
 // The GUI manager's DestroyIngameGui: the three closed when shown.
 void CloseTutorialScreens();
 
-// The script API's compound calls (Part 0.12):
+// The script API's compound calls:
 // ShowTutorialInstruction closes a shown instruction first;
 void ScriptShowTutorialInstruction(const char16_t* textKey, float x, float y);
 // ShowTutorialMessage closes the instruction and shows the visible overlay

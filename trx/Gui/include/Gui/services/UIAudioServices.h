@@ -4,7 +4,7 @@
 
 #include <memory>
 
-// A sample loaded into a sound slot (Part 14.108), played in 2D: the
+// A sample loaded into a sound slot of its own, played in 2D: the
 // tutorial message's voice.
 class UISound {
  public:
