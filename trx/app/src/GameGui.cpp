@@ -288,6 +288,7 @@ void ConnectGuiSeams() {
   UIGameServices::Set(&game);
   static GameUIAudio audio;
   UIAudioServices::Set(&audio);
+  ConnectScreenSeams();
 }
 
 bool GetMainMenuScreenshot(uint8_t* pixels) {

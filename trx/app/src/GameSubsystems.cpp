@@ -3,7 +3,6 @@
 #include "editor/core/EEditor.h"
 #include "environment/terrain/ETerrainClassTable.h"
 
-
 #include <memory>
 #include <new>
 

@@ -113,6 +113,9 @@ void ConnectComposedSeams();
 // the Game controller and the audio (GameGui.cpp); once, before the first
 // scene.
 void ConnectGuiSeams();
+// The Game's, the mission's and the scripts' calls onto the in-game screens
+// (GameScreenSeams.cpp); part of ConnectGuiSeams.
+void ConnectScreenSeams();
 // The main menu's 64 x 48 save-game thumbnail (ESaveGameServices'
 // GetMenuScreenshot); false without a main menu or a screenshot.
 bool GetMainMenuScreenshot(uint8_t* pixels);

@@ -2,9 +2,18 @@
 // (existence, mission, pause), the audio's make and play streams of the
 // audio manager and drive the soundtrack player, the input's answer without
 // an input manager as with no devices; the save games' menu screenshot
-// comes from the main menu, which is not there. The output is OpenAL's
+// comes from the main menu, which is not there; the Game's and the
+// scripts' calls onto the in-game screens find none. The output is OpenAL's
 // loopback device.
+#include "Game/control/GameMouseSelection.h"
 #include "Game/game/Game.h"
+#include "Game/game/GameServices.h"
+#include "Game/mission/EMissionServices.h"
+#include "Gui/screens/GuiManager.h"
+#include "Scripting/services/GameDialog.h"
+#include "Scripting/services/ScriptInterface.h"
+#include "actions/classes/EPersonActionServices.h"
+#include "world/serializer/ESerializer.h"
 #include "GameModes.h"
 #include "Gui/services/UIAudioServices.h"
 #include "Gui/services/UIGameServices.h"
@@ -119,6 +128,57 @@ TEST_F(GuiSeams, TheTutorialVoiceIsASampleOfItsOwnPlayedOnce) {
   voice.reset();  // the sample goes with it
   EXPECT_EQ(audio->GetEffectsVolumeDecibels(),
             AHelper::VolumeToDecibel(AHelper::Existing()->Get3DVolume()));
+}
+
+TEST_F(GuiSeams, WithoutTheInGameScreensTheGameAndTheScriptsFindNone) {
+  ASSERT_EQ(GuiGetScreen(GuiSlot::kInfobar), nullptr);
+  GameCommandServices* commands = GameCommandServices::Get();
+  GameCommandServices::Query query;
+  query.targetCode = 5;
+  commands->GetCommandsAt(10, 10, query);
+  EXPECT_TRUE(query.commands.empty());
+  EXPECT_EQ(query.target, nullptr);
+  EXPECT_EQ(query.targetCode, 0);
+  EXPECT_FALSE(commands->IsPopupMenuOpen());
+  commands->OpenPopupMenu(100, 100);
+  EXPECT_FALSE(commands->IsPopupMenuOpen());
+  EXPECT_EQ(commands->GetDefaultCursorImage(), nullptr);
+  commands->ShowHint("ID_HINT");
+  commands->ClearHint();
+
+  GameInterfaceServices* screens = GameInterfaceServices::Get();
+  screens->UpdateInfobarSelection(nullptr);
+  screens->OnInterfaceObjectDeleted(nullptr);
+  screens->SetMessageTickerPaused(true);
+  EPersonActionServices* persons = EPersonActionServices::Get();
+  EXPECT_FALSE(persons->HasMessageTicker());
+  persons->AddTickerMessage(u"line");
+  persons->AddTickerMessage(nullptr);
+  EXPECT_FALSE(persons->IsInfobarSelected(nullptr));
+  EMissionServices::Get()->ShowCountdown(BLWString(u"00:10"));
+
+  ScriptInterfaceServices* scripts = ScriptInterfaceServices::Get();
+  for (int i = 0; i < ScriptInterfaceServices::kScreenCount; ++i) {
+    const auto screen = static_cast<ScriptInterfaceServices::Screen>(i);
+    EXPECT_FALSE(scripts->HasScreen(screen)) << i;
+    scripts->Sleep(screen);
+    scripts->Open(screen);
+    EXPECT_FALSE(scripts->IsShown(screen)) << i;
+  }
+  EXPECT_FALSE(scripts->BlinkPopupCommand("Move", true));
+  EXPECT_FALSE(scripts->IsTutorialMessageOpen());
+  scripts->HideTutorialOverlay();
+  scripts->CloseTutorialInstruction();
+  EXPECT_EQ(ScriptDialogServices::Get()->CreateDialog(""), nullptr);
+}
+
+TEST_F(GuiSeams, WithoutAMessageTickerASaveGameHasNoTickerRecord) {
+  // Neither serializer is open: touching either would fail.
+  GameInterfaceServices* screens = GameInterfaceServices::Get();
+  ESerializer writer;
+  EXPECT_TRUE(screens->SerializeMessageTicker(writer));
+  ESerializer reader;
+  EXPECT_TRUE(screens->DeserializeMessageTicker(reader));
 }
 
 TEST_F(GuiSeams, WithoutAnInputManagerTheInputHasNoDevices) {
