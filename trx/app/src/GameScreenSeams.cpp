@@ -7,7 +7,8 @@
 //   GameCommandServices      the popup menu's commands at a point, its open
 //                            state and cursors, the infobar's hint line
 //   GameStartHooks           the message ticker emptied for a new game
-//   EMissionServices         the infobar's countdown
+//   EMissionServices         the infobar's countdown, the hints on the
+//                            message ticker and their voices
 //   ScriptInterfaceServices  the screens by name (sleep, wake, open, shown),
 //                            the popup menu's blinking, the tutorial's
 //                            overlay, message and instruction
@@ -32,6 +33,7 @@
 #include "Scripting/services/GameDialog.h"
 #include "Scripting/services/ScriptInterface.h"
 #include "actions/commands/ECommandScript.h"
+#include "audio/helper/AHelper.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectVehicleServices.h"
 #include "world/actors/ActorType.h"
@@ -147,6 +149,19 @@ class ScreenStartHooks final : public GameStartHooks {
 
 class ScreenMissionServices final : public EMissionServices {
  public:
+  // The hints' voices, in 2D.
+  int PlaySample(const char* file) override {
+    AHelper* helper = AHelper::Existing();
+    return helper != nullptr && file != nullptr ? helper->PlaySample(BLString(file), false) : 0;
+  }
+  bool IsSamplePlaying(int id) const override {
+    const AHelper* helper = AHelper::Existing();
+    return helper != nullptr && id != 0 && helper->IsPlaying(id);
+  }
+  // The hint runs through the message ticker.
+  void ShowHint(const BLWString& text) override {
+    if (MessageTicker* ticker = MessageTicker::Get()) ticker->AddMessage(text);
+  }
   void ShowCountdown(const BLWString& text) override {
     if (CTrxInfos* infobar = Infobar()) infobar->SetCountdownText(text.GetText());
   }

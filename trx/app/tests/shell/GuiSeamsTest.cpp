@@ -111,6 +111,15 @@ TEST_F(GuiSeams, TheAudioServicesMakePlayAndReleaseStreams) {
   EXPECT_FALSE(ASoundtrackPlayer::GetInstance()->IsPaused());
 }
 
+TEST_F(GuiSeams, AHintsVoicePlaysIn2D) {
+  EMissionServices* mission = EMissionServices::Get();
+  EXPECT_EQ(mission->PlaySample("mod:/Audio/missing.wav"), 0);
+  EXPECT_FALSE(mission->IsSamplePlaying(0));
+  const int id = mission->PlaySample("mod:/Audio/menu.wav");
+  ASSERT_NE(id, 0);
+  EXPECT_TRUE(mission->IsSamplePlaying(id));
+}
+
 TEST_F(GuiSeams, TheTutorialVoiceIsASampleOfItsOwnPlayedOnce) {
   UIAudioServices* audio = UIAudioServices::Get();
   EXPECT_EQ(audio->LoadSound("mod:/Audio/missing.wav"), nullptr);
@@ -156,6 +165,7 @@ TEST_F(GuiSeams, WithoutTheInGameScreensTheGameAndTheScriptsFindNone) {
   persons->AddTickerMessage(nullptr);
   EXPECT_FALSE(persons->IsInfobarSelected(nullptr));
   EMissionServices::Get()->ShowCountdown(BLWString(u"00:10"));
+  EMissionServices::Get()->ShowHint(BLWString(u"a hint"));
 
   ScriptInterfaceServices* scripts = ScriptInterfaceServices::Get();
   for (int i = 0; i < ScriptInterfaceServices::kScreenCount; ++i) {
