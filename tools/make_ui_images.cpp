@@ -191,6 +191,22 @@ constexpr Picture kPictures[] = {
      3,
      0},
     {"Infobar/equipment.tga", 60, 48, Shape::kTick, {60, 60, 70, 255}, {255, 208, 64, 255}, 4, 6},
+    // The mission result screens (UI/Game/MissionResult/): a rating bar's
+    // empty and full scale, the three verdicts (good, medium, bad) and the
+    // succeeded screen's background.
+    {"MissionResult/scale_empty.dds",
+     16,
+     16,
+     Shape::kBox,
+     {30, 36, 48, 255},
+     {90, 100, 120, 255},
+     1,
+     0},
+    {"MissionResult/scale_full.dds", 16, 16, Shape::kFill, {220, 176, 60, 255}, kClear, 0, 0},
+    {"MissionResult/eval_good.dds", 24, 24, Shape::kTick, kClear, {60, 220, 60, 255}, 3, 0},
+    {"MissionResult/eval_medium.dds", 24, 24, Shape::kRing, kClear, {230, 200, 50, 255}, 3, 0},
+    {"MissionResult/eval_bad.dds", 24, 24, Shape::kNoEntry, kClear, {220, 50, 50, 255}, 3, 0},
+    {"MissionResult/background.dds", 4, 4, Shape::kFill, {10, 16, 28, 235}, kClear, 0, 0},
 };
 
 // Whether (x, y), a pixel centre, lies outside a box with corners cut at

@@ -7,6 +7,7 @@
 #include "Gui/screens/CTrxCredits.h"
 #include "Gui/screens/CTrxInfos.h"
 #include "Gui/screens/CTrxMainMenu.h"
+#include "Gui/screens/CTrxMissionResult.h"
 #include "Gui/screens/CTrxNotice.h"
 #include "Gui/screens/CTrxNoticeBox.h"
 #include "Gui/screens/CTrxPopUpMenu.h"
@@ -47,6 +48,8 @@ struct StaticsInPlace {
     g_statics[static_cast<int>(GuiStatic::kQuestionBox)] = &TheQuestionBox();
     g_statics[static_cast<int>(GuiStatic::kNoticeBox)] = &TheNoticeBox();
     g_statics[static_cast<int>(GuiStatic::kCredits)] = &TheCredits();
+    g_statics[static_cast<int>(GuiStatic::kMissionFailed)] = &TheMissionFailed();
+    g_statics[static_cast<int>(GuiStatic::kMissionSucceeded)] = &TheMissionSucceeded();
     g_statics[static_cast<int>(GuiStatic::kTutorialMessage)] = &TheTutorialMessage();
     g_statics[static_cast<int>(GuiStatic::kTutorialOverlay)] = &TheTutorialOverlay();
     g_statics[static_cast<int>(GuiStatic::kTutorialInstruction)] = &TheTutorialInstruction();

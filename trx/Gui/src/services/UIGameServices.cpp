@@ -76,6 +76,42 @@ void UIGameServices::GameIncScrollLock() {}
 
 void UIGameServices::GameDecScrollLock() {}
 
+UIGameServices::MissionRating UIGameServices::EMissionComputeRating() {
+  return MissionRating();
+}
+
+BLString UIGameServices::EMissionGetFailReason() {
+  return BLString();
+}
+
+int UIGameServices::ECampaignGetCurrentIndex() {
+  return -1;
+}
+
+void UIGameServices::ECampaignStartMissionByIndex(int /*index*/, int /*flags*/) {}
+
+int UIGameServices::ECampaignGetNextMissionIndex() {
+  return -1;
+}
+
+int UIGameServices::ECampaignGetMissionBudget(int /*index*/) {
+  return 0;
+}
+
+void UIGameServices::ECampaignKeepBestScore(int /*index*/, int /*score*/) {}
+
+void UIGameServices::ECampaignSaveProgress() {}
+
+int UIGameServices::EAwardManagerFindAward(int /*missionIndex*/, float /*overall*/) {
+  return -1;
+}
+
+bool UIGameServices::ECampaignHasMedal(int /*award*/) {
+  return false;
+}
+
+void UIGameServices::ECampaignRunOutro() {}
+
 UIGameServices* UIGameServices::Get() {
   return g_gameServices != nullptr ? g_gameServices : &g_noGame;
 }

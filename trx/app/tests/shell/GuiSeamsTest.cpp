@@ -66,7 +66,9 @@ TEST_F(GuiSeams, TheGameServicesAnswerTheController) {
 TEST_F(GuiSeams, WithoutAMissionTheScreensSeeNoMissionAndEveryCommandIsAllowed) {
   UIGameServices* game = UIGameServices::Get();
   for (bool started : {false, true}) {
-    if (started) ASSERT_TRUE(Run("startgame c/m.x"));
+    if (started) {
+      ASSERT_TRUE(Run("startgame c/m.x"));
+    }
     EXPECT_FALSE(game->GameHasMission()) << started;
     EXPECT_EQ(game->GameGetTicks(), 0) << started;
     EXPECT_EQ(game->EMissionGetMoney(), 0) << started;

@@ -70,3 +70,10 @@ class GuiBuySellRole {
   virtual ~GuiBuySellRole() = default;
   virtual void RefreshBudget() = 0;
 };
+
+// The award granting screen: shows the award (the award manager's id).
+class GuiAwardGrantingRole {
+ public:
+  virtual ~GuiAwardGrantingRole() = default;
+  virtual void ShowAward(int award) = 0;
+};

@@ -63,6 +63,37 @@ class UIGameServices {
   virtual void GameIncScrollLock();
   virtual void GameDecScrollLock();
 
+  // --- The mission result screens ---
+  // The mission's five ratings, 0..1 with 1 best; all 0 without a mission.
+  struct MissionRating {
+    float personDamage = 0.0f;
+    float propertyDamage = 0.0f;
+    float budget = 0.0f;
+    float time = 0.0f;
+    float overall = 0.0f;
+  };
+  virtual MissionRating EMissionComputeRating();
+  // The text key of why the mission failed; empty without one.
+  virtual BLString EMissionGetFailReason();
+  // The campaign's current mission index, or -1.
+  virtual int ECampaignGetCurrentIndex();
+  // Starts the campaign mission of the index (flags as the campaign takes
+  // them; the result screens pass 0).
+  virtual void ECampaignStartMissionByIndex(int index, int flags);
+  // The mission after the current one, or -1 when it was the last.
+  virtual int ECampaignGetNextMissionIndex();
+  // The budget the campaign gives the mission of the index; 0 without one.
+  virtual int ECampaignGetMissionBudget(int index);
+  // Keeps the score when it is above the mission's stored one.
+  virtual void ECampaignKeepBestScore(int index, int score);
+  virtual void ECampaignSaveProgress();
+  // The award for the mission and overall rating (an id, -1 for none), and
+  // whether the campaign already holds its medal.
+  virtual int EAwardManagerFindAward(int missionIndex, float overall);
+  virtual bool ECampaignHasMedal(int award);
+  // The campaign's end sequence.
+  virtual void ECampaignRunOutro();
+
   // The installed services, or the default ones.
   static UIGameServices* Get();
   // Null puts the default back.
