@@ -5,6 +5,8 @@
 //   UIGameServices   the Game controller, its mission, the free play
 //   UIAudioServices  the audio helper's samples and music volume, the audio
 //                    manager's streams, the soundtrack player
+#include "Game/campaign/EAwardManager.h"
+#include "Game/campaign/ECampaign.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/game/Game.h"
 #include "Game/game/GameServices.h"
@@ -188,6 +190,65 @@ class GameUIGame final : public UIGameServices {
   void GameIncScrollLock() override { ++m_scrollLock; }
   void GameDecScrollLock() override {
     if (m_scrollLock > 0) --m_scrollLock;
+  }
+
+  // --- The mission result screens ---
+  MissionRating EMissionComputeRating() override {
+    MissionRating out;
+    EMission* mission = CurrentMission();
+    if (mission == nullptr) return out;
+    EMissionRating rating;
+    mission->ComputeRating(&rating);
+    out.personDamage = rating.persons;
+    out.propertyDamage = rating.damage;
+    out.budget = rating.budget;
+    out.time = rating.time;
+    out.overall = rating.total;
+    return out;
+  }
+  BLWString EMissionGetFailReason() override {
+    EMission* mission = CurrentMission();
+    return mission != nullptr ? mission->GetFailReason() : BLWString();
+  }
+  int ECampaignGetCurrentIndex() override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr ? campaign->GetCurrentMissionIndex() : -1;
+  }
+  void ECampaignStartMissionByIndex(int index, int flags) override {
+    if (ECampaign* campaign = ECampaign::GetInstance())
+      campaign->StartMissionByIndex(index, flags != 0);
+  }
+  int ECampaignGetNextMissionIndex() override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr ? campaign->GetNextMissionIndex() : -1;
+  }
+  int ECampaignGetMissionBudget(int index) override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    const ECampaignMission* mission = campaign != nullptr ? campaign->GetMission(index) : nullptr;
+    return mission != nullptr ? mission->budget : 0;
+  }
+  // The campaign keeps the higher of the two for its current mission.
+  void ECampaignKeepBestScore(int index, int score) override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    if (campaign != nullptr && campaign->GetCurrentMissionIndex() == index)
+      campaign->SetScore(score);
+  }
+  void ECampaignSaveProgress() override {
+    if (ECampaign* campaign = ECampaign::GetInstance()) campaign->SaveProgress();
+  }
+  // An award goes by its medal type (EAwardManager::GetAwardByType finds it
+  // again; 6 is the special award, which is not in the list).
+  int EAwardManagerFindAward(int missionIndex, float overall) override {
+    EAwardManager* awards = EAwardManager::GetInstance();
+    const EAward* award = awards != nullptr ? awards->FindAward(missionIndex, overall) : nullptr;
+    return award != nullptr ? award->type : -1;
+  }
+  bool ECampaignHasMedal(int award) override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr && campaign->HasMedal(award);
+  }
+  void ECampaignRunOutro() override {
+    if (ECampaign* campaign = ECampaign::GetInstance()) campaign->PlayOutro();
   }
 
  private:

@@ -3,7 +3,8 @@
 // in the GUI manager's slots (trx/Gui) and its static tutorial screens:
 //   GameInterfaceServices    the infobar's selection and the forgetting of
 //                            deleted objects, the message ticker's pause and
-//                            save record, the popup menu's close
+//                            save record, the popup menu's close, the
+//                            mission result screens
 //   GameCommandServices      the popup menu's commands at a point, its open
 //                            state and cursors, the infobar's hint line
 //   GameStartHooks           the message ticker emptied for a new game
@@ -25,6 +26,7 @@
 #include "Gui/controls/UITextEdit.h"
 #include "Gui/controls/UIWindow.h"
 #include "Gui/screens/CTrxInfos.h"
+#include "Gui/screens/CTrxMissionResult.h"
 #include "Gui/screens/CTrxPopUpMenu.h"
 #include "Gui/screens/CTrxTutorial.h"
 #include "Gui/screens/GuiManager.h"
@@ -73,6 +75,9 @@ class ScreenInterface final : public GameInterfaceServices {
   void ClosePopupMenu() override {
     if (CTrxPopUpMenu* popup = Popup()) popup->Close();
   }
+  // The result screens ask the mission for its reason and rating.
+  void ShowMissionFailed(const char* /*reason*/) override { TheMissionFailed().WakeUp(); }
+  void ShowMissionSucceeded() override { TheMissionSucceeded().WakeUp(); }
   void SetMessageTickerPaused(bool paused) override {
     MessageTicker* ticker = MessageTicker::Get();
     if (ticker == nullptr) return;

@@ -83,8 +83,8 @@ void CTrxMissionFailed::WakeUp() {
   UIModalDialog::WakeUp();
   PrepareShowing();
   if (m_textReason != nullptr) {
-    BLString reason = UIGameServices::Get()->EMissionGetFailReason();
-    m_textReason->SetTextKey(reason.ToWide());
+    const BLWString reason = UIGameServices::Get()->EMissionGetFailReason();
+    m_textReason->SetTextKey(reason.GetText());
   }
   BringToFront();
 }

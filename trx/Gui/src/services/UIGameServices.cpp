@@ -80,8 +80,8 @@ UIGameServices::MissionRating UIGameServices::EMissionComputeRating() {
   return MissionRating();
 }
 
-BLString UIGameServices::EMissionGetFailReason() {
-  return BLString();
+BLWString UIGameServices::EMissionGetFailReason() {
+  return BLWString();
 }
 
 int UIGameServices::ECampaignGetCurrentIndex() {

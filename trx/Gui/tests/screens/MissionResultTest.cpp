@@ -22,7 +22,7 @@ namespace {
 class CampaignGame : public gui_test::RecordingGame {
  public:
   MissionRating EMissionComputeRating() override { return rating; }
-  BLString EMissionGetFailReason() override { return BLString("REASON_FIRE"); }
+  BLWString EMissionGetFailReason() override { return BLWString(u"REASON_FIRE"); }
   int ECampaignGetCurrentIndex() override { return 3; }
   void ECampaignStartMissionByIndex(int index, int flags) override {
     calls.push_back("Start(" + std::to_string(index) + "," + std::to_string(flags) + ")");

@@ -76,6 +76,8 @@ TEST_F(GuiSeams, WithoutAMissionTheScreensSeeNoMissionAndEveryCommandIsAllowed) 
     EXPECT_TRUE(game->EMissionOnCheckCommand("Move", nullptr, nullptr)) << started;
     game->EMissionOnPreCommand("Move", nullptr, nullptr);
     game->EVoiceTablePlayCommandVoice("Move", "Man", 1, OstVector_cl(0, 0, 0));
+    EXPECT_EQ(game->EMissionComputeRating().overall, 0.0f) << started;
+    EXPECT_EQ(game->EMissionGetFailReason().Length(), 0) << started;
   }
   EXPECT_GE(game->GameGetTime(), 0.0);
 }

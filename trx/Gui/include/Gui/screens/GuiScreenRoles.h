@@ -71,7 +71,7 @@ class GuiBuySellRole {
   virtual void RefreshBudget() = 0;
 };
 
-// The award granting screen: shows the award (the award manager's id).
+// The award granting screen: shows the award (its medal type).
 class GuiAwardGrantingRole {
  public:
   virtual ~GuiAwardGrantingRole() = default;

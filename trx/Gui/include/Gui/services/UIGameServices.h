@@ -6,6 +6,7 @@
 #pragma once
 
 #include "baselib/text/BLString.h"
+#include "baselib/text/BLWString.h"
 #include "ostra71/math/OstVector.h"
 
 class EActor;
@@ -74,7 +75,7 @@ class UIGameServices {
   };
   virtual MissionRating EMissionComputeRating();
   // The text key of why the mission failed; empty without one.
-  virtual BLString EMissionGetFailReason();
+  virtual BLWString EMissionGetFailReason();
   // The campaign's current mission index, or -1.
   virtual int ECampaignGetCurrentIndex();
   // Starts the campaign mission of the index (flags as the campaign takes
@@ -87,8 +88,8 @@ class UIGameServices {
   // Keeps the score when it is above the mission's stored one.
   virtual void ECampaignKeepBestScore(int index, int score);
   virtual void ECampaignSaveProgress();
-  // The award for the mission and overall rating (an id, -1 for none), and
-  // whether the campaign already holds its medal.
+  // The award for the mission and overall rating (its medal type, -1 for
+  // none), and whether the campaign already holds that medal.
   virtual int EAwardManagerFindAward(int missionIndex, float overall);
   virtual bool ECampaignHasMedal(int award);
   // The campaign's end sequence.
