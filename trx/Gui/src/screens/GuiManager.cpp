@@ -5,6 +5,7 @@
 #include "Gui/manager/UICursor.h"
 #include "Gui/manager/UIManager.h"
 #include "Gui/screens/CTrxCredits.h"
+#include "Gui/screens/CTrxFreeplayResult.h"
 #include "Gui/screens/CTrxInfos.h"
 #include "Gui/screens/CTrxMainMenu.h"
 #include "Gui/screens/CTrxMissionResult.h"
@@ -50,6 +51,10 @@ struct StaticsInPlace {
     g_statics[static_cast<int>(GuiStatic::kCredits)] = &TheCredits();
     g_statics[static_cast<int>(GuiStatic::kMissionFailed)] = &TheMissionFailed();
     g_statics[static_cast<int>(GuiStatic::kMissionSucceeded)] = &TheMissionSucceeded();
+    g_statics[static_cast<int>(GuiStatic::kFreeplayFinished)] = &TheFreeplayFinished();
+    g_statics[static_cast<int>(GuiStatic::kPublishScore)] = &ThePublishScore();
+    g_statics[static_cast<int>(GuiStatic::kNewHighscore)] = &TheNewHighscore();
+    g_statics[static_cast<int>(GuiStatic::kChallengeHighscore)] = &TheChallengeHighscore();
     g_statics[static_cast<int>(GuiStatic::kTutorialMessage)] = &TheTutorialMessage();
     g_statics[static_cast<int>(GuiStatic::kTutorialOverlay)] = &TheTutorialOverlay();
     g_statics[static_cast<int>(GuiStatic::kTutorialInstruction)] = &TheTutorialInstruction();

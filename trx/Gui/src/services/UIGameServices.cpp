@@ -112,6 +112,26 @@ bool UIGameServices::ECampaignHasMedal(int /*award*/) {
 
 void UIGameServices::ECampaignRunOutro() {}
 
+std::unique_ptr<UIHighscoreList> UIGameServices::CreateHighscoreList() {
+  return nullptr;
+}
+
+int UIGameServices::EFreeplayGetScore() {
+  return 0;
+}
+
+bool UIGameServices::EFreeplayIsChallenge() {
+  return false;
+}
+
+BLString UIGameServices::EFreeplayMakeHighscoreCode(const char* /*playerName*/, int /*score*/) {
+  return BLString();
+}
+
+void UIGameServices::GameStartFreeplay(bool /*challenge*/) {}
+void UIGameServices::GameReset() {}
+void UIGameServices::GameClearMission() {}
+
 UIGameServices* UIGameServices::Get() {
   return g_gameServices != nullptr ? g_gameServices : &g_noGame;
 }

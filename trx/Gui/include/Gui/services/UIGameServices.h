@@ -9,8 +9,34 @@
 #include "baselib/text/BLWString.h"
 #include "ostra71/math/OstVector.h"
 
+#include <memory>
+
 class EActor;
 class EGenericObject;
+
+// The ten best free-play challenge results as the highscore screens reach
+// them (the Game's highscore table in the program, a fake in tests).
+class UIHighscoreList {
+ public:
+  struct Row {
+    BLWString name;
+    int score = 0;
+    // The table's own texts of the play time and the date.
+    BLString playTime;
+    BLString date;
+  };
+  virtual ~UIHighscoreList() = default;
+  // From the active mod's save folder (or the user's without a mod).
+  virtual void Load() = 0;
+  virtual bool Save() = 0;
+  virtual int GetCount() const = 0;
+  // False outside the list.
+  virtual bool GetRow(int index, Row& row) const = 0;
+  // Fewer than ten entries, or the score above the last one's.
+  virtual bool IsHighscore(int score) const = 0;
+  // The new entry's rank 1..10, or 0 when it is not among the ten.
+  virtual int Add(const char16_t* name, int score, int playTimeSec) = 0;
+};
 
 class UIGameServices {
  public:
@@ -94,6 +120,20 @@ class UIGameServices {
   virtual bool ECampaignHasMedal(int award);
   // The campaign's end sequence.
   virtual void ECampaignRunOutro();
+
+  // --- The free play's result and the highscores ---
+  // A new, empty list (null when there is none here).
+  virtual std::unique_ptr<UIHighscoreList> CreateHighscoreList();
+  virtual int EFreeplayGetScore();
+  virtual bool EFreeplayIsChallenge();
+  // The score parameter the highscore service reads, built from the name
+  // and the score; empty without free play.
+  virtual BLString EFreeplayMakeHighscoreCode(const char* playerName, int score);
+  // Free play again (the challenge or the never-ending variant), the
+  // controller reset for the main menu, and its mission cleared.
+  virtual void GameStartFreeplay(bool challenge);
+  virtual void GameReset();
+  virtual void GameClearMission();
 
   // The installed services, or the default ones.
   static UIGameServices* Get();
