@@ -6,11 +6,13 @@
 //   UIAudioServices  the audio helper's samples and music volume, the audio
 //                    manager's streams, the soundtrack player
 #include "Game/campaign/EAwardManager.h"
+#include "Game/campaign/EHighscoreTable.h"
 #include "Game/campaign/ECampaign.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/game/Game.h"
 #include "Game/game/GameServices.h"
 #include "Game/mission/ECutScene.h"
+#include "Game/start/GameStart.h"
 #include "Game/mission/EMission.h"
 #include "GameModes.h"
 #include "GameSubsystems.h"
@@ -111,6 +113,30 @@ class GameUIInput final : public UIInputServices {
 
  private:
   int m_cursorCount = 0;
+};
+
+// The Game's highscore table as the highscore screens read it.
+class GameHighscoreList final : public UIHighscoreList {
+ public:
+  void Load() override { m_table.Load(); }
+  bool Save() override { return m_table.Save(); }
+  int GetCount() const override { return m_table.GetCount(); }
+  bool GetRow(int index, Row& row) const override {
+    const EHighscoreEntry* entry = m_table.GetEntry(index);
+    if (entry == nullptr) return false;
+    row.name = entry->name;
+    row.score = entry->score;
+    row.playTime = EHighscoreTable::FormatPlayTime(*entry);
+    row.date = EHighscoreTable::FormatDate(*entry);
+    return true;
+  }
+  bool IsHighscore(int score) const override { return m_table.IsHighscore(score); }
+  int Add(const char16_t* name, int score, int playTimeSec) override {
+    return m_table.Add(name != nullptr ? name : u"", score, playTimeSec);
+  }
+
+ private:
+  EHighscoreTable m_table;
 };
 
 EMission* CurrentMission() {
@@ -249,6 +275,32 @@ class GameUIGame final : public UIGameServices {
   }
   void ECampaignRunOutro() override {
     if (ECampaign* campaign = ECampaign::GetInstance()) campaign->PlayOutro();
+  }
+
+  // --- The free play's result and the highscores ---
+  std::unique_ptr<UIHighscoreList> CreateHighscoreList() override {
+    return std::make_unique<GameHighscoreList>();
+  }
+  int EFreeplayGetScore() override {
+    EFreeplay* freeplay = EFreeplay::GetInstance();
+    return freeplay != nullptr ? freeplay->GetScore() : 0;
+  }
+  bool EFreeplayIsChallenge() override {
+    EFreeplay* freeplay = EFreeplay::GetInstance();
+    return freeplay != nullptr && freeplay->IsChallenge();
+  }
+  BLString EFreeplayMakeHighscoreCode(const char* playerName, int score) override {
+    EFreeplay* freeplay = EFreeplay::GetInstance();
+    return freeplay != nullptr ? freeplay->MakeHighscoreCode(playerName, score) : BLString();
+  }
+  void GameStartFreeplay(bool challenge) override {
+    if (Game* game = GetGameController()) ::GameStartFreeplay(*game, challenge);
+  }
+  void GameReset() override {
+    if (Game* game = GetGameController()) ::GameReset(*game);
+  }
+  void GameClearMission() override {
+    if (Game* game = GetGameController()) game->SetMission(nullptr);
   }
 
  private:

@@ -14,9 +14,12 @@
 //                            the popup menu's blinking, the tutorial's
 //                            overlay, message and instruction
 //   ScriptDialogServices     the scripts' own dialogs (UIScriptDialog)
+//   EFreeplayServices        the free play's end dialog (the rest as the
+//                            default)
 // A screen that is not made (no game runs, or its layout did not load)
 // answers as none: nothing shows, queries answer false and 0.
 #include "Game/control/GameMouseSelection.h"
+#include "Game/freeplay/EFreeplay.h"
 #include "Game/game/GameServices.h"
 #include "Game/mission/EMissionServices.h"
 #include "Game/start/GameStart.h"
@@ -25,6 +28,7 @@
 #include "Gui/controls/UIStaticText.h"
 #include "Gui/controls/UITextEdit.h"
 #include "Gui/controls/UIWindow.h"
+#include "Gui/screens/CTrxFreeplayResult.h"
 #include "Gui/screens/CTrxInfos.h"
 #include "Gui/screens/CTrxMissionResult.h"
 #include "Gui/screens/CTrxPopUpMenu.h"
@@ -175,6 +179,15 @@ class ScreenMissionServices final : public EMissionServices {
   }
 };
 
+class ScreenFreeplayServices final : public EFreeplayServices {
+ public:
+  void ShowEndDialog(const char* titleId, const char* textId) override {
+    BLString title(titleId != nullptr ? titleId : "");
+    BLString text(textId != nullptr ? textId : "");
+    TheFreeplayFinished().ShowResult(title.ToWide(), text.ToWide());
+  }
+};
+
 UIWindow* ScreenOf(ScriptInterfaceServices::Screen screen) {
   static constexpr GuiSlot kSlots[ScriptInterfaceServices::kScreenCount] = {
       GuiSlot::kMainMenu,  GuiSlot::kNavigator,    GuiSlot::kRadar, GuiSlot::kMap,
@@ -318,4 +331,6 @@ void ConnectScreenSeams() {
   ScriptInterfaceServices::Set(&scripts);
   static ScreenScriptDialogs dialogs;
   ScriptDialogServices::Set(&dialogs);
+  static ScreenFreeplayServices freeplay;
+  EFreeplayServices::Set(&freeplay);
 }

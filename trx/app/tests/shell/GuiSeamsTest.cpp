@@ -78,6 +78,8 @@ TEST_F(GuiSeams, WithoutAMissionTheScreensSeeNoMissionAndEveryCommandIsAllowed) 
     game->EVoiceTablePlayCommandVoice("Move", "Man", 1, OstVector_cl(0, 0, 0));
     EXPECT_EQ(game->EMissionComputeRating().overall, 0.0f) << started;
     EXPECT_EQ(game->EMissionGetFailReason().Length(), 0) << started;
+    EXPECT_EQ(game->EFreeplayGetScore(), 0) << started;
+    EXPECT_TRUE(game->EFreeplayMakeHighscoreCode("A", 1).IsEmpty()) << started;
   }
   EXPECT_GE(game->GameGetTime(), 0.0);
 }
@@ -193,6 +195,22 @@ TEST_F(GuiSeams, WithoutAMessageTickerASaveGameHasNoTickerRecord) {
   EXPECT_TRUE(screens->SerializeMessageTicker(writer));
   ESerializer reader;
   EXPECT_TRUE(screens->DeserializeMessageTicker(reader));
+}
+
+TEST_F(GuiSeams, TheHighscoreScreensReadTheGamesTableAndItsTexts) {
+  std::unique_ptr<UIHighscoreList> list = UIGameServices::Get()->CreateHighscoreList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetCount(), 0);
+  EXPECT_TRUE(list->IsHighscore(1));
+  EXPECT_EQ(list->Add(u"Ann", 300, 359), 1);
+  EXPECT_EQ(list->Add(u"Bo", 400, 360), 1);
+  UIHighscoreList::Row row;
+  ASSERT_TRUE(list->GetRow(1, row));
+  EXPECT_EQ(std::u16string(row.name.GetText()), u"Ann");
+  EXPECT_STREQ(row.playTime.GetText(), "5:59");
+  ASSERT_TRUE(list->GetRow(0, row));
+  EXPECT_STREQ(row.playTime.GetText(), "0:06:00");
+  EXPECT_FALSE(list->GetRow(2, row));
 }
 
 TEST_F(GuiSeams, WithoutAnInputManagerTheInputHasNoDevices) {
