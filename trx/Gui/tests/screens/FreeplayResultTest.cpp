@@ -141,7 +141,9 @@ TEST_F(FreeplayResults, TheResultShowsScoreAndPlayTimeWithTheVariantsButtons) {
     EXPECT_EQ(std::u16string(info->GetText().GetText()), u"Score: 500, play time: 5:59");
     // The screen keeps its list and reads it anew each time.
     ASSERT_NE(List(), nullptr);
-    if (loads >= 0) EXPECT_EQ(List()->loads, loads + 1);
+    if (loads >= 0) {
+      EXPECT_EQ(List()->loads, loads + 1);
+    }
     loads = List()->loads;
   }
 }
