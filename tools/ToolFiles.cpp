@@ -1,6 +1,7 @@
 #include "ToolFiles.h"
 
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace tools {
@@ -51,6 +52,13 @@ bool WriteReplacing(const std::filesystem::path& path, const void* data, size_t 
   std::filesystem::rename(temporary, path, ec);
   if (ec) std::filesystem::remove(temporary, ec);
   return !ec;
+}
+
+bool ReadFile(const std::filesystem::path& path, Bytes& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
 }
 
 }  // namespace tools

@@ -1,6 +1,6 @@
 // What the build-time tools that write binary data share: little-endian
 // stores into a byte buffer, the header of an uncompressed DDS surface, and
-// writing a file through a temporary name.
+// writing a file through a temporary name, reading one whole.
 #pragma once
 
 #include <cstddef>
@@ -23,5 +23,8 @@ Bytes DdsSurface(int w, int h, bool alpha);
 // Writes the bytes to path through path + ".tmp", renamed when complete, so
 // a failed write leaves no half file; false when it failed.
 bool WriteReplacing(const std::filesystem::path& path, const void* data, size_t size);
+
+// The whole file; false when it cannot be read.
+bool ReadFile(const std::filesystem::path& path, Bytes& out);
 
 }  // namespace tools

@@ -1,14 +1,19 @@
 // Writes the game UI's pictures into the base data (UI/Game/ below the
-// folder given): uncompressed DDS surfaces with alpha (B, G, R, A), each
-// drawn from one row of the table below.
-// Usage: make_ui_images <base data folder>; the folder must exist, the
-// folders below it are made.
+// folder given): uncompressed DDS surfaces with alpha (B, G, R, A), or, for
+// a name ending in ".tga", uncompressed 32-bit TGA pictures with the first
+// row on top, each drawn from one row of the table below.
+// With a second argument, the credits text (UTF-8, one line per line) is
+// written as the credits file the game reads: UTF-16 little-endian with a
+// byte-order mark and CR LF line ends (UI/Game/MainMenu/credits.txt).
+// Usage: make_ui_images <base data folder> [<credits text>]; the folder must
+// exist, the folders below it are made.
 #include "ToolFiles.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -30,6 +35,9 @@ enum class Shape {
   kBandBottom,
   kBandLeft,
   kBandRight,
+  // A line of the line colour waving across the fill (the heart trace):
+  // radius is the number of beats across the picture.
+  kWave,
 };
 
 struct Picture {
@@ -91,6 +99,114 @@ constexpr Picture kPictures[] = {
      0},
     {"Notice/frame_centre.dds", 4, 4, Shape::kFill, {24, 32, 46, 240}, kClear, 0, 0},
     {"Notice/modal_bg.dds", 4, 4, Shape::kFill, {0, 0, 0, 150}, kClear, 0, 0},
+    // Behind the main menu and the credits.
+    {"MainMenu/background.dds", 4, 4, Shape::kFill, {14, 22, 36, 255}, kClear, 0, 0},
+    // The tutorial's screens (UI/Game/Tutorial/): the instruction's strip,
+    // the message's box and the overlay's dimming layer.
+    {"Tutorial/instruction_bg.dds",
+     64,
+     16,
+     Shape::kBox,
+     {16, 22, 32, 210},
+     {210, 176, 90, 255},
+     1,
+     3},
+    {"Tutorial/message_bg.dds", 64, 64, Shape::kBox, {24, 32, 46, 235}, {210, 176, 90, 255}, 2, 8},
+    {"Tutorial/overlay.dds", 4, 4, Shape::kFill, {0, 0, 0, 110}, kClear, 0, 0},
+    // The infobar (UI/Game/Infobar/infobar.xml): the empty seat and the
+    // anonymous person's small portrait, the default portraits of a man and
+    // a woman, the heart traces from flat (0) to strong (3), the transport
+    // icons, and the portraits Specs/portraits.xml names.
+    {"Infobar/slot_nos3tc.tga", 28, 28, Shape::kBox, {20, 26, 36, 220}, {90, 100, 120, 255}, 1, 3},
+    {"Infobar/unknown_small01_nos3tc.tga",
+     28,
+     28,
+     Shape::kRing,
+     {70, 78, 92, 255},
+     {200, 200, 210, 255},
+     3,
+     0},
+    {"Infobar/civil_man_nos3tc.tga",
+     60,
+     48,
+     Shape::kRing,
+     {64, 92, 140, 255},
+     {230, 220, 200, 255},
+     4,
+     0},
+    {"Infobar/civil_woman_nos3tc.tga",
+     60,
+     48,
+     Shape::kRing,
+     {140, 70, 100, 255},
+     {230, 220, 200, 255},
+     4,
+     0},
+    {"Infobar/ekg0.tga", 128, 32, Shape::kBandBottom, {0, 20, 0, 200}, {40, 220, 40, 255}, 2, 0},
+    {"Infobar/ekg1.tga", 128, 32, Shape::kWave, {0, 20, 0, 200}, {220, 60, 40, 255}, 2, 1},
+    {"Infobar/ekg2.tga", 128, 32, Shape::kWave, {0, 20, 0, 200}, {220, 200, 40, 255}, 2, 2},
+    {"Infobar/ekg3.tga", 128, 32, Shape::kWave, {0, 20, 0, 200}, {40, 220, 40, 255}, 2, 4},
+    {"Infobar/transprtw_on.tga", 24, 24, Shape::kRing, kClear, {60, 220, 60, 255}, 3, 0},
+    {"Infobar/transprtw_off.tga", 24, 24, Shape::kNoEntry, kClear, {220, 50, 50, 255}, 3, 0},
+    {"Infobar/transprhc_on.tga", 24, 24, Shape::kRing, kClear, {60, 160, 240, 255}, 3, 0},
+    {"Infobar/transprhc_off.tga", 24, 24, Shape::kNoEntry, kClear, {220, 50, 50, 255}, 3, 0},
+    {"Infobar/portrait_fire.tga",
+     60,
+     48,
+     Shape::kBox,
+     {170, 30, 30, 255},
+     {250, 250, 250, 255},
+     3,
+     6},
+    {"Infobar/portrait_police.tga",
+     60,
+     48,
+     Shape::kBox,
+     {30, 70, 170, 255},
+     {250, 250, 250, 255},
+     3,
+     6},
+    {"Infobar/portrait_ambulance.tga",
+     60,
+     48,
+     Shape::kBox,
+     {230, 230, 230, 255},
+     {200, 30, 30, 255},
+     3,
+     6},
+    {"Infobar/portrait_civil.tga",
+     60,
+     48,
+     Shape::kRing,
+     {90, 120, 90, 255},
+     {230, 220, 200, 255},
+     4,
+     0},
+    {"Infobar/small_civil.tga",
+     28,
+     28,
+     Shape::kRing,
+     {90, 120, 90, 255},
+     {230, 220, 200, 255},
+     3,
+     0},
+    {"Infobar/equipment.tga", 60, 48, Shape::kTick, {60, 60, 70, 255}, {255, 208, 64, 255}, 4, 6},
+    // The mission result screens (UI/Game/MissionResult/): a rating bar's
+    // empty and full scale, the three verdicts (good, medium, bad) and the
+    // succeeded screen's background.
+    {"MissionResult/scale_empty.dds",
+     16,
+     16,
+     Shape::kBox,
+     {30, 36, 48, 255},
+     {90, 100, 120, 255},
+     1,
+     0},
+    {"MissionResult/scale_full.dds", 16, 16, Shape::kFill, {220, 176, 60, 255}, kClear, 0, 0},
+    {"MissionResult/eval_good.dds", 24, 24, Shape::kTick, kClear, {60, 220, 60, 255}, 3, 0},
+    {"MissionResult/eval_medium.dds", 24, 24, Shape::kRing, kClear, {230, 200, 50, 255}, 3, 0},
+    {"MissionResult/eval_bad.dds", 24, 24, Shape::kNoEntry, kClear, {220, 50, 50, 255}, 3, 0},
+    {"MissionResult/background.dds", 4, 4, Shape::kFill, {10, 16, 28, 235}, kClear, 0, 0},
 };
 
 // Whether (x, y), a pixel centre, lies outside a box with corners cut at
@@ -167,26 +283,86 @@ Rgba PixelOf(const Picture& p, int ix, int iy) {
         return p.line;
       return p.fill;
     }
+    case Shape::kWave: {
+      const float pi = 3.14159265f;
+      float wave =
+          h * 0.5f - std::sin(x / w * 2.0f * pi * static_cast<float>(p.radius)) * h * 0.35f;
+      return std::fabs(y - wave) < line ? p.line : p.fill;
+    }
   }
   return kClear;
 }
 
+bool IsTga(const char* name) {
+  const std::string text(name);
+  return text.size() > 4 && text.compare(text.size() - 4, 4, ".tga") == 0;
+}
+
 tools::Bytes Draw(const Picture& p) {
-  tools::Bytes b = tools::DdsSurface(p.width, p.height, true);
+  size_t header = 128;
+  tools::Bytes b;
+  if (IsTga(p.name)) {
+    // Uncompressed true colour, 32 bits with 8 of alpha, first row on top.
+    header = 18;
+    b.assign(header + 4 * static_cast<size_t>(p.width * p.height), 0);
+    b[2] = 2;
+    tools::Put16(b, 12, static_cast<unsigned>(p.width));
+    tools::Put16(b, 14, static_cast<unsigned>(p.height));
+    b[16] = 32;
+    b[17] = 0x28;
+  } else {
+    b = tools::DdsSurface(p.width, p.height, true);
+  }
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
       const Rgba c = PixelOf(p, x, y);
-      const size_t at = 128 + 4 * static_cast<size_t>(y * p.width + x);
+      const size_t at = header + 4 * static_cast<size_t>(y * p.width + x);
       b[at] = c.b, b[at + 1] = c.g, b[at + 2] = c.r, b[at + 3] = c.a;
     }
   return b;
 }
 
+// UTF-8 to UTF-16LE with a byte-order mark, each line end as CR LF; a
+// malformed sequence becomes U+FFFD.
+tools::Bytes CreditsFile(const tools::Bytes& utf8) {
+  tools::Bytes out = {0xFF, 0xFE};
+  auto put = [&out](uint32_t unit) {
+    out.push_back(static_cast<uint8_t>(unit & 0xFF));
+    out.push_back(static_cast<uint8_t>(unit >> 8));
+  };
+  for (size_t i = 0; i < utf8.size();) {
+    const uint8_t c = utf8[i];
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    uint32_t code = extra == 0 ? c : extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
+    size_t next = i + 1;
+    for (int k = 0; k < extra; ++k, ++next) {
+      if (next >= utf8.size() || (utf8[next] & 0xC0) != 0x80) {
+        extra = -1;
+        break;
+      }
+      code = (code << 6) | (utf8[next] & 0x3F);
+    }
+    i = extra < 0 ? i + 1 : next;
+    if (extra < 0 || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) code = 0xFFFD;
+    if (code == '\r') continue;
+    if (code == '\n') {
+      put('\r');
+      put('\n');
+    } else if (code >= 0x10000) {
+      put(0xD800 + ((code - 0x10000) >> 10));
+      put(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      put(code);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_ui_images <base data folder>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: make_ui_images <base data folder> [<credits text>]\n");
     return 2;
   }
   std::error_code ec;
@@ -198,6 +374,20 @@ int main(int argc, char** argv) {
   for (const Picture& p : kPictures) {
     const std::filesystem::path path = folder / p.name;
     const tools::Bytes bytes = Draw(p);
+    if ((std::filesystem::create_directories(path.parent_path(), ec), ec) ||
+        !tools::WriteReplacing(path, bytes.data(), bytes.size())) {
+      std::fprintf(stderr, "make_ui_images: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  if (argc == 3) {
+    tools::Bytes text;
+    if (!tools::ReadFile(argv[2], text)) {
+      std::fprintf(stderr, "make_ui_images: cannot read %s\n", argv[2]);
+      return 1;
+    }
+    const std::filesystem::path path = folder / "MainMenu" / "credits.txt";
+    const tools::Bytes bytes = CreditsFile(text);
     if ((std::filesystem::create_directories(path.parent_path(), ec), ec) ||
         !tools::WriteReplacing(path, bytes.data(), bytes.size())) {
       std::fprintf(stderr, "make_ui_images: cannot write %s\n", path.c_str());

@@ -32,6 +32,10 @@
 #include <string>
 #include <utility>
 
+OstraState_t::~OstraState_t() {
+  if (backend != nullptr && OstGetCurrentBackend() == backend.get()) OstSetCurrentBackend(nullptr);
+}
+
 OstraState_t& OstraGetState() {
   static OstraState_t state;
   return state;

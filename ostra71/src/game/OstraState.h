@@ -13,14 +13,10 @@ class IVFileStreamManager;
 class OstraApp;
 
 struct OstraState_t {
-  // The state is a function-local static: at the program's exit it goes
-  // before objects made earlier (a singleton's bitmaps, say), whose textures
-  // still report their release to the current back end. The back end it
-  // frees must not stay current.
-  ~OstraState_t() {
-    if (backend && OstGetCurrentBackend() == backend.get()) OstSetCurrentBackend(nullptr);
-  }
-
+  // At process exit without DeInit: the back end stops being the current
+  // one before it goes, so what is released later (textures of bitmaps
+  // outliving the engine) no longer calls into it.
+  ~OstraState_t();
   bool initialized = false;
   OstraConfig_t config{};
   std::unique_ptr<OstBackend_i> backend;

@@ -16,9 +16,11 @@ struct MaskRegistry {
   uint64_t created = 0;
 };
 
+// Never destroyed: a mask may be deleted by another library's static at
+// process exit, after this file's statics are gone.
 MaskRegistry& Registry() {
-  static MaskRegistry registry;
-  return registry;
+  static MaskRegistry* registry = new MaskRegistry;
+  return *registry;
 }
 
 }  // namespace

@@ -28,17 +28,23 @@ struct TextureTable {
   uint32_t changeSequence = 0;
 };
 
+// The table and the hooks are never destroyed: a texture may be released
+// by another library's static at process exit (a bitmap outliving the
+// engine), after this file's statics are gone.
 TextureTable& Table() {
-  static TextureTable table;
-  return table;
+  static TextureTable* table = new TextureTable;
+  return *table;
 }
 
 // Installed by the back-end layer for the current back end; empty while
 // there is none.
-OstTextureHooks_t g_hooks;
+OstTextureHooks_t& Hooks() {
+  static OstTextureHooks_t* hooks = new OstTextureHooks_t;
+  return *hooks;
+}
 
 void Notify(OstTextureEvent_e event, const OstTextureObject_cl* texture) {
-  if (g_hooks.onEvent) g_hooks.onEvent(event, texture);
+  if (Hooks().onEvent) Hooks().onEvent(event, texture);
 }
 
 void Report(const std::string& line) {
@@ -282,7 +288,7 @@ void OstTextureAccess::Changed(OstTextureObject_cl* texture, OstTextureEvent_e e
 }
 
 void OstTextureAccess::SetHooks(const OstTextureHooks_t& hooks) {
-  g_hooks = hooks;
+  Hooks() = hooks;
 }
 
 bool OstTextureAccess::IsLive(const void* handle) {
@@ -458,14 +464,14 @@ bool OstTextureManager_cl::LoadTextureFileToBuffer(const char* fileName, int& wi
 }
 
 void OstTextureManager_cl::Enable2DTexturing(int unit, bool on) {
-  if (g_hooks.enableTexturing) g_hooks.enableTexturing(unit, on);
+  if (Hooks().enableTexturing) Hooks().enableTexturing(unit, on);
 }
 
 void OstTextureManager_cl::SetActiveTextureUnit(int unit) {
-  if (g_hooks.setActiveTextureUnit) g_hooks.setActiveTextureUnit(unit);
+  if (Hooks().setActiveTextureUnit) Hooks().setActiveTextureUnit(unit);
 }
 
 void OstTextureManager_cl::BindTextureObject(const OstTextureObject_cl* texture, int unit) {
   if (texture && !OstTextureAccess::IsLive(texture)) return;
-  if (g_hooks.bindTexture) g_hooks.bindTexture(texture, unit);
+  if (Hooks().bindTexture) Hooks().bindTexture(texture, unit);
 }

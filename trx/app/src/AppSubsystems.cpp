@@ -217,6 +217,10 @@ bool AppSubsystems::CreateGameScreens() {
   return CTrxGuiManager::Get()->CreateScreens();
 }
 
+void AppSubsystems::ShowMainMenu() {
+  CTrxGuiManager::Get()->ShowMainMenu();
+}
+
 void AppSubsystems::CloseGameScreens() {
   CTrxGuiManager::Get()->CloseScreens();
 }

@@ -69,7 +69,7 @@ class AppSubsystems final : public AppServices {
   void StartEditor() override;
   void StartGame(const char* mapName) override;
   bool CreateGameScreens() override;
-  void ShowMainMenu() override {}
+  void ShowMainMenu() override;
 
   void CloseGameScreens() override;
   void DestroyGameObjects() override;

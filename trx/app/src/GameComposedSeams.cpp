@@ -14,7 +14,8 @@
 //   ESceneNeighbours      the Game (running, actor removal); the
 //                         environment's hoses and floor tile counts; the
 //                         audio's ambient sound bits
-//   ESaveGameServices     the Game's step count and mission name
+//   ESaveGameServices     the Game's step count and mission name; the
+//                         main menu's thumbnail
 //   EPersonServices       the environment's screen quads for the status
 //                         bars, persons' fire objects and blood pools; the
 //                         audio's screams
@@ -249,6 +250,8 @@ class GameSaveGameServices final : public ESaveGameServices {
   bool GetMissionName(BLWString* name) override {
     return GetGameController() != nullptr && GameCampaignServices::Get()->GetMissionName(name);
   }
+  // --- Gui: main menu ---
+  bool GetMenuScreenshot(uint8_t* pixels) override { return GetMainMenuScreenshot(pixels); }
 };
 
 // The vehicles answer the carrying actions' calls, the hose its own; the

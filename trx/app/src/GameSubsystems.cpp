@@ -3,8 +3,6 @@
 #include "editor/core/EEditor.h"
 #include "environment/terrain/ETerrainClassTable.h"
 
-#include "xgui/tools/XGUIMainMenu.h"
-
 #include <memory>
 #include <new>
 
@@ -52,24 +50,6 @@ class ProgramEditor final : public GameEditor {
 
 class StandInPlayerCommands final : public EPlayerCommands {};
 
-// The game's screens are not part of the program yet. As the game's
-// interface will, the stand-in hides the editor toolkit while the screens
-// exist (the input manager then leaves text mode, so actions fire) and shows
-// it again when they close.
-class StandInGui final : public CTrxGuiManager {
- public:
-  bool CreateScreens() override {
-    if (XGUIMainMenu* toolkit = XGUIMainMenu::Peek()) toolkit->SetActive(false);
-    return true;
-  }
-  void CloseScreens() override {
-    if (XGUIMainMenu* toolkit = XGUIMainMenu::Peek()) toolkit->SetActive(true);
-  }
-};
-
-StandInGui g_defaultGui;
-CTrxGuiManager* g_gui = nullptr;
-
 GameSingletonGuard<EModManager> g_modManagerGuard;
 GameSingletonGuard<ETerrainSpecsTable> g_terrainSpecsGuard;
 GameSingletonGuard<GameShaderCache> g_shaderCacheGuard;
@@ -96,12 +76,4 @@ GameEditor* GameEditor::MakeDefault() {
 }
 EPlayerCommands* EPlayerCommands::MakeDefault() {
   return new (std::nothrow) StandInPlayerCommands();
-}
-
-CTrxGuiManager* CTrxGuiManager::Get() {
-  return g_gui != nullptr ? g_gui : &g_defaultGui;
-}
-
-void CTrxGuiManager::Set(CTrxGuiManager* gui) {
-  g_gui = gui;
 }

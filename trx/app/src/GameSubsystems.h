@@ -30,6 +30,8 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "Game/campaign/EAwardManager.h"
 #include "Game/campaign/ECampaign.h"
 #include "Game/freeplay/EFreeplay.h"
@@ -107,6 +109,16 @@ void ConnectRouterSeams();
 // Installs the program's forwarding classes of the seams that several
 // subsystems answer (GameComposedSeams.cpp); once, before the first scene.
 void ConnectComposedSeams();
+// Installs the UI's input, game and audio services over the input manager,
+// the Game controller and the audio (GameGui.cpp); once, before the first
+// scene.
+void ConnectGuiSeams();
+// The Game's, the mission's and the scripts' calls onto the in-game screens
+// (GameScreenSeams.cpp); part of ConnectGuiSeams.
+void ConnectScreenSeams();
+// The main menu's 64 x 48 save-game thumbnail (ESaveGameServices'
+// GetMenuScreenshot); false without a main menu or a screenshot.
+bool GetMainMenuScreenshot(uint8_t* pixels);
 // Installs the environment's answers to its seams and brings its actor
 // creators into the scene's factory (GameEnvironmentObjects.cpp); once,
 // before the first scene.
@@ -159,21 +171,25 @@ class EPlayerCommands {
   static EPlayerCommands* MakeDefault();
 };
 
-// The game's screens (Game user interface). Installed from outside; the
-// default makes no screens and answers success, hiding the editor toolkit
-// while its screens would exist.
+// The game's screens (Game user interface, trx/Gui's GUI manager): the
+// program's implementation unless one is installed from outside (the shell
+// tests' fake).
 class CTrxGuiManager {
  public:
   virtual ~CTrxGuiManager() = default;
-  virtual void RegisterElementClasses() {}
+  // The element types, the UI system and manager, the in-game page.
+  virtual void RegisterElementClasses() = 0;
   // "Unable to initialize IngameGui" when it fails.
-  virtual bool CreateIngameGui() { return true; }
+  virtual bool CreateIngameGui() = 0;
   // False ("Unable to initialize Main Menu") without a main menu.
-  virtual bool CreateScreens() { return true; }
-  virtual void CloseScreens() {}
+  virtual bool CreateScreens() = 0;
+  // Opens the main menu made by CreateScreens.
+  virtual void ShowMainMenu() = 0;
+  // Every screen and the UI manager gone, before the engine.
+  virtual void CloseScreens() = 0;
 
   // Never null.
   static CTrxGuiManager* Get();
-  // Not owned; null installs the default again.
+  // Not owned; null installs the program's again.
   static void Set(CTrxGuiManager* gui);
 };

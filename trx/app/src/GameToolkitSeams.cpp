@@ -1,10 +1,12 @@
-// What the scripts reach of the editor toolkit while it runs: their dialogs
-// are toolkit dialogs (XDialog) and their Input functions read the
-// toolkit's mouse (XInputState). Installed after the toolkit started, taken
-// out before it goes. The floor and command points belong to the editor and
+// What the scripts and the game's screens reach of the editor toolkit while
+// it runs: the scripts' dialogs are toolkit dialogs (XDialog) and their Input
+// functions read the toolkit's mouse (XInputState); the screens hide the
+// toolkit's desktop while they are shown (XGUIMainMenu). Installed after the
+// toolkit started, taken out before it goes. The floor and command points belong to the editor and
 // the popup menu, which are not part of the program yet: none.
 #include "GameToolkitSeams.h"
 
+#include "Gui/services/UIToolkitServices.h"
 #include "Scripting/system/SDialog.h"
 #include "Scripting/system/ScriptInputSource.h"
 #include "xgui/controls/XCheckbox.h"
@@ -14,6 +16,7 @@
 #include "xgui/desktop/XDesktop.h"
 #include "xgui/desktop/XInputState.h"
 #include "xgui/dialogs/XDialog.h"
+#include "xgui/tools/XGUIMainMenu.h"
 
 namespace {
 
@@ -138,17 +141,28 @@ class ToolkitScriptInput final : public ScriptInputSource {
   bool GetCommandPoint(float*, float*, float*) const override { return false; }
 };
 
+// The game's screens show and hide the toolkit's desktop through its front end.
+class ToolkitForScreens final : public UIToolkitServices {
+ public:
+  void XGUIMainMenuSetActive(bool active) override {
+    if (XGUIMainMenu* toolkit = XGUIMainMenu::Peek()) toolkit->SetActive(active);
+  }
+};
+
 ToolkitScriptDialogs g_scriptDialogs;
 ToolkitScriptInput g_scriptInput;
+ToolkitForScreens g_screensToolkit;
 
 }  // namespace
 
 void InstallToolkitScriptSeams() {
   ScriptDialogToolkit::Set(&g_scriptDialogs);
   ScriptInputSource::Set(&g_scriptInput);
+  UIToolkitServices::Set(&g_screensToolkit);
 }
 
 void RemoveToolkitScriptSeams() {
   if (ScriptDialogToolkit::Get() == &g_scriptDialogs) ScriptDialogToolkit::Set(nullptr);
   if (ScriptInputSource::Get() == &g_scriptInput) ScriptInputSource::Set(nullptr);
+  if (UIToolkitServices::Get() == &g_screensToolkit) UIToolkitServices::Set(nullptr);
 }

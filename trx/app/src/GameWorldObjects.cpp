@@ -85,6 +85,7 @@ void ConnectWorldModel() {
   EParticleEffectLoader::Set(&particles);
   ConnectRouterSeams();
   ConnectComposedSeams();
+  ConnectGuiSeams();
   ConnectEnvironment();
   ConnectAudio();
 }

@@ -6,10 +6,12 @@
 # quit, the shut-down lines in order, exit code 0 and the configuration file;
 # then a copy whose output goes into head -1, which must end with 0 on quit;
 # then "trx -safe" with the base data on a display of its own in the safe
-# mode (800 x 600, 16 bits): its start-up lines, r_xres 800, its GL window
-# rendering frames (the white build stamp appears in the lower left corner
-# once tx_showbuildnr is on), and the shut-down lines and exit code 0 on
-# quit.
+# mode (800 x 600, 16 bits): its start-up lines, r_xres 800, its first
+# screen (the main menu, matched with tests/golden/smoke_mainmenu_800.png in
+# the golden pictures' tolerance; TARVEX_UPDATE_GOLDEN=1 writes it anew), its
+# GL window rendering frames (the white build stamp appears in the lower
+# left corner once tx_showbuildnr is on), and the shut-down lines and exit
+# code 0 on quit.
 #
 # Usage: trx_smoke.sh <trx> <trx_crash_dialog> <base data folder> <trx_window_capture>
 # Without a display (or without Xvfb for the safe-mode run) it fails under
@@ -20,6 +22,7 @@ trx=$1
 dialog=$2
 data=$3
 capture=$4
+golden="$(dirname "$0")/golden"
 . "$(dirname "$0")/trx_test_lib.sh"
 
 fail() {
@@ -153,6 +156,15 @@ pid=$!
 # The intro videos play before the window takes its name.
 await 1200 our_window || fail "trx -safe shows no window titled Tarvex"
 id=$(window_id)
+
+# The first screen is the main menu over the whole picture, the cursor in
+# its middle (over "Options"): it matches its reference once the frame-rate and
+# triangle lines are off.
+echo "set p_showfps 0" >&5
+echo "set p_showtricount 0" >&5
+[ "${TARVEX_UPDATE_GOLDEN:-}" = 1 ] && sleep 5
+menu_shown() { window_matches "$id" "$golden/smoke_mainmenu_800.png" >"$work/menu"; }
+await 100 menu_shown || fail "trx -safe does not show the main menu ($(cat "$work/menu" 2>/dev/null))"
 
 # The white pixels of the build stamp's place, 5..200 x (height - 32)..(height
 # - 8) of the window: the stamp is drawn at (7, r_yres - 20) in a window of

@@ -137,3 +137,70 @@ for n, (x0, y0, x1, y1) in enumerate(boxes):
     print(count)
 PY
 }
+
+# Compares window $1 with the reference PNG $2 within the golden pictures'
+# tolerance (ostra71_test/GoldenImage.h: the mean of the per-pixel sums of
+# the channel differences at most 2, at most 0.5 % of the pixels differing
+# by more than 48); prints the mean and the outliers. With
+# TARVEX_UPDATE_GOLDEN=1 the capture becomes the reference instead.
+window_matches() {
+  "$capture" "$1" "$work/shot.ppm" || return 1
+  python3 - "$work/shot.ppm" "$2" <<'PY'
+import os, struct, sys, zlib
+shot, reference = sys.argv[1], sys.argv[2]
+magic, size, depth, pixels = open(shot, "rb").read().split(b"\n", 3)
+width, height = map(int, size.split())
+stride = width * 3
+
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+if os.environ.get("TARVEX_UPDATE_GOLDEN") == "1":
+    rows = b"".join(b"\0" + pixels[y * stride:(y + 1) * stride] for y in range(height))
+    with open(reference, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+    print("written", reference)
+    sys.exit(0)
+
+# The reference: 8-bit RGB, not interlaced, any filter.
+data = open(reference, "rb").read()[8:]
+idat, at = b"", 0
+while at < len(data):
+    length, kind = struct.unpack(">I4s", data[at:at + 8])
+    body = data[at + 8:at + 8 + length]
+    if kind == b"IHDR":
+        ref_w, ref_h, bits, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+        if (bits, colour, interlace) != (8, 2, 0):
+            sys.exit("the reference is not an 8-bit RGB PNG")
+    elif kind == b"IDAT":
+        idat += body
+    at += 12 + length
+if (ref_w, ref_h) != (width, height):
+    print(f"size {width} x {height}, the reference's {ref_w} x {ref_h}")
+    sys.exit(1)
+raw, ref, prior = zlib.decompress(idat), bytearray(), bytearray(stride)
+for y in range(height):
+    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for x in range(stride if kind else 0):
+        a = line[x - 3] if x >= 3 else 0
+        b, c = prior[x], prior[x - 3] if x >= 3 else 0
+        if kind == 1: line[x] = (line[x] + a) & 255
+        elif kind == 2: line[x] = (line[x] + b) & 255
+        elif kind == 3: line[x] = (line[x] + (a + b) // 2) & 255
+        elif kind == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    ref += line
+    prior = line
+total = outliers = 0
+for i in range(0, len(ref), 3):
+    d = abs(pixels[i] - ref[i]) + abs(pixels[i + 1] - ref[i + 1]) + abs(pixels[i + 2] - ref[i + 2])
+    total += d
+    outliers += d > 48
+mean = total / (width * height)
+print(f"mean difference {mean:.2f}, {outliers} outliers")
+sys.exit(0 if mean <= 2 and outliers * 1000 <= 5 * width * height else 1)
+PY
+}

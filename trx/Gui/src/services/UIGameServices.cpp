@@ -13,6 +13,125 @@ void UIGameServices::EMissionOnClickedElement(const char* /*dialogId*/, const ch
 void UIGameServices::EMissionOnTextEditFinished(const char* /*dialogId*/,
                                                 const char* /*elementId*/) {}
 
+bool UIGameServices::GameExists() {
+  return false;
+}
+int UIGameServices::EMissionGetState() {
+  return -1;
+}
+bool UIGameServices::EMissionIsTutorial() {
+  return false;
+}
+bool UIGameServices::EFreeplayIsRunning() {
+  return false;
+}
+void UIGameServices::GamePause() {}
+void UIGameServices::GameResume() {}
+void UIGameServices::GameSetPendingCampaignMission(int /*index*/, bool /*highlight*/) {}
+bool UIGameServices::GameHasMission() {
+  return false;
+}
+
+double UIGameServices::GameGetTime() {
+  return 0;
+}
+
+int UIGameServices::GameGetTicks() {
+  return 0;
+}
+
+int UIGameServices::EMissionGetMoney() {
+  return 0;
+}
+
+bool UIGameServices::EMissionIsCutsceneRunning() {
+  return false;
+}
+
+BLString UIGameServices::ESquadVehicleCatalogueGetUnitName(int /*vehicleType*/,
+                                                           const char* /*personPrototype*/) {
+  return BLString();
+}
+
+bool UIGameServices::EMissionOnCheckCommand(const char* /*command*/, EGenericObject* /*object*/,
+                                            EActor* /*target*/) {
+  return true;
+}
+
+void UIGameServices::EMissionOnPreCommand(const char* /*command*/, EGenericObject* /*object*/,
+                                          EActor* /*target*/) {}
+
+void UIGameServices::EMissionOnPostCommand(const char* /*command*/, EGenericObject* /*object*/,
+                                           EActor* /*target*/) {}
+
+void UIGameServices::EVoiceTablePlayCommandVoice(const char* /*command*/,
+                                                 const char* /*voiceFolder*/, int /*voiceNumber*/,
+                                                 const OstVector_cl& /*position*/) {}
+
+int UIGameServices::GameGetScrollLock() {
+  return 0;
+}
+
+void UIGameServices::GameIncScrollLock() {}
+
+void UIGameServices::GameDecScrollLock() {}
+
+UIGameServices::MissionRating UIGameServices::EMissionComputeRating() {
+  return MissionRating();
+}
+
+BLWString UIGameServices::EMissionGetFailReason() {
+  return BLWString();
+}
+
+int UIGameServices::ECampaignGetCurrentIndex() {
+  return -1;
+}
+
+void UIGameServices::ECampaignStartMissionByIndex(int /*index*/, int /*flags*/) {}
+
+int UIGameServices::ECampaignGetNextMissionIndex() {
+  return -1;
+}
+
+int UIGameServices::ECampaignGetMissionBudget(int /*index*/) {
+  return 0;
+}
+
+void UIGameServices::ECampaignKeepBestScore(int /*index*/, int /*score*/) {}
+
+void UIGameServices::ECampaignSaveProgress() {}
+
+int UIGameServices::EAwardManagerFindAward(int /*missionIndex*/, float /*overall*/) {
+  return -1;
+}
+
+bool UIGameServices::ECampaignHasMedal(int /*award*/) {
+  return false;
+}
+
+void UIGameServices::ECampaignRunOutro() {}
+
+std::unique_ptr<UIHighscoreList> UIGameServices::CreateHighscoreList() {
+  return nullptr;
+}
+
+int UIGameServices::EFreeplayGetScore() {
+  return 0;
+}
+
+bool UIGameServices::EFreeplayIsChallenge() {
+  return false;
+}
+
+BLString UIGameServices::EFreeplayMakeHighscoreCode(const char* /*playerName*/, int /*score*/) {
+  return BLString();
+}
+
+void UIGameServices::GameStartFreeplay(bool /*challenge*/) {}
+void UIGameServices::GameReset() {}
+void UIGameServices::GameClearMission() {}
+
 UIGameServices* UIGameServices::Get() {
   return g_gameServices != nullptr ? g_gameServices : &g_noGame;
 }

@@ -6,7 +6,7 @@
 #include "Game/game/Game.h"
 #include "Game/game/GameServices.h"
 #include "GameModes.h"
-#include "ShellFixture.h"
+#include "AudioShellFixture.h"
 #include "audio/ambient/EAmbientSounds.h"
 #include "audio/helper/AHelper.h"
 #include "audio/helper/Audio.h"
@@ -28,10 +28,10 @@
 namespace shell_test {
 namespace {
 
-class AudioSeams : public ShellFixture {
+class AudioSeams : public AudioShellFixture {
  protected:
   void SetUp() override {
-    ShellFixture::SetUp();
+    AudioShellFixture::SetUp();
     scratch.Write("mods/demo/Specs/audioscreams.xml",
                   "<screams><reason name=\"injured\"><sample file=\"ouch.wav\"/></reason>"
                   "</screams>");
@@ -43,34 +43,13 @@ class AudioSeams : public ShellFixture {
                   "level=\"0\"/></soundtrack></list>");
     scratch.Write("mods/demo/Audio/calm.wav", audio_test::MakeWav(spec));
     scratch.Write("mods/demo/Audio/Ambient/wind.wav", audio_test::MakeWav(spec));
-    BLGetFileSettings().execDir = (scratch.Host() + "/").c_str();
-    BLGetFileSettings().mod = "demo";
-    mod = std::make_unique<BLFSDeviceMod>();
-    previousAccess = XmlSetFileAccess(&XmlFileSystemAccess());
-    platform::SoundOutput output;
-    output.loopback = true;
-    AMixer::SetOutput(output);
-    ASSERT_TRUE(Audio::Initialize());
     // The program's scene, which connects the seams.
-    RemoveFake<GameScene>();
-    RemoveFake<ASoundtrackPlayer>();
-    CreateGameObjects();
+    StartAudio();
     ASSERT_TRUE(Run("startgame c/m.x"));
     // Every game counts its ticks from 0; an earlier test's scream would
     // close the gate for this tick.
     EVoiceTable::ResetScreamGate();
   }
-  void TearDown() override {
-    ShellFixture::TearDown();
-    Audio::Destroy();
-    AMixer::SetOutput(platform::SoundOutput());
-    XmlSetFileAccess(previousAccess);
-    mod.reset();
-  }
-
-  test_support::ScratchDir scratch;
-  std::unique_ptr<BLFSDeviceMod> mod;
-  XmlFileAccess* previousAccess = nullptr;
 };
 
 TEST_F(AudioSeams, APersonsInjuredLinePlaysFromTheScreamTable) {

@@ -222,6 +222,7 @@ class FakeGui final : public CTrxGuiManager {
   void RegisterElementClasses() override { Note("CTrxGuiManager::RegisterElementClasses"); }
   bool CreateIngameGui() override { return Note("CTrxGuiManager::CreateIngameGui"), true; }
   bool CreateScreens() override { return Note("CTrxGuiManager::CreateScreens"), true; }
+  void ShowMainMenu() override { Note("CTrxGuiManager::ShowMainMenu"); }
   void CloseScreens() override { Note("CTrxGuiManager::CloseScreens"); }
 };
 

@@ -1,6 +1,5 @@
-// What the program wires to the editor toolkit: the game-screen stand-in
-// hides it while the screens exist, and the scripts' dialogs and mouse are
-// the toolkit's.
+// What the program wires to the editor toolkit: the game's screens hide it
+// while they run, and the scripts' dialogs and mouse are the toolkit's.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -37,9 +36,9 @@ class RecordingScriptHandler : public ScriptDialogEventHandler {
   std::vector<XControl*> senders;
 };
 
-TEST_F(ToolkitSeams, TheScreenStandInHidesTheToolkitWhileTheScreensExist) {
+TEST_F(ToolkitSeams, TheGameScreensHideTheToolkitWhileTheyRun) {
   ASSERT_EQ(InputManager::GetInstance()->GetMode(), 1);
-  EXPECT_TRUE(CTrxGuiManager::Get()->CreateScreens());
+  CTrxGuiManager::Get()->RegisterElementClasses();
   EXPECT_FALSE(Menu()->IsActive());
   EXPECT_FALSE(desktop->GetVisibleFlag());
   EXPECT_EQ(InputManager::GetInstance()->GetMode(), 0);

@@ -20,9 +20,9 @@ class UISlidingDialog : public UINonModalDialog {
   void SetSlide(float shownX, float shownY, float hiddenX, float hiddenY, float seconds);
   // Without a slide WakeUp; with one, at rest at the shown position. The
   // sleeping flag is not touched.
-  void ShowNow();
+  virtual void ShowNow();
   // Without a slide Sleep; with one, at rest at the hidden position.
-  void HideNow();
+  virtual void HideNow();
   // Without a slide WakeUp / Sleep; with one, a slide in / out from the
   // current progress.
   virtual void SlideIn();

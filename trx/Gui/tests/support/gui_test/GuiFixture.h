@@ -150,7 +150,20 @@ class RecordingGame : public UIGameServices {
   void EMissionOnTextEditFinished(const char* dialogId, const char* elementId) override {
     calls.push_back(std::string("OnTextEditFinished(") + dialogId + "," + elementId + ")");
   }
+  bool GameExists() override { return exists; }
+  int EMissionGetState() override { return missionState; }
+  bool EMissionIsTutorial() override { return tutorial; }
+  bool EFreeplayIsRunning() override { return freeplay; }
+  void GamePause() override { calls.emplace_back("Pause()"); }
+  void GameResume() override { calls.emplace_back("Resume()"); }
+  void GameSetPendingCampaignMission(int index, bool highlight) override {
+    calls.push_back("SetPendingCampaignMission(" + std::to_string(index) + "," +
+                    (highlight ? "1" : "0") + ")");
+  }
   std::vector<std::string> calls;
+  bool exists = false;
+  int missionState = -1;
+  bool tutorial = false, freeplay = false;
 };
 
 // The game's widget types under their class names, as the GUI manager
@@ -169,7 +182,31 @@ inline void RegisterGameWidgetTypes() {
 class RecordingAudio : public UIAudioServices {
  public:
   void PlaySample(const char* file) override { played.emplace_back(file); }
+  int AManagerCreateStream(const char* file, int flags) override {
+    calls.push_back("CreateStream " + std::string(file) + " " + std::to_string(flags));
+    return streamsOpen ? ++lastStream : 0;
+  }
+  void AManagerReleaseStream(int stream) override {
+    calls.push_back("ReleaseStream " + std::to_string(stream));
+  }
+  void AStreamPlay(int stream, bool looping) override {
+    calls.push_back("Play " + std::to_string(stream) + (looping ? " looping" : ""));
+  }
+  void AStreamSetVolume(int stream, int volume) override {
+    calls.push_back("SetVolume " + std::to_string(stream) + " " + std::to_string(volume));
+  }
+  float AHelperGetMusicVolume() override { return 0.5f; }
+  int AHelperVolumeToDecibel(float volume) override {
+    return static_cast<int>(-2000 * (1 - volume));
+  }
+  void ASoundtrackPlayerPause() override { calls.emplace_back("SoundtrackPause"); }
+  void ASoundtrackPlayerResume() override { calls.emplace_back("SoundtrackResume"); }
+  void ASoundtrackPlayerStop() override { calls.emplace_back("SoundtrackStop"); }
+
   std::vector<std::string> played;
+  std::vector<std::string> calls;
+  bool streamsOpen = true;
+  int lastStream = 0;
 };
 
 // A mouse and keyboard in the foreground whose left button and event ring
@@ -201,6 +238,21 @@ class ScriptedMouse : public UIInputServices {
   int mode = 0;
   // Characters below 0x10000; key events as 0x10000 + the event.
   std::vector<uint32_t> ring;
+};
+
+// A console variable's text for the scope of a test.
+class TextVarScope {
+ public:
+  TextVarScope(BLConsoleVar& var, const std::string& text) : m_var(var), m_old(var.GetString()) {
+    var.SetString(text.c_str());
+  }
+  ~TextVarScope() { m_var.SetString(m_old.c_str()); }
+  TextVarScope(const TextVarScope&) = delete;
+  TextVarScope& operator=(const TextVarScope&) = delete;
+
+ private:
+  BLConsoleVar& m_var;
+  std::string m_old;
 };
 
 // Glyph records of the font "base:Fonts/t": codes 32..126, 16 x 32 each.

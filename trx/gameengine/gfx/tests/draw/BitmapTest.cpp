@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "baselib/console/BLCommand.h"
@@ -272,6 +273,21 @@ TEST_F(Bitmaps, ReleaseAllLeavesNoMaskHoldingATexture) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(Ostra::TextureManager.GetColorMapDataByTextureName(name, record));
   }
+}
+
+// A program that ends without emptying the bitmap manager leaves its
+// bitmaps to the manager's static guard, which runs after the engine's own
+// statics are gone: releasing their textures then must not call into the
+// engine's back end or its texture table.
+TEST_F(Bitmaps, BitmapsStillHeldAtExitGoWithoutTheEngine) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Manager().GetBitmap("logo", Bitmap::kKindPlain, OST_MASK_ALPHA);
+        Manager().GetBitmap("logo.tga", Bitmap::kKindPlain, OST_MASK_ALPHA);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Bitmaps, AFailedAllocationIsReportedWithTheManagersSource) {

@@ -573,6 +573,8 @@ class EGenericObject : public ESceneObject {
   // Assigned commands by name (without case; the first match counts).
   bool HasCommand(const char* name) const;
   bool IsCommandEnabled(const char* name) const;
+  // The assigned commands in order, enabled or not.
+  const BLList<CommandRecord>& GetCommandList() const { return m_commands; }
   void EnableCommand(const char* name, bool enabled);
   bool CanDive() const { return HasCommand("Dive"); }
   // The name of an assigned command; the unit commands install the source

@@ -1,0 +1,412 @@
+// The game's screens (trx/Gui's GUI manager) behind the app's CTrxGuiManager
+// seam, and the UI's services over the program's subsystems:
+//   UIInputServices  the input manager's system mouse and keyboard, its
+//                    mode, and the platform's cursor display
+//   UIGameServices   the Game controller, its mission, the free play
+//   UIAudioServices  the audio helper's samples and music volume, the audio
+//                    manager's streams, the soundtrack player
+#include "Game/campaign/EAwardManager.h"
+#include "Game/campaign/EHighscoreTable.h"
+#include "Game/campaign/ECampaign.h"
+#include "Game/freeplay/EFreeplay.h"
+#include "Game/game/Game.h"
+#include "Game/game/GameServices.h"
+#include "Game/mission/ECutScene.h"
+#include "Game/start/GameStart.h"
+#include "Game/mission/EMission.h"
+#include "GameModes.h"
+#include "GameSubsystems.h"
+#include "Gui/screens/CTrxMainMenu.h"
+#include "Gui/screens/GuiManager.h"
+#include "Gui/services/UIAudioServices.h"
+#include "Gui/services/UIGameServices.h"
+#include "Gui/services/UIInputServices.h"
+#include "audio/helper/AHelper.h"
+#include "baselib/system/BLTimer.h"
+#include "audio/music/ASoundtrackPlayer.h"
+#include "audio/samples/AManager.h"
+#include "audio/samples/ASample.h"
+#include "audio/samples/ASoundSlot.h"
+#include "audio/streams/AStream.h"
+#include "input/devices/DeviceKeyboard.h"
+#include "input/devices/DeviceMouse.h"
+#include "input/manager/InputManager.h"
+#include "platform/Input.h"
+
+namespace {
+
+class ProgramGui final : public CTrxGuiManager {
+ public:
+  void RegisterElementClasses() override { InitUserInterface(); }
+  bool CreateIngameGui() override { return InitIngameGui(); }
+  bool CreateScreens() override { return InitMainMenu(); }
+  void ShowMainMenu() override {
+    if (CTrxMainMenu* menu = GuiGetScreenAs<CTrxMainMenu>(GuiSlot::kMainMenu)) menu->Open();
+  }
+  void CloseScreens() override { DestroyInterface(); }
+};
+
+ProgramGui g_programGui;
+CTrxGuiManager* g_gui = nullptr;
+
+DeviceMouse* SystemMouse() {
+  InputManager* input = InputManager::Peek();
+  return input != nullptr ? input->GetSystemMouse() : nullptr;
+}
+
+DeviceKeyboard* SystemKeyboard() {
+  InputManager* input = InputManager::Peek();
+  return input != nullptr ? input->GetSystemKeyboard() : nullptr;
+}
+
+class GameUIInput final : public UIInputServices {
+ public:
+  bool HasSystemMouse() override { return SystemMouse() != nullptr; }
+  float GetScaledDeltaX() override {
+    DeviceMouse* mouse = SystemMouse();
+    return mouse != nullptr ? static_cast<float>(mouse->GetScaledDeltaX()) : 0.0f;
+  }
+  float GetScaledDeltaY() override {
+    DeviceMouse* mouse = SystemMouse();
+    return mouse != nullptr ? static_cast<float>(mouse->GetScaledDeltaY()) : 0.0f;
+  }
+  bool IsMouseButtonPressed(int button) override {
+    DeviceMouse* mouse = SystemMouse();
+    return mouse != nullptr && mouse->IsButtonPressed(button);
+  }
+  void SetMouseExclusive(bool exclusive) override {
+    if (DeviceMouse* mouse = SystemMouse()) mouse->SetExclusive(exclusive);
+  }
+  // The platform shows or hides the cursor outright; the count is kept
+  // here as the UI expects it.
+  int ShowCursor(bool show) override {
+    m_cursorCount += show ? 1 : -1;
+    platform::ShowMouseCursor(m_cursorCount >= 0);
+    return m_cursorCount;
+  }
+  bool HasSystemKeyboard() override { return SystemKeyboard() != nullptr; }
+  bool HasKeyboardEvents() override {
+    DeviceKeyboard* keyboard = SystemKeyboard();
+    return keyboard != nullptr && keyboard->HasEvents() > 0;
+  }
+  bool IsCharacterNext() override {
+    DeviceKeyboard* keyboard = SystemKeyboard();
+    return keyboard != nullptr && keyboard->IsCharacterNext();
+  }
+  char16_t PopCharacter() override {
+    DeviceKeyboard* keyboard = SystemKeyboard();
+    return keyboard != nullptr ? static_cast<char16_t>(keyboard->PopCharacter()) : u'\0';
+  }
+  uint32_t PopInputEvent() override {
+    DeviceKeyboard* keyboard = SystemKeyboard();
+    return keyboard != nullptr ? keyboard->PopInputEvent() : 0;
+  }
+  void SetInputMode(int mode) override {
+    if (InputManager* input = InputManager::Peek()) input->SetMode(mode);
+  }
+  // The input manager holds the devices while the window is active and lets
+  // them go when it is not.
+  bool IsForeground() override {
+    DeviceMouse* mouse = SystemMouse();
+    return mouse == nullptr || mouse->IsAcquired();
+  }
+
+ private:
+  int m_cursorCount = 0;
+};
+
+// The Game's highscore table as the highscore screens read it.
+class GameHighscoreList final : public UIHighscoreList {
+ public:
+  void Load() override { m_table.Load(); }
+  bool Save() override { return m_table.Save(); }
+  int GetCount() const override { return m_table.GetCount(); }
+  bool GetRow(int index, Row& row) const override {
+    const EHighscoreEntry* entry = m_table.GetEntry(index);
+    if (entry == nullptr) return false;
+    row.name = entry->name;
+    row.score = entry->score;
+    row.playTime = EHighscoreTable::FormatPlayTime(*entry);
+    row.date = EHighscoreTable::FormatDate(*entry);
+    return true;
+  }
+  bool IsHighscore(int score) const override { return m_table.IsHighscore(score); }
+  int Add(const char16_t* name, int score, int playTimeSec) override {
+    return m_table.Add(name != nullptr ? name : u"", score, playTimeSec);
+  }
+
+ private:
+  EHighscoreTable m_table;
+};
+
+EMission* CurrentMission() {
+  Game* game = GetGameController();
+  return game != nullptr ? game->GetMission() : nullptr;
+}
+
+class GameUIGame final : public UIGameServices {
+ public:
+  void EMissionOnClickedElement(const char* dialogId, const char* elementId) override {
+    if (EMission* mission = CurrentMission()) mission->OnClickedElement(dialogId, elementId);
+  }
+  void EMissionOnTextEditFinished(const char* dialogId, const char* elementId) override {
+    if (EMission* mission = CurrentMission()) mission->OnTextEditFinished(dialogId, elementId);
+  }
+  bool GameExists() override { return GetGameController() != nullptr; }
+  int EMissionGetState() override {
+    EMission* mission = CurrentMission();
+    return mission != nullptr ? mission->GetCachedState() : -1;
+  }
+  bool EMissionIsTutorial() override {
+    EMission* mission = CurrentMission();
+    return mission != nullptr && mission->IsTutorial();
+  }
+  bool EFreeplayIsRunning() override { return EFreeplay::GetInstance() != nullptr; }
+  void GamePause() override {
+    if (Game* game = GetGameController()) game->Pause(false);
+  }
+  void GameResume() override {
+    if (Game* game = GetGameController()) game->Resume();
+  }
+  void GameSetPendingCampaignMission(int index, bool highlight) override {
+    if (Game* game = GetGameController()) game->SetDeferredCampaignStart(index, highlight);
+  }
+
+  bool GameHasMission() override { return CurrentMission() != nullptr; }
+  // The controller's interface timer counts milliseconds.
+  double GameGetTime() override {
+    Game* game = GetGameController();
+    const BLTimer* timer = game != nullptr ? game->GetInterfaceTimer() : nullptr;
+    return timer != nullptr ? timer->GetTickCount() / 1000.0 : 0.0;
+  }
+  int GameGetTicks() override {
+    Game* game = GetGameController();
+    return game != nullptr && game->GetMission() != nullptr ? game->GetGameStepCount() : 0;
+  }
+  int EMissionGetMoney() override {
+    EMission* mission = CurrentMission();
+    return mission != nullptr ? mission->GetMoneyLeft() : 0;
+  }
+  bool EMissionIsCutsceneRunning() override {
+    EMission* mission = CurrentMission();
+    const ECutScene* cutscene = mission != nullptr ? mission->PeekCutScene() : nullptr;
+    return cutscene != nullptr && cutscene->IsRunning();
+  }
+  bool EMissionOnCheckCommand(const char* command, EGenericObject* object,
+                              EActor* target) override {
+    EMission* mission = CurrentMission();
+    return mission == nullptr || mission->OnCheckCommand(command, object, target);
+  }
+  void EMissionOnPreCommand(const char* command, EGenericObject* object, EActor* target) override {
+    if (EMission* mission = CurrentMission()) mission->OnPreCommand(command, object, target);
+  }
+  void EMissionOnPostCommand(const char* command, EGenericObject* object, EActor* target) override {
+    if (EMission* mission = CurrentMission()) mission->OnPostCommand(command, object, target);
+  }
+  void EVoiceTablePlayCommandVoice(const char* command, const char* voiceFolder, int voiceNumber,
+                                   const OstVector_cl& position) override {
+    Game* game = GetGameController();
+    if (game == nullptr || game->GetCommandVoices() == nullptr) return;
+    GameAudioServices::Get()->PlayCommandVoice(game->GetCommandVoices(), command, voiceFolder,
+                                               voiceNumber, position);
+  }
+  // While the popup menu is open the camera keeps still; the count lives
+  // with the screens' answers, one per open menu.
+  int GameGetScrollLock() override { return m_scrollLock; }
+  void GameIncScrollLock() override { ++m_scrollLock; }
+  void GameDecScrollLock() override {
+    if (m_scrollLock > 0) --m_scrollLock;
+  }
+
+  // --- The mission result screens ---
+  MissionRating EMissionComputeRating() override {
+    MissionRating out;
+    EMission* mission = CurrentMission();
+    if (mission == nullptr) return out;
+    EMissionRating rating;
+    mission->ComputeRating(&rating);
+    out.personDamage = rating.persons;
+    out.propertyDamage = rating.damage;
+    out.budget = rating.budget;
+    out.time = rating.time;
+    out.overall = rating.total;
+    return out;
+  }
+  BLWString EMissionGetFailReason() override {
+    EMission* mission = CurrentMission();
+    return mission != nullptr ? mission->GetFailReason() : BLWString();
+  }
+  int ECampaignGetCurrentIndex() override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr ? campaign->GetCurrentMissionIndex() : -1;
+  }
+  void ECampaignStartMissionByIndex(int index, int flags) override {
+    if (ECampaign* campaign = ECampaign::GetInstance())
+      campaign->StartMissionByIndex(index, flags != 0);
+  }
+  int ECampaignGetNextMissionIndex() override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr ? campaign->GetNextMissionIndex() : -1;
+  }
+  int ECampaignGetMissionBudget(int index) override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    const ECampaignMission* mission = campaign != nullptr ? campaign->GetMission(index) : nullptr;
+    return mission != nullptr ? mission->budget : 0;
+  }
+  // The campaign keeps the higher of the two for its current mission.
+  void ECampaignKeepBestScore(int index, int score) override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    if (campaign != nullptr && campaign->GetCurrentMissionIndex() == index)
+      campaign->SetScore(score);
+  }
+  void ECampaignSaveProgress() override {
+    if (ECampaign* campaign = ECampaign::GetInstance()) campaign->SaveProgress();
+  }
+  // An award goes by its medal type (EAwardManager::GetAwardByType finds it
+  // again; 6 is the special award, which is not in the list).
+  int EAwardManagerFindAward(int missionIndex, float overall) override {
+    EAwardManager* awards = EAwardManager::GetInstance();
+    const EAward* award = awards != nullptr ? awards->FindAward(missionIndex, overall) : nullptr;
+    return award != nullptr ? award->type : -1;
+  }
+  bool ECampaignHasMedal(int award) override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr && campaign->HasMedal(award);
+  }
+  void ECampaignRunOutro() override {
+    if (ECampaign* campaign = ECampaign::GetInstance()) campaign->PlayOutro();
+  }
+
+  // --- The free play's result and the highscores ---
+  std::unique_ptr<UIHighscoreList> CreateHighscoreList() override {
+    return std::make_unique<GameHighscoreList>();
+  }
+  int EFreeplayGetScore() override {
+    EFreeplay* freeplay = EFreeplay::GetInstance();
+    return freeplay != nullptr ? freeplay->GetScore() : 0;
+  }
+  bool EFreeplayIsChallenge() override {
+    EFreeplay* freeplay = EFreeplay::GetInstance();
+    return freeplay != nullptr && freeplay->IsChallenge();
+  }
+  BLString EFreeplayMakeHighscoreCode(const char* playerName, int score) override {
+    EFreeplay* freeplay = EFreeplay::GetInstance();
+    return freeplay != nullptr ? freeplay->MakeHighscoreCode(playerName, score) : BLString();
+  }
+  void GameStartFreeplay(bool challenge) override {
+    if (Game* game = GetGameController()) ::GameStartFreeplay(*game, challenge);
+  }
+  void GameReset() override {
+    if (Game* game = GetGameController()) ::GameReset(*game);
+  }
+  void GameClearMission() override {
+    if (Game* game = GetGameController()) game->SetMission(nullptr);
+  }
+
+ private:
+  int m_scrollLock = 0;
+};
+
+AStream* StreamOf(int id) {
+  AManager* manager = AManager::Existing();
+  return manager != nullptr && id != 0 ? manager->FindStreamById(id) : nullptr;
+}
+
+// A sample in a sound slot of its own, played in 2D.
+class SlotSound final : public UISound {
+ public:
+  ~SlotSound() override { m_slot.Release(); }
+  bool Load(const char* file) { return m_slot.Load(BLString(file), ASC_VOLUME); }
+  void PlayOnce() override {
+    if (ASample* sample = m_slot.GetSample()) sample->Play(false);
+  }
+  bool IsPlaying() const override {
+    const ASample* sample = m_slot.GetSample();
+    return sample != nullptr && sample->IsPlaying();
+  }
+  void Stop() override {
+    if (ASample* sample = m_slot.GetSample()) sample->Stop();
+  }
+  void Resume() override {
+    if (ASample* sample = m_slot.GetSample()) sample->Resume();
+  }
+  void SetVolume(int decibels) override {
+    if (ASample* sample = m_slot.GetSample()) sample->SetVolume(decibels);
+  }
+
+ private:
+  ASoundSlot m_slot;
+};
+
+class GameUIAudio final : public UIAudioServices {
+ public:
+  std::unique_ptr<UISound> LoadSound(const char* file) override {
+    if (AManager::Existing() == nullptr || file == nullptr || file[0] == 0) return nullptr;
+    auto sound = std::make_unique<SlotSound>();
+    if (!sound->Load(file)) return nullptr;
+    return sound;
+  }
+  int GetEffectsVolumeDecibels() override {
+    AHelper* helper = AHelper::Existing();
+    return AHelper::VolumeToDecibel(helper != nullptr ? helper->Get3DVolume() : 1.0f);
+  }
+  void PlaySample(const char* file) override {
+    if (AHelper* helper = AHelper::Existing()) helper->PlaySample(BLString(file), false);
+  }
+  int AManagerCreateStream(const char* file, int flags) override {
+    AManager* manager = AManager::Existing();
+    AStream* stream = manager != nullptr ? manager->CreateStream(BLString(file), flags) : nullptr;
+    return stream != nullptr ? stream->GetId() : 0;
+  }
+  void AManagerReleaseStream(int id) override {
+    AStream* stream = StreamOf(id);
+    if (stream != nullptr) AManager::Existing()->ReleaseStream(stream);
+  }
+  void AStreamPlay(int id, bool looping) override {
+    if (AStream* stream = StreamOf(id)) stream->Play(looping);
+  }
+  void AStreamSetVolume(int id, int volume) override {
+    if (AStream* stream = StreamOf(id)) stream->SetVolume(volume);
+  }
+  float AHelperGetMusicVolume() override {
+    AHelper* helper = AHelper::Existing();
+    return helper != nullptr ? helper->GetMusicVolume() : 0.0f;
+  }
+  int AHelperVolumeToDecibel(float volume) override { return AHelper::VolumeToDecibel(volume); }
+  void ASoundtrackPlayerPause() override {
+    if (ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance()) player->Pause();
+  }
+  void ASoundtrackPlayerResume() override {
+    if (ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance()) player->Resume();
+  }
+  void ASoundtrackPlayerStop() override {
+    if (ASoundtrackPlayer* player = ASoundtrackPlayer::GetInstance()) player->Stop();
+  }
+};
+
+}  // namespace
+
+CTrxGuiManager* CTrxGuiManager::Get() {
+  return g_gui != nullptr ? g_gui : &g_programGui;
+}
+
+void CTrxGuiManager::Set(CTrxGuiManager* gui) {
+  g_gui = gui;
+}
+
+void ConnectGuiSeams() {
+  static GameUIInput input;
+  UIInputServices::Set(&input);
+  static GameUIGame game;
+  UIGameServices::Set(&game);
+  static GameUIAudio audio;
+  UIAudioServices::Set(&audio);
+  ConnectScreenSeams();
+}
+
+bool GetMainMenuScreenshot(uint8_t* pixels) {
+  CTrxMainMenu* menu = GuiGetScreenAs<CTrxMainMenu>(GuiSlot::kMainMenu);
+  if (menu == nullptr) return false;
+  int width = 0, height = 0, bytes = 0;
+  return menu->GetThumbnail(pixels, width, height, bytes) == CTrxMainMenu::kThumbBytes;
+}
