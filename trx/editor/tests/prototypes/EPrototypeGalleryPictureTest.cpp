@@ -77,6 +77,8 @@ class GalleryPicture : public preview_test::PreviewSetTest {
     }
   }
   void TearDown() override {
+    // The next picture test starts on the engine's own (black) blanking.
+    Ostra::Renderer.SetScreenBlanking(0, 0, 0, 0);
     gallery.reset();
     delete desktop;
     desktop = nullptr;
