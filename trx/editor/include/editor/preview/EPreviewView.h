@@ -50,6 +50,11 @@ class EPreviewControl {
 
   int GetX() const { return m_x; }
   int GetY() const { return m_y; }
+  // The screen position, when the window that shows the view moves.
+  void SetPosition(int x, int y) {
+    m_x = x;
+    m_y = y;
+  }
   int GetWidth() const { return m_width; }
   int GetHeight() const { return m_height; }
   const std::string& GetCaption() const { return m_caption; }
