@@ -4,6 +4,7 @@
 
 #include "baselib/console/BLConsoleVar.h"
 #include "core/EEditorScriptServices.h"
+#include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/maptools/ETriggerDialog.h"
 #include "editor/polygon/EPolygonEditor.h"
 #include "editor/terrain/EHeightmapRadar.h"
@@ -12,6 +13,7 @@
 #include "editor/undo/EUndoManager.h"
 #include "gfx/world/VCameraManager.h"
 #include "input/manager/InputManager.h"
+#include "objects/core/EGenericObject.h"
 #include "ostra71/render/OstMeshBuffer.h"
 #include "ostra71/render/OstMeshBufferObject.h"
 #include "world/mapactors/EMapFile.h"
@@ -101,6 +103,7 @@ EEditor::EEditor() {
   EEditorVolumeTools::Set(&m_geometryTools);
   EEditorVolumeLists::Set(this);
   m_scriptServices = std::make_unique<EEditorScriptServices>(this);
+  EPrototypePlacement::Set(this);
 }
 
 EEditor::~EEditor() {
@@ -126,6 +129,7 @@ EEditor::~EEditor() {
   SetTerrainBrushState(nullptr);
   SetTerrainScripting(nullptr);
   m_terrainTool.reset();
+  m_objectProperties.reset();
   m_polylineEditor.reset();
   m_polygonEditor.reset();
   m_radar.reset();
@@ -140,6 +144,7 @@ EEditor::~EEditor() {
   m_scriptServices.reset();
   if (EEditorVolumeTools::Get() == &m_geometryTools) EEditorVolumeTools::Set(nullptr);
   if (EEditorVolumeLists::Get() == this) EEditorVolumeLists::Set(nullptr);
+  if (EPrototypePlacement::Get() == this) EPrototypePlacement::Set(nullptr);
   if (g_editor == this) g_editor = nullptr;
 }
 
@@ -154,6 +159,7 @@ void EEditor::Frame() {
     if (cameras->GetActiveCamera() == from) cameras->SetActiveCamera(shown ? game : fly);
   }
   UpdateBrushMarker();
+  if (m_objectProperties != nullptr && IsDesktopShown()) m_objectProperties->UpdateView();
 }
 
 bool EEditor::LoadMap(const char* path) {
@@ -243,6 +249,8 @@ void EEditor::Init() {
   AddItem(m_modsMenu, "-");
   BuildModMenu();
   AddToMainBar(m_modsMenu);
+  // 9: the prototype tools (no instance traits editors yet).
+  m_objectProperties = std::make_unique<EObjectPropertiesDialog>();
   // 10: the mode items in the menu's order.
   for (uint32_t bit :
        {EDITOR_MODE_TRIGGERS, EDITOR_MODE_WAITINGPOINTS, EDITOR_MODE_LIQUIDS,
@@ -300,6 +308,7 @@ void EEditor::CreateTools() {
 void EEditor::ResetTools() {
   if (m_undoHistory != nullptr) m_undoHistory->ClearHistory();
   if (m_triggerDialog != nullptr) m_triggerDialog->Reset();
+  if (m_objectProperties != nullptr) m_objectProperties->Reset();
   SetMode(EDITOR_MODE_SCENE);
 }
 
@@ -384,6 +393,18 @@ bool EEditor::OnCommand(XControl* sender) {
     }
   }
   if (OnScriptItem(sender) || OnViewFlagItem(sender)) return true;
+  if (sender == m_propertiesButton) {
+    // The first selected object, when it is a game object.
+    EScene* scene = EScene::GetInstance();
+    EActor* first = scene != nullptr && !scene->GetSelection().empty()
+                        ? scene->GetSelection().front()
+                        : nullptr;
+    if (m_objectProperties != nullptr && first != nullptr && IsGameObjectType(first->GetType())) {
+      m_objectProperties->SetObject(static_cast<EGenericObject*>(first));
+      m_objectProperties->Show(true);
+    }
+    return true;
+  }
   if (sender == m_boundsBox) {
     m_cameraBounds = m_boundsBox->IsChecked();
     return true;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "baselib/text/BLString.h"
+#include "editor/prototypes/EPrototypePlacement.h"
 #include "editor/toolbar/EToolbar.h"
 #include "editor/undo/EUndoHistoryDialog.h"
 #include "ostra71/math/OstVector.h"
@@ -29,6 +30,7 @@
 class EActor;
 class EEditorScriptServices;
 class EHeightmapRadar;
+class EObjectPropertiesDialog;
 class EPolygonEditor;
 class EPrototype;
 class ETriggerDialog;
@@ -141,7 +143,8 @@ bool WriteDesktopLayoutFile(const XDesktop& desktop, const char* path);
 class EEditor : public XEventHandler,
                 public EEditorServices,
                 public EEditorModeSource,
-                public EEditorVolumeLists {
+                public EEditorVolumeLists,
+                public EPrototypePlacement {
  public:
   static constexpr const char* kDesktopLayout = "base:/UI/desktop.xml";
   // The fly camera's name in the camera manager.
@@ -230,7 +233,8 @@ class EEditor : public XEventHandler,
 
   // The prototype being placed (null: none) and the preview object under
   // the cursor while placing.
-  void SetPlacementPrototype(EPrototype* prototype) { m_placementPrototype = prototype; }
+  // Also the prototype tiles' pick (installed while the editor exists).
+  void SetPlacementPrototype(EPrototype* prototype) override { m_placementPrototype = prototype; }
   EPrototype* GetPlacementPrototype() const { return m_placementPrototype; }
   EActor* GetPlacementPreview() const { return m_placementPreview; }
 
@@ -276,6 +280,7 @@ class EEditor : public XEventHandler,
   ETriggerDialog* GetTriggerDialog() const { return m_triggerDialog.get(); }
   ETerrainTool* GetTerrainTool() const { return m_terrainTool.get(); }
   EHeightmapRadar* GetRadar() const { return m_radar.get(); }
+  EObjectPropertiesDialog* GetObjectProperties() const { return m_objectProperties.get(); }
 
  private:
   void BuildModeTable();
@@ -328,6 +333,7 @@ class EEditor : public XEventHandler,
   std::unique_ptr<ETriggerDialog> m_triggerDialog;
   std::unique_ptr<EHeightmapRadar> m_radar;
   std::unique_ptr<ETerrainTool> m_terrainTool;
+  std::unique_ptr<EObjectPropertiesDialog> m_objectProperties;
   XButton* m_deleteButton = nullptr;
   XButton* m_copyButton = nullptr;
   XButton* m_pasteButton = nullptr;

@@ -259,6 +259,10 @@ class EGenericObject : public ESceneObject {
   bool IsCommandable() const { return m_commandable; }
   bool IsInGrid() const { return m_inGrid; }
   bool IsPhysicsOnLoad() const { return m_physicsOnLoad; }
+  // The editor's settings: physics enabled when the map loads, and the
+  // body frozen at start-up.
+  void SetPhysicsOnLoad(bool on) { m_physicsOnLoad = on; }
+  void SetPhysicsFrozen(bool frozen) { m_physicsFrozen = frozen; }
   // Whether the route finder holds the object as an obstacle: set by its
   // registration, cleared when it lets the object go, kept in the saved
   // state so that a loaded game enters the object again.
@@ -366,6 +370,11 @@ class EGenericObject : public ESceneObject {
   // --- Commands ---
   void AssignCommand(const char* name, bool enabled);
   void RemoveCommand(const char* name);
+  // The assigned commands in their order.
+  const BLList<CommandRecord>& GetCommands() const { return m_commands; }
+  // The commands at the two places (from 0) exchange places; false, with
+  // nothing changed, when either place holds no command.
+  bool SwapCommands(int first, int second);
 
   // --- Move planning and the move pushes ---
   // Plans and pushes over islands, bridges and open houses (target: the
@@ -981,6 +990,10 @@ class EGenericObject : public ESceneObject {
   // Darkens a new child entity as the object is darkened (the object's
   // darkness, its stored family and variant flags).
   void SetChildBurnShader(OstBaseEntity_cl* entity);
+  // Gives every child entity (but particle emitters) the burn variant of
+  // intensity 0 to 1, halved unless the object is full-burned; the editor's
+  // object properties apply it when the burn status changes there.
+  void ApplyChildBurnShading(float intensity);
   // The fake shadow's mesh and its two drawn objects; null until made.
   OstMeshBuffer_cl* GetFakeShadowMesh() const { return m_fakeShadowMesh; }
   OstMeshBufferObject_cl* GetFakeShadowObject(int index) const {
@@ -990,6 +1003,8 @@ class EGenericObject : public ESceneObject {
  protected:
   // Vehicles: their own no-reflection flag (no shiny families).
   virtual bool HasNoReflection() const;
+  // The burn variant of the darkness (0 to 1) on one child entity.
+  void ShadeChildEntity(OstBaseEntity_cl* entity, float darkness);
   // Open houses: a full burn injures the civilians and animals inside.
   virtual void OnBurnedDown();
   // Open houses: the doors take their states again after a burn change.
