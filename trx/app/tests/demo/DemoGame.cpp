@@ -125,6 +125,9 @@ bool DemoWorld::Start(const std::string& programFolder) {
   s.LoadCommandScripts();
   s.StartGame("");
   if (GetGameController() == nullptr) return false;
+  // The game's start connects the screens' own answers; the demo records
+  // the mission's results instead.
+  GameInterfaceServices::Set(&m_screens);
   GetGameController()->SetMillisecondClock(&ReadNowMs);
   m_started = true;
   return true;
@@ -133,6 +136,9 @@ bool DemoWorld::Start(const std::string& programFolder) {
 void DemoWorld::Stop() {
   if (TheParts() == nullptr) return;
   AppSubsystems& s = TheParts()->subsystems;
+  // In the program's order: the screens go before the game and the graphics
+  // whose bitmaps they hold.
+  s.CloseGameScreens();
   s.DestroyGameObjects();
   s.ClearRouteFinder();
   s.Physics()->Shutdown();
