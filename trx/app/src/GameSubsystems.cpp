@@ -44,6 +44,7 @@ class ProgramEditor final : public GameEditor {
   }
   void Init() override { m_editor->Init(); }
   void Frame() override { m_editor->Frame(); }
+  void OnModSwitched() override { m_editor->OnModSwitched(); }
 
  private:
   std::unique_ptr<EEditor> m_editor = std::make_unique<EEditor>();

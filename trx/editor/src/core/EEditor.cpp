@@ -93,6 +93,7 @@ EEditor::EEditor() {
   }
   if (EScene* scene = EScene::GetInstance()) scene->SetTimeSpeed(0);
   EEditorVolumeTools::Set(&m_geometryTools);
+  ESceneEditorServices::Set(this);
   m_scriptServices = std::make_unique<EEditorScriptServices>(this);
 }
 
@@ -102,6 +103,7 @@ EEditor::~EEditor() {
   // map objects the clear deletes.
   if (m_undoHistory != nullptr) m_undoHistory->ClearHistory();
   if (EScene* scene = EScene::GetInstance()) scene->Clear();
+  ClearPlacement();
   DropMenu(m_scriptsMenu);
   DropMenu(m_mapMenu);
   DropMenu(m_modsMenu);
@@ -123,6 +125,7 @@ EEditor::~EEditor() {
   }
   m_scriptServices.reset();
   if (EEditorVolumeTools::Get() == &m_geometryTools) EEditorVolumeTools::Set(nullptr);
+  if (ESceneEditorServices::Get() == this) ESceneEditorServices::Set(nullptr);
   if (g_editor == this) g_editor = nullptr;
 }
 
@@ -137,12 +140,6 @@ void EEditor::Frame() {
     if (cameras->GetActiveCamera() == from) cameras->SetActiveCamera(shown ? game : fly);
   }
   UpdateBrushMarker();
-}
-
-bool EEditor::LoadMap(const char* path) {
-  if (path == nullptr || !LoadMapFile(path)) return false;
-  m_currentMapPath = path;
-  return true;
 }
 
 void EEditor::BuildModeTable() {
@@ -206,10 +203,10 @@ void EEditor::Init() {
   m_undoHistory = std::make_unique<EUndoHistoryDialog>(m_undoManager.get(), m_editMenu,
                                                        m_toolbar.get(), nullptr);
   // 5-6: "&Map" and the first items of "&Edit".
-  AddItem(m_mapMenu, "&New map[Ctrl+N]");
+  m_newMapItem = AddItem(m_mapMenu, "&New map[Ctrl+N]");
   AddItem(m_mapMenu, "-");
-  AddItem(m_mapMenu, "&Load map[Ctrl+L]");
-  AddItem(m_mapMenu, "&Save map[Ctrl+S]");
+  m_loadMapItem = AddItem(m_mapMenu, "&Load map[Ctrl+L]");
+  m_saveMapItem = AddItem(m_mapMenu, "&Save map[Ctrl+S]");
   AddItem(m_editMenu, "&Copy[Ctrl+C]");
   AddItem(m_editMenu, "&Paste[Ctrl+V]");
   AddItem(m_editMenu, "-");
@@ -306,6 +303,7 @@ bool EEditor::OnEvent(const XEvent& event) {
   }
   if (fromDesktop) return OnDesktopEvent(event);
   if (event.type == XN_CLICKED) return OnCommand(event.sender);
+  if (OnMapAnswer(event)) return true;
   return false;
 }
 
@@ -317,7 +315,7 @@ bool EEditor::OnCommand(XControl* sender) {
       return true;
     }
   }
-  if (OnScriptItem(sender) || OnViewFlagItem(sender)) return true;
+  if (OnMapCommand(sender) || OnScriptItem(sender) || OnViewFlagItem(sender)) return true;
   if (sender == m_boundsBox) {
     m_cameraBounds = m_boundsBox->IsChecked();
     return true;

@@ -24,6 +24,7 @@
 #include "ostra71/math/OstVector.h"
 #include "world/geometry/EditorServices.h"
 #include "world/mapactors/EVolumeServices.h"
+#include "world/scene/ESceneUpdateServices.h"
 #include "xgui/core/XEvent.h"
 
 class EActor;
@@ -134,7 +135,34 @@ bool ReadDesktopLayoutFile(XDesktop& desktop, const char* path);
 // fails.
 bool WriteDesktopLayoutFile(const XDesktop& desktop, const char* path);
 
-class EEditor : public XEventHandler, public EEditorServices, public EEditorModeSource {
+// What the later tools join the map commands with; each call may be empty.
+struct EEditorToolHooks {
+  // Before a map is read: the tool forgets the objects it shows.
+  std::function<void()> forgetObjects;
+  // After a change of mod: the tool's lists are read again.
+  std::function<void()> refreshLists;
+};
+
+// The single tools the map commands call; each may be empty.
+struct EEditorMapHooks {
+  // After a requester's load: the scene walked for objects whose
+  // prototypes are missing.
+  std::function<void()> replaceMissing;
+  // After a map was read: the object overview's list.
+  std::function<void()> refreshOverview;
+  // A change of mod: the prototype browser reads its prototypes again, and
+  // after the new default map selects its first group.
+  std::function<void()> reloadBrowser;
+  std::function<void()> selectFirstBrowserGroup;
+  // The terrain tool's update of a heightmap region; without it the scene's
+  // mesh and colour map are updated.
+  std::function<void(int x, int y, int w, int h)> refreshTerrain;
+};
+
+class EEditor : public XEventHandler,
+                public EEditorServices,
+                public EEditorModeSource,
+                public ESceneEditorServices {
  public:
   static constexpr const char* kDesktopLayout = "base:/UI/desktop.xml";
   // The fly camera's name in the camera manager.
@@ -213,14 +241,54 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
   void ReadDesktopLayout();
   bool WriteDesktopLayout();
 
-  // Reads the map into the scene; false when it was not read. The path is
-  // then the current map's.
+  // --- Map files ---
+  static constexpr const char* kDefaultMap = "mod:/Maps/default/default.txm";
+  // A path that does not open changes nothing: false. Otherwise, with the
+  // input devices let go and the cursor hidden, the tools reset, the
+  // placement cleared, the file read into the scene (the world model's map
+  // reader), the overview refreshed; cursor and devices back. False when
+  // the file was refused: the scene then empty, the scene mode, no history.
   bool LoadMap(const char* path);
+  // The world model's map writer (a temporary file renamed over the old
+  // one); false when it fails.
+  bool SaveMap(const char* path) override;
+  // The history cleared, every tool's objects forgotten, the mission
+  // conditions emptied, then the scene mode.
+  void ResetTools();
+  // The placement cleared, the scene's new map (the active mod's default
+  // map as its template), the history cleared.
+  void MakeNewMap();
+  // The active mod changed: the browser's prototypes, the mod's default map,
+  // the browser's first group, the tools' lists.
+  void OnModSwitched();
+  // The path of the last map loaded or saved through a requester (empty
+  // before).
   const BLString& GetCurrentMapPath() const { return m_currentMapPath; }
+  void SetCurrentMapPath(const char* path) { m_currentMapPath = path; }
+  // The scene's heightmap as a raw file: width x height little-endian
+  // 16-bit samples, row by row, nothing else. Saving goes through a
+  // temporary name; false with a "?" line when it fails (the old file
+  // kept). Loading refuses, with a "?" line naming the file, a file whose
+  // size is not width x height x 2 (the heightmap unchanged); otherwise the
+  // whole terrain is refreshed.
+  bool SaveHeightmapRaw(const char* path);
+  bool LoadHeightmapRaw(const char* path);
+  // The terrain of the heightmap region rebuilt.
+  void RefreshTerrain(int x, int y, int w, int h);
+  // The scene's autosave asks whether the toolbar's "AutoSave" is on.
+  bool IsAutosaveOn() override { return m_autoSave; }
+  bool IsNewPending() const { return m_newPending; }
+  bool IsLoadPending() const { return m_loadPending; }
+  bool IsNewAfterSave() const { return m_newAfterSave; }
+  void AddToolHooks(EEditorToolHooks hooks) { m_toolHooks.push_back(std::move(hooks)); }
+  EEditorMapHooks& GetMapHooks() { return m_mapHooks; }
+  XMenuItem* GetNewMapItem() const { return m_newMapItem; }
+  XMenuItem* GetLoadMapItem() const { return m_loadMapItem; }
+  XMenuItem* GetSaveMapItem() const { return m_saveMapItem; }
 
-  // The prototype being placed (null: none) and the preview object under
-  // the cursor while placing.
-  void SetPlacementPrototype(EPrototype* prototype) { m_placementPrototype = prototype; }
+  // The prototype being placed (null: none), held by a counted reference,
+  // and the preview object under the cursor while placing.
+  void SetPlacementPrototype(EPrototype* prototype);
   EPrototype* GetPlacementPrototype() const { return m_placementPrototype; }
   EActor* GetPlacementPreview() const { return m_placementPreview; }
 
@@ -262,6 +330,15 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
   void AddToolbarItems();
   XMenuItem* AddItem(XMenu* menu, const char* caption);
   bool OnCommand(XControl* sender);
+  // The map commands: the menu items, the message box's answers and the
+  // requester's result; true when the event was one of theirs.
+  bool OnMapCommand(XControl* sender);
+  bool OnMapAnswer(const XEvent& event);
+  void OpenSaveRequester();
+  void OpenLoadRequester();
+  void AskQuestion(const char* title, const char* text);
+  static void ShowError(const char* text);
+  void ClearPlacement();
   bool OnDesktopEvent(const XEvent& event);
   void CreateBrushMarker();
   void RebuildBrushMarker(int brush, int mode, float halfSize);
@@ -313,6 +390,14 @@ class EEditor : public XEventHandler, public EEditorServices, public EEditorMode
   EPrototype* m_placementPrototype = nullptr;
   EActor* m_placementPreview = nullptr;
   BLString m_currentMapPath;
+  bool m_newPending = false;
+  bool m_loadPending = false;
+  bool m_newAfterSave = false;
+  XMenuItem* m_newMapItem = nullptr;
+  XMenuItem* m_loadMapItem = nullptr;
+  XMenuItem* m_saveMapItem = nullptr;
+  std::vector<EEditorToolHooks> m_toolHooks;
+  EEditorMapHooks m_mapHooks;
   // The map tools' geometry, installed for the world model's volumes.
   EEditorGeometryTools m_geometryTools;
   std::unique_ptr<EEditorScriptServices> m_scriptServices;
