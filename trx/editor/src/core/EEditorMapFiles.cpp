@@ -215,11 +215,8 @@ bool EEditor::OnMapAnswer(const XEvent& event) {
 
 // --- Raw heightmaps ---
 
-bool EEditor::SaveHeightmapRaw(const char* path) {
-  BLConsole* console = BLGetConsole();
-  EScene* scene = EScene::GetInstance();
-  if (scene == nullptr || path == nullptr || *path == '\0') return false;
-  const std::vector<uint16_t>& samples = scene->GetHeightmap();
+bool WriteHeightmapRawFile(const char* path, const std::vector<uint16_t>& samples) {
+  if (path == nullptr || *path == '\0') return false;
   std::vector<uint8_t> bytes(samples.size() * 2);
   for (size_t i = 0; i < samples.size(); ++i) {
     bytes[2 * i] = static_cast<uint8_t>(samples[i] & 0xff);
@@ -228,37 +225,34 @@ bool EEditor::SaveHeightmapRaw(const char* path) {
   BLFileSystem* fs = BLFileSystem::GetInstance();
   const BLString temp("%s.tmp", path);
   BLFile* file = fs->Open(temp.GetText(), BLFM_WRITE);
-  if (file == nullptr) {
-    console->PrintLog("?Could not save the heightmap %s", path);
-    return false;
+  bool ok = file != nullptr;
+  if (ok) {
+    const int count = static_cast<int>(bytes.size());
+    ok = count == 0 || file->Write(bytes.data(), count) == count;
+    fs->Close(file);
+    ok = ok && fs->Replace(temp.GetText(), path);
+    if (!ok && fs->Exists(temp.GetText())) fs->Delete(temp.GetText());
   }
-  const int count = static_cast<int>(bytes.size());
-  bool ok = count == 0 || file->Write(bytes.data(), count) == count;
-  fs->Close(file);
-  ok = ok && fs->Replace(temp.GetText(), path);
-  if (!ok) {
-    if (fs->Exists(temp.GetText())) fs->Delete(temp.GetText());
-    console->PrintLog("?Could not save the heightmap %s", path);
-  }
+  if (!ok) BLGetConsole()->PrintLog("?Could not save the heightmap %s", path);
   return ok;
 }
 
-bool EEditor::LoadHeightmapRaw(const char* path) {
-  EScene* scene = EScene::GetInstance();
-  if (scene == nullptr || path == nullptr) return false;
+bool ReadHeightmapRawFile(const char* path, int width, int height,
+                          std::vector<uint16_t>& samples) {
+  if (path == nullptr || width < 0 || height < 0) return false;
   BLFileSystem* fs = BLFileSystem::GetInstance();
   BLFile* file = fs->Open(path, BLFM_READ);
   if (file == nullptr) return false;
-  const int width = scene->GetHeightmapWidth();
-  const int height = scene->GetHeightmapHeight();
-  const size_t expected = static_cast<size_t>(width) * static_cast<size_t>(height) * 2;
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
   const int size = file->Seek(0, 1);
   file->Seek(0, 0);
+  // The whole file into a buffer first: the heightmap changes only when it
+  // is complete.
   std::vector<uint8_t> bytes;
-  bool ok = size >= 0 && static_cast<size_t>(size) == expected;
+  bool ok = size >= 0 && static_cast<size_t>(size) == count * 2;
   if (ok) {
-    bytes.resize(expected);
-    ok = expected == 0 || file->Read(bytes.data(), size) == size;
+    bytes.resize(count * 2);
+    ok = count == 0 || file->Read(bytes.data(), size) == size;
   }
   fs->Close(file);
   if (!ok) {
@@ -266,10 +260,26 @@ bool EEditor::LoadHeightmapRaw(const char* path) {
                              width, height);
     return false;
   }
-  std::vector<uint16_t>& samples = scene->GetHeightmap();
-  const size_t count = std::min(samples.size(), expected / 2);
+  samples.resize(count);
   for (size_t i = 0; i < count; ++i)
     samples[i] = static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  return true;
+}
+
+bool EEditor::SaveHeightmapRaw(const char* path) {
+  EScene* scene = EScene::GetInstance();
+  return scene != nullptr && WriteHeightmapRawFile(path, scene->GetHeightmap());
+}
+
+bool EEditor::LoadHeightmapRaw(const char* path) {
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return false;
+  const int width = scene->GetHeightmapWidth();
+  const int height = scene->GetHeightmapHeight();
+  std::vector<uint16_t> samples;
+  if (!ReadHeightmapRawFile(path, width, height, samples)) return false;
+  std::vector<uint16_t>& heightmap = scene->GetHeightmap();
+  std::copy_n(samples.begin(), std::min(samples.size(), heightmap.size()), heightmap.begin());
   RefreshTerrain(0, 0, width, height);
   return true;
 }

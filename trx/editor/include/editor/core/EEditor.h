@@ -159,6 +159,16 @@ struct EEditorMapHooks {
   std::function<void(int x, int y, int w, int h)> refreshTerrain;
 };
 
+// A raw heightmap file: width x height little-endian 16-bit samples, row
+// by row, nothing else. Reading fills samples (width x height of them) only
+// when the file holds exactly width x height x 2 bytes; a file of another
+// size is refused with a "?" line naming it, samples unchanged. False also
+// when the file does not open.
+bool ReadHeightmapRawFile(const char* path, int width, int height, std::vector<uint16_t>& samples);
+// Through a temporary name renamed over the old file; false with a "?" line
+// (the old file kept) when that fails.
+bool WriteHeightmapRawFile(const char* path, const std::vector<uint16_t>& samples);
+
 class EEditor : public XEventHandler,
                 public EEditorServices,
                 public EEditorModeSource,
