@@ -237,8 +237,7 @@ bool WriteHeightmapRawFile(const char* path, const std::vector<uint16_t>& sample
   return ok;
 }
 
-bool ReadHeightmapRawFile(const char* path, int width, int height,
-                          std::vector<uint16_t>& samples) {
+bool ReadHeightmapRawFile(const char* path, int width, int height, std::vector<uint16_t>& samples) {
   if (path == nullptr || width < 0 || height < 0) return false;
   BLFileSystem* fs = BLFileSystem::GetInstance();
   BLFile* file = fs->Open(path, BLFM_READ);
