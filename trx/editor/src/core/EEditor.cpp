@@ -2,6 +2,7 @@
 
 #include "baselib/console/BLConsoleVar.h"
 #include "core/EEditorScriptServices.h"
+#include "editor/dialogs/ENewModDialog.h"
 #include "editor/toolbar/EToolbarMenuSlot.h"
 #include "editor/undo/EUndoManager.h"
 #include "gfx/world/VCameraManager.h"
@@ -118,6 +119,7 @@ EEditor::~EEditor() {
   m_toolbar.reset();
   m_toolMenuBar = nullptr;
   m_hideShowMenu = nullptr;
+  m_newModDialog.reset();
   m_undoHistory.reset();
   m_undoManager.reset();
   if (XDesktop* desktop = XGetDesktop()) {
@@ -221,6 +223,7 @@ void EEditor::Init() {
   AddItem(m_modsMenu, "-");
   BuildModMenu();
   AddToMainBar(m_modsMenu);
+  m_newModDialog = std::make_unique<ENewModDialog>();
   // 10: the mode items in the menu's order.
   for (uint32_t bit :
        {EDITOR_MODE_TRIGGERS, EDITOR_MODE_WAITINGPOINTS, EDITOR_MODE_LIQUIDS,
@@ -314,6 +317,13 @@ bool EEditor::OnCommand(XControl* sender) {
       SetMode(entry.bit);
       return true;
     }
+  }
+  if (sender == m_newModItem) {
+    if (m_newModDialog->IsShown())
+      m_newModDialog->Hide();
+    else
+      m_newModDialog->Show();
+    return true;
   }
   if (OnMapCommand(sender) || OnScriptItem(sender) || OnViewFlagItem(sender)) return true;
   if (sender == m_boundsBox) {

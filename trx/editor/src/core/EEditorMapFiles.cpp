@@ -25,9 +25,6 @@ namespace {
 
 constexpr const char* kMapExtension = ".txm";
 constexpr const char* kMapFilter = "*.txm";
-// The message box's buttons: one ("Ok"), or two ("Yes" and "No").
-constexpr int kOneButton = 0;
-constexpr int kTwoButtons = 1;
 
 // The input devices let go and the cursor hidden while a map is read, and
 // both back at the end, whatever the result.
@@ -120,11 +117,11 @@ void EEditor::OnModSwitched() {
 // --- The commands ---
 
 void EEditor::AskQuestion(const char* title, const char* text) {
-  if (XMessageBox* box = XGetMessageBox()) box->Show(this, text, title, kTwoButtons);
+  if (XMessageBox* box = XGetMessageBox()) box->Show(this, text, title, kMessageTwoButtons);
 }
 
 void EEditor::ShowError(const char* text) {
-  if (XMessageBox* box = XGetMessageBox()) box->Show(nullptr, text, "Error", kOneButton);
+  if (XMessageBox* box = XGetMessageBox()) box->Show(nullptr, text, "Error", kMessageOneButton);
 }
 
 void EEditor::OpenSaveRequester() {

@@ -20,6 +20,7 @@
 #include "baselib/files/BLFSDevices.h"
 #include "editor/core/EEditor.h"
 #include "editor/dialogs/EDialogHelpers.h"
+#include "editor_test/FakeToolkitDialogs.h"
 #include "editor_test/LoggedStep.h"
 #include "editor_test/RunningEditor.h"
 #include "world/mapactors/EMapFile.h"
@@ -45,50 +46,6 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
-
-// The message box as the test sees it: each question noted, answered by
-// the test.
-class FakeMessageBox : public XMessageBox {
- public:
-  struct Shown {
-    std::string title;
-    std::string text;
-    int type;
-    XEventHandler* handler;
-  };
-  bool Show(XEventHandler* handler, const char* text, const char* title, int type,
-            void* tag) override {
-    shown.push_back({title, text, type, handler});
-    (void)tag;
-    return true;
-  }
-  std::vector<Shown> shown;
-};
-
-// The file requester as the test sees it: each opening noted; the path the
-// test chooses.
-class FakeRequester : public XFileRequester {
- public:
-  struct Opened {
-    std::string title;
-    std::string extension;
-    std::string filters;
-    int flags;
-    void* tag;
-  };
-  bool Open(XEventHandler* handler, const char* title, const char* defaultExtension,
-            const char* filters, int flags, void* requestTag) override {
-    opened.push_back({title, defaultExtension, filters, flags, requestTag});
-    tag = requestTag;
-    (void)handler;
-    return true;
-  }
-  void SetPath(const char* path) override { preset = path; }
-  const BLString& GetPath() const override { return chosen; }
-  std::vector<Opened> opened;
-  std::string preset;
-  BLString chosen;
-};
 
 // The scene's map services with the editor's map loader as the test gives
 // it (the program's loads through the editor).
@@ -118,6 +75,9 @@ class EditorModReloads : public EModReloads {
   void SwitchCommands() override {}
   void ReloadSquadCatalogue() override {}
 };
+
+using editor_test::FakeMessageBox;
+using editor_test::FakeRequester;
 
 class EditorMapFiles : public editor_test::RunningEditorTest {
  protected:

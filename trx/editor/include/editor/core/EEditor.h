@@ -29,6 +29,7 @@
 
 class EActor;
 class EEditorScriptServices;
+class ENewModDialog;
 class EPrototype;
 class EUndoManager;
 class ETerrainBrushState;
@@ -326,6 +327,7 @@ class EEditor : public XEventHandler,
   XMenu* GetHideShowMenu() const { return m_hideShowMenu; }
   XMenu* GetModsMenu() const { return m_modsMenu; }
   XMenuItem* GetNewModItem() const { return m_newModItem; }
+  ENewModDialog* GetNewModDialog() const { return m_newModDialog.get(); }
   XMenuBar* GetToolMenuBar() const { return m_toolMenuBar; }
   const BLString& GetTagMarkerName() const { return m_tagMarkerName; }
 
@@ -366,6 +368,7 @@ class EEditor : public XEventHandler,
   XMenu* m_hideShowMenu = nullptr;
   XMenu* m_modsMenu = nullptr;
   XMenuItem* m_newModItem = nullptr;
+  std::unique_ptr<ENewModDialog> m_newModDialog;
   std::vector<XMenuItem*> m_modItems;
   // The scripts' items with their paths.
   std::vector<std::pair<XMenuItem*, BLString>> m_scriptItems;
