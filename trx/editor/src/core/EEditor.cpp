@@ -2,6 +2,7 @@
 
 #include "baselib/console/BLConsoleVar.h"
 #include "core/EEditorScriptServices.h"
+#include "editor/dialogs/EImportTextureDialog.h"
 #include "editor/dialogs/ENewModDialog.h"
 #include "editor/toolbar/EToolbarMenuSlot.h"
 #include "editor/undo/EUndoManager.h"
@@ -120,6 +121,7 @@ EEditor::~EEditor() {
   m_toolMenuBar = nullptr;
   m_hideShowMenu = nullptr;
   m_newModDialog.reset();
+  m_importTextureDialog.reset();
   m_undoHistory.reset();
   m_undoManager.reset();
   if (XDesktop* desktop = XGetDesktop()) {
@@ -224,6 +226,8 @@ void EEditor::Init() {
   BuildModMenu();
   AddToMainBar(m_modsMenu);
   m_newModDialog = std::make_unique<ENewModDialog>();
+  // 9: the dialogs the tools share.
+  m_importTextureDialog = std::make_unique<EImportTextureDialog>();
   // 10: the mode items in the menu's order.
   for (uint32_t bit :
        {EDITOR_MODE_TRIGGERS, EDITOR_MODE_WAITINGPOINTS, EDITOR_MODE_LIQUIDS,

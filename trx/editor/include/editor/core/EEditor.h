@@ -29,6 +29,7 @@
 
 class EActor;
 class EEditorScriptServices;
+class EImportTextureDialog;
 class ENewModDialog;
 class EPrototype;
 class EUndoManager;
@@ -328,6 +329,8 @@ class EEditor : public XEventHandler,
   XMenu* GetModsMenu() const { return m_modsMenu; }
   XMenuItem* GetNewModItem() const { return m_newModItem; }
   ENewModDialog* GetNewModDialog() const { return m_newModDialog.get(); }
+  // The terrain tool starts its imports through it.
+  EImportTextureDialog* GetImportTextureDialog() const { return m_importTextureDialog.get(); }
   XMenuBar* GetToolMenuBar() const { return m_toolMenuBar; }
   const BLString& GetTagMarkerName() const { return m_tagMarkerName; }
 
@@ -369,6 +372,7 @@ class EEditor : public XEventHandler,
   XMenu* m_modsMenu = nullptr;
   XMenuItem* m_newModItem = nullptr;
   std::unique_ptr<ENewModDialog> m_newModDialog;
+  std::unique_ptr<EImportTextureDialog> m_importTextureDialog;
   std::vector<XMenuItem*> m_modItems;
   // The scripts' items with their paths.
   std::vector<std::pair<XMenuItem*, BLString>> m_scriptItems;
