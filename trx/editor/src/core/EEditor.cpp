@@ -2,6 +2,7 @@
 
 #include "baselib/console/BLConsoleVar.h"
 #include "core/EEditorScriptServices.h"
+#include "editor/dialogs/EDialogHelpers.h"
 #include "editor/dialogs/EImportTextureDialog.h"
 #include "editor/dialogs/ENewModDialog.h"
 #include "editor/toolbar/EToolbarMenuSlot.h"
@@ -211,8 +212,8 @@ void EEditor::Init() {
   AddItem(m_mapMenu, "-");
   m_loadMapItem = AddItem(m_mapMenu, "&Load map[Ctrl+L]");
   m_saveMapItem = AddItem(m_mapMenu, "&Save map[Ctrl+S]");
-  AddItem(m_editMenu, "&Copy[Ctrl+C]");
-  AddItem(m_editMenu, "&Paste[Ctrl+V]");
+  m_copyItem = AddItem(m_editMenu, "&Copy[Ctrl+C]");
+  m_pasteItem = AddItem(m_editMenu, "&Paste[Ctrl+V]");
   AddItem(m_editMenu, "-");
   GetModeEntry(EDITOR_MODE_SCENE)->item = AddItem(m_editMenu, "&Scene[F1]");
   GetModeEntry(EDITOR_MODE_TERRAIN)->item = AddItem(m_editMenu, "&Terrain[F2]");
@@ -310,7 +311,7 @@ bool EEditor::OnEvent(const XEvent& event) {
   }
   if (fromDesktop) return OnDesktopEvent(event);
   if (event.type == XN_CLICKED) return OnCommand(event.sender);
-  if (OnMapAnswer(event)) return true;
+  if (OnMapAnswer(event) || OnModAnswer(event)) return true;
   return false;
 }
 
@@ -327,13 +328,11 @@ bool EEditor::OnCommand(XControl* sender) {
       m_newModDialog->Hide();
     else
       m_newModDialog->Show();
-    return true;
+    // Left to the menu as well.
+    return false;
   }
+  if (OnViewCommand(sender)) return true;
   if (OnMapCommand(sender) || OnScriptItem(sender) || OnViewFlagItem(sender)) return true;
-  if (sender == m_boundsBox) {
-    m_cameraBounds = m_boundsBox->IsChecked();
-    return true;
-  }
   if (sender == m_snapBox) {
     m_snapAngles = m_snapBox->IsChecked();
     return true;
@@ -355,6 +354,11 @@ bool EEditor::OnDesktopEvent(const XEvent& event) {
   if (event.type == XD_LBUTTONDOWN) {
     if (EScene* scene = EScene::GetInstance()) scene->ClearSelection();
     return true;
+  }
+  if (event.type == editor_event::kKeyDown) {
+    // The reset-traits dialog first while it is visible.
+    if (m_commandHooks.resetTraitsKey && m_commandHooks.resetTraitsKey(event)) return true;
+    return OnKeyDown(event.a.Int());
   }
   return false;
 }

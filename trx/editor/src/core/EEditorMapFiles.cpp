@@ -159,6 +159,10 @@ bool EEditor::OnMapCommand(XControl* sender) {
 }
 
 bool EEditor::OnMapAnswer(const XEvent& event) {
+  const bool pending = m_newPending || m_loadPending || m_newAfterSave;
+  if (!pending &&
+      (event.type == editor_event::kFirstButton || event.type == editor_event::kSecondButton))
+    return false;
   if (event.type == editor_event::kFirstButton) {
     if (m_newPending) {
       AskQuestion("Save first?", "Do you want to save the map first?");

@@ -112,10 +112,11 @@ TEST_F(NewModDialog, TheItemShowsTheDialogWithAnEmptyNameAndHidesItAgain) {
   ASSERT_NE(Dialog().GetNameBox(), nullptr);
   ASSERT_NE(Dialog().GetCancelButton(), nullptr);
   Dialog().GetNameBox()->SetCaption("left over");
-  ASSERT_TRUE(Click(*main, main->GetNewModItem()));
+  // The click is left to the menu as well.
+  EXPECT_FALSE(Click(*main, main->GetNewModItem()));
   EXPECT_TRUE(Dialog().IsShown());
   EXPECT_STREQ(Dialog().GetNameBox()->GetCaption().GetText(), "");
-  ASSERT_TRUE(Click(*main, main->GetNewModItem()));
+  EXPECT_FALSE(Click(*main, main->GetNewModItem()));
   EXPECT_FALSE(Dialog().IsShown());
   // Cancel hides; every click is the dialog's.
   Dialog().Show();

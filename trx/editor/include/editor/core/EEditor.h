@@ -28,6 +28,7 @@
 #include "xgui/core/XEvent.h"
 
 class EActor;
+class ECamera;
 class EEditorScriptServices;
 class EImportTextureDialog;
 class ENewModDialog;
@@ -171,6 +172,33 @@ bool ReadHeightmapRawFile(const char* path, int width, int height, std::vector<u
 // (the old file kept) when that fails.
 bool WriteHeightmapRawFile(const char* path, const std::vector<uint16_t>& samples);
 
+// The commands whose tools come later, and the neighbours the view flags
+// and keys reach; each may be empty (then nothing happens, unless said).
+struct EEditorCommandHooks {
+  std::function<void()> copy;
+  std::function<void()> paste;
+  std::function<void()> deleteSelection;
+  std::function<void()> properties;
+  // The reset-traits dialog's part of a key while it is visible: true when
+  // it took the key.
+  std::function<bool(const XEvent&)> resetTraitsKey;
+  // All particle effects shown or hidden; empty: the particle manager's.
+  std::function<void(bool shown)> particlesShown;
+  // The scene's physics display (1 on, 0 off).
+  std::function<void(int display)> physicsDisplay;
+  // The map properties dialog told the scene's time.
+  std::function<void(int hours, int minutes, int seconds)> showTime;
+  // The mod of the name selected; empty: the mod list's.
+  std::function<void(const char* name)> selectMod;
+};
+
+// The lights of the game objects as the editor shows them.
+enum EditorLightsMode : int {
+  EDITOR_LIGHTS_GAME = 0,
+  EDITOR_LIGHTS_OFF = 1,
+  EDITOR_LIGHTS_ON = 2,
+};
+
 class EEditor : public XEventHandler,
                 public EEditorServices,
                 public EEditorModeSource,
@@ -289,6 +317,35 @@ class EEditor : public XEventHandler,
   void RefreshTerrain(int x, int y, int w, int h);
   // The scene's autosave asks whether the toolbar's "AutoSave" is on.
   bool IsAutosaveOn() override { return m_autoSave; }
+  // The view flags as the scene's filter bits (a set bit shows).
+  uint32_t GetFilters() override;
+  // The scene's time for the map properties dialog, unless the time is
+  // locked.
+  void ShowTime(int hours, int minutes, int seconds) override;
+
+  // --- Commands ---
+  EEditorCommandHooks& GetCommandHooks() { return m_commandHooks; }
+  // The game camera: the scene's unless one is set (tests).
+  ECamera* GetGameCamera() const;
+  void SetGameCamera(ECamera* camera) { m_gameCamera = camera; }
+  // The game camera over the heightmap's middle sample: (0, 0, sample /
+  // 65535 x 8192 + 1000); the height 1000 without samples.
+  void CenterCamera();
+  // The game camera's place as the camera location "Unnamed%i" of the
+  // smallest free number from 0; its name.
+  BLString CaptureCameraLocation();
+  // 12:00:00 from 12 hours, else 00:00:00.
+  void ToggleNoonAndMidnight();
+  // A key from the 3D view, after the active tool handler declined it.
+  // Every key-down is taken.
+  bool OnKeyDown(int virtualKey);
+  int GetLightsMode() const { return m_lightsMode; }
+  XButton* GetLightsButton() const { return m_lightsButton; }
+  XCheckbox* GetBoundsBox() const { return m_boundsBox; }
+  XMenuItem* GetCenterCameraItem() const { return m_centerCameraItem; }
+  bool GetCameraBounds() const { return m_cameraBounds; }
+  // The item of the mod question that waits for its answer; null for none.
+  XMenuItem* GetPendingModItem() const { return m_pendingModItem; }
   bool IsNewPending() const { return m_newPending; }
   bool IsLoadPending() const { return m_loadPending; }
   bool IsNewAfterSave() const { return m_newAfterSave; }
@@ -349,6 +406,13 @@ class EEditor : public XEventHandler,
   // requester's result; true when the event was one of theirs.
   bool OnMapCommand(XControl* sender);
   bool OnMapAnswer(const XEvent& event);
+  // The mod items, the lights button and the bounds box; the answer to the
+  // mod question.
+  bool OnViewCommand(XControl* sender);
+  bool OnModAnswer(const XEvent& event);
+  void CycleLights();
+  // The view flag's side effects beyond the scene's filters.
+  void OnViewFlagChanged(uint32_t bit, bool set);
   void OpenSaveRequester();
   void OpenLoadRequester();
   void AskQuestion(const char* title, const char* text);
@@ -385,6 +449,8 @@ class EEditor : public XEventHandler,
   XMenuBar* m_toolMenuBar = nullptr;
   EToolbarMenuSlot* m_toolMenuSlot = nullptr;
   XMenuItem* m_centerCameraItem = nullptr;
+  XMenuItem* m_copyItem = nullptr;
+  XMenuItem* m_pasteItem = nullptr;
 
   std::unique_ptr<EToolbar> m_toolbar;
   std::unique_ptr<EUndoManager> m_undoManager;
@@ -415,6 +481,10 @@ class EEditor : public XEventHandler,
   XMenuItem* m_saveMapItem = nullptr;
   std::vector<EEditorToolHooks> m_toolHooks;
   EEditorMapHooks m_mapHooks;
+  EEditorCommandHooks m_commandHooks;
+  int m_lightsMode = EDITOR_LIGHTS_GAME;
+  ECamera* m_gameCamera = nullptr;
+  XMenuItem* m_pendingModItem = nullptr;
   // The map tools' geometry, installed for the world model's volumes.
   EEditorGeometryTools m_geometryTools;
   std::unique_ptr<EEditorScriptServices> m_scriptServices;

@@ -191,6 +191,14 @@ class ESceneEditorServices {
     kShowStoppingPoints = 1u << 10,
     kShowPaths = 1u << 11,
     kShowTime = 1u << 12,
+    kShowPhysics = 1u << 13,
+    kShowEnergyBars = 1u << 14,
+    kShowCeilings = 1u << 15,
+    kShowParticles = 1u << 16,
+    kShowPersons = 1u << 17,
+    kShowVehicles = 1u << 18,
+    kShowHouses = 1u << 19,
+    kShowObjects = 1u << 20,
     kShowAll = 0xFFFFFFFFu
   };
 
