@@ -2,6 +2,7 @@
 
 #include "baselib/console/BLConsoleVar.h"
 #include "core/EEditorScriptServices.h"
+#include "editor/dialogs/EAboutDialog.h"
 #include "editor/dialogs/EDialogHelpers.h"
 #include "editor/dialogs/EImportTextureDialog.h"
 #include "editor/dialogs/ENewModDialog.h"
@@ -112,6 +113,7 @@ EEditor::~EEditor() {
   DropMenu(m_modsMenu);
   DropMenu(m_editMenu);
   DropMenu(m_helpMenu);
+  m_aboutDialog.reset();
   delete m_brushObject;
   m_brushObject = nullptr;
   delete m_brushBuffer;
@@ -247,7 +249,8 @@ void EEditor::Init() {
   if (XDesktop* desktop = XGetDesktop()) desktop->SetEventHandler(this);
   // 14: the terrain brush marker.
   CreateBrushMarker();
-  // 15: "&?" on the bar (the about dialog adds its item).
+  // 15: "&?" on the bar with the about dialog's item.
+  m_aboutDialog = std::make_unique<EAboutDialog>(m_helpMenu);
   AddToMainBar(m_helpMenu);
   // 16-18.
   ReadDesktopLayout();

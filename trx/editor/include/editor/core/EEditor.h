@@ -30,6 +30,7 @@
 class EActor;
 class ECamera;
 class EEditorScriptServices;
+class EAboutDialog;
 class EImportTextureDialog;
 class ENewModDialog;
 class EPrototype;
@@ -386,6 +387,7 @@ class EEditor : public XEventHandler,
   XMenu* GetModsMenu() const { return m_modsMenu; }
   XMenuItem* GetNewModItem() const { return m_newModItem; }
   ENewModDialog* GetNewModDialog() const { return m_newModDialog.get(); }
+  EAboutDialog* GetAboutDialog() const { return m_aboutDialog.get(); }
   // The terrain tool starts its imports through it.
   EImportTextureDialog* GetImportTextureDialog() const { return m_importTextureDialog.get(); }
   XMenuBar* GetToolMenuBar() const { return m_toolMenuBar; }
@@ -436,6 +438,7 @@ class EEditor : public XEventHandler,
   XMenu* m_modsMenu = nullptr;
   XMenuItem* m_newModItem = nullptr;
   std::unique_ptr<ENewModDialog> m_newModDialog;
+  std::unique_ptr<EAboutDialog> m_aboutDialog;
   std::unique_ptr<EImportTextureDialog> m_importTextureDialog;
   std::vector<XMenuItem*> m_modItems;
   // The scripts' items with their paths.
