@@ -16,6 +16,7 @@
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
+#include "world/view/ECamera.h"
 #include "xgui/controls/XButton.h"
 #include "xgui/controls/XCheckbox.h"
 #include "xgui/controls/XMenu.h"
@@ -136,15 +137,19 @@ EEditor::~EEditor() {
   if (g_editor == this) g_editor = nullptr;
 }
 
-void EEditor::Frame() {
+void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
   VCameraManager* cameras = VCameraManager::Existing();
-  EScene* scene = EScene::GetInstance();
-  VCamera* game = scene != nullptr ? scene->GetViewCamera() : nullptr;
-  VCamera* fly = cameras != nullptr ? cameras->GetCamera(kFlyCamera) : nullptr;
+  VCamera* game = GetGameCamera();
+  VCamera* fly = GetFlyCamera();
+  const bool shown = IsDesktopShown();
   if (cameras != nullptr && game != nullptr && fly != nullptr) {
-    const bool shown = IsDesktopShown();
     VCamera* from = shown ? fly : game;
     if (cameras->GetActiveCamera() == from) cameras->SetActiveCamera(shown ? game : fly);
+  }
+  if (shown) {
+    Update();
+  } else if (fly != nullptr) {
+    ApplyFlyCamera(*fly, flyAmounts);
   }
   UpdateBrushMarker();
 }
@@ -358,6 +363,7 @@ bool EEditor::OnDesktopEvent(const XEvent& event) {
     if (EScene* scene = EScene::GetInstance()) scene->ClearSelection();
     return true;
   }
+  if (OnCameraEvent(event)) return true;
   if (event.type == editor_event::kKeyDown) {
     // The reset-traits dialog first while it is visible.
     if (m_commandHooks.resetTraitsKey && m_commandHooks.resetTraitsKey(event)) return true;

@@ -29,6 +29,7 @@
 
 class EActor;
 class ECamera;
+class VCamera;
 class EEditorScriptServices;
 class EAboutDialog;
 class EImportTextureDialog;
@@ -191,6 +192,17 @@ struct EEditorCommandHooks {
   std::function<void(int hours, int minutes, int seconds)> showTime;
   // The mod of the name selected; empty: the mod list's.
   std::function<void(const char* name)> selectMod;
+  // The floor point under a screen position; empty: the view's
+  // PickFloorPoint.
+  std::function<bool(float x, float y, OstVector_cl& point)> pickFloorPoint;
+};
+
+// What the fly camera's input actions have gathered (the program keeps
+// them): its orientation (heading, pitch, roll; degrees) and its movement
+// (sideways, forward, up).
+struct EEditorFlyAmounts {
+  OstVector_cl orientation{0.0f, 0.0f, 0.0f};
+  OstVector_cl movement{0.0f, 0.0f, 0.0f};
 };
 
 // The lights of the game objects as the editor shows them.
@@ -238,9 +250,25 @@ class EEditor : public XEventHandler,
   bool OnEvent(const XEvent& event) override;
 
   // The editor's part of a rendered frame: with the toolkit shown the game
-  // camera takes over from the fly camera "Free", hidden the fly camera
-  // from the game camera; then the terrain brush marker.
-  void Frame();
+  // camera takes over from the fly camera "Free" and is steered (Update),
+  // hidden the fly camera takes over from the game camera and flies by the
+  // amounts (ApplyFlyCamera); then the terrain brush marker.
+  void Frame(const EEditorFlyAmounts& fly = EEditorFlyAmounts());
+  // The game camera's frame: edge scrolling (none while the middle button
+  // is held or the input is locked; four times with Shift), the push back
+  // into the camera bounds, then the wheel counter taken.
+  void Update();
+  // The fly camera gets the amounts' orientation and movement.
+  void ApplyFlyCamera(VCamera& camera, const EEditorFlyAmounts& fly);
+  // The Home and End keys (v > 0, the toolkit hidden): the fly camera takes
+  // the game camera's pose; the game camera the fly camera's position.
+  void OnHomeKey(float v);
+  void OnEndKey(float v);
+  // The fly camera: "Free" of the camera manager unless one is set (tests).
+  VCamera* GetFlyCamera() const;
+  void SetFlyCamera(VCamera* camera) { m_flyCamera = camera; }
+  bool IsOrbitActive() const { return m_orbitActive; }
+  const OstVector_cl& GetOrbitCentre() const { return m_orbitCentre; }
 
   // Same mode again: the scene mode toggles the browser, others do nothing.
   // Otherwise the old mode's leaving call, then the new one's entering
@@ -421,6 +449,10 @@ class EEditor : public XEventHandler,
   static void ShowError(const char* text);
   void ClearPlacement();
   bool OnDesktopEvent(const XEvent& event);
+  // The wheel and the middle-button orbit.
+  bool OnCameraEvent(const XEvent& event);
+  void ApplyCameraBounds(ECamera& camera);
+  bool PickFloor(float x, float y, OstVector_cl& point) const;
   void CreateBrushMarker();
   void RebuildBrushMarker(int brush, int mode, float halfSize);
   void CreateTagMarker();
@@ -487,6 +519,12 @@ class EEditor : public XEventHandler,
   EEditorCommandHooks m_commandHooks;
   int m_lightsMode = EDITOR_LIGHTS_GAME;
   ECamera* m_gameCamera = nullptr;
+  VCamera* m_flyCamera = nullptr;
+  bool m_orbitActive = false;
+  OstVector_cl m_orbitCentre{0.0f, 0.0f, 0.0f};
+  float m_lastMouseX = 0.0f;
+  float m_lastMouseY = 0.0f;
+  int m_lastWheel = 0;
   XMenuItem* m_pendingModItem = nullptr;
   // The map tools' geometry, installed for the world model's volumes.
   EEditorGeometryTools m_geometryTools;
