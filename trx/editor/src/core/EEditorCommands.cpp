@@ -14,6 +14,7 @@
 #include "gfx/particles/ParticleManager.h"
 #include "objects/children/ELight.h"
 #include "objects/core/EGenericObject.h"
+#include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
 #include "world/view/ECamera.h"
 #include "xgui/controls/XButton.h"
@@ -68,6 +69,8 @@ constexpr FlagFilter kFlagFilters[] = {
     {EDITOR_VIEW_ENERGYBARS, ESceneEditorServices::kShowEnergyBars},
     {EDITOR_VIEW_STOPPINGPOINTS, ESceneEditorServices::kShowStoppingPoints},
     {EDITOR_VIEW_LOCKTIME, ESceneEditorServices::kShowTime},
+    {EDITOR_VIEW_PAUSEANIMATIONS, ESceneEditorServices::kAnimate},
+    {EDITOR_VIEW_TAGPERSONS, ESceneEditorServices::kUntagged},
 };
 
 }  // namespace
@@ -84,6 +87,11 @@ uint32_t EEditor::GetFilters() {
     if ((m_viewFlags & row.flag) != 0) filters &= ~row.filters;
   }
   return filters;
+}
+
+EPrototype* EEditor::GetTagMarker() {
+  EPrototypeManager* prototypes = EPrototypeManager::GetInstance();
+  return prototypes != nullptr ? prototypes->FindPrototype(m_tagMarkerName.GetText()) : nullptr;
 }
 
 void EEditor::ShowTime(int hours, int minutes, int seconds) {

@@ -76,6 +76,12 @@ TEST_F(EditorCommands, TheViewFlagsReachTheSceneAsFilters) {
   EXPECT_EQ(main->GetFilters() & (S::kShowPersons | S::kShowPersonMarkers), 0u);
   ASSERT_TRUE(Click(*main, HideShowItem("Show &Triggers")));
   EXPECT_NE(main->GetFilters() & S::kShowTriggers, 0u);
+  // Paused animations and tagged persons take away their switches' bits.
+  EXPECT_NE(main->GetFilters() & S::kAnimate, 0u);
+  EXPECT_NE(main->GetFilters() & S::kUntagged, 0u);
+  ASSERT_TRUE(Click(*main, HideShowItem("Pause &Animations")));
+  ASSERT_TRUE(Click(*main, HideShowItem("Tag Per&sons")));
+  EXPECT_EQ(main->GetFilters() & (S::kAnimate | S::kUntagged), 0u);
 }
 
 TEST_F(EditorCommands, TheParticleAndPhysicsSwitchesReachTheirNeighbours) {

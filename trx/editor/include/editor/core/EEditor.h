@@ -348,6 +348,8 @@ class EEditor : public XEventHandler,
   bool IsAutosaveOn() override { return m_autoSave; }
   // The view flags as the scene's filter bits (a set bit shows).
   uint32_t GetFilters() override;
+  // The prototype of tx_tagmarker; null when it does not load.
+  EPrototype* GetTagMarker() override;
   // The scene's time for the map properties dialog, unless the time is
   // locked.
   void ShowTime(int hours, int minutes, int seconds) override;
