@@ -71,6 +71,7 @@ constexpr FlagFilter kFlagFilters[] = {
     {EDITOR_VIEW_LOCKTIME, ESceneEditorServices::kShowTime},
     {EDITOR_VIEW_PAUSEANIMATIONS, ESceneEditorServices::kAnimate},
     {EDITOR_VIEW_TAGPERSONS, ESceneEditorServices::kUntagged},
+    {EDITOR_VIEW_LOOPPARTICLES, ESceneEditorServices::kEffectsEnd},
 };
 
 }  // namespace

@@ -82,6 +82,10 @@ TEST_F(EditorCommands, TheViewFlagsReachTheSceneAsFilters) {
   ASSERT_TRUE(Click(*main, HideShowItem("Pause &Animations")));
   ASSERT_TRUE(Click(*main, HideShowItem("Tag Per&sons")));
   EXPECT_EQ(main->GetFilters() & (S::kAnimate | S::kUntagged), 0u);
+  EXPECT_NE(main->GetFilters() & S::kEffectsEnd, 0u);
+  main->GetLoopParticlesBox()->SetChecked(true);
+  ASSERT_TRUE(Click(*main, main->GetLoopParticlesBox()));
+  EXPECT_EQ(main->GetFilters() & S::kEffectsEnd, 0u);
 }
 
 TEST_F(EditorCommands, TheParticleAndPhysicsSwitchesReachTheirNeighbours) {

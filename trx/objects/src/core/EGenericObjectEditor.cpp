@@ -1,6 +1,7 @@
 // The map editor's switches of a game object: its kind hidden or shown by
-// the display filters, the tag marker on persons, animations standing
-// still (an open house's ceiling: houses/EOpenHouse.cpp).
+// the display filters, the tag marker on persons, finished particle
+// effects started again, animations standing still (an open house's ceiling:
+// houses/EOpenHouse.cpp).
 #include "objects/core/EGenericObject.h"
 #include "world/scene/ESceneUpdateServices.h"
 
@@ -45,6 +46,7 @@ void EGenericObject::ApplyEditorSwitches(uint32_t filters) {
       }
     }
   }
+  if ((filters & Filter::kEffectsEnd) == 0) RestartFinishedParticleEffect();
   const bool paused = (filters & Filter::kAnimate) == 0;
   if (paused != m_editorPaused) {
     m_editorPaused = paused;

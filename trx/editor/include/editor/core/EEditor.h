@@ -373,6 +373,7 @@ class EEditor : public XEventHandler,
   int GetLightsMode() const { return m_lightsMode; }
   XButton* GetLightsButton() const { return m_lightsButton; }
   XCheckbox* GetBoundsBox() const { return m_boundsBox; }
+  XCheckbox* GetLoopParticlesBox() const { return m_loopParticlesBox; }
   XMenuItem* GetCenterCameraItem() const { return m_centerCameraItem; }
   bool GetCameraBounds() const { return m_cameraBounds; }
   // The item of the mod question that waits for its answer; null for none.

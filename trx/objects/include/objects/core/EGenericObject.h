@@ -612,6 +612,8 @@ class EGenericObject : public ESceneObject {
   // start and end size set from the layer's base values (StoreParticleParameters)
   // times the factor.
   void StartParticleEffect();
+  // The prototype's particle effect started again when it has finished.
+  void RestartFinishedParticleEffect();
   void StopParticleEffect();
   void SetParticleEffectStrength(float factor);
   void SetParticleEffectDirection(const OstVector_cl& direction);

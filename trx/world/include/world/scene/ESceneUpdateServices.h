@@ -205,6 +205,8 @@ class ESceneEditorServices {
     kAnimate = 1u << 21,
     // Clear: every person shows the tag marker (GetTagMarker).
     kUntagged = 1u << 22,
+    // Clear: an object's particle effect that has finished starts again.
+    kEffectsEnd = 1u << 23,
     kShowAll = 0xFFFFFFFFu
   };
 
