@@ -195,7 +195,11 @@ bool EEditor::OnKeyDown(int key) {
       if (shift) ToggleNoonAndMidnight();
       break;
     case kKeyDelete:
-      if (m_commandHooks.deleteSelection) m_commandHooks.deleteSelection();
+      if (m_commandHooks.deleteSelection) {
+        m_commandHooks.deleteSelection();
+      } else {
+        DeleteSelection();
+      }
       break;
     default:
       break;
@@ -261,9 +265,16 @@ bool EEditor::OnViewCommand(XControl* sender) {
       {m_copyItem, &m_commandHooks.copy},
       {m_pasteButton, &m_commandHooks.paste},
       {m_pasteItem, &m_commandHooks.paste},
-      {m_deleteButton, &m_commandHooks.deleteSelection},
       {m_propertiesButton, &m_commandHooks.properties},
   };
+  if (m_deleteButton != nullptr && sender == m_deleteButton) {
+    if (m_commandHooks.deleteSelection) {
+      m_commandHooks.deleteSelection();
+    } else {
+      DeleteSelection();
+    }
+    return true;
+  }
   for (const auto& row : hooked) {
     if (row.control == nullptr || row.control != sender) continue;
     if (*row.hook) (*row.hook)();

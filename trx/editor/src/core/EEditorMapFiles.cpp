@@ -53,21 +53,6 @@ bool Opens(const char* path) {
 
 }  // namespace
 
-void EEditor::SetPlacementPrototype(EPrototype* prototype) {
-  if (prototype == m_placementPrototype) return;
-  if (prototype != nullptr) prototype->AddRef();
-  EPrototype* old = m_placementPrototype;
-  m_placementPrototype = prototype;
-  if (old != nullptr) old->Release();
-}
-
-void EEditor::ClearPlacement() {
-  SetPlacementPrototype(nullptr);
-  // The scene deletes the preview object with all actors when it loads or
-  // clears.
-  m_placementPreview = nullptr;
-}
-
 void EEditor::ResetTools() {
   if (m_undoHistory != nullptr) m_undoHistory->ClearHistory();
   for (const EEditorToolHooks& hooks : m_toolHooks) {

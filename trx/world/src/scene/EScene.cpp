@@ -262,6 +262,15 @@ bool EScene::IsKeptRemoved(const EActor* actor) const {
   return false;
 }
 
+bool EScene::PurgeRemovedActor(int id) {
+  const auto it = m_removed.find(id);
+  if (it == m_removed.end()) return false;
+  EActor* actor = it->second;
+  m_removed.erase(it);
+  delete actor;
+  return true;
+}
+
 void EScene::TakeFromRemoved(EActor* actor) {
   const auto range = m_removed.equal_range(actor->GetID());
   for (auto it = range.first; it != range.second; ++it) {

@@ -179,6 +179,7 @@ bool WriteHeightmapRawFile(const char* path, const std::vector<uint16_t>& sample
 struct EEditorCommandHooks {
   std::function<void()> copy;
   std::function<void()> paste;
+  // Empty: the editor's own DeleteSelection.
   std::function<void()> deleteSelection;
   std::function<void()> properties;
   // The reset-traits dialog's part of a key while it is visible: true when
@@ -388,8 +389,18 @@ class EEditor : public XEventHandler,
   XMenuItem* GetSaveMapItem() const { return m_saveMapItem; }
 
   // The prototype being placed (null: none), held by a counted reference,
-  // and the preview object under the cursor while placing.
+  // and the preview object under the cursor while placing. The same
+  // prototype does nothing; any change removes the old preview from the
+  // scene at once (the scene keeps none), and a prototype gets a new
+  // preview turned to the placement heading.
   void SetPlacementPrototype(EPrototype* prototype);
+  float GetPlacementYaw() const { return m_placementYaw; }
+  // Deletes the selected game objects (the preview never) as one undo group
+  // "Delete object" of a deletion step per object in selection order; the
+  // scene keeps them, so that the undo brings them back with their ids.
+  // Without a selected object nothing is recorded. The toolbar's "Delete"
+  // and the Delete key run it unless a hook is set.
+  void DeleteSelection();
   EPrototype* GetPlacementPrototype() const { return m_placementPrototype; }
   EActor* GetPlacementPreview() const { return m_placementPreview; }
 
@@ -450,7 +461,10 @@ class EEditor : public XEventHandler,
   void OpenLoadRequester();
   void AskQuestion(const char* title, const char* text);
   static void ShowError(const char* text);
+  // Forgets the preview (for the scene's clear that follows or came
+  // before, which deletes it) and lets the prototype go.
   void ClearPlacement();
+  void RemovePlacementPreview();
   bool OnDesktopEvent(const XEvent& event);
   // The wheel and the middle-button orbit.
   bool OnCameraEvent(const XEvent& event);
@@ -510,6 +524,7 @@ class EEditor : public XEventHandler,
   ETerrainScripting* m_terrainScripting = nullptr;
   EPrototype* m_placementPrototype = nullptr;
   EActor* m_placementPreview = nullptr;
+  float m_placementYaw = 0.0f;
   BLString m_currentMapPath;
   bool m_newPending = false;
   bool m_loadPending = false;
