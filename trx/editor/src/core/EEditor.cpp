@@ -10,6 +10,7 @@
 #include "editor/undo/EUndoManager.h"
 #include "gfx/world/VCameraManager.h"
 #include "input/manager/InputManager.h"
+#include "objects/core/EGenericObject.h"
 #include "ostra71/render/OstMeshBuffer.h"
 #include "ostra71/render/OstMeshBufferObject.h"
 #include "world/mapactors/EMapFile.h"
@@ -99,6 +100,12 @@ EEditor::EEditor() {
   if (EScene* scene = EScene::GetInstance()) scene->SetTimeSpeed(0);
   EEditorVolumeTools::Set(&m_geometryTools);
   ESceneEditorServices::Set(this);
+  EGenericObject::SetEditorCurrentObjectQuery([]() -> const EGenericObject* {
+    EEditor* editor = EEditor::Get();
+    EActor* placed = editor != nullptr ? editor->GetPlacedObject() : nullptr;
+    if (placed == nullptr || !IsGameObjectType(placed->GetType())) return nullptr;
+    return static_cast<const EGenericObject*>(placed);
+  });
   m_scriptServices = std::make_unique<EEditorScriptServices>(this);
 }
 
@@ -134,6 +141,7 @@ EEditor::~EEditor() {
   m_scriptServices.reset();
   if (EEditorVolumeTools::Get() == &m_geometryTools) EEditorVolumeTools::Set(nullptr);
   if (ESceneEditorServices::Get() == this) ESceneEditorServices::Set(nullptr);
+  EGenericObject::SetEditorCurrentObjectQuery(nullptr);
   if (g_editor == this) g_editor = nullptr;
 }
 
@@ -357,12 +365,7 @@ bool EEditor::OnCommand(XControl* sender) {
 }
 
 bool EEditor::OnDesktopEvent(const XEvent& event) {
-  // A left press in the 3D view starts the selection gesture: what was
-  // selected is let go.
-  if (event.type == XD_LBUTTONDOWN) {
-    if (EScene* scene = EScene::GetInstance()) scene->ClearSelection();
-    return true;
-  }
+  if (OnObjectGesture(event)) return true;
   if (OnCameraEvent(event)) return true;
   if (event.type == editor_event::kKeyDown) {
     // The reset-traits dialog first while it is visible.

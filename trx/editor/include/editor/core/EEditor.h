@@ -21,6 +21,7 @@
 #include "baselib/text/BLString.h"
 #include "editor/toolbar/EToolbar.h"
 #include "editor/undo/EUndoHistoryDialog.h"
+#include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
 #include "world/geometry/EditorServices.h"
 #include "world/mapactors/EVolumeServices.h"
@@ -35,6 +36,7 @@ class EAboutDialog;
 class EImportTextureDialog;
 class ENewModDialog;
 class EPrototype;
+class EUndoGroup;
 class EUndoManager;
 class ETerrainBrushState;
 class ETerrainScripting;
@@ -176,6 +178,40 @@ bool WriteHeightmapRawFile(const char* path, const std::vector<uint16_t>& sample
 
 // The commands whose tools come later, and the neighbours the view flags
 // and keys reach; each may be empty (then nothing happens, unless said).
+// A script tool's part in placing and in clicks on the floor.
+class EEditorPlacementCallback {
+ public:
+  virtual ~EEditorPlacementCallback() = default;
+  // 2 refuses the placement; 0 leaves the answer to the next one.
+  virtual int OnPlaceObject(float x, float y, float z) = 0;
+  virtual void OnObjectPlaced() = 0;
+  // True ends the asking.
+  virtual bool OnFloorClicked(float x, float y, float z) = 0;
+};
+
+// What the 3D view's object gestures ask of their neighbours; each may be
+// empty, then the engine's (or nothing, as said).
+struct EEditorPickHooks {
+  // The world ray under a screen position, from the camera 32000 away.
+  std::function<void(float x, float y, OstVector_cl& start, OstVector_cl& end)> screenRay;
+  // The object trace along the ray: the nearest hit's distance from the
+  // start (32000 for none) and the game object that owns the hit entity
+  // (null for the ground or an entity of no object).
+  std::function<float(const OstVector_cl& start, const OstVector_cl& end, EActor*& object)>
+      traceObjects;
+  // The ground trace along the ray: true with the hit point.
+  std::function<bool(const OstVector_cl& start, const OstVector_cl& end, OstVector_cl& hit)>
+      traceGround;
+  // The callback objects in order; empty: the script registry's editor
+  // twins.
+  std::function<std::vector<EEditorPlacementCallback*>()> placementCallbacks;
+  // The prototype browser shows the prototype (empty: nothing).
+  std::function<void(const EPrototype* prototype)> showPrototype;
+  // The reset-traits dialog refreshes its selection list when visible
+  // (empty: nothing).
+  std::function<void()> refreshResetTraits;
+};
+
 struct EEditorCommandHooks {
   std::function<void()> copy;
   std::function<void()> paste;
@@ -401,6 +437,17 @@ class EEditor : public XEventHandler,
   // Without a selected object nothing is recorded. The toolbar's "Delete"
   // and the Delete key run it unless a hook is set.
   void DeleteSelection();
+  EEditorPickHooks& GetPickHooks() { return m_pickHooks; }
+  bool IsPlacing() const { return m_placing; }
+  // The object the held left press placed, while it is held (the object
+  // the editor works on for the game objects' question); null otherwise.
+  EActor* GetPlacedObject() const;
+  bool IsBandActive() const { return m_bandActive; }
+  bool IsSnapAngles() const { return m_snapAngles; }
+  void SetSnapAngles(bool on) { m_snapAngles = on; }
+  // The 3D view's buttons, drags and frame for the selection, placement,
+  // move and turn gestures: true when the event was theirs.
+  bool OnObjectGesture(const XEvent& event);
   EPrototype* GetPlacementPrototype() const { return m_placementPrototype; }
   EActor* GetPlacementPreview() const { return m_placementPreview; }
 
@@ -465,6 +512,18 @@ class EEditor : public XEventHandler,
   // before, which deletes it) and lets the prototype go.
   void ClearPlacement();
   void RemovePlacementPreview();
+  // The gestures' steps.
+  void RayUnder(float x, float y, OstVector_cl& start, OstVector_cl& end) const;
+  std::vector<EEditorPlacementCallback*> PlacementCallbacks();
+  bool OnGesturePress(bool left, float x, float y);
+  bool PlaceFromPreview();
+  EActor* PickObject(const OstVector_cl& start, const OstVector_cl& end, bool& hit);
+  void OnMoveDrag(float x, float y);
+  void OnTurnDrag(float x, float y);
+  void OnLeftRelease();
+  void EndTurn();
+  void OnGestureFrame();
+  void NotifyPlaced();
   bool OnDesktopEvent(const XEvent& event);
   // The wheel and the middle-button orbit.
   bool OnCameraEvent(const XEvent& event);
@@ -525,6 +584,23 @@ class EEditor : public XEventHandler,
   EPrototype* m_placementPrototype = nullptr;
   EActor* m_placementPreview = nullptr;
   float m_placementYaw = 0.0f;
+  EEditorPickHooks m_pickHooks;
+  // The script registry's twins as callback objects, made at each asking.
+  std::vector<std::unique_ptr<EEditorPlacementCallback>> m_scriptCallbacks;
+  bool m_placing = false;
+  int m_placedId = -1;
+  bool m_placedPending = false;
+  bool m_bandActive = false;
+  OstVector_cl m_bandStart;
+  OstVector_cl m_bandEnd;
+  EUndoGroup* m_dragUndoGroup = nullptr;
+  OstVector_cl m_dragReference;
+  OstVector_cl m_previousHit;
+  bool m_hasSnapMatrix = false;
+  OstMatrix3x3_cl m_snapMatrix;
+  OstMatrix3x3_cl m_snapAccumulated;
+  // The turn raised the input lock (and so lowers it at its end).
+  bool m_turnLocked = false;
   BLString m_currentMapPath;
   bool m_newPending = false;
   bool m_loadPending = false;
