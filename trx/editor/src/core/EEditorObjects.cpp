@@ -10,6 +10,7 @@
 #include "ostra71/math/OstMath.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
+#include "xgui/desktop/XInputState.h"
 
 void EEditor::RemovePlacementPreview() {
   EActor* preview = m_placementPreview;
@@ -40,6 +41,15 @@ void EEditor::SetPlacementPrototype(EPrototype* prototype) {
   OstMatrix3x3_cl turn;
   Ostra::Math.EulerToMatrix(m_placementYaw, 0.0f, 0.0f, turn);
   preview->SetRotation(turn);
+  // A prototype placed free of the floor starts at the floor's height under
+  // the mouse.
+  OstVector_cl floor;
+  if (prototype->placement == 0 &&
+      PickFloor(static_cast<float>(XGetInputState().GetMouseX()),
+                static_cast<float>(XGetInputState().GetMouseY()), floor)) {
+    if (EGenericObject* object = dynamic_cast<EGenericObject*>(preview))
+      object->SetPositionOffset(floor.z);
+  }
 }
 
 void EEditor::ClearPlacement() {

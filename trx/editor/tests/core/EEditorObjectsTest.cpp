@@ -430,6 +430,54 @@ TEST_F(EditorGestures, ARefusedPlacementCreatesNothingAndStillNotifiesAtTheRelea
   EXPECT_EQ(scene->GetRemovedActorCount(), 0);
 }
 
+TEST_F(EditorGestures, AFreePrototypesPreviewStartsAtTheFloorsHeightAndAltAndShiftShowThePrototype) {
+  main->GetCommandHooks().pickFloorPoint = [](float x, float y, OstVector_cl& point) {
+    point = OstVector_cl(x, y, 25.0f);
+    return true;
+  };
+  barrel.placement = 0;
+  main->SetPlacementPrototype(&barrel);
+  auto* preview = dynamic_cast<EGenericObject*>(main->GetPlacementPreview());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_FLOAT_EQ(preview->GetPositionOffset(), 25.0f);
+  main->SetPlacementPrototype(&crate);
+  preview = dynamic_cast<EGenericObject*>(main->GetPlacementPreview());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_FLOAT_EQ(preview->GetPositionOffset(), 0.0f);
+  main->SetPlacementPrototype(nullptr);
+
+  std::vector<const EPrototype*> shown;
+  int refreshed = 0;
+  main->GetPickHooks().showPrototype = [&](const EPrototype* p) { shown.push_back(p); };
+  main->GetPickHooks().refreshResetTraits = [&] { ++refreshed; };
+  Traced(100);
+  HoldKey(kModifierLeftAlt);
+  HoldKey(kModifierAlt);
+  HoldKey(kModifierShift);
+  Send(editor_event::kLeftPress, 100, 0);
+  EXPECT_EQ(shown, (std::vector<const EPrototype*>{&crate}));
+  EXPECT_EQ(refreshed, 1);
+}
+
+TEST_F(EditorGestures, AnAltDragMovesTheSelectionUpAndDown) {
+  CountedObject* object = Traced(100);
+  Send(editor_event::kLeftPress, 100, 0);
+  ASSERT_EQ(scene->GetSelection().size(), 1u);
+  HoldKey(kModifierAlt);
+  // The ray of (100, 0) is vertical: the reference point at the floor is
+  // 1000 below the camera, so a ray tilted towards x gives a point less
+  // deep.
+  main->GetPickHooks().screenRay = [](float, float, OstVector_cl& start, OstVector_cl& end) {
+    start = OstVector_cl(100.0f, 0.0f, 1000.0f);
+    end = OstVector_cl(100.0f + 32000.0f * 0.6f, 0.0f, 1000.0f - 32000.0f * 0.8f);
+  };
+  Send(editor_event::kLeftDrag, 120, 0);
+  HoldKey(kModifierAlt, false);
+  EXPECT_NEAR(object->GetPositionOffset(), 200.0f, 1e-2f);
+  Send(editor_event::kLeftRelease, 120, 0);
+  EXPECT_STREQ(Undo().GetUndoList().back()->GetName().GetText(), "Move Object");
+}
+
 TEST_F(EditorGestures, AFloorClickAnsweredTrueEndsTheAsking) {
   AddCallbacks(2);
   callbacks[0]->floorAnswer = true;
