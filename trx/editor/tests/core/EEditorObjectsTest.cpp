@@ -430,7 +430,8 @@ TEST_F(EditorGestures, ARefusedPlacementCreatesNothingAndStillNotifiesAtTheRelea
   EXPECT_EQ(scene->GetRemovedActorCount(), 0);
 }
 
-TEST_F(EditorGestures, AFreePrototypesPreviewStartsAtTheFloorsHeightAndAltAndShiftShowThePrototype) {
+TEST_F(EditorGestures,
+       AFreePrototypesPreviewStartsAtTheFloorsHeightAndAltAndShiftShowThePrototype) {
   main->GetCommandHooks().pickFloorPoint = [](float x, float y, OstVector_cl& point) {
     point = OstVector_cl(x, y, 25.0f);
     return true;
