@@ -607,9 +607,9 @@ std::vector<Point> Square(float x, float y, float half) {
           {x - half, y + half, 0}};
 }
 
-// The base data's free-play map "Maps/freeplay.txm": no heightmap (the
-// terrain is the engine world's, and the program's world is the empty
-// one), a closed square boundary of 12800 (the incidents' area lies 2000
+// The base data's free-play map "Maps/freeplay.txm": a flat heightmap of
+// the size the program's terrain has (the engine heightfield's 513 x 513),
+// a closed square boundary of 12800 (the incidents' area lies 2000
 // inside it), a road entry and exit, a boat entry and an aircraft entry,
 // clear weather and no conditions. Its map actors carry the names free
 // play looks for: the escape, car thief, drowning and train paths, the
@@ -619,7 +619,7 @@ std::vector<uint8_t> FreeplayMap() {
   constexpr float kSide = 12800.0f;
   constexpr float kMid = kSide / 2.0f;
   BlockShape shape;
-  shape.size = 0;
+  shape.size = 513;
   shape.nextId = 100;
   shape.boundary = {{0, 0, 0}, {kSide, 0, 0}, {kSide, kSide, 0}, {0, kSide, 0}};
   shape.closedBoundary = true;

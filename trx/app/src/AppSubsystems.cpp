@@ -258,6 +258,11 @@ void AppSubsystems::GameTick() {
   if (Game* game = GetGameController()) game->Tick();
 }
 
+// The heightmap takes the engine's heightfield size, flat, with its mesh.
+void AppSubsystems::InitTerrain() {
+  if (EScene* scene = EScene::GetInstance()) scene->InitTerrain();
+}
+
 void AppSubsystems::EditorFrame() {
   if (GameEditor* editor = GetEditor()) editor->Frame();
 }

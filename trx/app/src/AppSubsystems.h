@@ -62,7 +62,7 @@ class AppSubsystems final : public AppServices {
   void Redraw() override;
   void CreateBuiltInCommands() override {}
   void LoadCommandScripts() override;
-  void InitTerrain() override {}
+  void InitTerrain() override;
   bool LoadStringTables(const char* path) override;
   void PlayVideoBlocking(const char* path) override;
   bool ExecuteCommand(const char* line) override;

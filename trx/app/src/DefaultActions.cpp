@@ -3,6 +3,7 @@
 #include "AppServices.h"
 #include "AppVars.h"
 #include "actions/base/ActionVars.h"
+#include "editor/core/EEditor.h"
 #include "gfx/engine/RendererVars.h"
 #include "input/manager/InputManager.h"
 
@@ -39,9 +40,15 @@ void AllCheats(float) {
   cheat_sharpshooterphysic.SetBool(true);
 }
 
-// The editor's camera keys act for the editor, which is not part of the
-// program yet: bound so that the controls are taken, doing nothing.
-void EditorCameraKey(float) {}
+// The editor's camera keys: Home gives the fly camera the game camera's
+// pose, End the game camera the fly camera's position (the editor decides
+// when they act).
+void EditorHomeKey(float value) {
+  if (EEditor* editor = EEditor::Get()) editor->OnHomeKey(value);
+}
+void EditorEndKey(float value) {
+  if (EEditor* editor = EEditor::Get()) editor->OnEndKey(value);
+}
 
 }  // namespace
 
@@ -100,8 +107,8 @@ void BindDefaultControls(AppInput* input) {
 }
 
 void HardBindDefaultControls(AppInput* input) {
-  input->HardBind("Keyboard0.Home", EditorCameraKey);
-  input->HardBind("Keyboard0.End", EditorCameraKey);
+  input->HardBind("Keyboard0.Home", EditorHomeKey);
+  input->HardBind("Keyboard0.End", EditorEndKey);
   for (const GameSpeedKey& key : kGameSpeedKeys) input->HardBind(key.control, key.handler);
 }
 

@@ -46,8 +46,8 @@ bool StartGameForStream() {
 }
 
 // A change of mod reloads what only the program holds: the terrain classes
-// and the default map of the mode that runs (the editor's new map, or the
-// game's default map). The rest of the reload is the mod manager's own.
+// and the default map of the mode that runs (the editor's, which loads the
+// mod's default map, or the game's default map). The rest of the reload is the mod manager's own.
 class ProgramModReloads final : public EModReloads {
  public:
   void ReloadTerrain() override {
@@ -57,7 +57,7 @@ class ProgramModReloads final : public EModReloads {
   }
   void LoadDefaultMap() override {
     if (g_editor != nullptr) {
-      if (g_scene != nullptr) g_scene->NewMap();
+      g_editor->OnModSwitched();
     } else if (g_game != nullptr) {
       GameLoadDefaultMap(*g_game);
     }

@@ -1,4 +1,6 @@
 #include "GameSubsystems.h"
+
+#include "DefaultActions.h"
 #include "actions/commands/ECommandManager.h"
 #include "editor/core/EEditor.h"
 #include "environment/terrain/ETerrainClassTable.h"
@@ -41,7 +43,15 @@ class ProgramEditor final : public GameEditor {
     EEditorServices::Set(m_services);
   }
   void Init() override { m_editor->Init(); }
-  void Frame() override { m_editor->Frame(); }
+  // The fly camera flies by what its input actions gathered.
+  void Frame() override {
+    const FreeCameraAmounts& amounts = GetFreeCameraAmounts();
+    EEditorFlyAmounts fly;
+    fly.orientation = OstVector_cl(amounts.yaw, amounts.pitch, 0.0f);
+    fly.movement = OstVector_cl(amounts.sideways, amounts.forward, 0.0f);
+    m_editor->Frame(fly);
+  }
+  void OnModSwitched() override { m_editor->OnModSwitched(); }
 
  private:
   std::unique_ptr<EEditor> m_editor = std::make_unique<EEditor>();

@@ -158,6 +158,9 @@ class GameEditor {
   virtual void Init() = 0;
   // Once per rendered frame while it runs, from the game loop.
   virtual void Frame() = 0;
+  // The active mod changed while it runs (after the mod's prototypes and
+  // materials were read again).
+  virtual void OnModSwitched() {}
   static GameEditor* MakeDefault();
 };
 

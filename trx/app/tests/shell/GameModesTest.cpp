@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "DefaultActions.h"
 #include "Game/game/GameVars.h"
+#include "Game/mods/EModManager.h"
 #include "Game/start/GameStart.h"
 #include "baselib/system/UpdateChain.h"
 #include "input/backend/ScriptedInputBackend.h"
@@ -117,6 +118,15 @@ TEST_F(GameModes, StartEditorTwiceIsRefusedTheSecondTime) {
   EXPECT_FALSE(StartEditor());
   EXPECT_EQ(console.lines, std::vector<std::string>{"?Editor already started"});
   EXPECT_EQ(Since(start), Events());
+}
+
+TEST_F(GameModes, AChangeOfModWhileTheEditorRunsGoesToTheEditor) {
+  EXPECT_TRUE(StartEditor());
+  start = events.size();
+  EModReloads::Get()->LoadDefaultMap();
+  // The editor loads the mod's default map itself; the scene makes no new
+  // map of its own.
+  EXPECT_EQ(Since(start), (Events{"GameEditor::OnModSwitched"}));
 }
 
 TEST_F(GameModes, StartEditorAnswersTheNewMapsResult) {

@@ -199,6 +199,7 @@ class FakeEditor final : public Noted<GameEditor>, public EEditorServices {
     Note(std::string("GameEditor::Init tx_ineditor ") + tx_ineditor.GetString());
   }
   void Frame() override { Note("GameEditor::Frame"); }
+  void OnModSwitched() override { Note("GameEditor::OnModSwitched"); }
   bool IsEditorPresent() const override { return true; }
 };
 

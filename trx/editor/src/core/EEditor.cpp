@@ -4,6 +4,10 @@
 
 #include "baselib/console/BLConsoleVar.h"
 #include "core/EEditorScriptServices.h"
+#include "editor/dialogs/EAboutDialog.h"
+#include "editor/dialogs/EDialogHelpers.h"
+#include "editor/dialogs/EImportTextureDialog.h"
+#include "editor/dialogs/ENewModDialog.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/maptools/ETriggerDialog.h"
 #include "editor/polygon/EPolygonEditor.h"
@@ -20,6 +24,7 @@
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
+#include "world/view/ECamera.h"
 #include "xgui/controls/XButton.h"
 #include "xgui/controls/XCheckbox.h"
 #include "xgui/controls/XMenu.h"
@@ -101,6 +106,13 @@ EEditor::EEditor() {
   }
   if (EScene* scene = EScene::GetInstance()) scene->SetTimeSpeed(0);
   EEditorVolumeTools::Set(&m_geometryTools);
+  ESceneEditorServices::Set(this);
+  EGenericObject::SetEditorCurrentObjectQuery([]() -> const EGenericObject* {
+    EEditor* editor = EEditor::Get();
+    EActor* placed = editor != nullptr ? editor->GetPlacedObject() : nullptr;
+    if (placed == nullptr || !IsGameObjectType(placed->GetType())) return nullptr;
+    return static_cast<const EGenericObject*>(placed);
+  });
   EEditorVolumeLists::Set(this);
   m_scriptServices = std::make_unique<EEditorScriptServices>(this);
   EPrototypePlacement::Set(this);
@@ -112,17 +124,17 @@ EEditor::~EEditor() {
   // map objects the clear deletes.
   if (m_undoHistory != nullptr) m_undoHistory->ClearHistory();
   if (EScene* scene = EScene::GetInstance()) scene->Clear();
+  ClearPlacement();
   DropMenu(m_scriptsMenu);
   DropMenu(m_mapMenu);
   DropMenu(m_modsMenu);
   DropMenu(m_editMenu);
   DropMenu(m_helpMenu);
+  m_aboutDialog.reset();
   delete m_brushObject;
   m_brushObject = nullptr;
   delete m_brushBuffer;
   m_brushBuffer = nullptr;
-  // The toolbar's window owns the tool menu bar and, through it, the
-  // "&Hide/Show" menu.
   // The tools before the history: a polygon editor ends its open group.
   m_triggerDialog.reset();
   if (m_undoHistory != nullptr) m_undoHistory->SetBatchUpdate(nullptr);
@@ -133,9 +145,13 @@ EEditor::~EEditor() {
   m_polylineEditor.reset();
   m_polygonEditor.reset();
   m_radar.reset();
+  // The toolbar's window owns the tool menu bar and, through it, the
+  // "&Hide/Show" menu.
   m_toolbar.reset();
   m_toolMenuBar = nullptr;
   m_hideShowMenu = nullptr;
+  m_newModDialog.reset();
+  m_importTextureDialog.reset();
   m_undoHistory.reset();
   m_undoManager.reset();
   if (XDesktop* desktop = XGetDesktop()) {
@@ -143,31 +159,78 @@ EEditor::~EEditor() {
   }
   m_scriptServices.reset();
   if (EEditorVolumeTools::Get() == &m_geometryTools) EEditorVolumeTools::Set(nullptr);
+  if (ESceneEditorServices::Get() == this) ESceneEditorServices::Set(nullptr);
+  EGenericObject::SetEditorCurrentObjectQuery(nullptr);
   if (EEditorVolumeLists::Get() == this) EEditorVolumeLists::Set(nullptr);
   if (EPrototypePlacement::Get() == this) EPrototypePlacement::Set(nullptr);
   if (g_editor == this) g_editor = nullptr;
 }
 
-void EEditor::Frame() {
+void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
   VCameraManager* cameras = VCameraManager::Existing();
-  EScene* scene = EScene::GetInstance();
-  VCamera* game = scene != nullptr ? scene->GetViewCamera() : nullptr;
-  VCamera* fly = cameras != nullptr ? cameras->GetCamera(kFlyCamera) : nullptr;
+  VCamera* game = GetGameCamera();
+  VCamera* fly = GetFlyCamera();
+  const bool shown = IsDesktopShown();
   if (cameras != nullptr && game != nullptr && fly != nullptr) {
-    const bool shown = IsDesktopShown();
     VCamera* from = shown ? fly : game;
     if (cameras->GetActiveCamera() == from) cameras->SetActiveCamera(shown ? game : fly);
   }
+  if (shown) {
+    Update();
+  } else if (fly != nullptr) {
+    ApplyFlyCamera(*fly, flyAmounts);
+  }
   UpdateBrushMarker();
-  if (m_objectProperties != nullptr && IsDesktopShown()) m_objectProperties->UpdateView();
+  if (m_objectProperties != nullptr && shown) m_objectProperties->UpdateView();
 }
 
-bool EEditor::LoadMap(const char* path) {
-  if (path == nullptr) return false;
-  ResetTools();
-  if (!LoadMapFile(path)) return false;
-  m_currentMapPath = path;
-  return true;
+void EEditor::CreateTools() {
+  m_radar = std::make_unique<EHeightmapRadar>(m_editMenu);
+  m_polygonEditor = std::make_unique<EPolygonEditor>(EPolygonEditor::kPolygon, m_undoHistory.get());
+  m_polylineEditor =
+      std::make_unique<EPolygonEditor>(EPolygonEditor::kPolyline, m_undoHistory.get());
+  m_polylineEditor->SetFloorPlacement(true);
+  m_terrainTool =
+      std::make_unique<ETerrainTool>(m_polygonEditor.get(), m_undoHistory.get(), m_radar.get());
+  ETerrainEditorHooks hooks;
+  hooks.enterSceneMode = [this] { SetMode(EDITOR_MODE_SCENE); };
+  m_terrainTool->SetHooks(std::move(hooks));
+  m_undoHistory->SetBatchUpdate(m_terrainTool.get());
+  SetTerrainBrushState(m_terrainTool.get());
+  SetTerrainScripting(m_terrainTool.get());
+  EEditorModeEntry* terrain = GetModeEntry(EDITOR_MODE_TERRAIN);
+  terrain->handler = m_terrainTool.get();
+  terrain->enter = [this] { m_terrainTool->Activate(); };
+  terrain->leave = [this] { m_terrainTool->Deactivate(); };
+  m_triggerDialog = std::make_unique<ETriggerDialog>(m_polygonEditor.get());
+  EEditorModeEntry* triggers = GetModeEntry(EDITOR_MODE_TRIGGERS);
+  triggers->handler = m_triggerDialog.get();
+  triggers->enter = [this] { m_triggerDialog->Show(); };
+  triggers->leave = [this] { m_triggerDialog->Hide(); };
+  // "Properties" opens the dialog on the first selected object, when it is a
+  // game object (unless a hook was set before).
+  if (!m_commandHooks.properties) {
+    m_commandHooks.properties = [this] {
+      EScene* scene = EScene::GetInstance();
+      EActor* first = scene != nullptr && !scene->GetSelection().empty()
+                          ? scene->GetSelection().front()
+                          : nullptr;
+      if (m_objectProperties != nullptr && first != nullptr && IsGameObjectType(first->GetType())) {
+        m_objectProperties->SetObject(static_cast<EGenericObject*>(first));
+        m_objectProperties->Show(true);
+      }
+    };
+  }
+}
+
+void EEditor::SetTerrainViewSize(int width, int height) {
+  (void)width;
+  (void)height;
+  if (m_radar != nullptr) m_radar->RedrawAll();
+}
+
+void EEditor::AddTrigger(ETrigger* trigger) {
+  if (m_triggerDialog != nullptr) m_triggerDialog->AddListItem(trigger);
 }
 
 void EEditor::BuildModeTable() {
@@ -231,12 +294,12 @@ void EEditor::Init() {
   m_undoHistory = std::make_unique<EUndoHistoryDialog>(m_undoManager.get(), m_editMenu,
                                                        m_toolbar.get(), nullptr);
   // 5-6: "&Map" and the first items of "&Edit".
-  AddItem(m_mapMenu, "&New map[Ctrl+N]");
+  m_newMapItem = AddItem(m_mapMenu, "&New map[Ctrl+N]");
   AddItem(m_mapMenu, "-");
-  AddItem(m_mapMenu, "&Load map[Ctrl+L]");
-  AddItem(m_mapMenu, "&Save map[Ctrl+S]");
-  AddItem(m_editMenu, "&Copy[Ctrl+C]");
-  AddItem(m_editMenu, "&Paste[Ctrl+V]");
+  m_loadMapItem = AddItem(m_mapMenu, "&Load map[Ctrl+L]");
+  m_saveMapItem = AddItem(m_mapMenu, "&Save map[Ctrl+S]");
+  m_copyItem = AddItem(m_editMenu, "&Copy[Ctrl+C]");
+  m_pasteItem = AddItem(m_editMenu, "&Paste[Ctrl+V]");
   AddItem(m_editMenu, "-");
   GetModeEntry(EDITOR_MODE_SCENE)->item = AddItem(m_editMenu, "&Scene[F1]");
   GetModeEntry(EDITOR_MODE_TERRAIN)->item = AddItem(m_editMenu, "&Terrain[F2]");
@@ -249,7 +312,10 @@ void EEditor::Init() {
   AddItem(m_modsMenu, "-");
   BuildModMenu();
   AddToMainBar(m_modsMenu);
-  // 9: the prototype tools (no instance traits editors yet).
+  m_newModDialog = std::make_unique<ENewModDialog>();
+  // 9: the dialogs the tools share, and the prototype tools (no instance
+  // traits editors yet).
+  m_importTextureDialog = std::make_unique<EImportTextureDialog>();
   m_objectProperties = std::make_unique<EObjectPropertiesDialog>();
   // 10: the mode items in the menu's order.
   for (uint32_t bit :
@@ -271,59 +337,14 @@ void EEditor::Init() {
   if (XDesktop* desktop = XGetDesktop()) desktop->SetEventHandler(this);
   // 14: the terrain brush marker.
   CreateBrushMarker();
-  // 15: "&?" on the bar (the about dialog adds its item).
+  // 15: "&?" on the bar with the about dialog's item.
+  m_aboutDialog = std::make_unique<EAboutDialog>(m_helpMenu);
   AddToMainBar(m_helpMenu);
   // 16-18.
   ReadDesktopLayout();
   CreateTagMarker();
   m_toolbar->Reposition();
   m_initialised = true;
-}
-
-void EEditor::CreateTools() {
-  m_radar = std::make_unique<EHeightmapRadar>(m_editMenu);
-  m_polygonEditor = std::make_unique<EPolygonEditor>(EPolygonEditor::kPolygon, m_undoHistory.get());
-  m_polylineEditor =
-      std::make_unique<EPolygonEditor>(EPolygonEditor::kPolyline, m_undoHistory.get());
-  m_polylineEditor->SetFloorPlacement(true);
-  m_terrainTool =
-      std::make_unique<ETerrainTool>(m_polygonEditor.get(), m_undoHistory.get(), m_radar.get());
-  ETerrainEditorHooks hooks;
-  hooks.enterSceneMode = [this] { SetMode(EDITOR_MODE_SCENE); };
-  m_terrainTool->SetHooks(std::move(hooks));
-  m_undoHistory->SetBatchUpdate(m_terrainTool.get());
-  SetTerrainBrushState(m_terrainTool.get());
-  SetTerrainScripting(m_terrainTool.get());
-  EEditorModeEntry* terrain = GetModeEntry(EDITOR_MODE_TERRAIN);
-  terrain->handler = m_terrainTool.get();
-  terrain->enter = [this] { m_terrainTool->Activate(); };
-  terrain->leave = [this] { m_terrainTool->Deactivate(); };
-  m_triggerDialog = std::make_unique<ETriggerDialog>(m_polygonEditor.get());
-  EEditorModeEntry* triggers = GetModeEntry(EDITOR_MODE_TRIGGERS);
-  triggers->handler = m_triggerDialog.get();
-  triggers->enter = [this] { m_triggerDialog->Show(); };
-  triggers->leave = [this] { m_triggerDialog->Hide(); };
-}
-
-void EEditor::ResetTools() {
-  if (m_undoHistory != nullptr) m_undoHistory->ClearHistory();
-  if (m_triggerDialog != nullptr) m_triggerDialog->Reset();
-  if (m_objectProperties != nullptr) m_objectProperties->Reset();
-  SetMode(EDITOR_MODE_SCENE);
-}
-
-void EEditor::RefreshTerrain(int x, int y, int w, int h) {
-  if (m_terrainTool != nullptr) m_terrainTool->RefreshTerrain(x, y, w, h);
-}
-
-void EEditor::SetTerrainViewSize(int width, int height) {
-  (void)width;
-  (void)height;
-  if (m_radar != nullptr) m_radar->RedrawAll();
-}
-
-void EEditor::AddTrigger(ETrigger* trigger) {
-  if (m_triggerDialog != nullptr) m_triggerDialog->AddListItem(trigger);
 }
 
 void EEditor::AddToolbarItems() {
@@ -381,6 +402,7 @@ bool EEditor::OnEvent(const XEvent& event) {
   }
   if (fromDesktop) return OnDesktopEvent(event);
   if (event.type == XN_CLICKED) return OnCommand(event.sender);
+  if (OnMapAnswer(event) || OnModAnswer(event)) return true;
   return false;
 }
 
@@ -392,23 +414,16 @@ bool EEditor::OnCommand(XControl* sender) {
       return true;
     }
   }
-  if (OnScriptItem(sender) || OnViewFlagItem(sender)) return true;
-  if (sender == m_propertiesButton) {
-    // The first selected object, when it is a game object.
-    EScene* scene = EScene::GetInstance();
-    EActor* first = scene != nullptr && !scene->GetSelection().empty()
-                        ? scene->GetSelection().front()
-                        : nullptr;
-    if (m_objectProperties != nullptr && first != nullptr && IsGameObjectType(first->GetType())) {
-      m_objectProperties->SetObject(static_cast<EGenericObject*>(first));
-      m_objectProperties->Show(true);
-    }
-    return true;
+  if (sender == m_newModItem) {
+    if (m_newModDialog->IsShown())
+      m_newModDialog->Hide();
+    else
+      m_newModDialog->Show();
+    // Left to the menu as well.
+    return false;
   }
-  if (sender == m_boundsBox) {
-    m_cameraBounds = m_boundsBox->IsChecked();
-    return true;
-  }
+  if (OnViewCommand(sender)) return true;
+  if (OnMapCommand(sender) || OnScriptItem(sender) || OnViewFlagItem(sender)) return true;
   if (sender == m_snapBox) {
     m_snapAngles = m_snapBox->IsChecked();
     return true;
@@ -425,11 +440,12 @@ bool EEditor::OnCommand(XControl* sender) {
 }
 
 bool EEditor::OnDesktopEvent(const XEvent& event) {
-  // A left press in the 3D view starts the selection gesture: what was
-  // selected is let go.
-  if (event.type == XD_LBUTTONDOWN) {
-    if (EScene* scene = EScene::GetInstance()) scene->ClearSelection();
-    return true;
+  if (OnObjectGesture(event)) return true;
+  if (OnCameraEvent(event)) return true;
+  if (event.type == editor_event::kKeyDown) {
+    // The reset-traits dialog first while it is visible.
+    if (m_commandHooks.resetTraitsKey && m_commandHooks.resetTraitsKey(event)) return true;
+    return OnKeyDown(event.a.Int());
   }
   return false;
 }

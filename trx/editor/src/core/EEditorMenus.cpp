@@ -78,6 +78,7 @@ bool EEditor::OnViewFlagItem(XControl* sender) {
         ReplaceCaptionWord(entry.item, set ? "Show" : "Hide", 4);
         break;
     }
+    OnViewFlagChanged(entry.bit, set);
     return true;
   }
   return false;

@@ -253,6 +253,24 @@ EActor* EScene::FindRemovedActor(int id) const {
   return it != m_removed.end() ? it->second : nullptr;
 }
 
+bool EScene::IsKeptRemoved(const EActor* actor) const {
+  if (actor == nullptr) return false;
+  const auto range = m_removed.equal_range(actor->GetID());
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second == actor) return true;
+  }
+  return false;
+}
+
+bool EScene::PurgeRemovedActor(int id) {
+  const auto it = m_removed.find(id);
+  if (it == m_removed.end()) return false;
+  EActor* actor = it->second;
+  m_removed.erase(it);
+  delete actor;
+  return true;
+}
+
 void EScene::TakeFromRemoved(EActor* actor) {
   const auto range = m_removed.equal_range(actor->GetID());
   for (auto it = range.first; it != range.second; ++it) {

@@ -501,9 +501,12 @@ TEST_F(MapFileActorsTest, FileVersionsOfTheFixtures) {
 // play's incidents and railway look for.
 TEST_F(MapFileActorsTest, TheFreePlayMapHasItsPointsAndNamedActors) {
   WorkerServices services;
-  scenes.push_back(std::make_unique<EScene>());  // the empty world: no heightmap
+  scenes.push_back(std::make_unique<EScene>());
   EScene& scene = *scenes.back();
   EScene::SetInstance(&scene);
+  // The program's terrain: the engine heightfield's size, flat.
+  const std::vector<uint16_t> flat(513 * 513, EScene::kFlatSample);
+  ASSERT_TRUE(scene.SetHeightmap(513, 513, flat.data(), flat.size()));
   const std::string path = std::string(TARVEX_TEST_MAPS_DIR) + "/../data/base/Maps/freeplay.txm";
   ASSERT_TRUE(std::filesystem::exists(path)) << path << " (written by make_map_fixtures)";
   ASSERT_TRUE(

@@ -226,6 +226,26 @@ TEST(SceneRemoval, InTheEditorRemovedActorsAreKeptByIdUntilAddedOrCleared) {
   EXPECT_EQ(editor.calls.front(), "added");
 }
 
+TEST(SceneRemoval, APurgedRemovedActorIsDeletedAtOnce) {
+  EditorRecorder editor;
+  int deleted = 0;
+  EScene scene;
+  std::vector<EActor*> actors;
+  for (int i = 0; i < 2; ++i)
+    actors.push_back(scene.AddActor(new PlainActor(ACTOR_TRIGGER, &deleted), false));
+  const int id = actors[1]->GetID();
+  // A live actor is not purged.
+  EXPECT_FALSE(scene.PurgeRemovedActor(id));
+  for (EActor* actor : actors) scene.RemoveActor(actor);
+  EXPECT_TRUE(scene.PurgeRemovedActor(id));
+  EXPECT_EQ(deleted, 1);
+  EXPECT_EQ(scene.FindRemovedActor(id), nullptr);
+  EXPECT_EQ(scene.FindRemovedActor(actors[0]->GetID()), actors[0]);
+  EXPECT_FALSE(scene.PurgeRemovedActor(id));
+  scene.Clear();
+  EXPECT_EQ(deleted, 2);
+}
+
 TEST(SceneRemoval, ClearDeletesEveryActorInBothModes) {
   for (bool inEditor : {false, true}) {
     SCOPED_TRACE(inEditor);

@@ -46,6 +46,10 @@ constexpr int32_t kFirstButton = XN_MSGBUTTON1;
 constexpr int32_t kSecondButton = XN_MSGBUTTON2;
 }  // namespace editor_event
 
+// The message box's buttons: one ("Ok"), or two ("Yes" and "No").
+constexpr int kMessageOneButton = 0;
+constexpr int kMessageTwoButtons = 1;
+
 // The window flags editor dialogs pass: a title bar that moves, and with
 // it a hide button.
 constexpr int kEditorDialogFlags = 3;

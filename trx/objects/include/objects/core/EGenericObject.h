@@ -167,6 +167,11 @@ class EGenericObject : public ESceneObject {
   // Hides the object (nothing when hidden): entity, children, lights, fire
   // rings, fake shadow, waiting point, grid; in a running game it is parked
   // at the far point after its position is kept.
+  // The editor's switches: hidden while the filters leave out the object's
+  // kind (plain objects that want the editor's marker excepted), shown
+  // again only when they hid it; persons with the tag marker; animations
+  // standing still.
+  void ApplyEditorSwitches(uint32_t filters) override;
   void Hide() override;
   // Shows a hidden object again; in a running game one still parked at the
   // far point goes back to the kept position.
@@ -618,6 +623,8 @@ class EGenericObject : public ESceneObject {
   // start and end size set from the layer's base values (StoreParticleParameters)
   // times the factor.
   void StartParticleEffect();
+  // The prototype's particle effect started again when it has finished.
+  void RestartFinishedParticleEffect();
   void StopParticleEffect();
   void SetParticleEffectStrength(float factor);
   void SetParticleEffectDirection(const OstVector_cl& direction);
@@ -746,6 +753,11 @@ class EGenericObject : public ESceneObject {
   BLList<int> m_carriedObjects;
   BLArray<EFireObject*> m_fireObjects;
   BLMapTree<int, ChildRecord> m_children;
+  // What the editor's switches did: hid the object, tagged it, stopped its
+  // animation.
+  bool m_editorHidden = false;
+  bool m_editorTagged = false;
+  bool m_editorPaused = false;
   BLArray<ELight*> m_lights;
   BLString m_shaderEffectName;
   int m_shaderFamily = 1;

@@ -109,6 +109,13 @@ class EScene : public ESceneServices, public EPrototypeSceneServices, public ESe
   void RemoveActor(EActor* actor) override;
   // A kept removed actor of the id; null when none is kept.
   EActor* FindRemovedActor(int id) const;
+  // Whether the scene keeps this actor among the removed ones (and so
+  // deletes it itself at its clear).
+  bool IsKeptRemoved(const EActor* actor) const;
+  // Deletes the kept removed actor of the id (for actors no undo step
+  // refers to, such as the editor's placement preview); false when none is
+  // kept under it.
+  bool PurgeRemovedActor(int id);
   // The kept removed actors.
   int GetRemovedActorCount() const { return static_cast<int>(m_removed.size()); }
   // Tells the Game controller first while a game runs, then RemoveActor.
