@@ -25,6 +25,7 @@
 #include "xgui/controls/XEditbox.h"
 #include "xgui/controls/XListbox.h"
 #include "xgui/controls/XWindow.h"
+#include "ostra71/render/OstMeshBufferObject.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "xgui/controls/XButton.h"
 #include "xgui/controls/XCheckbox.h"
 #include "xgui/controls/XLabel.h"
+#include "xgui/controls/XWindow.h"
 
 namespace {
 
