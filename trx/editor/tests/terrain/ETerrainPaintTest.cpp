@@ -461,7 +461,10 @@ TEST_F(TerrainPaint, ARightPressPicksTheHeightAndOtherSendersPassThrough) {
   EXPECT_EQ(dialog->GetStrength(), 12345);
   EXPECT_TRUE(AtGround(editor_event::kRightDrag, WorldOf(16, 16)));
   EXPECT_FALSE(tool->OnEvent(XEvent(editor_event::kLeftPress, nullptr, 10.0f, 10.0f)));
-  EXPECT_FALSE(AtGround(editor_event::kMiddlePress, WorldOf(16, 16)));
+  // The tool leaves the middle button to the editor (its camera).
+  float sx = 0, sy = 0;
+  camera->ScreenOf(WorldOf(16, 16), sx, sy);
+  EXPECT_FALSE(tool->OnEvent(XEvent(editor_event::kMiddlePress, XGetDesktop(), sx, sy)));
 }
 
 TEST_F(TerrainPaint, InMaskModeTheEventsGoToThePolygonEditorWhichDrawsTheMask) {
