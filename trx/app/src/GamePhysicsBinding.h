@@ -16,13 +16,9 @@ class GamePhysicsBinding final : public AppPhysics {
   void Init() override;
   void Shutdown() override;
 
-  // The collision object of an engine entity's model (physics'
-  // CreateCollisionObjectForEntity, by the model description of the
-  // entity's template), bound to the entity; null when none is made.
+  // The engine entities' model collision objects are not built yet: none is
+  // made.
   GameCollisionObject* CreateCollisionObjectForEntity(OstBaseEntity_cl* entity) override;
-  // Empties the world, takes the map's bounds and builds the static mesh
-  // from the loaded world's collidable triangles.
-  void BuildWorldCollisionMesh(const OstVector_cl& min, const OstVector_cl& max) override;
   // An empty collision object (the free camera shapes it as a sphere).
   GameCollisionObject* CreateCollisionObject() override;
   // The world takes over an object made here; any other is deleted.
@@ -30,10 +26,6 @@ class GamePhysicsBinding final : public AppPhysics {
   int SetObjectName(GameCollisionObject* object, const char* name) override;
   // Empties the world (every map load).
   void ResetWorld() override;
-  // Empties the world and drops its own static mesh, keeping the bounds
-  // (the map file's reset before it is read); nothing while the physics is
-  // not running.
-  static void ResetStaticMesh();
 
  private:
   bool m_installed = false;

@@ -12,7 +12,6 @@
 #include "physics/debug/PHDebugDraw.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 class BLTimer;
@@ -20,7 +19,6 @@ class OstObject3D_cl;
 class PHPhysicsObject;
 class PHSimWorld;
 class PHTriMesh;
-class PHXmlSerializer;
 
 class PHControl final : private PHDebugLineKeeper {
  public:
@@ -57,8 +55,6 @@ class PHControl final : private PHDebugLineKeeper {
   void Unregister();
 
   PHSimWorld* GetWorld() const { return m_world; }
-  // The world's XML reader and writer of physics objects.
-  PHXmlSerializer* GetSerializer() const { return m_serializer.get(); }
   void SetContactHandler(ContactHandler handler, void* user) {
     m_contactHandler = handler;
     m_contactUser = user;
@@ -139,7 +135,6 @@ class PHControl final : private PHDebugLineKeeper {
   void RouteContact(const PHContactEvent* event);
 
   PHSimWorld* m_world = nullptr;
-  std::unique_ptr<PHXmlSerializer> m_serializer;
   bool m_paused = true;
   int m_stepCounter = 0;
   int m_stepsPerSecond = 0;
