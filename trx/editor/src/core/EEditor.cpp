@@ -9,6 +9,7 @@
 #include "editor/dialogs/EImportTextureDialog.h"
 #include "editor/dialogs/ENewModDialog.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
+#include "editor/traits/InstanceTraitsEditors.h"
 #include "editor/maptools/ETriggerDialog.h"
 #include "editor/polygon/EPolygonEditor.h"
 #include "editor/terrain/EHeightmapRadar.h"
@@ -142,6 +143,7 @@ EEditor::~EEditor() {
   SetTerrainScripting(nullptr);
   m_terrainTool.reset();
   m_objectProperties.reset();
+  m_traitsEditors.reset();
   m_polylineEditor.reset();
   m_polygonEditor.reset();
   m_radar.reset();
@@ -313,10 +315,11 @@ void EEditor::Init() {
   BuildModMenu();
   AddToMainBar(m_modsMenu);
   m_newModDialog = std::make_unique<ENewModDialog>();
-  // 9: the dialogs the tools share, and the prototype tools (no instance
-  // traits editors yet).
+  // 9: the dialogs the tools share, and the prototype tools. The instance
+  // traits editors come first: the object properties dialog opens them.
   m_importTextureDialog = std::make_unique<EImportTextureDialog>();
-  m_objectProperties = std::make_unique<EObjectPropertiesDialog>();
+  m_traitsEditors = std::make_unique<InstanceTraitsEditors>();
+  m_objectProperties = std::make_unique<EObjectPropertiesDialog>(m_traitsEditors.get());
   // 10: the mode items in the menu's order.
   for (uint32_t bit :
        {EDITOR_MODE_TRIGGERS, EDITOR_MODE_WAITINGPOINTS, EDITOR_MODE_LIQUIDS,

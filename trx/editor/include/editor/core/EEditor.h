@@ -37,6 +37,7 @@ class EAboutDialog;
 class EHeightmapRadar;
 class EImportTextureDialog;
 class EObjectPropertiesDialog;
+class InstanceTraitsEditors;
 class EPolygonEditor;
 class ENewModDialog;
 class EPrototype;
@@ -406,6 +407,8 @@ class EEditor : public XEventHandler,
   ETerrainTool* GetTerrainTool() const { return m_terrainTool.get(); }
   EHeightmapRadar* GetRadar() const { return m_radar.get(); }
   EObjectPropertiesDialog* GetObjectProperties() const { return m_objectProperties.get(); }
+  // The traits editors of placed objects, which the properties dialog opens.
+  InstanceTraitsEditors* GetTraitsEditors() const { return m_traitsEditors.get(); }
   // The scene's autosave asks whether the toolbar's "AutoSave" is on.
   bool IsAutosaveOn() override { return m_autoSave; }
   // The view flags as the scene's filter bits (a set bit shows).
@@ -644,6 +647,7 @@ class EEditor : public XEventHandler,
   std::unique_ptr<ETriggerDialog> m_triggerDialog;
   std::unique_ptr<EHeightmapRadar> m_radar;
   std::unique_ptr<ETerrainTool> m_terrainTool;
+  std::unique_ptr<InstanceTraitsEditors> m_traitsEditors;
   std::unique_ptr<EObjectPropertiesDialog> m_objectProperties;
   int m_lightsMode = EDITOR_LIGHTS_GAME;
   ECamera* m_gameCamera = nullptr;
