@@ -173,6 +173,9 @@ class GameMapFileServices final : public EMapFileServices {
     if (EFloorTexture* floor = EFloorTexture::GetSceneInstance()) floor->Load(path);
   }
   // --- the map editor ---
+  void ResetEditorObjectViews() override {
+    if (EEditor* editor = EEditor::Get()) editor->ResetEditorObjectViews();
+  }
   bool LoadEditorMap(const char* path) override {
     EEditor* editor = EEditor::Get();
     return editor != nullptr && editor->LoadMap(path);

@@ -8,7 +8,9 @@
 #include "editor/dialogs/EDialogHelpers.h"
 #include "editor/dialogs/EImportTextureDialog.h"
 #include "editor/dialogs/ENewModDialog.h"
+#include "editor/mapsettings/EMissionConditionsDialog.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
+#include "editor/prototypes/EAnimationSetEditor.h"
 #include "editor/traits/InstanceTraitsEditors.h"
 #include "editor/maptools/ETriggerDialog.h"
 #include "editor/polygon/EPolygonEditor.h"
@@ -126,6 +128,9 @@ EEditor::~EEditor() {
   if (m_undoHistory != nullptr) m_undoHistory->ClearHistory();
   if (EScene* scene = EScene::GetInstance()) scene->Clear();
   ClearPlacement();
+  // Their "&Edit" items go with them, before the menu.
+  m_animationSetEditor.reset();
+  m_conditionsDialog.reset();
   DropMenu(m_scriptsMenu);
   DropMenu(m_mapMenu);
   DropMenu(m_modsMenu);
@@ -231,6 +236,14 @@ void EEditor::SetTerrainViewSize(int width, int height) {
   if (m_radar != nullptr) m_radar->RedrawAll();
 }
 
+void EEditor::RefreshMissionConditions() {
+  if (m_conditionsDialog != nullptr) m_conditionsDialog->FillList();
+}
+
+void EEditor::ResetEditorObjectViews() {
+  if (m_conditionsDialog != nullptr) m_conditionsDialog->ClearList();
+}
+
 void EEditor::AddTrigger(ETrigger* trigger) {
   if (m_triggerDialog != nullptr) m_triggerDialog->AddListItem(trigger);
 }
@@ -330,8 +343,11 @@ void EEditor::Init() {
     entry->item = AddItem(m_editMenu, entry->caption);
     if (bit == EDITOR_MODE_FORCES && entry->item != nullptr) entry->item->SetActive(false);
   }
-  // 11: the map properties' own item comes with its dialog.
+  // 11: the map properties' own item comes with its dialog; the mission
+  // conditions and the animation set append theirs.
   AddItem(m_editMenu, "-");
+  m_conditionsDialog = std::make_unique<EMissionConditionsDialog>(m_editMenu);
+  m_animationSetEditor = std::make_unique<EAnimationSetEditor>(m_editMenu);
   AddItem(m_editMenu, "-");
   m_centerCameraItem = AddItem(m_editMenu, "C&enter camera");
   // 12: the tools.
