@@ -706,6 +706,19 @@ void GamePhysicsBinding::ResetWorld() {
   World()->Clear();
 }
 
+void GamePhysicsBinding::SetupTrainCollision(PHObject* object) {
+  PHCollisionObject* collision = AsCollision(object);
+  if (collision == nullptr) return;
+  // It moves (the world registers its contact pairs) but only where the
+  // game puts it: no gravity, no push out of the ground.
+  collision->SetStatic(false);
+  collision->SetFalls(false);
+  collision->SetCollisionMode(collision->GetCollisionMode() | PHCollision::kNoWorld);
+  // Its box overlaps count as contacts, without the closer test.
+  collision->SetBoxContact(true);
+  collision->SetActive(true);
+}
+
 void GamePhysicsBinding::ResetStaticMesh() {
   if (!PhysicsControlExists()) return;
   ClearWorld(false, nullptr);

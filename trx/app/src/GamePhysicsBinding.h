@@ -8,6 +8,8 @@
 
 #include "AppServices.h"
 
+class PHObject;
+
 class GamePhysicsBinding final : public AppPhysics {
  public:
   ~GamePhysicsBinding() override;
@@ -37,6 +39,10 @@ class GamePhysicsBinding final : public AppPhysics {
   // (the map file's reset before it is read); nothing while the physics is
   // not running.
   static void ResetStaticMesh();
+  // A train vehicle's collision object (or its holder): the world's
+  // gravity, ground and pushes leave it where its path puts it, and its box
+  // overlaps with other moving collision objects are reported as contacts.
+  static void SetupTrainCollision(PHObject* object);
 
  private:
   bool m_installed = false;

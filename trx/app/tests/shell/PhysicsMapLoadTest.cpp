@@ -29,6 +29,7 @@
 #include "physics/mesh/PHTriMesh.h"
 #include "physics/trace/PHTraceResult.h"
 #include "physics/world/PHSimWorld.h"
+#include "Game/game/GameServices.h"
 #include "world/actors/EActor.h"
 #include "world/scene/ESceneUpdateServices.h"
 
@@ -37,6 +38,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -348,6 +350,68 @@ TEST_F(PhysicsMapLoad, TheFreeCamerasSphereStaysValidAcrossTheWorldsRebuilds) {
   camera->Update();
   world->Step();
   VCameraManager::GetInstance()->SetActiveCamera(nullptr);
+}
+
+// A train runs along its path into a car: the contact reaches the game's
+// contact callback (the mission's collision hook) with both owners, while
+// the world leaves the train where the path put it.
+TEST_F(PhysicsMapLoad, ATrainsCollisionObjectReportsTheCarItRunsInto) {
+  ASSERT_TRUE(VWorld::GetInstance()->LoadMap("test"));
+  OstBaseEntity_cl* rock = PlainEntity("rock");
+  ASSERT_NE(rock, nullptr);
+  EObjectPhysicsServices* physics = EObjectPhysicsServices::Get();
+  Owner train, car;
+  struct Contact {
+    EActor* first;
+    EActor* second;
+  };
+  std::vector<Contact> contacts;
+  GamePhysicsServices::Get()->SetContactCallback([&](int kind, EActor* first, EActor* second) {
+    if (kind == 1) contacts.push_back({first, second});
+  });
+  // Both as the game objects make theirs.
+  PHPhysicsObject* objects[2] = {};
+  Owner* owners[2] = {&train, &car};
+  for (int i = 0; i < 2; ++i) {
+    objects[i] = physics->CreateCollisionObject(rock, nullptr);
+    ASSERT_NE(objects[i], nullptr);
+    physics->SetOwner(objects[i], owners[i]);
+    physics->AddToWorld(objects[i]);
+    physics->SetCollisionActive(objects[i], true);
+  }
+  const OstVector_cl away(-600.0f, -700.0f, 100.0f), onCar(-600.0f, 600.0f, 100.0f);
+  physics->SetPosition(objects[1], onCar);
+  auto runInto = [&] {
+    physics->SetPosition(objects[0], away);
+    world->Step();
+    world->Step();
+    physics->SetPosition(objects[0], onCar);
+    world->Step();
+    world->Step();
+  };
+  // Left as a static model's object, it meets nothing.
+  runInto();
+  EXPECT_TRUE(contacts.empty());
+
+  GamePhysicsBinding::SetupTrainCollision(objects[0]);
+  runInto();
+  ASSERT_FALSE(contacts.empty());
+  bool trainAndCar = false;
+  for (const Contact& contact : contacts)
+    trainAndCar = trainAndCar || (contact.first == &train && contact.second == &car) ||
+                  (contact.first == &car && contact.second == &train);
+  EXPECT_TRUE(trainAndCar);
+  // Neither gravity nor the ground moved it.
+  const OstVector_cl at = physics->GetPosition(objects[0]);
+  EXPECT_FLOAT_EQ(at.x, onCar.x);
+  EXPECT_FLOAT_EQ(at.y, onCar.y);
+  EXPECT_FLOAT_EQ(at.z, onCar.z);
+
+  GamePhysicsServices::Get()->SetContactCallback(nullptr);
+  for (PHPhysicsObject* object : objects) physics->RemoveObject(object);
+  world->Step();
+  // Anything else is left alone.
+  GamePhysicsBinding::SetupTrainCollision(nullptr);
 }
 
 }  // namespace
