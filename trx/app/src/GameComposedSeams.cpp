@@ -39,6 +39,7 @@
 #include "Game/squad/ESquadArrivals.h"
 #include "Game/squad/ESquadVehicleCatalogue.h"
 #include "GameModes.h"
+#include "GamePhysicsBinding.h"
 #include "GameSubsystems.h"
 #include "audio/ambient/EAmbientSounds.h"
 #include "audio/helper/AHelper.h"
@@ -137,6 +138,8 @@ class GameMapFileServices final : public EMapFileServices {
   // --- route finder ---
   void RebuildRouteObstacles() override { TRX::Router()->RemoveBlockedObjects(); }
   void ResolveRouteCollisionObjects() override { TRX::Router()->OptimizeBoxes(); }
+  // --- physics ---
+  void ResetStaticPhysicsMesh() override { GamePhysicsBinding::ResetStaticMesh(); }
   // --- vehicles ---
   bool HasEnclosedPerson(EActor* vehicle) override {
     return VehicleSeamAnswers::HasEnclosedPerson(vehicle);
