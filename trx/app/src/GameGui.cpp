@@ -14,6 +14,7 @@
 #include "Game/mission/ECutScene.h"
 #include "Game/start/GameStart.h"
 #include "Game/mission/EMission.h"
+#include "GameApplication.h"
 #include "GameModes.h"
 #include "GameSubsystems.h"
 #include "Gui/screens/CTrxMainMenu.h"
@@ -28,10 +29,14 @@
 #include "audio/samples/ASample.h"
 #include "audio/samples/ASoundSlot.h"
 #include "audio/streams/AStream.h"
+#include "baselib/app/BLScreen.h"
+#include "gfx/engine/QuenvikWrapper.h"
 #include "input/devices/DeviceKeyboard.h"
 #include "input/devices/DeviceMouse.h"
 #include "input/manager/InputManager.h"
+#include "platform/Events.h"
 #include "platform/Input.h"
+#include "platform/Timer.h"
 
 namespace {
 
@@ -301,6 +306,44 @@ class GameUIGame final : public UIGameServices {
   }
   void GameClearMission() override {
     if (Game* game = GetGameController()) game->SetMission(nullptr);
+  }
+
+  // --- The game window and its video mode ---
+  void AppGetDesktopSize(int& width, int& height) override { ::AppGetDesktopSize(&width, &height); }
+  bool AppShadowsSupported() override { return ::AppShadowsSupported(); }
+  bool QuenvikWrapperChangeScreenMode() override {
+    QuenvikWrapper* wrapper = QuenvikWrapper::Existing();
+    return wrapper != nullptr && wrapper->IsRunning() && wrapper->ChangeScreenMode();
+  }
+  void GameUpdateScreenMaskSize() override {
+    if (Game* game = GetGameController()) game->UpdateScreenMaskSize();
+  }
+  // The platform has no call that minimises a window yet: the game window
+  // stays as it is.
+  void AppMinimizeWindow() override {}
+  void AppSleep(int milliseconds) override {
+    if (milliseconds > 0) platform::SleepMilliseconds(static_cast<uint32_t>(milliseconds));
+  }
+  void AppWaitForWindowReturn() override {
+    BLScreen* screen = BLScreen::Existing();
+    if (screen == nullptr || screen->GetWindow() == nullptr) return;
+    for (;;) {
+      platform::WindowMessage message;
+      if (!platform::PeekWindowMessage(nullptr, &message)) {
+        platform::SleepMilliseconds(10);
+        continue;
+      }
+      if (message.message == platform::kMessageQuit) {
+        // The main loop still has to see the request.
+        platform::PostQuitMessage(static_cast<int>(message.wParam));
+        return;
+      }
+      platform::DispatchWindowMessage(message);
+      if (message.message == platform::kMessagePaint) return;
+      if (message.message == platform::kMessageActivate &&
+          message.wParam == platform::kActivateActive)
+        return;
+    }
   }
 
  private:

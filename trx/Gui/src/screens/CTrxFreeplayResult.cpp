@@ -228,7 +228,7 @@ void CTrxNewHighscore::Confirm() {
     const BLString narrow = name.ToNarrow();
     const BLString code =
         UIGameServices::Get()->EFreeplayMakeHighscoreCode(narrow.GetText(), m_score);
-    if (!code.IsEmpty()) OpenHighscoreAddress(code.GetText());
+    if (!code.IsEmpty()) PublishScore(code.GetText());
   }
   Sleep();
   TheChallengeHighscore().ShowTable(m_list, rank);

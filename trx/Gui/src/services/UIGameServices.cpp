@@ -132,6 +132,24 @@ void UIGameServices::GameStartFreeplay(bool /*challenge*/) {}
 void UIGameServices::GameReset() {}
 void UIGameServices::GameClearMission() {}
 
+void UIGameServices::AppGetDesktopSize(int& width, int& height) {
+  width = 0;
+  height = 0;
+}
+
+bool UIGameServices::AppShadowsSupported() {
+  return false;
+}
+
+bool UIGameServices::QuenvikWrapperChangeScreenMode() {
+  return false;
+}
+
+void UIGameServices::GameUpdateScreenMaskSize() {}
+void UIGameServices::AppMinimizeWindow() {}
+void UIGameServices::AppSleep(int /*milliseconds*/) {}
+void UIGameServices::AppWaitForWindowReturn() {}
+
 UIGameServices* UIGameServices::Get() {
   return g_gameServices != nullptr ? g_gameServices : &g_noGame;
 }

@@ -135,6 +135,25 @@ class UIGameServices {
   virtual void GameReset();
   virtual void GameClearMission();
 
+  // --- The game window and its video mode (score publishing, options) ---
+  // The desktop's size in pixels as the program measured it at its start;
+  // 0 x 0 here.
+  virtual void AppGetDesktopSize(int& width, int& height);
+  // Whether the graphics card draws shadows (the program's finding at its
+  // start); false here.
+  virtual bool AppShadowsSupported();
+  // The video mode set anew from the renderer variables; false when it
+  // fails or no engine runs (always here).
+  virtual bool QuenvikWrapperChangeScreenMode();
+  // The game's screen masks follow a new screen size.
+  virtual void GameUpdateScreenMaskSize();
+  // The game window minimised; the main thread asleep for the milliseconds;
+  // the game window's messages handled until it is active or drawn again, or
+  // the program is asked to quit. Nothing here.
+  virtual void AppMinimizeWindow();
+  virtual void AppSleep(int milliseconds);
+  virtual void AppWaitForWindowReturn();
+
   // The installed services, or the default ones.
   static UIGameServices* Get();
   // Null puts the default back.
