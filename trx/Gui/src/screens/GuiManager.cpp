@@ -8,6 +8,7 @@
 #include "Gui/screens/CTrxFreeplayResult.h"
 #include "Gui/screens/CTrxInfos.h"
 #include "Gui/screens/CTrxMainMenu.h"
+#include "Gui/screens/CTrxOptionsMenu.h"
 #include "Gui/screens/CTrxMissionResult.h"
 #include "Gui/screens/CTrxNotice.h"
 #include "Gui/screens/CTrxNoticeBox.h"
@@ -207,6 +208,8 @@ UIWindow* GuiScreenFactory::Create(GuiSlot slot) {
   switch (slot) {
     case GuiSlot::kMainMenu:
       return new CTrxMainMenu();
+    case GuiSlot::kOptionsMenu:
+      return new CTrxOptionsMenu();
     case GuiSlot::kPopupMenu:
       return new CTrxPopUpMenu();
     case GuiSlot::kMessageTicker:
