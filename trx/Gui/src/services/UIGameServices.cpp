@@ -132,6 +132,9 @@ void UIGameServices::GameStartFreeplay(bool /*challenge*/) {}
 void UIGameServices::GameReset() {}
 void UIGameServices::GameClearMission() {}
 
+void UIGameServices::EModManagerSelectMod(const char16_t* /*name*/) {}
+void UIGameServices::EModManagerRescan() {}
+
 void UIGameServices::AppGetDesktopSize(int& width, int& height) {
   width = 0;
   height = 0;

@@ -135,6 +135,12 @@ class UIGameServices {
   virtual void GameReset();
   virtual void GameClearMission();
 
+  // --- The mods ---
+  // The mod of the folder or name becomes the active one (none without a
+  // match); the mod manager's list scanned anew. Nothing here.
+  virtual void EModManagerSelectMod(const char16_t* name);
+  virtual void EModManagerRescan();
+
   // --- The game window and its video mode (score publishing, options) ---
   // The desktop's size in pixels as the program measured it at its start;
   // 0 x 0 here.
