@@ -14,6 +14,7 @@
 #include "Game/mission/ECutScene.h"
 #include "Game/start/GameStart.h"
 #include "Game/mission/EMission.h"
+#include "Game/mods/EModManager.h"
 #include "GameApplication.h"
 #include "GameModes.h"
 #include "GameSubsystems.h"
@@ -306,6 +307,14 @@ class GameUIGame final : public UIGameServices {
   }
   void GameClearMission() override {
     if (Game* game = GetGameController()) game->SetMission(nullptr);
+  }
+
+  // --- The mods ---
+  void EModManagerSelectMod(const char16_t* name) override {
+    if (EModManager* mods = EModManager::GetInstance()) mods->SelectMod(BLWString(name));
+  }
+  void EModManagerRescan() override {
+    if (EModManager* mods = EModManager::GetInstance()) mods->Rescan();
   }
 
   // --- The game window and its video mode ---

@@ -14,6 +14,7 @@
 #include "Scripting/services/ScriptInterface.h"
 #include "actions/classes/EPersonActionServices.h"
 #include "world/serializer/ESerializer.h"
+#include "GameApplication.h"
 #include "GameModes.h"
 #include "Gui/services/UIAudioServices.h"
 #include "Gui/services/UIGameServices.h"
@@ -61,6 +62,21 @@ TEST_F(GuiSeams, TheGameServicesAnswerTheController) {
   EXPECT_TRUE(GetGameController()->IsPaused());
   game->GameResume();
   EXPECT_FALSE(GetGameController()->IsPaused());
+}
+
+TEST_F(GuiSeams, WithoutAWindowOrAnEngineTheVideoModeAnswersDoNothing) {
+  UIGameServices* game = UIGameServices::Get();
+  int width = -1, height = -1, measuredWidth = -2, measuredHeight = -2;
+  game->AppGetDesktopSize(width, height);
+  AppGetDesktopSize(&measuredWidth, &measuredHeight);
+  EXPECT_EQ(width, measuredWidth);
+  EXPECT_EQ(height, measuredHeight);
+  EXPECT_EQ(game->AppShadowsSupported(), AppShadowsSupported());
+  EXPECT_FALSE(game->QuenvikWrapperChangeScreenMode());
+  // No game window: the wait for the player's return ends at once.
+  game->AppWaitForWindowReturn();
+  game->GameUpdateScreenMaskSize();
+  game->EModManagerRescan();
 }
 
 TEST_F(GuiSeams, WithoutAMissionTheScreensSeeNoMissionAndEveryCommandIsAllowed) {
