@@ -4,7 +4,7 @@
 #include "Gui/element/UIFindElement.h"
 #include "Gui/screens/CTrxMainMenu.h"
 #include "Gui/screens/GuiManager.h"
-#include "Gui/screens/GuiScreenRoles.h"
+#include "Gui/widgets/GuiModListRole.h"
 #include "Gui/services/UIGameServices.h"
 #include "Gui/widgets/UITrxScrollText.h"
 #include "baselib/xml/StringTableManager.h"

@@ -13,7 +13,7 @@
 #include "Gui/screens/CTrxMainMenu.h"
 #include "Gui/screens/CTrxModsMenu.h"
 #include "Gui/screens/GuiManager.h"
-#include "Gui/screens/GuiScreenRoles.h"
+#include "Gui/widgets/GuiModListRole.h"
 #include "Gui/widgets/UITrxScrollText.h"
 #include "baselib/console/BLBaseVars.h"
 #include "baselib/system/ClassRegistry.h"

@@ -5,8 +5,6 @@
 // roles in fakes.
 #pragma once
 
-class BLWString;
-
 // A vehicle browser of one department.
 class GuiVehicleBrowserRole {
  public:
@@ -78,20 +76,4 @@ class GuiAwardGrantingRole {
  public:
   virtual ~GuiAwardGrantingRole() = default;
   virtual void ShowAward(int award) = 0;
-};
-
-// The mods menu's list of the installed mods: its items are copies of the
-// mod manager's records.
-class GuiModListRole {
- public:
-  virtual ~GuiModListRole() = default;
-  // Every mod of the mod manager in its order, none selected.
-  virtual void FillMods() = 0;
-  // No items.
-  virtual void ClearMods() = 0;
-  // The selected item, or -1.
-  virtual int GetSelectedMod() const = 0;
-  // The texts of the item's mod; false outside the items.
-  virtual bool GetModTexts(int item, BLWString& name, BLWString& author,
-                           BLWString& description) const = 0;
 };
