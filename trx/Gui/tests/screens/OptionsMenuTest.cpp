@@ -307,20 +307,30 @@ TEST_F(OptionsMenus, AResolutionRestartsTheVideoModeAndDetailAlsoAsksForARestart
   Open();
   ClickOn("btnSelectGfxOptions");
   ClickOn("btnScreenResolutionNext");
+  ClickOn("btnOk");
+  EXPECT_EQ(r_xres.GetInt(), 1152);
+  EXPECT_EQ(r_yres.GetInt(), 864);
+  EXPECT_EQ(r_colorbits.GetInt(), 32);
+  EXPECT_EQ(game.calls, (std::vector<std::string>{"UpdateScreenMaskSize()", "ChangeScreenMode()"}));
+  EXPECT_EQ(TheNoticeBox().GetParent(), nullptr);
+
+  // The colour depth: both variables, the mode restarted, no notice. The
+  // clicks are in 1024 x 768 pixels.
+  r_xres.SetInt(1024);
+  r_yres.SetInt(768);
+  game.calls.clear();
+  Open();
+  ClickOn("btnSelectGfxOptions");
   ClickOn("btnColorDepth16");
   EXPECT_TRUE(On("btnColorDepth16"));
   EXPECT_FALSE(On("btnColorDepth24"));
   ClickOn("btnOk");
-  EXPECT_EQ(r_xres.GetInt(), 1152);
-  EXPECT_EQ(r_yres.GetInt(), 864);
   EXPECT_EQ(r_colorbits.GetInt(), 16);
   EXPECT_EQ(r_tex_bits.GetInt(), 16);
-  EXPECT_EQ(game.calls, (std::vector<std::string>{"UpdateScreenMaskSize()", "ChangeScreenMode()"}));
+  EXPECT_EQ(game.calls, std::vector<std::string>{"ChangeScreenMode()"});
   EXPECT_EQ(TheNoticeBox().GetParent(), nullptr);
 
-  // The clicks are in 1024 x 768 pixels.
-  r_xres.SetInt(1024);
-  r_yres.SetInt(768);
+  // The detail: the notice too.
   game.calls.clear();
   Open();
   ClickOn("btnSelectGfxOptions");
