@@ -9,6 +9,7 @@
 #include "Game/campaign/EHighscoreTable.h"
 #include "Game/campaign/ECampaign.h"
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/GuardedInt.h"
 #include "Game/game/Game.h"
 #include "Game/game/GameServices.h"
 #include "Game/mission/ECutScene.h"
@@ -149,6 +150,17 @@ EMission* CurrentMission() {
   Game* game = GetGameController();
   return game != nullptr ? game->GetMission() : nullptr;
 }
+
+// The screens' copies of the free play's score and play time, masked as the
+// free play keeps its own.
+class GameGuardedInt final : public UIGuardedInt {
+ public:
+  void Set(int value) override { m_value.Set(value); }
+  int Get() const override { return m_value.Get(); }
+
+ private:
+  GuardedInt m_value;
+};
 
 class GameUIGame final : public UIGameServices {
  public:
@@ -298,6 +310,9 @@ class GameUIGame final : public UIGameServices {
   BLString EFreeplayMakeHighscoreCode(const char* playerName, int score) override {
     EFreeplay* freeplay = EFreeplay::GetInstance();
     return freeplay != nullptr ? freeplay->MakeHighscoreCode(playerName, score) : BLString();
+  }
+  std::unique_ptr<UIGuardedInt> MakeGuardedInt() override {
+    return std::make_unique<GameGuardedInt>();
   }
   void GameStartFreeplay(bool challenge) override {
     if (Game* game = GetGameController()) ::GameStartFreeplay(*game, challenge);

@@ -79,6 +79,15 @@ TEST_F(GuiSeams, WithoutAWindowOrAnEngineTheVideoModeAnswersDoNothing) {
   game->EModManagerRescan();
 }
 
+TEST_F(GuiSeams, TheScreensGuardedNumbersKeepTheirValues) {
+  for (int value : {0, 1234, -7, 2147483647}) {
+    std::unique_ptr<UIGuardedInt> guarded = UIGameServices::Get()->MakeGuardedInt();
+    ASSERT_NE(guarded, nullptr);
+    guarded->Set(value);
+    EXPECT_EQ(guarded->Get(), value);
+  }
+}
+
 TEST_F(GuiSeams, WithoutAMissionTheScreensSeeNoMissionAndEveryCommandIsAllowed) {
   UIGameServices* game = UIGameServices::Get();
   for (bool started : {false, true}) {
