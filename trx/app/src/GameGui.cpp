@@ -5,6 +5,9 @@
 //   UIGameServices   the Game controller, its mission, the free play
 //   UIAudioServices  the audio helper's samples and music volume, the audio
 //                    manager's streams, the soundtrack player
+#include <algorithm>
+#include <cstdint>
+
 #include "Game/campaign/EAwardManager.h"
 #include "Game/campaign/EHighscoreTable.h"
 #include "Game/campaign/ECampaign.h"
@@ -345,32 +348,50 @@ class GameUIGame final : public UIGameServices {
   // The platform has no call that minimises a window yet: the game window
   // stays as it is.
   void AppMinimizeWindow() override {}
+  // The window's messages are handled meanwhile, so that what it was told
+  // before (the drawing after a mode change among it) does not end a wait
+  // that follows.
   void AppSleep(int milliseconds) override {
-    if (milliseconds > 0) platform::SleepMilliseconds(static_cast<uint32_t>(milliseconds));
+    if (milliseconds <= 0) return;
+    const uint64_t end = NowMs() + static_cast<uint64_t>(milliseconds);
+    bool quit = false;
+    for (uint64_t now = NowMs(); now < end; now = NowMs()) {
+      if (!quit && PumpOne(quit, nullptr)) continue;
+      platform::SleepMilliseconds(static_cast<uint32_t>(std::min<uint64_t>(end - now, 10)));
+    }
   }
   void AppWaitForWindowReturn() override {
     BLScreen* screen = BLScreen::Existing();
     if (screen == nullptr || screen->GetWindow() == nullptr) return;
+    bool quit = false;
     for (;;) {
-      platform::WindowMessage message;
-      if (!platform::PeekWindowMessage(nullptr, &message)) {
-        platform::SleepMilliseconds(10);
-        continue;
-      }
-      if (message.message == platform::kMessageQuit) {
-        // The main loop still has to see the request.
-        platform::PostQuitMessage(static_cast<int>(message.wParam));
-        return;
-      }
-      platform::DispatchWindowMessage(message);
-      if (message.message == platform::kMessagePaint) return;
-      if (message.message == platform::kMessageActivate &&
-          message.wParam == platform::kActivateActive)
-        return;
+      bool returned = false;
+      if (!PumpOne(quit, &returned)) platform::SleepMilliseconds(10);
+      if (quit || returned) return;
     }
   }
 
  private:
+  static uint64_t NowMs() { return platform::MonotonicNanoseconds() / 1000000u; }
+  // Handles the next window message; false when none waits. A quit request
+  // is posted again for the main loop and sets quit; returned is set for
+  // the window's activation or drawing.
+  static bool PumpOne(bool& quit, bool* returned) {
+    platform::WindowMessage message;
+    if (!platform::PeekWindowMessage(nullptr, &message)) return false;
+    if (message.message == platform::kMessageQuit) {
+      platform::PostQuitMessage(static_cast<int>(message.wParam));
+      quit = true;
+      return true;
+    }
+    platform::DispatchWindowMessage(message);
+    if (returned != nullptr)
+      *returned = message.message == platform::kMessagePaint ||
+                  (message.message == platform::kMessageActivate &&
+                   message.wParam == platform::kActivateActive);
+    return true;
+  }
+
   int m_scrollLock = 0;
 };
 

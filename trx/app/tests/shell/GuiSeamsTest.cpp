@@ -26,6 +26,7 @@
 #include "audio/streams/AStream.h"
 #include "audio_test/AudioFixtures.h"
 #include "input/manager/InputManager.h"
+#include "platform/Events.h"
 #include "world/scene/ESaveGame.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,16 @@ TEST_F(GuiSeams, WithoutAWindowOrAnEngineTheVideoModeAnswersDoNothing) {
   game->AppWaitForWindowReturn();
   game->GameUpdateScreenMaskSize();
   game->EModManagerRescan();
+}
+
+TEST_F(GuiSeams, AQuitRequestDuringThePublishingPauseStaysForTheMainLoop) {
+  platform::PostQuitMessage(5);
+  UIGameServices::Get()->AppSleep(1);
+  platform::WindowMessage message;
+  ASSERT_TRUE(platform::PeekWindowMessage(nullptr, &message));
+  EXPECT_EQ(message.message, platform::kMessageQuit);
+  EXPECT_EQ(message.wParam, 5u);
+  EXPECT_FALSE(platform::PeekWindowMessage(nullptr, &message));
 }
 
 TEST_F(GuiSeams, TheScreensGuardedNumbersKeepTheirValues) {
