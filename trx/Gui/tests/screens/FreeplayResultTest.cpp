@@ -25,12 +25,14 @@
 namespace {
 
 // A highscore table in memory: entries sorted by score, ten at most; its
-// file is empty.
+// file is empty. The saves count from the last load (the result screen
+// keeps its list for the whole run).
 class FakeList : public UIHighscoreList {
  public:
   void Load() override {
     rows.clear();
     ++loads;
+    saves = 0;
   }
   bool Save() override { return ++saves, true; }
   int GetCount() const override { return static_cast<int>(rows.size()); }
