@@ -267,6 +267,33 @@ TEST_F(OptionsMenus, TheEffectsSliderPlaysTheSirenOncePerDragOnTheSoundPage) {
   EXPECT_FLOAT_EQ(Volume2d().m_floatValue, 0.15f);
 }
 
+TEST_F(OptionsMenus, DraggingTheEffectsKnobWithTheMouseStartsTheSirenOnce) {
+  Open();
+  ClickOn("btnSelectSoundOptions");
+  FakeSiren* siren = sirenAudio.siren;
+  ASSERT_NE(siren, nullptr);
+  auto* slider = Find<UISlider>("sliderVolumeFX");
+  float x = 0, y = 0;
+  slider->GetKnobCentre(x, y);
+  slider->GetScreenPlacement().TransformPoint(x, y);
+  auto drag = [&](int from, int to) {
+    input.left = true;
+    for (int px = from; px >= to; px -= 40) MoveTo(px, static_cast<int>(y));
+    input.left = false;
+    manager->Update();
+  };
+  drag(static_cast<int>(x), static_cast<int>(x) - 200);
+  EXPECT_EQ(siren->plays, 1);
+  EXPECT_LT(Volume3d().m_floatValue, 0.6f);
+  EXPECT_FLOAT_EQ(Volume2d().m_floatValue, Volume3d().m_floatValue * 0.5f);
+  // The next drag after the siren ended starts it again.
+  siren->playing = false;
+  slider->GetKnobCentre(x, y);
+  slider->GetScreenPlacement().TransformPoint(x, y);
+  drag(static_cast<int>(x), static_cast<int>(x) - 80);
+  EXPECT_EQ(siren->plays, 2);
+}
+
 TEST_F(OptionsMenus, CancelPutsTheLiveVolumesAndBrightnessBackAlsoOnTheMenuMusic) {
   auto* mainMenu = GuiGetScreenAs<CTrxMainMenu>(GuiSlot::kMainMenu);
   ASSERT_NE(mainMenu, nullptr);
