@@ -11,6 +11,7 @@
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/maptools/ETriggerDialog.h"
 #include "editor/polygon/EPolygonEditor.h"
+#include "editor/preview/EPreviewCache.h"
 #include "editor/terrain/EHeightmapRadar.h"
 #include "editor/terrain/ETerrainTool.h"
 #include "editor/toolbar/EToolbarMenuSlot.h"
@@ -100,6 +101,7 @@ EEditor::EEditor() {
   m_editMenu = MakeMenu("&Edit", this);
   AddToMainBar(m_editMenu);
   m_helpMenu = MakeMenu("&?", this);
+  m_previewCache = std::make_unique<EPreviewCache>();
   BuildModeTable();
   if (InputManager* input = InputManager::Peek()) {
     for (const char* key : kGameSpeedKeys) input->HardUnbind(key);
@@ -116,6 +118,7 @@ EEditor::EEditor() {
   EEditorVolumeLists::Set(this);
   m_scriptServices = std::make_unique<EEditorScriptServices>(this);
   EPrototypePlacement::Set(this);
+  EPreviewViewFlags::Set(this);
 }
 
 EEditor::~EEditor() {
@@ -163,6 +166,7 @@ EEditor::~EEditor() {
   EGenericObject::SetEditorCurrentObjectQuery(nullptr);
   if (EEditorVolumeLists::Get() == this) EEditorVolumeLists::Set(nullptr);
   if (EPrototypePlacement::Get() == this) EPrototypePlacement::Set(nullptr);
+  if (EPreviewViewFlags::Get() == this) EPreviewViewFlags::Set(nullptr);
   if (g_editor == this) g_editor = nullptr;
 }
 
@@ -171,10 +175,13 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
   VCamera* game = GetGameCamera();
   VCamera* fly = GetFlyCamera();
   const bool shown = IsDesktopShown();
+  m_previewCache->Update();
   if (cameras != nullptr && game != nullptr && fly != nullptr) {
     VCamera* from = shown ? fly : game;
     if (cameras->GetActiveCamera() == from) cameras->SetActiveCamera(shown ? game : fly);
   }
+  // The preview pictures first among the tools' frame steps.
+  if (shown) m_previewCache->RenderPending();
   if (shown) {
     Update();
   } else if (fly != nullptr) {
@@ -194,6 +201,11 @@ void EEditor::CreateTools() {
       std::make_unique<ETerrainTool>(m_polygonEditor.get(), m_undoHistory.get(), m_radar.get());
   ETerrainEditorHooks hooks;
   hooks.enterSceneMode = [this] { SetMode(EDITOR_MODE_SCENE); };
+  hooks.loadHeightmapRaw = [this](const char* path) { return LoadHeightmapRaw(path); };
+  hooks.saveHeightmapRaw = [this](const char* path) { return SaveHeightmapRaw(path); };
+  hooks.startTextureImport = [this](const char* image, const char* target) {
+    m_importTextureDialog->StartImport(image, target);
+  };
   m_terrainTool->SetHooks(std::move(hooks));
   m_undoHistory->SetBatchUpdate(m_terrainTool.get());
   SetTerrainBrushState(m_terrainTool.get());

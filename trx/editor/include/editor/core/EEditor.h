@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "baselib/text/BLString.h"
+#include "editor/preview/EPreviewViewFlags.h"
 #include "editor/prototypes/EPrototypePlacement.h"
 #include "editor/toolbar/EToolbar.h"
 #include "editor/undo/EUndoHistoryDialog.h"
@@ -38,6 +39,7 @@ class EHeightmapRadar;
 class EImportTextureDialog;
 class EObjectPropertiesDialog;
 class EPolygonEditor;
+class EPreviewCache;
 class ENewModDialog;
 class EPrototype;
 class EUndoGroup;
@@ -261,7 +263,8 @@ class EEditor : public XEventHandler,
                 public EEditorModeSource,
                 public ESceneEditorServices,
                 public EEditorVolumeLists,
-                public EPrototypePlacement {
+                public EPrototypePlacement,
+                public EPreviewViewFlags {
  public:
   static constexpr const char* kDesktopLayout = "base:/UI/desktop.xml";
   // The fly camera's name in the camera manager.
@@ -477,7 +480,8 @@ class EEditor : public XEventHandler,
   EPrototype* GetPlacementPrototype() const { return m_placementPrototype; }
   EActor* GetPlacementPreview() const { return m_placementPreview; }
 
-  uint32_t GetViewFlags() const { return m_viewFlags; }
+  // Also the preview sets' answer (installed while the editor exists).
+  uint32_t GetViewFlags() const override { return m_viewFlags; }
   // An item for each installed mod whose name (any case) no item has yet,
   // in the mod list's order.
   void BuildModMenu();
@@ -503,12 +507,18 @@ class EEditor : public XEventHandler,
   XMenuItem* GetNewModItem() const { return m_newModItem; }
   ENewModDialog* GetNewModDialog() const { return m_newModDialog.get(); }
   EAboutDialog* GetAboutDialog() const { return m_aboutDialog.get(); }
+  // The pictures of the prototype tiles and image views.
+  EPreviewCache* GetPreviewCache() const { return m_previewCache.get(); }
   // The terrain tool starts its imports through it.
   EImportTextureDialog* GetImportTextureDialog() const { return m_importTextureDialog.get(); }
   XMenuBar* GetToolMenuBar() const { return m_toolMenuBar; }
   const BLString& GetTagMarkerName() const { return m_tagMarkerName; }
 
  private:
+  // Made first and deleted last: every tile and image view of the tools
+  // holds an entry of it until the tool goes.
+  std::unique_ptr<EPreviewCache> m_previewCache;
+
   void BuildModeTable();
   void BuildHideShowMenu();
   // One submenu per script folder that holds scripts, in order.
