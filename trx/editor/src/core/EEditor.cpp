@@ -4,6 +4,7 @@
 
 #include "baselib/console/BLConsoleVar.h"
 #include "core/EEditorScriptServices.h"
+#include "editor/clipboard/EObjectClipboard.h"
 #include "editor/dialogs/EAboutDialog.h"
 #include "editor/dialogs/EDialogHelpers.h"
 #include "editor/dialogs/EImportTextureDialog.h"
@@ -102,6 +103,9 @@ EEditor::EEditor() {
   AddToMainBar(m_editMenu);
   m_helpMenu = MakeMenu("&?", this);
   m_previewCache = std::make_unique<EPreviewCache>();
+  m_clipboard = std::make_unique<EObjectClipboard>();
+  m_commandHooks.copy = [this] { CopySelection(); };
+  m_commandHooks.paste = [this] { PasteClipboard(); };
   BuildModeTable();
   if (InputManager* input = InputManager::Peek()) {
     for (const char* key : kGameSpeedKeys) input->HardUnbind(key);
@@ -157,6 +161,7 @@ EEditor::~EEditor() {
   m_importTextureDialog.reset();
   m_undoHistory.reset();
   m_undoManager.reset();
+  m_clipboard.reset();
   if (XDesktop* desktop = XGetDesktop()) {
     if (desktop->GetEventHandler() == this) desktop->SetEventHandler(nullptr);
   }

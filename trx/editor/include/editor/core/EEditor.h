@@ -37,6 +37,7 @@ class EEditorScriptServices;
 class EAboutDialog;
 class EHeightmapRadar;
 class EImportTextureDialog;
+class EObjectClipboard;
 class EObjectPropertiesDialog;
 class EPolygonEditor;
 class EPreviewCache;
@@ -466,6 +467,17 @@ class EEditor : public XEventHandler,
   // Without a selected object nothing is recorded. The toolbar's "Delete"
   // and the Delete key run it unless a hook is set.
   void DeleteSelection();
+  // The clipboard (kept over map loads): "Copy" takes the selected game
+  // objects, "Paste" makes new ones centred on the floor point at the
+  // screen's centre, selects them and records "Paste Objects"; its history
+  // index (-1 without a history). The toolbar's and "&Edit"'s Copy and
+  // Paste run them unless a hook is set.
+  void CopySelection();
+  int PasteClipboard();
+  EObjectClipboard* GetClipboard() const { return m_clipboard.get(); }
+  // Every selected game object takes the pose of its physics body (when it
+  // has one), as a right press does before a turn.
+  void SyncSelectionFromPhysics();
   EEditorPickHooks& GetPickHooks() { return m_pickHooks; }
   bool IsPlacing() const { return m_placing; }
   // The object the held left press placed, while it is held (the object
@@ -518,6 +530,7 @@ class EEditor : public XEventHandler,
   // Made first and deleted last: every tile and image view of the tools
   // holds an entry of it until the tool goes.
   std::unique_ptr<EPreviewCache> m_previewCache;
+  std::unique_ptr<EObjectClipboard> m_clipboard;
 
   void BuildModeTable();
   void BuildHideShowMenu();
