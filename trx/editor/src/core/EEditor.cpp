@@ -4,6 +4,7 @@
 
 #include "baselib/console/BLConsoleVar.h"
 #include "core/EEditorScriptServices.h"
+#include "editor/browser/EPrototypeBrowser.h"
 #include "editor/clipboard/EObjectClipboard.h"
 #include "editor/dialogs/EAboutDialog.h"
 #include "editor/dialogs/EDialogHelpers.h"
@@ -29,6 +30,7 @@
 #include "world/view/ECamera.h"
 #include "xgui/controls/XButton.h"
 #include "xgui/controls/XCheckbox.h"
+#include "xgui/controls/XListbox.h"
 #include "xgui/controls/XMenu.h"
 #include "xgui/desktop/XDesktop.h"
 #include "xgui/tools/XGUIMainMenu.h"
@@ -149,6 +151,7 @@ EEditor::~EEditor() {
   SetTerrainScripting(nullptr);
   m_terrainTool.reset();
   m_objectProperties.reset();
+  m_browser.reset();
   m_polylineEditor.reset();
   m_polygonEditor.reset();
   m_radar.reset();
@@ -333,6 +336,7 @@ void EEditor::Init() {
   // 9: the dialogs the tools share, and the prototype tools (no instance
   // traits editors yet).
   m_importTextureDialog = std::make_unique<EImportTextureDialog>();
+  CreateBrowser();
   m_objectProperties = std::make_unique<EObjectPropertiesDialog>();
   // 10: the mode items in the menu's order.
   for (uint32_t bit :
@@ -362,6 +366,34 @@ void EEditor::Init() {
   CreateTagMarker();
   m_toolbar->Reposition();
   m_initialised = true;
+  m_browser->RefreshAll();
+}
+
+void EEditor::CreateBrowser() {
+  m_browser = std::make_unique<EPrototypeBrowser>();
+  EEditorModeEntry* scene = GetModeEntry(EDITOR_MODE_SCENE);
+  scene->enter = [this] { m_browser->Show(); };
+  scene->toggle = [this] {
+    if (m_browser->IsShown()) {
+      m_browser->Hide();
+    } else {
+      m_browser->Show();
+    }
+  };
+  if (!m_pickHooks.showPrototype)
+    m_pickHooks.showPrototype = [this](const EPrototype* prototype) {
+      m_browser->ShowPrototype(prototype);
+    };
+  if (!m_mapHooks.reloadBrowser) m_mapHooks.reloadBrowser = [this] { m_browser->RefreshAll(); };
+  if (!m_mapHooks.selectFirstBrowserGroup) {
+    m_mapHooks.selectFirstBrowserGroup = [this] {
+      XListbox* groups = m_browser->GetGroupList();
+      if (groups != nullptr && groups->GetItemCount() > 0) {
+        groups->SetSelectedRow(0);
+        m_browser->OnEvent(XEvent(XN_CHANGED, groups, 0, 0));
+      }
+    };
+  }
 }
 
 void EEditor::AddToolbarItems() {

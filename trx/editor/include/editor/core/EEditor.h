@@ -40,6 +40,7 @@ class EImportTextureDialog;
 class EObjectClipboard;
 class EObjectPropertiesDialog;
 class EPolygonEditor;
+class EPrototypeBrowser;
 class EPreviewCache;
 class ENewModDialog;
 class EPrototype;
@@ -410,6 +411,8 @@ class EEditor : public XEventHandler,
   ETerrainTool* GetTerrainTool() const { return m_terrainTool.get(); }
   EHeightmapRadar* GetRadar() const { return m_radar.get(); }
   EObjectPropertiesDialog* GetObjectProperties() const { return m_objectProperties.get(); }
+  // The prototype browser, made at Init and filled after it.
+  EPrototypeBrowser* GetBrowser() const { return m_browser.get(); }
   // The scene's autosave asks whether the toolbar's "AutoSave" is on.
   bool IsAutosaveOn() override { return m_autoSave; }
   // The view flags as the scene's filter bits (a set bit shows).
@@ -583,6 +586,8 @@ class EEditor : public XEventHandler,
   void CreateTagMarker();
   // Init's step 12: the tools in their order.
   void CreateTools();
+  // Init's step 9: the browser, which the scene mode shows and toggles.
+  void CreateBrowser();
 
   uint32_t m_mode = EDITOR_MODE_SCENE;
   XEventHandler* m_activeHandler = nullptr;
@@ -668,6 +673,7 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EHeightmapRadar> m_radar;
   std::unique_ptr<ETerrainTool> m_terrainTool;
   std::unique_ptr<EObjectPropertiesDialog> m_objectProperties;
+  std::unique_ptr<EPrototypeBrowser> m_browser;
   int m_lightsMode = EDITOR_LIGHTS_GAME;
   ECamera* m_gameCamera = nullptr;
   VCamera* m_flyCamera = nullptr;
