@@ -358,11 +358,13 @@ EPrototype* EPrototypeBrowser::CreatePrototypeInGroup(const char* path) {
 void EPrototypeBrowser::OpenInObjectEditor(EPrototype* prototype) {
   if (prototype == nullptr) return;
   prototype->SetupModel(nullptr, false);
-  if (m_openEditor) m_openEditor(prototype);
+  m_objectEditor.SetPrototype(prototype);
+  m_objectEditor.Show();
 }
 
 void EPrototypeBrowser::ShowPrototype(const EPrototype* prototype) {
   if (prototype == nullptr) return;
+  if (m_objectEditor.IsVisible()) m_objectEditor.Hide();
   const int category = BrowserCategoryOfKind(prototype->type);
   if (category < 0) return;
   SelectCategory(category);
@@ -396,7 +398,7 @@ void EPrototypeBrowser::Show() {
 }
 
 void EPrototypeBrowser::Hide() {
-  if (m_openEditor) m_openEditor(nullptr);
+  m_objectEditor.Hide();
   ShowEditorWindow(m_dialog.GetWindow(), false);
 }
 

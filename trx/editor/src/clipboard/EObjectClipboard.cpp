@@ -86,7 +86,7 @@ std::unique_ptr<EObjectCopy> CopyOf(EGenericObject& object) {
   }
   if (EAnimationInfo* current = object.GetCurrentAnimation()) {
     const EAnimationInfo* resolved = current->Resolve();
-    if (resolved != nullptr && !resolved->name.IsEmpty()) copy->animation = resolved->name;
+    if (resolved != nullptr && resolved->name.Length() > 0) copy->animation = resolved->name;
   }
   copy->name = object.GetName();
   copy->commandable = object.IsCommandable();

@@ -233,8 +233,6 @@ TEST_F(PrototypeBrowser, AGroupNameIsOnePlainComponent) {
 }
 
 TEST_F(PrototypeBrowser, ANewPrototypeTakesTheTitleOfThePathInTheShownGroup) {
-  std::vector<EPrototype*> opened;
-  browser->SetObjectEditorHook([&](EPrototype* prototype) { opened.push_back(prototype); });
   ChooseGroup("Trees");
   for (int i = 0; i < 3; ++i) Frame();
   EPrototypeGallery* trees = browser->GetShownGallery();
@@ -243,7 +241,8 @@ TEST_F(PrototypeBrowser, ANewPrototypeTakesTheTitleOfThePathInTheShownGroup) {
   EXPECT_STREQ(made->file.GetText(), "mod:Prototypes/Objects/Trees/oak.txp");
   EXPECT_TRUE(std::filesystem::exists(program / "mods/testmod/Prototypes/Objects/Trees/oak.txp"));
   EXPECT_EQ(trees->GetTileCount(), 8);
-  EXPECT_EQ(opened, std::vector<EPrototype*>{made});
+  EXPECT_EQ(browser->GetObjectEditor().GetPrototype(), made);
+  EXPECT_TRUE(browser->GetObjectEditor().IsVisible());
   // The same name again, or a title that is no plain name, makes nothing.
   EXPECT_EQ(browser->CreatePrototypeInGroup("mod:x/oak.txp"), nullptr);
   EXPECT_EQ(browser->CreatePrototypeInGroup("mod:x/...txp"), nullptr);

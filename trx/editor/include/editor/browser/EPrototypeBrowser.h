@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "baselib/text/BLString.h"
+#include "editor/browser/ProtoObjEditor.h"
 #include "editor/prototypes/EPrototypeGallery.h"
 #include "xgui/core/XEvent.h"
 #include "xgui/dialogs/XDialog.h"
@@ -132,7 +133,8 @@ class EPrototypeBrowser : public XEventHandler, public EPrototypeGalleryOwner {
   // (an open house for "_OpenHouses"), its tile, and the object editor
   // opened on it; null when the name is no plain component or exists.
   EPrototype* CreatePrototypeInGroup(const char* path) override;
-  // The prototype's model prepared, then the object editor opened on it.
+  // The prototype's model prepared, then the object editor loaded with it
+  // and shown.
   void OpenInObjectEditor(EPrototype* prototype) override;
   // The prototype's category and group chosen, its gallery shown and its
   // tile selected.
@@ -143,10 +145,7 @@ class EPrototypeBrowser : public XEventHandler, public EPrototypeGalleryOwner {
   bool IsShown() const;
   bool OnEvent(const XEvent& event) override;
 
-  // The object editor's part, until it exists: opens it on the prototype.
-  void SetObjectEditorHook(std::function<void(EPrototype*)> open) {
-    m_openEditor = std::move(open);
-  }
+  ProtoObjEditor& GetObjectEditor() { return m_objectEditor; }
 
   XWindow* GetWindow() const { return m_dialog.GetWindow(); }
   XWindow* GetNewGroupWindow() const { return m_newGroup.GetWindow(); }
@@ -182,6 +181,6 @@ class EPrototypeBrowser : public XEventHandler, public EPrototypeGalleryOwner {
   // The group list's entries' galleries, by the entries' data.
   std::vector<EPrototypeGallery*> m_listed;
   EPrototypeGallery* m_shown = nullptr;
+  ProtoObjEditor m_objectEditor;
   EPrototypeLoadDialog m_loading;
-  std::function<void(EPrototype*)> m_openEditor;
 };
