@@ -17,6 +17,10 @@
 #include "editor/undo/EUndoGroup.h"
 #include "editor/undo/EUndoManager.h"
 #include "editor_test/RunningEditor.h"
+#include "environment/fire/EFireObject.h"
+#include "objects/core/EObjectFireServices.h"
+#include "world/prototypes/EFireChildInfo.h"
+#include "world/prototypes/EPrototypeFireChildSlot.h"
 #include "gfx/engine/RendererVars.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObject.h"
@@ -274,6 +278,71 @@ TEST_F(ObjectClipboard, ARightPressTakesTheSelectionsPosesFromTheirPhysicsBodies
   main->OnEvent(FromDesktop(editor_event::kRightRelease));
   scene->Clear();
   crate.physicsObject.reset();
+}
+
+// The fire subsystem as the objects see it: each fire child of a
+// prototype becomes a fire object of the test's, answered as it is.
+class OwnFires : public EObjectFireServices {
+ public:
+  OwnFires() { Set(this); }
+  ~OwnFires() override { Set(nullptr); }
+  OwnFires(const OwnFires&) = delete;
+  OwnFires& operator=(const OwnFires&) = delete;
+  EFireObject* CreateFireObject(EGenericObject&, const EFireChildInfo&) override {
+    made.push_back(std::make_unique<EFireObject>(OstVector_cl(), 10.0f, 100.0f, "Wood"));
+    return made.back().get();
+  }
+  bool IsBurning(const EFireObject* fire) const override { return fire->IsBurning(); }
+  std::vector<std::unique_ptr<EFireObject>> made;
+};
+
+// Plain objects with one fire child each.
+class BurningObjects : public ObjectClipboard {
+ protected:
+  void SetUp() override {
+    crate.fireChildren.push_back(std::make_unique<EPrototypeFireChildSlot>(new EFireChildInfo()));
+    ObjectClipboard::SetUp();
+  }
+  void TearDown() override {
+    ObjectClipboard::TearDown();
+    crate.fireChildren.clear();
+  }
+  static EFireObject* FireOf(EGenericObject* object) {
+    EXPECT_EQ(object->GetFireObjects().GetSize(), 1);
+    return object->GetFireObjects().GetSize() > 0 ? object->GetFireObjects()[0] : nullptr;
+  }
+
+  OwnFires fires;
+};
+
+TEST_F(BurningObjects, ABurningObjectBurnsAfterThePasteAndTheBurnStatusGivesTheSoot) {
+  EGenericObject* burning = Add(crate, OstVector_cl(0, 0, 0));
+  FireOf(burning)->Burn();
+  EGenericObject* half = Add(crate, OstVector_cl(10, 0, 0));
+  half->SetBurnStatus(OBS_HALFBURNED, false);
+  EGenericObject* full = Add(crate, OstVector_cl(20, 0, 0));
+  full->SetBurnStatus(OBS_FULLBURNED, false);
+  EGenericObject* plain = Add(crate, OstVector_cl(30, 0, 0));
+  FireOf(plain)->SetSmutIntensity(0.7f);
+  for (EGenericObject* object : {burning, half, full, plain}) scene->Select(object);
+  main->CopySelection();
+  ASSERT_EQ(main->GetClipboard()->GetCount(), 4);
+  EXPECT_TRUE(main->GetClipboard()->GetRecord(0)->burning);
+  EXPECT_FALSE(main->GetClipboard()->GetRecord(1)->burning);
+  main->PasteClipboard();
+  const std::vector<EGenericObject*> pasted = Selected();
+  ASSERT_EQ(pasted.size(), 4u);
+  EXPECT_TRUE(FireOf(pasted[0])->IsBurning());
+  EXPECT_FLOAT_EQ(FireOf(pasted[0])->GetSmutIntensity(), 0.0f);
+  EXPECT_EQ(pasted[1]->GetBurnStatus(), OBS_HALFBURNED);
+  EXPECT_FLOAT_EQ(FireOf(pasted[1])->GetSmutIntensity(), 0.5f);
+  EXPECT_FALSE(FireOf(pasted[1])->IsBurning());
+  EXPECT_EQ(pasted[2]->GetBurnStatus(), OBS_FULLBURNED);
+  EXPECT_FLOAT_EQ(FireOf(pasted[2])->GetSmutIntensity(), 1.0f);
+  // Normal and not burning: the new object's soot is left alone.
+  EXPECT_FLOAT_EQ(FireOf(pasted[3])->GetSmutIntensity(),
+                  FireOf(Add(crate, OstVector_cl()))->GetSmutIntensity());
+  EXPECT_FALSE(FireOf(pasted[3])->IsBurning());
 }
 
 }  // namespace
