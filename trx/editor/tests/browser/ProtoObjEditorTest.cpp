@@ -17,6 +17,8 @@
 #include "editor/dialogs/EDialogHelpers.h"
 #include "editor_test/FakeToolkitDialogs.h"
 #include "editor_test/RunningEditor.h"
+#include "objects/core/EGenericObject.h"
+#include "ostra71_test/ModelFixture.h"
 #include "world/prototypes/EAnimationInfo.h"
 #include "world/prototypes/EPhysicsObject.h"
 #include "world/prototypes/EPrototype.h"
@@ -40,6 +42,20 @@ class Recorder : public XEventHandler {
     return true;
   }
   std::vector<XEvent> events;
+};
+
+// A scene object whose animation calls the test reads; a call plays the
+// prototype's record of the name (or none), as a started animation does.
+class PlayingObject : public EGenericObject {
+ public:
+  explicit PlayingObject(EPrototype* prototype) : EGenericObject(ACTOR_OBJECT, prototype) {}
+  void SetAnimation(const BLString& name, bool oneShot, bool forceUpdate) override {
+    calls.push_back(std::string(name.GetText()) + (oneShot ? " once" : "") +
+                    (forceUpdate ? " forced" : ""));
+    auto it = GetPrototype()->animations.find(name);
+    m_currentAnimation = it != GetPrototype()->animations.end() ? it->second.get() : nullptr;
+  }
+  std::vector<std::string> calls;
 };
 
 class ObjectEditor : public editor_test::RunningEditorTest {
@@ -325,6 +341,52 @@ TEST_F(ObjectEditor, AFailedSaveSaysSoAndLeavesTheOldFileAsItWas) {
                       "?ProtoObjEditor: Could not save Prototype in Cancel."),
             console.lines.end());
   EXPECT_EQ(ReadFile(Host("oak.txp")), before);
+}
+
+TEST_F(ObjectEditor, ANewModelLetsTheObjectsOfThePrototypePlayOnWhatItStillHas) {
+  files->files["mod:Models/person.o3o"] = ostra_test::ReadBuiltModel("person.o3o");
+  ASSERT_FALSE(files->files["mod:Models/person.o3o"].empty());
+  AddAnimation(oak, "walk", 1, 1.0f);
+  AddAnimation(oak, "sway", 1, 1.0f);
+  EPrototype pine{0, "Trees", "pine", Url("pine.txp").c_str()};
+  AddAnimation(pine, "walk", 1, 1.0f);
+  auto place = [this](EPrototype& prototype, const char* playing) {
+    auto* object = new PlayingObject(&prototype);
+    scene->AddActor(object, false);
+    object->SetAnimation(BLString(playing), false, false);
+    object->calls.clear();
+    return object;
+  };
+  PlayingObject* walking = place(oak, "walk");
+  PlayingObject* swaying = place(oak, "sway");
+  PlayingObject* still = place(oak, "none");
+  PlayingObject* other = place(pine, "walk");
+
+  editor_test::FakeToolkitDialogs dialogs;
+  dialog->SetPrototype(&oak);
+  Click("Browse");
+  dialogs.requester.chosen = "mod:Models/person.o3o";
+  ASSERT_TRUE(dialog->OnEvent(XEvent(editor_event::kFileChosen, nullptr, 0, 0)));
+  Click("Ok");
+  // The new model's sequences are the prototype's animations now.
+  EXPECT_EQ(oak.modelName, BLString("mod:Models/person.o3o"));
+  EXPECT_EQ(oak.animations.count(BLString("walk")), 1u);
+  EXPECT_EQ(oak.animations.count(BLString("sway")), 0u);
+  // Stopped, then played again where the animation is still there.
+  EXPECT_EQ(walking->calls, (std::vector<std::string>{"none once", "walk once"}));
+  EXPECT_EQ(walking->GetCurrentAnimation(), oak.animations.at(BLString("walk")).get());
+  EXPECT_EQ(swaying->calls, (std::vector<std::string>{"none once"}));
+  EXPECT_EQ(swaying->GetCurrentAnimation(), nullptr);
+  EXPECT_EQ(still->calls, (std::vector<std::string>{"none once"}));
+  EXPECT_TRUE(other->calls.empty());
+  EXPECT_FALSE(dialog->IsModelChanged());
+
+  // Without a new model Ok leaves the objects alone.
+  dialog->SetPrototype(&oak);
+  walking->calls.clear();
+  Click("Ok");
+  EXPECT_TRUE(walking->calls.empty());
+  scene->Clear();
 }
 
 TEST_F(ObjectEditor, TheEditorHoldsItsPrototypeUntilAnotherIsLoaded) {
