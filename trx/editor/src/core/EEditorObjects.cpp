@@ -12,6 +12,7 @@
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectPhysicsServices.h"
 #include "ostra71/math/OstMath.h"
+#include "physics/PHPhysicsObject.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
 #include "xgui/desktop/XInputState.h"
