@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,10 +15,18 @@
 
 namespace ostra_test {
 
+// The whole file in one read (empty when it cannot be read): the worlds run
+// to half a megabyte, and the fixtures read them in every test's SetUp.
 inline std::vector<unsigned char> ReadBuiltModel(const char* file) {
-  std::ifstream in(std::string(TARVEX_TEST_MODELS_DIR) + "/" + file, std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
-                                    std::istreambuf_iterator<char>());
+  std::ifstream in(std::string(TARVEX_TEST_MODELS_DIR) + "/" + file,
+                   std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+  std::vector<unsigned char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    bytes.clear();
+  }
+  return bytes;
 }
 
 class ModelTest : public EngineTest {
