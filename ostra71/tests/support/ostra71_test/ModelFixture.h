@@ -12,21 +12,14 @@
 #include "ostra71/game/Ostra.h"
 #include "ostbase71_test/ImageTestStreams.h"
 #include "ostra71_test/EngineFixture.h"
+#include "platform_test/ReadFile.h"
 
 namespace ostra_test {
 
-// The whole file in one read (empty when it cannot be read): the worlds run
-// to half a megabyte, and the fixtures read them in every test's SetUp.
+// The file's bytes; empty when it cannot be read.
 inline std::vector<unsigned char> ReadBuiltModel(const char* file) {
-  std::ifstream in(std::string(TARVEX_TEST_MODELS_DIR) + "/" + file,
-                   std::ios::binary | std::ios::ate);
-  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
-  std::vector<unsigned char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    bytes.clear();
-  }
-  return bytes;
+  return test_support::ReadFile<std::vector<unsigned char>>(std::string(TARVEX_TEST_MODELS_DIR) +
+                                                            "/" + file);
 }
 
 class ModelTest : public EngineTest {
