@@ -6,6 +6,7 @@
 
 #include "baselib/console/BLConsole.h"
 #include "baselib/xml/XmlDocument.h"
+#include "editor/browser/ProtoCmdEditor.h"
 #include "editor/dialogs/EDialogHelpers.h"
 #include "objects/core/EGenericObject.h"
 #include "world/prototypes/EAnimationInfo.h"
@@ -117,8 +118,10 @@ const char* ProtoObjEditor::TerrainClassName(int terrainClass) {
   return terrainClass == kAnimalClass ? "Animal" : "none";
 }
 
-ProtoObjEditor::ProtoObjEditor(std::vector<BLString> terrainNames) {
+ProtoObjEditor::ProtoObjEditor(std::vector<BLString> terrainNames)
+    : m_commandDialog(std::make_unique<ProtoCmdEditor>()) {
   CreateEditorDialog(m_dialog, kLayout, kCaption, this, kFlags);
+  m_hooks.commandEditor = [this](EPrototype* p) { m_commandDialog->Open(p); };
   m_name = m_dialog.GetControlOf<XEditbox>("Name");
   m_placement = m_dialog.GetControlOf<XRadioGroup>("Placement");
   m_ok = m_dialog.GetControlOf<XButton>("Ok");
@@ -235,7 +238,8 @@ void ProtoObjEditor::SetPrototype(EPrototype* prototype) {
     SetControlActive(m_browse[i], burnedModels);
   }
   // 4.-5. The placement.
-  SetControlActive(m_placementButtons[5], prototype->physicsObject != nullptr && kind != 2 && kind != 5);
+  SetControlActive(m_placementButtons[5],
+                   prototype->physicsObject != nullptr && kind != 2 && kind != 5);
   Choose(m_placement, m_placementButtons, 7, prototype->placement);
   // 6. The editing notes' boxes.
   for (int k = 1; k <= kStateBoxes; ++k) {

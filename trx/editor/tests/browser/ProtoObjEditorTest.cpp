@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/browser/ProtoCmdEditor.h"
 #include "editor/dialogs/EDialogHelpers.h"
 #include "editor_test/FakeToolkitDialogs.h"
 #include "editor_test/RunningEditor.h"
@@ -398,3 +399,13 @@ TEST_F(ObjectEditor, TheEditorHoldsItsPrototypeUntilAnotherIsLoaded) {
 }
 
 }  // namespace
+
+TEST_F(ObjectEditor, TheCommandEditorButtonOpensTheDialogsOwnEditorOnItsPrototype) {
+  ProtoCmdEditor* commands = dialog->GetCommandDialog();
+  ASSERT_NE(commands, nullptr);
+  EXPECT_FALSE(commands->IsVisible());
+  dialog->SetPrototype(&car);
+  EXPECT_TRUE(Click("CommandEditor"));
+  EXPECT_TRUE(commands->IsVisible());
+  EXPECT_EQ(commands->GetPrototype(), &car);
+}

@@ -18,6 +18,7 @@
 #include "xgui/dialogs/XDialog.h"
 
 class EPrototype;
+class ProtoCmdEditor;
 class XButton;
 class XCheckbox;
 class XDropList;
@@ -30,7 +31,8 @@ class XStatebox;
 class XWindow;
 
 // The special editors the dialog's buttons open on its prototype; each may
-// be empty (then the button does nothing).
+// be empty (then the button does nothing). The command editor's hook is
+// set by the dialog itself, which owns that editor.
 struct EProtoObjEditorHooks {
   std::function<void(EPrototype*)> physicsEditor;
   std::function<void(EPrototype*)> childEditor;
@@ -91,6 +93,8 @@ class ProtoObjEditor : public XEventHandler {
     return i >= 0 && i < kStateBoxes ? m_completed[i] : nullptr;
   }
   bool IsModelChanged() const { return m_modelChanged; }
+  // The command editor the dialog made and its "CommandEditor" button opens.
+  ProtoCmdEditor* GetCommandDialog() const { return m_commandDialog.get(); }
 
  private:
   void Clear();
@@ -107,6 +111,7 @@ class ProtoObjEditor : public XEventHandler {
   bool OnClicked(XControl* sender);
 
   XDialog m_dialog;
+  std::unique_ptr<ProtoCmdEditor> m_commandDialog;
   EProtoObjEditorHooks m_hooks;
   EPrototype* m_prototype = nullptr;
   std::unique_ptr<EPrototype> m_backup;
