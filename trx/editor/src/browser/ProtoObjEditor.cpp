@@ -7,6 +7,7 @@
 #include "baselib/console/BLConsole.h"
 #include "baselib/xml/XmlDocument.h"
 #include "editor/browser/ProtoCmdEditor.h"
+#include "editor/browser/ProtoTraitsEditor.h"
 #include "editor/dialogs/EDialogHelpers.h"
 #include "objects/core/EGenericObject.h"
 #include "world/prototypes/EAnimationInfo.h"
@@ -119,9 +120,11 @@ const char* ProtoObjEditor::TerrainClassName(int terrainClass) {
 }
 
 ProtoObjEditor::ProtoObjEditor(std::vector<BLString> terrainNames)
-    : m_commandDialog(std::make_unique<ProtoCmdEditor>()) {
+    : m_commandDialog(std::make_unique<ProtoCmdEditor>()),
+      m_traitsDialog(std::make_unique<ProtoTraitsEditor>()) {
   CreateEditorDialog(m_dialog, kLayout, kCaption, this, kFlags);
   m_hooks.commandEditor = [this](EPrototype* p) { m_commandDialog->Open(p); };
+  m_hooks.traitsEditor = [this](EPrototype* p) { m_traitsDialog->Open(p); };
   m_name = m_dialog.GetControlOf<XEditbox>("Name");
   m_placement = m_dialog.GetControlOf<XRadioGroup>("Placement");
   m_ok = m_dialog.GetControlOf<XButton>("Ok");

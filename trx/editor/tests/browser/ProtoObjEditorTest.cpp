@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor/browser/ProtoCmdEditor.h"
+#include "editor/browser/ProtoTraitsEditor.h"
 #include "editor/dialogs/EDialogHelpers.h"
 #include "editor_test/FakeToolkitDialogs.h"
 #include "editor_test/RunningEditor.h"
@@ -400,12 +401,19 @@ TEST_F(ObjectEditor, TheEditorHoldsItsPrototypeUntilAnotherIsLoaded) {
 
 }  // namespace
 
-TEST_F(ObjectEditor, TheCommandEditorButtonOpensTheDialogsOwnEditorOnItsPrototype) {
+TEST_F(ObjectEditor, TheCommandAndTraitsButtonsOpenTheDialogsOwnEditorsOnItsPrototype) {
   ProtoCmdEditor* commands = dialog->GetCommandDialog();
+  ProtoTraitsEditor* traits = dialog->GetTraitsDialog();
   ASSERT_NE(commands, nullptr);
+  ASSERT_NE(traits, nullptr);
   EXPECT_FALSE(commands->IsVisible());
+  EXPECT_FALSE(traits->IsVisible());
   dialog->SetPrototype(&car);
   EXPECT_TRUE(Click("CommandEditor"));
   EXPECT_TRUE(commands->IsVisible());
   EXPECT_EQ(commands->GetPrototype(), &car);
+  EXPECT_TRUE(commands->OnEvent(XEvent(editor_event::kClicked, commands->GetControl("Ok"), 0, 0)));
+  EXPECT_TRUE(Click("TraitsEditor"));
+  EXPECT_TRUE(traits->IsVisible());
+  EXPECT_EQ(traits->GetPrototype(), &car);
 }

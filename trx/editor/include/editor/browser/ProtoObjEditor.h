@@ -19,6 +19,7 @@
 
 class EPrototype;
 class ProtoCmdEditor;
+class ProtoTraitsEditor;
 class XButton;
 class XCheckbox;
 class XDropList;
@@ -31,8 +32,8 @@ class XStatebox;
 class XWindow;
 
 // The special editors the dialog's buttons open on its prototype; each may
-// be empty (then the button does nothing). The command editor's hook is
-// set by the dialog itself, which owns that editor.
+// be empty (then the button does nothing). The command and traits editors'
+// hooks are set by the dialog itself, which owns those editors.
 struct EProtoObjEditorHooks {
   std::function<void(EPrototype*)> physicsEditor;
   std::function<void(EPrototype*)> childEditor;
@@ -95,6 +96,8 @@ class ProtoObjEditor : public XEventHandler {
   bool IsModelChanged() const { return m_modelChanged; }
   // The command editor the dialog made and its "CommandEditor" button opens.
   ProtoCmdEditor* GetCommandDialog() const { return m_commandDialog.get(); }
+  // The traits editor the dialog made and its "TraitsEditor" button opens.
+  ProtoTraitsEditor* GetTraitsDialog() const { return m_traitsDialog.get(); }
 
  private:
   void Clear();
@@ -112,6 +115,7 @@ class ProtoObjEditor : public XEventHandler {
 
   XDialog m_dialog;
   std::unique_ptr<ProtoCmdEditor> m_commandDialog;
+  std::unique_ptr<ProtoTraitsEditor> m_traitsDialog;
   EProtoObjEditorHooks m_hooks;
   EPrototype* m_prototype = nullptr;
   std::unique_ptr<EPrototype> m_backup;
