@@ -7,9 +7,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "../traits/TraitsControls.h"
 #include "baselib/files/BLFileSystem.h"
 #include "editor/dialogs/EDialogHelpers.h"
+#include "traits/TraitsControls.h"
 #include "world/prototypes/EHousePrototype.h"
 #include "world/prototypes/EPersonPrototype.h"
 #include "world/prototypes/EPrototype.h"
