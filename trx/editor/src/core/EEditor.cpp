@@ -10,6 +10,7 @@
 #include "editor/dialogs/ENewModDialog.h"
 #include "editor/mapsettings/EMissionConditionsDialog.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
+#include "editor/maptools/EResetTraitsDialog.h"
 #include "editor/prototypes/EAnimationSetEditor.h"
 #include "editor/traits/InstanceTraitsEditors.h"
 #include "editor/maptools/ETriggerDialog.h"
@@ -131,6 +132,7 @@ EEditor::~EEditor() {
   // Their "&Edit" items go with them, before the menu.
   m_animationSetEditor.reset();
   m_conditionsDialog.reset();
+  m_resetTraits.reset();
   DropMenu(m_scriptsMenu);
   DropMenu(m_mapMenu);
   DropMenu(m_modsMenu);
@@ -193,6 +195,15 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
 
 void EEditor::CreateTools() {
   m_radar = std::make_unique<EHeightmapRadar>(m_editMenu);
+  // The reset traits dialog takes the keys and follows the picks while it
+  // is visible.
+  m_resetTraits = std::make_unique<EResetTraitsDialog>(m_editMenu);
+  m_commandHooks.resetTraitsKey = [this](const XEvent& event) {
+    return m_resetTraits->IsVisible() && m_resetTraits->OnEvent(event);
+  };
+  m_pickHooks.refreshResetTraits = [this] {
+    if (m_resetTraits->IsVisible()) m_resetTraits->RefreshSelection();
+  };
   m_polygonEditor = std::make_unique<EPolygonEditor>(EPolygonEditor::kPolygon, m_undoHistory.get());
   m_polylineEditor =
       std::make_unique<EPolygonEditor>(EPolygonEditor::kPolyline, m_undoHistory.get());

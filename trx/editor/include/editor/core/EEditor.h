@@ -41,6 +41,7 @@ class InstanceTraitsEditors;
 class EMissionConditionsDialog;
 class EAnimationSetEditor;
 class EPolygonEditor;
+class EResetTraitsDialog;
 class ENewModDialog;
 class EPrototype;
 class EUndoGroup;
@@ -418,6 +419,7 @@ class EEditor : public XEventHandler,
   InstanceTraitsEditors* GetTraitsEditors() const { return m_traitsEditors.get(); }
   EMissionConditionsDialog* GetConditionsDialog() const { return m_conditionsDialog.get(); }
   EAnimationSetEditor* GetAnimationSetEditor() const { return m_animationSetEditor.get(); }
+  EResetTraitsDialog* GetResetTraitsDialog() const { return m_resetTraits.get(); }
   // The scene's autosave asks whether the toolbar's "AutoSave" is on.
   bool IsAutosaveOn() override { return m_autoSave; }
   // The view flags as the scene's filter bits (a set bit shows).
@@ -658,6 +660,7 @@ class EEditor : public XEventHandler,
   std::unique_ptr<ETerrainTool> m_terrainTool;
   std::unique_ptr<EMissionConditionsDialog> m_conditionsDialog;
   std::unique_ptr<EAnimationSetEditor> m_animationSetEditor;
+  std::unique_ptr<EResetTraitsDialog> m_resetTraits;
   std::unique_ptr<InstanceTraitsEditors> m_traitsEditors;
   std::unique_ptr<EObjectPropertiesDialog> m_objectProperties;
   int m_lightsMode = EDITOR_LIGHTS_GAME;
