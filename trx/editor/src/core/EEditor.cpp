@@ -9,6 +9,7 @@
 #include "editor/dialogs/EImportTextureDialog.h"
 #include "editor/dialogs/ENewModDialog.h"
 #include "editor/mapsettings/EMissionConditionsDialog.h"
+#include "editor/maptools/EObjectOverview.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/maptools/EResetTraitsDialog.h"
 #include "editor/prototypes/EAnimationSetEditor.h"
@@ -133,6 +134,7 @@ EEditor::~EEditor() {
   m_animationSetEditor.reset();
   m_conditionsDialog.reset();
   m_resetTraits.reset();
+  m_overview.reset();
   DropMenu(m_scriptsMenu);
   DropMenu(m_mapMenu);
   DropMenu(m_modsMenu);
@@ -225,6 +227,9 @@ void EEditor::CreateTools() {
   triggers->handler = m_triggerDialog.get();
   triggers->enter = [this] { m_triggerDialog->Show(); };
   triggers->leave = [this] { m_triggerDialog->Hide(); };
+  // The object overview follows the scene and every map read.
+  m_overview = std::make_unique<EObjectOverview>(m_editMenu);
+  m_mapHooks.refreshOverview = [this] { m_overview->Refresh(); };
   // "Properties" opens the dialog on the first selected object, when it is a
   // game object (unless a hook was set before).
   if (!m_commandHooks.properties) {
@@ -486,6 +491,14 @@ int EEditor::AddCommand(EUndoCommand* step, int flag) {
     return -1;
   }
   return m_undoHistory->AddCommand(step, flag != 0);
+}
+
+void EEditor::OnActorAdded(EActor* actor) {
+  if (m_overview != nullptr) m_overview->OnActorAdded(actor);
+}
+
+void EEditor::OnActorRemoved(EActor* actor) {
+  if (m_overview != nullptr) m_overview->OnActorRemoved(actor);
 }
 
 void EEditor::ResetLists() {

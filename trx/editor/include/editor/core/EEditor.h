@@ -40,6 +40,7 @@ class EObjectPropertiesDialog;
 class InstanceTraitsEditors;
 class EMissionConditionsDialog;
 class EAnimationSetEditor;
+class EObjectOverview;
 class EPolygonEditor;
 class EResetTraitsDialog;
 class ENewModDialog;
@@ -420,6 +421,7 @@ class EEditor : public XEventHandler,
   EMissionConditionsDialog* GetConditionsDialog() const { return m_conditionsDialog.get(); }
   EAnimationSetEditor* GetAnimationSetEditor() const { return m_animationSetEditor.get(); }
   EResetTraitsDialog* GetResetTraitsDialog() const { return m_resetTraits.get(); }
+  EObjectOverview* GetObjectOverview() const { return m_overview.get(); }
   // The scene's autosave asks whether the toolbar's "AutoSave" is on.
   bool IsAutosaveOn() override { return m_autoSave; }
   // The view flags as the scene's filter bits (a set bit shows).
@@ -504,6 +506,9 @@ class EEditor : public XEventHandler,
   // The history's AddCommand (flag 1: clearRedo).
   int AddCommand(EUndoCommand* step, int flag) override;
   void ResetLists() override;
+  // The scene's additions and removals, to the object overview.
+  void OnActorAdded(EActor* actor) override;
+  void OnActorRemoved(EActor* actor) override;
 
   EToolbar* GetToolbar() const { return m_toolbar.get(); }
   EUndoManager* GetUndoManager() const { return m_undoManager.get(); }
@@ -661,6 +666,7 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EMissionConditionsDialog> m_conditionsDialog;
   std::unique_ptr<EAnimationSetEditor> m_animationSetEditor;
   std::unique_ptr<EResetTraitsDialog> m_resetTraits;
+  std::unique_ptr<EObjectOverview> m_overview;
   std::unique_ptr<InstanceTraitsEditors> m_traitsEditors;
   std::unique_ptr<EObjectPropertiesDialog> m_objectProperties;
   int m_lightsMode = EDITOR_LIGHTS_GAME;
