@@ -11,6 +11,7 @@
 #include "editor/mapsettings/EMissionConditionsDialog.h"
 #include "editor/maptools/EObjectOverview.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
+#include "editor/maptools/EReplaceMissingDialog.h"
 #include "editor/maptools/EResetTraitsDialog.h"
 #include "editor/prototypes/EAnimationSetEditor.h"
 #include "editor/traits/InstanceTraitsEditors.h"
@@ -135,6 +136,7 @@ EEditor::~EEditor() {
   m_conditionsDialog.reset();
   m_resetTraits.reset();
   m_overview.reset();
+  m_replaceMissing.reset();
   DropMenu(m_scriptsMenu);
   DropMenu(m_mapMenu);
   DropMenu(m_modsMenu);
@@ -230,6 +232,10 @@ void EEditor::CreateTools() {
   // The object overview follows the scene and every map read.
   m_overview = std::make_unique<EObjectOverview>(m_editMenu);
   m_mapHooks.refreshOverview = [this] { m_overview->Refresh(); };
+  // Every load from the requester, a failed one too, walks the objects whose
+  // prototype was not found.
+  m_replaceMissing = std::make_unique<EReplaceMissingDialog>();
+  if (!m_mapHooks.replaceMissing) m_mapHooks.replaceMissing = [this] { m_replaceMissing->Start(); };
   // "Properties" opens the dialog on the first selected object, when it is a
   // game object (unless a hook was set before).
   if (!m_commandHooks.properties) {

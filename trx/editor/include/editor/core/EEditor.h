@@ -41,6 +41,7 @@ class InstanceTraitsEditors;
 class EMissionConditionsDialog;
 class EAnimationSetEditor;
 class EObjectOverview;
+class EReplaceMissingDialog;
 class EPolygonEditor;
 class EResetTraitsDialog;
 class ENewModDialog;
@@ -422,6 +423,7 @@ class EEditor : public XEventHandler,
   EAnimationSetEditor* GetAnimationSetEditor() const { return m_animationSetEditor.get(); }
   EResetTraitsDialog* GetResetTraitsDialog() const { return m_resetTraits.get(); }
   EObjectOverview* GetObjectOverview() const { return m_overview.get(); }
+  EReplaceMissingDialog* GetReplaceMissingDialog() const { return m_replaceMissing.get(); }
   // The scene's autosave asks whether the toolbar's "AutoSave" is on.
   bool IsAutosaveOn() override { return m_autoSave; }
   // The view flags as the scene's filter bits (a set bit shows).
@@ -667,6 +669,7 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EAnimationSetEditor> m_animationSetEditor;
   std::unique_ptr<EResetTraitsDialog> m_resetTraits;
   std::unique_ptr<EObjectOverview> m_overview;
+  std::unique_ptr<EReplaceMissingDialog> m_replaceMissing;
   std::unique_ptr<InstanceTraitsEditors> m_traitsEditors;
   std::unique_ptr<EObjectPropertiesDialog> m_objectProperties;
   int m_lightsMode = EDITOR_LIGHTS_GAME;

@@ -1,0 +1,325 @@
+// The replace-missing dialog of a running editor with the build's layout:
+// maps written by the editor while every prototype was registered, read
+// again after two of them were taken out of the registry, so that three
+// objects miss "Objects/Gone/a.txp" and one misses "Objects/Gone/b.txp".
+// The walk, each action, the remembered decisions, the error for a bad
+// path and the load that starts the walk.
+#include "editor/maptools/EReplaceMissingDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "baselib/console/BLConsoleVar.h"
+#include "editor/core/EEditor.h"
+#include "editor/dialogs/EDialogHelpers.h"
+#include "editor/preview/EPrototypeImageView.h"
+#include "editor_test/FakeToolkitDialogs.h"
+#include "editor_test/RunningEditor.h"
+#include "objects/core/EGenericObject.h"
+#include "objects/core/EObject.h"
+#include "objects/core/ObjectEnums.h"
+#include "ostra71/camera/OstCamera.h"
+#include "ostra71/math/OstMatrix3x3.h"
+#include "world/prototypes/EPrototype.h"
+#include "world/prototypes/EPrototypeManager.h"
+#include "world/scene/EScene.h"
+#include "world/view/ECamera.h"
+#include "xgui/controls/XChoice.h"
+#include "xgui/controls/XDropList.h"
+#include "xgui/controls/XEditbox.h"
+#include "xgui/controls/XListbox.h"
+#include "xgui/controls/XWindow.h"
+#include "xgui/dialogs/XFileRequester.h"
+#include "xgui/dialogs/XMessageBox.h"
+
+namespace {
+
+constexpr const char* kGoneA = "mod:Prototypes/Objects/Gone/a.txp";
+constexpr const char* kGoneB = "mod:Prototypes/Objects/Gone/b.txp";
+constexpr const char* kCrate = "mod:Prototypes/Objects/Crates/crate.txp";
+constexpr const char* kBarrel = "mod:Prototypes/Objects/Crates/barrel.txp";
+constexpr const char* kDummy = "mod:Prototypes/Objects/Dummy/missing.txp";
+
+// Where each object of the map stands; the name tells its prototype.
+struct Placed {
+  const char* name;
+  const char* prototype;
+  float x;
+};
+const Placed kObjects[] = {{"a1", kGoneA, 100.0f},
+                           {"kept", kCrate, 200.0f},
+                           {"a2", kGoneA, 300.0f},
+                           {"a3", kGoneA, 400.0f},
+                           {"b1", kGoneB, 500.0f}};
+
+class ReplaceMissingTest : public editor_test::RunningEditorTest {
+ protected:
+  void BeforeStart() override {
+    const uint16_t samples[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    ASSERT_TRUE(scene->SetHeightmap(3, 3, samples, 9));
+  }
+  void SetUp() override {
+    RunningEditorTest::SetUp();
+    previousBox = XGetMessageBox();
+    previousRequester = XGetFileRequester();
+    XSetMessageBox(&box);
+    XSetFileRequester(&requester);
+    for (const char* name : {"tx_shadow_object", "tx_shadow_terrain"}) {
+      if (BLConsoleVarRegistry::GetInstance()->Find(name) == nullptr)
+        ownVars.push_back(std::make_unique<BLConsoleVar>(name, "64", 0, nullptr));
+    }
+    // Plain objects made and read as the program makes them.
+    previousActorCreator =
+        EScene::RegisterActorCreator(ACTOR_OBJECT, []() -> EActor* { return new EObject(); });
+    previousObjectCreator = EScene::RegisterObjectCreator(
+        0, [](EPrototype* prototype) -> ESceneObject* { return new EObject(prototype); });
+    for (const char* path : {kCrate, kBarrel}) Register("Crates", path);
+    Register("Dummy", kDummy);
+    dialog = main->GetReplaceMissingDialog();
+    ASSERT_NE(dialog, nullptr);
+  }
+  void TearDown() override {
+    XSetMessageBox(previousBox);
+    XSetFileRequester(previousRequester);
+    main.reset();
+    ownVars.clear();
+    RunningEditorTest::TearDown();
+    EScene::RegisterActorCreator(ACTOR_OBJECT, previousActorCreator);
+    EScene::RegisterObjectCreator(0, previousObjectCreator);
+  }
+  static EPrototype* Register(const char* folder, const char* path) {
+    const std::string stem = std::filesystem::path(path).stem().string();
+    auto* prototype = new EPrototype(0, folder, stem.c_str(), path);
+    EPrototypeManager::GetInstance()->GetFolder(0, folder)[prototype->file] = prototype;
+    return prototype;
+  }
+  std::string Url(const char* name) const { return "local:" + folder + "/" + name; }
+  // The map written with the objects given, then read back with the "Gone"
+  // prototypes no longer registered (or all of them still there).
+  void WriteAndRead(bool withMissing) {
+    EPrototypeManager* manager = EPrototypeManager::GetInstance();
+    for (const char* path : {kGoneA, kGoneB}) Register("Gone", path);
+    for (const Placed& placed : kObjects) {
+      auto* object = dynamic_cast<EGenericObject*>(
+          scene->CreateObject(manager->FindPrototype(placed.prototype)));
+      ASSERT_NE(object, nullptr);
+      object->SetName(placed.name);
+      object->SetPosition(OstVector_cl(placed.x, 50.0f, 7.0f));
+      object->SetPositionOffset(placed.x / 100.0f);
+      object->SetRotation(OstMatrix3x3_cl(0, -1, 0, 1, 0, 0, 0, 0, 1));
+      object->SetPlacement(static_cast<FloorPlacement>(2));
+    }
+    ASSERT_TRUE(main->SaveMap(Url("map.txm").c_str()));
+    scene->ClearSelection();
+    if (withMissing) {
+      for (const char* path : {kGoneA, kGoneB})
+        ASSERT_TRUE(manager->RemovePrototype(manager->FindPrototype(path), false));
+    }
+    ASSERT_TRUE(main->LoadMap(Url("map.txm").c_str()));
+  }
+  EGenericObject* Named(const char* name) const {
+    const EScene::ActorMap& objects = scene->GetGameObjects();
+    for (auto* node = objects.GetFirst(); node != nullptr; node = objects.GetNext(node)) {
+      if (node->GetValue()->GetName() == name)
+        return static_cast<EGenericObject*>(node->GetValue());
+    }
+    return nullptr;
+  }
+  std::string Shown() const {
+    EActor* actor = scene->GetGameObjects().Get(dialog->GetCurrentId());
+    return actor != nullptr ? actor->GetName().GetText() : "";
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    const EScene::ActorMap& objects = scene->GetGameObjects();
+    for (auto* node = objects.GetFirst(); node != nullptr; node = objects.GetNext(node))
+      names.emplace_back(node->GetValue()->GetName().GetText());
+    return names;
+  }
+  const XDialog& D() const { return dialog->GetDialog(); }
+  void Act(int item, const char* replacement = nullptr) {
+    D().GetControlOf<XRadioGroup>("actions")->Select(dialog->GetActionItem(item));
+    if (replacement != nullptr) D().GetControl("protreplace")->SetCaption(replacement);
+    EXPECT_TRUE(dialog->OnEvent(XEvent(XN_CLICKED, D().GetControl("execute"), 0, 0)));
+  }
+  std::string MissingText() const { return D().GetControl("missing")->GetCaption().GetText(); }
+
+  editor_test::FakeMessageBox box;
+  editor_test::FakeRequester requester;
+  XMessageBox* previousBox = nullptr;
+  XFileRequester* previousRequester = nullptr;
+  std::vector<std::unique_ptr<BLConsoleVar>> ownVars;
+  EReplaceMissingDialog* dialog = nullptr;
+  EActorCreator previousActorCreator;
+  EObjectCreator previousObjectCreator;
+};
+
+TEST_F(ReplaceMissingTest, AMapWithEveryPrototypeFoundNeverShowsTheDialog) {
+  WriteAndRead(false);
+  dialog->Start();
+  EXPECT_FALSE(dialog->IsVisible());
+  EXPECT_EQ(dialog->GetCurrentId(), 0);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a1", "kept", "a2", "a3", "b1"}));
+}
+
+TEST_F(ReplaceMissingTest, ReplaceForAllCarriesTheTransformAndStopsAtTheOtherPrototype) {
+  WriteAndRead(true);
+  EGenericObject* first = Named("a1");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetMissingPrototypeName(), kGoneA);
+  EXPECT_EQ(first->GetPrototype()->file, kDummy);
+  // The stored transform, as the map gave it back.
+  const OstVector_cl position = Named("a3")->GetPosition();
+  const float offset = Named("a3")->GetPositionOffset();
+  const OstMatrix3x3_cl rotation = Named("a3")->GetRotation();
+
+  // The engine camera looks along +x: the scene camera goes 3000 before.
+  ECamera camera;
+  scene->SetSceneCamera(&camera);
+  Ostra::Camera.Set(OstMatrix3x3_cl(), OstVector_cl(0.0f, 0.0f, 0.0f));
+  dialog->Start();
+  scene->SetSceneCamera(nullptr);
+  ASSERT_TRUE(dialog->IsVisible());
+  EXPECT_EQ(Shown(), "a1");
+  EXPECT_FLOAT_EQ(camera.GetStoredPosition().x, first->GetPosition().x - 3000.0f);
+  EXPECT_FLOAT_EQ(camera.GetStoredPosition().y, first->GetPosition().y);
+  EXPECT_EQ(MissingText(), std::string("Missing: ") + kGoneA);
+  EXPECT_EQ(D().GetControlOf<XRadioGroup>("actions")->GetSelected(), dialog->GetActionItem(1));
+
+  Act(1, kCrate);
+  // One execute for the three: the walk stands at the object missing "b".
+  EXPECT_TRUE(dialog->IsVisible());
+  EXPECT_EQ(Shown(), "b1");
+  EXPECT_EQ(MissingText(), std::string("Missing: ") + kGoneB);
+  EXPECT_TRUE(dialog->HasDecision(kGoneA));
+  for (const char* name : {"a1", "a2", "a3"}) {
+    EGenericObject* replaced = Named(name);
+    ASSERT_NE(replaced, nullptr) << name;
+    EXPECT_EQ(replaced->GetPrototype()->file, kCrate) << name;
+    EXPECT_TRUE(replaced->GetMissingPrototypeName().IsEmpty()) << name;
+    EXPECT_EQ(replaced->GetPlacement(), static_cast<FloorPlacement>(2)) << name;
+  }
+  EGenericObject* third = Named("a3");
+  EXPECT_FLOAT_EQ(third->GetPosition().x, position.x);
+  EXPECT_FLOAT_EQ(third->GetPosition().y, position.y);
+  EXPECT_FLOAT_EQ(third->GetPosition().z, position.z);
+  EXPECT_FLOAT_EQ(third->GetPositionOffset(), offset);
+  for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(third->GetRotation().m[i], rotation.m[i]) << i;
+  // Nothing of the old objects is kept for an undo step.
+  EXPECT_EQ(scene->GetRemovedActorCount(), 0);
+
+  Act(4);
+  EXPECT_FALSE(dialog->IsVisible());
+  EXPECT_EQ(dialog->GetCurrentId(), 0);
+  EXPECT_EQ(Named("b1")->GetMissingPrototypeName(), kGoneB);
+}
+
+TEST_F(ReplaceMissingTest, ThisObjectOnlyShowsTheNextOneAgainAndDummyMovesOn) {
+  WriteAndRead(true);
+  dialog->Start();
+  Act(0, kBarrel);
+  EXPECT_EQ(Named("a1")->GetPrototype()->file, kBarrel);
+  EXPECT_TRUE(dialog->IsVisible());
+  EXPECT_EQ(Shown(), "a2");
+  EXPECT_FALSE(dialog->HasDecision(kGoneA));
+  // The dummy stays on a2 (remembering nothing); the walk moves on.
+  Act(4);
+  EXPECT_EQ(Named("a2")->GetPrototype()->file, kDummy);
+  EXPECT_EQ(Named("a2")->GetMissingPrototypeName(), kGoneA);
+  EXPECT_FALSE(dialog->HasDecision(kGoneA));
+  EXPECT_EQ(Shown(), "a3");
+}
+
+TEST_F(ReplaceMissingTest, DeleteAllRemovesTheThreeAndKeepsNoneOfThem) {
+  WriteAndRead(true);
+  dialog->Start();
+  Act(3);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"kept", "b1"}));
+  EXPECT_EQ(scene->GetRemovedActorCount(), 0);
+  EXPECT_EQ(Shown(), "b1");
+  Act(2);
+  EXPECT_EQ(Names(), std::vector<std::string>{"kept"});
+  EXPECT_FALSE(dialog->IsVisible());
+}
+
+TEST_F(ReplaceMissingTest, ABadPathShowsTheErrorAndKeepsTheObject) {
+  WriteAndRead(true);
+  dialog->Start();
+  for (const char* bad : {"mod:Prototypes/Objects/none.txp", ""}) {
+    box.shown.clear();
+    Act(1, bad);
+    ASSERT_EQ(box.shown.size(), 1u) << bad;
+    EXPECT_EQ(box.shown[0].title, "Error");
+    EXPECT_EQ(box.shown[0].text, "Invalid replace prototype chosen");
+    EXPECT_EQ(box.shown[0].type, kMessageOneButton);
+    EXPECT_EQ(box.shown[0].handler, dialog);
+    EXPECT_TRUE(dialog->IsVisible());
+    EXPECT_EQ(Shown(), "a1");
+    EXPECT_FALSE(dialog->HasDecision(kGoneA));
+    EXPECT_EQ(Named("a1")->GetPrototype()->file, kDummy);
+  }
+}
+
+TEST_F(ReplaceMissingTest, TheListsOfferTheRegisteredPrototypesAndAChoiceFillsThePath) {
+  WriteAndRead(true);
+  dialog->Start();
+  // Class entry 0 stands for the houses: no house folders here.
+  EXPECT_EQ(dialog->GetCategory(), 2);
+  auto* classes = D().GetControlOf<XDropList>("classlist");
+  auto* groups = D().GetControlOf<XDropList>("grouplist");
+  auto* prototypes = D().GetControlOf<XListbox>("protlist");
+  ASSERT_EQ(classes->GetItemCount(), 5);
+  EXPECT_EQ(groups->GetItemCount(), 0);
+  EXPECT_EQ(prototypes->GetItemCount(), 0);
+  classes->SetSelectedRow(1);
+  EXPECT_TRUE(dialog->OnEvent(XEvent(XN_CHANGED, classes, 0, 0)));
+  EXPECT_EQ(dialog->GetCategory(), 0);
+  const int crates = groups->FindItem("Crates");
+  ASSERT_GE(crates, 0);
+  groups->SetSelected(crates);
+  EXPECT_TRUE(dialog->OnEvent(XEvent(XN_CHANGED, groups, 0, 0)));
+  EXPECT_STREQ(dialog->GetFolder().GetText(), "Crates");
+  ASSERT_EQ(prototypes->GetItemCount(), 2);
+  const int barrel = prototypes->FindItem("barrel");
+  ASSERT_GE(barrel, 0);
+  prototypes->SetSelected(barrel);
+  EXPECT_TRUE(dialog->OnEvent(XEvent(XN_CHANGED, prototypes, 0, 0)));
+  EXPECT_EQ(D().GetControl("protreplace")->GetCaption(), kBarrel);
+  ASSERT_NE(dialog->GetImageView(), nullptr);
+  EXPECT_EQ(dialog->GetImageView()->GetCaption(), "Prototype View");
+  EXPECT_EQ(dialog->GetImageView()->GetPrototype()->file, kBarrel);
+  Act(0);
+  EXPECT_EQ(Named("a1")->GetPrototype()->file, kBarrel);
+  // Another click is not the dialog's.
+  EXPECT_FALSE(dialog->OnEvent(XEvent(XN_CLICKED, classes, 0, 0)));
+}
+
+TEST_F(ReplaceMissingTest, ALoadFromTheRequesterStartsAnewAndForgetsTheDecisions) {
+  WriteAndRead(true);
+  dialog->Start();
+  Act(5);
+  EXPECT_TRUE(dialog->HasDecision(kGoneA));
+  EXPECT_EQ(Shown(), "b1");
+  // The load from the requester walks the map again, without the decisions.
+  requester.tag = main->GetLoadMapItem();
+  requester.chosen = Url("map.txm").c_str();
+  EXPECT_TRUE(main->OnEvent(XEvent(editor_event::kFileChosen, nullptr)));
+  EXPECT_FALSE(dialog->HasDecision(kGoneA));
+  EXPECT_TRUE(dialog->IsVisible());
+  EXPECT_EQ(Shown(), "a1");
+  // A failed load walks too, and forgets them as well.
+  Act(5);
+  EXPECT_TRUE(dialog->HasDecision(kGoneA));
+  box.shown.clear();
+  requester.chosen = Url("none.txm").c_str();
+  EXPECT_TRUE(main->OnEvent(XEvent(editor_event::kFileChosen, nullptr)));
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_EQ(box.shown[0].text, "Could not load map");
+  EXPECT_FALSE(dialog->HasDecision(kGoneA));
+}
+
+}  // namespace
