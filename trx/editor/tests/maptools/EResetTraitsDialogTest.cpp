@@ -21,6 +21,7 @@
 #include "objects/persons/EPerson.h"
 #include "objects/persons/PersonEnums.h"
 #include "vehicles/vehicle/EVehicle.h"
+#include "world/mapactors/EPath.h"
 #include "world/prototypes/EHousePrototype.h"
 #include "world/prototypes/EPersonPrototype.h"
 #include "world/prototypes/EPhysicsObject.h"
@@ -259,14 +260,19 @@ TEST_F(ResetTraitsTest, TheCtrlKeysWalkTheTraitsWithWrapAndRunTheButtons) {
 }
 
 TEST_F(ResetTraitsTest, TheListSkipsObjectsWithoutPrototypeAndRemoveDeselectsTheChosenEntry) {
+  EPath* path = Add(new EPath(), "route");
   for (EActor* actor : {static_cast<EActor*>(lorry), static_cast<EActor*>(bare),
                         static_cast<EActor*>(anna), static_cast<EActor*>(plain)})
     scene->Select(actor);
   dialog->Show();
   EXPECT_EQ(Listed(), (Names{"crate (plain)", "truck (lorry)", "walker (Anna)"}));
-  // A reset passes over the object without prototype as well.
+  // A reset passes over the object without prototype as well, and over a
+  // selected path.
+  scene->Select(path);
   Choose("Placement");
   EXPECT_TRUE(Press("ResetToPrototype"));
+  EXPECT_EQ(lorry->GetPlacement(), static_cast<FloorPlacement>(truck->placement));
+  scene->Deselect(path);
 
   // Nothing chosen: nothing happens.
   EXPECT_TRUE(Press("RemoveFromSelection"));
