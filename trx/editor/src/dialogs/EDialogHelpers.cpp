@@ -67,6 +67,14 @@ void ViewFromBehind(const OstVector_cl& point, float distance) {
                                point.z - distance * view.z));
 }
 
+void SetControlActive(XControl* control, bool active) {
+  if (control != nullptr) control->SetActive(active);
+}
+
+void SetControlShown(XControl* control, bool shown) {
+  if (control != nullptr) control->SetVisible(shown);
+}
+
 bool IsModifierHeld(EditorModifierKey key) {
   XInputSource* source = XGetInputSource();
   return source != nullptr && source->IsKeyDown(key);

@@ -71,6 +71,10 @@ void EndModal(XWindow* window);
 XWindow* FindEditorWindow(const char* caption);
 // At the lower left of the screen: x 2, y = screen height - (height + 2).
 void PlaceLowerLeft(XWindow* window);
+// The control made active or inactive, shown or hidden; nothing for a
+// missing control.
+void SetControlActive(XControl* control, bool active);
+void SetControlShown(XControl* control, bool shown);
 
 // The scene camera to the position, keeping its orientation; nothing
 // without a scene camera.
