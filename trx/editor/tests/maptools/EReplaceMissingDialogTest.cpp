@@ -1,7 +1,7 @@
-// The replace-missing dialog of a running editor with the build's layout:
-// maps written by the editor while every prototype was registered, read
-// again after two of them were taken out of the registry, so that three
-// objects miss "Objects/Gone/a.txp" and one misses "Objects/Gone/b.txp".
+// The replace-missing dialog of a running editor with the build's layout,
+// over the fixture maps of five plain objects: one whose prototypes are all
+// registered, and one in which three objects miss "Objects/Gone/a.txp" and
+// one misses "Objects/Gone/b.txp".
 // The walk, each action, the remembered decisions, the error for a bad
 // path and the load that starts the walk.
 #include "editor/maptools/EReplaceMissingDialog.h"
@@ -43,18 +43,6 @@ constexpr const char* kGoneB = "mod:Prototypes/Objects/Gone/b.txp";
 constexpr const char* kCrate = "mod:Prototypes/Objects/Crates/crate.txp";
 constexpr const char* kBarrel = "mod:Prototypes/Objects/Crates/barrel.txp";
 constexpr const char* kDummy = "mod:Prototypes/Objects/Dummy/missing.txp";
-
-// Where each object of the map stands; the name tells its prototype.
-struct Placed {
-  const char* name;
-  const char* prototype;
-  float x;
-};
-const Placed kObjects[] = {{"a1", kGoneA, 100.0f},
-                           {"kept", kCrate, 200.0f},
-                           {"a2", kGoneA, 300.0f},
-                           {"a3", kGoneA, 400.0f},
-                           {"b1", kGoneB, 500.0f}};
 
 class ReplaceMissingTest : public editor_test::RunningEditorTest {
  protected:
@@ -98,29 +86,13 @@ class ReplaceMissingTest : public editor_test::RunningEditorTest {
     return prototype;
   }
   std::string Url(const char* name) const { return "local:" + folder + "/" + name; }
-  // The map written with the objects given, then read back with the "Gone"
-  // prototypes no longer registered (or all of them still there).
-  void WriteAndRead(bool withMissing) {
-    EPrototypeManager* manager = EPrototypeManager::GetInstance();
-    for (const char* path : {kGoneA, kGoneB}) Register("Gone", path);
-    for (const Placed& placed : kObjects) {
-      auto* object = dynamic_cast<EGenericObject*>(
-          scene->CreateObject(manager->FindPrototype(placed.prototype)));
-      ASSERT_NE(object, nullptr);
-      object->SetName(placed.name);
-      object->SetPosition(OstVector_cl(placed.x, 50.0f, 7.0f));
-      object->SetPositionOffset(placed.x / 100.0f);
-      object->SetRotation(OstMatrix3x3_cl(0, -1, 0, 1, 0, 0, 0, 0, 1));
-      object->SetPlacement(static_cast<FloorPlacement>(2));
-    }
-    ASSERT_TRUE(main->SaveMap(Url("map.txm").c_str()));
-    scene->ClearSelection();
-    if (withMissing) {
-      for (const char* path : {kGoneA, kGoneB})
-        ASSERT_TRUE(manager->RemovePrototype(manager->FindPrototype(path), false));
-    }
-    ASSERT_TRUE(main->LoadMap(Url("map.txm").c_str()));
+  // A fixture map: every prototype found, or three objects missing
+  // "Gone/a.txp" and one "Gone/b.txp".
+  static std::string Fixture(bool withMissing) {
+    return std::string("local:") + TARVEX_TEST_MAPS_DIR +
+           (withMissing ? "/prototypes_missing.txm" : "/prototypes_found.txm");
   }
+  void Read(bool withMissing) { ASSERT_TRUE(main->LoadMap(Fixture(withMissing).c_str())); }
   EGenericObject* Named(const char* name) const {
     const EScene::ActorMap& objects = scene->GetGameObjects();
     for (auto* node = objects.GetFirst(); node != nullptr; node = objects.GetNext(node)) {
@@ -159,7 +131,7 @@ class ReplaceMissingTest : public editor_test::RunningEditorTest {
 };
 
 TEST_F(ReplaceMissingTest, AMapWithEveryPrototypeFoundNeverShowsTheDialog) {
-  WriteAndRead(false);
+  Read(false);
   dialog->Start();
   EXPECT_FALSE(dialog->IsVisible());
   EXPECT_EQ(dialog->GetCurrentId(), 0);
@@ -167,7 +139,7 @@ TEST_F(ReplaceMissingTest, AMapWithEveryPrototypeFoundNeverShowsTheDialog) {
 }
 
 TEST_F(ReplaceMissingTest, ReplaceForAllCarriesTheTransformAndStopsAtTheOtherPrototype) {
-  WriteAndRead(true);
+  Read(true);
   EGenericObject* first = Named("a1");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->GetMissingPrototypeName(), kGoneA);
@@ -196,12 +168,20 @@ TEST_F(ReplaceMissingTest, ReplaceForAllCarriesTheTransformAndStopsAtTheOtherPro
   EXPECT_EQ(Shown(), "b1");
   EXPECT_EQ(MissingText(), std::string("Missing: ") + kGoneB);
   EXPECT_TRUE(dialog->HasDecision(kGoneA));
-  for (const char* name : {"a1", "a2", "a3"}) {
-    EGenericObject* replaced = Named(name);
-    ASSERT_NE(replaced, nullptr) << name;
-    EXPECT_EQ(replaced->GetPrototype()->file, kCrate) << name;
-    EXPECT_TRUE(replaced->GetMissingPrototypeName().IsEmpty()) << name;
-    EXPECT_EQ(replaced->GetPlacement(), static_cast<FloorPlacement>(2)) << name;
+  // The offsets and placements the map gives them.
+  struct Expected {
+    const char* name;
+    float offset;
+    int placement;
+  };
+  for (const Expected& e :
+       {Expected{"a1", 1.0f, 2}, Expected{"a2", 3.0f, 2}, Expected{"a3", 4.0f, 1}}) {
+    EGenericObject* replaced = Named(e.name);
+    ASSERT_NE(replaced, nullptr) << e.name;
+    EXPECT_EQ(replaced->GetPrototype()->file, kCrate) << e.name;
+    EXPECT_TRUE(replaced->GetMissingPrototypeName().IsEmpty()) << e.name;
+    EXPECT_FLOAT_EQ(replaced->GetPositionOffset(), e.offset) << e.name;
+    EXPECT_EQ(replaced->GetPlacement(), static_cast<FloorPlacement>(e.placement)) << e.name;
   }
   EGenericObject* third = Named("a3");
   EXPECT_FLOAT_EQ(third->GetPosition().x, position.x);
@@ -219,7 +199,7 @@ TEST_F(ReplaceMissingTest, ReplaceForAllCarriesTheTransformAndStopsAtTheOtherPro
 }
 
 TEST_F(ReplaceMissingTest, ThisObjectOnlyShowsTheNextOneAgainAndDummyMovesOn) {
-  WriteAndRead(true);
+  Read(true);
   dialog->Start();
   Act(0, kBarrel);
   EXPECT_EQ(Named("a1")->GetPrototype()->file, kBarrel);
@@ -235,7 +215,7 @@ TEST_F(ReplaceMissingTest, ThisObjectOnlyShowsTheNextOneAgainAndDummyMovesOn) {
 }
 
 TEST_F(ReplaceMissingTest, DeleteAllRemovesTheThreeAndKeepsNoneOfThem) {
-  WriteAndRead(true);
+  Read(true);
   dialog->Start();
   Act(3);
   EXPECT_EQ(Names(), (std::vector<std::string>{"kept", "b1"}));
@@ -247,7 +227,7 @@ TEST_F(ReplaceMissingTest, DeleteAllRemovesTheThreeAndKeepsNoneOfThem) {
 }
 
 TEST_F(ReplaceMissingTest, ABadPathShowsTheErrorAndKeepsTheObject) {
-  WriteAndRead(true);
+  Read(true);
   dialog->Start();
   for (const char* bad : {"mod:Prototypes/Objects/none.txp", ""}) {
     box.shown.clear();
@@ -265,7 +245,7 @@ TEST_F(ReplaceMissingTest, ABadPathShowsTheErrorAndKeepsTheObject) {
 }
 
 TEST_F(ReplaceMissingTest, TheListsOfferTheRegisteredPrototypesAndAChoiceFillsThePath) {
-  WriteAndRead(true);
+  Read(true);
   dialog->Start();
   // Class entry 0 stands for the houses: no house folders here.
   EXPECT_EQ(dialog->GetCategory(), 2);
@@ -299,14 +279,14 @@ TEST_F(ReplaceMissingTest, TheListsOfferTheRegisteredPrototypesAndAChoiceFillsTh
 }
 
 TEST_F(ReplaceMissingTest, ALoadFromTheRequesterStartsAnewAndForgetsTheDecisions) {
-  WriteAndRead(true);
+  Read(true);
   dialog->Start();
   Act(5);
   EXPECT_TRUE(dialog->HasDecision(kGoneA));
   EXPECT_EQ(Shown(), "b1");
   // The load from the requester walks the map again, without the decisions.
   requester.tag = main->GetLoadMapItem();
-  requester.chosen = Url("map.txm").c_str();
+  requester.chosen = Fixture(true).c_str();
   EXPECT_TRUE(main->OnEvent(XEvent(editor_event::kFileChosen, nullptr)));
   EXPECT_FALSE(dialog->HasDecision(kGoneA));
   EXPECT_TRUE(dialog->IsVisible());
