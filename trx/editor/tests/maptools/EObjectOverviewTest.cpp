@@ -23,6 +23,8 @@
 #include "objects/houses/EHouse.h"
 #include "objects/houses/EOpenHouse.h"
 #include "objects/persons/EPerson.h"
+#include "ostra71/camera/OstCamera.h"
+#include "ostra71/math/OstMatrix3x3.h"
 #include "vehicles/vehicle/EVehicle.h"
 #include "world/mapactors/ESpawnPoint.h"
 #include "world/prototypes/EHousePrototype.h"
@@ -30,6 +32,7 @@
 #include "world/prototypes/EPrototypeChild.h"
 #include "world/prototypes/EVehiclePrototype.h"
 #include "world/scene/ESceneUpdateServices.h"
+#include "world/view/ECamera.h"
 #include "xgui/controls/XMenu.h"
 #include "xgui/controls/XTreeView.h"
 #include "xgui/controls/XWindow.h"
@@ -184,7 +187,15 @@ TEST_F(OverviewTest, ChoosingAnObjectMarksItCtrlSelectsAndTheHideButtonUnmarks) 
   XTreeView* tree = overview->GetTree();
   XTreeNode* annaNode = tree->FindById(anna->GetID());
   ASSERT_NE(annaNode, nullptr);
+  // The engine camera looks along +x: the scene camera goes 3000 before her.
+  anna->SetPosition(OstVector_cl(4000.0f, 500.0f, 0.0f));
+  ECamera camera;
+  scene->SetSceneCamera(&camera);
+  Ostra::Camera.Set(OstMatrix3x3_cl(), OstVector_cl(0.0f, 0.0f, 0.0f));
   EXPECT_TRUE(overview->OnEvent(XEvent(XN_CHANGED, tree, static_cast<const void*>(annaNode), 0)));
+  scene->SetSceneCamera(nullptr);
+  EXPECT_FLOAT_EQ(camera.GetStoredPosition().x, 1000.0f);
+  EXPECT_FLOAT_EQ(camera.GetStoredPosition().y, 500.0f);
   EXPECT_EQ(overview->GetMarkedId(), anna->GetID());
   EXPECT_TRUE(anna->HasMarker());
   EXPECT_TRUE(scene->GetSelection().empty());
