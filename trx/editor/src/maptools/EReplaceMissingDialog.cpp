@@ -286,11 +286,13 @@ void EReplaceMissingDialog::ApplyAction(const EReplaceAction& record, EGenericOb
       const OstMatrix3x3_cl rotation = object.GetRotation();
       const FloorPlacement placement = object.GetPlacement();
       const BLString name = object.GetName();
-      DestroyObject(object);
+      // The new object is made first: an object that cannot be made
+      // leaves the old one in place rather than losing it.
       EPrototype* prototype =
           EPrototypeManager::GetInstance()->FindPrototype(record.replacement.GetText());
       auto* created = dynamic_cast<EGenericObject*>(scene->CreateObject(prototype));
       if (created == nullptr) return;
+      DestroyObject(object);
       created->SetPosition(position);
       created->SetPositionOffset(offset);
       created->SetRotation(rotation);

@@ -244,6 +244,20 @@ TEST_F(ReplaceMissingTest, ABadPathShowsTheErrorAndKeepsTheObject) {
   }
 }
 
+TEST_F(ReplaceMissingTest, AReplacementThatMakesNoObjectLeavesTheOldOneInPlace) {
+  // A prototype of a kind the scene makes no objects of.
+  constexpr const char* kOdd = "mod:Prototypes/Objects/Crates/odd.txp";
+  auto* odd = new EPrototype(7, "Crates", "odd", kOdd);
+  EPrototypeManager::GetInstance()->GetFolder(0, "Crates")[odd->file] = odd;
+  Read(true);
+  dialog->Start();
+  Act(0, kOdd);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a1", "kept", "a2", "a3", "b1"}));
+  EXPECT_EQ(Named("a1")->GetPrototype()->file, kDummy);
+  EXPECT_EQ(Named("a1")->GetMissingPrototypeName(), kGoneA);
+  EXPECT_EQ(Shown(), "a2");
+}
+
 TEST_F(ReplaceMissingTest, TheListsOfferTheRegisteredPrototypesAndAChoiceFillsThePath) {
   Read(true);
   dialog->Start();

@@ -97,7 +97,8 @@ class EReplaceMissingDialog : public XEventHandler {
   void FindNextMissing();
   void ShowObject(EGenericObject& object);
   void Close();
-  // The object's replacement or removal; false when nothing was done.
+  // The object's replacement (kept when no object of the replacement can
+  // be made) or removal.
   static void ApplyAction(const EReplaceAction& record, EGenericObject& object);
   // The live game object of the id; null when there is none.
   static EGenericObject* ObjectOf(int id);
