@@ -2,12 +2,15 @@
 // seam, and the UI's services over the program's subsystems:
 //   UIInputServices  the input manager's system mouse and keyboard, its
 //                    mode, and the platform's cursor display
-//   UIGameServices   the Game controller, its mission, the free play
+//   UIGameServices   the Game controller, its mission, the free play, the
+//                    campaign's missions and results, the mod manager's mods
 //   UIAudioServices  the audio helper's samples and music volume, the audio
 //                    manager's streams, the soundtrack player
+#include "Game/campaign/ECampaign.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/game/Game.h"
 #include "Game/mission/EMission.h"
+#include "Game/mods/EModManager.h"
 #include "GameModes.h"
 #include "GameSubsystems.h"
 #include "Gui/screens/CTrxMainMenu.h"
@@ -137,6 +140,38 @@ class GameUIGame final : public UIGameServices {
   }
   void GameSetPendingCampaignMission(int index, bool highlight) override {
     if (Game* game = GetGameController()) game->SetDeferredCampaignStart(index, highlight);
+  }
+  int ECampaignGetMissionCount() override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr ? static_cast<int>(campaign->GetMissions().size()) : 0;
+  }
+  bool ECampaignGetMission(int position, UICampaignMission& mission) override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    if (campaign == nullptr || position < 0 || position >= ECampaignGetMissionCount()) return false;
+    const ECampaignMission& record = campaign->GetMissions()[static_cast<size_t>(position)];
+    mission.nameKey = record.name;
+    mission.index = record.index;
+    mission.budget = record.budget;
+    return true;
+  }
+  int ECampaignGetResult(int position) override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr ? campaign->GetScore(position) : -1;
+  }
+  int EModManagerGetModCount() override {
+    EModManager* mods = EModManager::GetInstance();
+    return mods != nullptr ? static_cast<int>(mods->GetMods().size()) : 0;
+  }
+  bool EModManagerGetMod(int position, UIModRecord& mod) override {
+    EModManager* mods = EModManager::GetInstance();
+    if (mods == nullptr || position < 0 || position >= EModManagerGetModCount()) return false;
+    const EModInfo& record = *mods->GetMods()[static_cast<size_t>(position)];
+    mod.folder = record.folder;
+    mod.name = record.name;
+    mod.author = record.author;
+    mod.description = record.comment;
+    mod.preview = record.preview;
+    return true;
   }
 };
 

@@ -13,6 +13,8 @@
 #include "Gui/widgets/UISlidingDialog.h"
 #include "Gui/widgets/UITrxButton.h"
 #include "Gui/widgets/UITrxCreditsBox.h"
+#include "Gui/widgets/UITrxMissionList.h"
+#include "Gui/widgets/UITrxModList.h"
 #include "Gui/widgets/UITrxScrollText.h"
 #include "Gui/widgets/UITrxWindowBG.h"
 #include "baselib/console/BLCommand.h"
@@ -164,8 +166,8 @@ UICursor* Cursor() {
 }
 
 void RegisterElementTypes() {
-  // In the order of the game's type table; the lists, the mission, mod and
-  // save-game lists join with their screens.
+  // In the order of the game's type table; the vehicle and save-game lists
+  // join with their issues.
   BLRegisterClass<UITrxButton>(UITrxButton::kClassName);
   BLRegisterClass<UITrxSimpleButton>(UITrxSimpleButton::kClassName);
   BLRegisterClass<UITrxWindowBgBitmap>(UITrxWindowBgBitmap::kClassName);
@@ -173,7 +175,11 @@ void RegisterElementTypes() {
   BLRegisterClass<UITrxWindowBgContents>(UITrxWindowBgContents::kClassName);
   BLRegisterClass<UITrxWindowBG>(UITrxWindowBG::kClassName);
   BLRegisterClass<UITrxScrollText>(UITrxScrollText::kClassName);
+  BLRegisterClass<UITrxModList>(UITrxModList::kClassName);
+  BLRegisterClass<UITrxModListElement>(UITrxModListElement::kClassName);
   BLRegisterClass<UITrxCreditsBox>(UITrxCreditsBox::kClassName);
+  BLRegisterClass<UITrxMissionList>(UITrxMissionList::kClassName);
+  BLRegisterClass<UITrxMissionListElement>(UITrxMissionListElement::kClassName);
 }
 
 void Print(const char* line) {

@@ -29,6 +29,22 @@ void UIGameServices::GamePause() {}
 void UIGameServices::GameResume() {}
 void UIGameServices::GameSetPendingCampaignMission(int /*index*/, bool /*highlight*/) {}
 
+int UIGameServices::ECampaignGetMissionCount() {
+  return 0;
+}
+bool UIGameServices::ECampaignGetMission(int /*position*/, UICampaignMission& /*mission*/) {
+  return false;
+}
+int UIGameServices::ECampaignGetResult(int /*position*/) {
+  return -1;
+}
+int UIGameServices::EModManagerGetModCount() {
+  return 0;
+}
+bool UIGameServices::EModManagerGetMod(int /*position*/, UIModRecord& /*mod*/) {
+  return false;
+}
+
 UIGameServices* UIGameServices::Get() {
   return g_gameServices != nullptr ? g_gameServices : &g_noGame;
 }

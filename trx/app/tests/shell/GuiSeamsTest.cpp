@@ -4,6 +4,7 @@
 // an input manager as with no devices; the save games' menu screenshot
 // comes from the main menu, which is not there. The output is OpenAL's
 // loopback device.
+#include "Game/campaign/ECampaign.h"
 #include "Game/game/Game.h"
 #include "GameModes.h"
 #include "Gui/services/UIAudioServices.h"
@@ -30,6 +31,11 @@ class GuiSeams : public AudioShellFixture {
     audio_test::WavSpec spec;
     spec.data = audio_test::SinePcm16(1, 22050, 4000, 440.0);
     scratch.Write("mods/demo/Audio/menu.wav", audio_test::MakeWav(spec));
+    scratch.Write("mods/demo/Specs/campaign.xml",
+                  "<campaign><mission name='M_ONE' index='1' order='0' map='a.txm' "
+                  "script='a.script' budget='5000'/><mission name='M_TWO' index='2' "
+                  "order='1' map='b.txm' script='b.script' budget='-1' final='1'/></campaign>");
+    RemoveFake<ECampaign>();  // the program's campaign reads the file
     StartAudio();
   }
 };
@@ -50,6 +56,21 @@ TEST_F(GuiSeams, TheGameServicesAnswerTheController) {
   EXPECT_TRUE(GetGameController()->IsPaused());
   game->GameResume();
   EXPECT_FALSE(GetGameController()->IsPaused());
+}
+
+TEST_F(GuiSeams, TheCampaignAndTheModsAreCopiedForTheScreens) {
+  ASSERT_TRUE(Run("startgame c/m.x"));
+  UIGameServices* game = UIGameServices::Get();
+  ASSERT_EQ(game->ECampaignGetMissionCount(), 2);
+  UICampaignMission mission;
+  ASSERT_TRUE(game->ECampaignGetMission(1, mission));
+  EXPECT_EQ(mission.nameKey, BLWString(u"M_TWO"));
+  EXPECT_EQ(mission.index, 2);
+  EXPECT_FALSE(game->ECampaignGetMission(2, mission));
+  EXPECT_FALSE(game->ECampaignGetMission(-1, mission));
+  EXPECT_EQ(game->ECampaignGetResult(7), -1);
+  UIModRecord mod;
+  EXPECT_FALSE(game->EModManagerGetMod(game->EModManagerGetModCount(), mod));
 }
 
 TEST_F(GuiSeams, TheAudioServicesMakePlayAndReleaseStreams) {

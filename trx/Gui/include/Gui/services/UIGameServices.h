@@ -5,6 +5,28 @@
 // recording fake. Main thread only.
 #pragma once
 
+#include "baselib/text/BLString.h"
+#include "baselib/text/BLWString.h"
+
+// A campaign mission as the screens show it (a copy of the campaign's
+// record): its name's text key, its index in the campaign, its budget.
+struct UICampaignMission {
+  BLWString nameKey;
+  int index = -1;
+  int budget = 0;
+};
+
+// An installed mod as the screens show it (a copy of the mod manager's
+// record, which a rescan frees).
+struct UIModRecord {
+  BLString folder;
+  BLWString name;
+  BLWString author;
+  BLWString description;
+  // The host path of its preview picture.
+  BLString preview;
+};
+
 class UIGameServices {
  public:
   virtual ~UIGameServices() = default;
@@ -25,6 +47,16 @@ class UIGameServices {
   virtual void GameResume();
   // The campaign mission the controller starts on its next tick.
   virtual void GameSetPendingCampaignMission(int index, bool highlight);
+
+  // The campaign's missions in its order (none here): the mission at a
+  // position (false when there is none) and its result (a percentage, -1
+  // while it is still ahead).
+  virtual int ECampaignGetMissionCount();
+  virtual bool ECampaignGetMission(int position, UICampaignMission& mission);
+  virtual int ECampaignGetResult(int position);
+  // The mod manager's mods in its order (none here).
+  virtual int EModManagerGetModCount();
+  virtual bool EModManagerGetMod(int position, UIModRecord& mod);
 
   // The installed services, or the default ones.
   static UIGameServices* Get();

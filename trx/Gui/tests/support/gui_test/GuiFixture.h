@@ -26,6 +26,8 @@
 #include "Gui/services/UIInputServices.h"
 #include "Gui/widgets/UITrxButton.h"
 #include "Gui/widgets/UITrxCreditsBox.h"
+#include "Gui/widgets/UITrxMissionList.h"
+#include "Gui/widgets/UITrxModList.h"
 #include "Gui/widgets/UITrxScrollText.h"
 #include "Gui/widgets/UITrxWindowBG.h"
 #include "baselib/console/BLBaseVars.h"
@@ -160,10 +162,29 @@ class RecordingGame : public UIGameServices {
     calls.push_back("SetPendingCampaignMission(" + std::to_string(index) + "," +
                     (highlight ? "1" : "0") + ")");
   }
+  int ECampaignGetMissionCount() override { return static_cast<int>(missions.size()); }
+  bool ECampaignGetMission(int position, UICampaignMission& mission) override {
+    if (position < 0 || position >= static_cast<int>(missions.size())) return false;
+    mission = missions[position];
+    return true;
+  }
+  int ECampaignGetResult(int position) override {
+    return position >= 0 && position < static_cast<int>(results.size()) ? results[position] : -1;
+  }
+  int EModManagerGetModCount() override { return static_cast<int>(mods.size()); }
+  bool EModManagerGetMod(int position, UIModRecord& mod) override {
+    if (position < 0 || position >= static_cast<int>(mods.size())) return false;
+    mod = mods[position];
+    return true;
+  }
   std::vector<std::string> calls;
   bool exists = false;
   int missionState = -1;
   bool tutorial = false, freeplay = false;
+  // The campaign: its missions and their results (-1 ahead).
+  std::vector<UICampaignMission> missions;
+  std::vector<int> results;
+  std::vector<UIModRecord> mods;
 };
 
 // The game's widget types under their class names, as the GUI manager
@@ -177,6 +198,10 @@ inline void RegisterGameWidgetTypes() {
   BLRegisterClass<UITrxWindowBgBitmap>(UITrxWindowBgBitmap::kClassName);
   BLRegisterClass<UITrxWindowBgCenterBitmap>(UITrxWindowBgCenterBitmap::kClassName);
   BLRegisterClass<UITrxWindowBgContents>(UITrxWindowBgContents::kClassName);
+  BLRegisterClass<UITrxModList>(UITrxModList::kClassName);
+  BLRegisterClass<UITrxModListElement>(UITrxModListElement::kClassName);
+  BLRegisterClass<UITrxMissionList>(UITrxMissionList::kClassName);
+  BLRegisterClass<UITrxMissionListElement>(UITrxMissionListElement::kClassName);
 }
 
 class RecordingAudio : public UIAudioServices {
@@ -340,6 +365,13 @@ class GuiTest : public ostra_test::EngineTest {
     BLSetConsole(nullptr);
   }
 
+  // The test font "base:Fonts/t" (16 x 32 glyphs, TestFontDef) and its
+  // picture.
+  void UseTestFont() {
+    WriteBase("Fonts/t.def", TestFontDef());
+    pictures->files["base:Fonts/t.dds"] = gfx_test::Dds24(8, 4, 200);
+  }
+
   // Writes a file under the base data folder ("base:<name>").
   void WriteBase(const std::string& name, const std::string& text) {
     std::string path = folder.Root() + "/base/" + name;
@@ -420,6 +452,18 @@ class GuiTest : public ostra_test::EngineTest {
   RecordingAudio audio;
   baselib_test::ConsoleVarScope xres{r_xres, 1024};
   baselib_test::ConsoleVarScope yres{r_yres, 768};
+};
+
+// The game's widgets' tests: the control and widget types registered and the
+// test font in place.
+class WidgetTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    UIRegisterControlTypes();
+    RegisterGameWidgetTypes();
+    UseTestFont();
+  }
 };
 
 // The real UI manager started over the mouse and keyboard, with a point

@@ -1,0 +1,42 @@
+#include "Gui/widgets/UITrxModList.h"
+
+#include "Gui/controls/UIStaticBitmap.h"
+#include "Gui/controls/UIStaticText.h"
+
+const char* UITrxModList::GetClassName() const {
+  return kClassName;
+}
+
+const char* UITrxModList::GetElementTypeName() const {
+  return UITrxModListElement::kClassName;
+}
+
+void UITrxModList::Fill() {
+  m_items.clear();
+  UIGameServices* game = UIGameServices::Get();
+  const int count = game->EModManagerGetModCount();
+  for (int i = 0; i < count; ++i) {
+    UIModRecord mod;
+    if (game->EModManagerGetMod(i, mod)) m_items.push_back(mod);
+  }
+}
+
+const char* UITrxModListElement::GetClassName() const {
+  return kClassName;
+}
+
+bool UITrxModListElement::OnLoad() {
+  return UITrxGameListRow::OnLoad() && FindCommonParts() && FindPart("bmpIcon", m_icon) &&
+         FindPart("textNameNormal", m_name[0]) && FindPart("textNameSelected", m_name[1]);
+}
+
+void UITrxModListElement::SetItem(UIList* list, int item, int row, bool selected) {
+  auto* mods = dynamic_cast<UITrxModList*>(list);
+  const UIModRecord* shown = mods != nullptr ? mods->GetListItem(item) : nullptr;
+  if (shown != nullptr && m_name[1] != nullptr) {  // the last part found
+    m_icon->ChangeBitmap(shown->preview.GetText(), false);
+    ShowTexts(m_name[0], m_name[1], shown->name.GetText(), selected);
+    ShowHighlight(selected);
+  }
+  UITrxGameListRow::SetItem(list, item, row, selected);
+}
