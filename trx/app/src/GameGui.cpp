@@ -3,9 +3,11 @@
 //   UIInputServices  the input manager's system mouse and keyboard, its
 //                    mode, and the platform's cursor display
 //   UIGameServices   the Game controller, its mission, the free play, the
-//                    campaign's missions and results, the mod manager's mods
+//                    campaign's missions, results, progress and medals, the
+//                    awards table, the mod manager's mods
 //   UIAudioServices  the audio helper's samples and music volume, the audio
 //                    manager's streams, the soundtrack player
+#include "Game/campaign/EAwardManager.h"
 #include "Game/campaign/ECampaign.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/game/Game.h"
@@ -157,6 +159,26 @@ class GameUIGame final : public UIGameServices {
   int ECampaignGetResult(int position) override {
     ECampaign* campaign = ECampaign::GetInstance();
     return campaign != nullptr ? campaign->GetScore(position) : -1;
+  }
+  bool ECampaignHasProgress() override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr && campaign->HasProgress();
+  }
+  void ECampaignResetProgress() override {
+    if (ECampaign* campaign = ECampaign::GetInstance()) campaign->ResetProgress();
+  }
+  bool ECampaignHasMedal(int type) override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr && campaign->HasMedal(type);
+  }
+  bool EAwardManagerFindAward(int type, UIAwardRecord& award) override {
+    EAwardManager* awards = EAwardManager::GetInstance();
+    const EAward* found = awards != nullptr ? awards->GetAwardByType(type) : nullptr;
+    if (found == nullptr) return false;
+    award.type = found->type;
+    award.textKey = found->text;
+    award.image = found->image;
+    return true;
   }
   int EModManagerGetModCount() override {
     EModManager* mods = EModManager::GetInstance();

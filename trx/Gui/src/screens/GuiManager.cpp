@@ -4,6 +4,7 @@
 
 #include "Gui/manager/UICursor.h"
 #include "Gui/manager/UIManager.h"
+#include "Gui/screens/CTrxCampaignMenu.h"
 #include "Gui/screens/CTrxCredits.h"
 #include "Gui/screens/CTrxMainMenu.h"
 #include "Gui/screens/CTrxNotice.h"
@@ -45,6 +46,7 @@ struct StaticsInPlace {
     g_statics[static_cast<int>(GuiStatic::kQuestionBox)] = &TheQuestionBox();
     g_statics[static_cast<int>(GuiStatic::kNoticeBox)] = &TheNoticeBox();
     g_statics[static_cast<int>(GuiStatic::kCredits)] = &TheCredits();
+    g_statics[static_cast<int>(GuiStatic::kCampaignMenu)] = &TheCampaignMenu();
   }
 } g_staticsInPlace;
 

@@ -38,6 +38,16 @@ bool UIGameServices::ECampaignGetMission(int /*position*/, UICampaignMission& /*
 int UIGameServices::ECampaignGetResult(int /*position*/) {
   return -1;
 }
+bool UIGameServices::ECampaignHasProgress() {
+  return false;
+}
+void UIGameServices::ECampaignResetProgress() {}
+bool UIGameServices::ECampaignHasMedal(int /*type*/) {
+  return false;
+}
+bool UIGameServices::EAwardManagerFindAward(int /*type*/, UIAwardRecord& /*award*/) {
+  return false;
+}
 int UIGameServices::EModManagerGetModCount() {
   return 0;
 }

@@ -69,6 +69,11 @@ TEST_F(GuiSeams, TheCampaignAndTheModsAreCopiedForTheScreens) {
   EXPECT_FALSE(game->ECampaignGetMission(2, mission));
   EXPECT_FALSE(game->ECampaignGetMission(-1, mission));
   EXPECT_EQ(game->ECampaignGetResult(7), -1);
+  EXPECT_FALSE(game->ECampaignHasProgress());
+  EXPECT_FALSE(game->ECampaignHasMedal(3));
+  game->ECampaignResetProgress();
+  UIAwardRecord award;
+  EXPECT_FALSE(game->EAwardManagerFindAward(6, award));  // no awards file here
   UIModRecord mod;
   EXPECT_FALSE(game->EModManagerGetMod(game->EModManagerGetModCount(), mod));
 }

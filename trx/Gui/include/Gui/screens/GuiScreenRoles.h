@@ -70,3 +70,12 @@ class GuiBuySellRole {
   virtual ~GuiBuySellRole() = default;
   virtual void RefreshBudget() = 0;
 };
+
+struct UIAwardRecord;
+
+// The trophy box: shows an award won earlier.
+class GuiTrophyRole {
+ public:
+  virtual ~GuiTrophyRole() = default;
+  virtual void ShowAward(const UIAwardRecord& award) = 0;
+};

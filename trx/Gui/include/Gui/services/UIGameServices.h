@@ -27,6 +27,14 @@ struct UIModRecord {
   BLString preview;
 };
 
+// An award of the awards table: its type (1-5 the departments, 6 the
+// special award), its text's key and its picture.
+struct UIAwardRecord {
+  int type = 0;
+  BLWString textKey;
+  BLString image;
+};
+
 class UIGameServices {
  public:
   virtual ~UIGameServices() = default;
@@ -54,6 +62,14 @@ class UIGameServices {
   virtual int ECampaignGetMissionCount();
   virtual bool ECampaignGetMission(int position, UICampaignMission& mission);
   virtual int ECampaignGetResult(int position);
+  // Whether some mission has a score or some medal is set; the progress
+  // reset (every score -1, every medal cleared); the medal of a type 0-6.
+  virtual bool ECampaignHasProgress();
+  virtual void ECampaignResetProgress();
+  virtual bool ECampaignHasMedal(int type);
+  // The awards table's award of a type (6 the special one); false when the
+  // table has none.
+  virtual bool EAwardManagerFindAward(int type, UIAwardRecord& award);
   // The mod manager's mods in its order (none here).
   virtual int EModManagerGetModCount();
   virtual bool EModManagerGetMod(int position, UIModRecord& mod);

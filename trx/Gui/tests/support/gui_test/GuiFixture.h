@@ -171,6 +171,19 @@ class RecordingGame : public UIGameServices {
   int ECampaignGetResult(int position) override {
     return position >= 0 && position < static_cast<int>(results.size()) ? results[position] : -1;
   }
+  bool ECampaignHasProgress() override { return progress; }
+  void ECampaignResetProgress() override {
+    calls.emplace_back("ResetProgress()");
+    progress = false;
+  }
+  bool ECampaignHasMedal(int type) override {
+    return type >= 0 && type < 7 && medals[static_cast<size_t>(type)];
+  }
+  bool EAwardManagerFindAward(int type, UIAwardRecord& award) override {
+    for (const UIAwardRecord& a : awards)
+      if (a.type == type) return award = a, true;
+    return false;
+  }
   int EModManagerGetModCount() override { return static_cast<int>(mods.size()); }
   bool EModManagerGetMod(int position, UIModRecord& mod) override {
     if (position < 0 || position >= static_cast<int>(mods.size())) return false;
@@ -184,6 +197,9 @@ class RecordingGame : public UIGameServices {
   // The campaign: its missions and their results (-1 ahead).
   std::vector<UICampaignMission> missions;
   std::vector<int> results;
+  bool progress = false;
+  bool medals[7] = {};
+  std::vector<UIAwardRecord> awards;
   std::vector<UIModRecord> mods;
 };
 
