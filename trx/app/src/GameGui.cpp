@@ -171,6 +171,23 @@ class GameUIGame final : public UIGameServices {
     ECampaign* campaign = ECampaign::GetInstance();
     return campaign != nullptr && campaign->HasMedal(type);
   }
+  void ECampaignSetMedal(int type) override {
+    if (ECampaign* campaign = ECampaign::GetInstance()) campaign->SetMedal(type, true);
+  }
+  void ECampaignSaveProgress() override {
+    if (ECampaign* campaign = ECampaign::GetInstance()) campaign->SaveProgress();
+  }
+  int ECampaignGetNextMissionIndex() override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr ? campaign->GetNextMissionIndex() : -1;
+  }
+  void ECampaignStartMissionByIndex(int index, bool highlight) override {
+    if (ECampaign* campaign = ECampaign::GetInstance())
+      campaign->StartMissionByIndex(index, highlight);
+  }
+  void ECampaignPlayOutro() override {
+    if (ECampaign* campaign = ECampaign::GetInstance()) campaign->PlayOutro();
+  }
   bool EAwardManagerFindAward(int type, UIAwardRecord& award) override {
     EAwardManager* awards = EAwardManager::GetInstance();
     const EAward* found = awards != nullptr ? awards->GetAwardByType(type) : nullptr;

@@ -4,6 +4,7 @@
 
 #include "Gui/manager/UICursor.h"
 #include "Gui/manager/UIManager.h"
+#include "Gui/screens/CTrxAwardGranting.h"
 #include "Gui/screens/CTrxCampaignMenu.h"
 #include "Gui/screens/CTrxCredits.h"
 #include "Gui/screens/CTrxMainMenu.h"
@@ -47,6 +48,7 @@ struct StaticsInPlace {
     g_statics[static_cast<int>(GuiStatic::kNoticeBox)] = &TheNoticeBox();
     g_statics[static_cast<int>(GuiStatic::kCredits)] = &TheCredits();
     g_statics[static_cast<int>(GuiStatic::kCampaignMenu)] = &TheCampaignMenu();
+    g_statics[static_cast<int>(GuiStatic::kAwardGranting)] = &TheAwardGranting();
   }
 } g_staticsInPlace;
 

@@ -45,6 +45,13 @@ void UIGameServices::ECampaignResetProgress() {}
 bool UIGameServices::ECampaignHasMedal(int /*type*/) {
   return false;
 }
+void UIGameServices::ECampaignSetMedal(int /*type*/) {}
+void UIGameServices::ECampaignSaveProgress() {}
+int UIGameServices::ECampaignGetNextMissionIndex() {
+  return -1;
+}
+void UIGameServices::ECampaignStartMissionByIndex(int /*index*/, bool /*highlight*/) {}
+void UIGameServices::ECampaignPlayOutro() {}
 bool UIGameServices::EAwardManagerFindAward(int /*type*/, UIAwardRecord& /*award*/) {
   return false;
 }

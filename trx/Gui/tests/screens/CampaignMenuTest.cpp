@@ -1,12 +1,14 @@
 // The campaign menu read from the game's layout with a campaign fake: what a
 // fresh campaign and one with progress allow, the new-campaign question,
-// OK with and without a selection, continue, the medals and their trophy.
+// OK with and without a selection, continue, the medals and their trophy;
+// the award granting screen's buttons after a mission and after the last.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "Gui/controls/UIGeneralButton.h"
+#include "Gui/screens/CTrxAwardGranting.h"
 #include "Gui/screens/CTrxCampaignMenu.h"
 #include "Gui/screens/CTrxMainMenu.h"
 #include "Gui/screens/CTrxNotice.h"
@@ -33,13 +35,14 @@ class CampaignMenus : public gui_test::GuiManagerTest {
     GuiManagerTest::SetUp();
     gui_test::RegisterGameWidgetTypes();
     UseGameData({"UI/Game/MainMenu/campaignmenu.xml", "UI/Game/MainMenu/notice.xml",
-                 "UI/Game/styles/common.xml"});
+                 "UI/Game/Awards/granting.xml", "UI/Game/styles/common.xml"});
     UIGameServices::Set(&game);
     GuiSetStaticScreen(GuiStatic::kTrophy, &trophy);
   }
   void TearDown() override {
     for (UIDialog* d :
-         {static_cast<UIDialog*>(&TheQuestionBox()), static_cast<UIDialog*>(&TheCampaignMenu())})
+         {static_cast<UIDialog*>(&TheQuestionBox()), static_cast<UIDialog*>(&TheCampaignMenu()),
+          static_cast<UIDialog*>(&TheAwardGranting())})
       if (d->GetParent() != nullptr) d->Close();
     GuiSetStaticScreen(GuiStatic::kTrophy, nullptr);
     GuiManagerTest::TearDown();
@@ -157,6 +160,49 @@ TEST_F(CampaignMenus, AMedalShowsItsAwardInTheTrophyBox) {
   Click("btnAwardAmbulance");  // no award of type 1 in the table
   Click("btnAwardSpecial");
   EXPECT_EQ(trophy.shown, std::vector<int>{6});
+}
+
+TEST_F(CampaignMenus, TheAwardGrantingOffersWhatFollowsTheMission) {
+  CTrxAwardGranting& granting = TheAwardGranting();
+  granting.Open();
+  granting.Sleep();  // as the GUI manager leaves it
+  UIAwardRecord award;
+  award.type = 3;
+  award.textKey = u"AWARD_DEMO_FIRE";
+  auto awake = [&](const char* id) {
+    auto* b = dynamic_cast<UIElement*>(granting.FindById(id));
+    return b != nullptr && !b->IsSleeping();
+  };
+  struct Case {
+    int next;
+    bool offersNext;
+  };
+  for (const Case c : {Case{4, true}, Case{-1, false}}) {
+    SCOPED_TRACE(c.next);
+    game.nextMission = c.next;
+    game.calls.clear();
+    granting.ShowAward(award);
+    EXPECT_FALSE(granting.IsSleeping());
+    EXPECT_EQ(game.calls, (Lines{"SetMedal(3)", "SaveProgress()"}));
+    EXPECT_EQ(awake("btnNextMission"), c.offersNext);
+    EXPECT_EQ(awake("btnMainMenu"), c.offersNext);
+    EXPECT_EQ(awake("btnContinue"), !c.offersNext);
+  }
+  ClickOn(dynamic_cast<UIElement*>(granting.FindById("btnContinue")));
+  EXPECT_TRUE(granting.IsSleeping());
+  EXPECT_EQ(game.calls.back(), "PlayOutro()");
+
+  game.nextMission = 4;
+  granting.ShowAward(award);
+  ClickOn(dynamic_cast<UIElement*>(granting.FindById("btnNextMission")));
+  EXPECT_EQ(game.calls.back(), "StartMissionByIndex(4,0)");
+  granting.ShowAward(award);
+  gui_test::RecordingAudio audio;
+  UIAudioServices::Set(&audio);
+  ClickOn(dynamic_cast<UIElement*>(granting.FindById("btnMainMenu")));
+  EXPECT_TRUE(granting.IsSleeping());
+  EXPECT_EQ(audio.calls.back(), "SoundtrackStop");
+  UIAudioServices::Set(nullptr);
 }
 
 }  // namespace

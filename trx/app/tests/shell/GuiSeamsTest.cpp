@@ -72,6 +72,10 @@ TEST_F(GuiSeams, TheCampaignAndTheModsAreCopiedForTheScreens) {
   EXPECT_FALSE(game->ECampaignHasProgress());
   EXPECT_FALSE(game->ECampaignHasMedal(3));
   game->ECampaignResetProgress();
+  game->ECampaignSetMedal(3);
+  EXPECT_TRUE(game->ECampaignHasMedal(3));
+  EXPECT_TRUE(game->ECampaignHasProgress());
+  EXPECT_EQ(game->ECampaignGetNextMissionIndex(), -1);  // no mission runs
   UIAwardRecord award;
   EXPECT_FALSE(game->EAwardManagerFindAward(6, award));  // no awards file here
   UIModRecord mod;

@@ -67,6 +67,15 @@ class UIGameServices {
   virtual bool ECampaignHasProgress();
   virtual void ECampaignResetProgress();
   virtual bool ECampaignHasMedal(int type);
+  // A medal won (type 0-6), the progress saved; the mission whose order
+  // follows the current one's (-1 when none or none runs); a mission started
+  // at once by its index; the campaign's end (the outro, then the screens
+  // after the campaign).
+  virtual void ECampaignSetMedal(int type);
+  virtual void ECampaignSaveProgress();
+  virtual int ECampaignGetNextMissionIndex();
+  virtual void ECampaignStartMissionByIndex(int index, bool highlight);
+  virtual void ECampaignPlayOutro();
   // The awards table's award of a type (6 the special one); false when the
   // table has none.
   virtual bool EAwardManagerFindAward(int type, UIAwardRecord& award);

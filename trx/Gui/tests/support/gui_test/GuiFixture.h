@@ -179,6 +179,16 @@ class RecordingGame : public UIGameServices {
   bool ECampaignHasMedal(int type) override {
     return type >= 0 && type < 7 && medals[static_cast<size_t>(type)];
   }
+  void ECampaignSetMedal(int type) override {
+    calls.push_back("SetMedal(" + std::to_string(type) + ")");
+  }
+  void ECampaignSaveProgress() override { calls.emplace_back("SaveProgress()"); }
+  int ECampaignGetNextMissionIndex() override { return nextMission; }
+  void ECampaignStartMissionByIndex(int index, bool highlight) override {
+    calls.push_back("StartMissionByIndex(" + std::to_string(index) + "," + (highlight ? "1" : "0") +
+                    ")");
+  }
+  void ECampaignPlayOutro() override { calls.emplace_back("PlayOutro()"); }
   bool EAwardManagerFindAward(int type, UIAwardRecord& award) override {
     for (const UIAwardRecord& a : awards)
       if (a.type == type) return award = a, true;
@@ -199,6 +209,7 @@ class RecordingGame : public UIGameServices {
   std::vector<int> results;
   bool progress = false;
   bool medals[7] = {};
+  int nextMission = -1;
   std::vector<UIAwardRecord> awards;
   std::vector<UIModRecord> mods;
 };
