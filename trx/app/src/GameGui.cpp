@@ -4,7 +4,8 @@
 //                    mode, and the platform's cursor display
 //   UIGameServices   the Game controller, its mission, the free play, the
 //                    campaign's missions, results, progress and medals, the
-//                    awards table, the mod manager's mods
+//                    awards table, the vehicle catalogue, the scene's and
+//                    the arrivals' vehicle counts, the mod manager's mods
 //   UIAudioServices  the audio helper's samples and music volume, the audio
 //                    manager's streams, the soundtrack player
 #include "Game/campaign/EAwardManager.h"
@@ -13,6 +14,8 @@
 #include "Game/game/Game.h"
 #include "Game/mission/EMission.h"
 #include "Game/mods/EModManager.h"
+#include "Game/squad/ESquadArrivals.h"
+#include "Game/squad/ESquadVehicleCatalogue.h"
 #include "GameModes.h"
 #include "GameSubsystems.h"
 #include "Gui/screens/CTrxMainMenu.h"
@@ -28,6 +31,7 @@
 #include "input/devices/DeviceMouse.h"
 #include "input/manager/InputManager.h"
 #include "platform/Input.h"
+#include "world/scene/EScene.h"
 
 namespace {
 
@@ -196,6 +200,39 @@ class GameUIGame final : public UIGameServices {
     award.textKey = found->text;
     award.image = found->image;
     return true;
+  }
+  bool ESquadVehicleCatalogueGetCategory(const char16_t* category,
+                                         std::vector<UIVehicleRecord>& vehicles) override {
+    vehicles.clear();
+    ESquadVehicleCatalogue* catalogue = ESquadVehicleCatalogue::GetInstance();
+    if (catalogue == nullptr || category == nullptr) return false;
+    const auto found = catalogue->GetGroups().find(std::u16string(category));
+    if (found == catalogue->GetGroups().end()) return false;
+    for (const ESquadVehicle& vehicle : found->second.vehicles) {
+      UIVehicleRecord record;
+      record.prototype = vehicle.prototype;
+      record.name = vehicle.name;
+      record.picture = vehicle.texts.image.ToNarrow();
+      record.tooltipKey = vehicle.texts.tooltip;
+      record.price = vehicle.price;
+      record.seats = vehicle.seats;
+      record.available = catalogue->IsAvailable(vehicle);
+      record.isNew = catalogue->IsNew(vehicle);
+      vehicles.push_back(record);
+    }
+    return true;
+  }
+  int ESceneCountIntactVehiclesOfPrototype(const char* prototype) override {
+    const EScene* scene = EScene::GetInstance();
+    return scene != nullptr ? scene->CountIntactVehiclesOfPrototype(prototype) : 0;
+  }
+  int ESquadArrivalsCountOrdered(const char* prototype) override {
+    Game* game = GetGameController();
+    return game != nullptr ? game->GetSquadArrivals().CountOrders(prototype) : 0;
+  }
+  int EFreeplayGetBaseCount(const char* prototype) override {
+    EFreeplay* freeplay = EFreeplay::GetInstance();
+    return freeplay != nullptr ? freeplay->GetBaseVehicleCount(prototype) : -1;
   }
   int EModManagerGetModCount() override {
     EModManager* mods = EModManager::GetInstance();

@@ -13,10 +13,6 @@ namespace {
 
 CTrxAwardGranting g_awardGranting;
 
-void WakeOrSleep(UIElement* element, bool awake) {
-  if (element != nullptr) awake ? element->WakeUp() : element->Sleep();
-}
-
 }  // namespace
 
 CTrxAwardGranting& TheAwardGranting() {
@@ -48,9 +44,9 @@ void CTrxAwardGranting::ShowAward(const UIAwardRecord& award) {
   if (m_picture != nullptr && award.image.Length() > 0)
     m_picture->ChangeBitmap(award.image.GetText(), false);
   const bool last = game->ECampaignGetNextMissionIndex() == -1;
-  WakeOrSleep(m_nextMission, !last);
-  WakeOrSleep(m_mainMenu, !last);
-  WakeOrSleep(m_continue, last);
+  UISetAwake(m_nextMission, !last);
+  UISetAwake(m_mainMenu, !last);
+  UISetAwake(m_continue, last);
   WakeUp();
   if (UIContainer* parent = GetParent()) parent->MoveChildToFront(this);
 }

@@ -57,8 +57,7 @@ void CTrxCampaignMenu::OnShow() {
       m_continue->Disable();
   }
   for (int i = 0; i < kMedalButtons; ++i) {
-    if (m_medals[i] == nullptr) continue;
-    game->ECampaignHasMedal(i + 1) ? m_medals[i]->WakeUp() : m_medals[i]->Sleep();
+    UISetAwake(m_medals[i], game->ECampaignHasMedal(i + 1));
   }
 }
 

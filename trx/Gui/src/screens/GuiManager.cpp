@@ -17,6 +17,7 @@
 #include "Gui/widgets/UITrxCreditsBox.h"
 #include "Gui/widgets/UITrxMissionList.h"
 #include "Gui/widgets/UITrxModList.h"
+#include "Gui/widgets/UITrxVehicleList.h"
 #include "Gui/widgets/UITrxScrollText.h"
 #include "Gui/widgets/UITrxWindowBG.h"
 #include "baselib/console/BLCommand.h"
@@ -170,10 +171,12 @@ UICursor* Cursor() {
 }
 
 void RegisterElementTypes() {
-  // In the order of the game's type table; the vehicle and save-game lists
-  // join with their issues.
+  // In the order of the game's type table; the save-game list joins with
+  // its issue.
   BLRegisterClass<UITrxButton>(UITrxButton::kClassName);
   BLRegisterClass<UITrxSimpleButton>(UITrxSimpleButton::kClassName);
+  BLRegisterClass<UITrxVehicleList>(UITrxVehicleList::kClassName);
+  BLRegisterClass<UITrxVehicleListElement>(UITrxVehicleListElement::kClassName);
   BLRegisterClass<UITrxWindowBgBitmap>(UITrxWindowBgBitmap::kClassName);
   BLRegisterClass<UITrxWindowBgCenterBitmap>(UITrxWindowBgCenterBitmap::kClassName);
   BLRegisterClass<UITrxWindowBgContents>(UITrxWindowBgContents::kClassName);

@@ -55,6 +55,20 @@ void UIGameServices::ECampaignPlayOutro() {}
 bool UIGameServices::EAwardManagerFindAward(int /*type*/, UIAwardRecord& /*award*/) {
   return false;
 }
+bool UIGameServices::ESquadVehicleCatalogueGetCategory(const char16_t* /*category*/,
+                                                       std::vector<UIVehicleRecord>& vehicles) {
+  vehicles.clear();
+  return false;
+}
+int UIGameServices::ESceneCountIntactVehiclesOfPrototype(const char* /*prototype*/) {
+  return 0;
+}
+int UIGameServices::ESquadArrivalsCountOrdered(const char* /*prototype*/) {
+  return 0;
+}
+int UIGameServices::EFreeplayGetBaseCount(const char* /*prototype*/) {
+  return -1;
+}
 int UIGameServices::EModManagerGetModCount() {
   return 0;
 }

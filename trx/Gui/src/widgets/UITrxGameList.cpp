@@ -46,5 +46,5 @@ void UITrxGameListRow::ShowTexts(UIStaticText* normal, UIStaticText* selected, c
 }
 
 void UITrxGameListRow::ShowHighlight(bool isSelected) {
-  isSelected ? m_highlight->WakeUp() : m_highlight->Sleep();
+  UISetAwake(m_highlight, isSelected);
 }

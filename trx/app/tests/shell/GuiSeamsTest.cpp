@@ -78,6 +78,11 @@ TEST_F(GuiSeams, TheCampaignAndTheModsAreCopiedForTheScreens) {
   EXPECT_EQ(game->ECampaignGetNextMissionIndex(), -1);  // no mission runs
   UIAwardRecord award;
   EXPECT_FALSE(game->EAwardManagerFindAward(6, award));  // no awards file here
+  std::vector<UIVehicleRecord> vehicles;
+  EXPECT_FALSE(game->ESquadVehicleCatalogueGetCategory(u"no such category", vehicles));
+  EXPECT_EQ(game->ESceneCountIntactVehiclesOfPrototype("mod:x.txp"), 0);
+  EXPECT_EQ(game->ESquadArrivalsCountOrdered("mod:x.txp"), 0);
+  EXPECT_EQ(game->EFreeplayGetBaseCount("mod:x.txp"), -1);  // no free play
   UIModRecord mod;
   EXPECT_FALSE(game->EModManagerGetMod(game->EModManagerGetModCount(), mod));
 }

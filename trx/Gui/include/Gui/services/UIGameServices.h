@@ -8,6 +8,8 @@
 #include "baselib/text/BLString.h"
 #include "baselib/text/BLWString.h"
 
+#include <vector>
+
 // A campaign mission as the screens show it (a copy of the campaign's
 // record): its name's text key, its index in the campaign, its budget.
 struct UICampaignMission {
@@ -33,6 +35,24 @@ struct UIAwardRecord {
   int type = 0;
   BLWString textKey;
   BLString image;
+};
+
+// A vehicle of the squad vehicle catalogue as the vehicle lists show it (a
+// copy of the record), with what the catalogue says of it in the running
+// game: available (free play: in its base; a campaign mission: allowed) and
+// new in this mission.
+struct UIVehicleRecord {
+  BLString prototype;
+  BLWString name;
+  BLString picture;
+  BLWString tooltipKey;
+  int price = 0;
+  // Negative: no number shown.
+  int numAvailable = -1;
+  int seats = 0;
+  bool locked = false;
+  bool available = false;
+  bool isNew = false;
 };
 
 class UIGameServices {
@@ -79,6 +99,16 @@ class UIGameServices {
   // The awards table's award of a type (6 the special one); false when the
   // table has none.
   virtual bool EAwardManagerFindAward(int type, UIAwardRecord& award);
+  // The catalogue's vehicles of a category in its order (none here; false
+  // for a category it does not hold).
+  virtual bool ESquadVehicleCatalogueGetCategory(const char16_t* category,
+                                                 std::vector<UIVehicleRecord>& vehicles);
+  // The scene's intact vehicles of a prototype file; the vehicles of it the
+  // game has ordered or has on the way; free play's base count of it (-1
+  // when the base does not hold it).
+  virtual int ESceneCountIntactVehiclesOfPrototype(const char* prototype);
+  virtual int ESquadArrivalsCountOrdered(const char* prototype);
+  virtual int EFreeplayGetBaseCount(const char* prototype);
   // The mod manager's mods in its order (none here).
   virtual int EModManagerGetModCount();
   virtual bool EModManagerGetMod(int position, UIModRecord& mod);

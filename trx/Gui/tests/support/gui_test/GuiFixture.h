@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "Gui/widgets/UITrxCreditsBox.h"
 #include "Gui/widgets/UITrxMissionList.h"
 #include "Gui/widgets/UITrxModList.h"
+#include "Gui/widgets/UITrxVehicleList.h"
 #include "Gui/widgets/UITrxScrollText.h"
 #include "Gui/widgets/UITrxWindowBG.h"
 #include "baselib/console/BLBaseVars.h"
@@ -194,6 +196,21 @@ class RecordingGame : public UIGameServices {
       if (a.type == type) return award = a, true;
     return false;
   }
+  bool ESquadVehicleCatalogueGetCategory(const char16_t* category,
+                                         std::vector<UIVehicleRecord>& vehicles) override {
+    vehicles =
+        BLWString(category) == BLWString(u"fire") ? catalogue : std::vector<UIVehicleRecord>{};
+    return !vehicles.empty();
+  }
+  int ESceneCountIntactVehiclesOfPrototype(const char* prototype) override {
+    return onMap.count(prototype) ? onMap[prototype] : 0;
+  }
+  int ESquadArrivalsCountOrdered(const char* prototype) override {
+    return ordered.count(prototype) ? ordered[prototype] : 0;
+  }
+  int EFreeplayGetBaseCount(const char* prototype) override {
+    return base.count(prototype) ? base[prototype] : -1;
+  }
   int EModManagerGetModCount() override { return static_cast<int>(mods.size()); }
   bool EModManagerGetMod(int position, UIModRecord& mod) override {
     if (position < 0 || position >= static_cast<int>(mods.size())) return false;
@@ -212,6 +229,10 @@ class RecordingGame : public UIGameServices {
   int nextMission = -1;
   std::vector<UIAwardRecord> awards;
   std::vector<UIModRecord> mods;
+  // The catalogue's category "fire"; the vehicles by prototype on the map,
+  // ordered, and in free play's base.
+  std::vector<UIVehicleRecord> catalogue;
+  std::map<std::string, int> onMap, ordered, base;
 };
 
 // The game's widget types under their class names, as the GUI manager
@@ -229,6 +250,8 @@ inline void RegisterGameWidgetTypes() {
   BLRegisterClass<UITrxModListElement>(UITrxModListElement::kClassName);
   BLRegisterClass<UITrxMissionList>(UITrxMissionList::kClassName);
   BLRegisterClass<UITrxMissionListElement>(UITrxMissionListElement::kClassName);
+  BLRegisterClass<UITrxVehicleList>(UITrxVehicleList::kClassName);
+  BLRegisterClass<UITrxVehicleListElement>(UITrxVehicleListElement::kClassName);
 }
 
 class RecordingAudio : public UIAudioServices {
