@@ -101,7 +101,9 @@ TEST_F(Lists, FewerItemsThanRowsLeaveTheRestAsleep) {
   for (int i = 0; i < l->GetRowCount(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(l->GetRow(i)->IsSleeping(), i >= 4);
-    if (i < 4) EXPECT_EQ(l->GetRow(i)->GetItem(), i);
+    if (i < 4) {
+      EXPECT_EQ(l->GetRow(i)->GetItem(), i);
+    }
   }
   l->items = 6;
   l->Refresh(false);
@@ -262,7 +264,9 @@ TEST_F(Lists, TheLoadChecksItsParts) {
     for (const std::string& line : c.lines)
       EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
           << line << " among " << ::testing::PrintToString(lines);
-    if (c.lines.empty()) EXPECT_EQ(lines, Lines{});
+    if (c.lines.empty()) {
+      EXPECT_EQ(lines, Lines{});
+    }
   }
 }
 
