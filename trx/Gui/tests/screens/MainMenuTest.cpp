@@ -162,6 +162,15 @@ TEST_F(MainMenus, QuitAsksAndOnlyOkEndsTheProgram) {
   EXPECT_EQ(TakeLines(), Lines{});
 }
 
+TEST_F(MainMenus, AnotherScreensQuestionLeavesTheMenuAsleep) {
+  menu.Open();
+  menu.Sleep();  // as under the campaign menu
+  TheQuestionBox().Ask(u"ID_STATIC_CAMPAIGN", u"ID_STATIC_REALLY_START_NEW_CAMPAIGN");
+  ClickOn(TheQuestionBox().FindById("btnCancel")->AsElement());
+  EXPECT_EQ(TheQuestionBox().GetParent(), nullptr);
+  EXPECT_TRUE(menu.IsSleeping());
+}
+
 TEST_F(MainMenus, SubMenusOpenOverTheSleepingMenuAndAMissingOneIsIgnored) {
   menu.Open();
   ClickOn(Button("credits"));
