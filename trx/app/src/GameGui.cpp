@@ -141,6 +141,9 @@ class GameUIGame final : public UIGameServices {
   void GamePause() override {
     if (Game* game = GetGameController()) game->Pause(false);
   }
+  void GamePauseByPlayer() override {
+    if (Game* game = GetGameController()) game->Pause(true);
+  }
   void GameResume() override {
     if (Game* game = GetGameController()) game->Resume();
   }

@@ -8,6 +8,7 @@
 #include "Gui/screens/CTrxCampaignMenu.h"
 #include "Gui/screens/CTrxCredits.h"
 #include "Gui/screens/CTrxMainMenu.h"
+#include "Gui/screens/CTrxPausePage.h"
 #include "Gui/screens/CTrxNotice.h"
 #include "Gui/screens/CTrxNoticeBox.h"
 #include "Gui/screens/GuiScreenRoles.h"
@@ -110,8 +111,16 @@ void DeleteSlot(GuiSlot slot) {
   screen = nullptr;
 }
 
+// Closed when shown; its layout released also when the UI manager's
+// shut-down has already taken it from the screen (a static screen outlives
+// the engine: it may hold no bitmap then).
 void CloseStatic(GuiStatic which) {
-  if (UIDialog* screen = Static(which); IsOpen(screen)) screen->Close();
+  UIDialog* screen = Static(which);
+  if (screen == nullptr) return;
+  if (IsOpen(screen))
+    screen->Close();
+  else
+    screen->Clear();
 }
 
 // A new screen for the slot; opened when asked, then kept only when its
@@ -203,8 +212,12 @@ BLCommand g_destroyInterface("DestroyInterface", DestroyInterfaceCommand);
 
 UIWindow* GuiScreenFactory::Create(GuiSlot slot) {
   switch (slot) {
+    case GuiSlot::kIngamePage:
+      return new UITrxPage();
     case GuiSlot::kMainMenu:
       return new CTrxMainMenu();
+    case GuiSlot::kPausePage:
+      return new CTrxPausePage();
     default:
       // The other screens join with their own code.
       return nullptr;

@@ -26,6 +26,7 @@ bool UIGameServices::EFreeplayIsRunning() {
   return false;
 }
 void UIGameServices::GamePause() {}
+void UIGameServices::GamePauseByPlayer() {}
 void UIGameServices::GameResume() {}
 void UIGameServices::GameSetPendingCampaignMission(int /*index*/, bool /*highlight*/) {}
 

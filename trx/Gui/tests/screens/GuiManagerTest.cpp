@@ -156,7 +156,7 @@ class GuiManagers : public gui_test::GuiManagerTest {
     }
     GuiScreenFactory::Set(&factory);
     UIToolkitServices::Set(&toolkit);
-    WriteBase("UI/fake.xml", "<dialog version='1' id='fake'/>");
+    WriteBase("UI/fake.xml", "<dialog version='1' id='fake'><Box id='inner'/></dialog>");
     WriteBase("UI/fakepage.xml", "<page version='1' id='fakepage'/>");
   }
   void TearDown() override {
@@ -195,6 +195,18 @@ TEST_F(GuiManagers, DestroyingWithNothingMadeIsHarmless) {
   EXPECT_EQ(Take(), (Log{"XGUIMainMenuSetActive 1"}));
   EXPECT_TRUE(TakeLines().empty());
   // The manager is gone; the fixture's tear-down finds a new one.
+  manager = UIManager::GetInstance();
+  manager->Init();
+}
+
+TEST_F(GuiManagers, AStaticScreenShownAtShutDownLetsItsLayoutGo) {
+  // The manager's shut-down takes every shown screen from the screen first;
+  // a static screen outlives the engine, so its layout must go here too.
+  GuiSetStaticScreen(GuiStatic::kMissionFailed, &missionFailed);
+  missionFailed.Open();
+  ASSERT_FALSE(missionFailed.GetChildren().empty());
+  DestroyInterface();
+  EXPECT_TRUE(missionFailed.GetChildren().empty());
   manager = UIManager::GetInstance();
   manager->Init();
 }

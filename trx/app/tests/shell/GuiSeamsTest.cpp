@@ -56,6 +56,9 @@ TEST_F(GuiSeams, TheGameServicesAnswerTheController) {
   EXPECT_TRUE(GetGameController()->IsPaused());
   game->GameResume();
   EXPECT_FALSE(GetGameController()->IsPaused());
+  game->GamePauseByPlayer();
+  EXPECT_TRUE(GetGameController()->IsPaused());
+  game->GameResume();
 }
 
 TEST_F(GuiSeams, TheCampaignAndTheModsAreCopiedForTheScreens) {

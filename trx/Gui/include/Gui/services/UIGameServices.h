@@ -72,6 +72,8 @@ class UIGameServices {
   virtual bool EMissionIsTutorial();
   virtual bool EFreeplayIsRunning();
   virtual void GamePause();
+  // A pause the player asked for (the pause key and the pause page).
+  virtual void GamePauseByPlayer();
   virtual void GameResume();
   // The campaign mission the controller starts on its next tick.
   virtual void GameSetPendingCampaignMission(int index, bool highlight);

@@ -159,6 +159,7 @@ class RecordingGame : public UIGameServices {
   bool EMissionIsTutorial() override { return tutorial; }
   bool EFreeplayIsRunning() override { return freeplay; }
   void GamePause() override { calls.emplace_back("Pause()"); }
+  void GamePauseByPlayer() override { calls.emplace_back("Pause(player)"); }
   void GameResume() override { calls.emplace_back("Resume()"); }
   void GameSetPendingCampaignMission(int index, bool highlight) override {
     calls.push_back("SetPendingCampaignMission(" + std::to_string(index) + "," +
