@@ -7,6 +7,7 @@
 #include "Gui/screens/CTrxAwardGranting.h"
 #include "Gui/screens/CTrxCampaignMenu.h"
 #include "Gui/screens/CTrxCredits.h"
+#include "Gui/screens/CTrxLoadingScreen.h"
 #include "Gui/screens/CTrxMainMenu.h"
 #include "Gui/screens/CTrxPausePage.h"
 #include "Gui/screens/CTrxNotice.h"
@@ -216,6 +217,8 @@ UIWindow* GuiScreenFactory::Create(GuiSlot slot) {
       return new UITrxPage();
     case GuiSlot::kMainMenu:
       return new CTrxMainMenu();
+    case GuiSlot::kLoadingScreen:
+      return new CTrxLoadingScreen();
     case GuiSlot::kPausePage:
       return new CTrxPausePage();
     default:

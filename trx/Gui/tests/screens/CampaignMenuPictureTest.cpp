@@ -4,39 +4,24 @@
 // writes it).
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include "Gui/screens/CTrxCampaignMenu.h"
 #include "Gui/widgets/UITrxMissionList.h"
 #include "gui_test/GuiPictureFixture.h"
-#include "ostra71/render/OstRenderer.h"
-#include "ostra71_test/GoldenImage.h"
 
 namespace {
 
-class CampaignMenuPicture : public gui_test::GuiPictureTest {
+class CampaignMenuPicture : public gui_test::GuiScreenPictureTest {
  protected:
-  CampaignMenuPicture() : GuiPictureTest(800, 600) {}
+  CampaignMenuPicture()
+      : GuiScreenPictureTest(800, 600,
+                             {"UI/Game/MainMenu/campaignmenu.xml", "UI/Game/styles/common.xml"}) {}
   void SetUp() override {
-    GuiPictureTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    UIRegisterControlTypes();
-    gui_test::RegisterGameWidgetTypes();
-    UseGameData({"UI/Game/MainMenu/campaignmenu.xml", "UI/Game/styles/common.xml"});
-    manager = gui_test::StartManager(input, cursor);
+    GuiScreenPictureTest::SetUp();
     UIGameServices::Set(&game);
   }
-  void TearDown() override {
-    if (manager != nullptr) {
-      if (TheCampaignMenu().GetParent() != nullptr) TheCampaignMenu().Close();
-      gui_test::StopManager(manager);
-    }
-    GuiPictureTest::TearDown();
+  void CloseScreens() override {
+    if (TheCampaignMenu().GetParent() != nullptr) TheCampaignMenu().Close();
   }
-  gui_test::ScriptedMouse input;
-  gui_test::PointCursor* cursor = nullptr;
-  UIManager* manager = nullptr;
   gui_test::RecordingGame game;
 };
 
@@ -54,15 +39,7 @@ TEST_F(CampaignMenuPicture, ThreeMissionsTheSecondSelectedAndTwoMedals) {
   menu.Open();
   ASSERT_NE(menu.GetParent(), nullptr);
   menu.GetMissionList()->Select(1);
-  // The mouse beside the menu.
-  cursor->x = 20, cursor->y = 580;
-  Ostra::Renderer.SetScreenBlanking(0, 0, 0, 0);
-  manager->Update();
-  manager->Update();
-  std::vector<unsigned char> rgb = RenderMasks();
-  EXPECT_TRUE(
-      ostra_test::MatchesGolden("ui_campaignmenu", rgb.data(), 800, 600, TARVEX_GUI_GOLDEN_DIR));
-  EXPECT_EQ(TakeLines(), std::vector<std::string>{});
+  ExpectGolden("ui_campaignmenu", 20, 580);  // the mouse beside the menu
 }
 
 }  // namespace
