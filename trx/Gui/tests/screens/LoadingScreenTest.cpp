@@ -38,7 +38,9 @@ class LoadingScreens : public gui_test::GuiManagerTest {
       auto* off =
           dynamic_cast<UIElement*>(screen.FindById(("load" + std::to_string(i) + "off").c_str()));
       EXPECT_NE(off, nullptr);
-      if (off != nullptr) EXPECT_FALSE(off->IsSleeping());
+      if (off != nullptr) {
+        EXPECT_FALSE(off->IsSleeping());
+      }
       if (on != nullptr && !on->IsSleeping()) ++lit;
     }
     return lit;
