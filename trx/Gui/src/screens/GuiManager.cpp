@@ -19,6 +19,7 @@
 #include "Gui/widgets/UITrxCreditsBox.h"
 #include "Gui/widgets/UITrxMissionList.h"
 #include "Gui/widgets/UITrxModList.h"
+#include "Gui/widgets/UITrxSaveGameList.h"
 #include "Gui/widgets/UITrxVehicleList.h"
 #include "Gui/widgets/UITrxScrollText.h"
 #include "Gui/widgets/UITrxWindowBG.h"
@@ -181,8 +182,7 @@ UICursor* Cursor() {
 }
 
 void RegisterElementTypes() {
-  // In the order of the game's type table; the save-game list joins with
-  // its issue.
+  // In the order of the game's type table.
   BLRegisterClass<UITrxButton>(UITrxButton::kClassName);
   BLRegisterClass<UITrxSimpleButton>(UITrxSimpleButton::kClassName);
   BLRegisterClass<UITrxVehicleList>(UITrxVehicleList::kClassName);
@@ -197,6 +197,8 @@ void RegisterElementTypes() {
   BLRegisterClass<UITrxCreditsBox>(UITrxCreditsBox::kClassName);
   BLRegisterClass<UITrxMissionList>(UITrxMissionList::kClassName);
   BLRegisterClass<UITrxMissionListElement>(UITrxMissionListElement::kClassName);
+  BLRegisterClass<UITrxSaveGameList>(UITrxSaveGameList::kClassName);
+  BLRegisterClass<UITrxSaveGameListElement>(UITrxSaveGameListElement::kClassName);
 }
 
 void Print(const char* line) {

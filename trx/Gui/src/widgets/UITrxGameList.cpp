@@ -3,6 +3,7 @@
 #include "Gui/controls/UIGeneralButton.h"
 #include "Gui/controls/UIStaticBitmap.h"
 #include "Gui/controls/UIStaticText.h"
+#include "Gui/controls/UITextEdit.h"
 #include "Gui/element/UIFindElement.h"
 
 bool UITrxGameListBase::HandleEvent(const UIEvent& event) {
@@ -31,6 +32,7 @@ bool UITrxGameListRow::FindPart(const char* id, T*& part) {
 template bool UITrxGameListRow::FindPart<UIStaticText>(const char*, UIStaticText*&);
 template bool UITrxGameListRow::FindPart<UIStaticBitmap>(const char*, UIStaticBitmap*&);
 template bool UITrxGameListRow::FindPart<UIButton>(const char*, UIButton*&);
+template bool UITrxGameListRow::FindPart<UITextEdit>(const char*, UITextEdit*&);
 
 bool UITrxGameListRow::FindCommonParts() {
   return FindPart("btnSelect", m_select) && FindPart("bmpSelectedBG", m_highlight);

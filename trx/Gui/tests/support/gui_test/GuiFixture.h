@@ -29,6 +29,7 @@
 #include "Gui/widgets/UITrxCreditsBox.h"
 #include "Gui/widgets/UITrxMissionList.h"
 #include "Gui/widgets/UITrxModList.h"
+#include "Gui/widgets/UITrxSaveGameList.h"
 #include "Gui/widgets/UITrxVehicleList.h"
 #include "Gui/widgets/UITrxScrollText.h"
 #include "Gui/widgets/UITrxWindowBG.h"
@@ -253,6 +254,8 @@ inline void RegisterGameWidgetTypes() {
   BLRegisterClass<UITrxMissionListElement>(UITrxMissionListElement::kClassName);
   BLRegisterClass<UITrxVehicleList>(UITrxVehicleList::kClassName);
   BLRegisterClass<UITrxVehicleListElement>(UITrxVehicleListElement::kClassName);
+  BLRegisterClass<UITrxSaveGameList>(UITrxSaveGameList::kClassName);
+  BLRegisterClass<UITrxSaveGameListElement>(UITrxSaveGameListElement::kClassName);
 }
 
 class RecordingAudio : public UIAudioServices {
