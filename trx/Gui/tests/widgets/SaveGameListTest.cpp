@@ -4,6 +4,7 @@
 // not fit the header's pixel block left uncopied.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,14 @@ TEST_F(SaveGameList, TheFreeSlotIsTheFirstWithoutAFile) {
   ASSERT_NE(list, nullptr);
   list->Rescan();
   EXPECT_EQ(list->GetFreeSlot(), 2);
+  // Slot 2 written: still 2 without a rescan, then 4.
+  Save(2, 3, u"s");
+  EXPECT_EQ(list->GetFreeSlot(), 2);
+  list->Rescan();
+  EXPECT_EQ(list->GetItemCount(), 4);
+  EXPECT_EQ(list->GetFreeSlot(), 4);
+  std::filesystem::remove(folder.Root() + "/save/savegame02.txs");
+  list->Rescan();
   list->EnterSaveMode();
   ASSERT_EQ(list->GetItemCount(), 4);
   EXPECT_TRUE(list->GetEntry(0)->isNew);
@@ -97,6 +106,28 @@ TEST_F(SaveGameList, TheFreeSlotIsTheFirstWithoutAFile) {
   EXPECT_EQ(list->GetSelected(), 0);
   list->LeaveSaveMode();
   EXPECT_EQ(list->GetItemCount(), 3);
+}
+
+TEST_F(SaveGameList, WithAModItsSaveFolderIsReadAndWritten) {
+  Save(0, 3, u"base");  // on "save:", not the mod's
+  BLGetFileSettings().mod = "m";
+  BLFSDeviceMod mod;
+  EXPECT_EQ(UITrxSaveGameList::SaveFolder(),
+            BLString("local:%s/mods/m/Save", folder.Root().c_str()));
+  EXPECT_EQ(UITrxSaveGameList::SlotFile(3), BLString("mod:Save/savegame03.txs"));
+  UITrxSaveGameList* list = Load();
+  ASSERT_NE(list, nullptr);
+  list->Rescan();
+  EXPECT_EQ(list->GetItemCount(), 0);
+  EXPECT_EQ(list->GetFreeSlot(), 0);
+  Save(0, 4, u"modded");
+  EXPECT_TRUE(std::filesystem::exists(folder.Root() + "/mods/m/Save/savegame00.txs"));
+  list->Rescan();
+  ASSERT_EQ(list->GetItemCount(), 1);
+  EXPECT_EQ(BLWString(list->GetEntry(0)->header.comment), BLWString(u"modded"));
+  EXPECT_EQ(list->GetFreeSlot(), 1);
+  kept.reset();
+  BLGetFileSettings().mod = "";
 }
 
 TEST_F(SaveGameList, AllSlotsTakenGiveNoNewEntry) {
