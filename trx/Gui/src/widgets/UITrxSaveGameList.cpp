@@ -37,21 +37,28 @@ UITrxSaveGameTexture::UITrxSaveGameTexture(int row)
 
 bool UITrxSaveGameTexture::Load() {
   if (!m_buffer.empty()) return true;
-  if (!Ostra::TextureManager.GetColorMapDataByTextureName(m_name, m_record)) {
+  OstTextureManipulationData_t record;
+  if (!Ostra::TextureManager.GetColorMapDataByTextureName(m_name, record)) {
     BLGetConsole()->PrintLog("?UITrxSaveGameTexture::Load(): buffer '%s' not available\n",
                              m_name.GetText());
     return false;
   }
+  return Take(record);
+}
+
+bool UITrxSaveGameTexture::Take(const OstTextureManipulationData_t& record) {
+  m_record = record;
   m_bytesPerPixel = m_record.bpp / 8;
   m_bytesPerRow = m_bytesPerPixel * m_record.width;
   m_size = m_bytesPerRow * m_record.height;
+  m_buffer.clear();
   if (m_bytesPerPixel < 3 || m_size <= 0) return false;
   m_buffer.assign(static_cast<size_t>(m_size), 0xFF);
   return true;
 }
 
-int UITrxSaveGameTexture::Update(const uint8_t* pixels, int w, int h, int step) {
-  if (m_buffer.empty() || pixels == nullptr || !FitsPixelBlock(w, h, step)) return 0;
+bool UITrxSaveGameTexture::Copy(const uint8_t* pixels, int w, int h, int step) {
+  if (m_buffer.empty() || pixels == nullptr || !FitsPixelBlock(w, h, step)) return false;
   const int columns = std::min(w, static_cast<int>(m_record.width));
   const int rows = std::min(h, static_cast<int>(m_record.height));
   for (int y = 0; y < rows; ++y) {
@@ -67,6 +74,11 @@ int UITrxSaveGameTexture::Update(const uint8_t* pixels, int w, int h, int step) 
   m_record.rect = {0, 0, columns, rows};
   m_record.mode0 = 1;
   m_record.mode1 = 2;
+  return true;
+}
+
+int UITrxSaveGameTexture::Update(const uint8_t* pixels, int w, int h, int step) {
+  if (!Copy(pixels, w, h, step)) return 0;
   return Ostra::TextureManager.UpdateColorMap(m_record);
 }
 
@@ -89,6 +101,15 @@ BLString UITrxSaveGameList::SlotFile(int slot) {
                      : BLString("save:savegame%02d.txs", slot);
 }
 
+bool UITrxSaveGameList::ReadEntry(const char* path, UITrxSaveEntry* entry) {
+  if (path == nullptr || entry == nullptr) return false;
+  entry->path = path;
+  entry->isNew = false;
+  if (!ReadSaveGameHeader(path, &entry->header)) return false;
+  entry->date = DateText(entry->header.creationTime);
+  return true;
+}
+
 void UITrxSaveGameList::Rescan() {
   m_items.clear();
   BLFileSystem* files = BLFileSystem::GetInstance();
@@ -101,12 +122,10 @@ void UITrxSaveGameList::Rescan() {
     do {
       if (find->IsDirectory()) continue;
       UITrxSaveEntry entry;
-      entry.path = root ? BLString("%s%s", folder.GetText(), find->GetName().GetText())
-                        : BLString("%s/%s", folder.GetText(), find->GetName().GetText());
+      const BLString path = root ? BLString("%s%s", folder.GetText(), find->GetName().GetText())
+                                 : BLString("%s/%s", folder.GetText(), find->GetName().GetText());
       // An unreadable file is left out.
-      if (!ReadSaveGameHeader(entry.path, &entry.header)) continue;
-      entry.date = DateText(entry.header.creationTime);
-      m_items.push_back(entry);
+      if (ReadEntry(path, &entry)) m_items.push_back(entry);
     } while (files->FindNext(find));
     files->FindClose(find);
   }

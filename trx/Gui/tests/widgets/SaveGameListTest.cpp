@@ -20,6 +20,17 @@ namespace {
 class ClockServices : public ESaveGameServices {
  public:
   ESaveGameTime GetLocalTime() override { return time; }
+  // Pure red, as the header holds pixels: B, G, R.
+  bool GetMenuScreenshot(uint8_t* pixels) override {
+    if (!redScreen) return false;
+    for (int i = 0; i < kSaveGamePixelBytes; i += 3) {
+      pixels[i] = 0;
+      pixels[i + 1] = 0;
+      pixels[i + 2] = 255;
+    }
+    return true;
+  }
+  bool redScreen = false;
   bool SerializeScene(ESerializer& /*serializer*/) override { return true; }
   ESaveGameTime time{2005, 3, 3, 14, 5, 0, 0};
 };
@@ -183,6 +194,42 @@ TEST_F(SaveGameList, AThumbnailOverThePixelBlockIsNotCopied) {
   EXPECT_EQ(texture.Update(pixels.data(), 128, 128, 3), 0);
   EXPECT_EQ(texture.Update(pixels.data(), 64, 48, 4), 0);
   EXPECT_NE(texture.Update(pixels.data(), 64, 48, 3), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveGameList, ASaveFromAPureRedScreenGivesARedRowPicture) {
+  const bool previous = tx_make_screenshot == true;
+  tx_make_screenshot.SetBool(true);
+  clock.redScreen = true;
+  Save(0, 3, u"red");
+  tx_make_screenshot.SetBool(previous);
+  auto entry = std::make_unique<UITrxSaveEntry>();
+  ASSERT_TRUE(UITrxSaveGameList::ReadEntry("save:savegame00.txs", entry.get()));
+  EXPECT_EQ(entry->date, BLWString(u"3.3.2005 - 14:05 h"));
+  OstTextureManipulationData_t record;
+  record.width = 64;
+  record.height = 64;
+  record.bpp = 24;
+  UITrxSaveGameTexture texture(0);
+  ASSERT_TRUE(texture.Take(record));
+  const SaveGameHeader& h = entry->header;
+  ASSERT_TRUE(
+      texture.Copy(h.pixels, h.screenshotWidth, h.screenshotHeight, h.screenshotBytesPerPixel));
+  const std::vector<uint8_t>& rgb = texture.GetBuffer();
+  for (size_t at : {size_t{0}, size_t{(47 * 64 + 63) * 3}}) {
+    EXPECT_EQ(rgb[at], 255);
+    EXPECT_EQ(rgb[at + 1], 0);
+    EXPECT_EQ(rgb[at + 2], 0);
+  }
+  EXPECT_EQ(rgb[48 * 64 * 3], 0xFF);  // below the thumbnail: still white
+  // A claimed 128 x 128 leaves the buffer white.
+  UITrxSaveGameTexture other(1);
+  ASSERT_TRUE(other.Take(record));
+  EXPECT_FALSE(other.Copy(h.pixels, 128, 128, 3));
+  EXPECT_EQ(other.GetBuffer()[0], 0xFF);
 }
 
 }  // namespace

@@ -29,11 +29,19 @@ class UITrxSaveGameTexture {
   // The buffer made once from the texture's record (filled with 0xFF);
   // false with "?UITrxSaveGameTexture::Load(): buffer '%s' not available".
   bool Load();
-  // The pixels (w x h, step bytes each, B, G, R) into the texture: at most
-  // its size, blue and red exchanged. A thumbnail that does not fit the
-  // header's pixel block (not 3 bytes a pixel, over 64 x 48) is not copied.
+  // The buffer made from a given record (Load's second half); false for a
+  // record under 3 bytes a pixel or without area.
+  bool Take(const OstTextureManipulationData_t& record);
+  // The pixels (w x h, step bytes each, B, G, R) into the buffer: at most
+  // the texture's size, blue and red exchanged, the record's rectangle and
+  // modes set. A thumbnail that does not fit the header's pixel block (not 3
+  // bytes a pixel, over 64 x 48) is not copied: false.
+  bool Copy(const uint8_t* pixels, int w, int h, int step);
+  // Copy, then the buffer into the texture (UpdateColorMap's result; 0 when
+  // nothing was copied).
   int Update(const uint8_t* pixels, int w, int h, int step);
   const BLString& GetName() const { return m_name; }
+  const std::vector<uint8_t>& GetBuffer() const { return m_buffer; }
 
  private:
   BLString m_name;
@@ -67,6 +75,9 @@ class UITrxSaveGameList : public UITrxGameList<UITrxSaveEntry> {
   // The save folder ("save:" without a mod, the mod's Save folder with one)
   // and the file of a slot ("save:" or "mod:Save/savegame%02d.txs").
   static BLString SaveFolder();
+  // The entry of the save at path: its header and its date; false for a
+  // file ReadSaveGameHeader refuses.
+  static bool ReadEntry(const char* path, UITrxSaveEntry* entry);
   static BLString SlotFile(int slot);
 
  private:
