@@ -7,6 +7,7 @@
 #include "Gui/screens/CTrxAwardGranting.h"
 #include "Gui/screens/CTrxCampaignMenu.h"
 #include "Gui/screens/CTrxCredits.h"
+#include "Gui/screens/CTrxLoadSaveMenu.h"
 #include "Gui/screens/CTrxLoadingScreen.h"
 #include "Gui/screens/CTrxMainMenu.h"
 #include "Gui/screens/CTrxPausePage.h"
@@ -53,6 +54,8 @@ struct StaticsInPlace {
     g_statics[static_cast<int>(GuiStatic::kCredits)] = &TheCredits();
     g_statics[static_cast<int>(GuiStatic::kCampaignMenu)] = &TheCampaignMenu();
     g_statics[static_cast<int>(GuiStatic::kAwardGranting)] = &TheAwardGranting();
+    g_statics[static_cast<int>(GuiStatic::kLoadSaveMenu)] = &TheLoadSaveMenu();
+    g_statics[static_cast<int>(GuiStatic::kLoadingSaveGame)] = &TheLoadingSavegame();
   }
 } g_staticsInPlace;
 

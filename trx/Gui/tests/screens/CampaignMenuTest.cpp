@@ -67,12 +67,6 @@ class CampaignMenus : public gui_test::GuiManagerTest {
     UIButton* b = Button(id);
     return b != nullptr && !b->IsSleeping();
   }
-  void ClickOn(const UIElement* element) {
-    ASSERT_NE(element, nullptr);
-    float x = element->GetWidth() / 2, y = element->GetHeight() / 2;
-    element->GetScreenPlacement().TransformPoint(x, y);
-    ClickAt(static_cast<int>(x), static_cast<int>(y));
-  }
   void Click(const char* id) { ClickOn(Button(id)); }
 
   gui_test::RecordingGame game;

@@ -70,12 +70,6 @@ class MainMenus : public gui_test::GuiManagerTest {
     GuiManagerTest::TearDown();
   }
   UIButton* Button(const char* id) { return dynamic_cast<UIButton*>(menu.FindById(id)); }
-  void ClickOn(const UIElement* element) {
-    ASSERT_NE(element, nullptr);
-    float x = element->GetWidth() / 2, y = element->GetHeight() / 2;
-    element->GetScreenPlacement().TransformPoint(x, y);
-    ClickAt(static_cast<int>(x), static_cast<int>(y));
-  }
   bool Enabled(const char* id) {
     UIButton* b = Button(id);
     return b != nullptr && b->GetState() != UISelectable::kDisabled;

@@ -565,6 +565,13 @@ class GuiManagerTest : public GuiTest {
     input.left = false;
     manager->Update();
   }
+  // A click at the element's middle.
+  void ClickOn(const UIElement* element) {
+    ASSERT_NE(element, nullptr);
+    float x = element->GetWidth() / 2, y = element->GetHeight() / 2;
+    element->GetScreenPlacement().TransformPoint(x, y);
+    ClickAt(static_cast<int>(x), static_cast<int>(y));
+  }
   // Typed characters and pressed keys (virtual-key codes) for the next frame.
   void Type(const std::u16string& text) {
     for (char16_t c : text) input.ring.push_back(c);
