@@ -18,6 +18,7 @@
 #include "Game/squad/ESquadVehicleCatalogue.h"
 #include "GameModes.h"
 #include "GameSubsystems.h"
+#include "Gui/screens/CTrxLoadSaveMenu.h"
 #include "Gui/screens/CTrxMainMenu.h"
 #include "Gui/screens/GuiManager.h"
 #include "Gui/services/UIAudioServices.h"
@@ -312,6 +313,18 @@ void ConnectGuiSeams() {
   UIGameServices::Set(&game);
   static GameUIAudio audio;
   UIAudioServices::Set(&audio);
+}
+
+void OpenLoadingSaveGameBox() {
+  TheLoadingSavegame().OpenForLoading();
+}
+
+void ShowLoadingSaveGameBox(const BLWString& comment, const char* time) {
+  TheLoadingSavegame().ShowLoading(comment, time);
+}
+
+void CloseLoadingSaveGameBox() {
+  TheLoadingSavegame().CloseForLoading();
 }
 
 bool GetMainMenuScreenshot(uint8_t* pixels) {

@@ -3,6 +3,7 @@
 #include "Gui/controls/UIGeneralButton.h"
 #include "Gui/controls/UIStaticText.h"
 #include "Gui/element/UIFindElement.h"
+#include "Gui/screens/CTrxLoadingScreen.h"
 #include "Gui/screens/CTrxMainMenu.h"
 #include "Gui/screens/CTrxNotice.h"
 #include "Gui/screens/GuiManager.h"
@@ -171,4 +172,19 @@ void CTrxLoadingSavegame::SetName(const BLWString& name) {
 
 void CTrxLoadingSavegame::SetCreationTime(const BLWString& time) {
   if (m_time != nullptr) m_time->SetText(time);
+}
+
+void CTrxLoadingSavegame::OpenForLoading() {
+  if (GetParent() == nullptr) Open();
+}
+
+void CTrxLoadingSavegame::ShowLoading(const BLWString& name, const char* time) {
+  SetName(name);
+  BLString narrow(time != nullptr ? time : "");
+  SetCreationTime(BLWString(narrow.ToWide()));
+  CTrxLoadingScreen::PresentOneFrame();
+}
+
+void CTrxLoadingSavegame::CloseForLoading() {
+  if (GetParent() != nullptr) Close();
 }

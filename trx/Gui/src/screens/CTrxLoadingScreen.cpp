@@ -27,6 +27,10 @@ void CTrxLoadingScreen::SetFramePresenter(void (*present)()) {
   g_present = present != nullptr ? present : PresentFrame;
 }
 
+void CTrxLoadingScreen::PresentOneFrame() {
+  g_present();
+}
+
 bool CTrxLoadingScreen::LoadLayout() {
   if (!LoadFile(kLayoutFile)) return false;
   m_briefing = FindElement<UIStaticText>(*this, "briefing");
@@ -55,5 +59,5 @@ void CTrxLoadingScreen::SetProgress(int n) {
   // Four lamps: a larger n would light lamps that do not exist.
   n = std::clamp(n, 0, kMaxProgress);
   for (int i = 0; i < kLamps; ++i) UISetAwake(m_on[i], i < n - 1);
-  g_present();
+  PresentOneFrame();
 }

@@ -3,7 +3,7 @@
 // tutorial, a mission won or lost), "power" only with a running game, the
 // overwrite question (Cancel keeps the menu and its selection), OK on the new
 // entry writing the typed name into the mod's save folder, loading a save,
-// and the loading-save-game box's two texts.
+// and the loading-save-game box's two texts, also as the loader drives it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include "Gui/controls/UIStaticText.h"
 #include "Gui/controls/UITextEdit.h"
 #include "Gui/screens/CTrxLoadSaveMenu.h"
+#include "Gui/screens/CTrxLoadingScreen.h"
 #include "Gui/screens/CTrxNotice.h"
 #include "Gui/screens/GuiManager.h"
 #include "Gui/widgets/UITrxSaveGameList.h"
@@ -201,6 +202,28 @@ TEST_F(LoadSaveMenus, TheLoadingBoxShowsTheNameAndTheDate) {
   ASSERT_NE(time, nullptr);
   EXPECT_EQ(name->GetText(), BLWString(u"harbour"));
   EXPECT_EQ(time->GetText(), BLWString(u"3.3.2005 - 14:05 h"));
+  box.Close();
+
+  // As the save-game loader drives it: opened, its texts and one frame
+  // each, closed.
+  static int frames = 0;
+  frames = 0;
+  CTrxLoadingScreen::SetFramePresenter([] { ++frames; });
+  box.OpenForLoading();
+  box.OpenForLoading();
+  ASSERT_NE(box.GetParent(), nullptr);
+  box.ShowLoading(u"bridge", "4.3.2005 - 09:30 h");
+  EXPECT_EQ(frames, 1);
+  name = dynamic_cast<UIStaticText*>(box.FindById("name"));
+  time = dynamic_cast<UIStaticText*>(box.FindById("creationTime"));
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(time, nullptr);
+  EXPECT_EQ(name->GetText(), BLWString(u"bridge"));
+  EXPECT_EQ(time->GetText(), BLWString(u"4.3.2005 - 09:30 h"));
+  box.CloseForLoading();
+  EXPECT_EQ(box.GetParent(), nullptr);
+  box.CloseForLoading();
+  CTrxLoadingScreen::SetFramePresenter(nullptr);
 }
 
 }  // namespace

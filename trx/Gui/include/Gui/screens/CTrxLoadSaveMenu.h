@@ -55,6 +55,12 @@ class CTrxLoadingSavegame : public UISlidingDialog {
   void Clear() override;
   void SetName(const BLWString& name);
   void SetCreationTime(const BLWString& time);
+  // The save-game loader's calls: the box opened; its two texts set, then
+  // one frame drawn and presented at once (the main loop does not run while
+  // a save game loads); closed.
+  void OpenForLoading();
+  void ShowLoading(const BLWString& name, const char* time);
+  void CloseForLoading();
 
  private:
   UIStaticText* m_name = nullptr;

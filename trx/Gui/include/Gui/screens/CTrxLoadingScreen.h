@@ -30,6 +30,9 @@ class CTrxLoadingScreen : public UIGamePage {
   // manager's queued texts, the screen masks, the present. Tests put a
   // counter in; null puts the engine's back.
   static void SetFramePresenter(void (*present)());
+  // One frame drawn and presented at once (also the loading-save-game
+  // box's, while a save game loads).
+  static void PresentOneFrame();
 
  private:
   UIStaticText* m_briefing = nullptr;
