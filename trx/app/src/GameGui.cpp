@@ -148,6 +148,10 @@ class GameUIGame final : public UIGameServices {
   void GameResume() override {
     if (Game* game = GetGameController()) game->Resume();
   }
+  int64_t GameGetTickCount() override {
+    const Game* game = GetGameController();
+    return game != nullptr ? game->GetGameStepCount() : 0;
+  }
   void GameSetPendingCampaignMission(int index, bool highlight) override {
     if (Game* game = GetGameController()) game->SetDeferredCampaignStart(index, highlight);
   }

@@ -27,6 +27,9 @@ bool UIGameServices::EFreeplayIsRunning() {
 }
 void UIGameServices::GamePause() {}
 void UIGameServices::GamePauseByPlayer() {}
+int64_t UIGameServices::GameGetTickCount() {
+  return 0;
+}
 void UIGameServices::GameResume() {}
 void UIGameServices::GameSetPendingCampaignMission(int /*index*/, bool /*highlight*/) {}
 

@@ -45,6 +45,7 @@ TEST_F(GuiSeams, TheGameServicesAnswerTheController) {
   EXPECT_FALSE(game->GameExists());
   EXPECT_EQ(game->EMissionGetState(), -1);
   game->GamePause();  // without a controller: nothing
+  EXPECT_EQ(game->GameGetTickCount(), 0);
 
   ASSERT_TRUE(Run("startgame c/m.x"));
   ASSERT_NE(GetGameController(), nullptr);
@@ -52,6 +53,7 @@ TEST_F(GuiSeams, TheGameServicesAnswerTheController) {
   EXPECT_EQ(game->EMissionGetState(), -1);  // no mission yet
   EXPECT_FALSE(game->EMissionIsTutorial());
   EXPECT_FALSE(game->EFreeplayIsRunning());
+  EXPECT_EQ(game->GameGetTickCount(), GetGameController()->GetGameStepCount());
   game->GamePause();
   EXPECT_TRUE(GetGameController()->IsPaused());
   game->GameResume();

@@ -8,6 +8,7 @@
 #include "baselib/text/BLString.h"
 #include "baselib/text/BLWString.h"
 
+#include <cstdint>
 #include <vector>
 
 // A campaign mission as the screens show it (a copy of the campaign's
@@ -75,6 +76,8 @@ class UIGameServices {
   // A pause the player asked for (the pause key and the pause page).
   virtual void GamePauseByPlayer();
   virtual void GameResume();
+  // The controller's tick count (its game steps); 0 without a controller.
+  virtual int64_t GameGetTickCount();
   // The campaign mission the controller starts on its next tick.
   virtual void GameSetPendingCampaignMission(int index, bool highlight);
 
