@@ -29,6 +29,7 @@
 #include "Gui/manager/UIManager.h"
 #include "Gui/services/UIInputServices.h"
 #include "baselib/core/BLLogFile.h"
+#include "baselib/system/BLSingleton.h"
 #include "baselib/files/BLFSDevices.h"
 #include "baselib/files/BLFileHost.h"
 #include "baselib/xml/XmlDocument.h"
@@ -236,8 +237,21 @@ struct UIBenchSetup {
   Reference reference;
 };
 
+// The set-up lives to the program's exit, but its page, bitmaps and fonts
+// hold engine textures: they go while the engine does, not with their
+// managers' own singletons after the engine's textures are gone. Made after
+// the set-up, this goes before the engine's statics the set-up started.
+struct ReleaseTexturesAtExit {
+  ~ReleaseTexturesAtExit() {
+    UIManager::DestroyInstance();
+    if (BitmapManager* bitmaps = BitmapManager::Existing()) bitmaps->ReleaseAll();
+    if (TextManager* text = BLSingletonOf<TextManager>::Peek()) text->DeleteAllFonts();
+  }
+};
+
 void BM_UIManagerFrame(benchmark::State& state) {
   static UIBenchSetup* setup = new UIBenchSetup();
+  static ReleaseTexturesAtExit release;
   TextManager* text = TextManager::GetInstance();
   double own = 0, ref = 0;
   long frames = 0, allocations = 0;

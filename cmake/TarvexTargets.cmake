@@ -21,10 +21,12 @@ if(TARVEX_CCACHE)
 endif()
 
 # lld links the large test binaries in a fraction of the time GNU ld takes;
-# both compilers take it.
+# both compilers take it. One thread a link: the build runs many links and
+# compiles side by side, and lld's own threads cost more CPU time in all
+# than they save in wall time.
 find_program(TARVEX_LLD ld.lld)
 if(TARVEX_LLD)
-  add_link_options(-fuse-ld=lld)
+  add_link_options(-fuse-ld=lld -Wl,--threads=1)
 endif()
 
 # Each library, test binary and program is compiled in batches of sources
@@ -45,13 +47,36 @@ endif()
 if(TARVEX_WERROR)
   list(APPEND TARVEX_WARNINGS -Werror)
 endif()
-# The test binaries take libstdc++ from the shared precompiled header, where
-# g++ 12 no longer keeps its headers' warnings quiet: it then reports false
-# -Warray-bounds and -Wstringop-overflow overruns inside std::string's copies
-# when optimising.
-set(TARVEX_TEST_WARNINGS ${TARVEX_WARNINGS})
+# The test binaries and the benchmarks take libstdc++ from a precompiled
+# header, where g++ 12 no longer keeps its headers' warnings quiet: it then
+# reports false -Warray-bounds, -Wstringop-overflow and -Wstringop-overread
+# overruns inside std::string's copies when optimising (TARVEX_PCH_WARNINGS).
+set(TARVEX_PCH_WARNINGS)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  list(APPEND TARVEX_TEST_WARNINGS -Wno-array-bounds -Wno-stringop-overflow)
+  set(TARVEX_PCH_WARNINGS -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+endif()
+set(TARVEX_TEST_WARNINGS ${TARVEX_WARNINGS} ${TARVEX_PCH_WARNINGS})
+# In a g++ tree the test binaries' own code (the tests, fakes, helpers and
+# their precompiled header) is compiled by clang 14, through the launcher
+# cmake/test-compiler.sh; the libraries, benchmarks and programs stay with
+# g++ and its optimisation. At -O0 clang compiles the test code in less than
+# half of g++'s time, and both compilers build against the same libstdc++.
+# Its warnings are the sanitized tree's, as errors where the tree has them,
+# less three that tests trip on purpose and g++ does not give (a character
+# literal as a table index, a long text split over lines, an assignment of
+# a string to itself under test).
+set(TARVEX_TEST_LAUNCHER)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  find_program(TARVEX_TEST_CLANG clang++-14)
+  if(TARVEX_TEST_CLANG)
+    set(TARVEX_TEST_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/test-compiler.sh ${TARVEX_TEST_CLANG}
+                             ${CMAKE_CXX_COMPILER_LAUNCHER} --)
+    set(TARVEX_TEST_WARNINGS -Wall -Wextra -Wno-char-subscripts -Wno-string-concatenation
+                             -Wno-self-assign-overloaded)
+    if(TARVEX_WERROR)
+      list(APPEND TARVEX_TEST_WARNINGS -Werror)
+    endif()
+  endif()
 endif()
 # In an optimised tree the test binaries' own code (the tests, fakes and
 # helpers) is compiled at -O0, which takes a third less time than -O1 and
@@ -63,8 +88,14 @@ if(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel|RelWithDebInfo)$")
 endif()
 add_compile_options(-ffp-contract=off)
 
+# The address sanitizer's stack-use-after-return check is off at run time
+# (detect_stack_use_after_return defaults to false in clang 14's runtime and
+# the test command does not turn it on), so the code that would move each
+# frame onto a fake stack when it is on is left out: every check that runs
+# stays, and the sanitized tree compiles about 6% faster.
 if(TARVEX_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+                      -fsanitize-address-use-after-return=never)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -119,6 +150,7 @@ function(tarvex_add_test_pch)
   endif()
   add_executable(tarvex_test_pch ${main})
   set_target_properties(tarvex_test_pch PROPERTIES UNITY_BUILD OFF)
+  _tarvex_test_compiler(tarvex_test_pch)
   target_compile_options(tarvex_test_pch PRIVATE ${TARVEX_TEST_OPTIONS})
   target_compile_definitions(tarvex_test_pch PRIVATE V_ASSERTS_ACTIVE=1)
   # The header is made with the options of its users (every test binary
@@ -128,6 +160,38 @@ function(tarvex_add_test_pch)
     <gtest/gtest.h> <gmock/gmock.h>
     <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory> <set>
     <string> <unordered_map> <utility> <vector>)
+endfunction()
+
+# tarvex_add_program_pch(NAME [OPTIONS options...] [LIBS targets...]
+#                        [HEADERS headers...]): one precompiled header of the
+# standard headers (and HEADERS) for a kind of program without the test
+# framework, the fuzz targets or the benchmarks, made by the small program
+# NAME with the options of its users (OPTIONS on top of the warnings; LIBS
+# give the include folders HEADERS need). Each of those programs is one short
+# source that spent most of its time parsing these headers; each takes it
+# with tarvex_use_program_pch(<program> NAME).
+function(tarvex_add_program_pch name)
+  cmake_parse_arguments(ARG "" "" "OPTIONS;LIBS;HEADERS" ${ARGN})
+  if(TARGET ${name})
+    return()
+  endif()
+  set(main ${PROJECT_BINARY_DIR}/${name}.cpp)
+  if(NOT EXISTS ${main})
+    file(WRITE ${main} "int main() { return 0; }\n")
+  endif()
+  add_executable(${name} ${main})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  target_compile_options(${name} PRIVATE ${TARVEX_WARNINGS} ${TARVEX_PCH_WARNINGS} ${ARG_OPTIONS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_precompile_headers(${name} PRIVATE
+    <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+    <filesystem> <fstream> <functional> <iterator> <map> <memory> <set> <sstream> <string>
+    <unordered_map> <utility> <vector> ${ARG_HEADERS})
+endfunction()
+
+function(tarvex_use_program_pch name pch)
+  target_compile_options(${name} PRIVATE ${TARVEX_PCH_WARNINGS})
+  target_precompile_headers(${name} REUSE_FROM ${pch})
 endfunction()
 
 # tarvex_add_library(NAME SHARED|STATIC
@@ -184,6 +248,39 @@ function(tarvex_optimise_when_sanitized name)
   endif()
 endfunction()
 
+# _tarvex_test_compiler(NAME): NAME's sources are compiled by the test
+# binaries' compiler (TARVEX_TEST_LAUNCHER).
+function(_tarvex_test_compiler name)
+  if(TARVEX_TEST_LAUNCHER)
+    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${TARVEX_TEST_LAUNCHER}")
+  endif()
+endfunction()
+
+# _tarvex_test_compile_options(NAME): NAME compiles as a test binary's own
+# code: the test compiler and options, assertions on, the shared
+# precompiled header.
+function(_tarvex_test_compile_options name)
+  _tarvex_test_compiler(${name})
+  target_compile_options(${name} PRIVATE ${TARVEX_TEST_OPTIONS})
+  target_compile_definitions(${name} PRIVATE V_ASSERTS_ACTIVE=1)
+  tarvex_add_test_pch()
+  target_precompile_headers(${name} REUSE_FROM tarvex_test_pch)
+endfunction()
+
+# _tarvex_checking_executable(NAME): in a tree without sanitizers a test
+# binary or benchmark is linked at a fixed address (-no-pie): without position
+# independence the large statically linked binaries carry no run-time
+# relocations, so they are a fifth smaller and link in half the time. The
+# sanitized binaries stay position independent: linked at a fixed address,
+# the leak checker no longer finds the GL driver's roots and reports the
+# driver's allocations as leaks. The program and the tools stay as the
+# compiler makes them.
+function(_tarvex_checking_executable name)
+  if(NOT TARVEX_SANITIZE)
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
+endfunction()
+
 # tarvex_add_test_support(LIB [SOURCES src...] [LIBS targets...])
 #
 # The helpers LIB's tests share with the tests, fuzz targets and benchmarks
@@ -192,15 +289,44 @@ endfunction()
 # They are the interface target LIB_test_support (alias
 # tarvex::LIB_test_support); nothing else reaches into another library's
 # tests folder.
+#
+# The test binaries link the sources compiled once, as a test binary's own
+# code (the object library LIB_test_support_objects), instead of compiling
+# them again each (the base library's scratch folder went into a hundred);
+# a fuzz target or benchmark compiles them into itself with its own options.
 function(tarvex_add_test_support lib)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${lib}_test_support INTERFACE)
   add_library(tarvex::${lib}_test_support ALIAS ${lib}_test_support)
   target_include_directories(${lib}_test_support INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/tests/support)
-  foreach(src ${ARG_SOURCES})
-    target_sources(${lib}_test_support INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/${src})
-  endforeach()
   target_link_libraries(${lib}_test_support INTERFACE ${ARG_LIBS})
+  set(sources)
+  foreach(src ${ARG_SOURCES})
+    list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  if(NOT TARVEX_BUILD_TESTS)
+    target_sources(${lib}_test_support INTERFACE ${sources})
+    return()
+  endif()
+  set(objects ${lib}_test_support_objects)
+  add_library(${objects} OBJECT ${sources})
+  # Code for an executable, as the precompiled header is made.
+  set_target_properties(${objects} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(${objects} PRIVATE -fPIE)
+  _tarvex_test_compile_options(${objects})
+  target_include_directories(${objects} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/support)
+  # The library's own include root, which its helpers include.
+  if(TARGET ${lib})
+    target_link_libraries(${objects} PRIVATE ${lib})
+  endif()
+  target_link_libraries(${objects} PRIVATE ${ARG_LIBS} tarvex::platform_test_support GTest::gtest
+                                           GTest::gmock Threads::Threads)
+  set(test_binary "$<BOOL:$<TARGET_PROPERTY:TARVEX_TEST_BINARY>>")
+  target_sources(${lib}_test_support INTERFACE "$<${test_binary}:$<TARGET_OBJECTS:${objects}>>"
+                                               "$<$<NOT:${test_binary}>:${sources}>")
 endfunction()
 
 # tarvex_add_test_binary(NAME SOURCES src... LIBS targets... [SUPPORT lib...] [PER_TEST])
@@ -214,8 +340,9 @@ endfunction()
 function(tarvex_add_test_binary name)
   cmake_parse_arguments(ARG "PER_TEST" "" "SOURCES;LIBS;SUPPORT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${TARVEX_TEST_OPTIONS})
-  target_compile_definitions(${name} PRIVATE V_ASSERTS_ACTIVE=1)
+  _tarvex_checking_executable(${name})
+  _tarvex_test_compile_options(${name})
+  set_target_properties(${name} PROPERTIES TARVEX_TEST_BINARY ON)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   set(support tarvex::platform_test_support)
   foreach(lib ${ARG_SUPPORT})
@@ -223,8 +350,6 @@ function(tarvex_add_test_binary name)
   endforeach()
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${support}
                                         ${ARG_LIBS} Threads::Threads)
-  tarvex_add_test_pch()
-  target_precompile_headers(${name} REUSE_FROM tarvex_test_pch)
   if(ARG_PER_TEST)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   else()

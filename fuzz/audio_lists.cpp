@@ -4,7 +4,7 @@
 // of both tables is played for two speakers. Nothing may crash, and every
 // voice path stays inside its speaker folder.
 #include "FuzzFiles.h"
-#include "LocalFuzzFile.h"
+#include "FuzzModTree.h"
 #include "QuietConsole.h"
 #include "audio/helper/AHelper.h"
 #include "audio/mixer/AMixer.h"
@@ -13,12 +13,7 @@
 #include "audio_test/AudioFixtures.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/core/BLLogFile.h"
-#include "baselib/files/BLFSDevices.h"
-#include "baselib/files/BLFileHost.h"
-#include "baselib/xml/XmlFileAccess.h"
 #include "ostra71/math/OstVector.h"
-
-#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -30,39 +25,22 @@ namespace {
 
 // The program folder with the modification "fuzzmod", one voice sample and
 // one sound.
-struct Tree {
-  Tree() : input("tarvex_audio_lists_fuzz", "unused.xml") {
-    root = input.Path().substr(0, input.Path().rfind('/'));
-    BLGetFileSettings().execDir = (root + "/").c_str();
-    BLGetFileSettings().mod = "fuzzmod";
-    for (const char* dir :
-         {"/base", "/mods", "/mods/fuzzmod", "/mods/fuzzmod/Specs", "/mods/fuzzmod/Audio",
-          "/mods/fuzzmod/Audio/fx", "/mods/fuzzmod/Audio/fx/voices",
-          "/mods/fuzzmod/Audio/fx/voices/male", "/mods/fuzzmod/Audio/fx/voices/male/0"}) {
-      mkdir((root + dir).c_str(), 0700);
-    }
+struct Tree : fuzz_files::FuzzModTree {
+  Tree()
+      : FuzzModTree("tarvex_audio_lists_fuzz", "unused.xml",
+                    {"Specs", "Audio", "Audio/fx", "Audio/fx/voices", "Audio/fx/voices/male",
+                     "Audio/fx/voices/male/0"}) {
     audio_test::WavSpec spec;
     spec.data = audio_test::SinePcm16(1, 22050, 64, 500.0);
     const std::string wav = audio_test::MakeWav(spec);
-    for (const char* file :
-         {"/mods/fuzzmod/Audio/fx/voices/male/0/a.wav", "/mods/fuzzmod/Audio/a.wav"})
-      Write(root + file, wav);
-    base = new BLFSDeviceBase();
-    mod = new BLFSDeviceMod();
-    XmlSetFileAccess(&XmlFileSystemAccess());
+    for (const char* file : {"Audio/fx/voices/male/0/a.wav", "Audio/a.wav"})
+      WriteModFile(file, wav);
     platform::SoundOutput output;
     output.loopback = true;
     AMixer::SetOutput(output);
     if (!AMixer::GetInstance()->Initialize()) std::abort();
     AManager::GetInstance()->Initialize();
   }
-  static void Write(const std::string& path, const std::string& bytes) {
-    fuzz_files::WriteWholeFile(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  }
-  fuzz_files::LocalFuzzFile input;
-  std::string root;
-  BLFSDeviceBase* base = nullptr;
-  BLFSDeviceMod* mod = nullptr;
 };
 
 void CheckVoicePaths(const EVoiceTable::Entry& entry) {

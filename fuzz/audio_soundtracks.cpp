@@ -4,7 +4,7 @@
 // may crash, every kept piece has a file, and the player leaves no stream
 // behind when it stops.
 #include "FuzzFiles.h"
-#include "LocalFuzzFile.h"
+#include "FuzzModTree.h"
 #include "QuietConsole.h"
 #include "audio/helper/AHelper.h"
 #include "audio/mixer/AMixer.h"
@@ -14,11 +14,6 @@
 #include "baselib/console/BLConsole.h"
 #include "baselib/console/BLConsoleVar.h"
 #include "baselib/core/BLLogFile.h"
-#include "baselib/files/BLFSDevices.h"
-#include "baselib/files/BLFileHost.h"
-#include "baselib/xml/XmlFileAccess.h"
-
-#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -35,23 +30,12 @@ uint32_t FakeMs() {
 }
 
 // The program folder with the modification "fuzzmod" and one music file.
-struct Tree {
-  Tree() : input("tarvex_audio_soundtracks_fuzz", "unused.xml") {
-    root = input.Path().substr(0, input.Path().rfind('/'));
-    BLGetFileSettings().execDir = (root + "/").c_str();
-    BLGetFileSettings().mod = "fuzzmod";
-    for (const char* dir : {"/base", "/mods", "/mods/fuzzmod", "/mods/fuzzmod/Audio",
-                            "/mods/fuzzmod/Audio/Soundtracks"}) {
-      mkdir((root + dir).c_str(), 0700);
-    }
+struct Tree : fuzz_files::FuzzModTree {
+  Tree()
+      : FuzzModTree("tarvex_audio_soundtracks_fuzz", "unused.xml", {"Audio", "Audio/Soundtracks"}) {
     audio_test::WavSpec spec;
     spec.data = audio_test::SinePcm16(1, 22050, 64, 500.0);
-    const std::string wav = audio_test::MakeWav(spec);
-    fuzz_files::WriteWholeFile(root + "/mods/fuzzmod/Audio/a.wav",
-                               reinterpret_cast<const uint8_t*>(wav.data()), wav.size());
-    base = new BLFSDeviceBase();
-    mod = new BLFSDeviceMod();
-    XmlSetFileAccess(&XmlFileSystemAccess());
+    WriteModFile("Audio/a.wav", audio_test::MakeWav(spec));
     platform::SoundOutput output;
     output.loopback = true;
     AMixer::SetOutput(output);
@@ -59,10 +43,6 @@ struct Tree {
     AManager::GetInstance()->Initialize();
     ASoundtrackPlayer::SetClock(FakeMs);
   }
-  fuzz_files::LocalFuzzFile input;
-  std::string root;
-  BLFSDeviceBase* base = nullptr;
-  BLFSDeviceMod* mod = nullptr;
 };
 
 }  // namespace

@@ -15,9 +15,14 @@ if [ -d "$seeds" ]; then cp -r "$seeds"/. "$scratch/corpus/"; fi
 extra=()
 if [ -f "$seeds.dict" ]; then extra+=("-dict=$seeds.dict"); fi
 if [ -f "$seeds.flags" ]; then read -r -a flags < "$seeds.flags"; extra+=("${flags[@]}"); fi
+# libFuzzer ends at its first check after more whole seconds than
+# -max_total_time have passed since the process started (it counts whole
+# seconds), so a limit of N runs N + 1 seconds: SECONDS - 1 runs SECONDS.
+limit=$secs
+if [ "$secs" -gt 1 ]; then limit=$((secs - 1)); fi
 marker="$scratch/started"
 touch "$marker"
-"$bin" -max_total_time="$secs" -rss_limit_mb=2048 -max_len=65536 \
+"$bin" -max_total_time="$limit" -rss_limit_mb=2048 -max_len=65536 \
   -artifact_prefix="$artifacts/" -print_final_stats=0 "${extra[@]}" "$scratch/corpus" 2>"$scratch/log" || {
   tail -60 "$scratch/log"
   found=$(find "$artifacts" -type f -newer "$marker" 2>/dev/null || true)

@@ -3,17 +3,12 @@
 // unloads what the list does not keep and loads everything again. Nothing
 // may crash, and a kept prototype's children at any depth stay alive.
 #include "FuzzFiles.h"
-#include "LocalFuzzFile.h"
+#include "FuzzModTree.h"
 #include "QuietConsole.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/core/BLLogFile.h"
-#include "baselib/files/BLFSDevices.h"
-#include "baselib/files/BLFileHost.h"
-#include "baselib/xml/XmlFileAccess.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
-
-#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,38 +17,24 @@
 namespace {
 
 // The program folder with the modification "fuzzmod" and its prototypes.
-struct Tree {
-  Tree() : input("tarvex_precache_fuzz", "list.xml") {
-    root = input.Path().substr(0, input.Path().rfind('/'));
-    BLGetFileSettings().execDir = (root + "/").c_str();
-    BLGetFileSettings().mod = "fuzzmod";
-    for (const char* dir :
-         {"/base", "/mods", "/mods/fuzzmod", "/mods/fuzzmod/Prototypes",
-          "/mods/fuzzmod/Prototypes/Objects", "/mods/fuzzmod/Prototypes/Objects/Misc",
-          "/mods/fuzzmod/Prototypes/Vehicles", "/mods/fuzzmod/Prototypes/Vehicles/Fire"}) {
-      mkdir((root + dir).c_str(), 0700);
-    }
+struct Tree : fuzz_files::FuzzModTree {
+  Tree()
+      : FuzzModTree("tarvex_precache_fuzz", "list.xml",
+                    {"Prototypes", "Prototypes/Objects", "Prototypes/Objects/Misc",
+                     "Prototypes/Vehicles", "Prototypes/Vehicles/Fire"}) {
     Prototype("Objects/Misc/a.txp", "Objects/Misc/b.txp");
     Prototype("Objects/Misc/b.txp", "Objects/Misc/c.txp");
     Prototype("Objects/Misc/c.txp", "");
     Prototype("Objects/Misc/loop.txp", "Objects/Misc/loop.txp");
     Prototype("Vehicles/Fire/tlf.txp", "Vehicles/Fire/tlf_door_left.txp");
     Prototype("Vehicles/Fire/tlf_door_left.txp", "Objects/Misc/a.txp");
-    base = new BLFSDeviceBase();
-    mod = new BLFSDeviceMod();
-    XmlSetFileAccess(&XmlFileSystemAccess());
   }
   void Prototype(const std::string& name, const std::string& child) const {
     std::string text = "<Prototype Name=\"" + name + "\"><Children>";
     if (!child.empty()) text += "<Child Filename=\"mod:Prototypes/" + child + "\"/>";
     text += "</Children></Prototype>";
-    const std::string path = root + "/mods/fuzzmod/Prototypes/" + name;
-    fuzz_files::WriteWholeFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    WriteModFile("Prototypes/" + name, text);
   }
-  fuzz_files::LocalFuzzFile input;
-  std::string root;
-  BLFSDeviceBase* base = nullptr;
-  BLFSDeviceMod* mod = nullptr;
 };
 
 }  // namespace

@@ -25,6 +25,7 @@ PACKAGES=(
   x11-utils
   libode-dev
   libopenal-dev libvorbis-dev libogg-dev
+  sox libsox-fmt-base espeak-ng
 )
 
 missing=()

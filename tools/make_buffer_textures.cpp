@@ -10,6 +10,8 @@
 //   Textures/previews/<view>_512_RGB.tga (5 views)      512 x 512
 //   Textures/previews/preview0_nos3tc.tga .. preview4   128 x 128
 //   Textures/radar_nos3tc.jpg                           512 x 512
+// and the editor's plain about logo, Textures/ferrowynlogo.dds (128 x 128:
+// a dark blue square with a light ring).
 // DDS and TGA files are uncompressed (B, G, R); the JPEG decodes to black.
 // Usage: make_buffer_textures <base data folder>; the folder must exist, the
 // folders below it are made.
@@ -34,6 +36,26 @@ using tools::Put16;
 // A black DDS surface of w x h pixels without mip levels, 24-bit RGB.
 Bytes Dds(int w, int h) {
   return tools::DdsSurface(w, h, false);
+}
+
+// The about logo: dark blue, a light ring of radius 40 to 52 about the
+// middle.
+Bytes Logo() {
+  constexpr int kSize = 128;
+  Bytes b = tools::DdsSurface(kSize, kSize, false);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const int dx = 2 * x + 1 - kSize;
+      const int dy = 2 * y + 1 - kSize;
+      const int r2 = dx * dx + dy * dy;
+      const bool ring = r2 >= 80 * 80 && r2 <= 104 * 104;
+      const size_t at = 128 + (static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 3;
+      b[at] = ring ? 0xf0 : 0x60;      // blue
+      b[at + 1] = ring ? 0xe0 : 0x30;  // green
+      b[at + 2] = ring ? 0xd0 : 0x18;  // red
+    }
+  }
+  return b;
 }
 
 // An uncompressed true-colour TGA of w x h pixels, top row first.
@@ -134,5 +156,6 @@ int main(int argc, char** argv) {
     ok = WriteFile(previews / name, tile);
   }
   ok = ok && WriteFile(textures / "radar_nos3tc.jpg", Jpeg(512, 512));
+  ok = ok && WriteFile(textures / "ferrowynlogo.dds", Logo());
   return ok ? 0 : 1;
 }

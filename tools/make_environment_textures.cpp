@@ -1,6 +1,7 @@
 // Writes the textures of the fire, lighting and environment into the base
 // data: the time-of-day gradient, the lightmap and corona, the detail
-// polygons' texture, and the hose's, burn marks' and footprints' textures.
+// polygons' texture, the hose's, burn marks' and footprints' textures, and
+// the terrain editor's brushes.
 // Usage: make_environment_textures <base data folder> <stamp file>; the
 // folder must exist, the folders below it are made; the stamp is written
 // last, when everything was written.
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path base(argv[1]);
   const bool written = tools::WriteSkyTextures(base) && tools::WriteLightTextures(base) &&
-                       tools::WriteSurfaceTextures(base) && tools::WriteDecalTextures(base);
+                       tools::WriteSurfaceTextures(base) && tools::WriteDecalTextures(base) &&
+                       tools::WriteBrushTextures(base);
   if (!written) {
     std::fprintf(stderr, "make_environment_textures: a texture could not be written\n");
     return 1;

@@ -28,7 +28,8 @@
 //                       a short heightmap, a game-object count beyond the
 //                       bytes.
 //   Maps/freeplay.txm   with a second folder (the base data): the program's
-//                       small free-play map (see FreeplayMap).
+//                       small free-play map with its named paths, areas and
+//                       triggers (see FreeplayMap).
 // Usage: make_map_fixtures <folder> [<base data folder>]; the folders (and
 // the second one's Maps/) must exist.
 #include <algorithm>
@@ -174,29 +175,91 @@ struct EntryPoint {
   Point direction;
 };
 
+// A named map actor of the free-play map: a virtual object (terrain), a
+// path or a trigger (filter bits) over its points.
+struct NamedActor {
+  int32_t id;
+  std::string name;
+  std::vector<Point> points;
+  std::string terrain = "Road";
+  int32_t filter = 0;
+};
+
 // What differs in the base data's free-play map: its size, its boundary,
-// its entry and exit points and a clear sky.
+// its entry and exit points, its virtual objects, paths and triggers, and
+// a clear sky.
 struct BlockShape {
   int32_t size = 3;
+  int32_t nextId = 7;
   std::vector<Point> boundary = kTriangle;
   bool closedBoundary = false;
   std::vector<EntryPoint> entries;
+  std::vector<NamedActor> virtuals;
+  std::vector<NamedActor> paths;
+  std::vector<NamedActor> triggers;
   float fog = 0.5f;
   float snow = 0.75f;
 };
+
+// The lists at their current record versions: virtual objects 259 (height
+// 512, no footprints, no snow effects), paths 260 (forward, width 150 at
+// every point but the last, speed 5) and triggers 257 (height 512, no filter name).
+void Virtuals(Writer& w, const std::vector<NamedActor>& actors) {
+  w.I32(static_cast<int32_t>(actors.size()));
+  for (const NamedActor& a : actors) {
+    w.Actor(258, kVirtualIndex, a.id, a.name);
+    w.U32(259);
+    w.F32(512.0f);
+    w.Str(a.terrain);
+    w.Polygon(258, a.points, true);
+    w.U8(0);
+    w.U8(0);
+  }
+}
+
+void Paths(Writer& w, const std::vector<NamedActor>& actors) {
+  w.I32(static_cast<int32_t>(actors.size()));
+  for (const NamedActor& a : actors) {
+    w.Actor(258, kPathIndex, a.id, a.name);
+    w.U32(260);
+    w.Polygon(258, a.points);
+    w.I32(0);
+    for (size_t i = 1; i < a.points.size(); ++i) w.F32(150.0f);
+    w.F32(5.0f);  // no last width: only a loop has one
+  }
+}
+
+void Triggers(Writer& w, const std::vector<NamedActor>& actors) {
+  w.I32(static_cast<int32_t>(actors.size()));
+  for (const NamedActor& a : actors) {
+    w.Actor(258, kTriggerIndex, a.id, a.name);
+    w.U32(257);
+    w.F32(512.0f);
+    w.I32(a.filter);
+    w.Str("");
+    w.Polygon(258, a.points, true);
+  }
+}
 
 // A scene block of an older version with every list empty (see the file
 // comment for its values).
 std::vector<uint8_t> OldBlock(uint32_t version, const BlockShape& shape = BlockShape()) {
   const int v = static_cast<int>(version);
   Writer w;
-  Head(w, version, shape.size, shape.size, shape.size * shape.size);
+  Head(w, version, shape.size, shape.size, shape.size * shape.size, shape.nextId);
   if (v >= 263)
     w.Polygon(v == 263 ? 256 : v == 264 ? 257 : 258, shape.boundary, shape.closedBoundary);
   w.I32(0);                // game objects
   if (v >= 279) w.I32(0);  // prototype list
-  for (int from : {0, 257, 258, 259, 259, 259, 260, 262, 262}) {
-    if (v >= from) w.I32(0);  // liquids ... spawn points
+  w.I32(0);                // liquids
+  if (v >= 257) Virtuals(w, shape.virtuals);
+  if (v >= 258) Paths(w, shape.paths);
+  for (int from : {259, 259, 259}) {
+    if (v >= from) w.I32(0);  // fire objects, force fields, force volumes
+  }
+  if (v >= 260) Triggers(w, shape.triggers);
+  for (int from : {262, 262}) {
+    if (v >= from) w.I32(0);  // streets, spawn points
   }
   if (v >= 261) {
     for (int32_t t : {6, 7, 8}) w.I32(t);
@@ -536,21 +599,50 @@ std::vector<uint8_t> CountBeyondBytes() {
   return w.Bytes();
 }
 
-// The base data's free-play map "Maps/freeplay.txm": no heightmap (the
-// terrain is the engine world's, and the program's world is the empty
-// one), a closed square boundary, a road entry and exit, a boat entry and
-// an aircraft entry, clear weather and no conditions.
+// A square of the half size around (x, y).
+std::vector<Point> Square(float x, float y, float half) {
+  return {{x - half, y - half, 0},
+          {x + half, y - half, 0},
+          {x + half, y + half, 0},
+          {x - half, y + half, 0}};
+}
+
+// The base data's free-play map "Maps/freeplay.txm": a flat heightmap of
+// the size the program's terrain has (the engine heightfield's 513 x 513),
+// a closed square boundary of 12800 (the incidents' area lies 2000
+// inside it), a road entry and exit, a boat entry and an aircraft entry,
+// clear weather and no conditions. Its map actors carry the names free
+// play looks for: the escape, car thief, drowning and train paths, the
+// road areas under the gates of level crossing 0, the crossing's two
+// pedestrian triggers and the trigger of the traffic lights "a".
 std::vector<uint8_t> FreeplayMap() {
+  constexpr float kSide = 12800.0f;
+  constexpr float kMid = kSide / 2.0f;
   BlockShape shape;
-  shape.size = 0;
-  shape.boundary = {{0, 0, 0}, {3200, 0, 0}, {3200, 3200, 0}, {0, 3200, 0}};
+  shape.size = 513;
+  shape.nextId = 100;
+  shape.boundary = {{0, 0, 0}, {kSide, 0, 0}, {kSide, kSide, 0}, {0, kSide, 0}};
   shape.closedBoundary = true;
   shape.fog = 0.0f;
   shape.snow = 0.0f;
-  shape.entries = {{0, 0, {200, 1600, 0}, {1, 0, 0}},
-                   {1, 0, {3000, 1600, 0}, {1, 0, 0}},
-                   {0, 1, {1600, 200, 0}, {0, 1, 0}},
-                   {0, 2, {1600, 3000, 0}, {0, -1, 0}}};
+  shape.entries = {{0, 0, {200, kMid, 0}, {1, 0, 0}},
+                   {1, 0, {kSide - 200, kMid, 0}, {1, 0, 0}},
+                   {0, 1, {kMid, 200, 0}, {0, 1, 0}},
+                   {0, 2, {kMid, kSide - 200, 0}, {0, -1, 0}}};
+  // The railway runs north-south at x 8000 and crosses the east-west road
+  // (y = kMid) there.
+  shape.virtuals = {{1, "railgatearea_a_0", Square(7800, kMid, 150)},
+                    {2, "railgatearea_b_0", Square(8200, kMid, 150)}};
+  shape.paths = {{10, "escapepath1", {{kMid, kMid, 0}, {kMid, 11000, 0}, {11000, 11000, 0}}},
+                 {11, "escapepath2", {{kMid, kMid, 0}, {2500, 2500, 0}, {1000, 1000, 0}}},
+                 {12, "carthief1", {{4000, kMid, 0}, {4000, 1000, 0}, {11500, 1000, 0}}},
+                 {13, "drowning", {{3000, 9000, 0}, {3000, 9800, 0}}},
+                 {14, "train", {{8000, 12000, 0}, {8000, 800, 0}}}};
+  const int32_t persons = 4;   // TRIGGER_FILTER_PERSONS
+  const int32_t vehicles = 2;  // TRIGGER_FILTER_VEHICLES
+  shape.triggers = {{20, "railtrigger_0", Square(7600, kMid, 200), "", persons},
+                    {21, "railtrigger_0", Square(8400, kMid, 200), "", persons},
+                    {22, "traffica", Square(kMid, kMid, 400), "", vehicles}};
   Writer w;
   w.Text("TRXM");
   w.I32(259);

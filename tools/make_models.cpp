@@ -17,6 +17,8 @@
 //   novertex.o3o   a node without a mesh
 //   empty.o3o      one triangle of zero size at the origin, for callers
 //                  that fall back on it
+//   chain.o3o      a skinned chain of two bones: "base" at the origin and
+//                  "tip" 30 along x, a box of 10 on each
 //   adult_anim.glb an animation set for the person's skeleton: the skin of
 //                  its joints without a mesh, and the sequences wave and
 //                  crouch
@@ -141,19 +143,20 @@ std::vector<float> TurnsZ(float fromDegrees, float toDegrees) {
   return {0, 0, std::sin(a), std::cos(a), 0, 0, std::sin(b), std::cos(b)};
 }
 
-// Under "root", the person's joints; one small box per joint, moved by that
-// joint alone.
-// Returns the mesh node.
-int PersonSkeleton(Writer& w, std::vector<int>& jointNodes) {
-  const int root = w.Node("root");
+// Under a root node of the name, the joints; one small box per joint, moved
+// by that joint alone, and with blink one morph target that lifts the third
+// joint's box by 6. Returns the mesh node.
+int SkinnedSkeleton(Writer& w, const std::vector<Joint>& skeleton, const char* rootName,
+                    std::vector<int>& jointNodes, bool blink) {
+  const int root = w.Node(rootName);
   w.Child(-1, root);
-  jointNodes = w.Skeleton(kPersonJoints, root);
-  w.Skin(kPersonJoints, jointNodes);
+  jointNodes = w.Skeleton(skeleton, root);
+  w.Skin(skeleton, jointNodes);
   std::vector<float> pos, weights;
   std::vector<uint16_t> idx, joints;
-  for (size_t j = 0; j < kPersonJoints.size(); ++j) {
+  for (size_t j = 0; j < skeleton.size(); ++j) {
     float g[3];
-    Writer::Global(kPersonJoints, static_cast<int>(j), g);
+    Writer::Global(skeleton, static_cast<int>(j), g);
     const float lo[3] = {g[0] - 5, g[1] - 5, g[2] - 5}, hi[3] = {g[0] + 5, g[1] + 5, g[2] + 5};
     GltfWriter::AppendBox(lo, hi, pos, idx);
     for (int v = 0; v < 8; ++v) {
@@ -161,14 +164,31 @@ int PersonSkeleton(Writer& w, std::vector<int>& jointNodes) {
       weights.insert(weights.end(), {1, 0, 0, 0});
     }
   }
-  // One morph target: the head's box rises by 6.
-  std::vector<float> lift(pos.size(), 0.0f);
-  for (int v = 16; v < 24; ++v) lift[v * 3 + 2] = 6.0f;
+  std::vector<std::vector<float>> targets;
+  if (blink) {
+    std::vector<float> lift(pos.size(), 0.0f);
+    for (int v = 16; v < 24; ++v) lift[v * 3 + 2] = 6.0f;
+    targets.push_back(lift);
+  }
   const int body = w.Node("body");
   w.Child(root, body);
-  w.Mesh(body, pos, idx, w.Material("skin", false), &joints, &weights, {lift});
+  w.Mesh(body, pos, idx, w.Material("skin", false), &joints, &weights, targets);
   w.SkinNode(body);
   return body;
+}
+
+// The person's joints under "root"; the morph target lifts the head.
+int PersonSkeleton(Writer& w, std::vector<int>& jointNodes) {
+  return SkinnedSkeleton(w, kPersonJoints, "root", jointNodes, true);
+}
+
+// A chain of two bones: "base" at the origin and "tip" 30 along x.
+bool WriteChain(const std::string& dir) {
+  Writer w;
+  const std::vector<Joint> joints = {{"base", -1, {0, 0, 0}}, {"tip", 0, {30, 0, 0}}};
+  std::vector<int> j;
+  SkinnedSkeleton(w, joints, "chain", j, false);
+  return w.Write(dir + "/chain.o3o");
 }
 
 bool WriteBox(const std::string& dir) {
@@ -371,7 +391,7 @@ int main(int argc, char** argv) {
             WriteVehicleDoor(dir + "/vehicle_door.o3o") &&
             WriteVehicleWheel(dir + "/vehicle_wheel.o3o") && WriteWreck(dir + "/wreck01.o3o") &&
             WriteNoVertex(dir) && WriteEmpty(dir) && WriteAdultAnimationSet(dir) &&
-            WriteAnimalAnimationSet(dir);
+            WriteAnimalAnimationSet(dir) && WriteChain(dir);
   if (ok && argc == 3) {
     // The folders are the caller's to make.
     const std::string persons = std::string(argv[2]) + "/Models/Persons";

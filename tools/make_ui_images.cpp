@@ -1,6 +1,7 @@
 // Writes the game UI's pictures into the base data (UI/Game/ below the
-// folder given): uncompressed DDS surfaces with alpha (B, G, R, A), each
-// drawn from one row of the table below.
+// folder given): uncompressed DDS surfaces with alpha (B, G, R, A), or, for
+// a name ending in ".tga", uncompressed 32-bit TGA pictures with the first
+// row on top, each drawn from one row of the table below.
 // With a second argument, the credits text (UTF-8, one line per line) is
 // written as the credits file the game reads: UTF-16 little-endian with a
 // byte-order mark and CR LF line ends (UI/Game/MainMenu/credits.txt).
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -33,6 +35,9 @@ enum class Shape {
   kBandBottom,
   kBandLeft,
   kBandRight,
+  // A line of the line colour waving across the fill (the heart trace):
+  // radius is the number of beats across the picture.
+  kWave,
 };
 
 struct Picture {
@@ -96,6 +101,112 @@ constexpr Picture kPictures[] = {
     {"Notice/modal_bg.dds", 4, 4, Shape::kFill, {0, 0, 0, 150}, kClear, 0, 0},
     // Behind the main menu and the credits.
     {"MainMenu/background.dds", 4, 4, Shape::kFill, {14, 22, 36, 255}, kClear, 0, 0},
+    // The tutorial's screens (UI/Game/Tutorial/): the instruction's strip,
+    // the message's box and the overlay's dimming layer.
+    {"Tutorial/instruction_bg.dds",
+     64,
+     16,
+     Shape::kBox,
+     {16, 22, 32, 210},
+     {210, 176, 90, 255},
+     1,
+     3},
+    {"Tutorial/message_bg.dds", 64, 64, Shape::kBox, {24, 32, 46, 235}, {210, 176, 90, 255}, 2, 8},
+    {"Tutorial/overlay.dds", 4, 4, Shape::kFill, {0, 0, 0, 110}, kClear, 0, 0},
+    // The infobar (UI/Game/Infobar/infobar.xml): the empty seat and the
+    // anonymous person's small portrait, the default portraits of a man and
+    // a woman, the heart traces from flat (0) to strong (3), the transport
+    // icons, and the portraits Specs/portraits.xml names.
+    {"Infobar/slot_nos3tc.tga", 28, 28, Shape::kBox, {20, 26, 36, 220}, {90, 100, 120, 255}, 1, 3},
+    {"Infobar/unknown_small01_nos3tc.tga",
+     28,
+     28,
+     Shape::kRing,
+     {70, 78, 92, 255},
+     {200, 200, 210, 255},
+     3,
+     0},
+    {"Infobar/civil_man_nos3tc.tga",
+     60,
+     48,
+     Shape::kRing,
+     {64, 92, 140, 255},
+     {230, 220, 200, 255},
+     4,
+     0},
+    {"Infobar/civil_woman_nos3tc.tga",
+     60,
+     48,
+     Shape::kRing,
+     {140, 70, 100, 255},
+     {230, 220, 200, 255},
+     4,
+     0},
+    {"Infobar/ekg0.tga", 128, 32, Shape::kBandBottom, {0, 20, 0, 200}, {40, 220, 40, 255}, 2, 0},
+    {"Infobar/ekg1.tga", 128, 32, Shape::kWave, {0, 20, 0, 200}, {220, 60, 40, 255}, 2, 1},
+    {"Infobar/ekg2.tga", 128, 32, Shape::kWave, {0, 20, 0, 200}, {220, 200, 40, 255}, 2, 2},
+    {"Infobar/ekg3.tga", 128, 32, Shape::kWave, {0, 20, 0, 200}, {40, 220, 40, 255}, 2, 4},
+    {"Infobar/transprtw_on.tga", 24, 24, Shape::kRing, kClear, {60, 220, 60, 255}, 3, 0},
+    {"Infobar/transprtw_off.tga", 24, 24, Shape::kNoEntry, kClear, {220, 50, 50, 255}, 3, 0},
+    {"Infobar/transprhc_on.tga", 24, 24, Shape::kRing, kClear, {60, 160, 240, 255}, 3, 0},
+    {"Infobar/transprhc_off.tga", 24, 24, Shape::kNoEntry, kClear, {220, 50, 50, 255}, 3, 0},
+    {"Infobar/portrait_fire.tga",
+     60,
+     48,
+     Shape::kBox,
+     {170, 30, 30, 255},
+     {250, 250, 250, 255},
+     3,
+     6},
+    {"Infobar/portrait_police.tga",
+     60,
+     48,
+     Shape::kBox,
+     {30, 70, 170, 255},
+     {250, 250, 250, 255},
+     3,
+     6},
+    {"Infobar/portrait_ambulance.tga",
+     60,
+     48,
+     Shape::kBox,
+     {230, 230, 230, 255},
+     {200, 30, 30, 255},
+     3,
+     6},
+    {"Infobar/portrait_civil.tga",
+     60,
+     48,
+     Shape::kRing,
+     {90, 120, 90, 255},
+     {230, 220, 200, 255},
+     4,
+     0},
+    {"Infobar/small_civil.tga",
+     28,
+     28,
+     Shape::kRing,
+     {90, 120, 90, 255},
+     {230, 220, 200, 255},
+     3,
+     0},
+    {"Infobar/equipment.tga", 60, 48, Shape::kTick, {60, 60, 70, 255}, {255, 208, 64, 255}, 4, 6},
+    // The mission result screens (UI/Game/MissionResult/): a rating bar's
+    // empty and full scale, the three verdicts (good, medium, bad) and the
+    // succeeded screen's background.
+    {"MissionResult/scale_empty.dds",
+     16,
+     16,
+     Shape::kBox,
+     {30, 36, 48, 255},
+     {90, 100, 120, 255},
+     1,
+     0},
+    {"MissionResult/scale_full.dds", 16, 16, Shape::kFill, {220, 176, 60, 255}, kClear, 0, 0},
+    {"MissionResult/eval_good.dds", 24, 24, Shape::kTick, kClear, {60, 220, 60, 255}, 3, 0},
+    {"MissionResult/eval_medium.dds", 24, 24, Shape::kRing, kClear, {230, 200, 50, 255}, 3, 0},
+    {"MissionResult/eval_bad.dds", 24, 24, Shape::kNoEntry, kClear, {220, 50, 50, 255}, 3, 0},
+    {"MissionResult/background.dds", 4, 4, Shape::kFill, {10, 16, 28, 235}, kClear, 0, 0},
 };
 
 // Whether (x, y), a pixel centre, lies outside a box with corners cut at
@@ -172,16 +283,40 @@ Rgba PixelOf(const Picture& p, int ix, int iy) {
         return p.line;
       return p.fill;
     }
+    case Shape::kWave: {
+      const float pi = 3.14159265f;
+      float wave =
+          h * 0.5f - std::sin(x / w * 2.0f * pi * static_cast<float>(p.radius)) * h * 0.35f;
+      return std::fabs(y - wave) < line ? p.line : p.fill;
+    }
   }
   return kClear;
 }
 
+bool IsTga(const char* name) {
+  const std::string text(name);
+  return text.size() > 4 && text.compare(text.size() - 4, 4, ".tga") == 0;
+}
+
 tools::Bytes Draw(const Picture& p) {
-  tools::Bytes b = tools::DdsSurface(p.width, p.height, true);
+  size_t header = 128;
+  tools::Bytes b;
+  if (IsTga(p.name)) {
+    // Uncompressed true colour, 32 bits with 8 of alpha, first row on top.
+    header = 18;
+    b.assign(header + 4 * static_cast<size_t>(p.width * p.height), 0);
+    b[2] = 2;
+    tools::Put16(b, 12, static_cast<unsigned>(p.width));
+    tools::Put16(b, 14, static_cast<unsigned>(p.height));
+    b[16] = 32;
+    b[17] = 0x28;
+  } else {
+    b = tools::DdsSurface(p.width, p.height, true);
+  }
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
       const Rgba c = PixelOf(p, x, y);
-      const size_t at = 128 + 4 * static_cast<size_t>(y * p.width + x);
+      const size_t at = header + 4 * static_cast<size_t>(y * p.width + x);
       b[at] = c.b, b[at + 1] = c.g, b[at + 2] = c.r, b[at + 3] = c.a;
     }
   return b;

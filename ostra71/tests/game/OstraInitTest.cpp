@@ -7,6 +7,8 @@
 
 #include "game/OstPluginManager.h"
 #include "game/OstraState.h"
+#include "render/backend/OstBackend.h"
+#include "render/headless/OstHeadlessBackend.h"
 #include "ostbase71/core/VType.h"
 #include "ostbase71/messaging/VTypeManager.h"
 
@@ -92,6 +94,27 @@ TEST_F(OstraInit, CallsBeforeInitStoreTheirValueForInit) {
   EXPECT_TRUE(OstraGetState().pluginDirectories.empty());
   EXPECT_EQ(Ostra::Message.GetNumTexts(), 0);
   Ostra::Game.SetRandSeed(1);
+}
+
+// The engine state lives until the program's exit, where objects made before
+// it (a singleton's bitmaps) may still release textures: the back end it
+// frees must not stay the current one, or they report to freed memory.
+TEST(OstraState, FreeingTheStateLeavesNoCurrentBackEnd) {
+  OstBackend_i* before = OstGetCurrentBackend();
+  {
+    OstraState_t state;
+    state.backend = OstCreateHeadlessBackend();
+    OstSetCurrentBackend(state.backend.get());
+    ASSERT_EQ(OstGetCurrentBackend(), state.backend.get());
+  }
+  EXPECT_EQ(OstGetCurrentBackend(), nullptr);
+  OstSetCurrentBackend(before);
+  // A state whose back end is not the current one leaves the current one.
+  {
+    OstraState_t state;
+    state.backend = OstCreateHeadlessBackend();
+  }
+  EXPECT_EQ(OstGetCurrentBackend(), before);
 }
 
 TEST(PluginManager, StaticDescriptorsStayAndTheFirstOfANameWins) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <png.h>
 
 #include <cstdio>
@@ -8,6 +7,7 @@
 
 #include "ostbase71/graphics/image/Image_cl.h"
 #include "ostbase71_test/ImageTestStreams.h"
+#include "ostbase71_test/JpegBytes.h"
 #include "ostra71/texture/OstTextureManager.h"
 #include "ostra71_test/EngineFixture.h"
 #include "ostra71_test/ErrorLines.h"
@@ -65,35 +65,12 @@ Bytes Png(int w, int h) {
 }
 
 Bytes Jpeg(int w, int h) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* mem = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &mem, &size);
-  c.image_width = static_cast<JDIMENSION>(w);
-  c.image_height = static_cast<JDIMENSION>(h);
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 100, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  for (int y = 0; y < h; ++y) {
-    std::vector<unsigned char> row;
-    for (int x = 0; x < w; ++x) {
-      const bool red = TopIsRed(y, h);
-      row.insert(row.end(), {static_cast<unsigned char>(red ? 255 : 0), 0,
-                             static_cast<unsigned char>(red ? 0 : 255)});
-    }
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&c, &p, 1);
-  }
-  jpeg_finish_compress(&c);
-  Bytes out(mem, mem + size);
-  jpeg_destroy_compress(&c);
-  free(mem);
-  return out;
+  return image_test::JpegBytes(w, h, [h](int, int y, unsigned char* rgb) {
+    const bool red = TopIsRed(y, h);
+    rgb[0] = static_cast<unsigned char>(red ? 255 : 0);
+    rgb[1] = 0;
+    rgb[2] = static_cast<unsigned char>(red ? 0 : 255);
+  });
 }
 
 // A DXT1 DDS: each 4 x 4 block one colour (colour 0, all indices 0).

@@ -16,6 +16,10 @@ namespace platform {
 PLATFORM_API int StartProcess(const std::string& program,
                               const std::vector<std::string>& arguments);
 
+// As StartProcess, the program named by a file name that is looked for on
+// the search path (PATH) unless it holds a slash.
+PLATFORM_API int StartProgram(const std::string& name, const std::vector<std::string>& arguments);
+
 // Waits for a process that StartProcess started; its exit status (0..255),
 // 128 + the signal number when a signal ended it, or -1.
 PLATFORM_API int WaitForProcess(int pid);

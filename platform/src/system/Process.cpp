@@ -30,6 +30,24 @@ int StartProcess(const std::string& program, const std::vector<std::string>& arg
   return static_cast<int>(pid);
 }
 
+int StartProgram(const std::string& name, const std::vector<std::string>& arguments) {
+  if (name.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(name.c_str()));
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, name.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (rc != 0) {
+    errno = rc;
+    return -1;
+  }
+  return static_cast<int>(pid);
+}
+
 int WaitForProcess(int pid) {
   if (pid <= 0) return -1;
   int status = 0;

@@ -37,6 +37,19 @@ TEST(StartProcess, ExitStatusAndMissingPrograms) {
   EXPECT_EQ(platform::StartProcess("", {}), -1);
 }
 
+TEST(StartProgram, TheNameIsLookedForOnTheSearchPath) {
+  int pid = platform::StartProgram("true", {"ignored"});
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(platform::WaitForProcess(pid), 0);
+  pid = platform::StartProgram("false", {});
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(platform::WaitForProcess(pid), 1);
+  errno = 0;
+  EXPECT_EQ(platform::StartProgram("tarvex-no-such-program", {}), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(platform::StartProgram("", {}), -1);
+}
+
 TEST(SplitCommandLine, FollowsTheWindowsRules) {
   struct Case {
     const char* line;

@@ -76,7 +76,7 @@ class AppServices {
   // QuenvikWrapper::Start: the main window and the screen mode.
   virtual bool StartVideo() = 0;
   virtual bool InitFramework() = 0;
-  // "Init XGUI...".
+  // The editor toolkit ("Init XGUI...").
   virtual void InitXGUI() = 0;
   // Model sorting criterion 2, translucent primitives sorted.
   virtual void SetRendererSorting() = 0;
@@ -103,7 +103,7 @@ class AppServices {
   // Also ends the editor and the Game controller.
   virtual void DestroyGameObjects() = 0;
   virtual void ClearRouteFinder() = 0;
-  // "Destroy XGUI...".
+  // The editor toolkit's shut-down ("Destroy XGUI...").
   virtual void DestroyXGUI() = 0;
   virtual void DestroyFramework() = 0;
   virtual void DestroyGFX() = 0;

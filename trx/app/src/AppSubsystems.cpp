@@ -2,6 +2,7 @@
 
 #include "GameModes.h"
 #include "GameSubsystems.h"
+#include "GameToolkitSeams.h"
 #include "Game/video/FullscreenVideo.h"
 
 #include "audio/samples/AGameSound.h"
@@ -27,6 +28,7 @@
 #include "gfx/world/VWorld.h"
 #include "input/manager/Input.h"
 #include "input/manager/InputManager.h"
+#include "xgui/tools/XGUI.h"
 #include "ostra71/game/Ostra.h"
 #include "platform/Display.h"
 #include "platform/Input.h"
@@ -167,7 +169,8 @@ bool AppSubsystems::InitFramework() {
 }
 
 void AppSubsystems::InitXGUI() {
-  BLGetConsole()->PrintLog("Init XGUI...");
+  XGUIInit();
+  InstallToolkitScriptSeams();
 }
 
 void AppSubsystems::SetRendererSorting() {
@@ -255,6 +258,15 @@ void AppSubsystems::GameTick() {
   if (Game* game = GetGameController()) game->Tick();
 }
 
+// The heightmap takes the engine's heightfield size, flat, with its mesh.
+void AppSubsystems::InitTerrain() {
+  if (EScene* scene = EScene::GetInstance()) scene->InitTerrain();
+}
+
+void AppSubsystems::EditorFrame() {
+  if (GameEditor* editor = GetEditor()) editor->Frame();
+}
+
 bool AppSubsystems::EditorRunning() {
   return GetEditor() != nullptr;
 }
@@ -264,7 +276,12 @@ void AppSubsystems::UpdateScriptCallbacks() {
 }
 
 void AppSubsystems::DestroyXGUI() {
-  BLGetConsole()->PrintLog("Destroy XGUI...");
+  RemoveToolkitScriptSeams();
+  XGUIDestroy();
+}
+
+void AppSubsystems::DrawToolkitDesktop() {
+  XGUIDraw();
 }
 
 void AppSubsystems::DestroyFramework() {

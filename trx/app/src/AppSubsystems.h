@@ -1,10 +1,9 @@
 // The program's AppServices: the base library, the engine layer, the engine
-// core, the physics (GamePhysicsBinding.h), the input system and the audio
-// for real; the subsystems that come later as stand-ins that print the
-// start-up and shut-down lines their subsystems announce ("Init XGUI..." and
-// its "Destroy" line) and otherwise do nothing: no editor toolkit. The game
-// objects and the game and editor modes are GameModes.h's, over the
-// stand-ins of GameSubsystems.h; the input system makes the "save" device.
+// core, the physics (GamePhysicsBinding.h), the input system, the audio and
+// the editor toolkit (with the script seams it answers, GameToolkitSeams.h)
+// for real. The game objects and the game and editor modes are
+// GameModes.h's, over the stand-ins of GameSubsystems.h; the input system
+// makes the "save" device.
 #pragma once
 
 #include "AppServices.h"
@@ -63,7 +62,7 @@ class AppSubsystems final : public AppServices {
   void Redraw() override;
   void CreateBuiltInCommands() override {}
   void LoadCommandScripts() override;
-  void InitTerrain() override {}
+  void InitTerrain() override;
   bool LoadStringTables(const char* path) override;
   void PlayVideoBlocking(const char* path) override;
   bool ExecuteCommand(const char* line) override;
@@ -101,10 +100,10 @@ class AppSubsystems final : public AppServices {
   void DebugDrawRouteFinder() override;
   void PostProcessFrame() override;
   void Draw2D() override;
-  void DrawToolkitDesktop() override {}
+  void DrawToolkitDesktop() override;
   void UpdateScreen() override;
 
-  void EditorFrame() override {}
+  void EditorFrame() override;
   void GameTick() override;
   void UpdateScriptCallbacks() override;
   void UpdateScene() override;

@@ -3,7 +3,9 @@
 #include "AppServices.h"
 #include "AppVars.h"
 #include "actions/base/ActionVars.h"
+#include "editor/core/EEditor.h"
 #include "gfx/engine/RendererVars.h"
+#include "input/manager/InputManager.h"
 
 namespace {
 
@@ -38,9 +40,15 @@ void AllCheats(float) {
   cheat_sharpshooterphysic.SetBool(true);
 }
 
-// The editor's camera keys act for the editor, which is not part of the
-// program yet: bound so that the controls are taken, doing nothing.
-void EditorCameraKey(float) {}
+// The editor's camera keys: Home gives the fly camera the game camera's
+// pose, End the game camera the fly camera's position (the editor decides
+// when they act).
+void EditorHomeKey(float value) {
+  if (EEditor* editor = EEditor::Get()) editor->OnHomeKey(value);
+}
+void EditorEndKey(float value) {
+  if (EEditor* editor = EEditor::Get()) editor->OnEndKey(value);
+}
 
 }  // namespace
 
@@ -59,6 +67,17 @@ void OnGameSpeed2(float value) {
 void OnGameSpeed3(float value) {
   SetGameSpeed(value, 3.0f);
 }
+
+namespace {
+
+struct GameSpeedKey {
+  const char* control;
+  void (*handler)(float);
+};
+constexpr GameSpeedKey kGameSpeedKeys[] = {
+    {"Keyboard0.1", OnGameSpeed1}, {"Keyboard0.2", OnGameSpeed2}, {"Keyboard0.3", OnGameSpeed3}};
+
+}  // namespace
 
 void RegisterDefaultActions(AppInput* input) {
   input->RegisterAction("Forward",
@@ -88,9 +107,11 @@ void BindDefaultControls(AppInput* input) {
 }
 
 void HardBindDefaultControls(AppInput* input) {
-  input->HardBind("Keyboard0.Home", EditorCameraKey);
-  input->HardBind("Keyboard0.End", EditorCameraKey);
-  input->HardBind("Keyboard0.1", OnGameSpeed1);
-  input->HardBind("Keyboard0.2", OnGameSpeed2);
-  input->HardBind("Keyboard0.3", OnGameSpeed3);
+  input->HardBind("Keyboard0.Home", EditorHomeKey);
+  input->HardBind("Keyboard0.End", EditorEndKey);
+  for (const GameSpeedKey& key : kGameSpeedKeys) input->HardBind(key.control, key.handler);
+}
+
+void HardBindGameSpeedKeys(InputManager& input) {
+  for (const GameSpeedKey& key : kGameSpeedKeys) input.HardBind(key.control, key.handler);
 }

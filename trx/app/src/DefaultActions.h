@@ -3,6 +3,7 @@
 #pragma once
 
 class AppInput;
+class InputManager;
 
 // What the camera actions add up between two editor frames; the editor
 // hands them to the active camera (turning) and takes the movement as its
@@ -25,6 +26,8 @@ void RegisterDefaultActions(AppInput* input);
 void BindDefaultControls(AppInput* input);
 // Home and End (the editor's camera keys), 1, 2 and 3 (the game speed).
 void HardBindDefaultControls(AppInput* input);
+// 1, 2 and 3 to the game speed (the editor takes them while it runs).
+void HardBindGameSpeedKeys(InputManager& input);
 
 // The game-speed keys: at a value of 1.0 or more tx_gamespeed becomes 1, 2
 // or 3; a release (below 1.0) changes nothing.

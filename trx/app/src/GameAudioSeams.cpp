@@ -9,6 +9,7 @@
 #include "Game/game/GameServices.h"
 #include "GameModes.h"
 #include "GameSubsystems.h"
+#include "Gui/screens/CTrxTutorial.h"
 #include "audio/ambient/EAmbientSounds.h"
 #include "audio/helper/AHelper.h"
 #include "audio/music/ASoundtrackPlayer.h"
@@ -24,6 +25,8 @@ class GameAudioAnswers final : public GameAudioServices {
     AHelper::GetInstance()->SetListener(position, heading, up);
   }
   void PauseAll(bool paused) override { AHelper::GetInstance()->PauseAll(paused); }
+  // The tutorial message stays up while its voice is paused.
+  void PauseTutorialVoice(bool paused) override { TheTutorialMessage().PauseVoice(paused); }
   void PauseAmbientSounds(bool paused) override {
     EAmbientSounds* sounds = EAmbientSounds::GetForScene();
     if (sounds == nullptr) return;

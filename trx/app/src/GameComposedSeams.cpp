@@ -31,6 +31,7 @@
 //   ESceneAudioServices   the audio's sound slots, listener, soundtrack and
 //                         ambient sounds; the input manager's held controls
 //                         and keys
+#include "editor/core/EEditor.h"
 #include "Game/campaign/ECampaign.h"
 #include "Game/campaign/GameCampaign.h"
 #include "Game/freeplay/EFreeplay.h"
@@ -171,6 +172,11 @@ class GameMapFileServices final : public EMapFileServices {
   }
   void LoadFloorTexture(const char* path) override {
     if (EFloorTexture* floor = EFloorTexture::GetSceneInstance()) floor->Load(path);
+  }
+  // --- the map editor ---
+  bool LoadEditorMap(const char* path) override {
+    EEditor* editor = EEditor::Get();
+    return editor != nullptr && editor->LoadMap(path);
   }
 };
 

@@ -137,6 +137,9 @@ class EnvironmentLightServices final : public EObjectLightServices {
     return m_lights.CreateLight(owner, info, first, second, randomFraction);
   }
   void SetLightEnabled(Handle light, bool on) override { m_lights.SetLightEnabled(light, on); }
+  void SetLightPreviewOverride(Handle light, int mode) override {
+    m_lights.SetLightPreviewOverride(light, mode);
+  }
   void SetLightTransform(Handle light, const OstVector_cl& position,
                          const OstMatrix3x3_cl& rotation) override {
     m_lights.SetLightTransform(light, position, rotation);

@@ -9,9 +9,13 @@
 //   UIAudioServices  the audio helper's samples and music volume, the audio
 //                    manager's streams, the soundtrack player
 #include "Game/campaign/EAwardManager.h"
+#include "Game/campaign/EHighscoreTable.h"
 #include "Game/campaign/ECampaign.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/game/Game.h"
+#include "Game/game/GameServices.h"
+#include "Game/mission/ECutScene.h"
+#include "Game/start/GameStart.h"
 #include "Game/mission/EMission.h"
 #include "Game/mods/EModManager.h"
 #include "Game/squad/ESquadArrivals.h"
@@ -25,8 +29,11 @@
 #include "Gui/services/UIGameServices.h"
 #include "Gui/services/UIInputServices.h"
 #include "audio/helper/AHelper.h"
+#include "baselib/system/BLTimer.h"
 #include "audio/music/ASoundtrackPlayer.h"
 #include "audio/samples/AManager.h"
+#include "audio/samples/ASample.h"
+#include "audio/samples/ASoundSlot.h"
 #include "audio/streams/AStream.h"
 #include "input/devices/DeviceKeyboard.h"
 #include "input/devices/DeviceMouse.h"
@@ -116,9 +123,42 @@ class GameUIInput final : public UIInputServices {
   int m_cursorCount = 0;
 };
 
+// The Game's highscore table as the highscore screens read it.
+class GameHighscoreList final : public UIHighscoreList {
+ public:
+  void Load() override { m_table.Load(); }
+  bool Save() override { return m_table.Save(); }
+  int GetCount() const override { return m_table.GetCount(); }
+  bool GetRow(int index, Row& row) const override {
+    const EHighscoreEntry* entry = m_table.GetEntry(index);
+    if (entry == nullptr) return false;
+    row.name = entry->name;
+    row.score = entry->score;
+    row.playTime = EHighscoreTable::FormatPlayTime(*entry);
+    row.date = EHighscoreTable::FormatDate(*entry);
+    return true;
+  }
+  bool IsHighscore(int score) const override { return m_table.IsHighscore(score); }
+  int Add(const char16_t* name, int score, int playTimeSec) override {
+    return m_table.Add(name != nullptr ? name : u"", score, playTimeSec);
+  }
+
+ private:
+  EHighscoreTable m_table;
+};
+
 EMission* CurrentMission() {
   Game* game = GetGameController();
   return game != nullptr ? game->GetMission() : nullptr;
+}
+
+// The screens' copy of an award of the awards table; false for none.
+bool CopyAward(const EAward* found, UIAwardRecord& award) {
+  if (found == nullptr) return false;
+  award.type = found->type;
+  award.textKey = found->text;
+  award.image = found->image;
+  return true;
 }
 
 class GameUIGame final : public UIGameServices {
@@ -147,10 +187,6 @@ class GameUIGame final : public UIGameServices {
   }
   void GameResume() override {
     if (Game* game = GetGameController()) game->Resume();
-  }
-  int64_t GameGetTickCount() override {
-    const Game* game = GetGameController();
-    return game != nullptr ? game->GetGameStepCount() : 0;
   }
   void GameSetPendingCampaignMission(int index, bool highlight) override {
     if (Game* game = GetGameController()) game->SetDeferredCampaignStart(index, highlight);
@@ -186,28 +222,94 @@ class GameUIGame final : public UIGameServices {
   void ECampaignSetMedal(int type) override {
     if (ECampaign* campaign = ECampaign::GetInstance()) campaign->SetMedal(type, true);
   }
-  void ECampaignSaveProgress() override {
-    if (ECampaign* campaign = ECampaign::GetInstance()) campaign->SaveProgress();
+
+  bool GameHasMission() override { return CurrentMission() != nullptr; }
+  // The controller's interface timer counts milliseconds.
+  double GameGetTime() override {
+    Game* game = GetGameController();
+    const BLTimer* timer = game != nullptr ? game->GetInterfaceTimer() : nullptr;
+    return timer != nullptr ? timer->GetTickCount() / 1000.0 : 0.0;
   }
-  int ECampaignGetNextMissionIndex() override {
+  int GameGetTicks() override {
+    Game* game = GetGameController();
+    return game != nullptr && game->GetMission() != nullptr ? game->GetGameStepCount() : 0;
+  }
+  int EMissionGetMoney() override {
+    EMission* mission = CurrentMission();
+    return mission != nullptr ? mission->GetMoneyLeft() : 0;
+  }
+  bool EMissionIsCutsceneRunning() override {
+    EMission* mission = CurrentMission();
+    const ECutScene* cutscene = mission != nullptr ? mission->PeekCutScene() : nullptr;
+    return cutscene != nullptr && cutscene->IsRunning();
+  }
+  bool EMissionOnCheckCommand(const char* command, EGenericObject* object,
+                              EActor* target) override {
+    EMission* mission = CurrentMission();
+    return mission == nullptr || mission->OnCheckCommand(command, object, target);
+  }
+  void EMissionOnPreCommand(const char* command, EGenericObject* object, EActor* target) override {
+    if (EMission* mission = CurrentMission()) mission->OnPreCommand(command, object, target);
+  }
+  void EMissionOnPostCommand(const char* command, EGenericObject* object, EActor* target) override {
+    if (EMission* mission = CurrentMission()) mission->OnPostCommand(command, object, target);
+  }
+  void EVoiceTablePlayCommandVoice(const char* command, const char* voiceFolder, int voiceNumber,
+                                   const OstVector_cl& position) override {
+    Game* game = GetGameController();
+    if (game == nullptr || game->GetCommandVoices() == nullptr) return;
+    GameAudioServices::Get()->PlayCommandVoice(game->GetCommandVoices(), command, voiceFolder,
+                                               voiceNumber, position);
+  }
+  // While the popup menu is open the camera keeps still; the count lives
+  // with the screens' answers, one per open menu.
+  int GameGetScrollLock() override { return m_scrollLock; }
+  void GameIncScrollLock() override { ++m_scrollLock; }
+  void GameDecScrollLock() override {
+    if (m_scrollLock > 0) --m_scrollLock;
+  }
+
+  // --- The mission result screens ---
+  MissionRating EMissionComputeRating() override {
+    MissionRating out;
+    EMission* mission = CurrentMission();
+    if (mission == nullptr) return out;
+    EMissionRating rating;
+    mission->ComputeRating(&rating);
+    out.personDamage = rating.persons;
+    out.propertyDamage = rating.damage;
+    out.budget = rating.budget;
+    out.time = rating.time;
+    out.overall = rating.total;
+    return out;
+  }
+  BLWString EMissionGetFailReason() override {
+    EMission* mission = CurrentMission();
+    return mission != nullptr ? mission->GetFailReason() : BLWString();
+  }
+  int ECampaignGetCurrentIndex() override {
     ECampaign* campaign = ECampaign::GetInstance();
-    return campaign != nullptr ? campaign->GetNextMissionIndex() : -1;
+    return campaign != nullptr ? campaign->GetCurrentMissionIndex() : -1;
   }
   void ECampaignStartMissionByIndex(int index, bool highlight) override {
     if (ECampaign* campaign = ECampaign::GetInstance())
       campaign->StartMissionByIndex(index, highlight);
   }
+  int ECampaignGetNextMissionIndex() override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr ? campaign->GetNextMissionIndex() : -1;
+  }
   void ECampaignPlayOutro() override {
     if (ECampaign* campaign = ECampaign::GetInstance()) campaign->PlayOutro();
   }
-  bool EAwardManagerFindAward(int type, UIAwardRecord& award) override {
+  bool EAwardManagerFindAward(int missionIndex, float overall, UIAwardRecord& award) override {
     EAwardManager* awards = EAwardManager::GetInstance();
-    const EAward* found = awards != nullptr ? awards->GetAwardByType(type) : nullptr;
-    if (found == nullptr) return false;
-    award.type = found->type;
-    award.textKey = found->text;
-    award.image = found->image;
-    return true;
+    return CopyAward(awards != nullptr ? awards->FindAward(missionIndex, overall) : nullptr, award);
+  }
+  // 6 is the special award, which is not in the list.
+  bool EAwardManagerFindAwardOfType(int type, UIAwardRecord& award) override {
+    EAwardManager* awards = EAwardManager::GetInstance();
+    return CopyAward(awards != nullptr ? awards->GetAwardByType(type) : nullptr, award);
   }
   bool ESquadVehicleCatalogueGetCategory(const char16_t* category,
                                          std::vector<UIVehicleRecord>& vehicles) override {
@@ -257,6 +359,49 @@ class GameUIGame final : public UIGameServices {
     mod.preview = record.preview;
     return true;
   }
+  int ECampaignGetMissionBudget(int index) override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    const ECampaignMission* mission = campaign != nullptr ? campaign->GetMission(index) : nullptr;
+    return mission != nullptr ? mission->budget : 0;
+  }
+  // The campaign keeps the higher of the two for its current mission.
+  void ECampaignKeepBestScore(int index, int score) override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    if (campaign != nullptr && campaign->GetCurrentMissionIndex() == index)
+      campaign->SetScore(score);
+  }
+  void ECampaignSaveProgress() override {
+    if (ECampaign* campaign = ECampaign::GetInstance()) campaign->SaveProgress();
+  }
+
+  // --- The free play's result and the highscores ---
+  std::unique_ptr<UIHighscoreList> CreateHighscoreList() override {
+    return std::make_unique<GameHighscoreList>();
+  }
+  int EFreeplayGetScore() override {
+    EFreeplay* freeplay = EFreeplay::GetInstance();
+    return freeplay != nullptr ? freeplay->GetScore() : 0;
+  }
+  bool EFreeplayIsChallenge() override {
+    EFreeplay* freeplay = EFreeplay::GetInstance();
+    return freeplay != nullptr && freeplay->IsChallenge();
+  }
+  BLString EFreeplayMakeHighscoreCode(const char* playerName, int score) override {
+    EFreeplay* freeplay = EFreeplay::GetInstance();
+    return freeplay != nullptr ? freeplay->MakeHighscoreCode(playerName, score) : BLString();
+  }
+  void GameStartFreeplay(bool challenge) override {
+    if (Game* game = GetGameController()) ::GameStartFreeplay(*game, challenge);
+  }
+  void GameReset() override {
+    if (Game* game = GetGameController()) ::GameReset(*game);
+  }
+  void GameClearMission() override {
+    if (Game* game = GetGameController()) game->SetMission(nullptr);
+  }
+
+ private:
+  int m_scrollLock = 0;
 };
 
 AStream* StreamOf(int id) {
@@ -264,8 +409,44 @@ AStream* StreamOf(int id) {
   return manager != nullptr && id != 0 ? manager->FindStreamById(id) : nullptr;
 }
 
+// A sample in a sound slot of its own, played in 2D.
+class SlotSound final : public UISound {
+ public:
+  ~SlotSound() override { m_slot.Release(); }
+  bool Load(const char* file) { return m_slot.Load(BLString(file), ASC_VOLUME); }
+  void PlayOnce() override {
+    if (ASample* sample = m_slot.GetSample()) sample->Play(false);
+  }
+  bool IsPlaying() const override {
+    const ASample* sample = m_slot.GetSample();
+    return sample != nullptr && sample->IsPlaying();
+  }
+  void Stop() override {
+    if (ASample* sample = m_slot.GetSample()) sample->Stop();
+  }
+  void Resume() override {
+    if (ASample* sample = m_slot.GetSample()) sample->Resume();
+  }
+  void SetVolume(int decibels) override {
+    if (ASample* sample = m_slot.GetSample()) sample->SetVolume(decibels);
+  }
+
+ private:
+  ASoundSlot m_slot;
+};
+
 class GameUIAudio final : public UIAudioServices {
  public:
+  std::unique_ptr<UISound> LoadSound(const char* file) override {
+    if (AManager::Existing() == nullptr || file == nullptr || file[0] == 0) return nullptr;
+    auto sound = std::make_unique<SlotSound>();
+    if (!sound->Load(file)) return nullptr;
+    return sound;
+  }
+  int GetEffectsVolumeDecibels() override {
+    AHelper* helper = AHelper::Existing();
+    return AHelper::VolumeToDecibel(helper != nullptr ? helper->Get3DVolume() : 1.0f);
+  }
   void PlaySample(const char* file) override {
     if (AHelper* helper = AHelper::Existing()) helper->PlaySample(BLString(file), false);
   }
@@ -317,6 +498,7 @@ void ConnectGuiSeams() {
   UIGameServices::Set(&game);
   static GameUIAudio audio;
   UIAudioServices::Set(&audio);
+  ConnectScreenSeams();
 }
 
 void OpenLoadingSaveGameBox() {

@@ -2,11 +2,13 @@
 
 #include "Game/control/GameInputActions.h"
 #include "Game/start/GameStart.h"
+#include "DefaultActions.h"
 #include "GameSubsystems.h"
 #include "Scripting/mission/ScriptMissionHost.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/files/BLFSDevices.h"
 #include "baselib/text/BLSplitPath.h"
+#include "input/manager/InputManager.h"
 #include "ostra71/system/OstFile.h"
 #include "world/actors/EditorMode.h"
 #include "world/scene/ESceneStream.h"
@@ -18,7 +20,7 @@ namespace {
 BLFSDeviceMod* g_modDevice = nullptr;
 GameScene* g_scene = nullptr;
 Game* g_game = nullptr;
-EEditor* g_editor = nullptr;
+GameEditor* g_editor = nullptr;
 ESquadVehicleCatalogue* g_vehicleCatalogue = nullptr;
 EPlayerCommands* g_playerCommands = nullptr;
 
@@ -44,8 +46,8 @@ bool StartGameForStream() {
 }
 
 // A change of mod reloads what only the program holds: the terrain classes
-// and the default map of the mode that runs (the editor's new map, or the
-// game's default map). The rest of the reload is the mod manager's own.
+// and the default map of the mode that runs (the editor's, which loads the
+// mod's default map, or the game's default map). The rest of the reload is the mod manager's own.
 class ProgramModReloads final : public EModReloads {
  public:
   void ReloadTerrain() override {
@@ -55,7 +57,7 @@ class ProgramModReloads final : public EModReloads {
   }
   void LoadDefaultMap() override {
     if (g_editor != nullptr) {
-      if (g_scene != nullptr) g_scene->NewMap();
+      g_editor->OnModSwitched();
     } else if (g_game != nullptr) {
       GameLoadDefaultMap(*g_game);
     }
@@ -182,29 +184,30 @@ bool StartEditor() {
     console->Print("?Editor already started");
     return false;
   }
-  g_editor = GameMaker<EEditor>::Make();
+  g_editor = GameMaker<GameEditor>::Make();
   if (g_editor == nullptr) return false;
-  g_editor->CreateToolMenuBar();
-  EEditorServices::Set(g_editor);
+  g_editor->Install();
+  g_editor->Init();
   tx_ineditor.SetBool(true);
   return g_scene != nullptr && g_scene->NewMap();
 }
 
 void QuitEditor() {
   if (g_editor == nullptr) return;
-  EEditorServices::Set(nullptr);
   // The editor still counts as running while its destructor stores the
   // dialog layout.
   delete g_editor;
   g_editor = nullptr;
   tx_ineditor.SetBool(false);
+  // The editor took the game-speed keys; a later game has them again.
+  if (InputManager* input = InputManager::Peek()) HardBindGameSpeedKeys(*input);
 }
 
 Game* GetGameController() {
   return g_game;
 }
 
-EEditor* GetEditor() {
+GameEditor* GetEditor() {
   return g_editor;
 }
 

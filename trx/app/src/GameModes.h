@@ -21,7 +21,7 @@
 
 class BLFSDeviceMod;
 class ESquadVehicleCatalogue;
-class EEditor;
+class GameEditor;
 class EPlayerCommands;
 class Game;
 class GameScene;
@@ -65,7 +65,7 @@ BLString MapPathFromText(const char* mapText);
 
 // The program-wide objects; null when they do not exist.
 Game* GetGameController();
-EEditor* GetEditor();
+GameEditor* GetEditor();
 GameScene* GetScene();
 BLFSDeviceMod* GetModDevice();
 ESquadVehicleCatalogue* GetSquadVehicleCatalogue();

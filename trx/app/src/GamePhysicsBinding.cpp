@@ -3,6 +3,8 @@
 #include "GamePhysicsBinding.h"
 
 #include "Game/game/GameServices.h"
+#include "baselib/console/BLConsole.h"
+#include "baselib/core/BLError.h"
 #include "gfx/entities/GamePhysics.h"
 #include "gfx/world/VSurfaceManager.h"
 #include "gfx/world/VWorld.h"
@@ -12,9 +14,13 @@
 #include "physics/PHPhysicsObject.h"
 #include "physics/PHRigidBody.h"
 #include "physics/collision/PHCollisionManager.h"
+#include "objects/core/EGenericObject.h"
+#include "physics/PHCollisionObject.h"
 #include "physics/control/PHControl.h"
+#include "physics/trace/PHTraceResult.h"
 #include "physics/world/PHSimWorld.h"
 #include "world/mapactors/EMapActorServices.h"
+#include "world/scene/EScene.h"
 #include "world/scene/ESceneUpdateServices.h"
 
 #include <algorithm>
@@ -42,6 +48,80 @@ const PHPhysicsObject* RigidBodies(const PHObject* object) {
   return physics != nullptr && physics->GetType() == PHObject::kPhysicsKind ? physics : nullptr;
 }
 
+PHCollisionObject* AsCollision(PHObject* object) {
+  return dynamic_cast<PHCollisionObject*>(object);
+}
+const PHCollisionObject* AsCollision(const PHObject* object) {
+  return dynamic_cast<const PHCollisionObject*>(object);
+}
+
+constexpr float kDegrees = 3.14159265358979f / 180.0f;
+
+// A collision object as the engine layer shapes and moves it. The world
+// owns it once added.
+class EngineCollisionObject final : public PHCollisionObject, public GameCollisionObject {
+ public:
+  // Static (its corners placed again) or moved; the switch before it lets
+  // gravity move it.
+  void SetPlacementSwitch(bool on) override { SetStatic(on); }
+  void SetLeadingSwitch(bool on) override { SetFalls(on); }
+  void SetCollisionMode(int mode) override { PHObject::SetCollisionMode(mode); }
+  // An entity without model data keeps its collision as it was.
+  void SetMeshCollision(bool on) override {
+    try {
+      PHCollisionObject::SetMeshCollision(on);
+    } catch (const BLError& error) {
+      BLGetConsole()->PrintLog("?%s", error.GetMessage());
+    }
+  }
+  // The free camera's sphere: it moves freely, gravity aside.
+  void SetSphere(float size) override {
+    SetSphereShape(0, size, size, 2);
+    const PHCollisionShape& shape = *GetShape(0);
+    SetBoxSize(shape.size[0], shape.size[1], shape.size[2]);
+    SetStatic(false);
+    SetFalls(false);
+    SetMoveMode(1);
+  }
+  // The group is the collision mode: 16 meets the world (and no trace), 23
+  // meets nothing.
+  void SetCollisionGroup(int group) override { PHObject::SetCollisionMode(group); }
+  void SetVelocity(const OstVector_cl& velocity) override {
+    PHCollisionObject::SetVelocity(velocity);
+  }
+  void SetPosition(const OstVector_cl& position) override {
+    PHCollisionObject::SetPosition(position, false);
+  }
+  OstVector_cl GetPosition() const override { return PHCollisionObject::GetPosition(); }
+  void SetOrientation(const OstVector_cl& rollPitchYaw) override {
+    SetAngles(rollPitchYaw.z * kDegrees, rollPitchYaw.y * kDegrees, rollPitchYaw.x * kDegrees);
+  }
+};
+
+// The physics or collision object a trace hit, null for the static world.
+PHObject* HitObject(const PHTraceResult& result) {
+  if (result.collisionObject != nullptr) return result.collisionObject;
+  if (result.geom != nullptr && result.geom->GetBody() != nullptr)
+    return result.geom->GetBody()->GetOwner();
+  return nullptr;
+}
+
+EActor* HitOwner(const PHTraceResult& result) {
+  PHObject* object = HitObject(result);
+  return object != nullptr ? object->GetOwnerActor() : nullptr;
+}
+
+// A trace through the objects and the static mesh that passes through the
+// given object (a physics object, or a collision object).
+bool TraceIgnoring(const PHObject* ignored, const OstVector_cl& from, const OstVector_cl& to,
+                   PHTraceResult& result, int interpolated = 0) {
+  PHObject* object = const_cast<PHObject*>(ignored);
+  return World()->TraceLine(from, to, 0, &result, dynamic_cast<PHCollisionObject*>(object),
+                            dynamic_cast<PHPhysicsObject*>(object),
+                            PHSimWorld::kTraceObjects | PHSimWorld::kTraceStaticMesh, false, true,
+                            false, interpolated);
+}
+
 // The engine entities hear of their contacts as the engine layer's contact
 // message.
 void SendGameContact(OstObject3D_cl* entity, const PHContactEvent* event) {
@@ -62,12 +142,33 @@ class ScenePhysics final : public EScenePhysicsServices {
   }
   void CreateTerrainObject() override { World()->CreateTerrainMesh(); }
   void DeleteTerrainObject() override { World()->DropTerrainMesh(); }
+  // The occlusion test's trace, passing through the tested actor's own
+  // physics object; the hit's body is the object hit, which
+  // TestObjectCollision tests again over the same segment.
+  bool TraceLine(const OstVector_cl& from, const OstVector_cl& to, const EActor* ignore,
+                 EScenePhysicsHit& hit) override {
+    const auto* object = dynamic_cast<const EGenericObject*>(ignore);
+    PHTraceResult result;
+    if (!TraceIgnoring(object ? object->GetPhysicsObject() : nullptr, from, to, result))
+      return false;
+    m_from = from;
+    m_to = to;
+    hit.body = HitObject(result);
+    hit.actor = HitOwner(result);
+    return true;
+  }
+  bool TestObjectCollision(const EScenePhysicsHit& hit) override {
+    return hit.body != nullptr &&
+           World()->TestObjectCollision(m_from, m_to, static_cast<PHObject*>(hit.body), nullptr);
+  }
 
  private:
   static void OnStep(void*) {
     if (s_callback) s_callback();
   }
   static StepCallback s_callback;
+  // The segment of the last trace.
+  OstVector_cl m_from, m_to;
 };
 EScenePhysicsServices::StepCallback ScenePhysics::s_callback = nullptr;
 
@@ -94,11 +195,18 @@ class WorldSurfaces final : public PHSurfaceSource {
   static const VSurfaceManager* Surfaces() { return VWorld::GetInstance()->GetSurfaceManager(); }
 };
 
-class TracePhysics final : public EPhysicsTraceServices {};
+class TracePhysics final : public EPhysicsTraceServices {
+ public:
+  EActor* TraceLineOwner(const OstVector_cl& from, const OstVector_cl& to) override {
+    PHTraceResult result;
+    return TraceIgnoring(nullptr, from, to, result) ? HitOwner(result) : nullptr;
+  }
+};
 
 class ObjectPhysics final : public EObjectPhysicsServices {
  public:
   int GetKind(const PHObject* object) const override {
+    if (AsCollision(object) != nullptr) return kCollisionObject;
     const PHPhysicsObject* physics = AsPhysics(object);
     if (physics == nullptr) return kNoPhysics;
     return physics->GetType() == PHObject::kPhysicsKind ? kRigidBodies : kCollisionObject;
@@ -202,19 +310,60 @@ class ObjectPhysics final : public EObjectPhysicsServices {
   const OstBaseEntity_cl* GetBoundEntity(const PHObject* object) const override {
     return object ? dynamic_cast<const OstBaseEntity_cl*>(object->GetEntity()) : nullptr;
   }
+  // A collision object is placed as it is: its motion stops there.
   void SetPosition(PHObject* object, const OstVector_cl& position) override {
-    if (PHPhysicsObject* physics = RigidBodies(object)) physics->SetPosition(position);
+    if (PHCollisionObject* collision = AsCollision(object))
+      collision->SetPosition(position, false);
+    else if (PHPhysicsObject* physics = RigidBodies(object))
+      physics->SetPosition(position);
   }
   void SetRotation(PHObject* object, const OstMatrix3x3_cl& rotation) override {
-    if (PHPhysicsObject* physics = RigidBodies(object)) physics->SetRotation(rotation);
+    if (PHCollisionObject* collision = AsCollision(object))
+      collision->SetRotation(rotation);
+    else if (PHPhysicsObject* physics = RigidBodies(object))
+      physics->SetRotation(rotation);
   }
   OstVector_cl GetPosition(const PHObject* object) const override {
+    if (const PHCollisionObject* collision = AsCollision(object)) return collision->GetPosition();
     const PHPhysicsObject* physics = RigidBodies(object);
     return physics ? physics->GetPosition() : OstVector_cl();
   }
   OstMatrix3x3_cl GetRotation(const PHObject* object) const override {
+    if (const PHCollisionObject* collision = AsCollision(object)) return collision->GetRotation();
     const PHPhysicsObject* physics = RigidBodies(object);
     return physics ? physics->GetRotation() : OstMatrix3x3_cl();
+  }
+  // --- collision objects ---
+  OstVector_cl GetCollisionOffset(const PHObject* object) const override {
+    const PHCollisionObject* collision = AsCollision(object);
+    return collision ? collision->GetEntityOffset() : OstVector_cl();
+  }
+  // The editor places the entity itself: the control need not.
+  void ClearMovedMark(PHObject* object) override {
+    if (PHCollisionObject* collision = AsCollision(object)) collision->ClearMovedCountdown();
+  }
+  void SetResponseByForces(PHObject* object, float force) override {
+    if (PHCollisionObject* collision = AsCollision(object)) collision->SetPushStrength(force);
+  }
+  void SetCommandableValue(PHObject* object, float value) override {
+    if (PHCollisionObject* collision = AsCollision(object)) collision->SetMarginValue(value);
+  }
+  void SetCollisionActive(PHObject* object, bool active) override {
+    if (PHCollisionObject* collision = AsCollision(object)) collision->SetActive(active);
+  }
+  OstVector_cl GetLastMovement(const PHObject* object) const override {
+    const PHCollisionObject* collision = AsCollision(object);
+    return collision ? collision->GetLastMovement() : OstVector_cl();
+  }
+  // A model without triangles keeps the collision as it was ("?" line).
+  void SetMeshCollision(PHObject* object, bool on) override {
+    PHCollisionObject* collision = AsCollision(object);
+    if (collision == nullptr) return;
+    try {
+      collision->SetMeshCollision(on);
+    } catch (const BLError& error) {
+      BLGetConsole()->PrintLog("?%s", error.GetMessage());
+    }
   }
   OstVector_cl GetModelOffset(const PHObject* object) const override {
     const PHPhysicsObject* physics = RigidBodies(object);
@@ -240,6 +389,48 @@ class ObjectPhysics final : public EObjectPhysicsServices {
   void SetCollisionMode(PHObject* object, int mode) override {
     if (object != nullptr) object->SetCollisionMode(mode);
   }
+  bool TestObjectCollision(const PHObject* object, const OstVector_cl& start,
+                           const OstVector_cl& end) override {
+    return World()->TestObjectCollision(start, end, const_cast<PHObject*>(object), nullptr);
+  }
+  // The hit's plane normal; a geometry hit without a triangle faces back
+  // along the segment.
+  bool TraceLineIgnoring(const PHObject* ignored, const OstVector_cl& start,
+                         const OstVector_cl& end, OstVector_cl& hitPoint,
+                         OstVector_cl& hitNormal) override {
+    PHTraceResult result;
+    if (!TraceIgnoring(ignored, start, end, result)) return false;
+    hitPoint = result.hitPoint;
+    hitNormal = result.triangle.plane.normal;
+    if (hitNormal.Dot(hitNormal) == 0.0f) {
+      const OstVector_cl back = start - end;
+      const float length = back.GetLength();
+      hitNormal = length > 0.0f ? back * (1.0f / length) : OstVector_cl();
+    }
+    return true;
+  }
+  // Every jet traces the objects and the static mesh with the objects at
+  // their drawn poses.
+  bool TraceJetSegment(const OstVector_cl& start, const OstVector_cl& end,
+                       JetTraceHit& hit) override {
+    PHTraceResult result;
+    if (!TraceIgnoring(nullptr, start, end, result, 1)) return false;
+    hit = JetTraceHit();
+    hit.point = result.hitPoint;
+    hit.collisionObject = result.collisionObject;
+    if (result.geom != nullptr && result.geom->GetBody() != nullptr) {
+      PHPhysicsObject* owner = result.geom->GetBody()->GetOwner();
+      hit.bodyObject = owner;
+      hit.body = owner ? owner->FindBody(result.geom->GetBody()) : 0;
+      hit.contactPoint = result.secondPoint;
+    }
+    PHObject* object = HitObject(result);
+    hit.owner = object ? object->GetOwnerActor() : nullptr;
+    EScene* scene = EScene::GetInstance();
+    if (object != nullptr && scene != nullptr)
+      hit.entityOwner = scene->FindObjectByEntity(object->GetEntity());
+    return true;
+  }
   void RemoveObject(PHObject* object) override {
     if (object == nullptr) return;
     PHSimWorld* world = World();
@@ -260,6 +451,14 @@ class ControlPhysics final : public GamePhysicsServices {
     GetPhysicsControl()->SetStepCounter(static_cast<int>(steps));
   }
   void SetTimeScale(float scale) override { GetPhysicsControl()->SetTimeScale(scale); }
+  // The cursor's trace: the game object owning what is hit first.
+  bool TraceLine(const OstVector_cl& from, const OstVector_cl& to, TraceHit& hit) override {
+    PHTraceResult result;
+    if (!TraceIgnoring(nullptr, from, to, result)) return false;
+    hit.object = HitOwner(result);
+    hit.point = result.hitPoint;
+    return true;
+  }
   void SetContactCallback(ContactCallback callback) override {
     s_callback = std::move(callback);
     GetPhysicsControl()->SetContactHandler(s_callback ? &ControlPhysics::OnContact : nullptr,
@@ -325,12 +524,21 @@ GameCollisionObject* GamePhysicsBinding::CreateCollisionObjectForEntity(OstBaseE
   return nullptr;
 }
 
-void GamePhysicsBinding::AddCollisionObject(GameCollisionObject* object) {
-  delete object;
+GameCollisionObject* GamePhysicsBinding::CreateCollisionObject() {
+  return new EngineCollisionObject();
 }
 
-int GamePhysicsBinding::SetObjectName(GameCollisionObject*, const char* name) {
-  return World()->FindOrAddName(BLString(name));
+void GamePhysicsBinding::AddCollisionObject(GameCollisionObject* object) {
+  if (auto* collision = dynamic_cast<EngineCollisionObject*>(object))
+    World()->AddCollisionObject(collision);
+  else
+    delete object;
+}
+
+int GamePhysicsBinding::SetObjectName(GameCollisionObject* object, const char* name) {
+  const int id = World()->FindOrAddName(BLString(name ? name : ""));
+  if (auto* collision = dynamic_cast<EngineCollisionObject*>(object)) collision->SetNameId(id);
+  return id;
 }
 
 void GamePhysicsBinding::ResetWorld() {

@@ -1,9 +1,9 @@
 // The physics as the program runs it: InitPhysics and ShutdownPhysics, and
 // the answers of the narrow physics seams the lower layers declare (the
-// engine layer's GamePhysics, the scene's step handler, the map actors'
-// traces, the game objects' bodies, the Game controller's start, step
-// counter, time scale and contacts), all forwarded to the physics control
-// and its world.
+// engine layer's GamePhysics, the scene's step handler and occlusion trace,
+// the map actors' traces, the game objects' bodies, traces and water jets,
+// the Game controller's start, step counter, time scale, contacts and
+// cursor trace), all forwarded to the physics control and its world.
 #pragma once
 
 #include "AppServices.h"
@@ -16,9 +16,12 @@ class GamePhysicsBinding final : public AppPhysics {
   void Init() override;
   void Shutdown() override;
 
-  // The engine entities' collision objects are not simulated yet: none is
-  // made, and one handed over is deleted.
+  // The engine entities' model collision objects are not built yet: none is
+  // made.
   GameCollisionObject* CreateCollisionObjectForEntity(OstBaseEntity_cl* entity) override;
+  // An empty collision object (the free camera shapes it as a sphere).
+  GameCollisionObject* CreateCollisionObject() override;
+  // The world takes over an object made here; any other is deleted.
   void AddCollisionObject(GameCollisionObject* object) override;
   int SetObjectName(GameCollisionObject* object, const char* name) override;
   // Empties the world (every map load).

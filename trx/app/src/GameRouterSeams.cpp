@@ -3,7 +3,8 @@
 // is installed here once, answering the router's calls from the one route
 // finder:
 //   EPersonActionServices  the area speed of a mover column; the vehicles'
-//                          damage
+//                          damage; the message ticker's lines and the
+//                          infobar's selection (the in-game screens)
 //   EVehicleActionServices the persons whose boxes lie in a square; the
 //                          free play's vehicle notices
 //   GameRouteServices      the Game controller's once-a-frame update
@@ -15,6 +16,9 @@
 #include "GameSubsystems.h"
 #include "Game/freeplay/GameFreeplay.h"
 #include "Game/game/GameServices.h"
+#include "Gui/screens/CTrxInfos.h"
+#include "Gui/screens/GuiManager.h"
+#include "Gui/screens/MessageTicker.h"
 #include "actions/classes/EPersonActionServices.h"
 #include "actions/classes/EVehicleActionServices.h"
 #include "objects/core/EGenericObject.h"
@@ -40,6 +44,22 @@ class RouterPersonActionServices final : public EPersonActionServices {
   void DamageVehicle(EGenericObject* vehicle, float amount) override {
     VehicleSeamAnswers::DamageVehicle(vehicle, amount);
   }
+  void AddTickerMessage(const char16_t* text) override {
+    MessageTicker* ticker = MessageTicker::Get();
+    if (ticker != nullptr && text != nullptr) ticker->AddMessage(BLWString(text));
+  }
+  bool HasMessageTicker() const override { return MessageTicker::Get() != nullptr; }
+  void AddLocalizedTickerMessage(const char* textId) override {
+    if (MessageTicker* ticker = MessageTicker::Get()) ticker->AddMessageKey(textId);
+  }
+  bool IsInfobarSelected(const EGenericObject* object) const override {
+    const CTrxInfos* infobar = GuiGetScreenAs<CTrxInfos>(GuiSlot::kInfobar);
+    return infobar != nullptr && infobar->IsSelected(object);
+  }
+  void UpdateInfobarSelection() override {
+    if (CTrxInfos* infobar = GuiGetScreenAs<CTrxInfos>(GuiSlot::kInfobar))
+      infobar->SetSelection(infobar->GetSelection());
+  }
 };
 
 class RouterVehicleActionServices final : public EVehicleActionServices {
@@ -64,6 +84,9 @@ class RouterVehicleActionServices final : public EVehicleActionServices {
   // --- Game: free play ---
   void AddFreeplayCleanupForVehicle(EGenericObject* vehicle) override {
     GameFreeplayServices::Get()->AddCleanupForVehicle(vehicle);
+  }
+  void AddFreeplayRestoreForVehicle(EGenericObject* vehicle) override {
+    GameFreeplayServices::Get()->AddRestoreForVehicle(vehicle);
   }
   void OnGangsterEscaped(void* eventRecord, const OstVector_cl& position) override {
     GameFreeplayServices::Get()->OnGangsterEscaped(eventRecord, position);

@@ -1,7 +1,11 @@
 #include "GameSubsystems.h"
+
+#include "DefaultActions.h"
 #include "actions/commands/ECommandManager.h"
+#include "editor/core/EEditor.h"
 #include "environment/terrain/ETerrainClassTable.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -23,9 +27,35 @@ class RegistryCommandManager final : public GameCommandManager {
   void LoadCommands() override { GetCommandRegistry()->LoadCommands(); }
 };
 
-class StandInEditor final : public EEditor {
+// The editor's main object behind the mode switch's seam.
+class ProgramEditor final : public GameEditor {
  public:
-  void CreateToolMenuBar() override {}
+  // While the editor is taken down it still answers as present (its
+  // destructor stores the desktop layout and clears the scene); the
+  // program-wide pointers go after it.
+  ~ProgramEditor() override {
+    m_editor.reset();
+    if (EEditorServices::Get() == m_services) EEditorServices::Set(nullptr);
+  }
+  void Install() override {
+    EEditor::SetInstance(m_editor.get());
+    m_services = m_editor.get();
+    EEditorServices::Set(m_services);
+  }
+  void Init() override { m_editor->Init(); }
+  // The fly camera flies by what its input actions gathered.
+  void Frame() override {
+    const FreeCameraAmounts& amounts = GetFreeCameraAmounts();
+    EEditorFlyAmounts fly;
+    fly.orientation = OstVector_cl(amounts.yaw, amounts.pitch, 0.0f);
+    fly.movement = OstVector_cl(amounts.sideways, amounts.forward, 0.0f);
+    m_editor->Frame(fly);
+  }
+  void OnModSwitched() override { m_editor->OnModSwitched(); }
+
+ private:
+  std::unique_ptr<EEditor> m_editor = std::make_unique<EEditor>();
+  EEditorServices* m_services = nullptr;
 };
 
 class StandInPlayerCommands final : public EPlayerCommands {};
@@ -51,8 +81,8 @@ ETerrainSpecsTable* ETerrainSpecsTable::MakeDefault() {
 GameCommandManager* GameCommandManager::MakeDefault() {
   return new (std::nothrow) RegistryCommandManager();
 }
-EEditor* EEditor::MakeDefault() {
-  return new (std::nothrow) StandInEditor();
+GameEditor* GameEditor::MakeDefault() {
+  return new (std::nothrow) ProgramEditor();
 }
 EPlayerCommands* EPlayerCommands::MakeDefault() {
   return new (std::nothrow) StandInPlayerCommands();

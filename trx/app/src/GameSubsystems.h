@@ -43,7 +43,6 @@
 #include "audio/music/ASoundtrackPlayer.h"
 #include "baselib/system/BLSingleton.h"
 #include "router/service/ERouteFinder.h"
-#include "world/geometry/EditorServices.h"
 #include "world/prototypes/ETerrainSpecs.h"
 
 class BLWString;
@@ -115,6 +114,9 @@ void ConnectComposedSeams();
 // the Game controller and the audio (GameGui.cpp); once, before the first
 // scene.
 void ConnectGuiSeams();
+// The Game's, the mission's and the scripts' calls onto the in-game screens
+// (GameScreenSeams.cpp); part of ConnectGuiSeams.
+void ConnectScreenSeams();
 // The main menu's 64 x 48 save-game thumbnail (ESaveGameServices'
 // GetMenuScreenshot); false without a main menu or a screenshot.
 bool GetMainMenuScreenshot(uint8_t* pixels);
@@ -150,14 +152,22 @@ class GameScene {
 // The free-play mission object (Game/freeplay/EFreeplay.h) keeps itself in
 // a program-wide pointer from construction to destruction.
 
-// The map editor's main object (Map editor core); exists only while the
-// editor runs, and answers the world model's editor questions meanwhile.
-class EEditor : public EEditorServices {
+// The map editor as the mode switch drives it; exists only while the editor
+// runs. MakeDefault makes the editor's main object (editor/core/EEditor.h).
+class GameEditor {
  public:
-  bool IsEditorPresent() const override { return true; }
-  // Made after the editor itself.
-  virtual void CreateToolMenuBar() = 0;
-  static EEditor* MakeDefault();
+  virtual ~GameEditor() = default;
+  // Right after the making: the editor's program-wide pointer and its
+  // answer to the world model's editor questions.
+  virtual void Install() = 0;
+  // The second step of the start.
+  virtual void Init() = 0;
+  // Once per rendered frame while it runs, from the game loop.
+  virtual void Frame() = 0;
+  // The active mod changed while it runs (after the mod's prototypes and
+  // materials were read again).
+  virtual void OnModSwitched() {}
+  static GameEditor* MakeDefault();
 };
 
 // The squad vehicle catalogue is the Game's (Game/squad/ESquadVehicleCatalogue.h).

@@ -35,6 +35,7 @@ constexpr int OST_COLMESH_TRIANGLES = 2;
 struct OstCollisionMeshPolygon_t {
   const float* vertices;  // x, y, z of the first vertex
   int vertexStride;       // bytes
+  int numVertices;        // the vertices the indices may name
   const int* indices;
   int numIndices;
   OstVector_cl normal;

@@ -3,12 +3,15 @@
 #include "Game/freeplay/GameFreeplay.h"
 #include "Game/game/Game.h"
 #include "Game/game/GameVars.h"
+#include "freeplay/FreeplayScene.h"
 #include "Game/squad/ESquadVehicleCatalogue.h"
 #include "actions/base/ActionVars.h"
 #include "baselib/console/BLCommand.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/system/BLTimer.h"
+#include "environment/weather/EWeather.h"
 #include "objects/core/EGenericObject.h"
+#include "objects/core/EObjectSoundServices.h"
 #include "objects/core/EObjectVars.h"
 #include "gfx/engine/RendererVars.h"
 #include "ostra71/game/OstGame.h"
@@ -16,8 +19,11 @@
 #include "world/actors/ActorType.h"
 #include "objects/persons/EPerson.h"
 #include "platform/Timer.h"
+#include "router/collision/ECollisionBox.h"
+#include "router/service/ERouteFinder.h"
 #include "world/mapactors/EPath.h"
 #include "world/mapactors/ETrigger.h"
+#include "world/mapactors/EVirtualObject.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
 
@@ -30,36 +36,14 @@
 
 namespace {
 
+using freeplay_scene::FindByName;
+using freeplay_scene::kDrowningPath;
+using freeplay_scene::Services;
+using freeplay_scene::StartsWithNoCase;
+
 EFreeplay* g_freeplay = nullptr;
 EFreeplayServices g_defaultServices;
 EFreeplayServices* g_services = nullptr;
-
-EFreeplayServices& Services() {
-  return *EFreeplayServices::Get();
-}
-
-struct EventKindInfo {
-  const char* textId;
-  float musicLevel;
-};
-
-// By EFreeplayEventKind.
-const EventKindInfo kKinds[kFPEventKinds] = {
-    {"ID_FREEPLAY_EVENT_RANDOMFIRE", 0.1f},
-    {"ID_FREEPLAY_EVENT_CIGARETTE", 0.1f},
-    {"ID_FREEPLAY_EVENT_HEARTATTACK", 0.2f},
-    {"ID_FREEPLAY_EVENT_FLASHSTRIKE", 0.3f},
-    {"ID_FREEPLAY_EVENT_EXPLOSION", 0.4f},
-    {"ID_FREEPLAY_EVENT_PICKPOCKETING", 0.5f},
-    {"ID_FREEPLAY_EVENT_DEFECTIVETRAFFICLIGHT", 0.7f},
-    {"ID_FREEPLAY_EVENT_DEFECTIVERAILWAYGATE", 0.7f},
-    {"ID_FREEPLAY_EVENT_SUICIDE", 0.2f},
-    {"ID_FREEPLAY_EVENT_CARACCIDENT", 0.1f},
-    {"ID_FREEPLAY_EVENT_SHOPLIFTING", 0.5f},
-    {"ID_FREEPLAY_EVENT_CARTHEFT", 0.0f},
-    {"ID_FREEPLAY_EVENT_RUNNINGAMOK", 0.6f},
-    {"ID_FREEPLAY_EVENT_MURDER", 0.6f},
-};
 
 // The event list's order.
 const int kEventOrder[kFPEventKinds] = {
@@ -79,40 +63,11 @@ const int kEventOrder[kFPEventKinds] = {
     kFPCarTheft,
 };
 
-bool ValidKind(int kind) {
-  return kind >= 0 && kind < kFPEventKinds;
-}
-
 constexpr char kContaminationPrefix[] = "industry_contam";
 // The suicide's path (names compare without case); the answer free play
 // gives for the paths it ends itself.
-constexpr char kDrowningPath[] = "drowning";
 constexpr int kPathEndedByFreeplay = 3;
 constexpr uint32_t kMissionCollectMask = 26;
-
-EActor* FindByName(const EScene& scene, ActorType type, const BLString& name) {
-  const EScene::ActorMap* map = scene.GetActorMap(type);
-  if (map == nullptr) return nullptr;
-  for (auto* node = map->GetFirst(); node != nullptr; node = map->GetNext(node))
-    if (node->GetValue() != nullptr && BLStrICmp(node->GetValue()->GetName(), name) == 0)
-      return node->GetValue();
-  return nullptr;
-}
-
-EActor* FindById(int id) {
-  EScene* scene = EScene::GetInstance();
-  return scene != nullptr && id >= 0 ? scene->GetActor(id) : nullptr;
-}
-
-bool StartsWithNoCase(const BLString& text, const char* prefix) {
-  const size_t length = std::char_traits<char>::length(prefix);
-  if (static_cast<size_t>(text.Length()) < length) return false;
-  for (size_t i = 0; i < length; ++i) {
-    const auto a = static_cast<unsigned char>(text.GetText()[i]);
-    if (std::tolower(a) != static_cast<unsigned char>(prefix[i])) return false;
-  }
-  return true;
-}
 
 bool ReloadFreeplayParameters(const BLString&) {
   if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->LoadParameters();
@@ -123,46 +78,10 @@ BLCommand g_reloadParameters("reloadfreeplayparameters", &ReloadFreeplayParamete
 
 }  // namespace
 
-// --- Events ---
-
-EFreeplayEvent::EFreeplayEvent(int kind) : m_kind(kind) {}
-
-const char* EFreeplayEvent::GetTextId() const {
-  return ValidKind(m_kind) ? kKinds[m_kind].textId : "";
-}
-
-float EFreeplayEvent::GetMusicLevel() const {
-  return ValidKind(m_kind) ? kKinds[m_kind].musicLevel : 0.0f;
-}
-
-bool EFreeplayEvent::MayComeFirst() const {
-  return m_kind != kFPGasExplosion;
-}
-
-float EFreeplayEvent::GetFrequency(const EFreeplay& freeplay) const {
-  if (!ValidKind(m_kind)) return 0.0f;
-  const float base = freeplay.GetParameters().events[m_kind].averageFrequency;
-  const EFreeplayTimeZone& zone = freeplay.GetTimeZones().GetCurrentTimeZone();
-  switch (m_kind) {
-    case kFPPickPocketing:
-      return base * zone.pickPocketing;
-    case kFPRunningAmok:
-      return base * zone.runningAmok;
-    case kFPMurderer:
-      return base * zone.murderer;
-    case kFPShopLifting:
-      return base * zone.shopLifting;
-    case kFPFlashStrike:
-      return base * freeplay.GetTimeZones().GetCurrentWeather().flashFrequencyFactor;
-    default:
-      return base;
-  }
-}
-
 // --- Services ---
 
-std::unique_ptr<EFreeplayEvent> EFreeplayServices::MakeEvent(int kind) {
-  return std::make_unique<EFreeplayEvent>(kind);
+std::unique_ptr<EFPEvent> EFreeplayServices::MakeEvent(int kind) {
+  return MakeFreeplayEvent(kind);
 }
 
 std::vector<EFreeplayContamination> EFreeplayServices::FindContaminations() {
@@ -177,9 +96,9 @@ std::vector<EFreeplayContamination> EFreeplayServices::FindContaminations() {
       if (house == nullptr || !StartsWithNoCase(house->GetName(), kContaminationPrefix)) continue;
       EFreeplayContamination site;
       site.house = house->GetID();
-      if (const EActor* object = FindByName(*scene, ACTOR_OBJECT, house->GetName()))
+      if (const EActor* object = FindByName(*scene, ACTOR_OBJECT, house->GetName().GetText()))
         site.object = object->GetID();
-      if (const EActor* trigger = FindByName(*scene, ACTOR_TRIGGER, house->GetName()))
+      if (const EActor* trigger = FindByName(*scene, ACTOR_TRIGGER, house->GetName().GetText()))
         site.trigger = trigger->GetID();
       sites.push_back(site);
     }
@@ -188,8 +107,9 @@ std::vector<EFreeplayContamination> EFreeplayServices::FindContaminations() {
 }
 
 void EFreeplayServices::SetContaminationActive(const EFreeplayContamination& site, bool active) {
-  if (auto* trigger = dynamic_cast<ETrigger*>(FindById(site.trigger))) trigger->SetActive(active);
-  if (auto* object = dynamic_cast<EGenericObject*>(FindById(site.object))) {
+  if (auto* trigger = dynamic_cast<ETrigger*>(freeplay_scene::FindActor(site.trigger)))
+    trigger->SetActive(active);
+  if (auto* object = dynamic_cast<EGenericObject*>(freeplay_scene::FindActor(site.object))) {
     if (active)
       object->StartParticleEffect();
     else
@@ -207,54 +127,174 @@ bool EFreeplayServices::IsOnScreen(const OstVector_cl& point) const {
 
 namespace {
 
-bool InSquare(const EActor& actor, const OstVector_cl& point, float radius) {
-  const OstVector_cl at = actor.GetPosition();
-  return std::fabs(at.x - point.x) <= radius && std::fabs(at.y - point.y) <= radius;
+bool IsPersonOrVehicle(const EActor& actor) {
+  return actor.GetType() == ACTOR_PERSON || actor.GetType() == ACTOR_VEHICLE;
+}
+
+// Each owner once, in the order met.
+void AddOwner(EActor* owner, std::vector<EActor*>& owners) {
+  if (owner != nullptr && std::find(owners.begin(), owners.end(), owner) == owners.end())
+    owners.push_back(owner);
+}
+
+void AddOwners(const ECollisionObjectSet& hits, std::vector<EActor*>& owners) {
+  for (const ECollisionObject* hit : hits) AddOwner(hit->GetOwner(), owners);
 }
 
 }  // namespace
 
 bool EFreeplayServices::IsUnitNear(const OstVector_cl& point, float radius) const {
-  EScene* scene = EScene::GetInstance();
-  if (scene == nullptr) return false;
-  std::vector<EActor*> actors;
-  for (ActorType type : {ACTOR_PERSON, ACTOR_VEHICLE}) {
-    scene->GetActors(type, actors);
-    for (const EActor* actor : actors) {
-      const auto* object = dynamic_cast<const EGenericObject*>(actor);
-      if (object != nullptr && object->IsCommandable() && InSquare(*actor, point, radius))
-        return true;
-    }
+  std::vector<EActor*> owners;
+  GetActorsNear(point, radius, owners);
+  for (const EActor* actor : owners) {
+    const auto* object = dynamic_cast<const EGenericObject*>(actor);
+    if (object != nullptr && IsPersonOrVehicle(*actor) && object->IsCommandable()) return true;
   }
   return false;
+}
+
+bool EFreeplayServices::IsAnybodyNear(const OstVector_cl& point, float radius) const {
+  std::vector<EActor*> owners;
+  GetActorsNear(point, radius, owners);
+  return std::any_of(owners.begin(), owners.end(),
+                     [](const EActor* actor) { return IsPersonOrVehicle(*actor); });
 }
 
 bool EFreeplayServices::IsFireNear(const OstVector_cl& point, float radius, bool ruins) const {
-  EScene* scene = EScene::GetInstance();
-  if (scene == nullptr) return false;
-  std::vector<EActor*> actors;
-  for (ActorType type : {ACTOR_OBJECT, ACTOR_HOUSE, ACTOR_OPEN_HOUSE}) {
-    scene->GetActors(type, actors);
-    for (const EActor* actor : actors) {
-      const auto* object = dynamic_cast<const EGenericObject*>(actor);
-      if (object == nullptr || !InSquare(*actor, point, radius)) continue;
-      if (actor->IsBurning() || (ruins && object->GetBurnStatus() == OBS_FULLBURNED)) return true;
-    }
+  std::vector<EActor*> owners;
+  GetActorsNear(point, radius, owners);
+  for (const EActor* actor : owners) {
+    const ActorType type = actor->GetType();
+    if (type != ACTOR_OBJECT && type != ACTOR_HOUSE && type != ACTOR_OPEN_HOUSE) continue;
+    const auto* object = dynamic_cast<const EGenericObject*>(actor);
+    if (object == nullptr) continue;
+    if (actor->IsBurning() || (ruins && object->GetBurnStatus() == OBS_FULLBURNED)) return true;
   }
   return false;
 }
 
+void EFreeplayServices::GetActorsNear(const OstVector_cl& point, float radius,
+                                      std::vector<EActor*>& owners) const {
+  owners.clear();
+  const OstVector_cl min(point.x - radius, point.y - radius, point.z);
+  const OstVector_cl max(point.x + radius, point.y + radius, point.z);
+  std::vector<ECollisionObject*> objects;
+  TRX::Router()->GetEnvironment().GetObstacleGrid().GetObjectsInBox(min, max, 0, objects);
+  // The grid answers by cells: only the objects whose bounds reach into
+  // the square count.
+  for (const ECollisionObject* object : objects) {
+    const OstVector_cl& low = object->GetBoundsMin();
+    const OstVector_cl& high = object->GetBoundsMax();
+    if (high.x < min.x || low.x > max.x || high.y < min.y || low.y > max.y) continue;
+    AddOwner(object->GetOwner(), owners);
+  }
+}
+
+EFreeplayCollisionCopies EFreeplayServices::CopyCollisionObjects(
+    EActor* actor, const OstVector_cl& position, const OstMatrix3x3_cl& rotation) const {
+  EFreeplayCollisionCopies copies;
+  ERouteFinder* router = TRX::Router();
+  const int count = actor != nullptr ? router->GetNumCollisionObjects(actor) : 0;
+  for (int i = 0; i < count; ++i) {
+    const auto* box =
+        dynamic_cast<const ECollisionBox*>(router->GetCollisionObjectByIndex(actor, i));
+    if (box == nullptr) continue;
+    // A copy of its own: no owner, so that nothing it meets counts as the
+    // actor's (which may be gone when the copy is used).
+    auto copy = std::make_unique<ECollisionBox>(
+        box->GetBox().GetExtents(), box->GetBox().GetPosition(), box->GetBox().GetRotation(),
+        box->GetLocalOffset(), box->GetLocalRotation(), nullptr, false);
+    copy->SetTransform(position, rotation, true);
+    copies.push_back(std::move(copy));
+  }
+  return copies;
+}
+
+void EFreeplayServices::FindCollisions(const EFreeplayCollisionCopies& copies,
+                                       std::vector<EActor*>& owners) const {
+  owners.clear();
+  ERouteFinder* router = TRX::Router();
+  for (const auto& copy : copies) {
+    ECollisionObjectSet hits;
+    router->FindCollisionsWithObject(nullptr, *copy, hits, 0);
+    AddOwners(hits, owners);
+  }
+}
+
+void EFreeplayServices::FindCollisionsAt(EActor* actor, std::vector<EActor*>& owners) const {
+  owners.clear();
+  if (actor == nullptr) return;
+  EPlacement placement;
+  placement.position = actor->GetPosition();
+  if (const auto* object = dynamic_cast<const ESceneObject*>(actor))
+    placement.rotation = object->GetRotation();
+  ECollisionObjectSet hits;
+  TRX::Router()->FindCollisions(actor, placement, hits, 0, 0.0f);
+  AddOwners(hits, owners);
+}
+
+void EFreeplayServices::GetGridActorsAround(float x, float y, float radius, uint32_t typeMask,
+                                            std::vector<EActor*>& out) const {
+  out.clear();
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr) return;
+  BLList<EActor*> found;
+  scene->GetGrid().GetActorsAround(x, y, 0.0f, found, radius, typeMask);
+  for (auto* node = found.GetHead(); node != nullptr; node = node->GetNext())
+    out.push_back(node->GetValue());
+}
+
+void EFreeplayServices::GetGridActorsInBox(EActor* actor, float margin, uint32_t typeMask,
+                                           std::vector<EActor*>& out) const {
+  out.clear();
+  EScene* scene = EScene::GetInstance();
+  if (scene == nullptr || actor == nullptr) return;
+  BLList<EActor*> found;
+  scene->GetGrid().GetActorsInBox(actor, found, margin, typeMask);
+  for (auto* node = found.GetHead(); node != nullptr; node = node->GetNext())
+    out.push_back(node->GetValue());
+}
+
+float EFreeplayServices::GetObjectTopHeight(float x, float y) const {
+  EScene* scene = EScene::GetInstance();
+  return scene != nullptr ? scene->GetGrid().GetObjectTopHeight(x, y, nullptr) : 0.0f;
+}
+
+void EFreeplayServices::CollectInside(EActor* area, uint32_t typeMask,
+                                      std::vector<EActor*>& out) const {
+  out.clear();
+  const BLList<EActor*>* found = nullptr;
+  if (auto* trigger = dynamic_cast<ETrigger*>(area)) {
+    trigger->CollectObjects(typeMask);
+    found = &trigger->GetFoundObjects();
+  } else if (auto* virtualObject = dynamic_cast<EVirtualObject*>(area)) {
+    virtualObject->CollectObjects();
+    found = &virtualObject->GetFoundObjects();
+  }
+  if (found == nullptr) return;
+  for (auto* node = found->GetHead(); node != nullptr; node = node->GetNext())
+    out.push_back(node->GetValue());
+}
+
+void EFreeplayServices::FlashNow() {
+  if (EWeather* weather = EWeather::GetCurrent()) weather->flash.FlashNow();
+}
+
+void EFreeplayServices::PlaySample3D(const char* file, const OstVector_cl& position) {
+  EObjectSoundServices::Get()->PlaySample3D(file, position, false);
+}
+
 bool EFreeplayServices::HouseExists(int house) const {
-  return FindById(house) != nullptr;
+  return freeplay_scene::FindActor(house) != nullptr;
 }
 
 bool EFreeplayServices::IsHouseBurning(int house) const {
-  const auto* object = dynamic_cast<const EGenericObject*>(FindById(house));
+  const auto* object = dynamic_cast<const EGenericObject*>(freeplay_scene::FindActor(house));
   return object != nullptr && object->IsBurning();
 }
 
 bool EFreeplayServices::ContaminatePeopleIn(int triggerId) {
-  auto* trigger = dynamic_cast<ETrigger*>(FindById(triggerId));
+  auto* trigger = dynamic_cast<ETrigger*>(freeplay_scene::FindActor(triggerId));
   if (trigger == nullptr) return false;
   trigger->CollectObjects(kMissionCollectMask);
   const BLList<EActor*>& found = trigger->GetFoundObjects();
@@ -360,6 +400,10 @@ void GameFreeplayServices::AddCleanupForVehicle(EGenericObject* vehicle) {
   if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->AddCleanupForVehicle(vehicle);
 }
 
+void GameFreeplayServices::AddRestoreForVehicle(EGenericObject* vehicle) {
+  if (EFreeplay* freeplay = EFreeplay::GetInstance()) freeplay->AddRestoreForVehicle(vehicle);
+}
+
 void GameFreeplayServices::OnGangsterEscaped(void* eventRecord, const OstVector_cl& position) {
   if (EFreeplay* freeplay = EFreeplay::GetInstance())
     freeplay->OnGangsterEscaped(eventRecord, position);
@@ -384,8 +428,8 @@ void GameFreeplayServices::OnGangsterLeaveGetawayCar(EGenericObject* gangster,
 EFreeplay::EFreeplay() {
   g_freeplay = this;
   for (int kind : kEventOrder) {
-    std::unique_ptr<EFreeplayEvent> event = Services().MakeEvent(kind);
-    if (event == nullptr) event = std::make_unique<EFreeplayEvent>(kind);
+    std::unique_ptr<EFPEvent> event = Services().MakeEvent(kind);
+    if (event == nullptr) event = std::make_unique<EFPEvent>(kind);
     m_events.push_back(std::move(event));
   }
   m_zones.SetTable(&m_parameters.timeZones);
@@ -401,7 +445,7 @@ EFreeplay* EFreeplay::GetInstance() {
   return g_freeplay;
 }
 
-EFreeplayEvent* EFreeplay::FindEvent(int kind) const {
+EFPEvent* EFreeplay::FindEvent(int kind) const {
   for (const auto& event : m_events)
     if (event->GetKind() == kind) return event.get();
   return nullptr;
@@ -431,6 +475,9 @@ void EFreeplay::Begin(bool challenge) {
   if (EScene* scene = EScene::GetInstance()) m_zones.InitTimeOfDay(*scene, true);
   m_morning = true;
   SetMoney(m_parameters.startBudget);
+  SetupRailway();
+  InitTrafficLights();
+  HideAccidentCars();
   Services().ShowScore("0");
   Services().PlayTrack("freeplay", 0);
   m_cleanRecord = true;
@@ -450,7 +497,7 @@ int EFreeplay::GetBaseVehicleCount(const char* prototype) const {
   return it != m_baseVehicles.end() ? it->second : -1;
 }
 
-void EFreeplay::ReportEventStarted(EFreeplayEvent& event, const OstVector_cl& position) {
+void EFreeplay::ReportEventStarted(EFPEvent& event, const OstVector_cl& position) {
   int hour = 0, minute = 0;
   if (EScene* scene = EScene::GetInstance()) {
     hour = scene->GetTimeOfDay().hours;
@@ -502,7 +549,8 @@ int EFreeplay::Update() {
   const bool morning = scene == nullptr || scene->GetTimeOfDay().hours < 12;
   if (m_morning && !morning) PayEarning();
   m_morning = morning;
-  // The railway and the broken traffic lights come with their tasks.
+  UpdateTrain();
+  CheckTrafficLightCrashes();
   ScheduleEvents();
   UpdateCleanup();
   if (m_challenge) CheckChallenge();
@@ -540,11 +588,11 @@ void EFreeplay::ScheduleEvents() {
   }
   while (!m_bag.empty()) {
     const uint32_t index = m_bagRandom.NextInt(static_cast<uint32_t>(m_bag.size()));
-    EFreeplayEvent* event = m_bag[index];
+    EFPEvent* event = m_bag[index];
     m_bag[index] = m_bag.back();
     m_bag.pop_back();
     OstVector_cl position(0.0f, 0.0f, 0.0f);
-    if (event->Start(*this, position)) {
+    if (event->TryStart(*this, position)) {
       ReportEventStarted(*event, position);
       RaiseMusicLevel(event->GetMusicLevel());
       break;
@@ -591,6 +639,7 @@ void EFreeplay::OnMissionLeft(EGenericObject* object) {
 
 int EFreeplay::OnPathFinished(EActor* path, EGenericObject* object) {
   const int answer = EMission::OnPathFinished(path, object);
+  if (OnTrainPathFinished(path, object)) return kPathEndedByFreeplay;
   if (path == nullptr || object == nullptr || !(path->GetName() == kDrowningPath)) return answer;
   const auto* drowning = dynamic_cast<const EPath*>(path);
   const auto* last = drowning != nullptr ? drowning->GetPolygon().GetPoints().GetTail() : nullptr;
@@ -608,7 +657,7 @@ int EFreeplay::OnPathFinished(EActor* path, EGenericObject* object) {
   object->PushActionJump(ACTION_NEWLIST, position.x + 200.0f * direction.x,
                          position.y + 200.0f * direction.y,
                          position.z + 200.0f * direction.z - 500.0f);
-  if (EFreeplayEvent* suicide = FindEvent(kFPSuicideDrowning)) {
+  if (EFPEvent* suicide = FindEvent(kFPSuicideDrowning)) {
     ReportEventStarted(*suicide, position);
     RaiseMusicLevel(suicide->GetMusicLevel());
   }
@@ -619,8 +668,9 @@ int EFreeplay::OnPostAction(const char* className, ActionCallback* callback) {
   EMission::OnPostAction(className, callback);
   if (className != nullptr && std::strcmp(className, "EActionPickpocketing") == 0 &&
       callback != nullptr && callback->Owner != nullptr) {
-    if (EFreeplayEvent* pickpocketing = FindEvent(kFPPickPocketing))
+    if (EFPEvent* pickpocketing = FindEvent(kFPPickPocketing))
       ReportEventStarted(*pickpocketing, callback->Owner->GetPosition());
   }
+  if (className != nullptr && callback != nullptr) OnTrainPostAction(className, callback);
   return 0;
 }

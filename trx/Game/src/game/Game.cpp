@@ -81,7 +81,7 @@ float GameTicksPerSecond() {
 
 // The Game's answers to the world's and the objects' questions, installed
 // for its lifetime. Mission and free-play questions go on to the mission
-// and the free play; the interface's notices keep the seams' defaults.
+// and the free play, the objects' interface notices to the game's screens.
 class Game::Seams final : public ESceneGameServices, public EObjectGameServices {
  public:
   explicit Seams(Game& game) : m_game(game) {}
@@ -134,6 +134,17 @@ class Game::Seams final : public ESceneGameServices, public EObjectGameServices 
   }
   bool OnGangsterWarning(EGenericObject* gangster) override {
     return !Mission() || Mission()->OnGangsterWarning(gangster);
+  }
+
+  // --- The game's screens ---
+  void UpdateInfobarSelection(EGenericObject* object) override {
+    GameInterfaceServices::Get()->UpdateInfobarSelection(object);
+  }
+  void OnObjectGoes(EGenericObject* object) override {
+    GameInterfaceServices::Get()->OnInterfaceObjectDeleted(object);
+  }
+  void OnObjectDestroyed(EGenericObject* object) override {
+    GameInterfaceServices::Get()->OnInterfaceObjectDeleted(object);
   }
 
   // --- The free play ---

@@ -181,10 +181,12 @@ void ECutScene::UpdateTimeBase() {
 bool ECutScene::Update() {
   UpdateTimeBase();
   UpdateBars();
+  // Motions started outside a cutscene wait (a start clears them).
+  if (!m_running) return false;
   if (m_pathActive) UpdatePathMove();
   if (m_rotateActive) UpdateRotation();
   if (m_followMode != kFollowNone) UpdateFollow();
-  return m_running;
+  return true;
 }
 
 // --- Start and end ---

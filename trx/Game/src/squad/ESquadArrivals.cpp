@@ -123,7 +123,7 @@ void ESquadArrivalServices::OnSquadVehicleArrived(EGenericObject* vehicle) {
 
 bool ESquadArrivalServices::IsBlocked(const OstVector_cl& position, const OstVector_cl& halfExtents,
                                       float heading, int flags) {
-  return ERouteFinderServices::Get()->IsBlocked(position, halfExtents, heading, flags);
+  return ERouteFinderServices::Get()->IsBlocked(halfExtents, position, heading, flags);
 }
 
 ESquadArrivalServices* ESquadArrivalServices::Get() {
@@ -265,10 +265,16 @@ bool ESquadArrivals::Place(ESquadOrder& order) {
                             (box.maxZ - box.minZ) * 0.5f);
       }
       const bool heli = type == kTypePoliceHeli || type == kTypeRescueHeli;
+      // A waiting vehicle, hidden at the entry, is nobody's obstacle: not
+      // of its own arrival nor of another waiting one's. It becomes the
+      // route finder's obstacle when it arrives.
+      ERouteFinderServices* route = ERouteFinderServices::Get();
+      route->RemoveObject(vehicle);
       if (Arrivals().IsBlocked(at, half, headingDeg / kRadToDeg, heli ? kHeliObstacleFlags : 0)) {
         vehicle->SetFlag(OF_HIDDEN);
         continue;
       }
+      route->AddObject(vehicle);
       vehicle->ClearFlag(OF_HIDDEN);
       order.pendingVehicleId = -1;
       const OstVector_cl first = entry->position + entry->direction * entry->length;

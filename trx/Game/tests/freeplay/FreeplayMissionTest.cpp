@@ -26,11 +26,11 @@ struct EventScript {
   int attempts = 0;
 };
 
-class ScriptedEvent : public EFreeplayEvent {
+class ScriptedEvent : public EFPEvent {
  public:
-  ScriptedEvent(int kind, EventScript& script) : EFreeplayEvent(kind), m_script(script) {}
+  ScriptedEvent(int kind, EventScript& script) : EFPEvent(kind), m_script(script) {}
   float GetFrequency(const EFreeplay&) const override { return m_script.frequency; }
-  bool Start(EFreeplay&, OstVector_cl& position) override {
+  bool TryStart(EFreeplay&, OstVector_cl& position) override {
     ++m_script.attempts;
     position = OstVector_cl(static_cast<float>(GetKind()), 2.0f, 3.0f);
     return m_script.starts;
@@ -42,7 +42,7 @@ class ScriptedEvent : public EFreeplayEvent {
 
 class FakeFreeplayServices : public EFreeplayServices {
  public:
-  std::unique_ptr<EFreeplayEvent> MakeEvent(int kind) override {
+  std::unique_ptr<EFPEvent> MakeEvent(int kind) override {
     return std::make_unique<ScriptedEvent>(kind, scripts[kind]);
   }
   uint32_t GetSystemTicks() const override { return 1234; }

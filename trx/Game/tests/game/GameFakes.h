@@ -140,6 +140,13 @@ class FakeScreens : public GameInterfaceServices {
     Note("radar marker " + std::to_string(actor->GetID()));
   }
   void ShowGameSpeed() override { Note("screens ShowGameSpeed"); }
+  // Kept apart from the notes, which the record tests compare whole.
+  void UpdateInfobarSelection(EGenericObject* object) override {
+    infobarSelections.push_back(object);
+  }
+  void OnInterfaceObjectDeleted(EGenericObject* object) override { forgotten.push_back(object); }
+  std::vector<EGenericObject*> infobarSelections;
+  std::vector<EGenericObject*> forgotten;
   void SetObjectivesTitle(const char* key) override { Note(std::string("objectives ") + key); }
   void SetTipsText(const char* key) override { Note(std::string("tips ") + key); }
   void ShowAircraftEntry() override { Note("screens ShowAircraftEntry"); }

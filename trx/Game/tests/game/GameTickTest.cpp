@@ -483,6 +483,21 @@ TEST_F(GameTickTest, TheGameAnswersTheSeamsWhileItExists) {
   EXPECT_EQ(EObjectGameServices::Get()->IncMissionCounter("Hydrants", 1), 0);
 }
 
+TEST_F(GameTickTest, TheObjectsInterfaceNoticesReachTheScreens) {
+  EGenericObject object(ACTOR_OBJECT);
+  EObjectGameServices* objects = EObjectGameServices::Get();
+  objects->UpdateInfobarSelection(&object);
+  objects->UpdateInfobarSelection(nullptr);
+  objects->OnObjectGoes(&object);
+  objects->OnObjectDestroyed(&object);
+  EXPECT_EQ(screens.infobarSelections, (std::vector<EGenericObject*>{&object, nullptr}));
+  EXPECT_EQ(screens.forgotten, (std::vector<EGenericObject*>{&object, &object}));
+  // Without a Game the notices go nowhere.
+  DeleteGame();
+  EObjectGameServices::Get()->OnObjectGoes(&object);
+  EXPECT_EQ(screens.forgotten.size(), 2u);
+}
+
 TEST_F(GameTickTest, IndexedStringsAreTheFiveGenderNames) {
   const char* const names[] = {"Man", "Woman", "Kid", "Animal", "noGender"};
   for (int i = 0; i < 5; ++i) EXPECT_STREQ(Game::GetIndexedString(i), names[i]);

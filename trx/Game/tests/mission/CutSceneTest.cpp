@@ -332,6 +332,7 @@ TEST_F(CutSceneTest, AZoomWhileFollowingShortensTheOffsetForItsDuration) {
 
 TEST_F(CutSceneTest, AScenePathIsFollowedFromItsFirstNode) {
   camera.SetHeightLimits(0.0f, 100000.0f);
+  cut->StartCutScene(false);
   auto* path = new EPath();
   path->SetName("route");
   scene.AddActor(path, false);
@@ -349,6 +350,18 @@ TEST_F(CutSceneTest, AScenePathIsFollowedFromItsFirstNode) {
   Run(1000);
   EXPECT_FALSE(cut->IsPathMoveActive());
   EXPECT_NEAR(camera.GetPosition().x, 400.0f, 1e-3f);
+}
+
+TEST_F(CutSceneTest, AMoveStartedOutsideACutscenePlacesTheCameraOnly) {
+  ASSERT_TRUE(cut->MoveBetween(OstVector_cl(100.0f, 0.0f, 0.0f), OstVector_cl(1000.0f, 0.0f, 0.0f),
+                               100.0f));
+  EXPECT_NEAR(camera.GetPosition().x, 100.0f, 1e-3f);
+  Run(500);
+  EXPECT_NEAR(camera.GetPosition().x, 100.0f, 1e-3f);
+  EXPECT_TRUE(cut->IsPathMoveActive());
+  // The start clears it.
+  cut->StartCutScene(false);
+  EXPECT_FALSE(cut->IsPathMoveActive());
 }
 
 TEST_F(CutSceneTest, TheMissionsEndHidesTheBarsAtOnceAndTheResetDeletesTheController) {

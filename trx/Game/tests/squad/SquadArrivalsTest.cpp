@@ -12,11 +12,13 @@
 #include "world/serializer/ESerializer.h"
 #include "objects/core/EGenericObject.h"
 #include "world/prototypes/EVehiclePrototype.h"
+#include "world/actors/EActorServices.h"
 #include "world/scene/ESceneRegistries.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +49,10 @@ class FakeArrivalServices : public ESquadArrivalServices {
   void SetAircraftButton(bool enabled, float secondsLeft) override {
     buttons.push_back(enabled ? -1.0f : secondsLeft);
   }
-  bool IsBlocked(const OstVector_cl& position, const OstVector_cl&, float, int) override {
+  bool IsBlocked(const OstVector_cl& position, const OstVector_cl& halfExtents, float heading,
+                 int flags) override {
+    if (routeFinderTest)
+      return ESquadArrivalServices::IsBlocked(position, halfExtents, heading, flags);
     for (const OstVector_cl& at : blocked)
       if (at.x == position.x && at.y == position.y) return true;
     return false;
@@ -69,6 +74,26 @@ class FakeArrivalServices : public ESquadArrivalServices {
   std::vector<float> buttons;
   // The arrival also goes on to the seam's default (the mission).
   bool toMission = false;
+  // The fit test is the default one, the route finder's.
+  bool routeFinderTest = false;
+};
+
+// The route finder's obstacles: every game object it was given and not
+// taken back; a box is blocked while any of them is registered. It notes
+// the box it was asked about.
+class ObstacleRoute : public ERouteFinderServices {
+ public:
+  bool IsBlocked(const OstVector_cl& halfExtents, const OstVector_cl& position, float,
+                 int) override {
+    askedHalfExtents = halfExtents;
+    askedPosition = position;
+    return !obstacles.empty();
+  }
+  void AddObject(EActor* actor) override { obstacles.insert(actor); }
+  void RemoveObject(EActor* actor) override { obstacles.erase(actor); }
+  std::set<EActor*> obstacles;
+  OstVector_cl askedHalfExtents;
+  OstVector_cl askedPosition;
 };
 
 class ArrivalMission : public game_test::RecordingMission {
@@ -191,6 +216,48 @@ TEST_F(SquadArrivalsTest, BlockedEntriesAreSkippedAndABlockedVehicleWaits) {
   EXPECT_EQ(services.arrived.size(), 2u);
   EXPECT_EQ(services.arrived[1], waiting);
   EXPECT_FALSE(arrivals.IsTransient(waiting));
+}
+
+// The route finder is asked about the vehicle's box (half extents first) at
+// the entry; the waiting vehicle, which stands there already, does not
+// block itself, and stays the route finder's obstacle afterwards.
+TEST_F(SquadArrivalsTest, TheRouteFindersFitTestIgnoresTheArrivingVehicleItself) {
+  ObstacleRoute route;
+  ERouteFinderServices::Set(&route);
+  services.routeFinderTest = true;
+  arrivals.Order(Order("engine.txp"));
+  arrivals.Update(1000.0f);
+  ERouteFinderServices::Set(nullptr);
+  ASSERT_EQ(services.arrived.size(), 1u);
+  EXPECT_EQ(route.askedPosition.x, 100.0f);
+  EXPECT_EQ(route.askedHalfExtents.x, 0.0f);
+  EXPECT_EQ(route.obstacles.count(services.arrived[0]), 1u);
+}
+
+// Two vehicles wait at a blocked entry: hidden there, neither blocks the
+// other, and both arrive once the entry is free.
+TEST_F(SquadArrivalsTest, VehiclesWaitingAtTheSameEntryDoNotBlockEachOther) {
+  ObstacleRoute route;
+  ERouteFinderServices::Set(&route);
+  services.routeFinderTest = true;
+  services.routes[0] = 1.0f;
+  ArrivingVehicle standing(nullptr);
+  route.AddObject(&standing);  // something stands at the entry
+  arrivals.Order(Order("engine.txp"));
+  arrivals.Order(Order("engine.txp"));
+  for (int i = 0; i < 4; ++i) arrivals.Update(0.05f);
+  EXPECT_TRUE(services.arrived.empty());
+  EXPECT_EQ(route.obstacles.size(), 1u);
+  route.RemoveObject(&standing);  // it has driven away
+  for (int i = 0; i < 4; ++i) {
+    arrivals.Update(0.05f);
+    // ObstacleRoute blocks while anything is registered: the arrived one
+    // drives off the entry.
+    for (EGenericObject* vehicle : services.arrived) route.RemoveObject(vehicle);
+  }
+  ERouteFinderServices::Set(nullptr);
+  EXPECT_EQ(services.arrived.size(), 2u);
+  EXPECT_TRUE(arrivals.GetOrders().empty());
 }
 
 TEST_F(SquadArrivalsTest, AnOrderWithoutAnEntryOfItsClassIsRefunded) {

@@ -120,7 +120,8 @@ bool CTrxCampaignMenu::HandleEvent(const UIEvent& event) {
     if (sender != m_medals[i]) continue;
     UIAwardRecord award;
     auto* trophy = dynamic_cast<GuiTrophyRole*>(GuiGetStaticScreen(GuiStatic::kTrophy));
-    if (game->EAwardManagerFindAward(i + 1, award) && trophy != nullptr) trophy->ShowAward(award);
+    if (game->EAwardManagerFindAwardOfType(i + 1, award) && trophy != nullptr)
+      trophy->ShowAward(award);
     return true;
   }
   return UISlidingDialog::HandleEvent(event);

@@ -7,13 +7,19 @@
 #include "Gui/screens/CTrxAwardGranting.h"
 #include "Gui/screens/CTrxCampaignMenu.h"
 #include "Gui/screens/CTrxCredits.h"
+#include "Gui/screens/CTrxFreeplayResult.h"
+#include "Gui/screens/CTrxInfos.h"
 #include "Gui/screens/CTrxLoadSaveMenu.h"
 #include "Gui/screens/CTrxLoadingScreen.h"
 #include "Gui/screens/CTrxMainMenu.h"
+#include "Gui/screens/CTrxMissionResult.h"
 #include "Gui/screens/CTrxPausePage.h"
 #include "Gui/screens/CTrxNotice.h"
 #include "Gui/screens/CTrxNoticeBox.h"
+#include "Gui/screens/CTrxPopUpMenu.h"
+#include "Gui/screens/CTrxTutorial.h"
 #include "Gui/screens/GuiScreenRoles.h"
+#include "Gui/screens/MessageTicker.h"
 #include "Gui/services/UIToolkitServices.h"
 #include "Gui/widgets/UISlidingDialog.h"
 #include "Gui/widgets/UITrxButton.h"
@@ -56,6 +62,15 @@ struct StaticsInPlace {
     g_statics[static_cast<int>(GuiStatic::kAwardGranting)] = &TheAwardGranting();
     g_statics[static_cast<int>(GuiStatic::kLoadSaveMenu)] = &TheLoadSaveMenu();
     g_statics[static_cast<int>(GuiStatic::kLoadingSaveGame)] = &TheLoadingSavegame();
+    g_statics[static_cast<int>(GuiStatic::kMissionFailed)] = &TheMissionFailed();
+    g_statics[static_cast<int>(GuiStatic::kMissionSucceeded)] = &TheMissionSucceeded();
+    g_statics[static_cast<int>(GuiStatic::kFreeplayFinished)] = &TheFreeplayFinished();
+    g_statics[static_cast<int>(GuiStatic::kPublishScore)] = &ThePublishScore();
+    g_statics[static_cast<int>(GuiStatic::kNewHighscore)] = &TheNewHighscore();
+    g_statics[static_cast<int>(GuiStatic::kChallengeHighscore)] = &TheChallengeHighscore();
+    g_statics[static_cast<int>(GuiStatic::kTutorialMessage)] = &TheTutorialMessage();
+    g_statics[static_cast<int>(GuiStatic::kTutorialOverlay)] = &TheTutorialOverlay();
+    g_statics[static_cast<int>(GuiStatic::kTutorialInstruction)] = &TheTutorialInstruction();
   }
 } g_staticsInPlace;
 
@@ -226,6 +241,12 @@ UIWindow* GuiScreenFactory::Create(GuiSlot slot) {
       return new CTrxLoadingScreen();
     case GuiSlot::kPausePage:
       return new CTrxPausePage();
+    case GuiSlot::kPopupMenu:
+      return new CTrxPopUpMenu();
+    case GuiSlot::kMessageTicker:
+      return new MessageTicker();
+    case GuiSlot::kInfobar:
+      return new CTrxInfos();
     default:
       // The other screens join with their own code.
       return nullptr;

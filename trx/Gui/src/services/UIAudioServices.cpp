@@ -24,6 +24,14 @@ void UIAudioServices::ASoundtrackPlayerPause() {}
 void UIAudioServices::ASoundtrackPlayerResume() {}
 void UIAudioServices::ASoundtrackPlayerStop() {}
 
+std::unique_ptr<UISound> UIAudioServices::LoadSound(const char* /*file*/) {
+  return nullptr;
+}
+
+int UIAudioServices::GetEffectsVolumeDecibels() {
+  return 0;
+}
+
 UIAudioServices* UIAudioServices::Get() {
   return g_audioServices != nullptr ? g_audioServices : &g_silentAudio;
 }

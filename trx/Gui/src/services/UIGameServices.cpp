@@ -27,11 +27,116 @@ bool UIGameServices::EFreeplayIsRunning() {
 }
 void UIGameServices::GamePause() {}
 void UIGameServices::GamePauseByPlayer() {}
-int64_t UIGameServices::GameGetTickCount() {
-  return 0;
-}
 void UIGameServices::GameResume() {}
 void UIGameServices::GameSetPendingCampaignMission(int /*index*/, bool /*highlight*/) {}
+bool UIGameServices::GameHasMission() {
+  return false;
+}
+
+double UIGameServices::GameGetTime() {
+  return 0;
+}
+
+int UIGameServices::GameGetTicks() {
+  return 0;
+}
+
+int UIGameServices::EMissionGetMoney() {
+  return 0;
+}
+
+bool UIGameServices::EMissionIsCutsceneRunning() {
+  return false;
+}
+
+BLString UIGameServices::ESquadVehicleCatalogueGetUnitName(int /*vehicleType*/,
+                                                           const char* /*personPrototype*/) {
+  return BLString();
+}
+
+bool UIGameServices::EMissionOnCheckCommand(const char* /*command*/, EGenericObject* /*object*/,
+                                            EActor* /*target*/) {
+  return true;
+}
+
+void UIGameServices::EMissionOnPreCommand(const char* /*command*/, EGenericObject* /*object*/,
+                                          EActor* /*target*/) {}
+
+void UIGameServices::EMissionOnPostCommand(const char* /*command*/, EGenericObject* /*object*/,
+                                           EActor* /*target*/) {}
+
+void UIGameServices::EVoiceTablePlayCommandVoice(const char* /*command*/,
+                                                 const char* /*voiceFolder*/, int /*voiceNumber*/,
+                                                 const OstVector_cl& /*position*/) {}
+
+int UIGameServices::GameGetScrollLock() {
+  return 0;
+}
+
+void UIGameServices::GameIncScrollLock() {}
+
+void UIGameServices::GameDecScrollLock() {}
+
+UIGameServices::MissionRating UIGameServices::EMissionComputeRating() {
+  return MissionRating();
+}
+
+BLWString UIGameServices::EMissionGetFailReason() {
+  return BLWString();
+}
+
+int UIGameServices::ECampaignGetCurrentIndex() {
+  return -1;
+}
+
+void UIGameServices::ECampaignStartMissionByIndex(int /*index*/, bool /*highlight*/) {}
+
+int UIGameServices::ECampaignGetNextMissionIndex() {
+  return -1;
+}
+
+int UIGameServices::ECampaignGetMissionBudget(int /*index*/) {
+  return 0;
+}
+
+void UIGameServices::ECampaignKeepBestScore(int /*index*/, int /*score*/) {}
+
+void UIGameServices::ECampaignSaveProgress() {}
+
+bool UIGameServices::EAwardManagerFindAward(int /*missionIndex*/, float /*overall*/,
+                                            UIAwardRecord& /*award*/) {
+  return false;
+}
+
+bool UIGameServices::EAwardManagerFindAwardOfType(int /*type*/, UIAwardRecord& /*award*/) {
+  return false;
+}
+
+bool UIGameServices::ECampaignHasMedal(int /*type*/) {
+  return false;
+}
+
+void UIGameServices::ECampaignPlayOutro() {}
+
+std::unique_ptr<UIHighscoreList> UIGameServices::CreateHighscoreList() {
+  return nullptr;
+}
+
+int UIGameServices::EFreeplayGetScore() {
+  return 0;
+}
+
+bool UIGameServices::EFreeplayIsChallenge() {
+  return false;
+}
+
+BLString UIGameServices::EFreeplayMakeHighscoreCode(const char* /*playerName*/, int /*score*/) {
+  return BLString();
+}
+
+void UIGameServices::GameStartFreeplay(bool /*challenge*/) {}
+void UIGameServices::GameReset() {}
+void UIGameServices::GameClearMission() {}
 
 int UIGameServices::ECampaignGetMissionCount() {
   return 0;
@@ -46,19 +151,7 @@ bool UIGameServices::ECampaignHasProgress() {
   return false;
 }
 void UIGameServices::ECampaignResetProgress() {}
-bool UIGameServices::ECampaignHasMedal(int /*type*/) {
-  return false;
-}
 void UIGameServices::ECampaignSetMedal(int /*type*/) {}
-void UIGameServices::ECampaignSaveProgress() {}
-int UIGameServices::ECampaignGetNextMissionIndex() {
-  return -1;
-}
-void UIGameServices::ECampaignStartMissionByIndex(int /*index*/, bool /*highlight*/) {}
-void UIGameServices::ECampaignPlayOutro() {}
-bool UIGameServices::EAwardManagerFindAward(int /*type*/, UIAwardRecord& /*award*/) {
-  return false;
-}
 bool UIGameServices::ESquadVehicleCatalogueGetCategory(const char16_t* /*category*/,
                                                        std::vector<UIVehicleRecord>& vehicles) {
   vehicles.clear();

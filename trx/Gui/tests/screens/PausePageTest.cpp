@@ -54,7 +54,15 @@ TEST_F(PausePages, TheInGameInterfaceBuildsWithThePausePageAsleep) {
   EXPECT_NE(GuiGetScreenAs<UITrxPage>(GuiSlot::kIngamePage), nullptr);
   EXPECT_NE(page->GetParent(), nullptr);
   EXPECT_TRUE(page->IsSleeping());
-  EXPECT_EQ(TakeLines(), Lines{});
+  // The fixture holds only these two pages' layouts (the other in-game
+  // screens log their missing files); neither page logs, nor does the
+  // interface give up.
+  Lines ours;
+  for (const std::string& line : TakeLines())
+    if (line.find("IngamePage") != std::string::npos ||
+        line.find("PausePage") != std::string::npos || line.find("IngameGui") != std::string::npos)
+      ours.push_back(line);
+  EXPECT_EQ(ours, Lines{});
 }
 
 TEST_F(PausePages, PausingWakesThePageAndTheDifficultyDecidesTheBlack) {

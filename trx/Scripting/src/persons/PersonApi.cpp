@@ -486,25 +486,69 @@ bool Person::GetThrowPosition(float& x_, float& y_, float& z_) {
   return true;
 }
 
-// The turntable ladder's state (raised, basket, served object, cannon) is
-// not reported by the vehicle roles yet: a person answers as one without a
-// ladder vehicle.
+namespace {
+
+// The turntable ladder the person stands on: the entered vehicle when its
+// role is the ladder's; null otherwise.
+EGenericObject* LadderOf(const EPerson* person) {
+  EGenericObject* vehicle = person != nullptr ? person->GetVehicle() : nullptr;
+  return vehicle != nullptr &&
+                 EObjectVehicleServices::Get()->GetVehicleType(vehicle) == VT_FIREFIGHTERS_DLK
+             ? vehicle
+             : nullptr;
+}
+
+// The distances from the basket at which the ladder's cannon reaches its
+// aim point: the usual band, and the wider one for a point high above the
+// vehicle.
+constexpr float kDlkReachMin = 350.0f;
+constexpr float kDlkReachMax = 850.0f;
+constexpr float kDlkHighAbove = 150.0f;
+constexpr float kDlkHighReachMin = 100.0f;
+constexpr float kDlkHighReachMax = 1400.0f;
+
+}  // namespace
+
 bool Person::CheckDLKExtinguishDistance(const Actor* target_) {
-  (void)target_;
-  return false;
+  EGenericObject* ladder = LadderOf(GetPerson());
+  if (ladder == nullptr || !VehicleRoleReadouts::IsUplifted(ladder)) return false;
+  EObjectVehicleServices* vehicles = EObjectVehicleServices::Get();
+  if (vehicles->GetLadderTargetBuilding(ladder) != nullptr) return true;
+  EActor* target = target_ != nullptr ? target_->GetActor() : nullptr;
+  EGenericObject* basket = vehicles->GetLadderPart(ladder, 0);
+  if (target == nullptr || basket == nullptr) return false;
+  const bool building = (target->GetType() & (ACTOR_HOUSE | ACTOR_OPEN_HOUSE)) != 0;
+  const OstVector_cl aim = building ? target->GetApproachPoint(basket, TARGET_DLK_EXTINGUISH, 0, 0)
+                                    : target->GetApproachPoint(nullptr, TARGET_EXTINGUISH, 0, 0);
+  const bool high = aim.z - ladder->GetObjectPosition().z > kDlkHighAbove;
+  const float least = high ? kDlkHighReachMin : kDlkReachMin;
+  const float most = high ? kDlkHighReachMax : kDlkReachMax;
+  const float distance = (basket->GetObjectPosition() - aim).GetLength();
+  return distance >= least && distance <= most;
 }
+
 bool Person::CanEnterHouseFromDLK(const OpenHouse* target_) {
-  (void)target_;
-  return false;
+  const EPerson* person = GetPerson();
+  EGenericObject* ladder = LadderOf(person);
+  const EActor* house = target_ != nullptr ? target_->GetActor() : nullptr;
+  if (ladder == nullptr || house == nullptr || person->GetFireHose() != nullptr) return false;
+  return VehicleRoleReadouts::GetInstallTargetId(ladder) == house->GetID() &&
+         VehicleRoleReadouts::IsUplifted(ladder);
 }
+
 bool Person::CanUseDLKCannon() {
-  return false;
+  EGenericObject* ladder = LadderOf(GetPerson());
+  if (ladder == nullptr) return false;
+  const EGenericObject* target = EObjectVehicleServices::Get()->GetLadderTargetBuilding(ladder);
+  return target == nullptr || target->IsBurning();
 }
+
 bool Person::CanStopUseDLKCannon() {
-  return false;
+  return VehicleRoleReadouts::IsLadderCannonInUse(LadderOf(GetPerson()));
 }
+
 bool Person::CanLeaveDLK() {
-  return false;
+  return VehicleRoleReadouts::IsUplifted(LadderOf(GetPerson()));
 }
 
 bool Person::CanEnterDekonP() {

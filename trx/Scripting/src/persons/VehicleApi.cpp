@@ -1,8 +1,8 @@
 // Vehicle's energy and destruction, passengers and transports, parking,
 // role, doors, the enclosed person, landing stages and the questions the
 // unit commands ask of particular roles. Forwarders to the vehicle, the
-// objects' vehicle services and the vehicle roles' read-outs, after the
-// handle's validity test.
+// objects' vehicle services and the vehicle roles' read-outs and entry points,
+// after the handle's validity test.
 #include "Scripting/handles/GameObject.h"
 #include "Scripting/handles/HandleLists.h"
 #include "Scripting/handles/MapHandles.h"
@@ -11,16 +11,15 @@
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectVehicleServices.h"
 #include "objects/persons/EPerson.h"
+#include "vehicles/bridge/EBridgeInstallPointActor.h"
+#include "vehicles/roles/VehicleRoleActions.h"
 #include "vehicles/roles/VehicleRoleReadouts.h"
 #include "vehicles/vehicle/EVehicle.h"
 #include "world/mapactors/EWaitingPoint.h"
 #include "world/scene/EScene.h"
 
-#include <cmath>
-
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // The stopping-point kinds of landing stages: for boat transporters and
 // for boats.
 constexpr int kTransporterStageKind = 6;
@@ -28,10 +27,6 @@ constexpr int kBoatStageKind = 7;
 
 EObjectVehicleServices& Vehicles() {
   return *EObjectVehicleServices::Get();
-}
-
-bool IsHelicopter(int type) {
-  return type == VT_POLICE_PHC || type == VT_AMBULANCE_RHC;
 }
 
 // One handle per id, in order; a seat whose person is gone stays out.
@@ -277,18 +272,8 @@ bool Vehicle::CheckExtinguishDistance(const GameObject& Object_) {
 }
 
 float Vehicle::IsValidLandingPosition(GameObject* target_, float x_, float y_, float z_) const {
-  (void)target_;
-  EVehicle* vehicle = GetVehicle();
-  if (vehicle == nullptr || !IsHelicopter(vehicle->GetVehicleType())) return 0.0f;
-  const OstVector_cl point(x_, y_, z_);
-  if (vehicle->GetSpeedFactor(point) <= 0.0f) return -1.0f;
-  for (float degrees : {0.0f, 45.0f, 90.0f, 135.0f}) {
-    const float a = degrees * kPi / 180.0f;
-    const OstMatrix3x3_cl heading(std::cos(a), -std::sin(a), 0.0f, std::sin(a), std::cos(a), 0.0f,
-                                  0.0f, 0.0f, 1.0f);
-    if (!vehicle->CheckCollisionAt(point, heading)) return degrees;
-  }
-  return -1.0f;
+  EGenericObject* target = target_ != nullptr ? target_->GetObject() : nullptr;
+  return VehicleRoleActions::GetLandingHeading(GetVehicle(), target, OstVector_cl(x_, y_, z_));
 }
 
 int Vehicle::FindLandingStage(bool tfmb_, float& x_, float& y_, float& z_, float distFactor) {
@@ -382,28 +367,55 @@ bool Vehicle::IsDriveByShooting() const {
   return VehicleRoleReadouts::IsDriveByShooting(GetVehicle());
 }
 bool Vehicle::AddRifleToGetawayCar() {
-  return false;
+  return VehicleRoleActions::AddRifle(GetVehicle());
 }
 void Vehicle::ShootOutOfGetawayCar(GameObject* target_, float damage_) {
-  (void)target_, (void)damage_;
+  EGenericObject* target = target_ != nullptr ? target_->GetObject() : nullptr;
+  VehicleRoleActions::ShootAt(GetVehicle(), target, damage_);
 }
 bool Vehicle::IsValidRopeDropPosition(GameObject* target_, float x_, float y_, float z_) const {
-  (void)target_, (void)x_, (void)y_, (void)z_;
-  return false;
+  EGenericObject* target = target_ != nullptr ? target_->GetObject() : nullptr;
+  return VehicleRoleActions::IsValidRopeDropPosition(GetVehicle(), target,
+                                                     OstVector_cl(x_, y_, z_));
 }
 bool Vehicle::FindReachablePosition(GameObject* obj_, float& tx_, float& ty_, float& tz_) {
-  (void)obj_, (void)tx_, (void)ty_, (void)tz_;
-  return false;
+  EGenericObject* object = obj_ != nullptr ? obj_->GetObject() : nullptr;
+  OstVector_cl at(tx_, ty_, tz_);
+  if (!VehicleRoleActions::FindReachablePosition(GetVehicle(), object, at)) return false;
+  tx_ = at.x;
+  ty_ = at.y;
+  tz_ = at.z;
+  return true;
 }
 bool Vehicle::CanBeDropped(float x_, float y_, float z_) {
-  (void)x_, (void)y_, (void)z_;
-  return false;
+  return VehicleRoleActions::CanBeDropped(GetVehicle(), OstVector_cl(x_, y_, z_));
 }
 bool Vehicle::CanBeTaken(GameObject* obj_) {
-  (void)obj_;
-  return false;
+  EGenericObject* object = obj_ != nullptr ? obj_->GetObject() : nullptr;
+  return VehicleRoleActions::CanBeTaken(GetVehicle(), object);
 }
+
+// The first bridge install point, in the scene's order, that is free (no
+// bridge, not taken by a layer) and whose box centre lies within its
+// radius of the point: the layer's install place there.
 int Vehicle::GetBridgeInstallPoint(float& x_, float& y_, float& z_) {
-  (void)x_, (void)y_, (void)z_;
+  EVehicle* vehicle = GetVehicle();
+  EScene* scene = EScene::GetInstance();
+  const EScene::ActorMap* points = vehicle != nullptr && scene != nullptr
+                                       ? scene->GetActorMap(ACTOR_BRIDGEINSTALLPOINT)
+                                       : nullptr;
+  if (points == nullptr) return -1;
+  const OstVector_cl point(x_, y_, z_);
+  for (auto* n = points->GetFirst(); n != nullptr; n = points->GetNext(n)) {
+    const EBridgeInstallPointActor* bridge = EBridgeInstallPointActor::Of(n->GetValue());
+    if (bridge == nullptr || bridge->IsInstalled() || bridge->IsOccupied()) continue;
+    const EOrientedBox& box = *bridge->GetOrientedBox();
+    if (!((box.GetPosition() - point).GetLength() < box.GetRadius())) continue;
+    const OstVector_cl at = bridge->GetApproachPoint(vehicle, TARGET_INSTALL_FGRB, nullptr);
+    x_ = at.x;
+    y_ = at.y;
+    z_ = at.z;
+    return bridge->GetID();
+  }
   return -1;
 }

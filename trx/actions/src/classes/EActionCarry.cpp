@@ -39,7 +39,7 @@ constexpr const char* kBoatDummyPrototype = "mod:Prototypes/Persons/Civil/fmb_du
 bool WithinReach(const EGenericObject& owner, const EGenericObject& target, float reach) {
   if (owner.GetDistanceTo(target) >= reach) return false;
   const float heights = BoxHeight(owner) + BoxHeight(target);
-  return heights > std::fabs(owner.GetObjectPosition().z - target.GetPositionOffset());
+  return heights > std::fabs(CarryHeight(owner) - CarryHeight(target));
 }
 
 void Deselect(EGenericObject* object) {

@@ -184,7 +184,7 @@ int EActionCrossBridge::Update() {
   const float heading = std::atan2(forward.y, forward.x);
   EVehicleActionServices* services = EVehicleActionServices::Get();
 
-  if (route->IsBlocked(probe, extents, heading, owner->GetTerrainClass())) {
+  if (route->IsBlocked(extents, probe, heading, owner->GetTerrainClass())) {
     if (!m_blocked) End();
     route->AddObject(owner);
     if (EObjectRouteServices::Get()->GetSpeed(owner, owner->GetObjectPosition()) > 0.0f)

@@ -45,7 +45,7 @@ int EActionStartFlightWithCar::Update() {
 
   if (EObjectGameServices::Get()->IsFreeplay()) {
     EVehicleActionServices* services = EVehicleActionServices::Get();
-    services->AddFreeplayCleanupForVehicle(vehicle);
+    services->AddFreeplayRestoreForVehicle(vehicle);
     if (m_eventRecord != nullptr)
       services->OnGangsterEscaped(m_eventRecord, vehicle->GetObjectPosition());
   }

@@ -65,6 +65,10 @@ EAction* EGenericObject::PushActionShoot(ActionInsertMode mode, EActor* target) 
   return PushActionInit<EActionShoot>(this, mode, target, -1.0f);
 }
 
+EAction* EGenericObject::PushActionShoot(ActionInsertMode mode, EActor* target, float power) {
+  return PushActionInit<EActionShoot>(this, mode, target, power);
+}
+
 EAction* EGenericObject::PushActionHeal(ActionInsertMode mode, EActor* target, bool justStabilize) {
   return PushActionInit<EActionTreatPerson>(this, mode, target, justStabilize);
 }

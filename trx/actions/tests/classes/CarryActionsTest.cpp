@@ -149,5 +149,22 @@ TEST_F(CarryActionsTest, APersonCarryingSomethingCannotPickUpMore) {
   EXPECT_TRUE(team->GetActionQueue().IsEmpty());
 }
 
+// The heights compared are both the objects' carrying heights: on ground
+// far below zero, a person picks up an injured one lying beside him.
+TEST_F(CarryActionsTest, APersonPicksUpAPersonBesideHimOnLowGround) {
+  const OstVector_cl low(0.0f, 0.0f, -782.0f);
+  team->SetPosition(low);
+  injured->SetPosition(low + OstVector_cl(40.0f, 0.0f, 0.0f));
+  for (RecordingPerson* person : {team, injured}) {
+    // A person 180 high (the bounds are the model's, in its own axes).
+    person->ResetBounds();
+    person->AddPointToBounds(-20.0f, -20.0f, 0.0f);
+    person->AddPointToBounds(20.0f, 20.0f, 180.0f);
+  }
+  ASSERT_NE(team->PushActionPickUp(ACTION_APPEND, injured), nullptr);
+  for (int i = 0; i < 4; ++i) Step(team);
+  EXPECT_EQ(injured->GetCarrierId(), team->GetID());
+}
+
 }  // namespace
 }  // namespace actions_test

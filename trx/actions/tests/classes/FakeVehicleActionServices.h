@@ -38,6 +38,7 @@ class FakeVehicleActionServices : public EVehicleActionServices {
 
   void UpdateInfobarSelection() override { ++infobarUpdates; }
   void AddFreeplayCleanupForVehicle(EGenericObject*) override { ++cleanups; }
+  void AddFreeplayRestoreForVehicle(EGenericObject*) override { ++restores; }
   void OnGangsterEscaped(void* eventRecord, const OstVector_cl&) override {
     escapes.push_back(eventRecord);
   }
@@ -56,6 +57,7 @@ class FakeVehicleActionServices : public EVehicleActionServices {
   std::map<const EGenericObject*, bool> alwaysMove;
   int infobarUpdates = 0;
   int cleanups = 0;
+  int restores = 0;
   std::vector<void*> escapes;
 
  private:

@@ -199,7 +199,7 @@ TEST_F(VehicleActionsTest, StartFlightWithCarMakesTheCarAGetawayWhenTheGangsterD
   EXPECT_EQ(Step(gangster), EAction::kFinished);
   EXPECT_EQ(vehicles.Find(car)->type, VT_GANGSTER_GETAWAY);
   EXPECT_TRUE(vehicles.Find(car)->escaping);
-  EXPECT_EQ(services.cleanups, 0);
+  EXPECT_EQ(services.restores, 0);
 }
 
 TEST_F(VehicleActionsTest, InFreePlayTheEscapeIsReportedWithItsEvent) {
@@ -213,7 +213,9 @@ TEST_F(VehicleActionsTest, InFreePlayTheEscapeIsReportedWithItsEvent) {
   int event = 0;
   ASSERT_NE(gangster->PushActionStartFlightWithCar(ACTION_APPEND, car, path, &event), nullptr);
   EXPECT_EQ(Step(gangster), EAction::kFinished);
-  EXPECT_EQ(services.cleanups, 1);
+  // The car's spot gets a new car later; no wreck task.
+  EXPECT_EQ(services.restores, 1);
+  EXPECT_EQ(services.cleanups, 0);
   ASSERT_EQ(services.escapes.size(), 1u);
   EXPECT_EQ(services.escapes[0], &event);
 }

@@ -280,6 +280,12 @@ TEST_F(CrossBridgeTest, ABlockedExitHoldsTheUnitUntilItIsFree) {
   route.blocked = true;
   const OstVector_cl held = unit->GetObjectPosition();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Step(unit), EAction::kRunning);
+  // The probe is just before the far end; the box is the unit's, longer
+  // than its radius.
+  EXPECT_GT(route.askedPosition.x, 900.0f);
+  EXPECT_LT(route.askedPosition.x, 1000.0f);
+  EXPECT_GT(route.askedHalfExtents.x, 40.0f);
+  EXPECT_LT(route.askedHalfExtents.x, 100.0f);
   EXPECT_FLOAT_EQ(unit->GetObjectPosition().x, held.x);
   EXPECT_FALSE(unit->IsMoving());
 

@@ -77,12 +77,18 @@ class TestBridge : public EActor {
 // The route finder with a bridge exit the test can block.
 class BridgeRoute : public objects_test::FakeObjectRouteServices {
  public:
-  bool IsBlocked(const OstVector_cl&, const OstVector_cl&, float, int) override {
+  bool IsBlocked(const OstVector_cl& halfExtents, const OstVector_cl& position, float,
+                 int) override {
     ++blockQueries;
+    askedHalfExtents = halfExtents;
+    askedPosition = position;
     return blocked;
   }
   bool blocked = false;
   int blockQueries = 0;
+  // The last box asked about: half extents first, then the position.
+  OstVector_cl askedHalfExtents;
+  OstVector_cl askedPosition;
 };
 
 class VehicleActionsTest : public actions_test::ActionFileTest {

@@ -1,12 +1,20 @@
 // The game and editor modes on their console commands, the map texts, the
 // editor flag and the profiling commands.
 #include "ShellFixture.h"
+#include "DefaultActions.h"
+#include "Game/game/GameVars.h"
+#include "Game/mods/EModManager.h"
 #include "Game/start/GameStart.h"
+#include "baselib/system/UpdateChain.h"
+#include "input/backend/ScriptedInputBackend.h"
+#include "input/manager/Input.h"
+#include "input/manager/InputManager.h"
 #include "ostra71/system/OstProfiling.h"
 #include "world/geometry/EditorServices.h"
 #include "world/scene/ESceneStream.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace shell_test {
 namespace {
@@ -103,12 +111,22 @@ TEST_F(GameModes, TheSaveGameStreamGetsNoGameWhileTheEditorRuns) {
 TEST_F(GameModes, StartEditorTwiceIsRefusedTheSecondTime) {
   EXPECT_TRUE(StartEditor());
   EXPECT_EQ(Since(start),
-            (Events{"create EEditor", "EEditor::CreateToolMenuBar", "EScene::NewMap"}));
+            (Events{"create GameEditor", "GameEditor::Install", "GameEditor::Init tx_ineditor 0",
+                    "EScene::NewMap tx_ineditor 1"}));
   console.lines.clear();
   start = events.size();
   EXPECT_FALSE(StartEditor());
   EXPECT_EQ(console.lines, std::vector<std::string>{"?Editor already started"});
   EXPECT_EQ(Since(start), Events());
+}
+
+TEST_F(GameModes, AChangeOfModWhileTheEditorRunsGoesToTheEditor) {
+  EXPECT_TRUE(StartEditor());
+  start = events.size();
+  EModReloads::Get()->LoadDefaultMap();
+  // The editor loads the mod's default map itself; the scene makes no new
+  // map of its own.
+  EXPECT_EQ(Since(start), (Events{"GameEditor::OnModSwitched"}));
 }
 
 TEST_F(GameModes, StartEditorAnswersTheNewMapsResult) {
@@ -148,6 +166,38 @@ TEST_F(GameModes, TheEditorFlagFollowsTheEditor) {
   EXPECT_TRUE(Run("quiteditor"));
   EXPECT_FALSE(tx_ineditor.m_boolValue);
   EXPECT_FALSE(EEditorServices::Get()->IsEditorPresent());
+}
+
+TEST_F(GameModes, AfterQuitEditorTheGameSpeedKeysWorkAgain) {
+  inputbackend::ScriptedInputBackend::ScriptedDevice* keyboard = nullptr;
+  Input::SetBackendFactory([&keyboard] {
+    auto backend = std::make_unique<inputbackend::ScriptedInputBackend>();
+    keyboard = &backend->AddKeyboard("Scripted Keyboard");
+    return backend;
+  });
+  ASSERT_TRUE(Input::Initialize(false));
+  InputManager* input = InputManager::GetInstance();
+  input->AcquireDevices();
+  HardBindGameSpeedKeys(*input);
+  // The key "2" (scan code 3), pressed and released over two frames.
+  auto pressTwo = [&keyboard] {
+    for (int32_t data : {0x80, 0}) {
+      inputbackend::ScriptedInputBackend::Push(*keyboard, 3, data);
+      UpdateChain::GetInstance()->Run();
+    }
+  };
+  tx_gamespeed.SetFloat(1.0f);
+  EXPECT_TRUE(Run("starteditor"));
+  // As the editor does while it runs.
+  input->HardUnbind("Keyboard0.2");
+  pressTwo();
+  EXPECT_EQ(tx_gamespeed.m_floatValue, 1.0f);
+  EXPECT_TRUE(Run("quiteditor"));
+  pressTwo();
+  EXPECT_EQ(tx_gamespeed.m_floatValue, 2.0f);
+  tx_gamespeed.SetFloat(1.0f);
+  Input::Shutdown();
+  Input::SetBackendFactory({});
 }
 
 TEST_F(GameModes, TheConsoleCannotSetTheEditorFlag) {

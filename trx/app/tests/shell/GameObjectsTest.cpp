@@ -110,8 +110,8 @@ TEST_F(GameObjects, DestructionEndsTheEditorFirst) {
   DestroyGameObjects();
   const Events done = Since(start);
   ASSERT_GE(done.size(), 2u);
-  EXPECT_EQ(done[0], "EEditor::~EEditor tx_ineditor 1");
-  EXPECT_EQ(done[1], "destroy EEditor");
+  EXPECT_EQ(done[0], "GameEditor::~GameEditor tx_ineditor 1");
+  EXPECT_EQ(done[1], "destroy GameEditor");
   // The rest as without the editor: no free play, game or script callbacks
   // to end here.
   Events rest;

@@ -2,10 +2,19 @@
 // (existence, mission, pause), the audio's make and play streams of the
 // audio manager and drive the soundtrack player, the input's answer without
 // an input manager as with no devices; the save games' menu screenshot
-// comes from the main menu, which is not there. The output is OpenAL's
+// comes from the main menu, which is not there; the Game's and the
+// scripts' calls onto the in-game screens find none. The output is OpenAL's
 // loopback device.
 #include "Game/campaign/ECampaign.h"
+#include "Game/control/GameMouseSelection.h"
 #include "Game/game/Game.h"
+#include "Game/game/GameServices.h"
+#include "Game/mission/EMissionServices.h"
+#include "Gui/screens/GuiManager.h"
+#include "Scripting/services/GameDialog.h"
+#include "Scripting/services/ScriptInterface.h"
+#include "actions/classes/EPersonActionServices.h"
+#include "world/serializer/ESerializer.h"
 #include "GameModes.h"
 #include "Gui/services/UIAudioServices.h"
 #include "Gui/services/UIGameServices.h"
@@ -20,6 +29,8 @@
 #include "world/scene/ESaveGame.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace shell_test {
 namespace {
@@ -45,7 +56,6 @@ TEST_F(GuiSeams, TheGameServicesAnswerTheController) {
   EXPECT_FALSE(game->GameExists());
   EXPECT_EQ(game->EMissionGetState(), -1);
   game->GamePause();  // without a controller: nothing
-  EXPECT_EQ(game->GameGetTickCount(), 0);
 
   ASSERT_TRUE(Run("startgame c/m.x"));
   ASSERT_NE(GetGameController(), nullptr);
@@ -53,7 +63,6 @@ TEST_F(GuiSeams, TheGameServicesAnswerTheController) {
   EXPECT_EQ(game->EMissionGetState(), -1);  // no mission yet
   EXPECT_FALSE(game->EMissionIsTutorial());
   EXPECT_FALSE(game->EFreeplayIsRunning());
-  EXPECT_EQ(game->GameGetTickCount(), GetGameController()->GetGameStepCount());
   game->GamePause();
   EXPECT_TRUE(GetGameController()->IsPaused());
   game->GameResume();
@@ -82,7 +91,8 @@ TEST_F(GuiSeams, TheCampaignAndTheModsAreCopiedForTheScreens) {
   EXPECT_TRUE(game->ECampaignHasProgress());
   EXPECT_EQ(game->ECampaignGetNextMissionIndex(), -1);  // no mission runs
   UIAwardRecord award;
-  EXPECT_FALSE(game->EAwardManagerFindAward(6, award));  // no awards file here
+  EXPECT_FALSE(game->EAwardManagerFindAwardOfType(6, award));  // no awards file here
+  EXPECT_FALSE(game->EAwardManagerFindAward(1, 1.0f, award));
   std::vector<UIVehicleRecord> vehicles;
   EXPECT_FALSE(game->ESquadVehicleCatalogueGetCategory(u"no such category", vehicles));
   EXPECT_EQ(game->ESceneCountIntactVehiclesOfPrototype("mod:x.txp"), 0);
@@ -90,6 +100,37 @@ TEST_F(GuiSeams, TheCampaignAndTheModsAreCopiedForTheScreens) {
   EXPECT_EQ(game->EFreeplayGetBaseCount("mod:x.txp"), -1);  // no free play
   UIModRecord mod;
   EXPECT_FALSE(game->EModManagerGetMod(game->EModManagerGetModCount(), mod));
+}
+
+TEST_F(GuiSeams, WithoutAMissionTheScreensSeeNoMissionAndEveryCommandIsAllowed) {
+  UIGameServices* game = UIGameServices::Get();
+  for (bool started : {false, true}) {
+    if (started) {
+      ASSERT_TRUE(Run("startgame c/m.x"));
+    }
+    EXPECT_FALSE(game->GameHasMission()) << started;
+    EXPECT_EQ(game->GameGetTicks(), 0) << started;
+    EXPECT_EQ(game->EMissionGetMoney(), 0) << started;
+    EXPECT_FALSE(game->EMissionIsCutsceneRunning()) << started;
+    EXPECT_TRUE(game->EMissionOnCheckCommand("Move", nullptr, nullptr)) << started;
+    game->EMissionOnPreCommand("Move", nullptr, nullptr);
+    game->EVoiceTablePlayCommandVoice("Move", "Man", 1, OstVector_cl(0, 0, 0));
+    EXPECT_EQ(game->EMissionComputeRating().overall, 0.0f) << started;
+    EXPECT_EQ(game->EMissionGetFailReason().Length(), 0) << started;
+    EXPECT_EQ(game->EFreeplayGetScore(), 0) << started;
+    EXPECT_TRUE(game->EFreeplayMakeHighscoreCode("A", 1).IsEmpty()) << started;
+  }
+  EXPECT_GE(game->GameGetTime(), 0.0);
+}
+
+TEST_F(GuiSeams, ThePopupMenusScrollLockNeverDropsBelowZero) {
+  UIGameServices* game = UIGameServices::Get();
+  ASSERT_EQ(game->GameGetScrollLock(), 0);
+  game->GameIncScrollLock();
+  game->GameIncScrollLock();
+  EXPECT_EQ(game->GameGetScrollLock(), 2);
+  for (int i = 0; i < 3; ++i) game->GameDecScrollLock();
+  EXPECT_EQ(game->GameGetScrollLock(), 0);
 }
 
 TEST_F(GuiSeams, TheAudioServicesMakePlayAndReleaseStreams) {
@@ -113,6 +154,102 @@ TEST_F(GuiSeams, TheAudioServicesMakePlayAndReleaseStreams) {
   EXPECT_TRUE(ASoundtrackPlayer::GetInstance()->IsPaused());
   audio->ASoundtrackPlayerResume();
   EXPECT_FALSE(ASoundtrackPlayer::GetInstance()->IsPaused());
+}
+
+TEST_F(GuiSeams, AHintsVoicePlaysIn2D) {
+  EMissionServices* mission = EMissionServices::Get();
+  EXPECT_EQ(mission->PlaySample("mod:/Audio/missing.wav"), 0);
+  EXPECT_FALSE(mission->IsSamplePlaying(0));
+  const int id = mission->PlaySample("mod:/Audio/menu.wav");
+  ASSERT_NE(id, 0);
+  EXPECT_TRUE(mission->IsSamplePlaying(id));
+}
+
+TEST_F(GuiSeams, TheTutorialVoiceIsASampleOfItsOwnPlayedOnce) {
+  UIAudioServices* audio = UIAudioServices::Get();
+  EXPECT_EQ(audio->LoadSound("mod:/Audio/missing.wav"), nullptr);
+  EXPECT_EQ(audio->LoadSound(""), nullptr);
+  std::unique_ptr<UISound> voice = audio->LoadSound("mod:/Audio/menu.wav");
+  ASSERT_NE(voice, nullptr);
+  EXPECT_FALSE(voice->IsPlaying());
+  voice->SetVolume(audio->GetEffectsVolumeDecibels());
+  voice->PlayOnce();
+  EXPECT_TRUE(voice->IsPlaying());
+  voice->Stop();
+  EXPECT_FALSE(voice->IsPlaying());
+  voice->Resume();
+  EXPECT_TRUE(voice->IsPlaying());
+  voice.reset();  // the sample goes with it
+  EXPECT_EQ(audio->GetEffectsVolumeDecibels(),
+            AHelper::VolumeToDecibel(AHelper::Existing()->Get3DVolume()));
+}
+
+TEST_F(GuiSeams, WithoutTheInGameScreensTheGameAndTheScriptsFindNone) {
+  ASSERT_EQ(GuiGetScreen(GuiSlot::kInfobar), nullptr);
+  GameCommandServices* commands = GameCommandServices::Get();
+  GameCommandServices::Query query;
+  query.targetCode = 5;
+  commands->GetCommandsAt(10, 10, query);
+  EXPECT_TRUE(query.commands.empty());
+  EXPECT_EQ(query.target, nullptr);
+  EXPECT_EQ(query.targetCode, 0);
+  EXPECT_FALSE(commands->IsPopupMenuOpen());
+  commands->OpenPopupMenu(100, 100);
+  EXPECT_FALSE(commands->IsPopupMenuOpen());
+  EXPECT_EQ(commands->GetDefaultCursorImage(), nullptr);
+  commands->ShowHint("ID_HINT");
+  commands->ClearHint();
+
+  GameInterfaceServices* screens = GameInterfaceServices::Get();
+  screens->UpdateInfobarSelection(nullptr);
+  screens->OnInterfaceObjectDeleted(nullptr);
+  screens->SetMessageTickerPaused(true);
+  EPersonActionServices* persons = EPersonActionServices::Get();
+  EXPECT_FALSE(persons->HasMessageTicker());
+  persons->AddTickerMessage(u"line");
+  persons->AddTickerMessage(nullptr);
+  EXPECT_FALSE(persons->IsInfobarSelected(nullptr));
+  EMissionServices::Get()->ShowCountdown(BLWString(u"00:10"));
+  EMissionServices::Get()->ShowHint(BLWString(u"a hint"));
+
+  ScriptInterfaceServices* scripts = ScriptInterfaceServices::Get();
+  for (int i = 0; i < ScriptInterfaceServices::kScreenCount; ++i) {
+    const auto screen = static_cast<ScriptInterfaceServices::Screen>(i);
+    EXPECT_FALSE(scripts->HasScreen(screen)) << i;
+    scripts->Sleep(screen);
+    scripts->Open(screen);
+    EXPECT_FALSE(scripts->IsShown(screen)) << i;
+  }
+  EXPECT_FALSE(scripts->BlinkPopupCommand("Move", true));
+  EXPECT_FALSE(scripts->IsTutorialMessageOpen());
+  scripts->HideTutorialOverlay();
+  scripts->CloseTutorialInstruction();
+  EXPECT_EQ(ScriptDialogServices::Get()->CreateDialog(""), nullptr);
+}
+
+TEST_F(GuiSeams, WithoutAMessageTickerASaveGameHasNoTickerRecord) {
+  // Neither serializer is open: touching either would fail.
+  GameInterfaceServices* screens = GameInterfaceServices::Get();
+  ESerializer writer;
+  EXPECT_TRUE(screens->SerializeMessageTicker(writer));
+  ESerializer reader;
+  EXPECT_TRUE(screens->DeserializeMessageTicker(reader));
+}
+
+TEST_F(GuiSeams, TheHighscoreScreensReadTheGamesTableAndItsTexts) {
+  std::unique_ptr<UIHighscoreList> list = UIGameServices::Get()->CreateHighscoreList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetCount(), 0);
+  EXPECT_TRUE(list->IsHighscore(1));
+  EXPECT_EQ(list->Add(u"Ann", 300, 359), 1);
+  EXPECT_EQ(list->Add(u"Bo", 400, 360), 1);
+  UIHighscoreList::Row row;
+  ASSERT_TRUE(list->GetRow(1, row));
+  EXPECT_EQ(std::u16string(row.name.GetText()), u"Ann");
+  EXPECT_STREQ(row.playTime.GetText(), "5:59");
+  ASSERT_TRUE(list->GetRow(0, row));
+  EXPECT_STREQ(row.playTime.GetText(), "0:06:00");
+  EXPECT_FALSE(list->GetRow(2, row));
 }
 
 TEST_F(GuiSeams, WithoutAnInputManagerTheInputHasNoDevices) {

@@ -15,6 +15,7 @@
 #include "baselib_test/RecordingConsole.h"
 #include "ostbase71/streams/IVFileStream.h"
 #include "ostra71/system/OstFile.h"
+#include "world/geometry/EditorServices.h"
 #include "world/prototypes/EPrototype.h"
 
 #include <gtest/gtest.h>
@@ -163,7 +164,10 @@ class FakeScriptCallbacks final : public Noted<EScriptCallbackRegistry> {
 class FakeScene final : public Noted<GameScene> {
  public:
   FakeScene() : Noted("EScene") {}
-  bool NewMap() override { return Note("EScene::NewMap"), newMapResult(); }
+  bool NewMap() override {
+    return Note(std::string("EScene::NewMap tx_ineditor ") + tx_ineditor.GetString()),
+           newMapResult();
+  }
   static bool& newMapResult() {
     static bool result = true;
     return result;
@@ -179,14 +183,24 @@ class FakeGame final : public Noted<Game> {
   }
 };
 
-class FakeEditor final : public Noted<EEditor> {
+class FakeEditor final : public Noted<GameEditor>, public EEditorServices {
  public:
-  FakeEditor() : Noted("EEditor") {}
+  FakeEditor() : Noted("GameEditor") {}
   ~FakeEditor() override {
     // The editor stores its dialog layout while it still counts as running.
-    Note(std::string("EEditor::~EEditor tx_ineditor ") + tx_ineditor.GetString());
+    Note(std::string("GameEditor::~GameEditor tx_ineditor ") + tx_ineditor.GetString());
+    if (EEditorServices::Get() == this) EEditorServices::Set(nullptr);
   }
-  void CreateToolMenuBar() override { Note("EEditor::CreateToolMenuBar"); }
+  void Install() override {
+    Note("GameEditor::Install");
+    EEditorServices::Set(this);
+  }
+  void Init() override {
+    Note(std::string("GameEditor::Init tx_ineditor ") + tx_ineditor.GetString());
+  }
+  void Frame() override { Note("GameEditor::Frame"); }
+  void OnModSwitched() override { Note("GameEditor::OnModSwitched"); }
+  bool IsEditorPresent() const override { return true; }
 };
 
 class FakeFreeplay final : public EFreeplay {
@@ -268,7 +282,7 @@ class ShellFixture : public testing::Test {
     InstallFake<EScriptCallbackRegistry, FakeScriptCallbacks>();
     InstallFake<GameScene, FakeScene>();
     InstallFake<Game, FakeGame>();
-    InstallFake<EEditor, FakeEditor>();
+    InstallFake<GameEditor, FakeEditor>();
     InstallFake<ESquadVehicleCatalogue, FakeVehicleCatalogue>();
     InstallFake<EPlayerCommands, FakePlayerCommands>();
     CTrxGuiManager::Set(&gui);
@@ -297,7 +311,7 @@ class ShellFixture : public testing::Test {
     RemoveFake<EScriptCallbackRegistry>();
     RemoveFake<GameScene>();
     RemoveFake<Game>();
-    RemoveFake<EEditor>();
+    RemoveFake<GameEditor>();
     RemoveFake<ESquadVehicleCatalogue>();
     RemoveFake<EPlayerCommands>();
 

@@ -32,19 +32,6 @@ constexpr float kPanPerFrame = 0.01f;
 // The render-to-texture call's pass flags for the preview.
 constexpr int kPreviewRenderFlags = 6;
 
-enum : int {
-  kEventMouseMove = 3,
-  kEventLeftDown = 4,
-  kEventLeftUp = 5,
-  kEventRightDown = 6,
-  kEventRightUp = 7,
-  kEventMiddleDown = 8,
-  kEventMiddleUp = 9,
-  kEventWheel = 10,
-  kEventKeyDown = 12,
-  kEventKeyUp = 13,
-};
-
 constexpr int kButtonLeft = 1;
 constexpr int kButtonRight = 2;
 constexpr int kButtonMiddle = 4;
@@ -70,14 +57,16 @@ int ArrowBit(int keyCode) {
 
 EPreviewView::EPreviewView(int x, int y, int width, int height, const char* caption,
                            const char* texturePath)
-    : EPreviewControl(x, y, width, height, caption),
+    : XControl(XRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                     static_cast<float>(height)),
+               caption != nullptr ? caption : ""),
       m_yaw(kStartYaw),
       m_pitch(kStartPitch),
       m_baseDistance(kStartBaseDistance),
       m_zoom(kStartZoom),
       m_cameraMatrix(0, 0, 0, 0, 0, 0, 0, 0, 0),
       m_lens(kStartLens) {
-  SetFaceColor(kPreviewFaceColor);
+  SetColor(kPreviewFaceColor);
   if (texturePath != nullptr) m_texture = ETextureCache::GetInstance()->GetTexture(texturePath);
   if (m_texture != nullptr && Ostra::TextureManager.GetColorMapDataByTextureName(
                                   m_texture->GetName().GetText(), m_textureData)) {
@@ -242,7 +231,6 @@ bool EPreviewView::ProjectToView(const OstVector_cl& point, float& x, float& y) 
 void EPreviewView::Draw() {
   Ostra::TextureManager.Enable2DTexturing(1, false);
   Ostra::TextureManager.Enable2DTexturing(0, true);
-  ResetRendererTextureState();
   Ostra::TextureManager.SetActiveTextureUnit(0);
   Ostra::TextureManager.BindTextureObject(
       m_texture != nullptr ? m_texture->GetTextureObject() : nullptr, 0);
@@ -280,39 +268,39 @@ void EPreviewView::ZoomStep(int delta) {
   m_zoom = std::clamp(m_zoom - static_cast<float>(delta) * kZoomPerWheelStep, kMinZoom, kMaxZoom);
 }
 
-bool EPreviewView::HandleEvent(const EPreviewEvent& event) {
+bool EPreviewView::HandleEvent(const XEvent& event) {
   switch (event.type) {
-    case kEventMouseMove:
+    case XE_MOUSEMOVE:
       if ((m_mouseButtons & kButtonMiddle) == 0) return false;
-      OrbitStep(event.x, event.y);
+      OrbitStep(event.a.Float(), event.b.Float());
       return true;
-    case kEventLeftDown:
+    case XE_LBUTTONDOWN:
       m_mouseButtons |= kButtonLeft;
       return false;
-    case kEventLeftUp:
+    case XE_LBUTTONUP:
       m_mouseButtons &= ~kButtonLeft;
       return false;
-    case kEventRightDown:
+    case XE_RBUTTONDOWN:
       m_mouseButtons |= kButtonRight;
       return false;
-    case kEventRightUp:
+    case XE_RBUTTONUP:
       m_mouseButtons &= ~kButtonRight;
       return false;
-    case kEventMiddleDown:
+    case XE_MBUTTONDOWN:
       m_mouseButtons |= kButtonMiddle;
-      BeginOrbit(event.x, event.y);
+      BeginOrbit(event.a.Float(), event.b.Float());
       return true;
-    case kEventMiddleUp:
+    case XE_MBUTTONUP:
       m_mouseButtons &= ~kButtonMiddle;
       return true;
-    case kEventWheel:
-      ZoomStep(event.value[1]);
+    case XE_WHEEL:
+      ZoomStep(event.b.Int());
       return true;
-    case kEventKeyDown:
-    case kEventKeyUp: {
-      const int bit = ArrowBit(event.value[0]);
+    case XE_KEYDOWN:
+    case XE_KEYUP: {
+      const int bit = ArrowBit(event.a.Int());
       if (bit == 0) return false;
-      if (event.type == kEventKeyDown) {
+      if (event.type == XE_KEYDOWN) {
         m_arrowKeys |= bit;
       } else {
         m_arrowKeys &= ~bit;

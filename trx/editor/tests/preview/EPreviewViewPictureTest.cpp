@@ -5,89 +5,34 @@
 // pictures in tests/golden.
 #include "editor/preview/EPreviewView.h"
 
-#include "gfx/draw/GFX2D.h"
-#include "gfx/draw/VTexture.h"
-#include "gfx/engine/RendererVars.h"
-#include "ostbase71_test/ImageTestStreams.h"
-#include "ostra71/game/OstGame.h"
-#include "ostra71/game/OstVideo.h"
-#include "ostra71/game/Ostra.h"
-#include "ostra71/render/OstRenderer.h"
-#include "ostra71_test/GoldenImage.h"
-#include "ostra71_test/WorldFixture.h"
-#include "platform/Window.h"
-#include "platform_test/RequireEnvironment.h"
+#include "preview/PreviewPictureFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kW = 512, kH = 384;
-
-class PreviewPicture : public ostra_test::WorldTest {
+class PreviewPicture : public preview_test::PreviewPictureTest {
  protected:
-  void SetUp() override {
-    image_test::Bytes tga = image_test::TgaHeader(512, 512);
-    tga.resize(tga.size() + 512u * 512u * 3u, 0x40);
-    files_->files["preview.tga"] = tga;
-    WorldTest::SetUp();
-    if (HasFatalFailure()) return;
-    platform::WindowDesc desc;
-    desc.title = "preview picture test";
-    desc.width = kW;
-    desc.height = kH;
-    m_window = platform::CreateWindow(desc);
-    REQUIRE_ENVIRONMENT(m_window != nullptr, "no display for an OpenGL window");
-    ASSERT_EQ(Ostra::Video.Init("Tarvex", "Tarvex", nullptr), 0);
-    ASSERT_EQ(Ostra::Video.SetMode(kW, kH, 32, 24, 0, 0, m_window), 0);
-    ASSERT_STRNE(Ostra::Video.GetGLScreenInfo().renderer, "headless");
-    ASSERT_TRUE(Ostra::LoadWorld("mod:Maps/flat"));
-    r_xres.SetInt(kW);
-    r_yres.SetInt(kH);
-    GFX2D::DestroyInstance();
-    GFX2D::GetInstance()->SetScreenSize(kW, kH);
-    GFX2D::GetInstance()->ResetClipRect();
-  }
   void TearDown() override {
     m_view.reset();
-    ETextureCache::DestroyInstance();
-    GFX2D::DestroyInstance();
-    WorldTest::TearDown();
-    Ostra::Video.DeInit();
-    if (m_window) platform::DestroyWindow(m_window);
+    PreviewPictureTest::TearDown();
   }
   // The view over the whole window, at yaw 0 and pitch π/4, looking at the
   // crate from baseDistance x the start zoom 3.
   EPreviewView& View(float baseDistance) {
-    m_view = std::make_unique<EPreviewView>(0, 0, kW, kH, "Preview", "preview.tga");
+    m_view = std::make_unique<EPreviewView>(0, 0, kPictureW, kPictureH, "Preview", "preview.tga");
     EXPECT_TRUE(m_view->HasPixelBuffer());
-    EPreviewEvent drag;
-    drag.type = 8;
-    m_view->HandleEvent(drag);
-    drag.type = 3;
-    drag.x = 78.53982f;  // +π/4 of yaw
-    m_view->HandleEvent(drag);
-    drag.type = 9;
-    m_view->HandleEvent(drag);
+    m_view->HandleEvent(XEvent(XE_MBUTTONDOWN, nullptr, 0.0f, 0.0f));
+    m_view->HandleEvent(XEvent(XE_MOUSEMOVE, nullptr, 78.53982f, 0.0f));  // +π/4 of yaw
+    m_view->HandleEvent(XEvent(XE_MBUTTONUP, nullptr, 78.53982f, 0.0f));
     m_view->SetTarget(OstVector_cl(100, 200, -782));
     m_view->SetBaseDistance(baseDistance);
     return *m_view;
   }
-  static std::vector<unsigned char> DrawAndRead(EPreviewView& view) {
-    Ostra::Renderer.SetScreenBlanking(0, 0, 0, 0);
-    Ostra::RenderScreenMasks();
-    GFX2D* gfx = GFX2D::GetInstance();
-    gfx->Begin(false);
-    view.Draw();
-    gfx->End();
-    std::vector<unsigned char> rgb(static_cast<size_t>(kW) * kH * 3);
-    EXPECT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kW, kH, rgb.data()), 1);
-    return rgb;
-  }
 
-  platform::Window* m_window = nullptr;
   std::unique_ptr<EPreviewView> m_view;
 };
 
@@ -96,16 +41,16 @@ TEST_F(PreviewPicture, TheCrateRenderedIntoTheTextureAndDrawn) {
   EPreviewView& view = View(160.0f);
   view.RenderToTexture();
   const std::vector<unsigned char> rgb = DrawAndRead(view);
-  EXPECT_TRUE(ostra_test::MatchesGolden("preview_render_to_texture", rgb.data(), kW, kH,
-                                        TARVEX_EDITOR_GOLDEN_DIR));
+  EXPECT_TRUE(ostra_test::MatchesGolden("preview_render_to_texture", rgb.data(), kPictureW,
+                                        kPictureH, TARVEX_EDITOR_GOLDEN_DIR));
 }
 
 TEST_F(PreviewPicture, TheCrateRenderedOnTheScreenAndCopied) {
   EPreviewView& view = View(40.0f);
   view.RenderFromScreen();
   const std::vector<unsigned char> rgb = DrawAndRead(view);
-  EXPECT_TRUE(ostra_test::MatchesGolden("preview_render_from_screen", rgb.data(), kW, kH,
-                                        TARVEX_EDITOR_GOLDEN_DIR));
+  EXPECT_TRUE(ostra_test::MatchesGolden("preview_render_from_screen", rgb.data(), kPictureW,
+                                        kPictureH, TARVEX_EDITOR_GOLDEN_DIR));
 }
 
 }  // namespace

@@ -10,14 +10,12 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-EPreviewEvent Event(int type, float x = 0.0f, float y = 0.0f, int key = 0, int delta = 0) {
-  EPreviewEvent e;
-  e.type = type;
-  e.x = x;
-  e.y = y;
-  e.value[0] = key;
-  e.value[1] = delta;
-  return e;
+// An input event as the desktop delivers it: the mouse position, the key
+// code of a key event, the change of a wheel event.
+XEvent Event(int type, float x = 0.0f, float y = 0.0f, int key = 0, int delta = 0) {
+  if (type == XE_WHEEL) return XEvent(type, nullptr, 0, delta);
+  if (type == XE_KEYDOWN || type == XE_KEYUP) return XEvent(type, nullptr, key, 0);
+  return XEvent(type, nullptr, x, y);
 }
 
 // A 320 x 240 view at (100, 50) whose texture the engine does not know.
@@ -52,7 +50,7 @@ TEST_F(PreviewView, StartsAtItsDefaultsAndWithoutATextureRendersNothing) {
   EXPECT_EQ(view.GetBaseDistance(), 100.0f);
   EXPECT_EQ(view.GetZoom(), 3.0f);
   EXPECT_EQ(view.GetLens(), 600);
-  EXPECT_EQ(view.GetFaceColor(), 0xFFD8E0E8u);
+  EXPECT_EQ(view.GetColor(), 0xFFD8E0E8u);
   EXPECT_EQ(view.GetCameraMatrix().m[0], 0.0f);
   EXPECT_EQ(view.GetTextureData().mode0, 1);
   EXPECT_EQ(view.GetTextureData().mode1, 2);

@@ -165,6 +165,15 @@ void EFireObject::Enable() {
   EnterGrid();
 }
 
+void EFireObject::SetActive(bool active) {
+  if (active) {
+    Enable();
+  } else if (m_active) {
+    m_active = false;
+    LeaveGrid();
+  }
+}
+
 void EFireObject::Restore() {
   m_temperature = 0.0f;
   m_energy = 0.0f;

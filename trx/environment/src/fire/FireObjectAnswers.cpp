@@ -96,7 +96,8 @@ void ReleaseFireObject(EFireObject* fire) {
   EScene* scene = EScene::GetInstance();
   if (scene != nullptr && scene->GetFireObject(fire->GetID()) == fire) {
     scene->RemoveActor(fire);
-  } else {
+  } else if (scene == nullptr || !scene->IsKeptRemoved(fire)) {
+    // A fire the editor's scene keeps as removed is the scene's to delete.
     delete fire;
   }
 }

@@ -52,6 +52,10 @@ void ELightSourceServices::SetLightEnabled(Handle light, bool on) {
   if (ELightSource* found = Find(light)) found->SetEnabled(on);
 }
 
+void ELightSourceServices::SetLightPreviewOverride(Handle light, int mode) {
+  if (ELightSource* found = Find(light)) found->SetPreviewOverride(mode);
+}
+
 void ELightSourceServices::SetLightTransform(Handle light, const OstVector_cl& position,
                                              const OstMatrix3x3_cl& rotation) {
   if (ELightSource* found = Find(light)) {

@@ -265,9 +265,10 @@ TEST_F(Decals, InTheEditorABurnMarkFollowsItsOwnerAndEndsCleanlyWhenTheOwnerIsDe
   const EDecalVertex& d = spot->GetQuad().GetCorner(3);
   EXPECT_NEAR(0.5f * (a.x + d.x), 350.0f, 1e-3f);
 
-  // The editor takes the object out of the scene and deletes it itself.
+  // The editor takes the object out of the scene, which keeps it until its
+  // clear.
   scene->RemoveActor(owner);
-  delete owner;
+  EXPECT_EQ(scene->FindRemovedActor(owner->GetID()), owner);
   EXPECT_FALSE(Step(*spot));
 }
 

@@ -240,6 +240,20 @@ TEST_F(FireStep, AFinishedFireReportsItselfOnceItsFlamesAreGone) {
   EXPECT_TRUE(scene.GetGrid().ContainsActor(fire));
 }
 
+TEST_F(FireStep, SwitchedOffAFireLeavesTheGridAndOnEntersItAgain) {
+  EFireObject* fire = Fire();
+  ASSERT_TRUE(fire->IsActive());
+  ASSERT_TRUE(scene.GetGrid().ContainsActor(fire));
+  fire->SetActive(false);
+  EXPECT_FALSE(fire->IsActive());
+  EXPECT_FALSE(scene.GetGrid().ContainsActor(fire));
+  fire->SetActive(false);
+  EXPECT_FALSE(scene.GetGrid().ContainsActor(fire));
+  fire->SetActive(true);
+  EXPECT_TRUE(fire->IsActive());
+  EXPECT_TRUE(scene.GetGrid().ContainsActor(fire));
+}
+
 TEST_F(FireStep, WithoutAnyMaterialOnlyBurningOutAndWarmingBackRun) {
   EScene bare;
   EScene::SetInstance(&bare);

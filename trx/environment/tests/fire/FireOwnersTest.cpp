@@ -7,6 +7,7 @@
 #include "objects/core/EObject.h"
 #include "objects/core/ObjectEnums.h"
 #include "world/prototypes/EFireChildInfo.h"
+#include "world/geometry/EditorServices.h"
 #include "world/prototypes/EPrototype.h"
 
 #include <memory>
@@ -149,6 +150,24 @@ TEST_F(FireOwners, AFireOfTheMapHasNoOwnerAndIsWritten) {
   EFireObject alone;
   EXPECT_EQ(FireObjectAnswers::GetSceneId(&alone), -1);
   EXPECT_EQ(EScene::GetInstance()->CreateFireObject(false)->GetType(), ACTOR_FIREOBJECT);
+}
+
+// While the editor runs the scene keeps what it removes; its clear deletes
+// an object and the fires that object releases once each.
+TEST_F(FireOwners, TheEditorsSceneClearDeletesAnObjectAndItsFiresOnce) {
+  class Editor : public EEditorServices {
+   public:
+    bool IsEditorPresent() const override { return true; }
+  } editor;
+  EEditorServices::Set(&editor);
+  auto* owner = new EObject(&prototype);
+  scene.AddActor(owner, false);
+  owner->RebuildFireObjects();
+  ASSERT_EQ(scene.GetActorMap(ACTOR_FIREOBJECT)->GetCount(), 2);
+  scene.Clear();
+  EXPECT_EQ(scene.GetRemovedActorCount(), 0);
+  EXPECT_EQ(scene.GetActorMap(ACTOR_FIREOBJECT)->GetCount(), 0);
+  EEditorServices::Set(nullptr);
 }
 
 }  // namespace

@@ -109,6 +109,19 @@ TEST_F(LightObjects, AnObjectMakesItsPrototypesLightsAndSwitchesTheHeadLight) {
   EXPECT_EQ(services.GetLightCount(), 0u);
 }
 
+TEST_F(LightObjects, TheEditorsDisplayOfAnObjectLightReachesItsLight) {
+  auto object = std::make_unique<EObject>(prototype);
+  object->CreateLights();
+  ELightSource* lamp = services.Find(*object, lampId);
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_EQ(lamp->GetPreviewOverride(), 0);
+  object->GetLights()[0]->SetPreviewOverride(2);
+  EXPECT_EQ(lamp->GetPreviewOverride(), 2);
+  EXPECT_EQ(object->GetLights()[0]->GetPreviewOverride(), 2);
+  object->GetLights()[0]->SetPreviewOverride(1);
+  EXPECT_EQ(lamp->GetPreviewOverride(), 1);
+}
+
 // The object's save state carries each light's record; an object read from
 // it has lights that pack the same bytes.
 TEST_F(LightObjects, ASavedObjectsLightsComeBackFieldForField) {

@@ -15,6 +15,11 @@ void ELight::SetEnabled(bool on) {
   if (m_handle != 0) EObjectLightServices::Get()->SetLightEnabled(m_handle, on);
 }
 
+void ELight::SetPreviewOverride(int mode) {
+  m_previewOverride = mode;
+  if (m_handle != 0) EObjectLightServices::Get()->SetLightPreviewOverride(m_handle, mode);
+}
+
 void ELight::SetSwitches(const EObjectLightSwitches& switches) {
   m_switches = switches;
   if (m_handle != 0) EObjectLightServices::Get()->SetLightSwitches(m_handle, switches);

@@ -139,10 +139,14 @@ bool EGenericObject::Write(BLFile* file) {
   BlockWriter out(file);
   out.UInt(kObjectBlockVersion);
   // A dummy stands in for a prototype that was missing: the requested file
-  // name is written again, so that nothing of the map is lost.
+  // name is written again, so that nothing of the map is lost. Whether there
+  // is one goes by its text, not by IsEmpty: a name read with zeros in it,
+  // or emptied after holding text, keeps a grown buffer around an empty
+  // text, and writing that empty text would give a block that reads back as
+  // naming nothing.
   out.Int(m_prototype != nullptr ? m_prototype->type : 0);
   out.String(m_prototype != nullptr ? m_prototype->name : BLString(""));
-  if (!m_missingPrototypeName.IsEmpty() || m_prototype == nullptr) {
+  if (m_missingPrototypeName.Length() > 0 || m_prototype == nullptr) {
     out.String(m_missingPrototypeName);
   } else {
     out.String(m_prototype->file);

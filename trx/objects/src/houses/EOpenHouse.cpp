@@ -8,6 +8,7 @@
 #include "baselib/console/BLConsoleVar.h"
 #include "children/ChildEntityVisibility.h"
 #include "objects/core/EObjectGameServices.h"
+#include "world/scene/ESceneUpdateServices.h"
 #include "objects/core/EObjectPhysicsServices.h"
 #include "objects/core/EObjectRouteServices.h"
 #include "objects/core/EObjectVehicleServices.h"
@@ -617,4 +618,12 @@ void EOpenHouse::SetHouseLight(int kind) {
   at.z += 100.0f;
   own->SetPosition(at);
   own->UpdateLights(true);
+}
+
+void EOpenHouse::ApplyEditorSwitches(uint32_t filters) {
+  EGenericObject::ApplyEditorSwitches(filters);
+  const bool hide = (filters & ESceneEditorServices::kShowCeilings) == 0;
+  if (hide == m_editorCeilingHidden || m_ceiling.childId == -1) return;
+  m_editorCeilingHidden = hide;
+  SetRecordVisible(m_ceiling, !hide);
 }

@@ -131,14 +131,26 @@ float EGenericObject::GetBurnDarkness() const {
 }
 
 void EGenericObject::SetChildBurnShader(OstBaseEntity_cl* entity) {
-  if (entity == nullptr) return;
   // The child takes the darkening its parent has (1 - level / n), not the
   // remaining fire level itself, so both show the same variant.
-  const int level = ObjectShading::DarkeningLevel(GetBurnDarkness(), IsFullBurned(m_burnStatus));
+  ShadeChildEntity(entity, GetBurnDarkness());
+}
+
+void EGenericObject::ShadeChildEntity(OstBaseEntity_cl* entity, float darkness) {
+  if (entity == nullptr) return;
+  const int level = ObjectShading::DarkeningLevel(darkness, IsFullBurned(m_burnStatus));
   const uint32_t bits = static_cast<uint32_t>(m_shaderVariantFlags) | static_cast<uint32_t>(level);
   const ObjectShading::EffectPair effects = ObjectShading::CachedEffectPair(m_shaderFamily, bits);
   const bool mirrored = m_prototype != nullptr && m_prototype->castShadow;
   ObjectShading::ApplyEffectPair(entity, effects.oneSided, effects.doubleSided, mirrored, true);
+}
+
+void EGenericObject::ApplyChildBurnShading(float intensity) {
+  const float darkness = IsFullBurned(m_burnStatus) ? intensity : intensity * 0.5f;
+  for (auto* node = m_children.GetFirst(); node != nullptr; node = m_children.GetNext(node)) {
+    const ChildRecord& record = node->GetValue();
+    if (!record.emitter) ShadeChildEntity(record.entity, darkness);
+  }
 }
 
 void EGenericObject::UpdateFakeShadow(float strength) {

@@ -12,6 +12,8 @@
 #include "world/prototypes/EPrototypeChild.h"
 #include "world/scene/EScene.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t kEquipFireExtinguisher = 1;
@@ -96,7 +98,9 @@ OstVector_cl EGenericObject::ComputeApproachPoint(EActor* asker, int targetPoint
   OstVector_cl excess;
   float distance = 0.0f;
   OstVector_cl q;
-  if (EObjectRouteServices::Get()->GetDistanceToObject(this, n, excess, distance, 0)) {
+  const bool onBoxEdge =
+      EObjectRouteServices::Get()->GetDistanceToObject(this, n, excess, distance, 0);
+  if (onBoxEdge) {
     q = n - excess;
   } else {
     q = OstVector_cl(p.x - (r + askerRadius) * d.x, p.y - (r + askerRadius) * d.y, p.z);
@@ -107,9 +111,14 @@ OstVector_cl EGenericObject::ComputeApproachPoint(EActor* asker, int targetPoint
     case TARGET_ANY:
       q = q - d * askerRadius;
       break;
-    case TARGET_EXTINGUISH:
-      q = q - d * ExtinguishReach(asker);
+    case TARGET_EXTINGUISH: {
+      // On a box's edge a unit without reach (bare hands) would stand with
+      // its centre in the wall, where a trace below it finds the building
+      // itself and the walk leads inside; it keeps its own radius off.
+      const float reach = ExtinguishReach(asker);
+      q = q - d * (onBoxEdge ? std::max(reach, askerRadius) : reach);
       break;
+    }
     case TARGET_AXE:
     case TARGET_CHAINSAW:
     case TARGET_LOADUP:

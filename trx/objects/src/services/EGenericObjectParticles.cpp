@@ -67,6 +67,11 @@ void EGenericObject::StartParticleEffect() {
   if (ParticleEffect* effect = EffectOf(m_prototype, m_entity)) effect->ResumeEmitting();
 }
 
+void EGenericObject::RestartFinishedParticleEffect() {
+  ParticleEffect* effect = EffectOf(m_prototype, m_entity);
+  if (effect != nullptr && effect->IsFinished()) effect->Restart();
+}
+
 void EGenericObject::StopParticleEffect() {
   if (ParticleEffect* effect = EffectOf(m_prototype, m_entity)) effect->StopEmitting();
 }

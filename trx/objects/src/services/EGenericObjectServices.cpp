@@ -32,6 +32,7 @@
 #include "world/scene/EShaderCache.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -391,6 +392,16 @@ void EGenericObject::RemoveCommand(const char* name) {
   }
   BLGetConsole()->PrintLog("?Tried to remove unassigned command '%s' from object %s",
                            name != nullptr ? name : "", GetName().GetText());
+}
+
+bool EGenericObject::SwapCommands(int first, int second) {
+  auto* a = m_commands.GetHead();
+  for (int i = 0; a != nullptr && i < first; ++i) a = a->GetNext();
+  auto* b = m_commands.GetHead();
+  for (int i = 0; b != nullptr && i < second; ++i) b = b->GetNext();
+  if (first < 0 || second < 0 || a == nullptr || b == nullptr) return false;
+  std::swap(a->GetValue(), b->GetValue());
+  return true;
 }
 
 void EGenericObject::SetCommandable(bool commandable) {

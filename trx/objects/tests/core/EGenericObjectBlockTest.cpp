@@ -262,6 +262,26 @@ TEST_F(ObjectBlockTest, AMissingVehicleLoadsTheVehicleDummyAndKeepsTheName) {
   EXPECT_EQ(text.find("missing_body.txp"), std::string::npos);
 }
 
+// A file name stored with zeros in its characters reads as an empty text in
+// a grown buffer: the object then has no name to keep, is written with its
+// dummy as a block naming no file is, and comes back to the same bytes.
+TEST_F(ObjectBlockTest, AFileNameOfZerosIsWrittenAsTheDummyAndStaysSo) {
+  EPrototype* dummy = Register(0, "Dummy", "missing", "mod:Prototypes/Objects/Dummy/missing.txp");
+  BlockValues values;
+  values.file = std::string(32, '\0');
+  values.fireState = false;
+  EGenericObject object(ACTOR_OBJECT);
+  ASSERT_TRUE(ReadBytes(object, Fixture(278, values)));
+  EXPECT_EQ(object.GetPrototype(), dummy);
+  const std::vector<uint8_t> first = WriteBytes(object);
+  const std::string text(first.begin(), first.end());
+  EXPECT_NE(text.find("mod:Prototypes/Objects/Dummy/missing.txp"), std::string::npos);
+
+  EGenericObject again(ACTOR_OBJECT);
+  ASSERT_TRUE(ReadBytes(again, first));
+  EXPECT_EQ(WriteBytes(again), first);
+}
+
 TEST_F(ObjectBlockTest, AMissingDummyFailsTheReadAndChangesNothing) {
   BlockValues values;
   values.kind = 5;

@@ -10,6 +10,7 @@
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeChild.h"
 #include "world/scene/EScene.h"
+#include "world/scene/ESceneUpdateServices.h"
 
 #include <gtest/gtest.h>
 
@@ -512,6 +513,32 @@ TEST_F(GenericObjectTest, UpdateRegistersItsProfilingElementOnce) {
   EXPECT_FALSE(object->Update());
   EXPECT_EQ(EGenericObject::GetUpdateProfilingId(), id);
   EXPECT_NE(id, EGenericObject::GetPlacementProfilingId());
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's display filters: what they hide they show again; what was
+// hidden otherwise stays hidden.
+TEST_F(GenericObjectTest, TheEditorsSwitchesHideAndShowTheirKindOnly) {
+  using Filter = ESceneEditorServices::Filter;
+  TestObject* vehicle = Add(ACTOR_VEHICLE);
+  TestObject* crate = Add(ACTOR_OBJECT);
+  const uint32_t noVehicles = Filter::kShowAll & ~static_cast<uint32_t>(Filter::kShowVehicles);
+  vehicle->ApplyEditorSwitches(noVehicles);
+  crate->ApplyEditorSwitches(noVehicles);
+  EXPECT_TRUE(vehicle->IsHidden());
+  EXPECT_FALSE(crate->IsHidden());
+  vehicle->ApplyEditorSwitches(Filter::kShowAll);
+  EXPECT_FALSE(vehicle->IsHidden());
+  // Hidden by something else: the switches leave it.
+  crate->Hide();
+  crate->ApplyEditorSwitches(Filter::kShowAll);
+  EXPECT_TRUE(crate->IsHidden());
+  crate->ApplyEditorSwitches(Filter::kShowAll & ~static_cast<uint32_t>(Filter::kShowObjects));
+  crate->ApplyEditorSwitches(Filter::kShowAll);
+  EXPECT_TRUE(crate->IsHidden());
 }
 
 }  // namespace

@@ -230,6 +230,36 @@ TEST_F(Shading, NewChildEntityMatchesItsParentsDarkening) {
   Ostra::Game.RemoveEntityAndFreeModel(fresh);
 }
 
+TEST_F(Shading, ChildBurnShadingIsHalvedUnlessFullBurnedAndSkipsEmitters) {
+  EPrototype& prototype = MakePrototype(kBox);
+  TestObject& object = MakeObject(prototype);
+  ASSERT_TRUE(object.SetModel(nullptr));
+  OstBaseEntity_cl* child =
+      Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, kBox);
+  OstBaseEntity_cl* emitter =
+      Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(), nullptr, kBox);
+  const auto before = emitter->GetSurfaceEffect("box_paint");
+  object.AddChild(1, child, false);
+  object.AddChild(2, emitter, true);
+  const uint32_t flags = static_cast<uint32_t>(object.GetShaderVariantFlags());
+  const int family = object.GetShaderFamily();
+  object.SetBurnStatusField(OBS_HALFBURNED);
+  object.ApplyChildBurnShading(1.0f);
+  const auto level = [](float darkness, bool full) {
+    return static_cast<uint32_t>(ObjectShading::DarkeningLevel(darkness, full));
+  };
+  EXPECT_EQ(child->GetSurfaceEffect("box_paint"), IdOf(family, flags | level(0.5f, false)));
+  EXPECT_EQ(emitter->GetSurfaceEffect("box_paint"), before);
+  object.SetBurnStatusField(OBS_FULLBURNED);
+  object.ApplyChildBurnShading(1.0f);
+  EXPECT_EQ(child->GetSurfaceEffect("box_paint"), IdOf(family, flags | level(1.0f, true)));
+  object.ApplyChildBurnShading(0.0f);
+  EXPECT_EQ(child->GetSurfaceEffect("box_paint"), IdOf(family, flags | level(0.0f, true)));
+  object.ForgetChildren();
+  Ostra::Game.RemoveEntityAndFreeModel(child);
+  Ostra::Game.RemoveEntityAndFreeModel(emitter);
+}
+
 TEST_F(Shading, FakeShadowQuadSizeOrdersAndFamilies) {
   EPrototype& prototype = MakePrototype(kBox);
   TestObject& object = MakeObject(prototype);

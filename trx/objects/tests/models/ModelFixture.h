@@ -63,6 +63,7 @@ class TestObject : public EGenericObject {
     for (size_t i = 0; i < fires.size(); ++i) m_fireObjects[static_cast<int>(i)] = fires[i];
   }
   void ForgetFireObjects() { m_fireObjects.Clear(); }
+  void SetBurnStatusField(ObjectBurnStatus status) { m_burnStatus = status; }
   void SetFlagsWord(uint32_t flags) { m_flags = flags; }
   void SetInGridField(bool inGrid) { m_inGrid = inGrid; }
   void SetShaderLevel(int level) { m_shaderLevel = level; }

@@ -90,6 +90,16 @@ TEST_F(ApproachPointTest, TouchingPointComesFromTheRouteFinderWhenItHasABox) {
   EXPECT_NEAR(route.distanceQueries[0].position.x, -55.0f, 1e-3f);
 }
 
+TEST_F(ApproachPointTest, ExtinguishingOnABoxEdgeKeepsTheUnitOutOfTheWall) {
+  route.hasCollisionBox = true;
+  route.excessVector = OstVector_cl(-10.0f, 0.0f, 0.0f);
+  // The box's edge at -45: bare hands stand the asker's radius (20) off it,
+  // a hose its reach.
+  EXPECT_NEAR(target->ComputeApproachPoint(asker, TARGET_EXTINGUISH, nullptr).x, -65.0f, 1e-3f);
+  asker->equipment = 256;
+  EXPECT_NEAR(target->ComputeApproachPoint(asker, TARGET_EXTINGUISH, nullptr).x, -445.0f, 1e-3f);
+}
+
 TEST_F(ApproachPointTest, ExtinguishReachByEquipmentAndVehicleType) {
   struct Case {
     ActorType type;

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -206,6 +207,33 @@ TEST_F(ServicesTest, CommandsAreFoundByNameWithoutCase) {
   // Not assigned: not enabled.
   EXPECT_FALSE(object->HasCommand("Extinguish"));
   EXPECT_FALSE(object->IsCommandEnabled("Extinguish"));
+  EGenericObject::SetCommandNameSource(nullptr);
+}
+
+TEST_F(ServicesTest, CommandsSwapPlacesInTheirOrder) {
+  TestObject* object = Add(ACTOR_VEHICLE);
+  EGenericObject::SetCommandNameSource(&TestCommandName);
+  static const char kNames[3][8] = {"Go", "Dive", "Park"};
+  for (const char* name : kNames) {
+    CommandRecord record;
+    record.command = reinterpret_cast<ECommandScript*>(const_cast<char*>(name));
+    record.enabled = name != kNames[1];
+    object->m_commands.Add(record);
+  }
+  const auto order = [&] {
+    std::string text;
+    for (auto* n = object->GetCommands().GetHead(); n != nullptr; n = n->GetNext())
+      text += std::string(TestCommandName(n->GetValue().command)) +
+              (n->GetValue().enabled ? "+ " : "- ");
+    return text;
+  };
+  EXPECT_TRUE(object->SwapCommands(0, 1));
+  EXPECT_EQ(order(), "Dive- Go+ Park+ ");
+  EXPECT_TRUE(object->SwapCommands(2, 1));
+  EXPECT_EQ(order(), "Dive- Park+ Go+ ");
+  EXPECT_FALSE(object->SwapCommands(2, 3));
+  EXPECT_FALSE(object->SwapCommands(-1, 0));
+  EXPECT_EQ(order(), "Dive- Park+ Go+ ");
   EGenericObject::SetCommandNameSource(nullptr);
 }
 

@@ -103,6 +103,10 @@ class PHGeom {
   float GetPreviousDepth() const { return m_previousDepth; }
   void ForgetPreviousDepth() { m_previousDepth = -1.0f; }
   // How far the geometry stands on a step (0: none).
+  // The contacts of the geometry's last swept test; -1 when the test at
+  // full size found none.
+  int GetContactCountMarker() const { return m_contactCountMarker; }
+  void SetContactCountMarker(int marker) { m_contactCountMarker = marker; }
   float GetStepFraction() const { return m_stepFraction; }
   void SetStepFraction(float fraction) { m_stepFraction = fraction; }
   // The attribute of the last solid mesh triangle tested against the
@@ -146,6 +150,7 @@ class PHGeom {
   dxJoint* m_contactJoint = nullptr;
   float m_previousDepth = -1.0f;
   float m_stepFraction = 0.0f;
+  int m_contactCountMarker = -1;
   int m_surfaceAttribute = -1;
   float m_stepPlane[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "baselib/text/BLString.h"
+#include "ostra71/math/OstMatrix3x3.h"
+#include "ostra71/math/OstVector.h"
 #include "physics/PHContact.h"
 
 #include <vector>
@@ -93,6 +95,19 @@ class PHObject {
   const PHCellRange& GetCellRange() const { return m_cellRange; }
   void SetCellRange(const PHCellRange& range) { m_cellRange = range; }
   void SetTriMesh(PHTriMesh* mesh) { m_triMesh = mesh; }
+  // Where the bound mesh lies in the world: world = rotation x + position.
+  // Unset (false from GetMeshTransform) until the first SetMeshTransform.
+  void SetMeshTransform(const OstMatrix3x3_cl& rotation, const OstVector_cl& position) {
+    m_meshRotation = rotation;
+    m_meshPosition = position;
+    m_meshTransformSet = true;
+  }
+  bool GetMeshTransform(OstMatrix3x3_cl& rotation, OstVector_cl& position) const {
+    if (!m_meshTransformSet) return false;
+    rotation = m_meshRotation;
+    position = m_meshPosition;
+    return true;
+  }
 
   int GetNameId() const { return m_nameId; }
   void SetNameId(int id) { m_nameId = id; }
@@ -163,6 +178,9 @@ class PHObject {
   dxSpace* m_space = nullptr;
   int m_nameId = 0;
   PHTriMesh* m_triMesh = nullptr;
+  OstMatrix3x3_cl m_meshRotation;
+  OstVector_cl m_meshPosition;
+  bool m_meshTransformSet = false;
   PHCellRange m_cellRange;
   PHContactListener* m_listener = nullptr;
   std::vector<PHContactCallbackEntry> m_callbacks;

@@ -143,7 +143,8 @@ class PHPhysicsObject : public PHObject {
   float GetTotalMass() const { return m_totalMass; }
   bool IsStatic() const override { return m_static; }
   void SetStatic(bool isStatic) { m_static = isStatic; }
-  // Where the model sits relative to the bodies.
+  // Where the object stands from its entity's origin, in the object's axes:
+  // the entity is placed at the object's position less the turned offset.
   const OstVector_cl& GetModelOffset() const { return m_modelOffset; }
   void SetModelOffset(const OstVector_cl& offset) { m_modelOffset = offset; }
   // Set while the object is in motion.

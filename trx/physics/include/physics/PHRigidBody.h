@@ -55,6 +55,16 @@ class PHRigidBody : public PHObject {
   void TakeSimulatedPose(const OstVector_cl& position, const OstMatrix3x3_cl& rotation);
   // The orientation stored at the start of a step, (x, y, z, w).
   void GetPreviousOrientation(float quaternion[4]) const;
+  // The pose of the body's last swept test against the meshes (set with
+  // the position and the rotation, and by the world).
+  const OstVector_cl& GetStartPosition() const { return m_startPosition; }
+  void SetStartPosition(const OstVector_cl& position) { m_startPosition = position; }
+  void GetStartOrientation(float quaternion[4]) const {
+    for (int i = 0; i < 4; ++i) quaternion[i] = m_startOrientation[i];
+  }
+  void SetStartOrientation(const float quaternion[4]) {
+    for (int i = 0; i < 4; ++i) m_startOrientation[i] = quaternion[i];
+  }
   void SetPreviousOrientation(const float quaternion[4]);
   bool GetPositionChanged() const { return m_positionChanged; }
   bool GetRotationChanged() const { return m_rotationChanged; }
@@ -190,6 +200,8 @@ class PHRigidBody : public PHObject {
   OstVector_cl m_previousPosition;
   OstMatrix3x3_cl m_previousRotation;
   float m_previousOrientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  OstVector_cl m_startPosition;
+  float m_startOrientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   bool m_positionChanged = false;
   bool m_rotationChanged = false;
   float m_alpha = 1.0f;

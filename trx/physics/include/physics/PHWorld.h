@@ -6,6 +6,7 @@
 
 class PHCollisionObject;
 class PHGeomBox;
+class PHObject;
 class PHGeomCapsule;
 class PHGeomCylinder;
 class PHGeomSphere;
@@ -55,11 +56,45 @@ class PHWorld {
   virtual int GetObjectCount() const = 0;
   // Null for an index out of range.
   virtual PHPhysicsObject* GetObject(int index) const = 0;
-  // Takes over a static collision object and collides against it.
+  // Lists a physics object of this world in the grid cells its box
+  // touches (with pairs, meeting its candidates there); the default keeps
+  // no grid.
+  virtual void UpdateObjectGrid(PHPhysicsObject* object, bool registerPairs = false) {
+    (void)object;
+    (void)registerPairs;
+  }
+  // Takes over a collision object and collides against it.
   virtual void AddCollisionObject(PHCollisionObject* object) = 0;
-  // Takes a collision object it holds out of the world and deletes it; one
-  // it does not hold is left alone.
+  // Hands back a collision object it holds: detached now, deleted at the
+  // end of the next step; one it does not hold is left alone. The caller
+  // forgets the pointer.
   virtual void RemoveCollisionObject(PHCollisionObject* object) = 0;
+
+  // What a collision object asks of the world it is in. The defaults keep
+  // no lists and let every placement pass.
+  static constexpr float kDefaultStepSeconds = 0.03f;
+  static constexpr int kDefaultStepsPerSecond = 33;
+  static constexpr float kDefaultGravityZ = -9.81f;
+  virtual float GetStepSeconds() const { return kDefaultStepSeconds; }
+  virtual int GetStepsPerSecond() const { return kDefaultStepsPerSecond; }
+  virtual float GetGravityZ() const { return kDefaultGravityZ; }
+  // After the game moved an object: its grid cells, pairs and simulation
+  // body follow.
+  virtual void UpdateObject(PHObject* object) { (void)object; }
+  // Enters the collision object in the awake list (once) or takes it out.
+  virtual void SetCollisionObjectAwake(PHCollisionObject* object, bool awake) {
+    (void)object;
+    (void)awake;
+  }
+  // Whether the collision object may stand where it is: no contact with the
+  // world and its neighbours deeper than maxDepth.
+  virtual bool TestCollisionObjectPlacement(PHCollisionObject* object, float maxDepth,
+                                            bool skipPhysicsObjects, bool skipCollisionObjects,
+                                            float shrink) {
+    (void)object, (void)maxDepth, (void)skipPhysicsObjects, (void)skipCollisionObjects,
+        (void)shrink;
+    return true;
+  }
 
   // The world the program's physics runs; null until one is set. Not owned.
   static PHWorld* GetCurrent();

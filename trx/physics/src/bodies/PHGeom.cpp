@@ -1,5 +1,6 @@
 #include "physics/PHGeom.h"
 
+#include "baselib/math/BLMath.h"
 #include "physics/PHRigidBody.h"
 #include "physics/PHVars.h"
 
@@ -36,12 +37,7 @@ void PHGeom::SetWorldCorners(const OstVector_cl corners[8]) {
 
 void PHGeom::SetAngles(float yaw, float pitch, float roll) {
   m_angles[0] = yaw, m_angles[1] = pitch, m_angles[2] = roll;
-  const float cy = std::cos(yaw), sy = std::sin(yaw);
-  const float cp = std::cos(pitch), sp = std::sin(pitch);
-  const float cr = std::cos(roll), sr = std::sin(roll);
-  m_localRotation = OstMatrix3x3_cl(cr * cp, -cp * sr, -sp,                                    //
-                                    cy * sr - cr * sy * sp, sr * sy * sp + cy * cr, -sy * cp,  //
-                                    cr * cy * sp + sy * sr, sy * cr - sr * cy * sp, cy * cp);
+  SetRotationFromEuler(m_localRotation.m, yaw, pitch, roll);
   m_useAngles = true;
 }
 

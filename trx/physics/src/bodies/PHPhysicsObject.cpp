@@ -3,6 +3,7 @@
 #include "physics/PHGeom.h"
 #include "physics/PHJoint.h"
 #include "physics/PHRigidBody.h"
+#include "physics/PHWorld.h"
 
 #include <algorithm>
 #include <map>
@@ -120,6 +121,8 @@ void PHPhysicsObject::Freeze(bool resetBodies) {
   m_restingSteps = 0;
   if (resetBodies)
     for (PHRigidBody* body : m_bodies) body->Disable();
+  // In the simulation the object takes its cells anew, without pairs.
+  if (GetSpace() != nullptr && GetWorld() != nullptr) GetWorld()->UpdateObjectGrid(this, false);
   m_pendingWake = false;
 }
 

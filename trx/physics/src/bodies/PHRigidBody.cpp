@@ -83,7 +83,7 @@ void PHRigidBody::Stop() {
 }
 
 void PHRigidBody::SetPosition(const OstVector_cl& position) {
-  m_position = m_previousPosition = position;
+  m_position = m_previousPosition = m_startPosition = position;
   if (m_hook) m_hook->SetPosition(position);
   for (int i = 0; i < GetGeomCount(); ++i) UpdateGeomBounds(i);
   m_positionChanged = true;
@@ -93,6 +93,7 @@ void PHRigidBody::SetPosition(const OstVector_cl& position) {
 void PHRigidBody::SetRotation(const OstMatrix3x3_cl& rotation) {
   m_rotation = m_previousRotation = rotation;
   PHMatrixToQuaternion(rotation, m_previousOrientation);
+  for (int i = 0; i < 4; ++i) m_startOrientation[i] = m_previousOrientation[i];
   if (m_hook) m_hook->SetRotation(rotation);
   for (int i = 0; i < GetGeomCount(); ++i) UpdateGeomBounds(i);
   m_rotationChanged = true;

@@ -1,5 +1,6 @@
 #include "physics/collision/PHCollisionManager.h"
 
+#include "physics/PHCollisionObject.h"
 #include "physics/PHGeom.h"
 #include "physics/PHObject.h"
 #include "physics/PHPhysicsObject.h"
@@ -95,6 +96,9 @@ void PHCollisionManager::CollideGeom(PHCollisionInfo* const* infos, int infoCoun
     default:
       break;
   }
+  // A rolling shape's rotation is damped by its body's rolling friction.
+  if (geom->GetClass() != PHGeom::kBox && outCount > 0 && m_braking && m_currentBody)
+    m_braking->ApplyBodyDamping(m_currentBody, 0.0f, m_currentBody->GetRollingFriction());
   m_currentBody = nullptr;
   m_currentGeom = nullptr;
 }
@@ -345,14 +349,50 @@ bool PHCollisionManager::SegmentSphere(const OstVector_cl& from, const OstVector
   return true;
 }
 
+bool PHCollisionManager::SegmentCollisionObject(const OstVector_cl& from, const OstVector_cl& to,
+                                                const PHCollisionObject& object,
+                                                PHTraceTriangle& outTriangle,
+                                                OstVector_cl& outMeshHit, float& outMeshDistance,
+                                                int& outAttribute) {
+  outAttribute = -1;
+  const OstVector_cl& offset = object.GetEntityOffset();
+  PHTriMesh* mesh = object.GetTriMesh();
+  PHMeshPlacement placement;
+  if (mesh && !object.GetMeshTransform(placement.rotation, placement.position)) {
+    placement.rotation = object.GetRotation();
+    placement.position = object.GetPosition() + offset;
+  }
+  OstVector_cl boxMin, boxMax;
+  if (!object.GetSecondBox(boxMin, boxMax)) {
+    const OstVector_cl half(object.GetBoxSizeX() * 0.5f, object.GetBoxSizeY() * 0.5f,
+                            object.GetBoxSizeZ() * 0.5f);
+    boxMin = half * -1.0f;
+    boxMax = half;
+  }
+  OstVector_cl boxHit;
+  float boxDistance = kMissDistance;
+  if (!SegmentBox(from, to, boxMin - offset, boxMax - offset, offset, object.GetPosition(),
+                  object.GetRotation(), mesh, &placement, true, outTriangle, boxHit, outMeshHit,
+                  boxDistance, outMeshDistance, outAttribute))
+    return false;
+  if (!mesh) {
+    outMeshDistance = boxDistance;
+    outMeshHit = boxHit;
+  }
+  return true;
+}
+
 bool PHCollisionManager::SegmentPhysicsObject(const OstVector_cl& from, const OstVector_cl& to,
                                               const PHPhysicsObject& object, bool requireMesh,
-                                              OstVector_cl& outHit, float& outDistance,
-                                              PHGeom*& outGeom, int& outMeshHitFlag,
-                                              int& outAttribute, bool interpolated) {
+                                              PHTraceTriangle& outTriangle, OstVector_cl& outHit,
+                                              OstVector_cl& outMeshHit, float& outDistance,
+                                              float& outMeshDistance, PHGeom*& outGeom,
+                                              int& outMeshHitFlag, int& outAttribute,
+                                              bool interpolated) {
   outAttribute = -1;
   outMeshHitFlag = 0;
   outDistance = kMissDistance;
+  outMeshDistance = kMissDistance;
   int hits = 0;
   for (int b = 0; b < object.GetBodyCount(); ++b) {
     const PHRigidBody* body = object.GetBody(b);
@@ -415,6 +455,28 @@ bool PHCollisionManager::SegmentPhysicsObject(const OstVector_cl& from, const Os
         outHit = hit;
         outGeom = geom;
       }
+    }
+  }
+  PHTriMesh* mesh = object.GetTriMesh();
+  if (hits > 0 && mesh) {
+    // The mesh lies in the model's frame, placed as the entity is: the
+    // reference body's pose, less the turned model offset.
+    int reference = 0;
+    OstVector_cl referenceOffset;
+    object.GetReference(reference, referenceOffset);
+    const PHRigidBody* body = object.GetBody(reference);
+    if (!body) body = object.GetBody(0);
+    PHMeshPlacement placement;
+    placement.rotation = interpolated ? body->GetInterpolatedRotation() : body->GetRotation();
+    const OstVector_cl origin =
+        interpolated ? body->GetInterpolatedPosition() : body->GetPosition();
+    placement.position = origin - placement.rotation * object.GetModelOffset();
+    if (RayCastMesh(from, to, mesh, &placement, outTriangle, outMeshHit, outMeshDistance,
+                    outAttribute)) {
+      outMeshHitFlag = 1;
+      if (object.GetBodyCount() == 1 && object.GetBody(0)->GetGeomCount() > 0)
+        outGeom = object.GetBody(0)->GetGeom(0);
+      return true;
     }
   }
   return hits > 0 && !requireMesh;
@@ -795,14 +857,25 @@ bool PHCollisionManager::WriteContact(PHContact* contacts, int& count,
 void PHCollisionManager::CollideSphere(PHCollisionInfo* const* infos, int infoCount,
                                        const PHGeom& geom, const OstVector_cl& centre,
                                        const OstMatrix3x3_cl&, PHContact* contacts, int& outCount) {
+  OstVector_cl lo, hi;
+  geom.GetBounds(lo, hi);
+  CollideSphere(infos, infoCount, centre, static_cast<const PHGeomSphere&>(geom).GetRadius(),
+                contacts, outCount, lo, hi);
+}
+
+void PHCollisionManager::CollideSphere(PHCollisionInfo* const* infos, int infoCount,
+                                       const OstVector_cl& centre, float radius,
+                                       PHContact* contacts, int& outCount,
+                                       const OstVector_cl& boundsMin,
+                                       const OstVector_cl& boundsMax) {
   outCount = 0;
   if (infoCount < 1) return;
-  const float radius = static_cast<const PHGeomSphere&>(geom).GetRadius();
   QueryVolume volume;
   volume.box.centre = centre;
   volume.sphereRadius = radius;
   volume.callbackMode = 0;
-  geom.GetBounds(volume.boundsMin, volume.boundsMax);
+  volume.boundsMin = boundsMin;
+  volume.boundsMax = boundsMax;
   int count = 0;
   for (int i = 0; i < infoCount; ++i) {
     PHCollisionInfo* info = infos[i];

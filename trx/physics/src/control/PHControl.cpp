@@ -2,18 +2,25 @@
 // contact routing, debug lines and the overlay, the control's lifetime.
 #include "physics/control/PHControl.h"
 
+#include "baselib/console/BLConsole.h"
 #include "baselib/system/BLTimer.h"
 #include "baselib/system/BLTimerManager.h"
 #include "baselib/system/UpdateChain.h"
 #include "ostra71/camera/OstCamera.h"
+#include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/entity/OstObject3D.h"
 #include "ostra71/game/OstGame.h"
 #include "ostra71/system/OstMessage.h"
 #include "ostra71/system/OstProfiling.h"
+#include "physics/PHCollisionObject.h"
 #include "physics/PHPhysicsObject.h"
-#include "physics/PHQuaternion.h"
 #include "physics/PHRigidBody.h"
 #include "physics/PHVars.h"
+#include "physics/debug/PHDebugDraw.h"
+#include "physics/entity/PHEntityRagdoll.h"
+#include "physics/entity/PHStaticPrimitives.h"
+#include "physics/mesh/PHTriMesh.h"
+#include "physics/grid/PHObjectGrid.h"
 #include "physics/world/PHSimWorld.h"
 
 #include <algorithm>
@@ -38,25 +45,14 @@ void SendContactMessage(OstObject3D_cl* entity, const PHContactEvent* event) {
   OstBase_cl::SendMsg(entity, kContactMessage, reinterpret_cast<intptr_t>(event), 0);
 }
 
+// The engine entity at the object's drawn pose, or at its current one.
 void PlaceEntity(PHPhysicsObject* object, bool interpolated) {
-  OstObject3D_cl* entity = object->GetEntity();
-  int index = 0;
-  OstVector_cl offset;
-  object->GetReference(index, offset);
-  const PHRigidBody* body = object->GetBody(index);
-  if (entity == nullptr || body == nullptr) return;
-  OstMatrix3x3_cl rotation = body->GetRotation();
-  OstVector_cl position = body->GetPosition();
-  if (interpolated) {
-    float from[4], to[4], q[4];
-    PHMatrixToQuaternion(body->GetPreviousRotation(), from);
-    PHMatrixToQuaternion(body->GetRotation(), to);
-    PHSlerp(from, to, body->GetInterpolationAlpha(), q);
-    rotation = PHQuaternionToMatrix(q);
-    position = body->GetInterpolatedPosition();
-  }
-  entity->SetPosition(position + rotation * object->GetModelOffset());
-  entity->SetRotationMatrix(rotation);
+  auto* entity = dynamic_cast<OstBaseEntity_cl*>(object->GetEntity());
+  if (entity == nullptr) return;
+  if (interpolated)
+    AnimateEntityFromPhysicsObject(entity, *object);
+  else
+    PlaceEntityAtPhysicsObject(entity, *object);
 }
 
 }  // namespace
@@ -64,7 +60,10 @@ void PlaceEntity(PHPhysicsObject* object, bool interpolated) {
 PHControl::PHControl() : m_entitySender(SendContactMessage), m_entityPlacer(PlaceEntity) {
   m_world = new PHSimWorld();
   g_callbackControl = this;
+  PHSetDebugLineKeeper(this);
   m_world->SetContactCallback(&PHControl::OnWorldContact, nullptr);
+  m_world->SetStaticMeshCallback(&PHControl::CollectStaticGeometry, nullptr,
+                                 &PHControl::CountStaticGeometry);
   m_world->SetGravity(OstVector_cl(0.0f, 0.0f, ph_gravity.m_floatValue));
   const float step = ph_stepsize.m_floatValue;
   if (step >= 0.001f && step <= 1.0f) m_world->SetStepSize(step);
@@ -77,6 +76,21 @@ PHControl::~PHControl() {
   if (m_timer != nullptr) Unregister();
   delete m_world;
   if (g_callbackControl == this) g_callbackControl = nullptr;
+  if (PHGetDebugLineKeeper() == this) PHSetDebugLineKeeper(nullptr);
+}
+
+void PHControl::CollectStaticGeometry(void*, const OstVector_cl bounds[2], PHTriMesh* mesh) {
+  if (mesh == nullptr) return;
+  const PHPrimitiveBox box = PHPrimitiveBox::Around(bounds[0], bounds[1]);
+  const int refused = AddStaticWorldTriangles(*mesh, &box);
+  if (refused > 0)
+    BLGetConsole()->PrintLog(
+        "?The level's collision mesh was made for %d triangles: %d more left out",
+        mesh->GetExpectedTriangleCount(), refused);
+}
+
+int PHControl::CountStaticGeometry(void*) {
+  return CountStaticWorldTriangles();
 }
 
 void PHControl::SetEntityContactSender(EntityContactSender sender) {
@@ -207,11 +221,23 @@ void PHControl::AutoUpdate() {
       for (int b = 0; b < object->GetBodyCount(); ++b)
         object->GetBody(b)->SetInterpolationAlpha(m_alpha);
       if (object->GetEntity() != nullptr) m_entityPlacer(object, true);
+      if (object->GetDrawBoundingBox()) DrawPhysicsObject(*object, 255, 40, 40, 1.0f);
     }
   }
   {
-    // Collision objects are static surfaces here: nothing moves them.
+    // A static collision object's entity is placed only within two updates
+    // of its move.
     OstProfilingScope scope(kControlProfileAnimateCollision);
+    for (int i = 0; i < m_world->GetCollisionObjectCount(); ++i) {
+      PHCollisionObject* object = m_world->GetCollisionObject(i);
+      if (!object->IsStatic() || object->GetMovedCountdown() > 0) {
+        object->SetInterpolationAlpha(m_alpha);
+        if (object->GetEntity() != nullptr)
+          AnimateEntityFromCollisionObject(object->GetEntity(), *object);
+        object->ClearMovedCountdown();
+      }
+      if (object->GetDrawBoundingBox()) DrawCollisionObject(*object, 40, 150, 255, 1.0f);
+    }
   }
   for (const DebugLine& line : m_debugLines)
     Ostra::Game.DrawSingleLine(line.start, line.end, line.rgb[0], line.rgb[1], line.rgb[2],
@@ -265,6 +291,14 @@ void PHControl::AddPersistentDebugLine(const OstVector_cl& start, const OstVecto
   m_keptLines.push_back(DebugLine{start, end, {r, g, b}, width});
 }
 
+void PHControl::KeepDebugLine(const OstVector_cl& start, const OstVector_cl& end, uint8_t r,
+                              uint8_t g, uint8_t b, float width, bool kept) {
+  if (kept)
+    AddPersistentDebugLine(start, end, r, g, b, width);
+  else
+    AddDebugLine(start, end, r, g, b, width);
+}
+
 void PHControl::RefreezeObjects() {
   for (int i = 0; i < m_world->GetObjectCount(); ++i) {
     PHPhysicsObject* object = m_world->GetObject(i);
@@ -288,8 +322,29 @@ void PHControl::DrawOverlay() {
   Ostra::Message.Print(1, 10, 125, "CO-Contacts: %d", m_world->GetObjectContactCount());
   Ostra::Message.Print(1, 10, 140, "Enabled RB: %d", m_world->GetEnabledBodyCount());
   Ostra::Message.Print(1, 10, 150, "Enabled CO: %d", m_world->GetEnabledCollisionObjectCount());
-  // The collision-object grid is not built by this world (no columns or
-  // rows), so the grid picture has no lines.
+  // The world's grid, 4 pixels a cell from (0, 170): its lines, and a mark
+  // for each cell listing more than one collision object (green) or more
+  // than one physics object (blue).
+  const PHObjectGrid& grid = m_world->GetGrid();
+  const int columns = grid.GetColumns(), rows = grid.GetRows();
+  const float top = 170.0f;
+  for (int i = 0; i < columns; ++i)
+    Ostra::Game.DrawSingleLine2D(4.0f * i, top, 4.0f * i, 4.0f * rows + top, 255, 255, 255, 1.0f);
+  for (int j = 0; j < rows; ++j)
+    Ostra::Game.DrawSingleLine2D(0.0f, 4.0f * j + top, 4.0f * columns, 4.0f * j + top, 255, 255,
+                                 255, 1.0f);
+  for (int j = 0; j < rows; ++j)
+    for (int i = 0; i < columns; ++i) {
+      const float x = 4.0f * i + 2.0f, y = 4.0f * j + top;
+      const size_t collision = grid.GetCollisionCell(i, j).size();
+      const size_t physics = grid.GetPhysicsCell(i, j).size();
+      if (collision > 1)
+        Ostra::Game.DrawSingleLine2D(x, y, x, y + 3.0f, 0,
+                                     static_cast<uint8_t>((256 - collision) % 256), 0, 3.0f);
+      if (physics > 1)
+        Ostra::Game.DrawSingleLine2D(x, y, x, y + 3.0f, 0,
+                                     static_cast<uint8_t>((40 * physics) % 256), 255, 3.0f);
+    }
 }
 
 PHControl* GetPhysicsControl() {

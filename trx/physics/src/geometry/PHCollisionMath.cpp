@@ -1,5 +1,7 @@
 #include "physics/geometry/PHCollisionMath.h"
 
+#include "baselib/math/BLMath.h"
+
 #include "physics/PHObject.h"
 #include "physics/PHQuaternion.h"
 
@@ -331,10 +333,9 @@ bool OverlapBoxBox(const OstVector_cl& centreA, const OstMatrix3x3_cl& rotationA
 }
 
 OstMatrix3x3_cl EulerToMatrix(float p, float q, float r) {
-  const float cp = std::cos(p), sp = std::sin(p), cq = std::cos(q), sq = std::sin(q);
-  const float cr = std::cos(r), sr = std::sin(r);
-  return OstMatrix3x3_cl(cr * cq, -cq * sr, -sq, cp * sr - cr * sp * sq, sr * sp * sq + cp * cr,
-                         -sp * cq, cr * cp * sq + sp * sr, sp * cr - sr * cp * sq, cp * cq);
+  OstMatrix3x3_cl m;
+  SetRotationFromEuler(m.m, p, q, r);
+  return m;
 }
 
 void MatrixToQuaternion(const OstMatrix3x3_cl& matrix, float q[4]) {

@@ -16,6 +16,33 @@ float Margin(const float lo[3], const float hi[3]) {
   return 0.001f + size * 1e-5f;
 }
 
+// Whether the segment passes through the box grown by the margin (in double
+// precision, which neither overflows nor loses a far or tiny float). A
+// triangle's box lies in its nodes' boxes, so a segment through the one
+// passes through the others: the query's node test and the triangle test
+// agree.
+bool SegmentPassesBox(const OstVector_cl& p0, const OstVector_cl& p1, const float low[3],
+                      const float high[3], float margin) {
+  const double start[3] = {p0.x, p0.y, p0.z};
+  const double end[3] = {p1.x, p1.y, p1.z};
+  double t0 = 0.0, t1 = 1.0;
+  for (int k = 0; k < 3; ++k) {
+    const double a = static_cast<double>(low[k]) - margin;
+    const double b = static_cast<double>(high[k]) + margin;
+    const double delta = end[k] - start[k];
+    if (delta == 0.0) {
+      if (start[k] < a || start[k] > b) return false;
+      continue;
+    }
+    double ta = (a - start[k]) / delta, tb = (b - start[k]) / delta;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
 float Component(const OstVector_cl& v, int axis) {
   return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
 }
@@ -166,9 +193,9 @@ void PHMeshTree::Build(int index, int begin, int end, std::vector<float>& centro
   Build(children + 1, middle, end, centroids);
 }
 
-template <class Test>
+template <class Test, class NodeTest>
 void PHMeshTree::Collect(const float queryMin[3], const float queryMax[3], const Test& test,
-                         std::vector<int>& out) const {
+                         std::vector<int>& out, const NodeTest& nodeTest) const {
   out.clear();
   if (m_nodes.empty()) return;
   const float margin = Margin(queryMin, queryMax);
@@ -181,7 +208,7 @@ void PHMeshTree::Collect(const float queryMin[3], const float queryMax[3], const
     bool apart = false;
     for (int k = 0; k < 3 && !apart; ++k)
       apart = !(node.max[k] + margin >= queryMin[k] && queryMax[k] + margin >= node.min[k]);
-    if (apart) continue;
+    if (apart || !nodeTest(node.min, node.max, margin)) continue;
     if (node.count > 0) {
       for (int i = node.first; i < node.first + node.count; ++i) {
         const int t = m_order[i];
@@ -226,12 +253,18 @@ void PHMeshTree::QuerySegment(const OstVector_cl& p0, const OstVector_cl& p1, bo
                               FaceFilter filter, void* user, std::vector<int>& out) const {
   float lo[3], hi[3];
   BoxOfCapsule(p0, p1, 0.0f, lo, hi);
+  // Only the nodes whose box (grown by the margin) the segment itself
+  // passes through, not every node its bounding box meets: a long diagonal
+  // segment skips most of the tree.
+  const auto crossesNode = [&](const float* low, const float* high, float margin) {
+    return SegmentPassesBox(p0, p1, low, high, margin);
+  };
   Collect(
       lo, hi,
       [&](const OstVector_cl* t, int index) {
         return CrossesSegment(t, p0, p1, cullBackFaces) && (!filter || filter(user, index));
       },
-      out);
+      out, crossesNode);
 }
 
 bool PHMeshTree::TouchesOrientedBox(const OstVector_cl triangle[3], const PHOrientedBox& box) {
@@ -301,6 +334,16 @@ bool PHMeshTree::CrossesSegment(const OstVector_cl triangle[3], const OstVector_
   float lo[3], hi[3];
   BoxOfCapsule(p0, p1, 0.0f, lo, hi);
   if (!TriangleMeetsBox(triangle, lo, hi)) return false;
+  // The segment passes through the triangle's box: a crossing the exact
+  // test finds by rounding beside a degenerate triangle does not count.
+  float tlo[3], thi[3];
+  for (int k = 0; k < 3; ++k) {
+    tlo[k] =
+        std::min({Component(triangle[0], k), Component(triangle[1], k), Component(triangle[2], k)});
+    thi[k] =
+        std::max({Component(triangle[0], k), Component(triangle[1], k), Component(triangle[2], k)});
+  }
+  if (!SegmentPassesBox(p0, p1, tlo, thi, Margin(lo, hi))) return false;
   const PHPlane plane = TrianglePlane(triangle[0], triangle[1], triangle[2]);
   if (cullBackFaces && !(plane.normal.Dot(p1 - p0) < 0.0f)) return false;
   OstVector_cl point;

@@ -253,6 +253,9 @@ void PHTriMesh::AddGeometryBoxes(const PHPhysicsObject& object) {
     for (int g = 0; g < body->GetGeomCount(); ++g) {
       const PHGeom* geom = body->GetGeom(g);
       if (!geom) continue;
+      // The mesh lies in the model's frame: the object stands at the model
+      // offset from the entity's origin, so a body point p is p + offset
+      // there.
       OstVector_cl corners[8];
       for (int k = 0; k < 8; ++k)
         corners[k] =

@@ -8,7 +8,10 @@
 #include "physics/PHPhysicsObject.h"
 #include "physics/PHRigidBody.h"
 #include "baselib/console/BLConsole.h"
+#include "ostra71/game/OstGame.h"
+#include "ostra71/math/OstBoundingBox.h"
 #include "physics/collision/PHCollisionManager.h"
+#include "physics/debug/PHDebugDraw.h"
 #include "physics/grid/PHObjectGrid.h"
 #include "physics/mesh/PHMeshTree.h"
 #include "physics/mesh/PHTerrainMesh.h"
@@ -24,6 +27,8 @@ PHSimWorld::PHSimWorld()
       m_grid(new PHObjectGrid()),
       m_queryResult(PHObjectGrid::kQueryLimit) {
   PHAcquireOde();
+  m_braking.reset(new Braking(*this));
+  m_collisionManager->SetBodyBraking(m_braking.get());
   SetStepSize(0.03f);
   CreateSimulation();
 }
@@ -81,6 +86,8 @@ void PHSimWorld::SetDefaultContactMaterial(float friction, float bounce, float b
 }
 
 void PHSimWorld::SetStaticMesh(PHTriMesh* mesh, bool build) {
+  if (m_ownsStaticMesh && m_staticMesh != mesh) ReleaseTriMesh(m_staticMesh);
+  m_ownsStaticMesh = false;
   m_staticMesh = mesh;
   m_staticMeshBuilt = false;
   if (!mesh || !build) return;
@@ -93,6 +100,45 @@ void PHSimWorld::SetStaticMesh(PHTriMesh* mesh, bool build) {
 
 void PHSimWorld::BuildStaticMeshModel() {
   if (m_staticMesh) PHMeshTree::Of(*m_staticMesh);
+}
+
+void PHSimWorld::DropStaticMesh() {
+  PHTriMesh* mesh = m_staticMesh;
+  if (mesh != nullptr && !mesh->IsExternal()) {
+    m_staticMesh = nullptr;
+    // Only a mesh of the world's own is given back; one from elsewhere is
+    // merely forgotten.
+    for (const auto& own : m_meshes)
+      if (own.get() == mesh) {
+        ReleaseTriMesh(mesh);
+        break;
+      }
+  }
+  m_ownsStaticMesh = false;
+  m_staticMeshBuilt = false;
+  m_boundsSet = false;
+}
+
+void PHSimWorld::BuildCollisionMesh(bool buildMesh, const OstBoundingBox_cl* bounds) {
+  Clear();
+  if (bounds != nullptr) {
+    m_worldMin = OstVector_cl(bounds->minX, bounds->minY, bounds->minZ);
+    m_worldMax = OstVector_cl(bounds->maxX, bounds->maxY, bounds->maxZ);
+  }
+  CreateGrid();
+  if (buildMesh && m_staticMesh == nullptr) {
+    const int count = m_staticMeshCounter ? std::max(0, m_staticMeshCounter(m_staticMeshUser)) : 0;
+    PHTriMesh* mesh = CreateTriMesh(kStaticMeshName, count, true, nullptr);
+    const OstVector_cl box[2] = {m_worldMin, m_worldMax};
+    if (m_staticMeshCallback) m_staticMeshCallback(m_staticMeshUser, box, mesh);
+    // Fewer triangles than counted are welded as they came.
+    mesh->Finish();
+    m_staticMesh = mesh;
+    m_ownsStaticMesh = true;
+    BuildStaticMeshModel();
+    m_staticMeshBuilt = true;
+  }
+  m_boundsSet = true;
 }
 
 void PHSimWorld::CreateGrid() {
@@ -133,17 +179,44 @@ bool PHSimWorld::TouchPhysicsPartner(PHPhysicsObject* partner, bool rangeChanged
   return true;
 }
 
+void PHSimWorld::DrawGridBox(const PHObject& object, const OstVector_cl& minimum,
+                             const OstVector_cl& maximum) const {
+  OstVector_cl corners[8];
+  AxisBoxCorners(minimum, maximum, corners);
+  DrawBoxEdges(corners, 255, 255, 255, 3.0f);
+  for (unsigned i = 0; i < object.GetContactCount(); ++i) {
+    const PHContactEntry& entry = object.GetContacts()[i];
+    if (const auto* partner = dynamic_cast<const PHCollisionObject*>(entry.partnerB))
+      DrawCollisionObject(*partner, 255, 130, 45, 2.0f);
+    if (const auto* partner = dynamic_cast<const PHPhysicsObject*>(entry.partnerA))
+      DrawPhysicsObject(*partner, 255, 130, 45, 2.0f);
+  }
+}
+
 void PHSimWorld::UpdateCollisionObjectGrid(PHCollisionObject* object, bool registerPairs) {
-  if (!m_grid->IsCreated()) return;
   OstVector_cl minimum, maximum;
   object->GetBounds(minimum, maximum);
+  if (m_debug) DrawGridBox(*object, minimum, maximum);
+  // The contacts since the last registration are told also while there is
+  // no grid to find new candidates in.
   if (registerPairs) {
     ReportContactChanges(static_cast<PHObject*>(object));
     object->ClearContacts();
   }
+  if (!m_grid->IsCreated()) return;
   m_touchedCollision.clear();
   m_touchedPhysics.clear();
   const PHCellRange range = m_grid->RangeOf(minimum, maximum);
+  if (m_debug) {
+    const float size = m_grid->GetCellSize();
+    const OstVector_cl& origin = m_grid->GetMinimum();
+    const OstVector_cl low(origin.x + range.x0 * size, origin.y + range.y0 * size, m_worldMin.z);
+    const OstVector_cl high(origin.x + range.x1 * size, origin.y + range.y1 * size, m_worldMin.z);
+    const OstVector_cl outline[5] = {low, OstVector_cl(high.x, low.y, low.z), high,
+                                     OstVector_cl(low.x, high.y, low.z), low};
+    for (int k = 0; k < 4; ++k)
+      Ostra::Game.DrawSingleLine(outline[k], outline[k + 1], 255, 255, 255, 1.0f);
+  }
   const bool changed = range != object->GetCellRange();
   if (changed) m_grid->Leave(object, object->GetCellRange());
   for (int x = range.x0; x < range.x1; ++x)
@@ -223,13 +296,14 @@ void PHSimWorld::GetObjectBroadBox(const PHPhysicsObject* object, OstVector_cl& 
 }
 
 void PHSimWorld::UpdateObjectGrid(PHPhysicsObject* object, bool registerPairs) {
-  if (!m_grid->IsCreated()) return;
   OstVector_cl minimum, maximum;
   GetObjectBroadBox(object, minimum, maximum);
+  if (m_debug) DrawGridBox(*object, minimum, maximum);
   if (registerPairs) {
     ReportContactChanges(static_cast<PHObject*>(object));
     object->ClearContacts();
   }
+  if (!m_grid->IsCreated()) return;
   m_touchedCollision.clear();
   const PHCellRange range = m_grid->RangeOf(minimum, maximum);
   if (!object->IsAwake() && range == object->GetCellRange()) return;
@@ -441,30 +515,6 @@ PHCollisionObject* PHSimWorld::GetCollisionObject(int index) const {
   return m_collisionObjects[static_cast<size_t>(index)];
 }
 
-void PHSimWorld::AddCollisionObject(PHCollisionObject* object) {
-  if (object == nullptr) return;
-  if (std::find(m_collisionObjects.begin(), m_collisionObjects.end(), object) !=
-      m_collisionObjects.end())
-    return;
-  object->SetWorld(this);
-  m_collisionObjects.push_back(object);
-  UpdateCollisionObjectGrid(object);
-}
-
-void PHSimWorld::RemoveCollisionObject(PHCollisionObject* object) {
-  auto it = std::find(m_collisionObjects.begin(), m_collisionObjects.end(), object);
-  if (it == m_collisionObjects.end()) return;
-  m_collisionObjects.erase(it);
-  LeaveGrid(object);
-  // A queued object leaves the queue, so that it is not destroyed twice.
-  m_deletionQueue.erase(std::remove(m_deletionQueue.begin(), m_deletionQueue.end(), object),
-                        m_deletionQueue.end());
-  for (PHPhysicsObject* other : m_objects) other->RemoveContactsWith(object);
-  for (PHCollisionObject* other : m_collisionObjects) other->RemoveContactsWith(object);
-  SetObjectTriMesh(object, nullptr);
-  delete object;
-}
-
 void PHSimWorld::DeleteObject(PHObject* object) {
   if (object == nullptr) return;
   if (std::find(m_deletionQueue.begin(), m_deletionQueue.end(), object) != m_deletionQueue.end())
@@ -472,6 +522,8 @@ void PHSimWorld::DeleteObject(PHObject* object) {
   m_deletionQueue.push_back(object);
   object->SetEntity(nullptr);
   if (PHPhysicsObject* physics = dynamic_cast<PHPhysicsObject*>(object)) physics->Disable(true);
+  if (PHCollisionObject* collision = dynamic_cast<PHCollisionObject*>(object))
+    collision->ClearMovement();
 }
 
 void PHSimWorld::DestroyQueued() {
@@ -488,7 +540,7 @@ void PHSimWorld::DestroyQueued() {
     } else if (PHCollisionObject* collision = dynamic_cast<PHCollisionObject*>(object)) {
       if (std::find(m_collisionObjects.begin(), m_collisionObjects.end(), collision) !=
           m_collisionObjects.end())
-        RemoveCollisionObject(collision);
+        DestroyCollisionObject(collision);
       else
         delete collision;
     }
@@ -517,7 +569,8 @@ void PHSimWorld::Clear() {
   }
   m_deletionQueue.clear();
   while (!m_objects.empty()) DestroyPhysicsObject(m_objects.front());
-  while (!m_collisionObjects.empty()) RemoveCollisionObject(m_collisionObjects.front());
+  while (!m_collisionObjects.empty()) DestroyCollisionObject(m_collisionObjects.front());
+  m_awakeCollisionObjectList.clear();
   m_grid->Destroy();
   m_queryCount = 0;
   for (PHObject* object : orphans) delete object;
@@ -527,5 +580,5 @@ void PHSimWorld::Clear() {
   CreateSimulation();
   m_feedbackCount = 0;
   m_reducedIterations = true;
-  m_worldMin = m_worldMax = OstVector_cl();
+  DropStaticMesh();
 }

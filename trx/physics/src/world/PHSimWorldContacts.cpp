@@ -2,6 +2,7 @@
 // the contact joints they make with their surface values, and the contact
 // lists the contact events come from.
 #include "baselib/console/BLConsoleVar.h"
+#include "physics/PHCollisionObject.h"
 #include "physics/PHGeom.h"
 #include "physics/PHPhysicsObject.h"
 #include "physics/PHRigidBody.h"
@@ -90,16 +91,55 @@ void PHSimWorld::Near(dxGeom* o1, dxGeom* o2) {
     if (Has(mode2, PHCollision::kUseCategories) && (r2->collideBits & r1->categoryBits) == 0)
       return;
   }
+  PHCollisionObject* c1 =
+      r1->kind == kCollisionKind ? static_cast<PHCollisionObject*>(r1->owner) : nullptr;
+  PHCollisionObject* c2 =
+      r2->kind == kCollisionKind ? static_cast<PHCollisionObject*>(r2->owner) : nullptr;
+  // A collision object meets the world's meshes through its own tests, not
+  // the world's shapes.
+  if ((c1 || c2) && (world1 || world2)) return;
   dContact* contacts = m_buffers->contacts;
-  const int n = dCollide(o1, o2, kMaxContactsPerPair, &contacts[0].geom, sizeof(dContact));
-  if (n == 0) return;
+  dBodyID b1 = body1 ? body1->GetSimulationBody() : nullptr;
+  dBodyID b2 = body2 ? body2->GetSimulationBody() : nullptr;
+  int n = 1;
+  // A collision object with mesh collision is only registered: its mesh
+  // contacts come from the swept test of the rigid bodies.
+  const bool mesh = (c1 && c1->HasMeshCollision()) || (c2 && c2->HasMeshCollision());
+  if (!mesh) {
+    n = dCollide(o1, o2, kMaxContactsPerPair, &contacts[0].geom, sizeof(dContact));
+    if (n == 0) return;
+    // A collision object wakes a resting body it touches.
+    if (c1 && b2 && !dBodyIsEnabled(b2)) dBodyEnable(b2);
+    if (c2 && b1 && !dBodyIsEnabled(b1)) dBodyEnable(b1);
+  }
+  if (c1 && c2) {
+    if (!c1->IsStatic() && !c2->IsStatic()) {
+      c1->CountContact(n);
+      c2->CountContact(n);
+    }
+    c1->AddContact(nullptr, c2, c2->GetTriMesh());
+    c1->TouchContact(nullptr, c2);
+    c2->AddContact(nullptr, c1, c1->GetTriMesh());
+    c2->TouchContact(nullptr, c1);
+    return;
+  }
+  if (c1 || c2) {
+    PHCollisionObject* collision = c1 ? c1 : c2;
+    PHPhysicsObject* physics = c1 ? p2 : p1;
+    collision->CountContact(n);
+    if (physics == nullptr) return;
+    for (int i = 0; i < n; ++i) physics->RequestEnable();
+    physics->AddContact(nullptr, collision, collision->GetTriMesh());
+    physics->TouchContact(nullptr, collision);
+    collision->AddContact(physics, nullptr, nullptr);
+    collision->TouchContact(physics, nullptr);
+    return;
+  }
   if (sameOwner && Has(mode1, PHCollision::kUseCategories) && body1 && body2) {
     if ((body2->GetCategoryBits() & body1->GetCollideBits()) == 0 ||
         (body1->GetCategoryBits() & body2->GetCollideBits()) == 0)
       return;
   }
-  dBodyID b1 = body1 ? body1->GetSimulationBody() : nullptr;
-  dBodyID b2 = body2 ? body2->GetSimulationBody() : nullptr;
   // Resting bodies that touch make no joints.
   if (!(b1 && dBodyIsEnabled(b1)) && !(b2 && dBodyIsEnabled(b2))) return;
   const bool noResponse =

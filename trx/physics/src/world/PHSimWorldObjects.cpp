@@ -120,9 +120,9 @@ void PHSimWorld::CreateSimulationBodies(PHPhysicsObject* object) {
     body->SetSimulationHook(record->hook);
     if (numBodies == 1) {
       // The body's origin moves onto the centre of mass and the model offset
-      // the other way, so that neither the shapes nor the entity move.
+      // with it, so that neither the shapes nor the entity move.
       body->SetPosition(body->GetPosition() + body->GetRotation() * centre);
-      object->SetModelOffset(object->GetModelOffset() - centre);
+      object->SetModelOffset(object->GetModelOffset() + centre);
     }
     // ODE keeps the centre of mass at the body's origin and refuses a body
     // without mass: a body of several off-centre parts is weighed about its

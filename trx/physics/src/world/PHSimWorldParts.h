@@ -80,3 +80,26 @@ class PHSimWorld::BodyHook final : public PHSimulationHook {
   PHSimWorld& m_world;
   PHRigidBody& m_body;
 };
+
+// The braking the collision manager applies to the bodies it meets: the
+// world's damping and rolling friction, and its physics objects' freeze.
+class PHSimWorld::Braking final : public PHBodyBraking {
+ public:
+  explicit Braking(PHSimWorld& world) : m_world(world) {}
+  void ApplyBodyDamping(PHRigidBody* body, float linear, float angular) override {
+    m_world.ApplyBodyDamping(body, linear, angular);
+  }
+  void ApplyRollingFriction(PHRigidBody* body, float factor) override {
+    m_world.ApplyRollingFriction(body, 0.0f, factor);
+  }
+  float GetLinearSpeed(const PHRigidBody* body) const override {
+    return m_world.GetBodyLinearVelocity(body).GetLength();
+  }
+  float GetAngularSpeed(const PHRigidBody* body) const override {
+    return m_world.GetBodyAngularVelocity(body).GetLength();
+  }
+  void FreezeObject(PHRigidBody* body) override;
+
+ private:
+  PHSimWorld& m_world;
+};

@@ -8,6 +8,7 @@
 #include "physics/PHGeom.h"
 #include "physics/PHPhysicsObject.h"
 #include "physics/PHRigidBody.h"
+#include "physics/debug/PHDebugDraw.h"
 #include "physics/world/PHSimWorld.h"
 #include "world/PHSimWorldParts.h"
 
@@ -18,6 +19,7 @@ namespace {
 // The profiling elements the step times (registered by InitPhysics).
 constexpr int kWorldProfileStep = 3901;
 constexpr int kWorldProfileStatusChange = 3902;
+constexpr int kWorldProfileStepCollisionObjects = 3903;
 constexpr int kWorldProfileCollide1 = 3904;
 constexpr int kWorldProfileCollide2 = 3905;
 constexpr int kWorldProfileOde1 = 3906;
@@ -51,32 +53,61 @@ void PHSimWorld::Step() {
   // seeded afresh each step, the same scene steps the same way.
   dRandSetSeed(0);
   ExecuteStatusChanges();
-  { OstProfilingScope collide(kWorldProfileCollide1); }
+  // Pass 1: the collision objects the game moves take their step, their
+  // bodies stand at their boxes, the rigid bodies meet the meshes, the
+  // first sub-step runs, the moved collision objects meet the physics
+  // objects, and the grid follows the awake objects.
+  {
+    OstProfilingScope objects(kWorldProfileStepCollisionObjects);
+    StepCollisionObjects();
+  }
+  SyncCollisionObjectBodies();
+  {
+    OstProfilingScope collide(kWorldProfileCollide1);
+    CollidePhysicsObjects();
+  }
   {
     OstProfilingScope ode(kWorldProfileOde1);
     SimulationSubStep();
   }
+  CollideCollisionObjects(true);
+  UpdateAwakeObjectsGrid();
+  // Pass 2: the second sub-step; then the moved collision objects meet
+  // their partners and the world's meshes.
   m_subStepContacts = 0;
-  { OstProfilingScope collide(kWorldProfileCollide2); }
+  {
+    OstProfilingScope collide(kWorldProfileCollide2);
+    CollidePhysicsObjects();
+  }
   {
     OstProfilingScope ode(kWorldProfileOde2);
     SimulationSubStep();
   }
+  // A static object takes part only within two updates of its move.
+  for (size_t i = 0; i < m_awakeCollisionObjectList.size(); ++i) {
+    PHCollisionObject* object = m_awakeCollisionObjectList[i];
+    if (!object->WasMoved() || (object->IsStatic() && object->GetMovedCountdown() <= 0) ||
+        (object->GetCollisionMode() & PHCollision::kNoExternalBodies))
+      continue;
+    UpdateCollisionObjectGrid(object, true);
+  }
+  CollideCollisionObjects(false);
+  UpdateAwakeObjectsGrid();
   OstProfilingScope objects(kWorldProfileObjects);
   for (size_t i = 0; i < m_objects.size(); ++i) ApplyRestRules(m_objects[i]);
-  // Contacts that began or ended in this step.
-  for (size_t i = 0; i < m_objects.size(); ++i) {
-    ReportContactChanges(m_objects[i]);
-    m_objects[i]->ClearContacts();
-  }
-  for (size_t i = 0; i < m_collisionObjects.size(); ++i) {
-    ReportContactChanges(m_collisionObjects[i]);
-    m_collisionObjects[i]->ClearContacts();
-  }
   if (m_droppedContacts > 0 && s_debug.m_boolValue)
     BLGetConsole()->PrintLog("?PHWorld: %d contacts dropped in one step (more than %d a sub-step)",
                              m_droppedContacts, kContactRecords);
   DestroyQueued();
+}
+
+void PHSimWorld::UpdateAwakeObjectsGrid() {
+  // The contacts of each awake object are reported and its candidates
+  // found anew; a resting object keeps its records until it wakes.
+  for (size_t i = 0; i < m_objects.size(); ++i) {
+    PHPhysicsObject* object = m_objects[i];
+    if (object->IsEnabled() && object->IsAwake()) UpdateObjectGrid(object, true);
+  }
 }
 
 void PHSimWorld::ExecuteStatusChanges() {
@@ -202,11 +233,19 @@ void PHSimWorld::ApplyRestRules(PHPhysicsObject* object) {
         PHRigidBody* body = object->GetBody(i);
         const OstVector_cl force = GetBodyForce(body);
         if (force.x + force.y + force.z == 0.0f) body->Disable();
+        // The next swept test starts from where the body came to rest.
+        float q[4];
+        GetBodyQuaternion(body, q);
+        body->SetStartPosition(GetBodyPosition(body));
+        body->SetStartOrientation(q);
       }
       object->Freeze(false);
     }
     object->ClearFrozenState();
   }
   PHRigidBody* first = object->GetBody(0);
-  if (first != nullptr && !IsBodyDisabled(first)) ++m_awakeBodies;
+  if (first != nullptr && !IsBodyDisabled(first)) {
+    ++m_awakeBodies;
+    if (m_debug) DrawPhysicsObject(*object, 255, 0, 0, 2.0f);
+  }
 }

@@ -15,6 +15,8 @@ struct RecordingBraking : PHBodyBraking {
   std::vector<float> factors;
   int freezes = 0;
   float speed = 0.0f;
+  std::vector<float> damping;
+  void ApplyBodyDamping(PHRigidBody*, float, float angular) override { damping.push_back(angular); }
   void ApplyRollingFriction(PHRigidBody*, float factor) override { factors.push_back(factor); }
   float GetLinearSpeed(const PHRigidBody*) const override { return speed; }
   float GetAngularSpeed(const PHRigidBody*) const override { return 0.0f; }

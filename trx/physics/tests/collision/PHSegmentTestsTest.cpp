@@ -71,6 +71,25 @@ TEST(PHSegmentTests, LeavingASphereHitsAtTheExit) {
                                      meshHit, distance, meshDistance, attribute));
 }
 
+struct ObjectHit {
+  bool hit;
+  OstVector_cl point, meshPoint;
+  PHGeom* geom;
+  int meshFlag;
+};
+
+ObjectHit Object(PHCollisionManager& manager, const PHPhysicsObject& object,
+                 const OstVector_cl& from, const OstVector_cl& to, bool requireMesh) {
+  PHTraceTriangle triangle;
+  ObjectHit out{false, OstVector_cl(), OstVector_cl(), nullptr, -1};
+  float distance = 0.0f, meshDistance = 0.0f;
+  int attribute = 0;
+  out.hit = manager.SegmentPhysicsObject(from, to, object, requireMesh, triangle, out.point,
+                                         out.meshPoint, distance, meshDistance, out.geom,
+                                         out.meshFlag, attribute, false);
+  return out;
+}
+
 TEST(PHSegmentTests, ACapsuleHitOnlyInItsBoxCornerMissesWhenAMeshIsRequired) {
   PHCollisionManager manager;
   PHPhysicsObject object;
@@ -79,19 +98,38 @@ TEST(PHSegmentTests, ACapsuleHitOnlyInItsBoxCornerMissesWhenAMeshIsRequired) {
   capsule->SetSize(1.0f, 2.0f);  // box -1..1, -1..1, -2..2
   body->AddGeom(capsule);
   object.AddBody(body);
-  // Through the box's corner region, where the capsule's round cap is not.
+  // The object's mesh: a wall across x = 0 below the capsule's top cap,
+  // facing -x.
+  PHTriMesh mesh;
+  mesh.Init(2, "capsule", false, nullptr);
+  mesh.AddTriangle(OstVector_cl(0, 1, 1.5f), OstVector_cl(0, 1, -2), OstVector_cl(0, -1, -2), 0);
+  mesh.AddTriangle(OstVector_cl(0, -1, 1.5f), OstVector_cl(0, 1, 1.5f), OstVector_cl(0, -1, -2), 0);
+  object.SetTriMesh(&mesh);
+  // Through the box's corner region, where neither the round cap nor the
+  // mesh is.
   const OstVector_cl from(-5, 0.95f, 1.95f), to(5, 0.95f, 1.95f);
-  OstVector_cl hit;
-  float distance = 0.0f;
-  PHGeom* geom = nullptr;
-  int meshFlag = -1, attribute = 0;
-  EXPECT_TRUE(manager.SegmentPhysicsObject(from, to, object, false, hit, distance, geom, meshFlag,
-                                           attribute, false));
-  EXPECT_EQ(geom, capsule);
-  EXPECT_FLOAT_EQ(hit.x, -1.0f);
-  EXPECT_EQ(meshFlag, 0);
-  EXPECT_FALSE(manager.SegmentPhysicsObject(from, to, object, true, hit, distance, geom, meshFlag,
-                                            attribute, false));
+  ObjectHit corner = Object(manager, object, from, to, false);
+  EXPECT_TRUE(corner.hit);
+  EXPECT_EQ(corner.geom, capsule);
+  EXPECT_FLOAT_EQ(corner.point.x, -1.0f);
+  EXPECT_EQ(corner.meshFlag, 0);
+  EXPECT_FALSE(Object(manager, object, from, to, true).hit);
+  // Lower down the mesh is met behind the box face.
+  ObjectHit wall = Object(manager, object, OstVector_cl(-5, 0, 0), OstVector_cl(5, 0, 0), true);
+  EXPECT_TRUE(wall.hit);
+  EXPECT_EQ(wall.meshFlag, 1);
+  EXPECT_EQ(wall.geom, capsule);
+  EXPECT_FLOAT_EQ(wall.point.x, -1.0f);
+  EXPECT_FLOAT_EQ(wall.meshPoint.x, 0.0f);
+  // The mesh moves with the body; the body stands at the model offset from
+  // the model's origin.
+  body->SetPosition(OstVector_cl(0, 0, 10));
+  object.SetModelOffset(OstVector_cl(0.5f, 0, 0));
+  wall = Object(manager, object, OstVector_cl(-5, 0, 10), OstVector_cl(5, 0, 10), true);
+  EXPECT_TRUE(wall.hit);
+  EXPECT_FLOAT_EQ(wall.meshPoint.x, -0.5f);
+  EXPECT_FLOAT_EQ(wall.meshPoint.z, 10.0f);
+  object.SetTriMesh(nullptr);
 }
 
 TEST(PHSegmentTests, ACallbackMeshGivesItsNearestCrossing) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "baselib_test/LogCapture.h"
+#include "ostra71/game/OstGame.h"
 #include "physics/PHCollisionObject.h"
 #include "physics/PHGeom.h"
 #include "physics/PHPhysicsObject.h"
@@ -101,8 +102,11 @@ TEST(PHObjectGrid, AnObjectOverACellBorderIsListedInBothAndFoundOnce) {
   wall->SetCollisionMode(PHCollision::kAll);
   wall->SetActive(false);
   EXPECT_EQ(world.QueryGrid(kMin, kMax), 0);
-  // Leaving the world leaves the cells.
+  // Handed back, it leaves the cells at the end of the next step.
   world.RemoveCollisionObject(wall);
+  EXPECT_EQ(grid.GetCollisionCell(0, 0).size(), 1u);
+  world.Step();
+  EXPECT_EQ(world.GetCollisionObjectCount(), 0);
   EXPECT_TRUE(grid.GetCollisionCell(0, 0).empty());
   EXPECT_TRUE(grid.GetCollisionCell(1, 0).empty());
 }
@@ -216,6 +220,54 @@ TEST(PHObjectGrid, TheThreeHundredthTouchedObjectPrintsTheLimitOnceAndNoMoreAreA
   const auto first = text.find("?exceeding collisioninfoobject limit 3");
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(text.find("?exceeding collisioninfoobject limit 3", first + 1), std::string::npos);
+}
+
+TEST(PHObjectGrid, TheStepRegistersAwakeObjectsAndFreezeEntersTheNewCells) {
+  PHSimWorld world;
+  world.SetGravity(OstVector_cl(0.0f, 0.0f, 0.0f));
+  MakeSceneGrid(world);
+  PHPhysicsObject* awake = Crate(world, OstVector_cl(0.0f, 0.0f, 1.0f), false);
+  PHPhysicsObject* resting = Crate(world, OstVector_cl(5.0f, 0.0f, 1.0f), true);
+  PHCollisionObject* wall = Square(-40.0f, -40.0f, 40.0f, 40.0f);
+  world.AddCollisionObject(wall);
+  wall->SetMoved(true);
+  world.Step();
+  // The awake object met the moved wall in its grid update; the resting one
+  // was not looked at.
+  ASSERT_EQ(awake->GetContactCount(), 1u);
+  EXPECT_EQ(awake->GetContacts()[0].partnerB, wall);
+  EXPECT_EQ(resting->GetContactCount(), 0u);
+  // Moved far and frozen: its cells follow at once.
+  resting->SetPosition(OstVector_cl(5000.0f, 5000.0f, 1.0f));
+  resting->Freeze(true);
+  EXPECT_EQ(resting->GetCellRange(),
+            world.GetGrid().RangeOf(OstVector_cl(4969, 4969, -30), OstVector_cl(5031, 5031, 32)));
+  EXPECT_TRUE(world.GetGrid().GetPhysicsCell(32, 32).size() == 1u);
+}
+
+TEST(PHObjectGrid, WithDebugDrawingAGridUpdateDrawsTheBoxAndItsPartners) {
+  PHSimWorld world;
+  MakeSceneGrid(world);
+  PHPhysicsObject* crate = Crate(world, OstVector_cl(0.0f, 0.0f, 1.0f), false);
+  PHCollisionObject* wall = Square(-40.0f, -40.0f, 40.0f, 40.0f);
+  world.AddCollisionObject(wall);
+  wall->SetMoved(true);
+  world.UpdateObjectGrid(crate, true);
+  world.SetDebug(true);
+  const int before = Ostra::Game.GetNumQueuedLines();
+  world.UpdateObjectGrid(crate, true);
+  // The broad box's 12 white edges, then the wall's box in orange.
+  ASSERT_EQ(Ostra::Game.GetNumQueuedLines(), before + 24);
+  OstVector_cl start, end;
+  uint8_t rgb[3];
+  float width = 0.0f;
+  ASSERT_TRUE(Ostra::Game.GetQueuedLine(before, start, end, rgb, width));
+  EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 3 * 255);
+  EXPECT_FLOAT_EQ(width, 3.0f);
+  ASSERT_TRUE(Ostra::Game.GetQueuedLine(before + 12, start, end, rgb, width));
+  EXPECT_EQ(rgb[1], 130);
+  EXPECT_FLOAT_EQ(width, 2.0f);
+  world.SetDebug(false);
 }
 
 }  // namespace

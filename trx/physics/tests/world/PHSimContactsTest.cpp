@@ -63,14 +63,14 @@ TEST(PHSimContacts, AnOffCentreBodyEntersWithoutMoving) {
   object->SetModelOffset(OstVector_cl(0, 0, 1));
   OstVector_cl lo, hi;
   body->GetGeom(0)->GetBounds(lo, hi);
-  const OstVector_cl entity = body->GetPosition() + object->GetModelOffset();
+  const OstVector_cl entity = body->GetPosition() - object->GetModelOffset();
   ContactEnter(world, object);
   OstVector_cl lo2, hi2;
   body->GetGeom(0)->GetBounds(lo2, hi2);
   EXPECT_FLOAT_EQ(lo2.x, lo.x);
   EXPECT_FLOAT_EQ(hi2.x, hi.x);
   EXPECT_FLOAT_EQ(body->GetGeom(0)->GetLocalPosition().x, 0.0f);  // about the mass centre
-  const OstVector_cl after = body->GetPosition() + object->GetModelOffset();
+  const OstVector_cl after = body->GetPosition() - object->GetModelOffset();
   EXPECT_FLOAT_EQ(after.x, entity.x);
   EXPECT_FLOAT_EQ(after.z, entity.z);
   EXPECT_FLOAT_EQ(world.GetBodyPosition(body).x, 14.0f);
@@ -184,7 +184,9 @@ TEST(PHSimContacts, ContactsBeyondTheBuffersRoomAreCountedNotWritten) {
     ContactBoxObject(
         world, OstVector_cl(static_cast<float>(i % 15) * 3, static_cast<float>(i / 15) * 3, 0.99f));
   world.Step();
-  EXPECT_EQ(world.GetBodyContactCount(), 2 * 600);
+  // The figure starts again at each body's swept test before a sub-step:
+  // after the step it holds the second sub-step's contacts.
+  EXPECT_EQ(world.GetBodyContactCount(), 600);
   EXPECT_EQ(world.GetDroppedContacts(), 2 * (600 - PHSimWorld::kContactRecords));
   EXPECT_EQ(world.GetLastSolverIterations(), 2);
 }

@@ -1,16 +1,17 @@
 // What the role classes share about the parts they fix to their vehicle
 // (attachments made from the prototype's children, their model boxes and
 // their entities riding on the vehicle's), the water jet's launch angle,
-// headings, and the test of values read from a record.
+// headings, the test of values read from a record, and the lookup of a
+// vehicle's role of one class.
 #pragma once
 
 #include "ostra71/math/OstBoundingBox.h"
 #include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
+#include "vehicles/vehicle/EVehicle.h"
 #include "vehicles/vehicle/EVehicleRole.h"
 
 class EGenericObject;
-class EVehicle;
 
 namespace role_parts {
 // The model box of the object's entity; an empty box without one.
@@ -40,4 +41,12 @@ bool IsSavedPrototypeName(const char* name);
 // Whether every value read from a record is a number.
 bool IsFinite(const OstVector_cl& vector);
 bool IsFinite(const OstMatrix3x3_cl& matrix);
+// The vehicle's role when it is of class R; null for anything else (no
+// vehicle, no role, a role of another class).
+template <class R>
+R* RoleOf(const EGenericObject* object) {
+  if (object == nullptr || object->GetType() != ACTOR_VEHICLE) return nullptr;
+  const auto* vehicle = dynamic_cast<const EVehicle*>(object);
+  return vehicle != nullptr ? dynamic_cast<R*>(vehicle->GetRole()) : nullptr;
+}
 }  // namespace role_parts

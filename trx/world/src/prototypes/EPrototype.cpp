@@ -429,9 +429,18 @@ BLString EPrototype::GetExplosionEffectName() const {
 
 bool EPrototype::Load(const char* path) {
   XmlDocument document;
-  if (!document.LoadFile(path)) return false;
+  if (!document.LoadFile(path)) {
+    // A damaged (or vanished) file is said; the prototype stays empty.
+    BLGetConsole()->PrintLog("?Could not read prototype %s: %s", path ? path : "",
+                             BLWString(document.ErrorDesc()).ToNarrow().GetText());
+    return false;
+  }
   const XmlElement* root = document.FirstChildElement();
-  if (root == nullptr) return false;
+  if (root == nullptr) {
+    BLGetConsole()->PrintLog("?Could not read prototype %s: no prototype element",
+                             path ? path : "");
+    return false;
+  }
   ReadXml(*root);
   if (!PrototypeInEditor()) CreateEntity();
   return true;

@@ -159,6 +159,7 @@ void EScene::Register(EActor* actor, bool temporary) {
 
 EActor* EScene::AddActor(EActor* actor, bool temporary) {
   if (actor == nullptr) return nullptr;
+  TakeFromRemoved(actor);
   Register(actor, temporary);
   actor->OnAddedToScene();
   ERouteFinderServices* router = ERouteFinderServices::Get();
@@ -176,6 +177,7 @@ EActor* EScene::AddActor(EActor* actor, bool temporary) {
 
 EActor* EScene::InsertActor(EActor* actor, bool temporary) {
   if (actor == nullptr) return nullptr;
+  TakeFromRemoved(actor);
   Register(actor, temporary);
   return actor;
 }
@@ -233,9 +235,59 @@ void EScene::RemoveActor(EActor* actor) {
     }
   }
   m_grid->RemoveActor(actor, true);
-  const bool editor = InEditor();
-  if (editor) EEditorServices::Get()->OnActorRemoved(actor);
-  if (!editor) delete actor;
+  if (!InEditor()) {
+    delete actor;
+    return;
+  }
+  EEditorServices::Get()->OnActorRemoved(actor);
+  // An actor removed twice is kept once.
+  const auto range = m_removed.equal_range(id);
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second == actor) return;
+  }
+  m_removed.emplace(id, actor);
+}
+
+EActor* EScene::FindRemovedActor(int id) const {
+  const auto it = m_removed.find(id);
+  return it != m_removed.end() ? it->second : nullptr;
+}
+
+bool EScene::IsKeptRemoved(const EActor* actor) const {
+  if (actor == nullptr) return false;
+  const auto range = m_removed.equal_range(actor->GetID());
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second == actor) return true;
+  }
+  return false;
+}
+
+bool EScene::PurgeRemovedActor(int id) {
+  const auto it = m_removed.find(id);
+  if (it == m_removed.end()) return false;
+  EActor* actor = it->second;
+  m_removed.erase(it);
+  delete actor;
+  return true;
+}
+
+void EScene::TakeFromRemoved(EActor* actor) {
+  const auto range = m_removed.equal_range(actor->GetID());
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second == actor) {
+      m_removed.erase(it);
+      return;
+    }
+  }
+}
+
+void EScene::DeleteRemovedActors() {
+  // An actor's destructor may remove further actors, which land here again.
+  while (!m_removed.empty()) {
+    EActor* actor = m_removed.begin()->second;
+    m_removed.erase(m_removed.begin());
+    delete actor;
+  }
 }
 
 void EScene::DeleteActor(EActor* actor) {
@@ -315,11 +367,9 @@ void EScene::Clear() {
   }
   m_fireHoses.Clear();
   const bool editor = InEditor();
-  while (ActorMap::Node* first = m_all.GetFirst()) {
-    EActor* actor = first->GetValue();
-    RemoveActor(actor);
-    if (editor) delete actor;
-  }
+  // In the editor the removal keeps each actor; the kept ones go after.
+  while (ActorMap::Node* first = m_all.GetFirst()) RemoveActor(first->GetValue());
+  DeleteRemovedActors();
   // Queued actors were registered ones and are gone now.
   m_deferred.clear();
   m_grid->Clear();

@@ -230,8 +230,13 @@ void EScene::UpdateEditorObjects() {
   const uint32_t filters = ESceneEditorServices::Get()->GetFilters();
   const bool names = tx_showobjnames.m_boolValue;
   ForEach(&m_gameObjects, [filters, names](EActor* actor) {
-    if (actor->IsHidden()) return;
     ESceneObject* object = static_cast<ESceneObject*>(actor);
+    // A hidden object may be one the editor's switches hid: they show it
+    // again.
+    if (actor->IsHidden()) {
+      object->ApplyEditorSwitches(filters);
+      return;
+    }
     object->UpdateLights(false);
     if (names && std::strcmp(object->GetName().GetText(), "Unnamed") != 0)
       Ostra::Message.DrawMessage3D(object->GetPosition(), object->GetName().GetText());

@@ -6,6 +6,7 @@
 #include "ostra71/render/OstMeshBuffer.h"
 #include "ostra71/render/OstMeshBufferObject.h"
 #include "physics/PHCollisionObject.h"
+#include "physics/world/PHSimWorld.h"
 #include "physics_test/FakePhysicsWorld.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,30 @@ TEST_F(VirtualObject, DeletingTheObjectHandsItsSurfaceBack) {
     ASSERT_EQ(physics.world.collisionObjects.size(), 1u);
   }
   EXPECT_TRUE(physics.world.collisionObjects.empty());
+}
+
+TEST_F(VirtualObject, AWaterSurfaceLeavesNothingInTheSimulatedWorld) {
+  PHSimWorld simulation;
+  PHWorld::SetCurrent(&simulation);
+  {
+    EVirtualObject object;
+    Triangle(object);
+    object.SetTerrain("Water");
+    object.Refresh();
+    ASSERT_EQ(simulation.GetCollisionObjectCount(), 1);
+    EXPECT_TRUE(simulation.GetCollisionObject(0)->IsActive());
+    EXPECT_EQ(simulation.GetAwakeCollisionObjects().size(), 1u);
+    // A refresh hands the old surface back: it goes with the next step.
+    object.Refresh();
+    EXPECT_EQ(simulation.GetCollisionObjectCount(), 2);
+    simulation.Step();
+    EXPECT_EQ(simulation.GetCollisionObjectCount(), 1);
+    EXPECT_EQ(simulation.GetCollisionObject(0), object.GetPhysicsSurface());
+  }
+  simulation.Step();
+  EXPECT_EQ(simulation.GetCollisionObjectCount(), 0);
+  EXPECT_TRUE(simulation.GetAwakeCollisionObjects().empty());
+  PHWorld::SetCurrent(nullptr);
 }
 
 TEST(VirtualTerrain, WaterNeedsNoValueAndABoatShipOrDiver) {

@@ -495,4 +495,51 @@ TEST_F(MapFileActorsTest, FileVersionsOfTheFixtures) {
   }
 }
 
+// The base data's free-play map, which the fixture tool writes beside its
+// fixtures: entries of the three vehicle classes and an exit, a closed
+// boundary, a clear sky, and the named paths, areas and triggers that free
+// play's incidents and railway look for.
+TEST_F(MapFileActorsTest, TheFreePlayMapHasItsPointsAndNamedActors) {
+  WorkerServices services;
+  scenes.push_back(std::make_unique<EScene>());
+  EScene& scene = *scenes.back();
+  EScene::SetInstance(&scene);
+  // The program's terrain: the engine heightfield's size, flat.
+  const std::vector<uint16_t> flat(513 * 513, EScene::kFlatSample);
+  ASSERT_TRUE(scene.SetHeightmap(513, 513, flat.data(), flat.size()));
+  const std::string path = std::string(TARVEX_TEST_MAPS_DIR) + "/../data/base/Maps/freeplay.txm";
+  ASSERT_TRUE(std::filesystem::exists(path)) << path << " (written by make_map_fixtures)";
+  ASSERT_TRUE(
+      LoadMapFile(("local:" + path).c_str(), scene, *EMissionConditions::GetMissionConditions()))
+      << LastLine();
+  int entries[3] = {0, 0, 0};
+  int exits = 0;
+  for (const EEntryExitPoint* point : scene.GetEntryExitPoints()) {
+    ASSERT_GE(point->vehicleClass, 0);
+    ASSERT_LE(point->vehicleClass, 2);
+    if (point->kind == EEntryExitPoint::kEntry) ++entries[point->vehicleClass];
+    if (point->kind == EEntryExitPoint::kExit) ++exits;
+  }
+  EXPECT_EQ(entries[EEntryExitPoint::kRoadVehicles], 1);
+  EXPECT_EQ(entries[EEntryExitPoint::kBoats], 1);
+  EXPECT_EQ(entries[EEntryExitPoint::kAircraft], 1);
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(scene.GetBoundary().GetNumPoints(), 4);
+  EXPECT_EQ(scene.GetMapValues().fog, 0.0f);
+  EXPECT_EQ(scene.GetMapValues().snow, 0.0f);
+  for (const char* name : {"escapepath1", "carthief1", "drowning", "train"}) {
+    const auto* found = dynamic_cast<const EPath*>(scene.FindPath(name));
+    ASSERT_NE(found, nullptr) << name;
+    EXPECT_GE(found->GetPolygon().GetNumPoints(), 2) << name;
+  }
+  std::vector<std::string> names;
+  for (ActorType type : {ACTOR_VIRTUAL, ACTOR_TRIGGER}) {
+    std::vector<EActor*> actors;
+    scene.GetActors(type, actors);
+    for (const EActor* actor : actors) names.push_back(actor->GetName().GetText());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"railgatearea_a_0", "railgatearea_b_0",
+                                             "railtrigger_0", "railtrigger_0", "traffica"}));
+}
+
 }  // namespace

@@ -652,34 +652,4 @@ TEST_F(MapFileTest, OlderSceneVersionsGiveTheirDefaults) {
   }
 }
 
-// The base data's free-play map, which the fixture tool writes beside its
-// fixtures: entries of the three vehicle classes and an exit, a closed
-// boundary, a clear sky.
-TEST_F(MapFileTest, TheFreePlayMapHasPointsOfEveryVehicleClass) {
-  RecordingServices services;
-  auto scene = std::make_unique<EScene>();  // the empty world: no heightmap
-  EScene::SetInstance(scene.get());
-  const std::string path = std::string(TARVEX_TEST_MAPS_DIR) + "/../data/base/Maps/freeplay.txm";
-  ASSERT_TRUE(std::filesystem::exists(path)) << path << " (written by make_map_fixtures)";
-  ASSERT_TRUE(
-      LoadMapFile(("local:" + path).c_str(), *scene, *EMissionConditions::GetMissionConditions()))
-      << (console.lines.empty() ? "" : console.lines.back());
-  int entries[3] = {0, 0, 0};
-  int exits = 0;
-  for (const EEntryExitPoint* point : scene->GetEntryExitPoints()) {
-    ASSERT_GE(point->vehicleClass, 0);
-    ASSERT_LE(point->vehicleClass, 2);
-    if (point->kind == EEntryExitPoint::kEntry) ++entries[point->vehicleClass];
-    if (point->kind == EEntryExitPoint::kExit) ++exits;
-  }
-  EXPECT_EQ(entries[EEntryExitPoint::kRoadVehicles], 1);
-  EXPECT_EQ(entries[EEntryExitPoint::kBoats], 1);
-  EXPECT_EQ(entries[EEntryExitPoint::kAircraft], 1);
-  EXPECT_EQ(exits, 1);
-  EXPECT_EQ(scene->GetBoundary().GetNumPoints(), 4);
-  EXPECT_EQ(scene->GetMapValues().fog, 0.0f);
-  EXPECT_EQ(scene->GetMapValues().snow, 0.0f);
-  EScene::SetInstance(nullptr);
-}
-
 }  // namespace

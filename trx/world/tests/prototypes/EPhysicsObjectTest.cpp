@@ -5,6 +5,8 @@
 #include "physics/PHGeom.h"
 #include "physics/PHJoint.h"
 #include "physics/PHRigidBody.h"
+#include "physics/world/PHSimWorld.h"
+#include "physics/xml/PHXmlSerializer.h"
 #include "physics_test/FakePhysicsWorld.h"
 #include "scene/SpecFiles.h"
 #include "serializer/SerializerFixture.h"
@@ -142,6 +144,53 @@ TEST_F(PhysicsDescription, RouterCollisionIsTrueUnlessReadAsOne) {
   EXPECT_TRUE(object.GetRouterCollision(0, 0));
   EXPECT_FALSE(object.GetRouterCollision(0, 1));
   EXPECT_FALSE(object.GetRouterCollision(0, 2));
+}
+
+TEST_F(PhysicsDescription, TheSimulationsSerializerKeepsTheInlineObject) {
+  PHSimWorld simulation;
+  PHXmlSerializer xml(simulation);
+  PHSerializer::SetCurrent(&xml);
+  EPhysicsObject object;
+  BuildHingedPair(object);
+  object.SetDescriptionName("trailer");
+  XmlElement root("Prototype");
+  ASSERT_TRUE(object.WriteXml(root));
+  XmlString text;
+  root.Print(text, 0);
+  auto document = Parse(text.ToNarrow().GetText());
+  EPhysicsObject back;
+  ASSERT_TRUE(back.ReadXml(*document->FirstChildElement()));
+  PHSerializer::SetCurrent(&physics.serializer);
+
+  EXPECT_STREQ(back.GetDescriptionName().GetText(), "trailer");
+  EXPECT_EQ(back.GetCollisionMode(), 2);
+  EXPECT_EQ(back.GetModelOffset().z, -5.0f);
+  EXPECT_EQ(back.enabled, object.enabled);
+  EXPECT_FALSE(back.GetRouterCollision(1, 1));
+  ASSERT_EQ(back.GetBodyCount(), 2);
+  for (int b = 0; b < 2; ++b) {
+    const PHRigidBody* was = object.GetBody(b);
+    const PHRigidBody* is = back.GetBody(b);
+    EXPECT_STREQ(is->GetName().GetText(), was->GetName().GetText());
+    EXPECT_EQ(is->GetPosition().x, was->GetPosition().x);
+    ASSERT_EQ(is->GetGeomCount(), was->GetGeomCount());
+    for (int g = 0; g < is->GetGeomCount(); ++g) {
+      EXPECT_EQ(is->GetGeom(g)->GetClass(), was->GetGeom(g)->GetClass());
+      EXPECT_EQ(is->GetGeom(g)->GetMass(), was->GetGeom(g)->GetMass());
+      EXPECT_EQ(is->GetGeom(g)->GetFriction(), was->GetGeom(g)->GetFriction());
+      EXPECT_EQ(is->GetGeom(g)->GetLocalPosition().y, was->GetGeom(g)->GetLocalPosition().y);
+    }
+  }
+  float width = 0, height = 0, length = 0;
+  static_cast<const PHGeomBox*>(back.GetBody(0)->GetGeom(0))->GetSize(width, height, length);
+  EXPECT_EQ(width, 200.0f);
+  // The hinge once, between the two bodies in their order.
+  ASSERT_EQ(back.GetBody(0)->GetJointCount(), 1);
+  const PHJoint* hinge = back.GetBody(1)->GetJoint(0);
+  EXPECT_EQ(hinge, back.GetBody(0)->GetJoint(0));
+  EXPECT_EQ(hinge->GetFirstBody(), back.GetBody(0));
+  EXPECT_EQ(static_cast<const PHJointHinge*>(hinge)->GetAxis().y, 1.0f);
+  EXPECT_EQ(hinge->GetStopLo(), -0.5f);
 }
 
 TEST_F(PhysicsDescription, WritingASingleBodyMovesItToTheOrigin) {

@@ -2,6 +2,7 @@
 
 #include "FakeTerrainSpecs.h"
 #include "baselib/xml/XmlDocument.h"
+#include "baselib_test/RecordingConsole.h"
 #include "baselib/xml/XmlFileAccess.h"
 #include "serializer/SerializerFixture.h"
 #include "world/geometry/EOrientedBox.h"
@@ -224,9 +225,17 @@ TEST_F(PrototypeFile, CopyHasItsOwnAnimationRecords) {
 
 TEST_F(PrototypeFile, LoadAndSave) {
   Write("bad.txp", world_test::Bytes{'n', 'o', 't', ' ', '<', 'x', 'm', 'l'});
+  test_support::RecordingConsole console;
+  BLConsole* previous = BLGetConsole();
+  BLSetConsole(&console);
   EPrototype bad(0, "Objects", Url("bad.txp").c_str(), true);
   EXPECT_EQ(bad.placement, 3);  // constructor state kept
   EXPECT_FALSE(bad.Load(Url("bad.txp").c_str()));
+  BLSetConsole(previous);
+  // The damaged file is said, each time it is read.
+  ASSERT_EQ(console.lines.size(), 2u);
+  EXPECT_EQ(console.lines[0].rfind("?Could not read prototype " + Url("bad.txp") + ": ", 0), 0u)
+      << console.lines[0];
 
   EPrototype p(0, "Objects", "Saved", Url("saved.txp").c_str());
   p.AddCommand("Move");

@@ -173,33 +173,77 @@ TEST(SceneRemoval, GameObjectsLeaveBuildingsAndReleaseTheirBodies) {
   RouteFinderRecorder router;
   EditorRecorder editor;  // keeps the actors alive so their calls can be read
   EScene scene;
-  FakeObject person(ACTOR_PERSON);
-  FakeObject house(ACTOR_OPEN_HOUSE);
-  FakeObject hidden(ACTOR_OBJECT);
-  hidden.Hide();
-  for (FakeObject* o : {&person, &house, &hidden}) scene.AddActor(o, false);
+  auto* person = new FakeObject(ACTOR_PERSON);
+  auto* house = new FakeObject(ACTOR_OPEN_HOUSE);
+  auto* hidden = new FakeObject(ACTOR_OBJECT);
+  hidden->Hide();
+  for (FakeObject* o : {person, house, hidden}) scene.AddActor(o, false);
   router.calls.clear();
-  scene.RemoveActor(&person);
-  scene.RemoveActor(&house);
-  scene.RemoveActor(&hidden);
-  EXPECT_EQ(person.calls, (std::vector<std::string>{"release-body", "leave"}));
-  EXPECT_EQ(house.calls, (std::vector<std::string>{"release-body", "evict"}));
-  EXPECT_EQ(hidden.calls, (std::vector<std::string>{"release-body"}));
+  scene.RemoveActor(person);
+  scene.RemoveActor(house);
+  scene.RemoveActor(hidden);
+  EXPECT_EQ(person->calls, (std::vector<std::string>{"release-body", "leave"}));
+  EXPECT_EQ(house->calls, (std::vector<std::string>{"release-body", "evict"}));
+  EXPECT_EQ(hidden->calls, (std::vector<std::string>{"release-body"}));
   // The hidden object was never an obstacle.
   EXPECT_EQ(router.calls, (std::vector<std::string>{"remove-object", "remove-object"}));
 }
 
-TEST(SceneRemoval, InTheEditorRemoveActorLeavesTheActorAlive) {
+TEST(SceneRemoval, InTheEditorRemovedActorsAreKeptByIdUntilAddedOrCleared) {
   EditorRecorder editor;
-  EScene scene;
   int deleted = 0;
-  PlainActor* trigger = new PlainActor(ACTOR_TRIGGER, &deleted);
-  scene.AddActor(trigger, false);
-  scene.RemoveActor(trigger);
-  EXPECT_EQ(deleted, 0);
-  EXPECT_EQ(scene.GetTrigger(1), nullptr);
-  EXPECT_EQ(editor.calls, (std::vector<std::string>{"added", "removed"}));
-  delete trigger;  // the editor's to delete
+  {
+    EScene scene;
+    PlainActor* trigger = new PlainActor(ACTOR_TRIGGER, &deleted);
+    PlainActor* path = new PlainActor(ACTOR_PATH, &deleted);
+    scene.AddActor(trigger, false);
+    scene.AddActor(path, false);
+    scene.RemoveActor(trigger);
+    scene.DestroyPath(path);
+    scene.RemoveActor(trigger);  // a second removal keeps it once
+    EXPECT_EQ(deleted, 0);
+    EXPECT_EQ(scene.GetTrigger(1), nullptr);
+    EXPECT_EQ(scene.FindRemovedActor(1), trigger);
+    EXPECT_EQ(scene.FindRemovedActor(2), path);
+    EXPECT_EQ(scene.FindRemovedActor(3), nullptr);
+    EXPECT_EQ(scene.GetRemovedActorCount(), 2);
+
+    // Added again, the actor keeps its id and is no longer kept.
+    scene.AddActor(trigger, false);
+    EXPECT_EQ(trigger->GetID(), 1);
+    EXPECT_EQ(scene.GetTrigger(1), trigger);
+    EXPECT_EQ(scene.FindRemovedActor(1), nullptr);
+    EXPECT_EQ(scene.GetRemovedActorCount(), 1);
+
+    scene.Clear();
+    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(scene.GetRemovedActorCount(), 0);
+    EXPECT_EQ(scene.FindRemovedActor(2), nullptr);
+    // What the editor removes after the clear is the scene's to delete too.
+    scene.RemoveActor(scene.AddActor(new PlainActor(ACTOR_PATH, &deleted), false));
+  }
+  EXPECT_EQ(deleted, 3);
+  EXPECT_EQ(editor.calls.front(), "added");
+}
+
+TEST(SceneRemoval, APurgedRemovedActorIsDeletedAtOnce) {
+  EditorRecorder editor;
+  int deleted = 0;
+  EScene scene;
+  std::vector<EActor*> actors;
+  for (int i = 0; i < 2; ++i)
+    actors.push_back(scene.AddActor(new PlainActor(ACTOR_TRIGGER, &deleted), false));
+  const int id = actors[1]->GetID();
+  // A live actor is not purged.
+  EXPECT_FALSE(scene.PurgeRemovedActor(id));
+  for (EActor* actor : actors) scene.RemoveActor(actor);
+  EXPECT_TRUE(scene.PurgeRemovedActor(id));
+  EXPECT_EQ(deleted, 1);
+  EXPECT_EQ(scene.FindRemovedActor(id), nullptr);
+  EXPECT_EQ(scene.FindRemovedActor(actors[0]->GetID()), actors[0]);
+  EXPECT_FALSE(scene.PurgeRemovedActor(id));
+  scene.Clear();
+  EXPECT_EQ(deleted, 2);
 }
 
 TEST(SceneRemoval, ClearDeletesEveryActorInBothModes) {
@@ -250,16 +294,16 @@ TEST(SceneRemoval, DeleteActorTellsARunningGameFirst) {
 TEST(SceneRemoval, LiquidsAndDetailPolygonsAreHiddenFirst) {
   EditorRecorder editor;
   EScene scene;
-  PlainActor liquid(ACTOR_LIQUID);
-  PlainActor detail(ACTOR_DETAILPOLYGON);
-  PlainActor path(ACTOR_PATH);
-  for (PlainActor* a : {&liquid, &detail, &path}) scene.AddActor(a, false);
-  scene.DestroyLiquid(&liquid);
-  scene.DestroyDetailPolygon(&detail);
-  scene.DestroyPath(&path);
-  EXPECT_EQ(liquid.hideCalls, 1);
-  EXPECT_EQ(detail.hideCalls, 1);
-  EXPECT_EQ(path.hideCalls, 0);
+  auto* liquid = new PlainActor(ACTOR_LIQUID);
+  auto* detail = new PlainActor(ACTOR_DETAILPOLYGON);
+  auto* path = new PlainActor(ACTOR_PATH);
+  for (PlainActor* a : {liquid, detail, path}) scene.AddActor(a, false);
+  scene.DestroyLiquid(liquid);
+  scene.DestroyDetailPolygon(detail);
+  scene.DestroyPath(path);
+  EXPECT_EQ(liquid->hideCalls, 1);
+  EXPECT_EQ(detail->hideCalls, 1);
+  EXPECT_EQ(path->hideCalls, 0);
   EXPECT_EQ(scene.GetAllActors().GetCount(), 0);
 }
 

@@ -344,7 +344,7 @@ TEST_F(SceneUpdate, OverlayDrawsPathsInTheEditorAndWithTheSwitchInAGame) {
   EScene::RegisterStoppingPointDrawHook(previousPoint);
 }
 
-TEST_F(SceneUpdate, EditorUpdatesTheShownObjects) {
+TEST_F(SceneUpdate, EditorUpdatesTheShownObjectsAndSwitchesEveryObject) {
   fakes.editor.present = true;
   fakes.editor.filters = 0x7u;
   FrameObject* shown = Add(ACTOR_OBJECT);
@@ -361,8 +361,11 @@ TEST_F(SceneUpdate, EditorUpdatesTheShownObjects) {
   EXPECT_EQ(shown->lightUpdates, (std::vector<bool>{false}));
   EXPECT_EQ(shown->movements, (std::vector<float>{0.0f}));
   EXPECT_EQ(shown->switches, (std::vector<uint32_t>{0x7u}));
+  // A hidden object gets the editor's switches alone (they may have hidden
+  // it and show it again).
   EXPECT_TRUE(hidden->lightUpdates.empty());
-  EXPECT_TRUE(hidden->switches.empty());
+  EXPECT_TRUE(hidden->movements.empty());
+  EXPECT_EQ(hidden->switches, (std::vector<uint32_t>{0x7u}));
   EXPECT_TRUE(unnamed->movements.empty());
   std::vector<std::string> names;
   for (int i = 0; i < Ostra::Message.GetNumTexts(); ++i) {

@@ -311,6 +311,8 @@ void XDesktop::Draw() {
     if (skin != nullptr && pc->HasDropShadow()) skin->DrawShadow(pc->GetRect(), kXPopupShadow);
   }
   const XInputState& state = XGetInputState();
-  m_cursor.Draw(static_cast<float>(state.GetMouseX()), static_cast<float>(state.GetMouseY()), 1, 1);
+  if (m_cursorShown)
+    m_cursor.Draw(static_cast<float>(state.GetMouseX()), static_cast<float>(state.GetMouseY()), 1,
+                  1);
   if (skin != nullptr) skin->SetAlpha(savedAlpha);
 }

@@ -2,8 +2,6 @@
 
 #include <epoxy/gl.h>
 
-#include <algorithm>
-
 #include "gfx/draw/GFX2D.h"
 #include "gfx/draw/VTexture.h"
 #include "gfx/engine/RendererVars.h"
@@ -93,24 +91,8 @@ int XRenderer::GetScreenHeight() const {
 }
 
 XRect XRenderer::Intersect(const XRect& a, const XRect& b) {
-  if (a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y) {
-    return XRect();
-  }
   XRect r;
-  r.x = std::max(a.x, b.x);
-  r.y = std::max(a.y, b.y);
-  r.w = std::min(a.x + a.w, b.x + b.w) - r.x;
-  r.h = std::min(a.y + a.h, b.y + b.h) - r.y;
-  if (r.x < 0.0f) {
-    r.w += r.x;
-    r.x = 0.0f;
-  }
-  if (r.y < 0.0f) {
-    r.h += r.y;
-    r.y = 0.0f;
-  }
-  r.w = std::max(r.w, 0.0f);
-  r.h = std::max(r.h, 0.0f);
+  a.Intersect(b, r);
   return r;
 }
 

@@ -4,23 +4,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include "baselib_test/RecordingConsole.h"
 #include "gfx/draw/GFX2D.h"
-#include "gfx/draw/VTexture.h"
-#include "gfx/engine/RendererVars.h"
-#include "gfx/engine/VVFileManager.h"
-#include "gfx_test/BaseDataFolder.h"
-#include "ostra71/game/OstGame.h"
-#include "ostra71/game/OstVideo.h"
-#include "ostra71/game/Ostra.h"
-#include "ostra71_test/EngineFixture.h"
-#include "ostra71_test/GoldenImage.h"
-#include "ostra71_test/PictureWindow.h"
-#include "platform_test/RequireEnvironment.h"
 #include "xgui/controls/XButton.h"
 #include "xgui/controls/XCheckbox.h"
 #include "xgui/controls/XChoice.h"
@@ -35,6 +19,7 @@
 #include "xgui/controls/XWindow.h"
 #include "xgui/desktop/XDesktop.h"
 #include "xgui/desktop/XInputState.h"
+#include "xgui_test/PictureFixture.h"
 #include "xgui_test/ScriptedInputSource.h"
 #include "xgui/draw/XColor.h"
 #include "xgui/draw/XFont.h"
@@ -45,59 +30,9 @@ namespace {
 
 constexpr int kSkinW = 320, kSkinH = 240;
 
-class SkinPicture : public ostra_test::EngineTest {
+class SkinPicture : public xgui_test::PictureTest {
  protected:
-  void SetUp() override {
-    BLSetConsole(&console);
-    EngineTest::SetUp();
-    if (HasFatalFailure()) return;
-    folder.Make("xgui_skin");
-    if (HasFatalFailure()) return;
-    const std::string data = TARVEX_XGUI_BASE_DATA_DIR;
-    std::filesystem::copy(data + "/UI", folder.Root() + "/base/UI",
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(folder.Root() + "/base/Fonts");
-    for (const char* font : {"ui 11.xff", "ui 11 bold.xff", "mono 11.xff"}) {
-      std::filesystem::copy_file(data + "/Fonts/" + font, folder.Root() + "/base/Fonts/" + font);
-    }
-    REQUIRE_ENVIRONMENT(picture.Open("Toolkit skin picture test"),
-                        "no display for an OpenGL window");
-    files = new VVFileManager(nullptr);
-    files->AddRef();
-    files->SetDataDirectory(0, "base:");
-    previousFiles = Ostra::File.GetManager();
-    Ostra::File.SetManager(files);
-    oldW = r_xres.GetInt();
-    oldH = r_yres.GetInt();
-    r_xres.SetRawInt(kSkinW);
-    r_yres.SetRawInt(kSkinH);
-    GFX2D::DestroyInstance();
-    GFX2D::GetInstance()->SetScreenSize(kSkinW, kSkinH);
-    GFX2D::GetInstance()->ResetClipRect();
-  }
-  void TearDown() override {
-    XSetSkin(nullptr);
-    XSetRenderer(nullptr);
-    ETextureCache::DestroyInstance();
-    GFX2D::DestroyInstance();
-    r_xres.SetRawInt(oldW);
-    r_yres.SetRawInt(oldH);
-    if (files) {
-      Ostra::File.SetManager(previousFiles);
-      files->Release();
-    }
-    picture.Close();
-    folder.Remove();
-    EngineTest::TearDown();
-    BLSetConsole(nullptr);
-  }
-
-  test_support::RecordingConsole console;
-  gfx_test::BaseDataFolder folder;
-  ostra_test::PictureWindow picture{kSkinW, kSkinH};
-  VVFileManager* files = nullptr;
-  IVFileStreamManager* previousFiles = nullptr;
-  int oldW = 0, oldH = 0;
+  SkinPicture() : PictureTest(kSkinW, kSkinH) {}
 };
 
 TEST_F(SkinPicture, BevelsGradientsGlyphsAndText) {
@@ -111,7 +46,7 @@ TEST_F(SkinPicture, BevelsGradientsGlyphsAndText) {
                             "base:/Fonts/mono 11.xff"};
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(fonts[i].Load(names[i])) << names[i];
     skin.SetFixedFont(&fonts[2]);
-    for (const std::string& line : console.lines) EXPECT_NE(line[0], '?') << line;
+    ExpectNoErrorLines();
 
     GFX2D::GetInstance()->Begin(false);
     skin.FillGradient(XRect(0, 0, kSkinW, kSkinH), 0xFF202830u, 0xFF506070u, 1);
@@ -160,10 +95,7 @@ TEST_F(SkinPicture, BevelsGradientsGlyphsAndText) {
     XSetSkin(nullptr);
     XSetRenderer(nullptr);
   }
-  std::vector<unsigned char> rgb(static_cast<size_t>(kSkinW) * kSkinH * 3);
-  ASSERT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kSkinW, kSkinH, rgb.data()), 1);
-  EXPECT_TRUE(
-      ostra_test::MatchesGolden("skin", rgb.data(), kSkinW, kSkinH, TARVEX_XGUI_GOLDEN_DIR));
+  EXPECT_TRUE(Matches("skin"));
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -189,7 +121,7 @@ TEST_F(SkinPicture, AWindowWithItsControls) {
     window->AddChild(new XCheckbox(XRect(10, 70, 10, 10), "Snap to &objects"));
     window->AddChild(new XImage(XRect(150, 50, 64, 64), "base:/UI/radio_on.tga"));
     XGetInputState().SetPosition(250, 180);
-    for (const std::string& line : console.lines) EXPECT_NE(line[0], '?') << line;
+    ExpectNoErrorLines();
     GFX2D::GetInstance()->Begin(false);
     desktop->Render();
     GFX2D::GetInstance()->End();
@@ -198,10 +130,7 @@ TEST_F(SkinPicture, AWindowWithItsControls) {
     XSetSkin(nullptr);
     XSetRenderer(nullptr);
   }
-  std::vector<unsigned char> rgb(static_cast<size_t>(kSkinW) * kSkinH * 3);
-  ASSERT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kSkinW, kSkinH, rgb.data()), 1);
-  EXPECT_TRUE(
-      ostra_test::MatchesGolden("window", rgb.data(), kSkinW, kSkinH, TARVEX_XGUI_GOLDEN_DIR));
+  EXPECT_TRUE(Matches("window"));
 }
 
 // The menu bar with "&Game" open (items, a separator, a hotkey text and a
@@ -240,7 +169,7 @@ TEST_F(SkinPicture, AnOpenMenuAndScrollBars) {
     game->GetItem(1)->SetState(XMenuItem::kHighlighted);
     input.now += 1000;  // past the fades
     XGetInputState().SetPosition(300, 220);
-    for (const std::string& line : console.lines) EXPECT_NE(line[0], '?') << line;
+    ExpectNoErrorLines();
     GFX2D::GetInstance()->Begin(false);
     desktop->Render();
     GFX2D::GetInstance()->End();
@@ -248,10 +177,7 @@ TEST_F(SkinPicture, AnOpenMenuAndScrollBars) {
     XSetSkin(nullptr);
     XSetRenderer(nullptr);
   }
-  std::vector<unsigned char> rgb(static_cast<size_t>(kSkinW) * kSkinH * 3);
-  ASSERT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kSkinW, kSkinH, rgb.data()), 1);
-  EXPECT_TRUE(
-      ostra_test::MatchesGolden("menus", rgb.data(), kSkinW, kSkinH, TARVEX_XGUI_GOLDEN_DIR));
+  EXPECT_TRUE(Matches("menus"));
 }
 
 // A wrapped and a centred label, a progress bar at 50 %, a focused edit box
@@ -297,7 +223,7 @@ TEST_F(SkinPicture, LabelsEditsAndChoices) {
         ->SetState(1);
     input.now += 1000;  // past the fades
     XGetInputState().SetPosition(300, 220);
-    for (const std::string& line : console.lines) EXPECT_NE(line[0], '?') << line;
+    ExpectNoErrorLines();
     GFX2D::GetInstance()->Begin(false);
     desktop->Render();
     GFX2D::GetInstance()->End();
@@ -306,10 +232,7 @@ TEST_F(SkinPicture, LabelsEditsAndChoices) {
     XSetSkin(nullptr);
     XSetRenderer(nullptr);
   }
-  std::vector<unsigned char> rgb(static_cast<size_t>(kSkinW) * kSkinH * 3);
-  ASSERT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kSkinW, kSkinH, rgb.data()), 1);
-  EXPECT_TRUE(
-      ostra_test::MatchesGolden("controls", rgb.data(), kSkinW, kSkinH, TARVEX_XGUI_GOLDEN_DIR));
+  EXPECT_TRUE(Matches("controls"));
 }
 
 // A list box with a selection and a separator, a tree with open and closed
@@ -349,7 +272,7 @@ TEST_F(SkinPicture, ListsTreesAndTables) {
     table->SetSelection(1, -1);
     input.now += 1000;  // past the fades
     XGetInputState().SetPosition(300, 220);
-    for (const std::string& line : console.lines) EXPECT_NE(line[0], '?') << line;
+    ExpectNoErrorLines();
     GFX2D::GetInstance()->Begin(false);
     desktop->Render();
     GFX2D::GetInstance()->End();
@@ -357,10 +280,7 @@ TEST_F(SkinPicture, ListsTreesAndTables) {
     XSetSkin(nullptr);
     XSetRenderer(nullptr);
   }
-  std::vector<unsigned char> rgb(static_cast<size_t>(kSkinW) * kSkinH * 3);
-  ASSERT_EQ(Ostra::Game.WriteScreenToBuffer(0, 0, kSkinW, kSkinH, rgb.data()), 1);
-  EXPECT_TRUE(
-      ostra_test::MatchesGolden("lists", rgb.data(), kSkinW, kSkinH, TARVEX_XGUI_GOLDEN_DIR));
+  EXPECT_TRUE(Matches("lists"));
 }
 
 }  // namespace

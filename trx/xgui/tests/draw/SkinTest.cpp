@@ -147,11 +147,64 @@ TEST_F(SkinTest, ClipsIntersectAndAClipOutsideGivesAnEmptyScissorTillItsPop) {
   EXPECT_EQ(s[5].x1, screen.w);
 }
 
-TEST_F(SkinTest, IntersectionsCutAtTheScreenEdge) {
-  EXPECT_EQ(XRenderer::Intersect(XRect(-5, -3, 20, 10), XRect(-10, -10, 100, 100)),
-            XRect(0, 0, 15, 7));
-  EXPECT_EQ(XRenderer::Intersect(XRect(0, 0, 10, 10), XRect(10, 0, 10, 10)), XRect());
-  EXPECT_EQ(XRenderer::Intersect(XRect(5, 5, 10, 10), XRect(0, 0, 8, 20)), XRect(5, 5, 3, 10));
+TEST(XRectIntersect, OverlapsTouchingEdgesAndTheCutAtZero) {
+  struct Case {
+    const char* name;
+    XRect a, b, expected;
+  };
+  const Case kCases[] = {
+      {"an overlap", XRect(5, 5, 10, 10), XRect(0, 0, 8, 20), XRect(5, 5, 3, 10)},
+      {"apart", XRect(0, 0, 10, 10), XRect(11, 0, 10, 10), XRect()},
+      {"apart below", XRect(0, 0, 10, 10), XRect(0, 10.5f, 10, 10), XRect()},
+      // Touching passes the overlap test: the shared edge, not the zero rect.
+      {"sharing the right edge", XRect(0, 0, 10, 10), XRect(10, 0, 10, 10), XRect(10, 0, 0, 10)},
+      {"sharing the top edge", XRect(4, 20, 10, 10), XRect(0, 0, 30, 20), XRect(4, 20, 10, 0)},
+      {"cut at 0", XRect(-5, -3, 20, 10), XRect(-10, -10, 100, 100), XRect(0, 0, 15, 7)},
+      {"wholly left of 0", XRect(-20, 0, 10, 10), XRect(-30, 0, 15, 10), XRect(0, 0, 0, 10)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    XRect out(1, 2, 3, 4);
+    c.a.Intersect(c.b, out);
+    EXPECT_EQ(out, c.expected);
+    EXPECT_EQ(XRenderer::Intersect(c.a, c.b), c.expected);
+  }
+  XRect same(0, 0, 10, 10);
+  same.Intersect(XRect(5, 5, 10, 10), same);  // out may be the rect itself
+  EXPECT_EQ(same, XRect(5, 5, 5, 5));
+}
+
+TEST(XRectContains, TheLeftAndTopEdgesAreInsideTheOthersOutside) {
+  const XRect r(10, 20, 30, 40);
+  struct Case {
+    float x, y;
+    bool inside;
+  };
+  constexpr Case kCases[] = {{10, 20, true},       {40, 20, false},   {10, 60, false},
+                             {39.9f, 59.9f, true}, {9.9f, 30, false}, {20, 19.9f, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    EXPECT_EQ(r.Contains(c.x, c.y), c.inside);
+  }
+}
+
+TEST(BrightenColor, AddsToEachChannelAndTakesTheExcessFromAll) {
+  struct Case {
+    uint32_t colour;
+    int amount;
+    uint32_t expected;
+  };
+  constexpr Case kCases[] = {
+      {0xFF808080u, 32, 0xFFA0A0A0u},   // 128 -> 160
+      {0x7FF08000u, 32, 0x7FFF8F0Fu},   // 272 is 17 above 255: (255, 143, 15)
+      {0x00D8E0E8u, 32, 0x00EFF7FFu},   // 232 + 32 is 9 above: all lose 9
+      {0xFF102030u, -32, 0xFF000010u},  // a negative amount stops each at 0
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.colour << " " << std::dec << c.amount);
+    EXPECT_EQ(BrightenColor(c.colour, c.amount), c.expected);
+    EXPECT_EQ(BrightenColor(c.colour, c.amount), lighten(c.colour, c.amount));
+  }
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ class EFPCleanupTask {
  protected:
   // The task's actor as a game object; null once it is gone.
   EGenericObject* FindObject() const;
+  // The place the task is about, where it differs from the actor's.
+  void SetPosition(const OstVector_cl& position) { m_position = position; }
 
  private:
   double m_queuedTime;

@@ -41,6 +41,8 @@ class GameFreeplayServices {
   // object it follows, the vehicle received energy (EnergyType) from the
   // source, a gangster left its getaway car.
   virtual void AddCleanupForVehicle(EGenericObject* vehicle);
+  // A car thief drove off in the vehicle: its spot gets a new one later.
+  virtual void AddRestoreForVehicle(EGenericObject* vehicle);
   virtual void OnGangsterEscaped(void* eventRecord, const OstVector_cl& position);
   virtual void OnHeliFollow(EGenericObject* helicopter, EGenericObject* target);
   virtual void OnVehicleHit(EGenericObject* vehicle, EActor* source, int type);

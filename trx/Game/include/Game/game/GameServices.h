@@ -61,6 +61,9 @@ class GameInterfaceServices {
   virtual void ShowGameSpeed() {}
   // Null shows nothing.
   virtual void UpdateInfobarSelection(EGenericObject* object) { (void)object; }
+  // The object leaves play or is destroyed: the screens forget it (the
+  // infobar's selection).
+  virtual void OnInterfaceObjectDeleted(EGenericObject* object) { (void)object; }
   virtual void SetObjectivesTitle(const char* key) { (void)key; }
   virtual void SetTipsText(const char* key) { (void)key; }
   // The fire department's vehicle list shows its aircraft entry

@@ -68,7 +68,8 @@ class ECutScene {
   ECutScene& operator=(const ECutScene&) = delete;
 
   // Once per frame while a Game exists: the time base, the bars, then the
-  // moves; true while a cutscene runs.
+  // moves, which run only while a cutscene runs (a path move started before
+  // has placed the camera only); true while a cutscene runs.
   bool Update();
 
   // --- The cutscene ---

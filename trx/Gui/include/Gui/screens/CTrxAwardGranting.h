@@ -7,13 +7,14 @@
 #pragma once
 
 #include "Gui/controls/UIWindow.h"
+#include "Gui/screens/GuiScreenRoles.h"
 
 class UIButton;
 class UIStaticBitmap;
 class UIStaticText;
 struct UIAwardRecord;
 
-class CTrxAwardGranting : public UIModalDialog {
+class CTrxAwardGranting : public UIModalDialog, public GuiAwardGrantingRole {
  public:
   static constexpr const char* kLayoutFile = "base:UI/Game/Awards/granting.xml";
 
@@ -22,7 +23,7 @@ class CTrxAwardGranting : public UIModalDialog {
   bool HandleEvent(const UIEvent& event) override;
 
   // Called by the mission-succeeded screen.
-  void ShowAward(const UIAwardRecord& award);
+  void ShowAward(const UIAwardRecord& award) override;
 
  private:
   UIStaticText* m_text = nullptr;

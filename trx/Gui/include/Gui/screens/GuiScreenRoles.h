@@ -73,6 +73,13 @@ class GuiBuySellRole {
 
 struct UIAwardRecord;
 
+// The award granting screen: shows an award just earned.
+class GuiAwardGrantingRole {
+ public:
+  virtual ~GuiAwardGrantingRole() = default;
+  virtual void ShowAward(const UIAwardRecord& award) = 0;
+};
+
 // The trophy box: shows an award won earlier.
 class GuiTrophyRole {
  public:

@@ -7,9 +7,37 @@
 
 #include "baselib/text/BLString.h"
 #include "baselib/text/BLWString.h"
+#include "ostra71/math/OstVector.h"
 
-#include <cstdint>
+#include <memory>
 #include <vector>
+
+class EActor;
+class EGenericObject;
+
+// The ten best free-play challenge results as the highscore screens reach
+// them (the Game's highscore table in the program, a fake in tests).
+class UIHighscoreList {
+ public:
+  struct Row {
+    BLWString name;
+    int score = 0;
+    // The table's own texts of the play time and the date.
+    BLString playTime;
+    BLString date;
+  };
+  virtual ~UIHighscoreList() = default;
+  // From the active mod's save folder (or the user's without a mod).
+  virtual void Load() = 0;
+  virtual bool Save() = 0;
+  virtual int GetCount() const = 0;
+  // False outside the list.
+  virtual bool GetRow(int index, Row& row) const = 0;
+  // Fewer than ten entries, or the score above the last one's.
+  virtual bool IsHighscore(int score) const = 0;
+  // The new entry's rank 1..10, or 0 when it is not among the ten.
+  virtual int Add(const char16_t* name, int score, int playTimeSec) = 0;
+};
 
 // A campaign mission as the screens show it (a copy of the campaign's
 // record): its name's text key, its index in the campaign, its budget.
@@ -76,10 +104,90 @@ class UIGameServices {
   // A pause the player asked for (the pause key and the pause page).
   virtual void GamePauseByPlayer();
   virtual void GameResume();
-  // The controller's tick count (its game steps); 0 without a controller.
-  virtual int64_t GameGetTickCount();
   // The campaign mission the controller starts on its next tick.
   virtual void GameSetPendingCampaignMission(int index, bool highlight);
+  // --- The Game controller and its mission (the message ticker, the
+  // infobar) ---
+  // Whether the Game controller exists and has a current mission.
+  virtual bool GameHasMission();
+  // The Game controller's timer in seconds; 0 without a game.
+  virtual double GameGetTime();
+  // The mission's time in game ticks (20 a second); 0 without a mission.
+  virtual int GameGetTicks();
+  // The mission's money; 0 without a mission.
+  virtual int EMissionGetMoney();
+  // Whether the current mission's cutscene runs; false without one.
+  virtual bool EMissionIsCutsceneRunning();
+  // The unit name the squad vehicle catalogue lists for a vehicle type and
+  // a person prototype file; empty when it lists none.
+  virtual BLString ESquadVehicleCatalogueGetUnitName(int vehicleType, const char* personPrototype);
+
+  // --- The popup command menu ---
+  // The mission's command hooks; without a mission every command is
+  // allowed and nothing is told.
+  virtual bool EMissionOnCheckCommand(const char* command, EGenericObject* object, EActor* target);
+  virtual void EMissionOnPreCommand(const char* command, EGenericObject* object, EActor* target);
+  virtual void EMissionOnPostCommand(const char* command, EGenericObject* object, EActor* target);
+  // The Game's command voice table plays the acknowledgement of the command
+  // in the voice folder ("Man" ... "noGender") and number at the position.
+  virtual void EVoiceTablePlayCommandVoice(const char* command, const char* voiceFolder,
+                                           int voiceNumber, const OstVector_cl& position);
+  // The camera-scroll lock counter the Game keeps: while above 0 the camera
+  // does not scroll at the screen edges. 0 without a game.
+  virtual int GameGetScrollLock();
+  virtual void GameIncScrollLock();
+  virtual void GameDecScrollLock();
+
+  // --- The mission result screens ---
+  // The mission's five ratings, 0..1 with 1 best; all 0 without a mission.
+  struct MissionRating {
+    float personDamage = 0.0f;
+    float propertyDamage = 0.0f;
+    float budget = 0.0f;
+    float time = 0.0f;
+    float overall = 0.0f;
+  };
+  virtual MissionRating EMissionComputeRating();
+  // The text key of why the mission failed; empty without one.
+  virtual BLWString EMissionGetFailReason();
+  // The campaign's current mission index, or -1.
+  virtual int ECampaignGetCurrentIndex();
+  // Starts the campaign mission of the index at once, highlighting the
+  // vehicles new in it when asked (the result screens do not).
+  virtual void ECampaignStartMissionByIndex(int index, bool highlight);
+  // The mission whose order follows the current one's (-1 when none or
+  // none runs).
+  virtual int ECampaignGetNextMissionIndex();
+  // The budget the campaign gives the mission of the index; 0 without one.
+  virtual int ECampaignGetMissionBudget(int index);
+  // Keeps the score when it is above the mission's stored one.
+  virtual void ECampaignKeepBestScore(int index, int score);
+  // The progress saved ("mod:Save/campaignprogress.xml").
+  virtual void ECampaignSaveProgress();
+  // The award the overall rating earns in the mission (false for none).
+  virtual bool EAwardManagerFindAward(int missionIndex, float overall, UIAwardRecord& award);
+  // The awards table's award of a type (6 the special one); false when the
+  // table has none.
+  virtual bool EAwardManagerFindAwardOfType(int type, UIAwardRecord& award);
+  // Whether the campaign holds the medal of a type 1-6.
+  virtual bool ECampaignHasMedal(int type);
+  // The campaign's end sequence (the outro, then the screens after the
+  // campaign).
+  virtual void ECampaignPlayOutro();
+
+  // --- The free play's result and the highscores ---
+  // A new, empty list (null when there is none here).
+  virtual std::unique_ptr<UIHighscoreList> CreateHighscoreList();
+  virtual int EFreeplayGetScore();
+  virtual bool EFreeplayIsChallenge();
+  // The score parameter the highscore service reads, built from the name
+  // and the score; empty without free play.
+  virtual BLString EFreeplayMakeHighscoreCode(const char* playerName, int score);
+  // Free play again (the challenge or the never-ending variant), the
+  // controller reset for the main menu, and its mission cleared.
+  virtual void GameStartFreeplay(bool challenge);
+  virtual void GameReset();
+  virtual void GameClearMission();
 
   // The campaign's missions in its order (none here): the mission at a
   // position (false when there is none) and its result (a percentage, -1
@@ -88,22 +196,10 @@ class UIGameServices {
   virtual bool ECampaignGetMission(int position, UICampaignMission& mission);
   virtual int ECampaignGetResult(int position);
   // Whether some mission has a score or some medal is set; the progress
-  // reset (every score -1, every medal cleared); the medal of a type 0-6.
+  // reset (every score -1, every medal cleared); a medal won (type 1-6).
   virtual bool ECampaignHasProgress();
   virtual void ECampaignResetProgress();
-  virtual bool ECampaignHasMedal(int type);
-  // A medal won (type 0-6), the progress saved; the mission whose order
-  // follows the current one's (-1 when none or none runs); a mission started
-  // at once by its index; the campaign's end (the outro, then the screens
-  // after the campaign).
   virtual void ECampaignSetMedal(int type);
-  virtual void ECampaignSaveProgress();
-  virtual int ECampaignGetNextMissionIndex();
-  virtual void ECampaignStartMissionByIndex(int index, bool highlight);
-  virtual void ECampaignPlayOutro();
-  // The awards table's award of a type (6 the special one); false when the
-  // table has none.
-  virtual bool EAwardManagerFindAward(int type, UIAwardRecord& award);
   // The catalogue's vehicles of a category in its order (none here; false
   // for a category it does not hold).
   virtual bool ESquadVehicleCatalogueGetCategory(const char16_t* category,

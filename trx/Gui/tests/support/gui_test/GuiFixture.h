@@ -193,7 +193,7 @@ class RecordingGame : public UIGameServices {
                     ")");
   }
   void ECampaignPlayOutro() override { calls.emplace_back("PlayOutro()"); }
-  bool EAwardManagerFindAward(int type, UIAwardRecord& award) override {
+  bool EAwardManagerFindAwardOfType(int type, UIAwardRecord& award) override {
     for (const UIAwardRecord& a : awards)
       if (a.type == type) return award = a, true;
     return false;

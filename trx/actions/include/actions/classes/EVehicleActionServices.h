@@ -69,9 +69,11 @@ class EVehicleActionServices {
   // --- The infobar and the free play ---
   // The infobar fills its panels again from the selection.
   virtual void UpdateInfobarSelection() {}
-  // The free play cleans the vehicle up later; it hears that the gangsters
-  // of its event escaped from the position.
+  // The free play cleans the destroyed vehicle up later, or puts a new
+  // one on the spot of a vehicle a car thief drove off in; it hears that
+  // the gangsters of its event escaped from the position.
   virtual void AddFreeplayCleanupForVehicle(EGenericObject* vehicle) { (void)vehicle; }
+  virtual void AddFreeplayRestoreForVehicle(EGenericObject* vehicle) { (void)vehicle; }
   virtual void OnGangsterEscaped(void* eventRecord, const OstVector_cl& position) {
     (void)eventRecord, (void)position;
   }

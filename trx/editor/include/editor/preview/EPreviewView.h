@@ -1,71 +1,24 @@
-// The editor's small 3D window: the scene seen by a camera of its own that
-// orbits a target point (middle drag), zooms (wheel) and pans (arrow keys).
-// The editors of prototypes and their parts derive their tool views from
-// it. It never renders by itself: its owner calls RenderToTexture or
+// The editor's small 3D window, a toolkit control that its owner adds to
+// its dialog's window: the scene seen by a camera of its own that orbits a
+// target point (middle drag), zooms (wheel) and pans (arrow keys). The
+// editors of prototypes and their parts derive their tool views from it. It
+// never renders by itself: its owner calls RenderToTexture or
 // RenderFromScreen once per frame while it is visible, and Draw paints the
-// picture. Main thread only.
+// picture. Its place is its client origin, in screen pixels. Main thread
+// only.
 #pragma once
 
 #include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
 #include "ostra71/texture/OstTextureManager.h"
+#include "xgui/core/XControl.h"
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 class VTexture;
 
-// One event of the editor toolkit as the view reads it: the type (3 mouse
-// move, 4/5 left down/up, 6/7 right down/up, 8/9 middle down/up, 10 wheel,
-// 12/13 key down/up), the mouse position in screen pixels, and two values:
-// the key code (first) and the wheel delta (second).
-struct EPreviewEvent {
-  int type = 0;
-  float x = 0.0f;
-  float y = 0.0f;
-  int value[2] = {0, 0};
-};
-
-// What the view needs of the editor toolkit's control: its rectangle in
-// screen pixels (whose top left is the client origin), its caption, face
-// colour and visibility, and the toolkit renderer's texture state. The
-// toolkit control takes this place once the editor toolkit is linked.
-class EPreviewControl {
- public:
-  EPreviewControl(int x, int y, int width, int height, const char* caption)
-      : m_x(x), m_y(y), m_width(width), m_height(height), m_caption(caption ? caption : "") {}
-  virtual ~EPreviewControl() = default;
-  EPreviewControl(const EPreviewControl&) = delete;
-  EPreviewControl& operator=(const EPreviewControl&) = delete;
-
-  virtual void Draw() {}
-  // True when the event is used up.
-  virtual bool HandleEvent(const EPreviewEvent& event) {
-    (void)event;
-    return false;
-  }
-  // Forgets the texture the toolkit renderer last bound.
-  virtual void ResetRendererTextureState() {}
-
-  int GetX() const { return m_x; }
-  int GetY() const { return m_y; }
-  int GetWidth() const { return m_width; }
-  int GetHeight() const { return m_height; }
-  const std::string& GetCaption() const { return m_caption; }
-  bool IsVisible() const { return m_visible; }
-  void SetVisible(bool visible) { m_visible = visible; }
-  uint32_t GetFaceColor() const { return m_faceColor; }
-  void SetFaceColor(uint32_t argb) { m_faceColor = argb; }
-
- private:
-  int m_x, m_y, m_width, m_height;
-  std::string m_caption;
-  bool m_visible = true;
-  uint32_t m_faceColor = 0;
-};
-
-class EPreviewView : public EPreviewControl {
+class EPreviewView : public XControl {
  public:
   // Arrow-key bits.
   static constexpr int kKeyLeft = 1;
@@ -103,9 +56,17 @@ class EPreviewView : public EPreviewControl {
   bool ProjectToView(const OstVector_cl& point, float& x, float& y) const;
 
   void Draw() override;
-  // Left and right button events are never used up, so derived tool views
-  // can use them; middle, the wheel and the four arrow keys are.
-  bool HandleEvent(const EPreviewEvent& event) override;
+  // The toolkit's input events (a, b the mouse position; a the key code of
+  // a key event, b the change of a wheel event). Left and right button
+  // events are never used up, so derived tool views can use them; middle,
+  // the wheel and the four arrow keys are.
+  bool HandleEvent(const XEvent& event) override;
+
+  // The client origin's place and size in whole pixels.
+  int GetX() const { return static_cast<int>(GetClientOrigin().x); }
+  int GetY() const { return static_cast<int>(GetClientOrigin().y); }
+  int GetWidth() const { return static_cast<int>(GetClientOrigin().w); }
+  int GetHeight() const { return static_cast<int>(GetClientOrigin().h); }
 
   float GetYaw() const { return m_yaw; }
   float GetPitch() const { return m_pitch; }

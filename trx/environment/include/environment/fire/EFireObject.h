@@ -126,6 +126,10 @@ class EFireObject : public EActor {
   void StopBurning();
   // An inactive fire object takes part again and re-enters the grid.
   void Enable();
+  // The editor's switch: on as Enable; off an active fire object leaves the
+  // grid and takes no more part (its flames stay as they are until the
+  // fire step lets them die away).
+  void SetActive(bool active);
   // Back to the state before any fire (free play's clean-up of a burnt
   // object): temperature, energy 0, fuel 1, not burning, exploded or
   // finished, the owner's burning flag again.

@@ -136,6 +136,7 @@ class ELightSource final : public ESceneFlareListener {
   float GetFlashPhase() const { return m_flashPhase; }
   // The editor's preview: 0 none, 1 forced off, 2 forced on.
   void SetPreviewOverride(int mode) { m_previewOverride = mode; }
+  int GetPreviewOverride() const { return m_previewOverride; }
 
   bool IsEnabled() const { return m_enabled; }
   bool IsOn() const { return m_on; }

@@ -26,6 +26,7 @@ class ELightSourceServices : public EObjectLightServices {
                      const EObjectLightBlink& first, const EObjectLightBlink& second,
                      float randomFraction) override;
   void SetLightEnabled(Handle light, bool on) override;
+  void SetLightPreviewOverride(Handle light, int mode) override;
   void SetLightTransform(Handle light, const OstVector_cl& position,
                          const OstMatrix3x3_cl& rotation) override;
   void MoveLight(Handle light, const OstVector_cl& movement,

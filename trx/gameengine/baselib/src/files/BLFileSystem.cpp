@@ -300,6 +300,12 @@ void BLFileSystem::FindClose(BLFSFind* find) {
   delete find;
 }
 
+std::vector<BLString> BLFileSystem::GetDeviceNames() const {
+  std::vector<BLString> names;
+  for (const auto& entry : GetRegistry().devices) names.push_back(entry.first);
+  return names;
+}
+
 bool BLFileSystem::CreateDirectory(const char* url) {
   if (!url) return false;
   const int colon = DeviceColon(url);

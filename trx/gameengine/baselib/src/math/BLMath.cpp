@@ -75,6 +75,21 @@ void MatrixFromAxisAngle(float m[9], float x, float y, float z, float angle) {
   m[8] = c + z * z * t;
 }
 
+void SetRotationFromEuler(float m[9], float a, float b, float c) {
+  const float ca = std::cos(a), sa = std::sin(a);
+  const float cb = std::cos(b), sb = std::sin(b);
+  const float cc = std::cos(c), sc = std::sin(c);
+  m[0] = cc * cb;
+  m[1] = -sc * cb;
+  m[2] = -sb;
+  m[3] = ca * sc - cc * sa * sb;
+  m[4] = sc * sa * sb + ca * cc;
+  m[5] = -sa * cb;
+  m[6] = cc * ca * sb + sa * sc;
+  m[7] = sa * cc - sc * ca * sb;
+  m[8] = ca * cb;
+}
+
 void RandomTangentFrame(const float n[3], float u[3], float v[3]) {
   constexpr float kAxisLimit = 0.57735f;  // 1 / sqrt(3): n leans most towards another axis
   float auxiliary[3] = {1.0f, 0.0f, 0.0f};

@@ -152,4 +152,45 @@ TEST(RandomTangentFrame, SeededDrawIsRepeatable) {
   }
 }
 
+TEST(SetRotationFromEuler, KnownAnglesGiveTheirMatrices) {
+  constexpr float kHalfPi = 1.5707964f;
+  struct Case {
+    const char* name;
+    float a, b, c;
+    float rows[9];
+  };
+  const Case kCases[] = {
+      {"all angles 0: the identity", 0, 0, 0, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+      {"c alone turns x to +y", 0, 0, kHalfPi, {0, -1, 0, 1, 0, 0, 0, 0, 1}},
+      // The first column is where x goes: b alone takes it up to +z.
+      {"b alone turns x to +z", 0, kHalfPi, 0, {0, 0, -1, 0, 1, 0, 1, 0, 0}},
+      {"a alone keeps x", kHalfPi, 0, 0, {1, 0, 0, 0, 0, -1, 0, 1, 0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    float m[9];
+    SetRotationFromEuler(m, c.a, c.b, c.c);
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(m[i], c.rows[i], 1e-6f) << i;
+  }
+}
+
+TEST(SetRotationFromEuler, RowsStayOrthonormalForRandomAngles) {
+  BLSrand(3);
+  for (int n = 0; n < 50; ++n) {
+    const float a = static_cast<float>(BLRand()) * 0.0002f - 3.0f;
+    const float b = static_cast<float>(BLRand()) * 0.0002f - 3.0f;
+    const float c = static_cast<float>(BLRand()) * 0.0002f - 3.0f;
+    SCOPED_TRACE(testing::Message() << a << " " << b << " " << c);
+    float m[9];
+    SetRotationFromEuler(m, a, b, c);
+    for (int row = 0; row < 3; ++row) {
+      for (int other = 0; other < 3; ++other) {
+        float dot = 0;
+        for (int i = 0; i < 3; ++i) dot += m[row * 3 + i] * m[other * 3 + i];
+        EXPECT_NEAR(dot, row == other ? 1.0f : 0.0f, 1e-5f);
+      }
+    }
+  }
+}
+
 }  // namespace

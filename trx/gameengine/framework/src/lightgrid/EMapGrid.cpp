@@ -9,10 +9,10 @@
 #include "baselib/core/BLError.h"
 #include "baselib/files/BLFile.h"
 #include "baselib/files/BLFileSystem.h"
+#include "baselib/math/BLMath.h"
 #include "baselib/math/BLRand.h"
 #include "baselib/text/BLAllocFailure.h"
 #include "baselib/xml/XmlFileAccess.h"
-#include "framework/lightgrid/EulerRotation.h"
 #include "framework/lightgrid/LightGridEngine.h"
 
 namespace {

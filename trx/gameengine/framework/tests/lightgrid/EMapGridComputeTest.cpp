@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ class RecordingEngine : public LightGridEngine {
     return core.IsLineFree(from, to);
   }
   bool TraceHit(const OstVector_cl& from, const OstVector_cl& to, OstVector_cl* touch) override {
+    rays.push_back(to - from);
     return core.TraceHit(from, to, touch);
   }
   OstVector_cl EvaluateBrightness(const OstVector_cl& point, float radius,
@@ -40,6 +42,7 @@ class RecordingEngine : public LightGridEngine {
 
   LightGridEngine& core = DefaultLightGridEngine();
   std::vector<OstVector_cl> directions;
+  std::vector<OstVector_cl> rays;
   std::vector<std::string> texts;
   int frames = 0;
   double now = 0;
@@ -85,13 +88,16 @@ TEST_F(GridCompute, CellsInsideTheClosedHouseKeepTheDownwardDirectionAndTheFileR
     EXPECT_EQ(d.z, -1.0f);
   }
   // No light reaches in: the ambient of the world (20, 20, 30) alone. The
-  // house has no floor, so the rays that go down are not counted.
+  // occlusion rays go out in every direction, and in the closed house each
+  // meets a wall, the roof or the ground at -782: near and far hits share
+  // all 100 rays.
   const Bytes cells = grid.GetCells();
   EXPECT_EQ(cells[0], 20);
   EXPECT_EQ(cells[2], 30);
   EXPECT_EQ(cells[3] + cells[4] + cells[5], 0);
-  EXPECT_GT(cells[8] + cells[9], 0);
-  EXPECT_LT(cells[8] + cells[9], 255);
+  EXPECT_GT(cells[8], 0);
+  EXPECT_GT(cells[9], 0);
+  EXPECT_EQ(cells[8] + cells[9], 255);
 
   const Bytes file = files.ReadHost("house.grid");
   ASSERT_EQ(file.size(), 16u + 40u);
@@ -123,6 +129,24 @@ TEST_F(GridCompute, ACellBesideTheLampTakesItsDirectionAndColour) {
   EXPECT_EQ(cell[4], 0);
   EXPECT_EQ(cell[6], 0);  // yaw 0
   EXPECT_EQ(cell[7], 0);  // level
+}
+
+TEST_F(GridCompute, TheOcclusionRaysOfACellSpreadOutOfTheXzPlane) {
+  const OstVector_cl lo(1650, 2100, -732), hi(1750, 2200, -632);
+  grid.Load("base:maps/lamp", lo, hi);
+  ASSERT_TRUE(grid.Compute(OstVector_cl(100, 100, 100)));
+  ASSERT_EQ(engine.rays.size(), 100u);
+  int offPlane = 0, below = 0, above = 0;
+  for (const OstVector_cl& ray : engine.rays) {
+    EXPECT_NEAR(ray.GetLength(), engine.rays[0].GetLength(), 1e-2f);
+    if (std::fabs(ray.y) > 0.1f * ray.GetLength()) ++offPlane;
+    if (ray.z < 0.0f) ++below;
+    if (ray.z > 0.0f) ++above;
+  }
+  // Directions all round: a third of them at least well away from y = 0.
+  EXPECT_GT(offPlane, 33);
+  EXPECT_GT(below, 0);
+  EXPECT_GT(above, 0);
 }
 
 TEST_F(GridCompute, AFailedWriteKeepsTheOldFileAndSaysSo) {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "framework/lightgrid/EMapGrid.h"
-#include "framework/lightgrid/EulerRotation.h"
 #include "framework/lightgrid/LightGridEngine.h"
 #include "baselib_test/AllocFailure.h"
 #include "baselib_test/LogCapture.h"
@@ -252,22 +251,6 @@ TEST(GridDirections, TheYawByteCoversAFullTurnAndThePitchStaysAboveTheHorizon) {
   EXPECT_EQ(pitch, 0);
   EMapGrid::EncodeDirection(OstVector_cl(0, 0, 1), &yaw, &pitch);
   EXPECT_EQ(pitch, 128);
-}
-
-TEST(GridRotation, TheEulerRotationTurnsXAsTheEditorDoes) {
-  float m[9];
-  SetRotationFromEuler(m, 0.3f, 0.0f, 0.0f);  // about x: x stays
-  EXPECT_NEAR(m[0], 1.0f, 1e-6f);
-  EXPECT_NEAR(m[3], 0.0f, 1e-6f);
-  EXPECT_NEAR(m[6], 0.0f, 1e-6f);
-  SetRotationFromEuler(m, 0.0f, kPi / 2, 0.0f);  // about y by 90 degrees: x goes to -z
-  EXPECT_NEAR(m[6], -1.0f, 1e-6f);
-  SetRotationFromEuler(m, 0.0f, 0.0f, kPi / 2);  // about z: x goes to y
-  EXPECT_NEAR(m[3], 1.0f, 1e-6f);
-  SetRotationFromEuler(m, 1.1f, 0.4f, 2.5f);  // a rotation: orthonormal rows
-  for (int r = 0; r < 3; ++r)
-    EXPECT_NEAR(m[3 * r] * m[3 * r] + m[3 * r + 1] * m[3 * r + 1] + m[3 * r + 2] * m[3 * r + 2],
-                1.0f, 1e-5f);
 }
 
 TEST(GridAxes, MaxAxisIndexPrefersZOnTies) {

@@ -31,6 +31,9 @@ class ELight {
 
   void SetEnabled(bool on);
   bool IsEnabled() const { return m_enabled; }
+  // The editor's display: 0 as in the game, 1 always off, 2 always on.
+  void SetPreviewOverride(int mode);
+  int GetPreviewOverride() const { return m_previewOverride; }
 
   // The switch values; each change is shown at once.
   const EObjectLightSwitches& GetSwitches() const { return m_switches; }
@@ -52,6 +55,7 @@ class ELight {
   EObjectLightBlink m_second;
   float m_randomFraction;
   bool m_enabled = true;
+  int m_previewOverride = 0;
   EObjectLightSwitches m_switches;
   EObjectLightServices::Handle m_handle = 0;
 };

@@ -167,6 +167,11 @@ class EGenericObject : public ESceneObject {
   // Hides the object (nothing when hidden): entity, children, lights, fire
   // rings, fake shadow, waiting point, grid; in a running game it is parked
   // at the far point after its position is kept.
+  // The editor's switches: hidden while the filters leave out the object's
+  // kind (plain objects that want the editor's marker excepted), shown
+  // again only when they hid it; persons with the tag marker; animations
+  // standing still.
+  void ApplyEditorSwitches(uint32_t filters) override;
   void Hide() override;
   // Shows a hidden object again; in a running game one still parked at the
   // far point goes back to the kept position.
@@ -259,6 +264,10 @@ class EGenericObject : public ESceneObject {
   bool IsCommandable() const { return m_commandable; }
   bool IsInGrid() const { return m_inGrid; }
   bool IsPhysicsOnLoad() const { return m_physicsOnLoad; }
+  // The editor's settings: physics enabled when the map loads, and the
+  // body frozen at start-up.
+  void SetPhysicsOnLoad(bool on) { m_physicsOnLoad = on; }
+  void SetPhysicsFrozen(bool frozen) { m_physicsFrozen = frozen; }
   // Whether the route finder holds the object as an obstacle: set by its
   // registration, cleared when it lets the object go, kept in the saved
   // state so that a loaded game enters the object again.
@@ -366,6 +375,11 @@ class EGenericObject : public ESceneObject {
   // --- Commands ---
   void AssignCommand(const char* name, bool enabled);
   void RemoveCommand(const char* name);
+  // The assigned commands in their order.
+  const BLList<CommandRecord>& GetCommands() const { return m_commands; }
+  // The commands at the two places (from 0) exchange places; false, with
+  // nothing changed, when either place holds no command.
+  bool SwapCommands(int first, int second);
 
   // --- Move planning and the move pushes ---
   // Plans and pushes over islands, bridges and open houses (target: the
@@ -573,6 +587,8 @@ class EGenericObject : public ESceneObject {
   // Assigned commands by name (without case; the first match counts).
   bool HasCommand(const char* name) const;
   bool IsCommandEnabled(const char* name) const;
+  // The assigned commands in order, enabled or not.
+  const BLList<CommandRecord>& GetCommandList() const { return m_commands; }
   void EnableCommand(const char* name, bool enabled);
   bool CanDive() const { return HasCommand("Dive"); }
   // The name of an assigned command; the unit commands install the source
@@ -607,6 +623,8 @@ class EGenericObject : public ESceneObject {
   // start and end size set from the layer's base values (StoreParticleParameters)
   // times the factor.
   void StartParticleEffect();
+  // The prototype's particle effect started again when it has finished.
+  void RestartFinishedParticleEffect();
   void StopParticleEffect();
   void SetParticleEffectStrength(float factor);
   void SetParticleEffectDirection(const OstVector_cl& direction);
@@ -735,6 +753,11 @@ class EGenericObject : public ESceneObject {
   BLList<int> m_carriedObjects;
   BLArray<EFireObject*> m_fireObjects;
   BLMapTree<int, ChildRecord> m_children;
+  // What the editor's switches did: hid the object, tagged it, stopped its
+  // animation.
+  bool m_editorHidden = false;
+  bool m_editorTagged = false;
+  bool m_editorPaused = false;
   BLArray<ELight*> m_lights;
   BLString m_shaderEffectName;
   int m_shaderFamily = 1;
@@ -979,6 +1002,10 @@ class EGenericObject : public ESceneObject {
   // Darkens a new child entity as the object is darkened (the object's
   // darkness, its stored family and variant flags).
   void SetChildBurnShader(OstBaseEntity_cl* entity);
+  // Gives every child entity (but particle emitters) the burn variant of
+  // intensity 0 to 1, halved unless the object is full-burned; the editor's
+  // object properties apply it when the burn status changes there.
+  void ApplyChildBurnShading(float intensity);
   // The fake shadow's mesh and its two drawn objects; null until made.
   OstMeshBuffer_cl* GetFakeShadowMesh() const { return m_fakeShadowMesh; }
   OstMeshBufferObject_cl* GetFakeShadowObject(int index) const {
@@ -988,6 +1015,8 @@ class EGenericObject : public ESceneObject {
  protected:
   // Vehicles: their own no-reflection flag (no shiny families).
   virtual bool HasNoReflection() const;
+  // The burn variant of the darkness (0 to 1) on one child entity.
+  void ShadeChildEntity(OstBaseEntity_cl* entity, float darkness);
   // Open houses: a full burn injures the civilians and animals inside.
   virtual void OnBurnedDown();
   // Open houses: the doors take their states again after a burn change.
@@ -1125,8 +1154,10 @@ class EGenericObject : public ESceneObject {
   EAction* PushActionEquipWeapon(ActionInsertMode mode, int draw);
   // Extinguishing the target at the strength.
   EAction* PushActionExtinguish(ActionInsertMode mode, EActor* target, float strength);
-  // A shot at the target with the default power.
+  // A shot at the target with the default power, or with its own power
+  // (above 0; else the default).
   EAction* PushActionShoot(ActionInsertMode mode, EActor* target);
+  EAction* PushActionShoot(ActionInsertMode mode, EActor* target, float power);
   // A stone thrown at the point, lying there for lifeSec seconds.
   EAction* PushActionThrowStone(ActionInsertMode mode, float x, float y, float z, float lifeSec);
   // A fist fight with the victim; a wolf's attack on it.

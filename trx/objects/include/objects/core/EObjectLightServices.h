@@ -56,6 +56,9 @@ class EObjectLightServices {
     return 0;
   }
   virtual void SetLightEnabled(Handle light, bool on) { (void)light, (void)on; }
+  // The editor's display of the light: 0 as in the game, 1 always off, 2
+  // always on.
+  virtual void SetLightPreviewOverride(Handle light, int mode) { (void)light, (void)mode; }
   // Puts the light at the position with the rotation (its record's offset
   // is the subsystem's to apply).
   virtual void SetLightTransform(Handle light, const OstVector_cl& position,

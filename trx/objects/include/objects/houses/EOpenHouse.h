@@ -191,6 +191,9 @@ class EOpenHouse : public EGenericObject {
   void ForceOpen(bool open);
   bool IsForcedOpen() const { return m_forcedOpen; }
   void SetUpperFloorsVisible(bool visible);
+  // The editor's switches and, besides, the ceiling hidden while the
+  // filters leave out ceilings.
+  void ApplyEditorSwitches(uint32_t filters) override;
 
   // --- Persons inside (plain pointers; the scene owns the persons) ---
   void AddSquadPerson(EGenericObject* person);
@@ -268,6 +271,7 @@ class EOpenHouse : public EGenericObject {
   BLMapTree<int, ChildRecord> m_walls;
   BLMapTree<int, ChildRecord> m_doorChildren;
   ChildRecord m_ceiling;
+  bool m_editorCeilingHidden = false;
   bool m_open = false;
   std::map<int, OpenHouseDoor> m_doors;
   std::vector<EGenericObject*> m_squadInside;

@@ -23,6 +23,7 @@ class FakeObjectLightServices : public EObjectLightServices {
     EObjectLightBlink second;
     float randomFraction = 0.0f;
     bool enabled = true;
+    int previewOverride = 0;
     bool removed = false;
     OstVector_cl position{0.0f, 0.0f, 0.0f};
     OstMatrix3x3_cl rotation;
@@ -54,6 +55,9 @@ class FakeObjectLightServices : public EObjectLightServices {
   }
   void SetLightEnabled(Handle light, bool on) override {
     if (Light* found = Find(light)) found->enabled = on;
+  }
+  void SetLightPreviewOverride(Handle light, int mode) override {
+    if (Light* found = Find(light)) found->previewOverride = mode;
   }
   void SetLightTransform(Handle light, const OstVector_cl& position,
                          const OstMatrix3x3_cl& rotation) override {

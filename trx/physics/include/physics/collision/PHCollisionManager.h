@@ -13,6 +13,7 @@
 
 #include <vector>
 
+class PHCollisionObject;
 class PHGeom;
 class PHObject;
 class PHPhysicsObject;
@@ -56,12 +57,14 @@ struct PHTraceTriangle {
   PHPlane plane;
 };
 
-// What the cylinder routine does to the body whose disc lies nearly flat on
-// a surface: brake its rotation, and freeze a slow object. The world gives
-// it; without one nothing is braked.
+// What the routines do to the bodies they meet: damp the rotation of a
+// rolling body after its contacts, brake the rotation of a disc lying
+// nearly flat on a surface, and freeze a slow object. The world gives it;
+// without one nothing is braked.
 class PHBodyBraking {
  public:
   virtual ~PHBodyBraking() = default;
+  virtual void ApplyBodyDamping(PHRigidBody* body, float linear, float angular) = 0;
   virtual void ApplyRollingFriction(PHRigidBody* body, float factor) = 0;
   virtual float GetLinearSpeed(const PHRigidBody* body) const = 0;
   virtual float GetAngularSpeed(const PHRigidBody* body) const = 0;
@@ -158,16 +161,30 @@ class PHCollisionManager {
                      bool requireMesh, PHTraceTriangle& outTriangle, OstVector_cl& outHit,
                      OstVector_cl& outMeshHit, float& outDistance, float& outMeshDistance,
                      int& outAttribute);
+  // The segment against a collision object: its box (the second box when
+  // it has one, else the box sizes about the position, each moved by the
+  // entity offset) and its mesh (placed by its mesh transform, else by its
+  // rotation at position + entity offset); without a mesh of its own the
+  // box hit stands as the mesh hit. With a mesh, a box hit without a mesh
+  // hit is a miss.
+  bool SegmentCollisionObject(const OstVector_cl& from, const OstVector_cl& to,
+                              const PHCollisionObject& object, PHTraceTriangle& outTriangle,
+                              OstVector_cl& outMeshHit, float& outMeshDistance, int& outAttribute);
   // The segment against the geometries of a physics object (boxes,
   // spheres, and the boxes of cylinders and capsules), placed as the
   // simulation has them or, with interpolated, as drawn. The nearest hit
-  // gives outHit, outDistance and outGeom. The objects carry no mesh of
-  // their own, so outMeshHitFlag stays 0 and requireMesh makes every hit a
-  // miss.
+  // gives outHit, outDistance and outGeom. When a geometry was hit and the
+  // object has a mesh, the mesh (in the model's frame, whose origin is the
+  // object's position plus its rotation times the model offset) is cast
+  // too: a mesh hit sets outMeshHitFlag (and, for a one-body object,
+  // outGeom to that body's first geometry) and counts; with requireMesh a
+  // hit that misses the mesh, or an object without one, is a miss.
   bool SegmentPhysicsObject(const OstVector_cl& from, const OstVector_cl& to,
-                            const PHPhysicsObject& object, bool requireMesh, OstVector_cl& outHit,
-                            float& outDistance, PHGeom*& outGeom, int& outMeshHitFlag,
-                            int& outAttribute, bool interpolated);
+                            const PHPhysicsObject& object, bool requireMesh,
+                            PHTraceTriangle& outTriangle, OstVector_cl& outHit,
+                            OstVector_cl& outMeshHit, float& outDistance, float& outMeshDistance,
+                            PHGeom*& outGeom, int& outMeshHitFlag, int& outAttribute,
+                            bool interpolated);
 
   // Whether the box (boxMin..boxMax turned by rotation about its centre)
   // touches a solid or step triangle of the infos' meshes; callback meshes
@@ -198,6 +215,13 @@ class PHCollisionManager {
                       const OstVector_cl& boundsMin, const OstVector_cl& boundsMax,
                       float& outStepHeight, bool pierce);
 
+  // The contacts of a sphere (centre, radius) with the infos' meshes, for
+  // the collision objects' sphere check; callback meshes are asked with
+  // boundsMin..boundsMax.
+  void CollideSphere(PHCollisionInfo* const* infos, int infoCount, const OstVector_cl& centre,
+                     float radius, PHContact* contacts, int& outCount,
+                     const OstVector_cl& boundsMin, const OstVector_cl& boundsMax);
+
   // The contacts of an oriented box (width, height, length along the
   // rotation's x, y, z) with the infos' meshes: corners gone through a
   // triangle, then triangle edges cutting into the box. At most 255 are
@@ -216,6 +240,7 @@ class PHCollisionManager {
                        PHContact* contacts, int& outCount, const OstVector_cl& boundsMin,
                        const OstVector_cl& boundsMax);
   void SetBodyBraking(PHBodyBraking* braking) { m_braking = braking; }
+  PHBodyBraking* GetBodyBraking() const { return m_braking; }
 
   // Triangles the box routine had no room for in its list of 512.
   int GetDroppedTriangles() const { return m_droppedTriangles; }

@@ -9,6 +9,7 @@
 
 #include "ostra71/math/OstVector.h"
 #include "physics/PHContact.h"
+#include "physics/debug/PHDebugDraw.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,8 +18,9 @@ class BLTimer;
 class OstObject3D_cl;
 class PHPhysicsObject;
 class PHSimWorld;
+class PHTriMesh;
 
-class PHControl {
+class PHControl final : private PHDebugLineKeeper {
  public:
   using ContactHandler = void (*)(void* user, const PHContactEvent* event);
   using StepHandler = void (*)(void* user);
@@ -26,8 +28,8 @@ class PHControl {
   // the entity message -9999 with the event as first parameter.
   using EntityContactSender = void (*)(OstObject3D_cl* entity, const PHContactEvent* event);
   // Places an engine entity at a physics object's pose (interpolated or
-  // not); the default puts it at the reference body's pose moved by the
-  // model offset.
+  // not); the default moves it to the object's pose less the model offset,
+  // a ragdoll's bones posed from its bodies.
   using EntityPlacer = void (*)(PHPhysicsObject* object, bool interpolated);
 
   struct DebugLine {
@@ -85,6 +87,13 @@ class PHControl {
   static int OnUpdate();
   // The world's contact callback.
   static void OnWorldContact(void* user, const PHContactEvent* event);
+  // The world's static mesh callback: the triangles of the engine's
+  // collidable primitives that reach into the box (its bounds grown by one
+  // and truncated). Triangles beyond the mesh's count are refused, with
+  // one "?" line.
+  static void CollectStaticGeometry(void* user, const OstVector_cl bounds[2], PHTriMesh* mesh);
+  // The count the static mesh is made for (CountStaticWorldTriangles).
+  static int CountStaticGeometry(void* user);
 
   // Any non-zero level shows the overlay; 2 also the world's own drawing.
   void SetDebugLevel(int level);
@@ -119,6 +128,9 @@ class PHControl {
   void SyncObjectsWithEntities();
 
  private:
+  // The debug drawing's queued lines (the newest control keeps them).
+  void KeepDebugLine(const OstVector_cl& start, const OstVector_cl& end, uint8_t r, uint8_t g,
+                     uint8_t b, float width, bool kept) override;
   void DrawOverlay();
   void RouteContact(const PHContactEvent* event);
 

@@ -111,7 +111,8 @@ bool OverlapBoxBox(const OstVector_cl& centreA, const OstMatrix3x3_cl& rotationA
                    const float halfA[3], const OstVector_cl& centreB,
                    const OstMatrix3x3_cl& rotationB, const float halfB[3]);
 
-// Rotations (radians; quaternions x, y, z, w).
+// Rotations (radians; quaternions x, y, z, w). EulerToMatrix is
+// SetRotationFromEuler (baselib/math/BLMath.h) of p, q, r.
 OstMatrix3x3_cl EulerToMatrix(float p, float q, float r);
 void MatrixToQuaternion(const OstMatrix3x3_cl& m, float q[4]);
 OstMatrix3x3_cl QuaternionToMatrix(const float q[4]);

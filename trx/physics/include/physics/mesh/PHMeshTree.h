@@ -61,9 +61,16 @@ class PHMeshTree : public PHSearchModel {
   };
 
   void Build(int index, int begin, int end, std::vector<float>& centroids);
+  // Every node whose box meets the query box (grown by a margin) and
+  // passes nodeTest (node minimum, maximum, margin) is searched.
+  template <class Test, class NodeTest>
+  void Collect(const float queryMin[3], const float queryMax[3], const Test& test,
+               std::vector<int>& out, const NodeTest& nodeTest) const;
   template <class Test>
   void Collect(const float queryMin[3], const float queryMax[3], const Test& test,
-               std::vector<int>& out) const;
+               std::vector<int>& out) const {
+    Collect(queryMin, queryMax, test, out, [](const float*, const float*, float) { return true; });
+  }
 
   std::vector<OstVector_cl> m_triangles;
   std::vector<int> m_order;

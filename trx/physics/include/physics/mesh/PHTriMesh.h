@@ -118,7 +118,8 @@ class PHTriMesh {
   void Destroy();
 
   // The 12 triangles (attribute 0) of each geometry's box of every body,
-  // placed by the geometry's local pose and the object's model offset.
+  // placed by the geometry's local pose in the model's frame (the body
+  // frame less the object's model offset).
   void AddGeometryBoxes(const PHPhysicsObject& object);
 
  private:

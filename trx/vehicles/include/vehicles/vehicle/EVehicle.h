@@ -140,10 +140,15 @@ class EVehicle : public EGenericObject {
   float GetEnergy() const { return m_energy; }
   void SetEnergy(float energy) { m_energy = energy; }
   float GetMaxEnergy() const { return m_maxEnergy; }
+  void SetMaxEnergy(float energy) { m_maxEnergy = energy; }
   bool IsDestroyed() const { return m_destroyed; }
   bool IsSmoking() const { return m_smoking; }
   bool IsDamaged() const { return m_damaged; }
   bool IsParking() const { return m_parking; }
+  // The radar shows the vehicle as an accident (free play's accident cars);
+  // kept in no record.
+  bool IsRadarAccident() const { return m_radarAccident; }
+  void SetRadarAccident(bool accident) { m_radarAccident = accident; }
   bool IsRocking() const { return m_rocking; }
   const BLString& GetStandardPath() const { return m_standardPathName; }
   void SetStandardPath(const char* name) { m_standardPathName = name != nullptr ? name : ""; }
@@ -419,6 +424,7 @@ class EVehicle : public EGenericObject {
   // Owned; never null after Init.
   std::unique_ptr<EVehicleRole> m_role;
   bool m_parking = false;
+  bool m_radarAccident = false;
   bool m_smoking = false;
   bool m_damaged = false;
   // Owned (the particle manager's instances).

@@ -28,7 +28,14 @@ class ERouteFinderServices {
   // Whether a box of the half extents, at the position and turned by the
   // heading (radians), collides with a registered obstacle for the terrain
   // class.
-  virtual bool IsBlocked(const OstVector_cl&, const OstVector_cl&, float, int) { return false; }
+  virtual bool IsBlocked(const OstVector_cl& halfExtents, const OstVector_cl& position,
+                         float headingRad, int terrainClass) {
+    (void)halfExtents;
+    (void)position;
+    (void)headingRad;
+    (void)terrainClass;
+    return false;
+  }
   // Game objects as obstacles, virtual objects as virtual areas (their
   // collision volume from the polygon and height range, entered, re-entered
   // or removed); Clear drops the environment and every request.

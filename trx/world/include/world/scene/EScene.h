@@ -92,7 +92,8 @@ class EScene : public ESceneServices, public EPrototypeSceneServices, public ESe
   // construction is 1), +1000000 for a temporary one below that; the first
   // actor of an id stays in the maps, a later one of the same id belongs to
   // none but still gets its hooks. Then OnAddedToScene, the route finder and
-  // the editor's object list. Null does nothing and gives null.
+  // the editor's object list. An actor the editor's removal kept leaves the
+  // kept table and keeps its id. Null does nothing and gives null.
   EActor* AddActor(EActor* actor, bool temporary);
   // The same ids and maps, without the hooks (the save-game reader calls
   // them later).
@@ -101,9 +102,22 @@ class EScene : public ESceneServices, public EPrototypeSceneServices, public ESe
   // record whose id is taken).
   bool IsActorIdTaken(int id) const;
   // Unregisters the actor (maps, object table, physics body, route finder,
-  // grid, editor) and deletes it, except while the editor runs: the editor
-  // owns it then. Null does nothing.
+  // grid, editor) and deletes it, except while the editor runs: then the
+  // scene keeps it by id among the removed actors (FindRemovedActor), so
+  // that an undo step can bring it back, until AddActor takes it again or
+  // Clear deletes it. Null does nothing.
   void RemoveActor(EActor* actor) override;
+  // A kept removed actor of the id; null when none is kept.
+  EActor* FindRemovedActor(int id) const;
+  // Whether the scene keeps this actor among the removed ones (and so
+  // deletes it itself at its clear).
+  bool IsKeptRemoved(const EActor* actor) const;
+  // Deletes the kept removed actor of the id (for actors no undo step
+  // refers to, such as the editor's placement preview); false when none is
+  // kept under it.
+  bool PurgeRemovedActor(int id);
+  // The kept removed actors.
+  int GetRemovedActorCount() const { return static_cast<int>(m_removed.size()); }
   // Tells the Game controller first while a game runs, then RemoveActor.
   void DeleteActor(EActor* actor);
   // Typed removal: liquids and detail polygons are made invisible first; the
@@ -127,7 +141,7 @@ class EScene : public ESceneServices, public EPrototypeSceneServices, public ESe
   void ProcessDeferredDeletes();
   const std::vector<EActor*>& GetDeferredDeletes() const { return m_deferred; }
   // Empties the world: selection, fire hoses, every actor (deleted in both
-  // modes), the grid, the boundary, the object table and the maps, the
+  // modes, the kept removed ones too), the grid, the boundary, the object table and the maps, the
   // decals, the route finder and the registries. The next id stays.
   void Clear();
 
@@ -514,6 +528,9 @@ class EScene : public ESceneServices, public EPrototypeSceneServices, public ESe
   // AddActor's and InsertActor's id rule and map entries.
   void Register(EActor* actor, bool temporary);
   void RemoveFromObjectTable(ESceneObject* object);
+  // The actor leaves the kept removed actors (when it is one).
+  void TakeFromRemoved(EActor* actor);
+  void DeleteRemovedActors();
   EActor* CreateAndAdd(ActorType type);
   void SetTerrainVertex(int i, int j);
   // Takes the terrain away from the physics world it was handed to.
@@ -539,6 +556,8 @@ class EScene : public ESceneServices, public EPrototypeSceneServices, public ESe
   int m_firstFreeSlot = 0;
   int m_nextActorId = 0;
   std::vector<EActor*> m_deferred;
+  // The actors removed while the editor runs, by id (owned).
+  std::multimap<int, EActor*> m_removed;
   std::vector<EActor*> m_selection;
   std::unique_ptr<EGrid> m_grid;
   EPolygon m_boundary;

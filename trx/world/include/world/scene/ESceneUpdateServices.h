@@ -173,6 +173,8 @@ class ESceneAudioServices {
   static void Set(ESceneAudioServices* services);
 };
 
+class EPrototype;
+
 // The map editor, asked while it runs (EEditorServices::IsEditorPresent).
 class ESceneEditorServices {
  public:
@@ -191,12 +193,28 @@ class ESceneEditorServices {
     kShowStoppingPoints = 1u << 10,
     kShowPaths = 1u << 11,
     kShowTime = 1u << 12,
+    kShowPhysics = 1u << 13,
+    kShowEnergyBars = 1u << 14,
+    kShowCeilings = 1u << 15,
+    kShowParticles = 1u << 16,
+    kShowPersons = 1u << 17,
+    kShowVehicles = 1u << 18,
+    kShowHouses = 1u << 19,
+    kShowObjects = 1u << 20,
+    // Clear: every game object's animation stands still.
+    kAnimate = 1u << 21,
+    // Clear: every person shows the tag marker (GetTagMarker).
+    kUntagged = 1u << 22,
+    // Clear: an object's particle effect that has finished starts again.
+    kEffectsEnd = 1u << 23,
     kShowAll = 0xFFFFFFFFu
   };
 
   virtual ~ESceneEditorServices() = default;
   virtual uint32_t GetFilters() { return kShowAll; }
   virtual bool IsAutosaveOn() { return false; }
+  // The prototype persons show as their tag marker; null for none.
+  virtual EPrototype* GetTagMarker() { return nullptr; }
   // The editor's map writer; false when the map could not be written.
   virtual bool SaveMap(const char*) { return false; }
   // The time control: shown unless it is being edited.

@@ -10,3 +10,15 @@ int XLookupKeyName(const char* lowerName);
 constexpr int kXHotkeyShift = 0x10000;
 constexpr int kXHotkeyCtrl = 0x20000;
 constexpr int kXHotkeyAlt = 0x40000;
+
+// Virtual-key codes the dialogs answer.
+constexpr int kXKeyEnter = 13;
+constexpr int kXKeyEscape = 27;
+constexpr int kXKeyN = 78;
+constexpr int kXKeyY = 89;
+constexpr int kXKeyPageUp = 33;
+constexpr int kXKeyPageDown = 34;
+constexpr int kXKeyLeft = 37;
+constexpr int kXKeyUp = 38;
+constexpr int kXKeyRight = 39;
+constexpr int kXKeyDown = 40;

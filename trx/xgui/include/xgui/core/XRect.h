@@ -7,6 +7,12 @@ struct XRect {
   bool operator==(const XRect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
   // The left and top edges inside, the right and bottom ones outside.
   bool Contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+  // Writes the overlap of this rectangle and other into out (which may be
+  // either of them). Rectangles apart give (0, 0, 0, 0); rectangles that
+  // only touch give their shared edge, a rectangle of width or height 0.
+  // What lies left of x = 0 or above y = 0 is cut off, and a size that
+  // would be negative becomes 0.
+  void Intersect(const XRect& other, XRect& out) const;
 
   float x = 0.0f;
   float y = 0.0f;

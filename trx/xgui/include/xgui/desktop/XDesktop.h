@@ -59,6 +59,9 @@ class XDesktop : public XContainer, public XDesktopLink {
   // A second cursor picture, dropped when it does not load; the standard
   // cursor is still the one drawn.
   virtual void SetCursorImage(const char* path);
+  // The cursor drawn or not (drawn at first); a long task hides it.
+  void SetCursorShown(bool shown) { m_cursorShown = shown; }
+  bool IsCursorShown() const { return m_cursorShown; }
   virtual void SetCapture(XControl* control) { m_capture = control; }
   virtual void ReleaseCapture() { m_capture = nullptr; }
   virtual void SetFocusControl(XControl* control);
@@ -130,6 +133,7 @@ class XDesktop : public XContainer, public XDesktopLink {
   XFont m_fixedFont;
   XImageRef m_cursor;
   XImageRef* m_secondCursor = nullptr;
+  bool m_cursorShown = true;
   XPopupMenu* m_popup = nullptr;
   // The popup as a control, kept so that a popup going away is recognised
   // without asking the half-destroyed menu.

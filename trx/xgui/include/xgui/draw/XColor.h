@@ -15,3 +15,10 @@ uint32_t lighten(uint32_t c, int n);
 inline uint32_t XReplaceAlpha(uint32_t c, uint32_t alpha) {
   return (c & 0x00FFFFFFu) | (alpha << 24);
 }
+
+// The editor's name of lighten, the same function: each of R, G, B plus n,
+// and when the largest went above 255 the excess taken from all three; for
+// a negative n each channel stops at 0. Alpha is kept.
+inline uint32_t BrightenColor(uint32_t c, int n) {
+  return lighten(c, n);
+}

@@ -57,8 +57,8 @@ class XRenderer {
   virtual void SetTexturing(bool on);
 
   XRect GetClip() const { return m_clips.back(); }
-  // The overlap of two rects, (0, 0, 0, 0) when they do not overlap; a part
-  // left of or above the screen is cut off.
+  // a.Intersect(b) (XRect.h): the overlap, (0, 0, 0, 0) when they lie
+  // apart; a part left of or above the screen is cut off.
   static XRect Intersect(const XRect& a, const XRect& b);
 
  protected:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "baselib_test/RecordingConsole.h"
+#include "gfx/draw/VTexture.h"
 #include "gfx/engine/RendererVars.h"
 #include "ostbase71_test/ImageTestStreams.h"
 #include "ostra71_test/EngineFixture.h"

@@ -101,6 +101,8 @@ class BLFileSystem {
   bool RegisterDevice(BLFSDevice* device);
   void UnregisterDevice(BLFSDevice* device);
   BLFSDevice* GetDevice(const char* name);
+  // The names of the registered devices, in name order (without case).
+  std::vector<BLString> GetDeviceNames() const;
   // The device registered as "local"; null until one is.
   BLFSDevice* GetDefaultDevice();
   // The default device for URLs without a device name; an unknown name is

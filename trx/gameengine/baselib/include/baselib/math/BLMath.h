@@ -23,6 +23,16 @@ float NormalizeAnglePi(float radians);
 // The right-handed rotation by angle radians about the unit axis (x, y, z).
 void MatrixFromAxisAngle(float m[9], float x, float y, float z, float angle);
 
+// The rotation of the three angles a (about x), b (about y) and c (about z),
+// in radians, as the editor, the light grid and the physics geometries turn
+// things: with ca = cos a, sb = sin b and so on,
+//   cc cb                  -sc cb                -sb
+//   ca sc - cc sa sb       sc sa sb + ca cc      -sa cb
+//   cc ca sb + sa sc       sa cc - sc ca sb      ca cb
+// So b alone turns x towards +z, c alone turns x towards +y. Computed in
+// float, in this order, so that results repeat bit for bit.
+void SetRotationFromEuler(float m[9], float a, float b, float c);
+
 // Two unit vectors u, v perpendicular to the unit vector n and to each
 // other, turned about n by a random angle drawn from BLRand (seed it with
 // BLSrand for a repeatable frame).

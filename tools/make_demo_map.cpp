@@ -1,0 +1,246 @@
+// Writes the demo modification's map "Maps/demo.txm" through the world
+// model's own map writer (SaveMapFile), from a scene this tool fills with
+// the game's own actors: so the file is a map of the current version, with
+// the object records the game objects write themselves.
+//
+// The map: one block of a small town, 6400 units square (a boundary polygon
+// 100 inside the edge), flat, with the floor texture "mod:/Maps/demo/
+// demo.tft". An east-west street (y 3200) meets a north-south one (x 3200)
+// at a junction; the burning two-storey house "demo_house" stands at the
+// junction's north-east corner (3900, 3900), with the trigger "house_trigger"
+// around it (600 square, persons and vehicles); three plain houses
+// "house_1" .. "house_3" complete the block; four trees "tree_1" .. "tree_4"
+// line the streets, the hydrant "hydrant_1" stands at the corner (3500,
+// 3450), two parked civil cars "parked_1", "parked_2" at the east street's
+// kerb. The units arrive at the entry point on the west edge of the
+// east-west street (and leave at its exit point); the paths "street_ew" and
+// "street_ns" run along the streets, "escape" away from the house; the
+// waiting point "bystanders" across the street from the house, where
+// onlookers gather; the stopping point "halt_house" (a car halt) in front
+// of the house on "street_ew".
+//
+// Usage: make_demo_map <data folder> (the build tree's data/, holding
+// base/ and mods/Demo/ with its prototypes); writes mods/Demo/Maps/demo.txm.
+#include "baselib/console/BLConsole.h"
+#include "baselib/files/BLFSDevices.h"
+#include "baselib/files/BLFileHost.h"
+#include "baselib/files/BLFileSystem.h"
+#include "objects/core/EGenericObject.h"
+#include "objects/core/EObject.h"
+#include "objects/houses/EHouse.h"
+#include "objects/persons/EPerson.h"
+#include "vehicles/roles/VehicleRegistration.h"
+#include "world/mapactors/EMapFile.h"
+#include "world/mapactors/EMissionConditions.h"
+#include "world/mapactors/EPath.h"
+#include "world/mapactors/EStoppingPoint.h"
+#include "world/mapactors/ETrigger.h"
+#include "world/mapactors/EWaitingPoint.h"
+#include "world/mapactors/EVolumeActorCreators.h"
+#include "world/mapactors/MapActorCreators.h"
+#include "world/prototypes/EPrototype.h"
+#include "world/prototypes/EPrototypeManager.h"
+#include "world/scene/EScene.h"
+#include "world/scene/ESceneRegistries.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr float kSide = 6400.0f;
+constexpr float kMid = kSide / 2.0f;
+// The floor of the scene without a heightfield.
+constexpr float kGround = 0.0f;
+
+struct Point {
+  float x, y;
+};
+
+struct Placed {
+  const char* prototype;
+  const char* name;
+  Point at;
+  float yawDegrees;
+};
+
+// Every game object of the map.
+const std::vector<Placed>& Objects() {
+  static const std::vector<Placed> objects = {
+      {"mod:Prototypes/OpenHouses/Demo/demohouse_floor.txp", "demo_house", {3900, 3900}, 0},
+      {"mod:Prototypes/Houses/Demo/plainhouse.txp", "house_1", {2400, 3950}, 0},
+      {"mod:Prototypes/Houses/Demo/plainhouse.txp", "house_2", {2400, 2450}, 0},
+      {"mod:Prototypes/Houses/Demo/plainhouse.txp", "house_3", {4000, 2450}, 90},
+      {"mod:Prototypes/Objects/Demo/tree.txp", "tree_1", {1500, 3500}, 0},
+      {"mod:Prototypes/Objects/Demo/tree.txp", "tree_2", {5000, 3500}, 0},
+      {"mod:Prototypes/Objects/Demo/tree.txp", "tree_3", {2900, 5000}, 0},
+      {"mod:Prototypes/Objects/Demo/tree.txp", "tree_4", {3500, 1500}, 0},
+      {"mod:Prototypes/Objects/Demo/hydrant.txp", "hydrant_1", {3500, 3450}, 0},
+      {"mod:Prototypes/Vehicles/Demo/demo_civilcar.txp", "parked_1", {4800, 3400}, 0},
+      {"mod:Prototypes/Vehicles/Demo/demo_civilcar.txp", "parked_2", {5400, 3400}, 0},
+  };
+  return objects;
+}
+
+OstMatrix3x3_cl TurnAboutZ(float degrees) {
+  const float r = degrees * 3.14159265f / 180.0f;
+  OstMatrix3x3_cl m;
+  const float c = std::cos(r);
+  const float s = std::sin(r);
+  const float values[9] = {c, -s, 0, s, c, 0, 0, 0, 1};
+  for (int i = 0; i < 9; ++i) m.m[i] = values[i];
+  return m;
+}
+
+// Appends the points to an empty polygon.
+void Fill(EPolygon& polygon, const std::vector<Point>& points, bool closed) {
+  polygon.SetRecordUndo(false);
+  for (const Point& p : points) polygon.AddPoint(p.x, p.y, kGround);
+  polygon.SetClosed(closed);
+}
+
+std::vector<Point> Square(Point centre, float half) {
+  return {{centre.x - half, centre.y - half},
+          {centre.x + half, centre.y - half},
+          {centre.x + half, centre.y + half},
+          {centre.x - half, centre.y + half}};
+}
+
+EPath* AddPath(EScene& scene, const char* name, const std::vector<Point>& points) {
+  auto* path = static_cast<EPath*>(scene.CreatePath());
+  if (path == nullptr) return nullptr;
+  EPolygon polygon;
+  Fill(polygon, points, false);
+  path->SetPolygon(polygon);
+  path->SetName(name);
+  return path;
+}
+
+bool Fail(const char* what) {
+  std::fprintf(stderr, "make_demo_map: %s\n", what);
+  return false;
+}
+
+bool FillScene(EScene& scene) {
+  Fill(scene.GetBoundary(), Square({kMid, kMid}, kMid - 100.0f), true);
+  scene.GetMapValues().floorTexture = "mod:/Maps/demo/demo.tft";
+  scene.SetTime(14, 30, 0);
+
+  EEntryExitPoint entry;
+  entry.kind = EEntryExitPoint::kEntry;
+  entry.position = OstVector_cl(200.0f, kMid - 150.0f, kGround);
+  entry.direction = OstVector_cl(1.0f, 0.0f, 0.0f);
+  scene.AddEntryExitPoint(entry);
+  EEntryExitPoint exit = entry;
+  exit.kind = EEntryExitPoint::kExit;
+  exit.position = OstVector_cl(200.0f, kMid + 150.0f, kGround);
+  exit.direction = OstVector_cl(-1.0f, 0.0f, 0.0f);
+  scene.AddEntryExitPoint(exit);
+
+  EPath* street = AddPath(scene, "street_ew", {{200, kMid}, {kMid, kMid}, {kSide - 200, kMid}});
+  if (street == nullptr ||
+      AddPath(scene, "street_ns", {{kMid, 200}, {kMid, kSide - 200}}) == nullptr ||
+      AddPath(scene, "escape", {{3900, 3400}, {kMid, kMid}, {kMid, 5800}}) == nullptr) {
+    return Fail("cannot make the paths");
+  }
+
+  auto* trigger = static_cast<ETrigger*>(scene.CreateTrigger());
+  if (trigger == nullptr) return Fail("cannot make the trigger");
+  EPolygon area;
+  Fill(area, Square({3900, 3900}, 600.0f), true);
+  trigger->SetPolygon(area);
+  trigger->SetHeight(800.0f);
+  trigger->SetFilter(TRIGGER_FILTER_PERSONS | TRIGGER_FILTER_VEHICLES);
+  trigger->RefreshMesh();
+  trigger->SetName("house_trigger");
+
+  auto* waiting = static_cast<EWaitingPoint*>(scene.CreateWaitingPoint());
+  if (waiting == nullptr) return Fail("cannot make the waiting point");
+  waiting->SetPosition(OstVector_cl(3900.0f, 2950.0f, kGround));
+  waiting->SetDirection(OstVector_cl(0.0f, 1.0f, 0.0f));
+  waiting->SetRadius(150.0f);
+  waiting->SetCatchmentRadius(1200.0f);
+  waiting->SetName("bystanders");
+
+  auto* halt = static_cast<EStoppingPoint*>(scene.CreateStoppingPoint());
+  if (halt == nullptr) return Fail("cannot make the stopping point");
+  halt->SetKind(SPK_CAR_HALT);
+  halt->SetPosition(OstVector_cl(3900.0f, kMid + 100.0f, kGround));
+  halt->SetPath(street);
+  halt->SetName("halt_house");
+
+  EPrototypeManager* prototypes = EPrototypeManager::GetInstance();
+  for (const Placed& placed : Objects()) {
+    EPrototype* prototype = prototypes->FindPrototype(placed.prototype);
+    if (prototype == nullptr) {
+      std::fprintf(stderr, "make_demo_map: no prototype %s\n", placed.prototype);
+      return false;
+    }
+    ESceneObject* made = scene.CreateObject(prototype);
+    if (made == nullptr) {
+      std::fprintf(stderr, "make_demo_map: cannot make %s\n", placed.name);
+      return false;
+    }
+    auto* object = static_cast<EGenericObject*>(made);
+    object->SetName(placed.name);
+    object->SetPositionAndRotation(OstVector_cl(placed.at.x, placed.at.y, kGround),
+                                   TurnAboutZ(placed.yawDegrees));
+  }
+  return true;
+}
+
+void QuietFiles(const char*) {}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_demo_map <data folder>\n");
+    return 2;
+  }
+  const std::filesystem::path data = std::filesystem::absolute(argv[1]);
+  const std::filesystem::path maps = data / "mods" / "Demo" / "Maps";
+  std::error_code error;
+  std::filesystem::create_directories(maps, error);
+  if (error) {
+    std::fprintf(stderr, "make_demo_map: cannot write %s: %s\n", maps.c_str(),
+                 error.message().c_str());
+    return 1;
+  }
+  BLSetFilePrint(QuietFiles);
+  BLFileSettings& settings = BLGetFileSettings();
+  settings.execDir = (data.string() + "/").c_str();
+  settings.mod = "Demo";
+  bool written = false;
+  {
+    FSDeviceLocal local;
+    BLFSDeviceBase base;
+    BLFSDeviceMod mod;
+    RegisterMapActorCreators();
+    RegisterVolumeActorCreators();
+    EObject::RegisterObjectCreators();
+    EPerson::RegisterPersonCreators();
+    EHouse::RegisterHouseCreators();
+    RegisterVehicles();
+    EPrototypeManager::GetInstance()->Rescan();
+    auto scene = std::make_unique<EScene>();
+    EScene::SetInstance(scene.get());
+    if (FillScene(*scene)) {
+      const std::string target = "local:" + (maps / "demo.txm").string();
+      written = SaveMapFile(target.c_str(), *scene, *EMissionConditions::GetMissionConditions());
+      if (!written) std::fprintf(stderr, "make_demo_map: cannot write %s\n", target.c_str());
+    }
+    scene->Clear();
+    EScene::SetInstance(nullptr);
+    scene.reset();
+    EMissionConditions::DestroyInstance();
+    EPrototypeManager::DestroyInstance();
+  }
+  BLFileSystem::DestroyInstance();
+  return written ? 0 : 1;
+}

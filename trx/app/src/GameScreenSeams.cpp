@@ -1,0 +1,336 @@
+// What the Game controller, its mission start, the mission's services and
+// the scripts ask of the game's in-game screens, answered from the screens
+// in the GUI manager's slots (trx/Gui) and its static tutorial screens:
+//   GameInterfaceServices    the infobar's selection and the forgetting of
+//                            deleted objects, the message ticker's pause and
+//                            save record, the popup menu's close, the
+//                            mission result screens
+//   GameCommandServices      the popup menu's commands at a point, its open
+//                            state and cursors, the infobar's hint line
+//   GameStartHooks           the message ticker emptied for a new game
+//   EMissionServices         the infobar's countdown, the hints on the
+//                            message ticker and their voices
+//   ScriptInterfaceServices  the screens by name (sleep, wake, open, shown),
+//                            the popup menu's blinking, the tutorial's
+//                            overlay, message and instruction
+//   ScriptDialogServices     the scripts' own dialogs (UIScriptDialog)
+//   EFreeplayServices        the free play's end dialog (the rest as the
+//                            default)
+// A screen that is not made (no game runs, or its layout did not load)
+// answers as none: nothing shows, queries answer false and 0.
+#include "Game/control/GameMouseSelection.h"
+#include "Game/freeplay/EFreeplay.h"
+#include "Game/game/GameServices.h"
+#include "Game/mission/EMissionServices.h"
+#include "Game/start/GameStart.h"
+#include "GameSubsystems.h"
+#include "Gui/controls/UIGeneralButton.h"
+#include "Gui/controls/UIStaticText.h"
+#include "Gui/controls/UITextEdit.h"
+#include "Gui/controls/UIWindow.h"
+#include "Gui/screens/CTrxFreeplayResult.h"
+#include "Gui/screens/CTrxInfos.h"
+#include "Gui/screens/CTrxMissionResult.h"
+#include "Gui/screens/CTrxPopUpMenu.h"
+#include "Gui/screens/CTrxTutorial.h"
+#include "Gui/screens/GuiManager.h"
+#include "Gui/screens/MessageTicker.h"
+#include "Gui/screens/UIScriptDialog.h"
+#include "Scripting/services/GameDialog.h"
+#include "Scripting/services/ScriptInterface.h"
+#include "actions/commands/ECommandScript.h"
+#include "audio/helper/AHelper.h"
+#include "objects/core/EGenericObject.h"
+#include "objects/core/EObjectVehicleServices.h"
+#include "world/actors/ActorType.h"
+#include "world/prototypes/EPrototype.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+CTrxInfos* Infobar() {
+  return GuiGetScreenAs<CTrxInfos>(GuiSlot::kInfobar);
+}
+
+CTrxPopUpMenu* Popup() {
+  return GuiGetScreenAs<CTrxPopUpMenu>(GuiSlot::kPopupMenu);
+}
+
+const char* OrNull(const BLString& text) {
+  return text.IsEmpty() ? nullptr : text.GetText();
+}
+
+class ScreenInterface final : public GameInterfaceServices {
+ public:
+  void UpdateInfobarSelection(EGenericObject* object) override {
+    if (CTrxInfos* infobar = Infobar()) infobar->SetSelection(object);
+  }
+  void OnInterfaceObjectDeleted(EGenericObject* object) override {
+    if (object == nullptr) return;
+    const EPrototype* prototype = object->GetPrototype();
+    const bool vehicle = object->GetType() == ACTOR_VEHICLE;
+    const bool wrecked = vehicle && EObjectVehicleServices::Get()->IsWrecked(object);
+    const GuiDeletedObject deleted{object, vehicle, wrecked,
+                                   prototype != nullptr ? prototype->name.GetText() : nullptr};
+    ::OnInterfaceObjectDeleted(deleted);
+  }
+  void ClosePopupMenu() override {
+    if (CTrxPopUpMenu* popup = Popup()) popup->Close();
+  }
+  // The result screens ask the mission for its reason and rating.
+  void ShowMissionFailed(const char* /*reason*/) override { TheMissionFailed().WakeUp(); }
+  void ShowMissionSucceeded() override { TheMissionSucceeded().WakeUp(); }
+  void SetMessageTickerPaused(bool paused) override {
+    MessageTicker* ticker = MessageTicker::Get();
+    if (ticker == nullptr) return;
+    if (paused)
+      ticker->Sleep();
+    else
+      ticker->WakeUp();
+  }
+  // Without a ticker (no in-game screens) the record is neither written nor
+  // read, as the default does.
+  bool SerializeMessageTicker(ESerializer& serializer) override {
+    MessageTicker* ticker = MessageTicker::Get();
+    return ticker == nullptr || ticker->SaveState(serializer);
+  }
+  bool DeserializeMessageTicker(ESerializer& serializer) override {
+    MessageTicker* ticker = MessageTicker::Get();
+    return ticker == nullptr || ticker->LoadState(serializer);
+  }
+};
+
+class ScreenCommands final : public GameCommandServices {
+ public:
+  void GetCommandsAt(float x, float y, Query& query) override {
+    query = Query();
+    CTrxPopUpMenu* popup = Popup();
+    if (popup == nullptr) return;
+    popup->BuildCommandList(x, y);
+    query.commands = popup->GetCommands();
+    query.target = popup->GetTargetObject();
+    query.targetCode = popup->GetTargetDetail();
+    auto* object = dynamic_cast<EGenericObject*>(query.target);
+    query.furtherTarget = object != nullptr && object->GetCommandList().GetCount() > 1;
+  }
+  bool IsPopupMenuOpen() const override {
+    const CTrxPopUpMenu* popup = Popup();
+    return popup != nullptr && popup->IsOpen();
+  }
+  void ClosePopupMenu() override {
+    if (CTrxPopUpMenu* popup = Popup()) popup->Close();
+  }
+  void OpenPopupMenu(float uiX, float uiY) override {
+    CTrxPopUpMenu* popup = Popup();
+    if (popup == nullptr) return;
+    popup->SetPos(uiX, uiY);
+    popup->Open();
+  }
+  void ShowInInfobar(EActor* object) override {
+    if (CTrxInfos* infobar = Infobar())
+      infobar->SetSelection(dynamic_cast<EGenericObject*>(object));
+  }
+  void ShowHint(const char* text) override {
+    BLString key(text != nullptr ? text : "");
+    if (CTrxInfos* infobar = Infobar()) infobar->SetInfotextKey(key.ToWide());
+  }
+  void ClearHint() override {
+    if (CTrxInfos* infobar = Infobar()) infobar->SetInfotext("");
+  }
+  const char* GetDefaultCursorImage() const override {
+    const CTrxPopUpMenu* popup = Popup();
+    return popup != nullptr ? OrNull(popup->GetDefaultCursor()) : nullptr;
+  }
+  const char* GetSeveralCommandsCursorImage() const override {
+    const CTrxPopUpMenu* popup = Popup();
+    return popup != nullptr ? OrNull(popup->GetReadyCursor()) : nullptr;
+  }
+};
+
+class ScreenStartHooks final : public GameStartHooks {
+ public:
+  void ClearMessageTicker() override {
+    if (MessageTicker* ticker = MessageTicker::Get()) ticker->ClearMessages();
+  }
+};
+
+class ScreenMissionServices final : public EMissionServices {
+ public:
+  // The hints' voices, in 2D.
+  int PlaySample(const char* file) override {
+    AHelper* helper = AHelper::Existing();
+    return helper != nullptr && file != nullptr ? helper->PlaySample(BLString(file), false) : 0;
+  }
+  bool IsSamplePlaying(int id) const override {
+    const AHelper* helper = AHelper::Existing();
+    return helper != nullptr && id != 0 && helper->IsPlaying(id);
+  }
+  // The hint runs through the message ticker.
+  void ShowHint(const BLWString& text) override {
+    if (MessageTicker* ticker = MessageTicker::Get()) ticker->AddMessage(text);
+  }
+  void ShowCountdown(const BLWString& text) override {
+    if (CTrxInfos* infobar = Infobar()) infobar->SetCountdownText(text.GetText());
+  }
+  void SetCountdownColor(float red, float green, float blue, float /*alpha*/) override {
+    if (CTrxInfos* infobar = Infobar()) infobar->SetCountdownColor(red, green, blue);
+  }
+};
+
+class ScreenFreeplayServices final : public EFreeplayServices {
+ public:
+  void ShowEndDialog(const char* titleId, const char* textId) override {
+    BLString title(titleId != nullptr ? titleId : "");
+    BLString text(textId != nullptr ? textId : "");
+    TheFreeplayFinished().ShowResult(title.ToWide(), text.ToWide());
+  }
+};
+
+UIWindow* ScreenOf(ScriptInterfaceServices::Screen screen) {
+  static constexpr GuiSlot kSlots[ScriptInterfaceServices::kScreenCount] = {
+      GuiSlot::kMainMenu,  GuiSlot::kNavigator,    GuiSlot::kRadar, GuiSlot::kMap,
+      GuiSlot::kInfobar,   GuiSlot::kObjectives,   GuiSlot::kTips,  GuiSlot::kVehicleInfo,
+      GuiSlot::kPopupMenu, GuiSlot::kMessageTicker};
+  if (screen < 0 || screen >= ScriptInterfaceServices::kScreenCount) return nullptr;
+  return GuiGetScreen(kSlots[screen]);
+}
+
+class ScreenScriptInterface final : public ScriptInterfaceServices {
+ public:
+  bool HasScreen(Screen screen) const override { return ScreenOf(screen) != nullptr; }
+  void Sleep(Screen screen) override {
+    if (UIWindow* window = ScreenOf(screen)) window->Sleep();
+  }
+  void WakeUp(Screen screen) override {
+    if (UIWindow* window = ScreenOf(screen)) window->WakeUp();
+  }
+  void Open(Screen screen) override {
+    UIWindow* window = ScreenOf(screen);
+    if (window == nullptr) return;
+    if (auto* dialog = dynamic_cast<UIDialog*>(window))
+      dialog->Open();
+    else if (auto* page = dynamic_cast<UIPage*>(window))
+      page->Open();
+    window->WakeUp();
+  }
+  // The screens do not fade: asleep at once.
+  void FadeOut(Screen screen) override { Sleep(screen); }
+  bool IsShown(Screen screen) const override {
+    const UIWindow* window = ScreenOf(screen);
+    return window != nullptr && window->GetParent() != nullptr && !window->IsSleeping();
+  }
+  bool BlinkPopupCommand(const char* command, bool blink) override {
+    CTrxPopUpMenu* popup = Popup();
+    if (popup == nullptr) return false;
+    for (ECommandScript* shown : popup->GetCommands()) {
+      if (shown->GetName() == BLString(command)) {
+        popup->BlinkCommand(command, blink);
+        return true;
+      }
+    }
+    return false;
+  }
+  void ShowTutorialOverlay(bool visible) override {
+    if (visible)
+      TheTutorialOverlay().ShowVisible();
+    else
+      TheTutorialOverlay().ShowInvisible();
+  }
+  void HideTutorialOverlay() override { TheTutorialOverlay().CloseIfShown(); }
+  // The scripts hand over the looked-up text; as a key it shows itself.
+  void OpenTutorialMessage(const BLWString& text, float y, const char* voice) override {
+    TheTutorialMessage().ShowMessage(text.GetText(), voice != nullptr ? voice : "", y);
+  }
+  bool IsTutorialMessageOpen() const override { return TheTutorialMessage().IsShown(); }
+  void OpenTutorialInstruction(const BLWString& text, float x, float y) override {
+    TheTutorialInstruction().ShowInstruction(text.GetText(), x, y);
+  }
+  void CloseTutorialInstruction() override { TheTutorialInstruction().CloseIfShown(); }
+};
+
+// An element of a script's dialog as the scripts reach it.
+class ScreenDialogElement final : public ScriptDialogElement {
+ public:
+  explicit ScreenDialogElement(UIBase* base) : m_base(base) {}
+  UIBase* GetBase() const { return m_base; }
+  const char* GetClassName() const override { return m_base->GetClassName(); }
+  bool IsUIElement() const override { return Element() != nullptr; }
+  void Sleep() override {
+    if (UIElement* element = Element()) element->Sleep();
+  }
+  void WakeUp() override {
+    if (UIElement* element = Element()) element->WakeUp();
+  }
+  BLWString GetText() const override {
+    if (const auto* text = dynamic_cast<const UIStaticText*>(m_base)) return text->GetText();
+    if (const auto* edit = dynamic_cast<const UITextEdit*>(m_base)) return edit->GetText();
+    return BLWString();
+  }
+  void SetText(const BLWString& text) override {
+    if (auto* label = dynamic_cast<UIStaticText*>(m_base)) label->SetTextKey(text.GetText());
+    if (auto* edit = dynamic_cast<UITextEdit*>(m_base)) edit->SetText(text.GetText());
+  }
+  bool IsDown() const override {
+    const auto* toggle = dynamic_cast<const UIToggleButton*>(m_base);
+    return toggle != nullptr && toggle->GetValue();
+  }
+  void SetDown(bool down) override {
+    if (auto* toggle = dynamic_cast<UIToggleButton*>(m_base)) toggle->SetValue(down);
+  }
+
+ private:
+  UIElement* Element() const { return dynamic_cast<UIElement*>(m_base); }
+  UIBase* m_base;
+};
+
+// A script's dialog: the interface's script dialog, its elements by id.
+class ScreenScriptDialog final : public ScriptDialogWindow {
+ public:
+  explicit ScreenScriptDialog(const char* file) : m_dialog(file) {}
+  void Open() override { m_dialog.Open(); }
+  void Close() override { m_dialog.Close(); }
+  void Sleep() override { m_dialog.Sleep(); }
+  void WakeUp() override { m_dialog.WakeUp(); }
+  // The adapters live as long as the dialog.
+  ScriptDialogElement* FindById(const char* id) override {
+    UIBase* found = id != nullptr ? m_dialog.FindById(id) : nullptr;
+    if (found == nullptr) return nullptr;
+    for (const auto& element : m_elements)
+      if (element->GetBase() == found) return element.get();
+    m_elements.push_back(std::make_unique<ScreenDialogElement>(found));
+    return m_elements.back().get();
+  }
+
+ private:
+  UIScriptDialog m_dialog;
+  std::vector<std::unique_ptr<ScreenDialogElement>> m_elements;
+};
+
+class ScreenScriptDialogs final : public ScriptDialogServices {
+ public:
+  std::unique_ptr<ScriptDialogWindow> CreateDialog(const char* file) override {
+    if (file == nullptr || file[0] == 0) return nullptr;
+    return std::make_unique<ScreenScriptDialog>(file);
+  }
+};
+
+}  // namespace
+
+void ConnectScreenSeams() {
+  static ScreenInterface interface;
+  GameInterfaceServices::Set(&interface);
+  static ScreenCommands commands;
+  GameCommandServices::Set(&commands);
+  static ScreenStartHooks start;
+  GameStartHooks::Set(&start);
+  static ScreenMissionServices mission;
+  EMissionServices::Set(&mission);
+  static ScreenScriptInterface scripts;
+  ScriptInterfaceServices::Set(&scripts);
+  static ScreenScriptDialogs dialogs;
+  ScriptDialogServices::Set(&dialogs);
+  static ScreenFreeplayServices freeplay;
+  EFreeplayServices::Set(&freeplay);
+}

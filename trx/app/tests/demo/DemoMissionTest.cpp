@@ -1,0 +1,292 @@
+// The demo mission through the game's own loaders: the campaign starts it
+// ("mission 1"), the Game loads the map the world model wrote and the
+// mission script the script host compiles, and the test plays it by
+// driving the game objects through the script API and the Game: units
+// ordered from the squad catalogue arrive at the map's entry point, the
+// players' commands are the mod's command scripts run by
+// Game::ExecuteCommand. The mission's logic decides success and failure;
+// the test checks what the game shows. Seeded (BLSrand(1)) on the test's
+// clocks, so each run is the same.
+#include "DemoGame.h"
+
+#include "Game/squad/ESquadArrivals.h"
+#include "Game/squad/ESquadVehicleCatalogue.h"
+#include "baselib/math/BLRand.h"
+#include "baselib/text/BLString.h"
+#include "objects/core/EGenericObject.h"
+#include "world/prototypes/EPrototype.h"
+#include "world/scene/EScene.h"
+#include "ostra71/game/Ostra.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace demo_test {
+namespace {
+
+constexpr const char* kEngine = "mod:Prototypes/Vehicles/Demo/demo_engine.txp";
+constexpr const char* kAmbulance = "mod:Prototypes/Vehicles/Demo/demo_ambulance.txp";
+constexpr const char* kDoctorCar = "mod:Prototypes/Vehicles/Demo/demo_doctorcar.txp";
+constexpr const char* kFirefighter = "mod:Prototypes/Persons/Demo/demo_firefighter.txp";
+constexpr const char* kParamedic = "mod:Prototypes/Persons/Demo/demo_paramedic.txp";
+constexpr const char* kDoctor = "mod:Prototypes/Persons/Demo/demo_doctor.txp";
+
+// The scene's game objects of a prototype, in id order.
+std::vector<int> ObjectsOf(const char* prototype) {
+  std::vector<int> ids;
+  EScene* scene = EScene::GetInstance();
+  for (auto* node = scene->GetGameObjects().GetFirst(); node != nullptr;
+       node = scene->GetGameObjects().GetNext(node)) {
+    const auto* object = static_cast<const EGenericObject*>(node->GetValue());
+    const EPrototype* p = object->GetPrototype();
+    if (p != nullptr && BLStrICmp(p->file.GetText(), prototype) == 0) ids.push_back(node->GetKey());
+  }
+  return ids;
+}
+
+// An order as the vehicle browser places it: the catalogue's vehicle with
+// its crew.
+void Order(const char* prototype) {
+  const ESquadVehicle* vehicle = ESquadVehicleCatalogue::GetInstance()->FindVehicle(prototype);
+  ASSERT_NE(vehicle, nullptr) << prototype;
+  ESquadOrder order;
+  order.prototype = vehicle->prototype;
+  order.seats = vehicle->seats;
+  order.transportPlaces = vehicle->transportPlaces;
+  order.speed = static_cast<float>(vehicle->speed);
+  order.price = vehicle->price;
+  for (const ESquadCrew& crew : vehicle->crews) order.crew.push_back(crew.prototype);
+  DemoWorld::Get().GetGame()->GetSquadArrivals().Order(order);
+}
+
+// Runs the statements on the handle "u" (of the type: "Person",
+// "Vehicle", "GameObject" ...) of the game object and answers what they
+// return; "t" is the actor of the target id.
+double On(const char* type, int id, const std::string& body, int target = -1) {
+  return DemoWorld::Get().Eval("[]() { Actor a = Game::GetActor(" + std::to_string(id) +
+                               "); Actor t = Game::GetActor(" + std::to_string(target) + "); " +
+                               type + " u(&a); " + body + " }()");
+}
+
+// Whether the condition on the object's handle "u" (of the type) holds.
+bool Is(const char* type, int id, const std::string& condition) {
+  return On(type, id, "return (" + condition + ") ? 1 : 0;") == 1.0;
+}
+
+// Frames until the condition holds, at most the count; whether it held.
+// It is asked once a second of game time, every 20 frames (asking the
+// script host compiles the question and costs more than a frame).
+template <typename Condition>
+bool FramesUntil(int most, Condition condition) {
+  for (int f = 0; f < most; f += 20) {
+    if (condition()) return true;
+    DemoWorld::Get().Frames(20);
+  }
+  return condition();
+}
+
+// Frames until the condition on the object's handle holds, at most the
+// count.
+bool UntilOn(int most, const char* type, int id, const std::string& condition) {
+  return FramesUntil(most, [&] { return Is(type, id, condition); });
+}
+
+// The id of the game object named, -1 if there is none.
+int Named(const char* name) {
+  return static_cast<int>(DemoWorld::Get().Eval(
+      std::string("[]() { GameObjectList l = Game::GetGameObjects(\"") + name +
+      "\"); return l.GetNumObjects() == 1 ? l.GetObject(0)->GetID() : -1; }()"));
+}
+
+// A unit's command on the target, as the player gives it (the commands the
+// mod's command scripts define); whether the game took it.
+bool Command(const char* command, int unit, int target) {
+  return On("GameObject", unit,
+            std::string("return Game::ExecuteCommand(\"") + command + "\", &u, &t);",
+            target) == 1.0;
+}
+
+class DemoMission : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_folder = new DemoFolder(false);
+    s_started = DemoWorld::Get().Start(s_folder->Root());
+  }
+  static void TearDownTestSuite() {
+    DemoWorld::Get().Stop();
+    delete s_folder;
+    s_folder = nullptr;
+  }
+
+  // Each test starts the campaign's mission afresh.
+  void SetUp() override {
+    ASSERT_TRUE(s_started) << testing::PrintToString(World().Console().lines);
+    // The result screen of the test before paused the game; leaving it
+    // goes on (as the screen's button does).
+    if (World().GetGame()->IsPaused()) World().GetGame()->Resume();
+    World().Screens() = ResultScreens();
+    World().Console().lines.clear();
+    ASSERT_TRUE(World().Run("mission 1")) << testing::PrintToString(World().Console().lines);
+    World().Frames(2);
+  }
+
+  static DemoWorld& World() { return DemoWorld::Get(); }
+  static double Eval(const std::string& expression) { return World().Eval(expression); }
+
+  static inline DemoFolder* s_folder = nullptr;
+  static inline bool s_started = false;
+};
+
+TEST_F(DemoMission, StartsWithTheHouseBurningAndTwoResidentsTrappedInside) {
+  const int house = Named("demo_house");
+  ASSERT_NE(house, -1);
+  EXPECT_TRUE(Is("GameObject", house, "u.IsBurning()"));
+  for (const char* resident : {"demo_trapped", "demo_injured"}) {
+    SCOPED_TRACE(resident);
+    const int id = Named(resident);
+    ASSERT_NE(id, -1);
+    EXPECT_TRUE(Is("Person", id, "u.GetEnteredHouseID() == " + std::to_string(house)));
+  }
+  EXPECT_TRUE(Is("Person", Named("demo_injured"), "u.IsInjured()"));
+  for (const char* objective : {"DEMO_OBJ_FIRE", "DEMO_OBJ_RESCUE", "DEMO_OBJ_TREAT"}) {
+    EXPECT_EQ(Eval(std::string("Mission::HasObjective(\"") + objective + "\")"), 1.0) << objective;
+  }
+  // The map's objects, the world model's records.
+  EXPECT_EQ(ObjectsOf("mod:Prototypes/Houses/Demo/plainhouse.txp").size(), 3u);
+  EXPECT_EQ(ObjectsOf("mod:Prototypes/Objects/Demo/tree.txp").size(), 4u);
+  EXPECT_NE(Named("hydrant_1"), -1);
+  World().Frames(20);
+  EXPECT_EQ(World().Screens().succeeded + World().Screens().failed, 0);
+}
+
+TEST_F(DemoMission, ThePlayersUnitsPutTheFireOutAndSaveBothResidents) {
+  Order(kEngine);
+  Order(kAmbulance);
+  Order(kDoctorCar);
+  // They arrive one after the other at the entry point.
+  ASSERT_TRUE(FramesUntil(2000, [&] { return ObjectsOf(kDoctor).size() == 1; }));
+  const int engine = ObjectsOf(kEngine).at(0);
+  const int ambulance = ObjectsOf(kAmbulance).at(0);
+  const int doctorCar = ObjectsOf(kDoctorCar).at(0);
+  const std::vector<int> firefighters = ObjectsOf(kFirefighter);
+  const std::vector<int> paramedics = ObjectsOf(kParamedic);
+  const int doctor = ObjectsOf(kDoctor).at(0);
+  ASSERT_EQ(firefighters.size(), 2u);
+  ASSERT_EQ(paramedics.size(), 2u);
+  const int house = Named("demo_house");
+  const int trapped = Named("demo_trapped");
+  const int injured = Named("demo_injured");
+
+  // The vehicles drive to the house and the crews get out.
+  const struct {
+    int vehicle;
+    float x, y;
+  } kParking[] = {
+      {engine, 3300.0f, 3500.0f}, {ambulance, 3250.0f, 3200.0f}, {doctorCar, 2700.0f, 3250.0f}};
+  for (const auto& p : kParking) {
+    On("Vehicle", p.vehicle,
+       "u.PushActionMove(ACTION_NEWLIST, " + std::to_string(p.x) + "f, " + std::to_string(p.y) +
+           "f, 0.0f); return 1;");
+  }
+  for (const auto& p : kParking)
+    ASSERT_TRUE(UntilOn(2000, "GameObject", p.vehicle, "!u.HasAnyAction()")) << p.vehicle;
+  std::vector<int> crew = firefighters;
+  crew.insert(crew.end(), paramedics.begin(), paramedics.end());
+  crew.push_back(doctor);
+  for (int id : crew) {
+    On("Person", id,
+       "Actor car = Game::GetActor(u.GetEnteredCarID()); "
+       "u.PushActionLeaveCar(ACTION_NEWLIST, &car); return 1;");
+  }
+  for (int id : crew) ASSERT_TRUE(UntilOn(200, "Person", id, "u.GetEnteredCarID() == -1")) << id;
+
+  // The firefighters put the fire out.
+  for (int id : firefighters) ASSERT_TRUE(Command("Extinguish", id, house));
+  ASSERT_TRUE(UntilOn(3000, "GameObject", house, "!u.IsBurning()"));
+  EXPECT_EQ(Eval("Mission::IsObjectiveAccomplished(\"DEMO_OBJ_FIRE\")"), 1.0);
+
+  // They enter the house and lead both residents out.
+  ASSERT_TRUE(Command("EnterHouse", firefighters[0], house));
+  ASSERT_TRUE(UntilOn(1000, "Person", firefighters[0],
+                      "u.GetEnteredHouseID() == " + std::to_string(house)));
+  ASSERT_TRUE(Command("Rescue", firefighters[0], trapped));
+  ASSERT_TRUE(UntilOn(1000, "Person", trapped, "u.GetEnteredHouseID() == -1"));
+  ASSERT_TRUE(Command("EnterHouse", firefighters[1], house));
+  ASSERT_TRUE(UntilOn(1000, "Person", firefighters[1],
+                      "u.GetEnteredHouseID() == " + std::to_string(house)));
+  ASSERT_TRUE(Command("Rescue", firefighters[1], injured));
+  ASSERT_TRUE(UntilOn(1000, "Person", injured, "u.GetEnteredHouseID() == -1"));
+  EXPECT_EQ(Eval("Mission::IsObjectiveAccomplished(\"DEMO_OBJ_RESCUE\")"), 1.0);
+
+  // The doctor treats the injured one; a paramedic carries him to the
+  // ambulance.
+  ASSERT_TRUE(Command("Treat", doctor, injured));
+  ASSERT_TRUE(UntilOn(2000, "Person", injured, "u.IsHealing() && u.GetLife() == u.GetMaxLife()"));
+  ASSERT_TRUE(Command("Carry", paramedics[0], injured));
+  ASSERT_TRUE(UntilOn(1000, "Person", paramedics[0], "u.IsCarryingAnything()"));
+  ASSERT_TRUE(Command("Transport", paramedics[0], ambulance));
+  ASSERT_TRUE(
+      UntilOn(1000, "Person", injured, "u.GetEnteredCarID() == " + std::to_string(ambulance)));
+  // The mission's logic sees it done: the game shows the success.
+  ASSERT_TRUE(FramesUntil(100, [] { return DemoWorld::Get().Screens().succeeded == 1; }));
+  EXPECT_EQ(Eval("Mission::IsObjectiveAccomplished(\"DEMO_OBJ_TREAT\")"), 1.0);
+  EXPECT_EQ(World().Screens().failed, 0);
+}
+
+// Where every game object stands (by name and prototype, as the ids run
+// on from one start to the next), after the fire engine is ordered and 160
+// frames (8 s of game: it arrives and drives on) have run from a start with
+// both random generators seeded.
+std::vector<std::string> PlayFromTheStart() {
+  BLSrand(1);
+  Ostra::Game.SetRandSeed(1);
+  DemoWorld::Get().Run("mission 1");
+  Order(kEngine);
+  DemoWorld::Get().Frames(160);
+  std::vector<std::string> places;
+  EScene* scene = EScene::GetInstance();
+  for (auto* node = scene->GetGameObjects().GetFirst(); node != nullptr;
+       node = scene->GetGameObjects().GetNext(node)) {
+    const auto* object = static_cast<const EGenericObject*>(node->GetValue());
+    const OstVector_cl at = object->GetObjectPosition();
+    const EPrototype* p = object->GetPrototype();
+    char line[256];
+    std::snprintf(line, sizeof line, "%s %s %.3f %.3f %.3f", object->GetName().GetText(),
+                  p != nullptr ? p->file.GetText() : "-", at.x, at.y, at.z);
+    places.push_back(line);
+  }
+  std::sort(places.begin(), places.end());
+  return places;
+}
+
+TEST_F(DemoMission, TwoSeededRunsFromTheStartAreTheSame) {
+  const std::vector<std::string> first = PlayFromTheStart();
+  EXPECT_EQ(first.size(), 16u);  // the map's 11, the 2 residents, the engine and its crew
+  EXPECT_EQ(PlayFromTheStart(), first);
+}
+
+// A resident dies: the mission fails and says why.
+TEST_F(DemoMission, FailsWhenATrappedResidentDies) {
+  On("Person", Named("demo_trapped"), "u.Kill(INJUREREASON_FIRE); return 1;");
+  ASSERT_TRUE(FramesUntil(100, [] { return DemoWorld::Get().Screens().failed == 1; }));
+  EXPECT_EQ(World().Screens().failReason, "DEMO_FAIL_DEATH");
+  EXPECT_EQ(World().Screens().succeeded, 0);
+}
+
+// The time limit runs out (the count-down set short) before the work is
+// done: the mission fails for the time.
+TEST_F(DemoMission, FailsWhenTheTimeRunsOut) {
+  Eval("[]() { Mission::StartCountDown(2); return 1; }()");
+  World().Frames(20);
+  EXPECT_EQ(World().Screens().failed, 0);
+  ASSERT_TRUE(FramesUntil(100, [] { return DemoWorld::Get().Screens().failed == 1; }));
+  EXPECT_EQ(World().Screens().failReason, "DEMO_FAIL_TIME");
+  EXPECT_EQ(World().Screens().succeeded, 0);
+}
+
+}  // namespace
+}  // namespace demo_test

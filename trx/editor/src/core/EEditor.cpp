@@ -1,0 +1,474 @@
+#include "editor/core/EEditor.h"
+
+#include <utility>
+
+#include "baselib/console/BLConsoleVar.h"
+#include "core/EEditorScriptServices.h"
+#include "editor/dialogs/EAboutDialog.h"
+#include "editor/dialogs/EDialogHelpers.h"
+#include "editor/dialogs/EImportTextureDialog.h"
+#include "editor/dialogs/ENewModDialog.h"
+#include "editor/maptools/EObjectPropertiesDialog.h"
+#include "editor/maptools/ETriggerDialog.h"
+#include "editor/polygon/EPolygonEditor.h"
+#include "editor/terrain/EHeightmapRadar.h"
+#include "editor/terrain/ETerrainTool.h"
+#include "editor/toolbar/EToolbarMenuSlot.h"
+#include "editor/undo/EUndoManager.h"
+#include "gfx/world/VCameraManager.h"
+#include "input/manager/InputManager.h"
+#include "objects/core/EGenericObject.h"
+#include "ostra71/render/OstMeshBuffer.h"
+#include "ostra71/render/OstMeshBufferObject.h"
+#include "world/mapactors/EMapFile.h"
+#include "world/prototypes/EPrototype.h"
+#include "world/prototypes/EPrototypeManager.h"
+#include "world/scene/EScene.h"
+#include "world/view/ECamera.h"
+#include "xgui/controls/XButton.h"
+#include "xgui/controls/XCheckbox.h"
+#include "xgui/controls/XMenu.h"
+#include "xgui/desktop/XDesktop.h"
+#include "xgui/tools/XGUIMainMenu.h"
+
+namespace {
+
+EEditor* g_editor = nullptr;
+
+// The game-speed keys the editor takes from the game while it runs.
+constexpr const char* kGameSpeedKeys[] = {"Keyboard0.1", "Keyboard0.2", "Keyboard0.3"};
+
+// The toolkit's main menu bar: its front end's.
+XMenuBar* MainMenuBar() {
+  XGUIMainMenu* front = XGUIMainMenu::Peek();
+  return front != nullptr ? front->GetMenuBar() : nullptr;
+}
+
+XMenu* MakeMenu(const char* caption, XEventHandler* handler) {
+  auto* menu = new XMenu(caption);
+  menu->SetEventHandler(handler);
+  return menu;
+}
+
+void AddToMainBar(XMenu* menu) {
+  if (XMenuBar* bar = MainMenuBar()) bar->AddMenu(menu);
+}
+
+// Off the main menu bar (when it is there) and deleted.
+void DropMenu(XMenu*& menu) {
+  if (menu == nullptr) return;
+  if (XMenuBar* bar = MainMenuBar()) {
+    for (int i = 0; i < XMenuBar::kMaxMenus; ++i) {
+      if (bar->GetMenu(i) == menu) {
+        bar->RemoveChild(menu);
+        break;
+      }
+    }
+  }
+  delete menu;
+  menu = nullptr;
+}
+
+// A console variable's text by name; the fallback when it is not registered.
+BLString VariableText(const char* name, const char* fallback) {
+  BLConsoleVarRegistry* registry = BLConsoleVarRegistry::Existing();
+  const BLConsoleVar* var = registry != nullptr ? registry->Find(name) : nullptr;
+  return var != nullptr ? BLString(var->GetString()) : BLString(fallback);
+}
+
+}  // namespace
+
+bool EEditor::IsDesktopShown() {
+  XGUIMainMenu* front = XGUIMainMenu::Peek();
+  return front != nullptr && front->IsActive();
+}
+
+EEditor* EEditor::Get() {
+  return g_editor;
+}
+
+void EEditor::SetInstance(EEditor* editor) {
+  g_editor = editor;
+}
+
+EEditor::EEditor() {
+  m_activeHandler = this;
+  m_mode = EDITOR_MODE_SCENE;
+  m_scriptsMenu = MakeMenu("&Scripts", this);
+  m_mapMenu = MakeMenu("&Map", this);
+  AddToMainBar(m_mapMenu);
+  m_editMenu = MakeMenu("&Edit", this);
+  AddToMainBar(m_editMenu);
+  m_helpMenu = MakeMenu("&?", this);
+  BuildModeTable();
+  if (InputManager* input = InputManager::Peek()) {
+    for (const char* key : kGameSpeedKeys) input->HardUnbind(key);
+  }
+  if (EScene* scene = EScene::GetInstance()) scene->SetTimeSpeed(0);
+  EEditorVolumeTools::Set(&m_geometryTools);
+  ESceneEditorServices::Set(this);
+  EGenericObject::SetEditorCurrentObjectQuery([]() -> const EGenericObject* {
+    EEditor* editor = EEditor::Get();
+    EActor* placed = editor != nullptr ? editor->GetPlacedObject() : nullptr;
+    if (placed == nullptr || !IsGameObjectType(placed->GetType())) return nullptr;
+    return static_cast<const EGenericObject*>(placed);
+  });
+  EEditorVolumeLists::Set(this);
+  m_scriptServices = std::make_unique<EEditorScriptServices>(this);
+  EPrototypePlacement::Set(this);
+}
+
+EEditor::~EEditor() {
+  if (m_initialised) WriteDesktopLayout();
+  // The history goes before the scene's clear: its steps may point into
+  // map objects the clear deletes.
+  if (m_undoHistory != nullptr) m_undoHistory->ClearHistory();
+  if (EScene* scene = EScene::GetInstance()) scene->Clear();
+  ClearPlacement();
+  DropMenu(m_scriptsMenu);
+  DropMenu(m_mapMenu);
+  DropMenu(m_modsMenu);
+  DropMenu(m_editMenu);
+  DropMenu(m_helpMenu);
+  m_aboutDialog.reset();
+  delete m_brushObject;
+  m_brushObject = nullptr;
+  delete m_brushBuffer;
+  m_brushBuffer = nullptr;
+  // The tools before the history: a polygon editor ends its open group.
+  m_triggerDialog.reset();
+  if (m_undoHistory != nullptr) m_undoHistory->SetBatchUpdate(nullptr);
+  SetTerrainBrushState(nullptr);
+  SetTerrainScripting(nullptr);
+  m_terrainTool.reset();
+  m_objectProperties.reset();
+  m_polylineEditor.reset();
+  m_polygonEditor.reset();
+  m_radar.reset();
+  // The toolbar's window owns the tool menu bar and, through it, the
+  // "&Hide/Show" menu.
+  m_toolbar.reset();
+  m_toolMenuBar = nullptr;
+  m_hideShowMenu = nullptr;
+  m_newModDialog.reset();
+  m_importTextureDialog.reset();
+  m_undoHistory.reset();
+  m_undoManager.reset();
+  if (XDesktop* desktop = XGetDesktop()) {
+    if (desktop->GetEventHandler() == this) desktop->SetEventHandler(nullptr);
+  }
+  m_scriptServices.reset();
+  if (EEditorVolumeTools::Get() == &m_geometryTools) EEditorVolumeTools::Set(nullptr);
+  if (ESceneEditorServices::Get() == this) ESceneEditorServices::Set(nullptr);
+  EGenericObject::SetEditorCurrentObjectQuery(nullptr);
+  if (EEditorVolumeLists::Get() == this) EEditorVolumeLists::Set(nullptr);
+  if (EPrototypePlacement::Get() == this) EPrototypePlacement::Set(nullptr);
+  if (g_editor == this) g_editor = nullptr;
+}
+
+void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
+  VCameraManager* cameras = VCameraManager::Existing();
+  VCamera* game = GetGameCamera();
+  VCamera* fly = GetFlyCamera();
+  const bool shown = IsDesktopShown();
+  if (cameras != nullptr && game != nullptr && fly != nullptr) {
+    VCamera* from = shown ? fly : game;
+    if (cameras->GetActiveCamera() == from) cameras->SetActiveCamera(shown ? game : fly);
+  }
+  if (shown) {
+    Update();
+  } else if (fly != nullptr) {
+    ApplyFlyCamera(*fly, flyAmounts);
+  }
+  UpdateBrushMarker();
+  if (m_objectProperties != nullptr && shown) m_objectProperties->UpdateView();
+}
+
+void EEditor::CreateTools() {
+  m_radar = std::make_unique<EHeightmapRadar>(m_editMenu);
+  m_polygonEditor = std::make_unique<EPolygonEditor>(EPolygonEditor::kPolygon, m_undoHistory.get());
+  m_polylineEditor =
+      std::make_unique<EPolygonEditor>(EPolygonEditor::kPolyline, m_undoHistory.get());
+  m_polylineEditor->SetFloorPlacement(true);
+  m_terrainTool =
+      std::make_unique<ETerrainTool>(m_polygonEditor.get(), m_undoHistory.get(), m_radar.get());
+  ETerrainEditorHooks hooks;
+  hooks.enterSceneMode = [this] { SetMode(EDITOR_MODE_SCENE); };
+  m_terrainTool->SetHooks(std::move(hooks));
+  m_undoHistory->SetBatchUpdate(m_terrainTool.get());
+  SetTerrainBrushState(m_terrainTool.get());
+  SetTerrainScripting(m_terrainTool.get());
+  EEditorModeEntry* terrain = GetModeEntry(EDITOR_MODE_TERRAIN);
+  terrain->handler = m_terrainTool.get();
+  terrain->enter = [this] { m_terrainTool->Activate(); };
+  terrain->leave = [this] { m_terrainTool->Deactivate(); };
+  m_triggerDialog = std::make_unique<ETriggerDialog>(m_polygonEditor.get());
+  EEditorModeEntry* triggers = GetModeEntry(EDITOR_MODE_TRIGGERS);
+  triggers->handler = m_triggerDialog.get();
+  triggers->enter = [this] { m_triggerDialog->Show(); };
+  triggers->leave = [this] { m_triggerDialog->Hide(); };
+  // "Properties" opens the dialog on the first selected object, when it is a
+  // game object (unless a hook was set before).
+  if (!m_commandHooks.properties) {
+    m_commandHooks.properties = [this] {
+      EScene* scene = EScene::GetInstance();
+      EActor* first = scene != nullptr && !scene->GetSelection().empty()
+                          ? scene->GetSelection().front()
+                          : nullptr;
+      if (m_objectProperties != nullptr && first != nullptr && IsGameObjectType(first->GetType())) {
+        m_objectProperties->SetObject(static_cast<EGenericObject*>(first));
+        m_objectProperties->Show(true);
+      }
+    };
+  }
+}
+
+void EEditor::SetTerrainViewSize(int width, int height) {
+  (void)width;
+  (void)height;
+  if (m_radar != nullptr) m_radar->RedrawAll();
+}
+
+void EEditor::AddTrigger(ETrigger* trigger) {
+  if (m_triggerDialog != nullptr) m_triggerDialog->AddListItem(trigger);
+}
+
+void EEditor::BuildModeTable() {
+  const struct {
+    uint32_t bit;
+    const char* caption;
+  } rows[] = {
+      {EDITOR_MODE_SCENE, "&Scene[F1]"},
+      {EDITOR_MODE_TERRAIN, "&Terrain[F2]"},
+      {EDITOR_MODE_LIQUIDS, "&Liquids[F4]"},
+      {EDITOR_MODE_VIRTUAL, "&Virtual objects[F5]"},
+      {EDITOR_MODE_BURNING, "&Burning objects[F6]"},
+      {EDITOR_MODE_PATHS, "&Paths[F7]"},
+      {EDITOR_MODE_FORCES, "&Forces[F8]"},
+      {EDITOR_MODE_TRIGGERS, "&Triggers[F3]"},
+      {EDITOR_MODE_STREETS, "St&reets[Shift+F7]"},
+      {EDITOR_MODE_SPAWNPOINTS, "&Spawn points[F9]"},
+      {EDITOR_MODE_MAPPROPERTIES, "&Map properties[Shift+F9]"},
+      {EDITOR_MODE_DETAILPOLYGONS, "&DetailPolygons[Shift+F4]"},
+      {EDITOR_MODE_WAITINGPOINTS, "&Waiting points[Shift+F3]"},
+      {EDITOR_MODE_AMBIENTPOLYGONS, "&AmbientPolygons[Shift+F5]"},
+      {EDITOR_MODE_BRIDGEPOINTS, "Bridge&InstallPoints[Shift+F6]"},
+      {EDITOR_MODE_STOPPINGPOINTS, "St&oppingPoints[Shift+F8]"},
+  };
+  for (const auto& row : rows) {
+    EEditorModeEntry entry;
+    entry.bit = row.bit;
+    entry.caption = row.caption;
+    m_modes.push_back(std::move(entry));
+  }
+}
+
+EEditorModeEntry* EEditor::GetModeEntry(uint32_t bit) {
+  for (EEditorModeEntry& entry : m_modes) {
+    if (entry.bit == bit) return &entry;
+  }
+  return nullptr;
+}
+
+XMenuItem* EEditor::AddItem(XMenu* menu, const char* caption) {
+  XMenuItem* item = menu->AddItem(caption);
+  if (item != nullptr) item->SetEventHandler(this);
+  return item;
+}
+
+void EEditor::Init() {
+  // 1-2: the toolbar, its menu bar in a slot, the "&Hide/Show" menu with
+  // the view flags' items.
+  m_toolbar = std::make_unique<EToolbar>(this);
+  m_toolMenuSlot = m_toolbar->AddMenuSlot(" &Hide/Show  ", this, kSceneOnly);
+  m_toolMenuBar = new XMenuBar();
+  m_toolMenuBar->SetEventHandler(this);
+  m_toolMenuSlot->SetMenuBar(m_toolMenuBar);
+  m_hideShowMenu = MakeMenu("&Hide/Show", this);
+  BuildHideShowMenu();
+  m_toolMenuBar->AddMenu(m_hideShowMenu);
+  // 3: the toolbar's items.
+  AddToolbarItems();
+  // 4: the undo history, whose items open "&Edit".
+  m_undoManager = std::make_unique<EUndoManager>();
+  m_undoHistory = std::make_unique<EUndoHistoryDialog>(m_undoManager.get(), m_editMenu,
+                                                       m_toolbar.get(), nullptr);
+  // 5-6: "&Map" and the first items of "&Edit".
+  m_newMapItem = AddItem(m_mapMenu, "&New map[Ctrl+N]");
+  AddItem(m_mapMenu, "-");
+  m_loadMapItem = AddItem(m_mapMenu, "&Load map[Ctrl+L]");
+  m_saveMapItem = AddItem(m_mapMenu, "&Save map[Ctrl+S]");
+  m_copyItem = AddItem(m_editMenu, "&Copy[Ctrl+C]");
+  m_pasteItem = AddItem(m_editMenu, "&Paste[Ctrl+V]");
+  AddItem(m_editMenu, "-");
+  GetModeEntry(EDITOR_MODE_SCENE)->item = AddItem(m_editMenu, "&Scene[F1]");
+  GetModeEntry(EDITOR_MODE_TERRAIN)->item = AddItem(m_editMenu, "&Terrain[F2]");
+  // 7: the scripts menu on the bar.
+  BuildScriptMenus();
+  AddToMainBar(m_scriptsMenu);
+  // 8: the mods.
+  m_modsMenu = MakeMenu("M&odifications", this);
+  m_newModItem = AddItem(m_modsMenu, "Create a new mod...");
+  AddItem(m_modsMenu, "-");
+  BuildModMenu();
+  AddToMainBar(m_modsMenu);
+  m_newModDialog = std::make_unique<ENewModDialog>();
+  // 9: the dialogs the tools share, and the prototype tools (no instance
+  // traits editors yet).
+  m_importTextureDialog = std::make_unique<EImportTextureDialog>();
+  m_objectProperties = std::make_unique<EObjectPropertiesDialog>();
+  // 10: the mode items in the menu's order.
+  for (uint32_t bit :
+       {EDITOR_MODE_TRIGGERS, EDITOR_MODE_WAITINGPOINTS, EDITOR_MODE_LIQUIDS,
+        EDITOR_MODE_DETAILPOLYGONS, EDITOR_MODE_VIRTUAL, EDITOR_MODE_AMBIENTPOLYGONS,
+        EDITOR_MODE_BURNING, EDITOR_MODE_BRIDGEPOINTS, EDITOR_MODE_PATHS, EDITOR_MODE_STREETS,
+        EDITOR_MODE_FORCES, EDITOR_MODE_STOPPINGPOINTS, EDITOR_MODE_SPAWNPOINTS}) {
+    EEditorModeEntry* entry = GetModeEntry(bit);
+    entry->item = AddItem(m_editMenu, entry->caption);
+    if (bit == EDITOR_MODE_FORCES && entry->item != nullptr) entry->item->SetActive(false);
+  }
+  // 11: the map properties' own item comes with its dialog.
+  AddItem(m_editMenu, "-");
+  AddItem(m_editMenu, "-");
+  m_centerCameraItem = AddItem(m_editMenu, "C&enter camera");
+  // 12: the tools.
+  CreateTools();
+  // 13: the 3D view's events.
+  if (XDesktop* desktop = XGetDesktop()) desktop->SetEventHandler(this);
+  // 14: the terrain brush marker.
+  CreateBrushMarker();
+  // 15: "&?" on the bar with the about dialog's item.
+  m_aboutDialog = std::make_unique<EAboutDialog>(m_helpMenu);
+  AddToMainBar(m_helpMenu);
+  // 16-18.
+  ReadDesktopLayout();
+  CreateTagMarker();
+  m_toolbar->Reposition();
+  m_initialised = true;
+}
+
+void EEditor::AddToolbarItems() {
+  m_deleteButton = m_toolbar->AddButton("Delete", this, kSceneOnly);
+  m_copyButton = m_toolbar->AddButton("Copy", this, kSceneOnly);
+  m_pasteButton = m_toolbar->AddButton("Paste", this, kSceneOnly);
+  m_propertiesButton = m_toolbar->AddButton("Properties", this, kSceneOnly);
+  m_boundsBox = m_toolbar->AddCheckbox("Map/Cam bounds", this, kAllModes);
+  m_boundsBox->SetChecked(m_cameraBounds);
+  m_snapBox = m_toolbar->AddCheckbox("Snap Angles", this, kSceneOnly);
+  m_snapBox->SetChecked(m_snapAngles);
+  m_autoSaveBox = m_toolbar->AddCheckbox("AutoSave", this, kAllModes);
+  m_autoSaveBox->SetChecked(m_autoSave);
+  m_loopParticlesBox = m_toolbar->AddCheckbox("Loop Particles", this, kAllModes);
+  m_lightsButton = m_toolbar->AddButton("Lights: Game", this, kAllModes);
+}
+
+void EEditor::CreateTagMarker() {
+  const BLString name = VariableText("tx_tagmarker", "Objects/Misc/3dcursor.txp");
+  m_tagMarkerName = BLString("mod:Prototypes/%s", name.GetText());
+  if (EPrototype* marker =
+          EPrototypeManager::GetInstance()->FindPrototype(m_tagMarkerName.GetText()))
+    marker->CreateEntity();
+}
+
+void EEditor::SetMode(uint32_t mode) {
+  if (mode == m_mode) {
+    if (mode == EDITOR_MODE_SCENE) {
+      EEditorModeEntry* scene = GetModeEntry(EDITOR_MODE_SCENE);
+      if (scene->toggle) scene->toggle();
+    }
+    return;
+  }
+  if (EEditorModeEntry* old = GetModeEntry(m_mode)) {
+    if (old->leave) old->leave();
+  }
+  if (mode == EDITOR_MODE_NONE || mode == EDITOR_MODE_SCENE) {
+    SetActiveHandler(nullptr);
+    EEditorModeEntry* scene = GetModeEntry(EDITOR_MODE_SCENE);
+    if (scene->enter) scene->enter();
+  } else if (EEditorModeEntry* entry = GetModeEntry(mode)) {
+    if (entry->enter) entry->enter();
+    SetActiveHandler(entry->handler);
+  }
+  m_mode = mode;
+  if (m_toolbar != nullptr) m_toolbar->UpdateItems();
+}
+
+bool EEditor::OnEvent(const XEvent& event) {
+  XDesktop* desktop = XGetDesktop();
+  const bool fromDesktop = desktop != nullptr && event.sender == desktop;
+  if (fromDesktop && m_activeHandler != nullptr && m_activeHandler != this &&
+      m_activeHandler->OnEvent(event)) {
+    return true;
+  }
+  if (fromDesktop) return OnDesktopEvent(event);
+  if (event.type == XN_CLICKED) return OnCommand(event.sender);
+  if (OnMapAnswer(event) || OnModAnswer(event)) return true;
+  return false;
+}
+
+bool EEditor::OnCommand(XControl* sender) {
+  if (sender == nullptr) return false;
+  for (const EEditorModeEntry& entry : m_modes) {
+    if (entry.item != nullptr && entry.item == sender) {
+      SetMode(entry.bit);
+      return true;
+    }
+  }
+  if (sender == m_newModItem) {
+    if (m_newModDialog->IsShown())
+      m_newModDialog->Hide();
+    else
+      m_newModDialog->Show();
+    // Left to the menu as well.
+    return false;
+  }
+  if (OnViewCommand(sender)) return true;
+  if (OnMapCommand(sender) || OnScriptItem(sender) || OnViewFlagItem(sender)) return true;
+  if (sender == m_snapBox) {
+    m_snapAngles = m_snapBox->IsChecked();
+    return true;
+  }
+  if (sender == m_loopParticlesBox) {
+    m_viewFlags ^= EDITOR_VIEW_LOOPPARTICLES;
+    return true;
+  }
+  if (sender == m_autoSaveBox) {
+    m_autoSave = m_autoSaveBox->IsChecked();
+    return true;
+  }
+  return false;
+}
+
+bool EEditor::OnDesktopEvent(const XEvent& event) {
+  if (OnObjectGesture(event)) return true;
+  if (OnCameraEvent(event)) return true;
+  if (event.type == editor_event::kKeyDown) {
+    // The reset-traits dialog first while it is visible.
+    if (m_commandHooks.resetTraitsKey && m_commandHooks.resetTraitsKey(event)) return true;
+    return OnKeyDown(event.a.Int());
+  }
+  return false;
+}
+
+int EEditor::AddCommand(EUndoCommand* step, int flag) {
+  if (m_undoHistory == nullptr) {
+    delete step;
+    return -1;
+  }
+  return m_undoHistory->AddCommand(step, flag != 0);
+}
+
+void EEditor::ResetLists() {
+  if (m_undoHistory != nullptr) m_undoHistory->ClearHistory();
+}
+
+void EEditor::ReplaceCaptionWord(XMenuItem* item, const char* word, int n) {
+  if (item == nullptr || word == nullptr) return;
+  BLString caption = item->GetCaption();
+  if (!item->GetHotkeyText().IsEmpty())
+    caption = BLString("%s[%s]", caption.GetText(), item->GetHotkeyText().GetText());
+  const int length = caption.Length();
+  if (n > length) n = length;
+  if (n < 0) n = 0;
+  item->SetCaption(BLString("%s%s", word, caption.GetText() + n));
+}

@@ -1,0 +1,97 @@
+// The editor main object's part in the prototype tools: the object
+// properties dialog it makes, opens from "Properties", updates each frame
+// and resets with its tools, and the prototype tiles' pick it answers.
+#include "editor/core/EEditor.h"
+#include "editor/maptools/EObjectPropertiesDialog.h"
+#include "editor/maptools/EObjectPropertiesView.h"
+#include "editor/prototypes/EPrototypePlacement.h"
+#include "editor_test/RunningEditor.h"
+#include "objects/core/EGenericObject.h"
+#include "world/prototypes/EPrototype.h"
+#include "xgui/core/XControl.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EditorPrototypeTools : public editor_test::RunningEditorTest {
+ protected:
+  EGenericObject* Place(EPrototype* prototype) {
+    auto* object = new EGenericObject(ACTOR_OBJECT, prototype);
+    scene->AddActor(object, false);
+    return object;
+  }
+  // The toolbar's "Properties" button clicked.
+  bool ClickProperties() {
+    XControl* button = main->GetToolbar()->GetItem(4);
+    EXPECT_STREQ(button->GetCaption().GetText(), "Properties");
+    return main->OnEvent(XEvent(XN_CLICKED, button, 0, 0));
+  }
+  EObjectPropertiesDialog& Dialog() { return *main->GetObjectProperties(); }
+
+  EPrototype crate{0, "Objects", "crate", "mod:Prototypes/Objects/crate.txp"};
+  EPrototype barrel{0, "Objects", "barrel", "mod:Prototypes/Objects/barrel.txp"};
+};
+
+TEST_F(EditorPrototypeTools, PropertiesOpensTheDialogOnTheFirstSelectedObjectOnly) {
+  ASSERT_NE(main->GetObjectProperties(), nullptr);
+  EXPECT_FALSE(Dialog().IsShown());
+  // Nothing selected: the click is the editor's, the dialog stays shut.
+  EXPECT_TRUE(ClickProperties());
+  EXPECT_FALSE(Dialog().IsShown());
+  EXPECT_EQ(Dialog().GetObject(), nullptr);
+
+  EGenericObject* first = Place(&crate);
+  EGenericObject* second = Place(&barrel);
+  scene->Select(first);
+  scene->Select(second);
+  ASSERT_EQ(scene->GetSelection().size(), 2u);
+  EXPECT_TRUE(ClickProperties());
+  EXPECT_TRUE(Dialog().IsShown());
+  EXPECT_EQ(Dialog().GetObject(), first);
+  EXPECT_EQ(Dialog().GetView().GetObject(), first);
+}
+
+TEST_F(EditorPrototypeTools, ResettingTheToolsLetsGoOfTheObjectAndHidesTheDialog) {
+  scene->Select(Place(&crate));
+  ClickProperties();
+  ASSERT_TRUE(Dialog().IsShown());
+  main->ResetTools();
+  EXPECT_FALSE(Dialog().IsShown());
+  EXPECT_EQ(Dialog().GetObject(), nullptr);
+  // The map's objects may go now: a frame touches none of them.
+  scene->Clear();
+  main->Frame();
+  EXPECT_EQ(Dialog().GetObject(), nullptr);
+}
+
+TEST_F(EditorPrototypeTools, EachFrameUpdatesTheDialogsViewOnlyWhileTheDesktopShows) {
+  scene->Select(Place(&crate));
+  ClickProperties();
+  EObjectPropertiesView& view = Dialog().GetView();
+  ASSERT_TRUE(view.IsVisible());
+  const OstVector_cl before = view.GetTarget();
+  SetToolkitShown(false);
+  main->Frame();
+  EXPECT_FLOAT_EQ(view.GetTarget().x, before.x);
+  SetToolkitShown(true);
+  main->Frame();
+  // The view's update aims at the set, which stands at (50000, 50000, 0).
+  const OstBoundingBox_cl box = view.GetPreviewSet().GetBoundingBox();
+  EXPECT_FLOAT_EQ(view.GetTarget().x,
+                  EObjectPropertiesView::kOriginX + (box.minX + box.maxX) * 0.5f);
+  EXPECT_FLOAT_EQ(view.GetTarget().y,
+                  EObjectPropertiesView::kOriginY + (box.minY + box.maxY) * 0.5f);
+}
+
+TEST_F(EditorPrototypeTools, TheEditorAnswersTheTilesPickWhileItExists) {
+  EXPECT_EQ(EPrototypePlacement::Get(), main.get());
+  EPrototypePlacement::Place(&crate);
+  EXPECT_EQ(main->GetPlacementPrototype(), &crate);
+  EPrototypePlacement::Place(nullptr);
+  EXPECT_EQ(main->GetPlacementPrototype(), nullptr);
+  main.reset();
+  EXPECT_EQ(EPrototypePlacement::Get(), nullptr);
+}
+
+}  // namespace
