@@ -7,7 +7,9 @@
 //                            mission result screens
 //   GameCommandServices      the popup menu's commands at a point, its open
 //                            state and cursors, the infobar's hint line
-//   GameStartHooks           the message ticker emptied for a new game
+//   GameStartHooks           the message ticker emptied for a new game; the
+//                            loading screen shown with its text, stepped,
+//                            drawn and hidden
 //   EMissionServices         the infobar's countdown, the hints on the
 //                            message ticker and their voices
 //   ScriptInterfaceServices  the screens by name (sleep, wake, open, shown),
@@ -30,6 +32,7 @@
 #include "Gui/controls/UIWindow.h"
 #include "Gui/screens/CTrxFreeplayResult.h"
 #include "Gui/screens/CTrxInfos.h"
+#include "Gui/screens/CTrxLoadingScreen.h"
 #include "Gui/screens/CTrxMissionResult.h"
 #include "Gui/screens/CTrxPopUpMenu.h"
 #include "Gui/screens/CTrxTutorial.h"
@@ -154,6 +157,18 @@ class ScreenStartHooks final : public GameStartHooks {
   void ClearMessageTicker() override {
     if (MessageTicker* ticker = MessageTicker::Get()) ticker->ClearMessages();
   }
+  // The text is a string-table key (the mission's "ID_%02i", the free-play
+  // variant's).
+  void ShowLoadingScreen(const char* text) override {
+    BLString key(text != nullptr ? text : "");
+    CTrxLoadingScreen::ShowLoading(key.ToWide());
+  }
+  void HideLoadingScreen() override { CTrxLoadingScreen::HideLoading(); }
+  // The loaders' stages count whole steps.
+  void SetLoadingProgress(float progress) override {
+    CTrxLoadingScreen::ShowProgress(static_cast<int>(progress));
+  }
+  void DrawLoadingFrame() override { CTrxLoadingScreen::DrawLoadingFrame(); }
 };
 
 class ScreenMissionServices final : public EMissionServices {

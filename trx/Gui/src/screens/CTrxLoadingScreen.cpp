@@ -5,6 +5,7 @@
 #include "Gui/controls/UIStaticText.h"
 #include "Gui/element/UIFindElement.h"
 #include "Gui/manager/UIManager.h"
+#include "Gui/screens/GuiManager.h"
 #include "baselib/text/BLString.h"
 #include "gfx/text/TextManager.h"
 #include "ostra71/game/Ostra.h"
@@ -60,4 +61,38 @@ void CTrxLoadingScreen::SetProgress(int n) {
   n = std::clamp(n, 0, kMaxProgress);
   for (int i = 0; i < kLamps; ++i) UISetAwake(m_on[i], i < n - 1);
   PresentOneFrame();
+}
+
+CTrxLoadingScreen* CTrxLoadingScreen::Get() {
+  return GuiGetScreenAs<CTrxLoadingScreen>(GuiSlot::kLoadingScreen);
+}
+
+void CTrxLoadingScreen::ShowLoading(const char16_t* textKey) {
+  CTrxLoadingScreen* screen = Get();
+  if (screen == nullptr) return;
+  // Another page shown meanwhile (the in-game page made while loading) took
+  // it off the screen with its layout kept: shown again, not loaded twice.
+  if (!screen->IsLoaded()) {
+    screen->Open();
+    if (!screen->IsLoaded()) return;  // the layout did not load
+  } else if (screen->GetParent() == nullptr) {
+    screen->Show();
+  }
+  screen->WakeUp();
+  screen->BringToFront();
+  screen->SetBriefing(textKey);
+}
+
+void CTrxLoadingScreen::HideLoading() {
+  CTrxLoadingScreen* screen = Get();
+  if (screen != nullptr && screen->IsLoaded()) screen->Close();
+}
+
+void CTrxLoadingScreen::ShowProgress(int n) {
+  if (CTrxLoadingScreen* screen = Get()) screen->SetProgress(n);
+}
+
+void CTrxLoadingScreen::DrawLoadingFrame() {
+  CTrxLoadingScreen* screen = Get();
+  if (screen != nullptr && screen->IsLoaded() && screen->GetParent() != nullptr) PresentOneFrame();
 }

@@ -10,6 +10,7 @@
 #include "Game/game/Game.h"
 #include "Game/game/GameServices.h"
 #include "Game/mission/EMissionServices.h"
+#include "Game/start/GameStart.h"
 #include "Gui/screens/GuiManager.h"
 #include "Scripting/services/GameDialog.h"
 #include "Scripting/services/ScriptInterface.h"
@@ -225,6 +226,15 @@ TEST_F(GuiSeams, WithoutTheInGameScreensTheGameAndTheScriptsFindNone) {
   scripts->HideTutorialOverlay();
   scripts->CloseTutorialInstruction();
   EXPECT_EQ(ScriptDialogServices::Get()->CreateDialog(""), nullptr);
+
+  // The loading sequences without a loading screen: nothing shows nor draws.
+  GameStartHooks* start = GameStartHooks::Get();
+  start->ShowLoadingScreen("ID_01");
+  start->ShowLoadingScreen(nullptr);
+  start->SetLoadingProgress(3.0f);
+  start->DrawLoadingFrame();
+  start->HideLoadingScreen();
+  EXPECT_EQ(GuiGetScreen(GuiSlot::kLoadingScreen), nullptr);
 }
 
 TEST_F(GuiSeams, WithoutAMessageTickerASaveGameHasNoTickerRecord) {

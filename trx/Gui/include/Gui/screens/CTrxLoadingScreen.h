@@ -2,7 +2,9 @@
 // ("base:UI/Game/loading.xml"): a briefing text and four progress lamps
 // ("load%ion" lit over "load%ioff" unlit). The main loop does not run while
 // loading, so every progress step draws and presents one frame at once. The
-// GUI manager's InitMainMenu makes it.
+// GUI manager's InitMainMenu makes it; the Game's loading sequences show it
+// with a text, step its progress and hide it through the static calls, which
+// do nothing while the GUI manager has none.
 #pragma once
 
 #include "Gui/widgets/UISlidingDialog.h"
@@ -33,6 +35,19 @@ class CTrxLoadingScreen : public UIGamePage {
   // One frame drawn and presented at once (also the loading-save-game
   // box's, while a save game loads).
   static void PresentOneFrame();
+
+  // The GUI manager's loading screen, or null.
+  static CTrxLoadingScreen* Get();
+  // Opened (its layout loaded, awake) unless it is, in front of the other
+  // screens, with the text of the key as its briefing.
+  static void ShowLoading(const char16_t* textKey);
+  // Closed: its layout and pictures go until the next Show.
+  static void HideLoading();
+  // SetProgress of the GUI manager's loading screen.
+  static void ShowProgress(int n);
+  // One frame at once while the GUI manager's loading screen is shown
+  // (the loading sequences draw a few before their work).
+  static void DrawLoadingFrame();
 
  private:
   UIStaticText* m_briefing = nullptr;
