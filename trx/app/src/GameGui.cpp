@@ -328,6 +328,36 @@ class GameUIGame final : public UIGameServices {
       record.seats = vehicle.seats;
       record.available = catalogue->IsAvailable(vehicle);
       record.isNew = catalogue->IsNew(vehicle);
+      record.bigPicture = vehicle.texts.bigImage.ToNarrow();
+      record.purposeKey = vehicle.texts.purpose;
+      record.triviaKey = vehicle.texts.trivia;
+      record.speed = vehicle.speed;
+      record.loadSpace = vehicle.transportPlaces;
+      for (const ESquadCrew& crew : vehicle.crews) {
+        UICrewRecord candidate;
+        candidate.name = crew.name;
+        candidate.picture = crew.texts.image.ToNarrow();
+        candidate.purposeKey = crew.texts.purpose;
+        candidate.triviaKey = crew.texts.trivia;
+        candidate.addInfoPicture = crew.texts.bigImage.ToNarrow();
+        candidate.tooltipKey = crew.texts.tooltip;
+        candidate.prototype = crew.prototype;
+        candidate.alternative = crew.alternative;
+        candidate.seats = crew.seats;
+        candidate.price = crew.price;
+        candidate.freeplayPrice = crew.freeplayPrice;
+        candidate.available = catalogue->IsCrewAvailable(crew);
+        record.crews.push_back(candidate);
+      }
+      for (const ESquadEquipment& item : vehicle.equipment) {
+        UIEquipmentRecord equipment;
+        equipment.name = item.name;
+        equipment.picture = item.texts.image.ToNarrow();
+        equipment.addInfoPicture = item.texts.bigImage.ToNarrow();
+        equipment.purposeKey = item.texts.purpose;
+        equipment.tooltipKey = item.texts.tooltip;
+        record.equipment.push_back(equipment);
+      }
       vehicles.push_back(record);
     }
     return true;
@@ -398,6 +428,23 @@ class GameUIGame final : public UIGameServices {
   }
   void GameClearMission() override {
     if (Game* game = GetGameController()) game->SetMission(nullptr);
+  }
+
+  // --- The free-play panels and the vehicle info ---
+  FreeplayPrices EFreeplayGetPrices() override {
+    FreeplayPrices prices;
+    const EFreeplay* freeplay = EFreeplay::GetInstance();
+    if (freeplay == nullptr) return prices;
+    const EFreeplayParameters& parameters = freeplay->GetParameters();
+    prices.buyFactor = parameters.buyFactor;
+    prices.sellFactor = parameters.sellFactor;
+    prices.maxBudget = parameters.maxBudget;
+    prices.earnings = parameters.earnings;
+    prices.priceIncrease = parameters.squadPriceGrowth;
+    return prices;
+  }
+  void EMissionSetMoney(int money) override {
+    if (EMission* mission = CurrentMission()) mission->SetMoney(money);
   }
 
  private:

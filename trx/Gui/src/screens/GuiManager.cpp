@@ -7,6 +7,7 @@
 #include "Gui/screens/CTrxAwardGranting.h"
 #include "Gui/screens/CTrxCampaignMenu.h"
 #include "Gui/screens/CTrxCredits.h"
+#include "Gui/screens/CTrxFreeplayMenu.h"
 #include "Gui/screens/CTrxFreeplayResult.h"
 #include "Gui/screens/CTrxInfos.h"
 #include "Gui/screens/CTrxLoadSaveMenu.h"
@@ -62,6 +63,9 @@ struct StaticsInPlace {
     g_statics[static_cast<int>(GuiStatic::kAwardGranting)] = &TheAwardGranting();
     g_statics[static_cast<int>(GuiStatic::kLoadSaveMenu)] = &TheLoadSaveMenu();
     g_statics[static_cast<int>(GuiStatic::kLoadingSaveGame)] = &TheLoadingSavegame();
+    g_statics[static_cast<int>(GuiStatic::kFreeplayMenu)] = &TheFreeplayMenu();
+    g_statics[static_cast<int>(GuiStatic::kEarning)] = &TheFreeplayEarning();
+    g_statics[static_cast<int>(GuiStatic::kBuySell)] = &TheFreeplayBuySell();
     g_statics[static_cast<int>(GuiStatic::kMissionFailed)] = &TheMissionFailed();
     g_statics[static_cast<int>(GuiStatic::kMissionSucceeded)] = &TheMissionSucceeded();
     g_statics[static_cast<int>(GuiStatic::kFreeplayFinished)] = &TheFreeplayFinished();

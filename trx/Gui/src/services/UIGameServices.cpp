@@ -173,6 +173,12 @@ bool UIGameServices::EModManagerGetMod(int /*position*/, UIModRecord& /*mod*/) {
   return false;
 }
 
+UIGameServices::FreeplayPrices UIGameServices::EFreeplayGetPrices() {
+  return FreeplayPrices();
+}
+
+void UIGameServices::EMissionSetMoney(int /*money*/) {}
+
 UIGameServices* UIGameServices::Get() {
   return g_gameServices != nullptr ? g_gameServices : &g_noGame;
 }

@@ -84,6 +84,8 @@ class FakeScreen : public UISlidingDialog,
   void LeaveLogMode() override { Note("LeaveLogMode " + m_name); }
   void SetFreeplayMode(bool on) override { Note("SetFreeplayMode " + m_name + (on ? " 1" : " 0")); }
   void ShowVehicle() override { Note("ShowVehicle " + m_name); }
+  void BuyOne() override { Note("BuyOne " + m_name); }
+  void SellOne() override { Note("SellOne " + m_name); }
 
   std::map<std::string, int> entries;
   bool mapButton = false;

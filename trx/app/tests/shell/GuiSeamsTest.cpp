@@ -120,6 +120,9 @@ TEST_F(GuiSeams, WithoutAMissionTheScreensSeeNoMissionAndEveryCommandIsAllowed) 
     EXPECT_EQ(game->EMissionGetFailReason().Length(), 0) << started;
     EXPECT_EQ(game->EFreeplayGetScore(), 0) << started;
     EXPECT_TRUE(game->EFreeplayMakeHighscoreCode("A", 1).IsEmpty()) << started;
+    game->EMissionSetMoney(5000);  // no mission: nothing changes
+    EXPECT_EQ(game->EMissionGetMoney(), 0) << started;
+    EXPECT_EQ(game->EFreeplayGetPrices().maxBudget, 200000) << started;  // the defaults
   }
   EXPECT_GE(game->GameGetTime(), 0.0);
 }

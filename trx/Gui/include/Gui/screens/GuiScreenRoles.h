@@ -62,6 +62,10 @@ class GuiVehicleInfoRole {
   virtual void SetFreeplayMode(bool on) = 0;
   // Shows the chosen vehicle again (after a change of the money).
   virtual void ShowVehicle() = 0;
+  // The free-play base gets (gives back) one of the chosen vehicle, paid at
+  // the buy (sell) price.
+  virtual void BuyOne() = 0;
+  virtual void SellOne() = 0;
 };
 
 // The free-play buy/sell box.

@@ -70,6 +70,35 @@ struct UIAwardRecord {
 // copy of the record), with what the catalogue says of it in the running
 // game: available (free play: in its base; a campaign mission: allowed) and
 // new in this mission.
+// A crew candidate of a catalogue vehicle (a copy): its name key, its
+// button pictures' base name, its purpose and trivia keys, its add-info
+// picture and tooltip, the person prototype and an alternative (may be
+// empty), the seats it takes, its prices, and whether the catalogue offers
+// it in the running game.
+struct UICrewRecord {
+  BLWString name;
+  BLString picture;
+  BLWString purposeKey;
+  BLWString triviaKey;
+  BLString addInfoPicture;
+  BLWString tooltipKey;
+  BLString prototype;
+  BLString alternative;
+  int seats = 0;
+  int price = 0;
+  int freeplayPrice = 0;
+  bool available = true;
+};
+
+// An equipment item of a catalogue vehicle (a copy).
+struct UIEquipmentRecord {
+  BLWString name;
+  BLString picture;
+  BLString addInfoPicture;
+  BLWString purposeKey;
+  BLWString tooltipKey;
+};
+
 struct UIVehicleRecord {
   BLString prototype;
   BLWString name;
@@ -82,6 +111,16 @@ struct UIVehicleRecord {
   bool locked = false;
   bool available = false;
   bool isNew = false;
+  // What the vehicle info shows and orders: the big picture, the purpose
+  // and trivia keys, the travel speed, the load space, the crew candidates
+  // and the equipment in catalogue order.
+  BLString bigPicture;
+  BLWString purposeKey;
+  BLWString triviaKey;
+  int speed = 0;
+  int loadSpace = 0;
+  std::vector<UICrewRecord> crews;
+  std::vector<UIEquipmentRecord> equipment;
 };
 
 class UIGameServices {
@@ -213,6 +252,21 @@ class UIGameServices {
   // The mod manager's mods in its order (none here).
   virtual int EModManagerGetModCount();
   virtual bool EModManagerGetMod(int position, UIModRecord& mod);
+
+  // --- The free-play panels and the vehicle info ---
+  // The free play's prices and budget (its parameters' defaults without
+  // free play).
+  struct FreeplayPrices {
+    float buyFactor = 10.0f;
+    float sellFactor = 0.5f;
+    int maxBudget = 200000;
+    int earnings = 10000;
+    // Percent per unit of the prototype already in the scene.
+    float priceIncrease = 5.0f;
+  };
+  virtual FreeplayPrices EFreeplayGetPrices();
+  // The running mission's money set; nothing without a mission.
+  virtual void EMissionSetMoney(int money);
 
   // The installed services, or the default ones.
   static UIGameServices* Get();

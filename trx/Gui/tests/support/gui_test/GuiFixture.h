@@ -219,9 +219,17 @@ class RecordingGame : public UIGameServices {
     mod = mods[position];
     return true;
   }
+  void GameStartFreeplay(bool challenge) override {
+    calls.push_back(std::string("StartFreeplay(") + (challenge ? "1" : "0") + ")");
+  }
+  int EMissionGetMoney() override { return missionMoney; }
+  void EMissionSetMoney(int money) override { missionMoney = money; }
+  FreeplayPrices EFreeplayGetPrices() override { return prices; }
   std::vector<std::string> calls;
   bool exists = false;
   int missionState = -1;
+  int missionMoney = 0;
+  FreeplayPrices prices;
   bool tutorial = false, freeplay = false;
   // The campaign: its missions and their results (-1 ahead).
   std::vector<UICampaignMission> missions;
