@@ -19,6 +19,7 @@
 #include "Gui/screens/CTrxNoticeBox.h"
 #include "Gui/screens/CTrxPopUpMenu.h"
 #include "Gui/screens/CTrxTutorial.h"
+#include "Gui/screens/CTrxVehicleBrowser.h"
 #include "Gui/screens/GuiScreenRoles.h"
 #include "Gui/screens/MessageTicker.h"
 #include "Gui/services/UIToolkitServices.h"
@@ -251,6 +252,11 @@ UIWindow* GuiScreenFactory::Create(GuiSlot slot) {
       return new MessageTicker();
     case GuiSlot::kInfobar:
       return new CTrxInfos();
+    case GuiSlot::kBrowserAmbulance:
+    case GuiSlot::kBrowserFireDept:
+    case GuiSlot::kBrowserPolice:
+    case GuiSlot::kBrowserThw:
+      return new CTrxVehicleBrowser();
     default:
       // The other screens join with their own code.
       return nullptr;

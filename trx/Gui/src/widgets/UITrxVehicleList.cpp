@@ -56,6 +56,17 @@ void UITrxVehicleList::Fill(const char16_t* category, bool blinkNew) {
   Refresh(true);
 }
 
+void UITrxVehicleList::ReloadEntries() {
+  std::vector<UIVehicleRecord> vehicles;
+  UIGameServices::Get()->ESquadVehicleCatalogueGetCategory(m_category.GetText(), vehicles);
+  size_t next = 0;
+  for (const UIVehicleRecord& vehicle : vehicles) {
+    if (next == m_entries.size()) break;
+    if (vehicle.available) m_entries[next++].vehicle = vehicle;
+  }
+  Refresh(true);
+}
+
 void UITrxVehicleList::Count() {
   UIGameServices* game = UIGameServices::Get();
   if (!game->GameExists() || !game->EFreeplayIsRunning()) return;

@@ -24,6 +24,9 @@ using Lines = std::vector<std::string>;
 class FreeplayVehicleInfo : public UISlidingDialog, public GuiVehicleInfoRole {
  public:
   bool LoadLayout() override { return true; }
+  void SetVehicle(VehicleInfoRecord&) override {}
+  void ResetCrew() override {}
+  void WakeParts() override {}
   void SetFreeplayMode(bool) override {}
   void ShowVehicle() override {}
   void BuyOne() override { calls.emplace_back("BuyOne"); }

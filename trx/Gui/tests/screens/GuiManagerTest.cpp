@@ -85,6 +85,9 @@ class FakeScreen : public UISlidingDialog,
   void SetFreeplayMode(bool on) override { Note("SetFreeplayMode " + m_name + (on ? " 1" : " 0")); }
   void ShowVehicle() override { Note("ShowVehicle " + m_name); }
   void BuyOne() override { Note("BuyOne " + m_name); }
+  void SetVehicle(VehicleInfoRecord&) override { Note("SetVehicle " + m_name); }
+  void ResetCrew() override { Note("ResetCrew " + m_name); }
+  void WakeParts() override { Note("WakeParts " + m_name); }
   void SellOne() override { Note("SellOne " + m_name); }
 
   std::map<std::string, int> entries;

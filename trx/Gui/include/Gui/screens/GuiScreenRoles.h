@@ -56,9 +56,16 @@ class GuiObjectivesRole {
   virtual void LeaveLogMode() = 0;
 };
 
+struct VehicleInfoRecord;
+
 class GuiVehicleInfoRole {
  public:
   virtual ~GuiVehicleInfoRole() = default;
+  // A browser's pick: the record kept, then shown, the crew emptied and the
+  // parts woken.
+  virtual void SetVehicle(VehicleInfoRecord& record) = 0;
+  virtual void ResetCrew() = 0;
+  virtual void WakeParts() = 0;
   virtual void SetFreeplayMode(bool on) = 0;
   // Shows the chosen vehicle again (after a change of the money).
   virtual void ShowVehicle() = 0;

@@ -43,6 +43,10 @@ class UITrxVehicleList : public UIList {
   void Update() override;
 
   void Fill(const char16_t* category, bool blinkNew);
+  // The entries overwritten in order with the category's available
+  // catalogue records (their counts, stock and states kept), then every row
+  // filled again.
+  void ReloadEntries();
   void UpdateStock();
   void SetEnabled(int item, bool enabled);
   void SetBlinking(int item, bool blinking);
