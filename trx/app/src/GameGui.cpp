@@ -446,6 +446,23 @@ class GameUIGame final : public UIGameServices {
   void EMissionSetMoney(int money) override {
     if (EMission* mission = CurrentMission()) mission->SetMoney(money);
   }
+  int ESceneCountObjectsOfPrototype(const char* prototype) override {
+    const EScene* scene = EScene::GetInstance();
+    return scene != nullptr && prototype != nullptr ? scene->CountObjectsOfPrototype(prototype) : 0;
+  }
+  void ESquadArrivalsOrder(const UISquadOrder& order) override {
+    Game* game = GetGameController();
+    if (game == nullptr) return;
+    ESquadOrder squad;
+    squad.seats = order.seats;
+    squad.transportPlaces = order.transportPlaces;
+    squad.travelTime = order.travelTime;
+    squad.speed = order.speed;
+    squad.price = order.price;
+    squad.prototype = order.prototype;
+    squad.crew = order.crew;
+    game->GetSquadArrivals().Order(squad);
+  }
 
  private:
   int m_scrollLock = 0;

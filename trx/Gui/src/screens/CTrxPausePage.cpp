@@ -7,15 +7,10 @@
 #include "Gui/services/UIGameServices.h"
 #include "baselib/console/BLConsoleVar.h"
 
-namespace {
-
-// The Game control's variables, read by name; 0 when not registered.
-int IntegerVar(const char* name) {
+int GameIntegerVar(const char* name) {
   BLConsoleVar* var = BLConsoleVarRegistry::GetInstance()->Find(name);
   return var != nullptr ? var->GetInt() : 0;
 }
-
-}  // namespace
 
 const char* UITrxPage::GetClassName() const {
   return kClassName;
@@ -34,7 +29,7 @@ bool CTrxPausePage::LoadLayout() {
 }
 
 int CTrxPausePage::Draw(const UIPlacement& parent, int order) {
-  UISetAwake(m_black, IntegerVar("tx_difficulty") >= kBlackFromDifficulty);
+  UISetAwake(m_black, GameIntegerVar("tx_difficulty") >= kBlackFromDifficulty);
   return UIModalDialog::Draw(parent, order);
 }
 
@@ -67,7 +62,7 @@ void ResumeGame() {
 }
 
 void TogglePause() {
-  if (IntegerVar("tx_gamespeed") > 0)
+  if (GameIntegerVar("tx_gamespeed") > 0)
     PauseGame();
   else
     ResumeGame();

@@ -20,6 +20,7 @@
 #include "Gui/screens/CTrxPopUpMenu.h"
 #include "Gui/screens/CTrxTutorial.h"
 #include "Gui/screens/CTrxVehicleBrowser.h"
+#include "Gui/screens/CTrxVehicleInfo.h"
 #include "Gui/screens/GuiScreenRoles.h"
 #include "Gui/screens/MessageTicker.h"
 #include "Gui/services/UIToolkitServices.h"
@@ -257,6 +258,8 @@ UIWindow* GuiScreenFactory::Create(GuiSlot slot) {
     case GuiSlot::kBrowserPolice:
     case GuiSlot::kBrowserThw:
       return new CTrxVehicleBrowser();
+    case GuiSlot::kVehicleInfo:
+      return new CTrxVehicleInfo();
     default:
       // The other screens join with their own code.
       return nullptr;

@@ -179,6 +179,12 @@ UIGameServices::FreeplayPrices UIGameServices::EFreeplayGetPrices() {
 
 void UIGameServices::EMissionSetMoney(int /*money*/) {}
 
+int UIGameServices::ESceneCountObjectsOfPrototype(const char* /*prototype*/) {
+  return 0;
+}
+
+void UIGameServices::ESquadArrivalsOrder(const UISquadOrder& /*order*/) {}
+
 UIGameServices* UIGameServices::Get() {
   return g_gameServices != nullptr ? g_gameServices : &g_noGame;
 }

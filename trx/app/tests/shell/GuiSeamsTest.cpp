@@ -98,6 +98,11 @@ TEST_F(GuiSeams, TheCampaignAndTheModsAreCopiedForTheScreens) {
   EXPECT_FALSE(game->ESquadVehicleCatalogueGetCategory(u"no such category", vehicles));
   EXPECT_EQ(game->ESceneCountIntactVehiclesOfPrototype("mod:x.txp"), 0);
   EXPECT_EQ(game->ESquadArrivalsCountOrdered("mod:x.txp"), 0);
+  UISquadOrder order;
+  order.prototype = "mod:x.txp";
+  order.price = 100;
+  game->ESquadArrivalsOrder(order);  // the arrivals take it: on its way
+  EXPECT_EQ(game->ESquadArrivalsCountOrdered("mod:x.txp"), 1);
   EXPECT_EQ(game->EFreeplayGetBaseCount("mod:x.txp"), -1);  // no free play
   UIModRecord mod;
   EXPECT_FALSE(game->EModManagerGetMod(game->EModManagerGetModCount(), mod));
@@ -123,6 +128,7 @@ TEST_F(GuiSeams, WithoutAMissionTheScreensSeeNoMissionAndEveryCommandIsAllowed) 
     game->EMissionSetMoney(5000);  // no mission: nothing changes
     EXPECT_EQ(game->EMissionGetMoney(), 0) << started;
     EXPECT_EQ(game->EFreeplayGetPrices().maxBudget, 200000) << started;  // the defaults
+    EXPECT_EQ(game->ESceneCountObjectsOfPrototype("mod:x.txp"), 0) << started;
   }
   EXPECT_GE(game->GameGetTime(), 0.0);
 }

@@ -45,3 +45,7 @@ void PauseGame();
 void ResumeGame();
 // Pauses while the integer value of tx_gamespeed is above 0, else resumes.
 void TogglePause();
+
+// The integer value of a Game control variable (tx_difficulty,
+// tx_gamespeed), read by name; 0 when it is not registered.
+int GameIntegerVar(const char* name);

@@ -123,6 +123,19 @@ struct UIVehicleRecord {
   std::vector<UIEquipmentRecord> equipment;
 };
 
+// A squad vehicle ordered with its crew, as the Game's arrivals take it: the
+// vehicle's seats and load space, the travel time factor, its speed, the
+// total price, its prototype and the crew's person prototypes.
+struct UISquadOrder {
+  int seats = 0;
+  int transportPlaces = 0;
+  float travelTime = 0.0f;
+  float speed = 0.0f;
+  int price = 0;
+  BLString prototype;
+  std::vector<BLString> crew;
+};
+
 class UIGameServices {
  public:
   virtual ~UIGameServices() = default;
@@ -267,6 +280,11 @@ class UIGameServices {
   virtual FreeplayPrices EFreeplayGetPrices();
   // The running mission's money set; nothing without a mission.
   virtual void EMissionSetMoney(int money);
+  // The scene's objects (persons) of a prototype file; 0 without a scene.
+  virtual int ESceneCountObjectsOfPrototype(const char* prototype);
+  // The Game's squad arrivals take the order (they charge it and schedule
+  // the arrival); nothing without a game.
+  virtual void ESquadArrivalsOrder(const UISquadOrder& order);
 
   // The installed services, or the default ones.
   static UIGameServices* Get();
