@@ -16,26 +16,32 @@
 //                            the popup menu's blinking, the tutorial's
 //                            overlay, message and instruction
 //   ScriptDialogServices     the scripts' own dialogs (UIScriptDialog)
-//   EFreeplayServices        the free play's end dialog (the rest as the
-//                            default)
+//   EFreeplayServices        the free play's end dialog, the earning box and
+//                            the panels' budget (the rest as the default)
+//   ESquadArrivalServices    the aircraft's entry in the fire department's
+//                            browser, vehicles given back to the base's
+//                            stock (the rest as the default)
 // A screen that is not made (no game runs, or its layout did not load)
 // answers as none: nothing shows, queries answer false and 0.
 #include "Game/control/GameMouseSelection.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/game/GameServices.h"
 #include "Game/mission/EMissionServices.h"
+#include "Game/squad/ESquadArrivals.h"
 #include "Game/start/GameStart.h"
 #include "GameSubsystems.h"
 #include "Gui/controls/UIGeneralButton.h"
 #include "Gui/controls/UIStaticText.h"
 #include "Gui/controls/UITextEdit.h"
 #include "Gui/controls/UIWindow.h"
+#include "Gui/screens/CTrxFreeplayMenu.h"
 #include "Gui/screens/CTrxFreeplayResult.h"
 #include "Gui/screens/CTrxInfos.h"
 #include "Gui/screens/CTrxLoadingScreen.h"
 #include "Gui/screens/CTrxMissionResult.h"
 #include "Gui/screens/CTrxPopUpMenu.h"
 #include "Gui/screens/CTrxTutorial.h"
+#include "Gui/screens/CTrxVehicleBrowser.h"
 #include "Gui/screens/GuiManager.h"
 #include "Gui/screens/MessageTicker.h"
 #include "Gui/screens/UIScriptDialog.h"
@@ -196,11 +202,39 @@ class ScreenMissionServices final : public EMissionServices {
 
 class ScreenFreeplayServices final : public EFreeplayServices {
  public:
+  // The free play has paid the earning already.
+  void ShowEarning(int amount) override { TheFreeplayEarning().ShowPaid(amount); }
+  void RefreshBudget() override { RefreshFreeplayPanels(); }
   void ShowEndDialog(const char* titleId, const char* textId) override {
     BLString title(titleId != nullptr ? titleId : "");
     BLString text(textId != nullptr ? textId : "");
     TheFreeplayFinished().ShowResult(title.ToWide(), text.ToWide());
   }
+};
+
+// The fire department's aircraft entry and the vehicles the arrivals give
+// back, on the vehicle browsers; the rest as the default.
+class ScreenArrivalServices final : public ESquadArrivalServices {
+ public:
+  void SetAircraftButton(bool enabled, float secondsLeft) override {
+    CTrxVehicleBrowser* fire = GuiGetScreenAs<CTrxVehicleBrowser>(GuiSlot::kBrowserFireDept);
+    if (fire == nullptr) return;
+    fire->SetItemEnabledByName(kAircraft, enabled);
+    fire->SetRemainingTimeByName(kAircraft, enabled ? -1.0f : secondsLeft);
+  }
+  // Free play only (the browsers check): back in the base's stock.
+  void GiveBackOrder(const ESquadOrder& order) override {
+    for (GuiSlot slot : {GuiSlot::kBrowserAmbulance, GuiSlot::kBrowserFireDept,
+                         GuiSlot::kBrowserPolice, GuiSlot::kBrowserThw})
+      if (CTrxVehicleBrowser* browser = GuiGetScreenAs<CTrxVehicleBrowser>(slot))
+        if (browser->FindEntryOf(order.prototype.GetText()) != nullptr) {
+          browser->OnVehicleGone(order.prototype.GetText());
+          return;
+        }
+  }
+
+ private:
+  static constexpr const char* kAircraft = "ID_NAME_LF";
 };
 
 UIWindow* ScreenOf(ScriptInterfaceServices::Screen screen) {
@@ -348,4 +382,6 @@ void ConnectScreenSeams() {
   ScriptDialogServices::Set(&dialogs);
   static ScreenFreeplayServices freeplay;
   EFreeplayServices::Set(&freeplay);
+  static ScreenArrivalServices arrivals;
+  ESquadArrivalServices::Set(&arrivals);
 }

@@ -118,8 +118,14 @@ void CTrxFreeplayEarning::SlideIn() {
   const int64_t paid = reach - budget;
   m_paid = 0;
   if (paid < 1) return;
-  m_paid = static_cast<int>(paid);
-  game->EMissionSetMoney(budget + m_paid);
+  game->EMissionSetMoney(budget + static_cast<int>(paid));
+  ShowPaid(static_cast<int>(paid));
+}
+
+void CTrxFreeplayEarning::ShowPaid(int paid) {
+  m_paid = 0;
+  if (paid < 1) return;
+  m_paid = paid;
   RefreshFreeplayPanels();
   UISlidingDialog::SlideIn();
   if (m_textMessage == nullptr) return;

@@ -127,6 +127,15 @@ TEST_F(FreeplayPanels, TheEarningPaysUpToTheMaximumOrNothing) {
   EXPECT_FLOAT_EQ(earning.GetPlacement().GetPivotY(), (768.0f - background->GetHeight()) / 2);
   ClickOn(Button(earning, "btnClose"));
   EXPECT_TRUE(earning.IsSleeping());
+  // An earning the free play paid itself is only shown.
+  game.missionMoney = 1234;
+  earning.ShowPaid(3000);
+  EXPECT_FALSE(earning.IsSleeping());
+  EXPECT_EQ(Text(earning, "textMessage"), "You have earned 3000.");
+  EXPECT_EQ(game.missionMoney, 1234);
+  earning.Sleep();
+  earning.ShowPaid(0);
+  EXPECT_TRUE(earning.IsSleeping());
 }
 
 TEST_F(FreeplayPanels, AModsEarningTextOfOtherConversionsIsShownAsItStands) {

@@ -7,9 +7,11 @@
 // loopback device.
 #include "Game/campaign/ECampaign.h"
 #include "Game/control/GameMouseSelection.h"
+#include "Game/freeplay/EFreeplay.h"
 #include "Game/game/Game.h"
 #include "Game/game/GameServices.h"
 #include "Game/mission/EMissionServices.h"
+#include "Game/squad/ESquadArrivals.h"
 #include "Game/start/GameStart.h"
 #include "Gui/screens/GuiManager.h"
 #include "Scripting/services/GameDialog.h"
@@ -235,6 +237,12 @@ TEST_F(GuiSeams, WithoutTheInGameScreensTheGameAndTheScriptsFindNone) {
   scripts->HideTutorialOverlay();
   scripts->CloseTutorialInstruction();
   EXPECT_EQ(ScriptDialogServices::Get()->CreateDialog(""), nullptr);
+  ESquadArrivalServices::Get()->SetAircraftButton(false, 12.5f);
+  ESquadOrder given;
+  given.prototype = "mod:x.txp";
+  ESquadArrivalServices::Get()->GiveBackOrder(given);
+  EFreeplayServices::Get()->ShowEarning(500);
+  EFreeplayServices::Get()->RefreshBudget();
 
   // The loading sequences without a loading screen: nothing shows nor draws.
   GameStartHooks* start = GameStartHooks::Get();

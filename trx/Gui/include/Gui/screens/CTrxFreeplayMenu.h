@@ -45,6 +45,9 @@ class CTrxFreeplayEarning : public UISlidingDialog {
   // Otherwise the panels refreshed, the box shown with the amount, the
   // background fitted to the text and the box centred vertically.
   void SlideIn() override;
+  // An earning already paid: the panels refreshed, the box shown with the
+  // amount (nothing below 1).
+  void ShowPaid(int paid);
   bool HandleEvent(const UIEvent& event) override;
 
   // What the last SlideIn paid (0 when it paid nothing).
