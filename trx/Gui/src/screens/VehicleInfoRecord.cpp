@@ -29,29 +29,14 @@ void FillVehicleInfo(const VehicleListEntry& entry, VehicleInfoRecord& record) {
     if (slot == VehicleInfoRecord::kCrewSlots) break;
     if (!crew.available) continue;
     VehicleInfoRecord::Crew& to = record.crew[slot];
-    to.name = crew.name;
-    to.picture = crew.picture;
-    to.purposeKey = crew.purposeKey;
-    to.triviaKey = crew.triviaKey;
-    to.addInfoPicture = crew.addInfoPicture;
-    to.tooltipKey = crew.tooltipKey;
-    to.prototype = crew.prototype;
-    to.alternative = crew.alternative;
-    to.seats = crew.seats;
-    to.price = crew.price;
-    to.freeplayPrice = crew.freeplayPrice;
+    static_cast<UICrewRecord&>(to) = crew;
     to.index = slot++;
   }
   for (int i = 0; i < VehicleInfoRecord::kEquipmentSlots; ++i) {
     VehicleInfoRecord::Equipment& to = record.equipment[i];
     to = VehicleInfoRecord::Equipment();
     if (i >= static_cast<int>(vehicle.equipment.size())) continue;
-    const UIEquipmentRecord& item = vehicle.equipment[static_cast<size_t>(i)];
-    to.name = item.name;
-    to.picture = item.picture;
-    to.addInfoPicture = item.addInfoPicture;
-    to.purposeKey = item.purposeKey;
-    to.tooltipKey = item.tooltipKey;
+    static_cast<UIEquipmentRecord&>(to) = vehicle.equipment[static_cast<size_t>(i)];
     to.index = i;
   }
 }

@@ -14,6 +14,7 @@
 #include "Gui/screens/GuiManager.h"
 #include "Gui/screens/VehicleInfoRecord.h"
 #include "baselib/xml/StringTableManager.h"
+#include "screens/InGameTestScreens.h"
 #include "gui_test/GuiFixture.h"
 
 namespace {
@@ -32,20 +33,6 @@ class FreeplayVehicleInfo : public UISlidingDialog, public GuiVehicleInfoRole {
   void BuyOne() override { calls.emplace_back("BuyOne"); }
   void SellOne() override { calls.emplace_back("SellOne"); }
   Lines calls;
-};
-
-// The in-game page and the vehicle info's fake; no other in-game screen.
-class FreeplayScreens : public GuiScreenFactory {
- public:
-  class Page : public UIGamePage {
-   public:
-    bool LoadLayout() override { return LoadFile("base:UI/page.xml"); }
-  };
-  UIWindow* Create(GuiSlot slot) override {
-    if (slot == GuiSlot::kIngamePage) return new Page();
-    if (slot == GuiSlot::kVehicleInfo) return new FreeplayVehicleInfo();
-    return nullptr;
-  }
 };
 
 class FreeplayPanels : public gui_test::GuiManagerTest {
@@ -166,7 +153,9 @@ TEST_F(FreeplayPanels, BuyAndSellPricesAreRoundedOneAfterTheOther) {
 
 TEST_F(FreeplayPanels, TheBuySellBoxAsksTheVehicleInfoByItsMode) {
   // The in-game screens with the vehicle info's fake in its slot.
-  FreeplayScreens screens;
+  gui_test::InGameTestScreens screens({}, [](GuiSlot slot) -> UIWindow* {
+    return slot == GuiSlot::kVehicleInfo ? new FreeplayVehicleInfo() : nullptr;
+  });
   GuiScreenFactory::Set(&screens);
   ASSERT_TRUE(InitIngameGui());
   TakeLines();  // the other in-game screens' layouts are not part of this

@@ -17,6 +17,7 @@
 #include "Gui/screens/VehicleInfoRecord.h"
 #include "Gui/widgets/UITrxVehicleList.h"
 #include "baselib/console/BLConsoleVar.h"
+#include "screens/InGameTestScreens.h"
 #include "gui_test/GuiFixture.h"
 
 namespace {
@@ -61,29 +62,6 @@ class BrowserVehicleInfo : public UISlidingDialog, public GuiVehicleInfoRole {
   void BuyOne() override {}
   void SellOne() override {}
   Lines calls;
-};
-
-class InGameScreens : public GuiScreenFactory {
- public:
-  class Page : public UIGamePage {
-   public:
-    bool LoadLayout() override { return LoadFile("base:UI/page.xml"); }
-  };
-  UIWindow* Create(GuiSlot slot) override {
-    switch (slot) {
-      case GuiSlot::kIngamePage:
-        return new Page();
-      case GuiSlot::kVehicleInfo:
-        return new BrowserVehicleInfo();
-      case GuiSlot::kBrowserAmbulance:
-      case GuiSlot::kBrowserFireDept:
-      case GuiSlot::kBrowserPolice:
-      case GuiSlot::kBrowserThw:
-        return GuiScreenFactory::Create(slot);
-      default:
-        return nullptr;
-    }
-  }
 };
 
 UIVehicleRecord Vehicle(const char* name, bool isNew) {
@@ -144,7 +122,10 @@ class VehicleBrowsers : public gui_test::GuiManagerTest {
   }
 
   CatalogueGame game;
-  InGameScreens factory;
+  gui_test::InGameTestScreens factory{
+      gui_test::InGameTestScreens::Browsers(), [](GuiSlot slot) -> UIWindow* {
+        return slot == GuiSlot::kVehicleInfo ? new BrowserVehicleInfo() : nullptr;
+      }};
   BrowserVehicleInfo* info = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include "Gui/widgets/UITrxVehicleList.h"
 #include "baselib/console/BLConsoleVar.h"
 #include "baselib/math/BLRand.h"
+#include "screens/InGameTestScreens.h"
 #include "gui_test/GuiFixture.h"
 
 namespace {
@@ -45,28 +46,6 @@ class OrderGame : public gui_test::RecordingGame {
   std::vector<UIVehicleRecord> fire;
   std::map<std::string, int> persons;
   std::vector<UISquadOrder> orders;
-};
-
-class Screens : public GuiScreenFactory {
- public:
-  class Page : public UIGamePage {
-   public:
-    bool LoadLayout() override { return LoadFile("base:UI/page.xml"); }
-  };
-  UIWindow* Create(GuiSlot slot) override {
-    switch (slot) {
-      case GuiSlot::kIngamePage:
-        return new Page();
-      case GuiSlot::kVehicleInfo:
-      case GuiSlot::kBrowserAmbulance:
-      case GuiSlot::kBrowserFireDept:
-      case GuiSlot::kBrowserPolice:
-      case GuiSlot::kBrowserThw:
-        return GuiScreenFactory::Create(slot);
-      default:
-        return nullptr;
-    }
-  }
 };
 
 BLConsoleVar& Var(const char* name, float value) {
@@ -159,7 +138,11 @@ class VehicleInfos : public gui_test::GuiManagerTest {
   }
 
   OrderGame game;
-  Screens factory;
+  gui_test::InGameTestScreens factory{[] {
+    std::vector<GuiSlot> slots = gui_test::InGameTestScreens::Browsers();
+    slots.push_back(GuiSlot::kVehicleInfo);
+    return slots;
+  }()};
   CTrxVehicleInfo* info = nullptr;
   VehicleInfoRecord record;
 };

@@ -5,6 +5,7 @@
 // (TheVehicleInfoRecord), overwritten by every pick.
 #pragma once
 
+#include "Gui/services/UIGameServices.h"
 #include "baselib/text/BLString.h"
 #include "baselib/text/BLWString.h"
 
@@ -14,30 +15,13 @@ struct VehicleInfoRecord {
   static constexpr int kCrewSlots = 4;
   static constexpr int kEquipmentSlots = 6;
 
-  struct Crew {
-    BLWString name;
-    // The button pictures are this + ".dds", "_ov.dds", "_mk.dds".
-    BLString picture;
-    BLWString purposeKey;
-    BLWString triviaKey;
-    BLString addInfoPicture;
-    BLWString tooltipKey;
-    BLString prototype;
-    // May be empty.
-    BLString alternative;
-    int seats = 0;
+  // A candidate: the catalogue's copy (its button pictures are the picture
+  // + ".dds", "_ov.dds", "_mk.dds"), then its slot (-1: empty).
+  struct Crew : UICrewRecord {
     int reserved = 0;
-    // -1: an empty slot.
     int index = -1;
-    int price = 0;
-    int freeplayPrice = 0;
   };
-  struct Equipment {
-    BLWString name;
-    BLString picture;
-    BLString addInfoPicture;
-    BLWString purposeKey;
-    BLWString tooltipKey;
+  struct Equipment : UIEquipmentRecord {
     int index = -1;
   };
 
