@@ -13,6 +13,8 @@
 //   EMissionServices         the infobar's countdown, the hints on the
 //                            message ticker and their voices
 //   ScriptInterfaceServices  the screens by name (sleep, wake, open, shown),
+//                            the vehicle browsers' entries, the vehicle
+//                            info's crew,
 //                            the popup menu's blinking, the tutorial's
 //                            overlay, message and instruction
 //   ScriptDialogServices     the scripts' own dialogs (UIScriptDialog)
@@ -42,6 +44,7 @@
 #include "Gui/screens/CTrxPopUpMenu.h"
 #include "Gui/screens/CTrxTutorial.h"
 #include "Gui/screens/CTrxVehicleBrowser.h"
+#include "Gui/screens/CTrxVehicleInfo.h"
 #include "Gui/screens/GuiManager.h"
 #include "Gui/screens/MessageTicker.h"
 #include "Gui/screens/UIScriptDialog.h"
@@ -246,8 +249,44 @@ UIWindow* ScreenOf(ScriptInterfaceServices::Screen screen) {
   return GuiGetScreen(kSlots[screen]);
 }
 
+// The vehicle browser of a department name ("Fire Dept" ...), or null.
+CTrxVehicleBrowser* BrowserOf(const char* department) {
+  static constexpr GuiSlot kSlots[4] = {GuiSlot::kBrowserAmbulance, GuiSlot::kBrowserFireDept,
+                                        GuiSlot::kBrowserPolice, GuiSlot::kBrowserThw};
+  if (department == nullptr) return nullptr;
+  for (int i = 0; i < 4; ++i)
+    if (BLString(department) == BLString(GuiDepartments[i]))
+      return GuiGetScreenAs<CTrxVehicleBrowser>(kSlots[i]);
+  return nullptr;
+}
+
 class ScreenScriptInterface final : public ScriptInterfaceServices {
  public:
+  // --- The vehicle browsers and the vehicle info ---
+  void FadeOutVehicleBrowser(const char* browser) override {
+    if (CTrxVehicleBrowser* found = BrowserOf(browser)) found->SlideOut();
+  }
+  bool IsVehicleBrowserShown(const char* browser) const override {
+    const CTrxVehicleBrowser* found = BrowserOf(browser);
+    return found != nullptr && found->IsUIElementShown();
+  }
+  void BlinkVehicleEntry(const char* browser, const char* vehicle, bool blink) override {
+    if (CTrxVehicleBrowser* found = BrowserOf(browser))
+      found->SetItemBlinkingByName(vehicle, blink);
+  }
+  bool IsVehicleSelected(const char* browser, const char* vehicle) const override {
+    const CTrxVehicleBrowser* found = BrowserOf(browser);
+    return found != nullptr && found->IsVehicleSelected(vehicle);
+  }
+  void BlinkCrewButton(const char* crew, bool blink) override {
+    if (CTrxVehicleInfo* info = GuiGetScreenAs<CTrxVehicleInfo>(GuiSlot::kVehicleInfo))
+      info->BlinkCrewButton(crew, blink);
+  }
+  int GetNumCrewMembersAdded() const override {
+    const CTrxVehicleInfo* info = GuiGetScreenAs<CTrxVehicleInfo>(GuiSlot::kVehicleInfo);
+    return info != nullptr ? info->GetNumAddedCrew() : 0;
+  }
+
   bool HasScreen(Screen screen) const override { return ScreenOf(screen) != nullptr; }
   void Sleep(Screen screen) override {
     if (UIWindow* window = ScreenOf(screen)) window->Sleep();

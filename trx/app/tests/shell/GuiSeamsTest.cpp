@@ -233,6 +233,12 @@ TEST_F(GuiSeams, WithoutTheInGameScreensTheGameAndTheScriptsFindNone) {
     EXPECT_FALSE(scripts->IsShown(screen)) << i;
   }
   EXPECT_FALSE(scripts->BlinkPopupCommand("Move", true));
+  scripts->BlinkVehicleEntry("Fire Dept", "ID_NAME_LF", true);
+  scripts->FadeOutVehicleBrowser("Fire Dept");
+  EXPECT_FALSE(scripts->IsVehicleBrowserShown("Fire Dept"));
+  EXPECT_FALSE(scripts->IsVehicleSelected("Police", "ID_NAME_CAR"));
+  scripts->BlinkCrewButton("ID_NAME_FIGHTER", true);
+  EXPECT_EQ(scripts->GetNumCrewMembersAdded(), 0);
   EXPECT_FALSE(scripts->IsTutorialMessageOpen());
   scripts->HideTutorialOverlay();
   scripts->CloseTutorialInstruction();
