@@ -157,6 +157,25 @@ TEST_F(VehicleInfos, ACandidateThatWouldExceedTheSeatsIsRefused) {
   EXPECT_EQ(Text("textRemainingBudget"), "3900");
 }
 
+TEST_F(VehicleInfos, AChangeOfTheMoneyKeepsTheAddedCrewCharged) {
+  Pick(3, {1, 1});
+  AddCandidate(0);
+  AddCandidate(1);
+  ASSERT_EQ(info->GetRemainingBudget(), 5000 - 1000 - 300);
+  // An earning: the panels are shown again with the new money, the crew
+  // still added and still to be paid.
+  game.missionMoney = 1300;
+  RefreshFreeplayPanels();
+  EXPECT_EQ(info->GetAddedCount(), 2);
+  EXPECT_EQ(info->GetRemainingBudget(), 0);
+  EXPECT_TRUE(Awake("btnOk"));
+  game.missionMoney = 1299;
+  RefreshFreeplayPanels();
+  EXPECT_EQ(info->GetRemainingBudget(), -1);
+  EXPECT_FALSE(Awake("btnOk"));
+  EXPECT_EQ(Text("textPriceNormal"), "1000");
+}
+
 TEST_F(VehicleInfos, RemovingTheFirstOfThreeMovesTheThirdIntoItsButton) {
   Pick(3, {1, 1, 1});
   AddCandidate(0);
