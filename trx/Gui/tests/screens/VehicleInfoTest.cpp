@@ -2,8 +2,8 @@
 // a game fake: adding and removing crew by seats and capacity (at most eight,
 // whatever the catalogue says), the free play's counters and buy rule, the
 // crew prices in free play, the pause at the lowest difficulty, the help
-// texts, the order with its crew and prices, and buying for a vehicle in no
-// browser.
+// texts, the order with its crew and prices, buying for a vehicle in no
+// browser, and the UI tool's crew and equipment pictures on the buttons.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -174,6 +174,50 @@ TEST_F(VehicleInfos, AChangeOfTheMoneyKeepsTheAddedCrewCharged) {
   EXPECT_EQ(info->GetRemainingBudget(), -1);
   EXPECT_FALSE(Awake("btnOk"));
   EXPECT_EQ(Text("textPriceNormal"), "1000");
+}
+
+// The crew and equipment pictures the UI tool writes, each base name in the
+// three states its button takes.
+TEST_F(VehicleInfos, TheToolsCrewAndEquipmentPicturesDressTheButtonsInThreeStates) {
+  const char* const bases[] = {"Crew/firefighter",  "Crew/paramedic",      "Crew/doctor",
+                               "Crew/police",       "Crew/technician",     "Equipment/hose",
+                               "Equipment/axe",     "Equipment/stretcher", "Equipment/extinguisher",
+                               "Equipment/spreader"};
+  for (const char* base : bases) {
+    SCOPED_TRACE(base);
+    const std::string picture = std::string("UI/Game/VehicleBrowser/") + base;
+    record = VehicleInfoRecord();
+    record.prototype = kEngine;
+    record.capacity = 2;
+    record.crew[0].picture = picture.c_str();
+    record.crew[0].seats = 1;
+    record.crew[0].index = 0;
+    record.equipmentCount = 1;
+    record.equipment[0].picture = picture.c_str();
+    record.equipment[0].index = 0;
+    info->SlideIn();
+    info->SetVehicle(record);
+    info->ShowVehicle();
+    info->ResetCrew();
+    info->WakeParts();
+    TakeLines();
+    for (const char* id : {"bntPotCrewp0", "bntEquipp0"}) {
+      auto* button = dynamic_cast<UITrxSimpleButton*>(Element(id));
+      ASSERT_NE(button, nullptr) << id;
+      const Bitmap* normal = button->GetLook(UISelectable::kNormal).image;
+      const Bitmap* over = button->GetLook(UISelectable::kHighlighted).image;
+      const Bitmap* pressed = button->GetLook(UISelectable::kPressed).image;
+      ASSERT_NE(normal, nullptr) << id;
+      ASSERT_NE(over, nullptr) << id;
+      ASSERT_NE(pressed, nullptr) << id;
+      EXPECT_NE(normal, over) << id;
+      EXPECT_NE(normal, pressed) << id;
+      EXPECT_NE(over, pressed) << id;
+      EXPECT_EQ(normal->GetWidth(), 64) << id;
+      EXPECT_EQ(pressed->GetHeight(), 64) << id;
+    }
+  }
+  EXPECT_EQ(TakeLines(), Lines{});
 }
 
 TEST_F(VehicleInfos, RemovingTheFirstOfThreeMovesTheThirdIntoItsButton) {
