@@ -13,6 +13,8 @@
 #include "Gui/screens/CTrxLoadSaveMenu.h"
 #include "Gui/screens/CTrxLoadingScreen.h"
 #include "Gui/screens/CTrxMainMenu.h"
+#include "Gui/screens/CTrxModsMenu.h"
+#include "Gui/screens/CTrxOptionsMenu.h"
 #include "Gui/screens/CTrxMissionResult.h"
 #include "Gui/screens/CTrxPausePage.h"
 #include "Gui/screens/CTrxNotice.h"
@@ -68,6 +70,7 @@ struct StaticsInPlace {
     g_statics[static_cast<int>(GuiStatic::kFreeplayMenu)] = &TheFreeplayMenu();
     g_statics[static_cast<int>(GuiStatic::kEarning)] = &TheFreeplayEarning();
     g_statics[static_cast<int>(GuiStatic::kBuySell)] = &TheFreeplayBuySell();
+    g_statics[static_cast<int>(GuiStatic::kModsMenu)] = &TheModsMenu();
     g_statics[static_cast<int>(GuiStatic::kMissionFailed)] = &TheMissionFailed();
     g_statics[static_cast<int>(GuiStatic::kMissionSucceeded)] = &TheMissionSucceeded();
     g_statics[static_cast<int>(GuiStatic::kFreeplayFinished)] = &TheFreeplayFinished();
@@ -247,6 +250,8 @@ UIWindow* GuiScreenFactory::Create(GuiSlot slot) {
       return new CTrxLoadingScreen();
     case GuiSlot::kPausePage:
       return new CTrxPausePage();
+    case GuiSlot::kOptionsMenu:
+      return new CTrxOptionsMenu();
     case GuiSlot::kPopupMenu:
       return new CTrxPopUpMenu();
     case GuiSlot::kMessageTicker:

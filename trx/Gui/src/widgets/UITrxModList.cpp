@@ -21,6 +21,36 @@ void UITrxModList::Fill() {
   }
 }
 
+void UITrxModList::FillMods() {
+  Fill();
+  ShowItemsAnew();
+}
+
+void UITrxModList::ClearMods() {
+  m_items.clear();
+  ShowItemsAnew();
+}
+
+void UITrxModList::ShowItemsAnew() {
+  ClearSelection();
+  SetFirstVisible(0);
+  Refresh(true);
+}
+
+int UITrxModList::GetSelectedMod() const {
+  return GetSelected();
+}
+
+bool UITrxModList::GetModTexts(int item, BLWString& name, BLWString& author,
+                               BLWString& description) const {
+  const UIModRecord* mod = GetListItem(item);
+  if (mod == nullptr) return false;
+  name = mod->name;
+  author = mod->author;
+  description = mod->description;
+  return true;
+}
+
 const char* UITrxModListElement::GetClassName() const {
   return kClassName;
 }

@@ -2,19 +2,31 @@
 // items are copies of the mod manager's records, so a rescan of the mods
 // while the list shows them frees nothing it holds. Rows:
 // "UITrxModListElement" with "btnSelect", "bmpIcon", "textNameNormal",
-// "textNameSelected" and "bmpSelectedBG".
+// "textNameSelected" and "bmpSelectedBG". It is the mods menu's list role.
 #pragma once
 
 #include "Gui/services/UIGameServices.h"
+#include "Gui/widgets/GuiModListRole.h"
 #include "Gui/widgets/UITrxGameList.h"
 
-class UITrxModList : public UITrxGameList<UIModRecord> {
+class UITrxModList : public UITrxGameList<UIModRecord>, public GuiModListRole {
  public:
   static constexpr const char* kClassName = "UITrxModList";
   const char* GetClassName() const override;
   const char* GetElementTypeName() const override;
   // Every mod of the mod manager in its order.
   void Fill();
+
+  // The mods menu's role: Fill, or no items, with the selection dropped and
+  // the rows shown anew; the selection; the texts of an item's copy.
+  void FillMods() override;
+  void ClearMods() override;
+  int GetSelectedMod() const override;
+  bool GetModTexts(int item, BLWString& name, BLWString& author,
+                   BLWString& description) const override;
+
+ private:
+  void ShowItemsAnew();
 };
 
 class UITrxModListElement : public UITrxGameListRow {
