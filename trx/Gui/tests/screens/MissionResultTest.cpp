@@ -112,13 +112,6 @@ class MissionResults : public gui_test::GuiManagerTest {
     const UIElement* element = FindElement<UIElement>(screen, id);
     return element != nullptr && !element->IsSleeping();
   }
-  void ClickOn(UIDialog& screen, const char* id) {
-    const UIElement* element = FindElement<UIElement>(screen, id);
-    ASSERT_NE(element, nullptr) << id;
-    float x = element->GetWidth() / 2, y = element->GetHeight() / 2;
-    element->GetScreenPlacement().TransformPoint(x, y);
-    ClickAt(static_cast<int>(x), static_cast<int>(y));
-  }
   void Frames(int count, double seconds) {
     for (int i = 0; i < count; ++i) timers->Frame(seconds);
   }

@@ -136,13 +136,6 @@ class ModsMenus : public gui_test::GuiManagerTest {
     auto* ok = FindElement<UIGeneralButton>(menu, "btnOk");
     return ok != nullptr && ok->GetState() != UISelectable::kDisabled;
   }
-  void ClickOn(UIElement& screen, const char* id) {
-    const UIElement* element = FindElement<UIElement>(screen, id);
-    ASSERT_NE(element, nullptr) << id;
-    float x = element->GetWidth() / 2, y = element->GetHeight() / 2;
-    element->GetScreenPlacement().TransformPoint(x, y);
-    ClickAt(static_cast<int>(x), static_cast<int>(y));
-  }
 
   CTrxModsMenu& menu = TheModsMenu();
   bool useFakeList = true;

@@ -18,6 +18,7 @@
 #include "Gui/controls/UIGeneralButton.h"
 #include "Gui/controls/UISensitiveArea.h"
 #include "Gui/element/UIContainer.h"
+#include "Gui/element/UIFindElement.h"
 #include "Gui/element/UIElementServices.h"
 #include "Gui/element/UIStyleSheet.h"
 #include "Gui/manager/UICursor.h"
@@ -581,6 +582,12 @@ class GuiManagerTest : public GuiTest {
     float x = element->GetWidth() / 2, y = element->GetHeight() / 2;
     element->GetScreenPlacement().TransformPoint(x, y);
     ClickAt(static_cast<int>(x), static_cast<int>(y));
+  }
+  // A click at the middle of the screen's element of the id.
+  void ClickOn(UIBase& screen, const char* id) {
+    const UIElement* element = FindElement<UIElement>(screen, id);
+    ASSERT_NE(element, nullptr) << id;
+    ClickOn(element);
   }
   // Typed characters and pressed keys (virtual-key codes) for the next frame.
   void Type(const std::u16string& text) {
