@@ -38,6 +38,9 @@ enum class Shape {
   // A line of the line colour waving across the fill (the heart trace):
   // radius is the number of beats across the picture.
   kWave,
+  // A medal: a disc of the fill with a rim and an inner ring of the line
+  // colour, clear around it.
+  kMedal,
 };
 
 struct Picture {
@@ -210,10 +213,12 @@ constexpr Picture kPictures[] = {
 };
 
 // The vehicle info's crew candidates (a ring) and equipment items (a box),
-// each in the three states of a crew button: base name + ".dds" (normal),
-// + "_ov.dds" (highlighted: a gold line, the fill lighter) and + "_mk.dds"
-// (pressed: a white line, the fill darker), 64 x 64. A catalogue names
-// them by the base name, e.g. "base:UI/Game/VehicleBrowser/Crew/firefighter".
+// and the campaign's medals (the campaign menu's medal buttons and the
+// award granting screen's pictures), each in the three states of a button:
+// base name + ".dds" (normal), + "_ov.dds" (highlighted: a gold line, the
+// fill lighter) and + "_mk.dds" (pressed: a white line, the fill darker),
+// 64 x 64. A catalogue names them by the base name, e.g.
+// "base:UI/Game/VehicleBrowser/Crew/firefighter".
 struct ButtonLook {
   const char* base;  // below UI/Game/, without ".dds"
   Shape shape;
@@ -231,6 +236,12 @@ constexpr ButtonLook kButtonLooks[] = {
     {"VehicleBrowser/Equipment/extinguisher", Shape::kBox, {180, 40, 40, 255}},
     {"VehicleBrowser/Equipment/stretcher", Shape::kBox, {200, 200, 190, 255}},
     {"VehicleBrowser/Equipment/spreader", Shape::kBox, {190, 160, 40, 255}},
+    {"Awards/medal_ambulance", Shape::kMedal, {230, 230, 230, 255}},
+    {"Awards/medal_police", Shape::kMedal, {40, 90, 170, 255}},
+    {"Awards/medal_fire", Shape::kMedal, {190, 40, 30, 255}},
+    {"Awards/medal_dog", Shape::kMedal, {130, 90, 50, 255}},
+    {"Awards/medal_civil", Shape::kMedal, {40, 140, 150, 255}},
+    {"Awards/medal_special", Shape::kMedal, {220, 180, 40, 255}},
 };
 
 struct ButtonState {
@@ -327,6 +338,14 @@ Rgba PixelOf(const Picture& p, int ix, int iy) {
       if (p.shape == Shape::kNoEntry && r < outer &&
           DistanceToSegment(x, y, w * 0.2f, h * 0.8f, w * 0.8f, h * 0.2f) < line * 0.5f)
         return p.line;
+      return p.fill;
+    }
+    case Shape::kMedal: {
+      float dx = x - w * 0.5f, dy = y - h * 0.5f;
+      float r = std::sqrt(dx * dx + dy * dy);
+      float outer = std::fmin(w, h) * 0.5f - 1.0f;
+      if (r > outer) return kClear;
+      if (r >= outer - line || std::fabs(r - outer * 0.6f) < line * 0.5f) return p.line;
       return p.fill;
     }
     case Shape::kWave: {

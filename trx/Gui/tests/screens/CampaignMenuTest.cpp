@@ -1,13 +1,15 @@
 // The campaign menu read from the game's layout with a campaign fake: what a
 // fresh campaign and one with progress allow, the new-campaign question,
 // OK with and without a selection, continue, the medals and their trophy;
-// the award granting screen's buttons after a mission and after the last.
+// the award granting screen's buttons after a mission and after the last,
+// and its medal picture.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "Gui/controls/UIGeneralButton.h"
+#include "Gui/controls/UIStaticBitmap.h"
 #include "Gui/screens/CTrxAwardGranting.h"
 #include "Gui/screens/CTrxCampaignMenu.h"
 #include "Gui/screens/CTrxMainMenu.h"
@@ -163,6 +165,8 @@ TEST_F(CampaignMenus, TheAwardGrantingOffersWhatFollowsTheMission) {
   UIAwardRecord award;
   award.type = 3;
   award.textKey = u"AWARD_DEMO_FIRE";
+  // The base data's fire medal, as its awards table names it.
+  award.image = "UI/Game/Awards/medal_fire.dds";
   auto awake = [&](const char* id) {
     auto* b = dynamic_cast<UIElement*>(granting.FindById(id));
     return b != nullptr && !b->IsSleeping();
@@ -181,6 +185,10 @@ TEST_F(CampaignMenus, TheAwardGrantingOffersWhatFollowsTheMission) {
     EXPECT_EQ(awake("btnNextMission"), c.offersNext);
     EXPECT_EQ(awake("btnMainMenu"), c.offersNext);
     EXPECT_EQ(awake("btnContinue"), !c.offersNext);
+    auto* picture = dynamic_cast<UIStaticBitmap*>(granting.FindById("bmpAwardBackground"));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->GetBitmap(), nullptr);
+    EXPECT_EQ(picture->GetBitmap()->GetWidth(), 64);
   }
   ClickOn(dynamic_cast<UIElement*>(granting.FindById("btnContinue")));
   EXPECT_TRUE(granting.IsSleeping());
