@@ -2,6 +2,8 @@
 
 #include "Gui/controls/UIStaticBitmap.h"
 #include "Gui/controls/UIStaticText.h"
+#include "baselib/text/BLString.h"
+#include "gfx/draw/Bitmap.h"
 
 const char* UITrxModList::GetClassName() const {
   return kClassName;
@@ -56,15 +58,22 @@ const char* UITrxModListElement::GetClassName() const {
 }
 
 bool UITrxModListElement::OnLoad() {
-  return UITrxGameListRow::OnLoad() && FindCommonParts() && FindPart("bmpIcon", m_icon) &&
-         FindPart("textNameNormal", m_name[0]) && FindPart("textNameSelected", m_name[1]);
+  if (!UITrxGameListRow::OnLoad() || !FindCommonParts() || !FindPart("bmpIcon", m_icon) ||
+      !FindPart("textNameNormal", m_name[0]) || !FindPart("textNameSelected", m_name[1]))
+    return false;
+  if (const Bitmap* icon = m_icon->GetBitmap()) m_layoutIcon = icon->GetName();
+  return true;
 }
 
 void UITrxModListElement::SetItem(UIList* list, int item, int row, bool selected) {
   auto* mods = dynamic_cast<UITrxModList*>(list);
   const UIModRecord* shown = mods != nullptr ? mods->GetListItem(item) : nullptr;
   if (shown != nullptr && m_name[1] != nullptr) {  // the last part found
-    m_icon->ChangeBitmap(shown->preview.GetText(), false);
+    if (shown->preview.Length() > 0) m_icon->ChangeBitmap(shown->preview.GetText(), false);
+    const Bitmap* icon = m_icon->GetBitmap();
+    const bool previewShown = shown->preview.Length() > 0 && icon != nullptr &&
+                              BLStrICmp(icon->GetName(), shown->preview) == 0;
+    if (!previewShown && m_layoutIcon.Length() > 0) m_icon->ChangeBitmap(m_layoutIcon, false);
     ShowTexts(m_name[0], m_name[1], shown->name.GetText(), selected);
     ShowHighlight(selected);
   }

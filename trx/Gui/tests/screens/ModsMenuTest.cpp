@@ -246,10 +246,12 @@ class ModsMenusOverTheGameList : public ModsMenus {
 };
 
 TEST_F(ModsMenusOverTheGameList, TheRowsPickAModAndOkSwitchesAndRefillsFromTheRescan) {
+  TakeLines();
   menu.Open();
   ASSERT_NE(menu.GetParent(), nullptr);
   UITrxModList* list = GameList();
   ASSERT_NE(list, nullptr);
+  EXPECT_EQ(TakeLines(), std::vector<std::string>{});
   manager->Update();
   EXPECT_EQ(list->GetItemCount(), 2);
   EXPECT_EQ(list->GetSelectedMod(), -1);

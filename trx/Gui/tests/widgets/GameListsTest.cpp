@@ -13,6 +13,7 @@
 #include "Gui/widgets/UITrxMissionList.h"
 #include "Gui/widgets/UITrxModList.h"
 #include "gui_test/GuiFixture.h"
+#include "gfx/draw/Bitmap.h"
 
 namespace {
 
@@ -211,6 +212,45 @@ TEST_F(GameLists, TheModListKeepsCopiesThroughARescan) {
   EXPECT_EQ(list->GetItemCount(), 0);
   list->Draw(top, -30000);
   EXPECT_TRUE(list->GetRow(0)->IsSleeping());
+}
+
+// One row scrolled over three mods: the first's preview, then the layout's
+// icon for a mod without one (no line) and for one whose preview does not
+// load (its line), not the picture the row showed before.
+TEST_F(GameLists, AModWithoutAPreviewShowsTheLayoutsIconNotThePreviousMods) {
+  pictures->files["base:UI/plain.dds"] = gfx_test::Dds24(4, 4, 200);
+  auto* list = LoadKept<UITrxModList>(
+      "<TrxModList id='m' width='300' height='20' canselect='1'>"
+      "<slider id='s' width='300' height='10' knobWidth='20'/>"
+      "<element id='row' height='20'><Button id='btnSelect' width='300' height='20'/>"
+      "<StaticBitmap id='bmpIcon' width='16' height='16' image='base:UI/plain.dds'/>" +
+      TextPart("textNameNormal") + TextPart("textNameSelected") +
+      "<StaticBitmap id='bmpSelectedBG' width='300' height='20'/></element></TrxModList>");
+  ASSERT_NE(list, nullptr);
+  UIModRecord withPreview;
+  withPreview.name = BLWString(u"Alpha");
+  withPreview.preview = "mods/a/txmod.dds";
+  UIModRecord without = withPreview;
+  without.preview = "";
+  UIModRecord missing = withPreview;
+  missing.preview = "mods/b/txmod.dds";
+  game.mods = {withPreview, without, missing};
+  list->FillMods();
+  auto* icon = dynamic_cast<UIStaticBitmap*>(list->GetRow(0)->FindById("bmpIcon"));
+  ASSERT_NE(icon, nullptr);
+  auto iconName = [&] {
+    return icon->GetBitmap() != nullptr ? std::string(icon->GetBitmap()->GetName().GetText())
+                                        : std::string("<none>");
+  };
+  EXPECT_EQ(iconName(), "mods/a/txmod.dds");
+  TakeLines();
+  list->SetFirstVisible(1);
+  EXPECT_EQ(iconName(), "base:UI/plain.dds");
+  EXPECT_EQ(TakeLines(), std::vector<std::string>{});
+  list->SetFirstVisible(0);
+  list->SetFirstVisible(2);
+  EXPECT_EQ(iconName(), "base:UI/plain.dds");
+  EXPECT_EQ(TakeLines().size(), 1u);
 }
 
 }  // namespace

@@ -34,10 +34,13 @@ class UITrxModListElement : public UITrxGameListRow {
   static constexpr const char* kClassName = "UITrxModListElement";
   const char* GetClassName() const override;
   bool OnLoad() override;
-  // The preview in the icon (not resized) and the name.
+  // The preview in the icon (not resized) and the name. A mod without a
+  // preview, or whose preview does not load, shows the icon's picture of
+  // the layout, not the one of the mod the row showed before.
   void SetItem(UIList* list, int item, int row, bool selected) override;
 
  private:
   UIStaticBitmap* m_icon = nullptr;
+  BLString m_layoutIcon;
   UIStaticText* m_name[2] = {};
 };
