@@ -504,9 +504,10 @@ class GameUIGame final : public UIGameServices {
   void GameUpdateScreenMaskSize() override {
     if (Game* game = GetGameController()) game->UpdateScreenMaskSize();
   }
-  // The platform has no call that minimises a window yet: the game window
-  // stays as it is.
-  void AppMinimizeWindow() override {}
+  void AppMinimizeWindow() override {
+    BLScreen* screen = BLScreen::Existing();
+    if (screen != nullptr) platform::MinimizeWindow(screen->GetWindow());
+  }
   // The window's messages are handled meanwhile, so that what it was told
   // before (the drawing after a mode change among it) does not end a wait
   // that follows.
