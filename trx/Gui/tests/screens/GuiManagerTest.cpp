@@ -246,7 +246,7 @@ TEST_F(GuiManagers, TheInGameScreensAreMadeInOrderAndLeftHidden) {
   EXPECT_TRUE(GuiGetScreen(GuiSlot::kPausePage)->IsSleeping());
   EXPECT_EQ(GuiGetScreen(GuiSlot::kPopupMenu)->GetParent(), nullptr);  // not opened
 
-  // Destroyed in the Part's order, the static screens closed, not deleted.
+  // Destroyed in the shut-down's order, the static screens closed, not deleted.
   DestroyIngameGui();
   Log got = Take();
   Log deletes;

@@ -40,7 +40,7 @@ class UIList : public UIContainer {
   // prev, next (buttons), slider, element (the row template).
   bool ProcessSubElement(NodePath& path, const XmlElement* node) override;
   const char* GetClassName() const override;
-  // The checks, the row count and the rows (Part 15.113's six steps).
+  // The checks, the row count and the rows, in this order.
   bool SetDefaults() override;
   // Refresh, then the children.
   int Draw(const UIPlacement& parent, int order) override;

@@ -1,10 +1,10 @@
-// What the game's lists share (Part 15.116's pattern): the list keeps its
-// items (copies, item 0 first) and scrolls by one on the game's scroll
-// events 1000 (up) and 1001 (down) when their value is above 0, consuming
-// both whatever the value; a row finds its parts by id when it loads (a
-// missing one fails the row), shows an item in a normal or a selected form
-// (one of each text awake, the "bmpSelectedBG" highlight with the selected
-// form) and selects its item when its "btnSelect" is pressed.
+// What the game's lists share: the list keeps its items (copies, item 0
+// first) and scrolls by one on the game's scroll events 1000 (up) and 1001
+// (down) when their value is above 0, consuming both whatever the value; a
+// row finds its parts by id when it loads (a missing one fails the row),
+// shows an item in a normal or a selected form (one of each text awake, the
+// "bmpSelectedBG" highlight with the selected form) and selects its item
+// when its "btnSelect" is pressed.
 #pragma once
 
 #include <vector>
