@@ -36,6 +36,7 @@ class EEditorScriptServices;
 class EAboutDialog;
 class EHeightmapRadar;
 class EImportTextureDialog;
+class EMapToolSet;
 class EObjectPropertiesDialog;
 class EPolygonEditor;
 class ENewModDialog;
@@ -406,6 +407,8 @@ class EEditor : public XEventHandler,
   ETerrainTool* GetTerrainTool() const { return m_terrainTool.get(); }
   EHeightmapRadar* GetRadar() const { return m_radar.get(); }
   EObjectPropertiesDialog* GetObjectProperties() const { return m_objectProperties.get(); }
+  // The path and spawn point dialogs, made at Init.
+  EMapToolSet* GetMapTools() const { return m_mapTools.get(); }
   // The scene's autosave asks whether the toolbar's "AutoSave" is on.
   bool IsAutosaveOn() override { return m_autoSave; }
   // The view flags as the scene's filter bits (a set bit shows).
@@ -642,6 +645,7 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EPolygonEditor> m_polygonEditor;
   std::unique_ptr<EPolygonEditor> m_polylineEditor;
   std::unique_ptr<ETriggerDialog> m_triggerDialog;
+  std::unique_ptr<EMapToolSet> m_mapTools;
   std::unique_ptr<EHeightmapRadar> m_radar;
   std::unique_ptr<ETerrainTool> m_terrainTool;
   std::unique_ptr<EObjectPropertiesDialog> m_objectProperties;
