@@ -236,6 +236,10 @@ void EEditor::AddTrigger(ETrigger* trigger) {
   if (m_triggerDialog != nullptr) m_triggerDialog->AddListItem(trigger);
 }
 
+void EEditor::AddVirtualObject(EVirtualObject* object) {
+  if (m_mapTools != nullptr) m_mapTools->AddVirtualObject(object);
+}
+
 void EEditor::BuildModeTable() {
   const struct {
     uint32_t bit;

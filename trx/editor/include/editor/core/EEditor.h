@@ -48,6 +48,7 @@ class ETerrainScripting;
 class ETerrainTool;
 class ETrigger;
 class ETriggerDialog;
+class EVirtualObject;
 class EToolbarMenuSlot;
 class OstMeshBuffer_cl;
 class OstMeshBufferObject_cl;
@@ -397,6 +398,7 @@ class EEditor : public XEventHandler,
 
   // --- Map objects read while the editor runs, to their tools' lists ---
   void AddTrigger(ETrigger* trigger) override;
+  void AddVirtualObject(EVirtualObject* object) override;
 
   // The outline tools (new points on the plane of the polygon; always on
   // the floor), the trigger dialog, the terrain tool, the radar and the
@@ -407,7 +409,8 @@ class EEditor : public XEventHandler,
   ETerrainTool* GetTerrainTool() const { return m_terrainTool.get(); }
   EHeightmapRadar* GetRadar() const { return m_radar.get(); }
   EObjectPropertiesDialog* GetObjectProperties() const { return m_objectProperties.get(); }
-  // The path and spawn point dialogs, made at Init.
+  // The dialogs of paths, spawn points, virtual objects, streets and
+  // stopping points, made at Init.
   EMapToolSet* GetMapTools() const { return m_mapTools.get(); }
   // The scene's autosave asks whether the toolbar's "AutoSave" is on.
   bool IsAutosaveOn() override { return m_autoSave; }

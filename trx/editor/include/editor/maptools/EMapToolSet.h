@@ -1,6 +1,7 @@
 // EMapToolSet: the map tools the editor makes at its start beside the
-// trigger dialog — the path dialog and the spawn point dialog — and the
-// tool lists the world model's map readers hand their paths to while the
+// trigger dialog — the dialogs of the paths, spawn points, virtual
+// objects, streets and stopping points — and the tool lists the world
+// model's map readers hand their paths and stopping points to while the
 // editor runs (installed as EEditorToolServices while the set lives). The
 // set fills the rows of its modes in the editor's mode table and joins the
 // editor's reset before a map is made or read. Main thread only.
@@ -13,11 +14,17 @@
 class EEditor;
 class EPathDialog;
 class ESpawnPointDialog;
+class EStoppingPointsDialog;
+class EStreetDialog;
+class EVirtualObject;
+class EVirtualObjectDialog;
 
 class EMapToolSet : public EEditorToolServices {
  public:
-  // The dialogs, hidden; the paths mode and the spawn points mode run
-  // them. The paths' points go to the editor's polygon editor.
+  // The dialogs, hidden; the modes of paths, spawn points, virtual
+  // objects, streets and stopping points run them. The paths' points and
+  // the virtual objects' outlines go to the editor's polygon editor, the
+  // streets' lines to its polyline editor.
   explicit EMapToolSet(EEditor& editor);
   // The modes' rows emptied, the services given back, the dialogs deleted.
   ~EMapToolSet() override;
@@ -26,12 +33,22 @@ class EMapToolSet : public EEditorToolServices {
 
   // A path read from a map: listed in the path dialog.
   void AddPath(EPath* path) override;
+  void AddStoppingPoint(EStoppingPoint* point) override;
+  // A virtual object read from a map (the editor's volume lists pass it
+  // on).
+  void AddVirtualObject(EVirtualObject* object);
 
   EPathDialog* GetPathDialog() const { return m_paths.get(); }
   ESpawnPointDialog* GetSpawnPointDialog() const { return m_spawnPoints.get(); }
+  EVirtualObjectDialog* GetVirtualObjectDialog() const { return m_virtualObjects.get(); }
+  EStreetDialog* GetStreetDialog() const { return m_streets.get(); }
+  EStoppingPointsDialog* GetStoppingPointsDialog() const { return m_stoppingPoints.get(); }
 
  private:
   EEditor& m_editor;
   std::unique_ptr<EPathDialog> m_paths;
   std::unique_ptr<ESpawnPointDialog> m_spawnPoints;
+  std::unique_ptr<EVirtualObjectDialog> m_virtualObjects;
+  std::unique_ptr<EStreetDialog> m_streets;
+  std::unique_ptr<EStoppingPointsDialog> m_stoppingPoints;
 };
