@@ -5,14 +5,18 @@
 #include "editor/core/EEditor.h"
 #include "editor/maptools/EPathDialog.h"
 #include "editor/maptools/ESpawnPointDialog.h"
+#include "editor/maptools/ESphereEditor.h"
 #include "editor/maptools/EStoppingPointsDialog.h"
 #include "editor/maptools/EStreetDialog.h"
 #include "editor/maptools/EVirtualObjectDialog.h"
+#include "editor/maptools/EWaitingPointEditor.h"
+#include "editor/maptools/EWaitingPointsDialog.h"
 
 namespace {
 
-constexpr uint32_t kModes[] = {EDITOR_MODE_VIRTUAL, EDITOR_MODE_PATHS, EDITOR_MODE_STREETS,
-                               EDITOR_MODE_SPAWNPOINTS, EDITOR_MODE_STOPPINGPOINTS};
+constexpr uint32_t kModes[] = {EDITOR_MODE_VIRTUAL,        EDITOR_MODE_PATHS,
+                               EDITOR_MODE_STREETS,        EDITOR_MODE_SPAWNPOINTS,
+                               EDITOR_MODE_STOPPINGPOINTS, EDITOR_MODE_WAITINGPOINTS};
 
 void FillRow(EEditor& editor, uint32_t mode, XEventHandler* handler, std::function<void()> enter,
              std::function<void()> leave) {
@@ -31,6 +35,9 @@ EMapToolSet::EMapToolSet(EEditor& editor) : m_editor(editor) {
   m_streets = std::make_unique<EStreetDialog>(editor.GetPolylineEditor());
   m_spawnPoints = std::make_unique<ESpawnPointDialog>();
   m_stoppingPoints = std::make_unique<EStoppingPointsDialog>();
+  m_sphereEditor = std::make_unique<ESphereEditor>(editor.GetUndoHistory());
+  m_waitingPointEditor = std::make_unique<EWaitingPointEditor>(editor.GetUndoHistory());
+  m_waitingPoints = std::make_unique<EWaitingPointsDialog>(m_waitingPointEditor.get());
   FillRow(
       editor, EDITOR_MODE_VIRTUAL, m_virtualObjects.get(), [this] { m_virtualObjects->Show(); },
       [this] { m_virtualObjects->Hide(); });
@@ -46,6 +53,9 @@ EMapToolSet::EMapToolSet(EEditor& editor) : m_editor(editor) {
   FillRow(
       editor, EDITOR_MODE_STOPPINGPOINTS, m_stoppingPoints.get(),
       [this] { m_stoppingPoints->Show(); }, [this] { m_stoppingPoints->Hide(); });
+  FillRow(
+      editor, EDITOR_MODE_WAITINGPOINTS, m_waitingPoints.get(), [this] { m_waitingPoints->Show(); },
+      [this] { m_waitingPoints->Hide(); });
   EEditorToolHooks hooks;
   hooks.forgetObjects = [this] {
     m_virtualObjects->Reset();
@@ -53,6 +63,7 @@ EMapToolSet::EMapToolSet(EEditor& editor) : m_editor(editor) {
     m_spawnPoints->SelectSpawnPoint(nullptr);
     m_streets->SelectStreet(nullptr);
     m_stoppingPoints->Reset();
+    m_waitingPoints->Reset();
   };
   hooks.refreshLists = [this] { m_virtualObjects->FillTerrainProperties(); };
   editor.AddToolHooks(std::move(hooks));
@@ -79,4 +90,13 @@ void EMapToolSet::AddStoppingPoint(EStoppingPoint* point) {
 
 void EMapToolSet::AddVirtualObject(EVirtualObject* object) {
   m_virtualObjects->AddListItem(object);
+}
+
+void EMapToolSet::AddWaitingPoint(EWaitingPoint* point) {
+  m_waitingPoints->AddWaitingPoint(point);
+}
+
+void EMapToolSet::RefreshWaitingPoint(EWaitingPoint* point) {
+  if (point != nullptr && m_waitingPointEditor->GetWaitingPoint() == point)
+    m_waitingPointEditor->UpdateControls();
 }

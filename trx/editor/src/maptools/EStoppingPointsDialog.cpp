@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "editor/dialogs/EDialogHelpers.h"
+#include "maptools/MapToolDrags.h"
 #include "maptools/MapToolKeys.h"
 #include "ostra71/game/Ostra.h"
 #include "ostra71/math/OstMatrix3x3.h"
@@ -172,14 +173,7 @@ void EStoppingPointsDialog::MoveHorizontally(float x, float y) {
 void EStoppingPointsDialog::MoveVertically(float x, float y) {
   EStoppingPoint* current = GetCurrent();
   if (current == nullptr) return;
-  OstVector_cl start;
-  OstVector_cl end;
-  ScreenToWorldRay(x, y, start, end);
-  const OstVector_cl direction = Normalised(end - start);
-  const OstVector_cl toReference = m_reference - start;
-  const float distance = std::sqrt(toReference.x * toReference.x + toReference.y * toReference.y +
-                                   toReference.z * toReference.z);
-  const float offset = start.z + direction.z * distance - m_reference.z;
+  const float offset = LiftedReference(x, y, m_reference).z - m_reference.z;
   m_reference.z += offset;
   OstVector_cl position = current->GetPosition();
   position.z += offset;

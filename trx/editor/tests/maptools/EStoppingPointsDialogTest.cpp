@@ -15,27 +15,20 @@
 #include "editor/core/EEditor.h"
 #include "editor/maptools/EMapToolSet.h"
 #include "editor_test/DialogEvents.h"
-#include "editor_test/RunningEditor.h"
-#include "editor_test/TopDownView.h"
+#include "editor_test/FlatGroundEditor.h"
 #include "world/mapactors/EMapActorServices.h"
 #include "world/mapactors/EPath.h"
 #include "world/mapactors/EStoppingPoint.h"
-#include "world/mapactors/MapActorCreators.h"
 #include "xgui/controls/XWindow.h"
 
 namespace {
 
 using editor_test::kFlatGround;
 
-class StoppingPointsDialogTest : public editor_test::RunningEditorTest {
+class StoppingPointsDialogTest : public editor_test::FlatGroundEditorTest {
  protected:
-  void BeforeStart() override {
-    RegisterMapActorCreators();
-    ASSERT_TRUE(editor_test::LoadFlatWorld(files));
-    camera = std::make_unique<editor_test::TopDownCamera>();
-  }
   void SetUp() override {
-    RunningEditorTest::SetUp();
+    FlatGroundEditorTest::SetUp();
     ASSERT_NE(main->GetMapTools(), nullptr);
     dialog = main->GetMapTools()->GetStoppingPointsDialog();
     ASSERT_NE(dialog, nullptr);
@@ -50,14 +43,12 @@ class StoppingPointsDialogTest : public editor_test::RunningEditorTest {
     EXPECT_TRUE(events->Click("New"));
     return dialog->GetCurrent();
   }
-  bool At(int type, float x, float y) { return editor_test::AtWorld(*main, *camera, type, x, y); }
   // The trigger area's first corner: it follows the point's place and turn.
   static OstVector_cl AreaCorner(const EStoppingPoint& point) {
     const EPolygonPoint* p = point.GetTriggerArea().GetPoints().GetHead()->GetValue();
     return OstVector_cl(p->x, p->y, p->z);
   }
 
-  std::unique_ptr<editor_test::TopDownCamera> camera;
   EStoppingPointsDialog* dialog = nullptr;
   std::unique_ptr<editor_test::DialogEvents> events;
 };

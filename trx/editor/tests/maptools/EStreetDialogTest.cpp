@@ -15,12 +15,10 @@
 #include "editor/polygon/EPolygonEditor.h"
 #include "editor/undo/EUndoManager.h"
 #include "editor_test/DialogEvents.h"
-#include "editor_test/RunningEditor.h"
-#include "editor_test/TopDownView.h"
+#include "editor_test/FlatGroundEditor.h"
 #include "world/actors/EActorServices.h"
 #include "world/actors/EStreet.h"
 #include "world/geometry/EPolygon.h"
-#include "world/mapactors/MapActorCreators.h"
 #include "xgui/controls/XWindow.h"
 
 namespace {
@@ -44,15 +42,10 @@ class RecordingRouter : public ERouteFinderServices {
   int rebuilds = 0;
 };
 
-class StreetDialogTest : public editor_test::RunningEditorTest {
+class StreetDialogTest : public editor_test::FlatGroundEditorTest {
  protected:
-  void BeforeStart() override {
-    RegisterMapActorCreators();
-    ASSERT_TRUE(editor_test::LoadFlatWorld(files));
-    camera = std::make_unique<editor_test::TopDownCamera>();
-  }
   void SetUp() override {
-    RunningEditorTest::SetUp();
+    FlatGroundEditorTest::SetUp();
     ASSERT_NE(main->GetMapTools(), nullptr);
     dialog = main->GetMapTools()->GetStreetDialog();
     ASSERT_NE(dialog, nullptr);
@@ -70,7 +63,6 @@ class StreetDialogTest : public editor_test::RunningEditorTest {
     street->UpdateWidths();
     return street;
   }
-  bool At(int type, float x, float y) { return editor_test::AtWorld(*main, *camera, type, x, y); }
   static std::vector<float> Widths(const EStreet& street) {
     std::vector<float> widths;
     for (const EPolygon::Node* n = street.GetPolygon().GetPoints().GetHead(); n != nullptr;
@@ -85,7 +77,6 @@ class StreetDialogTest : public editor_test::RunningEditorTest {
   EUndoManager& History() const { return *main->GetUndoManager(); }
 
   RecordingRouter router;
-  std::unique_ptr<editor_test::TopDownCamera> camera;
   EStreetDialog* dialog = nullptr;
   std::unique_ptr<editor_test::DialogEvents> events;
 };

@@ -1,8 +1,9 @@
 // EMapToolSet: the map tools the editor makes at its start beside the
 // trigger dialog — the dialogs of the paths, spawn points, virtual
-// objects, streets and stopping points — and the tool lists the world
-// model's map readers hand their paths and stopping points to while the
-// editor runs (installed as EEditorToolServices while the set lives). The
+// objects, streets, stopping points and waiting points, the waiting point
+// editor and the sphere editor — and the tool lists the world model's map
+// readers hand their paths, stopping points and waiting points to while
+// the editor runs (installed as EEditorToolServices while the set lives). The
 // set fills the rows of its modes in the editor's mode table and joins the
 // editor's reset before a map is made or read. Main thread only.
 #pragma once
@@ -14,15 +15,19 @@
 class EEditor;
 class EPathDialog;
 class ESpawnPointDialog;
+class ESphereEditor;
 class EStoppingPointsDialog;
 class EStreetDialog;
 class EVirtualObject;
 class EVirtualObjectDialog;
+class EWaitingPointEditor;
+class EWaitingPointsDialog;
 
 class EMapToolSet : public EEditorToolServices {
  public:
   // The dialogs, hidden; the modes of paths, spawn points, virtual
-  // objects, streets and stopping points run them. The paths' points and
+  // objects, streets, stopping points and waiting points run them (no mode
+  // shows the sphere editor). The paths' points and
   // the virtual objects' outlines go to the editor's polygon editor, the
   // streets' lines to its polyline editor.
   explicit EMapToolSet(EEditor& editor);
@@ -34,6 +39,9 @@ class EMapToolSet : public EEditorToolServices {
   // A path read from a map: listed in the path dialog.
   void AddPath(EPath* path) override;
   void AddStoppingPoint(EStoppingPoint* point) override;
+  void AddWaitingPoint(EWaitingPoint* point) override;
+  // The waiting point editor's controls, when it shows the point.
+  void RefreshWaitingPoint(EWaitingPoint* point) override;
   // A virtual object read from a map (the editor's volume lists pass it
   // on).
   void AddVirtualObject(EVirtualObject* object);
@@ -43,6 +51,9 @@ class EMapToolSet : public EEditorToolServices {
   EVirtualObjectDialog* GetVirtualObjectDialog() const { return m_virtualObjects.get(); }
   EStreetDialog* GetStreetDialog() const { return m_streets.get(); }
   EStoppingPointsDialog* GetStoppingPointsDialog() const { return m_stoppingPoints.get(); }
+  EWaitingPointsDialog* GetWaitingPointsDialog() const { return m_waitingPoints.get(); }
+  EWaitingPointEditor* GetWaitingPointEditor() const { return m_waitingPointEditor.get(); }
+  ESphereEditor* GetSphereEditor() const { return m_sphereEditor.get(); }
 
  private:
   EEditor& m_editor;
@@ -51,4 +62,7 @@ class EMapToolSet : public EEditorToolServices {
   std::unique_ptr<EVirtualObjectDialog> m_virtualObjects;
   std::unique_ptr<EStreetDialog> m_streets;
   std::unique_ptr<EStoppingPointsDialog> m_stoppingPoints;
+  std::unique_ptr<ESphereEditor> m_sphereEditor;
+  std::unique_ptr<EWaitingPointEditor> m_waitingPointEditor;
+  std::unique_ptr<EWaitingPointsDialog> m_waitingPoints;
 };
