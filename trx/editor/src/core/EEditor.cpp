@@ -8,8 +8,11 @@
 #include "editor/dialogs/EDialogHelpers.h"
 #include "editor/dialogs/EImportTextureDialog.h"
 #include "editor/dialogs/ENewModDialog.h"
+#include "editor/mapsettings/EMissionConditionsDialog.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/maptools/EMapToolSet.h"
+#include "editor/prototypes/EAnimationSetEditor.h"
+#include "editor/traits/InstanceTraitsEditors.h"
 #include "editor/maptools/ETriggerDialog.h"
 #include "editor/polygon/EPolygonEditor.h"
 #include "editor/terrain/EHeightmapRadar.h"
@@ -126,6 +129,9 @@ EEditor::~EEditor() {
   if (m_undoHistory != nullptr) m_undoHistory->ClearHistory();
   if (EScene* scene = EScene::GetInstance()) scene->Clear();
   ClearPlacement();
+  // Their "&Edit" items go with them, before the menu.
+  m_animationSetEditor.reset();
+  m_conditionsDialog.reset();
   DropMenu(m_scriptsMenu);
   DropMenu(m_mapMenu);
   DropMenu(m_modsMenu);
@@ -144,6 +150,7 @@ EEditor::~EEditor() {
   SetTerrainScripting(nullptr);
   m_terrainTool.reset();
   m_objectProperties.reset();
+  m_traitsEditors.reset();
   m_polylineEditor.reset();
   m_polygonEditor.reset();
   m_radar.reset();
@@ -230,6 +237,14 @@ void EEditor::SetTerrainViewSize(int width, int height) {
   (void)width;
   (void)height;
   if (m_radar != nullptr) m_radar->RedrawAll();
+}
+
+void EEditor::RefreshMissionConditions() {
+  if (m_conditionsDialog != nullptr) m_conditionsDialog->FillList();
+}
+
+void EEditor::ResetEditorObjectViews() {
+  if (m_conditionsDialog != nullptr) m_conditionsDialog->ClearList();
 }
 
 void EEditor::AddTrigger(ETrigger* trigger) {
@@ -320,10 +335,11 @@ void EEditor::Init() {
   BuildModMenu();
   AddToMainBar(m_modsMenu);
   m_newModDialog = std::make_unique<ENewModDialog>();
-  // 9: the dialogs the tools share, and the prototype tools (no instance
-  // traits editors yet).
+  // 9: the dialogs the tools share, and the prototype tools. The instance
+  // traits editors come first: the object properties dialog opens them.
   m_importTextureDialog = std::make_unique<EImportTextureDialog>();
-  m_objectProperties = std::make_unique<EObjectPropertiesDialog>();
+  m_traitsEditors = std::make_unique<InstanceTraitsEditors>();
+  m_objectProperties = std::make_unique<EObjectPropertiesDialog>(m_traitsEditors.get());
   // 10: the mode items in the menu's order.
   for (uint32_t bit :
        {EDITOR_MODE_TRIGGERS, EDITOR_MODE_WAITINGPOINTS, EDITOR_MODE_LIQUIDS,
@@ -334,8 +350,11 @@ void EEditor::Init() {
     entry->item = AddItem(m_editMenu, entry->caption);
     if (bit == EDITOR_MODE_FORCES && entry->item != nullptr) entry->item->SetActive(false);
   }
-  // 11: the map properties' own item comes with its dialog.
+  // 11: the map properties' own item comes with its dialog; the mission
+  // conditions and the animation set append theirs.
   AddItem(m_editMenu, "-");
+  m_conditionsDialog = std::make_unique<EMissionConditionsDialog>(m_editMenu);
+  m_animationSetEditor = std::make_unique<EAnimationSetEditor>(m_editMenu);
   AddItem(m_editMenu, "-");
   m_centerCameraItem = AddItem(m_editMenu, "C&enter camera");
   // 12: the tools.

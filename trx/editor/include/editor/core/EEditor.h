@@ -38,6 +38,9 @@ class EHeightmapRadar;
 class EImportTextureDialog;
 class EMapToolSet;
 class EObjectPropertiesDialog;
+class InstanceTraitsEditors;
+class EMissionConditionsDialog;
+class EAnimationSetEditor;
 class EPolygonEditor;
 class ENewModDialog;
 class EPrototype;
@@ -399,6 +402,11 @@ class EEditor : public XEventHandler,
   // --- Map objects read while the editor runs, to their tools' lists ---
   void AddTrigger(ETrigger* trigger) override;
   void AddVirtualObject(EVirtualObject* object) override;
+  // The mission conditions dialog shows the conditions a map brought.
+  void RefreshMissionConditions() override;
+  // A new map is about to replace the objects the views show: the mission
+  // conditions dialog lets go of the conditions.
+  void ResetEditorObjectViews();
 
   // The outline tools (new points on the plane of the polygon; always on
   // the floor), the trigger dialog, the terrain tool, the radar and the
@@ -412,6 +420,10 @@ class EEditor : public XEventHandler,
   // The dialogs of paths, spawn points, virtual objects, streets and
   // stopping points, made at Init.
   EMapToolSet* GetMapTools() const { return m_mapTools.get(); }
+  // The traits editors of placed objects, which the properties dialog opens.
+  InstanceTraitsEditors* GetTraitsEditors() const { return m_traitsEditors.get(); }
+  EMissionConditionsDialog* GetConditionsDialog() const { return m_conditionsDialog.get(); }
+  EAnimationSetEditor* GetAnimationSetEditor() const { return m_animationSetEditor.get(); }
   // The scene's autosave asks whether the toolbar's "AutoSave" is on.
   bool IsAutosaveOn() override { return m_autoSave; }
   // The view flags as the scene's filter bits (a set bit shows).
@@ -651,6 +663,9 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EMapToolSet> m_mapTools;
   std::unique_ptr<EHeightmapRadar> m_radar;
   std::unique_ptr<ETerrainTool> m_terrainTool;
+  std::unique_ptr<EMissionConditionsDialog> m_conditionsDialog;
+  std::unique_ptr<EAnimationSetEditor> m_animationSetEditor;
+  std::unique_ptr<InstanceTraitsEditors> m_traitsEditors;
   std::unique_ptr<EObjectPropertiesDialog> m_objectProperties;
   int m_lightsMode = EDITOR_LIGHTS_GAME;
   ECamera* m_gameCamera = nullptr;

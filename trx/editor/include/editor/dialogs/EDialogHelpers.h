@@ -89,8 +89,9 @@ bool IsModifierHeld(EditorModifierKey key);
 
 // A numeric field: its edit box, minus and plus buttons (any may be
 // missing), its range, the step of a click and of a held button's repeat,
-// and the printf format its value is written with (one float conversion,
-// fixed by the code).
+// and the printf format its value is written with (one conversion, fixed
+// by the code: a float one, or an integer one ("%4i") for a field that
+// reads and writes whole numbers).
 class ENumericField {
  public:
   ENumericField(XEditbox* box, XButton* minus, XButton* plus, float minimum, float maximum,
@@ -104,6 +105,8 @@ class ENumericField {
   float GetValue() const;
   // Clamped, then written with the format.
   void SetValue(float value);
+  // A range that depends on the edited object (a person's maximum health).
+  void SetRange(float minimum, float maximum);
   // A text as the field reads it, without the clamp.
   static float ReadNumber(const char* text);
 
@@ -118,4 +121,5 @@ class ENumericField {
   float m_clickStep;
   float m_repeatStep;
   BLString m_format;
+  bool m_integer = false;
 };
