@@ -4,6 +4,8 @@
 
 #include "baselib/console/BLConsoleVar.h"
 #include "core/EEditorScriptServices.h"
+#include "editor/browser/EPrototypeBrowser.h"
+#include "editor/clipboard/EObjectClipboard.h"
 #include "editor/dialogs/EAboutDialog.h"
 #include "editor/dialogs/EDialogHelpers.h"
 #include "editor/dialogs/EImportTextureDialog.h"
@@ -15,6 +17,7 @@
 #include "editor/traits/InstanceTraitsEditors.h"
 #include "editor/maptools/ETriggerDialog.h"
 #include "editor/polygon/EPolygonEditor.h"
+#include "editor/preview/EPreviewCache.h"
 #include "editor/terrain/EHeightmapRadar.h"
 #include "editor/terrain/ETerrainTool.h"
 #include "editor/toolbar/EToolbarMenuSlot.h"
@@ -31,6 +34,7 @@
 #include "world/view/ECamera.h"
 #include "xgui/controls/XButton.h"
 #include "xgui/controls/XCheckbox.h"
+#include "xgui/controls/XListbox.h"
 #include "xgui/controls/XMenu.h"
 #include "xgui/desktop/XDesktop.h"
 #include "xgui/tools/XGUIMainMenu.h"
@@ -104,6 +108,10 @@ EEditor::EEditor() {
   m_editMenu = MakeMenu("&Edit", this);
   AddToMainBar(m_editMenu);
   m_helpMenu = MakeMenu("&?", this);
+  m_previewCache = std::make_unique<EPreviewCache>();
+  m_clipboard = std::make_unique<EObjectClipboard>();
+  m_commandHooks.copy = [this] { CopySelection(); };
+  m_commandHooks.paste = [this] { PasteClipboard(); };
   BuildModeTable();
   if (InputManager* input = InputManager::Peek()) {
     for (const char* key : kGameSpeedKeys) input->HardUnbind(key);
@@ -120,6 +128,7 @@ EEditor::EEditor() {
   EEditorVolumeLists::Set(this);
   m_scriptServices = std::make_unique<EEditorScriptServices>(this);
   EPrototypePlacement::Set(this);
+  EPreviewViewFlags::Set(this);
 }
 
 EEditor::~EEditor() {
@@ -151,6 +160,7 @@ EEditor::~EEditor() {
   m_terrainTool.reset();
   m_objectProperties.reset();
   m_traitsEditors.reset();
+  m_browser.reset();
   m_polylineEditor.reset();
   m_polygonEditor.reset();
   m_radar.reset();
@@ -163,6 +173,7 @@ EEditor::~EEditor() {
   m_importTextureDialog.reset();
   m_undoHistory.reset();
   m_undoManager.reset();
+  m_clipboard.reset();
   if (XDesktop* desktop = XGetDesktop()) {
     if (desktop->GetEventHandler() == this) desktop->SetEventHandler(nullptr);
   }
@@ -172,6 +183,7 @@ EEditor::~EEditor() {
   EGenericObject::SetEditorCurrentObjectQuery(nullptr);
   if (EEditorVolumeLists::Get() == this) EEditorVolumeLists::Set(nullptr);
   if (EPrototypePlacement::Get() == this) EPrototypePlacement::Set(nullptr);
+  if (EPreviewViewFlags::Get() == this) EPreviewViewFlags::Set(nullptr);
   if (g_editor == this) g_editor = nullptr;
 }
 
@@ -180,10 +192,13 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
   VCamera* game = GetGameCamera();
   VCamera* fly = GetFlyCamera();
   const bool shown = IsDesktopShown();
+  m_previewCache->Update();
   if (cameras != nullptr && game != nullptr && fly != nullptr) {
     VCamera* from = shown ? fly : game;
     if (cameras->GetActiveCamera() == from) cameras->SetActiveCamera(shown ? game : fly);
   }
+  // The preview pictures first among the tools' frame steps.
+  if (shown) m_previewCache->RenderPending();
   if (shown) {
     Update();
   } else if (fly != nullptr) {
@@ -203,6 +218,11 @@ void EEditor::CreateTools() {
       std::make_unique<ETerrainTool>(m_polygonEditor.get(), m_undoHistory.get(), m_radar.get());
   ETerrainEditorHooks hooks;
   hooks.enterSceneMode = [this] { SetMode(EDITOR_MODE_SCENE); };
+  hooks.loadHeightmapRaw = [this](const char* path) { return LoadHeightmapRaw(path); };
+  hooks.saveHeightmapRaw = [this](const char* path) { return SaveHeightmapRaw(path); };
+  hooks.startTextureImport = [this](const char* image, const char* target) {
+    m_importTextureDialog->StartImport(image, target);
+  };
   m_terrainTool->SetHooks(std::move(hooks));
   m_undoHistory->SetBatchUpdate(m_terrainTool.get());
   SetTerrainBrushState(m_terrainTool.get());
@@ -339,6 +359,7 @@ void EEditor::Init() {
   // traits editors come first: the object properties dialog opens them.
   m_importTextureDialog = std::make_unique<EImportTextureDialog>();
   m_traitsEditors = std::make_unique<InstanceTraitsEditors>();
+  CreateBrowser();
   m_objectProperties = std::make_unique<EObjectPropertiesDialog>(m_traitsEditors.get());
   // 10: the mode items in the menu's order.
   for (uint32_t bit :
@@ -371,6 +392,34 @@ void EEditor::Init() {
   CreateTagMarker();
   m_toolbar->Reposition();
   m_initialised = true;
+  m_browser->RefreshAll();
+}
+
+void EEditor::CreateBrowser() {
+  m_browser = std::make_unique<EPrototypeBrowser>();
+  EEditorModeEntry* scene = GetModeEntry(EDITOR_MODE_SCENE);
+  scene->enter = [this] { m_browser->Show(); };
+  scene->toggle = [this] {
+    if (m_browser->IsShown()) {
+      m_browser->Hide();
+    } else {
+      m_browser->Show();
+    }
+  };
+  if (!m_pickHooks.showPrototype)
+    m_pickHooks.showPrototype = [this](const EPrototype* prototype) {
+      m_browser->ShowPrototype(prototype);
+    };
+  if (!m_mapHooks.reloadBrowser) m_mapHooks.reloadBrowser = [this] { m_browser->RefreshAll(); };
+  if (!m_mapHooks.selectFirstBrowserGroup) {
+    m_mapHooks.selectFirstBrowserGroup = [this] {
+      XListbox* groups = m_browser->GetGroupList();
+      if (groups != nullptr && groups->GetItemCount() > 0) {
+        groups->SetSelectedRow(0);
+        m_browser->OnEvent(XEvent(XN_CHANGED, groups, 0, 0));
+      }
+    };
+  }
 }
 
 void EEditor::AddToolbarItems() {
