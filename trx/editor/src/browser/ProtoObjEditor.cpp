@@ -66,14 +66,6 @@ std::vector<BLString> TerrainTableNames(const char* file) {
   return names;
 }
 
-void SetActive(XControl* control, bool active) {
-  if (control != nullptr) control->SetActive(active);
-}
-
-void SetVisible(XControl* control, bool visible) {
-  if (control != nullptr) control->SetVisible(visible);
-}
-
 BLString FormatSpeed(float speed) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", speed);
@@ -162,7 +154,7 @@ ProtoObjEditor::ProtoObjEditor(std::vector<BLString> terrainNames) {
   m_terrainLabel = m_dialog.GetControlOf<XLabel>("TerrainPropertyLabel");
   m_classLabel = m_dialog.GetControlOf<XLabel>("TerrainClassLabel");
   m_terrainClass = m_dialog.GetControlOf<XDropList>("TerrainClass");
-  SetActive(m_lit, false);
+  SetControlActive(m_lit, false);
   if (m_placement != nullptr) {
     for (int i = 0; i < 7; ++i)
       m_placementButtons[i] = m_placement->AddRadioButton(kPlacementCaptions[i]);
@@ -185,8 +177,8 @@ ProtoObjEditor::ProtoObjEditor(std::vector<BLString> terrainNames) {
     m_completed[i] = m_dialog.GetControlOf<XStatebox>(name.GetText());
     // None, done (1), checked (2), both (3).
     if (m_completed[i] != nullptr) m_completed[i]->SetStateCount(4);
-    SetActive(m_completed[i], false);
-    SetVisible(m_completed[i], false);
+    SetControlActive(m_completed[i], false);
+    SetControlShown(m_completed[i], false);
   }
 }
 
@@ -229,7 +221,7 @@ void ProtoObjEditor::SetPrototype(EPrototype* prototype) {
   m_backup = std::make_unique<EPrototype>(*prototype);
   const int kind = prototype->type;
   // 2.-3. The texts, and the burned models but for persons and vehicles.
-  SetActive(m_cancel, false);
+  SetControlActive(m_cancel, false);
   if (auto* label = m_dialog.GetControlOf<XLabel>("FileLabel")) label->SetCaption(prototype->file);
   if (m_name != nullptr) m_name->SetCaption(prototype->name);
   const BLString* models[3] = {&prototype->modelName, &prototype->halfBurnedModelName,
@@ -239,11 +231,11 @@ void ProtoObjEditor::SetPrototype(EPrototype* prototype) {
   }
   const bool burnedModels = kind != 1 && kind != 3;
   for (int i = 1; i < 3; ++i) {
-    SetActive(m_modelFiles[i], burnedModels);
-    SetActive(m_browse[i], burnedModels);
+    SetControlActive(m_modelFiles[i], burnedModels);
+    SetControlActive(m_browse[i], burnedModels);
   }
   // 4.-5. The placement.
-  SetActive(m_placementButtons[5], prototype->physicsObject != nullptr && kind != 2 && kind != 5);
+  SetControlActive(m_placementButtons[5], prototype->physicsObject != nullptr && kind != 2 && kind != 5);
   Choose(m_placement, m_placementButtons, 7, prototype->placement);
   // 6. The editing notes' boxes.
   for (int k = 1; k <= kStateBoxes; ++k) {
@@ -252,12 +244,12 @@ void ProtoObjEditor::SetPrototype(EPrototype* prototype) {
     if (m_completed[k - 1] != nullptr) m_completed[k - 1]->SetState(state);
   }
   // 7. Bridges.
-  SetVisible(m_bridgeEditor, BLStrICmp(prototype->folder, "Bridges") == 0);
+  SetControlShown(m_bridgeEditor, BLStrICmp(prototype->folder, "Bridges") == 0);
   // 8. The animations.
   if (m_defaultAnim != nullptr) m_defaultAnim->SetChecked(false);
   for (XControl* control : {static_cast<XControl*>(m_mode), static_cast<XControl*>(m_speed),
                             static_cast<XControl*>(m_speedDown), static_cast<XControl*>(m_speedUp)})
-    SetActive(control, false);
+    SetControlActive(control, false);
   if (m_animations != nullptr) {
     m_animations->Clear();
     const int none = m_animations->AddItem("none", 0);
@@ -267,13 +259,13 @@ void ProtoObjEditor::SetPrototype(EPrototype* prototype) {
       if (BLStrICmp(entry.first, prototype->defaultAnimation) != 0) continue;
       m_animations->SetSelected(key);
       if (m_defaultAnim != nullptr) m_defaultAnim->SetChecked(true);
-      SetActive(m_mode, true);
+      SetControlActive(m_mode, true);
       const int mode = prototype->GetAnimationMode(entry.first);
       Choose(m_mode, m_modeButtons, 3, mode);
       for (XControl* control :
            {static_cast<XControl*>(m_speed), static_cast<XControl*>(m_speedDown),
             static_cast<XControl*>(m_speedUp)})
-        SetActive(control, true);
+        SetControlActive(control, true);
       ShowSpeed(prototype->GetAnimationSpeed(entry.first));
     }
     if (m_defaultAnim != nullptr && !m_defaultAnim->IsChecked()) {
@@ -311,16 +303,16 @@ void ProtoObjEditor::SetPrototype(EPrototype* prototype) {
   const bool vehicle = kind == 3;
   const bool burnedLabels = kind == 0 || kind == 2 || kind == 5;
   for (int i = 1; i < 3; ++i) {
-    SetActive(m_modelLabels[i], burnedLabels);
-    SetActive(m_modelFiles[i], burnedLabels && burnedModels);
+    SetControlActive(m_modelLabels[i], burnedLabels);
+    SetControlActive(m_modelFiles[i], burnedLabels && burnedModels);
   }
-  SetVisible(m_terrainLabel, object);
+  SetControlShown(m_terrainLabel, object);
   for (int i = 0; i < 3; ++i) {
-    SetVisible(m_terrainLists[i], object);
+    SetControlShown(m_terrainLists[i], object);
     if (object) SelectByText(m_terrainLists[i], prototype->terrainNames[i].GetText());
   }
-  SetVisible(m_classLabel, vehicle);
-  SetVisible(m_terrainClass, vehicle);
+  SetControlShown(m_classLabel, vehicle);
+  SetControlShown(m_terrainClass, vehicle);
   if (vehicle && m_terrainClass != nullptr) {
     m_terrainClass->Clear();
     for (int i = 0; i < 10; ++i) m_terrainClass->AddItem(kTerrainClasses[i], i + 1);
@@ -335,7 +327,7 @@ BLString ProtoObjEditor::SelectedAnimation() const {
 }
 
 void ProtoObjEditor::ActivateCancel() {
-  SetActive(m_cancel, true);
+  SetControlActive(m_cancel, true);
 }
 
 void ProtoObjEditor::SelectAnimation(const BLString& name) {
@@ -343,7 +335,7 @@ void ProtoObjEditor::SelectAnimation(const BLString& name) {
   const bool none = BLStrICmp(name, "none") == 0;
   for (XControl* control : {static_cast<XControl*>(m_mode), static_cast<XControl*>(m_speed),
                             static_cast<XControl*>(m_speedDown), static_cast<XControl*>(m_speedUp)})
-    SetActive(control, !none);
+    SetControlActive(control, !none);
   if (!none) {
     const int mode = m_prototype->GetAnimationMode(name);
     Choose(m_mode, m_modeButtons, 3, mode);

@@ -46,6 +46,14 @@ void PlaceLowerLeft(XWindow* window) {
   window->MoveTo(2.0f, static_cast<float>(r_yres.GetInt()) - (rect.h + 2.0f));
 }
 
+void SetControlActive(XControl* control, bool active) {
+  if (control != nullptr) control->SetActive(active);
+}
+
+void SetControlShown(XControl* control, bool shown) {
+  if (control != nullptr) control->SetVisible(shown);
+}
+
 bool IsModifierHeld(EditorModifierKey key) {
   XInputSource* source = XGetInputSource();
   return source != nullptr && source->IsKeyDown(key);

@@ -29,10 +29,6 @@ constexpr float kTraceBottom = -32000.0f;
 constexpr float kGotoDistance = 1.4f;
 constexpr int kRepeatDivisor = 250;
 
-void SetActive(XControl* control, bool active) {
-  if (control != nullptr) control->SetActive(active);
-}
-
 float Distance(const OstVector_cl& a, const OstVector_cl& b) {
   const float dx = a.x - b.x;
   const float dy = a.y - b.y;
@@ -120,9 +116,9 @@ void EEntryExitDialog::Refresh() {
   }
   // 2: the entry's buttons.
   EEntryExitPoint* entry = Entry();
-  SetActive(m_entryAdd, true);
-  SetActive(m_entryRemove, entry != nullptr);
-  SetActive(m_entryGoto, entry != nullptr);
+  SetControlActive(m_entryAdd, true);
+  SetControlActive(m_entryRemove, entry != nullptr);
+  SetControlActive(m_entryGoto, entry != nullptr);
   // 3, 4: the exits of the type.
   m_exitItems.clear();
   if (m_exitList != nullptr) {
@@ -139,8 +135,8 @@ void EEntryExitDialog::Refresh() {
       }
     }
     const bool any = m_exitList->GetItemCount() > 0;
-    SetActive(m_exitRemove, any);
-    SetActive(m_exitGoto, any);
+    SetControlActive(m_exitRemove, any);
+    SetControlActive(m_exitGoto, any);
   }
   // 5: the entry's length as a whole number.
   if (entry != nullptr && m_entryLength != nullptr) {

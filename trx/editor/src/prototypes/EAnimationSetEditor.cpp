@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "baselib/console/BLConsole.h"
+#include "editor/dialogs/EDialogHelpers.h"
 #include "world/prototypes/EAnimationInfo.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
@@ -26,10 +27,6 @@ void ShowWindow(XWindow* window, bool show) {
   if (window == nullptr) return;
   window->SetVisible(show);
   if (XDesktop* desktop = XGetDesktop(); show && desktop != nullptr) desktop->BringToFront(window);
-}
-
-void SetActive(XControl* control, bool active) {
-  if (control != nullptr) control->SetActive(active);
 }
 
 }  // namespace
@@ -58,8 +55,8 @@ EAnimationSetEditor::EAnimationSetEditor(XMenu* editMenu) : m_menu(editMenu) {
     }
   }
   if (m_items.empty()) {
-    SetActive(m_save, false);
-    SetActive(m_resetProtos, false);
+    SetControlActive(m_save, false);
+    SetControlActive(m_resetProtos, false);
   }
   ShowEntry();
   ShowWindow(GetWindow(), false);
@@ -99,7 +96,7 @@ void EAnimationSetEditor::ShowEntry() {
   for (XControl* control :
        {static_cast<XControl*>(m_mode), m_speed, static_cast<XControl*>(m_speedMinus),
         static_cast<XControl*>(m_speedPlus)}) {
-    SetActive(control, entry != nullptr);
+    SetControlActive(control, entry != nullptr);
   }
   if (entry == nullptr) return;
   if (m_mode != nullptr && entry->mode >= 0 && entry->mode < 3) {

@@ -70,6 +70,10 @@ void EndModal(XWindow* window);
 XWindow* FindEditorWindow(const char* caption);
 // At the lower left of the screen: x 2, y = screen height - (height + 2).
 void PlaceLowerLeft(XWindow* window);
+// The control made active or inactive, shown or hidden; nothing for a
+// missing control.
+void SetControlActive(XControl* control, bool active);
+void SetControlShown(XControl* control, bool shown);
 
 // The modifier keys as the toolkit's input source reports them at the
 // event (16 Shift, 17 Ctrl, 18 Alt; 160 .. 165 their left and right keys);
