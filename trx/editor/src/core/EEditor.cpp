@@ -10,6 +10,7 @@
 #include "editor/dialogs/EDialogHelpers.h"
 #include "editor/dialogs/EImportTextureDialog.h"
 #include "editor/dialogs/ENewModDialog.h"
+#include "editor/mapsettings/EMapPropertiesDialog.h"
 #include "editor/mapsettings/EMissionConditionsDialog.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/maptools/EMapToolSet.h"
@@ -141,6 +142,7 @@ EEditor::~EEditor() {
   // Their "&Edit" items go with them, before the menu.
   m_animationSetEditor.reset();
   m_conditionsDialog.reset();
+  m_mapProperties.reset();
   DropMenu(m_scriptsMenu);
   DropMenu(m_mapMenu);
   DropMenu(m_modsMenu);
@@ -374,6 +376,11 @@ void EEditor::Init() {
   // 11: the map properties' own item comes with its dialog; the mission
   // conditions and the animation set append theirs.
   AddItem(m_editMenu, "-");
+  m_mapProperties = std::make_unique<EMapPropertiesDialog>(this);
+  EEditorModeEntry* properties = GetModeEntry(EDITOR_MODE_MAPPROPERTIES);
+  properties->handler = m_mapProperties.get();
+  properties->enter = [this] { m_mapProperties->Activate(); };
+  properties->leave = [this] { m_mapProperties->Deactivate(); };
   m_conditionsDialog = std::make_unique<EMissionConditionsDialog>(m_editMenu);
   m_animationSetEditor = std::make_unique<EAnimationSetEditor>(m_editMenu);
   AddItem(m_editMenu, "-");

@@ -37,6 +37,7 @@ class EEditorScriptServices;
 class EAboutDialog;
 class EHeightmapRadar;
 class EImportTextureDialog;
+class EMapPropertiesDialog;
 class EMapToolSet;
 class EObjectClipboard;
 class EObjectPropertiesDialog;
@@ -428,6 +429,7 @@ class EEditor : public XEventHandler,
   // The traits editors of placed objects, which the properties dialog opens.
   InstanceTraitsEditors* GetTraitsEditors() const { return m_traitsEditors.get(); }
   EMissionConditionsDialog* GetConditionsDialog() const { return m_conditionsDialog.get(); }
+  EMapPropertiesDialog* GetMapProperties() const { return m_mapProperties.get(); }
   EAnimationSetEditor* GetAnimationSetEditor() const { return m_animationSetEditor.get(); }
   // The prototype browser, made at Init and filled after it.
   EPrototypeBrowser* GetBrowser() const { return m_browser.get(); }
@@ -440,6 +442,9 @@ class EEditor : public XEventHandler,
   // The scene's time for the map properties dialog, unless the time is
   // locked.
   void ShowTime(int hours, int minutes, int seconds) override;
+  // While the map properties dialog shows, its time fields are being
+  // edited.
+  bool IsTimeBeingEdited() override;
 
   // --- Commands ---
   EEditorCommandHooks& GetCommandHooks() { return m_commandHooks; }
@@ -691,6 +696,7 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EMapToolSet> m_mapTools;
   std::unique_ptr<EHeightmapRadar> m_radar;
   std::unique_ptr<ETerrainTool> m_terrainTool;
+  std::unique_ptr<EMapPropertiesDialog> m_mapProperties;
   std::unique_ptr<EMissionConditionsDialog> m_conditionsDialog;
   std::unique_ptr<EAnimationSetEditor> m_animationSetEditor;
   std::unique_ptr<InstanceTraitsEditors> m_traitsEditors;
