@@ -7,6 +7,7 @@
 #include "editor/core/EEditor.h"
 #include "editor/dialogs/EDialogHelpers.h"
 #include "editor/mapsettings/EEntryExitDialog.h"
+#include "editor/mapsettings/EMapWaypointEditor.h"
 #include "editor/mapsettings/EScoringDialog.h"
 #include "editor/polygon/EPolygonEditor.h"
 #include "environment/sky/EFloorTextureInfo.h"
@@ -77,8 +78,6 @@ EMapPropertiesDialog::EMapPropertiesDialog(EEditor* editor) : m_editor(editor) {
   if (m_mapName != nullptr) m_mapName->SetActive(false);
   m_entryExitButton = m_dialog.GetControl("EntryExit");
   m_waypointsButton = m_dialog.GetControl("MapWaypoints");
-  // The overview map's waypoints have no editor here yet.
-  if (m_waypointsButton != nullptr) m_waypointsButton->SetActive(false);
   m_scoringButton = m_dialog.GetControl("Scoring");
   for (int i = 0; i < kWeatherCount; ++i) {
     m_weatherFields[i] = m_dialog.GetControl(kWeatherNames[i].field);
@@ -110,6 +109,7 @@ EMapPropertiesDialog::EMapPropertiesDialog(EEditor* editor) : m_editor(editor) {
   m_removeLocation = m_dialog.GetControl("RemoveCamLocation");
   FillTimeGradients();
   m_entryExit = std::make_unique<EEntryExitDialog>(m_editor, this);
+  m_waypoints = std::make_unique<EMapWaypointEditor>(m_editor, this);
   m_scoring = std::make_unique<EScoringDialog>();
 }
 
@@ -221,6 +221,7 @@ void EMapPropertiesDialog::Deactivate() {
     XWindow* window = m_entryExit->GetWindow();
     if (window != nullptr && window->GetVisibleFlag()) m_entryExit->Hide();
   }
+  if (m_waypoints != nullptr && m_waypoints->IsShown()) m_waypoints->Close();
   if (m_scoring != nullptr) m_scoring->Close();
   EPolygonEditor* polygons = m_editor != nullptr ? m_editor->GetPolygonEditor() : nullptr;
   if (polygons == nullptr) return;
@@ -349,6 +350,14 @@ void EMapPropertiesDialog::ToggleEntryExit() {
     m_entryExit->Hide();
   } else {
     m_entryExit->Show();
+  }
+}
+
+void EMapPropertiesDialog::ToggleWaypoints() {
+  if (m_waypoints->IsShown()) {
+    m_waypoints->Close();
+  } else {
+    m_waypoints->Open();
   }
 }
 
@@ -483,6 +492,8 @@ bool EMapPropertiesDialog::OnClicked(XControl* sender, bool repeat) {
     ToggleBoundary();
   } else if (sender == m_entryExitButton) {
     ToggleEntryExit();
+  } else if (sender == m_waypointsButton) {
+    ToggleWaypoints();
   } else if (sender == m_scoringButton) {
     ToggleScoring();
   } else if (sender == m_gotoTime) {

@@ -26,6 +26,7 @@
 class ECamera;
 class EEditor;
 class EEntryExitDialog;
+class EMapWaypointEditor;
 class EScoringDialog;
 struct ECameraLocation;
 class XButton;
@@ -75,6 +76,7 @@ class EMapPropertiesDialog : public XEventHandler {
   const EPolygon& GetBoundaryCopy() const { return m_boundary; }
   EEntryExitDialog* GetEntryExitDialog() const { return m_entryExit.get(); }
   EScoringDialog* GetScoringDialog() const { return m_scoring.get(); }
+  EMapWaypointEditor* GetWaypointEditor() const { return m_waypoints.get(); }
   XMenuItem* GetMenuItem() const { return m_item; }
   // The location an entry of "CamLocations" holds; null when none.
   ECameraLocation* GetLocationOfEntry(int key) const;
@@ -105,6 +107,7 @@ class EMapPropertiesDialog : public XEventHandler {
   void StepWeather(int weather, bool plus);
   void ToggleEntryExit();
   void ToggleScoring();
+  void ToggleWaypoints();
   void StepFogColour(int component, bool plus, bool repeat);
   void StepShadow(int shadow, bool plus, bool repeat);
   void ToggleBoundary();
@@ -126,6 +129,7 @@ class EMapPropertiesDialog : public XEventHandler {
   EPolygon m_boundary;
   std::unique_ptr<EEntryExitDialog> m_entryExit;
   std::unique_ptr<EScoringDialog> m_scoring;
+  std::unique_ptr<EMapWaypointEditor> m_waypoints;
 
   XControl* m_ok = nullptr;
   XControl* m_cancel = nullptr;
