@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "baselib/files/BLFSDevices.h"
 #include "baselib_test/ConsoleVarScope.h"
 #include "editor/core/EEditor.h"
 #include "editor/mapsettings/EEntryExitDialog.h"
@@ -293,6 +294,14 @@ TEST_F(MapPropertiesTest, OkSetsTheChosenTimeGradientAndOpeningSelectsItByName) 
   // The map file writes the name the scene keeps.
   EXPECT_EQ(scene->GetMapValues().shaderTexture, BLString("Textures/Timegradients/dusk.tga"));
   EFloorTextureInfo::DeleteSceneTexture();
+}
+
+TEST_F(MapPropertiesTest, TheTimeGradientsAreTheFilesOfTheirFolderListedOnce) {
+  // The modification device, which falls back to the build's base data.
+  BLFSDeviceMod mod;
+  dialog->FillTimeGradients();
+  dialog->FillTimeGradients();
+  EXPECT_EQ(events->ListTexts("ShaderTex"), (std::vector<std::string>{"timegradient.tga"}));
 }
 
 TEST_F(MapPropertiesTest, TheCameraStartIsCapturedAndShown) {
