@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/core/EEditor.h"
+#include "editor/dialogs/EDialogHelpers.h"
 #include "editor/maptools/EMapToolSet.h"
 #include "editor/undo/EUndoGroup.h"
 #include "editor/undo/EUndoManager.h"
