@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/core/EEditor.h"
+#include "editor/dialogs/EDialogHelpers.h"
 #include "editor/maptools/EMapToolSet.h"
 #include "editor/maptools/EWaitingPointEditor.h"
 #include "editor/maptools/EWaitingPointListUndo.h"
