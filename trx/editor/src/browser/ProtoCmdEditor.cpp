@@ -1,5 +1,7 @@
 #include "editor/browser/ProtoCmdEditor.h"
 
+#include <utility>
+
 #include "actions/commands/ECommandManager.h"
 #include "editor/dialogs/EDialogHelpers.h"
 #include "objects/core/EGenericObject.h"

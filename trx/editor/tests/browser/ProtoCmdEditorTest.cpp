@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "editor/dialogs/EDialogHelpers.h"
 #include "editor_test/EditorTest.h"
 #include "objects/core/EGenericObject.h"
+#include "world/actors/ActorType.h"
 #include "world/prototypes/EPrototype.h"
+#include "world/scene/EScene.h"
 #include "xgui/controls/XEditbox.h"
 #include "xgui/controls/XListbox.h"
 #include "xgui/controls/XWindow.h"

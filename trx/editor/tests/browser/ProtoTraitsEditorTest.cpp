@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "baselib/files/BLFSDevices.h"
+#include "baselib/files/BLFileHost.h"
 #include "editor/dialogs/EDialogHelpers.h"
 #include "editor_test/EditorTest.h"
 #include "editor_test/FakeToolkitDialogs.h"
