@@ -123,6 +123,8 @@ bool DemoWorld::Start(const std::string& programFolder) {
   s.Physics()->Init();
   s.CreateGameObjects();
   s.LoadCommandScripts();
+  // The terrain the engine's heightfield sizes, which every map loads into.
+  s.InitTerrain();
   s.StartGame("");
   if (GetGameController() == nullptr) return false;
   // The game's start connects the screens' own answers; the demo records

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -161,6 +162,30 @@ TEST_F(DemoMission, StartsWithTheHouseBurningAndTwoResidentsTrappedInside) {
   EXPECT_NE(Named("hydrant_1"), -1);
   World().Frames(20);
   EXPECT_EQ(World().Screens().succeeded + World().Screens().failed, 0);
+}
+
+// The map loads into the terrain the program sets up from the engine's
+// heightfield, and its ground is where its objects stand.
+TEST_F(DemoMission, TheMapsGroundIsTheTerrainItsObjectsStandOn) {
+  EXPECT_FALSE(World().Logged("?Invalid map size"));
+  EXPECT_FALSE(World().Logged("?Load scene failed"));
+  const EScene* scene = EScene::GetInstance();
+  ASSERT_EQ(scene->GetHeightmapWidth(), 513);
+  ASSERT_EQ(scene->GetHeightmapHeight(), 513);
+  for (const char* name : {"demo_house", "house_3", "tree_1", "hydrant_1", "parked_2"}) {
+    SCOPED_TRACE(name);
+    const int id = Named(name);
+    ASSERT_NE(id, -1);
+    const auto* object = static_cast<const EGenericObject*>(scene->GetActor(id));
+    const OstVector_cl at = object->GetStoredPosition();
+    // The mesh vertex nearest the object: 128 units a cell, (0, 0) at the
+    // middle of the 256 cells.
+    const int i = static_cast<int>(std::lround(at.x / 128.0f)) + EScene::kTerrainCells / 2;
+    const int j = static_cast<int>(std::lround(at.y / 128.0f)) + EScene::kTerrainCells / 2;
+    EXPECT_FLOAT_EQ(scene->GetTerrainVertex(i, j)[2], 0.0f);
+    EXPECT_NEAR(at.z, 0.0f, 1.0f);
+    EXPECT_NEAR(object->GetBounds().minZ, 0.0f, 1.0f);
+  }
 }
 
 TEST_F(DemoMission, ThePlayersUnitsPutTheFireOutAndSaveBothResidents) {
