@@ -14,7 +14,12 @@
 #include "baselib/math/BLRand.h"
 #include "baselib/text/BLString.h"
 #include "objects/core/EGenericObject.h"
+#include "objects/core/EObjectPhysicsServices.h"
+#include "physics/PHGeom.h"
+#include "physics/PHRigidBody.h"
+#include "world/prototypes/EPhysicsObject.h"
 #include "world/prototypes/EPrototype.h"
+#include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
 #include "ostra71/game/Ostra.h"
 
@@ -186,6 +191,122 @@ TEST_F(DemoMission, TheMapsGroundIsTheTerrainItsObjectsStandOn) {
     EXPECT_NEAR(at.z, 0.0f, 1.0f);
     EXPECT_NEAR(object->GetBounds().minZ, 0.0f, 1.0f);
   }
+}
+
+// Every physics description the prototypes carry, as the prototype reader
+// reads it with the program's physics serializer: a description that does
+// not read (a missing attribute, a wrong element) loses its bodies or
+// geometries.
+TEST_F(DemoMission, ThePrototypesPhysicsDescriptionsAreRead) {
+  const std::string vehicles = "mod:Prototypes/Vehicles/Demo/";
+  const std::string persons = "mod:Prototypes/Persons/Demo/";
+  const std::string house = "mod:Prototypes/OpenHouses/Demo/demohouse_";
+  const struct {
+    std::string prototype;
+    int bodies;
+    int geometries;
+    bool isStatic;
+    int routerGeometries;
+  } kCases[] = {
+      {kEngine, 1, 1, false, 1},
+      {kAmbulance, 1, 1, false, 1},
+      {kDoctorCar, 1, 1, false, 1},
+      {vehicles + "demo_police.txp", 1, 1, false, 1},
+      {vehicles + "demo_civilcar.txp", 1, 1, false, 1},
+      {kFirefighter, 5, 5, false, 5},
+      {kParamedic, 5, 5, false, 5},
+      {kDoctor, 5, 5, false, 5},
+      {persons + "demo_officer.txp", 5, 5, false, 5},
+      {persons + "demo_civilian.txp", 5, 5, false, 5},
+      {persons + "demo_injured.txp", 5, 5, false, 5},
+      // The floors are walked on: no obstacles for the route finder.
+      {house + "floor.txp", 1, 2, true, 0},
+      {house + "wall.txp", 1, 6, true, 6},
+      {house + "ceiling.txp", 1, 1, true, 1},
+      {house + "door.txp", 1, 1, true, 1},
+      {"mod:Prototypes/Houses/Demo/plainhouse.txp", 1, 1, true, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.prototype);
+    const EPrototype* prototype =
+        EPrototypeManager::GetInstance()->FindPrototype(c.prototype.c_str());
+    ASSERT_NE(prototype, nullptr);
+    ASSERT_NE(prototype->physicsObject, nullptr);
+    const EPhysicsObject& physics = *prototype->physicsObject;
+    ASSERT_EQ(physics.GetBodyCount(), c.bodies);
+    int geometries = 0;
+    int routerGeometries = 0;
+    for (int b = 0; b < physics.GetBodyCount(); ++b) {
+      for (int g = 0; g < physics.GetBody(b)->GetGeomCount(); ++g) {
+        ++geometries;
+        if (physics.GetRouterCollision(b, g)) ++routerGeometries;
+      }
+    }
+    EXPECT_EQ(geometries, c.geometries);
+    EXPECT_EQ(routerGeometries, c.routerGeometries);
+    EXPECT_EQ(physics.IsStatic(), c.isStatic);
+    // Nothing is simulated when the map loads.
+    EXPECT_FALSE(physics.enabled);
+  }
+}
+
+// A vehicle's physics box is its body: the size of the model, standing on
+// the ground the model stands on.
+TEST_F(DemoMission, AVehiclesPhysicsBoxIsItsModel) {
+  const EScene* scene = EScene::GetInstance();
+  for (const char* name : {"parked_1", "parked_2"}) {
+    SCOPED_TRACE(name);
+    const auto* car = static_cast<const EGenericObject*>(scene->GetActor(Named(name)));
+    ASSERT_NE(car, nullptr);
+    const EPhysicsObject* physics = car->GetPrototype()->physicsObject.get();
+    ASSERT_NE(physics, nullptr);
+    ASSERT_EQ(physics->GetBodyCount(), 1);
+    ASSERT_EQ(physics->GetBody(0)->GetGeomCount(), 1);
+    const PHGeom* geom = physics->GetBody(0)->GetGeom(0);
+    ASSERT_EQ(geom->GetClass(), PHGeom::kBox);
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    static_cast<const PHGeomBox*>(geom)->GetSize(x, y, z);
+    const OstBoundingBox_cl& bounds = car->GetBounds();
+    EXPECT_NEAR(x, bounds.maxX - bounds.minX, 1.0f);
+    EXPECT_NEAR(y, bounds.maxY - bounds.minY, 1.0f);
+    EXPECT_NEAR(z, bounds.maxZ - bounds.minZ, 1.0f);
+    const OstVector_cl middle = physics->GetBody(0)->GetPosition() + geom->GetLocalPosition() +
+                                physics->GetModelOffset() + car->GetStoredPosition();
+    EXPECT_NEAR(middle.z, (bounds.minZ + bounds.maxZ) * 0.5f, 1.0f);
+  }
+}
+
+// A person knocked down becomes the ragdoll its description gives, fitted
+// to the person's skeleton where the person stands.
+TEST_F(DemoMission, APersonsPhysicsIsARagdollFittedToItsSkeleton) {
+  EPrototype* prototype = EPrototypeManager::GetInstance()->FindPrototype(
+      "mod:Prototypes/Persons/Demo/demo_civilian.txp");
+  ASSERT_NE(prototype, nullptr);
+  auto* person = static_cast<EGenericObject*>(EScene::GetInstance()->CreateObject(prototype));
+  ASSERT_NE(person, nullptr);
+  person->SetPositionAndRotation(OstVector_cl(1500.0f, 2800.0f, 0.0f), OstMatrix3x3_cl());
+  World().Frames(1);
+  ASSERT_TRUE(person->EnablePhysicsSimulation(false, true));
+  EObjectPhysicsServices* physics = EObjectPhysicsServices::Get();
+  const PHObject* ragdoll = person->GetPhysicsObject();
+  ASSERT_EQ(physics->GetKind(ragdoll), EObjectPhysicsServices::kRigidBodies);
+  // Pelvis, spine, head, right hand, left hand.
+  ASSERT_EQ(physics->GetBodyCount(ragdoll), 5);
+  std::vector<OstVector_cl> at;
+  for (int b = 0; b < 5; ++b) {
+    SCOPED_TRACE(b);
+    at.push_back(physics->GetBodyPosition(ragdoll, b));
+    EXPECT_NEAR(at.back().x, 1500.0f, 50.0f);
+    EXPECT_NEAR(at.back().y, 2800.0f, 50.0f);
+    EXPECT_GE(at.back().z, 50.0f);
+    EXPECT_LE(at.back().z, 200.0f);
+  }
+  EXPECT_LT(at[0].z, at[1].z);
+  EXPECT_LT(at[1].z, at[2].z);
+  EXPECT_LT(at[3].y, 2800.0f);
+  EXPECT_GT(at[4].y, 2800.0f);
+  EXPECT_TRUE(person->DisablePhysicsSimulation(true));
+  EScene::GetInstance()->DeleteActor(person);
 }
 
 TEST_F(DemoMission, ThePlayersUnitsPutTheFireOutAndSaveBothResidents) {
