@@ -12,7 +12,9 @@
 #include "Game/squad/ESquadArrivals.h"
 #include "Game/squad/ESquadVehicleCatalogue.h"
 #include "baselib/math/BLRand.h"
+#include "baselib/files/BLFileHost.h"
 #include "baselib/text/BLString.h"
+#include "baselib/xml/StringTableManager.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectPhysicsServices.h"
 #include "physics/PHGeom.h"
@@ -307,6 +309,57 @@ TEST_F(DemoMission, APersonsPhysicsIsARagdollFittedToItsSkeleton) {
   EXPECT_GT(at[4].y, 2800.0f);
   EXPECT_TRUE(person->DisablePhysicsSimulation(true));
   EScene::GetInstance()->DeleteActor(person);
+}
+
+// The modification's texts follow the program's language through the
+// program's string-table list: "de" finds the German list in the language
+// folder, which names the modification's German table first; a language
+// without a list of its own reads the English tables. The program's texts
+// are read after the modification's in every case.
+TEST_F(DemoMission, TheModsStringsFollowTheLanguage) {
+  BLFileSettings& settings = BLGetFileSettings();
+  const BLString language = settings.language;
+  const struct {
+    const char* language;
+    const char16_t* mission;
+    const char16_t* objective;
+    std::vector<std::string> tables;
+  } kCases[] = {
+      {"de",
+       u"Hausbrand",
+       u"L\u00f6sche das brennende Haus",
+       {"Loaded mod:lang/de/Specs/strings.xml", "Loaded mod:Specs/strings.xml",
+        "Loaded base:Specs/strings.xml"}},
+      {"en",
+       u"House fire",
+       u"Extinguish the burning house",
+       {"Loaded mod:Specs/strings.xml", "Loaded base:Specs/strings.xml"}},
+      {"fr",
+       u"House fire",
+       u"Extinguish the burning house",
+       {"Loaded mod:Specs/strings.xml", "Loaded base:Specs/strings.xml"}},
+  };
+  StringTableManager& strings = StringTableManager::GetInstance();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.language);
+    settings.language = c.language;
+    World().Console().lines.clear();
+    ASSERT_TRUE(World().Run("switchmod Demo"));
+    std::vector<std::string> tables;
+    for (const std::string& line : World().Console().lines) {
+      const size_t at = std::min(line.find("Loaded "), line.find("Failed to load "));
+      if (at != std::string::npos && line.find("strings.xml") != std::string::npos)
+        tables.push_back(line.substr(at));
+    }
+    EXPECT_EQ(tables, c.tables);
+    EXPECT_EQ(std::u16string(strings.GetString(u"DEMO_MISSION")), c.mission);
+    EXPECT_EQ(std::u16string(strings.GetString(u"DEMO_OBJ_FIRE")), c.objective);
+    // A text only the program's table has.
+    EXPECT_NE(strings.FindString(u"APP_NAME"), nullptr);
+  }
+  settings.language = language;
+  // The other tests see the keys, as with no table loaded.
+  strings.Clear();
 }
 
 TEST_F(DemoMission, ThePlayersUnitsPutTheFireOutAndSaveBothResidents) {
