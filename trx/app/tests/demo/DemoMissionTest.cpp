@@ -403,8 +403,14 @@ TEST_F(DemoMission, ThePlayersUnitsPutTheFireOutAndSaveBothResidents) {
   }
   for (int id : crew) ASSERT_TRUE(UntilOn(200, "Person", id, "u.GetEnteredCarID() == -1")) << id;
 
-  // The firefighters put the fire out.
-  for (int id : firefighters) ASSERT_TRUE(Command("Extinguish", id, house));
+  // The firefighters take their hoses from the engine's locker and put the
+  // fire out with them.
+  for (int id : firefighters) {
+    EXPECT_TRUE(Is("Person", id, "u.GetEquipment() == EQUIP_NONE")) << id;
+    ASSERT_TRUE(Command("Extinguish", id, house));
+  }
+  for (int id : firefighters)
+    ASSERT_TRUE(UntilOn(400, "Person", id, "u.GetEquipment() == EQUIP_FIREHOSE")) << id;
   ASSERT_TRUE(UntilOn(3000, "GameObject", house, "!u.IsBurning()"));
   EXPECT_EQ(Eval("Mission::IsObjectiveAccomplished(\"DEMO_OBJ_FIRE\")"), 1.0);
 
