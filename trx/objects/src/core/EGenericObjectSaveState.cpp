@@ -558,7 +558,7 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
     if (found.size() == fireIds.size() && m_fireObjects.SetSize(static_cast<int>(found.size()))) {
       for (size_t i = 0; i < found.size(); ++i) {
         m_fireObjects[static_cast<int>(i)] = found[i];
-        fire->SetOwner(found[i], *this);
+        fire->SetOwner(found[i], *this, false);
         fire->SetPosition(found[i], m_position, m_rotation);
       }
     } else {

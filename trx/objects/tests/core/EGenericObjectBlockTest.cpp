@@ -518,6 +518,8 @@ TEST_F(ObjectSaveStateTest, FireObjectsComeBackFromTheSceneByTheirId) {
   ASSERT_EQ(fires.ownersSet.size(), 2u);
   EXPECT_EQ(fires.ownersSet[0].second, &copy);
   EXPECT_EQ(fires.ownersSet[1].first, second);
+  // An object's fire children report their heat to nobody.
+  EXPECT_EQ(fires.heatReceiversSet, std::vector<bool>({false, false}));
   // Saved again, the copy names the same scene ids.
   const std::vector<uint8_t> saved = Load("s.sav");
   ASSERT_TRUE(Save(copy));
