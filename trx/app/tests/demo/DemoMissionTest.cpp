@@ -9,14 +9,20 @@
 // clocks, so each run is the same.
 #include "DemoGame.h"
 
+#include "Game/game/Game.h"
 #include "Game/squad/ESquadArrivals.h"
 #include "Game/squad/ESquadVehicleCatalogue.h"
 #include "baselib/math/BLRand.h"
 #include "baselib/files/BLFileHost.h"
 #include "baselib/text/BLString.h"
 #include "baselib/xml/StringTableManager.h"
+#include "input/backend/ScriptedInputBackend.h"
+#include "input/manager/Input.h"
+#include "input/manager/InputManager.h"
+#include "objects/core/EActionQueue.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectPhysicsServices.h"
+#include "objects/persons/EPerson.h"
 #include "physics/PHGeom.h"
 #include "physics/PHRigidBody.h"
 #include "world/prototypes/EPhysicsObject.h"
@@ -120,12 +126,24 @@ bool Command(const char* command, int unit, int target) {
 
 class DemoMission : public testing::Test {
  protected:
+  // The modification is a copy: the quick save writes into its folder.
+  // The keys come from a keyboard of the input's scripted back end, read
+  // by the input manager as the program reads the platform's.
   static void SetUpTestSuite() {
-    s_folder = new DemoFolder(false);
-    s_started = DemoWorld::Get().Start(s_folder->Root());
+    s_folder = new DemoFolder(true);
+    Input::SetBackendFactory([] {
+      auto backend = std::make_unique<inputbackend::ScriptedInputBackend>();
+      s_keyboard = &backend->AddKeyboard("Scripted Keyboard");
+      return backend;
+    });
+    s_started = Input::Initialize(false) && DemoWorld::Get().Start(s_folder->Root());
+    InputManager::GetInstance()->AcquireDevices();
   }
   static void TearDownTestSuite() {
     DemoWorld::Get().Stop();
+    Input::Shutdown();
+    Input::SetBackendFactory({});
+    s_keyboard = nullptr;
     delete s_folder;
     s_folder = nullptr;
   }
@@ -147,7 +165,63 @@ class DemoMission : public testing::Test {
 
   static inline DemoFolder* s_folder = nullptr;
   static inline bool s_started = false;
+
+ public:
+  static inline inputbackend::ScriptedInputBackend::ScriptedDevice* s_keyboard = nullptr;
 };
+
+// The result of a play: the state when the game showed the success.
+struct PlayResult {
+  std::vector<std::string> state;
+};
+
+PlayResult s_plainPlay;
+
+// A key of the keyboard (its scan code) pressed and released over two
+// frames, as a player taps it.
+void Tap(int scanCode) {
+  for (int32_t data : {0x80, 0}) {
+    inputbackend::ScriptedInputBackend::Push(*DemoMission::s_keyboard, scanCode, data);
+    DemoWorld::Get().Frames(1);
+  }
+}
+constexpr int kKeyF5 = 63;
+constexpr int kKeyF9 = 67;
+
+// What a save must carry: every game object by name and prototype (the ids
+// run on), where it stands, whether it burns, its first action and the
+// number of its actions, and a person's life, equipment, house and car;
+// then the game's step count.
+std::vector<std::string> GameState() {
+  std::vector<std::string> lines;
+  EScene* scene = EScene::GetInstance();
+  for (auto* node = scene->GetGameObjects().GetFirst(); node != nullptr;
+       node = scene->GetGameObjects().GetNext(node)) {
+    const auto* object = static_cast<const EGenericObject*>(node->GetValue());
+    const OstVector_cl at = object->GetObjectPosition();
+    const EPrototype* p = object->GetPrototype();
+    const EActionQueue& actions = object->GetActionQueue();
+    char line[512];
+    const OstVector_cl centre = object->GetPosition();
+    int n = std::snprintf(
+        line, sizeof line,
+        "%s %s %.2f %.2f %.2f centre %.2f %.2f %.2f model %d burning %d actions %d %s",
+        object->GetName().GetText(), p != nullptr ? p->file.GetText() : "-", at.x, at.y, at.z,
+        centre.x, centre.y, centre.z, object->GetEntity() != nullptr ? 1 : 0,
+        object->IsBurning() ? 1 : 0, actions.GetCount(),
+        actions.IsEmpty() ? "-" : actions.GetFirstClassName());
+    if (const auto* person = dynamic_cast<const EPerson*>(object)) {
+      std::snprintf(line + n, sizeof line - n, " life %.2f equipment %u house %s car %s",
+                    person->GetLife(), person->GetHeldEquipment(),
+                    person->GetEnteredHouse() != nullptr ? "yes" : "no",
+                    person->GetVehicle() != nullptr ? "yes" : "no");
+    }
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  lines.push_back("step " + std::to_string(DemoWorld::Get().GetGame()->GetGameStepCount()));
+  return lines;
+}
 
 TEST_F(DemoMission, StartsWithTheHouseBurningAndTwoResidentsTrappedInside) {
   const int house = Named("demo_house");
@@ -362,7 +436,12 @@ TEST_F(DemoMission, TheModsStringsFollowTheLanguage) {
   strings.Clear();
 }
 
-TEST_F(DemoMission, ThePlayersUnitsPutTheFireOutAndSaveBothResidents) {
+// Plays the mission from its start to the success as a player does: orders
+// the units, drives them to the house and gives the crews their commands.
+// Half way (the firefighters at the fire with their hoses) F5 saves the
+// game; with reload the mission is then started afresh and F9 loads the
+// save, which must give back the state saved, before the play goes on.
+void PlayToTheResult(bool reload, PlayResult* result) {
   Order(kEngine);
   Order(kAmbulance);
   Order(kDoctorCar);
@@ -411,8 +490,26 @@ TEST_F(DemoMission, ThePlayersUnitsPutTheFireOutAndSaveBothResidents) {
   }
   for (int id : firefighters)
     ASSERT_TRUE(UntilOn(400, "Person", id, "u.GetEquipment() == EQUIP_FIREHOSE")) << id;
+  // Half way: the hoses in hand, the house still burning.
+  ASSERT_TRUE(Is("GameObject", house, "u.IsBurning()"));
+  DemoWorld::Get().Console().lines.clear();
+  Tap(kKeyF5);
+  ASSERT_TRUE(DemoWorld::Get().Logged("Quicksave!") ||
+              !DemoWorld::Get().Logged("couldnt save game!"))
+      << testing::PrintToString(DemoWorld::Get().Console().lines);
+  const std::vector<std::string> saved = GameState();
+  if (reload) {
+    ASSERT_TRUE(DemoWorld::Get().Run("mission 1"));
+    DemoWorld::Get().Frames(2);
+    ASSERT_NE(GameState(), saved);
+    DemoWorld::Get().Console().lines.clear();
+    Tap(kKeyF9);
+    EXPECT_FALSE(DemoWorld::Get().Logged("couldnt load game!"))
+        << testing::PrintToString(DemoWorld::Get().Console().lines);
+    EXPECT_EQ(GameState(), saved);
+  }
   ASSERT_TRUE(UntilOn(3000, "GameObject", house, "!u.IsBurning()"));
-  EXPECT_EQ(Eval("Mission::IsObjectiveAccomplished(\"DEMO_OBJ_FIRE\")"), 1.0);
+  EXPECT_EQ(DemoWorld::Get().Eval("Mission::IsObjectiveAccomplished(\"DEMO_OBJ_FIRE\")"), 1.0);
 
   // They enter the house and lead both residents out.
   ASSERT_TRUE(Command("EnterHouse", firefighters[0], house));
@@ -425,7 +522,7 @@ TEST_F(DemoMission, ThePlayersUnitsPutTheFireOutAndSaveBothResidents) {
                       "u.GetEnteredHouseID() == " + std::to_string(house)));
   ASSERT_TRUE(Command("Rescue", firefighters[1], injured));
   ASSERT_TRUE(UntilOn(1000, "Person", injured, "u.GetEnteredHouseID() == -1"));
-  EXPECT_EQ(Eval("Mission::IsObjectiveAccomplished(\"DEMO_OBJ_RESCUE\")"), 1.0);
+  EXPECT_EQ(DemoWorld::Get().Eval("Mission::IsObjectiveAccomplished(\"DEMO_OBJ_RESCUE\")"), 1.0);
 
   // The doctor treats the injured one; a paramedic carries him to the
   // ambulance.
@@ -438,8 +535,29 @@ TEST_F(DemoMission, ThePlayersUnitsPutTheFireOutAndSaveBothResidents) {
       UntilOn(1000, "Person", injured, "u.GetEnteredCarID() == " + std::to_string(ambulance)));
   // The mission's logic sees it done: the game shows the success.
   ASSERT_TRUE(FramesUntil(100, [] { return DemoWorld::Get().Screens().succeeded == 1; }));
-  EXPECT_EQ(Eval("Mission::IsObjectiveAccomplished(\"DEMO_OBJ_TREAT\")"), 1.0);
-  EXPECT_EQ(World().Screens().failed, 0);
+  EXPECT_EQ(DemoWorld::Get().Eval("Mission::IsObjectiveAccomplished(\"DEMO_OBJ_TREAT\")"), 1.0);
+  EXPECT_EQ(DemoWorld::Get().Screens().failed, 0);
+  result->state = GameState();
+}
+
+TEST_F(DemoMission, ThePlayersUnitsPutTheFireOutAndSaveBothResidents) {
+  PlayToTheResult(false, &s_plainPlay);
+}
+
+// A quick save half way, a new start and the quick load play on to the
+// same success, at the same step, as the play without them.
+TEST_F(DemoMission, AQuickSaveHalfWayLoadsBackIntoTheSamePlay) {
+  if (s_plainPlay.state.empty()) {
+    PlayToTheResult(false, &s_plainPlay);
+    ASSERT_FALSE(s_plainPlay.state.empty());
+    World().GetGame()->Resume();
+    World().Screens() = ResultScreens();
+    ASSERT_TRUE(World().Run("mission 1"));
+    World().Frames(2);
+  }
+  PlayResult loaded;
+  PlayToTheResult(true, &loaded);
+  EXPECT_EQ(loaded.state, s_plainPlay.state);
 }
 
 // Where every game object stands (by name and prototype, as the ids run
