@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -163,10 +164,10 @@ class DemoMission : public testing::Test {
   static DemoWorld& World() { return DemoWorld::Get(); }
   static double Eval(const std::string& expression) { return World().Eval(expression); }
 
-  static inline DemoFolder* s_folder = nullptr;
   static inline bool s_started = false;
 
  public:
+  static inline DemoFolder* s_folder = nullptr;
   static inline inputbackend::ScriptedInputBackend::ScriptedDevice* s_keyboard = nullptr;
 };
 
@@ -442,6 +443,11 @@ TEST_F(DemoMission, TheModsStringsFollowTheLanguage) {
 // game; with reload the mission is then started afresh and F9 loads the
 // save, which must give back the state saved, before the play goes on.
 void PlayToTheResult(bool reload, PlayResult* result) {
+  // Each play from a start with both random generators seeded.
+  BLSrand(1);
+  Ostra::Game.SetRandSeed(1);
+  ASSERT_TRUE(DemoWorld::Get().Run("mission 1"));
+  DemoWorld::Get().Frames(2);
   Order(kEngine);
   Order(kAmbulance);
   Order(kDoctorCar);
@@ -493,9 +499,12 @@ void PlayToTheResult(bool reload, PlayResult* result) {
   // Half way: the hoses in hand, the house still burning.
   ASSERT_TRUE(Is("GameObject", house, "u.IsBurning()"));
   DemoWorld::Get().Console().lines.clear();
+  const std::string quicksave = DemoMission::s_folder->ModPath("Save/quicksave.txs");
+  std::error_code error;
+  std::filesystem::remove(quicksave, error);
   Tap(kKeyF5);
-  ASSERT_TRUE(DemoWorld::Get().Logged("Quicksave!") ||
-              !DemoWorld::Get().Logged("couldnt save game!"))
+  // The modification's own quick save.
+  ASSERT_TRUE(std::filesystem::exists(quicksave))
       << testing::PrintToString(DemoWorld::Get().Console().lines);
   const std::vector<std::string> saved = GameState();
   if (reload) {
@@ -550,10 +559,9 @@ TEST_F(DemoMission, AQuickSaveHalfWayLoadsBackIntoTheSamePlay) {
   if (s_plainPlay.state.empty()) {
     PlayToTheResult(false, &s_plainPlay);
     ASSERT_FALSE(s_plainPlay.state.empty());
+    // As the result screen's button does.
     World().GetGame()->Resume();
     World().Screens() = ResultScreens();
-    ASSERT_TRUE(World().Run("mission 1"));
-    World().Frames(2);
   }
   PlayResult loaded;
   PlayToTheResult(true, &loaded);
