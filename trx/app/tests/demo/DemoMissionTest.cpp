@@ -10,6 +10,7 @@
 #include "DemoGame.h"
 
 #include "Game/game/Game.h"
+#include "Game/mods/EModManager.h"
 #include "Game/squad/ESquadArrivals.h"
 #include "Game/squad/ESquadVehicleCatalogue.h"
 #include "baselib/math/BLRand.h"
@@ -222,6 +223,17 @@ std::vector<std::string> GameState() {
   std::sort(lines.begin(), lines.end());
   lines.push_back("step " + std::to_string(DemoWorld::Get().GetGame()->GetGameStepCount()));
   return lines;
+}
+
+// The game lists the modification by its info file, as the mods menu
+// shows it.
+TEST_F(DemoMission, TheGameListsTheModByItsInfoFile) {
+  EModManager* mods = EModManager::GetInstance();
+  mods->Rescan();
+  const EModInfo* info = mods->FindFolder("Demo");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(BLString("%S", info->name.GetText()), BLString("Demo"));
+  EXPECT_EQ(BLString("%S", info->author.GetText()), BLString("Tarvex"));
 }
 
 TEST_F(DemoMission, StartsWithTheHouseBurningAndTwoResidentsTrappedInside) {
