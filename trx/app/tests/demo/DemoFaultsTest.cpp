@@ -134,7 +134,6 @@ class DemoFaults : public testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(s_started) << testing::PrintToString(World().Console().lines);
-    if (World().GetGame()->IsPaused()) World().GetGame()->Resume();
     World().Screens() = ResultScreens();
     World().Console().lines.clear();
   }

@@ -153,9 +153,8 @@ class DemoMission : public testing::Test {
   // Each test starts the campaign's mission afresh.
   void SetUp() override {
     ASSERT_TRUE(s_started) << testing::PrintToString(World().Console().lines);
-    // The result screen of the test before paused the game; leaving it
-    // goes on (as the screen's button does).
-    if (World().GetGame()->IsPaused()) World().GetGame()->Resume();
+    // The result of the test before paused the game; the campaign's start
+    // plays on.
     World().Screens() = ResultScreens();
     World().Console().lines.clear();
     ASSERT_TRUE(World().Run("mission 1")) << testing::PrintToString(World().Console().lines);
@@ -571,8 +570,6 @@ TEST_F(DemoMission, AQuickSaveHalfWayLoadsBackIntoTheSamePlay) {
   if (s_plainPlay.state.empty()) {
     PlayToTheResult(false, &s_plainPlay);
     ASSERT_FALSE(s_plainPlay.state.empty());
-    // As the result screen's button does.
-    World().GetGame()->Resume();
     World().Screens() = ResultScreens();
   }
   PlayResult loaded;
