@@ -2,20 +2,32 @@
 // seam, and the UI's services over the program's subsystems:
 //   UIInputServices  the input manager's system mouse and keyboard, its
 //                    mode, and the platform's cursor display
-//   UIGameServices   the Game controller, its mission, the free play
+//   UIGameServices   the Game controller, its mission, the free play, the
+//                    campaign's missions, results, progress and medals, the
+//                    awards table, the vehicle catalogue, the scene's and
+//                    the arrivals' vehicle counts, the mod manager's mods
 //   UIAudioServices  the audio helper's samples and music volume, the audio
 //                    manager's streams, the soundtrack player
+#include <algorithm>
+#include <cstdint>
+
 #include "Game/campaign/EAwardManager.h"
 #include "Game/campaign/EHighscoreTable.h"
 #include "Game/campaign/ECampaign.h"
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/GuardedInt.h"
 #include "Game/game/Game.h"
 #include "Game/game/GameServices.h"
 #include "Game/mission/ECutScene.h"
 #include "Game/start/GameStart.h"
 #include "Game/mission/EMission.h"
+#include "Game/mods/EModManager.h"
+#include "Game/squad/ESquadArrivals.h"
+#include "Game/squad/ESquadVehicleCatalogue.h"
+#include "GameApplication.h"
 #include "GameModes.h"
 #include "GameSubsystems.h"
+#include "Gui/screens/CTrxLoadSaveMenu.h"
 #include "Gui/screens/CTrxMainMenu.h"
 #include "Gui/screens/GuiManager.h"
 #include "Gui/services/UIAudioServices.h"
@@ -28,10 +40,15 @@
 #include "audio/samples/ASample.h"
 #include "audio/samples/ASoundSlot.h"
 #include "audio/streams/AStream.h"
+#include "baselib/app/BLScreen.h"
+#include "gfx/engine/QuenvikWrapper.h"
 #include "input/devices/DeviceKeyboard.h"
 #include "input/devices/DeviceMouse.h"
 #include "input/manager/InputManager.h"
+#include "platform/Events.h"
 #include "platform/Input.h"
+#include "world/scene/EScene.h"
+#include "platform/Timer.h"
 
 namespace {
 
@@ -144,6 +161,25 @@ EMission* CurrentMission() {
   return game != nullptr ? game->GetMission() : nullptr;
 }
 
+// The screens' copy of an award of the awards table; false for none.
+bool CopyAward(const EAward* found, UIAwardRecord& award) {
+  if (found == nullptr) return false;
+  award.type = found->type;
+  award.textKey = found->text;
+  award.image = found->image;
+  return true;
+}
+// The screens' copies of the free play's score and play time, masked as the
+// free play keeps its own.
+class GameGuardedInt final : public UIGuardedInt {
+ public:
+  void Set(int value) override { m_value.Set(value); }
+  int Get() const override { return m_value.Get(); }
+
+ private:
+  GuardedInt m_value;
+};
+
 class GameUIGame final : public UIGameServices {
  public:
   void EMissionOnClickedElement(const char* dialogId, const char* elementId) override {
@@ -165,11 +201,45 @@ class GameUIGame final : public UIGameServices {
   void GamePause() override {
     if (Game* game = GetGameController()) game->Pause(false);
   }
+  void GamePauseByPlayer() override {
+    if (Game* game = GetGameController()) game->Pause(true);
+  }
   void GameResume() override {
     if (Game* game = GetGameController()) game->Resume();
   }
   void GameSetPendingCampaignMission(int index, bool highlight) override {
     if (Game* game = GetGameController()) game->SetDeferredCampaignStart(index, highlight);
+  }
+  int ECampaignGetMissionCount() override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr ? static_cast<int>(campaign->GetMissions().size()) : 0;
+  }
+  bool ECampaignGetMission(int position, UICampaignMission& mission) override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    if (campaign == nullptr || position < 0 || position >= ECampaignGetMissionCount()) return false;
+    const ECampaignMission& record = campaign->GetMissions()[static_cast<size_t>(position)];
+    mission.nameKey = record.name;
+    mission.index = record.index;
+    mission.budget = record.budget;
+    return true;
+  }
+  int ECampaignGetResult(int position) override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr ? campaign->GetScore(position) : -1;
+  }
+  bool ECampaignHasProgress() override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr && campaign->HasProgress();
+  }
+  void ECampaignResetProgress() override {
+    if (ECampaign* campaign = ECampaign::GetInstance()) campaign->ResetProgress();
+  }
+  bool ECampaignHasMedal(int type) override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr && campaign->HasMedal(type);
+  }
+  void ECampaignSetMedal(int type) override {
+    if (ECampaign* campaign = ECampaign::GetInstance()) campaign->SetMedal(type, true);
   }
 
   bool GameHasMission() override { return CurrentMission() != nullptr; }
@@ -240,13 +310,103 @@ class GameUIGame final : public UIGameServices {
     ECampaign* campaign = ECampaign::GetInstance();
     return campaign != nullptr ? campaign->GetCurrentMissionIndex() : -1;
   }
-  void ECampaignStartMissionByIndex(int index, int flags) override {
+  void ECampaignStartMissionByIndex(int index, bool highlight) override {
     if (ECampaign* campaign = ECampaign::GetInstance())
-      campaign->StartMissionByIndex(index, flags != 0);
+      campaign->StartMissionByIndex(index, highlight);
   }
   int ECampaignGetNextMissionIndex() override {
     ECampaign* campaign = ECampaign::GetInstance();
     return campaign != nullptr ? campaign->GetNextMissionIndex() : -1;
+  }
+  void ECampaignPlayOutro() override {
+    if (ECampaign* campaign = ECampaign::GetInstance()) campaign->PlayOutro();
+  }
+  bool EAwardManagerFindAward(int missionIndex, float overall, UIAwardRecord& award) override {
+    EAwardManager* awards = EAwardManager::GetInstance();
+    return CopyAward(awards != nullptr ? awards->FindAward(missionIndex, overall) : nullptr, award);
+  }
+  // 6 is the special award, which is not in the list.
+  bool EAwardManagerFindAwardOfType(int type, UIAwardRecord& award) override {
+    EAwardManager* awards = EAwardManager::GetInstance();
+    return CopyAward(awards != nullptr ? awards->GetAwardByType(type) : nullptr, award);
+  }
+  bool ESquadVehicleCatalogueGetCategory(const char16_t* category,
+                                         std::vector<UIVehicleRecord>& vehicles) override {
+    vehicles.clear();
+    ESquadVehicleCatalogue* catalogue = ESquadVehicleCatalogue::GetInstance();
+    if (catalogue == nullptr || category == nullptr) return false;
+    const auto found = catalogue->GetGroups().find(std::u16string(category));
+    if (found == catalogue->GetGroups().end()) return false;
+    for (const ESquadVehicle& vehicle : found->second.vehicles) {
+      UIVehicleRecord record;
+      record.prototype = vehicle.prototype;
+      record.name = vehicle.name;
+      record.picture = vehicle.texts.image.ToNarrow();
+      record.tooltipKey = vehicle.texts.tooltip;
+      record.price = vehicle.price;
+      record.seats = vehicle.seats;
+      record.available = catalogue->IsAvailable(vehicle);
+      record.isNew = catalogue->IsNew(vehicle);
+      record.bigPicture = vehicle.texts.bigImage.ToNarrow();
+      record.purposeKey = vehicle.texts.purpose;
+      record.triviaKey = vehicle.texts.trivia;
+      record.speed = vehicle.speed;
+      record.loadSpace = vehicle.transportPlaces;
+      for (const ESquadCrew& crew : vehicle.crews) {
+        UICrewRecord candidate;
+        candidate.name = crew.name;
+        candidate.picture = crew.texts.image.ToNarrow();
+        candidate.purposeKey = crew.texts.purpose;
+        candidate.triviaKey = crew.texts.trivia;
+        candidate.addInfoPicture = crew.texts.bigImage.ToNarrow();
+        candidate.tooltipKey = crew.texts.tooltip;
+        candidate.prototype = crew.prototype;
+        candidate.alternative = crew.alternative;
+        candidate.seats = crew.seats;
+        candidate.price = crew.price;
+        candidate.freeplayPrice = crew.freeplayPrice;
+        candidate.available = catalogue->IsCrewAvailable(crew);
+        record.crews.push_back(candidate);
+      }
+      for (const ESquadEquipment& item : vehicle.equipment) {
+        UIEquipmentRecord equipment;
+        equipment.name = item.name;
+        equipment.picture = item.texts.image.ToNarrow();
+        equipment.addInfoPicture = item.texts.bigImage.ToNarrow();
+        equipment.purposeKey = item.texts.purpose;
+        equipment.tooltipKey = item.texts.tooltip;
+        record.equipment.push_back(equipment);
+      }
+      vehicles.push_back(record);
+    }
+    return true;
+  }
+  int ESceneCountIntactVehiclesOfPrototype(const char* prototype) override {
+    const EScene* scene = EScene::GetInstance();
+    return scene != nullptr ? scene->CountIntactVehiclesOfPrototype(prototype) : 0;
+  }
+  int ESquadArrivalsCountOrdered(const char* prototype) override {
+    Game* game = GetGameController();
+    return game != nullptr ? game->GetSquadArrivals().CountOrders(prototype) : 0;
+  }
+  int EFreeplayGetBaseCount(const char* prototype) override {
+    EFreeplay* freeplay = EFreeplay::GetInstance();
+    return freeplay != nullptr ? freeplay->GetBaseVehicleCount(prototype) : -1;
+  }
+  int EModManagerGetModCount() override {
+    EModManager* mods = EModManager::GetInstance();
+    return mods != nullptr ? static_cast<int>(mods->GetMods().size()) : 0;
+  }
+  bool EModManagerGetMod(int position, UIModRecord& mod) override {
+    EModManager* mods = EModManager::GetInstance();
+    if (mods == nullptr || position < 0 || position >= EModManagerGetModCount()) return false;
+    const EModInfo& record = *mods->GetMods()[static_cast<size_t>(position)];
+    mod.folder = record.folder;
+    mod.name = record.name;
+    mod.author = record.author;
+    mod.description = record.comment;
+    mod.preview = record.preview;
+    return true;
   }
   int ECampaignGetMissionBudget(int index) override {
     ECampaign* campaign = ECampaign::GetInstance();
@@ -261,20 +421,6 @@ class GameUIGame final : public UIGameServices {
   }
   void ECampaignSaveProgress() override {
     if (ECampaign* campaign = ECampaign::GetInstance()) campaign->SaveProgress();
-  }
-  // An award goes by its medal type (EAwardManager::GetAwardByType finds it
-  // again; 6 is the special award, which is not in the list).
-  int EAwardManagerFindAward(int missionIndex, float overall) override {
-    EAwardManager* awards = EAwardManager::GetInstance();
-    const EAward* award = awards != nullptr ? awards->FindAward(missionIndex, overall) : nullptr;
-    return award != nullptr ? award->type : -1;
-  }
-  bool ECampaignHasMedal(int award) override {
-    ECampaign* campaign = ECampaign::GetInstance();
-    return campaign != nullptr && campaign->HasMedal(award);
-  }
-  void ECampaignRunOutro() override {
-    if (ECampaign* campaign = ECampaign::GetInstance()) campaign->PlayOutro();
   }
 
   // --- The free play's result and the highscores ---
@@ -293,6 +439,9 @@ class GameUIGame final : public UIGameServices {
     EFreeplay* freeplay = EFreeplay::GetInstance();
     return freeplay != nullptr ? freeplay->MakeHighscoreCode(playerName, score) : BLString();
   }
+  std::unique_ptr<UIGuardedInt> MakeGuardedInt() override {
+    return std::make_unique<GameGuardedInt>();
+  }
   void GameStartFreeplay(bool challenge) override {
     if (Game* game = GetGameController()) ::GameStartFreeplay(*game, challenge);
   }
@@ -303,7 +452,106 @@ class GameUIGame final : public UIGameServices {
     if (Game* game = GetGameController()) game->SetMission(nullptr);
   }
 
+  // --- The free-play panels and the vehicle info ---
+  FreeplayPrices EFreeplayGetPrices() override {
+    FreeplayPrices prices;
+    const EFreeplay* freeplay = EFreeplay::GetInstance();
+    if (freeplay == nullptr) return prices;
+    const EFreeplayParameters& parameters = freeplay->GetParameters();
+    prices.buyFactor = parameters.buyFactor;
+    prices.sellFactor = parameters.sellFactor;
+    prices.maxBudget = parameters.maxBudget;
+    prices.earnings = parameters.earnings;
+    prices.priceIncrease = parameters.squadPriceGrowth;
+    return prices;
+  }
+  void EMissionSetMoney(int money) override {
+    if (EMission* mission = CurrentMission()) mission->SetMoney(money);
+  }
+  int ESceneCountObjectsOfPrototype(const char* prototype) override {
+    const EScene* scene = EScene::GetInstance();
+    return scene != nullptr && prototype != nullptr ? scene->CountObjectsOfPrototype(prototype) : 0;
+  }
+  void ESquadArrivalsOrder(const UISquadOrder& order) override {
+    Game* game = GetGameController();
+    if (game == nullptr) return;
+    ESquadOrder squad;
+    squad.seats = order.seats;
+    squad.transportPlaces = order.transportPlaces;
+    squad.travelTime = order.travelTime;
+    squad.speed = order.speed;
+    squad.price = order.price;
+    squad.prototype = order.prototype;
+    squad.crew = order.crew;
+    game->GetSquadArrivals().Order(squad);
+  }
+
+  // --- The mods ---
+  void EModManagerSelectMod(const char16_t* name) override {
+    if (EModManager* mods = EModManager::GetInstance()) mods->SelectMod(BLWString(name));
+  }
+  void EModManagerRescan() override {
+    if (EModManager* mods = EModManager::GetInstance()) mods->Rescan();
+  }
+
+  // --- The game window and its video mode ---
+  void AppGetDesktopSize(int& width, int& height) override { ::AppGetDesktopSize(&width, &height); }
+  bool AppShadowsSupported() override { return ::AppShadowsSupported(); }
+  bool QuenvikWrapperChangeScreenMode() override {
+    QuenvikWrapper* wrapper = QuenvikWrapper::Existing();
+    return wrapper != nullptr && wrapper->IsRunning() && wrapper->ChangeScreenMode();
+  }
+  void GameUpdateScreenMaskSize() override {
+    if (Game* game = GetGameController()) game->UpdateScreenMaskSize();
+  }
+  void AppMinimizeWindow() override {
+    BLScreen* screen = BLScreen::Existing();
+    if (screen != nullptr) platform::MinimizeWindow(screen->GetWindow());
+  }
+  // The window's messages are handled meanwhile, so that what it was told
+  // before (the drawing after a mode change among it) does not end a wait
+  // that follows.
+  void AppSleep(int milliseconds) override {
+    if (milliseconds <= 0) return;
+    const uint64_t end = NowMs() + static_cast<uint64_t>(milliseconds);
+    bool quit = false;
+    for (uint64_t now = NowMs(); now < end; now = NowMs()) {
+      if (!quit && PumpOne(quit, nullptr)) continue;
+      platform::SleepMilliseconds(static_cast<uint32_t>(std::min<uint64_t>(end - now, 10)));
+    }
+  }
+  void AppWaitForWindowReturn() override {
+    BLScreen* screen = BLScreen::Existing();
+    if (screen == nullptr || screen->GetWindow() == nullptr) return;
+    bool quit = false;
+    for (;;) {
+      bool returned = false;
+      if (!PumpOne(quit, &returned)) platform::SleepMilliseconds(10);
+      if (quit || returned) return;
+    }
+  }
+
  private:
+  static uint64_t NowMs() { return platform::MonotonicNanoseconds() / 1000000u; }
+  // Handles the next window message; false when none waits. A quit request
+  // is posted again for the main loop and sets quit; returned is set for
+  // the window's activation or drawing.
+  static bool PumpOne(bool& quit, bool* returned) {
+    platform::WindowMessage message;
+    if (!platform::PeekWindowMessage(nullptr, &message)) return false;
+    if (message.message == platform::kMessageQuit) {
+      platform::PostQuitMessage(static_cast<int>(message.wParam));
+      quit = true;
+      return true;
+    }
+    platform::DispatchWindowMessage(message);
+    if (returned != nullptr)
+      *returned = message.message == platform::kMessagePaint ||
+                  (message.message == platform::kMessageActivate &&
+                   message.wParam == platform::kActivateActive);
+    return true;
+  }
+
   int m_scrollLock = 0;
 };
 
@@ -402,6 +650,18 @@ void ConnectGuiSeams() {
   static GameUIAudio audio;
   UIAudioServices::Set(&audio);
   ConnectScreenSeams();
+}
+
+void OpenLoadingSaveGameBox() {
+  TheLoadingSavegame().OpenForLoading();
+}
+
+void ShowLoadingSaveGameBox(const BLWString& comment, const char* time) {
+  TheLoadingSavegame().ShowLoading(comment, time);
+}
+
+void CloseLoadingSaveGameBox() {
+  TheLoadingSavegame().CloseForLoading();
 }
 
 bool GetMainMenuScreenshot(uint8_t* pixels) {

@@ -224,6 +224,12 @@ void CTrxMainMenu::StartBackgroundMusic() {
   m_music = audio->AManagerCreateStream(kMusicFile, kMusicFlags);
   if (m_music == 0) return;
   audio->AStreamPlay(m_music, true);
+  UpdateBackgroundMusicVolume();
+}
+
+void CTrxMainMenu::UpdateBackgroundMusicVolume() {
+  if (m_music == 0) return;
+  UIAudioServices* audio = UIAudioServices::Get();
   audio->AStreamSetVolume(m_music, audio->AHelperVolumeToDecibel(audio->AHelperGetMusicVolume()));
 }
 
@@ -303,10 +309,11 @@ bool CTrxMainMenu::HandleEvent(const UIEvent& event) {
       }
       break;
     case 5:
-      if (sender == &TheQuestionBox()) {
+      // The question box answers another screen's question too (the
+      // campaign menu's): only the main menu's own wakes it.
+      if (sender == &TheQuestionBox() && m_pendingQuestion != nullptr) {
         WakeUp();
-        if (m_pendingQuestion != nullptr && m_pendingQuestion == m_buttons[kQuit] &&
-            TheQuestionBox().GetResult()) {
+        if (m_pendingQuestion == m_buttons[kQuit] && TheQuestionBox().GetResult()) {
           if (g_quit != nullptr)
             g_quit();
           else

@@ -4,16 +4,24 @@
 
 #include "baselib/console/BLConsoleVar.h"
 #include "core/EEditorScriptServices.h"
+#include "editor/browser/EPrototypeBrowser.h"
+#include "editor/clipboard/EObjectClipboard.h"
 #include "editor/dialogs/EAboutDialog.h"
 #include "editor/dialogs/EDialogHelpers.h"
 #include "editor/dialogs/EImportTextureDialog.h"
 #include "editor/dialogs/ENewModDialog.h"
+#include "editor/mapsettings/EMapPropertiesDialog.h"
 #include "editor/mapsettings/EMissionConditionsDialog.h"
+#include "editor/maptools/EObjectOverview.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
+#include "editor/maptools/EReplaceMissingDialog.h"
+#include "editor/maptools/EResetTraitsDialog.h"
+#include "editor/maptools/EMapToolSet.h"
 #include "editor/prototypes/EAnimationSetEditor.h"
 #include "editor/traits/InstanceTraitsEditors.h"
 #include "editor/maptools/ETriggerDialog.h"
 #include "editor/polygon/EPolygonEditor.h"
+#include "editor/preview/EPreviewCache.h"
 #include "editor/terrain/EHeightmapRadar.h"
 #include "editor/terrain/ETerrainTool.h"
 #include "editor/toolbar/EToolbarMenuSlot.h"
@@ -30,6 +38,7 @@
 #include "world/view/ECamera.h"
 #include "xgui/controls/XButton.h"
 #include "xgui/controls/XCheckbox.h"
+#include "xgui/controls/XListbox.h"
 #include "xgui/controls/XMenu.h"
 #include "xgui/desktop/XDesktop.h"
 #include "xgui/tools/XGUIMainMenu.h"
@@ -103,6 +112,10 @@ EEditor::EEditor() {
   m_editMenu = MakeMenu("&Edit", this);
   AddToMainBar(m_editMenu);
   m_helpMenu = MakeMenu("&?", this);
+  m_previewCache = std::make_unique<EPreviewCache>();
+  m_clipboard = std::make_unique<EObjectClipboard>();
+  m_commandHooks.copy = [this] { CopySelection(); };
+  m_commandHooks.paste = [this] { PasteClipboard(); };
   BuildModeTable();
   if (InputManager* input = InputManager::Peek()) {
     for (const char* key : kGameSpeedKeys) input->HardUnbind(key);
@@ -119,6 +132,7 @@ EEditor::EEditor() {
   EEditorVolumeLists::Set(this);
   m_scriptServices = std::make_unique<EEditorScriptServices>(this);
   EPrototypePlacement::Set(this);
+  EPreviewViewFlags::Set(this);
 }
 
 EEditor::~EEditor() {
@@ -131,6 +145,10 @@ EEditor::~EEditor() {
   // Their "&Edit" items go with them, before the menu.
   m_animationSetEditor.reset();
   m_conditionsDialog.reset();
+  m_resetTraits.reset();
+  m_overview.reset();
+  m_replaceMissing.reset();
+  m_mapProperties.reset();
   DropMenu(m_scriptsMenu);
   DropMenu(m_mapMenu);
   DropMenu(m_modsMenu);
@@ -143,12 +161,14 @@ EEditor::~EEditor() {
   m_brushBuffer = nullptr;
   // The tools before the history: a polygon editor ends its open group.
   m_triggerDialog.reset();
+  m_mapTools.reset();
   if (m_undoHistory != nullptr) m_undoHistory->SetBatchUpdate(nullptr);
   SetTerrainBrushState(nullptr);
   SetTerrainScripting(nullptr);
   m_terrainTool.reset();
   m_objectProperties.reset();
   m_traitsEditors.reset();
+  m_browser.reset();
   m_polylineEditor.reset();
   m_polygonEditor.reset();
   m_radar.reset();
@@ -161,6 +181,7 @@ EEditor::~EEditor() {
   m_importTextureDialog.reset();
   m_undoHistory.reset();
   m_undoManager.reset();
+  m_clipboard.reset();
   if (XDesktop* desktop = XGetDesktop()) {
     if (desktop->GetEventHandler() == this) desktop->SetEventHandler(nullptr);
   }
@@ -170,6 +191,7 @@ EEditor::~EEditor() {
   EGenericObject::SetEditorCurrentObjectQuery(nullptr);
   if (EEditorVolumeLists::Get() == this) EEditorVolumeLists::Set(nullptr);
   if (EPrototypePlacement::Get() == this) EPrototypePlacement::Set(nullptr);
+  if (EPreviewViewFlags::Get() == this) EPreviewViewFlags::Set(nullptr);
   if (g_editor == this) g_editor = nullptr;
 }
 
@@ -178,10 +200,13 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
   VCamera* game = GetGameCamera();
   VCamera* fly = GetFlyCamera();
   const bool shown = IsDesktopShown();
+  m_previewCache->Update();
   if (cameras != nullptr && game != nullptr && fly != nullptr) {
     VCamera* from = shown ? fly : game;
     if (cameras->GetActiveCamera() == from) cameras->SetActiveCamera(shown ? game : fly);
   }
+  // The preview pictures first among the tools' frame steps.
+  if (shown) m_previewCache->RenderPending();
   if (shown) {
     Update();
   } else if (fly != nullptr) {
@@ -193,6 +218,15 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
 
 void EEditor::CreateTools() {
   m_radar = std::make_unique<EHeightmapRadar>(m_editMenu);
+  // The reset traits dialog takes the keys and follows the picks while it
+  // is visible.
+  m_resetTraits = std::make_unique<EResetTraitsDialog>(m_editMenu);
+  m_commandHooks.resetTraitsKey = [this](const XEvent& event) {
+    return m_resetTraits->IsVisible() && m_resetTraits->OnEvent(event);
+  };
+  m_pickHooks.refreshResetTraits = [this] {
+    if (m_resetTraits->IsVisible()) m_resetTraits->RefreshSelection();
+  };
   m_polygonEditor = std::make_unique<EPolygonEditor>(EPolygonEditor::kPolygon, m_undoHistory.get());
   m_polylineEditor =
       std::make_unique<EPolygonEditor>(EPolygonEditor::kPolyline, m_undoHistory.get());
@@ -201,6 +235,11 @@ void EEditor::CreateTools() {
       std::make_unique<ETerrainTool>(m_polygonEditor.get(), m_undoHistory.get(), m_radar.get());
   ETerrainEditorHooks hooks;
   hooks.enterSceneMode = [this] { SetMode(EDITOR_MODE_SCENE); };
+  hooks.loadHeightmapRaw = [this](const char* path) { return LoadHeightmapRaw(path); };
+  hooks.saveHeightmapRaw = [this](const char* path) { return SaveHeightmapRaw(path); };
+  hooks.startTextureImport = [this](const char* image, const char* target) {
+    m_importTextureDialog->StartImport(image, target);
+  };
   m_terrainTool->SetHooks(std::move(hooks));
   m_undoHistory->SetBatchUpdate(m_terrainTool.get());
   SetTerrainBrushState(m_terrainTool.get());
@@ -214,6 +253,14 @@ void EEditor::CreateTools() {
   triggers->handler = m_triggerDialog.get();
   triggers->enter = [this] { m_triggerDialog->Show(); };
   triggers->leave = [this] { m_triggerDialog->Hide(); };
+  // The object overview follows the scene and every map read.
+  m_overview = std::make_unique<EObjectOverview>(m_editMenu);
+  m_mapHooks.refreshOverview = [this] { m_overview->Refresh(); };
+  // Every load from the requester, a failed one too, walks the objects whose
+  // prototype was not found.
+  m_replaceMissing = std::make_unique<EReplaceMissingDialog>();
+  if (!m_mapHooks.replaceMissing) m_mapHooks.replaceMissing = [this] { m_replaceMissing->Start(); };
+  m_mapTools = std::make_unique<EMapToolSet>(*this);
   // "Properties" opens the dialog on the first selected object, when it is a
   // game object (unless a hook was set before).
   if (!m_commandHooks.properties) {
@@ -246,6 +293,10 @@ void EEditor::ResetEditorObjectViews() {
 
 void EEditor::AddTrigger(ETrigger* trigger) {
   if (m_triggerDialog != nullptr) m_triggerDialog->AddListItem(trigger);
+}
+
+void EEditor::AddVirtualObject(EVirtualObject* object) {
+  if (m_mapTools != nullptr) m_mapTools->AddVirtualObject(object);
 }
 
 void EEditor::BuildModeTable() {
@@ -332,6 +383,7 @@ void EEditor::Init() {
   // traits editors come first: the object properties dialog opens them.
   m_importTextureDialog = std::make_unique<EImportTextureDialog>();
   m_traitsEditors = std::make_unique<InstanceTraitsEditors>();
+  CreateBrowser();
   m_objectProperties = std::make_unique<EObjectPropertiesDialog>(m_traitsEditors.get());
   // 10: the mode items in the menu's order.
   for (uint32_t bit :
@@ -346,6 +398,11 @@ void EEditor::Init() {
   // 11: the map properties' own item comes with its dialog; the mission
   // conditions and the animation set append theirs.
   AddItem(m_editMenu, "-");
+  m_mapProperties = std::make_unique<EMapPropertiesDialog>(this);
+  EEditorModeEntry* properties = GetModeEntry(EDITOR_MODE_MAPPROPERTIES);
+  properties->handler = m_mapProperties.get();
+  properties->enter = [this] { m_mapProperties->Activate(); };
+  properties->leave = [this] { m_mapProperties->Deactivate(); };
   m_conditionsDialog = std::make_unique<EMissionConditionsDialog>(m_editMenu);
   m_animationSetEditor = std::make_unique<EAnimationSetEditor>(m_editMenu);
   AddItem(m_editMenu, "-");
@@ -364,6 +421,34 @@ void EEditor::Init() {
   CreateTagMarker();
   m_toolbar->Reposition();
   m_initialised = true;
+  m_browser->RefreshAll();
+}
+
+void EEditor::CreateBrowser() {
+  m_browser = std::make_unique<EPrototypeBrowser>();
+  EEditorModeEntry* scene = GetModeEntry(EDITOR_MODE_SCENE);
+  scene->enter = [this] { m_browser->Show(); };
+  scene->toggle = [this] {
+    if (m_browser->IsShown()) {
+      m_browser->Hide();
+    } else {
+      m_browser->Show();
+    }
+  };
+  if (!m_pickHooks.showPrototype)
+    m_pickHooks.showPrototype = [this](const EPrototype* prototype) {
+      m_browser->ShowPrototype(prototype);
+    };
+  if (!m_mapHooks.reloadBrowser) m_mapHooks.reloadBrowser = [this] { m_browser->RefreshAll(); };
+  if (!m_mapHooks.selectFirstBrowserGroup) {
+    m_mapHooks.selectFirstBrowserGroup = [this] {
+      XListbox* groups = m_browser->GetGroupList();
+      if (groups != nullptr && groups->GetItemCount() > 0) {
+        groups->SetSelectedRow(0);
+        m_browser->OnEvent(XEvent(XN_CHANGED, groups, 0, 0));
+      }
+    };
+  }
 }
 
 void EEditor::AddToolbarItems() {
@@ -475,6 +560,14 @@ int EEditor::AddCommand(EUndoCommand* step, int flag) {
     return -1;
   }
   return m_undoHistory->AddCommand(step, flag != 0);
+}
+
+void EEditor::OnActorAdded(EActor* actor) {
+  if (m_overview != nullptr) m_overview->OnActorAdded(actor);
+}
+
+void EEditor::OnActorRemoved(EActor* actor) {
+  if (m_overview != nullptr) m_overview->OnActorRemoved(actor);
 }
 
 void EEditor::ResetLists() {

@@ -29,27 +29,11 @@ constexpr float kTraceBottom = -32000.0f;
 constexpr float kGotoDistance = 1.4f;
 constexpr int kRepeatDivisor = 250;
 
-void SetActive(XControl* control, bool active) {
-  if (control != nullptr) control->SetActive(active);
-}
-
 float Distance(const OstVector_cl& a, const OstVector_cl& b) {
   const float dx = a.x - b.x;
   const float dy = a.y - b.y;
   const float dz = a.z - b.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// The scene camera to the position, keeping its orientation.
-void MoveSceneCamera(const OstVector_cl& position) {
-  EScene* scene = EScene::GetInstance();
-  ESceneCamera* camera = scene != nullptr ? scene->GetSceneCamera() : nullptr;
-  if (camera == nullptr) return;
-  if (auto* game = dynamic_cast<ECamera*>(camera)) {
-    game->SetPosition(position.x, position.y, position.z);
-    return;
-  }
-  camera->MoveSceneCameraDirect(position, camera->GetSceneCameraOrientation());
 }
 
 }  // namespace
@@ -120,9 +104,9 @@ void EEntryExitDialog::Refresh() {
   }
   // 2: the entry's buttons.
   EEntryExitPoint* entry = Entry();
-  SetActive(m_entryAdd, true);
-  SetActive(m_entryRemove, entry != nullptr);
-  SetActive(m_entryGoto, entry != nullptr);
+  SetControlActive(m_entryAdd, true);
+  SetControlActive(m_entryRemove, entry != nullptr);
+  SetControlActive(m_entryGoto, entry != nullptr);
   // 3, 4: the exits of the type.
   m_exitItems.clear();
   if (m_exitList != nullptr) {
@@ -139,8 +123,8 @@ void EEntryExitDialog::Refresh() {
       }
     }
     const bool any = m_exitList->GetItemCount() > 0;
-    SetActive(m_exitRemove, any);
-    SetActive(m_exitGoto, any);
+    SetControlActive(m_exitRemove, any);
+    SetControlActive(m_exitGoto, any);
   }
   // 5: the entry's length as a whole number.
   if (entry != nullptr && m_entryLength != nullptr) {

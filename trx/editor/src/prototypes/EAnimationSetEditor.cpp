@@ -28,10 +28,6 @@ void ShowWindow(XWindow* window, bool show) {
   if (XDesktop* desktop = XGetDesktop(); show && desktop != nullptr) desktop->BringToFront(window);
 }
 
-void SetActive(XControl* control, bool active) {
-  if (control != nullptr) control->SetActive(active);
-}
-
 }  // namespace
 
 EAnimationSetEditor::EAnimationSetEditor(XMenu* editMenu) : m_menu(editMenu) {
@@ -58,8 +54,8 @@ EAnimationSetEditor::EAnimationSetEditor(XMenu* editMenu) : m_menu(editMenu) {
     }
   }
   if (m_items.empty()) {
-    SetActive(m_save, false);
-    SetActive(m_resetProtos, false);
+    if (m_save != nullptr) m_save->SetActive(false);
+    if (m_resetProtos != nullptr) m_resetProtos->SetActive(false);
   }
   ShowEntry();
   ShowWindow(GetWindow(), false);
@@ -99,7 +95,7 @@ void EAnimationSetEditor::ShowEntry() {
   for (XControl* control :
        {static_cast<XControl*>(m_mode), m_speed, static_cast<XControl*>(m_speedMinus),
         static_cast<XControl*>(m_speedPlus)}) {
-    SetActive(control, entry != nullptr);
+    if (control != nullptr) control->SetActive(entry != nullptr);
   }
   if (entry == nullptr) return;
   if (m_mode != nullptr && entry->mode >= 0 && entry->mode < 3) {
