@@ -14,6 +14,7 @@
 #include "editor/mapsettings/EMissionConditionsDialog.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/maptools/ETriggerDialog.h"
+#include "editor/prototypes/ELightsDialog.h"
 #include "editor/terrain/ETerrainTool.h"
 #include "editor/dialogs/EDialogHelpers.h"
 #include "input/manager/InputManager.h"
@@ -106,6 +107,7 @@ void EEditor::OnModSwitched() {
   for (const EEditorToolHooks& hooks : m_toolHooks) {
     if (hooks.refreshLists) hooks.refreshLists();
   }
+  if (m_lightsDialog != nullptr) m_lightsDialog->FillTextureLists();
 }
 
 // --- The commands ---

@@ -42,6 +42,7 @@ class EObjectPropertiesDialog;
 class InstanceTraitsEditors;
 class EMissionConditionsDialog;
 class EAnimationSetEditor;
+class ELightsDialog;
 class EPolygonEditor;
 class EPrototypeBrowser;
 class EPreviewCache;
@@ -423,6 +424,7 @@ class EEditor : public XEventHandler,
   InstanceTraitsEditors* GetTraitsEditors() const { return m_traitsEditors.get(); }
   EMissionConditionsDialog* GetConditionsDialog() const { return m_conditionsDialog.get(); }
   EAnimationSetEditor* GetAnimationSetEditor() const { return m_animationSetEditor.get(); }
+  ELightsDialog* GetLightsDialog() const { return m_lightsDialog.get(); }
   // The prototype browser, made at Init and filled after it.
   EPrototypeBrowser* GetBrowser() const { return m_browser.get(); }
   // The scene's autosave asks whether the toolbar's "AutoSave" is on.
@@ -686,6 +688,7 @@ class EEditor : public XEventHandler,
   std::unique_ptr<ETerrainTool> m_terrainTool;
   std::unique_ptr<EMissionConditionsDialog> m_conditionsDialog;
   std::unique_ptr<EAnimationSetEditor> m_animationSetEditor;
+  std::unique_ptr<ELightsDialog> m_lightsDialog;
   std::unique_ptr<InstanceTraitsEditors> m_traitsEditors;
   std::unique_ptr<EObjectPropertiesDialog> m_objectProperties;
   std::unique_ptr<EPrototypeBrowser> m_browser;
