@@ -2,7 +2,8 @@
 // street lamp with two lights and a scene object of it that plays "blink",
 // the patrol car, a person and the villa. What the dialog shows, what its
 // clicks, repeats and typed colours do to the lights, the clipboard between
-// two prototypes, the polygon mode, and "Cancel" putting the prototype back.
+// two prototypes, the polygon mode, "Cancel" putting the prototype back, the
+// keys and model boxes, and the guide lines of each frame.
 #include "editor/prototypes/ELightsDialog.h"
 
 #include "editor/dialogs/EDialogHelpers.h"
@@ -553,6 +554,73 @@ TEST_F(LightsDialog, TheTextureListsAreTheModsFilesAndAnUnknownNameSelectsTheLas
   coronas->SetSelectedRow(1);
   EXPECT_FALSE(dialog->OnEvent(XEvent(editor_event::kChanged, coronas, coronas->GetSelected(), 0)));
   EXPECT_EQ(std::string(lamp->lights.front()->coronaTexture.GetText()), "corona1.tga");
+}
+
+TEST_F(LightsDialog, KeysGoToTheViewAndTheModelBoxesToThePreview) {
+  // An arrow key pans the view.
+  EXPECT_TRUE(dialog->OnEvent(XEvent(editor_event::kKeyDown, nullptr, 37, 0)));
+  EXPECT_EQ(dialog->GetView()->GetArrowKeys(), EPreviewView::kKeyLeft);
+  EXPECT_TRUE(dialog->OnEvent(XEvent(editor_event::kKeyUp, nullptr, 37, 0)));
+  EXPECT_EQ(dialog->GetView()->GetArrowKeys(), 0);
+  EXPECT_FALSE(dialog->OnEvent(XEvent(editor_event::kKeyDown, nullptr, 65, 0)));
+  // "ShowModel" picks the burn state the preview shows.
+  dialog->SetPrototype(box.get());
+  XDropList* model = Get<XDropList>("ShowModel");
+  model->SetSelectedRow(2);
+  EXPECT_TRUE(dialog->OnEvent(XEvent(editor_event::kChanged, model, model->GetSelected(), 0)));
+  EXPECT_EQ(dialog->GetPreviewSet().GetBurnState(), 4);
+  // "Ok" keeps the changes and puts the first entry back.
+  dialog->Show(true);
+  EXPECT_TRUE(ClickOn("Ok"));
+  EXPECT_FALSE(dialog->IsShown());
+  EXPECT_STREQ(model->GetItemText(model->GetSelected()), "Normal");
+  // The villa's ceiling and children hide in the preview; neither box is
+  // used up.
+  dialog->SetPrototype(villa.get());
+  EXPECT_TRUE(dialog->GetControl("HideCeiling")->GetVisibleFlag());
+  const EPreviewChildEntity* ceiling = dialog->GetPreviewSet().FindChild(villa->ceiling.get());
+  ASSERT_NE(ceiling, nullptr);
+  EXPECT_FALSE(Tick("HideCeiling", true));
+  EXPECT_FALSE(ceiling->IsVisible());
+  EXPECT_FALSE(Tick("HideCeiling", false));
+  EXPECT_TRUE(ceiling->IsVisible());
+}
+
+TEST_F(LightsDialog, EachFrameDrawsTheSelectedLightsGuidesAroundTheRender) {
+  dialog->SetPrototype(lamp.get());
+  SelectRow(0);
+  ELightInfo& light = *lamp->lights.front();
+  light.offset = OstVector_cl(0.0f, 0.0f, 50.0f);
+  // Hidden, nothing happens.
+  const int before = Ostra::Game.GetNumQueuedLines();
+  dialog->Update();
+  EXPECT_EQ(Ostra::Game.GetNumQueuedLines(), before);
+  dialog->Show(true);
+  dialog->Update();
+  // The corner quad (4 lines, width 3) and the corona cross (3, width 2).
+  ASSERT_EQ(Ostra::Game.GetNumQueuedLines(), before + 7);
+  OstVector_cl start, end;
+  uint8_t rgb[3] = {};
+  float width = 0.0f;
+  ASSERT_TRUE(Ostra::Game.GetQueuedLine(before, start, end, rgb, width));
+  EXPECT_FLOAT_EQ(start.x, 30000.0f - 100.0f);
+  EXPECT_FLOAT_EQ(start.z, -30000.0f);
+  EXPECT_EQ(rgb[0], 0x10);
+  EXPECT_EQ(rgb[2], 0x30);
+  EXPECT_EQ(width, 3.0f);
+  ASSERT_TRUE(Ostra::Game.GetQueuedLine(before + 6, start, end, rgb, width));
+  EXPECT_FLOAT_EQ(start.z, -30000.0f + 50.0f - 40.0f);
+  EXPECT_FLOAT_EQ(end.z, -30000.0f + 50.0f + 40.0f);
+  EXPECT_EQ(rgb[2], 220);
+  EXPECT_EQ(width, 2.0f);
+  // The view aims at the set there.
+  EXPECT_NEAR(dialog->GetView()->GetTarget().x, 30000.0f, 100.0f);
+  // In polygon mode the lit polygon, closed.
+  SelectRow(1);
+  Choose("EditMode", 1);
+  const int polygon = Ostra::Game.GetNumQueuedLines();
+  dialog->Update();
+  EXPECT_EQ(Ostra::Game.GetNumQueuedLines(), polygon + 3);
 }
 
 }  // namespace
