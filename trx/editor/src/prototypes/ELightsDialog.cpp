@@ -717,25 +717,20 @@ void ELightsDialog::RestorePrototype() {
   UpdateControls();
 }
 
-void ELightsDialog::Update() {
-  if (m_prototype == nullptr || !IsShown() || m_view == nullptr) return;
-  // 1.
-  m_set.Show(kLightsOrigin);
-  const ELightInfo* light = m_selected;
-  const OstVector_cl& l = kLightsOrigin;
-  if (light != nullptr && m_editMode == 0) {
-    // 2. The corner quad in the light's colour.
-    if (light->radiate || light->billboard) {
-      const uint8_t r = static_cast<uint8_t>(light->colour >> 16);
-      const uint8_t g = static_cast<uint8_t>(light->colour >> 8);
-      const uint8_t b = static_cast<uint8_t>(light->colour);
+void ELightsDialog::DrawGuides(const ELightInfo& light, int mode, const OstVector_cl& l) {
+  if (mode == 0) {
+    // The corner quad in the light's colour.
+    if (light.radiate || light.billboard) {
+      const uint8_t r = static_cast<uint8_t>(light.colour >> 16);
+      const uint8_t g = static_cast<uint8_t>(light.colour >> 8);
+      const uint8_t b = static_cast<uint8_t>(light.colour);
       for (int i = 0; i < 4; ++i)
-        Ostra::Game.DrawSingleLine(light->points[i] + l, light->points[(i + 1) % 4] + l, r, g, b,
+        Ostra::Game.DrawSingleLine(light.points[i] + l, light.points[(i + 1) % 4] + l, r, g, b,
                                    3.0f);
     }
-    // 3. The corona cross.
-    if (light->corona) {
-      const OstVector_cl p = light->offset + l;
+    // The corona cross.
+    if (light.corona) {
+      const OstVector_cl p = light.offset + l;
       const OstVector_cl axes[3] = {OstVector_cl(40.0f, 0.0f, 0.0f),
                                     OstVector_cl(0.0f, 40.0f, 0.0f),
                                     OstVector_cl(0.0f, 0.0f, 40.0f)};
@@ -743,12 +738,12 @@ void ELightsDialog::Update() {
         Ostra::Game.DrawSingleLine(p - axis, p + axis, 255, 255, 220, 2.0f);
     }
   }
-  // 4. The lit polygon.
-  if (light != nullptr && m_editMode == 1 && light->litPolygon && !light->polygonPoints.empty()) {
-    const uint8_t r = static_cast<uint8_t>(light->polygonColour >> 16);
-    const uint8_t g = static_cast<uint8_t>(light->polygonColour >> 8);
-    const uint8_t b = static_cast<uint8_t>(light->polygonColour);
-    const std::vector<OstVector_cl>& points = light->polygonPoints;
+  // The lit polygon, closed when its ends differ.
+  if (mode == 1 && light.litPolygon && !light.polygonPoints.empty()) {
+    const uint8_t r = static_cast<uint8_t>(light.polygonColour >> 16);
+    const uint8_t g = static_cast<uint8_t>(light.polygonColour >> 8);
+    const uint8_t b = static_cast<uint8_t>(light.polygonColour);
+    const std::vector<OstVector_cl>& points = light.polygonPoints;
     for (size_t i = 0; i + 1 < points.size(); ++i)
       Ostra::Game.DrawSingleLine(points[i] + l, points[i + 1] + l, r, g, b, 3.0f);
     const OstVector_cl& first = points.front();
@@ -756,6 +751,14 @@ void ELightsDialog::Update() {
     if (!(first.x == last.x && first.y == last.y && first.z == last.z))
       Ostra::Game.DrawSingleLine(last + l, first + l, r, g, b, 3.0f);
   }
+}
+
+void ELightsDialog::Update() {
+  if (m_prototype == nullptr || !IsShown() || m_view == nullptr) return;
+  // 1. The set at the light preview origin.
+  m_set.Show(kLightsOrigin);
+  // 2.-4. The selected light's guide lines.
+  if (m_selected != nullptr) DrawGuides(*m_selected, m_editMode, kLightsOrigin);
   // 5. The render, 6. hidden again.
   const OstBoundingBox_cl box = m_set.GetBoundingBox();
   const float dx = box.maxX - box.minX;
@@ -763,6 +766,6 @@ void ELightsDialog::Update() {
   const float dz = box.maxZ - box.minZ;
   const OstVector_cl centre((box.minX + box.maxX) * 0.5f, (box.minY + box.maxY) * 0.5f,
                             (box.minZ + box.maxZ) * 0.5f);
-  m_view->FocusOn(std::sqrt(dx * dx + dy * dy + dz * dz), centre + l);
+  m_view->FocusOn(std::sqrt(dx * dx + dy * dy + dz * dz), centre + kLightsOrigin);
   m_set.Hide();
 }

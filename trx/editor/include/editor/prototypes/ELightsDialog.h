@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "editor/preview/EPrototypePreviewSet.h"
+#include "ostra71/math/OstVector.h"
 #include "xgui/core/XEvent.h"
 #include "xgui/dialogs/XDialog.h"
 
@@ -66,6 +67,10 @@ class ELightsDialog : public XEventHandler {
   // While shown and with a prototype: the preview set at the light origin,
   // the guide lines of the selected light, the view's render.
   void Update();
+  // The guide lines of a light shown at origin, queued for the frame's
+  // renders: in light mode (0) its corner quad and its corona cross, in
+  // polygon mode (1) its lit polygon.
+  static void DrawGuides(const ELightInfo& light, int mode, const OstVector_cl& origin);
   // The lightmap and corona lists from the mod's texture folders: files
   // only, sorted.
   void FillTextureLists();
