@@ -713,6 +713,12 @@ void ELightsDialog::RestorePrototype() {
     if (m_prototype->animations.count(name) != 0) object->SetAnimation(name, true, false);
     object->CreateLights();
   }
+  // The preview's entities stood on the child records the assignment
+  // replaced.
+  m_set.Build(m_prototype, true);
+  ApplyShowModel();
+  SetLightsCheck(m_hideCeiling, false);
+  SetLightsCheck(m_hideChildren, false);
   FillList();
   UpdateControls();
 }

@@ -517,7 +517,9 @@ TEST_F(LightsDialog, BurnBoxesAndTheCeilingBoxFollowTheKind) {
       EXPECT_EQ(Active(name), c.burnBoxes) << name;
     // The backup is of the prototype's kind.
     ASSERT_NE(dialog->GetBackup(), nullptr);
-    EXPECT_EQ(typeid(*dialog->GetBackup()).name(), typeid(*c.prototype).name());
+    const EPrototype& backup = *dialog->GetBackup();
+    const EPrototype& original = *c.prototype;
+    EXPECT_EQ(typeid(backup).name(), typeid(original).name());
   }
   // The burn boxes set their bits and are not used up.
   dialog->SetPrototype(lamp.get());
@@ -621,6 +623,19 @@ TEST_F(LightsDialog, EachFrameDrawsTheSelectedLightsGuidesAroundTheRender) {
   const int polygon = Ostra::Game.GetNumQueuedLines();
   dialog->Update();
   EXPECT_EQ(Ostra::Game.GetNumQueuedLines(), polygon + 3);
+}
+
+TEST_F(LightsDialog, AfterCancelThePreviewShowsTheRestoredChildren) {
+  // The restore replaces the child records the preview's entities stood on.
+  villa->AddLight(nullptr);
+  dialog->SetPrototype(villa.get());
+  ClickOn("Add");
+  ClickOn("Cancel");
+  ASSERT_NE(villa->ceiling, nullptr);
+  EXPECT_NE(dialog->GetPreviewSet().FindChild(villa->ceiling.get()), nullptr);
+  dialog->Show(true);
+  dialog->Update();
+  EXPECT_EQ(villa->lights.size(), 1u);
 }
 
 }  // namespace
