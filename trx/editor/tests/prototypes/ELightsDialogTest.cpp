@@ -239,6 +239,20 @@ TEST_F(LightsDialog, SetPrototypeListsTheLightsAndHoldsAReference) {
   EXPECT_TRUE(Active("ILimit"));
   EXPECT_TRUE(Active("ILimit-"));
   EXPECT_EQ(Text("ILimit"), "0.00");
+  // The visibility is chosen for standard lights only.
+  Choose("Visibility", 2);
+  EXPECT_EQ(lamp->lights.front()->lightVis, 2);
+  Choose("Lighttype", 7);
+  EXPECT_EQ(lamp->lights.front()->lightType, 5);
+  EXPECT_FALSE(Active("Visibility"));
+  EXPECT_FALSE(Active("VisibleLabel"));
+  // Without a corona its size and list are inactive, without radiation and
+  // billboard the lightmap list.
+  Tick("Corona", false);
+  Tick("Radiation", false);
+  Tick("Billboarded", false);
+  for (const char* name : {"S-", "S+", "CSize", "CoronaSize", "CoronaList", "LightmapList"})
+    EXPECT_FALSE(Active(name)) << name;
   // Another prototype lets the first go.
   dialog->SetPrototype(nullptr);
   EXPECT_EQ(lamp->GetRefCount(), before);
