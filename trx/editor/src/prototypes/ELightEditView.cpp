@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/dialogs/EDialogHelpers.h"
 #include "gfx/draw/GFX2D.h"
 #include "gfx/draw/VTexture.h"
 #include "gfx/engine/RendererVars.h"
@@ -15,6 +14,7 @@
 #include "world/prototypes/EFireChildInfo.h"
 #include "world/view/ScreenGeometry.h"
 #include "xgui/desktop/XDesktop.h"
+#include "xgui/desktop/XInputSource.h"
 #include "xgui/draw/XFont.h"
 
 namespace {
@@ -30,6 +30,13 @@ OstVector_cl LightViewUnit(const OstVector_cl& v) {
   const float length = std::sqrt(v.Dot(v));
   if (!(length > 0.0f) || !std::isfinite(length)) return OstVector_cl(0.0f, 0.0f, 0.0f);
   return v * (1.0f / length);
+}
+
+// A key (a modifier's virtual-key code) as the toolkit's input source
+// reports it at the event.
+bool IsLightViewKeyHeld(int key) {
+  XInputSource* source = XGetInputSource();
+  return source != nullptr && source->IsKeyDown(key);
 }
 
 bool IsLightViewZero(const OstVector_cl& v) {
@@ -193,14 +200,14 @@ bool ELightEditView::OnLeftPress(float mx, float my) {
     return true;
   }
   std::vector<OstVector_cl>& points = m_light->polygonPoints;
-  if (!IsModifierHeld(kModifierLeftCtrl)) {
+  if (!IsLightViewKeyHeld(kLeftCtrlKey)) {
     const int found = NearestPolygonPoint(mx, my);
     if (found >= 0) {
       m_handle = found;
       m_dragPoint = points[static_cast<size_t>(found)] + m_origin;
       return true;
     }
-    if (!IsModifierHeld(kModifierShift)) AddPolygonPoint(mx, my);
+    if (!IsLightViewKeyHeld(kShiftKey)) AddPolygonPoint(mx, my);
     return true;
   }
   const int found = NearestPolygonPoint(mx, my);
@@ -212,9 +219,9 @@ bool ELightEditView::OnLeftPress(float mx, float my) {
 }
 
 bool ELightEditView::OnMoveLight(float mx, float my) {
-  const bool shift = IsModifierHeld(kModifierShift);
-  const bool ctrl = IsModifierHeld(kModifierCtrl);
-  const bool alt = IsModifierHeld(kModifierAlt);
+  const bool shift = IsLightViewKeyHeld(kShiftKey);
+  const bool ctrl = IsLightViewKeyHeld(kCtrlKey);
+  const bool alt = IsLightViewKeyHeld(kAltKey);
   ELightInfo& light = *m_light;
   if (m_moving && shift && ctrl) {
     // Everything the light has.
@@ -271,9 +278,9 @@ bool ELightEditView::OnMoveLight(float mx, float my) {
 }
 
 bool ELightEditView::OnMovePolygon(float mx, float my) {
-  const bool shift = IsModifierHeld(kModifierShift);
-  const bool ctrl = IsModifierHeld(kModifierCtrl);
-  const bool alt = IsModifierHeld(kModifierAlt);
+  const bool shift = IsLightViewKeyHeld(kShiftKey);
+  const bool ctrl = IsLightViewKeyHeld(kCtrlKey);
+  const bool alt = IsLightViewKeyHeld(kAltKey);
   std::vector<OstVector_cl>& points = m_light->polygonPoints;
   if (m_handle >= 0 && m_handle < static_cast<int>(points.size())) {
     float px = 0.0f, py = 0.0f;

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "baselib/files/BLFileSystem.h"
-#include "editor/dialogs/EDialogHelpers.h"
 #include "editor/prototypes/ELightEditView.h"
 #include "objects/core/EGenericObject.h"
 #include "ostra71/game/OstGame.h"
@@ -28,6 +27,8 @@
 #include "xgui/controls/XEditbox.h"
 #include "xgui/controls/XListbox.h"
 #include "xgui/controls/XWindow.h"
+#include "xgui/desktop/XDesktop.h"
+#include "xgui/desktop/XInputSource.h"
 
 const int ELightsDialog::kLightTypeValues[kNumLightTypes] = {0, 3, 1, 2, 4, 7, 6, 5};
 const char* const ELightsDialog::kLightTypeNames[kNumLightTypes] = {
@@ -51,6 +52,20 @@ constexpr float kFlashOffsTop = 10.0f;
 constexpr float kCoronaTop = 256.0f;
 constexpr float kLimitLowest = 0.01f;
 constexpr float kLimitHighest = 0.99f;
+
+void SetLightsControlActive(XControl* control, bool active) {
+  if (control != nullptr) control->SetActive(active);
+}
+
+void SetLightsControlShown(XControl* control, bool shown) {
+  if (control != nullptr) control->SetVisible(shown);
+}
+
+// Shift as the toolkit's input source reports it at the event.
+bool IsLightsShiftHeld() {
+  XInputSource* source = XGetInputSource();
+  return source != nullptr && source->IsKeyDown(ELightEditView::kShiftKey);
+}
 
 void SetLightsText(XControl* control, const char* format, double value) {
   if (control == nullptr) return;
@@ -104,7 +119,7 @@ void AssignOfKind(EPrototype& p, const EPrototype& backup) {
 }  // namespace
 
 ELightsDialog::ELightsDialog() {
-  CreateEditorDialog(m_dialog, kLayout, kCaption, this, kWindowFlags, -1, -1);
+  m_dialog.Create(kLayout, kCaption, this, kWindowFlags, -1, -1);
   FindControls();
   if (m_visibility != nullptr) {
     for (int i = 0; i < 3; ++i)
@@ -124,8 +139,8 @@ ELightsDialog::ELightsDialog() {
     for (int i = 0; i < 3; ++i) m_showModel->AddItem(kLightsShowModelNames[i], i);
     m_showModel->SetSelectedRow(0);
   }
-  SetControlActive(m_paste, false);
-  SetControlShown(m_hideCeiling, false);
+  SetLightsControlActive(m_paste, false);
+  SetLightsControlShown(m_hideCeiling, false);
   SetLightsCheck(m_hideChildren, false);
   m_view = new ELightEditView(kViewX, kViewY, kViewW, kViewH, "");
   if (XWindow* window = m_dialog.GetWindow()) {
@@ -274,7 +289,7 @@ void ELightsDialog::SetPrototype(EPrototype* prototype) {
   ApplyShowModel();
   // 5. The ceiling box only for open houses.
   const bool openHouse = prototype != nullptr && prototype->type == kOpenHouseKind;
-  SetControlShown(m_hideCeiling, openHouse);
+  SetLightsControlShown(m_hideCeiling, openHouse);
   SetLightsCheck(m_hideCeiling, false);
   SetLightsCheck(m_hideChildren, false);
   // 6.
@@ -283,7 +298,10 @@ void ELightsDialog::SetPrototype(EPrototype* prototype) {
 }
 
 void ELightsDialog::Show(bool show) {
-  ShowEditorWindow(GetWindow(), show);
+  XWindow* window = GetWindow();
+  if (window == nullptr) return;
+  window->SetVisible(show);
+  if (XDesktop* desktop = XGetDesktop(); show && desktop != nullptr) desktop->BringToFront(window);
 }
 
 bool ELightsDialog::IsShown() const {
@@ -313,7 +331,7 @@ void ELightsDialog::SetEditMode(int mode) {
         static_cast<XControl*>(m_freqPlus), static_cast<XControl*>(m_freq), m_labels[0],
         static_cast<XControl*>(m_offsMinus), static_cast<XControl*>(m_offsPlus),
         static_cast<XControl*>(m_offs), m_labels[1]}) {
-    SetControlActive(control, lightMode);
+    SetLightsControlActive(control, lightMode);
   }
 }
 
@@ -373,10 +391,10 @@ void ELightsDialog::UpdateControls() {
     SelectTexture(m_coronas, light->coronaTexture.GetText());
     SetLightsCheck(m_capIntensity, light->capIntensity);
     if (light->capIntensity) SetLightsText(m_limit, "%.2f", light->intensityLimit);
-    SetControlActive(m_limit, light->capIntensity);
-    SetControlActive(m_limitMinus, light->capIntensity);
-    SetControlActive(m_limitPlus, light->capIntensity);
-    SetControlActive(m_labels[5], light->capIntensity);
+    SetLightsControlActive(m_limit, light->capIntensity);
+    SetLightsControlActive(m_limitMinus, light->capIntensity);
+    SetLightsControlActive(m_limitPlus, light->capIntensity);
+    SetLightsControlActive(m_labels[5], light->capIntensity);
     if (m_visibility != nullptr && light->lightVis >= 0 && light->lightVis < 3 &&
         m_visibilityItems[light->lightVis] != nullptr)
       m_visibility->Select(m_visibilityItems[light->lightVis]);
@@ -389,14 +407,14 @@ void ELightsDialog::UpdateControls() {
   } else {
     for (XControl* control : {static_cast<XControl*>(m_limit), static_cast<XControl*>(m_limitMinus),
                               static_cast<XControl*>(m_limitPlus), m_labels[5]})
-      SetControlActive(control, false);
+      SetLightsControlActive(control, false);
   }
   // 3. What is active.
   const bool sel = light != nullptr;
   const bool c = sel && light->corona;
   const bool rb = sel && (light->radiate || light->billboard);
   const bool standard = sel && light->lightType == 0;
-  SetControlActive(m_copyAll, m_list != nullptr && m_list->GetItemCount() > 0);
+  SetLightsControlActive(m_copyAll, m_list != nullptr && m_list->GetItemCount() > 0);
   for (XControl* control :
        {static_cast<XControl*>(m_copy), static_cast<XControl*>(m_colourMinus[0]),
         static_cast<XControl*>(m_colourPlus[0]), static_cast<XControl*>(m_colourMinus[1]),
@@ -407,22 +425,22 @@ void ELightsDialog::UpdateControls() {
         static_cast<XControl*>(m_billboard), static_cast<XControl*>(m_brightLight),
         static_cast<XControl*>(m_textured), static_cast<XControl*>(m_capIntensity),
         static_cast<XControl*>(m_lightType)}) {
-    SetControlActive(control, sel);
+    SetLightsControlActive(control, sel);
   }
   for (XControl* control : {static_cast<XControl*>(m_sizeMinus), static_cast<XControl*>(m_sizePlus),
                             static_cast<XControl*>(m_size), m_labels[2]})
-    SetControlActive(control, c);
-  SetControlActive(m_freq, sel && !poly);
-  SetControlActive(m_offs, sel && !poly);
-  SetControlActive(m_lightmaps, rb);
-  SetControlActive(m_labels[4], rb);
-  SetControlActive(m_coronas, c && !poly);
-  SetControlActive(m_labels[3], c && !poly);
-  SetControlActive(m_visibility, standard);
-  SetControlActive(m_labels[6], standard);
+    SetLightsControlActive(control, c);
+  SetLightsControlActive(m_freq, sel && !poly);
+  SetLightsControlActive(m_offs, sel && !poly);
+  SetLightsControlActive(m_lightmaps, rb);
+  SetLightsControlActive(m_labels[4], rb);
+  SetLightsControlActive(m_coronas, c && !poly);
+  SetLightsControlActive(m_labels[3], c && !poly);
+  SetLightsControlActive(m_visibility, standard);
+  SetLightsControlActive(m_labels[6], standard);
   const int kind = m_prototype != nullptr ? m_prototype->type : 0;
   const bool burnStates = sel && kind != kVehicleKind && kind != kPersonKind;
-  for (XCheckbox* box : m_burnBoxes) SetControlActive(box, burnStates);
+  for (XCheckbox* box : m_burnBoxes) SetLightsControlActive(box, burnStates);
 }
 
 void ELightsDialog::AddLight() {
@@ -463,7 +481,7 @@ void ELightsDialog::CopyToClipboard(bool all) {
   } else if (m_selected != nullptr) {
     m_clipboard.push_back(std::make_unique<ELightInfo>(*m_selected));
   }
-  SetControlActive(m_paste, true);
+  SetLightsControlActive(m_paste, true);
 }
 
 void ELightsDialog::Paste() {
@@ -490,7 +508,7 @@ bool ELightsDialog::StepColour(XControl* sender, int step) {
 }
 
 bool ELightsDialog::OnClicked(XControl* sender) {
-  const bool shift = IsModifierHeld(kModifierShift);
+  const bool shift = IsLightsShiftHeld();
   ELightInfo* light = m_selected;
   if (sender == m_add) {
     if (m_prototype != nullptr) AddLight();
@@ -598,7 +616,7 @@ bool ELightsDialog::OnClicked(XControl* sender) {
 bool ELightsDialog::OnRepeat(XControl* sender) {
   ELightInfo* light = m_selected;
   if (light == nullptr || sender == nullptr) return false;
-  const bool shift = IsModifierHeld(kModifierShift);
+  const bool shift = IsLightsShiftHeld();
   if (StepColour(sender, 5)) {
   } else if (sender == m_freqMinus || sender == m_offsMinus) {
     float& value = sender == m_freqMinus ? light->flashFrequency : light->flashOffset;
@@ -664,17 +682,17 @@ bool ELightsDialog::OnChanged(XControl* sender) {
 
 bool ELightsDialog::OnEvent(const XEvent& event) {
   switch (event.type) {
-    case editor_event::kClicked:
+    case XN_CLICKED:
       return event.sender != nullptr && OnClicked(event.sender);
-    case editor_event::kRepeat:
+    case XN_REPEAT:
       return OnRepeat(event.sender);
-    case editor_event::kChanged:
+    case XN_CHANGED:
       return event.sender != nullptr && OnChanged(event.sender);
-    case editor_event::kKeyDown:
-    case editor_event::kKeyUp:
+    case XN_KEYDOWN:
+    case XN_KEYUP:
       if (m_view == nullptr) return false;
-      return m_view->HandleEvent(XEvent(
-          event.type == editor_event::kKeyDown ? XE_KEYDOWN : XE_KEYUP, m_view, event.a.Int(), 0));
+      return m_view->HandleEvent(
+          XEvent(event.type == XN_KEYDOWN ? XE_KEYDOWN : XE_KEYUP, m_view, event.a.Int(), 0));
     default:
       return false;
   }

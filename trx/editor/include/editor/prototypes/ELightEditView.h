@@ -24,6 +24,11 @@ class ELightEditView : public EPreviewView {
   // The factor of the screen-plane and vertical drag steps.
   static constexpr float kDragFactor = 0.60240966f;
   static constexpr unsigned int kHandleColour = 0xFF80FF80u;
+  // The modifier keys the mouse gestures read (virtual-key codes).
+  static constexpr int kShiftKey = 16;
+  static constexpr int kCtrlKey = 17;
+  static constexpr int kAltKey = 18;
+  static constexpr int kLeftCtrlKey = 162;
 
   // x, y relative to the client origin of the window it is added to.
   ELightEditView(int x, int y, int width, int height, const char* caption);
