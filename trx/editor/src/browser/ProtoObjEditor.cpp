@@ -235,7 +235,8 @@ void ProtoObjEditor::SetPrototype(EPrototype* prototype) {
     SetControlActive(m_browse[i], burnedModels);
   }
   // 4.-5. The placement.
-  SetControlActive(m_placementButtons[5], prototype->physicsObject != nullptr && kind != 2 && kind != 5);
+  SetControlActive(m_placementButtons[5],
+                   prototype->physicsObject != nullptr && kind != 2 && kind != 5);
   Choose(m_placement, m_placementButtons, 7, prototype->placement);
   // 6. The editing notes' boxes.
   for (int k = 1; k <= kStateBoxes; ++k) {

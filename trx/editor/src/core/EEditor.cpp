@@ -11,7 +11,10 @@
 #include "editor/dialogs/EImportTextureDialog.h"
 #include "editor/dialogs/ENewModDialog.h"
 #include "editor/mapsettings/EMissionConditionsDialog.h"
+#include "editor/maptools/EObjectOverview.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
+#include "editor/maptools/EReplaceMissingDialog.h"
+#include "editor/maptools/EResetTraitsDialog.h"
 #include "editor/prototypes/EAnimationSetEditor.h"
 #include "editor/prototypes/ELightsDialog.h"
 #include "editor/traits/InstanceTraitsEditors.h"
@@ -141,6 +144,9 @@ EEditor::~EEditor() {
   // Their "&Edit" items go with them, before the menu.
   m_animationSetEditor.reset();
   m_conditionsDialog.reset();
+  m_resetTraits.reset();
+  m_overview.reset();
+  m_replaceMissing.reset();
   DropMenu(m_scriptsMenu);
   DropMenu(m_mapMenu);
   DropMenu(m_modsMenu);
@@ -212,6 +218,15 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
 
 void EEditor::CreateTools() {
   m_radar = std::make_unique<EHeightmapRadar>(m_editMenu);
+  // The reset traits dialog takes the keys and follows the picks while it
+  // is visible.
+  m_resetTraits = std::make_unique<EResetTraitsDialog>(m_editMenu);
+  m_commandHooks.resetTraitsKey = [this](const XEvent& event) {
+    return m_resetTraits->IsVisible() && m_resetTraits->OnEvent(event);
+  };
+  m_pickHooks.refreshResetTraits = [this] {
+    if (m_resetTraits->IsVisible()) m_resetTraits->RefreshSelection();
+  };
   m_polygonEditor = std::make_unique<EPolygonEditor>(EPolygonEditor::kPolygon, m_undoHistory.get());
   m_polylineEditor =
       std::make_unique<EPolygonEditor>(EPolygonEditor::kPolyline, m_undoHistory.get());
@@ -250,6 +265,13 @@ void EEditor::CreateTools() {
   triggers->handler = m_triggerDialog.get();
   triggers->enter = [this] { m_triggerDialog->Show(); };
   triggers->leave = [this] { m_triggerDialog->Hide(); };
+  // The object overview follows the scene and every map read.
+  m_overview = std::make_unique<EObjectOverview>(m_editMenu);
+  m_mapHooks.refreshOverview = [this] { m_overview->Refresh(); };
+  // Every load from the requester, a failed one too, walks the objects whose
+  // prototype was not found.
+  m_replaceMissing = std::make_unique<EReplaceMissingDialog>();
+  if (!m_mapHooks.replaceMissing) m_mapHooks.replaceMissing = [this] { m_replaceMissing->Start(); };
   // "Properties" opens the dialog on the first selected object, when it is a
   // game object (unless a hook was set before).
   if (!m_commandHooks.properties) {
@@ -540,6 +562,14 @@ int EEditor::AddCommand(EUndoCommand* step, int flag) {
     return -1;
   }
   return m_undoHistory->AddCommand(step, flag != 0);
+}
+
+void EEditor::OnActorAdded(EActor* actor) {
+  if (m_overview != nullptr) m_overview->OnActorAdded(actor);
+}
+
+void EEditor::OnActorRemoved(EActor* actor) {
+  if (m_overview != nullptr) m_overview->OnActorRemoved(actor);
 }
 
 void EEditor::ResetLists() {

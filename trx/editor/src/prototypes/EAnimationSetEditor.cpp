@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "baselib/console/BLConsole.h"
-#include "editor/dialogs/EDialogHelpers.h"
 #include "world/prototypes/EAnimationInfo.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
@@ -55,8 +54,8 @@ EAnimationSetEditor::EAnimationSetEditor(XMenu* editMenu) : m_menu(editMenu) {
     }
   }
   if (m_items.empty()) {
-    SetControlActive(m_save, false);
-    SetControlActive(m_resetProtos, false);
+    if (m_save != nullptr) m_save->SetActive(false);
+    if (m_resetProtos != nullptr) m_resetProtos->SetActive(false);
   }
   ShowEntry();
   ShowWindow(GetWindow(), false);
@@ -96,7 +95,7 @@ void EAnimationSetEditor::ShowEntry() {
   for (XControl* control :
        {static_cast<XControl*>(m_mode), m_speed, static_cast<XControl*>(m_speedMinus),
         static_cast<XControl*>(m_speedPlus)}) {
-    SetControlActive(control, entry != nullptr);
+    if (control != nullptr) control->SetActive(entry != nullptr);
   }
   if (entry == nullptr) return;
   if (m_mode != nullptr && entry->mode >= 0 && entry->mode < 3) {

@@ -57,8 +57,10 @@ TEST_F(EditorCore, TheStartBuildsTheMenusAndTheToolbarInOrder) {
             (std::vector<std::string>{"&Undo[Ctrl+Z]", "&Redo[Ctrl+Y]",
                                       "Show undo h&istory[Ctrl+Shift+Z]", "-", "&Copy[Ctrl+C]",
                                       "&Paste[Ctrl+V]", "-", "&Scene[F1]", "&Terrain[F2]"}));
-  EXPECT_EQ(edit[edit.size() - 2], "C&enter camera");
-  EXPECT_EQ(edit.back(), "Show &heightmap[Ctrl+Shift+H]");
+  EXPECT_EQ(edit[edit.size() - 4], "C&enter camera");
+  EXPECT_EQ(edit[edit.size() - 3], "Show &heightmap[Ctrl+Shift+H]");
+  EXPECT_EQ(edit[edit.size() - 2], "Reset Traits[Ctrl+Shift+R]");
+  EXPECT_EQ(edit.back(), "&Object overview[Shift+Ctrl+O]");
   EXPECT_FALSE(main->GetModeEntry(EDITOR_MODE_FORCES)->item->IsActive());
 
   EToolbar* toolbar = main->GetToolbar();

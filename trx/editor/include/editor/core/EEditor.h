@@ -43,7 +43,10 @@ class InstanceTraitsEditors;
 class EMissionConditionsDialog;
 class EAnimationSetEditor;
 class ELightsDialog;
+class EObjectOverview;
+class EReplaceMissingDialog;
 class EPolygonEditor;
+class EResetTraitsDialog;
 class EPrototypeBrowser;
 class EPreviewCache;
 class ENewModDialog;
@@ -425,6 +428,9 @@ class EEditor : public XEventHandler,
   EMissionConditionsDialog* GetConditionsDialog() const { return m_conditionsDialog.get(); }
   EAnimationSetEditor* GetAnimationSetEditor() const { return m_animationSetEditor.get(); }
   ELightsDialog* GetLightsDialog() const { return m_lightsDialog.get(); }
+  EResetTraitsDialog* GetResetTraitsDialog() const { return m_resetTraits.get(); }
+  EObjectOverview* GetObjectOverview() const { return m_overview.get(); }
+  EReplaceMissingDialog* GetReplaceMissingDialog() const { return m_replaceMissing.get(); }
   // The prototype browser, made at Init and filled after it.
   EPrototypeBrowser* GetBrowser() const { return m_browser.get(); }
   // The scene's autosave asks whether the toolbar's "AutoSave" is on.
@@ -523,6 +529,9 @@ class EEditor : public XEventHandler,
   // The history's AddCommand (flag 1: clearRedo).
   int AddCommand(EUndoCommand* step, int flag) override;
   void ResetLists() override;
+  // The scene's additions and removals, to the object overview.
+  void OnActorAdded(EActor* actor) override;
+  void OnActorRemoved(EActor* actor) override;
 
   EToolbar* GetToolbar() const { return m_toolbar.get(); }
   EUndoManager* GetUndoManager() const { return m_undoManager.get(); }
@@ -689,6 +698,9 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EMissionConditionsDialog> m_conditionsDialog;
   std::unique_ptr<EAnimationSetEditor> m_animationSetEditor;
   std::unique_ptr<ELightsDialog> m_lightsDialog;
+  std::unique_ptr<EResetTraitsDialog> m_resetTraits;
+  std::unique_ptr<EObjectOverview> m_overview;
+  std::unique_ptr<EReplaceMissingDialog> m_replaceMissing;
   std::unique_ptr<InstanceTraitsEditors> m_traitsEditors;
   std::unique_ptr<EObjectPropertiesDialog> m_objectProperties;
   std::unique_ptr<EPrototypeBrowser> m_browser;
