@@ -10,11 +10,13 @@
 #include "editor/dialogs/EDialogHelpers.h"
 #include "editor/dialogs/EImportTextureDialog.h"
 #include "editor/dialogs/ENewModDialog.h"
+#include "editor/mapsettings/EMapPropertiesDialog.h"
 #include "editor/mapsettings/EMissionConditionsDialog.h"
 #include "editor/maptools/EObjectOverview.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/maptools/EReplaceMissingDialog.h"
 #include "editor/maptools/EResetTraitsDialog.h"
+#include "editor/maptools/EMapToolSet.h"
 #include "editor/prototypes/EAnimationSetEditor.h"
 #include "editor/prototypes/ELightsDialog.h"
 #include "editor/traits/InstanceTraitsEditors.h"
@@ -147,6 +149,7 @@ EEditor::~EEditor() {
   m_resetTraits.reset();
   m_overview.reset();
   m_replaceMissing.reset();
+  m_mapProperties.reset();
   DropMenu(m_scriptsMenu);
   DropMenu(m_mapMenu);
   DropMenu(m_modsMenu);
@@ -159,6 +162,7 @@ EEditor::~EEditor() {
   m_brushBuffer = nullptr;
   // The tools before the history: a polygon editor ends its open group.
   m_triggerDialog.reset();
+  m_mapTools.reset();
   if (m_undoHistory != nullptr) m_undoHistory->SetBatchUpdate(nullptr);
   SetTerrainBrushState(nullptr);
   SetTerrainScripting(nullptr);
@@ -272,6 +276,7 @@ void EEditor::CreateTools() {
   // prototype was not found.
   m_replaceMissing = std::make_unique<EReplaceMissingDialog>();
   if (!m_mapHooks.replaceMissing) m_mapHooks.replaceMissing = [this] { m_replaceMissing->Start(); };
+  m_mapTools = std::make_unique<EMapToolSet>(*this);
   // "Properties" opens the dialog on the first selected object, when it is a
   // game object (unless a hook was set before).
   if (!m_commandHooks.properties) {
@@ -304,6 +309,10 @@ void EEditor::ResetEditorObjectViews() {
 
 void EEditor::AddTrigger(ETrigger* trigger) {
   if (m_triggerDialog != nullptr) m_triggerDialog->AddListItem(trigger);
+}
+
+void EEditor::AddVirtualObject(EVirtualObject* object) {
+  if (m_mapTools != nullptr) m_mapTools->AddVirtualObject(object);
 }
 
 void EEditor::BuildModeTable() {
@@ -405,6 +414,11 @@ void EEditor::Init() {
   // 11: the map properties' own item comes with its dialog; the mission
   // conditions and the animation set append theirs.
   AddItem(m_editMenu, "-");
+  m_mapProperties = std::make_unique<EMapPropertiesDialog>(this);
+  EEditorModeEntry* properties = GetModeEntry(EDITOR_MODE_MAPPROPERTIES);
+  properties->handler = m_mapProperties.get();
+  properties->enter = [this] { m_mapProperties->Activate(); };
+  properties->leave = [this] { m_mapProperties->Deactivate(); };
   m_conditionsDialog = std::make_unique<EMissionConditionsDialog>(m_editMenu);
   m_animationSetEditor = std::make_unique<EAnimationSetEditor>(m_editMenu);
   AddItem(m_editMenu, "-");

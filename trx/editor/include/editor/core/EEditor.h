@@ -37,6 +37,8 @@ class EEditorScriptServices;
 class EAboutDialog;
 class EHeightmapRadar;
 class EImportTextureDialog;
+class EMapPropertiesDialog;
+class EMapToolSet;
 class EObjectClipboard;
 class EObjectPropertiesDialog;
 class InstanceTraitsEditors;
@@ -58,6 +60,7 @@ class ETerrainScripting;
 class ETerrainTool;
 class ETrigger;
 class ETriggerDialog;
+class EVirtualObject;
 class EToolbarMenuSlot;
 class OstMeshBuffer_cl;
 class OstMeshBufferObject_cl;
@@ -408,6 +411,7 @@ class EEditor : public XEventHandler,
 
   // --- Map objects read while the editor runs, to their tools' lists ---
   void AddTrigger(ETrigger* trigger) override;
+  void AddVirtualObject(EVirtualObject* object) override;
   // The mission conditions dialog shows the conditions a map brought.
   void RefreshMissionConditions() override;
   // A new map is about to replace the objects the views show: the mission
@@ -423,9 +427,13 @@ class EEditor : public XEventHandler,
   ETerrainTool* GetTerrainTool() const { return m_terrainTool.get(); }
   EHeightmapRadar* GetRadar() const { return m_radar.get(); }
   EObjectPropertiesDialog* GetObjectProperties() const { return m_objectProperties.get(); }
+  // The dialogs of paths, spawn points, virtual objects, streets and
+  // stopping points, made at Init.
+  EMapToolSet* GetMapTools() const { return m_mapTools.get(); }
   // The traits editors of placed objects, which the properties dialog opens.
   InstanceTraitsEditors* GetTraitsEditors() const { return m_traitsEditors.get(); }
   EMissionConditionsDialog* GetConditionsDialog() const { return m_conditionsDialog.get(); }
+  EMapPropertiesDialog* GetMapProperties() const { return m_mapProperties.get(); }
   EAnimationSetEditor* GetAnimationSetEditor() const { return m_animationSetEditor.get(); }
   ELightsDialog* GetLightsDialog() const { return m_lightsDialog.get(); }
   EResetTraitsDialog* GetResetTraitsDialog() const { return m_resetTraits.get(); }
@@ -442,6 +450,9 @@ class EEditor : public XEventHandler,
   // The scene's time for the map properties dialog, unless the time is
   // locked.
   void ShowTime(int hours, int minutes, int seconds) override;
+  // While the map properties dialog shows, its time fields are being
+  // edited.
+  bool IsTimeBeingEdited() override;
 
   // --- Commands ---
   EEditorCommandHooks& GetCommandHooks() { return m_commandHooks; }
@@ -693,8 +704,10 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EPolygonEditor> m_polygonEditor;
   std::unique_ptr<EPolygonEditor> m_polylineEditor;
   std::unique_ptr<ETriggerDialog> m_triggerDialog;
+  std::unique_ptr<EMapToolSet> m_mapTools;
   std::unique_ptr<EHeightmapRadar> m_radar;
   std::unique_ptr<ETerrainTool> m_terrainTool;
+  std::unique_ptr<EMapPropertiesDialog> m_mapProperties;
   std::unique_ptr<EMissionConditionsDialog> m_conditionsDialog;
   std::unique_ptr<EAnimationSetEditor> m_animationSetEditor;
   std::unique_ptr<ELightsDialog> m_lightsDialog;
