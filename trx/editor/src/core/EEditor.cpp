@@ -18,6 +18,7 @@
 #include "editor/maptools/EResetTraitsDialog.h"
 #include "editor/maptools/EMapToolSet.h"
 #include "editor/prototypes/EAnimationSetEditor.h"
+#include "editor/prototypes/ELightsDialog.h"
 #include "editor/traits/InstanceTraitsEditors.h"
 #include "editor/maptools/ETriggerDialog.h"
 #include "editor/polygon/EPolygonEditor.h"
@@ -166,6 +167,8 @@ EEditor::~EEditor() {
   SetTerrainBrushState(nullptr);
   SetTerrainScripting(nullptr);
   m_terrainTool.reset();
+  // The lights dialog lets go of its prototype before the browser goes.
+  m_lightsDialog.reset();
   m_objectProperties.reset();
   m_traitsEditors.reset();
   m_browser.reset();
@@ -214,6 +217,7 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
   }
   UpdateBrushMarker();
   if (m_objectProperties != nullptr && shown) m_objectProperties->UpdateView();
+  if (m_lightsDialog != nullptr && shown) m_lightsDialog->Update();
 }
 
 void EEditor::CreateTools() {
@@ -248,6 +252,18 @@ void EEditor::CreateTools() {
   terrain->handler = m_terrainTool.get();
   terrain->enter = [this] { m_terrainTool->Activate(); };
   terrain->leave = [this] { m_terrainTool->Deactivate(); };
+  // The lights of prototypes, opened by the prototype object editor's
+  // "Lights" (unless a hook was set before).
+  m_lightsDialog = std::make_unique<ELightsDialog>();
+  if (m_browser != nullptr) {
+    std::function<void(EPrototype*)>& lights = m_browser->GetObjectEditor().GetHooks().lights;
+    if (!lights) {
+      lights = [this](EPrototype* prototype) {
+        m_lightsDialog->SetPrototype(prototype);
+        m_lightsDialog->Show(true);
+      };
+    }
+  }
   m_triggerDialog = std::make_unique<ETriggerDialog>(m_polygonEditor.get());
   EEditorModeEntry* triggers = GetModeEntry(EDITOR_MODE_TRIGGERS);
   triggers->handler = m_triggerDialog.get();

@@ -15,6 +15,7 @@
 #include "editor/mapsettings/EMissionConditionsDialog.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/maptools/ETriggerDialog.h"
+#include "editor/prototypes/ELightsDialog.h"
 #include "editor/terrain/ETerrainTool.h"
 #include "editor/dialogs/EDialogHelpers.h"
 #include "input/manager/InputManager.h"
@@ -108,6 +109,7 @@ void EEditor::OnModSwitched() {
   for (const EEditorToolHooks& hooks : m_toolHooks) {
     if (hooks.refreshLists) hooks.refreshLists();
   }
+  if (m_lightsDialog != nullptr) m_lightsDialog->FillTextureLists();
   if (m_mapProperties != nullptr) m_mapProperties->FillTimeGradients();
 }
 

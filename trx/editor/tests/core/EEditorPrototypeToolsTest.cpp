@@ -1,9 +1,15 @@
 // The editor main object's part in the prototype tools: the object
 // properties dialog it makes, opens from "Properties", updates each frame
-// and resets with its tools, and the prototype tiles' pick it answers.
+// and resets with its tools, the lights dialog that the prototype object
+// editor's "Lights" opens and each frame renders, and the prototype tiles'
+// pick it answers.
+#include "editor/browser/EPrototypeBrowser.h"
+#include "editor/browser/ProtoObjEditor.h"
 #include "editor/core/EEditor.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/maptools/EObjectPropertiesView.h"
+#include "editor/prototypes/ELightEditView.h"
+#include "editor/prototypes/ELightsDialog.h"
 #include "editor/prototypes/EPrototypePlacement.h"
 #include "editor_test/RunningEditor.h"
 #include "objects/core/EGenericObject.h"
@@ -82,6 +88,27 @@ TEST_F(EditorPrototypeTools, EachFrameUpdatesTheDialogsViewOnlyWhileTheDesktopSh
                   EObjectPropertiesView::kOriginX + (box.minX + box.maxX) * 0.5f);
   EXPECT_FLOAT_EQ(view.GetTarget().y,
                   EObjectPropertiesView::kOriginY + (box.minY + box.maxY) * 0.5f);
+}
+
+TEST_F(EditorPrototypeTools, TheObjectEditorsLightsOpensTheLightsDialogOnItsPrototype) {
+  ELightsDialog* lights = main->GetLightsDialog();
+  ASSERT_NE(lights, nullptr);
+  EXPECT_FALSE(lights->IsShown());
+  crate.AddLight(nullptr);
+  ProtoObjEditor& editor = main->GetBrowser()->GetObjectEditor();
+  editor.SetPrototype(&crate);
+  ASSERT_NE(editor.GetControl("Lights"), nullptr);
+  EXPECT_TRUE(Click(editor, editor.GetControl("Lights")));
+  EXPECT_TRUE(lights->IsShown());
+  EXPECT_EQ(lights->GetPrototype(), &crate);
+  EXPECT_EQ(lights->GetLightCounter(), 1);
+  // Each frame renders its view at the light preview origin.
+  main->Frame();
+  const OstVector_cl& target = lights->GetView()->GetTarget();
+  EXPECT_NEAR(target.x, 30000.0f, 1000.0f);
+  EXPECT_NEAR(target.z, -30000.0f, 1000.0f);
+  lights->Show(false);
+  editor.SetPrototype(nullptr);
 }
 
 TEST_F(EditorPrototypeTools, TheEditorAnswersTheTilesPickWhileItExists) {

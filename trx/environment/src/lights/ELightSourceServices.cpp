@@ -20,6 +20,10 @@ void ELightEditorView::Set(ELightEditorView* view) {
   g_editorView = view != nullptr ? view : &g_defaultEditorView;
 }
 
+int ELightEditorView::GetPolygonEditCount(const ELightInfo& desc) const {
+  return desc.editCount;
+}
+
 EObjectLightServices::Handle ELightSourceServices::CreateLight(const EGenericObject* owner,
                                                                const ELightInfo& info,
                                                                const EObjectLightBlink& first,

@@ -576,6 +576,9 @@ TEST_F(LightTest, InTheEditorALightFollowsItsDescription) {
   EXPECT_FALSE(light.GetCoronaMesh().IsCreated());
   EXPECT_TRUE(light.GetLightmapMesh().GetObject()->IsVisible());
   ELightEditorView::Set(nullptr);
+  // Without a view of its own the editor's count is the description's.
+  desc.editCount = 3;
+  EXPECT_EQ(ELightEditorView::Get()->GetPolygonEditCount(desc), 3);
   EEditorServices::Set(nullptr);
 }
 

@@ -44,6 +44,7 @@ class EObjectPropertiesDialog;
 class InstanceTraitsEditors;
 class EMissionConditionsDialog;
 class EAnimationSetEditor;
+class ELightsDialog;
 class EObjectOverview;
 class EReplaceMissingDialog;
 class EPolygonEditor;
@@ -434,6 +435,7 @@ class EEditor : public XEventHandler,
   EMissionConditionsDialog* GetConditionsDialog() const { return m_conditionsDialog.get(); }
   EMapPropertiesDialog* GetMapProperties() const { return m_mapProperties.get(); }
   EAnimationSetEditor* GetAnimationSetEditor() const { return m_animationSetEditor.get(); }
+  ELightsDialog* GetLightsDialog() const { return m_lightsDialog.get(); }
   EResetTraitsDialog* GetResetTraitsDialog() const { return m_resetTraits.get(); }
   EObjectOverview* GetObjectOverview() const { return m_overview.get(); }
   EReplaceMissingDialog* GetReplaceMissingDialog() const { return m_replaceMissing.get(); }
@@ -708,6 +710,7 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EMapPropertiesDialog> m_mapProperties;
   std::unique_ptr<EMissionConditionsDialog> m_conditionsDialog;
   std::unique_ptr<EAnimationSetEditor> m_animationSetEditor;
+  std::unique_ptr<ELightsDialog> m_lightsDialog;
   std::unique_ptr<EResetTraitsDialog> m_resetTraits;
   std::unique_ptr<EObjectOverview> m_overview;
   std::unique_ptr<EReplaceMissingDialog> m_replaceMissing;

@@ -85,6 +85,9 @@ class EPreviewView : public XControl {
   bool HasPixelBuffer() const { return m_pixels != nullptr; }
 
  protected:
+  // The preview texture the picture is drawn with; null when it did not
+  // load.
+  VTexture* GetTexture() const { return m_texture; }
   void BeginOrbit(float x, float y);
   void OrbitStep(float x, float y);
   void ZoomStep(int delta);

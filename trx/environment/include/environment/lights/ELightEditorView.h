@@ -4,8 +4,9 @@
 // often its lights dialog has changed the corners of a description's lit
 // polygon, so that a light rebuilds the polygon when the count moves.
 //
-// One class with a static Get/Set; the default (no editor) has no scene
-// camera view and counts no edits. Main thread only.
+// One class with a static Get/Set; the default has no scene camera view
+// and reads the count the description carries (0 for one the editor has not
+// edited). Main thread only.
 #pragma once
 
 #include "ostra71/math/OstMatrix3x3.h"
@@ -25,10 +26,7 @@ class ELightEditorView {
   }
   // The edits of the description's lit-polygon corners so far (0 for a
   // description the editor has not edited, as one read from a save game).
-  virtual int GetPolygonEditCount(const ELightInfo& desc) const {
-    (void)desc;
-    return 0;
-  }
+  virtual int GetPolygonEditCount(const ELightInfo& desc) const;
 
   // Never null; Set(nullptr) installs the default again.
   static ELightEditorView* Get();

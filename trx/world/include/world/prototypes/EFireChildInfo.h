@@ -134,4 +134,8 @@ class ELightInfo {
   uint32_t polygonColour = 0xFFFFFFFFu;
   int burnStatus = 3;
   bool brightLight = false;
+  // Not stored: raised by the editor whenever the lit polygon, its colour
+  // or its texture flag changes, so that the scene's lights made from the
+  // description rebuild their polygon.
+  int editCount = 0;
 };
