@@ -9,9 +9,12 @@
 #include "Gui/screens/CTrxInfos.h"
 #include "Gui/screens/CTrxMainMenu.h"
 #include "Gui/screens/CTrxMissionResult.h"
+#include "Gui/screens/CTrxNavigator.h"
 #include "Gui/screens/CTrxNotice.h"
 #include "Gui/screens/CTrxNoticeBox.h"
+#include "Gui/screens/CTrxObjectives.h"
 #include "Gui/screens/CTrxPopUpMenu.h"
+#include "Gui/screens/CTrxTips.h"
 #include "Gui/screens/CTrxTutorial.h"
 #include "Gui/screens/GuiScreenRoles.h"
 #include "Gui/screens/MessageTicker.h"
@@ -58,6 +61,8 @@ struct StaticsInPlace {
     g_statics[static_cast<int>(GuiStatic::kTutorialMessage)] = &TheTutorialMessage();
     g_statics[static_cast<int>(GuiStatic::kTutorialOverlay)] = &TheTutorialOverlay();
     g_statics[static_cast<int>(GuiStatic::kTutorialInstruction)] = &TheTutorialInstruction();
+    g_statics[static_cast<int>(GuiStatic::kTrophy)] = &TheTrophy();
+    g_statics[static_cast<int>(GuiStatic::kFreeplayQuit)] = &TheFreeplayQuit();
   }
 } g_staticsInPlace;
 
@@ -213,6 +218,12 @@ UIWindow* GuiScreenFactory::Create(GuiSlot slot) {
       return new MessageTicker();
     case GuiSlot::kInfobar:
       return new CTrxInfos();
+    case GuiSlot::kNavigator:
+      return new CTrxNavigator();
+    case GuiSlot::kTips:
+      return new CTrxTips();
+    case GuiSlot::kObjectives:
+      return new CTrxObjectives();
     default:
       // The other screens join with their own code.
       return nullptr;

@@ -132,6 +132,17 @@ void UIGameServices::GameStartFreeplay(bool /*challenge*/) {}
 void UIGameServices::GameReset() {}
 void UIGameServices::GameClearMission() {}
 
+int UIGameServices::EMissionGetObjectiveCount() {
+  return 0;
+}
+
+bool UIGameServices::EMissionGetObjective(int /*index*/, BLWString& /*textKey*/,
+                                          bool& /*accomplished*/) {
+  return false;
+}
+
+void UIGameServices::EFreeplayFinish(const char16_t* /*reasonKey*/, const char16_t* /*text*/) {}
+
 UIGameServices* UIGameServices::Get() {
   return g_gameServices != nullptr ? g_gameServices : &g_noGame;
 }

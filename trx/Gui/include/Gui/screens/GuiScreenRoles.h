@@ -77,3 +77,29 @@ class GuiAwardGrantingRole {
   virtual ~GuiAwardGrantingRole() = default;
   virtual void ShowAward(int award) = 0;
 };
+
+// What a vehicle browser holds, as the navigator's department buttons show
+// it.
+class GuiVehicleBrowserContentRole {
+ public:
+  virtual ~GuiVehicleBrowserContentRole() = default;
+  virtual int GetVehicleCount() const = 0;
+  // A vehicle of the list is marked as new.
+  virtual bool HasNewVehicle() const = 0;
+};
+
+// The pause page: the player's pause with the page awake in front, and the
+// game resumed with the page asleep.
+class GuiPausePageRole {
+ public:
+  virtual ~GuiPausePageRole() = default;
+  virtual void PauseGame() = 0;
+  virtual void ResumeGame() = 0;
+};
+
+// The radar, as the navigator switches it.
+class GuiRadarRole {
+ public:
+  virtual ~GuiRadarRole() = default;
+  virtual void ToggleRadar() = 0;
+};

@@ -135,6 +135,16 @@ class UIGameServices {
   virtual void GameReset();
   virtual void GameClearMission();
 
+  // --- The navigator, the objectives and the free-play quit dialog ---
+  // The running mission's objectives in order: how many, and one's text key
+  // and whether it is accomplished (false outside them). None without a
+  // mission.
+  virtual int EMissionGetObjectiveCount();
+  virtual bool EMissionGetObjective(int index, BLWString& textKey, bool& accomplished);
+  // Ends the free play with the reason key and a second text (pauses, ends
+  // the mission, shows the result). Nothing without free play.
+  virtual void EFreeplayFinish(const char16_t* reasonKey, const char16_t* text);
+
   // The installed services, or the default ones.
   static UIGameServices* Get();
   // Null puts the default back.
