@@ -303,6 +303,32 @@ class GameUIGame final : public UIGameServices {
     if (Game* game = GetGameController()) game->SetMission(nullptr);
   }
 
+  // --- The objectives panel and the free-play quit dialog ---
+  int EMissionGetObjectiveCount() override {
+    EMission* mission = CurrentMission();
+    return mission != nullptr ? static_cast<int>(mission->GetObjectives().GetAll().size()) : 0;
+  }
+  // In the mission's own order of its objectives (by name).
+  bool EMissionGetObjective(int index, BLWString& textKey, bool& accomplished) override {
+    EMission* mission = CurrentMission();
+    if (mission == nullptr || index < 0) return false;
+    for (const auto& [name, objective] : mission->GetObjectives().GetAll()) {
+      if (index-- > 0) continue;
+      BLString key(objective.name);
+      textKey = key.ToWide();
+      accomplished = objective.accomplished;
+      return true;
+    }
+    return false;
+  }
+  void EFreeplayFinish(const char16_t* reasonKey, const char16_t* text) override {
+    EFreeplay* freeplay = EFreeplay::GetInstance();
+    if (freeplay == nullptr) return;
+    const BLString reason = BLWString(reasonKey != nullptr ? reasonKey : u"").ToNarrow();
+    const BLString second = BLWString(text != nullptr ? text : u"").ToNarrow();
+    freeplay->EndFreeplay(reason.GetText(), second.GetText());
+  }
+
  private:
   int m_scrollLock = 0;
 };
@@ -402,6 +428,7 @@ void ConnectGuiSeams() {
   static GameUIAudio audio;
   UIAudioServices::Set(&audio);
   ConnectScreenSeams();
+  ConnectKeySeams();
 }
 
 bool GetMainMenuScreenshot(uint8_t* pixels) {

@@ -14,7 +14,8 @@
 //                            the popup menu's blinking, the tutorial's
 //                            overlay, message and instruction
 //   ScriptDialogServices     the scripts' own dialogs (UIScriptDialog)
-//   EFreeplayServices        the free play's end dialog (the rest as the
+//   EFreeplayServices        the free play's end dialog and the incidents'
+//                            lines in the message log (the rest as the
 //                            default)
 // A screen that is not made (no game runs, or its layout did not load)
 // answers as none: nothing shows, queries answer false and 0.
@@ -28,10 +29,14 @@
 #include "Gui/controls/UIStaticText.h"
 #include "Gui/controls/UITextEdit.h"
 #include "Gui/controls/UIWindow.h"
+#include "Gui/element/UIFindElement.h"
 #include "Gui/screens/CTrxFreeplayResult.h"
 #include "Gui/screens/CTrxInfos.h"
 #include "Gui/screens/CTrxMissionResult.h"
+#include "Gui/screens/CTrxNavigator.h"
+#include "Gui/screens/CTrxObjectives.h"
 #include "Gui/screens/CTrxPopUpMenu.h"
+#include "Gui/screens/CTrxTips.h"
 #include "Gui/screens/CTrxTutorial.h"
 #include "Gui/screens/GuiManager.h"
 #include "Gui/screens/MessageTicker.h"
@@ -58,6 +63,14 @@ CTrxPopUpMenu* Popup() {
   return GuiGetScreenAs<CTrxPopUpMenu>(GuiSlot::kPopupMenu);
 }
 
+CTrxNavigator* Navigator() {
+  return GuiGetScreenAs<CTrxNavigator>(GuiSlot::kNavigator);
+}
+
+CTrxObjectives* Objectives() {
+  return GuiGetScreenAs<CTrxObjectives>(GuiSlot::kObjectives);
+}
+
 const char* OrNull(const BLString& text) {
   return text.IsEmpty() ? nullptr : text.GetText();
 }
@@ -78,6 +91,18 @@ class ScreenInterface final : public GameInterfaceServices {
   }
   void ClosePopupMenu() override {
     if (CTrxPopUpMenu* popup = Popup()) popup->Close();
+  }
+  void ShowGameSpeed() override {
+    if (CTrxNavigator* navigator = Navigator()) navigator->UpdateSpeedText();
+  }
+  void SetObjectivesTitle(const char* key) override {
+    if (CTrxObjectives* objectives = Objectives()) objectives->SetMission(key);
+  }
+  void SetTipsText(const char* key) override {
+    auto* tips = GuiGetScreenAs<CTrxTips>(GuiSlot::kTips);
+    if (tips == nullptr || key == nullptr) return;
+    BLString narrow(key);
+    tips->SetTip(narrow.ToWide());
   }
   // The result screens ask the mission for its reason and rating.
   void ShowMissionFailed(const char* /*reason*/) override { TheMissionFailed().WakeUp(); }
@@ -186,6 +211,15 @@ class ScreenFreeplayServices final : public EFreeplayServices {
     BLString text(textId != nullptr ? textId : "");
     TheFreeplayFinished().ShowResult(title.ToWide(), text.ToWide());
   }
+  // A free-play event's line in the message log (the log takes the scene's
+  // own time of day).
+  void ShowIncident(const char* textId, int /*hour*/, int /*minute*/,
+                    const OstVector_cl& position) override {
+    CTrxObjectives* objectives = Objectives();
+    if (objectives == nullptr || textId == nullptr) return;
+    BLString key(textId);
+    objectives->AddMessage(key.ToWide(), position);
+  }
 };
 
 UIWindow* ScreenOf(ScriptInterfaceServices::Screen screen) {
@@ -195,6 +229,13 @@ UIWindow* ScreenOf(ScriptInterfaceServices::Screen screen) {
       GuiSlot::kPopupMenu, GuiSlot::kMessageTicker};
   if (screen < 0 || screen >= ScriptInterfaceServices::kScreenCount) return nullptr;
   return GuiGetScreen(kSlots[screen]);
+}
+
+// A button of the screen's layout by its id; null when either is missing.
+UIGeneralButton* ButtonOf(ScriptInterfaceServices::Screen screen, const char* button) {
+  UIWindow* window = ScreenOf(screen);
+  return window != nullptr && button != nullptr ? FindElement<UIGeneralButton>(*window, button)
+                                                : nullptr;
 }
 
 class ScreenScriptInterface final : public ScriptInterfaceServices {
@@ -220,6 +261,32 @@ class ScreenScriptInterface final : public ScriptInterfaceServices {
   bool IsShown(Screen screen) const override {
     const UIWindow* window = ScreenOf(screen);
     return window != nullptr && window->GetParent() != nullptr && !window->IsSleeping();
+  }
+  void BlinkButton(Screen screen, const char* button, bool blink) override {
+    if (UIGeneralButton* found = ButtonOf(screen, button)) found->SetBlinking(blink);
+  }
+  void EnableButton(Screen screen, const char* button, bool enable) override {
+    UIGeneralButton* found = ButtonOf(screen, button);
+    if (found == nullptr) return;
+    if (enable)
+      found->Enable();
+    else
+      found->Disable();
+  }
+  void UnlockButton(Screen screen, const char* button) override {
+    if (UIGeneralButton* found = ButtonOf(screen, button)) found->AllowWhenRestricted();
+  }
+  void SetObjectivesMission(const char* text) override {
+    if (CTrxObjectives* objectives = Objectives()) objectives->SetMission(text);
+  }
+  void ShowBriefingView() override {
+    if (CTrxObjectives* objectives = Objectives()) objectives->ShowBriefing();
+  }
+  void ShowObjectiveLines() override {
+    if (CTrxObjectives* objectives = Objectives()) objectives->ShowObjectives();
+  }
+  void SetObjectivesUnlocked(bool unlocked) override {
+    if (CTrxObjectives* objectives = Objectives()) objectives->SetUnlocked(unlocked);
   }
   bool BlinkPopupCommand(const char* command, bool blink) override {
     CTrxPopUpMenu* popup = Popup();

@@ -116,6 +116,10 @@ void ConnectGuiSeams();
 // The Game's, the mission's and the scripts' calls onto the in-game screens
 // (GameScreenSeams.cpp); part of ConnectGuiSeams.
 void ConnectScreenSeams();
+// The Game control's interface keys onto the navigator, the vehicle
+// browsers, the menus and the pause page (GameKeySeams.cpp); part of
+// ConnectGuiSeams.
+void ConnectKeySeams();
 // The main menu's 64 x 48 save-game thumbnail (ESaveGameServices'
 // GetMenuScreenshot); false without a main menu or a screenshot.
 bool GetMainMenuScreenshot(uint8_t* pixels);

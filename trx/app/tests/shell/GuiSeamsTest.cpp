@@ -5,7 +5,9 @@
 // comes from the main menu, which is not there; the Game's and the
 // scripts' calls onto the in-game screens find none. The output is OpenAL's
 // loopback device.
+#include "Game/control/GameInputActions.h"
 #include "Game/control/GameMouseSelection.h"
+#include "Game/freeplay/EFreeplay.h"
 #include "Game/game/Game.h"
 #include "Game/game/GameServices.h"
 #include "Game/mission/EMissionServices.h"
@@ -186,6 +188,48 @@ TEST_F(GuiSeams, WithoutTheInGameScreensTheGameAndTheScriptsFindNone) {
   scripts->HideTutorialOverlay();
   scripts->CloseTutorialInstruction();
   EXPECT_EQ(ScriptDialogServices::Get()->CreateDialog(""), nullptr);
+}
+
+TEST_F(GuiSeams, WithoutTheNavigatorAndTheObjectivesTheKeysAndTheirCallsFindNone) {
+  ASSERT_EQ(GuiGetScreen(GuiSlot::kNavigator), nullptr);
+  GameInterfaceServices* screens = GameInterfaceServices::Get();
+  screens->ShowGameSpeed();
+  screens->SetObjectivesTitle("ID_01");
+  screens->SetObjectivesTitle(nullptr);
+  screens->SetTipsText("M01_TIPS");
+  screens->SetTipsText(nullptr);
+  EFreeplayServices::Get()->ShowIncident("ID_FIRE", 8, 30, OstVector_cl(1, 2, 3));
+  EFreeplayServices::Get()->ShowIncident(nullptr, 8, 30, OstVector_cl(1, 2, 3));
+
+  GameKeyServices* keys = GameKeyServices::Get();
+  EXPECT_FALSE(keys->IsVehicleBrowserShown());
+  keys->ShowGameSpeed(2.0f);
+  keys->ToggleIngameMenu();
+  keys->ToggleObjectives();
+  for (int organisation : {-1, 0, 1, 2, 3, 4}) keys->ToggleVehicleList(organisation);
+  keys->ShowPauseDialog();
+  keys->SetDefaultCursor();
+  // The free-play quit dialog is not open outside a game: the key does not
+  // pause.
+  EXPECT_FALSE(keys->ToggleFreeplayMenu());
+
+  ScriptInterfaceServices* scripts = ScriptInterfaceServices::Get();
+  scripts->BlinkButton(ScriptInterfaceServices::kNavigator, "btnObjectives", true);
+  scripts->EnableButton(ScriptInterfaceServices::kNavigator, "btnFireDept", false);
+  scripts->UnlockButton(ScriptInterfaceServices::kObjectives, "ob_bntExit");
+  scripts->BlinkButton(ScriptInterfaceServices::kNavigator, nullptr, true);
+  scripts->SetObjectivesMission("ID_01");
+  scripts->ShowBriefingView();
+  scripts->ShowObjectiveLines();
+  scripts->SetObjectivesUnlocked(true);
+
+  UIGameServices* game = UIGameServices::Get();
+  EXPECT_EQ(game->EMissionGetObjectiveCount(), 0);
+  BLWString key(u"kept");
+  bool accomplished = true;
+  EXPECT_FALSE(game->EMissionGetObjective(0, key, accomplished));
+  EXPECT_EQ(key, BLWString(u"kept"));
+  game->EFreeplayFinish(u"ID_FREEPLAY_FINISHED_BY_USER", u"");  // no free play: nothing
 }
 
 TEST_F(GuiSeams, WithoutAMessageTickerASaveGameHasNoTickerRecord) {
