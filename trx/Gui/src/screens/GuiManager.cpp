@@ -14,6 +14,7 @@
 #include "Gui/screens/CTrxNoticeBox.h"
 #include "Gui/screens/CTrxObjectives.h"
 #include "Gui/screens/CTrxPopUpMenu.h"
+#include "Gui/screens/CTrxRadar.h"
 #include "Gui/screens/CTrxTips.h"
 #include "Gui/screens/CTrxTutorial.h"
 #include "Gui/screens/GuiScreenRoles.h"
@@ -224,6 +225,8 @@ UIWindow* GuiScreenFactory::Create(GuiSlot slot) {
       return new CTrxTips();
     case GuiSlot::kObjectives:
       return new CTrxObjectives();
+    case GuiSlot::kRadar:
+      return new CTrxRadar();
     default:
       // The other screens join with their own code.
       return nullptr;

@@ -143,6 +143,16 @@ bool UIGameServices::EMissionGetObjective(int /*index*/, BLWString& /*textKey*/,
 
 void UIGameServices::EFreeplayFinish(const char16_t* /*reasonKey*/, const char16_t* /*text*/) {}
 
+void UIGameServices::EFreeplayGetEventMarks(std::vector<OstVector_cl>& positions) {
+  positions.clear();
+}
+
+void UIGameServices::GameSetCameraMovedByRadar() {}
+
+bool UIGameServices::GameIsCameraMovedByRadar() {
+  return false;
+}
+
 UIGameServices* UIGameServices::Get() {
   return g_gameServices != nullptr ? g_gameServices : &g_noGame;
 }

@@ -10,6 +10,7 @@
 #include "ostra71/math/OstVector.h"
 
 #include <memory>
+#include <vector>
 
 class EActor;
 class EGenericObject;
@@ -144,6 +145,16 @@ class UIGameServices {
   // Ends the free play with the reason key and a second text (pauses, ends
   // the mission, shows the result). Nothing without free play.
   virtual void EFreeplayFinish(const char16_t* reasonKey, const char16_t* text);
+
+  // --- The radar ---
+  // The positions of the free play's event slots' objects that are marked
+  // (first and second object of each of the ten slots); none without free
+  // play.
+  virtual void EFreeplayGetEventMarks(std::vector<OstVector_cl>& positions);
+  // The Game controller's camera-moved-by-radar flag, which it clears every
+  // tick.
+  virtual void GameSetCameraMovedByRadar();
+  virtual bool GameIsCameraMovedByRadar();
 
   // The installed services, or the default ones.
   static UIGameServices* Get();
