@@ -303,6 +303,14 @@ class GameUIGame final : public UIGameServices {
     if (Game* game = GetGameController()) game->SetMission(nullptr);
   }
 
+  // --- The radar ---
+  // The flag holds for the game step in which the radar moved the camera,
+  // as if the controller cleared it every tick.
+  void GameSetCameraMovedByRadar() override { m_radarMoveStep = GameGetTicks(); }
+  bool GameIsCameraMovedByRadar() override {
+    return GetGameController() != nullptr && m_radarMoveStep == GameGetTicks();
+  }
+
   // --- The objectives panel and the free-play quit dialog ---
   int EMissionGetObjectiveCount() override {
     EMission* mission = CurrentMission();
@@ -331,6 +339,7 @@ class GameUIGame final : public UIGameServices {
 
  private:
   int m_scrollLock = 0;
+  int m_radarMoveStep = -1;
 };
 
 AStream* StreamOf(int id) {

@@ -1,8 +1,11 @@
 // What the Game controller, its mission start, the mission's services and
 // the scripts ask of the game's in-game screens, answered from the screens
 // in the GUI manager's slots (trx/Gui) and its static tutorial screens:
-//   GameInterfaceServices    the infobar's selection and the forgetting of
-//                            deleted objects, the message ticker's pause and
+//   GameInterfaceServices    the radar (shown, its picture and landing
+//                            markers), the infobar's selection and the
+//                            forgetting of deleted objects, the navigator's
+//                            speed, the objectives' title, the tips, the
+//                            message ticker's pause and
 //                            save record, the popup menu's close, the
 //                            mission result screens
 //   GameCommandServices      the popup menu's commands at a point, its open
@@ -36,6 +39,7 @@
 #include "Gui/screens/CTrxNavigator.h"
 #include "Gui/screens/CTrxObjectives.h"
 #include "Gui/screens/CTrxPopUpMenu.h"
+#include "Gui/screens/CTrxRadar.h"
 #include "Gui/screens/CTrxTips.h"
 #include "Gui/screens/CTrxTutorial.h"
 #include "Gui/screens/GuiManager.h"
@@ -91,6 +95,25 @@ class ScreenInterface final : public GameInterfaceServices {
   }
   void ClosePopupMenu() override {
     if (CTrxPopUpMenu* popup = Popup()) popup->Close();
+  }
+  bool IsRadarShown() const override {
+    const CTrxRadar* radar = GuiGetScreenAs<CTrxRadar>(GuiSlot::kRadar);
+    return radar != nullptr && radar->IsUIElementShown();
+  }
+  void ShowRadar() override {
+    if (CTrxRadar* radar = GuiGetScreenAs<CTrxRadar>(GuiSlot::kRadar)) radar->SlideIn();
+  }
+  void LoadRadarPicture(const char* file) override {
+    if (CTrxRadar* radar = GuiGetScreenAs<CTrxRadar>(GuiSlot::kRadar)) radar->SetMapPicture(file);
+  }
+  // A landing stage's waiting point or a bridge install point.
+  void AddRadarMarker(EActor* actor) override {
+    CTrxRadar* radar = GuiGetScreenAs<CTrxRadar>(GuiSlot::kRadar);
+    if (radar == nullptr || actor == nullptr) return;
+    if (actor->GetType() == ACTOR_BRIDGEINSTALLPOINT)
+      radar->AddBridgePointMarker(actor->GetPosition());
+    else
+      radar->AddWaitingPointMarker(actor->GetPosition());
   }
   void ShowGameSpeed() override {
     if (CTrxNavigator* navigator = Navigator()) navigator->UpdateSpeedText();

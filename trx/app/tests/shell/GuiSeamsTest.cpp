@@ -15,6 +15,8 @@
 #include "Scripting/services/GameDialog.h"
 #include "Scripting/services/ScriptInterface.h"
 #include "actions/classes/EPersonActionServices.h"
+#include "world/scene/ESceneNeighbours.h"
+#include "world/scene/ESceneStream.h"
 #include "world/serializer/ESerializer.h"
 #include "GameModes.h"
 #include "Gui/services/UIAudioServices.h"
@@ -230,6 +232,16 @@ TEST_F(GuiSeams, WithoutTheNavigatorAndTheObjectivesTheKeysAndTheirCallsFindNone
   EXPECT_FALSE(game->EMissionGetObjective(0, key, accomplished));
   EXPECT_EQ(key, BLWString(u"kept"));
   game->EFreeplayFinish(u"ID_FREEPLAY_FINISHED_BY_USER", u"");  // no free play: nothing
+
+  // The radar's seams without a radar.
+  EXPECT_FALSE(screens->IsRadarShown());
+  screens->ShowRadar();
+  screens->LoadRadarPicture("base:Maps/none.tga");
+  screens->AddRadarMarker(nullptr);
+  ESceneNeighbours::Get()->SetRadarBounds(1000, 2000, 0, 0);
+  EXPECT_FALSE(ESceneStreamServices::Get()->HasRadar());
+  game->GameSetCameraMovedByRadar();
+  EXPECT_FALSE(game->GameIsCameraMovedByRadar());  // no game
 }
 
 TEST_F(GuiSeams, WithoutAMessageTickerASaveGameHasNoTickerRecord) {
