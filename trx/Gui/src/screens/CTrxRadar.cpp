@@ -237,8 +237,10 @@ bool CTrxRadar::SetWorldBounds(float maxX, float maxY, float minX, float minY) {
     m_pictureTop = 0;
     m_pictureLeft = (m_mapWidth - m_pictureWidth) / 2;
   }
-  if (m_clip != nullptr)
-    m_clip->SetRect(m_pictureLeft, m_pictureTop, m_pictureWidth, m_pictureHeight);
+  if (m_clip != nullptr) {
+    m_clip->SetPos(m_pictureLeft, m_pictureTop);
+    m_clip->SetSize(m_pictureWidth, m_pictureHeight);
+  }
   ForgetViews();
   return true;
 }
@@ -336,8 +338,9 @@ void CTrxRadar::AddMarker(const OstVector_cl& position, const RadarMarkerStyle& 
   if (element == nullptr) return;  // tried again at the next refresh
   m_clip->AddChild(element);
   element->SetSize(style.width, style.height);
-  element->SetImageWidth(style.imageWidth);
-  element->SetImageHeight(style.imageHeight);
+  // Without an image size of its own the picture fills the marker.
+  element->SetImageWidth(style.imageWidth > 0 ? style.imageWidth : style.width);
+  element->SetImageHeight(style.imageHeight > 0 ? style.imageHeight : style.height);
   element->SetImageColor(style.color);
   if (!style.image.IsEmpty()) element->ChangeBitmap(style.image.GetText(), true);
   PlaceMarker(*element, rx, ry);

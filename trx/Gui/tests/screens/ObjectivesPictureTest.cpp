@@ -18,11 +18,11 @@
 
 namespace {
 
-constexpr int kPictureW = 800, kPictureH = 600;
+constexpr int kObjectivesPictureW = 800, kObjectivesPictureH = 600;
 
 class ObjectivesPicture : public gui_test::GuiPictureTest {
  protected:
-  ObjectivesPicture() : GuiPictureTest(kPictureW, kPictureH) {}
+  ObjectivesPicture() : GuiPictureTest(kObjectivesPictureW, kObjectivesPictureH) {}
   void SetUp() override {
     GuiPictureTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
@@ -78,8 +78,8 @@ TEST_F(ObjectivesPicture, TheLogWithThreeLinesTheSecondHovered) {
   ASSERT_NE(select, nullptr);
   float x = 40, y = select->GetHeight() / 2;
   select->GetScreenPlacement().TransformPoint(x, y);
-  cursor->x = static_cast<int>(x * kPictureW / 1024);
-  cursor->y = static_cast<int>(y * kPictureH / 768);
+  cursor->x = static_cast<int>(x * kObjectivesPictureW / 1024);
+  cursor->y = static_cast<int>(y * kObjectivesPictureH / 768);
   timers->Frame(0.05);
   timers->Frame(0.05);
   const auto* second = FindElement<UIStaticText>(panel, "ob_text1");
@@ -91,8 +91,8 @@ TEST_F(ObjectivesPicture, TheLogWithThreeLinesTheSecondHovered) {
   Ostra::Renderer.SetScreenBlanking(20, 20, 30, 0);
   manager->Update();
   std::vector<unsigned char> rgb = RenderMasks();
-  EXPECT_TRUE(ostra_test::MatchesGolden("ui_objectives_log", rgb.data(), kPictureW, kPictureH,
-                                        TARVEX_GUI_GOLDEN_DIR));
+  EXPECT_TRUE(ostra_test::MatchesGolden("ui_objectives_log", rgb.data(), kObjectivesPictureW,
+                                        kObjectivesPictureH, TARVEX_GUI_GOLDEN_DIR));
 }
 
 }  // namespace
