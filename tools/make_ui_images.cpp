@@ -295,6 +295,23 @@ constexpr Picture kPictures[] = {
     {"radar/display.dds", 32, 32, Shape::kArrow, {255, 255, 255, 160}, kWhite, 2, 0},
     {"radar/square.dds", 16, 16, Shape::kBox, kClear, {255, 255, 255, 200}, 1, 0},
     {"radar/map_empty.dds", 16, 16, Shape::kFill, {36, 60, 44, 255}, kClear, 0, 0},
+    // The map screen (UI/Game/Map/): its background, the base and mission
+    // markers, a label's point and the travelling vehicles' four icons.
+    {"Map/map_background.dds", 16, 16, Shape::kBox, {40, 64, 50, 240}, {120, 140, 170, 255}, 2, 4},
+    {"Map/map_basis.dds", 16, 16, Shape::kBox, {60, 140, 220, 255}, kWhite, 2, 2},
+    {"Map/map_mission.dds", 16, 16, Shape::kNoEntry, kClear, {255, 80, 40, 255}, 3, 0},
+    {"Map/map_point.dds", 6, 6, Shape::kFill, kWhite, kWhite, 0, 0},
+    {"Map/map_iconthw01_nos3tc.tga", 12, 12, Shape::kRing, {40, 80, 255, 255}, kWhite, 2, 0},
+    {"Map/map_iconfire01_nos3tc.tga", 12, 12, Shape::kRing, {230, 40, 30, 255}, kWhite, 2, 0},
+    {"Map/map_iconpolice01_nos3tc.tga", 12, 12, Shape::kRing, {30, 160, 60, 255}, kWhite, 2, 0},
+    {"Map/map_iconambulance01_nos3tc.tga",
+     12,
+     12,
+     Shape::kRing,
+     {240, 240, 240, 255},
+     {230, 40, 30, 255},
+     2,
+     0},
 };
 
 // Whether (x, y), a pixel centre, lies outside a box with corners cut at

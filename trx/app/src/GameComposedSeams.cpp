@@ -3,7 +3,7 @@
 // subsystem joining later adds its calls without displacing the others'.
 // What a seam's class does not forward keeps the seam's default.
 //   ESceneStreamServices  the route finder's section of the save stream;
-//                         the radar's stored views;
+//                         the radar's stored views; the map screen's reset;
 //                         the Game's record and its squad arrivals'
 //                         pending vehicles; the environment's weather,
 //                         sun, hoses and decals; the audio's soundtrack
@@ -32,6 +32,7 @@
 //   ESceneAudioServices   the audio's sound slots, listener, soundtrack and
 //                         ambient sounds; the input manager's held controls
 //                         and keys
+#include "Gui/screens/CTrxMap.h"
 #include "Gui/screens/CTrxRadar.h"
 #include "Gui/screens/GuiManager.h"
 #include "editor/core/EEditor.h"
@@ -115,6 +116,10 @@ class GameStreamServices final : public ESceneStreamServices {
   }
   bool DeserializeSun(ESerializer& serializer) override {
     return ESceneSky::DeserializeSun(serializer);
+  }
+  // --- interface: the map screen's travellers and paths ---
+  void ResetMessageDisplay() override {
+    if (CTrxMap* map = GuiGetScreenAs<CTrxMap>(GuiSlot::kMap)) map->Reset();
   }
   // --- interface: the radar's stored views ---
   bool HasRadar() override { return GuiGetScreenAs<CTrxRadar>(GuiSlot::kRadar) != nullptr; }

@@ -1,13 +1,13 @@
 // What the Game controller, its mission start, the mission's services and
 // the scripts ask of the game's in-game screens, answered from the screens
 // in the GUI manager's slots (trx/Gui) and its static tutorial screens:
-//   GameInterfaceServices    the radar (shown, its picture and landing
-//                            markers), the infobar's selection and the
-//                            forgetting of deleted objects, the navigator's
-//                            speed, the objectives' title, the tips, the
-//                            message ticker's pause and
-//                            save record, the popup menu's close, the
-//                            mission result screens
+//   GameInterfaceServices    the map screen's step time; the radar (shown,
+//                            its picture and landing markers); the
+//                            infobar's selection and the forgetting of
+//                            deleted objects; the navigator's speed, the
+//                            objectives' title and the tips; the message
+//                            ticker's pause and save record; the popup
+//                            menu's close; the mission result screens
 //   GameCommandServices      the popup menu's commands at a point, its open
 //                            state and cursors, the infobar's hint line
 //   GameStartHooks           the message ticker emptied for a new game
@@ -35,6 +35,7 @@
 #include "Gui/element/UIFindElement.h"
 #include "Gui/screens/CTrxFreeplayResult.h"
 #include "Gui/screens/CTrxInfos.h"
+#include "Gui/screens/CTrxMap.h"
 #include "Gui/screens/CTrxMissionResult.h"
 #include "Gui/screens/CTrxNavigator.h"
 #include "Gui/screens/CTrxObjectives.h"
@@ -95,6 +96,10 @@ class ScreenInterface final : public GameInterfaceServices {
   }
   void ClosePopupMenu() override {
     if (CTrxPopUpMenu* popup = Popup()) popup->Close();
+  }
+  bool HasMapScreen() const override { return GuiGetScreenAs<CTrxMap>(GuiSlot::kMap) != nullptr; }
+  void AdvanceMapScreenStepTime(float stepSec) override {
+    if (CTrxMap* map = GuiGetScreenAs<CTrxMap>(GuiSlot::kMap)) map->AddTime(stepSec);
   }
   bool IsRadarShown() const override {
     const CTrxRadar* radar = GuiGetScreenAs<CTrxRadar>(GuiSlot::kRadar);

@@ -7,6 +7,7 @@
 #include "Gui/screens/CTrxCredits.h"
 #include "Gui/screens/CTrxFreeplayResult.h"
 #include "Gui/screens/CTrxInfos.h"
+#include "Gui/screens/CTrxMap.h"
 #include "Gui/screens/CTrxMainMenu.h"
 #include "Gui/screens/CTrxMissionResult.h"
 #include "Gui/screens/CTrxNavigator.h"
@@ -227,6 +228,8 @@ UIWindow* GuiScreenFactory::Create(GuiSlot slot) {
       return new CTrxObjectives();
     case GuiSlot::kRadar:
       return new CTrxRadar();
+    case GuiSlot::kMap:
+      return new CTrxMap();
     default:
       // The other screens join with their own code.
       return nullptr;

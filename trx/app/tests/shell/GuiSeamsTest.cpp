@@ -233,7 +233,10 @@ TEST_F(GuiSeams, WithoutTheNavigatorAndTheObjectivesTheKeysAndTheirCallsFindNone
   EXPECT_EQ(key, BLWString(u"kept"));
   game->EFreeplayFinish(u"ID_FREEPLAY_FINISHED_BY_USER", u"");  // no free play: nothing
 
-  // The radar's seams without a radar.
+  // The map screen's and the radar's seams without them.
+  EXPECT_FALSE(screens->HasMapScreen());
+  screens->AdvanceMapScreenStepTime(0.05f);
+  ESceneStreamServices::Get()->ResetMessageDisplay();
   EXPECT_FALSE(screens->IsRadarShown());
   screens->ShowRadar();
   screens->LoadRadarPicture("base:Maps/none.tga");
