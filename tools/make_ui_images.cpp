@@ -297,7 +297,7 @@ constexpr Picture kPictures[] = {
     {"radar/map_empty.dds", 16, 16, Shape::kFill, {36, 60, 44, 255}, kClear, 0, 0},
     // The map screen (UI/Game/Map/): its background, the base and mission
     // markers, a label's point and the travelling vehicles' four icons.
-    {"Map/map_background.dds", 16, 16, Shape::kBox, {40, 64, 50, 240}, {120, 140, 170, 255}, 2, 4},
+    {"Map/map_background.dds", 4, 4, Shape::kFill, {40, 64, 50, 240}, kClear, 0, 0},
     {"Map/map_basis.dds", 16, 16, Shape::kBox, {60, 140, 220, 255}, kWhite, 2, 2},
     {"Map/map_mission.dds", 16, 16, Shape::kNoEntry, kClear, {255, 80, 40, 255}, 3, 0},
     {"Map/map_point.dds", 6, 6, Shape::kFill, kWhite, kWhite, 0, 0},

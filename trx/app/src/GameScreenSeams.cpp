@@ -239,10 +239,12 @@ class ScreenFreeplayServices final : public EFreeplayServices {
     BLString text(textId != nullptr ? textId : "");
     TheFreeplayFinished().ShowResult(title.ToWide(), text.ToWide());
   }
-  // A free-play event's line in the message log (the log takes the scene's
-  // own time of day).
+  // A free-play event's blinking radar marker and its line in the message
+  // log (the log takes the scene's own time of day).
   void ShowIncident(const char* textId, int /*hour*/, int /*minute*/,
                     const OstVector_cl& position) override {
+    if (CTrxRadar* radar = GuiGetScreenAs<CTrxRadar>(GuiSlot::kRadar))
+      radar->AddMissionSpotMarker(position);
     CTrxObjectives* objectives = Objectives();
     if (objectives == nullptr || textId == nullptr) return;
     BLString key(textId);
