@@ -1,7 +1,8 @@
 // What the Game controller, its mission start, the mission's services and
 // the scripts ask of the game's in-game screens, answered from the screens
 // in the GUI manager's slots (trx/Gui) and its static tutorial screens:
-//   GameInterfaceServices    the map screen's step time; the radar (shown,
+//   GameInterfaceServices    the map screen's step time and its set-up
+//                            from the scene; the radar (shown,
 //                            its picture and landing markers); the
 //                            infobar's selection and the forgetting of
 //                            deleted objects; the navigator's speed, the
@@ -54,6 +55,7 @@
 #include "objects/core/EObjectVehicleServices.h"
 #include "world/actors/ActorType.h"
 #include "world/prototypes/EPrototype.h"
+#include "world/scene/EScene.h"
 
 #include <memory>
 #include <vector>
@@ -100,6 +102,11 @@ class ScreenInterface final : public GameInterfaceServices {
   bool HasMapScreen() const override { return GuiGetScreenAs<CTrxMap>(GuiSlot::kMap) != nullptr; }
   void AdvanceMapScreenStepTime(float stepSec) override {
     if (CTrxMap* map = GuiGetScreenAs<CTrxMap>(GuiSlot::kMap)) map->AddTime(stepSec);
+  }
+  void SetupMapScreenFromScene() override {
+    CTrxMap* map = GuiGetScreenAs<CTrxMap>(GuiSlot::kMap);
+    const EScene* scene = EScene::GetInstance();
+    if (map != nullptr && scene != nullptr) map->SetUpFromScene(scene->GetMapScreenData());
   }
   bool IsRadarShown() const override {
     const CTrxRadar* radar = GuiGetScreenAs<CTrxRadar>(GuiSlot::kRadar);

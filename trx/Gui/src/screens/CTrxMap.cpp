@@ -8,6 +8,7 @@
 #include "Gui/element/UIFindElement.h"
 #include "baselib/text/BLString.h"
 #include "gfx/text/TextManager.h"
+#include "world/scene/ESceneRegistries.h"
 
 namespace {
 
@@ -167,6 +168,18 @@ void CTrxMap::PlaceMissionText() {
   if (y > m_box->GetHeight() - 20 || mission.y < basisTop) y = mission.y - height - 12;
   if (y < 25) y = mission.y + 25;
   m_missionText->SetPos(x, y);
+}
+
+void CTrxMap::SetUpFromScene(const EMapScreenData& data) {
+  SetBasisPos(data.basePosition.x, data.basePosition.y);
+  SetMissionPos(data.secondPosition.x, data.secondPosition.y);
+  for (int path = 0; path < kPaths; ++path) {
+    std::vector<MapPoint> points;
+    points.reserve(data.waypoints[path].size());
+    for (const EMapScreenData::Point& point : data.waypoints[path])
+      points.push_back({point.x, point.y});
+    SetPath(path, points);
+  }
 }
 
 bool CTrxMap::SetPath(int path, const std::vector<MapPoint>& points) {

@@ -3,6 +3,7 @@
 // label search's placing and giving up, through the real UI manager.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "Gui/element/UIFindElement.h"
 #include "Gui/screens/CTrxMap.h"
 #include "gui_test/GuiFixture.h"
+#include "world/scene/ESceneRegistries.h"
 
 namespace {
 
@@ -113,6 +115,28 @@ TEST_F(MapScreen, AnIconLiesAtItsRemainingShareOfThePathFromTheBasis) {
   map->Update();
   EXPECT_EQ(map->GetTravellerCount(), 0);  // arrived
   EXPECT_TRUE(icon->IsSleeping());
+}
+
+TEST_F(MapScreen, TheScenesPositionsAndPathsReplaceTheMapsOwn) {
+  map->SetPath(2, {{10, 10}, {20, 20}});
+  map->Update();
+  EMapScreenData data;
+  data.basePosition = {100, 300};
+  data.secondPosition = {400, 100};
+  data.waypoints[1] = {{100, 100}};
+  data.waypoints[2] = {{250, 300}, {400, 300}};
+  map->SetUpFromScene(data);
+  EXPECT_FALSE(map->IsGeometryReady());
+  map->Update();
+  const UIElement* basis = Element("map_basis");
+  ASSERT_NE(basis, nullptr);
+  float x = 0, y = 0;
+  basis->GetPos(x, y);
+  EXPECT_NEAR(x + basis->GetWidth() / 2, 100, 0.01f);
+  EXPECT_NEAR(y + basis->GetHeight() / 2, 300, 0.01f);
+  EXPECT_NEAR(map->GetPathLength(0), std::hypot(300.0f, 200.0f), 0.01f);  // straight
+  EXPECT_NEAR(map->GetPathLength(1), 200 + 300, 0.01f);
+  EXPECT_NEAR(map->GetPathLength(2), 150 + 150 + 200, 0.01f);
 }
 
 TEST_F(MapScreen, SixTravellersLabelTheFiveNearestAndAnArrivalHandsTheSlotOn) {

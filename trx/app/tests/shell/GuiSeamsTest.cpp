@@ -236,6 +236,7 @@ TEST_F(GuiSeams, WithoutTheNavigatorAndTheObjectivesTheKeysAndTheirCallsFindNone
   // The map screen's and the radar's seams without them.
   EXPECT_FALSE(screens->HasMapScreen());
   screens->AdvanceMapScreenStepTime(0.05f);
+  screens->SetupMapScreenFromScene();
   ESceneStreamServices::Get()->ResetMessageDisplay();
   EXPECT_FALSE(screens->IsRadarShown());
   screens->ShowRadar();

@@ -15,6 +15,7 @@
 #include "ostra71/math/OstVector.h"
 
 class UIStaticText;
+struct EMapScreenData;
 
 class CTrxMap : public UISlidingDialog {
  public:
@@ -37,6 +38,9 @@ class CTrxMap : public UISlidingDialog {
   void SetBasisPos(float x, float y);
   void SetMissionPos(float x, float y);
   void SetMissionText(const char* textId);
+  // The scene's base and mission positions and its three paths (a mission
+  // start, a save game loaded).
+  void SetUpFromScene(const EMapScreenData& data);
   // False for a path index outside 0-2.
   bool SetPath(int path, const std::vector<MapPoint>& points);
   // Only while the geometry is ready and for a path index 0-2.
