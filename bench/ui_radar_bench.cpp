@@ -56,9 +56,15 @@ class BenchRadar final : public CTrxRadar {
   bool PickFloor(float, float, OstVector_cl&) override { return false; }
 };
 
+// The scene's set-up reports the missing animation set and materials; the
+// log goes nowhere before the first member is built, so those lines stay out
+// of the working folder.
+struct QuietLog {
+  QuietLog() { BLLogFile::SetPathSource(nullptr); }
+};
+
 struct RadarBenchSetup {
   RadarBenchSetup() : folder("tarvex_ui_radar_bench") {
-    BLLogFile::SetPathSource(nullptr);
     Ostra::Init(nullptr);
     XmlSetFileAccess(&XmlFileSystemAccess());
     UIRegisterBaseElementTypes();
@@ -121,6 +127,7 @@ struct RadarBenchSetup {
     return sum;
   }
 
+  QuietLog quiet;
   BenchProgramFolder folder;
   SteppingServices services;
   MissionGame game;

@@ -318,8 +318,10 @@ void CTrxRadar::AddMarker(const OstVector_cl& position, const RadarMarkerStyle& 
   for (auto* node = m_markers.GetHead(); node != nullptr; node = node->GetNext()) {
     RadarMarker& marker = node->GetValue();
     if (marker.style != &style) continue;
-    const float distance = std::hypot(marker.x - rx, marker.y - ry);
-    if (!(distance <= kMergeDistance)) continue;
+    // Squared first: most markers lie far away, and this runs per object.
+    const float dx = marker.x - rx, dy = marker.y - ry;
+    if (!(dx * dx + dy * dy <= kMergeDistance * kMergeDistance)) continue;
+    const float distance = std::sqrt(dx * dx + dy * dy);
     marker.seen = true;
     if (blink && !marker.blinking) {
       marker.blinking = true;
