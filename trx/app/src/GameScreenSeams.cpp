@@ -8,7 +8,9 @@
 //                            deleted objects; the navigator's speed, the
 //                            objectives' title and the tips; the message
 //                            ticker's pause and save record; the popup
-//                            menu's close; the mission result screens
+//                            menu's close; the mission result screens;
+//                            the browsers' lock and the four screens'
+//                            sleep a save game keeps
 //   GameCommandServices      the popup menu's commands at a point, its open
 //                            state and cursors, the infobar's hint line
 //   GameStartHooks           the message ticker emptied for a new game
@@ -159,6 +161,31 @@ class ScreenInterface final : public GameInterfaceServices {
   bool DeserializeMessageTicker(ESerializer& serializer) override {
     MessageTicker* ticker = MessageTicker::Get();
     return ticker == nullptr || ticker->LoadState(serializer);
+  }
+  // What a save game keeps of the screens.
+  bool IsVehicleBrowserDisabled() const override { return ::IsVehicleBrowserDisabled(); }
+  void SetVehicleBrowserDisabled(bool disabled) override { ::SetVehicleBrowserDisabled(disabled); }
+  bool IsAsleep(Screen screen) const override {
+    const UIWindow* window = GuiGetScreen(SlotOf(screen));
+    return window != nullptr && window->IsSleeping();
+  }
+  void PutToSleep(Screen screen) override {
+    if (UIWindow* window = GuiGetScreen(SlotOf(screen))) window->Sleep();
+  }
+
+ private:
+  static GuiSlot SlotOf(Screen screen) {
+    switch (screen) {
+      case kNavigator:
+        return GuiSlot::kNavigator;
+      case kInfobar:
+        return GuiSlot::kInfobar;
+      case kRadar:
+        return GuiSlot::kRadar;
+      case kMapScreen:
+        break;
+    }
+    return GuiSlot::kMap;
   }
 };
 

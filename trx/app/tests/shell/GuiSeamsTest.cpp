@@ -248,6 +248,20 @@ TEST_F(GuiSeams, WithoutTheNavigatorAndTheObjectivesTheKeysAndTheirCallsFindNone
   EXPECT_FALSE(game->GameIsCameraMovedByRadar());  // no game
 }
 
+TEST_F(GuiSeams, ASaveGamesBrowserLockIsTheScreensOwnAndNoScreenSleeps) {
+  GameInterfaceServices* screens = GameInterfaceServices::Get();
+  screens->SetVehicleBrowserDisabled(true);
+  EXPECT_TRUE(IsVehicleBrowserDisabled());  // the lock the browsers read
+  EXPECT_TRUE(GameKeyServices::Get()->IsVehicleBrowserDisabled());
+  screens->SetVehicleBrowserDisabled(false);
+  EXPECT_FALSE(screens->IsVehicleBrowserDisabled());
+  for (auto screen : {GameInterfaceServices::kNavigator, GameInterfaceServices::kInfobar,
+                      GameInterfaceServices::kRadar, GameInterfaceServices::kMapScreen}) {
+    screens->PutToSleep(screen);
+    EXPECT_FALSE(screens->IsAsleep(screen)) << screen;  // none made
+  }
+}
+
 TEST_F(GuiSeams, WithoutAMessageTickerASaveGameHasNoTickerRecord) {
   // Neither serializer is open: touching either would fail.
   GameInterfaceServices* screens = GameInterfaceServices::Get();
