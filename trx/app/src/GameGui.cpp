@@ -438,6 +438,7 @@ void ConnectGuiSeams() {
   UIAudioServices::Set(&audio);
   ConnectScreenSeams();
   ConnectKeySeams();
+  ConnectMapArrivalSeams();
 }
 
 bool GetMainMenuScreenshot(uint8_t* pixels) {

@@ -18,6 +18,7 @@
 #include "world/scene/ESceneNeighbours.h"
 #include "world/scene/ESceneStream.h"
 #include "world/serializer/ESerializer.h"
+#include "GameMapArrivalSeams.h"
 #include "GameModes.h"
 #include "Gui/services/UIAudioServices.h"
 #include "Gui/services/UIGameServices.h"
@@ -29,11 +30,14 @@
 #include "audio/streams/AStream.h"
 #include "audio_test/AudioFixtures.h"
 #include "input/manager/InputManager.h"
+#include "objects/core/EObjectVehicleServices.h"
 #include "world/scene/ESaveGame.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace shell_test {
 namespace {
@@ -260,6 +264,69 @@ TEST_F(GuiSeams, ASaveGamesBrowserLockIsTheScreensOwnAndNoScreenSleeps) {
     screens->PutToSleep(screen);
     EXPECT_FALSE(screens->IsAsleep(screen)) << screen;  // none made
   }
+}
+
+// Records what reaches the arrival services below the map's.
+class RecordedArrivals final : public ESquadArrivalServices {
+ public:
+  float GetRouteLength(int) const override { return 77.0f; }
+  void ShowOrderOnMap(int, int, int, float) override { calls.push_back("map"); }
+  void SetAircraftButton(bool, float seconds) override {
+    calls.push_back("button " + std::to_string(static_cast<int>(seconds)));
+  }
+  void GiveBackOrder(const ESquadOrder& order) override {
+    calls.push_back(std::string("back ") + order.prototype.GetText());
+  }
+  void PlaySound(const char* file, const OstVector_cl&) override {
+    calls.push_back(std::string("sound ") + file);
+  }
+  void SpendMoney(int amount) override { calls.push_back("spend " + std::to_string(amount)); }
+  void OnSquadVehicleArrived(EGenericObject*) override { calls.push_back("arrived"); }
+  EPrototype* FindPrototype(const BLString& path) override {
+    calls.push_back(std::string("find ") + path.GetText());
+    return nullptr;
+  }
+  void SetupVehicle(EGenericObject*, int seats, int, float) override {
+    calls.push_back("setup " + std::to_string(seats));
+  }
+  void SetAircraftTarget(EGenericObject*, const OstVector_cl&) override {
+    calls.push_back("target");
+  }
+  bool IsBlocked(const OstVector_cl&, const OstVector_cl&, float, int flags) override {
+    calls.push_back("blocked " + std::to_string(flags));
+    return true;
+  }
+  std::vector<std::string> calls;
+};
+
+TEST_F(GuiSeams, TheMapsArrivalAnswersPassEveryOtherCallOn) {
+  EXPECT_NE(dynamic_cast<MapArrivalServices*>(ESquadArrivalServices::Get()), nullptr);
+  RecordedArrivals next;
+  MapArrivalServices arrivals(&next);
+  // No map screen: no route measured, no icon, and neither goes on.
+  EXPECT_LT(arrivals.GetRouteLength(0), 0.0f);
+  arrivals.ShowOrderOnMap(0, VT_POLICE_STW, 2, 30.0f);
+  ESquadOrder order;
+  order.prototype = "mod:Prototypes/Vehicles/ambulance.e4p";
+  arrivals.SetAircraftButton(false, 180.0f);
+  arrivals.GiveBackOrder(order);
+  arrivals.PlaySound("mod:Audio/FX/horn.wav", OstVector_cl(0, 0, 0));
+  arrivals.SpendMoney(450);
+  arrivals.OnSquadVehicleArrived(nullptr);
+  EXPECT_EQ(arrivals.FindPrototype(order.prototype), nullptr);
+  arrivals.SetupVehicle(nullptr, 4, 1, 3.0f);
+  arrivals.SetAircraftTarget(nullptr, OstVector_cl(0, 0, 0));
+  EXPECT_TRUE(arrivals.IsBlocked(OstVector_cl(0, 0, 0), OstVector_cl(1, 1, 1), 0.0f, 32));
+  const std::vector<std::string> expected = {"button 180",
+                                             "back mod:Prototypes/Vehicles/ambulance.e4p",
+                                             "sound mod:Audio/FX/horn.wav",
+                                             "spend 450",
+                                             "arrived",
+                                             "find mod:Prototypes/Vehicles/ambulance.e4p",
+                                             "setup 4",
+                                             "target",
+                                             "blocked 32"};
+  EXPECT_EQ(next.calls, expected);
 }
 
 TEST_F(GuiSeams, WithoutAMessageTickerASaveGameHasNoTickerRecord) {
