@@ -395,7 +395,7 @@ void CTrxRadar::RefreshMarkers() {
         for (auto* n = map->GetFirst(); n != nullptr; n = map->GetNext(n)) {
           auto* vehicle = dynamic_cast<EGenericObject*>(n->GetValue());
           if (vehicle == nullptr || vehicle->IsHidden()) continue;
-          const int style = vehicles->IsWrecked(vehicle)
+          const int style = vehicles->IsWrecked(vehicle) || vehicles->IsRadarAccident(vehicle)
                                 ? kMissionSpot
                                 : VehicleStyle(vehicles->GetVehicleType(vehicle));
           if (style >= 0) AddMarker(vehicle->GetPosition(), m_styles[style], false);

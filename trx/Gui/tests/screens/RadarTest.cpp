@@ -156,6 +156,32 @@ TEST_F(Radar, TwoPoliceCarsFiveUnitsApartShareAMarkerAndPartAtTheNextRefresh) {
   EXPECT_EQ(radar->GetMarkers().GetCount(), 2);
 }
 
+TEST_F(Radar, AWreckedOrAccidentCarIsAPlaceThatNeedsAttentionInFreePlayOnly) {
+  struct Case {
+    bool wrecked, accident, freeplay;
+    int policeMarkers, spotMarkers;
+  };
+  const Case cases[] = {
+      {false, false, true, 1, 0},
+      {true, false, true, 0, 1},
+      {false, true, true, 0, 1},
+      {false, true, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.wrecked << c.accident << c.freeplay);
+    game.freeplay = c.freeplay;
+    EGenericObject* car = AddVehicle(VT_POLICE_STW, 1000, 500);
+    vehicles.Find(car)->wrecked = c.wrecked;
+    vehicles.Find(car)->radarAccident = c.accident;
+    Frames(1, 0.35);
+    EXPECT_EQ(CountMarkers(CTrxRadar::kPoliceVehicle), c.policeMarkers);
+    EXPECT_EQ(CountMarkers(CTrxRadar::kMissionSpot), c.spotMarkers);
+    scene.RemoveActor(car);
+    Frames(1, 0.35);
+    EXPECT_EQ(radar->GetMarkers().GetCount(), 0);
+  }
+}
+
 TEST_F(Radar, AFreePlayEventMarkerBlinksForTenSecondsThenStaysOn) {
   game.freeplay = true;
   // The event's object stays marked in its slot, so the refreshes keep the
