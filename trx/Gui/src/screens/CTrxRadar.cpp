@@ -315,12 +315,23 @@ void CTrxRadar::AddMarker(const OstVector_cl& position, const RadarMarkerStyle& 
   float rx = 0, ry = 0;
   WorldToRadar(position.x, position.y, rx, ry);
   const auto now = static_cast<float>(Now());
-  for (auto* node = m_markers.GetHead(); node != nullptr; node = node->GetNext()) {
-    RadarMarker& marker = node->GetValue();
-    if (marker.style != &style) continue;
-    // Squared first: most markers lie far away, and this runs per object.
+  RadarMarker* found = nullptr;
+  if (m_indexed) {
+    found = FindIndexedMarker(style, rx, ry);
+  } else {
+    for (auto* node = m_markers.GetHead(); node != nullptr; node = node->GetNext()) {
+      RadarMarker& marker = node->GetValue();
+      if (marker.style != &style) continue;
+      const float dx = marker.x - rx, dy = marker.y - ry;
+      if (dx * dx + dy * dy <= kMergeDistance * kMergeDistance) {
+        found = &marker;
+        break;
+      }
+    }
+  }
+  if (found != nullptr) {
+    RadarMarker& marker = *found;
     const float dx = marker.x - rx, dy = marker.y - ry;
-    if (!(dx * dx + dy * dy <= kMergeDistance * kMergeDistance)) continue;
     const float distance = std::sqrt(dx * dx + dy * dy);
     marker.seen = true;
     if (blink && !marker.blinking) {
@@ -356,7 +367,78 @@ void CTrxRadar::AddMarker(const OstVector_cl& position, const RadarMarkerStyle& 
   marker.seen = true;
   marker.nearest = 0;
   marker.active = true;
-  m_markers.Add(marker);
+  if (auto* node = m_markers.Add(marker); node != nullptr && m_indexed)
+    IndexMarker(node->GetValue());
+}
+
+// --- The refresh's marker index ---
+// Cells are twice the merge distance wide, so the square of the merge
+// distance around a point covers two columns and two rows of them at most;
+// of the markers there, the one earliest in the list takes the point, as a
+// scan of the list would find it.
+
+size_t CTrxRadar::CellHash::operator()(const CellKey& key) const {
+  const auto style = reinterpret_cast<uintptr_t>(key.style);
+  return std::hash<uint64_t>()(static_cast<uint64_t>(key.cx) * 0x9E3779B97F4A7C15ull ^
+                               static_cast<uint64_t>(key.cy) * 0xC2B2AE3D27D4EB4Full ^ style);
+}
+
+bool CTrxRadar::CellOf(float rx, float ry, int64_t& cx, int64_t& cy) {
+  // Far-out or damaged positions stay out of the cells.
+  constexpr float kLimit = 1e7f;
+  if (!(std::fabs(rx) < kLimit) || !(std::fabs(ry) < kLimit)) return false;
+  cx = static_cast<int64_t>(std::floor(rx / kCellSize));
+  cy = static_cast<int64_t>(std::floor(ry / kCellSize));
+  return true;
+}
+
+void CTrxRadar::IndexMarker(RadarMarker& marker) {
+  const IndexedMarker entry{m_indexedCount++, &marker};
+  int64_t cx = 0, cy = 0;
+  if (CellOf(marker.x, marker.y, cx, cy))
+    m_cells[CellKey{marker.style, cx, cy}].push_back(entry);
+  else
+    m_uncelled.push_back(entry);
+}
+
+void CTrxRadar::IndexMarkers() {
+  for (auto& [key, markers] : m_cells) markers.clear();
+  m_uncelled.clear();
+  m_indexedCount = 0;
+  for (auto* node = m_markers.GetHead(); node != nullptr; node = node->GetNext())
+    IndexMarker(node->GetValue());
+  m_indexed = true;
+}
+
+RadarMarker* CTrxRadar::FindIndexedMarker(const RadarMarkerStyle& style, float rx, float ry) {
+  constexpr float kMergeSquared = kMergeDistance * kMergeDistance;
+  const IndexedMarker* best = nullptr;
+  auto consider = [&](const IndexedMarker& entry) {
+    const RadarMarker& marker = *entry.marker;
+    if (marker.style != &style || (best != nullptr && best->order < entry.order)) return;
+    const float dx = marker.x - rx, dy = marker.y - ry;
+    if (dx * dx + dy * dy <= kMergeSquared) best = &entry;
+  };
+  for (const IndexedMarker& entry : m_uncelled) consider(entry);
+  // The cells of the square around the point (a cell grows with its
+  // position, so every marker inside lies in one of them).
+  int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (CellOf(rx - kMergeDistance, ry - kMergeDistance, x0, y0) &&
+      CellOf(rx + kMergeDistance, ry + kMergeDistance, x1, y1)) {
+    for (int64_t x = x0; x <= x1; ++x) {
+      for (int64_t y = y0; y <= y1; ++y) {
+        auto cell = m_cells.find(CellKey{&style, x, y});
+        if (cell == m_cells.end()) continue;
+        for (const IndexedMarker& entry : cell->second) consider(entry);
+      }
+    }
+  } else {
+    // A far-out point is compared with every marker of its style.
+    for (auto& [key, markers] : m_cells)
+      if (key.style == &style)
+        for (const IndexedMarker& entry : markers) consider(entry);
+  }
+  return best != nullptr ? best->marker : nullptr;
 }
 
 // Centred on the radar point; the clip's children are placed from the
@@ -385,6 +467,7 @@ void CTrxRadar::RefreshMarkers() {
     node->GetValue().seen = false;
     node->GetValue().nearest = 1e12f;
   }
+  IndexMarkers();
   EScene* scene = EScene::GetInstance();
   UIGameServices* game = UIGameServices::Get();
   const bool freeplay = game->EFreeplayIsRunning();
@@ -428,6 +511,7 @@ void CTrxRadar::RefreshMarkers() {
     game->EFreeplayGetEventMarks(marks);
     for (const OstVector_cl& position : marks) AddMarker(position, m_styles[kMissionSpot], false);
   }
+  m_indexed = false;
   UIElementServices* services = UIElementServices::Get();
   for (auto* node = m_markers.GetHead(); node != nullptr;) {
     auto* next = node->GetNext();

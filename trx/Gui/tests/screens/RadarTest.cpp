@@ -156,6 +156,49 @@ TEST_F(Radar, TwoPoliceCarsFiveUnitsApartShareAMarkerAndPartAtTheNextRefresh) {
   EXPECT_EQ(radar->GetMarkers().GetCount(), 2);
 }
 
+TEST_F(Radar, CarsCloseOnTheRadarShareAMarkerWhereverTheyLie) {
+  // Radar units to world units in x (the 2000-unit map in 180 units).
+  const float unit = 2000.0f / 180.0f;
+  struct Case {
+    float firstX, secondX;
+    int markers;
+  };
+  const Case cases[] = {
+      {5.5f, 6.5f, 1},    // either side of a multiple of the merge distance
+      {11.9f, 17.8f, 1},  // 5.9 apart, two cells on
+      {20.0f, 26.5f, 2},  // beyond the merge distance
+      {1e12f, 1e12f, 1},  // far out of the map, on one point
+      {1e12f, 20.0f, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.firstX << " " << c.secondX);
+    EGenericObject* first = AddVehicle(VT_POLICE_STW, c.firstX * unit, 500);
+    EGenericObject* second = AddVehicle(VT_POLICE_STW, c.secondX * unit, 500);
+    Frames(1, 0.35);
+    EXPECT_EQ(CountMarkers(CTrxRadar::kPoliceVehicle), c.markers);
+    scene.RemoveActor(first);
+    scene.RemoveActor(second);
+    Frames(1, 0.35);
+    EXPECT_EQ(radar->GetMarkers().GetCount(), 0);
+  }
+}
+
+TEST_F(Radar, AMarkerFollowsTheNearestOfItsObjectsAndTheFirstMarkerTakesAShared) {
+  const float unit = 2000.0f / 180.0f;
+  EGenericObject* left = AddVehicle(VT_POLICE_STW, 50 * unit, 500);
+  EGenericObject* right = AddVehicle(VT_POLICE_STW, 60 * unit, 500);
+  Frames(1, 0.35);
+  ASSERT_EQ(CountMarkers(CTrxRadar::kPoliceVehicle), 2);
+  // Both cars move between the markers, 4 and 6 units from the left one:
+  // the left marker (first in the list) takes both and follows the nearer
+  // car; the right one, without a car, is gone.
+  left->SetPosition(OstVector_cl(54 * unit, 500, 0));
+  right->SetPosition(OstVector_cl(56 * unit, 500, 0));
+  Frames(1, 0.35);
+  ASSERT_EQ(CountMarkers(CTrxRadar::kPoliceVehicle), 1);
+  EXPECT_NEAR(FirstMarker(CTrxRadar::kPoliceVehicle)->x, 54, 0.01);
+}
+
 TEST_F(Radar, AWreckedOrAccidentCarIsAPlaceThatNeedsAttentionInFreePlayOnly) {
   struct Case {
     bool wrecked, accident, freeplay;

@@ -13,6 +13,8 @@
 // into the scene's save-game stream. Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "Gui/screens/GuiScreenRoles.h"
@@ -68,6 +70,7 @@ class CTrxRadar : public UISlidingDialog, public GuiRadarRole {
   static constexpr int kViews = 3;
   // Points closer than this share a marker (radar units).
   static constexpr float kMergeDistance = 6.0f;
+  static constexpr float kCellSize = 2 * kMergeDistance;
   static constexpr float kRefreshSeconds = 0.3f;
   static constexpr float kBlinkSeconds = 10.0f;
 
@@ -134,6 +137,26 @@ class CTrxRadar : public UISlidingDialog, public GuiRadarRole {
   void FlipUnits(bool vehicles);
   void DestroyMarkers();
   void PlaceMarker(UIElement& element, float rx, float ry) const;
+  // The refresh's index of the markers by style and cell of the merge
+  // distance, each cell in list order; off outside a refresh.
+  void IndexMarkers();
+  void IndexMarker(RadarMarker& marker);
+  RadarMarker* FindIndexedMarker(const RadarMarkerStyle& style, float rx, float ry);
+  static bool CellOf(float rx, float ry, int64_t& cx, int64_t& cy);
+  struct CellKey {
+    const RadarMarkerStyle* style;
+    int64_t cx, cy;
+    bool operator==(const CellKey& other) const {
+      return style == other.style && cx == other.cx && cy == other.cy;
+    }
+  };
+  struct CellHash {
+    size_t operator()(const CellKey& key) const;
+  };
+  struct IndexedMarker {
+    int order;
+    RadarMarker* marker;
+  };
 
   RadarMarkerStyle m_styles[kStyleCount];
   BLCachedList<RadarMarker> m_markers;
@@ -161,4 +184,10 @@ class CTrxRadar : public UISlidingDialog, public GuiRadarRole {
   float m_pictureWidth = 0, m_pictureHeight = 0, m_pictureLeft = 0, m_pictureTop = 0;
   // The free play's marked event objects, refilled at each refresh.
   std::vector<OstVector_cl> m_eventMarks;
+  std::unordered_map<CellKey, std::vector<IndexedMarker>, CellHash> m_cells;
+  // Markers outside the index (positions too far out for a cell), in list
+  // order, and whether the index is in use.
+  std::vector<IndexedMarker> m_uncelled;
+  int m_indexedCount = 0;
+  bool m_indexed = false;
 };
