@@ -524,8 +524,12 @@ bool CTrxMap::SearchPlace(Label& label, const std::vector<Label*>& before) {
     const float previous = base;
     base = std::max(base, label.distance);
     if (!(base < limit)) return false;
-    base += 2.1f * Radius(label, label.angle);
-    // A box without size never widens the search: it would circle for ever.
+    // A box less than a unit across hardly widens the search (it would
+    // circle for ever, or nearly): it gives up, as does a circle that
+    // leaves the base distance where it was.
+    const float radius = Radius(label, label.angle);
+    if (!(radius >= 1.0f)) return false;
+    base += 2.1f * radius;
     if (!(base > previous)) return false;
     label.angle = start;
   }

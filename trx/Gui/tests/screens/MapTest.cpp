@@ -217,13 +217,18 @@ TEST_F(MapScreen, ACrowdedLabelIsHiddenRatherThanDrawnOverTheMarkers) {
 
 TEST_F(MapScreen, AZeroSizeLabelBoxGivesUpInsteadOfSearchingForEver) {
   // Tall but too narrow for its margins, so no place is ever acceptable;
-  // a box of no size never widens its circle.
+  // a box of no size, or of a tiny one, would hardly widen its circle.
   Element("map_box")->SetSize(20, 300);
-  for (int slot = 0; slot < CTrxMap::kLabels; ++slot) map->GetLabelBox(slot)->SetSize(0, 0);
-  ASSERT_TRUE(map->AddVehicleIcon(0, VT_POLICE_STW, 1, 40));
-  map->AddTime(10);
-  map->Update();  // returns
-  EXPECT_FALSE(map->IsLabelShown(map->GetLabelSlot(0)));
+  for (float size : {0.0f, 0.0001f, 0.5f}) {
+    SCOPED_TRACE(size);
+    for (int slot = 0; slot < CTrxMap::kLabels; ++slot) map->GetLabelBox(slot)->SetSize(size, size);
+    ASSERT_TRUE(map->AddVehicleIcon(0, VT_POLICE_STW, 1, 40));
+    map->AddTime(10);
+    map->Update();  // returns
+    EXPECT_FALSE(map->IsLabelShown(map->GetLabelSlot(0)));
+    map->Reset();
+    map->Update();
+  }
 }
 
 TEST_F(MapScreen, TheCloseButtonSlidesTheMapOutLeavingTheButton) {
