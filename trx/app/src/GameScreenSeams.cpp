@@ -1,7 +1,9 @@
 // What the Game controller, its mission start, the mission's services and
 // the scripts ask of the game's in-game screens, answered from the screens
 // in the GUI manager's slots (trx/Gui) and its static tutorial screens:
-//   GameInterfaceServices    the map screen's step time and its set-up
+//   GameInterfaceServices    the screens' sleep and waking, their set-up
+//                            for a mission; the map screen's step time and
+//                            its set-up
 //                            from the scene; the radar (shown,
 //                            its picture and landing markers); the
 //                            infobar's selection and the forgetting of
@@ -13,7 +15,9 @@
 //                            sleep a save game keeps
 //   GameCommandServices      the popup menu's commands at a point, its open
 //                            state and cursors, the infobar's hint line
-//   GameStartHooks           the message ticker emptied for a new game
+//   GameStartHooks           the message ticker emptied for a new game, the
+//                            objectives' mission text, the free play's
+//                            set-up of the screens
 //   EMissionServices         the infobar's countdown, the hints on the
 //                            message ticker and their voices
 //   ScriptInterfaceServices  the screens by name (sleep, wake, open, shown),
@@ -86,6 +90,11 @@ const char* OrNull(const BLString& text) {
 
 class ScreenInterface final : public GameInterfaceServices {
  public:
+  // The GUI manager's sleep of the awake screens and their waking; a
+  // mission's or a save game's start sets the screens up for a mission.
+  void HideInterfaceScreens() override { ::HideInterfaceScreens(); }
+  void WakeInterfaceScreens() override { RestoreInterfaceScreens(); }
+  void ResetInterfaceScreens() override { SetupMissionInterface(); }
   void UpdateInfobarSelection(EGenericObject* object) override {
     if (CTrxInfos* infobar = Infobar()) infobar->SetSelection(object);
   }
@@ -241,6 +250,10 @@ class ScreenStartHooks final : public GameStartHooks {
   void ClearMessageTicker() override {
     if (MessageTicker* ticker = MessageTicker::Get()) ticker->ClearMessages();
   }
+  void SetObjectivesMissionText(const char* text) override {
+    if (CTrxObjectives* objectives = Objectives()) objectives->SetMission(text);
+  }
+  void SetupFreeplayScreens() override { SetupFreeplayInterface(); }
 };
 
 class ScreenMissionServices final : public EMissionServices {

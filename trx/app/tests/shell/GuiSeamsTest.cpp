@@ -11,6 +11,7 @@
 #include "Game/game/Game.h"
 #include "Game/game/GameServices.h"
 #include "Game/mission/EMissionServices.h"
+#include "Game/start/GameStart.h"
 #include "Gui/screens/GuiManager.h"
 #include "Scripting/services/GameDialog.h"
 #include "Scripting/services/ScriptInterface.h"
@@ -204,6 +205,12 @@ TEST_F(GuiSeams, WithoutTheNavigatorAndTheObjectivesTheKeysAndTheirCallsFindNone
   screens->SetObjectivesTitle(nullptr);
   screens->SetTipsText("M01_TIPS");
   screens->SetTipsText(nullptr);
+  screens->HideInterfaceScreens();
+  screens->WakeInterfaceScreens();
+  screens->ResetInterfaceScreens();
+  GameStartHooks::Get()->SetObjectivesMissionText("");
+  GameStartHooks::Get()->SetObjectivesMissionText(nullptr);
+  GameStartHooks::Get()->SetupFreeplayScreens();
   EFreeplayServices::Get()->ShowIncident("ID_FIRE", 8, 30, OstVector_cl(1, 2, 3));
   EFreeplayServices::Get()->ShowIncident(nullptr, 8, 30, OstVector_cl(1, 2, 3));
 
