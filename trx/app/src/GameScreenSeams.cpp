@@ -18,6 +18,8 @@
 //   GameStartHooks           the message ticker emptied for a new game, the
 //                            objectives' mission text, the free play's
 //                            set-up of the screens
+//   ECampaignScreens         the objectives' refresh and sleep at a
+//                            campaign mission's start (the rest passed on)
 //   EMissionServices         the infobar's countdown, the hints on the
 //                            message ticker and their voices
 //   ScriptInterfaceServices  the screens by name (sleep, wake, open, shown),
@@ -29,6 +31,7 @@
 //                            default)
 // A screen that is not made (no game runs, or its layout did not load)
 // answers as none: nothing shows, queries answer false and 0.
+#include "Game/campaign/ECampaign.h"
 #include "Game/control/GameMouseSelection.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/game/GameServices.h"
@@ -256,6 +259,26 @@ class ScreenStartHooks final : public GameStartHooks {
   void SetupFreeplayScreens() override { SetupFreeplayInterface(); }
 };
 
+// A campaign mission's start refreshes the objectives and, for the last
+// record, puts them to sleep; the sounds, the videos and the campaign's end
+// go on to the services installed before.
+class ScreenCampaign final : public ECampaignScreens {
+ public:
+  explicit ScreenCampaign(ECampaignScreens* next) : m_next(next) {}
+  void StopSounds() override { m_next->StopSounds(); }
+  void PlayVideo(const char* file) override { m_next->PlayVideo(file); }
+  void RefreshObjectives() override {
+    if (CTrxObjectives* objectives = Objectives()) objectives->Refresh();
+  }
+  void HideObjectivesAndMissionPanel() override {
+    if (CTrxObjectives* objectives = Objectives()) objectives->Sleep();
+  }
+  void ShowCampaignEnd() override { m_next->ShowCampaignEnd(); }
+
+ private:
+  ECampaignScreens* m_next;
+};
+
 class ScreenMissionServices final : public EMissionServices {
  public:
   // The hints' voices, in 2D.
@@ -469,6 +492,8 @@ void ConnectScreenSeams() {
   GameCommandServices::Set(&commands);
   static ScreenStartHooks start;
   GameStartHooks::Set(&start);
+  static ScreenCampaign campaign(ECampaignScreens::Get());
+  if (ECampaignScreens::Get() != &campaign) ECampaignScreens::Set(&campaign);
   static ScreenMissionServices mission;
   EMissionServices::Set(&mission);
   static ScreenScriptInterface scripts;

@@ -5,6 +5,7 @@
 // comes from the main menu, which is not there; the Game's and the
 // scripts' calls onto the in-game screens find none. The output is OpenAL's
 // loopback device.
+#include "Game/campaign/ECampaign.h"
 #include "Game/control/GameInputActions.h"
 #include "Game/control/GameMouseSelection.h"
 #include "Game/freeplay/EFreeplay.h"
@@ -211,6 +212,8 @@ TEST_F(GuiSeams, WithoutTheNavigatorAndTheObjectivesTheKeysAndTheirCallsFindNone
   GameStartHooks::Get()->SetObjectivesMissionText("");
   GameStartHooks::Get()->SetObjectivesMissionText(nullptr);
   GameStartHooks::Get()->SetupFreeplayScreens();
+  ECampaignScreens::Get()->RefreshObjectives();
+  ECampaignScreens::Get()->HideObjectivesAndMissionPanel();
   EFreeplayServices::Get()->ShowIncident("ID_FIRE", 8, 30, OstVector_cl(1, 2, 3));
   EFreeplayServices::Get()->ShowIncident(nullptr, 8, 30, OstVector_cl(1, 2, 3));
 

@@ -68,6 +68,9 @@ class CTrxObjectives : public UISlidingDialog, public GuiObjectivesRole {
   // UI time, into the log (the oldest of ten dropped); slides in when not
   // shown.
   void AddMessage(const char16_t* textKey, const OstVector_cl& position);
+  // In objectives mode, the rows from the log or the mission's objectives
+  // (every drawn frame does it too).
+  void Refresh();
 
   bool IsLogMode() const { return m_logMode; }
   bool IsObjectivesMode() const { return m_objectivesMode; }
@@ -83,7 +86,6 @@ class CTrxObjectives : public UISlidingDialog, public GuiObjectivesRole {
     UIGeneralButton* select = nullptr;
   };
 
-  void Refresh();
   void RefreshLog();
   void RefreshObjectives();
   void LayOutRows();
