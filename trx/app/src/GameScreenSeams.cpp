@@ -37,6 +37,7 @@
 #include "Game/game/GameServices.h"
 #include "Game/mission/EMissionServices.h"
 #include "Game/start/GameStart.h"
+#include "GamePhysicsBinding.h"
 #include "GameSubsystems.h"
 #include "Gui/controls/UIGeneralButton.h"
 #include "Gui/controls/UIStaticText.h"
@@ -62,6 +63,7 @@
 #include "audio/helper/AHelper.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectVehicleServices.h"
+#include "physics/PHPhysicsObject.h"
 #include "world/actors/ActorType.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
@@ -319,6 +321,10 @@ class ScreenFreeplayServices final : public EFreeplayServices {
     if (objectives == nullptr || textId == nullptr) return;
     BLString key(textId);
     objectives->AddMessage(key.ToWide(), position);
+  }
+
+  void SetupTrainCollision(EGenericObject* vehicle) override {
+    if (vehicle != nullptr) GamePhysicsBinding::SetupTrainCollision(vehicle->GetPhysicsObject());
   }
 };
 
