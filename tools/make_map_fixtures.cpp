@@ -27,11 +27,7 @@
 //                       version 260, scene version 285, W 514, H -1, W 4,
 //                       a short heightmap, a game-object count beyond the
 //                       bytes.
-//   Maps/freeplay.txm   with a second folder (the base data): the program's
-//                       small free-play map with its named paths, areas and
-//                       triggers (see FreeplayMap).
-// Usage: make_map_fixtures <folder> [<base data folder>]; the folders (and
-// the second one's Maps/) must exist.
+// Usage: make_map_fixtures <folder>; the folder must exist.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -599,61 +595,6 @@ std::vector<uint8_t> CountBeyondBytes() {
   return w.Bytes();
 }
 
-// A square of the half size around (x, y).
-std::vector<Point> Square(float x, float y, float half) {
-  return {{x - half, y - half, 0},
-          {x + half, y - half, 0},
-          {x + half, y + half, 0},
-          {x - half, y + half, 0}};
-}
-
-// The base data's free-play map "Maps/freeplay.txm": a flat heightmap of
-// the size the program's terrain has (the engine heightfield's 513 x 513),
-// a closed square boundary of 12800 (the incidents' area lies 2000
-// inside it), a road entry and exit, a boat entry and an aircraft entry,
-// clear weather and no conditions. Its map actors carry the names free
-// play looks for: the escape, car thief, drowning and train paths, the
-// road areas under the gates of level crossing 0, the crossing's two
-// pedestrian triggers and the trigger of the traffic lights "a".
-std::vector<uint8_t> FreeplayMap() {
-  constexpr float kSide = 12800.0f;
-  constexpr float kMid = kSide / 2.0f;
-  BlockShape shape;
-  shape.size = 513;
-  shape.nextId = 100;
-  shape.boundary = {{0, 0, 0}, {kSide, 0, 0}, {kSide, kSide, 0}, {0, kSide, 0}};
-  shape.closedBoundary = true;
-  shape.fog = 0.0f;
-  shape.snow = 0.0f;
-  shape.entries = {{0, 0, {200, kMid, 0}, {1, 0, 0}},
-                   {1, 0, {kSide - 200, kMid, 0}, {1, 0, 0}},
-                   {0, 1, {kMid, 200, 0}, {0, 1, 0}},
-                   {0, 2, {kMid, kSide - 200, 0}, {0, -1, 0}}};
-  // The railway runs north-south at x 8000 and crosses the east-west road
-  // (y = kMid) there.
-  shape.virtuals = {{1, "railgatearea_a_0", Square(7800, kMid, 150)},
-                    {2, "railgatearea_b_0", Square(8200, kMid, 150)}};
-  shape.paths = {{10, "escapepath1", {{kMid, kMid, 0}, {kMid, 11000, 0}, {11000, 11000, 0}}},
-                 {11, "escapepath2", {{kMid, kMid, 0}, {2500, 2500, 0}, {1000, 1000, 0}}},
-                 {12, "carthief1", {{4000, kMid, 0}, {4000, 1000, 0}, {11500, 1000, 0}}},
-                 {13, "drowning", {{3000, 9000, 0}, {3000, 9800, 0}}},
-                 {14, "train", {{8000, 12000, 0}, {8000, 800, 0}}}};
-  const int32_t persons = 4;   // TRIGGER_FILTER_PERSONS
-  const int32_t vehicles = 2;  // TRIGGER_FILTER_VEHICLES
-  shape.triggers = {{20, "railtrigger_0", Square(7600, kMid, 200), "", persons},
-                    {21, "railtrigger_0", Square(8400, kMid, 200), "", persons},
-                    {22, "traffica", Square(kMid, kMid, 400), "", vehicles}};
-  Writer w;
-  w.Text("TRXM");
-  w.I32(259);
-  w.Append(OldBlock(284, shape));
-  w.U32(256);  // the conditions: none
-  w.I32(0);
-  w.I32(32);
-  w.I32(256);
-  return w.Bytes();
-}
-
 bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   bool ok = f != nullptr;
@@ -668,8 +609,8 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: make_map_fixtures <folder> [<base data folder>]\n");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_map_fixtures <folder>\n");
     return 2;
   }
   const std::filesystem::path folder = argv[1];
@@ -693,8 +634,5 @@ int main(int argc, char** argv) {
   for (const auto& file : files) {
     if (!WriteFile(folder / file.first, file.second)) return 1;
   }
-  if (argc == 3 &&
-      !WriteFile(std::filesystem::path(argv[2]) / "Maps" / "freeplay.txm", FreeplayMap()))
-    return 1;
   return 0;
 }

@@ -15,20 +15,26 @@
 //                            sleep a save game keeps
 //   GameCommandServices      the popup menu's commands at a point, its open
 //                            state and cursors, the infobar's hint line
-//   GameStartHooks           the message ticker emptied for a new game, the
-//                            objectives' mission text, the free play's
-//                            set-up of the screens
+//   GameStartHooks           the message ticker emptied for a new game; the
+//                            loading screen shown with its text, stepped,
+//                            drawn and hidden; the objectives' mission text,
+//                            the free play's set-up of the screens
 //   ECampaignScreens         the objectives' refresh and sleep at a
 //                            campaign mission's start (the rest passed on)
 //   EMissionServices         the infobar's countdown, the hints on the
 //                            message ticker and their voices
 //   ScriptInterfaceServices  the screens by name (sleep, wake, open, shown),
+//                            the vehicle browsers' entries, the vehicle
+//                            info's crew,
 //                            the popup menu's blinking, the tutorial's
 //                            overlay, message and instruction
 //   ScriptDialogServices     the scripts' own dialogs (UIScriptDialog)
-//   EFreeplayServices        the free play's end dialog and the incidents'
-//                            lines in the message log (the rest as the
-//                            default)
+//   EFreeplayServices        the free play's end dialog, the earning box,
+//                            the panels' budget and the incidents' lines in
+//                            the message log (the rest as the default)
+//   ESquadArrivalServices    the aircraft's entry in the fire department's
+//                            browser, vehicles given back to the base's
+//                            stock (the rest as the default)
 // A screen that is not made (no game runs, or its layout did not load)
 // answers as none: nothing shows, queries answer false and 0.
 #include "Game/campaign/ECampaign.h"
@@ -36,6 +42,7 @@
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/game/GameServices.h"
 #include "Game/mission/EMissionServices.h"
+#include "Game/squad/ESquadArrivals.h"
 #include "Game/start/GameStart.h"
 #include "GamePhysicsBinding.h"
 #include "GameSubsystems.h"
@@ -44,8 +51,10 @@
 #include "Gui/controls/UITextEdit.h"
 #include "Gui/controls/UIWindow.h"
 #include "Gui/element/UIFindElement.h"
+#include "Gui/screens/CTrxFreeplayMenu.h"
 #include "Gui/screens/CTrxFreeplayResult.h"
 #include "Gui/screens/CTrxInfos.h"
+#include "Gui/screens/CTrxLoadingScreen.h"
 #include "Gui/screens/CTrxMap.h"
 #include "Gui/screens/CTrxMissionResult.h"
 #include "Gui/screens/CTrxNavigator.h"
@@ -54,6 +63,8 @@
 #include "Gui/screens/CTrxRadar.h"
 #include "Gui/screens/CTrxTips.h"
 #include "Gui/screens/CTrxTutorial.h"
+#include "Gui/screens/CTrxVehicleBrowser.h"
+#include "Gui/screens/CTrxVehicleInfo.h"
 #include "Gui/screens/GuiManager.h"
 #include "Gui/screens/MessageTicker.h"
 #include "Gui/screens/UIScriptDialog.h"
@@ -255,6 +266,18 @@ class ScreenStartHooks final : public GameStartHooks {
   void ClearMessageTicker() override {
     if (MessageTicker* ticker = MessageTicker::Get()) ticker->ClearMessages();
   }
+  // The text is a string-table key (the mission's "ID_%02i", the free-play
+  // variant's).
+  void ShowLoadingScreen(const char* text) override {
+    BLString key(text != nullptr ? text : "");
+    CTrxLoadingScreen::ShowLoading(key.ToWide());
+  }
+  void HideLoadingScreen() override { CTrxLoadingScreen::HideLoading(); }
+  // The loaders' stages count whole steps.
+  void SetLoadingProgress(float progress) override {
+    CTrxLoadingScreen::ShowProgress(static_cast<int>(progress));
+  }
+  void DrawLoadingFrame() override { CTrxLoadingScreen::DrawLoadingFrame(); }
   void SetObjectivesMissionText(const char* text) override {
     if (CTrxObjectives* objectives = Objectives()) objectives->SetMission(text);
   }
@@ -306,6 +329,9 @@ class ScreenMissionServices final : public EMissionServices {
 
 class ScreenFreeplayServices final : public EFreeplayServices {
  public:
+  // The free play has paid the earning already.
+  void ShowEarning(int amount) override { TheFreeplayEarning().ShowPaid(amount); }
+  void RefreshBudget() override { RefreshFreeplayPanels(); }
   void ShowEndDialog(const char* titleId, const char* textId) override {
     BLString title(titleId != nullptr ? titleId : "");
     BLString text(textId != nullptr ? textId : "");
@@ -328,6 +354,31 @@ class ScreenFreeplayServices final : public EFreeplayServices {
   }
 };
 
+// The fire department's aircraft entry and the vehicles the arrivals give
+// back, on the vehicle browsers; the rest as the default.
+class ScreenArrivalServices final : public ESquadArrivalServices {
+ public:
+  void SetAircraftButton(bool enabled, float secondsLeft) override {
+    CTrxVehicleBrowser* fire = GuiGetScreenAs<CTrxVehicleBrowser>(GuiSlot::kBrowserFireDept);
+    if (fire == nullptr) return;
+    fire->SetItemEnabledByName(kAircraft, enabled);
+    fire->SetRemainingTimeByName(kAircraft, enabled ? -1.0f : secondsLeft);
+  }
+  // Free play only (the browsers check): back in the base's stock.
+  void GiveBackOrder(const ESquadOrder& order) override {
+    for (GuiSlot slot : {GuiSlot::kBrowserAmbulance, GuiSlot::kBrowserFireDept,
+                         GuiSlot::kBrowserPolice, GuiSlot::kBrowserThw})
+      if (CTrxVehicleBrowser* browser = GuiGetScreenAs<CTrxVehicleBrowser>(slot))
+        if (browser->FindEntryOf(order.prototype.GetText()) != nullptr) {
+          browser->OnVehicleGone(order.prototype.GetText());
+          return;
+        }
+  }
+
+ private:
+  static constexpr const char* kAircraft = "ID_NAME_LF";
+};
+
 UIWindow* ScreenOf(ScriptInterfaceServices::Screen screen) {
   static constexpr GuiSlot kSlots[ScriptInterfaceServices::kScreenCount] = {
       GuiSlot::kMainMenu,  GuiSlot::kNavigator,    GuiSlot::kRadar, GuiSlot::kMap,
@@ -344,8 +395,44 @@ UIGeneralButton* ButtonOf(ScriptInterfaceServices::Screen screen, const char* bu
                                                 : nullptr;
 }
 
+// The vehicle browser of a department name ("Fire Dept" ...), or null.
+CTrxVehicleBrowser* BrowserOf(const char* department) {
+  static constexpr GuiSlot kSlots[4] = {GuiSlot::kBrowserAmbulance, GuiSlot::kBrowserFireDept,
+                                        GuiSlot::kBrowserPolice, GuiSlot::kBrowserThw};
+  if (department == nullptr) return nullptr;
+  for (int i = 0; i < 4; ++i)
+    if (BLString(department) == BLString(GuiDepartments[i]))
+      return GuiGetScreenAs<CTrxVehicleBrowser>(kSlots[i]);
+  return nullptr;
+}
+
 class ScreenScriptInterface final : public ScriptInterfaceServices {
  public:
+  // --- The vehicle browsers and the vehicle info ---
+  void FadeOutVehicleBrowser(const char* browser) override {
+    if (CTrxVehicleBrowser* found = BrowserOf(browser)) found->SlideOut();
+  }
+  bool IsVehicleBrowserShown(const char* browser) const override {
+    const CTrxVehicleBrowser* found = BrowserOf(browser);
+    return found != nullptr && found->IsUIElementShown();
+  }
+  void BlinkVehicleEntry(const char* browser, const char* vehicle, bool blink) override {
+    if (CTrxVehicleBrowser* found = BrowserOf(browser))
+      found->SetItemBlinkingByName(vehicle, blink);
+  }
+  bool IsVehicleSelected(const char* browser, const char* vehicle) const override {
+    const CTrxVehicleBrowser* found = BrowserOf(browser);
+    return found != nullptr && found->IsVehicleSelected(vehicle);
+  }
+  void BlinkCrewButton(const char* crew, bool blink) override {
+    if (CTrxVehicleInfo* info = GuiGetScreenAs<CTrxVehicleInfo>(GuiSlot::kVehicleInfo))
+      info->BlinkCrewButton(crew, blink);
+  }
+  int GetNumCrewMembersAdded() const override {
+    const CTrxVehicleInfo* info = GuiGetScreenAs<CTrxVehicleInfo>(GuiSlot::kVehicleInfo);
+    return info != nullptr ? info->GetNumAddedCrew() : 0;
+  }
+
   bool HasScreen(Screen screen) const override { return ScreenOf(screen) != nullptr; }
   void Sleep(Screen screen) override {
     if (UIWindow* window = ScreenOf(screen)) window->Sleep();
@@ -508,4 +595,6 @@ void ConnectScreenSeams() {
   ScriptDialogServices::Set(&dialogs);
   static ScreenFreeplayServices freeplay;
   EFreeplayServices::Set(&freeplay);
+  static ScreenArrivalServices arrivals;
+  ESquadArrivalServices::Set(&arrivals);
 }
