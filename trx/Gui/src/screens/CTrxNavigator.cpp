@@ -4,6 +4,7 @@
 #include "Gui/controls/UIStaticText.h"
 #include "Gui/element/UIFindElement.h"
 #include "Gui/screens/CTrxObjectives.h"
+#include "Gui/screens/CTrxPausePage.h"
 #include "Gui/screens/CTrxTips.h"
 #include "Gui/services/UIGameServices.h"
 #include "baselib/console/BLConsoleVar.h"
@@ -38,13 +39,10 @@ constexpr GuiSlot kBrowserOf[CTrxNavigator::kDepartments] = {
     GuiSlot::kBrowserFireDept, GuiSlot::kBrowserPolice, GuiSlot::kBrowserAmbulance,
     GuiSlot::kBrowserThw};
 
-// The Game control's variables, read by name; 0 when not registered.
-BLConsoleVar* NavigatorGameVar(const char* name) {
-  return BLConsoleVarRegistry::GetInstance()->Find(name);
-}
-int NavigatorVar(const char* name) {
-  const BLConsoleVar* var = NavigatorGameVar(name);
-  return var != nullptr ? var->GetInt() : 0;
+// The Game control's speed variable, written by name.
+void SetGameSpeed(int speed) {
+  if (BLConsoleVar* var = BLConsoleVarRegistry::GetInstance()->Find("tx_gamespeed"))
+    var->SetInt(speed);
 }
 
 bool Usable(const UIGeneralButton* button) {
@@ -73,20 +71,6 @@ int BrowserVehicles(GuiSlot slot) {
   return content != nullptr ? content->GetVehicleCount() : 0;
 }
 
-void PauseWithPage() {
-  if (auto* page = GuiGetScreenAs<GuiPausePageRole>(GuiSlot::kPausePage))
-    page->PauseGame();
-  else
-    UIGameServices::Get()->GamePause();
-}
-
-void ResumeWithPage() {
-  if (auto* page = GuiGetScreenAs<GuiPausePageRole>(GuiSlot::kPausePage))
-    page->ResumeGame();
-  else
-    UIGameServices::Get()->GameResume();
-}
-
 }  // namespace
 
 bool CTrxNavigator::LoadLayout() {
@@ -103,7 +87,7 @@ void CTrxNavigator::Update() {
   UISlidingDialog::Update();
   UIGameServices* game = UIGameServices::Get();
   if (game->GameExists() && !game->EFreeplayIsRunning())
-    SetEnabled(m_buttons[kBtnTips], NavigatorVar("tx_difficulty") < 2);
+    SetEnabled(m_buttons[kBtnTips], GameIntegerVar("tx_difficulty") < 2);
 }
 
 void CTrxNavigator::Clear() {
@@ -159,7 +143,7 @@ bool CTrxNavigator::HandleEvent(const UIEvent& event) {
       SpeedDown();
       return true;
     case kBtnPause:
-      TogglePause();
+      ::TogglePause();
       return true;
     default:
       return UISlidingDialog::HandleEvent(event);
@@ -220,7 +204,7 @@ void CTrxNavigator::RefreshDepartmentButtons() {
 
 void CTrxNavigator::UpdateSpeedText() {
   if (m_speed == nullptr) return;
-  m_speed->SetText(BLString("%d", NavigatorVar("tx_gamespeed")).ToWide());
+  m_speed->SetText(BLString("%d", GameIntegerVar("tx_gamespeed")).ToWide());
 }
 
 // --- Toggles ---
@@ -288,30 +272,23 @@ void CTrxNavigator::ToggleTips() {
 }
 
 void CTrxNavigator::SpeedUp() {
-  const int speed = NavigatorVar("tx_gamespeed");
+  const int speed = GameIntegerVar("tx_gamespeed");
   if (speed < 1) {
-    ResumeWithPage();
+    ResumeGame();
   } else if (speed + 1 <= kMaxSpeed) {
-    if (BLConsoleVar* var = NavigatorGameVar("tx_gamespeed")) var->SetInt(speed + 1);
+    SetGameSpeed(speed + 1);
     UpdateSpeedText();
   }
 }
 
 void CTrxNavigator::SpeedDown() {
-  const int speed = NavigatorVar("tx_gamespeed");
+  const int speed = GameIntegerVar("tx_gamespeed");
   if (speed < 2) {
-    PauseWithPage();
+    PauseGame();
   } else {
-    if (BLConsoleVar* var = NavigatorGameVar("tx_gamespeed")) var->SetInt(speed - 1);
+    SetGameSpeed(speed - 1);
     UpdateSpeedText();
   }
-}
-
-void CTrxNavigator::TogglePause() {
-  if (NavigatorVar("tx_gamespeed") > 0)
-    PauseWithPage();
-  else
-    ResumeWithPage();
 }
 
 bool IsIngameMenuOpen() {

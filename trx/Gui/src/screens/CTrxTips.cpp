@@ -102,6 +102,10 @@ void CTrxTrophy::ShowAward(const char16_t* nameKey, const char* picture) {
     m_picture->ChangeBitmap(picture, true);
 }
 
+void CTrxTrophy::ShowAward(const UIAwardRecord& award) {
+  ShowAward(award.textKey.GetText(), award.image.GetText());
+}
+
 // --- Free-play quit ---
 
 bool CTrxFreeplayQuit::LoadLayout() {

@@ -37,8 +37,10 @@ inline int Speed() {
 
 class PausingGame : public gui_test::RecordingGame {
  public:
-  void GamePause() override {
-    calls.emplace_back("Pause()");
+  void GamePause() override { Pause("Pause()"); }
+  void GamePauseByPlayer() override { Pause("Pause(player)"); }
+  void Pause(const char* call) {
+    calls.emplace_back(call);
     if (Speed() > 0) remembered = Speed();
     Var("tx_gamespeed", 0);
   }
@@ -82,17 +84,8 @@ class FakeBrowser : public Tiny<UISlidingDialog>, public GuiVehicleBrowserConten
   bool hasNew = false;
 };
 
-class FakePausePage : public Tiny<UIModalDialog>, public GuiPausePageRole {
- public:
-  void PauseGame() override {
-    UIGameServices::Get()->GamePause();
-    WakeUp();
-  }
-  void ResumeGame() override {
-    UIGameServices::Get()->GameResume();
-    Sleep();
-  }
-};
+// The pause page's operations wake and put to sleep whatever the slot holds.
+using FakePausePage = Tiny<UIModalDialog>;
 
 class Factory : public GuiScreenFactory {
  public:

@@ -96,7 +96,7 @@ TEST_F(NavigatorBar, SpeedButtonsStepBetweenPauseAndThree) {
       {2, "btnSpeedUp", 3, {}},
       {3, "btnSpeedDown", 2, {}},
       {2, "btnSpeedDown", 1, {}},
-      {1, "btnSpeedDown", 0, {"Pause()"}},
+      {1, "btnSpeedDown", 0, {"Pause(player)"}},
   };
   for (const Case& c : cases) {
     Var("tx_gamespeed", static_cast<float>(c.speed));
@@ -125,7 +125,7 @@ TEST_F(NavigatorBar, PausingAtSpeedOneWakesThePausePageAndSpeedUpResumesTheRemem
   Navigator().SpeedUp();
   EXPECT_EQ(Speed(), 1);
   EXPECT_TRUE(page->IsSleeping());
-  EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"Pause()", "Resume()"}));
+  EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"Pause(player)", "Resume()"}));
 }
 
 TEST_F(NavigatorBar, InFreePlayTheMenuButtonOpensTheQuitDialogAndASecondPressClosesIt) {
@@ -268,7 +268,14 @@ TEST_F(IngameBoxes, TheTrophyShowsTheAwardsNameAndPictureAndCloses) {
   pictures->files["base:UI/Game/medal.tga"] =
       gui_test::RedTga(40, 30, [](int, int) { return 200; });
   CTrxTrophy& trophy = TheTrophy();
-  trophy.ShowAward(u"AWARD_GOLD", "base:UI/Game/medal.tga");
+  // As the campaign menu's medal buttons reach it: the static's role.
+  auto* role = dynamic_cast<GuiTrophyRole*>(GuiGetStaticScreen(GuiStatic::kTrophy));
+  ASSERT_EQ(role, static_cast<GuiTrophyRole*>(&trophy));
+  UIAwardRecord award;
+  award.type = 3;
+  award.textKey = u"AWARD_GOLD";
+  award.image = "base:UI/Game/medal.tga";
+  role->ShowAward(award);
   ASSERT_NE(trophy.GetParent(), nullptr);
   const auto* text = FindElement<UIStaticText>(trophy, "textAward");
   EXPECT_EQ(text->GetText(), BLWString(u"Gold medal"));

@@ -69,7 +69,6 @@ class CTrxNavigator : public UISlidingDialog, public GuiNavigatorRole {
   void SpeedUp();
   // Below speed 2 the game pauses; else one down.
   void SpeedDown();
-  void TogglePause();
 
   UIGeneralButton* GetButton(const char* id) const;
 

@@ -38,7 +38,7 @@ class CTrxTips : public UISlidingDialog, public GuiTipsRole {
   UIStaticText* m_text = nullptr;
 };
 
-class CTrxTrophy : public UIModalDialog {
+class CTrxTrophy : public UIModalDialog, public GuiTrophyRole {
  public:
   static constexpr const char* kLayoutFile = "base:UI/Game/Awards/trophy.xml";
 
@@ -49,6 +49,9 @@ class CTrxTrophy : public UIModalDialog {
   // Open; "textAward" the name key; "bmpAwardBackground" the picture, sized
   // to it.
   void ShowAward(const char16_t* nameKey, const char* picture);
+  // GuiTrophyRole: the award's name key and picture (the campaign menu's
+  // medal buttons).
+  void ShowAward(const UIAwardRecord& award) override;
 
  private:
   UIStaticText* m_text = nullptr;

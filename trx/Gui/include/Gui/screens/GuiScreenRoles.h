@@ -108,15 +108,6 @@ class GuiVehicleBrowserContentRole {
   virtual bool HasNewVehicle() const = 0;
 };
 
-// The pause page: the player's pause with the page awake in front, and the
-// game resumed with the page asleep.
-class GuiPausePageRole {
- public:
-  virtual ~GuiPausePageRole() = default;
-  virtual void PauseGame() = 0;
-  virtual void ResumeGame() = 0;
-};
-
 // The radar, as the navigator switches it.
 class GuiRadarRole {
  public:
