@@ -3,6 +3,7 @@
 // subsystem joining later adds its calls without displacing the others'.
 // What a seam's class does not forward keeps the seam's default.
 //   ESceneStreamServices  the route finder's section of the save stream;
+//                         the radar's stored views; the map screen's reset;
 //                         the Game's record and its squad arrivals'
 //                         pending vehicles; the environment's weather,
 //                         sun, hoses and decals; the audio's soundtrack
@@ -11,7 +12,8 @@
 //                         merged); the vehicles' enclosed persons; the
 //                         environment's owned fire objects, shader texture
 //                         and floor texture
-//   ESceneNeighbours      the Game (running, actor removal); the
+//   ESceneNeighbours      the Game (running, actor removal); the radar's
+//                         world bounds; the
 //                         environment's hoses and floor tile counts; the
 //                         audio's ambient sound bits
 //   ESaveGameServices     the Game's step count and mission name; the
@@ -31,6 +33,9 @@
 //   ESceneAudioServices   the audio's sound slots, listener, soundtrack and
 //                         ambient sounds; the input manager's held controls
 //                         and keys
+#include "Gui/screens/CTrxMap.h"
+#include "Gui/screens/CTrxRadar.h"
+#include "Gui/screens/GuiManager.h"
 #include "editor/core/EEditor.h"
 #include "Game/campaign/ECampaign.h"
 #include "Game/campaign/GameCampaign.h"
@@ -114,6 +119,20 @@ class GameStreamServices final : public ESceneStreamServices {
   bool DeserializeSun(ESerializer& serializer) override {
     return ESceneSky::DeserializeSun(serializer);
   }
+  // --- interface: the map screen's travellers and paths ---
+  void ResetMessageDisplay() override {
+    if (CTrxMap* map = GuiGetScreenAs<CTrxMap>(GuiSlot::kMap)) map->Reset();
+  }
+  // --- interface: the radar's stored views ---
+  bool HasRadar() override { return GuiGetScreenAs<CTrxRadar>(GuiSlot::kRadar) != nullptr; }
+  bool SerializeRadar(ESerializer& serializer) override {
+    CTrxRadar* radar = GuiGetScreenAs<CTrxRadar>(GuiSlot::kRadar);
+    return radar != nullptr && radar->SerializeTo(serializer);
+  }
+  bool DeserializeRadar(ESerializer& serializer) override {
+    CTrxRadar* radar = GuiGetScreenAs<CTrxRadar>(GuiSlot::kRadar);
+    return radar != nullptr && radar->SerializeFrom(serializer);
+  }
   // --- environment: hose ---
   ESceneFireHose* CreateFireHose() override { return new EFireHose(); }
   // --- environment: decals ---
@@ -192,6 +211,11 @@ class GameSceneNeighbours final : public ESceneNeighbours {
   bool IsGameRunning() const override { return GetGameController() != nullptr; }
   void OnActorRemoved(EActor* actor) override {
     if (Game* game = GetGameController()) game->OnActorRemoved(actor);
+  }
+  // --- interface: the radar; the scene names the bounds in another order ---
+  void SetRadarBounds(float maxY, float maxX, float minY, float minX) override {
+    if (CTrxRadar* radar = GuiGetScreenAs<CTrxRadar>(GuiSlot::kRadar))
+      radar->SetWorldBounds(maxX, maxY, minX, minY);
   }
   // --- environment: hose ---
   ESceneFireHose* CreateFireHose(ESceneObject* person, ESceneObject* target) override {

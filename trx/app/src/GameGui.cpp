@@ -452,6 +452,40 @@ class GameUIGame final : public UIGameServices {
     if (Game* game = GetGameController()) game->SetMission(nullptr);
   }
 
+  // --- The radar ---
+  // The flag holds for the game step in which the radar moved the camera,
+  // as if the controller cleared it every tick.
+  void GameSetCameraMovedByRadar() override { m_radarMoveStep = GameGetTicks(); }
+  bool GameIsCameraMovedByRadar() override {
+    return GetGameController() != nullptr && m_radarMoveStep == GameGetTicks();
+  }
+
+  // --- The objectives panel and the free-play quit dialog ---
+  int EMissionGetObjectiveCount() override {
+    EMission* mission = CurrentMission();
+    return mission != nullptr ? static_cast<int>(mission->GetObjectives().GetAll().size()) : 0;
+  }
+  // In the mission's own order of its objectives (by name).
+  bool EMissionGetObjective(int index, BLWString& textKey, bool& accomplished) override {
+    EMission* mission = CurrentMission();
+    if (mission == nullptr || index < 0) return false;
+    for (const auto& [name, objective] : mission->GetObjectives().GetAll()) {
+      if (index-- > 0) continue;
+      BLString key(objective.name);
+      textKey = key.ToWide();
+      accomplished = objective.accomplished;
+      return true;
+    }
+    return false;
+  }
+  void EFreeplayFinish(const char16_t* reasonKey, const char16_t* text) override {
+    EFreeplay* freeplay = EFreeplay::GetInstance();
+    if (freeplay == nullptr) return;
+    const BLString reason = BLWString(reasonKey != nullptr ? reasonKey : u"").ToNarrow();
+    const BLString second = BLWString(text != nullptr ? text : u"").ToNarrow();
+    freeplay->EndFreeplay(reason.GetText(), second.GetText());
+  }
+
   // --- The free-play panels and the vehicle info ---
   FreeplayPrices EFreeplayGetPrices() override {
     FreeplayPrices prices;
@@ -553,6 +587,7 @@ class GameUIGame final : public UIGameServices {
   }
 
   int m_scrollLock = 0;
+  int m_radarMoveStep = -1;
 };
 
 AStream* StreamOf(int id) {
@@ -650,6 +685,8 @@ void ConnectGuiSeams() {
   static GameUIAudio audio;
   UIAudioServices::Set(&audio);
   ConnectScreenSeams();
+  ConnectKeySeams();
+  ConnectMapArrivalSeams();
 }
 
 void OpenLoadingSaveGameBox() {

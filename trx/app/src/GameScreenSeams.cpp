@@ -1,15 +1,26 @@
 // What the Game controller, its mission start, the mission's services and
 // the scripts ask of the game's in-game screens, answered from the screens
 // in the GUI manager's slots (trx/Gui) and its static tutorial screens:
-//   GameInterfaceServices    the infobar's selection and the forgetting of
-//                            deleted objects, the message ticker's pause and
-//                            save record, the popup menu's close, the
-//                            mission result screens
+//   GameInterfaceServices    the screens' sleep and waking, their set-up
+//                            for a mission; the map screen's step time and
+//                            its set-up
+//                            from the scene; the radar (shown,
+//                            its picture and landing markers); the
+//                            infobar's selection and the forgetting of
+//                            deleted objects; the navigator's speed, the
+//                            objectives' title and the tips; the message
+//                            ticker's pause and save record; the popup
+//                            menu's close; the mission result screens;
+//                            the browsers' lock and the four screens'
+//                            sleep a save game keeps
 //   GameCommandServices      the popup menu's commands at a point, its open
 //                            state and cursors, the infobar's hint line
 //   GameStartHooks           the message ticker emptied for a new game; the
 //                            loading screen shown with its text, stepped,
-//                            drawn and hidden
+//                            drawn and hidden; the objectives' mission text,
+//                            the free play's set-up of the screens
+//   ECampaignScreens         the objectives' refresh and sleep at a
+//                            campaign mission's start (the rest passed on)
 //   EMissionServices         the infobar's countdown, the hints on the
 //                            message ticker and their voices
 //   ScriptInterfaceServices  the screens by name (sleep, wake, open, shown),
@@ -18,13 +29,15 @@
 //                            the popup menu's blinking, the tutorial's
 //                            overlay, message and instruction
 //   ScriptDialogServices     the scripts' own dialogs (UIScriptDialog)
-//   EFreeplayServices        the free play's end dialog, the earning box and
-//                            the panels' budget (the rest as the default)
+//   EFreeplayServices        the free play's end dialog, the earning box,
+//                            the panels' budget and the incidents' lines in
+//                            the message log (the rest as the default)
 //   ESquadArrivalServices    the aircraft's entry in the fire department's
 //                            browser, vehicles given back to the base's
 //                            stock (the rest as the default)
 // A screen that is not made (no game runs, or its layout did not load)
 // answers as none: nothing shows, queries answer false and 0.
+#include "Game/campaign/ECampaign.h"
 #include "Game/control/GameMouseSelection.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/game/GameServices.h"
@@ -37,12 +50,18 @@
 #include "Gui/controls/UIStaticText.h"
 #include "Gui/controls/UITextEdit.h"
 #include "Gui/controls/UIWindow.h"
+#include "Gui/element/UIFindElement.h"
 #include "Gui/screens/CTrxFreeplayMenu.h"
 #include "Gui/screens/CTrxFreeplayResult.h"
 #include "Gui/screens/CTrxInfos.h"
 #include "Gui/screens/CTrxLoadingScreen.h"
+#include "Gui/screens/CTrxMap.h"
 #include "Gui/screens/CTrxMissionResult.h"
+#include "Gui/screens/CTrxNavigator.h"
+#include "Gui/screens/CTrxObjectives.h"
 #include "Gui/screens/CTrxPopUpMenu.h"
+#include "Gui/screens/CTrxRadar.h"
+#include "Gui/screens/CTrxTips.h"
 #include "Gui/screens/CTrxTutorial.h"
 #include "Gui/screens/CTrxVehicleBrowser.h"
 #include "Gui/screens/CTrxVehicleInfo.h"
@@ -58,6 +77,7 @@
 #include "physics/PHPhysicsObject.h"
 #include "world/actors/ActorType.h"
 #include "world/prototypes/EPrototype.h"
+#include "world/scene/EScene.h"
 
 #include <memory>
 #include <vector>
@@ -72,12 +92,25 @@ CTrxPopUpMenu* Popup() {
   return GuiGetScreenAs<CTrxPopUpMenu>(GuiSlot::kPopupMenu);
 }
 
+CTrxNavigator* Navigator() {
+  return GuiGetScreenAs<CTrxNavigator>(GuiSlot::kNavigator);
+}
+
+CTrxObjectives* Objectives() {
+  return GuiGetScreenAs<CTrxObjectives>(GuiSlot::kObjectives);
+}
+
 const char* OrNull(const BLString& text) {
   return text.IsEmpty() ? nullptr : text.GetText();
 }
 
 class ScreenInterface final : public GameInterfaceServices {
  public:
+  // The GUI manager's sleep of the awake screens and their waking; a
+  // mission's or a save game's start sets the screens up for a mission.
+  void HideInterfaceScreens() override { ::HideInterfaceScreens(); }
+  void WakeInterfaceScreens() override { RestoreInterfaceScreens(); }
+  void ResetInterfaceScreens() override { SetupMissionInterface(); }
   void UpdateInfobarSelection(EGenericObject* object) override {
     if (CTrxInfos* infobar = Infobar()) infobar->SetSelection(object);
   }
@@ -92,6 +125,46 @@ class ScreenInterface final : public GameInterfaceServices {
   }
   void ClosePopupMenu() override {
     if (CTrxPopUpMenu* popup = Popup()) popup->Close();
+  }
+  bool HasMapScreen() const override { return GuiGetScreenAs<CTrxMap>(GuiSlot::kMap) != nullptr; }
+  void AdvanceMapScreenStepTime(float stepSec) override {
+    if (CTrxMap* map = GuiGetScreenAs<CTrxMap>(GuiSlot::kMap)) map->AddTime(stepSec);
+  }
+  void SetupMapScreenFromScene() override {
+    CTrxMap* map = GuiGetScreenAs<CTrxMap>(GuiSlot::kMap);
+    const EScene* scene = EScene::GetInstance();
+    if (map != nullptr && scene != nullptr) map->SetUpFromScene(scene->GetMapScreenData());
+  }
+  bool IsRadarShown() const override {
+    const CTrxRadar* radar = GuiGetScreenAs<CTrxRadar>(GuiSlot::kRadar);
+    return radar != nullptr && radar->IsUIElementShown();
+  }
+  void ShowRadar() override {
+    if (CTrxRadar* radar = GuiGetScreenAs<CTrxRadar>(GuiSlot::kRadar)) radar->SlideIn();
+  }
+  void LoadRadarPicture(const char* file) override {
+    if (CTrxRadar* radar = GuiGetScreenAs<CTrxRadar>(GuiSlot::kRadar)) radar->SetMapPicture(file);
+  }
+  // A landing stage's waiting point or a bridge install point.
+  void AddRadarMarker(EActor* actor) override {
+    CTrxRadar* radar = GuiGetScreenAs<CTrxRadar>(GuiSlot::kRadar);
+    if (radar == nullptr || actor == nullptr) return;
+    if (actor->GetType() == ACTOR_BRIDGEINSTALLPOINT)
+      radar->AddBridgePointMarker(actor->GetPosition());
+    else
+      radar->AddWaitingPointMarker(actor->GetPosition());
+  }
+  void ShowGameSpeed() override {
+    if (CTrxNavigator* navigator = Navigator()) navigator->UpdateSpeedText();
+  }
+  void SetObjectivesTitle(const char* key) override {
+    if (CTrxObjectives* objectives = Objectives()) objectives->SetMission(key);
+  }
+  void SetTipsText(const char* key) override {
+    auto* tips = GuiGetScreenAs<CTrxTips>(GuiSlot::kTips);
+    if (tips == nullptr || key == nullptr) return;
+    BLString narrow(key);
+    tips->SetTip(narrow.ToWide());
   }
   // The result screens ask the mission for its reason and rating.
   void ShowMissionFailed(const char* /*reason*/) override { TheMissionFailed().WakeUp(); }
@@ -113,6 +186,31 @@ class ScreenInterface final : public GameInterfaceServices {
   bool DeserializeMessageTicker(ESerializer& serializer) override {
     MessageTicker* ticker = MessageTicker::Get();
     return ticker == nullptr || ticker->LoadState(serializer);
+  }
+  // What a save game keeps of the screens.
+  bool IsVehicleBrowserDisabled() const override { return ::IsVehicleBrowserDisabled(); }
+  void SetVehicleBrowserDisabled(bool disabled) override { ::SetVehicleBrowserDisabled(disabled); }
+  bool IsAsleep(Screen screen) const override {
+    const UIWindow* window = GuiGetScreen(SlotOf(screen));
+    return window != nullptr && window->IsSleeping();
+  }
+  void PutToSleep(Screen screen) override {
+    if (UIWindow* window = GuiGetScreen(SlotOf(screen))) window->Sleep();
+  }
+
+ private:
+  static GuiSlot SlotOf(Screen screen) {
+    switch (screen) {
+      case kNavigator:
+        return GuiSlot::kNavigator;
+      case kInfobar:
+        return GuiSlot::kInfobar;
+      case kRadar:
+        return GuiSlot::kRadar;
+      case kMapScreen:
+        break;
+    }
+    return GuiSlot::kMap;
   }
 };
 
@@ -180,6 +278,30 @@ class ScreenStartHooks final : public GameStartHooks {
     CTrxLoadingScreen::ShowProgress(static_cast<int>(progress));
   }
   void DrawLoadingFrame() override { CTrxLoadingScreen::DrawLoadingFrame(); }
+  void SetObjectivesMissionText(const char* text) override {
+    if (CTrxObjectives* objectives = Objectives()) objectives->SetMission(text);
+  }
+  void SetupFreeplayScreens() override { SetupFreeplayInterface(); }
+};
+
+// A campaign mission's start refreshes the objectives and, for the last
+// record, puts them to sleep; the sounds, the videos and the campaign's end
+// go on to the services installed before.
+class ScreenCampaign final : public ECampaignScreens {
+ public:
+  explicit ScreenCampaign(ECampaignScreens* next) : m_next(next) {}
+  void StopSounds() override { m_next->StopSounds(); }
+  void PlayVideo(const char* file) override { m_next->PlayVideo(file); }
+  void RefreshObjectives() override {
+    if (CTrxObjectives* objectives = Objectives()) objectives->Refresh();
+  }
+  void HideObjectivesAndMissionPanel() override {
+    if (CTrxObjectives* objectives = Objectives()) objectives->Sleep();
+  }
+  void ShowCampaignEnd() override { m_next->ShowCampaignEnd(); }
+
+ private:
+  ECampaignScreens* m_next;
 };
 
 class ScreenMissionServices final : public EMissionServices {
@@ -215,6 +337,18 @@ class ScreenFreeplayServices final : public EFreeplayServices {
     BLString text(textId != nullptr ? textId : "");
     TheFreeplayFinished().ShowResult(title.ToWide(), text.ToWide());
   }
+  // A free-play event's blinking radar marker and its line in the message
+  // log (the log takes the scene's own time of day).
+  void ShowIncident(const char* textId, int /*hour*/, int /*minute*/,
+                    const OstVector_cl& position) override {
+    if (CTrxRadar* radar = GuiGetScreenAs<CTrxRadar>(GuiSlot::kRadar))
+      radar->AddMissionSpotMarker(position);
+    CTrxObjectives* objectives = Objectives();
+    if (objectives == nullptr || textId == nullptr) return;
+    BLString key(textId);
+    objectives->AddMessage(key.ToWide(), position);
+  }
+
   void SetupTrainCollision(EGenericObject* vehicle) override {
     if (vehicle != nullptr) GamePhysicsBinding::SetupTrainCollision(vehicle->GetPhysicsObject());
   }
@@ -252,6 +386,13 @@ UIWindow* ScreenOf(ScriptInterfaceServices::Screen screen) {
       GuiSlot::kPopupMenu, GuiSlot::kMessageTicker};
   if (screen < 0 || screen >= ScriptInterfaceServices::kScreenCount) return nullptr;
   return GuiGetScreen(kSlots[screen]);
+}
+
+// A button of the screen's layout by its id; null when either is missing.
+UIGeneralButton* ButtonOf(ScriptInterfaceServices::Screen screen, const char* button) {
+  UIWindow* window = ScreenOf(screen);
+  return window != nullptr && button != nullptr ? FindElement<UIGeneralButton>(*window, button)
+                                                : nullptr;
 }
 
 // The vehicle browser of a department name ("Fire Dept" ...), or null.
@@ -313,6 +454,32 @@ class ScreenScriptInterface final : public ScriptInterfaceServices {
   bool IsShown(Screen screen) const override {
     const UIWindow* window = ScreenOf(screen);
     return window != nullptr && window->GetParent() != nullptr && !window->IsSleeping();
+  }
+  void BlinkButton(Screen screen, const char* button, bool blink) override {
+    if (UIGeneralButton* found = ButtonOf(screen, button)) found->SetBlinking(blink);
+  }
+  void EnableButton(Screen screen, const char* button, bool enable) override {
+    UIGeneralButton* found = ButtonOf(screen, button);
+    if (found == nullptr) return;
+    if (enable)
+      found->Enable();
+    else
+      found->Disable();
+  }
+  void UnlockButton(Screen screen, const char* button) override {
+    if (UIGeneralButton* found = ButtonOf(screen, button)) found->AllowWhenRestricted();
+  }
+  void SetObjectivesMission(const char* text) override {
+    if (CTrxObjectives* objectives = Objectives()) objectives->SetMission(text);
+  }
+  void ShowBriefingView() override {
+    if (CTrxObjectives* objectives = Objectives()) objectives->ShowBriefing();
+  }
+  void ShowObjectiveLines() override {
+    if (CTrxObjectives* objectives = Objectives()) objectives->ShowObjectives();
+  }
+  void SetObjectivesUnlocked(bool unlocked) override {
+    if (CTrxObjectives* objectives = Objectives()) objectives->SetUnlocked(unlocked);
   }
   bool BlinkPopupCommand(const char* command, bool blink) override {
     CTrxPopUpMenu* popup = Popup();
@@ -418,6 +585,8 @@ void ConnectScreenSeams() {
   GameCommandServices::Set(&commands);
   static ScreenStartHooks start;
   GameStartHooks::Set(&start);
+  static ScreenCampaign campaign(ECampaignScreens::Get());
+  if (ECampaignScreens::Get() != &campaign) ECampaignScreens::Set(&campaign);
   static ScreenMissionServices mission;
   EMissionServices::Set(&mission);
   static ScreenScriptInterface scripts;

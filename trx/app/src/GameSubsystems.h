@@ -117,6 +117,14 @@ void ConnectGuiSeams();
 // The Game's, the mission's and the scripts' calls onto the in-game screens
 // (GameScreenSeams.cpp); part of ConnectGuiSeams.
 void ConnectScreenSeams();
+// The Game control's interface keys onto the navigator, the vehicle
+// browsers, the menus and the pause page (GameKeySeams.cpp); part of
+// ConnectGuiSeams.
+void ConnectKeySeams();
+// The squad arrivals' routes and travellers on the in-game map, over the
+// arrival services installed before (GameMapArrivalSeams.cpp); part of
+// ConnectGuiSeams, after the other screens' seams.
+void ConnectMapArrivalSeams();
 // The main menu's 64 x 48 save-game thumbnail (ESaveGameServices'
 // GetMenuScreenshot); false without a main menu or a screenshot.
 bool GetMainMenuScreenshot(uint8_t* pixels);

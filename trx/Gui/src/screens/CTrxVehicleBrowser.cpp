@@ -131,6 +131,14 @@ VehicleListEntry* CTrxVehicleBrowser::FindEntryOf(const char* prototype) {
   return nullptr;
 }
 
+int CTrxVehicleBrowser::GetVehicleCount() const {
+  return m_list != nullptr ? m_list->GetItemCount() : 0;
+}
+
+bool CTrxVehicleBrowser::HasNewVehicle() const {
+  return m_list != nullptr && m_list->AnyBlinking();
+}
+
 int CTrxVehicleBrowser::CountVehicles() const {
   return m_list != nullptr ? m_list->GetTotalCount() : 0;
 }

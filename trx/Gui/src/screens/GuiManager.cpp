@@ -10,16 +10,21 @@
 #include "Gui/screens/CTrxFreeplayMenu.h"
 #include "Gui/screens/CTrxFreeplayResult.h"
 #include "Gui/screens/CTrxInfos.h"
+#include "Gui/screens/CTrxMap.h"
 #include "Gui/screens/CTrxLoadSaveMenu.h"
 #include "Gui/screens/CTrxLoadingScreen.h"
 #include "Gui/screens/CTrxMainMenu.h"
 #include "Gui/screens/CTrxModsMenu.h"
 #include "Gui/screens/CTrxOptionsMenu.h"
 #include "Gui/screens/CTrxMissionResult.h"
+#include "Gui/screens/CTrxNavigator.h"
 #include "Gui/screens/CTrxPausePage.h"
 #include "Gui/screens/CTrxNotice.h"
 #include "Gui/screens/CTrxNoticeBox.h"
+#include "Gui/screens/CTrxObjectives.h"
 #include "Gui/screens/CTrxPopUpMenu.h"
+#include "Gui/screens/CTrxRadar.h"
+#include "Gui/screens/CTrxTips.h"
 #include "Gui/screens/CTrxTutorial.h"
 #include "Gui/screens/CTrxVehicleBrowser.h"
 #include "Gui/screens/CTrxVehicleInfo.h"
@@ -80,6 +85,8 @@ struct StaticsInPlace {
     g_statics[static_cast<int>(GuiStatic::kTutorialMessage)] = &TheTutorialMessage();
     g_statics[static_cast<int>(GuiStatic::kTutorialOverlay)] = &TheTutorialOverlay();
     g_statics[static_cast<int>(GuiStatic::kTutorialInstruction)] = &TheTutorialInstruction();
+    g_statics[static_cast<int>(GuiStatic::kTrophy)] = &TheTrophy();
+    g_statics[static_cast<int>(GuiStatic::kFreeplayQuit)] = &TheFreeplayQuit();
   }
 } g_staticsInPlace;
 
@@ -258,6 +265,16 @@ UIWindow* GuiScreenFactory::Create(GuiSlot slot) {
       return new MessageTicker();
     case GuiSlot::kInfobar:
       return new CTrxInfos();
+    case GuiSlot::kNavigator:
+      return new CTrxNavigator();
+    case GuiSlot::kTips:
+      return new CTrxTips();
+    case GuiSlot::kObjectives:
+      return new CTrxObjectives();
+    case GuiSlot::kRadar:
+      return new CTrxRadar();
+    case GuiSlot::kMap:
+      return new CTrxMap();
     case GuiSlot::kBrowserAmbulance:
     case GuiSlot::kBrowserFireDept:
     case GuiSlot::kBrowserPolice:

@@ -160,6 +160,27 @@ void UIGameServices::GameStartFreeplay(bool /*challenge*/) {}
 void UIGameServices::GameReset() {}
 void UIGameServices::GameClearMission() {}
 
+int UIGameServices::EMissionGetObjectiveCount() {
+  return 0;
+}
+
+bool UIGameServices::EMissionGetObjective(int /*index*/, BLWString& /*textKey*/,
+                                          bool& /*accomplished*/) {
+  return false;
+}
+
+void UIGameServices::EFreeplayFinish(const char16_t* /*reasonKey*/, const char16_t* /*text*/) {}
+
+void UIGameServices::EFreeplayGetEventMarks(std::vector<OstVector_cl>& positions) {
+  positions.clear();
+}
+
+void UIGameServices::GameSetCameraMovedByRadar() {}
+
+bool UIGameServices::GameIsCameraMovedByRadar() {
+  return false;
+}
+
 int UIGameServices::ECampaignGetMissionCount() {
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Gui/controls/UIGeneralButton.h"
+#include "Gui/screens/CTrxNavigator.h"
 #include "Gui/screens/CTrxVehicleBrowser.h"
 #include "Gui/screens/GuiManager.h"
 #include "Gui/screens/VehicleInfoRecord.h"
@@ -231,6 +232,32 @@ TEST_F(VehicleBrowsers, SwitchingTheHighlightingOffRefillsAllFourWithoutBlinking
     UITrxVehicleList* list = Browser(slot)->GetList();
     EXPECT_FALSE(list->AnyBlinking());
   }
+}
+
+TEST_F(VehicleBrowsers, TheNavigatorsDepartmentButtonsFollowWhatTheBrowsersHold) {
+  UseGameData({"UI/Game/Navigator/navigator.xml"});
+  BLConsoleVarRegistry::GetInstance()->Find("tx_highlightnewvehicles")->SetBool(true);
+  UpdateVehicleBrowsers(true);
+  CTrxNavigator navigator;
+  navigator.Open();
+  navigator.RefreshDepartmentButtons();
+  struct Case {
+    const char* button;
+    bool enabled, blinking;
+  };
+  for (const Case& c : {Case{"btnFireDept", true, true}, Case{"btnAmbulance", true, true},
+                        Case{"btnPolice", true, false}, Case{"btnTHW", false, false}}) {
+    const UIGeneralButton* button = navigator.GetButton(c.button);
+    ASSERT_NE(button, nullptr) << c.button;
+    EXPECT_EQ(button->GetState() != UISelectable::kDisabled, c.enabled) << c.button;
+    EXPECT_EQ(button->IsBlinking(), c.blinking) << c.button;
+  }
+  // The empty department's browser stays where it is; a full one slides in.
+  navigator.ToggleDepartment(CTrxNavigator::kThw);
+  EXPECT_FALSE(Browser(GuiSlot::kBrowserThw)->IsUIElementShown());
+  navigator.ToggleDepartment(CTrxNavigator::kPolice);
+  EXPECT_TRUE(Browser(GuiSlot::kBrowserPolice)->IsUIElementShown());
+  navigator.Close();
 }
 
 TEST_F(VehicleBrowsers, AVehicleGoneReturnsToStockInFreePlayOnly) {

@@ -6,6 +6,7 @@
 // scripts' calls onto the in-game screens find none. The output is OpenAL's
 // loopback device.
 #include "Game/campaign/ECampaign.h"
+#include "Game/control/GameInputActions.h"
 #include "Game/control/GameMouseSelection.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/game/Game.h"
@@ -17,7 +18,10 @@
 #include "Scripting/services/GameDialog.h"
 #include "Scripting/services/ScriptInterface.h"
 #include "actions/classes/EPersonActionServices.h"
+#include "world/scene/ESceneNeighbours.h"
+#include "world/scene/ESceneStream.h"
 #include "world/serializer/ESerializer.h"
+#include "GameMapArrivalSeams.h"
 #include "GameApplication.h"
 #include "GameModes.h"
 #include "Gui/services/UIAudioServices.h"
@@ -30,12 +34,15 @@
 #include "audio/streams/AStream.h"
 #include "audio_test/AudioFixtures.h"
 #include "input/manager/InputManager.h"
+#include "objects/core/EObjectVehicleServices.h"
 #include "platform/Events.h"
 #include "world/scene/ESaveGame.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace shell_test {
 namespace {
@@ -294,6 +301,147 @@ TEST_F(GuiSeams, WithoutTheInGameScreensTheGameAndTheScriptsFindNone) {
   start->DrawLoadingFrame();
   start->HideLoadingScreen();
   EXPECT_EQ(GuiGetScreen(GuiSlot::kLoadingScreen), nullptr);
+}
+
+TEST_F(GuiSeams, WithoutTheNavigatorAndTheObjectivesTheKeysAndTheirCallsFindNone) {
+  ASSERT_EQ(GuiGetScreen(GuiSlot::kNavigator), nullptr);
+  GameInterfaceServices* screens = GameInterfaceServices::Get();
+  screens->ShowGameSpeed();
+  screens->SetObjectivesTitle("ID_01");
+  screens->SetObjectivesTitle(nullptr);
+  screens->SetTipsText("M01_TIPS");
+  screens->SetTipsText(nullptr);
+  screens->HideInterfaceScreens();
+  screens->WakeInterfaceScreens();
+  screens->ResetInterfaceScreens();
+  GameStartHooks::Get()->SetObjectivesMissionText("");
+  GameStartHooks::Get()->SetObjectivesMissionText(nullptr);
+  GameStartHooks::Get()->SetupFreeplayScreens();
+  ECampaignScreens::Get()->RefreshObjectives();
+  ECampaignScreens::Get()->HideObjectivesAndMissionPanel();
+  EFreeplayServices::Get()->ShowIncident("ID_FIRE", 8, 30, OstVector_cl(1, 2, 3));
+  EFreeplayServices::Get()->ShowIncident(nullptr, 8, 30, OstVector_cl(1, 2, 3));
+
+  GameKeyServices* keys = GameKeyServices::Get();
+  EXPECT_FALSE(keys->IsVehicleBrowserShown());
+  keys->ShowGameSpeed(2.0f);
+  keys->ToggleIngameMenu();
+  keys->ToggleObjectives();
+  for (int organisation : {-1, 0, 1, 2, 3, 4}) keys->ToggleVehicleList(organisation);
+  keys->ShowPauseDialog();
+  keys->SetDefaultCursor();
+  // The free-play quit dialog is not open outside a game: the key does not
+  // pause.
+  EXPECT_FALSE(keys->ToggleFreeplayMenu());
+
+  ScriptInterfaceServices* scripts = ScriptInterfaceServices::Get();
+  scripts->BlinkButton(ScriptInterfaceServices::kNavigator, "btnObjectives", true);
+  scripts->EnableButton(ScriptInterfaceServices::kNavigator, "btnFireDept", false);
+  scripts->UnlockButton(ScriptInterfaceServices::kObjectives, "ob_bntExit");
+  scripts->BlinkButton(ScriptInterfaceServices::kNavigator, nullptr, true);
+  scripts->SetObjectivesMission("ID_01");
+  scripts->ShowBriefingView();
+  scripts->ShowObjectiveLines();
+  scripts->SetObjectivesUnlocked(true);
+
+  UIGameServices* game = UIGameServices::Get();
+  EXPECT_EQ(game->EMissionGetObjectiveCount(), 0);
+  BLWString key(u"kept");
+  bool accomplished = true;
+  EXPECT_FALSE(game->EMissionGetObjective(0, key, accomplished));
+  EXPECT_EQ(key, BLWString(u"kept"));
+  game->EFreeplayFinish(u"ID_FREEPLAY_FINISHED_BY_USER", u"");  // no free play: nothing
+
+  // The map screen's and the radar's seams without them.
+  EXPECT_FALSE(screens->HasMapScreen());
+  screens->AdvanceMapScreenStepTime(0.05f);
+  screens->SetupMapScreenFromScene();
+  ESceneStreamServices::Get()->ResetMessageDisplay();
+  EXPECT_FALSE(screens->IsRadarShown());
+  screens->ShowRadar();
+  screens->LoadRadarPicture("base:Maps/none.tga");
+  screens->AddRadarMarker(nullptr);
+  ESceneNeighbours::Get()->SetRadarBounds(1000, 2000, 0, 0);
+  EXPECT_FALSE(ESceneStreamServices::Get()->HasRadar());
+  game->GameSetCameraMovedByRadar();
+  EXPECT_FALSE(game->GameIsCameraMovedByRadar());  // no game
+}
+
+TEST_F(GuiSeams, ASaveGamesBrowserLockIsTheScreensOwnAndNoScreenSleeps) {
+  GameInterfaceServices* screens = GameInterfaceServices::Get();
+  screens->SetVehicleBrowserDisabled(true);
+  EXPECT_TRUE(IsVehicleBrowserDisabled());  // the lock the browsers read
+  EXPECT_TRUE(GameKeyServices::Get()->IsVehicleBrowserDisabled());
+  screens->SetVehicleBrowserDisabled(false);
+  EXPECT_FALSE(screens->IsVehicleBrowserDisabled());
+  for (auto screen : {GameInterfaceServices::kNavigator, GameInterfaceServices::kInfobar,
+                      GameInterfaceServices::kRadar, GameInterfaceServices::kMapScreen}) {
+    screens->PutToSleep(screen);
+    EXPECT_FALSE(screens->IsAsleep(screen)) << screen;  // none made
+  }
+}
+
+// Records what reaches the arrival services below the map's.
+class RecordedArrivals final : public ESquadArrivalServices {
+ public:
+  float GetRouteLength(int) const override { return 77.0f; }
+  void ShowOrderOnMap(int, int, int, float) override { calls.push_back("map"); }
+  void SetAircraftButton(bool, float seconds) override {
+    calls.push_back("button " + std::to_string(static_cast<int>(seconds)));
+  }
+  void GiveBackOrder(const ESquadOrder& order) override {
+    calls.push_back(std::string("back ") + order.prototype.GetText());
+  }
+  void PlaySound(const char* file, const OstVector_cl&) override {
+    calls.push_back(std::string("sound ") + file);
+  }
+  void SpendMoney(int amount) override { calls.push_back("spend " + std::to_string(amount)); }
+  void OnSquadVehicleArrived(EGenericObject*) override { calls.push_back("arrived"); }
+  EPrototype* FindPrototype(const BLString& path) override {
+    calls.push_back(std::string("find ") + path.GetText());
+    return nullptr;
+  }
+  void SetupVehicle(EGenericObject*, int seats, int, float) override {
+    calls.push_back("setup " + std::to_string(seats));
+  }
+  void SetAircraftTarget(EGenericObject*, const OstVector_cl&) override {
+    calls.push_back("target");
+  }
+  bool IsBlocked(const OstVector_cl&, const OstVector_cl&, float, int flags) override {
+    calls.push_back("blocked " + std::to_string(flags));
+    return true;
+  }
+  std::vector<std::string> calls;
+};
+
+TEST_F(GuiSeams, TheMapsArrivalAnswersPassEveryOtherCallOn) {
+  EXPECT_NE(dynamic_cast<MapArrivalServices*>(ESquadArrivalServices::Get()), nullptr);
+  RecordedArrivals next;
+  MapArrivalServices arrivals(&next);
+  // No map screen: no route measured, no icon, and neither goes on.
+  EXPECT_LT(arrivals.GetRouteLength(0), 0.0f);
+  arrivals.ShowOrderOnMap(0, VT_POLICE_STW, 2, 30.0f);
+  ESquadOrder order;
+  order.prototype = "mod:Prototypes/Vehicles/ambulance.e4p";
+  arrivals.SetAircraftButton(false, 180.0f);
+  arrivals.GiveBackOrder(order);
+  arrivals.PlaySound("mod:Audio/FX/horn.wav", OstVector_cl(0, 0, 0));
+  arrivals.SpendMoney(450);
+  arrivals.OnSquadVehicleArrived(nullptr);
+  EXPECT_EQ(arrivals.FindPrototype(order.prototype), nullptr);
+  arrivals.SetupVehicle(nullptr, 4, 1, 3.0f);
+  arrivals.SetAircraftTarget(nullptr, OstVector_cl(0, 0, 0));
+  EXPECT_TRUE(arrivals.IsBlocked(OstVector_cl(0, 0, 0), OstVector_cl(1, 1, 1), 0.0f, 32));
+  const std::vector<std::string> expected = {"button 180",
+                                             "back mod:Prototypes/Vehicles/ambulance.e4p",
+                                             "sound mod:Audio/FX/horn.wav",
+                                             "spend 450",
+                                             "arrived",
+                                             "find mod:Prototypes/Vehicles/ambulance.e4p",
+                                             "setup 4",
+                                             "target",
+                                             "blocked 32"};
+  EXPECT_EQ(next.calls, expected);
 }
 
 TEST_F(GuiSeams, WithoutAMessageTickerASaveGameHasNoTickerRecord) {

@@ -68,6 +68,10 @@ class EVehicleObjectServices final : public EObjectVehicleServices {
     const EVehicle* v = AsVehicle(vehicle);
     return v != nullptr && v->IsDestroyed();
   }
+  bool IsRadarAccident(const EGenericObject* vehicle) const override {
+    const EVehicle* v = AsVehicle(vehicle);
+    return v != nullptr && v->IsRadarAccident();
+  }
   float GetEnergy(const EGenericObject* vehicle) const override {
     const EVehicle* v = AsVehicle(vehicle);
     return v != nullptr ? v->GetEnergy() : 0.0f;

@@ -1,5 +1,6 @@
 // Seats and transport places, the role switch by type, parking and the
 // lights, the role's lifecycle and the landing-stage lookup.
+#include "objects/core/EObjectVehicleServices.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "vehicles/vehicle/EVehicleRole.h"
 #include "vehicles_test/VehicleFixture.h"
@@ -217,6 +218,16 @@ TEST_F(VehicleRoles, AnEditedWreckOfZeroEnergyRevivesCommandable) {
   car->SetEnergy(0.5f);
   car->ReviveAfterEdit();
   EXPECT_FLOAT_EQ(car->GetEnergy(), 0.5f);
+}
+
+TEST_F(VehicleRoles, TheObjectServicesAnswerAFreePlayEventsAccidentMark) {
+  TestVehicle* car = AddVehicle(&VehiclePrototype(VT_POLICE_STW));
+  const EObjectVehicleServices* vehicles = EObjectVehicleServices::Get();
+  EXPECT_FALSE(vehicles->IsRadarAccident(car));
+  car->SetRadarAccident(true);
+  EXPECT_TRUE(vehicles->IsRadarAccident(car));
+  EXPECT_FALSE(vehicles->IsWrecked(car));
+  EXPECT_FALSE(vehicles->IsRadarAccident(nullptr));
 }
 
 TEST_F(VehicleRoles, TheBaseRoleDrivesAtTheVehiclesOwnSpeed) {

@@ -15,7 +15,9 @@ class UIButton;
 class UITrxVehicleList;
 class VehicleListEntry;
 
-class CTrxVehicleBrowser : public UISlidingDialog, public GuiVehicleBrowserRole {
+class CTrxVehicleBrowser : public UISlidingDialog,
+                           public GuiVehicleBrowserRole,
+                           public GuiVehicleBrowserContentRole {
  public:
   static constexpr const char* kLayoutFile = "base:UI/Game/VehicleBrowser/VehicleBrowser.xml";
 
@@ -38,6 +40,10 @@ class CTrxVehicleBrowser : public UISlidingDialog, public GuiVehicleBrowserRole 
   const void* FindEntry(const char* prototype) override { return FindEntryOf(prototype); }
   // In free play only: the first entry of the prototype back in stock.
   void OnVehicleGone(const char* prototype) override;
+  // GuiVehicleBrowserContentRole (the navigator's department buttons): the
+  // list's entries, and whether one blinks as a new vehicle.
+  int GetVehicleCount() const override;
+  bool HasNewVehicle() const override;
 
   void Refill(bool blinkNew);
   void ReloadEntries();

@@ -97,3 +97,20 @@ class GuiTrophyRole {
   virtual ~GuiTrophyRole() = default;
   virtual void ShowAward(const UIAwardRecord& award) = 0;
 };
+
+// What a vehicle browser holds, as the navigator's department buttons show
+// it.
+class GuiVehicleBrowserContentRole {
+ public:
+  virtual ~GuiVehicleBrowserContentRole() = default;
+  virtual int GetVehicleCount() const = 0;
+  // A vehicle of the list is marked as new.
+  virtual bool HasNewVehicle() const = 0;
+};
+
+// The radar, as the navigator switches it.
+class GuiRadarRole {
+ public:
+  virtual ~GuiRadarRole() = default;
+  virtual void ToggleRadar() = 0;
+};

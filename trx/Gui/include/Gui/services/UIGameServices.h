@@ -264,6 +264,26 @@ class UIGameServices {
   virtual void GameReset();
   virtual void GameClearMission();
 
+  // --- The navigator, the objectives and the free-play quit dialog ---
+  // The running mission's objectives in order: how many, and one's text key
+  // and whether it is accomplished (false outside them). None without a
+  // mission.
+  virtual int EMissionGetObjectiveCount();
+  virtual bool EMissionGetObjective(int index, BLWString& textKey, bool& accomplished);
+  // Ends the free play with the reason key and a second text (pauses, ends
+  // the mission, shows the result). Nothing without free play.
+  virtual void EFreeplayFinish(const char16_t* reasonKey, const char16_t* text);
+
+  // --- The radar ---
+  // The positions of the free play's event slots' objects that are marked
+  // (first and second object of each of the ten slots); none without free
+  // play.
+  virtual void EFreeplayGetEventMarks(std::vector<OstVector_cl>& positions);
+  // The Game controller's camera-moved-by-radar flag, which it clears every
+  // tick.
+  virtual void GameSetCameraMovedByRadar();
+  virtual bool GameIsCameraMovedByRadar();
+
   // The campaign's missions in its order (none here): the mission at a
   // position (false when there is none) and its result (a percentage, -1
   // while it is still ahead).

@@ -91,6 +91,12 @@ class EObjectVehicleServices {
     (void)vehicle;
     return false;
   }
+  // A free-play event marked the vehicle (an accident car): the radar shows
+  // it as a place that needs attention.
+  virtual bool IsRadarAccident(const EGenericObject* vehicle) const {
+    (void)vehicle;
+    return false;
+  }
   // The vehicle's energy (the default: 0).
   virtual float GetEnergy(const EGenericObject* vehicle) const {
     (void)vehicle;

@@ -28,6 +28,7 @@ class FakeObjectVehicleServices : public EObjectVehicleServices {
     std::vector<int> passengers;
     std::vector<int> transports;
     bool wrecked = false;
+    bool radarAccident = false;
     float energy = 100.0f;
     int sirenSound = kNoSound;
     bool blueLights = false;
@@ -110,6 +111,10 @@ class FakeObjectVehicleServices : public EObjectVehicleServices {
   bool IsWrecked(const EGenericObject* vehicle) const override {
     const Vehicle* found = Find(vehicle);
     return found != nullptr && found->wrecked;
+  }
+  bool IsRadarAccident(const EGenericObject* vehicle) const override {
+    const Vehicle* found = Find(vehicle);
+    return found != nullptr && found->radarAccident;
   }
   float GetEnergy(const EGenericObject* vehicle) const override {
     const Vehicle* found = Find(vehicle);
