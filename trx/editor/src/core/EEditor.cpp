@@ -9,6 +9,7 @@
 #include "editor/dialogs/EImportTextureDialog.h"
 #include "editor/dialogs/ENewModDialog.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
+#include "editor/mapmodes/EMapModeTools.h"
 #include "editor/maptools/ETriggerDialog.h"
 #include "editor/polygon/EPolygonEditor.h"
 #include "editor/terrain/EHeightmapRadar.h"
@@ -137,6 +138,7 @@ EEditor::~EEditor() {
   m_brushBuffer = nullptr;
   // The tools before the history: a polygon editor ends its open group.
   m_triggerDialog.reset();
+  m_mapModeTools.reset();
   if (m_undoHistory != nullptr) m_undoHistory->SetBatchUpdate(nullptr);
   SetTerrainBrushState(nullptr);
   SetTerrainScripting(nullptr);
@@ -207,6 +209,7 @@ void EEditor::CreateTools() {
   triggers->handler = m_triggerDialog.get();
   triggers->enter = [this] { m_triggerDialog->Show(); };
   triggers->leave = [this] { m_triggerDialog->Hide(); };
+  m_mapModeTools = std::make_unique<EMapModeTools>(*this);
   // "Properties" opens the dialog on the first selected object, when it is a
   // game object (unless a hook was set before).
   if (!m_commandHooks.properties) {

@@ -36,6 +36,7 @@ class EEditorScriptServices;
 class EAboutDialog;
 class EHeightmapRadar;
 class EImportTextureDialog;
+class EMapModeTools;
 class EObjectPropertiesDialog;
 class EPolygonEditor;
 class ENewModDialog;
@@ -406,6 +407,8 @@ class EEditor : public XEventHandler,
   ETerrainTool* GetTerrainTool() const { return m_terrainTool.get(); }
   EHeightmapRadar* GetRadar() const { return m_radar.get(); }
   EObjectPropertiesDialog* GetObjectProperties() const { return m_objectProperties.get(); }
+  // The fire objects' tools (the burning objects mode), made at Init.
+  EMapModeTools* GetMapModeTools() const { return m_mapModeTools.get(); }
   // The scene's autosave asks whether the toolbar's "AutoSave" is on.
   bool IsAutosaveOn() override { return m_autoSave; }
   // The view flags as the scene's filter bits (a set bit shows).
@@ -645,6 +648,7 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EHeightmapRadar> m_radar;
   std::unique_ptr<ETerrainTool> m_terrainTool;
   std::unique_ptr<EObjectPropertiesDialog> m_objectProperties;
+  std::unique_ptr<EMapModeTools> m_mapModeTools;
   int m_lightsMode = EDITOR_LIGHTS_GAME;
   ECamera* m_gameCamera = nullptr;
   VCamera* m_flyCamera = nullptr;

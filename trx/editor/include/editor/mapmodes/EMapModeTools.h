@@ -1,0 +1,39 @@
+// EMapModeTools: the editor's tools of the map modes for fire objects: the
+// burning objects tool (mode 16) with its fire object dialog. The editor
+// makes it at its start; it fills the modes' rows, joins the map commands
+// (before a map loads the tool forgets its objects) and, while it exists,
+// answers what the fire objects ask of the editor (the list the map reader
+// fills, whether the fire object dialog is shown). Main thread only.
+#pragma once
+
+#include <memory>
+
+#include "environment/fire/EFireEditorServices.h"
+
+class EBurningObjectsDialog;
+class EEditor;
+class EFireObjectDialog;
+
+class EMapModeTools : public EFireEditorServices {
+ public:
+  // The dialogs made (hidden), the modes' rows filled, the hooks joined,
+  // the fire objects' services installed.
+  explicit EMapModeTools(EEditor& editor);
+  // The services given back; the dialogs deleted.
+  ~EMapModeTools() override;
+  EMapModeTools(const EMapModeTools&) = delete;
+  EMapModeTools& operator=(const EMapModeTools&) = delete;
+
+  void AddToFireObjectList(EFireObject* fire) override;
+  bool IsFireObjectDialogShown() const override;
+
+  // Before a map loads: every tool's list emptied.
+  void Reset();
+
+  EBurningObjectsDialog* GetBurningObjects() const { return m_burning.get(); }
+  EFireObjectDialog* GetFireObjectDialog() const { return m_fireObject.get(); }
+
+ private:
+  std::unique_ptr<EFireObjectDialog> m_fireObject;
+  std::unique_ptr<EBurningObjectsDialog> m_burning;
+};

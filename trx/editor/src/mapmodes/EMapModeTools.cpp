@@ -1,0 +1,38 @@
+#include "editor/mapmodes/EMapModeTools.h"
+
+#include "editor/core/EEditor.h"
+#include "editor/mapmodes/EBurningObjectsDialog.h"
+#include "editor/mapmodes/EFireObjectDialog.h"
+
+EMapModeTools::EMapModeTools(EEditor& editor) {
+  m_fireObject = std::make_unique<EFireObjectDialog>(editor.GetUndoHistory());
+  m_burning = std::make_unique<EBurningObjectsDialog>(m_fireObject.get(), editor.GetUndoHistory(),
+                                                      [&editor] { return editor.GetGameCamera(); });
+  if (EEditorModeEntry* burning = editor.GetModeEntry(EDITOR_MODE_BURNING)) {
+    burning->handler = m_burning.get();
+    burning->enter = [this] { m_burning->Show(); };
+    burning->leave = [this] { m_burning->Hide(); };
+  }
+  EEditorToolHooks hooks;
+  hooks.forgetObjects = [this] { Reset(); };
+  editor.AddToolHooks(std::move(hooks));
+  EFireEditorServices::Set(this);
+}
+
+EMapModeTools::~EMapModeTools() {
+  if (EFireEditorServices::Get() == this) EFireEditorServices::Set(nullptr);
+  m_burning.reset();
+  m_fireObject.reset();
+}
+
+void EMapModeTools::AddToFireObjectList(EFireObject* fire) {
+  if (m_burning != nullptr) m_burning->AddFireObject(fire);
+}
+
+bool EMapModeTools::IsFireObjectDialogShown() const {
+  return m_fireObject != nullptr && m_fireObject->IsShown();
+}
+
+void EMapModeTools::Reset() {
+  if (m_burning != nullptr) m_burning->Clear();
+}
