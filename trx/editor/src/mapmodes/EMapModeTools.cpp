@@ -3,6 +3,7 @@
 #include "editor/core/EEditor.h"
 #include "editor/mapmodes/EBurningObjectsDialog.h"
 #include "editor/mapmodes/EFireObjectDialog.h"
+#include "editor/mapmodes/ELiquidsDialog.h"
 
 EMapModeTools::EMapModeTools(EEditor& editor) {
   m_fireObject = std::make_unique<EFireObjectDialog>(editor.GetUndoHistory());
@@ -13,14 +14,23 @@ EMapModeTools::EMapModeTools(EEditor& editor) {
     burning->enter = [this] { m_burning->Show(); };
     burning->leave = [this] { m_burning->Hide(); };
   }
+  m_liquids = std::make_unique<ELiquidsDialog>(editor.GetPolygonEditor());
+  if (EEditorModeEntry* liquids = editor.GetModeEntry(EDITOR_MODE_LIQUIDS)) {
+    liquids->handler = m_liquids.get();
+    liquids->enter = [this] { m_liquids->Show(); };
+    liquids->leave = [this] { m_liquids->Hide(); };
+  }
   EEditorToolHooks hooks;
   hooks.forgetObjects = [this] { Reset(); };
   editor.AddToolHooks(std::move(hooks));
   EFireEditorServices::Set(this);
+  ESurfaceEditorList::Set(this);
 }
 
 EMapModeTools::~EMapModeTools() {
   if (EFireEditorServices::Get() == this) EFireEditorServices::Set(nullptr);
+  if (ESurfaceEditorList::Get() == this) ESurfaceEditorList::Set(nullptr);
+  m_liquids.reset();
   m_burning.reset();
   m_fireObject.reset();
 }
@@ -33,6 +43,11 @@ bool EMapModeTools::IsFireObjectDialogShown() const {
   return m_fireObject != nullptr && m_fireObject->IsShown();
 }
 
+void EMapModeTools::AddLiquid(ELiquid* liquid) {
+  if (m_liquids != nullptr) m_liquids->AddLiquid(liquid);
+}
+
 void EMapModeTools::Reset() {
   if (m_burning != nullptr) m_burning->Clear();
+  if (m_liquids != nullptr) m_liquids->Reset();
 }

@@ -1,20 +1,23 @@
-// EMapModeTools: the editor's tools of the map modes for fire objects: the
-// burning objects tool (mode 16) with its fire object dialog. The editor
-// makes it at its start; it fills the modes' rows, joins the map commands
-// (before a map loads the tool forgets its objects) and, while it exists,
-// answers what the fire objects ask of the editor (the list the map reader
-// fills, whether the fire object dialog is shown). Main thread only.
+// EMapModeTools: the editor's tools of the map modes on the environment's
+// map objects: the burning objects tool (mode 16) with its fire object
+// dialog and the liquids tool (mode 4). The editor makes it at its start;
+// it fills the modes' rows, joins the map commands (before a map loads the
+// tools forget their objects) and, while it exists, answers what the map
+// objects ask of the editor (the lists their map readers fill, whether the
+// fire object dialog is shown). Main thread only.
 #pragma once
 
 #include <memory>
 
 #include "environment/fire/EFireEditorServices.h"
+#include "environment/surfaces/ESurfaceEditorList.h"
 
 class EBurningObjectsDialog;
 class EEditor;
 class EFireObjectDialog;
+class ELiquidsDialog;
 
-class EMapModeTools : public EFireEditorServices {
+class EMapModeTools : public EFireEditorServices, public ESurfaceEditorList {
  public:
   // The dialogs made (hidden), the modes' rows filled, the hooks joined,
   // the fire objects' services installed.
@@ -26,14 +29,17 @@ class EMapModeTools : public EFireEditorServices {
 
   void AddToFireObjectList(EFireObject* fire) override;
   bool IsFireObjectDialogShown() const override;
+  void AddLiquid(ELiquid* liquid) override;
 
   // Before a map loads: every tool's list emptied.
   void Reset();
 
   EBurningObjectsDialog* GetBurningObjects() const { return m_burning.get(); }
   EFireObjectDialog* GetFireObjectDialog() const { return m_fireObject.get(); }
+  ELiquidsDialog* GetLiquids() const { return m_liquids.get(); }
 
  private:
   std::unique_ptr<EFireObjectDialog> m_fireObject;
   std::unique_ptr<EBurningObjectsDialog> m_burning;
+  std::unique_ptr<ELiquidsDialog> m_liquids;
 };
