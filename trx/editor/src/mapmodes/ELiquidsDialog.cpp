@@ -22,17 +22,13 @@
 
 namespace {
 
-constexpr const char* kTypeCaptions[2] = {"Sea", "River"};
+constexpr const char* kLiquidKindCaptions[2] = {"Sea", "River"};
 constexpr const char* kNewName = "Liquid0";
 
 ELiquid* LiquidOfId(int id) {
   EScene* scene = EScene::GetInstance();
   if (scene == nullptr || id < 0) return nullptr;
   return dynamic_cast<ELiquid*>(scene->GetActor(id));
-}
-
-void ShowNumber(XEditbox* box, float value) {
-  if (box != nullptr) box->SetCaption(BLString("%.f", static_cast<double>(value)));
 }
 
 }  // namespace
@@ -54,7 +50,8 @@ ELiquidsDialog::ELiquidsDialog(EPolygonEditor* polygonEditor) : m_polygonEditor(
   m_shaders = m_dialog.GetControlOf<XDropList>("ShaderList");
   if (m_shaders != nullptr) m_shaders->Clear();
   if (m_typeGroup != nullptr) {
-    for (int i = 0; i < 2; ++i) m_typeButtons[i] = m_typeGroup->AddRadioButton(kTypeCaptions[i]);
+    for (int i = 0; i < 2; ++i)
+      m_typeButtons[i] = m_typeGroup->AddRadioButton(kLiquidKindCaptions[i]);
   }
 }
 
@@ -119,8 +116,8 @@ void ELiquidsDialog::SelectLiquid(ELiquid* liquid) {
 }
 
 void ELiquidsDialog::ShowWidths(const ELiquid& liquid) {
-  ShowNumber(m_widthEdit, liquid.GetWidth());
-  ShowNumber(m_borderEdit, liquid.GetBorderWidth());
+  ShowValue(m_widthEdit, "%.f", liquid.GetWidth());
+  ShowValue(m_borderEdit, "%.f", liquid.GetBorderWidth());
 }
 
 void ELiquidsDialog::FillShaderList() {
@@ -279,10 +276,10 @@ void ELiquidsDialog::OnChanged(const XEvent& event) {
     if (event.a.Int() != -1 && text != nullptr) liquid->SetEffect(text);
   } else if (sender == m_widthEdit) {
     liquid->SetWidth(ENumericField::ReadNumber(m_widthEdit->GetCaption().GetText()));
-    ShowNumber(m_widthEdit, liquid->GetWidth());
+    ShowValue(m_widthEdit, "%.f", liquid->GetWidth());
   } else if (sender == m_borderEdit) {
     liquid->SetBorderWidth(ENumericField::ReadNumber(m_borderEdit->GetCaption().GetText()));
-    ShowNumber(m_borderEdit, liquid->GetBorderWidth());
+    ShowValue(m_borderEdit, "%.f", liquid->GetBorderWidth());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/core/EEditor.h"
 #include "editor/mapmodes/EBurningObjectsDialog.h"
+#include "editor/mapmodes/EDetailPolygonsDialog.h"
 #include "editor/mapmodes/EFireObjectDialog.h"
 #include "editor/mapmodes/ELiquidsDialog.h"
 
@@ -20,8 +21,15 @@ EMapModeTools::EMapModeTools(EEditor& editor) {
     liquids->enter = [this] { m_liquids->Show(); };
     liquids->leave = [this] { m_liquids->Hide(); };
   }
+  m_detailPolygons = std::make_unique<EDetailPolygonsDialog>(editor.GetPolygonEditor());
+  if (EEditorModeEntry* details = editor.GetModeEntry(EDITOR_MODE_DETAILPOLYGONS)) {
+    details->handler = m_detailPolygons.get();
+    details->enter = [this] { m_detailPolygons->Show(); };
+    details->leave = [this] { m_detailPolygons->Hide(); };
+  }
   EEditorToolHooks hooks;
   hooks.forgetObjects = [this] { Reset(); };
+  hooks.refreshLists = [this] { RefreshLists(); };
   editor.AddToolHooks(std::move(hooks));
   EFireEditorServices::Set(this);
   ESurfaceEditorList::Set(this);
@@ -30,6 +38,7 @@ EMapModeTools::EMapModeTools(EEditor& editor) {
 EMapModeTools::~EMapModeTools() {
   if (EFireEditorServices::Get() == this) EFireEditorServices::Set(nullptr);
   if (ESurfaceEditorList::Get() == this) ESurfaceEditorList::Set(nullptr);
+  m_detailPolygons.reset();
   m_liquids.reset();
   m_burning.reset();
   m_fireObject.reset();
@@ -47,7 +56,16 @@ void EMapModeTools::AddLiquid(ELiquid* liquid) {
   if (m_liquids != nullptr) m_liquids->AddLiquid(liquid);
 }
 
+void EMapModeTools::AddDetailPolygon(EDetailPolygon* polygon) {
+  if (m_detailPolygons != nullptr) m_detailPolygons->AddDetailPolygon(polygon);
+}
+
 void EMapModeTools::Reset() {
   if (m_burning != nullptr) m_burning->Clear();
   if (m_liquids != nullptr) m_liquids->Reset();
+  if (m_detailPolygons != nullptr) m_detailPolygons->Clear();
+}
+
+void EMapModeTools::RefreshLists() {
+  if (m_detailPolygons != nullptr) m_detailPolygons->FillTextures();
 }

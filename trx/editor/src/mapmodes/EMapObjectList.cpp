@@ -3,6 +3,7 @@
 #include "world/actors/EActor.h"
 #include "world/view/ScreenGeometry.h"
 #include "xgui/controls/XListbox.h"
+#include "xgui/core/XControl.h"
 
 int EMapObjectList::Add(const EActor& actor) {
   if (m_list == nullptr) return -1;
@@ -67,6 +68,10 @@ int EMapObjectList::GetCount() const {
 int EMapObjectList::IdAtRow(int row) const {
   if (m_list == nullptr || row < 0 || row >= m_list->GetItemCount()) return -1;
   return m_list->GetItemDataAt(row);
+}
+
+void ShowValue(XControl* control, const char* format, float value) {
+  if (control != nullptr) control->SetCaption(BLString(format, static_cast<double>(value)));
 }
 
 void PickPointUnder(float x, float y, OstVector_cl& point, OstVector_cl& start, OstVector_cl& end) {

@@ -7,14 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "baselib/files/BLFSDevices.h"
-#include "baselib/files/BLFileHost.h"
+#include "ScratchMod.h"
 #include "editor/core/EEditor.h"
 #include "editor/mapmodes/EBurningObjectsDialog.h"
 #include "editor/mapmodes/EFireObjectDialog.h"
@@ -47,16 +44,8 @@ class FireToolTest : public editor_test::RunningEditorTest {
     FireObjectAnswers::RegisterFireObjectCreator();
     ASSERT_TRUE(editor_test::LoadFlatWorld(files));
     camera = std::make_unique<editor_test::TopDownCamera>(7000.0f, kFlatY, 4000.0f);
-    // The test's mod beside the build's data, reached from the program
-    // folder by the mods path.
-    const std::filesystem::path mods = std::filesystem::path(folder) / "mods";
-    std::filesystem::create_directories(mods / "firetest" / "Emitters");
-    std::ofstream(mods / "firetest" / "Emitters" / "a.b.xml") << "<emitter/>";
-    const std::filesystem::path exec = BLGetFileSettings().execDir.GetText();
-    BLGetFileSettings().modPath =
-        (std::filesystem::relative(mods, exec).generic_string() + "/").c_str();
-    BLGetFileSettings().mod = "firetest";
-    mod = std::make_unique<BLFSDeviceMod>();
+    mod = std::make_unique<mapmode_test::ScratchMod>(folder);
+    mod->Write("Emitters/a.b.xml", "<emitter/>");
     scene->LoadMaterials();
   }
   void SetUp() override {
@@ -152,7 +141,7 @@ class FireToolTest : public editor_test::RunningEditorTest {
   }
 
   std::unique_ptr<editor_test::TopDownCamera> camera;
-  std::unique_ptr<BLFSDeviceMod> mod;
+  std::unique_ptr<mapmode_test::ScratchMod> mod;
   EBurningObjectsDialog* burning = nullptr;
   EFireObjectDialog* fireDialog = nullptr;
   XListbox* list = nullptr;

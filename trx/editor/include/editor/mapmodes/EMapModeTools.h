@@ -1,8 +1,10 @@
 // EMapModeTools: the editor's tools of the map modes on the environment's
 // map objects: the burning objects tool (mode 16) with its fire object
-// dialog and the liquids tool (mode 4). The editor makes it at its start;
+// dialog, the liquids tool (mode 4) and the detail polygons tool (mode
+// 2048). The editor makes it at its start;
 // it fills the modes' rows, joins the map commands (before a map loads the
-// tools forget their objects) and, while it exists, answers what the map
+// tools forget their objects; after a change of mod they read their file
+// lists again) and, while it exists, answers what the map
 // objects ask of the editor (the lists their map readers fill, whether the
 // fire object dialog is shown). Main thread only.
 #pragma once
@@ -15,6 +17,7 @@
 class EBurningObjectsDialog;
 class EEditor;
 class EFireObjectDialog;
+class EDetailPolygonsDialog;
 class ELiquidsDialog;
 
 class EMapModeTools : public EFireEditorServices, public ESurfaceEditorList {
@@ -30,16 +33,21 @@ class EMapModeTools : public EFireEditorServices, public ESurfaceEditorList {
   void AddToFireObjectList(EFireObject* fire) override;
   bool IsFireObjectDialogShown() const override;
   void AddLiquid(ELiquid* liquid) override;
+  void AddDetailPolygon(EDetailPolygon* polygon) override;
 
   // Before a map loads: every tool's list emptied.
   void Reset();
+  // After a change of mod: the file lists read again.
+  void RefreshLists();
 
   EBurningObjectsDialog* GetBurningObjects() const { return m_burning.get(); }
   EFireObjectDialog* GetFireObjectDialog() const { return m_fireObject.get(); }
   ELiquidsDialog* GetLiquids() const { return m_liquids.get(); }
+  EDetailPolygonsDialog* GetDetailPolygons() const { return m_detailPolygons.get(); }
 
  private:
   std::unique_ptr<EFireObjectDialog> m_fireObject;
   std::unique_ptr<EBurningObjectsDialog> m_burning;
   std::unique_ptr<ELiquidsDialog> m_liquids;
+  std::unique_ptr<EDetailPolygonsDialog> m_detailPolygons;
 };

@@ -11,6 +11,7 @@
 #include "ostra71/math/OstVector.h"
 
 class EActor;
+class XControl;
 class XListbox;
 
 class EMapObjectList {
@@ -44,6 +45,10 @@ class EMapObjectList {
  private:
   XListbox* m_list;
 };
+
+// The value written into the control's caption with the printf format
+// (one float conversion, fixed by the code); nothing without a control.
+void ShowValue(XControl* control, const char* format, float value);
 
 // The point a Shift pick tests: the floor under the screen position, or
 // the start of the world ray when no floor is hit; start and end get the
