@@ -4,7 +4,6 @@
 
 #include "baselib/files/BLFileSystem.h"
 #include "editor/dialogs/EDialogHelpers.h"
-#include "editor/polygon/EPolygonEditor.h"
 #include "environment/surfaces/EDetailPolygon.h"
 #include "world/geometry/EPolygon.h"
 #include "world/scene/EScene.h"
@@ -12,8 +11,6 @@
 #include "xgui/controls/XChoice.h"
 #include "xgui/controls/XDropList.h"
 #include "xgui/controls/XEditbox.h"
-#include "xgui/controls/XListbox.h"
-#include "xgui/controls/XWindow.h"
 
 namespace {
 
@@ -25,21 +22,13 @@ struct BlendItem {
 };
 constexpr BlendItem kBlendItems[3] = {{"Blend", 0}, {"Modulate", 2}, {"Detail", 1}};
 
-EDetailPolygon* DetailOfId(int id) {
-  EScene* scene = EScene::GetInstance();
-  if (scene == nullptr || id < 0) return nullptr;
-  return dynamic_cast<EDetailPolygon*>(scene->GetActor(id));
-}
-
 }  // namespace
 
 EDetailPolygonsDialog::EDetailPolygonsDialog(EPolygonEditor* polygonEditor)
-    : m_polygonEditor(polygonEditor) {
-  CreateEditorDialog(m_dialog, kLayout, "DetailPolygons", this, kEditorDialogFlags, 2, 20);
+    : EOutlineToolDialog(polygonEditor, kLayout, "DetailPolygons", "Detailpolylist",
+                         "Detailpolyname", ACTOR_DETAILPOLYGON, true) {
   m_new = m_dialog.GetControlOf<XButton>("New");
   m_delete = m_dialog.GetControlOf<XButton>("Delete");
-  m_list = EMapObjectList(m_dialog.GetControlOf<XListbox>("Detailpolylist"));
-  m_name = m_dialog.GetControlOf<XEditbox>("Detailpolyname");
   m_typeGroup = m_dialog.GetControlOf<XRadioGroup>("TypeGroup");
   m_blendGroup = m_dialog.GetControlOf<XRadioGroup>("Blendmode");
   m_widthPlus = m_dialog.GetControlOf<XButton>("WidthPlus");
@@ -52,7 +41,6 @@ EDetailPolygonsDialog::EDetailPolygonsDialog(EPolygonEditor* polygonEditor)
   m_repeatMinus = m_dialog.GetControlOf<XButton>("R-");
   m_repeat = m_dialog.GetControl("Repeat");
   m_texture = m_dialog.GetControlOf<XDropList>("Texture");
-  PlaceLowerLeft(m_dialog.GetWindow());
   if (m_typeGroup != nullptr) {
     for (int i = 0; i < 2; ++i)
       m_typeButtons[i] = m_typeGroup->AddRadioButton(kDetailTypeCaptions[i]);
@@ -64,12 +52,6 @@ EDetailPolygonsDialog::EDetailPolygonsDialog(EPolygonEditor* polygonEditor)
   FillTextures();
 }
 
-EDetailPolygonsDialog::~EDetailPolygonsDialog() {
-  ReleaseOutline();
-  if (m_polygonEditor != nullptr && m_polygonEditor->GetListener() == this)
-    m_polygonEditor->SetListener(nullptr);
-}
-
 XRadiobutton* EDetailPolygonsDialog::GetTypeButton(int mode) const {
   return mode == 0 || mode == 1 ? m_typeButtons[mode] : nullptr;
 }
@@ -78,16 +60,24 @@ XRadiobutton* EDetailPolygonsDialog::GetBlendButton(int blendMode) const {
   return blendMode >= 0 && blendMode < 3 ? m_blendButtons[blendMode] : nullptr;
 }
 
-EDetailPolygon* EDetailPolygonsDialog::GetSelected() const {
-  return DetailOfId(m_selectedId);
+bool EDetailPolygonsDialog::IsToolObject(const EActor* actor) const {
+  return dynamic_cast<const EDetailPolygon*>(actor) != nullptr;
 }
 
-void EDetailPolygonsDialog::ReleaseOutline() {
-  EDetailPolygon* polygon = GetSelected();
-  if (polygon != nullptr && m_polygonEditor != nullptr &&
-      m_polygonEditor->GetPolygon() == polygon->GetEditableOutline()) {
-    m_polygonEditor->SetPolygon(nullptr);
-  }
+EPolygon* EDetailPolygonsDialog::OutlineOf(EActor& actor) const {
+  return static_cast<EDetailPolygon&>(actor).GetEditableOutline();
+}
+
+EDetailPolygon* EDetailPolygonsDialog::GetSelected() const {
+  return static_cast<EDetailPolygon*>(GetSelectedActor());
+}
+
+void EDetailPolygonsDialog::AddDetailPolygon(EDetailPolygon* polygon) {
+  AddObject(polygon);
+}
+
+void EDetailPolygonsDialog::Select(EDetailPolygon* polygon) {
+  SelectObject(polygon);
 }
 
 void EDetailPolygonsDialog::FillTextures() {
@@ -104,47 +94,34 @@ void EDetailPolygonsDialog::FillTextures() {
   m_texture->Sort(1);
 }
 
-void EDetailPolygonsDialog::Show() {
-  ShowEditorWindow(m_dialog.GetWindow(), true);
-  if (m_polygonEditor != nullptr) m_polygonEditor->SetListener(this);
+bool EDetailPolygonsDialog::IsHitBy(EActor& actor, const OstVector_cl& floor,
+                                    const OstVector_cl& end) const {
+  const auto& polygon = static_cast<const EDetailPolygon&>(actor);
+  const EPolygon& outline = polygon.GetOutline();
+  // A closed one by its inside, an open one by a point of its line near
+  // the ray.
+  if (polygon.GetMode() == EDetailPolygon::kAreaMode)
+    return outline.IsPointInside(floor.x, floor.y);
+  if (polygon.GetMode() != EDetailPolygon::kPathMode) return false;
+  return outline.FindPointNearSegment(floor, end, polygon.GetWidth() + polygon.GetFade()) !=
+         nullptr;
 }
 
-void EDetailPolygonsDialog::Hide() {
-  ShowEditorWindow(m_dialog.GetWindow(), false);
-  if (m_polygonEditor == nullptr) return;
-  if (m_polygonEditor->GetListener() == this) m_polygonEditor->SetListener(nullptr);
-  m_polygonEditor->Hide();
-  m_polygonEditor->SetPolygon(nullptr);
-  m_polygonEditor->SetFloorPlacement(false);
+void EDetailPolygonsDialog::ShowSelected(EActor& actor) {
+  auto& polygon = static_cast<EDetailPolygon&>(actor);
+  ShowValues(polygon);
+  if (m_typeGroup != nullptr) m_typeGroup->Select(GetTypeButton(polygon.GetMode()));
+  if (m_blendGroup != nullptr) m_blendGroup->Select(GetBlendButton(polygon.GetBlendMode()));
+  if (m_texture != nullptr) m_texture->SetSelected(m_texture->FindItem(polygon.GetTextureName()));
 }
 
-void EDetailPolygonsDialog::Clear() {
-  ReleaseOutline();
-  m_selectedId = -1;
-  m_list.Clear();
-  m_selectedItem = -1;
+void EDetailPolygonsDialog::Destroy(EScene& scene, EActor& actor) {
+  scene.DestroyDetailPolygon(&actor);
 }
 
-void EDetailPolygonsDialog::AddDetailPolygon(EDetailPolygon* polygon) {
-  if (polygon == nullptr) return;
-  m_list.Add(*polygon);
-  if (m_selectedItem != -1) m_selectedItem = m_list.GetSelected();
-}
-
-void EDetailPolygonsDialog::Select(EDetailPolygon* polygon) {
-  if (polygon == nullptr) return;
-  m_selectedId = polygon->GetID();
-  m_selectedItem = m_list.Select(m_selectedId);
-  if (m_polygonEditor != nullptr) {
-    m_polygonEditor->SetPolygon(polygon->GetEditableOutline());
-    m_polygonEditor->Show();
-    m_polygonEditor->SetFloorPlacement(true);
-  }
-  ShowValues(*polygon);
-  if (m_name != nullptr) m_name->SetCaption(polygon->GetName());
-  if (m_typeGroup != nullptr) m_typeGroup->Select(GetTypeButton(polygon->GetMode()));
-  if (m_blendGroup != nullptr) m_blendGroup->Select(GetBlendButton(polygon->GetBlendMode()));
-  if (m_texture != nullptr) m_texture->SetSelected(m_texture->FindItem(polygon->GetTextureName()));
+void EDetailPolygonsDialog::OnListCleared() {
+  EOutlineToolDialog::OnListCleared();
+  if (m_widthEdit != nullptr) m_widthEdit->SetCaption("");
 }
 
 void EDetailPolygonsDialog::ShowValues(const EDetailPolygon& polygon) {
@@ -153,64 +130,7 @@ void EDetailPolygonsDialog::ShowValues(const EDetailPolygon& polygon) {
   ShowValue(m_repeat, "%.1f", polygon.GetTexScale());
 }
 
-bool EDetailPolygonsDialog::OnEvent(const XEvent& event) {
-  if (event.type == editor_event::kClicked && IsModifierHeld(kModifierShift)) {
-    PickAt(event.a.Float(), event.b.Float());
-    return true;
-  }
-  XDesktop* desktop = XGetDesktop();
-  const bool fromDesktop = desktop != nullptr && event.sender == desktop;
-  if (fromDesktop && OnDesktop(event)) return true;
-  switch (event.type) {
-    case editor_event::kClicked:
-      if (!fromDesktop) OnClicked(event.sender);
-      return true;
-    case editor_event::kRepeat:
-      OnRepeat(event.sender, event.a.Int());
-      return true;
-    case editor_event::kChanged:
-      OnChanged(event);
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool EDetailPolygonsDialog::OnDesktop(const XEvent& event) {
-  if (GetSelected() == nullptr || m_polygonEditor == nullptr || !m_polygonEditor->IsShown())
-    return false;
-  return m_polygonEditor->OnEvent(event);
-}
-
-void EDetailPolygonsDialog::PickAt(float x, float y) {
-  EScene* scene = EScene::GetInstance();
-  const EScene::ActorMap* polygons =
-      scene != nullptr ? scene->GetActorMap(ACTOR_DETAILPOLYGON) : nullptr;
-  if (polygons == nullptr) return;
-  OstVector_cl floor;
-  OstVector_cl start;
-  OstVector_cl end;
-  PickPointUnder(x, y, floor, start, end);
-  for (auto* node = polygons->GetFirst(); node != nullptr; node = polygons->GetNext(node)) {
-    auto* polygon = dynamic_cast<EDetailPolygon*>(node->GetValue());
-    if (polygon == nullptr) continue;
-    const EPolygon& outline = polygon->GetOutline();
-    bool hit = false;
-    if (polygon->GetMode() == EDetailPolygon::kAreaMode) {
-      hit = outline.IsPointInside(floor.x, floor.y);
-    } else if (polygon->GetMode() == EDetailPolygon::kPathMode) {
-      hit = outline.FindPointNearSegment(floor, end, polygon->GetWidth() + polygon->GetFade()) !=
-            nullptr;
-    }
-    if (hit) {
-      Select(polygon);
-      return;
-    }
-  }
-}
-
 void EDetailPolygonsDialog::OnClicked(XControl* sender) {
-  if (sender == nullptr) return;
   if (sender == m_new) {
     NewPolygon();
     return;
@@ -241,7 +161,6 @@ void EDetailPolygonsDialog::OnClicked(XControl* sender) {
 }
 
 void EDetailPolygonsDialog::OnRepeat(XControl* sender, int32_t milliseconds) {
-  if (sender == nullptr || GetSelected() == nullptr) return;
   const float step = kRepeatRate * static_cast<float>(std::max(milliseconds, 0));
   if (sender == m_widthPlus || sender == m_widthMinus) {
     Change(sender == m_widthPlus ? step : -step, 0.0f, 0.0f);
@@ -265,36 +184,21 @@ void EDetailPolygonsDialog::Change(float width, float borderWidth, float repeat)
 void EDetailPolygonsDialog::OnChanged(const XEvent& event) {
   XControl* sender = event.sender;
   EDetailPolygon* polygon = GetSelected();
+  if (polygon == nullptr) return;
   if (sender == nullptr) {
     // The polygon editor's notice: the outline with its marks while a
     // button is held, the mesh once the change is done.
-    if (polygon == nullptr || event.a.Pointer() != polygon->GetEditableOutline()) return;
+    if (event.a.Pointer() != polygon->GetEditableOutline()) return;
     if (event.b.Int() == 1) {
       polygon->GetEditableOutline()->Draw(true);
     } else {
       polygon->UpdateMesh();
     }
-    return;
-  }
-  if (sender == m_list.GetListbox()) {
-    const int key = event.a.Int();
-    if (key == -1) {
-      if (m_name != nullptr) m_name->SetCaption("");
-      if (m_widthEdit != nullptr) m_widthEdit->SetCaption("");
-      return;
-    }
-    Select(DetailOfId(m_list.IdOf(key)));
-    return;
-  }
-  if (polygon == nullptr) return;
-  if (sender == m_name) {
-    polygon->SetName(m_name->GetCaption().GetText());
-    m_list.Rename(polygon->GetID(), polygon->GetName().GetText());
-    Select(polygon);
   } else if (sender == m_texture) {
     const char* text = m_texture->GetItemText(m_texture->GetSelected());
     if (text != nullptr) polygon->SetTexture(text);
   } else if (sender == m_widthEdit) {
+    // Typed values have no bounds; the box is rewritten at once.
     polygon->SetWidth(ENumericField::ReadNumber(m_widthEdit->GetCaption().GetText()));
     ShowValue(m_widthEdit, "%.f", polygon->GetWidth());
   } else if (sender == m_borderEdit) {
@@ -312,18 +216,4 @@ void EDetailPolygonsDialog::NewPolygon() {
   polygon->GetEditableOutline()->SetClosed(polygon->GetMode() == EDetailPolygon::kAreaMode);
   AddDetailPolygon(polygon);
   Select(polygon);
-}
-
-void EDetailPolygonsDialog::DeleteSelected() {
-  EDetailPolygon* polygon = GetSelected();
-  if (polygon == nullptr || m_selectedItem == -1) return;
-  if (m_polygonEditor != nullptr) {
-    m_polygonEditor->SetPolygon(nullptr);
-    m_polygonEditor->Hide();
-  }
-  m_list.Remove(polygon->GetID());
-  m_selectedId = -1;
-  m_selectedItem = -1;
-  // While the editor runs the scene keeps it until its next clear.
-  if (EScene* scene = EScene::GetInstance()) scene->DestroyDetailPolygon(polygon);
 }

@@ -1,6 +1,7 @@
 #include "editor/mapmodes/EMapModeTools.h"
 
 #include "editor/core/EEditor.h"
+#include "editor/mapmodes/EAmbientPolygonsDialog.h"
 #include "editor/mapmodes/EBurningObjectsDialog.h"
 #include "editor/mapmodes/EDetailPolygonsDialog.h"
 #include "editor/mapmodes/EFireObjectDialog.h"
@@ -27,17 +28,26 @@ EMapModeTools::EMapModeTools(EEditor& editor) {
     details->enter = [this] { m_detailPolygons->Show(); };
     details->leave = [this] { m_detailPolygons->Hide(); };
   }
+  m_ambientPolygons = std::make_unique<EAmbientPolygonsDialog>(editor.GetPolygonEditor());
+  if (EEditorModeEntry* ambient = editor.GetModeEntry(EDITOR_MODE_AMBIENTPOLYGONS)) {
+    ambient->handler = m_ambientPolygons.get();
+    ambient->enter = [this] { m_ambientPolygons->Show(); };
+    ambient->leave = [this] { m_ambientPolygons->Hide(); };
+  }
   EEditorToolHooks hooks;
   hooks.forgetObjects = [this] { Reset(); };
   hooks.refreshLists = [this] { RefreshLists(); };
   editor.AddToolHooks(std::move(hooks));
   EFireEditorServices::Set(this);
   ESurfaceEditorList::Set(this);
+  EEditorAmbientList::Set(this);
 }
 
 EMapModeTools::~EMapModeTools() {
   if (EFireEditorServices::Get() == this) EFireEditorServices::Set(nullptr);
   if (ESurfaceEditorList::Get() == this) ESurfaceEditorList::Set(nullptr);
+  if (EEditorAmbientList::Get() == this) EEditorAmbientList::Set(nullptr);
+  m_ambientPolygons.reset();
   m_detailPolygons.reset();
   m_liquids.reset();
   m_burning.reset();
@@ -60,12 +70,18 @@ void EMapModeTools::AddDetailPolygon(EDetailPolygon* polygon) {
   if (m_detailPolygons != nullptr) m_detailPolygons->AddDetailPolygon(polygon);
 }
 
+void EMapModeTools::AddAmbientPolygon(EAmbientPolygon* polygon) {
+  if (m_ambientPolygons != nullptr) m_ambientPolygons->AddAmbientPolygon(polygon);
+}
+
 void EMapModeTools::Reset() {
   if (m_burning != nullptr) m_burning->Clear();
   if (m_liquids != nullptr) m_liquids->Reset();
   if (m_detailPolygons != nullptr) m_detailPolygons->Clear();
+  if (m_ambientPolygons != nullptr) m_ambientPolygons->Clear();
 }
 
 void EMapModeTools::RefreshLists() {
   if (m_detailPolygons != nullptr) m_detailPolygons->FillTextures();
+  if (m_ambientPolygons != nullptr) m_ambientPolygons->FillSounds();
 }

@@ -87,6 +87,11 @@ TEST_F(EditorCore, ModesRunTheirLeavingAndEnteringCallsFromTheTable) {
   row->handler = &terrain;
   row->enter = [&] { calls.push_back("terrain activate"); };
   row->leave = [&] { calls.push_back("terrain deactivate"); };
+  // Mode 4 as a row without a tool.
+  EEditorModeEntry* bare = main->GetModeEntry(EDITOR_MODE_LIQUIDS);
+  bare->handler = nullptr;
+  bare->enter = nullptr;
+  bare->leave = nullptr;
 
   struct Step {
     uint32_t mode;

@@ -16,26 +16,21 @@
 // texture repeat as "%.1f") and the drop list "Texture" (the files of
 // "mod:/Textures/Detailpoly/"). A missing control is tolerated.
 //
-// A deleted detail polygon leaves the scene, which keeps it while the
-// editor runs and frees it at its next clear. Main thread only.
+// What the outline tools share is EOutlineToolDialog's. Main thread only.
 #pragma once
 
 #include <cstdint>
 
-#include "editor/mapmodes/EMapObjectList.h"
-#include "xgui/core/XEvent.h"
-#include "xgui/dialogs/XDialog.h"
+#include "editor/mapmodes/EOutlineToolDialog.h"
 
 class EDetailPolygon;
-class EPolygonEditor;
 class XButton;
 class XDropList;
 class XEditbox;
 class XRadioGroup;
 class XRadiobutton;
-class XWindow;
 
-class EDetailPolygonsDialog : public XEventHandler {
+class EDetailPolygonsDialog : public EOutlineToolDialog {
  public:
   static constexpr const char* kLayout = "base:/UI/Dialogs/detailpoly.xml";
   // A held width button changes the width by the held milliseconds times
@@ -49,22 +44,10 @@ class EDetailPolygonsDialog : public XEventHandler {
   // The dialog, hidden, at the lower left of the screen, the textures
   // listed. The polygon editor (not owned) edits the outlines.
   explicit EDetailPolygonsDialog(EPolygonEditor* polygonEditor);
-  ~EDetailPolygonsDialog() override;
-  EDetailPolygonsDialog(const EDetailPolygonsDialog&) = delete;
-  EDetailPolygonsDialog& operator=(const EDetailPolygonsDialog&) = delete;
 
   // The texture files of "mod:/Textures/Detailpoly/", sorted (again after a
   // change of mod).
   void FillTextures();
-  // Entering the mode: the window shown, the dialog the polygon editor's
-  // listener.
-  void Show();
-  // Leaving it: the window hidden; the polygon editor without listener,
-  // hidden, without a polygon, its new points no longer on the floor.
-  void Hide();
-  // Before a map loads: no selection (the polygon editor lets go of its
-  // outline), the list emptied.
-  void Clear();
   // The detail polygon's entry (the list sorted again). The map reader
   // calls it for every detail polygon read while the editor runs.
   void AddDetailPolygon(EDetailPolygon* polygon);
@@ -74,33 +57,30 @@ class EDetailPolygonsDialog : public XEventHandler {
   // when the list lacks it).
   void Select(EDetailPolygon* polygon);
 
-  bool OnEvent(const XEvent& event) override;
-
   EDetailPolygon* GetSelected() const;
-  int GetSelectedItem() const { return m_selectedItem; }
-  XWindow* GetWindow() const { return m_dialog.GetWindow(); }
-  const XDialog& GetDialog() const { return m_dialog; }
   XRadiobutton* GetTypeButton(int mode) const;
   XRadiobutton* GetBlendButton(int blendMode) const;
 
+ protected:
+  bool IsToolObject(const EActor* actor) const override;
+  EPolygon* OutlineOf(EActor& actor) const override;
+  bool IsHitBy(EActor& actor, const OstVector_cl& floor, const OstVector_cl& end) const override;
+  void ShowSelected(EActor& actor) override;
+  void Destroy(EScene& scene, EActor& actor) override;
+  // The name and the width emptied.
+  void OnListCleared() override;
+  void OnClicked(XControl* sender) override;
+  void OnRepeat(XControl* sender, int32_t milliseconds) override;
+  void OnChanged(const XEvent& event) override;
+
  private:
-  bool OnDesktop(const XEvent& event);
-  void PickAt(float x, float y);
-  void OnClicked(XControl* sender);
-  void OnRepeat(XControl* sender, int32_t milliseconds);
-  void OnChanged(const XEvent& event);
   void NewPolygon();
-  void DeleteSelected();
   // The values changed by the amounts, kept at their lower bounds.
   void Change(float width, float borderWidth, float repeat);
   void ShowValues(const EDetailPolygon& polygon);
-  void ReleaseOutline();
 
-  EPolygonEditor* m_polygonEditor;
-  XDialog m_dialog;
   XButton* m_new = nullptr;
   XButton* m_delete = nullptr;
-  XEditbox* m_name = nullptr;
   XRadioGroup* m_typeGroup = nullptr;
   XRadiobutton* m_typeButtons[2] = {nullptr, nullptr};
   XRadioGroup* m_blendGroup = nullptr;
@@ -116,8 +96,4 @@ class EDetailPolygonsDialog : public XEventHandler {
   XButton* m_repeatMinus = nullptr;
   XControl* m_repeat = nullptr;
   XDropList* m_texture = nullptr;
-  EMapObjectList m_list{nullptr};
-
-  int m_selectedId = -1;
-  int m_selectedItem = -1;
 };

@@ -14,26 +14,21 @@
 // whose names begin with "Liquid", or "River" for a river). A missing
 // control is tolerated.
 //
-// A deleted liquid leaves the scene, which keeps it while the editor runs
-// and frees it at its next clear. Main thread only.
+// What the outline tools share is EOutlineToolDialog's. Main thread only.
 #pragma once
 
 #include <cstdint>
 
-#include "editor/mapmodes/EMapObjectList.h"
-#include "xgui/core/XEvent.h"
-#include "xgui/dialogs/XDialog.h"
+#include "editor/mapmodes/EOutlineToolDialog.h"
 
 class ELiquid;
-class EPolygonEditor;
 class XButton;
 class XDropList;
 class XEditbox;
 class XRadioGroup;
 class XRadiobutton;
-class XWindow;
 
-class ELiquidsDialog : public XEventHandler {
+class ELiquidsDialog : public EOutlineToolDialog {
  public:
   static constexpr const char* kLayout = "base:/UI/Dialogs/liquid.xml";
   // A held width button changes the width by the held milliseconds times
@@ -45,22 +40,12 @@ class ELiquidsDialog : public XEventHandler {
   // The dialog, hidden, at the lower left of the screen. The polygon
   // editor (not owned) edits the outlines.
   explicit ELiquidsDialog(EPolygonEditor* polygonEditor);
-  ~ELiquidsDialog() override;
-  ELiquidsDialog(const ELiquidsDialog&) = delete;
-  ELiquidsDialog& operator=(const ELiquidsDialog&) = delete;
 
-  // Entering the mode: the window shown, the dialog the polygon editor's
-  // listener.
-  void Show();
-  // Leaving it: the window hidden; the polygon editor without listener,
-  // hidden, without a polygon.
-  void Hide();
-  // Before a map loads: no selection (the polygon editor lets go of its
-  // outline), the list emptied.
-  void Reset();
-  // The liquid's entry (the list sorted again); its key. The map reader
-  // calls it for every liquid read while the editor runs.
-  int AddLiquid(ELiquid* liquid);
+  // Before a map loads (Clear).
+  void Reset() { Clear(); }
+  // The liquid's entry (the list sorted again). The map reader calls it for
+  // every liquid read while the editor runs.
+  void AddLiquid(ELiquid* liquid);
   // Makes it the selected liquid: its entry selected, its outline in the
   // polygon editor (shown), its name, kind and widths shown, the effects
   // of its kind listed.
@@ -70,34 +55,33 @@ class ELiquidsDialog : public XEventHandler {
   // sorted; the liquid's effect selected.
   void FillShaderList();
 
-  bool OnEvent(const XEvent& event) override;
-
   ELiquid* GetSelected() const;
-  int GetSelectedItem() const { return m_selectedItem; }
-  XWindow* GetWindow() const { return m_dialog.GetWindow(); }
-  const XDialog& GetDialog() const { return m_dialog; }
   XRadiobutton* GetTypeButton(int kind) const {
     return kind == 0 || kind == 1 ? m_typeButtons[kind] : nullptr;
   }
 
+ protected:
+  bool IsToolObject(const EActor* actor) const override;
+  EPolygon* OutlineOf(EActor& actor) const override;
+  bool IsHitBy(EActor& actor, const OstVector_cl& floor, const OstVector_cl& end) const override;
+  void ShowSelected(EActor& actor) override;
+  void Destroy(EScene& scene, EActor& actor) override;
+  // A change of the outline rebuilds the liquid (not the draw event).
+  void AfterOutlineEvent(const XEvent& event) override;
+  // The name and the width emptied.
+  void OnListCleared() override;
+  void OnClicked(XControl* sender) override;
+  void OnRepeat(XControl* sender, int32_t milliseconds) override;
+  void OnChanged(const XEvent& event) override;
+
  private:
-  bool OnDesktop(const XEvent& event);
-  void PickAt(float x, float y);
-  void OnClicked(XControl* sender);
-  void OnRepeat(XControl* sender, int32_t milliseconds);
-  void OnChanged(const XEvent& event);
   void NewLiquid();
-  void DeleteSelected();
   // The widths changed by the amounts, kept at their lower bounds.
   void ChangeWidths(float width, float borderWidth);
   void ShowWidths(const ELiquid& liquid);
-  void ReleaseOutline();
 
-  EPolygonEditor* m_polygonEditor;
-  XDialog m_dialog;
   XButton* m_new = nullptr;
   XButton* m_delete = nullptr;
-  XEditbox* m_name = nullptr;
   XRadioGroup* m_typeGroup = nullptr;
   XRadiobutton* m_typeButtons[2] = {nullptr, nullptr};
   XButton* m_widthPlus = nullptr;
@@ -107,8 +91,4 @@ class ELiquidsDialog : public XEventHandler {
   XButton* m_borderMinus = nullptr;
   XEditbox* m_borderEdit = nullptr;
   XDropList* m_shaders = nullptr;
-  EMapObjectList m_list{nullptr};
-
-  int m_selectedId = -1;
-  int m_selectedItem = -1;
 };

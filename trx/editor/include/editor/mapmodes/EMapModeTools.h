@@ -1,7 +1,7 @@
 // EMapModeTools: the editor's tools of the map modes on the environment's
 // map objects: the burning objects tool (mode 16) with its fire object
-// dialog, the liquids tool (mode 4) and the detail polygons tool (mode
-// 2048). The editor makes it at its start;
+// dialog, the liquids tool (mode 4), the detail polygons tool (mode 2048)
+// and the ambient polygons tool (mode 8192). The editor makes it at its start;
 // it fills the modes' rows, joins the map commands (before a map loads the
 // tools forget their objects; after a change of mod they read their file
 // lists again) and, while it exists, answers what the map
@@ -13,14 +13,18 @@
 
 #include "environment/fire/EFireEditorServices.h"
 #include "environment/surfaces/ESurfaceEditorList.h"
+#include "world/actors/EActorServices.h"
 
+class EAmbientPolygonsDialog;
 class EBurningObjectsDialog;
 class EEditor;
 class EFireObjectDialog;
 class EDetailPolygonsDialog;
 class ELiquidsDialog;
 
-class EMapModeTools : public EFireEditorServices, public ESurfaceEditorList {
+class EMapModeTools : public EFireEditorServices,
+                      public ESurfaceEditorList,
+                      public EEditorAmbientList {
  public:
   // The dialogs made (hidden), the modes' rows filled, the hooks joined,
   // the fire objects' services installed.
@@ -34,6 +38,7 @@ class EMapModeTools : public EFireEditorServices, public ESurfaceEditorList {
   bool IsFireObjectDialogShown() const override;
   void AddLiquid(ELiquid* liquid) override;
   void AddDetailPolygon(EDetailPolygon* polygon) override;
+  void AddAmbientPolygon(EAmbientPolygon* polygon) override;
 
   // Before a map loads: every tool's list emptied.
   void Reset();
@@ -44,10 +49,12 @@ class EMapModeTools : public EFireEditorServices, public ESurfaceEditorList {
   EFireObjectDialog* GetFireObjectDialog() const { return m_fireObject.get(); }
   ELiquidsDialog* GetLiquids() const { return m_liquids.get(); }
   EDetailPolygonsDialog* GetDetailPolygons() const { return m_detailPolygons.get(); }
+  EAmbientPolygonsDialog* GetAmbientPolygons() const { return m_ambientPolygons.get(); }
 
  private:
   std::unique_ptr<EFireObjectDialog> m_fireObject;
   std::unique_ptr<EBurningObjectsDialog> m_burning;
   std::unique_ptr<ELiquidsDialog> m_liquids;
   std::unique_ptr<EDetailPolygonsDialog> m_detailPolygons;
+  std::unique_ptr<EAmbientPolygonsDialog> m_ambientPolygons;
 };
