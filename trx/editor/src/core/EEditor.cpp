@@ -236,6 +236,14 @@ void EEditor::AddTrigger(ETrigger* trigger) {
   if (m_triggerDialog != nullptr) m_triggerDialog->AddListItem(trigger);
 }
 
+void EEditor::AddForceField(EForceField* field) {
+  if (m_mapModeTools != nullptr) m_mapModeTools->AddForceField(field);
+}
+
+void EEditor::AddForceVolume(EForceVolume* volume) {
+  if (m_mapModeTools != nullptr) m_mapModeTools->AddForceVolume(volume);
+}
+
 void EEditor::BuildModeTable() {
   const struct {
     uint32_t bit;

@@ -5,6 +5,9 @@
 #include "editor/mapmodes/EBurningObjectsDialog.h"
 #include "editor/mapmodes/EDetailPolygonsDialog.h"
 #include "editor/mapmodes/EFireObjectDialog.h"
+#include "editor/mapmodes/EForceFieldDialog.h"
+#include "editor/mapmodes/EForceVolumeDialog.h"
+#include "editor/mapmodes/EForcesDialog.h"
 #include "editor/mapmodes/ELiquidsDialog.h"
 
 EMapModeTools::EMapModeTools(EEditor& editor) {
@@ -34,6 +37,15 @@ EMapModeTools::EMapModeTools(EEditor& editor) {
     ambient->enter = [this] { m_ambientPolygons->Show(); };
     ambient->leave = [this] { m_ambientPolygons->Hide(); };
   }
+  m_forceField = std::make_unique<EForceFieldDialog>(editor.GetUndoHistory());
+  m_forceVolume = std::make_unique<EForceVolumeDialog>(editor.GetPolygonEditor());
+  m_forces = std::make_unique<EForcesDialog>(m_forceField.get(), m_forceVolume.get(),
+                                             editor.GetUndoHistory());
+  if (EEditorModeEntry* forces = editor.GetModeEntry(EDITOR_MODE_FORCES)) {
+    forces->handler = m_forces.get();
+    forces->enter = [this] { m_forces->Show(); };
+    forces->leave = [this] { m_forces->Hide(); };
+  }
   EEditorToolHooks hooks;
   hooks.forgetObjects = [this] { Reset(); };
   hooks.refreshLists = [this] { RefreshLists(); };
@@ -47,6 +59,9 @@ EMapModeTools::~EMapModeTools() {
   if (EFireEditorServices::Get() == this) EFireEditorServices::Set(nullptr);
   if (ESurfaceEditorList::Get() == this) ESurfaceEditorList::Set(nullptr);
   if (EEditorAmbientList::Get() == this) EEditorAmbientList::Set(nullptr);
+  m_forces.reset();
+  m_forceVolume.reset();
+  m_forceField.reset();
   m_ambientPolygons.reset();
   m_detailPolygons.reset();
   m_liquids.reset();
@@ -74,7 +89,16 @@ void EMapModeTools::AddAmbientPolygon(EAmbientPolygon* polygon) {
   if (m_ambientPolygons != nullptr) m_ambientPolygons->AddAmbientPolygon(polygon);
 }
 
+void EMapModeTools::AddForceField(EForceField* field) {
+  if (m_forces != nullptr) m_forces->AddField(field);
+}
+
+void EMapModeTools::AddForceVolume(EForceVolume* volume) {
+  if (m_forces != nullptr) m_forces->AddVolume(volume);
+}
+
 void EMapModeTools::Reset() {
+  if (m_forces != nullptr) m_forces->Reset();
   if (m_burning != nullptr) m_burning->Clear();
   if (m_liquids != nullptr) m_liquids->Reset();
   if (m_detailPolygons != nullptr) m_detailPolygons->Clear();

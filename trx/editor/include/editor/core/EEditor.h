@@ -46,6 +46,8 @@ class EUndoManager;
 class ETerrainBrushState;
 class ETerrainScripting;
 class ETerrainTool;
+class EForceField;
+class EForceVolume;
 class ETrigger;
 class ETriggerDialog;
 class EToolbarMenuSlot;
@@ -397,6 +399,8 @@ class EEditor : public XEventHandler,
 
   // --- Map objects read while the editor runs, to their tools' lists ---
   void AddTrigger(ETrigger* trigger) override;
+  void AddForceField(EForceField* field) override;
+  void AddForceVolume(EForceVolume* volume) override;
 
   // The outline tools (new points on the plane of the polygon; always on
   // the floor), the trigger dialog, the terrain tool, the radar and the

@@ -1,7 +1,8 @@
 // EMapModeTools: the editor's tools of the map modes on the environment's
 // map objects: the burning objects tool (mode 16) with its fire object
 // dialog, the liquids tool (mode 4), the detail polygons tool (mode 2048)
-// and the ambient polygons tool (mode 8192). The editor makes it at its start;
+// the ambient polygons tool (mode 8192) and the forces tool (mode 64)
+// with its force field and force volume dialogs. The editor makes it at its start;
 // it fills the modes' rows, joins the map commands (before a map loads the
 // tools forget their objects; after a change of mod they read their file
 // lists again) and, while it exists, answers what the map
@@ -19,6 +20,11 @@ class EAmbientPolygonsDialog;
 class EBurningObjectsDialog;
 class EEditor;
 class EFireObjectDialog;
+class EForceField;
+class EForceFieldDialog;
+class EForcesDialog;
+class EForceVolume;
+class EForceVolumeDialog;
 class EDetailPolygonsDialog;
 class ELiquidsDialog;
 
@@ -40,6 +46,10 @@ class EMapModeTools : public EFireEditorServices,
   void AddDetailPolygon(EDetailPolygon* polygon) override;
   void AddAmbientPolygon(EAmbientPolygon* polygon) override;
 
+  // A force field or volume read while the editor runs.
+  void AddForceField(EForceField* field);
+  void AddForceVolume(EForceVolume* volume);
+
   // Before a map loads: every tool's list emptied.
   void Reset();
   // After a change of mod: the file lists read again.
@@ -50,6 +60,9 @@ class EMapModeTools : public EFireEditorServices,
   ELiquidsDialog* GetLiquids() const { return m_liquids.get(); }
   EDetailPolygonsDialog* GetDetailPolygons() const { return m_detailPolygons.get(); }
   EAmbientPolygonsDialog* GetAmbientPolygons() const { return m_ambientPolygons.get(); }
+  EForcesDialog* GetForces() const { return m_forces.get(); }
+  EForceFieldDialog* GetForceFieldDialog() const { return m_forceField.get(); }
+  EForceVolumeDialog* GetForceVolumeDialog() const { return m_forceVolume.get(); }
 
  private:
   std::unique_ptr<EFireObjectDialog> m_fireObject;
@@ -57,4 +70,7 @@ class EMapModeTools : public EFireEditorServices,
   std::unique_ptr<ELiquidsDialog> m_liquids;
   std::unique_ptr<EDetailPolygonsDialog> m_detailPolygons;
   std::unique_ptr<EAmbientPolygonsDialog> m_ambientPolygons;
+  std::unique_ptr<EForceFieldDialog> m_forceField;
+  std::unique_ptr<EForceVolumeDialog> m_forceVolume;
+  std::unique_ptr<EForcesDialog> m_forces;
 };
