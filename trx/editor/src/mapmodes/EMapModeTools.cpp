@@ -2,6 +2,7 @@
 
 #include "editor/core/EEditor.h"
 #include "editor/mapmodes/EAmbientPolygonsDialog.h"
+#include "editor/mapmodes/EBridgeInstallPointsDialog.h"
 #include "editor/mapmodes/EBurningObjectsDialog.h"
 #include "editor/mapmodes/EDetailPolygonsDialog.h"
 #include "editor/mapmodes/EFireObjectDialog.h"
@@ -9,6 +10,7 @@
 #include "editor/mapmodes/EForceVolumeDialog.h"
 #include "editor/mapmodes/EForcesDialog.h"
 #include "editor/mapmodes/ELiquidsDialog.h"
+#include "world/prototypes/EPrototypeManager.h"
 
 EMapModeTools::EMapModeTools(EEditor& editor) {
   m_fireObject = std::make_unique<EFireObjectDialog>(editor.GetUndoHistory());
@@ -46,6 +48,14 @@ EMapModeTools::EMapModeTools(EEditor& editor) {
     forces->enter = [this] { m_forces->Show(); };
     forces->leave = [this] { m_forces->Hide(); };
   }
+  m_bridgePoints =
+      std::make_unique<EBridgeInstallPointsDialog>(EPrototypeManager::GetInstance()->FindPrototype(
+          EBridgeInstallPointsDialog::kPontoonPrototype));
+  if (EEditorModeEntry* points = editor.GetModeEntry(EDITOR_MODE_BRIDGEPOINTS)) {
+    points->handler = m_bridgePoints.get();
+    points->enter = [this] { m_bridgePoints->Show(); };
+    points->leave = [this] { m_bridgePoints->Hide(); };
+  }
   EEditorToolHooks hooks;
   hooks.forgetObjects = [this] { Reset(); };
   hooks.refreshLists = [this] { RefreshLists(); };
@@ -53,12 +63,15 @@ EMapModeTools::EMapModeTools(EEditor& editor) {
   EFireEditorServices::Set(this);
   ESurfaceEditorList::Set(this);
   EEditorAmbientList::Set(this);
+  EBridgeEditorList::Set(this);
 }
 
 EMapModeTools::~EMapModeTools() {
   if (EFireEditorServices::Get() == this) EFireEditorServices::Set(nullptr);
   if (ESurfaceEditorList::Get() == this) ESurfaceEditorList::Set(nullptr);
   if (EEditorAmbientList::Get() == this) EEditorAmbientList::Set(nullptr);
+  if (EBridgeEditorList::Get() == this) EBridgeEditorList::Set(nullptr);
+  m_bridgePoints.reset();
   m_forces.reset();
   m_forceVolume.reset();
   m_forceField.reset();
@@ -89,6 +102,10 @@ void EMapModeTools::AddAmbientPolygon(EAmbientPolygon* polygon) {
   if (m_ambientPolygons != nullptr) m_ambientPolygons->AddAmbientPolygon(polygon);
 }
 
+void EMapModeTools::AddInstallPoint(EBridgeInstallPointActor* point) {
+  if (m_bridgePoints != nullptr) m_bridgePoints->AddInstallPoint(point);
+}
+
 void EMapModeTools::AddForceField(EForceField* field) {
   if (m_forces != nullptr) m_forces->AddField(field);
 }
@@ -99,6 +116,7 @@ void EMapModeTools::AddForceVolume(EForceVolume* volume) {
 
 void EMapModeTools::Reset() {
   if (m_forces != nullptr) m_forces->Reset();
+  if (m_bridgePoints != nullptr) m_bridgePoints->Clear();
   if (m_burning != nullptr) m_burning->Clear();
   if (m_liquids != nullptr) m_liquids->Reset();
   if (m_detailPolygons != nullptr) m_detailPolygons->Clear();

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,7 +140,17 @@ TEST_F(AmbientPolygonsDialogTest, TheModeListsTheSoundsAndNewSelectsTheNewPolygo
   EXPECT_TRUE(window->GetVisibleFlag());
   EXPECT_STREQ(window->GetCaption().GetText(), "AmbientPolygons");
   EXPECT_EQ(window->GetRect().y, 480.0f - (window->GetRect().h + 2.0f));
-  EXPECT_EQ(Sounds(), (std::vector<std::string>{"broken.wav", "Sea.wav", "wind.wav"}));
+  // The mod's sounds, and beneath them the base data's generated ones when
+  // the build made them; sorted without case.
+  std::vector<std::string> expected = {"broken.wav", "Sea.wav", "wind.wav"};
+  for (const char* base : {"fire01.wav", "fire02.wav", "fire03.wav"}) {
+    if (std::filesystem::exists(std::string(TARVEX_EDITOR_DATA_DIR) + "base/Audio/Ambient/" + base))
+      expected.emplace_back(base);
+  }
+  std::sort(expected.begin(), expected.end(), [](const std::string& x, const std::string& y) {
+    return strcasecmp(x.c_str(), y.c_str()) < 0;
+  });
+  EXPECT_EQ(Sounds(), expected);
   EXPECT_EQ(Warning(), "");
 
   ASSERT_TRUE(Click("New"));

@@ -1,8 +1,9 @@
 // EMapModeTools: the editor's tools of the map modes on the environment's
 // map objects: the burning objects tool (mode 16) with its fire object
-// dialog, the liquids tool (mode 4), the detail polygons tool (mode 2048)
-// the ambient polygons tool (mode 8192) and the forces tool (mode 64)
-// with its force field and force volume dialogs. The editor makes it at its start;
+// dialog, the liquids tool (mode 4), the detail polygons tool (mode 2048),
+// the ambient polygons tool (mode 8192), the forces tool (mode 64) with its
+// force field and force volume dialogs, and the bridge install points tool
+// (mode 0x4000). The editor makes it at its start;
 // it fills the modes' rows, joins the map commands (before a map loads the
 // tools forget their objects; after a change of mod they read their file
 // lists again) and, while it exists, answers what the map
@@ -14,9 +15,11 @@
 
 #include "environment/fire/EFireEditorServices.h"
 #include "environment/surfaces/ESurfaceEditorList.h"
+#include "vehicles/bridge/EBridgeEditorList.h"
 #include "world/actors/EActorServices.h"
 
 class EAmbientPolygonsDialog;
+class EBridgeInstallPointsDialog;
 class EBurningObjectsDialog;
 class EEditor;
 class EFireObjectDialog;
@@ -30,7 +33,8 @@ class ELiquidsDialog;
 
 class EMapModeTools : public EFireEditorServices,
                       public ESurfaceEditorList,
-                      public EEditorAmbientList {
+                      public EEditorAmbientList,
+                      public EBridgeEditorList {
  public:
   // The dialogs made (hidden), the modes' rows filled, the hooks joined,
   // the fire objects' services installed.
@@ -45,6 +49,7 @@ class EMapModeTools : public EFireEditorServices,
   void AddLiquid(ELiquid* liquid) override;
   void AddDetailPolygon(EDetailPolygon* polygon) override;
   void AddAmbientPolygon(EAmbientPolygon* polygon) override;
+  void AddInstallPoint(EBridgeInstallPointActor* point) override;
 
   // A force field or volume read while the editor runs.
   void AddForceField(EForceField* field);
@@ -63,6 +68,7 @@ class EMapModeTools : public EFireEditorServices,
   EForcesDialog* GetForces() const { return m_forces.get(); }
   EForceFieldDialog* GetForceFieldDialog() const { return m_forceField.get(); }
   EForceVolumeDialog* GetForceVolumeDialog() const { return m_forceVolume.get(); }
+  EBridgeInstallPointsDialog* GetBridgeInstallPoints() const { return m_bridgePoints.get(); }
 
  private:
   std::unique_ptr<EFireObjectDialog> m_fireObject;
@@ -73,4 +79,5 @@ class EMapModeTools : public EFireEditorServices,
   std::unique_ptr<EForceFieldDialog> m_forceField;
   std::unique_ptr<EForceVolumeDialog> m_forceVolume;
   std::unique_ptr<EForcesDialog> m_forces;
+  std::unique_ptr<EBridgeInstallPointsDialog> m_bridgePoints;
 };
