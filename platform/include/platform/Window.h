@@ -94,6 +94,10 @@ PLATFORM_API intptr_t DefaultWindowHandler(Window* window, uint32_t message, uin
 PLATFORM_API void ShowWindow(Window* window);
 // Brings the window to the front and gives it the keyboard focus.
 PLATFORM_API void RaiseWindow(Window* window);
+// Minimises the window to the desktop's task bar; without a window
+// manager the desktop may leave it as it is. Nothing for a window that
+// does not exist.
+PLATFORM_API void MinimizeWindow(Window* window);
 PLATFORM_API void SetWindowTitle(Window* window, const char* title);
 // The title in UTF-8; "" for a window that does not exist.
 PLATFORM_API const char* GetWindowTitle(const Window* window);

@@ -245,6 +245,10 @@ void RaiseWindow(Window* window) {
   if (IsWindowAlive(window)) SDL_RaiseWindow(window->sdl);
 }
 
+void MinimizeWindow(Window* window) {
+  if (IsWindowAlive(window)) SDL_MinimizeWindow(window->sdl);
+}
+
 void SetWindowTitle(Window* window, const char* title) {
   if (IsWindowAlive(window)) SDL_SetWindowTitle(window->sdl, title ? title : "");
 }

@@ -344,6 +344,28 @@ intptr_t RecordCloseHandler(platform::Window* window, uint32_t message, uintptr_
   return platform::DefaultWindowHandler(window, message, wParam, lParam);
 }
 
+TEST_F(PlatformWindow, AMinimisedWindowStaysAndComesBackWhenRaised) {
+  platform::WindowDesc desc;
+  desc.width = 48;
+  desc.height = 40;
+  platform::Window* w = platform::CreateWindow(desc);
+  ASSERT_NE(w, nullptr) << platform::LastWindowError();
+  platform::ShowWindow(w);
+  platform::MinimizeWindow(w);
+  platform::WindowMessage m;
+  while (platform::PeekWindowMessage(w, &m)) platform::DispatchWindowMessage(m);
+  EXPECT_TRUE(platform::IsWindowAlive(w));
+  platform::RaiseWindow(w);
+  int width = 0, height = 0;
+  EXPECT_TRUE(platform::GetWindowClientSize(w, &width, &height));
+  EXPECT_EQ(width, 48);
+  EXPECT_EQ(height, 40);
+  platform::DestroyWindow(w);
+  // A window that is gone, and none at all, are left alone.
+  platform::MinimizeWindow(w);
+  platform::MinimizeWindow(nullptr);
+}
+
 TEST_F(PlatformWindow, DefaultHandlingOfAltF4AsksTheWindowToClose) {
   constexpr int kAlt = 0x38, kF4 = 0x3E, kX = 0x2D;
   platform::IgnoreDesktopInput(true);

@@ -39,6 +39,7 @@
 #include "Game/squad/ESquadArrivals.h"
 #include "Game/squad/ESquadVehicleCatalogue.h"
 #include "GameModes.h"
+#include "GamePhysicsBinding.h"
 #include "GameSubsystems.h"
 #include "audio/ambient/EAmbientSounds.h"
 #include "audio/helper/AHelper.h"
@@ -137,6 +138,8 @@ class GameMapFileServices final : public EMapFileServices {
   // --- route finder ---
   void RebuildRouteObstacles() override { TRX::Router()->RemoveBlockedObjects(); }
   void ResolveRouteCollisionObjects() override { TRX::Router()->OptimizeBoxes(); }
+  // --- physics ---
+  void ResetStaticPhysicsMesh() override { GamePhysicsBinding::ResetStaticMesh(); }
   // --- vehicles ---
   bool HasEnclosedPerson(EActor* vehicle) override {
     return VehicleSeamAnswers::HasEnclosedPerson(vehicle);
@@ -173,6 +176,9 @@ class GameMapFileServices final : public EMapFileServices {
     if (EFloorTexture* floor = EFloorTexture::GetSceneInstance()) floor->Load(path);
   }
   // --- the map editor ---
+  void ResetEditorObjectViews() override {
+    if (EEditor* editor = EEditor::Get()) editor->ResetEditorObjectViews();
+  }
   bool LoadEditorMap(const char* path) override {
     EEditor* editor = EEditor::Get();
     return editor != nullptr && editor->LoadMap(path);

@@ -5,15 +5,21 @@
 //   UIGameServices   the Game controller, its mission, the free play
 //   UIAudioServices  the audio helper's samples and music volume, the audio
 //                    manager's streams, the soundtrack player
+#include <algorithm>
+#include <cstdint>
+
 #include "Game/campaign/EAwardManager.h"
 #include "Game/campaign/EHighscoreTable.h"
 #include "Game/campaign/ECampaign.h"
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/GuardedInt.h"
 #include "Game/game/Game.h"
 #include "Game/game/GameServices.h"
 #include "Game/mission/ECutScene.h"
 #include "Game/start/GameStart.h"
 #include "Game/mission/EMission.h"
+#include "Game/mods/EModManager.h"
+#include "GameApplication.h"
 #include "GameModes.h"
 #include "GameSubsystems.h"
 #include "Gui/screens/CTrxMainMenu.h"
@@ -28,10 +34,14 @@
 #include "audio/samples/ASample.h"
 #include "audio/samples/ASoundSlot.h"
 #include "audio/streams/AStream.h"
+#include "baselib/app/BLScreen.h"
+#include "gfx/engine/QuenvikWrapper.h"
 #include "input/devices/DeviceKeyboard.h"
 #include "input/devices/DeviceMouse.h"
 #include "input/manager/InputManager.h"
+#include "platform/Events.h"
 #include "platform/Input.h"
+#include "platform/Timer.h"
 
 namespace {
 
@@ -143,6 +153,17 @@ EMission* CurrentMission() {
   Game* game = GetGameController();
   return game != nullptr ? game->GetMission() : nullptr;
 }
+
+// The screens' copies of the free play's score and play time, masked as the
+// free play keeps its own.
+class GameGuardedInt final : public UIGuardedInt {
+ public:
+  void Set(int value) override { m_value.Set(value); }
+  int Get() const override { return m_value.Get(); }
+
+ private:
+  GuardedInt m_value;
+};
 
 class GameUIGame final : public UIGameServices {
  public:
@@ -293,6 +314,9 @@ class GameUIGame final : public UIGameServices {
     EFreeplay* freeplay = EFreeplay::GetInstance();
     return freeplay != nullptr ? freeplay->MakeHighscoreCode(playerName, score) : BLString();
   }
+  std::unique_ptr<UIGuardedInt> MakeGuardedInt() override {
+    return std::make_unique<GameGuardedInt>();
+  }
   void GameStartFreeplay(bool challenge) override {
     if (Game* game = GetGameController()) ::GameStartFreeplay(*game, challenge);
   }
@@ -303,7 +327,72 @@ class GameUIGame final : public UIGameServices {
     if (Game* game = GetGameController()) game->SetMission(nullptr);
   }
 
+  // --- The mods ---
+  void EModManagerSelectMod(const char16_t* name) override {
+    if (EModManager* mods = EModManager::GetInstance()) mods->SelectMod(BLWString(name));
+  }
+  void EModManagerRescan() override {
+    if (EModManager* mods = EModManager::GetInstance()) mods->Rescan();
+  }
+
+  // --- The game window and its video mode ---
+  void AppGetDesktopSize(int& width, int& height) override { ::AppGetDesktopSize(&width, &height); }
+  bool AppShadowsSupported() override { return ::AppShadowsSupported(); }
+  bool QuenvikWrapperChangeScreenMode() override {
+    QuenvikWrapper* wrapper = QuenvikWrapper::Existing();
+    return wrapper != nullptr && wrapper->IsRunning() && wrapper->ChangeScreenMode();
+  }
+  void GameUpdateScreenMaskSize() override {
+    if (Game* game = GetGameController()) game->UpdateScreenMaskSize();
+  }
+  void AppMinimizeWindow() override {
+    BLScreen* screen = BLScreen::Existing();
+    if (screen != nullptr) platform::MinimizeWindow(screen->GetWindow());
+  }
+  // The window's messages are handled meanwhile, so that what it was told
+  // before (the drawing after a mode change among it) does not end a wait
+  // that follows.
+  void AppSleep(int milliseconds) override {
+    if (milliseconds <= 0) return;
+    const uint64_t end = NowMs() + static_cast<uint64_t>(milliseconds);
+    bool quit = false;
+    for (uint64_t now = NowMs(); now < end; now = NowMs()) {
+      if (!quit && PumpOne(quit, nullptr)) continue;
+      platform::SleepMilliseconds(static_cast<uint32_t>(std::min<uint64_t>(end - now, 10)));
+    }
+  }
+  void AppWaitForWindowReturn() override {
+    BLScreen* screen = BLScreen::Existing();
+    if (screen == nullptr || screen->GetWindow() == nullptr) return;
+    bool quit = false;
+    for (;;) {
+      bool returned = false;
+      if (!PumpOne(quit, &returned)) platform::SleepMilliseconds(10);
+      if (quit || returned) return;
+    }
+  }
+
  private:
+  static uint64_t NowMs() { return platform::MonotonicNanoseconds() / 1000000u; }
+  // Handles the next window message; false when none waits. A quit request
+  // is posted again for the main loop and sets quit; returned is set for
+  // the window's activation or drawing.
+  static bool PumpOne(bool& quit, bool* returned) {
+    platform::WindowMessage message;
+    if (!platform::PeekWindowMessage(nullptr, &message)) return false;
+    if (message.message == platform::kMessageQuit) {
+      platform::PostQuitMessage(static_cast<int>(message.wParam));
+      quit = true;
+      return true;
+    }
+    platform::DispatchWindowMessage(message);
+    if (returned != nullptr)
+      *returned = message.message == platform::kMessagePaint ||
+                  (message.message == platform::kMessageActivate &&
+                   message.wParam == platform::kActivateActive);
+    return true;
+  }
+
   int m_scrollLock = 0;
 };
 

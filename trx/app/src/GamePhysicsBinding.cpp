@@ -5,6 +5,8 @@
 #include "Game/game/GameServices.h"
 #include "baselib/console/BLConsole.h"
 #include "baselib/core/BLError.h"
+#include "gfx/entities/GameEntity.h"
+#include "gfx/entities/GameEntityTemplate.h"
 #include "gfx/entities/GamePhysics.h"
 #include "gfx/world/VSurfaceManager.h"
 #include "gfx/world/VWorld.h"
@@ -17,6 +19,10 @@
 #include "objects/core/EGenericObject.h"
 #include "physics/PHCollisionObject.h"
 #include "physics/control/PHControl.h"
+#include "physics/entity/PHEntityCollision.h"
+#include "physics/entity/PHEntityRagdoll.h"
+#include "physics/xml/PHXmlSerializer.h"
+#include "ostra71/math/OstBoundingBox.h"
 #include "physics/trace/PHTraceResult.h"
 #include "physics/world/PHSimWorld.h"
 #include "world/mapactors/EMapActorServices.h"
@@ -25,6 +31,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <set>
 
 namespace {
 
@@ -48,19 +55,74 @@ const PHPhysicsObject* RigidBodies(const PHObject* object) {
   return physics != nullptr && physics->GetType() == PHObject::kPhysicsKind ? physics : nullptr;
 }
 
+// A game object keeps its physics as a physics object: a collision object
+// made for it is handed out in this holder, which stands for it at the
+// seams. The world owns the collision object once it is added; the holder
+// is the game object's.
+class CollisionHolder final : public PHPhysicsObject {
+ public:
+  explicit CollisionHolder(PHCollisionObject* collision) : m_collision(collision) {
+    SetType(PHObject::kCollisionKind);
+    Live().insert(this);
+  }
+  ~CollisionHolder() override {
+    Live().erase(this);
+    // One never handed to the world is still the holder's.
+    if (m_collision != nullptr && m_collision->GetWorld() == nullptr) delete m_collision;
+  }
+  PHCollisionObject* Get() const { return m_collision; }
+  // The world is emptied: the objects it held are gone.
+  static void ForgetAll() {
+    for (CollisionHolder* holder : Live())
+      if (holder->m_collision != nullptr && holder->m_collision->GetWorld() != nullptr)
+        holder->m_collision = nullptr;
+  }
+  PHCollisionObject* Release() {
+    PHCollisionObject* collision = m_collision;
+    m_collision = nullptr;
+    return collision;
+  }
+
+ private:
+  static std::set<CollisionHolder*>& Live() {
+    static std::set<CollisionHolder*> live;
+    return live;
+  }
+  PHCollisionObject* m_collision;
+};
+
+// The collision object a holder holds; null for anything else.
+PHCollisionObject* Held(PHObject* object) {
+  auto* holder = dynamic_cast<CollisionHolder*>(object);
+  return holder ? holder->Get() : nullptr;
+}
+
 PHCollisionObject* AsCollision(PHObject* object) {
+  if (auto* holder = dynamic_cast<CollisionHolder*>(object)) return holder->Get();
   return dynamic_cast<PHCollisionObject*>(object);
 }
 const PHCollisionObject* AsCollision(const PHObject* object) {
+  if (auto* holder = dynamic_cast<const CollisionHolder*>(object)) return holder->Get();
   return dynamic_cast<const PHCollisionObject*>(object);
+}
+
+// Empties the world for a map: the game objects' collision objects go (their
+// holders forget them), the engine entities' stay valid (held outside the
+// world) as the engine world they belong to stays.
+void ClearWorld(bool buildMesh, const OstBoundingBox_cl* bounds) {
+  CollisionHolder::ForgetAll();
+  World()->BuildCollisionMesh(buildMesh, bounds);
 }
 
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
 
 // A collision object as the engine layer shapes and moves it. The world
-// owns it once added.
+// owns it once added; the engine entity that holds it keeps using it until
+// the engine world is unloaded (ResetWorld), so the world's rebuilds for a
+// map keep it.
 class EngineCollisionObject final : public PHCollisionObject, public GameCollisionObject {
  public:
+  EngineCollisionObject() { SetHeldOutside(true); }
   // Static (its corners placed again) or moved; the switch before it lets
   // gravity move it.
   void SetPlacementSwitch(bool on) override { SetStatic(on); }
@@ -116,8 +178,7 @@ EActor* HitOwner(const PHTraceResult& result) {
 bool TraceIgnoring(const PHObject* ignored, const OstVector_cl& from, const OstVector_cl& to,
                    PHTraceResult& result, int interpolated = 0) {
   PHObject* object = const_cast<PHObject*>(ignored);
-  return World()->TraceLine(from, to, 0, &result, dynamic_cast<PHCollisionObject*>(object),
-                            dynamic_cast<PHPhysicsObject*>(object),
+  return World()->TraceLine(from, to, 0, &result, AsCollision(object), RigidBodies(object),
                             PHSimWorld::kTraceObjects | PHSimWorld::kTraceStaticMesh, false, true,
                             false, interpolated);
 }
@@ -160,6 +221,15 @@ class ScenePhysics final : public EScenePhysicsServices {
   bool TestObjectCollision(const EScenePhysicsHit& hit) override {
     return hit.body != nullptr &&
            World()->TestObjectCollision(m_from, m_to, static_cast<PHObject*>(hit.body), nullptr);
+  }
+  // The world's grid cells, bounds (the map's box) and the default contact
+  // material; the world is emptied, and the static mesh built later.
+  void SetupWorld(float cellSize, const OstVector_cl& min, const OstVector_cl& max, float friction,
+                  float bounce, float bounceVelocity) override {
+    World()->SetGridCellSize(cellSize);
+    const OstBoundingBox_cl bounds(min.x, min.y, min.z, max.x, max.y, max.z);
+    ClearWorld(false, &bounds);
+    World()->SetDefaultContactMaterial(friction, bounce, bounceVelocity);
   }
 
  private:
@@ -252,9 +322,15 @@ class ObjectPhysics final : public EObjectPhysicsServices {
   }
   void SetOwner(PHObject* object, EActor* owner) override {
     if (object != nullptr) object->SetOwnerActor(owner);
+    if (PHCollisionObject* collision = Held(object)) collision->SetOwnerActor(owner);
   }
+  // A held collision object goes into the world with the holder's mode.
   void AddToWorld(PHObject* object) override {
-    if (PHPhysicsObject* physics = RigidBodies(object)) World()->AddPhysicsObject(physics);
+    if (PHPhysicsObject* physics = RigidBodies(object)) {
+      World()->AddPhysicsObject(physics);
+    } else if (PHCollisionObject* collision = Held(object)) {
+      if (collision->GetWorld() == nullptr) World()->AddCollisionObject(collision);
+    }
   }
   void Enable(PHObject* object) override {
     if (PHPhysicsObject* physics = RigidBodies(object)) physics->Enable();
@@ -306,6 +382,7 @@ class ObjectPhysics final : public EObjectPhysicsServices {
   // Pose and entity of a rigid-body object.
   void BindToEntity(PHObject* object, OstBaseEntity_cl* entity) override {
     if (object != nullptr) object->SetEntity(entity);
+    if (PHCollisionObject* collision = Held(object)) collision->SetEntity(entity);
   }
   const OstBaseEntity_cl* GetBoundEntity(const PHObject* object) const override {
     return object ? dynamic_cast<const OstBaseEntity_cl*>(object->GetEntity()) : nullptr;
@@ -388,10 +465,52 @@ class ObjectPhysics final : public EObjectPhysicsServices {
   }
   void SetCollisionMode(PHObject* object, int mode) override {
     if (object != nullptr) object->SetCollisionMode(mode);
+    if (PHCollisionObject* collision = Held(object)) collision->SetCollisionMode(mode);
   }
+  // A holder is tested as the collision object it holds.
   bool TestObjectCollision(const PHObject* object, const OstVector_cl& start,
                            const OstVector_cl& end) override {
-    return World()->TestObjectCollision(start, end, const_cast<PHObject*>(object), nullptr);
+    PHObject* tested = const_cast<PHObject*>(object);
+    if (PHCollisionObject* collision = Held(tested)) tested = collision;
+    return tested != nullptr && World()->TestObjectCollision(start, end, tested, nullptr);
+  }
+  // The entity's collision object, shaped by the description's geometry
+  // boxes when it has bodies, else by the model; handed out in a holder.
+  PHPhysicsObject* CreateCollisionObject(OstBaseEntity_cl* entity,
+                                         const PHPhysicsObject* shape) override {
+    if (entity == nullptr) return nullptr;
+    const PHPhysicsObject* boxes = shape != nullptr && shape->GetBodyCount() > 0 ? shape : nullptr;
+    PHCollisionObject* collision = CreateCollisionObjectForEntity(*World(), entity, true, boxes);
+    if (collision == nullptr) return nullptr;
+    auto* holder = new CollisionHolder(collision);
+    holder->SetEntity(entity);
+    holder->SetCollisionMode(collision->GetCollisionMode());
+    return holder;
+  }
+  // A child's collision object of the model's triangles, in the world;
+  // handed out in a holder, which forgets it when the map's world is
+  // emptied.
+  PHObject* CreateEntityCollisionObject(OstBaseEntity_cl* entity, EActor* owner) override {
+    if (entity == nullptr) return nullptr;
+    PHCollisionObject* collision = CreateCollisionObjectForEntity(*World(), entity, false);
+    if (collision == nullptr) return nullptr;
+    collision->SetOwnerActor(owner);
+    collision->SetEntity(entity);
+    try {
+      collision->SetMeshCollision(true);
+    } catch (const BLError& error) {
+      BLGetConsole()->PrintLog("?%s", error.GetMessage());
+    }
+    World()->AddCollisionObject(collision);
+    auto* holder = new CollisionHolder(collision);
+    holder->SetOwnerActor(owner);
+    holder->SetEntity(entity);
+    return holder;
+  }
+  void FitRagdoll(PHObject* object, OstBaseEntity_cl* entity, float sizeFactor) override {
+    PHPhysicsObject* physics = RigidBodies(object);
+    if (physics != nullptr && entity != nullptr)
+      FitRagdollToEntity(*World(), *physics, entity, sizeFactor);
   }
   // The hit's plane normal; a geometry hit without a triangle faces back
   // along the segment.
@@ -434,6 +553,15 @@ class ObjectPhysics final : public EObjectPhysicsServices {
   void RemoveObject(PHObject* object) override {
     if (object == nullptr) return;
     PHSimWorld* world = World();
+    if (auto* holder = dynamic_cast<CollisionHolder*>(object)) {
+      PHCollisionObject* collision = holder->Release();
+      if (collision != nullptr && collision->GetWorld() == world)
+        world->DeleteObject(collision);
+      else
+        delete collision;
+      delete holder;
+      return;
+    }
     if (object->GetWorld() == world)
       world->DeleteObject(object);
     else
@@ -481,6 +609,20 @@ class ControlPhysics final : public GamePhysicsServices {
 };
 GamePhysicsServices::ContactCallback ControlPhysics::s_callback;
 
+// The game's engine entities carry their model description in their
+// template; other entities have none.
+bool ReadTemplateDescription(OstBaseEntity_cl* entity, PHEntityDescription& out) {
+  const auto* gameEntity = dynamic_cast<const GameEntity_cl*>(entity);
+  const GameEntityTemplate* entityTemplate = gameEntity ? gameEntity->GetTemplate() : nullptr;
+  if (entityTemplate == nullptr) return false;
+  const GameEntityPhysicsBlock& physics = entityTemplate->m_Physics;
+  out.collisionMode = physics.m_iCollisionMode;
+  out.friction = physics.m_fFriction;
+  out.bounce = physics.m_fBounce;
+  out.bounceVelocity = physics.m_fBounceVelocity;
+  return true;
+}
+
 ScenePhysics g_scenePhysics;
 WorldSurfaces g_worldSurfaces;
 TracePhysics g_tracePhysics;
@@ -500,6 +642,8 @@ void GamePhysicsBinding::Init() {
   control->SetEntityContactSender(SendGameContact);
   PHWorld::SetCurrent(control->GetWorld());
   control->GetWorld()->SetSurfaceSource(&g_worldSurfaces);
+  PHSerializer::SetCurrent(control->GetSerializer());
+  PHSetEntityDescriptionReader(ReadTemplateDescription);
   SetGamePhysics(this);
   EScenePhysicsServices::Set(&g_scenePhysics);
   EPhysicsTraceServices::Set(&g_tracePhysics);
@@ -515,13 +659,29 @@ void GamePhysicsBinding::Shutdown() {
   EPhysicsTraceServices::Set(nullptr);
   EScenePhysicsServices::Set(nullptr);
   SetGamePhysics(nullptr);
+  PHSetEntityDescriptionReader(nullptr);
+  PHSerializer::SetCurrent(nullptr);
   PHWorld::SetCurrent(nullptr);
+  // The world goes with the objects in it.
+  CollisionHolder::ForgetAll();
   ShutdownPhysics();
   m_installed = false;
 }
 
-GameCollisionObject* GamePhysicsBinding::CreateCollisionObjectForEntity(OstBaseEntity_cl*) {
-  return nullptr;
+GameCollisionObject* GamePhysicsBinding::CreateCollisionObjectForEntity(OstBaseEntity_cl* entity) {
+  if (entity == nullptr) return nullptr;
+  auto* object = new EngineCollisionObject();
+  if (::CreateCollisionObjectForEntity(*World(), entity, false, nullptr, object) == nullptr) {
+    delete object;
+    return nullptr;
+  }
+  object->SetEntity(entity);
+  return object;
+}
+
+void GamePhysicsBinding::BuildWorldCollisionMesh(const OstVector_cl& min, const OstVector_cl& max) {
+  const OstBoundingBox_cl bounds(min.x, min.y, min.z, max.x, max.y, max.z);
+  ClearWorld(true, &bounds);
 }
 
 GameCollisionObject* GamePhysicsBinding::CreateCollisionObject() {
@@ -542,5 +702,24 @@ int GamePhysicsBinding::SetObjectName(GameCollisionObject* object, const char* n
 }
 
 void GamePhysicsBinding::ResetWorld() {
+  CollisionHolder::ForgetAll();
   World()->Clear();
+}
+
+void GamePhysicsBinding::SetupTrainCollision(PHObject* object) {
+  PHCollisionObject* collision = AsCollision(object);
+  if (collision == nullptr) return;
+  // It moves (the world registers its contact pairs) but only where the
+  // game puts it: no gravity, no push out of the ground.
+  collision->SetStatic(false);
+  collision->SetFalls(false);
+  collision->SetCollisionMode(collision->GetCollisionMode() | PHCollision::kNoWorld);
+  // Its box overlaps count as contacts, without the closer test.
+  collision->SetBoxContact(true);
+  collision->SetActive(true);
+}
+
+void GamePhysicsBinding::ResetStaticMesh() {
+  if (!PhysicsControlExists()) return;
+  ClearWorld(false, nullptr);
 }

@@ -8,6 +8,8 @@
 
 #include "AppServices.h"
 
+class PHObject;
+
 class GamePhysicsBinding final : public AppPhysics {
  public:
   ~GamePhysicsBinding() override;
@@ -16,16 +18,31 @@ class GamePhysicsBinding final : public AppPhysics {
   void Init() override;
   void Shutdown() override;
 
-  // The engine entities' model collision objects are not built yet: none is
-  // made.
+  // The collision object of an engine entity's model (physics'
+  // CreateCollisionObjectForEntity, by the model description of the
+  // entity's template), bound to the entity; null when none is made.
   GameCollisionObject* CreateCollisionObjectForEntity(OstBaseEntity_cl* entity) override;
+  // Empties the world (the engine entities' collision objects stay), takes
+  // the map's bounds and builds the static mesh from the loaded world's
+  // collidable triangles.
+  void BuildWorldCollisionMesh(const OstVector_cl& min, const OstVector_cl& max) override;
   // An empty collision object (the free camera shapes it as a sphere).
   GameCollisionObject* CreateCollisionObject() override;
   // The world takes over an object made here; any other is deleted.
   void AddCollisionObject(GameCollisionObject* object) override;
   int SetObjectName(GameCollisionObject* object, const char* name) override;
-  // Empties the world (every map load).
+  // Empties the world of every object (every engine world load: the
+  // engine entities go with their world).
   void ResetWorld() override;
+  // Empties the world of the game objects' physics and drops its own static
+  // mesh, keeping the bounds and the engine entities' collision objects
+  // (the map file's reset before it is read); nothing while the physics is
+  // not running.
+  static void ResetStaticMesh();
+  // A train vehicle's collision object (or its holder): the world's
+  // gravity, ground and pushes leave it where its path puts it, and its box
+  // overlaps with other moving collision objects are reported as contacts.
+  static void SetupTrainCollision(PHObject* object);
 
  private:
   bool m_installed = false;

@@ -23,6 +23,7 @@
 #include "Game/game/GameServices.h"
 #include "Game/mission/EMissionServices.h"
 #include "Game/start/GameStart.h"
+#include "GamePhysicsBinding.h"
 #include "GameSubsystems.h"
 #include "Gui/controls/UIGeneralButton.h"
 #include "Gui/controls/UIStaticText.h"
@@ -42,6 +43,7 @@
 #include "audio/helper/AHelper.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectVehicleServices.h"
+#include "physics/PHPhysicsObject.h"
 #include "world/actors/ActorType.h"
 #include "world/prototypes/EPrototype.h"
 
@@ -185,6 +187,9 @@ class ScreenFreeplayServices final : public EFreeplayServices {
     BLString title(titleId != nullptr ? titleId : "");
     BLString text(textId != nullptr ? textId : "");
     TheFreeplayFinished().ShowResult(title.ToWide(), text.ToWide());
+  }
+  void SetupTrainCollision(EGenericObject* vehicle) override {
+    if (vehicle != nullptr) GamePhysicsBinding::SetupTrainCollision(vehicle->GetPhysicsObject());
   }
 };
 

@@ -5,6 +5,7 @@
 
 #include "ostbase71_test/MemoryFileSystem.h"
 #include "platform_test/ReadAll.h"
+#include "platform_test/ReadFile.h"
 #include "platform_test/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +58,7 @@ inline std::string MakeZip(const std::vector<Member>& members) {
     EXPECT_EQ(zipCloseFileInZip(zf), ZIP_OK);
   }
   EXPECT_EQ(zipClose(zf, nullptr), ZIP_OK);
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::string bytes = test_support::ReadFile(path);
   std::filesystem::remove(path);
   return bytes;
 }

@@ -6,20 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ostra71/game/Ostra.h"
 #include "ostbase71_test/ImageTestStreams.h"
 #include "ostra71_test/EngineFixture.h"
+#include "platform_test/ReadFile.h"
 
 namespace ostra_test {
 
+// The file's bytes; empty when it cannot be read.
 inline std::vector<unsigned char> ReadBuiltModel(const char* file) {
-  std::ifstream in(std::string(TARVEX_TEST_MODELS_DIR) + "/" + file, std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
-                                    std::istreambuf_iterator<char>());
+  return test_support::ReadFile<std::vector<unsigned char>>(std::string(TARVEX_TEST_MODELS_DIR) +
+                                                            "/" + file);
 }
 
 class ModelTest : public EngineTest {

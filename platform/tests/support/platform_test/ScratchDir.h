@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform_test/ReadFile.h"
+
 namespace test_support {
 
 class ScratchDir {
@@ -63,10 +65,7 @@ class ScratchDir {
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
   }
-  std::string Read(const std::string& rel) const {
-    std::ifstream in(path_ / rel, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Read(const std::string& rel) const { return ReadFile(path_ / rel); }
   // True when rel names anything, a dangling link included.
   bool Exists(const std::string& rel) const {
     std::error_code ec;

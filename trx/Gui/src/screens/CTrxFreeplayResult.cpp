@@ -110,12 +110,13 @@ void CTrxFreeplayFinished::ShowResult(const char16_t* titleId, const char16_t* r
   SetAsleep(m_btnContinue, !m_challenge);
   SetAsleep(m_btnRepeat, m_challenge);
   SetAsleep(m_btnMainMenu, m_challenge);
-  m_score = game->EFreeplayGetScore();
+  m_score.Set(game->EFreeplayGetScore());
   const int ticksPerSecond = tx_tickspersecond.m_intValue > 0 ? tx_tickspersecond.m_intValue : 20;
-  m_playTime = game->GameGetTicks() / ticksPerSecond;
+  m_playTime.Set(game->GameGetTicks() / ticksPerSecond);
   if (m_textInfo != nullptr) {
     const char16_t* format = StringTableManager::GetInstance().GetString(u"ID_CHALLENGE_INFO");
-    m_textInfo->SetText(BLWString(format, m_score, m_playTime / 60, m_playTime % 60).GetText());
+    const int playTime = m_playTime.Get();
+    m_textInfo->SetText(BLWString(format, m_score.Get(), playTime / 60, playTime % 60).GetText());
   }
   if (m_list == nullptr) m_list = game->CreateHighscoreList();
   if (m_list != nullptr) m_list->Load();
@@ -129,9 +130,9 @@ bool CTrxFreeplayFinished::HandleEvent(const UIEvent& event) {
     Sleep();
     // Publishing needs a service address, no mod and the checked files.
     if (IsModActive() || !SpecFilesPassed() || !IsScorePublishingEnabled())
-      GoToHighscores(m_list.get(), m_score, m_playTime);
+      GoToHighscores(m_list.get(), m_score.Get(), m_playTime.Get());
     else
-      ThePublishScore().Ask(m_list.get(), m_score, m_playTime);
+      ThePublishScore().Ask(m_list.get(), m_score.Get(), m_playTime.Get());
     return true;
   }
   if (Pressed(event, m_btnRepeat)) {
@@ -163,7 +164,9 @@ void CTrxPublishScore::Clear() {
 }
 
 void CTrxPublishScore::Ask(UIHighscoreList* list, int score, int playTime) {
-  m_list = list, m_score = score, m_playTime = playTime;
+  m_list = list;
+  m_score.Set(score);
+  m_playTime.Set(playTime);
   WakeUp();
   BringToFront();
 }
@@ -171,12 +174,12 @@ void CTrxPublishScore::Ask(UIHighscoreList* list, int score, int playTime) {
 bool CTrxPublishScore::HandleEvent(const UIEvent& event) {
   if (Pressed(event, m_btnYes)) {
     Sleep();
-    TheNewHighscore().AskName(m_list, m_score, m_playTime, true);
+    TheNewHighscore().AskName(m_list, m_score.Get(), m_playTime.Get(), true);
     return true;
   }
   if (Pressed(event, m_btnNo)) {
     Sleep();
-    GoToHighscores(m_list, m_score, m_playTime);
+    GoToHighscores(m_list, m_score.Get(), m_playTime.Get());
     return true;
   }
   return UIModalDialog::HandleEvent(event);
@@ -202,7 +205,10 @@ void CTrxNewHighscore::Clear() {
 }
 
 void CTrxNewHighscore::AskName(UIHighscoreList* list, int score, int playTime, bool publish) {
-  m_list = list, m_score = score, m_playTime = playTime, m_publish = publish;
+  m_list = list;
+  m_score.Set(score);
+  m_playTime.Set(playTime);
+  m_publish = publish;
   // When publishing, the score need not be a local highscore.
   SetAsleep(m_textCongratulation, publish);
   SetAsleep(m_textMessage, publish);
@@ -221,14 +227,14 @@ void CTrxNewHighscore::Confirm() {
   const BLWString name = m_editName != nullptr ? m_editName->GetText() : BLWString();
   int rank = 0;
   if (m_list != nullptr) {
-    rank = m_list->Add(name.GetText(), m_score, m_playTime);
+    rank = m_list->Add(name.GetText(), m_score.Get(), m_playTime.Get());
     if (rank > 0) m_list->Save();
   }
   if (m_publish) {
     const BLString narrow = name.ToNarrow();
     const BLString code =
-        UIGameServices::Get()->EFreeplayMakeHighscoreCode(narrow.GetText(), m_score);
-    if (!code.IsEmpty()) OpenHighscoreAddress(code.GetText());
+        UIGameServices::Get()->EFreeplayMakeHighscoreCode(narrow.GetText(), m_score.Get());
+    if (!code.IsEmpty()) PublishScore(code.GetText());
   }
   Sleep();
   TheChallengeHighscore().ShowTable(m_list, rank);

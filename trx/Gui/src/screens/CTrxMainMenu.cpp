@@ -224,6 +224,12 @@ void CTrxMainMenu::StartBackgroundMusic() {
   m_music = audio->AManagerCreateStream(kMusicFile, kMusicFlags);
   if (m_music == 0) return;
   audio->AStreamPlay(m_music, true);
+  UpdateBackgroundMusicVolume();
+}
+
+void CTrxMainMenu::UpdateBackgroundMusicVolume() {
+  if (m_music == 0) return;
+  UIAudioServices* audio = UIAudioServices::Get();
   audio->AStreamSetVolume(m_music, audio->AHelperVolumeToDecibel(audio->AHelperGetMusicVolume()));
 }
 

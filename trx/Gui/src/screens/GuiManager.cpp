@@ -8,6 +8,8 @@
 #include "Gui/screens/CTrxFreeplayResult.h"
 #include "Gui/screens/CTrxInfos.h"
 #include "Gui/screens/CTrxMainMenu.h"
+#include "Gui/screens/CTrxModsMenu.h"
+#include "Gui/screens/CTrxOptionsMenu.h"
 #include "Gui/screens/CTrxMissionResult.h"
 #include "Gui/screens/CTrxNotice.h"
 #include "Gui/screens/CTrxNoticeBox.h"
@@ -49,6 +51,7 @@ struct StaticsInPlace {
     g_statics[static_cast<int>(GuiStatic::kQuestionBox)] = &TheQuestionBox();
     g_statics[static_cast<int>(GuiStatic::kNoticeBox)] = &TheNoticeBox();
     g_statics[static_cast<int>(GuiStatic::kCredits)] = &TheCredits();
+    g_statics[static_cast<int>(GuiStatic::kModsMenu)] = &TheModsMenu();
     g_statics[static_cast<int>(GuiStatic::kMissionFailed)] = &TheMissionFailed();
     g_statics[static_cast<int>(GuiStatic::kMissionSucceeded)] = &TheMissionSucceeded();
     g_statics[static_cast<int>(GuiStatic::kFreeplayFinished)] = &TheFreeplayFinished();
@@ -207,6 +210,8 @@ UIWindow* GuiScreenFactory::Create(GuiSlot slot) {
   switch (slot) {
     case GuiSlot::kMainMenu:
       return new CTrxMainMenu();
+    case GuiSlot::kOptionsMenu:
+      return new CTrxOptionsMenu();
     case GuiSlot::kPopupMenu:
       return new CTrxPopUpMenu();
     case GuiSlot::kMessageTicker:

@@ -6,6 +6,8 @@
 
 #include "baselib/console/BLConsole.h"
 #include "baselib/console/BLConsoleVar.h"
+#include "gfx/engine/RendererVars.h"
+#include "Gui/services/UIGameServices.h"
 #include "platform/Process.h"
 
 namespace {
@@ -92,6 +94,36 @@ bool OpenHighscoreAddress(const std::string& scoreParameter) {
     return false;
   }
   return g_start(opener, {address}) > 0;
+}
+
+bool PublishScore(const std::string& scoreParameter) {
+  if (!IsScorePublishingEnabled()) return false;
+  if (FindProgramOnPath("xdg-open").empty()) {
+    BLGetConsole()->PrintLog("?No xdg-open to open the highscore service with\n");
+    return false;
+  }
+  UIGameServices* game = UIGameServices::Get();
+  // The browser is shown over a windowed game at the desktop's size.
+  const bool fullscreen = r_fullscreen.GetInt() != 0;
+  const int xres = r_xres.GetInt();
+  const int yres = r_yres.GetInt();
+  int width = 0, height = 0;
+  game->AppGetDesktopSize(width, height);
+  if (width > 0 && height > 0) {
+    r_xres.SetInt(width);
+    r_yres.SetInt(height);
+  }
+  r_fullscreen.SetBool(false);
+  game->QuenvikWrapperChangeScreenMode();
+  game->AppMinimizeWindow();
+  game->AppSleep(1000);
+  OpenHighscoreAddress(scoreParameter);
+  game->AppWaitForWindowReturn();
+  r_fullscreen.SetBool(fullscreen);
+  r_xres.SetInt(xres);
+  r_yres.SetInt(yres);
+  game->QuenvikWrapperChangeScreenMode();
+  return true;
 }
 
 void SetScoreOpenerStart(ScoreOpenerStart start) {

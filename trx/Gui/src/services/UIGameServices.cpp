@@ -128,9 +128,52 @@ BLString UIGameServices::EFreeplayMakeHighscoreCode(const char* /*playerName*/, 
   return BLString();
 }
 
+namespace {
+
+class PlainInt final : public UIGuardedInt {
+ public:
+  void Set(int value) override { m_value = value; }
+  int Get() const override { return m_value; }
+
+ private:
+  int m_value = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<UIGuardedInt> UIGameServices::MakeGuardedInt() {
+  return std::make_unique<PlainInt>();
+}
+
+void UIGuardedNumber::Set(int value) {
+  m_value = UIGameServices::Get()->MakeGuardedInt();
+  if (m_value != nullptr) m_value->Set(value);
+}
+
 void UIGameServices::GameStartFreeplay(bool /*challenge*/) {}
 void UIGameServices::GameReset() {}
 void UIGameServices::GameClearMission() {}
+
+void UIGameServices::EModManagerSelectMod(const char16_t* /*name*/) {}
+void UIGameServices::EModManagerRescan() {}
+
+void UIGameServices::AppGetDesktopSize(int& width, int& height) {
+  width = 0;
+  height = 0;
+}
+
+bool UIGameServices::AppShadowsSupported() {
+  return false;
+}
+
+bool UIGameServices::QuenvikWrapperChangeScreenMode() {
+  return false;
+}
+
+void UIGameServices::GameUpdateScreenMaskSize() {}
+void UIGameServices::AppMinimizeWindow() {}
+void UIGameServices::AppSleep(int /*milliseconds*/) {}
+void UIGameServices::AppWaitForWindowReturn() {}
 
 UIGameServices* UIGameServices::Get() {
   return g_gameServices != nullptr ? g_gameServices : &g_noGame;

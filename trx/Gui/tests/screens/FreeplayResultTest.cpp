@@ -25,12 +25,14 @@
 namespace {
 
 // A highscore table in memory: entries sorted by score, ten at most; its
-// file is empty.
+// file is empty. The saves count from the last load (the result screen
+// keeps its list for the whole run).
 class FakeList : public UIHighscoreList {
  public:
   void Load() override {
     rows.clear();
     ++loads;
+    saves = 0;
   }
   bool Save() override { return ++saves, true; }
   int GetCount() const override { return static_cast<int>(rows.size()); }
@@ -71,6 +73,24 @@ class FreeplayGame : public gui_test::RecordingGame {
   BLString EFreeplayMakeHighscoreCode(const char* name, int value) override {
     return BLString("%s %d", name, value);
   }
+  // Guarded numbers that record what they are given.
+  class Guarded : public UIGuardedInt {
+   public:
+    explicit Guarded(std::vector<int>& sets) : m_sets(sets) {}
+    void Set(int value) override {
+      m_sets.push_back(value);
+      m_masked = value ^ 0x5A5A5A5A;
+    }
+    int Get() const override { return m_masked ^ 0x5A5A5A5A; }
+
+   private:
+    std::vector<int>& m_sets;
+    int m_masked = 0;
+  };
+  std::unique_ptr<UIGuardedInt> MakeGuardedInt() override {
+    return std::make_unique<Guarded>(guardedSets);
+  }
+  std::vector<int> guardedSets;
   void GameStartFreeplay(bool c) override { calls.push_back(c ? "Start(1)" : "Start(0)"); }
   void GameReset() override { calls.emplace_back("Reset()"); }
   int GameGetTicks() override { return 20 * 359; }
@@ -184,8 +204,12 @@ TEST_F(FreeplayResults, AScoreEqualToTheTenthSkipsTheNameEntry) {
 
 TEST_F(FreeplayResults, ANewHighscoreIsNamedWithoutQuotesAddedSavedAndHighlighted) {
   TheFreeplayFinished().ShowResult(u"ID_T", u"ID_R");
+  // The screens keep the score and the play time in the game's guarded
+  // numbers.
+  EXPECT_EQ(game.guardedSets, (std::vector<int>{500, 359}));
   List()->Fill(3, 600);
   Press(TheFreeplayFinished(), "btnContinue");  // publishing is off
+  EXPECT_EQ(game.guardedSets, (std::vector<int>{500, 359, 500, 359}));
   ASSERT_FALSE(TheNewHighscore().IsSleeping());
   UITextEdit* edit = TheNewHighscore().GetNameEdit();
   ASSERT_NE(edit, nullptr);
@@ -197,6 +221,7 @@ TEST_F(FreeplayResults, ANewHighscoreIsNamedWithoutQuotesAddedSavedAndHighlighte
   EXPECT_EQ(List()->saves, 1);
   ASSERT_EQ(List()->GetCount(), 4);
   EXPECT_EQ(std::u16string(List()->rows[3].name.GetText()), u"Alex");
+  EXPECT_EQ(List()->rows[3].score, 500);
   EXPECT_TRUE(Awake(TheChallengeHighscore().GetCell(3, CTrxChallengeHighscore::kName, true)));
   EXPECT_TRUE(opened.empty());
 }

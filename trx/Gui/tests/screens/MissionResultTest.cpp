@@ -11,6 +11,7 @@
 #include "Gui/controls/UIStaticBitmap.h"
 #include "Gui/controls/UIStaticText.h"
 #include "Gui/element/UIFindElement.h"
+#include "Gui/screens/CTrxMainMenu.h"
 #include "Gui/screens/CTrxMissionResult.h"
 #include "Gui/screens/GuiManager.h"
 #include "Gui/screens/GuiScreenRoles.h"
@@ -50,6 +51,12 @@ class AwardGranting : public UIModalDialog, public GuiAwardGrantingRole {
   bool LoadLayout() override { return true; }
   void ShowAward(int award) override { shown.push_back(award); }
   std::vector<int> shown;
+};
+
+// The load/save menu's stand-in: a modal dialog without a layout.
+class LoadSaveMenu : public UIModalDialog {
+ public:
+  bool LoadLayout() override { return true; }
 };
 
 class MissionResults : public gui_test::GuiManagerTest {
@@ -245,6 +252,27 @@ TEST_F(MissionResults, TheFailedScreenShowsTheReasonAndRepeatsTheCurrentMission)
   ClickOn(failed, "btnRepeat");
   EXPECT_EQ(game.calls, std::vector<std::string>{"Start(3,0)"});
   EXPECT_TRUE(failed.IsSleeping());
+}
+
+TEST_F(MissionResults, LoadLeavesTheMainMenuAsleepUnderTheLoadSaveMenu) {
+  UseGameData({"UI/Game/MainMenu/mainmenu.xml"});
+  ASSERT_TRUE(InitMainMenu());
+  LoadSaveMenu loadSave;
+  UIDialog* savedLoadSave = GuiGetStaticScreen(GuiStatic::kLoadSaveMenu);
+  GuiSetStaticScreen(GuiStatic::kLoadSaveMenu, &loadSave);
+  CTrxMissionFailed& failed = TheMissionFailed();
+  Show(failed);
+  ClickOn(failed, "btnLoad");
+  EXPECT_TRUE(failed.IsSleeping());
+  const auto* menu = GuiGetScreenAs<CTrxMainMenu>(GuiSlot::kMainMenu);
+  EXPECT_TRUE(menu != nullptr && menu->GetParent() != nullptr && menu->IsSleeping());
+  EXPECT_NE(loadSave.GetParent(), nullptr);
+  EXPECT_FALSE(loadSave.IsSleeping());
+  EXPECT_EQ(audio.calls.front(), "SoundtrackStop");
+  EXPECT_TRUE(game.calls.empty());
+  DestroyMainMenu();
+  EXPECT_EQ(loadSave.GetParent(), nullptr);
+  GuiSetStaticScreen(GuiStatic::kLoadSaveMenu, savedLoadSave);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "Gui/screens/ScorePublishing.h"
+#include "Gui/services/UIGameServices.h"
 #include "baselib/console/BLConsoleVar.h"
+#include "gfx/engine/RendererVars.h"
 
 namespace {
 
@@ -20,11 +22,29 @@ struct Started {
   std::vector<std::string> arguments;
 };
 std::vector<Started>* g_started = nullptr;
+std::vector<std::string>* g_steps = nullptr;
 
 int RecordStart(const std::string& program, const std::vector<std::string>& arguments) {
   g_started->push_back({program, arguments});
+  if (g_steps != nullptr) g_steps->push_back("open");
   return 4242;
 }
+
+// The game window's side of publishing, each step with the video settings
+// it sees.
+class WindowSteps : public UIGameServices {
+ public:
+  void AppGetDesktopSize(int& width, int& height) override { width = 1920, height = 1080; }
+  bool QuenvikWrapperChangeScreenMode() override {
+    steps.push_back("mode " + std::to_string(r_xres.GetInt()) + "x" +
+                    std::to_string(r_yres.GetInt()) + (r_fullscreen.GetInt() != 0 ? " full" : ""));
+    return true;
+  }
+  void AppMinimizeWindow() override { steps.emplace_back("minimise"); }
+  void AppSleep(int ms) override { steps.push_back("sleep " + std::to_string(ms)); }
+  void AppWaitForWindowReturn() override { steps.emplace_back("wait"); }
+  std::vector<std::string> steps;
+};
 
 class ScorePublishing : public testing::Test {
  protected:
@@ -123,6 +143,40 @@ TEST_F(ScorePublishing, WithoutAServiceAddressOrAnOpenerNothingStarts) {
   setenv("PATH", (folder / "bin").string().c_str(), 1);
   EXPECT_EQ(FindProgramOnPath("xdg-open"), "");
   EXPECT_TRUE(started.empty());
+}
+
+TEST_F(ScorePublishing, PublishingRunsWindowedAndPutsTheScreenModeBackAfterTheWait) {
+  WindowSteps game;
+  UIGameServices::Set(&game);
+  g_steps = &game.steps;
+  const int xres = r_xres.GetInt(), yres = r_yres.GetInt();
+  const bool fullscreen = r_fullscreen.GetInt() != 0;
+  r_xres.SetInt(1024);
+  r_yres.SetInt(768);
+  r_fullscreen.SetBool(true);
+  // Off: nothing changes and nothing starts.
+  EXPECT_FALSE(PublishScore("x"));
+  EXPECT_TRUE(game.steps.empty());
+  ASSERT_TRUE(tx_highscore_url.SetString("https://s.example.org"));
+  EXPECT_TRUE(PublishScore("a b"));
+  EXPECT_EQ(game.steps, (std::vector<std::string>{"mode 1920x1080", "minimise", "sleep 1000",
+                                                  "open", "wait", "mode 1024x768 full"}));
+  EXPECT_EQ(r_xres.GetInt(), 1024);
+  EXPECT_EQ(r_yres.GetInt(), 768);
+  EXPECT_EQ(r_fullscreen.GetInt(), 1);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].arguments.back(),
+            "https://s.example.org/highscore/highscore.php?score=a%20b");
+  // Without an opener the screen mode is left alone.
+  game.steps.clear();
+  setenv("PATH", (folder / "empty").string().c_str(), 1);
+  EXPECT_FALSE(PublishScore("x"));
+  EXPECT_TRUE(game.steps.empty());
+  g_steps = nullptr;
+  UIGameServices::Set(nullptr);
+  r_xres.SetInt(xres);
+  r_yres.SetInt(yres);
+  r_fullscreen.SetBool(fullscreen);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Scripting/services/ScriptInterface.h"
 #include "actions/classes/EPersonActionServices.h"
 #include "world/serializer/ESerializer.h"
+#include "GameApplication.h"
 #include "GameModes.h"
 #include "Gui/services/UIAudioServices.h"
 #include "Gui/services/UIGameServices.h"
@@ -25,6 +26,7 @@
 #include "audio/streams/AStream.h"
 #include "audio_test/AudioFixtures.h"
 #include "input/manager/InputManager.h"
+#include "platform/Events.h"
 #include "world/scene/ESaveGame.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +63,40 @@ TEST_F(GuiSeams, TheGameServicesAnswerTheController) {
   EXPECT_TRUE(GetGameController()->IsPaused());
   game->GameResume();
   EXPECT_FALSE(GetGameController()->IsPaused());
+}
+
+TEST_F(GuiSeams, WithoutAWindowOrAnEngineTheVideoModeAnswersDoNothing) {
+  UIGameServices* game = UIGameServices::Get();
+  int width = -1, height = -1, measuredWidth = -2, measuredHeight = -2;
+  game->AppGetDesktopSize(width, height);
+  AppGetDesktopSize(&measuredWidth, &measuredHeight);
+  EXPECT_EQ(width, measuredWidth);
+  EXPECT_EQ(height, measuredHeight);
+  EXPECT_EQ(game->AppShadowsSupported(), AppShadowsSupported());
+  EXPECT_FALSE(game->QuenvikWrapperChangeScreenMode());
+  // No game window: the wait for the player's return ends at once.
+  game->AppWaitForWindowReturn();
+  game->GameUpdateScreenMaskSize();
+  game->EModManagerRescan();
+}
+
+TEST_F(GuiSeams, AQuitRequestDuringThePublishingPauseStaysForTheMainLoop) {
+  platform::PostQuitMessage(5);
+  UIGameServices::Get()->AppSleep(1);
+  platform::WindowMessage message;
+  ASSERT_TRUE(platform::PeekWindowMessage(nullptr, &message));
+  EXPECT_EQ(message.message, platform::kMessageQuit);
+  EXPECT_EQ(message.wParam, 5u);
+  EXPECT_FALSE(platform::PeekWindowMessage(nullptr, &message));
+}
+
+TEST_F(GuiSeams, TheScreensGuardedNumbersKeepTheirValues) {
+  for (int value : {0, 1234, -7, 2147483647}) {
+    std::unique_ptr<UIGuardedInt> guarded = UIGameServices::Get()->MakeGuardedInt();
+    ASSERT_NE(guarded, nullptr);
+    guarded->Set(value);
+    EXPECT_EQ(guarded->Get(), value);
+  }
 }
 
 TEST_F(GuiSeams, WithoutAMissionTheScreensSeeNoMissionAndEveryCommandIsAllowed) {

@@ -4,14 +4,20 @@
 
 #include "baselib/console/BLConsoleVar.h"
 #include "core/EEditorScriptServices.h"
+#include "editor/browser/EPrototypeBrowser.h"
+#include "editor/clipboard/EObjectClipboard.h"
 #include "editor/dialogs/EAboutDialog.h"
 #include "editor/dialogs/EDialogHelpers.h"
 #include "editor/dialogs/EImportTextureDialog.h"
 #include "editor/dialogs/ENewModDialog.h"
+#include "editor/mapsettings/EMissionConditionsDialog.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/mapmodes/EMapModeTools.h"
+#include "editor/prototypes/EAnimationSetEditor.h"
+#include "editor/traits/InstanceTraitsEditors.h"
 #include "editor/maptools/ETriggerDialog.h"
 #include "editor/polygon/EPolygonEditor.h"
+#include "editor/preview/EPreviewCache.h"
 #include "editor/terrain/EHeightmapRadar.h"
 #include "editor/terrain/ETerrainTool.h"
 #include "editor/toolbar/EToolbarMenuSlot.h"
@@ -28,6 +34,7 @@
 #include "world/view/ECamera.h"
 #include "xgui/controls/XButton.h"
 #include "xgui/controls/XCheckbox.h"
+#include "xgui/controls/XListbox.h"
 #include "xgui/controls/XMenu.h"
 #include "xgui/desktop/XDesktop.h"
 #include "xgui/tools/XGUIMainMenu.h"
@@ -101,6 +108,10 @@ EEditor::EEditor() {
   m_editMenu = MakeMenu("&Edit", this);
   AddToMainBar(m_editMenu);
   m_helpMenu = MakeMenu("&?", this);
+  m_previewCache = std::make_unique<EPreviewCache>();
+  m_clipboard = std::make_unique<EObjectClipboard>();
+  m_commandHooks.copy = [this] { CopySelection(); };
+  m_commandHooks.paste = [this] { PasteClipboard(); };
   BuildModeTable();
   if (InputManager* input = InputManager::Peek()) {
     for (const char* key : kGameSpeedKeys) input->HardUnbind(key);
@@ -117,6 +128,7 @@ EEditor::EEditor() {
   EEditorVolumeLists::Set(this);
   m_scriptServices = std::make_unique<EEditorScriptServices>(this);
   EPrototypePlacement::Set(this);
+  EPreviewViewFlags::Set(this);
 }
 
 EEditor::~EEditor() {
@@ -126,6 +138,9 @@ EEditor::~EEditor() {
   if (m_undoHistory != nullptr) m_undoHistory->ClearHistory();
   if (EScene* scene = EScene::GetInstance()) scene->Clear();
   ClearPlacement();
+  // Their "&Edit" items go with them, before the menu.
+  m_animationSetEditor.reset();
+  m_conditionsDialog.reset();
   DropMenu(m_scriptsMenu);
   DropMenu(m_mapMenu);
   DropMenu(m_modsMenu);
@@ -144,6 +159,8 @@ EEditor::~EEditor() {
   SetTerrainScripting(nullptr);
   m_terrainTool.reset();
   m_objectProperties.reset();
+  m_traitsEditors.reset();
+  m_browser.reset();
   m_polylineEditor.reset();
   m_polygonEditor.reset();
   m_radar.reset();
@@ -156,6 +173,7 @@ EEditor::~EEditor() {
   m_importTextureDialog.reset();
   m_undoHistory.reset();
   m_undoManager.reset();
+  m_clipboard.reset();
   if (XDesktop* desktop = XGetDesktop()) {
     if (desktop->GetEventHandler() == this) desktop->SetEventHandler(nullptr);
   }
@@ -165,6 +183,7 @@ EEditor::~EEditor() {
   EGenericObject::SetEditorCurrentObjectQuery(nullptr);
   if (EEditorVolumeLists::Get() == this) EEditorVolumeLists::Set(nullptr);
   if (EPrototypePlacement::Get() == this) EPrototypePlacement::Set(nullptr);
+  if (EPreviewViewFlags::Get() == this) EPreviewViewFlags::Set(nullptr);
   if (g_editor == this) g_editor = nullptr;
 }
 
@@ -173,10 +192,13 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
   VCamera* game = GetGameCamera();
   VCamera* fly = GetFlyCamera();
   const bool shown = IsDesktopShown();
+  m_previewCache->Update();
   if (cameras != nullptr && game != nullptr && fly != nullptr) {
     VCamera* from = shown ? fly : game;
     if (cameras->GetActiveCamera() == from) cameras->SetActiveCamera(shown ? game : fly);
   }
+  // The preview pictures first among the tools' frame steps.
+  if (shown) m_previewCache->RenderPending();
   if (shown) {
     Update();
   } else if (fly != nullptr) {
@@ -196,6 +218,11 @@ void EEditor::CreateTools() {
       std::make_unique<ETerrainTool>(m_polygonEditor.get(), m_undoHistory.get(), m_radar.get());
   ETerrainEditorHooks hooks;
   hooks.enterSceneMode = [this] { SetMode(EDITOR_MODE_SCENE); };
+  hooks.loadHeightmapRaw = [this](const char* path) { return LoadHeightmapRaw(path); };
+  hooks.saveHeightmapRaw = [this](const char* path) { return SaveHeightmapRaw(path); };
+  hooks.startTextureImport = [this](const char* image, const char* target) {
+    m_importTextureDialog->StartImport(image, target);
+  };
   m_terrainTool->SetHooks(std::move(hooks));
   m_undoHistory->SetBatchUpdate(m_terrainTool.get());
   SetTerrainBrushState(m_terrainTool.get());
@@ -230,6 +257,14 @@ void EEditor::SetTerrainViewSize(int width, int height) {
   (void)width;
   (void)height;
   if (m_radar != nullptr) m_radar->RedrawAll();
+}
+
+void EEditor::RefreshMissionConditions() {
+  if (m_conditionsDialog != nullptr) m_conditionsDialog->FillList();
+}
+
+void EEditor::ResetEditorObjectViews() {
+  if (m_conditionsDialog != nullptr) m_conditionsDialog->ClearList();
 }
 
 void EEditor::AddTrigger(ETrigger* trigger) {
@@ -324,10 +359,12 @@ void EEditor::Init() {
   BuildModMenu();
   AddToMainBar(m_modsMenu);
   m_newModDialog = std::make_unique<ENewModDialog>();
-  // 9: the dialogs the tools share, and the prototype tools (no instance
-  // traits editors yet).
+  // 9: the dialogs the tools share, and the prototype tools. The instance
+  // traits editors come first: the object properties dialog opens them.
   m_importTextureDialog = std::make_unique<EImportTextureDialog>();
-  m_objectProperties = std::make_unique<EObjectPropertiesDialog>();
+  m_traitsEditors = std::make_unique<InstanceTraitsEditors>();
+  CreateBrowser();
+  m_objectProperties = std::make_unique<EObjectPropertiesDialog>(m_traitsEditors.get());
   // 10: the mode items in the menu's order.
   for (uint32_t bit :
        {EDITOR_MODE_TRIGGERS, EDITOR_MODE_WAITINGPOINTS, EDITOR_MODE_LIQUIDS,
@@ -338,8 +375,11 @@ void EEditor::Init() {
     entry->item = AddItem(m_editMenu, entry->caption);
     if (bit == EDITOR_MODE_FORCES && entry->item != nullptr) entry->item->SetActive(false);
   }
-  // 11: the map properties' own item comes with its dialog.
+  // 11: the map properties' own item comes with its dialog; the mission
+  // conditions and the animation set append theirs.
   AddItem(m_editMenu, "-");
+  m_conditionsDialog = std::make_unique<EMissionConditionsDialog>(m_editMenu);
+  m_animationSetEditor = std::make_unique<EAnimationSetEditor>(m_editMenu);
   AddItem(m_editMenu, "-");
   m_centerCameraItem = AddItem(m_editMenu, "C&enter camera");
   // 12: the tools.
@@ -356,6 +396,34 @@ void EEditor::Init() {
   CreateTagMarker();
   m_toolbar->Reposition();
   m_initialised = true;
+  m_browser->RefreshAll();
+}
+
+void EEditor::CreateBrowser() {
+  m_browser = std::make_unique<EPrototypeBrowser>();
+  EEditorModeEntry* scene = GetModeEntry(EDITOR_MODE_SCENE);
+  scene->enter = [this] { m_browser->Show(); };
+  scene->toggle = [this] {
+    if (m_browser->IsShown()) {
+      m_browser->Hide();
+    } else {
+      m_browser->Show();
+    }
+  };
+  if (!m_pickHooks.showPrototype)
+    m_pickHooks.showPrototype = [this](const EPrototype* prototype) {
+      m_browser->ShowPrototype(prototype);
+    };
+  if (!m_mapHooks.reloadBrowser) m_mapHooks.reloadBrowser = [this] { m_browser->RefreshAll(); };
+  if (!m_mapHooks.selectFirstBrowserGroup) {
+    m_mapHooks.selectFirstBrowserGroup = [this] {
+      XListbox* groups = m_browser->GetGroupList();
+      if (groups != nullptr && groups->GetItemCount() > 0) {
+        groups->SetSelectedRow(0);
+        m_browser->OnEvent(XEvent(XN_CHANGED, groups, 0, 0));
+      }
+    };
+  }
 }
 
 void EEditor::AddToolbarItems() {

@@ -205,6 +205,7 @@ bool EEditor::OnGesturePress(bool left, float x, float y) {
   if (scene == nullptr) return false;
   if (!left) {
     m_previousHit = OstVector_cl(0.0f, 0.0f, 0.0f);
+    SyncSelectionFromPhysics();
     const std::vector<EGenericObject*> selected = SelectedObjects(*scene);
     m_hasSnapMatrix = selected.size() == 1 && m_snapAngles;
     if (m_hasSnapMatrix) {

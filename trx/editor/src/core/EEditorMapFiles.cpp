@@ -11,6 +11,7 @@
 #include "baselib/files/BLFileSystem.h"
 #include "editor/core/EEditor.h"
 
+#include "editor/mapsettings/EMissionConditionsDialog.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/maptools/ETriggerDialog.h"
 #include "editor/terrain/ETerrainTool.h"
@@ -64,6 +65,8 @@ void EEditor::ResetTools() {
   }
   if (m_triggerDialog != nullptr) m_triggerDialog->Reset();
   if (m_objectProperties != nullptr) m_objectProperties->Reset();
+  // The dialog lets go of the conditions before they go.
+  if (m_conditionsDialog != nullptr) m_conditionsDialog->ClearList();
   if (EMissionConditions* conditions = EMissionConditions::GetMissionConditions())
     conditions->Clear();
   SetMode(EDITOR_MODE_SCENE);

@@ -1,13 +1,18 @@
 // The editor's object commands on the scene: the prototype being placed
-// with its preview object, and the deletion of the selection as one undo
-// group.
+// with its preview object, the deletion of the selection as one undo
+// group, the clipboard's copy and paste, and the selection's poses taken
+// from physics.
 #include <vector>
 
+#include "editor/clipboard/EObjectClipboard.h"
 #include "editor/core/EEditor.h"
 #include "editor/undo/EObjectUndo.h"
 #include "editor/undo/EUndoGroup.h"
+#include "gfx/engine/RendererVars.h"
 #include "objects/core/EGenericObject.h"
+#include "objects/core/EObjectPhysicsServices.h"
 #include "ostra71/math/OstMath.h"
+#include "physics/PHPhysicsObject.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
 #include "xgui/desktop/XInputState.h"
@@ -78,4 +83,30 @@ void EEditor::DeleteSelection() {
     scene->DeleteActor(object);
   }
   AddCommand(group, 1);
+}
+
+void EEditor::CopySelection() {
+  m_clipboard->Copy();
+}
+
+int EEditor::PasteClipboard() {
+  return m_clipboard->Paste(
+      m_undoHistory.get(),
+      [this](float x, float y, OstVector_cl& point) { return PickFloor(x, y, point); },
+      static_cast<float>(r_xres.GetInt()), static_cast<float>(r_yres.GetInt()));
+}
+
+void EEditor::SyncSelectionFromPhysics() {
+  EScene* scene = EScene::GetInstance();
+  EObjectPhysicsServices* physics = EObjectPhysicsServices::Get();
+  if (scene == nullptr || physics == nullptr) return;
+  for (EActor* actor : scene->GetSelection()) {
+    if (actor == nullptr || !IsGameObjectType(actor->GetType())) continue;
+    auto* object = static_cast<EGenericObject*>(actor);
+    PHPhysicsObject* body = object->GetPhysicsObject();
+    if (body == nullptr) continue;
+    object->ReadTransformFromPhysics();
+    if (physics->GetKind(body) == EObjectPhysicsServices::kRigidBodies)
+      object->SetRotation(physics->GetRotation(body));
+  }
 }

@@ -46,6 +46,14 @@ void PlaceLowerLeft(XWindow* window) {
   window->MoveTo(2.0f, static_cast<float>(r_yres.GetInt()) - (rect.h + 2.0f));
 }
 
+void SetControlActive(XControl* control, bool active) {
+  if (control != nullptr) control->SetActive(active);
+}
+
+void SetControlShown(XControl* control, bool shown) {
+  if (control != nullptr) control->SetVisible(shown);
+}
+
 bool IsModifierHeld(EditorModifierKey key) {
   XInputSource* source = XGetInputSource();
   return source != nullptr && source->IsKeyDown(key);
@@ -60,7 +68,16 @@ ENumericField::ENumericField(XEditbox* box, XButton* minus, XButton* plus, float
       m_maximum(std::max(minimum, maximum)),
       m_clickStep(clickStep),
       m_repeatStep(repeatStep),
-      m_format(format != nullptr ? format : "%g") {}
+      m_format(format != nullptr ? format : "%g") {
+  const int length = m_format.Length();
+  const char last = length > 0 ? m_format.GetText()[length - 1] : '\0';
+  m_integer = last == 'i' || last == 'd';
+}
+
+void ENumericField::SetRange(float minimum, float maximum) {
+  m_minimum = std::min(minimum, maximum);
+  m_maximum = std::max(minimum, maximum);
+}
 
 bool ENumericField::OnEvent(const XEvent& event) {
   if (event.type != editor_event::kClicked && event.type != editor_event::kRepeat) return false;
@@ -82,13 +99,18 @@ float ENumericField::ReadNumber(const char* text) {
 
 float ENumericField::GetValue() const {
   if (m_box == nullptr) return 0.0f;
-  return Clamp(ReadNumber(m_box->GetCaption().GetText()));
+  const float value = ReadNumber(m_box->GetCaption().GetText());
+  return Clamp(m_integer ? std::trunc(value) : value);
 }
 
 void ENumericField::SetValue(float value) {
   if (m_box == nullptr) return;
   char text[64];
-  std::snprintf(text, sizeof text, m_format.GetText(), static_cast<double>(Clamp(value)));
+  if (m_integer) {
+    std::snprintf(text, sizeof text, m_format.GetText(), static_cast<int>(Clamp(value)));
+  } else {
+    std::snprintf(text, sizeof text, m_format.GetText(), static_cast<double>(Clamp(value)));
+  }
   m_box->SetCaption(text);
 }
 

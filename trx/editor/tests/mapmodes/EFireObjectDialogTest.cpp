@@ -159,7 +159,9 @@ TEST_F(FireObjectDialogTest, TheMaterialListOffersNoneFirstAndKeepsAnUnlistedNam
   ASSERT_NE(fire, nullptr);
   auto* material = fireDialog->GetDialog().GetControlOf<XDropList>("Material");
   ASSERT_NE(material, nullptr);
-  EXPECT_EQ(DropTexts(material), (std::vector<std::string>{"none", "Car", "Person", "Standard"}));
+  // The base data's materials after "none", sorted without case.
+  EXPECT_EQ(DropTexts(material),
+            (std::vector<std::string>{"none", "Car", "gasexplosion", "Person", "Standard"}));
   EXPECT_TRUE(ChooseFire("Material", "Person"));
   EXPECT_STREQ(fire->GetMaterialName().GetText(), "Person");
   EXPECT_TRUE(ChooseFire("Material", "none"));

@@ -6,14 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "baselib/console/BLBaseVars.h"
 #include "editor/dialogs/EDialogHelpers.h"
+#include "editor/dialogs/EImportTextureDialog.h"
 #include "editor/terrain/ETerrainTool.h"
 #include "editor_test/TerrainEditor.h"
+#include "environment/terrain/EFloorTexture.h"
+#include "environment/terrain/TerrainVars.h"
 #include "xgui/controls/XButton.h"
 #include "xgui/controls/XEditbox.h"
 #include "xgui/controls/XLabel.h"
@@ -303,6 +308,53 @@ TEST_F(TerrainDialogTest, TheEditorsSceneModeHookLeavesTheTerrainMode) {
   tool->GetHooks().enterSceneMode();
   EXPECT_EQ(main->GetEditorMode(), EDITOR_MODE_SCENE);
   EXPECT_FALSE(dialog->GetWindow()->GetVisibleFlag());
+}
+
+TEST_F(TerrainDialogTest, TheEditorsOwnHooksReadAndWriteTheRawHeightmapAndStartTheImport) {
+  // A raw file of the map's size, every sample its own.
+  std::vector<uint8_t> raw;
+  for (int i = 0; i < side * side; ++i) {
+    raw.push_back(static_cast<uint8_t>(i * 7));
+    raw.push_back(static_cast<uint8_t>(i >> 3));
+  }
+  editor_test::WriteBytes(folder + "/in.txtm", raw);
+  ASSERT_TRUE(ClickOn(dialog->GetFloorItem(2)));
+  EXPECT_TRUE(Choose(("local:" + folder + "/in.txtm").c_str()));
+  EXPECT_EQ(At(0, 0), 0);
+  EXPECT_EQ(At(5, 3),
+            static_cast<uint16_t>(((3 * side + 5) >> 3) << 8 | ((3 * side + 5) * 7 & 0xff)));
+  Put(1, 1, 0xbeef);
+  ASSERT_TRUE(ClickOn(dialog->GetFloorItem(3)));
+  EXPECT_TRUE(Choose(("local:" + folder + "/out.txtm").c_str()));
+  std::ifstream written(folder + "/out.txtm", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(written)),
+                                   std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), raw.size());
+  const size_t at = 2u * static_cast<size_t>(side + 1);
+  EXPECT_EQ(bytes[at], 0xef);
+  EXPECT_EQ(bytes[at + 1], 0xbe);
+  EXPECT_EQ(bytes[2 * 5], raw[2 * 5]);
+
+  // "&Import texture": the import dialog runs on the picture, and holds the
+  // 3D view in the scene mode.
+  const bool compression = tx_texcompr.m_boolValue;
+  tx_texcompr.SetRawBool(false);
+  EFloorTexture::CreateSceneInstance();
+  // The importer takes pictures in whole tiles of 512, bottom row first.
+  std::vector<uint8_t> picture =
+      editor_test::Tga24(512, 512, [](int, int, uint8_t* p) { p[0] = p[1] = p[2] = 90; });
+  picture[17] = 0;
+  editor_test::WriteBytes(folder + "/floor.tga", picture);
+  main->SetMode(EDITOR_MODE_TERRAIN);
+  ASSERT_TRUE(ClickOn(dialog->GetFloorItem(1)));
+  EXPECT_TRUE(Choose(("local:" + folder + "/floor.tga").c_str()));
+  EXPECT_FALSE(Choose(("local:" + folder + "/floor.tft").c_str()));
+  EImportTextureDialog* import = main->GetImportTextureDialog();
+  EXPECT_TRUE(import->IsRunning());
+  EXPECT_EQ(main->GetEditorMode(), EDITOR_MODE_SCENE);
+  EXPECT_EQ(main->GetActiveHandler(), import);
+  EFloorTexture::DestroySceneInstance();
+  tx_texcompr.SetRawBool(compression);
 }
 
 // --- The heightmap import on the 513 x 513 map ---

@@ -91,6 +91,13 @@ class PHCollisionObject : public PHObject {
   bool IsStatic() const override { return m_static; }
   void SetStatic(bool isStatic);
 
+  // An object something outside the world keeps using (an engine entity's
+  // model collision, the free camera's sphere): the world's rebuild for a
+  // map (PHSimWorld::BuildCollisionMesh) keeps it entered, where Clear
+  // destroys it.
+  void SetHeldOutside(bool held) { m_heldOutside = held; }
+  bool IsHeldOutside() const { return m_heldOutside; }
+
   // --- box ---
   // Local corner i = the half sizes with the signs of corner i, less the
   // entity offset (set the offset first).
@@ -292,6 +299,7 @@ class PHCollisionObject : public PHObject {
   OstVector_cl m_forward{1.0f, 0.0f, 0.0f};
   bool m_falls = true;
   bool m_static = true;
+  bool m_heldOutside = false;
   bool m_meshCollision = false;
   int m_moveMode = 0;
   OstVector_cl m_entityOffset;

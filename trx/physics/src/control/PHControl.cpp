@@ -22,6 +22,7 @@
 #include "physics/mesh/PHTriMesh.h"
 #include "physics/grid/PHObjectGrid.h"
 #include "physics/world/PHSimWorld.h"
+#include "physics/xml/PHXmlSerializer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,7 @@ void PlaceEntity(PHPhysicsObject* object, bool interpolated) {
 
 PHControl::PHControl() : m_entitySender(SendContactMessage), m_entityPlacer(PlaceEntity) {
   m_world = new PHSimWorld();
+  m_serializer = std::make_unique<PHXmlSerializer>(*m_world);
   g_callbackControl = this;
   PHSetDebugLineKeeper(this);
   m_world->SetContactCallback(&PHControl::OnWorldContact, nullptr);
@@ -74,6 +76,8 @@ PHControl::PHControl() : m_entitySender(SendContactMessage), m_entityPlacer(Plac
 
 PHControl::~PHControl() {
   if (m_timer != nullptr) Unregister();
+  if (PHSerializer::GetCurrent() == m_serializer.get()) PHSerializer::SetCurrent(nullptr);
+  m_serializer.reset();
   delete m_world;
   if (g_callbackControl == this) g_callbackControl = nullptr;
   if (PHGetDebugLineKeeper() == this) PHSetDebugLineKeeper(nullptr);

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 PHSimWorld::PHSimWorld()
     : m_buffers(new PHSimWorldBuffers()),
@@ -120,6 +122,13 @@ void PHSimWorld::DropStaticMesh() {
 }
 
 void PHSimWorld::BuildCollisionMesh(bool buildMesh, const OstBoundingBox_cl* bounds) {
+  // Detaching forgets the entity: each held object takes its own back.
+  std::vector<std::pair<PHCollisionObject*, OstObject3D_cl*>> held;
+  for (PHCollisionObject* object : m_collisionObjects)
+    if (object->IsHeldOutside() &&
+        std::find(m_deletionQueue.begin(), m_deletionQueue.end(), object) == m_deletionQueue.end())
+      held.emplace_back(object, object->GetEntity());
+  for (const auto& [object, entity] : held) DetachCollisionObject(object);
   Clear();
   if (bounds != nullptr) {
     m_worldMin = OstVector_cl(bounds->minX, bounds->minY, bounds->minZ);
@@ -139,6 +148,10 @@ void PHSimWorld::BuildCollisionMesh(bool buildMesh, const OstBoundingBox_cl* bou
     m_staticMeshBuilt = true;
   }
   m_boundsSet = true;
+  for (const auto& [object, entity] : held) {
+    object->SetEntity(entity);
+    AddCollisionObject(object);
+  }
 }
 
 void PHSimWorld::CreateGrid() {

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "colobj/ColliderWorld.h"
+#include "ostra71/entity/OstObject3D.h"
+#include "physics/trace/PHTraceResult.h"
 
 using physics_test::ColliderWorld;
 
@@ -165,4 +167,49 @@ TEST(PHColliderWorld, AUnitMeetingAPhysicsObjectInTheSpaceRegistersAndWakesIt) {
   w.world.Step();
   EXPECT_GT(unit->GetContactCount() + unit->GetPreviousContactCount(), 0u);
   EXPECT_FALSE(w.world.IsBodyDisabled(crate->GetBody(0)));
+}
+
+// An engine entity keeps using its collision object after the world is
+// rebuilt for a map: the rebuild must leave it valid and simulated, while
+// the objects the map owned go.
+TEST(PHColliderWorld, AHeldObjectSurvivesTheMapRebuildWhileTheOthersGo) {
+  struct Entity : OstObject3D_cl {
+  } entity;
+  ColliderWorld w(false);
+  PHCollisionObject* held = w.Unit(OstVector_cl(0, 0, 90));
+  held->SetHeldOutside(true);
+  held->SetEntity(&entity);
+  // A neighbour in contact with it, and a held one already handed back.
+  PHCollisionObject* neighbour = w.Unit(OstVector_cl(30, 0, 90));
+  PHCollisionObject* dropped = w.Unit(OstVector_cl(-600, 0, 90));
+  dropped->SetHeldOutside(true);
+  w.world.Step();
+  w.world.RemoveCollisionObject(dropped);
+  (void)neighbour;
+
+  w.world.BuildCollisionMesh(false, nullptr);
+  ASSERT_EQ(w.world.GetCollisionObjectCount(), 1);
+  EXPECT_EQ(w.world.GetCollisionObject(0), held);
+  EXPECT_EQ(held->GetWorld(), &w.world);
+  EXPECT_EQ(held->GetEntity(), &entity);
+  EXPECT_NE(held->GetSimulationGeom(), nullptr);
+  EXPECT_EQ(w.world.GetAwakeCollisionObjects().size(), 1u);
+  EXPECT_EQ(w.world.QueryGrid(OstVector_cl(-5, -5, 80), OstVector_cl(5, 5, 100)), 1);
+  // It moves and is traced in the new world; the neighbour it touched is
+  // gone from its contacts.
+  held->SetDisplacement(OstVector_cl(100, 0, 0));
+  w.world.Step();
+  w.world.Step();
+  EXPECT_GT(held->GetPosition().x, 50.0f);
+  PHTraceResult hit;
+  ASSERT_TRUE(w.world.TraceLine(OstVector_cl(held->GetPosition().x, 0, 1000),
+                                OstVector_cl(held->GetPosition().x, 0, -1000), 0, &hit, nullptr,
+                                nullptr, PHSimWorld::kTraceObjects, false, true, false, 0));
+  EXPECT_EQ(hit.collisionObject, held);
+
+  // A second rebuild keeps it again; the world's own clearing destroys it.
+  w.world.BuildCollisionMesh(false, nullptr);
+  EXPECT_EQ(w.world.GetCollisionObjectCount(), 1);
+  w.world.Clear();
+  EXPECT_EQ(w.world.GetCollisionObjectCount(), 0);
 }

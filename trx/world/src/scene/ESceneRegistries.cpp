@@ -217,6 +217,14 @@ EEntryExitPoint* EScene::AddEntryExitPoint(const EEntryExitPoint& point) {
   return added;
 }
 
+bool EScene::RemoveEntryExitPoint(EEntryExitPoint* point) {
+  const auto found = std::find(m_entryExitPoints.begin(), m_entryExitPoints.end(), point);
+  if (point == nullptr || found == m_entryExitPoints.end()) return false;
+  m_entryExitPoints.erase(found);
+  delete point;
+  return true;
+}
+
 EEntryExitPoint* EScene::FindEntryPoint(int id) const {
   for (EEntryExitPoint* point : m_entryExitPoints) {
     if (point->kind == EEntryExitPoint::kEntry && point->vehicleClass == id) return point;

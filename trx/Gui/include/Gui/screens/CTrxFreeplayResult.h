@@ -36,8 +36,8 @@ class CTrxFreeplayFinished : public UIModalDialog {
   // list loaded; then awake and in front.
   void ShowResult(const char16_t* titleId, const char16_t* reasonId);
 
-  int GetScore() const { return m_score; }
-  int GetPlayTime() const { return m_playTime; }
+  int GetScore() const { return m_score.Get(); }
+  int GetPlayTime() const { return m_playTime.Get(); }
   UIHighscoreList* GetList() const { return m_list.get(); }
 
  private:
@@ -49,8 +49,8 @@ class CTrxFreeplayFinished : public UIModalDialog {
   UIGeneralButton* m_btnMainMenu = nullptr;
   std::unique_ptr<UIHighscoreList> m_list;
   bool m_challenge = false;
-  int m_score = 0;
-  int m_playTime = 0;
+  UIGuardedNumber m_score;
+  UIGuardedNumber m_playTime;
 };
 
 class CTrxPublishScore : public UIModalDialog {
@@ -66,8 +66,8 @@ class CTrxPublishScore : public UIModalDialog {
   UIGeneralButton* m_btnYes = nullptr;
   UIGeneralButton* m_btnNo = nullptr;
   UIHighscoreList* m_list = nullptr;
-  int m_score = 0;
-  int m_playTime = 0;
+  UIGuardedNumber m_score;
+  UIGuardedNumber m_playTime;
 };
 
 class CTrxNewHighscore : public UIModalDialog {
@@ -92,8 +92,8 @@ class CTrxNewHighscore : public UIModalDialog {
   UITextEdit* m_editName = nullptr;
   UIGeneralButton* m_btnOk = nullptr;
   UIHighscoreList* m_list = nullptr;
-  int m_score = 0;
-  int m_playTime = 0;
+  UIGuardedNumber m_score;
+  UIGuardedNumber m_playTime;
   bool m_publish = false;
 };
 

@@ -34,6 +34,8 @@ class CTrxMainMenu : public UISlidingDialog {
   void StartBackgroundMusic();
   void StopBackgroundMusic();
   bool HasBackgroundMusic() const { return m_music != 0; }
+  // The playing music at the audio system's music volume.
+  void UpdateBackgroundMusicVolume();
   // The game screen (r_xres x r_yres) into the buffer, bottom row first.
   void TakeScreenshot();
   bool IsScreenshotValid() const { return m_screenshotValid; }

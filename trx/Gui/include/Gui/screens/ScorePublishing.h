@@ -33,6 +33,13 @@ bool IsScorePublishingEnabled();
 // found; the opener's own failure is not waited for.
 bool OpenHighscoreAddress(const std::string& scoreParameter);
 
+// Publishes the score parameter: the screen mode windowed at the desktop's
+// size, the game window minimised and a second's pause, the address opened,
+// then a wait until the player returns to the game window, and the screen
+// mode put back. False, with nothing changed, when publishing is off or no
+// opener is found; the opener's own failure is not reported.
+bool PublishScore(const std::string& scoreParameter);
+
 // How the opener is started: the program's host path and its arguments
 // (argv[0] excluded); the process id or -1. Tests install a recording one;
 // null puts platform::StartProcess with DetachProcess back.

@@ -38,6 +38,26 @@ class UIHighscoreList {
   virtual int Add(const char16_t* name, int score, int playTimeSec) = 0;
 };
 
+// A number kept masked in memory, as the free play keeps its score: the
+// Game's guarded integer in the program, a plain number by default.
+class UIGuardedInt {
+ public:
+  virtual ~UIGuardedInt() = default;
+  virtual void Set(int value) = 0;
+  virtual int Get() const = 0;
+};
+
+// A screen's copy of a guarded number; every Set takes a new one from the
+// installed game services. 0 before the first Set.
+class UIGuardedNumber {
+ public:
+  void Set(int value);
+  int Get() const { return m_value != nullptr ? m_value->Get() : 0; }
+
+ private:
+  std::unique_ptr<UIGuardedInt> m_value;
+};
+
 class UIGameServices {
  public:
   virtual ~UIGameServices() = default;
@@ -129,11 +149,39 @@ class UIGameServices {
   // The score parameter the highscore service reads, built from the name
   // and the score; empty without free play.
   virtual BLString EFreeplayMakeHighscoreCode(const char* playerName, int score);
+  // A new guarded number for the screens' copies of the score and the play
+  // time (a plain one here).
+  virtual std::unique_ptr<UIGuardedInt> MakeGuardedInt();
   // Free play again (the challenge or the never-ending variant), the
   // controller reset for the main menu, and its mission cleared.
   virtual void GameStartFreeplay(bool challenge);
   virtual void GameReset();
   virtual void GameClearMission();
+
+  // --- The mods ---
+  // The mod of the folder or name becomes the active one (none without a
+  // match); the mod manager's list scanned anew. Nothing here.
+  virtual void EModManagerSelectMod(const char16_t* name);
+  virtual void EModManagerRescan();
+
+  // --- The game window and its video mode (score publishing, options) ---
+  // The desktop's size in pixels as the program measured it at its start;
+  // 0 x 0 here.
+  virtual void AppGetDesktopSize(int& width, int& height);
+  // Whether the graphics card draws shadows (the program's finding at its
+  // start); false here.
+  virtual bool AppShadowsSupported();
+  // The video mode set anew from the renderer variables; false when it
+  // fails or no engine runs (always here).
+  virtual bool QuenvikWrapperChangeScreenMode();
+  // The game's screen masks follow a new screen size.
+  virtual void GameUpdateScreenMaskSize();
+  // The game window minimised; the main thread asleep for the milliseconds;
+  // the game window's messages handled until it is active or drawn again, or
+  // the program is asked to quit. Nothing here.
+  virtual void AppMinimizeWindow();
+  virtual void AppSleep(int milliseconds);
+  virtual void AppWaitForWindowReturn();
 
   // The installed services, or the default ones.
   static UIGameServices* Get();

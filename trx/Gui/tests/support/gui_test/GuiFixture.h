@@ -45,6 +45,7 @@
 #include "gfx_test/TestPictures.h"
 #include "ostbase71_test/ImageTestStreams.h"
 #include "ostra71_test/EngineFixture.h"
+#include "platform_test/ReadFile.h"
 
 namespace gui_test {
 
@@ -354,9 +355,10 @@ class GuiTest : public ostra_test::EngineTest {
   // (under both spellings the layouts use) and the program's string table.
   void UseGameData(const std::vector<std::string>& sourceFiles) {
     auto read = [](const std::string& path) {
-      std::ifstream in(path, std::ios::binary);
-      EXPECT_TRUE(in.good()) << path;
-      return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      bool ok = false;
+      std::string bytes = test_support::ReadFile(path, &ok);
+      EXPECT_TRUE(ok) << path;
+      return bytes;
     };
     for (const std::string& name : sourceFiles)
       WriteBase(name, read(std::string(TARVEX_SOURCE_DATA_DIR "/base/") + name));

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "baselib/text/BLString.h"
+#include "editor/preview/EPreviewViewFlags.h"
 #include "editor/prototypes/EPrototypePlacement.h"
 #include "editor/toolbar/EToolbar.h"
 #include "editor/undo/EUndoHistoryDialog.h"
@@ -37,8 +38,14 @@ class EAboutDialog;
 class EHeightmapRadar;
 class EImportTextureDialog;
 class EMapModeTools;
+class EObjectClipboard;
 class EObjectPropertiesDialog;
+class InstanceTraitsEditors;
+class EMissionConditionsDialog;
+class EAnimationSetEditor;
 class EPolygonEditor;
+class EPrototypeBrowser;
+class EPreviewCache;
 class ENewModDialog;
 class EPrototype;
 class EUndoGroup;
@@ -264,7 +271,8 @@ class EEditor : public XEventHandler,
                 public EEditorModeSource,
                 public ESceneEditorServices,
                 public EEditorVolumeLists,
-                public EPrototypePlacement {
+                public EPrototypePlacement,
+                public EPreviewViewFlags {
  public:
   static constexpr const char* kDesktopLayout = "base:/UI/desktop.xml";
   // The fly camera's name in the camera manager.
@@ -401,6 +409,11 @@ class EEditor : public XEventHandler,
   void AddTrigger(ETrigger* trigger) override;
   void AddForceField(EForceField* field) override;
   void AddForceVolume(EForceVolume* volume) override;
+  // The mission conditions dialog shows the conditions a map brought.
+  void RefreshMissionConditions() override;
+  // A new map is about to replace the objects the views show: the mission
+  // conditions dialog lets go of the conditions.
+  void ResetEditorObjectViews();
 
   // The outline tools (new points on the plane of the polygon; always on
   // the floor), the trigger dialog, the terrain tool, the radar and the
@@ -413,6 +426,12 @@ class EEditor : public XEventHandler,
   EObjectPropertiesDialog* GetObjectProperties() const { return m_objectProperties.get(); }
   // The fire objects' tools (the burning objects mode), made at Init.
   EMapModeTools* GetMapModeTools() const { return m_mapModeTools.get(); }
+  // The traits editors of placed objects, which the properties dialog opens.
+  InstanceTraitsEditors* GetTraitsEditors() const { return m_traitsEditors.get(); }
+  EMissionConditionsDialog* GetConditionsDialog() const { return m_conditionsDialog.get(); }
+  EAnimationSetEditor* GetAnimationSetEditor() const { return m_animationSetEditor.get(); }
+  // The prototype browser, made at Init and filled after it.
+  EPrototypeBrowser* GetBrowser() const { return m_browser.get(); }
   // The scene's autosave asks whether the toolbar's "AutoSave" is on.
   bool IsAutosaveOn() override { return m_autoSave; }
   // The view flags as the scene's filter bits (a set bit shows).
@@ -470,6 +489,17 @@ class EEditor : public XEventHandler,
   // Without a selected object nothing is recorded. The toolbar's "Delete"
   // and the Delete key run it unless a hook is set.
   void DeleteSelection();
+  // The clipboard (kept over map loads): "Copy" takes the selected game
+  // objects, "Paste" makes new ones centred on the floor point at the
+  // screen's centre, selects them and records "Paste Objects"; its history
+  // index (-1 without a history). The toolbar's and "&Edit"'s Copy and
+  // Paste run them unless a hook is set.
+  void CopySelection();
+  int PasteClipboard();
+  EObjectClipboard* GetClipboard() const { return m_clipboard.get(); }
+  // Every selected game object takes the pose of its physics body (when it
+  // has one), as a right press does before a turn.
+  void SyncSelectionFromPhysics();
   EEditorPickHooks& GetPickHooks() { return m_pickHooks; }
   bool IsPlacing() const { return m_placing; }
   // The object the held left press placed, while it is held (the object
@@ -484,7 +514,8 @@ class EEditor : public XEventHandler,
   EPrototype* GetPlacementPrototype() const { return m_placementPrototype; }
   EActor* GetPlacementPreview() const { return m_placementPreview; }
 
-  uint32_t GetViewFlags() const { return m_viewFlags; }
+  // Also the preview sets' answer (installed while the editor exists).
+  uint32_t GetViewFlags() const override { return m_viewFlags; }
   // An item for each installed mod whose name (any case) no item has yet,
   // in the mod list's order.
   void BuildModMenu();
@@ -510,12 +541,19 @@ class EEditor : public XEventHandler,
   XMenuItem* GetNewModItem() const { return m_newModItem; }
   ENewModDialog* GetNewModDialog() const { return m_newModDialog.get(); }
   EAboutDialog* GetAboutDialog() const { return m_aboutDialog.get(); }
+  // The pictures of the prototype tiles and image views.
+  EPreviewCache* GetPreviewCache() const { return m_previewCache.get(); }
   // The terrain tool starts its imports through it.
   EImportTextureDialog* GetImportTextureDialog() const { return m_importTextureDialog.get(); }
   XMenuBar* GetToolMenuBar() const { return m_toolMenuBar; }
   const BLString& GetTagMarkerName() const { return m_tagMarkerName; }
 
  private:
+  // Made first and deleted last: every tile and image view of the tools
+  // holds an entry of it until the tool goes.
+  std::unique_ptr<EPreviewCache> m_previewCache;
+  std::unique_ptr<EObjectClipboard> m_clipboard;
+
   void BuildModeTable();
   void BuildHideShowMenu();
   // One submenu per script folder that holds scripts, in order.
@@ -567,6 +605,8 @@ class EEditor : public XEventHandler,
   void CreateTagMarker();
   // Init's step 12: the tools in their order.
   void CreateTools();
+  // Init's step 9: the browser, which the scene mode shows and toggles.
+  void CreateBrowser();
 
   uint32_t m_mode = EDITOR_MODE_SCENE;
   XEventHandler* m_activeHandler = nullptr;
@@ -651,8 +691,12 @@ class EEditor : public XEventHandler,
   std::unique_ptr<ETriggerDialog> m_triggerDialog;
   std::unique_ptr<EHeightmapRadar> m_radar;
   std::unique_ptr<ETerrainTool> m_terrainTool;
+  std::unique_ptr<EMissionConditionsDialog> m_conditionsDialog;
+  std::unique_ptr<EAnimationSetEditor> m_animationSetEditor;
+  std::unique_ptr<InstanceTraitsEditors> m_traitsEditors;
   std::unique_ptr<EObjectPropertiesDialog> m_objectProperties;
   std::unique_ptr<EMapModeTools> m_mapModeTools;
+  std::unique_ptr<EPrototypeBrowser> m_browser;
   int m_lightsMode = EDITOR_LIGHTS_GAME;
   ECamera* m_gameCamera = nullptr;
   VCamera* m_flyCamera = nullptr;

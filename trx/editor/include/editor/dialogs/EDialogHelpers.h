@@ -72,6 +72,10 @@ void EndModal(XWindow* window);
 XWindow* FindEditorWindow(const char* caption);
 // At the lower left of the screen: x 2, y = screen height - (height + 2).
 void PlaceLowerLeft(XWindow* window);
+// The control made active or inactive, shown or hidden; nothing for a
+// missing control.
+void SetControlActive(XControl* control, bool active);
+void SetControlShown(XControl* control, bool shown);
 
 // The modifier keys as the toolkit's input source reports them at the
 // event (16 Shift, 17 Ctrl, 18 Alt; 160 .. 165 their left and right keys);
@@ -91,8 +95,9 @@ bool IsModifierHeld(EditorModifierKey key);
 
 // A numeric field: its edit box, minus and plus buttons (any may be
 // missing), its range, the step of a click and of a held button's repeat,
-// and the printf format its value is written with (one float conversion,
-// fixed by the code).
+// and the printf format its value is written with (one conversion, fixed
+// by the code: a float one, or an integer one ("%4i") for a field that
+// reads and writes whole numbers).
 class ENumericField {
  public:
   ENumericField(XEditbox* box, XButton* minus, XButton* plus, float minimum, float maximum,
@@ -106,6 +111,8 @@ class ENumericField {
   float GetValue() const;
   // Clamped, then written with the format.
   void SetValue(float value);
+  // A range that depends on the edited object (a person's maximum health).
+  void SetRange(float minimum, float maximum);
   // A text as the field reads it, without the clamp.
   static float ReadNumber(const char* text);
 
@@ -120,4 +127,5 @@ class ENumericField {
   float m_clickStep;
   float m_repeatStep;
   BLString m_format;
+  bool m_integer = false;
 };

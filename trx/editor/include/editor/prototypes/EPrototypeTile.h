@@ -41,6 +41,10 @@ class EPrototypeTile : public XControl {
   // exchanged at the next draw, and none releases it at once.
   void SetPrototype(EPrototype* prototype) { m_hold.SetPrototype(prototype); }
   EPrototype* GetPrototype() const { return m_hold.GetPrototype(); }
+  // The prototype's file, which the browser's loading looks it up by while
+  // the caption shows the file's title.
+  void SetPath(const char* path) { m_path = path != nullptr ? path : ""; }
+  const BLString& GetPath() const { return m_path; }
   const EPreviewCacheEntry* GetEntry() const { return m_hold.GetEntry(); }
   bool IsSelected() const { return m_selected; }
   void SetSelected(bool selected) { m_selected = selected; }
@@ -58,6 +62,7 @@ class EPrototypeTile : public XControl {
 
  private:
   EPreviewHold m_hold;
+  BLString m_path;
   bool m_selected = false;
   bool m_noPicture = false;
 };

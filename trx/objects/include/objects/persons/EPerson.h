@@ -222,11 +222,15 @@ class EPerson : public EGenericObject {
   void SetContaminated(ContaminationType type, bool on) { m_contaminated[type] = on; }
   float GetResistance(InjuryReason reason) const { return m_resistances[reason]; }
   void SetResistance(InjuryReason reason, float value) { m_resistances[reason] = value; }
+  // The life rates; a value not above 0 (or no number) is stored as 0.
   float GetInjuredLifeDrain() const { return m_injuredLifeDrain; }
-  void SetInjuredLifeDrain(float drain) { m_injuredLifeDrain = drain; }
+  void SetInjuredLifeDrain(float drain) { m_injuredLifeDrain = drain > 0.0f ? drain : 0.0f; }
   float GetContaminationLifeDrain() const { return m_contaminationLifeDrain; }
+  void SetContaminatedLifeDrain(float drain) {
+    m_contaminationLifeDrain = drain > 0.0f ? drain : 0.0f;
+  }
   float GetMedicalLifeGain() const { return m_medicalLifeGain; }
-  void SetMedicalLifeGain(float gain) { m_medicalLifeGain = gain; }
+  void SetMedicalLifeGain(float gain) { m_medicalLifeGain = gain > 0.0f ? gain : 0.0f; }
 
   // --- Other fields the person's neighbours read ---
   const BLString& GetGenderName() const { return m_genderName; }

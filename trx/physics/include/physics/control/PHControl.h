@@ -12,6 +12,7 @@
 #include "physics/debug/PHDebugDraw.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class BLTimer;
@@ -19,6 +20,7 @@ class OstObject3D_cl;
 class PHPhysicsObject;
 class PHSimWorld;
 class PHTriMesh;
+class PHXmlSerializer;
 
 class PHControl final : private PHDebugLineKeeper {
  public:
@@ -55,6 +57,8 @@ class PHControl final : private PHDebugLineKeeper {
   void Unregister();
 
   PHSimWorld* GetWorld() const { return m_world; }
+  // The world's XML reader and writer of physics objects.
+  PHXmlSerializer* GetSerializer() const { return m_serializer.get(); }
   void SetContactHandler(ContactHandler handler, void* user) {
     m_contactHandler = handler;
     m_contactUser = user;
@@ -135,6 +139,7 @@ class PHControl final : private PHDebugLineKeeper {
   void RouteContact(const PHContactEvent* event);
 
   PHSimWorld* m_world = nullptr;
+  std::unique_ptr<PHXmlSerializer> m_serializer;
   bool m_paused = true;
   int m_stepCounter = 0;
   int m_stepsPerSecond = 0;

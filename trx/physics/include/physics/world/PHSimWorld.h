@@ -260,7 +260,11 @@ class PHSimWorld : public PHWorld {
   // them), makes the grid over them and, with buildMesh and no static mesh
   // left (an external one stays), builds the static mesh from the level:
   // made for the counter's triangles with their attributes, filled by the
-  // static mesh callback, welded, with its search tree.
+  // static mesh callback, welded, with its search tree. Collision objects
+  // held outside the world (PHCollisionObject::SetHeldOutside) and not
+  // queued for deletion stay valid: they leave the world before it is
+  // emptied and enter it again afterwards, with their entities, in the new
+  // grid and simulation (their contacts end).
   void BuildCollisionMesh(bool buildMesh, const OstBoundingBox_cl* bounds);
   bool AreBoundsSet() const { return m_boundsSet; }
   void BuildStaticMeshModel();

@@ -9,6 +9,7 @@
 #include "baselib/files/BLFileSystem.h"
 #include "platform_test/ScratchDir.h"
 #include "world/serializer/ESerializer.h"
+#include "platform_test/ReadFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,8 +50,7 @@ class RecordFile {
       if (!out.OpenWrite(Url().c_str(), nullptr, 0)) return {};
       if (!write(out)) return {};
     }
-    std::ifstream in(m_scratch.Host(kName), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_support::ReadFile<Bytes>(m_scratch.Host(kName));
   }
 
   // The answer of read on a serializer over the file's bytes; false when

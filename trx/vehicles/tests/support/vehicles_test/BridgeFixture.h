@@ -18,6 +18,7 @@
 #include "world/geometry/EOrientedBox.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/ESceneStream.h"
+#include "platform_test/ReadFile.h"
 
 #include <fstream>
 #include <iterator>
@@ -130,8 +131,7 @@ class BridgeTest : public SupportRoleTest {
     const bool written = actor.Write(out);
     BLFileSystem::GetInstance()->Close(out);
     if (!written) return {};
-    std::ifstream in(m_blocks.Host("block.bin"), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    return test_support::ReadFile<Bytes>(m_blocks.Host("block.bin"));
   }
   bool ReadBlock(EActor& actor, const Bytes& block) {
     {

@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "platform_test/ReadFile.h"
+
 namespace vehicles_test {
 
 // The file's bytes; empty when it is missing.
 inline std::vector<unsigned char> ReadBuiltData(const std::string& modPath) {
   std::string relative = modPath.rfind("mod:", 0) == 0 ? modPath.substr(4) : modPath;
   if (!relative.empty() && relative[0] == '/') relative.erase(0, 1);
-  std::ifstream in(std::string(TARVEX_BUILD_DATA_DIR) + "/base/" + relative, std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+  return test_support::ReadFile<std::vector<unsigned char>>(std::string(TARVEX_BUILD_DATA_DIR) +
+                                                            "/base/" + relative);
 }
 
 }  // namespace vehicles_test

@@ -262,6 +262,10 @@ class EScene : public ESceneServices, public EPrototypeSceneServices, public ESe
   void SetupAdultAnimationSet() { m_specs.SetupAdultAnimationSet(); }
   void LoadAnimationInfo() { m_specs.LoadAnimationInfo(); }
   bool SaveAnimationInfo() { return m_specs.SaveAnimationInfo(); }
+  // The adult animation set by ascending record number.
+  const ESceneSpecTables::AnimationTable& GetAnimationInfos() const {
+    return m_specs.GetAnimationInfos();
+  }
   EAnimationInfo* GetAnimationInfo(int number) const override {
     return m_specs.GetAnimationInfo(number);
   }
@@ -383,6 +387,9 @@ class EScene : public ESceneServices, public EPrototypeSceneServices, public ESe
 
   // Entry and exit points (the scene owns them).
   EEntryExitPoint* AddEntryExitPoint(const EEntryExitPoint& point);
+  // Takes the point out of the list and deletes it; false (nothing done)
+  // for a point the list does not hold.
+  bool RemoveEntryExitPoint(EEntryExitPoint* point);
   // The first entry point with the id; null when none.
   EEntryExitPoint* FindEntryPoint(int id) const;
   // The exit point with the id nearest the position, closer than 100000;

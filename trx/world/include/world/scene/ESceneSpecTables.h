@@ -82,11 +82,13 @@ class ESceneSpecTables {
   EAnimationInfo* FindAnimationInfo(const char* name) const;
   const AnimationTable& GetAnimationInfos() const { return m_animationInfos; }
   OstSkeletalAnimationSet_cl* GetAdultAnimationSet() const { return m_adultSet; }
+  // A record of the adult set under the next number (the set's setup makes
+  // one per sequence; tests make theirs without a model).
+  void AddAnimationInfo(const char* name, int sequenceType);
 
  private:
   void ClearMaterials();
   void ClearAnimationInfos();
-  void AddAnimationInfo(const char* name, int sequenceType);
 
   MaterialTable m_materials;
   AnimationTable m_animationInfos;

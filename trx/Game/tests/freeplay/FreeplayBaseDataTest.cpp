@@ -1,0 +1,106 @@
+// The base data's pieces of free play as the prototype reader and the
+// material table read them: the train, the level crossing's gate and
+// light, the civil car the car thief and the accidents take, the accident
+// debris, the gas tank of the gas explosions and the contamination's hall.
+#include "baselib/console/BLConsole.h"
+#include "baselib/files/BLFSDevices.h"
+#include "baselib/files/BLFileHost.h"
+#include "baselib/files/BLFileSystem.h"
+#include "baselib/xml/XmlFileAccess.h"
+#include "baselib_test/RecordingConsole.h"
+#include "objects/core/ObjectEnums.h"
+#include "world/prototypes/EMaterial.h"
+#include "world/prototypes/EPrototype.h"
+#include "world/prototypes/EPrototypeManager.h"
+#include "world/prototypes/EVehiclePrototype.h"
+#include "world/scene/ESceneSpecTables.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class FreeplayBaseData : public testing::Test {
+ protected:
+  void SetUp() override {
+    BLResetFileSettings();
+    // The source tree's data folder holds base/ as the build copies it.
+    BLGetFileSettings().execDir = TARVEX_SOURCE_DATA_DIR "/../";
+    local = std::make_unique<FSDeviceLocal>();
+    base = std::make_unique<BLFSDeviceBase>();
+    mod = std::make_unique<BLFSDeviceMod>();
+    previousAccess = XmlSetFileAccess(&XmlFileSystemAccess());
+    BLSetConsole(&console);
+    EPrototypeManager::DestroyInstance();
+    EPrototypeManager::GetInstance()->Rescan();
+  }
+  void TearDown() override {
+    EPrototypeManager::DestroyInstance();
+    mod.reset();
+    base.reset();
+    local.reset();
+    BLFileSystem::DestroyInstance();
+    XmlSetFileAccess(previousAccess);
+    BLSetConsole(nullptr);
+    BLResetFileSettings();
+  }
+  EPrototype* Find(const char* path) {
+    return EPrototypeManager::GetInstance()->FindPrototype(path);
+  }
+  void ExpectNoErrors() {
+    for (const std::string& line : console.lines) EXPECT_NE(line[0], '?') << line;
+  }
+
+  test_support::RecordingConsole console;
+
+ private:
+  std::unique_ptr<FSDeviceLocal> local;
+  std::unique_ptr<BLFSDeviceBase> base;
+  std::unique_ptr<BLFSDeviceMod> mod;
+  XmlFileAccess* previousAccess = nullptr;
+};
+
+TEST_F(FreeplayBaseData, TheTrainAndTheCarsAreVehiclesAndTheCarHasItsDriver) {
+  for (const char* path :
+       {"mod:Prototypes/Vehicles/Rail/locomotive.txp", "mod:Prototypes/Vehicles/Rail/wagon.txp"}) {
+    SCOPED_TRACE(path);
+    EXPECT_NE(dynamic_cast<EVehiclePrototype*>(Find(path)), nullptr);
+  }
+  auto* car = dynamic_cast<EVehiclePrototype*>(Find("mod:Prototypes/Vehicles/Civil/civilcar.txp"));
+  ASSERT_NE(car, nullptr);
+  EXPECT_STREQ(car->material.GetText(), "Car");
+  EXPECT_NE(Find(car->driver.GetText()), nullptr) << car->driver.GetText();
+  ExpectNoErrors();
+}
+
+TEST_F(FreeplayBaseData, TheCrossingsGatePlaysItsAnimationsAndItsLightHasARedLamp) {
+  EPrototype* gate = Find("mod:Prototypes/Objects/Rail/railgate.txp");
+  ASSERT_NE(gate, nullptr);
+  for (const char* animation : {"Opened", "Close", "Open"})
+    EXPECT_NE(gate->animations.find(animation), gate->animations.end()) << animation;
+  EPrototype* light = Find("mod:Prototypes/Objects/Rail/railgatelight.txp");
+  ASSERT_NE(light, nullptr);
+  ASSERT_EQ(light->lights.size(), 1u);
+  EXPECT_EQ(light->lights.front()->lightType, LIGHT_TRAFFIC_RED);
+  EXPECT_NE(Find("mod:Prototypes/Objects/Freeplay/debris.txp"), nullptr);
+  EXPECT_NE(Find("mod:Prototypes/Houses/Freeplay/industry.txp"), nullptr);
+  ExpectNoErrors();
+}
+
+TEST_F(FreeplayBaseData, TheGasTanksOneFireChildIsOfTheGasMaterialWhichExplodes) {
+  EPrototype* tank = Find("mod:Prototypes/Objects/Freeplay/gastank.txp");
+  ASSERT_NE(tank, nullptr);
+  ASSERT_EQ(tank->fireChildren.size(), 1u);
+  const BLString& material = tank->fireChildren[0]->GetInfo()->material;
+  EXPECT_STREQ(material.GetText(), "gasexplosion");
+  ESceneSpecTables tables;
+  tables.LoadMaterials();
+  const EMaterial* gas = tables.FindMaterial(material.GetText());
+  ASSERT_NE(gas, nullptr);
+  EXPECT_TRUE(gas->explode);
+  ExpectNoErrors();
+}
+
+}  // namespace

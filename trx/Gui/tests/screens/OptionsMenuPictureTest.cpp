@@ -1,0 +1,80 @@
+// The options menu on its graphics page as the UI manager draws it from the
+// game's data at 800 x 600: the resolution's text, the brightness slider at
+// its middle, and one toggle on in each group (object shadows off),
+// compared with the reference picture in tests/golden
+// (TARVEX_UPDATE_GOLDEN=1 writes it).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Gui/screens/CTrxOptionsMenu.h"
+#include "OptionVars.h"
+#include "gfx/draw/GammaRamp.h"
+#include "gui_test/GuiPictureFixture.h"
+#include "ostra71/render/OstRenderer.h"
+#include "ostra71_test/GoldenImage.h"
+
+namespace {
+
+using namespace option_vars;
+
+constexpr int kPictureW = 800, kPictureH = 600;
+
+class ShadowsGame : public gui_test::RecordingGame {
+ public:
+  bool AppShadowsSupported() override { return true; }
+};
+
+class OptionsMenuPicture : public gui_test::GuiPictureTest {
+ protected:
+  OptionsMenuPicture() : GuiPictureTest(kPictureW, kPictureH) {}
+  void SetUp() override {
+    GuiPictureTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    UIRegisterControlTypes();
+    gui_test::RegisterGameWidgetTypes();
+    UseGameData({"UI/Game/MainMenu/Optionsmenu.xml", "UI/Game/styles/common.xml"});
+    UIGameServices::Set(&game);
+    vars = std::make_unique<VarTexts>(
+        std::vector<BLConsoleVar*>{&DetailLevel(), &tx_gamma, &r_colorbits, &r_shader_exclusion});
+    DetailLevel().SetInt(1);
+    tx_gamma.SetFloat(1.0f);
+    r_colorbits.SetInt(32);
+    r_shader_exclusion.SetString("tx_nomodelshadow");
+    manager = gui_test::StartManager(input, cursor);
+    menu = std::make_unique<CTrxOptionsMenu>();
+  }
+  void TearDown() override {
+    if (manager != nullptr) {
+      if (menu->GetParent() != nullptr) menu->Close();
+      menu.reset();
+      gui_test::StopManager(manager);
+    }
+    vars.reset();
+    UIGameServices::Set(nullptr);
+    GuiPictureTest::TearDown();
+  }
+  ShadowsGame game;
+  std::unique_ptr<VarTexts> vars;
+  gui_test::ScriptedMouse input;
+  gui_test::PointCursor* cursor = nullptr;
+  UIManager* manager = nullptr;
+  std::unique_ptr<CTrxOptionsMenu> menu;
+};
+
+TEST_F(OptionsMenuPicture, TheGraphicsPage) {
+  menu->Open();
+  ASSERT_NE(menu->GetParent(), nullptr);
+  menu->SelectPage(CTrxOptionsMenu::kGfxPage);
+  Ostra::Renderer.SetScreenBlanking(0, 0, 0, 0);
+  manager->Update();
+  manager->Update();
+  std::vector<unsigned char> rgb = RenderMasks();
+  EXPECT_TRUE(ostra_test::MatchesGolden("ui_options_graphics", rgb.data(), kPictureW, kPictureH,
+                                        TARVEX_GUI_GOLDEN_DIR));
+  EXPECT_EQ(TakeLines(), std::vector<std::string>{});
+}
+
+}  // namespace
