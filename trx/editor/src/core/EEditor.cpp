@@ -11,6 +11,7 @@
 #include "editor/dialogs/EImportTextureDialog.h"
 #include "editor/dialogs/ENewModDialog.h"
 #include "editor/mapsettings/EMissionConditionsDialog.h"
+#include "editor/mapsettings/ENavigator.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/mapmodes/EMapModeTools.h"
 #include "editor/prototypes/EAnimationSetEditor.h"
@@ -141,6 +142,7 @@ EEditor::~EEditor() {
   // Their "&Edit" items go with them, before the menu.
   m_animationSetEditor.reset();
   m_conditionsDialog.reset();
+  m_navigator.reset();
   DropMenu(m_scriptsMenu);
   DropMenu(m_mapMenu);
   DropMenu(m_modsMenu);
@@ -209,6 +211,7 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
 }
 
 void EEditor::CreateTools() {
+  m_navigator = std::make_unique<ENavigator>(m_editMenu, [this] { return GetGameCamera(); });
   m_radar = std::make_unique<EHeightmapRadar>(m_editMenu);
   m_polygonEditor = std::make_unique<EPolygonEditor>(EPolygonEditor::kPolygon, m_undoHistory.get());
   m_polylineEditor =
