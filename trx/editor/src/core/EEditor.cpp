@@ -11,6 +11,7 @@
 #include "editor/dialogs/EImportTextureDialog.h"
 #include "editor/dialogs/ENewModDialog.h"
 #include "editor/mapsettings/EMissionConditionsDialog.h"
+#include "editor/mapsettings/EMaterialsDialog.h"
 #include "editor/mapsettings/ENavigator.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/mapmodes/EMapModeTools.h"
@@ -142,6 +143,7 @@ EEditor::~EEditor() {
   // Their "&Edit" items go with them, before the menu.
   m_animationSetEditor.reset();
   m_conditionsDialog.reset();
+  m_materialsDialog.reset();
   m_navigator.reset();
   DropMenu(m_scriptsMenu);
   DropMenu(m_mapMenu);
@@ -383,6 +385,15 @@ void EEditor::Init() {
   AddItem(m_editMenu, "-");
   m_conditionsDialog = std::make_unique<EMissionConditionsDialog>(m_editMenu);
   m_animationSetEditor = std::make_unique<EAnimationSetEditor>(m_editMenu);
+  m_materialsDialog = std::make_unique<EMaterialsDialog>(m_editMenu);
+  {
+    // A mod switch reads the material table again.
+    EEditorToolHooks hooks;
+    hooks.refreshLists = [this] {
+      if (m_materialsDialog != nullptr) m_materialsDialog->OnModSwitched();
+    };
+    AddToolHooks(std::move(hooks));
+  }
   AddItem(m_editMenu, "-");
   m_centerCameraItem = AddItem(m_editMenu, "C&enter camera");
   // 12: the tools.

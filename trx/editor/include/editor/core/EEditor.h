@@ -42,6 +42,7 @@ class EObjectClipboard;
 class EObjectPropertiesDialog;
 class InstanceTraitsEditors;
 class EMissionConditionsDialog;
+class EMaterialsDialog;
 class ENavigator;
 class EAnimationSetEditor;
 class EPolygonEditor;
@@ -425,6 +426,7 @@ class EEditor : public XEventHandler,
   ETerrainTool* GetTerrainTool() const { return m_terrainTool.get(); }
   EHeightmapRadar* GetRadar() const { return m_radar.get(); }
   ENavigator* GetNavigator() const { return m_navigator.get(); }
+  EMaterialsDialog* GetMaterialsDialog() const { return m_materialsDialog.get(); }
   EObjectPropertiesDialog* GetObjectProperties() const { return m_objectProperties.get(); }
   // The fire objects' tools (the burning objects mode), made at Init.
   EMapModeTools* GetMapModeTools() const { return m_mapModeTools.get(); }
@@ -693,6 +695,7 @@ class EEditor : public XEventHandler,
   std::unique_ptr<ETriggerDialog> m_triggerDialog;
   std::unique_ptr<EHeightmapRadar> m_radar;
   std::unique_ptr<ENavigator> m_navigator;
+  std::unique_ptr<EMaterialsDialog> m_materialsDialog;
   std::unique_ptr<ETerrainTool> m_terrainTool;
   std::unique_ptr<EMissionConditionsDialog> m_conditionsDialog;
   std::unique_ptr<EAnimationSetEditor> m_animationSetEditor;

@@ -258,6 +258,8 @@ class EScene : public ESceneServices, public EPrototypeSceneServices, public ESe
   EMaterial* InsertMaterial(EMaterial* material) { return m_specs.InsertMaterial(material); }
   bool RemoveMaterial(const char* name) { return m_specs.RemoveMaterial(name); }
   bool RefileMaterial(EMaterial* material) { return m_specs.RefileMaterial(material); }
+  // The table in name order.
+  const ESceneSpecTables::MaterialTable& GetMaterials() const { return m_specs.GetMaterials(); }
   bool LoadAdultAnimationSet() { return m_specs.LoadAdultAnimationSet(); }
   void SetupAdultAnimationSet() { m_specs.SetupAdultAnimationSet(); }
   void LoadAnimationInfo() { m_specs.LoadAnimationInfo(); }
