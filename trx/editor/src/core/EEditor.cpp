@@ -12,6 +12,7 @@
 #include "editor/dialogs/ENewModDialog.h"
 #include "editor/mapsettings/EMissionConditionsDialog.h"
 #include "editor/mapsettings/EMaterialsDialog.h"
+#include "editor/mapsettings/EMessageEditor.h"
 #include "editor/mapsettings/ENavigator.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/mapmodes/EMapModeTools.h"
@@ -144,6 +145,7 @@ EEditor::~EEditor() {
   m_animationSetEditor.reset();
   m_conditionsDialog.reset();
   m_materialsDialog.reset();
+  m_messageEditor.reset();
   m_navigator.reset();
   DropMenu(m_scriptsMenu);
   DropMenu(m_mapMenu);
@@ -276,6 +278,14 @@ void EEditor::AddTrigger(ETrigger* trigger) {
   if (m_triggerDialog != nullptr) m_triggerDialog->AddListItem(trigger);
 }
 
+void EEditor::ResetEditorMessageList() {
+  if (m_messageEditor != nullptr) m_messageEditor->Clear();
+}
+
+void EEditor::AddEditorMessageGroup(EMessageGroup* group) {
+  if (m_messageEditor != nullptr) m_messageEditor->AddPoolEntry(group);
+}
+
 void EEditor::AddForceField(EForceField* field) {
   if (m_mapModeTools != nullptr) m_mapModeTools->AddForceField(field);
 }
@@ -386,6 +396,7 @@ void EEditor::Init() {
   m_conditionsDialog = std::make_unique<EMissionConditionsDialog>(m_editMenu);
   m_animationSetEditor = std::make_unique<EAnimationSetEditor>(m_editMenu);
   m_materialsDialog = std::make_unique<EMaterialsDialog>(m_editMenu);
+  m_messageEditor = std::make_unique<EMessageEditor>(m_editMenu);
   {
     // A mod switch reads the material table again.
     EEditorToolHooks hooks;

@@ -43,6 +43,8 @@ class EObjectPropertiesDialog;
 class InstanceTraitsEditors;
 class EMissionConditionsDialog;
 class EMaterialsDialog;
+class EMessageEditor;
+struct EMessageGroup;
 class ENavigator;
 class EAnimationSetEditor;
 class EPolygonEditor;
@@ -409,6 +411,9 @@ class EEditor : public XEventHandler,
 
   // --- Map objects read while the editor runs, to their tools' lists ---
   void AddTrigger(ETrigger* trigger) override;
+  // A map's message pools about to be read, and each one read.
+  void ResetEditorMessageList();
+  void AddEditorMessageGroup(EMessageGroup* group);
   void AddForceField(EForceField* field) override;
   void AddForceVolume(EForceVolume* volume) override;
   // The mission conditions dialog shows the conditions a map brought.
@@ -427,6 +432,7 @@ class EEditor : public XEventHandler,
   EHeightmapRadar* GetRadar() const { return m_radar.get(); }
   ENavigator* GetNavigator() const { return m_navigator.get(); }
   EMaterialsDialog* GetMaterialsDialog() const { return m_materialsDialog.get(); }
+  EMessageEditor* GetMessageEditor() const { return m_messageEditor.get(); }
   EObjectPropertiesDialog* GetObjectProperties() const { return m_objectProperties.get(); }
   // The fire objects' tools (the burning objects mode), made at Init.
   EMapModeTools* GetMapModeTools() const { return m_mapModeTools.get(); }
@@ -696,6 +702,7 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EHeightmapRadar> m_radar;
   std::unique_ptr<ENavigator> m_navigator;
   std::unique_ptr<EMaterialsDialog> m_materialsDialog;
+  std::unique_ptr<EMessageEditor> m_messageEditor;
   std::unique_ptr<ETerrainTool> m_terrainTool;
   std::unique_ptr<EMissionConditionsDialog> m_conditionsDialog;
   std::unique_ptr<EAnimationSetEditor> m_animationSetEditor;
