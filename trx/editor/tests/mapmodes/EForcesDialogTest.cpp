@@ -109,12 +109,6 @@ class ForcesDialogTest : public editor_test::RunningEditorTest {
       texts.push_back(list->GetItemAt(row)->text.GetText());
     return texts;
   }
-  std::vector<std::string> StepNames() const {
-    std::vector<std::string> names;
-    for (const EUndoCommand* step : main->GetUndoManager()->GetUndoList())
-      names.push_back(step->GetName().GetText());
-    return names;
-  }
   // Back to before the last step of the name.
   void UndoStep(const char* name) {
     EUndoManager* manager = main->GetUndoManager();
@@ -126,11 +120,6 @@ class ForcesDialogTest : public editor_test::RunningEditorTest {
       }
     }
     ADD_FAILURE() << "no step " << name;
-  }
-  void UndoLast() {
-    EUndoManager* manager = main->GetUndoManager();
-    ASSERT_FALSE(manager->GetUndoList().empty());
-    manager->UndoTo(manager->GetUndoList().back());
   }
 
   std::unique_ptr<editor_test::TopDownCamera> camera;

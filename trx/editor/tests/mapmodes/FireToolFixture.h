@@ -128,17 +128,6 @@ class FireToolTest : public editor_test::RunningEditorTest {
       texts.push_back(drop->GetItemTextAt(row));
     return texts;
   }
-  std::vector<std::string> StepNames() const {
-    std::vector<std::string> names;
-    for (const EUndoCommand* step : main->GetUndoManager()->GetUndoList())
-      names.push_back(step->GetName().GetText());
-    return names;
-  }
-  void UndoLast() {
-    EUndoManager* manager = main->GetUndoManager();
-    ASSERT_FALSE(manager->GetUndoList().empty());
-    manager->UndoTo(manager->GetUndoList().back());
-  }
 
   std::unique_ptr<editor_test::TopDownCamera> camera;
   std::unique_ptr<mapmode_test::ScratchMod> mod;
