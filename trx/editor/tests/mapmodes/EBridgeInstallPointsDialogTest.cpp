@@ -24,6 +24,7 @@
 #include "vehicles/bridge/EBridgeInstallPointActor.h"
 #include "world/geometry/EOrientedBox.h"
 #include "world/prototypes/EPrototype.h"
+#include "world/view/ScreenGeometry.h"
 #include "xgui/controls/XEditbox.h"
 #include "xgui/controls/XListbox.h"
 #include "xgui/controls/XWindow.h"
@@ -207,6 +208,31 @@ TEST_F(BridgeInstallPointsTest, ARightDragTurnsAboutTheCentreAndALeftDragMoves) 
   EXPECT_NEAR(point->GetOrientedBox()->GetPosition().x, c.x + 100.0f, 0.1f);
   EXPECT_NEAR(point->GetOrientedBox()->GetPosition().y, c.y - 50.0f, 0.1f);
   EXPECT_FLOAT_EQ(point->GetOrientedBox()->GetPosition().z, c.z);
+}
+
+TEST_F(BridgeInstallPointsTest, AnAltDragMovesOnlyTheHeightAlongTheRay) {
+  EBridgeInstallPointActor* point = New();
+  ASSERT_NE(point, nullptr);
+  const OstVector_cl c = point->GetOrientedBox()->GetPosition();
+  float sx = 0, sy = 0;
+  camera->ScreenOf(c, sx, sy);
+  EXPECT_FALSE(At(editor_event::kLeftPress, c));
+  HoldKey(kModifierLeftAlt);
+  EXPECT_TRUE(dialog->OnEvent(XEvent(editor_event::kLeftDrag, desktop, sx, sy - 100.0f)));
+  HoldKey(kModifierLeftAlt, false);
+  // The point as far along the new ray as the press point was from the
+  // camera gives the height.
+  OstVector_cl start, end;
+  ScreenToWorldRay(sx, sy - 100.0f, start, end);
+  OstVector_cl d = end - start;
+  d.Normalize();
+  const float height = start.z + (c - start).GetLength() * d.z;
+  const OstVector_cl& moved = point->GetOrientedBox()->GetPosition();
+  EXPECT_NEAR(moved.z, height, 0.05f);
+  EXPECT_GT(moved.z, c.z);
+  EXPECT_FLOAT_EQ(moved.x, c.x);
+  EXPECT_FLOAT_EQ(moved.y, c.y);
+  EXPECT_NEAR(dialog->GetDragPoint().z, height, 0.05f);
 }
 
 TEST_F(BridgeInstallPointsTest, ARenameKeepsTheOrderUntilTheNextSort) {
