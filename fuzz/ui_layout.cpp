@@ -5,13 +5,16 @@
 // The first two go through UIBase::Load of a container; every loaded tree is
 // then updated, drawn, picked, typed into and cleared. The game's widgets
 // (game buttons, scroll texts, credits boxes, window backgrounds) are
-// registered with the base and control types.
+// registered with the base and control types, and a list ("FuzzList") over
+// a fixed source of 37 items whose rows ("FuzzRow") come from the input's
+// templates; every list is scrolled, selected in and refreshed.
 //
 // XML files come from memory through the XML file access; pictures (pick
 // masks, button and slider images) from an in-memory stream manager that
 // holds one 8 x 8 picture, "mask.tga", so no host file is ever read. Nothing may crash, leak or
 // recurse without bound.
 #include "Gui/controls/UIGeneralButton.h"
+#include "Gui/controls/UIList.h"
 #include "Gui/controls/UISlider.h"
 #include "Gui/controls/UITextEdit.h"
 #include "Gui/controls/UIWindow.h"
@@ -58,6 +61,15 @@ class FuzzItem : public UIElement {
 class FuzzPanel : public UIContainer {
  public:
   const char* GetClassName() const override { return "UIPanel"; }
+};
+
+// The rows are plain list rows; the list has a fixed number of items.
+class FuzzRow : public UIListElement {};
+
+class FuzzList : public UIList {
+ public:
+  const char* GetElementTypeName() const override { return "UIFuzzRow"; }
+  int GetItemCount() override { return 37; }
 };
 
 const std::string kFixedSheet =
@@ -128,6 +140,20 @@ void SetUp() {
   BLRegisterClass<UITrxWindowBgContents>(UITrxWindowBgContents::kClassName);
   BLRegisterClass<FuzzItem>("UIItem");
   BLRegisterClass<FuzzPanel>("UIPanel");
+  BLRegisterClass<FuzzList>("UIFuzzList");
+  BLRegisterClass<FuzzRow>("UIFuzzRow");
+}
+
+void ExerciseList(UIList& list) {
+  list.Refresh(true);
+  list.ScrollBy(5);
+  list.Select(30);
+  list.SetFirstVisible(-3);
+  list.HandleEvent(UIEvent(0, list.GetNextButton()));
+  list.HandleEvent(UIEvent(0, list.GetPrevButton()));
+  list.RefreshItem(2);
+  list.ClearSelection();
+  list.Refresh(false);
 }
 
 void Exercise(UIContainer& panel) {
@@ -143,6 +169,7 @@ void Exercise(UIContainer& panel) {
   for (size_t i = 0; i < stack.size() && i < 256; ++i) {
     if (auto* container = dynamic_cast<UIContainer*>(stack[i]))
       stack.insert(stack.end(), container->GetChildren().begin(), container->GetChildren().end());
+    if (auto* list = dynamic_cast<UIList*>(stack[i])) ExerciseList(*list);
     if (UISelectable* selectable = stack[i]->AsSelectable()) {
       selectable->OnLeftDown(10, 10);
       selectable->OnDrag(200, 30);

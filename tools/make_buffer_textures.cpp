@@ -11,7 +11,10 @@
 //   Textures/previews/preview0_nos3tc.tga .. preview4   128 x 128
 //   Textures/radar_nos3tc.jpg                           512 x 512
 // and the editor's plain about logo, Textures/ferrowynlogo.dds (128 x 128:
-// a dark blue square with a light ring).
+// a dark blue square with a light ring), and the plain picture the map
+// waypoint editor draws the overview map's points over,
+// UI/Game/Map/map_editor_nos3tc.bmp (496 x 396, 24 bits, a grey green; a
+// modification brings its real overview map).
 // DDS and TGA files are uncompressed (B, G, R); the JPEG decodes to black.
 // Usage: make_buffer_textures <base data folder>; the folder must exist, the
 // folders below it are made.
@@ -119,6 +122,33 @@ bool MakeFolder(const std::filesystem::path& folder) {
   return true;
 }
 
+// An uncompressed 24-bit BMP of w x h pixels in one colour, rows bottom up,
+// each padded to four bytes.
+Bytes Bmp(int w, int h, uint8_t r, uint8_t g, uint8_t bl) {
+  const size_t row = (static_cast<size_t>(w) * 3 + 3) / 4 * 4;
+  const size_t pixels = row * static_cast<size_t>(h);
+  Bytes b(54 + pixels, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  tools::Put32(b, 2, static_cast<uint32_t>(b.size()));
+  tools::Put32(b, 10, 54);
+  tools::Put32(b, 14, 40);
+  tools::Put32(b, 18, static_cast<uint32_t>(w));
+  tools::Put32(b, 22, static_cast<uint32_t>(h));
+  Put16(b, 26, 1);
+  Put16(b, 28, 24);
+  tools::Put32(b, 34, static_cast<uint32_t>(pixels));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const size_t at = 54 + static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3;
+      b[at] = bl;
+      b[at + 1] = g;
+      b[at + 2] = r;
+    }
+  }
+  return b;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,7 +160,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path textures = base / "Textures";
   const std::filesystem::path buffer = textures / "Buffer";
   const std::filesystem::path previews = textures / "previews";
-  if (!MakeFolder(textures) || !MakeFolder(buffer) || !MakeFolder(previews)) return 1;
+  const std::filesystem::path overview = base / "UI" / "Game" / "Map";
+  if (!MakeFolder(textures) || !MakeFolder(buffer) || !MakeFolder(previews) ||
+      !MakeFolder(overview))
+    return 1;
 
   bool ok = true;
   const Bytes thumbnail = Dds(64, 48);
@@ -157,5 +190,6 @@ int main(int argc, char** argv) {
   }
   ok = ok && WriteFile(textures / "radar_nos3tc.jpg", Jpeg(512, 512));
   ok = ok && WriteFile(textures / "ferrowynlogo.dds", Logo());
+  ok = ok && WriteFile(overview / "map_editor_nos3tc.bmp", Bmp(496, 396, 96, 112, 88));
   return ok ? 0 : 1;
 }

@@ -23,15 +23,17 @@
 //   actors_old.txm      file 259, block 284 with the map actors' records at
 //                       their old versions (see ActorsBlock), the old
 //                       conditions and shadow values 32 and 256.
+//   prototypes_found.txm, prototypes_missing.txm
+//                       file 259, block 284 with five plain objects at
+//                       object record 278 (see ObjectsBlock): every one of
+//                       the first names a prototype under "Objects/Crates";
+//                       in the second three name "Objects/Gone/a.txp" and one
+//                       "Objects/Gone/b.txp", which no modification holds.
 //   refused_<why>.txm   files the reader refuses: magic "TRXX", file
 //                       version 260, scene version 285, W 514, H -1, W 4,
 //                       a short heightmap, a game-object count beyond the
 //                       bytes.
-//   Maps/freeplay.txm   with a second folder (the base data): the program's
-//                       small free-play map with its named paths, areas and
-//                       triggers (see FreeplayMap).
-// Usage: make_map_fixtures <folder> [<base data folder>]; the folders (and
-// the second one's Maps/) must exist.
+// Usage: make_map_fixtures <folder>; the folder must exist.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -188,6 +190,18 @@ struct NamedActor {
 // What differs in the base data's free-play map: its size, its boundary,
 // its entry and exit points, its virtual objects, paths and triggers, and
 // a clear sky.
+// A plain game object (kind 0) at object record 278: its id, name,
+// prototype file, position, floor placement and height offset; turned a
+// quarter to the left, nothing else set.
+struct GameObject {
+  int32_t id;
+  std::string name;
+  std::string prototype;
+  Point position;
+  int32_t placement;
+  float offset;
+};
+
 struct BlockShape {
   int32_t size = 3;
   int32_t nextId = 7;
@@ -197,6 +211,7 @@ struct BlockShape {
   std::vector<NamedActor> virtuals;
   std::vector<NamedActor> paths;
   std::vector<NamedActor> triggers;
+  std::vector<GameObject> objects;
   float fog = 0.5f;
   float snow = 0.75f;
 };
@@ -229,6 +244,40 @@ void Paths(Writer& w, const std::vector<NamedActor>& actors) {
   }
 }
 
+// The game objects' records after their count (and the prototype list):
+// the type bit, the actor record 258, the object record 278 and the plain
+// object's record 257.
+void Objects(Writer& w, const std::vector<GameObject>& objects) {
+  for (const GameObject& o : objects) {
+    w.I32(static_cast<int32_t>(1u << kObjectIndex));
+    w.Actor(258, kObjectIndex, o.id, o.name);
+    w.U32(278);
+    w.I32(0);  // kind
+    w.Str(std::filesystem::path(o.prototype).stem().string());
+    w.Str(o.prototype);
+    w.I32(0);  // terrain class
+    w.Vec(o.position.x, o.position.y, o.position.z);
+    for (float f : {0.0f, -1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}) w.F32(f);
+    w.I32(o.placement);
+    w.F32(o.offset);
+    w.I32(0);  // enabled children
+    w.I32(0);
+    w.Str("none");
+    w.I32(0);   // commands
+    w.I32(-1);  // parent house
+    w.I32(0);   // attached objects
+    w.I32(0);   // burn status
+    w.I32(0);   // lights off
+    w.U8(0);    // physics on load
+    w.U32(0);   // flags
+    w.I32(-1);  // carrier
+    w.U8(0);    // physics frozen
+    w.I32(0);   // fire objects
+    w.U8(0);    // waiting point creation
+    w.U32(257);
+  }
+}
+
 void Triggers(Writer& w, const std::vector<NamedActor>& actors) {
   w.I32(static_cast<int32_t>(actors.size()));
   for (const NamedActor& a : actors) {
@@ -249,9 +298,10 @@ std::vector<uint8_t> OldBlock(uint32_t version, const BlockShape& shape = BlockS
   Head(w, version, shape.size, shape.size, shape.size * shape.size, shape.nextId);
   if (v >= 263)
     w.Polygon(v == 263 ? 256 : v == 264 ? 257 : 258, shape.boundary, shape.closedBoundary);
-  w.I32(0);                // game objects
+  w.I32(static_cast<int32_t>(shape.objects.size()));
   if (v >= 279) w.I32(0);  // prototype list
-  w.I32(0);                // liquids
+  Objects(w, shape.objects);
+  w.I32(0);  // liquids
   if (v >= 257) Virtuals(w, shape.virtuals);
   if (v >= 258) Paths(w, shape.paths);
   for (int from : {259, 259, 259}) {
@@ -599,59 +649,21 @@ std::vector<uint8_t> CountBeyondBytes() {
   return w.Bytes();
 }
 
-// A square of the half size around (x, y).
-std::vector<Point> Square(float x, float y, float half) {
-  return {{x - half, y - half, 0},
-          {x + half, y - half, 0},
-          {x + half, y + half, 0},
-          {x - half, y + half, 0}};
-}
-
-// The base data's free-play map "Maps/freeplay.txm": a flat heightmap of
-// the size the program's terrain has (the engine heightfield's 513 x 513),
-// a closed square boundary of 12800 (the incidents' area lies 2000
-// inside it), a road entry and exit, a boat entry and an aircraft entry,
-// clear weather and no conditions. Its map actors carry the names free
-// play looks for: the escape, car thief, drowning and train paths, the
-// road areas under the gates of level crossing 0, the crossing's two
-// pedestrian triggers and the trigger of the traffic lights "a".
-std::vector<uint8_t> FreeplayMap() {
-  constexpr float kSide = 12800.0f;
-  constexpr float kMid = kSide / 2.0f;
+// Five plain objects in id order: with missing set, "a1", "a2" and "a3"
+// name "Objects/Gone/a.txp" and "b1" names "Objects/Gone/b.txp"; "kept"
+// names a crate either way, and so do the others without missing set.
+std::vector<uint8_t> PrototypesMap(bool missing) {
+  const std::string crate = "mod:Prototypes/Objects/Crates/crate.txp";
+  const std::string a = missing ? "mod:Prototypes/Objects/Gone/a.txp" : crate;
+  const std::string b = missing ? "mod:Prototypes/Objects/Gone/b.txp" : crate;
   BlockShape shape;
-  shape.size = 513;
-  shape.nextId = 100;
-  shape.boundary = {{0, 0, 0}, {kSide, 0, 0}, {kSide, kSide, 0}, {0, kSide, 0}};
-  shape.closedBoundary = true;
-  shape.fog = 0.0f;
-  shape.snow = 0.0f;
-  shape.entries = {{0, 0, {200, kMid, 0}, {1, 0, 0}},
-                   {1, 0, {kSide - 200, kMid, 0}, {1, 0, 0}},
-                   {0, 1, {kMid, 200, 0}, {0, 1, 0}},
-                   {0, 2, {kMid, kSide - 200, 0}, {0, -1, 0}}};
-  // The railway runs north-south at x 8000 and crosses the east-west road
-  // (y = kMid) there.
-  shape.virtuals = {{1, "railgatearea_a_0", Square(7800, kMid, 150)},
-                    {2, "railgatearea_b_0", Square(8200, kMid, 150)}};
-  shape.paths = {{10, "escapepath1", {{kMid, kMid, 0}, {kMid, 11000, 0}, {11000, 11000, 0}}},
-                 {11, "escapepath2", {{kMid, kMid, 0}, {2500, 2500, 0}, {1000, 1000, 0}}},
-                 {12, "carthief1", {{4000, kMid, 0}, {4000, 1000, 0}, {11500, 1000, 0}}},
-                 {13, "drowning", {{3000, 9000, 0}, {3000, 9800, 0}}},
-                 {14, "train", {{8000, 12000, 0}, {8000, 800, 0}}}};
-  const int32_t persons = 4;   // TRIGGER_FILTER_PERSONS
-  const int32_t vehicles = 2;  // TRIGGER_FILTER_VEHICLES
-  shape.triggers = {{20, "railtrigger_0", Square(7600, kMid, 200), "", persons},
-                    {21, "railtrigger_0", Square(8400, kMid, 200), "", persons},
-                    {22, "traffica", Square(kMid, kMid, 400), "", vehicles}};
-  Writer w;
-  w.Text("TRXM");
-  w.I32(259);
-  w.Append(OldBlock(284, shape));
-  w.U32(256);  // the conditions: none
-  w.I32(0);
-  w.I32(32);
-  w.I32(256);
-  return w.Bytes();
+  shape.nextId = 40;
+  shape.objects = {{30, "a1", a, {100, 50, 7}, 2, 1.0f},
+                   {31, "kept", crate, {200, 50, 7}, 2, 2.0f},
+                   {32, "a2", a, {300, 50, 7}, 2, 3.0f},
+                   {33, "a3", a, {400, 50, 7}, 1, 4.0f},
+                   {34, "b1", b, {500, 50, 7}, 2, 5.0f}};
+  return File(259, OldBlock(284, shape));
 }
 
 bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
@@ -668,8 +680,8 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: make_map_fixtures <folder> [<base data folder>]\n");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_map_fixtures <folder>\n");
     return 2;
   }
   const std::filesystem::path folder = argv[1];
@@ -682,6 +694,8 @@ int main(int argc, char** argv) {
     files.emplace_back("file_" + std::to_string(version) + ".txm", File(version, OldBlock(284)));
   }
   files.emplace_back("actors_old.txm", File(259, ActorsBlock()));
+  files.emplace_back("prototypes_found.txm", PrototypesMap(false));
+  files.emplace_back("prototypes_missing.txm", PrototypesMap(true));
   files.emplace_back("refused_magic.txm", Refused(259, CutBlock(284, 3, 3, 9), "TRXX"));
   files.emplace_back("refused_file_260.txm", Refused(260, CutBlock(284, 3, 3, 9)));
   files.emplace_back("refused_scene_285.txm", Refused(259, CutBlock(285, 3, 3, 9)));
@@ -693,8 +707,5 @@ int main(int argc, char** argv) {
   for (const auto& file : files) {
     if (!WriteFile(folder / file.first, file.second)) return 1;
   }
-  if (argc == 3 &&
-      !WriteFile(std::filesystem::path(argv[2]) / "Maps" / "freeplay.txm", FreeplayMap()))
-    return 1;
   return 0;
 }

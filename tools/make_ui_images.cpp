@@ -1,7 +1,7 @@
 // Writes the game UI's pictures into the base data (UI/Game/ below the
 // folder given): uncompressed DDS surfaces with alpha (B, G, R, A), or, for
 // a name ending in ".tga", uncompressed 32-bit TGA pictures with the first
-// row on top, each drawn from one row of the table below.
+// row on top, each drawn from one row of the tables below.
 // With a second argument, the credits text (UTF-8, one line per line) is
 // written as the credits file the game reads: UTF-16 little-endian with a
 // byte-order mark and CR LF line ends (UI/Game/MainMenu/credits.txt).
@@ -38,6 +38,9 @@ enum class Shape {
   // A line of the line colour waving across the fill (the heart trace):
   // radius is the number of beats across the picture.
   kWave,
+  // A medal: a disc of the fill with a rim and an inner ring of the line
+  // colour, clear around it.
+  kMedal,
 };
 
 struct Picture {
@@ -209,6 +212,60 @@ constexpr Picture kPictures[] = {
     {"MissionResult/background.dds", 4, 4, Shape::kFill, {10, 16, 28, 235}, kClear, 0, 0},
 };
 
+// The vehicle info's crew candidates (a ring) and equipment items (a box),
+// and the campaign's medals (the campaign menu's medal buttons and the
+// award granting screen's pictures), each in the three states of a button:
+// base name + ".dds" (normal), + "_ov.dds" (highlighted: a gold line, the
+// fill lighter) and + "_mk.dds" (pressed: a white line, the fill darker),
+// 64 x 64. A catalogue names them by the base name, e.g.
+// "base:UI/Game/VehicleBrowser/Crew/firefighter".
+struct ButtonLook {
+  const char* base;  // below UI/Game/, without ".dds"
+  Shape shape;
+  Rgba fill;
+};
+
+constexpr ButtonLook kButtonLooks[] = {
+    {"VehicleBrowser/Crew/firefighter", Shape::kRing, {150, 34, 26, 255}},
+    {"VehicleBrowser/Crew/paramedic", Shape::kRing, {214, 122, 30, 255}},
+    {"VehicleBrowser/Crew/doctor", Shape::kRing, {52, 132, 84, 255}},
+    {"VehicleBrowser/Crew/police", Shape::kRing, {36, 74, 146, 255}},
+    {"VehicleBrowser/Crew/technician", Shape::kRing, {70, 70, 160, 255}},
+    {"VehicleBrowser/Equipment/hose", Shape::kBox, {120, 120, 128, 255}},
+    {"VehicleBrowser/Equipment/axe", Shape::kBox, {140, 96, 60, 255}},
+    {"VehicleBrowser/Equipment/extinguisher", Shape::kBox, {180, 40, 40, 255}},
+    {"VehicleBrowser/Equipment/stretcher", Shape::kBox, {200, 200, 190, 255}},
+    {"VehicleBrowser/Equipment/spreader", Shape::kBox, {190, 160, 40, 255}},
+    {"Awards/medal_ambulance", Shape::kMedal, {230, 230, 230, 255}},
+    {"Awards/medal_police", Shape::kMedal, {40, 90, 170, 255}},
+    {"Awards/medal_fire", Shape::kMedal, {190, 40, 30, 255}},
+    {"Awards/medal_dog", Shape::kMedal, {130, 90, 50, 255}},
+    {"Awards/medal_civil", Shape::kMedal, {40, 140, 150, 255}},
+    {"Awards/medal_special", Shape::kMedal, {220, 180, 40, 255}},
+};
+
+struct ButtonState {
+  const char* suffix;
+  Rgba line;
+  float fillScale;  // the fill's colour times this, at most 255
+};
+
+constexpr ButtonState kButtonStates[] = {
+    {".dds", {150, 170, 200, 255}, 1.0f},
+    {"_ov.dds", {255, 208, 64, 255}, 1.3f},
+    {"_mk.dds", {255, 255, 255, 255}, 0.6f},
+};
+
+uint8_t Scaled(uint8_t channel, float scale) {
+  return static_cast<uint8_t>(std::fmin(255.0f, std::round(static_cast<float>(channel) * scale)));
+}
+
+Picture StatePicture(const ButtonLook& look, const ButtonState& state, const char* name) {
+  const Rgba fill{Scaled(look.fill.r, state.fillScale), Scaled(look.fill.g, state.fillScale),
+                  Scaled(look.fill.b, state.fillScale), look.fill.a};
+  return {name, 64, 64, look.shape, fill, state.line, 3, look.shape == Shape::kBox ? 6 : 0};
+}
+
 // Whether (x, y), a pixel centre, lies outside a box with corners cut at
 // radius r, and how far inside its edge it lies.
 float EdgeDistance(float x, float y, int w, int h, int r) {
@@ -281,6 +338,14 @@ Rgba PixelOf(const Picture& p, int ix, int iy) {
       if (p.shape == Shape::kNoEntry && r < outer &&
           DistanceToSegment(x, y, w * 0.2f, h * 0.8f, w * 0.8f, h * 0.2f) < line * 0.5f)
         return p.line;
+      return p.fill;
+    }
+    case Shape::kMedal: {
+      float dx = x - w * 0.5f, dy = y - h * 0.5f;
+      float r = std::sqrt(dx * dx + dy * dy);
+      float outer = std::fmin(w, h) * 0.5f - 1.0f;
+      if (r > outer) return kClear;
+      if (r >= outer - line || std::fabs(r - outer * 0.6f) < line * 0.5f) return p.line;
       return p.fill;
     }
     case Shape::kWave: {
@@ -371,15 +436,23 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::filesystem::path folder = std::filesystem::path(argv[1]) / "UI" / "Game";
-  for (const Picture& p : kPictures) {
+  auto write = [&folder, &ec](const Picture& p) {
     const std::filesystem::path path = folder / p.name;
     const tools::Bytes bytes = Draw(p);
     if ((std::filesystem::create_directories(path.parent_path(), ec), ec) ||
         !tools::WriteReplacing(path, bytes.data(), bytes.size())) {
       std::fprintf(stderr, "make_ui_images: cannot write %s\n", path.c_str());
-      return 1;
+      return false;
     }
-  }
+    return true;
+  };
+  for (const Picture& p : kPictures)
+    if (!write(p)) return 1;
+  for (const ButtonLook& look : kButtonLooks)
+    for (const ButtonState& state : kButtonStates) {
+      const std::string name = std::string(look.base) + state.suffix;
+      if (!write(StatePicture(look, state, name.c_str()))) return 1;
+    }
   if (argc == 3) {
     tools::Bytes text;
     if (!tools::ReadFile(argv[2], text)) {

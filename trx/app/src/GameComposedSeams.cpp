@@ -15,7 +15,8 @@
 //                         environment's hoses and floor tile counts; the
 //                         audio's ambient sound bits
 //   ESaveGameServices     the Game's step count and mission name; the
-//                         main menu's thumbnail
+//                         main menu's thumbnail and the loading-save-game
+//                         box
 //   EPersonServices       the environment's screen quads for the status
 //                         bars, persons' fire objects and blood pools; the
 //                         audio's screams
@@ -261,6 +262,12 @@ class GameSaveGameServices final : public ESaveGameServices {
   }
   // --- Gui: main menu ---
   bool GetMenuScreenshot(uint8_t* pixels) override { return GetMainMenuScreenshot(pixels); }
+  // --- Gui: loading-save-game box ---
+  void OpenLoadingScreen() override { OpenLoadingSaveGameBox(); }
+  void ShowLoadingScreen(const BLWString& comment, const char* time) override {
+    ShowLoadingSaveGameBox(comment, time);
+  }
+  void CloseLoadingScreen() override { CloseLoadingSaveGameBox(); }
 };
 
 // The vehicles answer the carrying actions' calls, the hose its own; the

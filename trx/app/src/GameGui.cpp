@@ -2,7 +2,10 @@
 // seam, and the UI's services over the program's subsystems:
 //   UIInputServices  the input manager's system mouse and keyboard, its
 //                    mode, and the platform's cursor display
-//   UIGameServices   the Game controller, its mission, the free play
+//   UIGameServices   the Game controller, its mission, the free play, the
+//                    campaign's missions, results, progress and medals, the
+//                    awards table, the vehicle catalogue, the scene's and
+//                    the arrivals' vehicle counts, the mod manager's mods
 //   UIAudioServices  the audio helper's samples and music volume, the audio
 //                    manager's streams, the soundtrack player
 #include <algorithm>
@@ -19,9 +22,12 @@
 #include "Game/start/GameStart.h"
 #include "Game/mission/EMission.h"
 #include "Game/mods/EModManager.h"
+#include "Game/squad/ESquadArrivals.h"
+#include "Game/squad/ESquadVehicleCatalogue.h"
 #include "GameApplication.h"
 #include "GameModes.h"
 #include "GameSubsystems.h"
+#include "Gui/screens/CTrxLoadSaveMenu.h"
 #include "Gui/screens/CTrxMainMenu.h"
 #include "Gui/screens/GuiManager.h"
 #include "Gui/services/UIAudioServices.h"
@@ -41,6 +47,7 @@
 #include "input/manager/InputManager.h"
 #include "platform/Events.h"
 #include "platform/Input.h"
+#include "world/scene/EScene.h"
 #include "platform/Timer.h"
 
 namespace {
@@ -154,6 +161,14 @@ EMission* CurrentMission() {
   return game != nullptr ? game->GetMission() : nullptr;
 }
 
+// The screens' copy of an award of the awards table; false for none.
+bool CopyAward(const EAward* found, UIAwardRecord& award) {
+  if (found == nullptr) return false;
+  award.type = found->type;
+  award.textKey = found->text;
+  award.image = found->image;
+  return true;
+}
 // The screens' copies of the free play's score and play time, masked as the
 // free play keeps its own.
 class GameGuardedInt final : public UIGuardedInt {
@@ -186,11 +201,45 @@ class GameUIGame final : public UIGameServices {
   void GamePause() override {
     if (Game* game = GetGameController()) game->Pause(false);
   }
+  void GamePauseByPlayer() override {
+    if (Game* game = GetGameController()) game->Pause(true);
+  }
   void GameResume() override {
     if (Game* game = GetGameController()) game->Resume();
   }
   void GameSetPendingCampaignMission(int index, bool highlight) override {
     if (Game* game = GetGameController()) game->SetDeferredCampaignStart(index, highlight);
+  }
+  int ECampaignGetMissionCount() override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr ? static_cast<int>(campaign->GetMissions().size()) : 0;
+  }
+  bool ECampaignGetMission(int position, UICampaignMission& mission) override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    if (campaign == nullptr || position < 0 || position >= ECampaignGetMissionCount()) return false;
+    const ECampaignMission& record = campaign->GetMissions()[static_cast<size_t>(position)];
+    mission.nameKey = record.name;
+    mission.index = record.index;
+    mission.budget = record.budget;
+    return true;
+  }
+  int ECampaignGetResult(int position) override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr ? campaign->GetScore(position) : -1;
+  }
+  bool ECampaignHasProgress() override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr && campaign->HasProgress();
+  }
+  void ECampaignResetProgress() override {
+    if (ECampaign* campaign = ECampaign::GetInstance()) campaign->ResetProgress();
+  }
+  bool ECampaignHasMedal(int type) override {
+    ECampaign* campaign = ECampaign::GetInstance();
+    return campaign != nullptr && campaign->HasMedal(type);
+  }
+  void ECampaignSetMedal(int type) override {
+    if (ECampaign* campaign = ECampaign::GetInstance()) campaign->SetMedal(type, true);
   }
 
   bool GameHasMission() override { return CurrentMission() != nullptr; }
@@ -261,13 +310,103 @@ class GameUIGame final : public UIGameServices {
     ECampaign* campaign = ECampaign::GetInstance();
     return campaign != nullptr ? campaign->GetCurrentMissionIndex() : -1;
   }
-  void ECampaignStartMissionByIndex(int index, int flags) override {
+  void ECampaignStartMissionByIndex(int index, bool highlight) override {
     if (ECampaign* campaign = ECampaign::GetInstance())
-      campaign->StartMissionByIndex(index, flags != 0);
+      campaign->StartMissionByIndex(index, highlight);
   }
   int ECampaignGetNextMissionIndex() override {
     ECampaign* campaign = ECampaign::GetInstance();
     return campaign != nullptr ? campaign->GetNextMissionIndex() : -1;
+  }
+  void ECampaignPlayOutro() override {
+    if (ECampaign* campaign = ECampaign::GetInstance()) campaign->PlayOutro();
+  }
+  bool EAwardManagerFindAward(int missionIndex, float overall, UIAwardRecord& award) override {
+    EAwardManager* awards = EAwardManager::GetInstance();
+    return CopyAward(awards != nullptr ? awards->FindAward(missionIndex, overall) : nullptr, award);
+  }
+  // 6 is the special award, which is not in the list.
+  bool EAwardManagerFindAwardOfType(int type, UIAwardRecord& award) override {
+    EAwardManager* awards = EAwardManager::GetInstance();
+    return CopyAward(awards != nullptr ? awards->GetAwardByType(type) : nullptr, award);
+  }
+  bool ESquadVehicleCatalogueGetCategory(const char16_t* category,
+                                         std::vector<UIVehicleRecord>& vehicles) override {
+    vehicles.clear();
+    ESquadVehicleCatalogue* catalogue = ESquadVehicleCatalogue::GetInstance();
+    if (catalogue == nullptr || category == nullptr) return false;
+    const auto found = catalogue->GetGroups().find(std::u16string(category));
+    if (found == catalogue->GetGroups().end()) return false;
+    for (const ESquadVehicle& vehicle : found->second.vehicles) {
+      UIVehicleRecord record;
+      record.prototype = vehicle.prototype;
+      record.name = vehicle.name;
+      record.picture = vehicle.texts.image.ToNarrow();
+      record.tooltipKey = vehicle.texts.tooltip;
+      record.price = vehicle.price;
+      record.seats = vehicle.seats;
+      record.available = catalogue->IsAvailable(vehicle);
+      record.isNew = catalogue->IsNew(vehicle);
+      record.bigPicture = vehicle.texts.bigImage.ToNarrow();
+      record.purposeKey = vehicle.texts.purpose;
+      record.triviaKey = vehicle.texts.trivia;
+      record.speed = vehicle.speed;
+      record.loadSpace = vehicle.transportPlaces;
+      for (const ESquadCrew& crew : vehicle.crews) {
+        UICrewRecord candidate;
+        candidate.name = crew.name;
+        candidate.picture = crew.texts.image.ToNarrow();
+        candidate.purposeKey = crew.texts.purpose;
+        candidate.triviaKey = crew.texts.trivia;
+        candidate.addInfoPicture = crew.texts.bigImage.ToNarrow();
+        candidate.tooltipKey = crew.texts.tooltip;
+        candidate.prototype = crew.prototype;
+        candidate.alternative = crew.alternative;
+        candidate.seats = crew.seats;
+        candidate.price = crew.price;
+        candidate.freeplayPrice = crew.freeplayPrice;
+        candidate.available = catalogue->IsCrewAvailable(crew);
+        record.crews.push_back(candidate);
+      }
+      for (const ESquadEquipment& item : vehicle.equipment) {
+        UIEquipmentRecord equipment;
+        equipment.name = item.name;
+        equipment.picture = item.texts.image.ToNarrow();
+        equipment.addInfoPicture = item.texts.bigImage.ToNarrow();
+        equipment.purposeKey = item.texts.purpose;
+        equipment.tooltipKey = item.texts.tooltip;
+        record.equipment.push_back(equipment);
+      }
+      vehicles.push_back(record);
+    }
+    return true;
+  }
+  int ESceneCountIntactVehiclesOfPrototype(const char* prototype) override {
+    const EScene* scene = EScene::GetInstance();
+    return scene != nullptr ? scene->CountIntactVehiclesOfPrototype(prototype) : 0;
+  }
+  int ESquadArrivalsCountOrdered(const char* prototype) override {
+    Game* game = GetGameController();
+    return game != nullptr ? game->GetSquadArrivals().CountOrders(prototype) : 0;
+  }
+  int EFreeplayGetBaseCount(const char* prototype) override {
+    EFreeplay* freeplay = EFreeplay::GetInstance();
+    return freeplay != nullptr ? freeplay->GetBaseVehicleCount(prototype) : -1;
+  }
+  int EModManagerGetModCount() override {
+    EModManager* mods = EModManager::GetInstance();
+    return mods != nullptr ? static_cast<int>(mods->GetMods().size()) : 0;
+  }
+  bool EModManagerGetMod(int position, UIModRecord& mod) override {
+    EModManager* mods = EModManager::GetInstance();
+    if (mods == nullptr || position < 0 || position >= EModManagerGetModCount()) return false;
+    const EModInfo& record = *mods->GetMods()[static_cast<size_t>(position)];
+    mod.folder = record.folder;
+    mod.name = record.name;
+    mod.author = record.author;
+    mod.description = record.comment;
+    mod.preview = record.preview;
+    return true;
   }
   int ECampaignGetMissionBudget(int index) override {
     ECampaign* campaign = ECampaign::GetInstance();
@@ -282,20 +421,6 @@ class GameUIGame final : public UIGameServices {
   }
   void ECampaignSaveProgress() override {
     if (ECampaign* campaign = ECampaign::GetInstance()) campaign->SaveProgress();
-  }
-  // An award goes by its medal type (EAwardManager::GetAwardByType finds it
-  // again; 6 is the special award, which is not in the list).
-  int EAwardManagerFindAward(int missionIndex, float overall) override {
-    EAwardManager* awards = EAwardManager::GetInstance();
-    const EAward* award = awards != nullptr ? awards->FindAward(missionIndex, overall) : nullptr;
-    return award != nullptr ? award->type : -1;
-  }
-  bool ECampaignHasMedal(int award) override {
-    ECampaign* campaign = ECampaign::GetInstance();
-    return campaign != nullptr && campaign->HasMedal(award);
-  }
-  void ECampaignRunOutro() override {
-    if (ECampaign* campaign = ECampaign::GetInstance()) campaign->PlayOutro();
   }
 
   // --- The free play's result and the highscores ---
@@ -325,6 +450,40 @@ class GameUIGame final : public UIGameServices {
   }
   void GameClearMission() override {
     if (Game* game = GetGameController()) game->SetMission(nullptr);
+  }
+
+  // --- The free-play panels and the vehicle info ---
+  FreeplayPrices EFreeplayGetPrices() override {
+    FreeplayPrices prices;
+    const EFreeplay* freeplay = EFreeplay::GetInstance();
+    if (freeplay == nullptr) return prices;
+    const EFreeplayParameters& parameters = freeplay->GetParameters();
+    prices.buyFactor = parameters.buyFactor;
+    prices.sellFactor = parameters.sellFactor;
+    prices.maxBudget = parameters.maxBudget;
+    prices.earnings = parameters.earnings;
+    prices.priceIncrease = parameters.squadPriceGrowth;
+    return prices;
+  }
+  void EMissionSetMoney(int money) override {
+    if (EMission* mission = CurrentMission()) mission->SetMoney(money);
+  }
+  int ESceneCountObjectsOfPrototype(const char* prototype) override {
+    const EScene* scene = EScene::GetInstance();
+    return scene != nullptr && prototype != nullptr ? scene->CountObjectsOfPrototype(prototype) : 0;
+  }
+  void ESquadArrivalsOrder(const UISquadOrder& order) override {
+    Game* game = GetGameController();
+    if (game == nullptr) return;
+    ESquadOrder squad;
+    squad.seats = order.seats;
+    squad.transportPlaces = order.transportPlaces;
+    squad.travelTime = order.travelTime;
+    squad.speed = order.speed;
+    squad.price = order.price;
+    squad.prototype = order.prototype;
+    squad.crew = order.crew;
+    game->GetSquadArrivals().Order(squad);
   }
 
   // --- The mods ---
@@ -491,6 +650,18 @@ void ConnectGuiSeams() {
   static GameUIAudio audio;
   UIAudioServices::Set(&audio);
   ConnectScreenSeams();
+}
+
+void OpenLoadingSaveGameBox() {
+  TheLoadingSavegame().OpenForLoading();
+}
+
+void ShowLoadingSaveGameBox(const BLWString& comment, const char* time) {
+  TheLoadingSavegame().ShowLoading(comment, time);
+}
+
+void CloseLoadingSaveGameBox() {
+  TheLoadingSavegame().CloseForLoading();
 }
 
 bool GetMainMenuScreenshot(uint8_t* pixels) {

@@ -7,21 +7,29 @@
 //                            mission result screens
 //   GameCommandServices      the popup menu's commands at a point, its open
 //                            state and cursors, the infobar's hint line
-//   GameStartHooks           the message ticker emptied for a new game
+//   GameStartHooks           the message ticker emptied for a new game; the
+//                            loading screen shown with its text, stepped,
+//                            drawn and hidden
 //   EMissionServices         the infobar's countdown, the hints on the
 //                            message ticker and their voices
 //   ScriptInterfaceServices  the screens by name (sleep, wake, open, shown),
+//                            the vehicle browsers' entries, the vehicle
+//                            info's crew,
 //                            the popup menu's blinking, the tutorial's
 //                            overlay, message and instruction
 //   ScriptDialogServices     the scripts' own dialogs (UIScriptDialog)
-//   EFreeplayServices        the free play's end dialog (the rest as the
-//                            default)
+//   EFreeplayServices        the free play's end dialog, the earning box and
+//                            the panels' budget (the rest as the default)
+//   ESquadArrivalServices    the aircraft's entry in the fire department's
+//                            browser, vehicles given back to the base's
+//                            stock (the rest as the default)
 // A screen that is not made (no game runs, or its layout did not load)
 // answers as none: nothing shows, queries answer false and 0.
 #include "Game/control/GameMouseSelection.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/game/GameServices.h"
 #include "Game/mission/EMissionServices.h"
+#include "Game/squad/ESquadArrivals.h"
 #include "Game/start/GameStart.h"
 #include "GamePhysicsBinding.h"
 #include "GameSubsystems.h"
@@ -29,11 +37,15 @@
 #include "Gui/controls/UIStaticText.h"
 #include "Gui/controls/UITextEdit.h"
 #include "Gui/controls/UIWindow.h"
+#include "Gui/screens/CTrxFreeplayMenu.h"
 #include "Gui/screens/CTrxFreeplayResult.h"
 #include "Gui/screens/CTrxInfos.h"
+#include "Gui/screens/CTrxLoadingScreen.h"
 #include "Gui/screens/CTrxMissionResult.h"
 #include "Gui/screens/CTrxPopUpMenu.h"
 #include "Gui/screens/CTrxTutorial.h"
+#include "Gui/screens/CTrxVehicleBrowser.h"
+#include "Gui/screens/CTrxVehicleInfo.h"
 #include "Gui/screens/GuiManager.h"
 #include "Gui/screens/MessageTicker.h"
 #include "Gui/screens/UIScriptDialog.h"
@@ -156,6 +168,18 @@ class ScreenStartHooks final : public GameStartHooks {
   void ClearMessageTicker() override {
     if (MessageTicker* ticker = MessageTicker::Get()) ticker->ClearMessages();
   }
+  // The text is a string-table key (the mission's "ID_%02i", the free-play
+  // variant's).
+  void ShowLoadingScreen(const char* text) override {
+    BLString key(text != nullptr ? text : "");
+    CTrxLoadingScreen::ShowLoading(key.ToWide());
+  }
+  void HideLoadingScreen() override { CTrxLoadingScreen::HideLoading(); }
+  // The loaders' stages count whole steps.
+  void SetLoadingProgress(float progress) override {
+    CTrxLoadingScreen::ShowProgress(static_cast<int>(progress));
+  }
+  void DrawLoadingFrame() override { CTrxLoadingScreen::DrawLoadingFrame(); }
 };
 
 class ScreenMissionServices final : public EMissionServices {
@@ -183,6 +207,9 @@ class ScreenMissionServices final : public EMissionServices {
 
 class ScreenFreeplayServices final : public EFreeplayServices {
  public:
+  // The free play has paid the earning already.
+  void ShowEarning(int amount) override { TheFreeplayEarning().ShowPaid(amount); }
+  void RefreshBudget() override { RefreshFreeplayPanels(); }
   void ShowEndDialog(const char* titleId, const char* textId) override {
     BLString title(titleId != nullptr ? titleId : "");
     BLString text(textId != nullptr ? textId : "");
@@ -191,6 +218,31 @@ class ScreenFreeplayServices final : public EFreeplayServices {
   void SetupTrainCollision(EGenericObject* vehicle) override {
     if (vehicle != nullptr) GamePhysicsBinding::SetupTrainCollision(vehicle->GetPhysicsObject());
   }
+};
+
+// The fire department's aircraft entry and the vehicles the arrivals give
+// back, on the vehicle browsers; the rest as the default.
+class ScreenArrivalServices final : public ESquadArrivalServices {
+ public:
+  void SetAircraftButton(bool enabled, float secondsLeft) override {
+    CTrxVehicleBrowser* fire = GuiGetScreenAs<CTrxVehicleBrowser>(GuiSlot::kBrowserFireDept);
+    if (fire == nullptr) return;
+    fire->SetItemEnabledByName(kAircraft, enabled);
+    fire->SetRemainingTimeByName(kAircraft, enabled ? -1.0f : secondsLeft);
+  }
+  // Free play only (the browsers check): back in the base's stock.
+  void GiveBackOrder(const ESquadOrder& order) override {
+    for (GuiSlot slot : {GuiSlot::kBrowserAmbulance, GuiSlot::kBrowserFireDept,
+                         GuiSlot::kBrowserPolice, GuiSlot::kBrowserThw})
+      if (CTrxVehicleBrowser* browser = GuiGetScreenAs<CTrxVehicleBrowser>(slot))
+        if (browser->FindEntryOf(order.prototype.GetText()) != nullptr) {
+          browser->OnVehicleGone(order.prototype.GetText());
+          return;
+        }
+  }
+
+ private:
+  static constexpr const char* kAircraft = "ID_NAME_LF";
 };
 
 UIWindow* ScreenOf(ScriptInterfaceServices::Screen screen) {
@@ -202,8 +254,44 @@ UIWindow* ScreenOf(ScriptInterfaceServices::Screen screen) {
   return GuiGetScreen(kSlots[screen]);
 }
 
+// The vehicle browser of a department name ("Fire Dept" ...), or null.
+CTrxVehicleBrowser* BrowserOf(const char* department) {
+  static constexpr GuiSlot kSlots[4] = {GuiSlot::kBrowserAmbulance, GuiSlot::kBrowserFireDept,
+                                        GuiSlot::kBrowserPolice, GuiSlot::kBrowserThw};
+  if (department == nullptr) return nullptr;
+  for (int i = 0; i < 4; ++i)
+    if (BLString(department) == BLString(GuiDepartments[i]))
+      return GuiGetScreenAs<CTrxVehicleBrowser>(kSlots[i]);
+  return nullptr;
+}
+
 class ScreenScriptInterface final : public ScriptInterfaceServices {
  public:
+  // --- The vehicle browsers and the vehicle info ---
+  void FadeOutVehicleBrowser(const char* browser) override {
+    if (CTrxVehicleBrowser* found = BrowserOf(browser)) found->SlideOut();
+  }
+  bool IsVehicleBrowserShown(const char* browser) const override {
+    const CTrxVehicleBrowser* found = BrowserOf(browser);
+    return found != nullptr && found->IsUIElementShown();
+  }
+  void BlinkVehicleEntry(const char* browser, const char* vehicle, bool blink) override {
+    if (CTrxVehicleBrowser* found = BrowserOf(browser))
+      found->SetItemBlinkingByName(vehicle, blink);
+  }
+  bool IsVehicleSelected(const char* browser, const char* vehicle) const override {
+    const CTrxVehicleBrowser* found = BrowserOf(browser);
+    return found != nullptr && found->IsVehicleSelected(vehicle);
+  }
+  void BlinkCrewButton(const char* crew, bool blink) override {
+    if (CTrxVehicleInfo* info = GuiGetScreenAs<CTrxVehicleInfo>(GuiSlot::kVehicleInfo))
+      info->BlinkCrewButton(crew, blink);
+  }
+  int GetNumCrewMembersAdded() const override {
+    const CTrxVehicleInfo* info = GuiGetScreenAs<CTrxVehicleInfo>(GuiSlot::kVehicleInfo);
+    return info != nullptr ? info->GetNumAddedCrew() : 0;
+  }
+
   bool HasScreen(Screen screen) const override { return ScreenOf(screen) != nullptr; }
   void Sleep(Screen screen) override {
     if (UIWindow* window = ScreenOf(screen)) window->Sleep();
@@ -338,4 +426,6 @@ void ConnectScreenSeams() {
   ScriptDialogServices::Set(&dialogs);
   static ScreenFreeplayServices freeplay;
   EFreeplayServices::Set(&freeplay);
+  static ScreenArrivalServices arrivals;
+  ESquadArrivalServices::Set(&arrivals);
 }

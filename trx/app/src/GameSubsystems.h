@@ -45,6 +45,7 @@
 #include "router/service/ERouteFinder.h"
 #include "world/prototypes/ETerrainSpecs.h"
 
+class BLWString;
 class EPrototype;
 
 // The installed modifications: Game/mods/EModManager.h.
@@ -119,6 +120,11 @@ void ConnectScreenSeams();
 // The main menu's 64 x 48 save-game thumbnail (ESaveGameServices'
 // GetMenuScreenshot); false without a main menu or a screenshot.
 bool GetMainMenuScreenshot(uint8_t* pixels);
+// The loading-save-game box while a save game loads (ESaveGameServices'
+// OpenLoadingScreen, ShowLoadingScreen and CloseLoadingScreen).
+void OpenLoadingSaveGameBox();
+void ShowLoadingSaveGameBox(const BLWString& comment, const char* time);
+void CloseLoadingSaveGameBox();
 // Installs the environment's answers to its seams and brings its actor
 // creators into the scene's factory (GameEnvironmentObjects.cpp); once,
 // before the first scene.

@@ -360,3 +360,10 @@ void UIToggleButton::SetValue(bool value) {
   m_toggleLooks[m_value ? 1 : 0].Hide();
   m_value = value;
 }
+
+void UIGeneralButton::SetCaption(const char16_t* text) {
+  for (ButtonLook& look : m_looks) {
+    look.textKey = BLWString();
+    look.text = text != nullptr ? text : u"";
+  }
+}

@@ -309,10 +309,11 @@ bool CTrxMainMenu::HandleEvent(const UIEvent& event) {
       }
       break;
     case 5:
-      if (sender == &TheQuestionBox()) {
+      // The question box answers another screen's question too (the
+      // campaign menu's): only the main menu's own wakes it.
+      if (sender == &TheQuestionBox() && m_pendingQuestion != nullptr) {
         WakeUp();
-        if (m_pendingQuestion != nullptr && m_pendingQuestion == m_buttons[kQuit] &&
-            TheQuestionBox().GetResult()) {
+        if (m_pendingQuestion == m_buttons[kQuit] && TheQuestionBox().GetResult()) {
           if (g_quit != nullptr)
             g_quit();
           else

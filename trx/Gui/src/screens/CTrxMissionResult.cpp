@@ -101,7 +101,7 @@ bool CTrxMissionFailed::HandleEvent(const UIEvent& event) {
   UIGameServices* game = UIGameServices::Get();
   if (sender == m_btnRepeat) {
     Sleep();
-    game->ECampaignStartMissionByIndex(game->ECampaignGetCurrentIndex(), 0);
+    game->ECampaignStartMissionByIndex(game->ECampaignGetCurrentIndex(), false);
     return true;
   }
   if (sender == m_btnMainMenu) {
@@ -205,10 +205,10 @@ void CTrxMissionSucceeded::WakeUp() {
   const int index = game->ECampaignGetCurrentIndex();
   game->ECampaignKeepBestScore(index, Score(m_rating.overall));
   game->ECampaignSaveProgress();
-  m_award = game->EAwardManagerFindAward(index, m_rating.overall);
-  if (m_award != -1 && game->ECampaignHasMedal(m_award)) m_award = -1;
+  m_hasAward = game->EAwardManagerFindAward(index, m_rating.overall, m_award) &&
+               !game->ECampaignHasMedal(m_award.type);
   const bool last = game->ECampaignGetNextMissionIndex() == -1;
-  const bool onlyContinue = m_award != -1 || last;
+  const bool onlyContinue = m_hasAward || last;
   SleepElement(m_btnNextMission, onlyContinue);
   SleepElement(m_btnMainMenu, onlyContinue);
   SleepElement(m_btnContinue, !onlyContinue);
@@ -272,17 +272,17 @@ bool CTrxMissionSucceeded::HandleEvent(const UIEvent& event) {
   if (sender == m_btnNextMission) {
     Sleep();
     const int next = game->ECampaignGetNextMissionIndex();
-    if (next != -1) game->ECampaignStartMissionByIndex(next, 0);
+    if (next != -1) game->ECampaignStartMissionByIndex(next, false);
     return true;
   }
   if (sender == m_btnContinue) {
     Sleep();
-    if (m_award != -1) {
+    if (m_hasAward) {
       if (auto* granting =
               dynamic_cast<GuiAwardGrantingRole*>(GuiGetStaticScreen(GuiStatic::kAwardGranting)))
         granting->ShowAward(m_award);
     } else {
-      game->ECampaignRunOutro();
+      game->ECampaignPlayOutro();
     }
     return true;
   }

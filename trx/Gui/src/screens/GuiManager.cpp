@@ -4,23 +4,35 @@
 
 #include "Gui/manager/UICursor.h"
 #include "Gui/manager/UIManager.h"
+#include "Gui/screens/CTrxAwardGranting.h"
+#include "Gui/screens/CTrxCampaignMenu.h"
 #include "Gui/screens/CTrxCredits.h"
+#include "Gui/screens/CTrxFreeplayMenu.h"
 #include "Gui/screens/CTrxFreeplayResult.h"
 #include "Gui/screens/CTrxInfos.h"
+#include "Gui/screens/CTrxLoadSaveMenu.h"
+#include "Gui/screens/CTrxLoadingScreen.h"
 #include "Gui/screens/CTrxMainMenu.h"
 #include "Gui/screens/CTrxModsMenu.h"
 #include "Gui/screens/CTrxOptionsMenu.h"
 #include "Gui/screens/CTrxMissionResult.h"
+#include "Gui/screens/CTrxPausePage.h"
 #include "Gui/screens/CTrxNotice.h"
 #include "Gui/screens/CTrxNoticeBox.h"
 #include "Gui/screens/CTrxPopUpMenu.h"
 #include "Gui/screens/CTrxTutorial.h"
+#include "Gui/screens/CTrxVehicleBrowser.h"
+#include "Gui/screens/CTrxVehicleInfo.h"
 #include "Gui/screens/GuiScreenRoles.h"
 #include "Gui/screens/MessageTicker.h"
 #include "Gui/services/UIToolkitServices.h"
 #include "Gui/widgets/UISlidingDialog.h"
 #include "Gui/widgets/UITrxButton.h"
 #include "Gui/widgets/UITrxCreditsBox.h"
+#include "Gui/widgets/UITrxMissionList.h"
+#include "Gui/widgets/UITrxModList.h"
+#include "Gui/widgets/UITrxSaveGameList.h"
+#include "Gui/widgets/UITrxVehicleList.h"
 #include "Gui/widgets/UITrxScrollText.h"
 #include "Gui/widgets/UITrxWindowBG.h"
 #include "baselib/console/BLCommand.h"
@@ -51,6 +63,13 @@ struct StaticsInPlace {
     g_statics[static_cast<int>(GuiStatic::kQuestionBox)] = &TheQuestionBox();
     g_statics[static_cast<int>(GuiStatic::kNoticeBox)] = &TheNoticeBox();
     g_statics[static_cast<int>(GuiStatic::kCredits)] = &TheCredits();
+    g_statics[static_cast<int>(GuiStatic::kCampaignMenu)] = &TheCampaignMenu();
+    g_statics[static_cast<int>(GuiStatic::kAwardGranting)] = &TheAwardGranting();
+    g_statics[static_cast<int>(GuiStatic::kLoadSaveMenu)] = &TheLoadSaveMenu();
+    g_statics[static_cast<int>(GuiStatic::kLoadingSaveGame)] = &TheLoadingSavegame();
+    g_statics[static_cast<int>(GuiStatic::kFreeplayMenu)] = &TheFreeplayMenu();
+    g_statics[static_cast<int>(GuiStatic::kEarning)] = &TheFreeplayEarning();
+    g_statics[static_cast<int>(GuiStatic::kBuySell)] = &TheFreeplayBuySell();
     g_statics[static_cast<int>(GuiStatic::kModsMenu)] = &TheModsMenu();
     g_statics[static_cast<int>(GuiStatic::kMissionFailed)] = &TheMissionFailed();
     g_statics[static_cast<int>(GuiStatic::kMissionSucceeded)] = &TheMissionSucceeded();
@@ -121,8 +140,16 @@ void DeleteSlot(GuiSlot slot) {
   screen = nullptr;
 }
 
+// Closed when shown; its layout released also when the UI manager's
+// shut-down has already taken it from the screen (a static screen outlives
+// the engine: it may hold no bitmap then).
 void CloseStatic(GuiStatic which) {
-  if (UIDialog* screen = Static(which); IsOpen(screen)) screen->Close();
+  UIDialog* screen = Static(which);
+  if (screen == nullptr) return;
+  if (IsOpen(screen))
+    screen->Close();
+  else
+    screen->Clear();
 }
 
 // A new screen for the slot; opened when asked, then kept only when its
@@ -182,16 +209,23 @@ UICursor* Cursor() {
 }
 
 void RegisterElementTypes() {
-  // In the order of the game's type table; the lists, the mission, mod and
-  // save-game lists join with their screens.
+  // In the order of the game's type table.
   BLRegisterClass<UITrxButton>(UITrxButton::kClassName);
   BLRegisterClass<UITrxSimpleButton>(UITrxSimpleButton::kClassName);
+  BLRegisterClass<UITrxVehicleList>(UITrxVehicleList::kClassName);
+  BLRegisterClass<UITrxVehicleListElement>(UITrxVehicleListElement::kClassName);
   BLRegisterClass<UITrxWindowBgBitmap>(UITrxWindowBgBitmap::kClassName);
   BLRegisterClass<UITrxWindowBgCenterBitmap>(UITrxWindowBgCenterBitmap::kClassName);
   BLRegisterClass<UITrxWindowBgContents>(UITrxWindowBgContents::kClassName);
   BLRegisterClass<UITrxWindowBG>(UITrxWindowBG::kClassName);
   BLRegisterClass<UITrxScrollText>(UITrxScrollText::kClassName);
+  BLRegisterClass<UITrxModList>(UITrxModList::kClassName);
+  BLRegisterClass<UITrxModListElement>(UITrxModListElement::kClassName);
   BLRegisterClass<UITrxCreditsBox>(UITrxCreditsBox::kClassName);
+  BLRegisterClass<UITrxMissionList>(UITrxMissionList::kClassName);
+  BLRegisterClass<UITrxMissionListElement>(UITrxMissionListElement::kClassName);
+  BLRegisterClass<UITrxSaveGameList>(UITrxSaveGameList::kClassName);
+  BLRegisterClass<UITrxSaveGameListElement>(UITrxSaveGameListElement::kClassName);
 }
 
 void Print(const char* line) {
@@ -208,8 +242,14 @@ BLCommand g_destroyInterface("DestroyInterface", DestroyInterfaceCommand);
 
 UIWindow* GuiScreenFactory::Create(GuiSlot slot) {
   switch (slot) {
+    case GuiSlot::kIngamePage:
+      return new UITrxPage();
     case GuiSlot::kMainMenu:
       return new CTrxMainMenu();
+    case GuiSlot::kLoadingScreen:
+      return new CTrxLoadingScreen();
+    case GuiSlot::kPausePage:
+      return new CTrxPausePage();
     case GuiSlot::kOptionsMenu:
       return new CTrxOptionsMenu();
     case GuiSlot::kPopupMenu:
@@ -218,6 +258,13 @@ UIWindow* GuiScreenFactory::Create(GuiSlot slot) {
       return new MessageTicker();
     case GuiSlot::kInfobar:
       return new CTrxInfos();
+    case GuiSlot::kBrowserAmbulance:
+    case GuiSlot::kBrowserFireDept:
+    case GuiSlot::kBrowserPolice:
+    case GuiSlot::kBrowserThw:
+      return new CTrxVehicleBrowser();
+    case GuiSlot::kVehicleInfo:
+      return new CTrxVehicleInfo();
     default:
       // The other screens join with their own code.
       return nullptr;

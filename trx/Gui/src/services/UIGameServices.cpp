@@ -26,6 +26,7 @@ bool UIGameServices::EFreeplayIsRunning() {
   return false;
 }
 void UIGameServices::GamePause() {}
+void UIGameServices::GamePauseByPlayer() {}
 void UIGameServices::GameResume() {}
 void UIGameServices::GameSetPendingCampaignMission(int /*index*/, bool /*highlight*/) {}
 bool UIGameServices::GameHasMission() {
@@ -88,7 +89,7 @@ int UIGameServices::ECampaignGetCurrentIndex() {
   return -1;
 }
 
-void UIGameServices::ECampaignStartMissionByIndex(int /*index*/, int /*flags*/) {}
+void UIGameServices::ECampaignStartMissionByIndex(int /*index*/, bool /*highlight*/) {}
 
 int UIGameServices::ECampaignGetNextMissionIndex() {
   return -1;
@@ -102,15 +103,20 @@ void UIGameServices::ECampaignKeepBestScore(int /*index*/, int /*score*/) {}
 
 void UIGameServices::ECampaignSaveProgress() {}
 
-int UIGameServices::EAwardManagerFindAward(int /*missionIndex*/, float /*overall*/) {
-  return -1;
-}
-
-bool UIGameServices::ECampaignHasMedal(int /*award*/) {
+bool UIGameServices::EAwardManagerFindAward(int /*missionIndex*/, float /*overall*/,
+                                            UIAwardRecord& /*award*/) {
   return false;
 }
 
-void UIGameServices::ECampaignRunOutro() {}
+bool UIGameServices::EAwardManagerFindAwardOfType(int /*type*/, UIAwardRecord& /*award*/) {
+  return false;
+}
+
+bool UIGameServices::ECampaignHasMedal(int /*type*/) {
+  return false;
+}
+
+void UIGameServices::ECampaignPlayOutro() {}
 
 std::unique_ptr<UIHighscoreList> UIGameServices::CreateHighscoreList() {
   return nullptr;
@@ -154,6 +160,52 @@ void UIGameServices::GameStartFreeplay(bool /*challenge*/) {}
 void UIGameServices::GameReset() {}
 void UIGameServices::GameClearMission() {}
 
+int UIGameServices::ECampaignGetMissionCount() {
+  return 0;
+}
+bool UIGameServices::ECampaignGetMission(int /*position*/, UICampaignMission& /*mission*/) {
+  return false;
+}
+int UIGameServices::ECampaignGetResult(int /*position*/) {
+  return -1;
+}
+bool UIGameServices::ECampaignHasProgress() {
+  return false;
+}
+void UIGameServices::ECampaignResetProgress() {}
+void UIGameServices::ECampaignSetMedal(int /*type*/) {}
+bool UIGameServices::ESquadVehicleCatalogueGetCategory(const char16_t* /*category*/,
+                                                       std::vector<UIVehicleRecord>& vehicles) {
+  vehicles.clear();
+  return false;
+}
+int UIGameServices::ESceneCountIntactVehiclesOfPrototype(const char* /*prototype*/) {
+  return 0;
+}
+int UIGameServices::ESquadArrivalsCountOrdered(const char* /*prototype*/) {
+  return 0;
+}
+int UIGameServices::EFreeplayGetBaseCount(const char* /*prototype*/) {
+  return -1;
+}
+int UIGameServices::EModManagerGetModCount() {
+  return 0;
+}
+bool UIGameServices::EModManagerGetMod(int /*position*/, UIModRecord& /*mod*/) {
+  return false;
+}
+
+UIGameServices::FreeplayPrices UIGameServices::EFreeplayGetPrices() {
+  return FreeplayPrices();
+}
+
+void UIGameServices::EMissionSetMoney(int /*money*/) {}
+
+int UIGameServices::ESceneCountObjectsOfPrototype(const char* /*prototype*/) {
+  return 0;
+}
+
+void UIGameServices::ESquadArrivalsOrder(const UISquadOrder& /*order*/) {}
 void UIGameServices::EModManagerSelectMod(const char16_t* /*name*/) {}
 void UIGameServices::EModManagerRescan() {}
 

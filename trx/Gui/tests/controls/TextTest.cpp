@@ -37,8 +37,7 @@ class Texts : public gui_test::GuiTest {
     GuiTest::SetUp();
     UIRegisterControlTypes();
     // 16 x 32 glyphs: at a text height of 20 each is 10 units wide.
-    WriteBase("Fonts/t.def", gui_test::TestFontDef());
-    pictures->files["base:Fonts/t.dds"] = gfx_test::Dds24(8, 4, 200);
+    UseTestFont();
     top.SetRect(-1000, -1000, 3024, 2768);
   }
   void TearDown() override {
@@ -158,8 +157,7 @@ class Edits : public gui_test::GuiManagerTest {
   void SetUp() override {
     GuiManagerTest::SetUp();
     BLRegisterClass<RecordingBox>("UIRecordingBox");
-    WriteBase("Fonts/t.def", gui_test::TestFontDef());
-    pictures->files["base:Fonts/t.dds"] = gfx_test::Dds24(8, 4, 200);
+    UseTestFont();
     pictures->files["UI/caret.dds"] = gfx_test::Dds24(2, 4, 255);
     pictures->files["UI/field.dds"] = gfx_test::Dds24(4, 4, 90);
   }

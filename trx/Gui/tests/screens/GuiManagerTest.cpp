@@ -84,6 +84,11 @@ class FakeScreen : public UISlidingDialog,
   void LeaveLogMode() override { Note("LeaveLogMode " + m_name); }
   void SetFreeplayMode(bool on) override { Note("SetFreeplayMode " + m_name + (on ? " 1" : " 0")); }
   void ShowVehicle() override { Note("ShowVehicle " + m_name); }
+  void BuyOne() override { Note("BuyOne " + m_name); }
+  void SetVehicle(VehicleInfoRecord&) override { Note("SetVehicle " + m_name); }
+  void ResetCrew() override { Note("ResetCrew " + m_name); }
+  void WakeParts() override { Note("WakeParts " + m_name); }
+  void SellOne() override { Note("SellOne " + m_name); }
 
   std::map<std::string, int> entries;
   bool mapButton = false;
@@ -156,7 +161,7 @@ class GuiManagers : public gui_test::GuiManagerTest {
     }
     GuiScreenFactory::Set(&factory);
     UIToolkitServices::Set(&toolkit);
-    WriteBase("UI/fake.xml", "<dialog version='1' id='fake'/>");
+    WriteBase("UI/fake.xml", "<dialog version='1' id='fake'><Box id='inner'/></dialog>");
     WriteBase("UI/fakepage.xml", "<page version='1' id='fakepage'/>");
   }
   void TearDown() override {
@@ -199,6 +204,18 @@ TEST_F(GuiManagers, DestroyingWithNothingMadeIsHarmless) {
   manager->Init();
 }
 
+TEST_F(GuiManagers, AStaticScreenShownAtShutDownLetsItsLayoutGo) {
+  // The manager's shut-down takes every shown screen from the screen first;
+  // a static screen outlives the engine, so its layout must go here too.
+  GuiSetStaticScreen(GuiStatic::kMissionFailed, &missionFailed);
+  missionFailed.Open();
+  ASSERT_FALSE(missionFailed.GetChildren().empty());
+  DestroyInterface();
+  EXPECT_TRUE(missionFailed.GetChildren().empty());
+  manager = UIManager::GetInstance();
+  manager->Init();
+}
+
 TEST_F(GuiManagers, TheInGameScreensAreMadeInOrderAndLeftHidden) {
   GuiSetStaticScreen(GuiStatic::kEarning, &earning);
   GuiSetStaticScreen(GuiStatic::kFreeplayQuit, &freeplayQuit);
@@ -229,7 +246,7 @@ TEST_F(GuiManagers, TheInGameScreensAreMadeInOrderAndLeftHidden) {
   EXPECT_TRUE(GuiGetScreen(GuiSlot::kPausePage)->IsSleeping());
   EXPECT_EQ(GuiGetScreen(GuiSlot::kPopupMenu)->GetParent(), nullptr);  // not opened
 
-  // Destroyed in the Part's order, the static screens closed, not deleted.
+  // Destroyed in the shut-down's order, the static screens closed, not deleted.
   DestroyIngameGui();
   Log got = Take();
   Log deletes;

@@ -70,12 +70,6 @@ class MainMenus : public gui_test::GuiManagerTest {
     GuiManagerTest::TearDown();
   }
   UIButton* Button(const char* id) { return dynamic_cast<UIButton*>(menu.FindById(id)); }
-  void ClickOn(const UIElement* element) {
-    ASSERT_NE(element, nullptr);
-    float x = element->GetWidth() / 2, y = element->GetHeight() / 2;
-    element->GetScreenPlacement().TransformPoint(x, y);
-    ClickAt(static_cast<int>(x), static_cast<int>(y));
-  }
   bool Enabled(const char* id) {
     UIButton* b = Button(id);
     return b != nullptr && b->GetState() != UISelectable::kDisabled;
@@ -160,6 +154,15 @@ TEST_F(MainMenus, QuitAsksAndOnlyOkEndsTheProgram) {
   ClickOn(TheQuestionBox().FindById("btnOk")->AsElement());
   EXPECT_EQ(g_quits, 1);
   EXPECT_EQ(TakeLines(), Lines{});
+}
+
+TEST_F(MainMenus, AnotherScreensQuestionLeavesTheMenuAsleep) {
+  menu.Open();
+  menu.Sleep();  // as under the campaign menu
+  TheQuestionBox().Ask(u"ID_STATIC_CAMPAIGN", u"ID_STATIC_REALLY_START_NEW_CAMPAIGN");
+  ClickOn(TheQuestionBox().FindById("btnCancel")->AsElement());
+  EXPECT_EQ(TheQuestionBox().GetParent(), nullptr);
+  EXPECT_TRUE(menu.IsSleeping());
 }
 
 TEST_F(MainMenus, SubMenusOpenOverTheSleepingMenuAndAMissingOneIsIgnored) {

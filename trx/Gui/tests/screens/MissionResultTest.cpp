@@ -25,8 +25,8 @@ class CampaignGame : public gui_test::RecordingGame {
   MissionRating EMissionComputeRating() override { return rating; }
   BLWString EMissionGetFailReason() override { return BLWString(u"REASON_FIRE"); }
   int ECampaignGetCurrentIndex() override { return 3; }
-  void ECampaignStartMissionByIndex(int index, int flags) override {
-    calls.push_back("Start(" + std::to_string(index) + "," + std::to_string(flags) + ")");
+  void ECampaignStartMissionByIndex(int index, bool highlight) override {
+    calls.push_back("Start(" + std::to_string(index) + "," + std::to_string(highlight) + ")");
   }
   int ECampaignGetNextMissionIndex() override { return next; }
   int ECampaignGetMissionBudget(int index) override { return index == 3 ? budget : 0; }
@@ -34,9 +34,12 @@ class CampaignGame : public gui_test::RecordingGame {
     calls.push_back("KeepBest(" + std::to_string(index) + "," + std::to_string(score) + ")");
   }
   void ECampaignSaveProgress() override { calls.emplace_back("Save()"); }
-  int EAwardManagerFindAward(int, float) override { return award; }
+  bool EAwardManagerFindAward(int, float, UIAwardRecord& found) override {
+    found.type = award;
+    return award != -1;
+  }
   bool ECampaignHasMedal(int) override { return medalHeld; }
-  void ECampaignRunOutro() override { calls.emplace_back("Outro()"); }
+  void ECampaignPlayOutro() override { calls.emplace_back("Outro()"); }
   int GameGetTicks() override { return ticks; }
   int EMissionGetMoney() override { return money; }
 
@@ -49,7 +52,7 @@ class CampaignGame : public gui_test::RecordingGame {
 class AwardGranting : public UIModalDialog, public GuiAwardGrantingRole {
  public:
   bool LoadLayout() override { return true; }
-  void ShowAward(int award) override { shown.push_back(award); }
+  void ShowAward(const UIAwardRecord& award) override { shown.push_back(award.type); }
   std::vector<int> shown;
 };
 
@@ -108,13 +111,6 @@ class MissionResults : public gui_test::GuiManagerTest {
   bool Awake(UIDialog& screen, const char* id) {
     const UIElement* element = FindElement<UIElement>(screen, id);
     return element != nullptr && !element->IsSleeping();
-  }
-  void ClickOn(UIDialog& screen, const char* id) {
-    const UIElement* element = FindElement<UIElement>(screen, id);
-    ASSERT_NE(element, nullptr) << id;
-    float x = element->GetWidth() / 2, y = element->GetHeight() / 2;
-    element->GetScreenPlacement().TransformPoint(x, y);
-    ClickAt(static_cast<int>(x), static_cast<int>(y));
   }
   void Frames(int count, double seconds) {
     for (int i = 0; i < count; ++i) timers->Frame(seconds);

@@ -1,7 +1,9 @@
 // The mods menu from the game's layout over a mod list fake: nothing picked
 // on opening, the info following the pick at once, OK only with a pick, and
 // OK's order of music, selection, rescan and refill; the info text of an
-// overlong description cut safely with the mod's markup left as it is.
+// overlong description cut safely with the mod's markup left as it is. Then
+// over the game's own mod list: the mod manager's mods in its rows, a row's
+// pick showing its mod, and OK's switch refilling the list from the rescan.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +16,7 @@
 #include "Gui/screens/CTrxModsMenu.h"
 #include "Gui/screens/GuiManager.h"
 #include "Gui/widgets/GuiModListRole.h"
+#include "Gui/widgets/UITrxModList.h"
 #include "Gui/widgets/UITrxScrollText.h"
 #include "baselib/console/BLBaseVars.h"
 #include "baselib/system/ClassRegistry.h"
@@ -92,11 +95,13 @@ class ModsMenus : public gui_test::GuiManagerTest {
   void SetUp() override {
     GuiManagerTest::SetUp();
     gui_test::RegisterGameWidgetTypes();
-    // The fake in place of the program's list for this test only.
-    ClassRegistry* classes = ClassRegistry::GetInstance();
-    programList = classes->FindClass("UITrxModList");
-    if (programList != nullptr) classes->UnregisterClass(programList);
-    fakeList = BLRegisterClass<FakeModList>("UITrxModList");
+    if (useFakeList) {
+      // The fake in place of the program's list for this test only.
+      ClassRegistry* classes = ClassRegistry::GetInstance();
+      programList = classes->FindClass("UITrxModList");
+      if (programList != nullptr) classes->UnregisterClass(programList);
+      fakeList = BLRegisterClass<FakeModList>("UITrxModList");
+    }
     UseGameData({"UI/Game/MainMenu/modsmenu.xml", "UI/Game/MainMenu/mainmenu.xml",
                  "UI/Game/styles/common.xml"});
     UIAudioServices::Set(&music);
@@ -112,8 +117,10 @@ class ModsMenus : public gui_test::GuiManagerTest {
     DestroyMainMenu();
     g_installed = nullptr;
     g_log = nullptr;
-    ClassRegistry::GetInstance()->UnregisterClass(fakeList);
-    if (programList != nullptr) ClassRegistry::GetInstance()->RegisterClass(programList);
+    if (fakeList != nullptr) {
+      ClassRegistry::GetInstance()->UnregisterClass(fakeList);
+      if (programList != nullptr) ClassRegistry::GetInstance()->RegisterClass(programList);
+    }
     UIAudioServices::Set(nullptr);
     GuiManagerTest::TearDown();
   }
@@ -129,15 +136,9 @@ class ModsMenus : public gui_test::GuiManagerTest {
     auto* ok = FindElement<UIGeneralButton>(menu, "btnOk");
     return ok != nullptr && ok->GetState() != UISelectable::kDisabled;
   }
-  void ClickOn(UIElement& screen, const char* id) {
-    const UIElement* element = FindElement<UIElement>(screen, id);
-    ASSERT_NE(element, nullptr) << id;
-    float x = element->GetWidth() / 2, y = element->GetHeight() / 2;
-    element->GetScreenPlacement().TransformPoint(x, y);
-    ClickAt(static_cast<int>(x), static_cast<int>(y));
-  }
 
   CTrxModsMenu& menu = TheModsMenu();
+  bool useFakeList = true;
   ClassDescriptor* programList = nullptr;
   ClassDescriptor* fakeList = nullptr;
   MusicLog music;
@@ -201,6 +202,91 @@ TEST_F(ModsMenus, OkStopsTheMusicSelectsRescansRefillsAndStartsTheMusicAgain) {
   EXPECT_TRUE(mainMenu->HasBackgroundMusic());
   EXPECT_FALSE(mainMenu->IsSleeping());
   mainMenu->Close();
+}
+
+// The mod manager's records as the game fake answers them; a rescan finds
+// a third mod and frees the records the list was filled from.
+class GameModsGame : public ModsGame {
+ public:
+  void EModManagerRescan() override {
+    ModsGame::EModManagerRescan();
+    std::vector<UIModRecord> found = mods;
+    found.push_back(Record(u"Desert", u"Cem", u"Sand."));
+    mods.clear();
+    mods.shrink_to_fit();
+    mods = found;
+  }
+  static UIModRecord Record(const char16_t* name, const char16_t* author,
+                            const char16_t* description) {
+    UIModRecord mod;
+    mod.folder = BLWString(name).ToNarrow();
+    mod.name = BLWString(name);
+    mod.author = BLWString(author);
+    mod.description = BLWString(description);
+    return mod;
+  }
+};
+
+class ModsMenusOverTheGameList : public ModsMenus {
+ protected:
+  ModsMenusOverTheGameList() { useFakeList = false; }
+  void SetUp() override {
+    modsGame.mods = {GameModsGame::Record(u"Winter", u"Ann", u"Snow on every street."),
+                     GameModsGame::Record(u"Harbour", u"Ben", u"Ships.")};
+    ModsMenus::SetUp();
+    UIGameServices::Set(&modsGame);
+  }
+  UITrxModList* GameList() { return FindElement<UITrxModList>(menu, "listMods"); }
+  std::string RowName(int row, const char* id) {
+    auto* text = dynamic_cast<UIStaticText*>(GameList()->GetRow(row)->FindById(id));
+    if (text == nullptr || text->IsSleeping()) return "<none>";
+    return text->GetText().ToNarrow().GetText();
+  }
+  GameModsGame modsGame;
+};
+
+TEST_F(ModsMenusOverTheGameList, TheRowsPickAModAndOkSwitchesAndRefillsFromTheRescan) {
+  TakeLines();
+  menu.Open();
+  ASSERT_NE(menu.GetParent(), nullptr);
+  UITrxModList* list = GameList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(TakeLines(), std::vector<std::string>{});
+  manager->Update();
+  EXPECT_EQ(list->GetItemCount(), 2);
+  EXPECT_EQ(list->GetSelectedMod(), -1);
+  EXPECT_EQ(RowName(0, "textNameNormal"), "Winter");
+  EXPECT_EQ(RowName(1, "textNameNormal"), "Harbour");
+  EXPECT_TRUE(list->GetRow(2)->IsSleeping());
+  EXPECT_FALSE(OkEnabled());
+  EXPECT_FALSE(InfoShown());
+
+  ClickOn(*list->GetRow(1), "btnSelect");
+  manager->Update();
+  EXPECT_EQ(list->GetSelectedMod(), 1);
+  EXPECT_EQ(RowName(1, "textNameSelected"), "Harbour");
+  EXPECT_TRUE(OkEnabled());
+  EXPECT_EQ(InfoText(),
+            u"\u00a7(0)Name: \u00a7(1)Harbour\\n\u00a7(0)Author: \u00a7(1)Ben\\n"
+            u"\u00a7(0)Description: \u00a7(1)Ships.");
+
+  log.clear();
+  ClickOn(menu, "btnOk");
+  EXPECT_EQ(log, (std::vector<std::string>{"SelectMod Harbour", "Rescan", "StartMusic"}));
+  EXPECT_EQ(menu.GetParent(), nullptr);
+  // Opened again, the list holds the rescan's three mods, none picked.
+  menu.Open();
+  ASSERT_NE(menu.GetParent(), nullptr);
+  list = GameList();
+  ASSERT_NE(list, nullptr);
+  manager->Update();
+  EXPECT_EQ(list->GetItemCount(), 3);
+  EXPECT_EQ(list->GetSelectedMod(), -1);
+  EXPECT_EQ(RowName(2, "textNameNormal"), "Desert");
+  BLWString name, author, description;
+  ASSERT_TRUE(list->GetModTexts(2, name, author, description));
+  EXPECT_EQ(std::u16string(author.GetText()), u"Cem");
+  EXPECT_FALSE(list->GetModTexts(3, name, author, description));
 }
 
 TEST(ModsMenuInfo, AnOverlongDescriptionIsCutSafelyAndMarkupStaysAsItIs) {

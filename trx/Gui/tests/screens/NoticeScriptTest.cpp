@@ -63,12 +63,6 @@ class Screens : public gui_test::GuiManagerTest {
     GuiManagerTest::TearDown();
   }
   // A click at the centre of the element.
-  void ClickOn(const UIElement* element) {
-    ASSERT_NE(element, nullptr);
-    float x = element->GetWidth() / 2, y = element->GetHeight() / 2;
-    element->GetScreenPlacement().TransformPoint(x, y);
-    ClickAt(static_cast<int>(x), static_cast<int>(y));
-  }
   template <class T = UIElement>
   T* Notice(const char* id) {
     return dynamic_cast<T*>(TheNoticeBox().FindById(id));

@@ -121,13 +121,7 @@ class OptionsMenus : public gui_test::GuiManagerTest {
   T* Find(const char* id) {
     return FindElement<T>(*menu, id);
   }
-  void ClickOn(const char* id) {
-    const UIElement* element = Find(id);
-    ASSERT_NE(element, nullptr) << id;
-    float x = element->GetWidth() / 2, y = element->GetHeight() / 2;
-    element->GetScreenPlacement().TransformPoint(x, y);
-    ClickAt(static_cast<int>(x), static_cast<int>(y));
-  }
+  void ClickOn(const char* id) { GuiManagerTest::ClickOn(*menu, id); }
   bool Enabled(const char* id) {
     auto* selectable = Find<UIGeneralButton>(id);
     return selectable != nullptr && selectable->GetState() != UISelectable::kDisabled;

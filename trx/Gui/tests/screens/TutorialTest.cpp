@@ -118,12 +118,6 @@ class Tutorial : public gui_test::GuiManagerTest {
   }
   CTrxTutorialMessage& Message() { return TheTutorialMessage(); }
   int Alpha() { return Message().GetPlacement().GetColor().a; }
-  void ClickOn(const UIElement* element) {
-    ASSERT_NE(element, nullptr);
-    float x = element->GetWidth() / 2, y = element->GetHeight() / 2;
-    element->GetScreenPlacement().TransformPoint(x, y);
-    ClickAt(static_cast<int>(x), static_cast<int>(y));
-  }
 
   VoiceAudio voices;
   std::unique_ptr<gui_test::SteppedTimers> timers;

@@ -38,15 +38,8 @@ std::vector<std::string> Split(const std::string& bytes) {
                                             bytes.size()));
 }
 
-class WidgetTexts : public gui_test::GuiTest {
+class WidgetTexts : public gui_test::WidgetTest {
  protected:
-  void SetUp() override {
-    GuiTest::SetUp();
-    UIRegisterControlTypes();
-    gui_test::RegisterGameWidgetTypes();
-    WriteBase("Fonts/t.def", gui_test::TestFontDef());
-    pictures->files["base:Fonts/t.dds"] = gfx_test::Dds24(8, 4, 200);
-  }
   UITrxCreditsBox* LoadCredits(const std::string& bytes) {
     WriteBase("credits.txt", bytes);
     return LoadKept<UITrxCreditsBox>(

@@ -5,10 +5,14 @@
 // comes from the main menu, which is not there; the Game's and the
 // scripts' calls onto the in-game screens find none. The output is OpenAL's
 // loopback device.
+#include "Game/campaign/ECampaign.h"
 #include "Game/control/GameMouseSelection.h"
+#include "Game/freeplay/EFreeplay.h"
 #include "Game/game/Game.h"
 #include "Game/game/GameServices.h"
 #include "Game/mission/EMissionServices.h"
+#include "Game/squad/ESquadArrivals.h"
+#include "Game/start/GameStart.h"
 #include "Gui/screens/GuiManager.h"
 #include "Scripting/services/GameDialog.h"
 #include "Scripting/services/ScriptInterface.h"
@@ -43,6 +47,11 @@ class GuiSeams : public AudioShellFixture {
     audio_test::WavSpec spec;
     spec.data = audio_test::SinePcm16(1, 22050, 4000, 440.0);
     scratch.Write("mods/demo/Audio/menu.wav", audio_test::MakeWav(spec));
+    scratch.Write("mods/demo/Specs/campaign.xml",
+                  "<campaign><mission name='M_ONE' index='1' order='0' map='a.txm' "
+                  "script='a.script' budget='5000'/><mission name='M_TWO' index='2' "
+                  "order='1' map='b.txm' script='b.script' budget='-1' final='1'/></campaign>");
+    RemoveFake<ECampaign>();  // the program's campaign reads the file
     StartAudio();
   }
 };
@@ -63,6 +72,44 @@ TEST_F(GuiSeams, TheGameServicesAnswerTheController) {
   EXPECT_TRUE(GetGameController()->IsPaused());
   game->GameResume();
   EXPECT_FALSE(GetGameController()->IsPaused());
+  game->GamePauseByPlayer();
+  EXPECT_TRUE(GetGameController()->IsPaused());
+  game->GameResume();
+}
+
+TEST_F(GuiSeams, TheCampaignAndTheModsAreCopiedForTheScreens) {
+  ASSERT_TRUE(Run("startgame c/m.x"));
+  UIGameServices* game = UIGameServices::Get();
+  ASSERT_EQ(game->ECampaignGetMissionCount(), 2);
+  UICampaignMission mission;
+  ASSERT_TRUE(game->ECampaignGetMission(1, mission));
+  EXPECT_EQ(mission.nameKey, BLWString(u"M_TWO"));
+  EXPECT_EQ(mission.index, 2);
+  EXPECT_FALSE(game->ECampaignGetMission(2, mission));
+  EXPECT_FALSE(game->ECampaignGetMission(-1, mission));
+  EXPECT_EQ(game->ECampaignGetResult(7), -1);
+  EXPECT_FALSE(game->ECampaignHasProgress());
+  EXPECT_FALSE(game->ECampaignHasMedal(3));
+  game->ECampaignResetProgress();
+  game->ECampaignSetMedal(3);
+  EXPECT_TRUE(game->ECampaignHasMedal(3));
+  EXPECT_TRUE(game->ECampaignHasProgress());
+  EXPECT_EQ(game->ECampaignGetNextMissionIndex(), -1);  // no mission runs
+  UIAwardRecord award;
+  EXPECT_FALSE(game->EAwardManagerFindAwardOfType(6, award));  // no awards file here
+  EXPECT_FALSE(game->EAwardManagerFindAward(1, 1.0f, award));
+  std::vector<UIVehicleRecord> vehicles;
+  EXPECT_FALSE(game->ESquadVehicleCatalogueGetCategory(u"no such category", vehicles));
+  EXPECT_EQ(game->ESceneCountIntactVehiclesOfPrototype("mod:x.txp"), 0);
+  EXPECT_EQ(game->ESquadArrivalsCountOrdered("mod:x.txp"), 0);
+  UISquadOrder order;
+  order.prototype = "mod:x.txp";
+  order.price = 100;
+  game->ESquadArrivalsOrder(order);  // the arrivals take it: on its way
+  EXPECT_EQ(game->ESquadArrivalsCountOrdered("mod:x.txp"), 1);
+  EXPECT_EQ(game->EFreeplayGetBaseCount("mod:x.txp"), -1);  // no free play
+  UIModRecord mod;
+  EXPECT_FALSE(game->EModManagerGetMod(game->EModManagerGetModCount(), mod));
 }
 
 TEST_F(GuiSeams, WithoutAWindowOrAnEngineTheVideoModeAnswersDoNothing) {
@@ -116,6 +163,10 @@ TEST_F(GuiSeams, WithoutAMissionTheScreensSeeNoMissionAndEveryCommandIsAllowed) 
     EXPECT_EQ(game->EMissionGetFailReason().Length(), 0) << started;
     EXPECT_EQ(game->EFreeplayGetScore(), 0) << started;
     EXPECT_TRUE(game->EFreeplayMakeHighscoreCode("A", 1).IsEmpty()) << started;
+    game->EMissionSetMoney(5000);  // no mission: nothing changes
+    EXPECT_EQ(game->EMissionGetMoney(), 0) << started;
+    EXPECT_EQ(game->EFreeplayGetPrices().maxBudget, 200000) << started;  // the defaults
+    EXPECT_EQ(game->ESceneCountObjectsOfPrototype("mod:x.txp"), 0) << started;
   }
   EXPECT_GE(game->GameGetTime(), 0.0);
 }
@@ -218,10 +269,31 @@ TEST_F(GuiSeams, WithoutTheInGameScreensTheGameAndTheScriptsFindNone) {
     EXPECT_FALSE(scripts->IsShown(screen)) << i;
   }
   EXPECT_FALSE(scripts->BlinkPopupCommand("Move", true));
+  scripts->BlinkVehicleEntry("Fire Dept", "ID_NAME_LF", true);
+  scripts->FadeOutVehicleBrowser("Fire Dept");
+  EXPECT_FALSE(scripts->IsVehicleBrowserShown("Fire Dept"));
+  EXPECT_FALSE(scripts->IsVehicleSelected("Police", "ID_NAME_CAR"));
+  scripts->BlinkCrewButton("ID_NAME_FIGHTER", true);
+  EXPECT_EQ(scripts->GetNumCrewMembersAdded(), 0);
   EXPECT_FALSE(scripts->IsTutorialMessageOpen());
   scripts->HideTutorialOverlay();
   scripts->CloseTutorialInstruction();
   EXPECT_EQ(ScriptDialogServices::Get()->CreateDialog(""), nullptr);
+  ESquadArrivalServices::Get()->SetAircraftButton(false, 12.5f);
+  ESquadOrder given;
+  given.prototype = "mod:x.txp";
+  ESquadArrivalServices::Get()->GiveBackOrder(given);
+  EFreeplayServices::Get()->ShowEarning(500);
+  EFreeplayServices::Get()->RefreshBudget();
+
+  // The loading sequences without a loading screen: nothing shows nor draws.
+  GameStartHooks* start = GameStartHooks::Get();
+  start->ShowLoadingScreen("ID_01");
+  start->ShowLoadingScreen(nullptr);
+  start->SetLoadingProgress(3.0f);
+  start->DrawLoadingFrame();
+  start->HideLoadingScreen();
+  EXPECT_EQ(GuiGetScreen(GuiSlot::kLoadingScreen), nullptr);
 }
 
 TEST_F(GuiSeams, WithoutAMessageTickerASaveGameHasNoTickerRecord) {

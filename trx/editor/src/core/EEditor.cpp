@@ -10,12 +10,17 @@
 #include "editor/dialogs/EDialogHelpers.h"
 #include "editor/dialogs/EImportTextureDialog.h"
 #include "editor/dialogs/ENewModDialog.h"
+#include "editor/mapsettings/EMapPropertiesDialog.h"
 #include "editor/mapsettings/EMissionConditionsDialog.h"
 #include "editor/mapsettings/EMaterialsDialog.h"
 #include "editor/mapsettings/EMessageEditor.h"
 #include "editor/mapsettings/ENavigator.h"
-#include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/mapmodes/EMapModeTools.h"
+#include "editor/maptools/EObjectOverview.h"
+#include "editor/maptools/EObjectPropertiesDialog.h"
+#include "editor/maptools/EReplaceMissingDialog.h"
+#include "editor/maptools/EResetTraitsDialog.h"
+#include "editor/maptools/EMapToolSet.h"
 #include "editor/prototypes/EAnimationSetEditor.h"
 #include "editor/traits/InstanceTraitsEditors.h"
 #include "editor/maptools/ETriggerDialog.h"
@@ -147,6 +152,10 @@ EEditor::~EEditor() {
   m_materialsDialog.reset();
   m_messageEditor.reset();
   m_navigator.reset();
+  m_resetTraits.reset();
+  m_overview.reset();
+  m_replaceMissing.reset();
+  m_mapProperties.reset();
   DropMenu(m_scriptsMenu);
   DropMenu(m_mapMenu);
   DropMenu(m_modsMenu);
@@ -160,6 +169,7 @@ EEditor::~EEditor() {
   // The tools before the history: a polygon editor ends its open group.
   m_triggerDialog.reset();
   m_mapModeTools.reset();
+  m_mapTools.reset();
   if (m_undoHistory != nullptr) m_undoHistory->SetBatchUpdate(nullptr);
   SetTerrainBrushState(nullptr);
   SetTerrainScripting(nullptr);
@@ -217,6 +227,15 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
 void EEditor::CreateTools() {
   m_navigator = std::make_unique<ENavigator>(m_editMenu, [this] { return GetGameCamera(); });
   m_radar = std::make_unique<EHeightmapRadar>(m_editMenu);
+  // The reset traits dialog takes the keys and follows the picks while it
+  // is visible.
+  m_resetTraits = std::make_unique<EResetTraitsDialog>(m_editMenu);
+  m_commandHooks.resetTraitsKey = [this](const XEvent& event) {
+    return m_resetTraits->IsVisible() && m_resetTraits->OnEvent(event);
+  };
+  m_pickHooks.refreshResetTraits = [this] {
+    if (m_resetTraits->IsVisible()) m_resetTraits->RefreshSelection();
+  };
   m_polygonEditor = std::make_unique<EPolygonEditor>(EPolygonEditor::kPolygon, m_undoHistory.get());
   m_polylineEditor =
       std::make_unique<EPolygonEditor>(EPolygonEditor::kPolyline, m_undoHistory.get());
@@ -244,6 +263,14 @@ void EEditor::CreateTools() {
   triggers->enter = [this] { m_triggerDialog->Show(); };
   triggers->leave = [this] { m_triggerDialog->Hide(); };
   m_mapModeTools = std::make_unique<EMapModeTools>(*this);
+  // The object overview follows the scene and every map read.
+  m_overview = std::make_unique<EObjectOverview>(m_editMenu);
+  m_mapHooks.refreshOverview = [this] { m_overview->Refresh(); };
+  // Every load from the requester, a failed one too, walks the objects whose
+  // prototype was not found.
+  m_replaceMissing = std::make_unique<EReplaceMissingDialog>();
+  if (!m_mapHooks.replaceMissing) m_mapHooks.replaceMissing = [this] { m_replaceMissing->Start(); };
+  m_mapTools = std::make_unique<EMapToolSet>(*this);
   // "Properties" opens the dialog on the first selected object, when it is a
   // game object (unless a hook was set before).
   if (!m_commandHooks.properties) {
@@ -292,6 +319,10 @@ void EEditor::AddForceField(EForceField* field) {
 
 void EEditor::AddForceVolume(EForceVolume* volume) {
   if (m_mapModeTools != nullptr) m_mapModeTools->AddForceVolume(volume);
+}
+
+void EEditor::AddVirtualObject(EVirtualObject* object) {
+  if (m_mapTools != nullptr) m_mapTools->AddVirtualObject(object);
 }
 
 void EEditor::BuildModeTable() {
@@ -393,6 +424,11 @@ void EEditor::Init() {
   // 11: the map properties' own item comes with its dialog; the mission
   // conditions and the animation set append theirs.
   AddItem(m_editMenu, "-");
+  m_mapProperties = std::make_unique<EMapPropertiesDialog>(this);
+  EEditorModeEntry* properties = GetModeEntry(EDITOR_MODE_MAPPROPERTIES);
+  properties->handler = m_mapProperties.get();
+  properties->enter = [this] { m_mapProperties->Activate(); };
+  properties->leave = [this] { m_mapProperties->Deactivate(); };
   m_conditionsDialog = std::make_unique<EMissionConditionsDialog>(m_editMenu);
   m_animationSetEditor = std::make_unique<EAnimationSetEditor>(m_editMenu);
   m_materialsDialog = std::make_unique<EMaterialsDialog>(m_editMenu);
@@ -560,6 +596,14 @@ int EEditor::AddCommand(EUndoCommand* step, int flag) {
     return -1;
   }
   return m_undoHistory->AddCommand(step, flag != 0);
+}
+
+void EEditor::OnActorAdded(EActor* actor) {
+  if (m_overview != nullptr) m_overview->OnActorAdded(actor);
+}
+
+void EEditor::OnActorRemoved(EActor* actor) {
+  if (m_overview != nullptr) m_overview->OnActorRemoved(actor);
 }
 
 void EEditor::ResetLists() {

@@ -11,6 +11,7 @@
 #include "baselib/text/BLWString.h"
 #include "editor/core/EEditor.h"
 #include "editor/dialogs/EDialogHelpers.h"
+#include "editor/mapsettings/EMapPropertiesDialog.h"
 #include "gfx/particles/ParticleManager.h"
 #include "objects/children/ELight.h"
 #include "objects/core/EGenericObject.h"
@@ -98,6 +99,11 @@ EPrototype* EEditor::GetTagMarker() {
 void EEditor::ShowTime(int hours, int minutes, int seconds) {
   if ((m_viewFlags & EDITOR_VIEW_LOCKTIME) != 0) return;
   if (m_commandHooks.showTime) m_commandHooks.showTime(hours, minutes, seconds);
+  if (m_mapProperties != nullptr) m_mapProperties->SetMapTime(hours, minutes, seconds);
+}
+
+bool EEditor::IsTimeBeingEdited() {
+  return m_mapProperties != nullptr && m_mapProperties->IsShown();
 }
 
 void EEditor::OnViewFlagChanged(uint32_t bit, bool set) {

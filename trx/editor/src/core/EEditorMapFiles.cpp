@@ -11,6 +11,7 @@
 #include "baselib/files/BLFileSystem.h"
 #include "editor/core/EEditor.h"
 
+#include "editor/mapsettings/EMapPropertiesDialog.h"
 #include "editor/mapsettings/EMissionConditionsDialog.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/maptools/ETriggerDialog.h"
@@ -64,6 +65,7 @@ void EEditor::ResetTools() {
     if (hooks.forgetObjects) hooks.forgetObjects();
   }
   if (m_triggerDialog != nullptr) m_triggerDialog->Reset();
+  if (m_mapProperties != nullptr) m_mapProperties->Reset();
   if (m_objectProperties != nullptr) m_objectProperties->Reset();
   // The dialog lets go of the conditions before they go.
   if (m_conditionsDialog != nullptr) m_conditionsDialog->ClearList();
@@ -106,6 +108,7 @@ void EEditor::OnModSwitched() {
   for (const EEditorToolHooks& hooks : m_toolHooks) {
     if (hooks.refreshLists) hooks.refreshLists();
   }
+  if (m_mapProperties != nullptr) m_mapProperties->FillTimeGradients();
 }
 
 // --- The commands ---

@@ -6,6 +6,10 @@
 #include <cstdlib>
 
 #include "gfx/engine/RendererVars.h"
+#include "ostra71/camera/OstCamera.h"
+#include "ostra71/math/OstMatrix3x3.h"
+#include "world/scene/EScene.h"
+#include "world/view/ECamera.h"
 #include "xgui/controls/XButton.h"
 #include "xgui/controls/XEditbox.h"
 #include "xgui/controls/XWindow.h"
@@ -44,6 +48,23 @@ void PlaceLowerLeft(XWindow* window) {
   if (window == nullptr) return;
   const XRect rect = window->GetRect();
   window->MoveTo(2.0f, static_cast<float>(r_yres.GetInt()) - (rect.h + 2.0f));
+}
+
+void MoveSceneCamera(const OstVector_cl& position) {
+  EScene* scene = EScene::GetInstance();
+  ESceneCamera* camera = scene != nullptr ? scene->GetSceneCamera() : nullptr;
+  if (camera == nullptr) return;
+  if (auto* game = dynamic_cast<ECamera*>(camera)) {
+    game->SetPosition(position.x, position.y, position.z);
+    return;
+  }
+  camera->MoveSceneCameraDirect(position, camera->GetSceneCameraOrientation());
+}
+
+void ViewFromBehind(const OstVector_cl& point, float distance) {
+  const OstVector_cl view = Ostra::Camera.GetRotationMatrix().GetColumn(0);
+  MoveSceneCamera(OstVector_cl(point.x - distance * view.x, point.y - distance * view.y,
+                               point.z - distance * view.z));
 }
 
 void SetControlActive(XControl* control, bool active) {

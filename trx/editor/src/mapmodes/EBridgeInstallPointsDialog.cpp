@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.295776f;
+constexpr float kInstallPointDegreesPerRadian = 57.295776f;
 
-OstVector_cl Normalised(OstVector_cl v) {
+OstVector_cl UnitOf(OstVector_cl v) {
   v.Normalize();
   return v;
 }
@@ -248,7 +248,7 @@ void EBridgeInstallPointsDialog::MoveVertical(float x, float y) {
   OstVector_cl start;
   OstVector_cl end;
   ScreenToWorldRay(x, y, start, end);
-  const OstVector_cl direction = Normalised(end - start);
+  const OstVector_cl direction = UnitOf(end - start);
   const float height = start.z + (m_dragPoint - start).GetLength() * direction.z;
   point->Move(OstVector_cl(0.0f, 0.0f, height - m_dragPoint.z));
   m_dragPoint.z = height;
@@ -285,12 +285,12 @@ void EBridgeInstallPointsDialog::Turn(float x, float y) {
   if (point == nullptr || !ScreenToPlaneZ(x, y, point->GetOrientedBox()->GetPosition().z, hit))
     return;
   const OstVector_cl& centre = point->GetOrientedBox()->GetPosition();
-  const OstVector_cl a = Normalised(m_dragPoint - centre);
-  const OstVector_cl b = Normalised(hit - centre);
+  const OstVector_cl a = UnitOf(m_dragPoint - centre);
+  const OstVector_cl b = UnitOf(hit - centre);
   float angle = std::acos(a.x * b.x + a.y * b.y + a.z * b.z);
   if (a.x * b.y - a.y * b.x < 0.0f) angle = -angle;
   if (std::isfinite(angle) && std::fabs(angle) > kMinTurn) {
-    point->Rotate(angle * kDegreesPerRadian);
+    point->Rotate(angle * kInstallPointDegreesPerRadian);
     PlaceMarker(point);
   }
   m_dragPoint = hit;

@@ -36,18 +36,6 @@ float Distance(const OstVector_cl& a, const OstVector_cl& b) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-// The scene camera to the position, keeping its orientation.
-void MoveSceneCamera(const OstVector_cl& position) {
-  EScene* scene = EScene::GetInstance();
-  ESceneCamera* camera = scene != nullptr ? scene->GetSceneCamera() : nullptr;
-  if (camera == nullptr) return;
-  if (auto* game = dynamic_cast<ECamera*>(camera)) {
-    game->SetPosition(position.x, position.y, position.z);
-    return;
-  }
-  camera->MoveSceneCameraDirect(position, camera->GetSceneCameraOrientation());
-}
-
 }  // namespace
 
 EEntryExitDialog::EEntryExitDialog(EEditor* editor, XEventHandler* parent)

@@ -6,6 +6,7 @@
 #include "editor/mapmodes/EMapObjectList.h"
 #include "world/prototypes/EMaterial.h"
 #include "world/scene/EScene.h"
+#include "world/scene/ESceneSpecTables.h"
 #include "xgui/controls/XButton.h"
 #include "xgui/controls/XCheckbox.h"
 #include "xgui/controls/XColumnList.h"
@@ -78,7 +79,7 @@ EMaterial* EMaterialsDialog::GetMaterial(int rowId) const {
   EScene* scene = EScene::GetInstance();
   if (row == m_rows.end() || scene == nullptr) return nullptr;
   // Only a material the table still holds: a reload frees the old ones.
-  for (const auto& entry : scene->GetMaterials()) {
+  for (const auto& entry : scene->GetSpecTables().GetMaterials()) {
     if (entry.second == row->second) return row->second;
   }
   return nullptr;
@@ -104,7 +105,7 @@ void EMaterialsDialog::Fill() {
   ClearRows();
   EScene* scene = EScene::GetInstance();
   if (scene == nullptr || m_list == nullptr) return;
-  for (const auto& entry : scene->GetMaterials()) {
+  for (const auto& entry : scene->GetSpecTables().GetMaterials()) {
     const int id = m_list->AddRow();
     m_rows[id] = entry.second;
     ShowRow(id, *entry.second);

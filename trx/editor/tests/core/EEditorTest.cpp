@@ -57,11 +57,12 @@ TEST_F(EditorCore, TheStartBuildsTheMenusAndTheToolbarInOrder) {
             (std::vector<std::string>{"&Undo[Ctrl+Z]", "&Redo[Ctrl+Y]",
                                       "Show undo h&istory[Ctrl+Shift+Z]", "-", "&Copy[Ctrl+C]",
                                       "&Paste[Ctrl+V]", "-", "&Scene[F1]", "&Terrain[F2]"}));
-  ASSERT_GE(edit.size(), 6u);
-  EXPECT_EQ(std::vector<std::string>(edit.end() - 6, edit.end()),
+  ASSERT_GE(edit.size(), 8u);
+  EXPECT_EQ(std::vector<std::string>(edit.end() - 8, edit.end()),
             (std::vector<std::string>{"M&aterials[Ctrl+Shift+A]", "&Messages[Shift+Ctrl+M]", "-",
                                       "C&enter camera", "Show &Navigator[Ctrl+Shift+N]",
-                                      "Show &heightmap[Ctrl+Shift+H]"}));
+                                      "Show &heightmap[Ctrl+Shift+H]", "Reset Traits[Ctrl+Shift+R]",
+                                      "&Object overview[Shift+Ctrl+O]"}));
   EXPECT_FALSE(main->GetModeEntry(EDITOR_MODE_FORCES)->item->IsActive());
 
   EToolbar* toolbar = main->GetToolbar();

@@ -18,6 +18,7 @@
 #include "world/actors/ActorType.h"
 #include "xgui/controls/XCheckbox.h"
 #include "xgui/controls/XColumnList.h"
+#include "xgui/controls/XLabel.h"
 #include "xgui/controls/XWindow.h"
 
 namespace {

@@ -27,7 +27,10 @@ void DrawRectangle(const OstVector_cl& m, const OstVector_cl& c0, const OstVecto
 
 }  // namespace
 
-EStoppingPoint::EStoppingPoint() : EActor(ACTOR_STOPPINGPOINT) {}
+// The trigger area follows the point; its rebuilds are no editor steps.
+EStoppingPoint::EStoppingPoint() : EActor(ACTOR_STOPPINGPOINT) {
+  m_triggerArea.SetRecordUndo(false);
+}
 
 void EStoppingPoint::RebuildArea() {
   const OstVector_cl c0 = m_rotation.GetColumn(0);

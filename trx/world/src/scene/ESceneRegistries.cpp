@@ -75,13 +75,28 @@ ECameraLocation* EScene::FindCameraLocation(const char* name) const {
 void EScene::RemoveCameraLocation(const char* name) {
   auto it = FirstOf(m_cameraLocations, name);
   if (it == m_cameraLocations.end()) return;
-  ECameraLocation* location = it->second;
+  RemoveCameraLocation(it->second);
+}
+
+void EScene::RemoveCameraLocation(ECameraLocation* location) {
+  auto it = m_cameraLocations.begin();
+  while (it != m_cameraLocations.end() && it->second != location) ++it;
+  if (it == m_cameraLocations.end()) return;
   m_cameraLocations.erase(it);
   // The queue holds locations without owning them: none may stay behind.
   m_transitionQueue.erase(std::remove(m_transitionQueue.begin(), m_transitionQueue.end(), location),
                           m_transitionQueue.end());
   if (m_currentTransition == location) m_currentTransition = nullptr;
   delete location;
+}
+
+void EScene::RenameCameraLocation(ECameraLocation* location, const char* name) {
+  auto it = m_cameraLocations.begin();
+  while (it != m_cameraLocations.end() && it->second != location) ++it;
+  if (it == m_cameraLocations.end()) return;
+  m_cameraLocations.erase(it);
+  location->name = name != nullptr ? name : "";
+  m_cameraLocations.emplace(location->name, location);
 }
 
 void EScene::SetCameraToLocation(const char* name) {

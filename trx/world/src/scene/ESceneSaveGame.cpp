@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 BLConsoleVar tx_make_screenshot("tx_make_screenshot", true, BLConsoleVar::kPersistent, nullptr);
@@ -116,6 +117,12 @@ void LoadDummyScreenshot(SaveGameHeader* header) {
   header->screenshotWidth = width;
   header->screenshotHeight = height;
   header->screenshotBytesPerPixel = bpp / 8;
+  // The texture manager gives R first; the header holds B, G, R as the main
+  // menu's thumbnail does.
+  const int step = bpp / 8;
+  if (step >= 3)
+    for (int64_t i = 0; i + 2 < bytes; i += step)
+      std::swap(header->pixels[i], header->pixels[i + 2]);
 }
 
 // Checks the header block as ReadSaveGameHeader does; logs the refusal.

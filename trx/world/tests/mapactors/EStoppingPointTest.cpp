@@ -40,6 +40,16 @@ TEST(StoppingPointArea, IdentityRotationGivesTheHaltPointAndCornersBehindThePosi
   EXPECT_FALSE(point.IsInTriggerArea(OstVector_cl(501, -250, 0)));
 }
 
+TEST(StoppingPointArea, RebuildingTheAreaInTheEditorRecordsNoStep) {
+  world_test::EditorFake editor;
+  EStoppingPoint point;
+  point.SetPosition(OstVector_cl(100, 0, 0));
+  point.RebuildArea();
+  point.RebuildArea();
+  EXPECT_EQ(point.GetTriggerArea().GetNumPoints(), 4);
+  EXPECT_TRUE(editor.steps.empty());
+}
+
 TEST(StoppingPointArea, TurnedPointTakesTheAreaAlongItsColumns) {
   EStoppingPoint point;
   // A quarter turn: the first column is +y, the second -x.

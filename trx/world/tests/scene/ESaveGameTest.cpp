@@ -326,10 +326,13 @@ TEST_F(SaveGameTest, WithoutAScreenshotTheDummyImageIsStoredWithItsOwnSize) {
     EXPECT_EQ(header->screenshotWidth, static_cast<int>(c.width));
     EXPECT_EQ(header->screenshotHeight, static_cast<int>(c.height));
     EXPECT_EQ(header->screenshotBytesPerPixel, 3);
-    // R first, as the texture manager gives it; the last pixel of the image.
+    // B, G, R as the header holds pixels (the texture manager gives R
+    // first); the first and the last pixel of the image.
     const size_t last = (c.width * c.height - 1) * 3;
-    EXPECT_EQ(header->pixels[0], 200);
-    EXPECT_EQ(header->pixels[last + 2], static_cast<uint8_t>(c.width * c.height - 1));
+    EXPECT_EQ(header->pixels[0], 0);
+    EXPECT_EQ(header->pixels[2], 200);
+    EXPECT_EQ(header->pixels[last], static_cast<uint8_t>(c.width * c.height - 1));
+    EXPECT_EQ(header->pixels[last + 2], 200);
     EXPECT_EQ(header->pixels[last + 3], 0);
   }
 }

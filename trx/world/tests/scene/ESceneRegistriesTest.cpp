@@ -252,6 +252,42 @@ TEST(CameraLocations, NamesAreOrderedAndTheFirstOfANameIsFound) {
   EXPECT_FALSE(second->owned);
 }
 
+TEST(CameraLocations, ALocationIsRemovedItselfWhateverItsNameAndARenameRefilesIt) {
+  EScene scene;
+  ECameraLocation* tower = scene.AddCameraLocation("tower", OstVector_cl(1, 0, 0), OstVector_cl());
+  ECameraLocation* bridge =
+      scene.AddCameraLocation("bridge", OstVector_cl(2, 0, 0), OstVector_cl());
+  // Renamed to the other's name, the location is found under it after the
+  // one that had it first, and no longer under its old name.
+  scene.RenameCameraLocation(tower, "bridge");
+  EXPECT_EQ(tower->name, BLString("bridge"));
+  EXPECT_EQ(scene.FindCameraLocation("tower"), nullptr);
+  EXPECT_EQ(scene.FindCameraLocation("bridge"), bridge);
+  EXPECT_EQ(scene.GetCameraLocations().count(BLString("bridge")), 2u);
+  // Removing it takes that one, not the first of its name.
+  scene.RemoveCameraLocation(tower);
+  ASSERT_EQ(scene.GetCameraLocations().size(), 1u);
+  EXPECT_EQ(scene.GetCameraLocations().begin()->second, bridge);
+  EXPECT_EQ(bridge->position.x, 2.0f);
+  // A location the scene does not hold changes nothing.
+  ECameraLocation stranger;
+  scene.RemoveCameraLocation(&stranger);
+  scene.RenameCameraLocation(&stranger, "x");
+  EXPECT_EQ(scene.GetCameraLocations().size(), 1u);
+  EXPECT_EQ(stranger.name, BLString(""));
+}
+
+TEST_F(Transitions, RemovingAQueuedLocationItselfTakesItOutOfTheQueue) {
+  ECameraLocation* a = scene.AddCameraLocation("a", OstVector_cl(1.0f, 0.0f, 0.0f), OstVector_cl());
+  scene.QueueTransitionToLocation("a", 1.0f);
+  scene.UpdateCameraTransition();
+  scene.RemoveCameraLocation(a);
+  EXPECT_EQ(scene.GetCurrentTransition(), nullptr);
+  EXPECT_EQ(scene.GetQueuedTransitionCount(), 0u);
+  Frame(2000);
+  EXPECT_EQ(mission.finished, 0);
+}
+
 TEST(EntryExitPoints, TheNearestExitWithinRangeIsTaken) {
   EScene scene;
   EEntryExitPoint p;

@@ -88,6 +88,8 @@ class UIGeneralButton : public UISelectable {
   // The normal look's texture size; false without a bitmap.
   bool GetNormalImageSize(int& width, int& height) const;
   const ButtonLook& GetLook(int index) const { return m_looks[index]; }
+  // Every look's text, as it stands (the looks' keys dropped).
+  void SetCaption(const char16_t* text);
 
   // "blinking" for the fifth look, else the state names.
   static int LookFromName(const char16_t* name);

@@ -105,3 +105,8 @@ class UIElement : public UIBase {
   ActivationMask m_pickMask;
   BLString m_pickMaskFile;
 };
+
+// Wakes (awake) or puts to sleep an element; null is ignored.
+inline void UISetAwake(UIElement* element, bool awake) {
+  if (element != nullptr) awake ? element->WakeUp() : element->Sleep();
+}

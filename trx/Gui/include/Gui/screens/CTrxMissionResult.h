@@ -74,7 +74,8 @@ class CTrxMissionSucceeded : public UIModalDialog {
   const BarGroup& GetBar(int bar) const { return m_bars[bar]; }
   float GetBarValue(int bar) const { return m_values[bar]; }
   const UIGameServices::MissionRating& GetRating() const { return m_rating; }
-  int GetAward() const { return m_award; }
+  // The award's medal type, or -1 without one.
+  int GetAward() const { return m_hasAward ? m_award.type : -1; }
   float GetContentsFade() const { return m_contentsFade; }
   float GetBackgroundFade() const { return m_backgroundFade; }
 
@@ -88,7 +89,9 @@ class CTrxMissionSucceeded : public UIModalDialog {
   UIGeneralButton* m_btnMainMenu = nullptr;
   UIGeneralButton* m_btnNextMission = nullptr;
   UIGeneralButton* m_btnContinue = nullptr;
-  int m_award = -1;
+  // The award the mission earned, when m_hasAward.
+  bool m_hasAward = false;
+  UIAwardRecord m_award;
   UIStaticText* m_textTime = nullptr;
   UIStaticText* m_textBudget = nullptr;
   UIStaticText* m_textEfficiency = nullptr;

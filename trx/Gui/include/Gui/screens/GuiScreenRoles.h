@@ -56,12 +56,23 @@ class GuiObjectivesRole {
   virtual void LeaveLogMode() = 0;
 };
 
+struct VehicleInfoRecord;
+
 class GuiVehicleInfoRole {
  public:
   virtual ~GuiVehicleInfoRole() = default;
+  // A browser's pick: the record kept, then shown, the crew emptied and the
+  // parts woken.
+  virtual void SetVehicle(VehicleInfoRecord& record) = 0;
+  virtual void ResetCrew() = 0;
+  virtual void WakeParts() = 0;
   virtual void SetFreeplayMode(bool on) = 0;
   // Shows the chosen vehicle again (after a change of the money).
   virtual void ShowVehicle() = 0;
+  // The free-play base gets (gives back) one of the chosen vehicle, paid at
+  // the buy (sell) price.
+  virtual void BuyOne() = 0;
+  virtual void SellOne() = 0;
 };
 
 // The free-play buy/sell box.
@@ -71,9 +82,18 @@ class GuiBuySellRole {
   virtual void RefreshBudget() = 0;
 };
 
-// The award granting screen: shows the award (its medal type).
+struct UIAwardRecord;
+
+// The award granting screen: shows an award just earned.
 class GuiAwardGrantingRole {
  public:
   virtual ~GuiAwardGrantingRole() = default;
-  virtual void ShowAward(int award) = 0;
+  virtual void ShowAward(const UIAwardRecord& award) = 0;
+};
+
+// The trophy box: shows an award won earlier.
+class GuiTrophyRole {
+ public:
+  virtual ~GuiTrophyRole() = default;
+  virtual void ShowAward(const UIAwardRecord& award) = 0;
 };

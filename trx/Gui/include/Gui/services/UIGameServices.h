@@ -10,6 +10,7 @@
 #include "ostra71/math/OstVector.h"
 
 #include <memory>
+#include <vector>
 
 class EActor;
 class EGenericObject;
@@ -36,6 +37,103 @@ class UIHighscoreList {
   virtual bool IsHighscore(int score) const = 0;
   // The new entry's rank 1..10, or 0 when it is not among the ten.
   virtual int Add(const char16_t* name, int score, int playTimeSec) = 0;
+};
+
+// A campaign mission as the screens show it (a copy of the campaign's
+// record): its name's text key, its index in the campaign, its budget.
+struct UICampaignMission {
+  BLWString nameKey;
+  int index = -1;
+  int budget = 0;
+};
+
+// An installed mod as the screens show it (a copy of the mod manager's
+// record, which a rescan frees).
+struct UIModRecord {
+  BLString folder;
+  BLWString name;
+  BLWString author;
+  BLWString description;
+  // The host path of its preview picture.
+  BLString preview;
+};
+
+// An award of the awards table: its type (1-5 the departments, 6 the
+// special award), its text's key and its picture.
+struct UIAwardRecord {
+  int type = 0;
+  BLWString textKey;
+  BLString image;
+};
+
+// A crew candidate of a catalogue vehicle (a copy): its name key, its
+// button pictures' base name, its purpose and trivia keys, its add-info
+// picture and tooltip, the person prototype and an alternative (may be
+// empty), the seats it takes, its prices, and whether the catalogue offers
+// it in the running game.
+struct UICrewRecord {
+  BLWString name;
+  BLString picture;
+  BLWString purposeKey;
+  BLWString triviaKey;
+  BLString addInfoPicture;
+  BLWString tooltipKey;
+  BLString prototype;
+  BLString alternative;
+  int seats = 0;
+  int price = 0;
+  int freeplayPrice = 0;
+  bool available = true;
+};
+
+// An equipment item of a catalogue vehicle (a copy).
+struct UIEquipmentRecord {
+  BLWString name;
+  BLString picture;
+  BLString addInfoPicture;
+  BLWString purposeKey;
+  BLWString tooltipKey;
+};
+
+// A vehicle of the squad vehicle catalogue as the vehicle lists show it (a
+// copy of the record), with what the catalogue says of it in the running
+// game: available (free play: in its base; a campaign mission: allowed) and
+// new in this mission.
+struct UIVehicleRecord {
+  BLString prototype;
+  BLWString name;
+  BLString picture;
+  BLWString tooltipKey;
+  int price = 0;
+  // Negative: no number shown.
+  int numAvailable = -1;
+  int seats = 0;
+  bool locked = false;
+  bool available = false;
+  bool isNew = false;
+  // What the vehicle info shows and orders: the big picture, the purpose
+  // and trivia keys, the travel speed, the load space, the crew candidates
+  // and the equipment in catalogue order.
+  BLString bigPicture;
+  BLWString purposeKey;
+  BLWString triviaKey;
+  int speed = 0;
+  int loadSpace = 0;
+  std::vector<UICrewRecord> crews;
+  std::vector<UIEquipmentRecord> equipment;
+};
+
+// A squad vehicle ordered with its crew, as the Game's arrivals take it: the
+// vehicle's seats and load space, the travel time factor, its speed, the
+// total price, its prototype and the crew's person prototypes.
+struct UISquadOrder {
+  int seats = 0;
+  int transportPlaces = 0;
+  float travelTime = 0.0f;
+  float speed = 0.0f;
+  int price = 0;
+  BLString prototype;
+  std::vector<BLString> crew;
 };
 
 // A number kept masked in memory, as the free play keeps its score: the
@@ -75,6 +173,8 @@ class UIGameServices {
   virtual bool EMissionIsTutorial();
   virtual bool EFreeplayIsRunning();
   virtual void GamePause();
+  // A pause the player asked for (the pause key and the pause page).
+  virtual void GamePauseByPlayer();
   virtual void GameResume();
   // The campaign mission the controller starts on its next tick.
   virtual void GameSetPendingCampaignMission(int index, bool highlight);
@@ -124,22 +224,28 @@ class UIGameServices {
   virtual BLWString EMissionGetFailReason();
   // The campaign's current mission index, or -1.
   virtual int ECampaignGetCurrentIndex();
-  // Starts the campaign mission of the index (flags as the campaign takes
-  // them; the result screens pass 0).
-  virtual void ECampaignStartMissionByIndex(int index, int flags);
-  // The mission after the current one, or -1 when it was the last.
+  // Starts the campaign mission of the index at once, highlighting the
+  // vehicles new in it when asked (the result screens do not).
+  virtual void ECampaignStartMissionByIndex(int index, bool highlight);
+  // The mission whose order follows the current one's (-1 when none or
+  // none runs).
   virtual int ECampaignGetNextMissionIndex();
   // The budget the campaign gives the mission of the index; 0 without one.
   virtual int ECampaignGetMissionBudget(int index);
   // Keeps the score when it is above the mission's stored one.
   virtual void ECampaignKeepBestScore(int index, int score);
+  // The progress saved ("mod:Save/campaignprogress.xml").
   virtual void ECampaignSaveProgress();
-  // The award for the mission and overall rating (its medal type, -1 for
-  // none), and whether the campaign already holds that medal.
-  virtual int EAwardManagerFindAward(int missionIndex, float overall);
-  virtual bool ECampaignHasMedal(int award);
-  // The campaign's end sequence.
-  virtual void ECampaignRunOutro();
+  // The award the overall rating earns in the mission (false for none).
+  virtual bool EAwardManagerFindAward(int missionIndex, float overall, UIAwardRecord& award);
+  // The awards table's award of a type (6 the special one); false when the
+  // table has none.
+  virtual bool EAwardManagerFindAwardOfType(int type, UIAwardRecord& award);
+  // Whether the campaign holds the medal of a type 1-6.
+  virtual bool ECampaignHasMedal(int type);
+  // The campaign's end sequence (the outro, then the screens after the
+  // campaign).
+  virtual void ECampaignPlayOutro();
 
   // --- The free play's result and the highscores ---
   // A new, empty list (null when there is none here).
@@ -158,6 +264,50 @@ class UIGameServices {
   virtual void GameReset();
   virtual void GameClearMission();
 
+  // The campaign's missions in its order (none here): the mission at a
+  // position (false when there is none) and its result (a percentage, -1
+  // while it is still ahead).
+  virtual int ECampaignGetMissionCount();
+  virtual bool ECampaignGetMission(int position, UICampaignMission& mission);
+  virtual int ECampaignGetResult(int position);
+  // Whether some mission has a score or some medal is set; the progress
+  // reset (every score -1, every medal cleared); a medal won (type 1-6).
+  virtual bool ECampaignHasProgress();
+  virtual void ECampaignResetProgress();
+  virtual void ECampaignSetMedal(int type);
+  // The catalogue's vehicles of a category in its order (none here; false
+  // for a category it does not hold).
+  virtual bool ESquadVehicleCatalogueGetCategory(const char16_t* category,
+                                                 std::vector<UIVehicleRecord>& vehicles);
+  // The scene's intact vehicles of a prototype file; the vehicles of it the
+  // game has ordered or has on the way; free play's base count of it (-1
+  // when the base does not hold it).
+  virtual int ESceneCountIntactVehiclesOfPrototype(const char* prototype);
+  virtual int ESquadArrivalsCountOrdered(const char* prototype);
+  virtual int EFreeplayGetBaseCount(const char* prototype);
+  // The mod manager's mods in its order (none here).
+  virtual int EModManagerGetModCount();
+  virtual bool EModManagerGetMod(int position, UIModRecord& mod);
+
+  // --- The free-play panels and the vehicle info ---
+  // The free play's prices and budget (its parameters' defaults without
+  // free play).
+  struct FreeplayPrices {
+    float buyFactor = 10.0f;
+    float sellFactor = 0.5f;
+    int maxBudget = 200000;
+    int earnings = 10000;
+    // Percent per unit of the prototype already in the scene.
+    float priceIncrease = 5.0f;
+  };
+  virtual FreeplayPrices EFreeplayGetPrices();
+  // The running mission's money set; nothing without a mission.
+  virtual void EMissionSetMoney(int money);
+  // The scene's objects (persons) of a prototype file; 0 without a scene.
+  virtual int ESceneCountObjectsOfPrototype(const char* prototype);
+  // The Game's squad arrivals take the order (they charge it and schedule
+  // the arrival); nothing without a game.
+  virtual void ESquadArrivalsOrder(const UISquadOrder& order);
   // --- The mods ---
   // The mod of the folder or name becomes the active one (none without a
   // match); the mod manager's list scanned anew. Nothing here.

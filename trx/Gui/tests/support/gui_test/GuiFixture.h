@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "Gui/controls/UIGeneralButton.h"
 #include "Gui/controls/UISensitiveArea.h"
 #include "Gui/element/UIContainer.h"
+#include "Gui/element/UIFindElement.h"
 #include "Gui/element/UIElementServices.h"
 #include "Gui/element/UIStyleSheet.h"
 #include "Gui/manager/UICursor.h"
@@ -26,6 +28,10 @@
 #include "Gui/services/UIInputServices.h"
 #include "Gui/widgets/UITrxButton.h"
 #include "Gui/widgets/UITrxCreditsBox.h"
+#include "Gui/widgets/UITrxMissionList.h"
+#include "Gui/widgets/UITrxModList.h"
+#include "Gui/widgets/UITrxSaveGameList.h"
+#include "Gui/widgets/UITrxVehicleList.h"
 #include "Gui/widgets/UITrxScrollText.h"
 #include "Gui/widgets/UITrxWindowBG.h"
 #include "baselib/console/BLBaseVars.h"
@@ -156,15 +162,89 @@ class RecordingGame : public UIGameServices {
   bool EMissionIsTutorial() override { return tutorial; }
   bool EFreeplayIsRunning() override { return freeplay; }
   void GamePause() override { calls.emplace_back("Pause()"); }
+  void GamePauseByPlayer() override { calls.emplace_back("Pause(player)"); }
   void GameResume() override { calls.emplace_back("Resume()"); }
   void GameSetPendingCampaignMission(int index, bool highlight) override {
     calls.push_back("SetPendingCampaignMission(" + std::to_string(index) + "," +
                     (highlight ? "1" : "0") + ")");
   }
+  int ECampaignGetMissionCount() override { return static_cast<int>(missions.size()); }
+  bool ECampaignGetMission(int position, UICampaignMission& mission) override {
+    if (position < 0 || position >= static_cast<int>(missions.size())) return false;
+    mission = missions[position];
+    return true;
+  }
+  int ECampaignGetResult(int position) override {
+    return position >= 0 && position < static_cast<int>(results.size()) ? results[position] : -1;
+  }
+  bool ECampaignHasProgress() override { return progress; }
+  void ECampaignResetProgress() override {
+    calls.emplace_back("ResetProgress()");
+    progress = false;
+  }
+  bool ECampaignHasMedal(int type) override {
+    return type >= 0 && type < 7 && medals[static_cast<size_t>(type)];
+  }
+  void ECampaignSetMedal(int type) override {
+    calls.push_back("SetMedal(" + std::to_string(type) + ")");
+  }
+  void ECampaignSaveProgress() override { calls.emplace_back("SaveProgress()"); }
+  int ECampaignGetNextMissionIndex() override { return nextMission; }
+  void ECampaignStartMissionByIndex(int index, bool highlight) override {
+    calls.push_back("StartMissionByIndex(" + std::to_string(index) + "," + (highlight ? "1" : "0") +
+                    ")");
+  }
+  void ECampaignPlayOutro() override { calls.emplace_back("PlayOutro()"); }
+  bool EAwardManagerFindAwardOfType(int type, UIAwardRecord& award) override {
+    for (const UIAwardRecord& a : awards)
+      if (a.type == type) return award = a, true;
+    return false;
+  }
+  bool ESquadVehicleCatalogueGetCategory(const char16_t* category,
+                                         std::vector<UIVehicleRecord>& vehicles) override {
+    vehicles =
+        BLWString(category) == BLWString(u"fire") ? catalogue : std::vector<UIVehicleRecord>{};
+    return !vehicles.empty();
+  }
+  int ESceneCountIntactVehiclesOfPrototype(const char* prototype) override {
+    return onMap.count(prototype) ? onMap[prototype] : 0;
+  }
+  int ESquadArrivalsCountOrdered(const char* prototype) override {
+    return ordered.count(prototype) ? ordered[prototype] : 0;
+  }
+  int EFreeplayGetBaseCount(const char* prototype) override {
+    return base.count(prototype) ? base[prototype] : -1;
+  }
+  int EModManagerGetModCount() override { return static_cast<int>(mods.size()); }
+  bool EModManagerGetMod(int position, UIModRecord& mod) override {
+    if (position < 0 || position >= static_cast<int>(mods.size())) return false;
+    mod = mods[position];
+    return true;
+  }
+  void GameStartFreeplay(bool challenge) override {
+    calls.push_back(std::string("StartFreeplay(") + (challenge ? "1" : "0") + ")");
+  }
+  int EMissionGetMoney() override { return missionMoney; }
+  void EMissionSetMoney(int money) override { missionMoney = money; }
+  FreeplayPrices EFreeplayGetPrices() override { return prices; }
   std::vector<std::string> calls;
   bool exists = false;
   int missionState = -1;
+  int missionMoney = 0;
+  FreeplayPrices prices;
   bool tutorial = false, freeplay = false;
+  // The campaign: its missions and their results (-1 ahead).
+  std::vector<UICampaignMission> missions;
+  std::vector<int> results;
+  bool progress = false;
+  bool medals[7] = {};
+  int nextMission = -1;
+  std::vector<UIAwardRecord> awards;
+  std::vector<UIModRecord> mods;
+  // The catalogue's category "fire"; the vehicles by prototype on the map,
+  // ordered, and in free play's base.
+  std::vector<UIVehicleRecord> catalogue;
+  std::map<std::string, int> onMap, ordered, base;
 };
 
 // The game's widget types under their class names, as the GUI manager
@@ -178,6 +258,14 @@ inline void RegisterGameWidgetTypes() {
   BLRegisterClass<UITrxWindowBgBitmap>(UITrxWindowBgBitmap::kClassName);
   BLRegisterClass<UITrxWindowBgCenterBitmap>(UITrxWindowBgCenterBitmap::kClassName);
   BLRegisterClass<UITrxWindowBgContents>(UITrxWindowBgContents::kClassName);
+  BLRegisterClass<UITrxModList>(UITrxModList::kClassName);
+  BLRegisterClass<UITrxModListElement>(UITrxModListElement::kClassName);
+  BLRegisterClass<UITrxMissionList>(UITrxMissionList::kClassName);
+  BLRegisterClass<UITrxMissionListElement>(UITrxMissionListElement::kClassName);
+  BLRegisterClass<UITrxVehicleList>(UITrxVehicleList::kClassName);
+  BLRegisterClass<UITrxVehicleListElement>(UITrxVehicleListElement::kClassName);
+  BLRegisterClass<UITrxSaveGameList>(UITrxSaveGameList::kClassName);
+  BLRegisterClass<UITrxSaveGameListElement>(UITrxSaveGameListElement::kClassName);
 }
 
 class RecordingAudio : public UIAudioServices {
@@ -341,6 +429,13 @@ class GuiTest : public ostra_test::EngineTest {
     BLSetConsole(nullptr);
   }
 
+  // The test font "base:Fonts/t" (16 x 32 glyphs, TestFontDef) and its
+  // picture.
+  void UseTestFont() {
+    WriteBase("Fonts/t.def", TestFontDef());
+    pictures->files["base:Fonts/t.dds"] = gfx_test::Dds24(8, 4, 200);
+  }
+
   // Writes a file under the base data folder ("base:<name>").
   void WriteBase(const std::string& name, const std::string& text) {
     std::string path = folder.Root() + "/base/" + name;
@@ -424,6 +519,18 @@ class GuiTest : public ostra_test::EngineTest {
   baselib_test::ConsoleVarScope yres{r_yres, 768};
 };
 
+// The game's widgets' tests: the control and widget types registered and the
+// test font in place.
+class WidgetTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    UIRegisterControlTypes();
+    RegisterGameWidgetTypes();
+    UseTestFont();
+  }
+};
+
 // The real UI manager started over the mouse and keyboard, with a point
 // cursor (returned in cursor).
 inline UIManager* StartManager(ScriptedMouse& input, PointCursor*& cursor) {
@@ -468,6 +575,19 @@ class GuiManagerTest : public GuiTest {
     MoveTo(x, y);
     input.left = false;
     manager->Update();
+  }
+  // A click at the element's middle.
+  void ClickOn(const UIElement* element) {
+    ASSERT_NE(element, nullptr);
+    float x = element->GetWidth() / 2, y = element->GetHeight() / 2;
+    element->GetScreenPlacement().TransformPoint(x, y);
+    ClickAt(static_cast<int>(x), static_cast<int>(y));
+  }
+  // A click at the middle of the screen's element of the id.
+  void ClickOn(UIBase& screen, const char* id) {
+    const UIElement* element = FindElement<UIElement>(screen, id);
+    ASSERT_NE(element, nullptr) << id;
+    ClickOn(element);
   }
   // Typed characters and pressed keys (virtual-key codes) for the next frame.
   void Type(const std::u16string& text) {

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "gui_test/GuiFixture.h"
 #include "ostra71/game/Ostra.h"
 #include "ostra71/render/OstRenderer.h"
+#include "ostra71_test/GoldenImage.h"
 #include "ostra71_test/PictureWindow.h"
 #include "platform_test/RequireEnvironment.h"
 
@@ -39,6 +42,52 @@ class GuiPictureTest : public GuiTest {
   ostra_test::PictureWindow m_window;
   baselib_test::ConsoleVarScope m_xres;
   baselib_test::ConsoleVarScope m_yres;
+};
+
+// A screen test's picture: the control and game widget types, the game's
+// data files named, the real manager over the scripted mouse; CloseScreens
+// (the test's) before the manager stops.
+class GuiScreenPictureTest : public GuiPictureTest {
+ protected:
+  GuiScreenPictureTest(int width, int height, std::vector<std::string> data)
+      : GuiPictureTest(width, height), m_width(width), m_height(height), m_data(std::move(data)) {}
+  void SetUp() override {
+    GuiPictureTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    UIRegisterControlTypes();
+    RegisterGameWidgetTypes();
+    // Before the manager, which loads the cursor's picture.
+    UseGameData(m_data);
+    manager = StartManager(input, cursor);
+  }
+  void TearDown() override {
+    if (manager != nullptr) {
+      CloseScreens();
+      StopManager(manager);
+    }
+    GuiPictureTest::TearDown();
+  }
+  virtual void CloseScreens() {}
+  // Two manager frames with the mouse at the pixel, then the picture
+  // compared with tests/golden/<name>.png; no line printed.
+  void ExpectGolden(const char* name, int mouseX, int mouseY) {
+    cursor->x = mouseX, cursor->y = mouseY;
+    Ostra::Renderer.SetScreenBlanking(0, 0, 0, 0);
+    manager->Update();
+    manager->Update();
+    std::vector<unsigned char> rgb = RenderMasks();
+    EXPECT_TRUE(
+        ostra_test::MatchesGolden(name, rgb.data(), m_width, m_height, TARVEX_GUI_GOLDEN_DIR));
+    EXPECT_EQ(TakeLines(), std::vector<std::string>{});
+  }
+
+  ScriptedMouse input;
+  PointCursor* cursor = nullptr;
+  UIManager* manager = nullptr;
+
+ private:
+  int m_width, m_height;
+  std::vector<std::string> m_data;
 };
 
 }  // namespace gui_test

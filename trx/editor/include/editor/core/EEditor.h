@@ -38,6 +38,8 @@ class EAboutDialog;
 class EHeightmapRadar;
 class EImportTextureDialog;
 class EMapModeTools;
+class EMapPropertiesDialog;
+class EMapToolSet;
 class EObjectClipboard;
 class EObjectPropertiesDialog;
 class InstanceTraitsEditors;
@@ -47,7 +49,10 @@ class EMessageEditor;
 struct EMessageGroup;
 class ENavigator;
 class EAnimationSetEditor;
+class EObjectOverview;
+class EReplaceMissingDialog;
 class EPolygonEditor;
+class EResetTraitsDialog;
 class EPrototypeBrowser;
 class EPreviewCache;
 class ENewModDialog;
@@ -61,6 +66,7 @@ class EForceField;
 class EForceVolume;
 class ETrigger;
 class ETriggerDialog;
+class EVirtualObject;
 class EToolbarMenuSlot;
 class OstMeshBuffer_cl;
 class OstMeshBufferObject_cl;
@@ -416,6 +422,7 @@ class EEditor : public XEventHandler,
   void AddEditorMessageGroup(EMessageGroup* group);
   void AddForceField(EForceField* field) override;
   void AddForceVolume(EForceVolume* volume) override;
+  void AddVirtualObject(EVirtualObject* object) override;
   // The mission conditions dialog shows the conditions a map brought.
   void RefreshMissionConditions() override;
   // A new map is about to replace the objects the views show: the mission
@@ -436,10 +443,17 @@ class EEditor : public XEventHandler,
   EObjectPropertiesDialog* GetObjectProperties() const { return m_objectProperties.get(); }
   // The fire objects' tools (the burning objects mode), made at Init.
   EMapModeTools* GetMapModeTools() const { return m_mapModeTools.get(); }
+  // The dialogs of paths, spawn points, virtual objects, streets and
+  // stopping points, made at Init.
+  EMapToolSet* GetMapTools() const { return m_mapTools.get(); }
   // The traits editors of placed objects, which the properties dialog opens.
   InstanceTraitsEditors* GetTraitsEditors() const { return m_traitsEditors.get(); }
   EMissionConditionsDialog* GetConditionsDialog() const { return m_conditionsDialog.get(); }
+  EMapPropertiesDialog* GetMapProperties() const { return m_mapProperties.get(); }
   EAnimationSetEditor* GetAnimationSetEditor() const { return m_animationSetEditor.get(); }
+  EResetTraitsDialog* GetResetTraitsDialog() const { return m_resetTraits.get(); }
+  EObjectOverview* GetObjectOverview() const { return m_overview.get(); }
+  EReplaceMissingDialog* GetReplaceMissingDialog() const { return m_replaceMissing.get(); }
   // The prototype browser, made at Init and filled after it.
   EPrototypeBrowser* GetBrowser() const { return m_browser.get(); }
   // The scene's autosave asks whether the toolbar's "AutoSave" is on.
@@ -451,6 +465,9 @@ class EEditor : public XEventHandler,
   // The scene's time for the map properties dialog, unless the time is
   // locked.
   void ShowTime(int hours, int minutes, int seconds) override;
+  // While the map properties dialog shows, its time fields are being
+  // edited.
+  bool IsTimeBeingEdited() override;
 
   // --- Commands ---
   EEditorCommandHooks& GetCommandHooks() { return m_commandHooks; }
@@ -538,6 +555,9 @@ class EEditor : public XEventHandler,
   // The history's AddCommand (flag 1: clearRedo).
   int AddCommand(EUndoCommand* step, int flag) override;
   void ResetLists() override;
+  // The scene's additions and removals, to the object overview.
+  void OnActorAdded(EActor* actor) override;
+  void OnActorRemoved(EActor* actor) override;
 
   EToolbar* GetToolbar() const { return m_toolbar.get(); }
   EUndoManager* GetUndoManager() const { return m_undoManager.get(); }
@@ -699,13 +719,18 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EPolygonEditor> m_polygonEditor;
   std::unique_ptr<EPolygonEditor> m_polylineEditor;
   std::unique_ptr<ETriggerDialog> m_triggerDialog;
+  std::unique_ptr<EMapToolSet> m_mapTools;
   std::unique_ptr<EHeightmapRadar> m_radar;
   std::unique_ptr<ENavigator> m_navigator;
   std::unique_ptr<EMaterialsDialog> m_materialsDialog;
   std::unique_ptr<EMessageEditor> m_messageEditor;
   std::unique_ptr<ETerrainTool> m_terrainTool;
+  std::unique_ptr<EMapPropertiesDialog> m_mapProperties;
   std::unique_ptr<EMissionConditionsDialog> m_conditionsDialog;
   std::unique_ptr<EAnimationSetEditor> m_animationSetEditor;
+  std::unique_ptr<EResetTraitsDialog> m_resetTraits;
+  std::unique_ptr<EObjectOverview> m_overview;
+  std::unique_ptr<EReplaceMissingDialog> m_replaceMissing;
   std::unique_ptr<InstanceTraitsEditors> m_traitsEditors;
   std::unique_ptr<EObjectPropertiesDialog> m_objectProperties;
   std::unique_ptr<EMapModeTools> m_mapModeTools;

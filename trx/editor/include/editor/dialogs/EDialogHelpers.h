@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "baselib/text/BLString.h"
+#include "ostra71/math/OstVector.h"
 #include "xgui/core/XEvent.h"
 #include "xgui/desktop/XDesktop.h"
 
@@ -76,6 +77,14 @@ void PlaceLowerLeft(XWindow* window);
 // missing control.
 void SetControlActive(XControl* control, bool active);
 void SetControlShown(XControl* control, bool shown);
+
+// The scene camera to the position, keeping its orientation; nothing
+// without a scene camera.
+void MoveSceneCamera(const OstVector_cl& position);
+// The scene camera distance units behind the point along the engine
+// camera's viewing direction (the first column of its rotation), keeping
+// its orientation: it looks at the point from that far away.
+void ViewFromBehind(const OstVector_cl& point, float distance);
 
 // The modifier keys as the toolkit's input source reports them at the
 // event (16 Shift, 17 Ctrl, 18 Alt; 160 .. 165 their left and right keys);

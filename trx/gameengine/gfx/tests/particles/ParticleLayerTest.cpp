@@ -432,7 +432,7 @@ TEST_F(Particles, TheColourBlendShiftsBy8) {
 }
 
 // The quads' corners against the camera: all in the plane across the view
-// direction, in the Part's corner order, with the uv of each corner.
+// direction, in the layer's corner order, with the uv of each corner.
 TEST_F(Particles, QuadsFaceTheCameraForTwoCameraMatrices) {
   const OstVector_cl eyes[] = {OstVector_cl(-1000, 0, 100), OstVector_cl(-600, 700, 500)};
   for (const OstVector_cl& eye : eyes) {

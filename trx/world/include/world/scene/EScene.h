@@ -258,8 +258,6 @@ class EScene : public ESceneServices, public EPrototypeSceneServices, public ESe
   EMaterial* InsertMaterial(EMaterial* material) { return m_specs.InsertMaterial(material); }
   bool RemoveMaterial(const char* name) { return m_specs.RemoveMaterial(name); }
   bool RefileMaterial(EMaterial* material) { return m_specs.RefileMaterial(material); }
-  // The table in name order.
-  const ESceneSpecTables::MaterialTable& GetMaterials() const { return m_specs.GetMaterials(); }
   bool LoadAdultAnimationSet() { return m_specs.LoadAdultAnimationSet(); }
   void SetupAdultAnimationSet() { m_specs.SetupAdultAnimationSet(); }
   void LoadAnimationInfo() { m_specs.LoadAnimationInfo(); }
@@ -354,6 +352,12 @@ class EScene : public ESceneServices, public EPrototypeSceneServices, public ESe
   ECameraLocation* FindCameraLocation(const char* name) const;
   // Deletes the first location of the name. A queued one leaves the queue.
   void RemoveCameraLocation(const char* name);
+  // Deletes this very location, whatever its name; nothing for one the
+  // scene does not hold.
+  void RemoveCameraLocation(ECameraLocation* location);
+  // The location takes the name and is filed under it (after the others of
+  // that name); nothing for one the scene does not hold.
+  void RenameCameraLocation(ECameraLocation* location, const char* name);
   const CameraLocationMap& GetCameraLocations() const { return m_cameraLocations; }
   // The scene camera takes the location's position and orientation;
   // "<name> not found!" when no location has the name.
