@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "editor/dialogs/EDialogHelpers.h"
+#include "maptools/MapToolDrags.h"
 #include "objects/core/EGenericObject.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/math/OstMatrix3x3.h"
@@ -245,11 +246,7 @@ void EBridgeInstallPointsDialog::MoveHorizontal(float x, float y) {
 void EBridgeInstallPointsDialog::MoveVertical(float x, float y) {
   EBridgeInstallPointActor* point = GetSelected();
   if (point == nullptr) return;
-  OstVector_cl start;
-  OstVector_cl end;
-  ScreenToWorldRay(x, y, start, end);
-  const OstVector_cl direction = UnitOf(end - start);
-  const float height = start.z + (m_dragPoint - start).GetLength() * direction.z;
+  const float height = LiftedReference(x, y, m_dragPoint).z;
   point->Move(OstVector_cl(0.0f, 0.0f, height - m_dragPoint.z));
   m_dragPoint.z = height;
   PlaceMarker(point);

@@ -8,6 +8,7 @@
 #include "editor/dialogs/EDialogHelpers.h"
 #include "editor/mapmodes/EMapObjectList.h"
 #include "editor/undo/EUndoHistoryDialog.h"
+#include "maptools/MapToolDrags.h"
 #include "world/geometry/EditorServices.h"
 #include "world/mapactors/EForceField.h"
 #include "world/scene/EScene.h"
@@ -274,13 +275,7 @@ void EForceFieldDialog::MoveVertical(float x, float y) {
   m_lastX = x;
   m_lastY = y;
   if (field == nullptr) return;
-  OstVector_cl origin;
-  OstVector_cl end;
-  ScreenToWorldRay(x, y, origin, end);
-  OstVector_cl direction = end - origin;
-  direction.Normalize();
-  const float distance = (m_anchor - origin).GetLength();
-  const float dz = origin.z + distance * direction.z - m_anchor.z;
+  const float dz = LiftedReference(x, y, m_anchor).z - m_anchor.z;
   m_anchor.z += dz;
   OstVector_cl position = field->GetFieldPosition();
   position.z += dz;
@@ -315,17 +310,9 @@ void EForceFieldDialog::BeginResize(float x, float y) {
 void EForceFieldDialog::Resize(float x, float y) {
   EForceField* field = GetForceField();
   if (field == nullptr) return;
-  OstVector_cl start0;
-  OstVector_cl end0;
-  OstVector_cl start1;
-  OstVector_cl end1;
-  ScreenToWorldRay(m_lastX, m_lastY, start0, end0);
-  ScreenToWorldRay(x, y, start1, end1);
-  const OstVector_cl& p = field->GetFieldPosition();
-  const float a = DistancePointToLine(p, start0, end0);
-  const float b = DistancePointToLine(p, start1, end1);
+  const float change = ResizeChange(field->GetFieldPosition(), m_lastX, m_lastY, x, y);
   m_lastX = x;
   m_lastY = y;
-  field->SetRadius(std::max(0.0f, field->GetFieldRadius() + b - a));
+  field->SetRadius(std::max(0.0f, field->GetFieldRadius() + change));
   UpdateControls();
 }

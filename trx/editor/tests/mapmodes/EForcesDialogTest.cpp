@@ -271,6 +271,24 @@ TEST_F(ForcesDialogTest, ACtrlDragOfNinetyPixelsTurnsTheDirectionOneRadianAtItsL
   EXPECT_FLOAT_EQ(field->GetFieldPosition().x, before.x);
 }
 
+TEST_F(ForcesDialogTest, ARightDragResizesByHowFarTheRayMovesFromTheCentre) {
+  EForceField* field = NewField();
+  ASSERT_NE(field, nullptr);
+  const OstVector_cl c = field->GetFieldPosition();
+  float sx = 0, sy = 0, tx = 0, ty = 0;
+  camera->ScreenOf(c + OstVector_cl(100, 0, 0), sx, sy);
+  camera->ScreenOf(c + OstVector_cl(150, 0, 0), tx, ty);
+  EXPECT_TRUE(SendFromDesktop(editor_event::kRightPress, sx, sy));
+  ASSERT_NE(main->GetUndoManager()->GetRecordingGroup(), nullptr);
+  EXPECT_STREQ(main->GetUndoManager()->GetRecordingGroup()->GetName().GetText(),
+               "Resize ForceField");
+  EXPECT_TRUE(SendFromDesktop(editor_event::kRightDrag, tx, ty));
+  SendFromDesktop(editor_event::kRightRelease, tx, ty);
+  EXPECT_NEAR(field->GetFieldRadius(), 150.0f, 0.5f);
+  EXPECT_FALSE(fieldDialog->IsResizing());
+  EXPECT_EQ(StepNames().back(), "Resize ForceField");
+}
+
 TEST_F(ForcesDialogTest, APressAlongAHorizontalRayStartsNoMoveAndItsGroupStaysEmpty) {
   EForceField* field = NewField();
   ASSERT_NE(field, nullptr);
