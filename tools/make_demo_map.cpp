@@ -4,20 +4,17 @@
 // the object records the game objects write themselves.
 //
 // The map: one block of a small town, 6400 units square (a boundary polygon
-// 100 inside the edge), flat, with the floor texture "mod:/Maps/demo/
-// demo.tft". An east-west street (y 3200) meets a north-south one (x 3200)
-// at a junction; the burning two-storey house "demo_house" stands at the
-// junction's north-east corner (3900, 3900), with the trigger "house_trigger"
-// around it (600 square, persons and vehicles); three plain houses
-// "house_1" .. "house_3" complete the block; four trees "tree_1" .. "tree_4"
-// line the streets, the hydrant "hydrant_1" stands at the corner (3500,
-// 3450), two parked civil cars "parked_1", "parked_2" at the east street's
-// kerb. The units arrive at the entry point on the west edge of the
-// east-west street (and leave at its exit point); the paths "street_ew" and
-// "street_ns" run along the streets, "escape" away from the house; the
-// waiting point "bystanders" across the street from the house, where
-// onlookers gather; the stopping point "halt_house" (a car halt) in front
-// of the house on "street_ew".
+// 100 inside the edge), flat at height 0 over the whole terrain, with the
+// floor texture "mod:/Maps/demo/demo.tft". An east-west street (y 3200) meets a north-south one (x
+// 3200) at a junction; the burning two-storey house "demo_house" stands at the junction's
+// north-east corner (3900, 3900), with the trigger "house_trigger" around it (600 square, persons
+// and vehicles); three plain houses "house_1" .. "house_3" complete the block; four trees "tree_1"
+// .. "tree_4" line the streets, the hydrant "hydrant_1" stands at the corner (3500, 3450), two
+// parked civil cars "parked_1", "parked_2" at the east street's kerb. The units arrive at the entry
+// point on the west edge of the east-west street (and leave at its exit point); the paths
+// "street_ew" and "street_ns" run along the streets, "escape" away from the house; the waiting
+// point "bystanders" across the street from the house, where onlookers gather; the stopping point
+// "halt_house" (a car halt) in front of the house on "street_ew".
 //
 // Usage: make_demo_map <data folder> (the build tree's data/, holding
 // base/ and mods/Demo/ with its prototypes); writes mods/Demo/Maps/demo.txm.
@@ -55,8 +52,14 @@ namespace {
 
 constexpr float kSide = 6400.0f;
 constexpr float kMid = kSide / 2.0f;
-// The floor of the scene without a heightfield.
+// The ground the map's objects and points stand on.
 constexpr float kGround = 0.0f;
+// The terrain: as many samples as the program's terrain has (the engine
+// heightfield's 513 x 513, which a map's heightmap must not exceed), all
+// at the ground's height (sample 20000 is -782, each step 1/16 unit).
+constexpr int kSamples = EScene::kMaxHeightmapSize;
+constexpr uint16_t kGroundSample =
+    static_cast<uint16_t>(EScene::kFlatSample + (kGround + 782.0f) * 16.0f);
 
 struct Point {
   float x, y;
@@ -127,6 +130,9 @@ bool Fail(const char* what) {
 }
 
 bool FillScene(EScene& scene) {
+  const std::vector<uint16_t> samples(static_cast<size_t>(kSamples) * kSamples, kGroundSample);
+  if (!scene.SetHeightmap(kSamples, kSamples, samples.data(), samples.size()))
+    return Fail("the heightmap was refused");
   Fill(scene.GetBoundary(), Square({kMid, kMid}, kMid - 100.0f), true);
   scene.GetMapValues().floorTexture = "mod:/Maps/demo/demo.tft";
   scene.SetTime(14, 30, 0);

@@ -20,6 +20,9 @@
 //   Objects/Demo/hydrant.o3o           a hydrant, 30 x 30 x 80
 //   Objects/Equipment/emcase.O3O       the doctor's medical case
 //   Objects/Equipment/stretcher.O3O    the paramedics' stretcher
+//   Objects/Equipment/firehose01.O3O   a firefighter's hose, its nozzle
+//                                      forward of the hand
+//   Objects/Equipment/firehose02.O3O   the same hose once connected
 // The persons use the base data's person model (make_models).
 // Usage: make_demo_models <demo mod folder>
 #include "RoleModelBoxes.h"
@@ -67,6 +70,8 @@ const std::vector<DemoModel>& Models() {
       {"Objects/Demo", "hydrant", {{{-15, -15, 0}, {15, 15, 80}}}},
       {"Objects/Equipment", "emcase", {{{-20, -8, 0}, {20, 8, 30}}}, ".O3O"},
       {"Objects/Equipment", "stretcher", {{{-100, -30, 0}, {100, 30, 40}}}, ".O3O"},
+      {"Objects/Equipment", "firehose01", {{{-10, -4, -4}, {30, 4, 4}}}, ".O3O"},
+      {"Objects/Equipment", "firehose02", {{{-10, -4, -4}, {30, 4, 4}}}, ".O3O"},
   };
   return models;
 }

@@ -2,11 +2,15 @@
 # The demo modification through addonpack: packed from one game folder and
 # installed into another it arrives file for file; a cut package is refused
 # with addonpack's message and installs nothing; the game folder it was
-# packed from stays as it was.
-# Usage: test_demo_addonpack.sh <addonpack> <built demo mod folder>
+# packed from stays as it was. With the demo's play test binary, the game
+# world started on the installed copy lists the modification and plays its
+# mission to the success.
+# Usage: test_demo_addonpack.sh <addonpack> <built demo mod folder> [<trx_demo_tests>]
 set -u
 addonpack=$1
 demo=$2
+# The demo's play test binary (optional): it plays the installed copy.
+demo_tests=${3:-}
 
 fail() { echo "test_demo_addonpack: $*" >&2; exit 1; }
 
@@ -31,6 +35,17 @@ diff -r "$demo" "$from/mods/Demo" >/dev/null || fail "packing changed the modifi
 "$addonpack" --game-dir "$to" --yes install "$work/demo.txmod" >/dev/null || fail "install failed"
 diff -r "$demo" "$to/mods/Demo" || fail "the installed modification differs"
 [[ $(ls -A "$to") == mods ]] || fail "install wrote beside mods/: $(ls -A "$to")"
+
+# The game, on the installed copy, lists the modification and plays its
+# mission to the success.
+if [[ -n $demo_tests ]]; then
+  (cd "$work" && TARVEX_DEMO_MOD=$to/mods/Demo "$demo_tests" \
+    --gtest_filter='DemoMission.TheGameListsTheModByItsInfoFile:DemoMission.ThePlayersUnits*' \
+    >"$work/play.log" 2>&1) || fail "the installed modification does not play: $(tail -20 "$work/play.log")"
+  grep -q '\[  PASSED  \] 2 tests' "$work/play.log" ||
+    fail "the play ran other tests: $(tail -5 "$work/play.log")"
+  diff -r "$demo" "$to/mods/Demo" >/dev/null || fail "playing changed the installed modification"
+fi
 
 # A cut package: refused with a message, nothing installed.
 cut=$work/cut.txmod

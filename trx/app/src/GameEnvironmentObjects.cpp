@@ -95,7 +95,9 @@ class EnvironmentFireServices final : public EObjectFireServices {
   }
   int GetSceneId(const EFireObject* fire) const override { return m_fire.GetSceneId(fire); }
   EFireObject* FindBySceneId(int id) const override { return m_fire.FindBySceneId(id); }
-  void SetOwner(EFireObject* fire, EGenericObject& owner) override { m_fire.SetOwner(fire, owner); }
+  void SetOwner(EFireObject* fire, EGenericObject& owner, bool takesHeat) override {
+    m_fire.SetOwner(fire, owner, takesHeat);
+  }
   OstVector_cl GetPosition(const EFireObject* fire) const override {
     return m_fire.GetPosition(fire);
   }

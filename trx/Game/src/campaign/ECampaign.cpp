@@ -306,8 +306,10 @@ bool ECampaign::StartMissionByIndex(int index, bool highlightNew) {
   for (int frame = 0; frame < kLoadingFrames; ++frame) hooks->DrawLoadingFrame();
   BLGetConsole()->Print("Load mission %s", mission.script.GetText());
 
-  GameReset(*game);
-  game->PrepareMission(mission.script);
+  // The Game's whole mission preparation (reset, resume, speed 1, the
+  // mission made, interaction unlocked): a start after a mission's result,
+  // which paused the game, plays on.
+  GamePrepareMission(*game, mission.script);
   game->LoadMap(mission.map);
   GameInputControl::Get()->RegisterInputActions(*game);
   game->BindingsRenewed() = true;

@@ -207,4 +207,19 @@ TEST_F(CampaignTest, AStartSetsTheMoneyDoubledOnTheEasyLevelAndAnUnknownIndexCha
   EXPECT_GE(game_test::Count("start script mod:/Scripts/Game/Mission/empty.script"), 2);
 }
 
+// The result of a mission pauses the game; the next campaign start
+// prepares its mission as the Game does, so it plays at speed 1 with the
+// player's interaction unlocked.
+TEST_F(CampaignTest, AStartAfterAMissionsResultPlaysOn) {
+  ECampaign campaign;
+  ASSERT_TRUE(campaign.Load(Put("campaign.xml", kThreeMissions).c_str()));
+  game->Pause(false);
+  ASSERT_TRUE(game->IsPaused());
+  ASSERT_TRUE(game->IsInteractionLocked());
+  ASSERT_TRUE(campaign.StartMissionByIndex(1, false));
+  EXPECT_FALSE(game->IsPaused());
+  EXPECT_FALSE(game->IsInteractionLocked());
+  EXPECT_FLOAT_EQ(tx_gamespeed.m_floatValue, 1.0f);
+}
+
 }  // namespace

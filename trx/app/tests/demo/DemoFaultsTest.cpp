@@ -10,6 +10,7 @@
 #include "audio/decoders/ADecoderOGG.h"
 #include "audio/decoders/ADecoderWAV.h"
 #include "Game/mods/EModManager.h"
+#include "baselib/files/BLFileHost.h"
 #include "baselib/xml/StringTableManager.h"
 #include "baselib/xml/XmlDocument.h"
 
@@ -133,7 +134,6 @@ class DemoFaults : public testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(s_started) << testing::PrintToString(World().Console().lines);
-    if (World().GetGame()->IsPaused()) World().GetGame()->Resume();
     World().Screens() = ResultScreens();
     World().Console().lines.clear();
   }
@@ -199,27 +199,46 @@ TEST_F(DemoFaults, ACutFloorTextureIsRefused) {
   EXPECT_TRUE(MissionRuns());
 }
 
+// In German the program's list reads the modification's German table, its
+// English one and the program's; a cut table is refused with its name and
+// the others still give their texts.
 TEST_F(DemoFaults, CutStringsAreRefusedAndTheGoodOnesRead) {
+  BLFileSettings& settings = BLGetFileSettings();
+  const BLString language = settings.language;
+  settings.language = "de";
   StringTableManager& strings = StringTableManager::GetInstance();
   strings.Clear();
   strings.LoadMetaList("mod:Specs/metastrings.xml");
+  EXPECT_TRUE(World().Logged("Loaded mod:lang/de/Specs/strings.xml")) << Lines();
   EXPECT_TRUE(World().Logged("Loaded mod:Specs/strings.xml")) << Lines();
-  ASSERT_NE(strings.FindString(u"DEMO_MISSION"), nullptr);
-  EXPECT_NE(strings.FindString(u"DEMO_FAIL_TIME"), nullptr);
-  World().Console().lines.clear();
-  {
-    Damaged english(Mod("Specs/strings.xml"));
+  EXPECT_TRUE(World().Logged("Loaded base:Specs/strings.xml")) << Lines();
+  EXPECT_EQ(std::u16string(strings.GetString(u"DEMO_MISSION")), u"Hausbrand");
+  const struct {
+    const char* file;
+    const char16_t* mission;  // DEMO_MISSION from the table that is left
+  } kCases[] = {
+      {"lang/de/Specs/strings.xml", u"House fire"},
+      {"Specs/strings.xml", u"Hausbrand"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.file);
+    World().Console().lines.clear();
+    Damaged table(Mod(c.file));
     strings.Clear();
     strings.LoadMetaList("mod:Specs/metastrings.xml");
-    EXPECT_TRUE(World().Logged("Failed to load mod:Specs/strings.xml")) << Lines();
-    EXPECT_EQ(strings.FindString(u"DEMO_MISSION"), nullptr);
+    EXPECT_TRUE(World().Logged(std::string("Failed to load mod:") + c.file)) << Lines();
+    EXPECT_TRUE(World().Logged("Loaded base:Specs/strings.xml")) << Lines();
+    EXPECT_EQ(std::u16string(strings.GetString(u"DEMO_MISSION")), c.mission);
+    EXPECT_NE(strings.FindString(u"DEMO_FAIL_TIME"), nullptr);
   }
   strings.Clear();
   strings.LoadMetaList("mod:Specs/metastrings.xml");
-  EXPECT_NE(strings.FindString(u"DEMO_MISSION"), nullptr);
+  EXPECT_EQ(std::u16string(strings.GetString(u"DEMO_MISSION")), u"Hausbrand");
+  strings.Clear();
+  settings.language = language;
 }
 
-// The German table (for a German program; nothing selects it yet) has a
+// The German table (the modification's in its language folder) has a
 // text for every key of the English one, and the string table reads it.
 TEST_F(DemoFaults, TheGermanStringsHaveEveryEnglishKey) {
   const auto keys = [](const std::string& path) {
@@ -237,10 +256,10 @@ TEST_F(DemoFaults, TheGermanStringsHaveEveryEnglishKey) {
   };
   const std::vector<std::string> english = keys("mod:Specs/strings.xml");
   EXPECT_GT(english.size(), 10u);
-  EXPECT_EQ(keys("mod:Specs/strings_de.xml"), english);
+  EXPECT_EQ(keys("mod:lang/de/Specs/strings.xml"), english);
   StringTableManager& strings = StringTableManager::GetInstance();
   strings.Clear();
-  ASSERT_TRUE(strings.LoadFile("mod:Specs/strings_de.xml"));
+  ASSERT_TRUE(strings.LoadFile("mod:lang/de/Specs/strings.xml"));
   for (const std::string& key : english) {
     const std::u16string wide(key.begin(), key.end());  // the keys are ASCII
     EXPECT_NE(strings.FindString(wide.c_str()), nullptr) << key;

@@ -19,6 +19,7 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -67,11 +68,17 @@ DemoFolder::DemoFolder(bool copyMod) {
   const std::filesystem::path data = TARVEX_BUILD_DATA_DIR;
   std::filesystem::create_directory_symlink(data / "base", m_root + "base", error);
   std::filesystem::create_directories(m_root + "mods", error);
+  // The built modification, or the one TARVEX_DEMO_MOD names (the
+  // installer's test plays the copy it installed).
+  const char* installed = std::getenv("TARVEX_DEMO_MOD");
+  const std::filesystem::path mod = installed != nullptr && *installed != '\0'
+                                        ? std::filesystem::path(installed)
+                                        : data / "mods" / "Demo";
   if (copyMod) {
-    std::filesystem::copy(data / "mods" / "Demo", m_root + "mods/Demo",
-                          std::filesystem::copy_options::recursive, error);
+    std::filesystem::copy(mod, m_root + "mods/Demo", std::filesystem::copy_options::recursive,
+                          error);
   } else {
-    std::filesystem::create_directory_symlink(data / "mods" / "Demo", m_root + "mods/Demo", error);
+    std::filesystem::create_directory_symlink(mod, m_root + "mods/Demo", error);
   }
 }
 
@@ -123,6 +130,8 @@ bool DemoWorld::Start(const std::string& programFolder) {
   s.Physics()->Init();
   s.CreateGameObjects();
   s.LoadCommandScripts();
+  // The terrain the engine's heightfield sizes, which every map loads into.
+  s.InitTerrain();
   s.StartGame("");
   if (GetGameController() == nullptr) return false;
   // The game's start connects the screens' own answers; the demo records

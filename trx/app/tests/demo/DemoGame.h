@@ -39,7 +39,8 @@ class ResultScreens : public GameInterfaceServices {
 };
 
 // The program folder: base/ (a link to the build tree's base data) and
-// mods/Demo/ (a link to the built modification, or a copy of it).
+// mods/Demo/ (a link to the built modification, or a copy of it; the
+// modification TARVEX_DEMO_MOD names in its place when that is set).
 class DemoFolder {
  public:
   // copyMod: the modification copied, so that a test may change it.

@@ -146,6 +146,7 @@ void PastePerson(EPerson& person, const EPersonCopy& part, const ERoleCopy* role
   // In the editor a hurt of nothing only names the reason.
   person.Hurt(static_cast<InjuryReason>(part.injuryReason), 0.0f);
   person.SetInjuredLifeDrain(NotBelowZero(part.injuredLifeDrain));
+  person.SetContaminatedLifeDrain(NotBelowZero(part.contaminatedLifeDrain));
   person.SetMedicalLifeGain(NotBelowZero(part.medicalLifeGain));
   person.SetBloodPuddle(part.bloodPuddle);
   person.SetEquipment(static_cast<uint32_t>(part.equipment));

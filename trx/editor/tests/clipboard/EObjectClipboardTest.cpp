@@ -186,6 +186,7 @@ TEST_F(ObjectClipboard, PastedPersonsKeepTheirRolesInjuriesAndPaths) {
   walker->SetStandardPathName("stroll");
   walker->SetEscapePathName("run");
   walker->SetContaminated(CONTAMINATION_CHEMICAL, true);
+  walker->SetContaminatedLifeDrain(2.5f);
   medic->SetInjuredLifeDrain(-3.0f);
   medic->SetMedicalLifeGain(7.0f);
   for (EPerson* person : {walker, medic, thief}) scene->Select(person);
@@ -209,6 +210,7 @@ TEST_F(ObjectClipboard, PastedPersonsKeepTheirRolesInjuriesAndPaths) {
   EXPECT_EQ(walker2->GetEscapePathName(), BLString("run"));
   EXPECT_TRUE(walker2->IsContaminated(CONTAMINATION_CHEMICAL));
   EXPECT_FALSE(walker2->IsContaminated(CONTAMINATION_ATOMIC));
+  EXPECT_FLOAT_EQ(walker2->GetContaminationLifeDrain(), 2.5f);
   // A rate below zero comes back as zero.
   EXPECT_FLOAT_EQ(medic2->GetInjuredLifeDrain(), 0.0f);
   EXPECT_FLOAT_EQ(medic2->GetMedicalLifeGain(), 7.0f);

@@ -213,10 +213,10 @@ int FireObjectServices::GetSceneId(const EFireObject* fire) const {
 EFireObject* FireObjectServices::FindBySceneId(int id) const {
   return FireObjectAnswers::FindBySceneId(id);
 }
-void FireObjectServices::SetOwner(EFireObject* fire, EGenericObject& owner) {
+void FireObjectServices::SetOwner(EFireObject* fire, EGenericObject& owner, bool takesHeat) {
   if (fire == nullptr) return;
   fire->SetOwner(&owner);
-  fire->SetHeatReceiver(&owner);
+  fire->SetHeatReceiver(takesHeat ? &owner : nullptr);
 }
 OstVector_cl FireObjectServices::GetPosition(const EFireObject* fire) const {
   return fire != nullptr ? fire->GetFirePosition() : OstVector_cl();

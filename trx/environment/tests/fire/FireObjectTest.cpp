@@ -341,13 +341,30 @@ TEST_F(FireStep, APersonsOwnFireNeverIgnitesAndHandsAllItsHeatToThePerson) {
 TEST_F(FireStep, AVehiclesFireGivesItsHeatToTheVehicleOnceAboveZero) {
   RecordingOwner vehicle(ACTOR_VEHICLE);
   EFireObject* own = Fire("Wood");
-  fireServices.SetOwner(own, vehicle);
+  fireServices.SetOwner(own, vehicle, true);
   own->ApplyEnergy(100.0f, 1.0f, nullptr);
   Step(own);
   EXPECT_FALSE(own->IsBurning());
   ASSERT_EQ(vehicle.received.size(), 1u);
   EXPECT_FLOAT_EQ(vehicle.received[0].amount, 90.0f);
   EXPECT_FLOAT_EQ(own->GetEnergy(), 0.0f);
+}
+
+// An object's burning fire child given its owner again (as a loaded game
+// does) keeps the object as owner only: water cools the fire itself, which
+// goes out, and the object hears nothing of it.
+TEST_F(FireStep, AFireChildOwnedAgainGoesOutUnderWater) {
+  RecordingOwner object;
+  EFireObject* fire = Fire("Wood");
+  fire->Burn();
+  fireServices.SetOwner(fire, object, false);
+  EXPECT_EQ(fireServices.GetGameObject(fire), &object);
+  for (int i = 0; i < 20 && fire->IsBurning(); ++i) {
+    fire->ApplyEnergy(-5000.0f, 1.0f, nullptr);
+    Step(fire);
+  }
+  EXPECT_FALSE(fire->IsBurning());
+  EXPECT_TRUE(object.received.empty());
 }
 
 TEST_F(FireStep, ShowFireDataDrawsTheTemperatures) {

@@ -492,21 +492,23 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
       m_placementState = 1;
     }
   } else {
-    const bool stored = m_physicsObject != nullptr;
-    int32_t mode = 0;
-    bool meshCollision = false;
-    bool boxCollision = false;
-    float force = 0.0f;
-    if (stored) {
+    // The collision object made again (a simulated body left behind goes)
+    // before its settings are read: the object read into may have none
+    // yet (the scene makes its actors empty before it reads them), while
+    // the saved one had the collision object its prototype gives it.
+    DisablePhysicsSimulation(false);
+    if (m_physicsObject != nullptr) {
+      int32_t mode = 0;
+      bool meshCollision = false;
+      bool boxCollision = false;
+      float force = 0.0f;
       s.ReadInt(&mode);
       s.ReadBool(&meshCollision);
       s.ReadBool(&boxCollision);
       s.ReadFloat(&force);
       if (s.Failed()) return false;
+      m_physicsObject->SetCollisionMode(mode);
     }
-    // The collision object made again (a simulated body left behind goes).
-    DisablePhysicsSimulation(false);
-    if (stored && m_physicsObject != nullptr) m_physicsObject->SetCollisionMode(mode);
   }
   s.ReadVector(&m_towOffset);
   s.ReadMatrix3(&m_towRotation);
@@ -558,7 +560,7 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
     if (found.size() == fireIds.size() && m_fireObjects.SetSize(static_cast<int>(found.size()))) {
       for (size_t i = 0; i < found.size(); ++i) {
         m_fireObjects[static_cast<int>(i)] = found[i];
-        fire->SetOwner(found[i], *this);
+        fire->SetOwner(found[i], *this, false);
         fire->SetPosition(found[i], m_position, m_rotation);
       }
     } else {

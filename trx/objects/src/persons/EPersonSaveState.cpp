@@ -298,7 +298,7 @@ bool EPerson::SerializeFrom(ESerializer& s) {
   }
   if (saved != nullptr) {
     m_fireObject = saved;
-    fire->SetOwner(saved, *this);
+    fire->SetOwner(saved, *this, true);
   } else if (m_fireObject == nullptr && EObjectGameServices::Get()->IsGameRunning()) {
     // Every person has its fire object during a game.
     const auto* prototype = dynamic_cast<const EPersonPrototype*>(m_prototype);

@@ -518,6 +518,8 @@ TEST_F(ObjectSaveStateTest, FireObjectsComeBackFromTheSceneByTheirId) {
   ASSERT_EQ(fires.ownersSet.size(), 2u);
   EXPECT_EQ(fires.ownersSet[0].second, &copy);
   EXPECT_EQ(fires.ownersSet[1].first, second);
+  // An object's fire children report their heat to nobody.
+  EXPECT_EQ(fires.heatReceiversSet, std::vector<bool>({false, false}));
   // Saved again, the copy names the same scene ids.
   const std::vector<uint8_t> saved = Load("s.sav");
   ASSERT_TRUE(Save(copy));
@@ -610,8 +612,15 @@ TEST_F(ObjectSaveStateTest, ALoadedObjectHasItsPhysicsObjectInTheWorldAgain) {
   ASSERT_NE(object.GetPhysicsObject(), nullptr);
   ASSERT_FALSE(object.HasSimulatedPhysicsBody());
   ASSERT_TRUE(Save(object));
+  const std::vector<uint8_t> saved = Load("s.sav");
+  // Read into an object without a physics object yet, as the scene's load
+  // makes its actors: the collision object's settings are read into the
+  // one it gets, and everything after them stays in step.
   EGenericObject shape(ACTOR_OBJECT);
+  ASSERT_EQ(shape.GetPhysicsObject(), nullptr);
   ASSERT_TRUE(Restore(shape));
+  ASSERT_TRUE(Save(shape));
+  EXPECT_EQ(Load("s.sav"), saved);
   ASSERT_NE(shape.GetPhysicsObject(), nullptr);
   EXPECT_FALSE(shape.HasSimulatedPhysicsBody());
   const auto* collision = physics.Find(shape.GetPhysicsObject());

@@ -407,6 +407,8 @@ TEST_F(LinksSaveTest, ASaveListingACarriedObjectTwiceLoadsItOnce) {
   truck.m_carriedObjects.Add(41);
   truck.m_carriedObjects.Add(41);
   truck.m_carriedObjects.Add(42);
+  // The collision object its prototype gives it, as in the scene.
+  ASSERT_TRUE(truck.DisablePhysicsSimulation(false));
   ASSERT_TRUE(Save(truck));
   truck.m_carriedObjects.Clear();
 
@@ -424,6 +426,7 @@ TEST_F(LinksSaveTest, ALoadedObjectWhoseLinksAreMissingRunsItsStepsWithoutThem) 
   truck.m_carriedPersonId = 62;
   truck.m_towedObjectId = 63;
   truck.m_ledPersonId = 64;
+  ASSERT_TRUE(truck.DisablePhysicsSimulation(false));
   ASSERT_TRUE(Save(truck));
   truck.m_carriedObjects.Clear();
 

@@ -129,6 +129,8 @@ TEST_F(PersonSaveStateTest, TheFireObjectComesBackByItsIdOrFreshWhenTheSceneLack
   ASSERT_EQ(fire.ownersSet.size(), 1u);
   EXPECT_EQ(fire.ownersSet[0].first, own);
   EXPECT_EQ(fire.ownersSet[0].second, &copy);
+  // The person's own fire object gives the person its heat.
+  EXPECT_EQ(fire.heatReceiversSet, std::vector<bool>({true}));
 
   fire.sceneIds.clear();
   EPerson& fresh = NewPerson();

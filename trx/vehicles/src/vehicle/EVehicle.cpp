@@ -127,7 +127,7 @@ void EVehicle::CreateOwnFireObject() {
   EObjectFireServices* fire = EObjectFireServices::Get();
   m_fireObject = fire->FromActor(scene->CreateFireObject(true));
   if (m_fireObject == nullptr) return;
-  fire->SetOwner(m_fireObject, *this);
+  fire->SetOwner(m_fireObject, *this, true);
   const EVehiclePrototype* prototype = GetVehiclePrototype();
   fire->SetMaterial(m_fireObject, prototype != nullptr && prototype->material.Length() > 0
                                       ? prototype->material.GetText()

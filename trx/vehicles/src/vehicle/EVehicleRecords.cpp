@@ -259,7 +259,7 @@ bool EVehicle::SerializeFrom(ESerializer& s) {
   RemoveOwnFireObject();
   EObjectFireServices* fire = EObjectFireServices::Get();
   m_fireObject = fire->FindBySceneId(fireId);
-  if (m_fireObject != nullptr) fire->SetOwner(m_fireObject, *this);
+  if (m_fireObject != nullptr) fire->SetOwner(m_fireObject, *this, true);
 
   s.ReadFloat(&m_energy);
   s.ReadFloat(&m_maxEnergy);

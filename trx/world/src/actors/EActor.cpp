@@ -182,6 +182,9 @@ bool EActor::SerializeFrom(ESerializer& serializer) {
   serializer.ReadVector(&lo);
   serializer.ReadVector(&hi);
   m_bounds = OstBoundingBox_cl(lo.x, lo.y, lo.z, hi.x, hi.y, hi.z);
+  // The saved box is the actor's bounds: points added later widen it
+  // instead of starting a new one.
+  m_boundsEmpty = m_bounds.IsEmpty();
   serializer.ReadBool(&m_hidden);
   serializer.ReadBool(&m_burning);
   if (serializer.GetVersion() >= 260) serializer.ReadInt(&m_userData);

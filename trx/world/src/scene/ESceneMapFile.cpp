@@ -271,14 +271,17 @@ bool EScene::ReadMapBlock(BLFile* file) {
   int32_t height = 0;
   if (!ReadI32(file, nextId) || !ReadI32(file, width) || !ReadI32(file, height)) return false;
   m_nextActorId = nextId;
-  // The samples go into the heightmap the terrain set-up sized; a file of
-  // another size would not fit it (the writer always stores the scene's own).
+  // The file's samples go into the heightmap the terrain set-up sized,
+  // which keeps its own size: a file with fewer samples (a map written
+  // without terrain holds none) fills its start, one with more would not
+  // fit it.
+  const int64_t samples = static_cast<int64_t>(width) * height;
   if (width < 0 || height < 0 || width > kMaxHeightmapSize || height > kMaxHeightmapSize ||
-      width != m_heightmapWidth || height != m_heightmapHeight) {
+      samples > static_cast<int64_t>(m_heightmap.size())) {
     console->PrintLog("?Invalid map size");
     return false;
   }
-  const int64_t sampleBytes = static_cast<int64_t>(width) * height * 2;
+  const int64_t sampleBytes = samples * 2;
   if (sampleBytes > BytesLeft(file) ||
       (sampleBytes > 0 &&
        file->Read(m_heightmap.data(), static_cast<int>(sampleBytes)) != sampleBytes)) {

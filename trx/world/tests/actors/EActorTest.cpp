@@ -137,6 +137,32 @@ TEST_F(ActorFile, SaveRecordsReadTheUserDataFromVersion260) {
   EXPECT_EQ(older.GetUserData(), 0);
 }
 
+// A fresh actor read from a save has the saved bounds as its own: they are
+// not empty and a point added widens them; saved empty bounds stay empty.
+TEST_F(ActorFile, SavedBoundsAreTheReadActorsBounds) {
+  TestActor boxed;
+  boxed.AddBoxToBounds(OstBoundingBox_cl(-3, 2, 0, 5, 10, 7));
+  TestActor unbounded;
+  {
+    ESerializer out;
+    ASSERT_TRUE(out.OpenWrite(Url("b.bin").c_str(), nullptr, 0));
+    EXPECT_TRUE(boxed.SerializeTo(out));
+    EXPECT_TRUE(unbounded.SerializeTo(out));
+  }
+  ESerializer in;
+  ASSERT_TRUE(in.OpenRead(Url("b.bin").c_str(), nullptr, nullptr));
+  TestActor read;
+  ASSERT_TRUE(read.SerializeFrom(in));
+  EXPECT_FALSE(read.AreBoundsEmpty());
+  read.AddPointToBounds(6, 6, 6);
+  EXPECT_EQ(read.GetBounds().minX, -3.0f);
+  EXPECT_EQ(read.GetBounds().maxX, 6.0f);
+  EXPECT_EQ(read.GetBounds().maxY, 10.0f);
+  TestActor none;
+  ASSERT_TRUE(none.SerializeFrom(in));
+  EXPECT_TRUE(none.AreBoundsEmpty());
+}
+
 TEST(Actor, BoundsAndTheValuesDerivedFromThem) {
   TestActor actor;
   EXPECT_EQ(actor.GetID(), -1);

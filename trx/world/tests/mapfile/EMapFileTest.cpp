@@ -571,6 +571,41 @@ TEST_F(MapFileTest, FullSizeHeightmapIsAccepted) {
   EScene::SetInstance(nullptr);
 }
 
+// A map holding fewer samples than the terrain (one written from a scene
+// without terrain holds none) loads: its samples fill the heightmap's
+// start and the terrain keeps its size.
+TEST_F(MapFileTest, SmallerHeightmapFillsTheTerrainsStart) {
+  RecordingServices services;
+  {
+    auto bare = std::make_unique<EScene>();
+    EScene::SetInstance(bare.get());
+    bare->SetTime(9, 0, 0);
+    ASSERT_TRUE(Save("bare.txm", *bare));
+    const uint16_t two[2] = {7, 8};
+    ASSERT_TRUE(bare->SetHeightmap(1, 2, two, 2));
+    ASSERT_TRUE(Save("two.txm", *bare));
+    EScene::SetInstance(nullptr);
+  }
+  struct Case {
+    const char* file;
+    std::vector<uint16_t> after;
+  };
+  const Case kCases[] = {
+      {"bare.txm", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"two.txm", {7, 8, 3, 4, 5, 6, 7, 8, 9}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.file);
+    auto scene = MakeScene();
+    ASSERT_TRUE(Load(c.file, *scene)) << (console.lines.empty() ? "" : console.lines.back());
+    EXPECT_EQ(scene->GetHeightmapWidth(), 3);
+    EXPECT_EQ(scene->GetHeightmapHeight(), 3);
+    EXPECT_EQ(scene->GetHeightmap(), c.after);
+    EXPECT_EQ(scene->GetTimeOfDay().hours, 9);
+    EScene::SetInstance(nullptr);
+  }
+}
+
 TEST_F(MapFileTest, BasePositionZeroTakesTheDefault) {
   RecordingServices services;
   BLConsoleVar baseX("tx_defaultbasepos_x", 219.0f, 0, nullptr);

@@ -73,7 +73,7 @@ class FireObjectServices : public EObjectFireServices {
                           OstVector_cl& out) const override;
   int GetSceneId(const EFireObject* fire) const override;
   EFireObject* FindBySceneId(int id) const override;
-  void SetOwner(EFireObject* fire, EGenericObject& owner) override;
+  void SetOwner(EFireObject* fire, EGenericObject& owner, bool takesHeat) override;
   OstVector_cl GetPosition(const EFireObject* fire) const override;
   EGenericObject* GetGameObject(const EFireObject* fire) const override;
   int GetLiveParticleCount(const EFireObject* fire) const override;

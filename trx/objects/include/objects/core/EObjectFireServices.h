@@ -131,11 +131,14 @@ class EObjectFireServices {
     (void)id;
     return nullptr;
   }
-  // Both owner references of the fire object (the object it burns on and
-  // the one its energy is reported to) set to owner.
-  virtual void SetOwner(EFireObject* fire, EGenericObject& owner) {
+  // The fire object's owner (the object it burns on) set to owner; with
+  // takesHeat also the one its energy is reported to, as for the own fire
+  // object of a person or vehicle. The fire children of an object report
+  // to none: their heat and water change the fire object itself.
+  virtual void SetOwner(EFireObject* fire, EGenericObject& owner, bool takesHeat) {
     (void)fire;
     (void)owner;
+    (void)takesHeat;
   }
 
   // --- Extinguishing and cooling ---

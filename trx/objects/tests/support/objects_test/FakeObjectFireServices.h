@@ -108,11 +108,13 @@ class FakeObjectFireServices : public EObjectFireServices {
     }
     return nullptr;
   }
-  void SetOwner(EFireObject* fire, EGenericObject& owner) override {
+  void SetOwner(EFireObject* fire, EGenericObject& owner, bool takesHeat) override {
     ownersSet.emplace_back(fire, &owner);
+    heatReceiversSet.push_back(takesHeat);
   }
   std::vector<std::pair<int, EFireObject*>> sceneIds;
   std::vector<std::pair<EFireObject*, EGenericObject*>> ownersSet;
+  std::vector<bool> heatReceiversSet;
 
   // --- Houses: the fire object's position ---
   OstVector_cl GetPosition(const EFireObject* fire) const override { return Of(fire).position; }
