@@ -14,6 +14,8 @@
 //   vehicle_wheel.o3o a wheel of 40 x 20 x 40 about its axle at the origin
 //                  (the same model serves both sides)
 //   wreck01.o3o    the default wreck: a flattened body of 200 x 76 x 30
+//   pontoon.o3o    a pontoon of 300 x 120 x 50, centred on its origin in x
+//                  and y, standing on z 0
 //   novertex.o3o   a node without a mesh
 //   empty.o3o      one triangle of zero size at the origin, for callers
 //                  that fall back on it
@@ -304,6 +306,11 @@ bool WriteWreck(const std::string& path) {
   return WriteBoxModel(path, "wreck", lo, hi);
 }
 
+bool WritePontoon(const std::string& path) {
+  const float lo[3] = {-150, -60, 0}, hi[3] = {150, 60, 50};
+  return WriteBoxModel(path, "pontoon", lo, hi);
+}
+
 bool WriteHoseConnectors(const std::string& dir) {
   const float sourceLo[3] = {-12, -6, -6}, sourceHi[3] = {12, 6, 6};
   const float bendLo[3] = {-7, -5, -5}, bendHi[3] = {7, 5, 5};
@@ -391,7 +398,7 @@ int main(int argc, char** argv) {
             WriteVehicleDoor(dir + "/vehicle_door.o3o") &&
             WriteVehicleWheel(dir + "/vehicle_wheel.o3o") && WriteWreck(dir + "/wreck01.o3o") &&
             WriteNoVertex(dir) && WriteEmpty(dir) && WriteAdultAnimationSet(dir) &&
-            WriteAnimalAnimationSet(dir) && WriteChain(dir);
+            WriteAnimalAnimationSet(dir) && WriteChain(dir) && WritePontoon(dir + "/pontoon.o3o");
   if (ok && argc == 3) {
     // The folders are the caller's to make.
     const std::string persons = std::string(argv[2]) + "/Models/Persons";

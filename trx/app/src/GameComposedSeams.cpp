@@ -199,6 +199,12 @@ class GameMapFileServices final : public EMapFileServices {
   void ResetEditorObjectViews() override {
     if (EEditor* editor = EEditor::Get()) editor->ResetEditorObjectViews();
   }
+  void ResetEditorMessageList() override {
+    if (EEditor* editor = EEditor::Get()) editor->ResetEditorMessageList();
+  }
+  void AddEditorMessageGroup(EMessageGroup* group) override {
+    if (EEditor* editor = EEditor::Get()) editor->AddEditorMessageGroup(group);
+  }
   bool LoadEditorMap(const char* path) override {
     EEditor* editor = EEditor::Get();
     return editor != nullptr && editor->LoadMap(path);

@@ -12,6 +12,10 @@
 #include "editor/dialogs/ENewModDialog.h"
 #include "editor/mapsettings/EMapPropertiesDialog.h"
 #include "editor/mapsettings/EMissionConditionsDialog.h"
+#include "editor/mapsettings/EMaterialsDialog.h"
+#include "editor/mapsettings/EMessageEditor.h"
+#include "editor/mapsettings/ENavigator.h"
+#include "editor/mapmodes/EMapModeTools.h"
 #include "editor/maptools/EObjectOverview.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/maptools/EReplaceMissingDialog.h"
@@ -146,6 +150,9 @@ EEditor::~EEditor() {
   // Their "&Edit" items go with them, before the menu.
   m_animationSetEditor.reset();
   m_conditionsDialog.reset();
+  m_materialsDialog.reset();
+  m_messageEditor.reset();
+  m_navigator.reset();
   m_resetTraits.reset();
   m_overview.reset();
   m_replaceMissing.reset();
@@ -162,6 +169,7 @@ EEditor::~EEditor() {
   m_brushBuffer = nullptr;
   // The tools before the history: a polygon editor ends its open group.
   m_triggerDialog.reset();
+  m_mapModeTools.reset();
   m_mapTools.reset();
   if (m_undoHistory != nullptr) m_undoHistory->SetBatchUpdate(nullptr);
   SetTerrainBrushState(nullptr);
@@ -221,6 +229,7 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
 }
 
 void EEditor::CreateTools() {
+  m_navigator = std::make_unique<ENavigator>(m_editMenu, [this] { return GetGameCamera(); });
   m_radar = std::make_unique<EHeightmapRadar>(m_editMenu);
   // The reset traits dialog takes the keys and follows the picks while it
   // is visible.
@@ -269,6 +278,7 @@ void EEditor::CreateTools() {
   triggers->handler = m_triggerDialog.get();
   triggers->enter = [this] { m_triggerDialog->Show(); };
   triggers->leave = [this] { m_triggerDialog->Hide(); };
+  m_mapModeTools = std::make_unique<EMapModeTools>(*this);
   // The object overview follows the scene and every map read.
   m_overview = std::make_unique<EObjectOverview>(m_editMenu);
   m_mapHooks.refreshOverview = [this] { m_overview->Refresh(); };
@@ -309,6 +319,22 @@ void EEditor::ResetEditorObjectViews() {
 
 void EEditor::AddTrigger(ETrigger* trigger) {
   if (m_triggerDialog != nullptr) m_triggerDialog->AddListItem(trigger);
+}
+
+void EEditor::ResetEditorMessageList() {
+  if (m_messageEditor != nullptr) m_messageEditor->Clear();
+}
+
+void EEditor::AddEditorMessageGroup(EMessageGroup* group) {
+  if (m_messageEditor != nullptr) m_messageEditor->AddPoolEntry(group);
+}
+
+void EEditor::AddForceField(EForceField* field) {
+  if (m_mapModeTools != nullptr) m_mapModeTools->AddForceField(field);
+}
+
+void EEditor::AddForceVolume(EForceVolume* volume) {
+  if (m_mapModeTools != nullptr) m_mapModeTools->AddForceVolume(volume);
 }
 
 void EEditor::AddVirtualObject(EVirtualObject* object) {
@@ -421,6 +447,16 @@ void EEditor::Init() {
   properties->leave = [this] { m_mapProperties->Deactivate(); };
   m_conditionsDialog = std::make_unique<EMissionConditionsDialog>(m_editMenu);
   m_animationSetEditor = std::make_unique<EAnimationSetEditor>(m_editMenu);
+  m_materialsDialog = std::make_unique<EMaterialsDialog>(m_editMenu);
+  m_messageEditor = std::make_unique<EMessageEditor>(m_editMenu);
+  {
+    // A mod switch reads the material table again.
+    EEditorToolHooks hooks;
+    hooks.refreshLists = [this] {
+      if (m_materialsDialog != nullptr) m_materialsDialog->OnModSwitched();
+    };
+    AddToolHooks(std::move(hooks));
+  }
   AddItem(m_editMenu, "-");
   m_centerCameraItem = AddItem(m_editMenu, "C&enter camera");
   // 12: the tools.

@@ -57,10 +57,12 @@ TEST_F(EditorCore, TheStartBuildsTheMenusAndTheToolbarInOrder) {
             (std::vector<std::string>{"&Undo[Ctrl+Z]", "&Redo[Ctrl+Y]",
                                       "Show undo h&istory[Ctrl+Shift+Z]", "-", "&Copy[Ctrl+C]",
                                       "&Paste[Ctrl+V]", "-", "&Scene[F1]", "&Terrain[F2]"}));
-  EXPECT_EQ(edit[edit.size() - 4], "C&enter camera");
-  EXPECT_EQ(edit[edit.size() - 3], "Show &heightmap[Ctrl+Shift+H]");
-  EXPECT_EQ(edit[edit.size() - 2], "Reset Traits[Ctrl+Shift+R]");
-  EXPECT_EQ(edit.back(), "&Object overview[Shift+Ctrl+O]");
+  ASSERT_GE(edit.size(), 8u);
+  EXPECT_EQ(std::vector<std::string>(edit.end() - 8, edit.end()),
+            (std::vector<std::string>{"M&aterials[Ctrl+Shift+A]", "&Messages[Shift+Ctrl+M]", "-",
+                                      "C&enter camera", "Show &Navigator[Ctrl+Shift+N]",
+                                      "Show &heightmap[Ctrl+Shift+H]", "Reset Traits[Ctrl+Shift+R]",
+                                      "&Object overview[Shift+Ctrl+O]"}));
   EXPECT_FALSE(main->GetModeEntry(EDITOR_MODE_FORCES)->item->IsActive());
 
   EToolbar* toolbar = main->GetToolbar();
@@ -89,6 +91,11 @@ TEST_F(EditorCore, ModesRunTheirLeavingAndEnteringCallsFromTheTable) {
   row->handler = &terrain;
   row->enter = [&] { calls.push_back("terrain activate"); };
   row->leave = [&] { calls.push_back("terrain deactivate"); };
+  // Mode 4 as a row without a tool.
+  EEditorModeEntry* bare = main->GetModeEntry(EDITOR_MODE_LIQUIDS);
+  bare->handler = nullptr;
+  bare->enter = nullptr;
+  bare->leave = nullptr;
 
   struct Step {
     uint32_t mode;

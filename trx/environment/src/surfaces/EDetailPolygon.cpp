@@ -9,6 +9,7 @@
 #include "ostra71/render/OstShaders.h"
 #include "surfaces/SurfaceMesh.h"
 #include "world/geometry/EPolygon.h"
+#include "environment/surfaces/ESurfaceEditorList.h"
 #include "world/geometry/EditorServices.h"
 #include "world/serializer/MapFileIO.h"
 
@@ -266,6 +267,7 @@ bool EDetailPolygon::Read(BLFile* file) {
   r.stretch = stretch != 0;
   if (!r.IsUsable()) return false;
   Commit(r);
+  if (DetailInEditor()) ESurfaceEditorList::Get()->AddDetailPolygon(this);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "ostra71/render/OstMeshBufferObject.h"
 #include "surfaces/SurfaceMesh.h"
 #include "world/geometry/EPolygon.h"
+#include "environment/surfaces/ESurfaceEditorList.h"
 #include "world/geometry/EditorServices.h"
 #include "world/geometry/GeometryHelpers.h"
 #include "world/scene/EScene.h"
@@ -169,6 +170,9 @@ void ELiquid::ApplyEffect() {
 }
 
 void ELiquid::Rebuild() {
+  LeaveGrid();
+  m_outline->UpdateBounds();
+  m_points = surfaces::PointsOf(*m_outline);
   if (m_kind != kArea && m_kind != kRiver) {
     // Nothing is drawn for another kind; a shown mesh keeps its place in
     // the grid, where it contains no point.
@@ -362,6 +366,7 @@ bool ELiquid::Read(BLFile* file) {
     return false;
   }
   Commit(outline, width, borderWidth, kind, effect);
+  if (EEditorServices::Get()->IsEditorPresent()) ESurfaceEditorList::Get()->AddLiquid(this);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "objects/core/ObjectEnums.h"
 #include "ostra71/math/OstMath.h"
 #include "vehicles/bridge/BridgeRegistration.h"
+#include "vehicles/bridge/EBridgeEditorList.h"
 #include "world/geometry/EditorServices.h"
 #include "world/grid/EGrid.h"
 #include "world/mapactors/EVirtualObject.h"
@@ -224,6 +225,7 @@ bool EBridgeInstallPointActor::Read(BLFile* file) {
   m_secondArea = second;
   ComputeEndPoints();
   EnterGrid();
+  if (EEditorServices::Get()->IsEditorPresent()) EBridgeEditorList::Get()->AddInstallPoint(this);
   return true;
 }
 

@@ -2,8 +2,10 @@
 // changes, the map block by version, the barricades and the save record's
 // barricade ids, the deck of an installed point and the bridge light.
 #include "objects/core/ObjectEnums.h"
+#include "vehicles/bridge/EBridgeEditorList.h"
 #include "vehicles_test/BridgeFixture.h"
 #include "world/geometry/EPolygon.h"
+#include "world/geometry/EditorServices.h"
 #include "world/grid/EGrid.h"
 #include "world/mapactors/EVirtualObject.h"
 
@@ -34,6 +36,24 @@ void ExpectPoint(const OstVector_cl& got, float x, float y, float z) {
 }
 
 using InstallPointTest = BridgeTest;
+
+// The map editor as the install points see it: present, with its list.
+class EditorLists : public EEditorServices, public EBridgeEditorList {
+ public:
+  EditorLists() {
+    EEditorServices::Set(this);
+    EBridgeEditorList::Set(this);
+  }
+  ~EditorLists() override {
+    EBridgeEditorList::Set(nullptr);
+    EEditorServices::Set(nullptr);
+  }
+  bool IsEditorPresent() const override { return present; }
+  void AddInstallPoint(EBridgeInstallPointActor* point) override { listed.push_back(point); }
+
+  bool present = true;
+  std::vector<EBridgeInstallPointActor*> listed;
+};
 
 TEST_F(InstallPointTest, EndsAndApproachPointsFollowTheBox) {
   struct Case {
@@ -276,6 +296,22 @@ TEST_F(InstallPointTest, ActorFactoryMakesInstallPoints) {
   ASSERT_EQ(points.size(), 1u);
   EXPECT_EQ(points[0], static_cast<EBridgeInstallPoint*>(point));
   EXPECT_TRUE(point->IsInstallAreaFree());
+}
+
+TEST_F(InstallPointTest, APointReadWhileTheEditorRunsJoinsItsList) {
+  EBridgeInstallPointActor* source = AddInstallPoint(120.0f);
+  const Bytes block = WriteBlock(*source);
+  EditorLists editor;
+  EBridgeInstallPointActor read;
+  ASSERT_TRUE(ReadBlock(read, block));
+  EXPECT_EQ(editor.listed, std::vector<EBridgeInstallPointActor*>{&read});
+  // A refused block lists nothing; without the editor nothing is listed.
+  EBridgeInstallPointActor refused;
+  EXPECT_FALSE(ReadBlock(refused, Bytes(block.begin(), block.end() - 3)));
+  editor.present = false;
+  EBridgeInstallPointActor quiet;
+  ASSERT_TRUE(ReadBlock(quiet, block));
+  EXPECT_EQ(editor.listed.size(), 1u);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ bool EAmbientPolygon::Read(BLFile* file) {
   SetPolygon(*read);
   m_sound = sound;
   if (EEditorServices::Get()->IsEditorPresent()) {
-    EEditorAmbientList::Get()->AddAmbientPolygon(GetName().GetText());
+    EEditorAmbientList::Get()->AddAmbientPolygon(this);
   }
   return true;
 }

@@ -91,6 +91,12 @@ void EForceVolume::DeleteMeshes() {
   prism::DeleteMesh(m_prismMesh, m_prismObject);
 }
 
+void EForceVolume::SetVisible(bool visible) {
+  m_visible = visible;
+  m_meshCounter = -1;
+  RebuildMeshes();
+}
+
 void EForceVolume::RebuildMeshes() {
   if (ESceneGameServices::Get()->IsGameRunning()) return;
   if (m_polygon->GetChangeCount() == m_meshCounter) return;

@@ -457,7 +457,7 @@ bool EScene::ReadMapBlock(BLFile* file) {
         if (!ReadFileWString(file, text)) return false;
         group->messages.push_back(text);
       }
-      if (MapFileInEditor()) g_mapFileServices->AddEditorMessageGroup(name.GetText());
+      if (MapFileInEditor()) g_mapFileServices->AddEditorMessageGroup(group);
     }
   }
   if (ver >= 276) {

@@ -279,39 +279,76 @@ EMessageGroup* EScene::FindMessageGroup(const char* name) const {
 }
 
 void EScene::RemoveMessageGroup(const char* name) {
-  auto it = FirstOf(m_messageGroups, name);
+  RemoveMessageGroup(FindMessageGroup(name));
+}
+
+void EScene::RenameMessageGroup(const char* oldName, const char* newName) {
+  RenameMessageGroup(FindMessageGroup(oldName), newName);
+}
+
+void EScene::AddMessage(const char* group, const BLWString& text) {
+  AddMessage(FindMessageGroup(group), text);
+}
+
+void EScene::RemoveMessage(const char* group, const BLWString& text) {
+  RemoveMessage(FindMessageGroup(group), text);
+}
+
+void EScene::ReplaceMessage(const char* group, const BLWString& oldText, const BLWString& newText) {
+  ReplaceMessage(FindMessageGroup(group), oldText, newText);
+}
+
+namespace {
+
+// The map's entry of exactly this group; the end when it holds none. The
+// group is only compared, never read: a caller may hold one the scene has
+// deleted since.
+template <typename Map>
+auto EntryOf(Map& groups, const EMessageGroup* group) -> decltype(groups.end()) {
+  for (auto it = groups.begin(); it != groups.end(); ++it) {
+    if (it->second == group && group != nullptr) return it;
+  }
+  return groups.end();
+}
+
+}  // namespace
+
+bool EScene::HoldsMessageGroup(const EMessageGroup* group) const {
+  return EntryOf(m_messageGroups, group) != m_messageGroups.end();
+}
+
+void EScene::RemoveMessageGroup(EMessageGroup* group) {
+  auto it = EntryOf(m_messageGroups, group);
   if (it == m_messageGroups.end()) return;
   delete it->second;
   m_messageGroups.erase(it);
 }
 
-void EScene::RenameMessageGroup(const char* oldName, const char* newName) {
-  auto it = FirstOf(m_messageGroups, oldName);
+void EScene::RenameMessageGroup(EMessageGroup* group, const char* newName) {
+  auto it = EntryOf(m_messageGroups, group);
   if (it == m_messageGroups.end()) return;
-  EMessageGroup* group = it->second;
   m_messageGroups.erase(it);
   group->name = newName != nullptr ? newName : "";
   m_messageGroups.emplace(group->name, group);
 }
 
-void EScene::AddMessage(const char* group, const BLWString& text) {
-  if (EMessageGroup* found = FindMessageGroup(group)) found->messages.push_back(text);
+void EScene::AddMessage(EMessageGroup* group, const BLWString& text) {
+  if (HoldsMessageGroup(group)) group->messages.push_back(text);
 }
 
-void EScene::RemoveMessage(const char* group, const BLWString& text) {
-  EMessageGroup* found = FindMessageGroup(group);
-  if (found == nullptr) return;
-  auto it = std::find(found->messages.begin(), found->messages.end(), text);
-  if (it != found->messages.end()) found->messages.erase(it);
+void EScene::RemoveMessage(EMessageGroup* group, const BLWString& text) {
+  if (!HoldsMessageGroup(group)) return;
+  auto it = std::find(group->messages.begin(), group->messages.end(), text);
+  if (it != group->messages.end()) group->messages.erase(it);
 }
 
-void EScene::ReplaceMessage(const char* group, const BLWString& oldText, const BLWString& newText) {
-  EMessageGroup* found = FindMessageGroup(group);
-  if (found == nullptr) return;
-  auto it = std::find(found->messages.begin(), found->messages.end(), oldText);
-  if (it == found->messages.end()) return;
-  found->messages.erase(it);
-  found->messages.push_back(newText);
+void EScene::ReplaceMessage(EMessageGroup* group, const BLWString& oldText,
+                            const BLWString& newText) {
+  if (!HoldsMessageGroup(group)) return;
+  auto it = std::find(group->messages.begin(), group->messages.end(), oldText);
+  if (it == group->messages.end()) return;
+  group->messages.erase(it);
+  group->messages.push_back(newText);
 }
 
 // --- Traffic lights ---

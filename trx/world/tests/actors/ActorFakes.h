@@ -4,6 +4,7 @@
 
 #include "world/actors/EActorServices.h"
 #include "world/actors/EActor.h"
+#include "world/actors/EAmbientPolygon.h"
 #include "world/geometry/EPolygon.h"
 
 #include <algorithm>
@@ -31,7 +32,9 @@ class AmbientListFake : public EEditorAmbientList {
  public:
   AmbientListFake() { EEditorAmbientList::Set(this); }
   ~AmbientListFake() override { EEditorAmbientList::Set(nullptr); }
-  void AddAmbientPolygon(const char* name) override { names.emplace_back(name); }
+  void AddAmbientPolygon(EAmbientPolygon* polygon) override {
+    names.emplace_back(polygon->GetName().GetText());
+  }
   std::vector<std::string> names;
 };
 

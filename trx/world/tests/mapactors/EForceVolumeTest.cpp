@@ -82,6 +82,25 @@ TEST(ForceVolume, DirectionIsStoredNormalisedAndForcesTheNextRebuild) {
   EXPECT_EQ(tools.cones.size(), cones + 1);
 }
 
+TEST(ForceVolume, SwitchedOffItLeavesMeshesAndGridAndSwitchedOnRebuildsThem) {
+  volume_test::WorldFake world;
+  volume_test::ToolsFake tools;
+  EForceVolume volume;
+  EPolygon square;
+  Square(square, 400);
+  volume.SetPolygon(square);
+  ASSERT_NE(volume.GetPrismObject(), nullptr);
+  volume.SetVisible(false);
+  EXPECT_EQ(volume.GetPrismObject(), nullptr);
+  EXPECT_EQ(volume.GetArrowObject(), nullptr);
+  EXPECT_FALSE(world.grid->ContainsActor(&volume));
+  // The outline did not change, yet the meshes come back.
+  volume.SetVisible(true);
+  EXPECT_NE(volume.GetPrismObject(), nullptr);
+  EXPECT_NE(volume.GetArrowObject(), nullptr);
+  EXPECT_TRUE(world.grid->ContainsActor(&volume));
+}
+
 TEST(ForceVolume, NoMeshesInARunningGame) {
   volume_test::WorldFake world;
   volume_test::GameFake game;

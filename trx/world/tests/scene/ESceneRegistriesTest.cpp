@@ -347,6 +347,38 @@ TEST(MessageGroups, TheOperationsWorkOnTheFirstGroupOfAName) {
   EXPECT_EQ(scene.GetDefaultMessageGroup(), BLString("Default"));
 }
 
+TEST(MessageGroups, TheGroupFormsReachTheGivenGroupAmongEqualNames) {
+  EScene scene;
+  EMessageGroup* first = scene.AddMessageGroup("news");
+  EMessageGroup* second = scene.AddMessageGroup("news");
+  scene.AddMessage(second, BLWString(u"one"));
+  scene.AddMessage(second, BLWString(u"two"));
+  EXPECT_TRUE(first->messages.empty());
+  ASSERT_EQ(second->messages.size(), 2u);
+  scene.ReplaceMessage(second, BLWString(u"one"), BLWString(u"uno"));
+  EXPECT_EQ(second->messages.back(), BLWString(u"uno"));
+  scene.RemoveMessage(second, BLWString(u"two"));
+  EXPECT_EQ(second->messages.size(), 1u);
+
+  // Renamed and removed: the given group, not the first of its name.
+  scene.RenameMessageGroup(second, "later");
+  EXPECT_EQ(scene.FindMessageGroup("later"), second);
+  EXPECT_EQ(scene.FindMessageGroup("news"), first);
+  scene.RemoveMessageGroup(first);
+  EXPECT_EQ(scene.FindMessageGroup("news"), nullptr);
+  EXPECT_FALSE(scene.HoldsMessageGroup(first));
+  EXPECT_TRUE(scene.HoldsMessageGroup(second));
+
+  // A group the scene does not hold is left alone.
+  EMessageGroup stranger;
+  stranger.name = "later";
+  scene.AddMessage(&stranger, BLWString(u"x"));
+  scene.RemoveMessageGroup(&stranger);
+  EXPECT_TRUE(stranger.messages.empty());
+  EXPECT_EQ(scene.GetMessageGroups().size(), 1u);
+  scene.RemoveMessageGroup(static_cast<EMessageGroup*>(nullptr));
+}
+
 TEST(TrafficLights, AGroupIsFiledOncePerKey) {
   EScene scene;
   ETrafficLightGroup a, b;

@@ -37,12 +37,17 @@ class EEditorScriptServices;
 class EAboutDialog;
 class EHeightmapRadar;
 class EImportTextureDialog;
+class EMapModeTools;
 class EMapPropertiesDialog;
 class EMapToolSet;
 class EObjectClipboard;
 class EObjectPropertiesDialog;
 class InstanceTraitsEditors;
 class EMissionConditionsDialog;
+class EMaterialsDialog;
+class EMessageEditor;
+struct EMessageGroup;
+class ENavigator;
 class EAnimationSetEditor;
 class ELightsDialog;
 class EObjectOverview;
@@ -58,6 +63,8 @@ class EUndoManager;
 class ETerrainBrushState;
 class ETerrainScripting;
 class ETerrainTool;
+class EForceField;
+class EForceVolume;
 class ETrigger;
 class ETriggerDialog;
 class EVirtualObject;
@@ -411,6 +418,11 @@ class EEditor : public XEventHandler,
 
   // --- Map objects read while the editor runs, to their tools' lists ---
   void AddTrigger(ETrigger* trigger) override;
+  // A map's message pools about to be read, and each one read.
+  void ResetEditorMessageList();
+  void AddEditorMessageGroup(EMessageGroup* group);
+  void AddForceField(EForceField* field) override;
+  void AddForceVolume(EForceVolume* volume) override;
   void AddVirtualObject(EVirtualObject* object) override;
   // The mission conditions dialog shows the conditions a map brought.
   void RefreshMissionConditions() override;
@@ -426,7 +438,12 @@ class EEditor : public XEventHandler,
   ETriggerDialog* GetTriggerDialog() const { return m_triggerDialog.get(); }
   ETerrainTool* GetTerrainTool() const { return m_terrainTool.get(); }
   EHeightmapRadar* GetRadar() const { return m_radar.get(); }
+  ENavigator* GetNavigator() const { return m_navigator.get(); }
+  EMaterialsDialog* GetMaterialsDialog() const { return m_materialsDialog.get(); }
+  EMessageEditor* GetMessageEditor() const { return m_messageEditor.get(); }
   EObjectPropertiesDialog* GetObjectProperties() const { return m_objectProperties.get(); }
+  // The fire objects' tools (the burning objects mode), made at Init.
+  EMapModeTools* GetMapModeTools() const { return m_mapModeTools.get(); }
   // The dialogs of paths, spawn points, virtual objects, streets and
   // stopping points, made at Init.
   EMapToolSet* GetMapTools() const { return m_mapTools.get(); }
@@ -706,6 +723,9 @@ class EEditor : public XEventHandler,
   std::unique_ptr<ETriggerDialog> m_triggerDialog;
   std::unique_ptr<EMapToolSet> m_mapTools;
   std::unique_ptr<EHeightmapRadar> m_radar;
+  std::unique_ptr<ENavigator> m_navigator;
+  std::unique_ptr<EMaterialsDialog> m_materialsDialog;
+  std::unique_ptr<EMessageEditor> m_messageEditor;
   std::unique_ptr<ETerrainTool> m_terrainTool;
   std::unique_ptr<EMapPropertiesDialog> m_mapProperties;
   std::unique_ptr<EMissionConditionsDialog> m_conditionsDialog;
@@ -716,6 +736,7 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EReplaceMissingDialog> m_replaceMissing;
   std::unique_ptr<InstanceTraitsEditors> m_traitsEditors;
   std::unique_ptr<EObjectPropertiesDialog> m_objectProperties;
+  std::unique_ptr<EMapModeTools> m_mapModeTools;
   std::unique_ptr<EPrototypeBrowser> m_browser;
   int m_lightsMode = EDITOR_LIGHTS_GAME;
   ECamera* m_gameCamera = nullptr;

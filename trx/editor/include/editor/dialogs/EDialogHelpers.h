@@ -34,6 +34,8 @@ constexpr int32_t kMiddleDrag = XD_MDRAG;
 // From the desktop or an edit box; a the virtual-key code.
 constexpr int32_t kKeyDown = XN_KEYDOWN;
 constexpr int32_t kKeyUp = XN_KEYUP;
+// The virtual-key code of Enter in a kKeyDown event.
+constexpr int32_t kEnterKey = 13;
 // Every frame while the desktop shows, before its windows are drawn.
 constexpr int32_t kPreDraw = XN_PREDRAW;
 // From controls.

@@ -17,6 +17,7 @@
 
 #include "editor/core/EEditor.h"
 #include "editor/core/ETerrainBrushState.h"
+#include "editor/undo/EUndoManager.h"
 #include "editor_test/EditorTest.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "xgui/controls/XMenu.h"
@@ -75,6 +76,19 @@ class RunningEditorTest : public EditorTest {
   }
   bool SendFromDesktop(int type, float x = 10, float y = 10) {
     return main->OnEvent(FromDesktop(type, x, y));
+  }
+  // The names of the history's steps, oldest first.
+  std::vector<std::string> StepNames() const {
+    std::vector<std::string> names;
+    for (const EUndoCommand* step : main->GetUndoManager()->GetUndoList())
+      names.push_back(step->GetName().GetText());
+    return names;
+  }
+  // Back to before the newest step.
+  void UndoLast() {
+    EUndoManager* manager = main->GetUndoManager();
+    ASSERT_FALSE(manager->GetUndoList().empty());
+    manager->UndoTo(manager->GetUndoList().back());
   }
   // The toolkit shown or hidden by its switch.
   static void SetToolkitShown(bool shown) { XGUIMainMenu::GetInstance()->SetActive(shown); }

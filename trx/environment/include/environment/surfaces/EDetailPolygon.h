@@ -120,6 +120,9 @@ class EDetailPolygon : public EActor {
   int GetMode() const { return m_mode; }
   int GetBlendMode() const { return m_blendMode; }
   const EPolygon& GetOutline() const { return *m_outline; }
+  // The outline for the editor's outline tool, which changes its points in
+  // place; the owner updates the mesh after each change.
+  EPolygon* GetEditableOutline() { return m_outline.get(); }
   float GetWidth() const { return m_width; }
   float GetFade() const { return m_fade; }
   float GetTexScale() const { return m_texScale; }

@@ -70,8 +70,13 @@ class ELiquid : public EGridActor {
   float GetOutlineTopZ() const override;
   // The outline (closed for an area, open for a river); never null.
   const EPolygon* GetOutline() const override { return m_outline.get(); }
+  // The outline for the editor's outline tool, which changes its points in
+  // place; the owner rebuilds the liquid after each change.
+  EPolygon* GetEditableOutline() { return m_outline.get(); }
 
-  // The area fill (kind 0) or the river band (kind 1); nothing for another
+  // The area fill (kind 0) or the river band (kind 1) of the outline's
+  // current points (so that an outline the editor's tool changed in place
+  // is taken), after the liquid left the grid; nothing for another
   // kind. With fewer than 3 (area) or 2 (river) points the liquid hides,
   // leaves the grid and frees its vertices. A build shows the mesh, fills in
   // the kind's default effect when the name is empty, and enters the grid

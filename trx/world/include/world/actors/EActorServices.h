@@ -12,6 +12,7 @@
 #include <vector>
 
 class EActor;
+class EAmbientPolygon;
 class EStreet;
 class EPolygon;
 class EOrientedBox;
@@ -51,11 +52,12 @@ class ERouteFinderServices {
   static void Set(ERouteFinderServices* services);
 };
 
-// The editor's ambient-sound tool, which lists ambient polygons by name.
+// The editor's ambient-sound tool, which lists the ambient polygons a map
+// reader reads (by name, the polygon kept as the entry's object).
 class EEditorAmbientList {
  public:
   virtual ~EEditorAmbientList() = default;
-  virtual void AddAmbientPolygon(const char*) {}
+  virtual void AddAmbientPolygon(EAmbientPolygon* polygon) { (void)polygon; }
 
   static EEditorAmbientList* Get();
   static void Set(EEditorAmbientList* list);

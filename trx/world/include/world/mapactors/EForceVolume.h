@@ -59,6 +59,9 @@ class EForceVolume : public EActor {
   // runs, and only when the polygon changed since the last build (or a
   // rebuild was forced).
   void RebuildMeshes();
+  // The meshes switched on or off: the flag stored, the next rebuild
+  // forced, then RebuildMeshes.
+  void SetVisible(bool visible);
   // The objects, vehicles and persons that stand in the prism.
   void UpdateContents();
   // The volume's part of a game step: UpdateContents, the box drawn while it

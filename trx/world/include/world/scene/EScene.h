@@ -416,6 +416,16 @@ class EScene : public ESceneServices, public EPrototypeSceneServices, public ESe
   // Removes the first message equal to the old text and appends the new one
   // at the end; nothing when no message equals the old text.
   void ReplaceMessage(const char* group, const BLWString& oldText, const BLWString& newText);
+  // The same on one given group (groups may share a name): nothing for a
+  // group the scene does not hold (one it deleted, too: the pointer is only
+  // compared). A renamed group is filed under its new name; a removed one
+  // is deleted.
+  void RemoveMessageGroup(EMessageGroup* group);
+  void RenameMessageGroup(EMessageGroup* group, const char* newName);
+  void AddMessage(EMessageGroup* group, const BLWString& text);
+  void RemoveMessage(EMessageGroup* group, const BLWString& text);
+  void ReplaceMessage(EMessageGroup* group, const BLWString& oldText, const BLWString& newText);
+  bool HoldsMessageGroup(const EMessageGroup* group) const;
   const MessageGroupMap& GetMessageGroups() const { return m_messageGroups; }
   void SetDefaultMessageGroup(const char* name) { m_defaultMessageGroup = name; }
   const BLString& GetDefaultMessageGroup() const { return m_defaultMessageGroup; }

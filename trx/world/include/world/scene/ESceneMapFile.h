@@ -22,6 +22,7 @@ class BLFile;
 class EActor;
 class EPrototype;
 struct EEntryExitPoint;
+struct EMessageGroup;
 
 // The scene block's values that no actor or registry holds.
 struct EMapSceneValues {
@@ -95,7 +96,9 @@ class EMapFileServices {
   // list, its object views and its map loader.
   virtual bool GetEditorTime(int&, int&, int&) { return false; }
   virtual void ResetEditorMessageList() {}
-  virtual void AddEditorMessageGroup(const char*) {}
+  // The group read (groups may share a name, so the editor keeps the
+  // group itself).
+  virtual void AddEditorMessageGroup(EMessageGroup*) {}
   virtual void ResetEditorObjectViews() {}
   virtual bool LoadEditorMap(const char*) { return false; }
 

@@ -2,7 +2,8 @@
 // XN_CLICKED (with the mouse position, or 0, 0 for its hotkey) when released
 // while pressed, and XN_REPEAT while held: after 250 ms, then every 100 ms
 // once the handler takes one (and then no click at the release), or every
-// 250 ms while it does not. The repeat is checked when the button is drawn.
+// 250 ms while it does not (a user may set other times). The repeat is
+// checked when the button is drawn.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,13 @@ class XButton : public XControl {
   virtual int GetPressed() const { return m_pressed; }
   virtual void SetPressed(int pressed) { m_pressed = pressed; }
 
+  // The wait before the first repeat and between repeats, in milliseconds.
+  void SetRepeatTimes(int32_t delay, int32_t interval) {
+    m_repeatDelay = delay;
+    m_repeatInterval = interval;
+  }
+  int32_t GetRepeatDelay() const { return m_repeatDelay; }
+  int32_t GetRepeatInterval() const { return m_repeatInterval; }
   bool IsArmed() const { return m_armed; }
   bool IsRepeating() const { return m_repeating; }
 
