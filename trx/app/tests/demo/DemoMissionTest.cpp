@@ -462,8 +462,12 @@ void PlayToTheResult(bool reload, PlayResult* result) {
   Order(kEngine);
   Order(kAmbulance);
   Order(kDoctorCar);
-  // They arrive one after the other at the entry point.
-  ASSERT_TRUE(FramesUntil(2000, [&] { return ObjectsOf(kDoctor).size() == 1; }));
+  // They arrive at the entry point, each after its travel time over the
+  // in-game map's road path at its own speed (the doctor's car first).
+  ASSERT_TRUE(FramesUntil(2000, [&] {
+    return ObjectsOf(kDoctor).size() == 1 && ObjectsOf(kEngine).size() == 1 &&
+           ObjectsOf(kAmbulance).size() == 1;
+  }));
   const int engine = ObjectsOf(kEngine).at(0);
   const int ambulance = ObjectsOf(kAmbulance).at(0);
   const int doctorCar = ObjectsOf(kDoctorCar).at(0);
@@ -586,7 +590,10 @@ std::vector<std::string> PlayFromTheStart() {
   Ostra::Game.SetRandSeed(1);
   DemoWorld::Get().Run("mission 1");
   Order(kEngine);
-  DemoWorld::Get().Frames(160);
+  // The engine's travel time over the in-game map's road path, and a while
+  // on the map.
+  FramesUntil(2000, [] { return ObjectsOf(kFirefighter).size() == 2; });
+  DemoWorld::Get().Frames(100);
   std::vector<std::string> places;
   EScene* scene = EScene::GetInstance();
   for (auto* node = scene->GetGameObjects().GetFirst(); node != nullptr;
