@@ -1,6 +1,7 @@
 #include "baselib/xml/StringTableManager.h"
 
 #include "baselib/xml/XmlDocument.h"
+#include "baselib/xml/XmlFileAccess.h"
 
 #include <memory>
 
@@ -42,7 +43,11 @@ void StringTableManager::LoadMetaList(const char* path) {
        file = file->NextSiblingElement("file")) {
     const char16_t* name = file->Attribute("name");
     if (name == nullptr) continue;
-    const bool loaded = LoadFile(XmlString(name).ToNarrow().GetText());
+    // A table the list names may be one a modification need not have (its
+    // table of a language): one that is not there fails without the file
+    // system's error line.
+    const BLString table = XmlString(name).ToNarrow();
+    const bool loaded = XmlGetFileAccess().Exists(table.GetText()) && LoadFile(table.GetText());
     Log(BLString(loaded ? "Loaded %S" : "Failed to load %S", name));
   }
 }

@@ -19,6 +19,10 @@ constexpr size_t kReadChunkBytes = size_t{1} << 20;
 
 class FileSystemAccess final : public XmlFileAccess {
  public:
+  bool Exists(const char* path) override {
+    BLFileSystem* files = BLFileSystem::GetInstance();
+    return files != nullptr && files->Exists(path);
+  }
   ReadResult ReadFile(const char* path, size_t maxBytes,
                       std::vector<unsigned char>* bytes) override {
     bytes->clear();

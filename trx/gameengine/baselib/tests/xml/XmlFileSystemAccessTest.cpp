@@ -1,6 +1,7 @@
 #include "files/FilesFixture.h"
 
 #include "baselib/files/BLFSDevices.h"
+#include "baselib/xml/StringTableManager.h"
 #include "baselib/xml/XmlDocument.h"
 #include "baselib/xml/XmlFileAccess.h"
 #include "xml/XmlTreeDump.h"
@@ -98,6 +99,23 @@ TEST_F(XmlFileSystem, MissingFileCannotBeOpened) {
             ReadResult::kCannotOpen);
   EXPECT_TRUE(bytes.empty());
   EXPECT_EQ(Load("base:/Specs/none.xml"), "<error 2>");
+}
+
+// The program's German string list names a modification's German table,
+// which a modification need not have: the missing one fails with the list's
+// own line and no error line of the file system.
+TEST_F(XmlFileSystem, AMetaListsMissingTableFailsWithoutAnErrorLine) {
+  Put("base/Specs/meta.xml",
+      "<m><file name=\"base:Specs/gone.xml\"/><file name=\"base:Specs/s.xml\"/></m>");
+  Put("base/Specs/s.xml", "<strings><string name=\"ID_A\">A</string></strings>");
+  EXPECT_TRUE(XmlFileSystemAccess().Exists("base:Specs/s.xml"));
+  EXPECT_FALSE(XmlFileSystemAccess().Exists("base:Specs/gone.xml"));
+  StringTableManager::DestroyInstance();
+  StringTableManager& strings = StringTableManager::GetInstance();
+  strings.LoadMetaList("base:Specs/meta.xml");
+  EXPECT_EQ(std::u16string(strings.GetString(u"ID_A")), u"A");
+  StringTableManager::DestroyInstance();
+  EXPECT_TRUE(files_test::Lines().empty()) << files_test::Lines().front();
 }
 
 TEST_F(XmlFileSystem, SizeLimitIsCheckedBeforeReading) {

@@ -29,6 +29,12 @@ class XmlFileAccess {
   // Replaces the file with size bytes of data; false when not every byte
   // reached the file, which then stays as it was.
   virtual bool WriteFile(const char* path, const void* data, size_t size) = 0;
+  // Whether the file is there, asked without a line to the log; true where
+  // the access cannot tell without reading (the read then decides).
+  virtual bool Exists(const char* path) {
+    (void)path;
+    return true;
+  }
 };
 
 // The host files.
