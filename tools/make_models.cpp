@@ -16,6 +16,8 @@
 //   wreck01.o3o    the default wreck: a flattened body of 200 x 76 x 30
 //   pontoon.o3o    a pontoon of 300 x 120 x 50, centred on its origin in x
 //                  and y, standing on z 0
+//   slab.o3o       a slab of 800 x 800 x 100, centred on its origin in x and
+//                  y, standing on z 0: wide enough for many rows of rays
 //   novertex.o3o   a node without a mesh
 //   empty.o3o      one triangle of zero size at the origin, for callers
 //                  that fall back on it
@@ -306,6 +308,11 @@ bool WriteWreck(const std::string& path) {
   return WriteBoxModel(path, "wreck", lo, hi);
 }
 
+bool WriteSlab(const std::string& path) {
+  const float lo[3] = {-400, -400, 0}, hi[3] = {400, 400, 100};
+  return WriteBoxModel(path, "slab", lo, hi);
+}
+
 bool WritePontoon(const std::string& path) {
   const float lo[3] = {-150, -60, 0}, hi[3] = {150, 60, 50};
   return WriteBoxModel(path, "pontoon", lo, hi);
@@ -398,7 +405,8 @@ int main(int argc, char** argv) {
             WriteVehicleDoor(dir + "/vehicle_door.o3o") &&
             WriteVehicleWheel(dir + "/vehicle_wheel.o3o") && WriteWreck(dir + "/wreck01.o3o") &&
             WriteNoVertex(dir) && WriteEmpty(dir) && WriteAdultAnimationSet(dir) &&
-            WriteAnimalAnimationSet(dir) && WriteChain(dir) && WritePontoon(dir + "/pontoon.o3o");
+            WriteAnimalAnimationSet(dir) && WriteChain(dir) && WritePontoon(dir + "/pontoon.o3o") &&
+            WriteSlab(dir + "/slab.o3o");
   if (ok && argc == 3) {
     // The folders are the caller's to make.
     const std::string persons = std::string(argv[2]) + "/Models/Persons";

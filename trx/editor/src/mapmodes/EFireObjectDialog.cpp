@@ -6,6 +6,7 @@
 
 #include "baselib/files/BLFileSystem.h"
 #include "editor/dialogs/EDialogHelpers.h"
+#include "editor/prototypes/EPrototypeEditing.h"
 #include "editor/undo/EUndoHistoryDialog.h"
 #include "environment/fire/EFireObject.h"
 #include "gfx/particles/ParticleEffect.h"
@@ -65,11 +66,7 @@ EFireObject* EFireObjectDialog::GetFireObject() const {
 }
 
 BLString EFireObjectDialog::EmitterNameOf(const char* fileName) {
-  if (fileName == nullptr) return BLString();
-  const size_t length = std::strlen(fileName);
-  if (length >= 4 && strcasecmp(fileName + length - 4, ".xml") == 0)
-    return BLString(std::string(fileName, length - 4).c_str());
-  return BLString(fileName);
+  return StripXmlExtension(fileName);
 }
 
 void EFireObjectDialog::SetFireObject(EFireObject* fire) {
