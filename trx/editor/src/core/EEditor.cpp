@@ -22,6 +22,7 @@
 #include "editor/maptools/EResetTraitsDialog.h"
 #include "editor/maptools/EMapToolSet.h"
 #include "editor/prototypes/EAnimationSetEditor.h"
+#include "editor/prototypes/EFireChildEditor.h"
 #include "editor/prototypes/ELightsDialog.h"
 #include "editor/traits/InstanceTraitsEditors.h"
 #include "editor/maptools/ETriggerDialog.h"
@@ -175,8 +176,10 @@ EEditor::~EEditor() {
   SetTerrainBrushState(nullptr);
   SetTerrainScripting(nullptr);
   m_terrainTool.reset();
-  // The lights dialog lets go of its prototype before the browser goes.
+  // The lights dialog and the fire child editor let go of their
+  // prototypes before the browser goes.
   m_lightsDialog.reset();
+  m_fireChildEditor.reset();
   m_objectProperties.reset();
   m_traitsEditors.reset();
   m_browser.reset();
@@ -225,6 +228,7 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
   }
   UpdateBrushMarker();
   if (m_objectProperties != nullptr && shown) m_objectProperties->UpdateView();
+  if (m_fireChildEditor != nullptr && shown) m_fireChildEditor->Update();
   if (m_lightsDialog != nullptr && shown) m_lightsDialog->Update();
 }
 
@@ -270,6 +274,19 @@ void EEditor::CreateTools() {
       lights = [this](EPrototype* prototype) {
         m_lightsDialog->SetPrototype(prototype);
         m_lightsDialog->Show(true);
+      };
+    }
+  }
+  // The fire children of prototypes, opened by the prototype object
+  // editor's "FireChildEditor" (unless a hook was set before).
+  m_fireChildEditor = std::make_unique<EFireChildEditor>();
+  if (m_browser != nullptr) {
+    std::function<void(EPrototype*)>& fire =
+        m_browser->GetObjectEditor().GetHooks().fireChildEditor;
+    if (!fire) {
+      fire = [this](EPrototype* prototype) {
+        m_fireChildEditor->Open(prototype);
+        m_fireChildEditor->Show(true);
       };
     }
   }

@@ -15,6 +15,7 @@
 #include "editor/mapsettings/EMissionConditionsDialog.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/maptools/ETriggerDialog.h"
+#include "editor/prototypes/EFireChildEditor.h"
 #include "editor/prototypes/ELightsDialog.h"
 #include "editor/terrain/ETerrainTool.h"
 #include "editor/dialogs/EDialogHelpers.h"
@@ -110,6 +111,7 @@ void EEditor::OnModSwitched() {
     if (hooks.refreshLists) hooks.refreshLists();
   }
   if (m_lightsDialog != nullptr) m_lightsDialog->FillTextureLists();
+  if (m_fireChildEditor != nullptr) m_fireChildEditor->FillFileLists();
   if (m_mapProperties != nullptr) m_mapProperties->FillTimeGradients();
 }
 

@@ -1,18 +1,21 @@
 // The editor main object's part in the prototype tools: the object
 // properties dialog it makes, opens from "Properties", updates each frame
 // and resets with its tools, the lights dialog that the prototype object
-// editor's "Lights" opens and each frame renders, and the prototype tiles'
-// pick it answers.
+// editor's "Lights" opens and each frame renders, the fire child editor its
+// "FireChildEditor" opens, and the prototype tiles' pick it answers.
 #include "editor/browser/EPrototypeBrowser.h"
 #include "editor/browser/ProtoObjEditor.h"
 #include "editor/core/EEditor.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/maptools/EObjectPropertiesView.h"
+#include "editor/prototypes/EFireChildEditor.h"
+#include "editor/prototypes/EFireChildView.h"
 #include "editor/prototypes/ELightEditView.h"
 #include "editor/prototypes/ELightsDialog.h"
 #include "editor/prototypes/EPrototypePlacement.h"
 #include "editor_test/RunningEditor.h"
 #include "objects/core/EGenericObject.h"
+#include "world/prototypes/EFireChildInfo.h"
 #include "world/prototypes/EPrototype.h"
 #include "xgui/core/XControl.h"
 
@@ -108,6 +111,28 @@ TEST_F(EditorPrototypeTools, TheObjectEditorsLightsOpensTheLightsDialogOnItsProt
   EXPECT_NEAR(target.x, 30000.0f, 1000.0f);
   EXPECT_NEAR(target.z, -30000.0f, 1000.0f);
   lights->Show(false);
+  editor.SetPrototype(nullptr);
+}
+
+TEST_F(EditorPrototypeTools, TheObjectEditorsFireChildEditorOpensOnItsPrototype) {
+  EFireChildEditor* fire = main->GetFireChildEditor();
+  ASSERT_NE(fire, nullptr);
+  EXPECT_FALSE(fire->IsShown());
+  crate.AddFireChild(new EFireChildInfo());
+  ProtoObjEditor& editor = main->GetBrowser()->GetObjectEditor();
+  editor.SetPrototype(&crate);
+  ASSERT_NE(editor.GetControl("FireChildEditor"), nullptr);
+  EXPECT_TRUE(Click(editor, editor.GetControl("FireChildEditor")));
+  EXPECT_TRUE(fire->IsShown());
+  EXPECT_EQ(fire->GetPrototype(), &crate);
+  EXPECT_EQ(fire->GetCurrentChild(), crate.fireChildren[0].get());
+  // Each frame renders its view at the preview origin.
+  main->Frame();
+  const OstVector_cl& target = fire->GetView()->GetTarget();
+  EXPECT_NEAR(target.x, 50000.0f, 1000.0f);
+  EXPECT_NEAR(target.y, 50000.0f, 1000.0f);
+  fire->Show(false);
+  fire->Open(nullptr);
   editor.SetPrototype(nullptr);
 }
 
