@@ -96,7 +96,7 @@ class FireChildEditor : public preview_test::PreviewSetTest {
     second->name = "Door";
     second->id = 8;
     second->inHouse = true;
-    second->material = "wood";
+    second->material = "Person";
     lamp->AddFireChild(second);
     for (const char* name : {"blink", "idle"}) {
       auto info = std::make_unique<EAnimationInfo>();
@@ -104,8 +104,9 @@ class FireChildEditor : public preview_test::PreviewSetTest {
       lamp->animations[name] = std::move(info);
     }
     lamp->modelSetUp = true;
-    scene->AddMaterial("wood");
-    scene->AddMaterial("straw");
+    // The base data's fire materials: none, Car, gasexplosion, Person,
+    // Standard (adding one would write the base data's table).
+    scene->LoadMaterials();
     dialog = std::make_unique<EFireChildEditor>();
     // The emitters of the test: the first is what "AddEffect" takes.
     XDropList* effects = Get<XDropList>("Effects");
@@ -315,10 +316,10 @@ TEST_F(FireChildEditor, AddedChildHasItsDefaultsAndAnUnlistedMaterialIsKept) {
   dialog->Open(lamp.get());
   EXPECT_STREQ(Child(0)->material.GetText(), "lava");
   XDropList* materials = Get<XDropList>("Material");
-  ASSERT_EQ(materials->GetItemCount(), 3);
+  ASSERT_EQ(materials->GetItemCount(), 5);
   EXPECT_STREQ(materials->GetItemText(materials->GetSelected()), "none");
   ASSERT_TRUE(PickRow(1));
-  EXPECT_STREQ(materials->GetItemText(materials->GetSelected()), "wood");
+  EXPECT_STREQ(materials->GetItemText(materials->GetSelected()), "Person");
   ASSERT_TRUE(ClickOn("AddFireChild"));
   ASSERT_EQ(lamp->fireChildren.size(), 3u);
   const EFireChildInfo& added = *Child(2);
