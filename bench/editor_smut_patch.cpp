@@ -5,8 +5,9 @@
 // BM_PatchesBesideTraces: the patches of four fire children over a slab of
 // 800 x 800 x 100 (rays from above, ray radius 1000: 15 lines) beside as
 // many plain segment traces of the engine core as the patches' samples,
-// over the same slab. "ratio" is the patches' time over the traces'; what
-// lies above 1 is the scan, the nearest-sample choice and the normals.
+// over the same slab. "ratio" is the patches' time over the traces', with
+// "own_ns" and "ref_ns" per sample; what lies above 1 is the scan, the
+// nearest-sample choice and the normals.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -126,7 +127,7 @@ void BM_PatchesBesideTraces(benchmark::State& state) {
     b.view->GetPreviewSet().Hide();
   }
   state.counters["samples"] = samples;
-  state.counters["ratio"] = reference > 0.0 ? mine / reference : 0.0;
+  bench_clock::SetRatioCounters(state, reference, mine, samples);
 }
 BENCHMARK(BM_PatchesBesideTraces)->Unit(benchmark::kMillisecond);
 
