@@ -273,6 +273,28 @@ TEST_F(FireChildView, NoPatchForACentreOnTheTargetAndAFinitePatchAlongX) {
   }
 }
 
+TEST_F(FireChildView, FirstCellsThatAllMissSitAtTheOriginWithZeroTextureCoordinates) {
+  // A child box beyond the slab's corner: the scan's first line meets it,
+  // but the patch takes hits on the main model only, so the first cells of
+  // the patch miss.
+  slab->AddChild(plainBox.get())->SetPosition(OstVector_cl(-600.0f, 600.0f, 0.0f));
+  view->SetPrototype(slab.get());
+  child->smutCentre = OstVector_cl(0.0f, 0.0f, 1000.0f);
+  child->smutTarget = OstVector_cl(0.0f, 0.0f, 50.0f);
+  child->rayRadius = 2000.0f;
+  view->ComputeSmutPatches();
+  ASSERT_NE(child->smutCells, nullptr);
+  const int d = child->smutWidth;
+  ASSERT_GE(d, 3);
+  const FireChildCellValues first = ReadFireChildCell(child->smutCells[0]);
+  for (float value : {first.p[0], first.p[1], first.p[2], first.u, first.v})
+    EXPECT_FLOAT_EQ(value, 0.0f);
+  // Cells on the slab lie on its top.
+  const FireChildCellValues middle = ReadFireChildCell(child->smutCells[(d / 2) * d + d / 2]);
+  EXPECT_GT(middle.p[2], 90.0f);
+  EXPECT_GT(middle.u, 0.0f);
+}
+
 TEST_F(FireChildView, MarkersAndEmittersFollowTheModeAndTheCurrentChild) {
   // Effects run only in modes 1 and 2: the current child's while there is
   // one, every child's otherwise.
