@@ -10,7 +10,7 @@
 
 namespace {
 
-using Record = EPhysicsGeomRecord;
+using PhysRec = EPhysicsGeomRecord;
 
 PHGeomBox* MakeBox(float w, float h, float l) {
   auto* box = new PHGeomBox();
@@ -23,22 +23,22 @@ TEST(EPhysicsGeomRecord, ApplyReducesAnglesAndRaisesSizes) {
     int slot;
     float entered, stored;
   } cases[] = {
-      {Record::kAngleX, 725.0f, 5.0f},   {Record::kAngleY, -30.0f, -30.0f},
-      {Record::kAngleZ, -725.0f, -5.0f}, {Record::kWidth, 1.0f, 4.0f},
-      {Record::kHeight, -10.0f, 4.0f},   {Record::kLength, 3.99f, 4.0f},
-      {Record::kWidth, 12.5f, 12.5f},
+      {PhysRec::kAngleX, 725.0f, 5.0f},   {PhysRec::kAngleY, -30.0f, -30.0f},
+      {PhysRec::kAngleZ, -725.0f, -5.0f}, {PhysRec::kWidth, 1.0f, 4.0f},
+      {PhysRec::kHeight, -10.0f, 4.0f},   {PhysRec::kLength, 3.99f, 4.0f},
+      {PhysRec::kWidth, 12.5f, 12.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
     PHRigidBody body;
     body.AddGeom(MakeBox(10, 10, 10));
     PHGeom* geom = body.GetGeom(0);
-    Record record;
+    PhysRec record;
     record.Read(*geom);
     record[c.slot] = c.entered;
     record.Apply(*geom);
     EXPECT_FLOAT_EQ(record[c.slot], c.stored);  // the record too
-    Record back;
+    PhysRec back;
     back.Read(*geom);
     EXPECT_NEAR(back[c.slot], c.stored, 1e-4f);
   }
@@ -48,14 +48,14 @@ TEST(EPhysicsGeomRecord, ApplyWritesEveryValueAndRefreshesTheBody) {
   PHRigidBody body;
   body.AddGeom(MakeBox(10, 10, 10));
   PHGeom* geom = body.GetGeom(0);
-  Record record;
+  PhysRec record;
   record.Read(*geom);
-  record[Record::kPositionX] = 100.0f;
-  record[Record::kWidth] = 20.0f;
-  record[Record::kMass] = 2.5f;
-  record[Record::kDensity] = 0.3f;
-  record[Record::kFriction] = 15.0f;
-  record[Record::kBounce] = 0.05f;
+  record[PhysRec::kPositionX] = 100.0f;
+  record[PhysRec::kWidth] = 20.0f;
+  record[PhysRec::kMass] = 2.5f;
+  record[PhysRec::kDensity] = 0.3f;
+  record[PhysRec::kFriction] = 15.0f;
+  record[PhysRec::kBounce] = 0.05f;
   record.Apply(*geom);
   EXPECT_FLOAT_EQ(geom->GetLocalPosition().x, 100.0f);
   EXPECT_FLOAT_EQ(geom->GetMass(), 2.5f);
@@ -73,7 +73,7 @@ TEST(EPhysicsGeomRecord, ClassChangesCarryTheSizes) {
   // back a box of 20 x 20 x 20 (the length slot kept the box's old 20).
   std::unique_ptr<PHGeom> box(MakeBox(10, 40, 20));
   box->SetLocalPosition(OstVector_cl(1, 2, 3));
-  Record record;
+  PhysRec record;
   record.Read(*box);
   std::unique_ptr<PHGeom> capsule(record.ChangeClass(*box, PHGeom::kCapsule));
   ASSERT_TRUE(capsule);
@@ -95,14 +95,14 @@ TEST(EPhysicsGeomRecord, ClassChangesCarryTheSizes) {
   // the largest size; a sphere to a cylinder the radius as its length.
   PHGeomSphere sphere;
   sphere.SetRadius(7);
-  Record round;
+  PhysRec round;
   round.Read(sphere);
   std::unique_ptr<PHGeom> cube(round.ChangeClass(sphere, PHGeom::kBox));
   static_cast<PHGeomBox&>(*cube).GetSize(w, h, l);
   EXPECT_FLOAT_EQ(w, 7.0f);
   EXPECT_FLOAT_EQ(h, 7.0f);
   EXPECT_FLOAT_EQ(l, 7.0f);
-  Record fromBox;
+  PhysRec fromBox;
   fromBox.Read(*box);
   std::unique_ptr<PHGeom> ball(fromBox.ChangeClass(*box, PHGeom::kSphere));
   EXPECT_FLOAT_EQ(static_cast<PHGeomSphere&>(*ball).GetRadius(), 40.0f);
@@ -114,11 +114,11 @@ TEST(EPhysicsGeomRecord, ClassChangesCarryTheSizes) {
 
 TEST(EPhysicsGeomRecord, ClassChangeToTheSameBoxOrSphereMakesNothing) {
   std::unique_ptr<PHGeom> box(MakeBox(10, 40, 20));
-  Record record;
+  PhysRec record;
   record.Read(*box);
   EXPECT_EQ(record.ChangeClass(*box, PHGeom::kBox), nullptr);
   EXPECT_EQ(record.ChangeClass(*box, 9), nullptr);
-  EXPECT_FLOAT_EQ(record[Record::kHeight], 40.0f);
+  EXPECT_FLOAT_EQ(record[PhysRec::kHeight], 40.0f);
   PHGeomSphere sphere;
   sphere.SetRadius(7);
   record.Read(sphere);
@@ -137,10 +137,10 @@ TEST(EPhysicsGeomRecord, TextThatIsNoFiniteNumberStoresZero) {
     float stored;
   } cases[] = {{"nan", 0.0f}, {"inf", 0.0f}, {"-inf", 0.0f}, {"2.5", 2.5f}, {"abc", 0.0f}};
   for (const Case& c : cases) {
-    Record record;
-    record[Record::kMass] = 9.0f;
-    record.SetFromText(Record::kMass, c.text);
-    EXPECT_FLOAT_EQ(record[Record::kMass], c.stored) << c.text;
+    PhysRec record;
+    record[PhysRec::kMass] = 9.0f;
+    record.SetFromText(PhysRec::kMass, c.text);
+    EXPECT_FLOAT_EQ(record[PhysRec::kMass], c.stored) << c.text;
   }
 }
 
@@ -150,16 +150,16 @@ TEST(EPhysicsGeomRecord, ReadTakesTheRotationsAnglesWithYawAndPitchSwapped) {
   OstMatrix3x3_cl rotation;
   OstMath_cl().EulerToMatrix(90.0f, 20.0f, 30.0f, rotation);
   box.SetLocalRotation(rotation);
-  Record record;
+  PhysRec record;
   record.Read(box);
-  EXPECT_NEAR(record[Record::kAngleX], 20.0f, 1e-3f);
-  EXPECT_NEAR(record[Record::kAngleY], 90.0f, 1e-3f);
-  EXPECT_NEAR(record[Record::kAngleZ], 30.0f, 1e-3f);
+  EXPECT_NEAR(record[PhysRec::kAngleX], 20.0f, 1e-3f);
+  EXPECT_NEAR(record[PhysRec::kAngleY], 90.0f, 1e-3f);
+  EXPECT_NEAR(record[PhysRec::kAngleZ], 30.0f, 1e-3f);
   // Kept angles (radians) are read as they are, in degrees.
   box.SetAngles(0.5f, 0.25f, -0.1f);
   record.Read(box);
-  EXPECT_NEAR(record[Record::kAngleX], 28.6479f, 1e-3f);
-  EXPECT_NEAR(record[Record::kAngleZ], -5.7296f, 1e-3f);
+  EXPECT_NEAR(record[PhysRec::kAngleX], 28.6479f, 1e-3f);
+  EXPECT_NEAR(record[PhysRec::kAngleZ], -5.7296f, 1e-3f);
 }
 
 }  // namespace

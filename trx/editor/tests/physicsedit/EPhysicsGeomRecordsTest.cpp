@@ -8,7 +8,7 @@
 
 namespace {
 
-using Record = EPhysicsGeomRecord;
+using PhysRec = EPhysicsGeomRecord;
 
 // An object of two bodies: the first with a 10 x 40 x 20 box and a sphere of
 // radius 7, the second with one box.
@@ -42,9 +42,9 @@ TEST(EPhysicsGeomRecords, ReadMakesOneArrayPerBody) {
   EXPECT_EQ(f.records.GetGeomCount(0), 2);
   EXPECT_EQ(f.records.GetGeomCount(1), 1);
   EXPECT_EQ(f.records.GetGeomCount(2), 0);
-  EXPECT_FLOAT_EQ((*f.records.Get(0, 1))[Record::kRadius], 7.0f);
-  EXPECT_FLOAT_EQ((*f.records.Get(0, 1))[Record::kPositionZ], 30.0f);
-  EXPECT_FLOAT_EQ((*f.records.Get(1, 0))[Record::kWidth], 8.0f);
+  EXPECT_FLOAT_EQ((*f.records.Get(0, 1))[PhysRec::kRadius], 7.0f);
+  EXPECT_FLOAT_EQ((*f.records.Get(0, 1))[PhysRec::kPositionZ], 30.0f);
+  EXPECT_FLOAT_EQ((*f.records.Get(1, 0))[PhysRec::kWidth], 8.0f);
   EXPECT_EQ(f.records.Get(1, 1), nullptr);
   f.records.SelectBody(1);
   f.records.SelectGeom(3);  // out of range: the first
@@ -55,14 +55,14 @@ TEST(EPhysicsGeomRecords, ReadMakesOneArrayPerBody) {
 
 TEST(EPhysicsGeomRecords, ApplyWritesEveryBody) {
   TwoBodies f;
-  (*f.records.Get(1, 0))[Record::kWidth] = 2.0f;
-  (*f.records.Get(0, 1))[Record::kAngleZ] = 725.0f;
+  (*f.records.Get(1, 0))[PhysRec::kWidth] = 2.0f;
+  (*f.records.Get(0, 1))[PhysRec::kAngleZ] = 725.0f;
   f.records.Apply(f.object);
   float w, h, l;
   static_cast<PHGeomBox*>(f.Geom(1, 0))->GetSize(w, h, l);
   EXPECT_FLOAT_EQ(w, 4.0f);
-  EXPECT_FLOAT_EQ((*f.records.Get(1, 0))[Record::kWidth], 4.0f);
-  EXPECT_FLOAT_EQ((*f.records.Get(0, 1))[Record::kAngleZ], 5.0f);
+  EXPECT_FLOAT_EQ((*f.records.Get(1, 0))[PhysRec::kWidth], 4.0f);
+  EXPECT_FLOAT_EQ((*f.records.Get(0, 1))[PhysRec::kAngleZ], 5.0f);
 }
 
 TEST(EPhysicsGeomRecords, AddAndDeleteGeometries) {
@@ -76,8 +76,8 @@ TEST(EPhysicsGeomRecords, AddAndDeleteGeometries) {
   EXPECT_EQ(f.records.GetGeomCount(1), 1);
 
   // A new 50 x 50 x 50 box becomes the current geometry.
-  Record typed;
-  typed[Record::kMass] = 3.0f;
+  PhysRec typed;
+  typed[PhysRec::kMass] = 3.0f;
   ASSERT_TRUE(f.records.AddGeometry(f.object, typed));
   EXPECT_EQ(f.records.GetGeomIndex(), 1);
   ASSERT_EQ(f.object.GetBody(1)->GetGeomCount(), 2);
@@ -85,8 +85,8 @@ TEST(EPhysicsGeomRecords, AddAndDeleteGeometries) {
   static_cast<PHGeomBox*>(f.Geom(1, 1))->GetSize(w, h, l);
   EXPECT_FLOAT_EQ(w, 50.0f);
   EXPECT_FLOAT_EQ(l, 50.0f);
-  EXPECT_FLOAT_EQ((*f.records.GetCurrent())[Record::kHeight], 50.0f);
-  EXPECT_FLOAT_EQ((*f.records.GetCurrent())[Record::kMass], 3.0f);
+  EXPECT_FLOAT_EQ((*f.records.GetCurrent())[PhysRec::kHeight], 50.0f);
+  EXPECT_FLOAT_EQ((*f.records.GetCurrent())[PhysRec::kMass], 3.0f);
 
   // Deleting the last one moves the index to the first; the records follow.
   ASSERT_TRUE(f.records.DeleteGeometry(f.object));
@@ -100,7 +100,7 @@ TEST(EPhysicsGeomRecords, AddAndDeleteGeometries) {
   ASSERT_TRUE(f.records.DeleteGeometry(f.object));
   EXPECT_EQ(f.records.GetGeomIndex(), 0);
   EXPECT_EQ(f.Geom(0, 0)->GetClass(), PHGeom::kSphere);
-  EXPECT_FLOAT_EQ((*f.records.Get(0, 0))[Record::kRadius], 7.0f);
+  EXPECT_FLOAT_EQ((*f.records.Get(0, 0))[PhysRec::kRadius], 7.0f);
 }
 
 TEST(EPhysicsGeomRecords, ClassChangeReplacesTheGeometryInItsBody) {
@@ -123,7 +123,7 @@ TEST(EPhysicsGeomRecords, ClassChangeReplacesTheGeometryInItsBody) {
   EXPECT_FALSE(f.records.ChangeClass(f.object, PHGeom::kSphere));
   EXPECT_EQ(f.Geom(0, 1), sphere);
   // A new geometry below the minimum size is raised at once.
-  (*f.records.GetCurrent())[Record::kRadius] = 1.0f;
+  (*f.records.GetCurrent())[PhysRec::kRadius] = 1.0f;
   ASSERT_TRUE(f.records.ChangeClass(f.object, PHGeom::kBox));
   float w, h, l;
   static_cast<PHGeomBox*>(f.Geom(0, 1))->GetSize(w, h, l);
