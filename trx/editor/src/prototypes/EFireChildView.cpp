@@ -664,7 +664,7 @@ bool EFireChildView::OnMove(float mx, float my, float sx, float sy, bool left, b
 }
 
 bool EFireChildView::HandleEvent(const XEvent& event) {
-  const int buttons = GetMouseButtons();
+  // The base keeps the held-button bits.
   if (EPreviewView::HandleEvent(event)) return true;
   if (event.type < XE_MOUSEMOVE || event.type > XE_RBUTTONUP) return false;
   if (m_prototype == nullptr || CurrentInfo() == nullptr) return true;
@@ -678,7 +678,7 @@ bool EFireChildView::HandleEvent(const XEvent& event) {
     case XE_RBUTTONDOWN:
       return OnRightDown(mx, my, sx, sy);
     case XE_MOUSEMOVE: {
-      const int held = GetMouseButtons() | buttons;
+      const int held = GetMouseButtons();
       return OnMove(mx, my, sx, sy, (held & 1) != 0, (held & 2) != 0);
     }
     default:
