@@ -22,6 +22,7 @@
 #include "editor/maptools/EResetTraitsDialog.h"
 #include "editor/maptools/EMapToolSet.h"
 #include "editor/prototypes/EAnimationSetEditor.h"
+#include "editor/prototypes/EChildEditorDialog.h"
 #include "editor/prototypes/ELightsDialog.h"
 #include "editor/traits/InstanceTraitsEditors.h"
 #include "editor/maptools/ETriggerDialog.h"
@@ -177,6 +178,7 @@ EEditor::~EEditor() {
   m_terrainTool.reset();
   // The lights dialog lets go of its prototype before the browser goes.
   m_lightsDialog.reset();
+  m_childEditor.reset();
   m_objectProperties.reset();
   m_traitsEditors.reset();
   m_browser.reset();
@@ -226,6 +228,7 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
   UpdateBrushMarker();
   if (m_objectProperties != nullptr && shown) m_objectProperties->UpdateView();
   if (m_lightsDialog != nullptr && shown) m_lightsDialog->Update();
+  if (m_childEditor != nullptr && shown) m_childEditor->UpdateView();
 }
 
 void EEditor::CreateTools() {
@@ -270,6 +273,19 @@ void EEditor::CreateTools() {
       lights = [this](EPrototype* prototype) {
         m_lightsDialog->SetPrototype(prototype);
         m_lightsDialog->Show(true);
+      };
+    }
+  }
+  // The children of object prototypes, opened by the prototype object
+  // editor's "ChildEditor" (unless a hook was set before).
+  m_childEditor = std::make_unique<EChildEditorDialog>(m_undoHistory.get());
+  if (m_browser != nullptr) {
+    std::function<void(EPrototype*)>& children =
+        m_browser->GetObjectEditor().GetHooks().childEditor;
+    if (!children) {
+      children = [this](EPrototype* prototype) {
+        m_childEditor->SetPrototype(prototype);
+        m_childEditor->Show(true);
       };
     }
   }

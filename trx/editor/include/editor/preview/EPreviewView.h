@@ -88,6 +88,10 @@ class EPreviewView : public XControl {
   // The preview texture the picture is drawn with; null when it did not
   // load.
   VTexture* GetTexture() const { return m_texture; }
+  // The square texture over the view's rectangle, cropped to the view's
+  // aspect and flipped: texture coordinates (0, 1 - k) to (1, k), with
+  // k = (1 - height / width) / 2.
+  void DrawCropped();
   void BeginOrbit(float x, float y);
   void OrbitStep(float x, float y);
   void ZoomStep(int delta);
