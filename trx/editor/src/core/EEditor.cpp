@@ -22,6 +22,7 @@
 #include "editor/maptools/EResetTraitsDialog.h"
 #include "editor/maptools/EMapToolSet.h"
 #include "editor/prototypes/EAnimationSetEditor.h"
+#include "editor/prototypes/EBridgeEditorDialog.h"
 #include "editor/prototypes/EChildEditorDialog.h"
 #include "editor/prototypes/ELightsDialog.h"
 #include "editor/traits/InstanceTraitsEditors.h"
@@ -179,6 +180,7 @@ EEditor::~EEditor() {
   // The lights dialog lets go of its prototype before the browser goes.
   m_lightsDialog.reset();
   m_childEditor.reset();
+  m_bridgeEditor.reset();
   m_objectProperties.reset();
   m_traitsEditors.reset();
   m_browser.reset();
@@ -229,6 +231,7 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
   if (m_objectProperties != nullptr && shown) m_objectProperties->UpdateView();
   if (m_lightsDialog != nullptr && shown) m_lightsDialog->Update();
   if (m_childEditor != nullptr && shown) m_childEditor->UpdateView();
+  if (m_bridgeEditor != nullptr && shown) m_bridgeEditor->Update();
 }
 
 void EEditor::CreateTools() {
@@ -286,6 +289,18 @@ void EEditor::CreateTools() {
       children = [this](EPrototype* prototype) {
         m_childEditor->SetPrototype(prototype);
         m_childEditor->Show(true);
+      };
+    }
+  }
+  // The bridge box of prototypes, opened by the prototype object editor's
+  // "BridgeEditor" (unless a hook was set before).
+  m_bridgeEditor = std::make_unique<EBridgeEditorDialog>();
+  if (m_browser != nullptr) {
+    std::function<void(EPrototype*)>& bridge = m_browser->GetObjectEditor().GetHooks().bridgeEditor;
+    if (!bridge) {
+      bridge = [this](EPrototype* prototype) {
+        m_bridgeEditor->SetPrototype(prototype);
+        m_bridgeEditor->Show(true);
       };
     }
   }
