@@ -239,7 +239,11 @@ bool EBridgeEditorDialog::OnEvent(const XEvent& event) {
 }
 
 void EBridgeEditorDialog::Update() {
-  if (m_prototype == nullptr || !IsShown() || m_view == nullptr) return;
+  if (IsShown()) RenderPreview();
+}
+
+void EBridgeEditorDialog::RenderPreview() {
+  if (m_prototype == nullptr || m_view == nullptr) return;
   // 1. The set at the bridge preview origin.
   m_set.Show(Origin());
   const OstBoundingBox_cl bounds = m_set.GetBoundingBox();

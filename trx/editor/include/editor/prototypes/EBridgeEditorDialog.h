@@ -66,7 +66,11 @@ class EBridgeEditorDialog : public XEventHandler {
   bool IsShown() const;
   void ShowBox();
   void ApplyEdits();
+  // Once per frame while shown: RenderPreview.
   void Update();
+  // The set at the bridge preview origin with the box's outline and its two
+  // x-face slabs, framed and rendered into the view.
+  void RenderPreview();
   bool OnEvent(const XEvent& event) override;
 
   static OstVector_cl Origin() { return OstVector_cl(30000.0f, 30000.0f, -30000.0f); }
