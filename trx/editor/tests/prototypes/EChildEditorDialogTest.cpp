@@ -16,6 +16,8 @@
 #include "world/prototypes/EPersonPrototype.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeChild.h"
+#include "world/prototypes/EPrototypeManager.h"
+#include "xgui/controls/XDropList.h"
 #include "xgui/controls/XButton.h"
 #include "xgui/controls/XCheckbox.h"
 #include "xgui/controls/XListbox.h"
@@ -187,6 +189,44 @@ TEST_F(ChildEditor, CancelAfterPastingRemovingAndMovingGivesThePrototypeBack) {
   EXPECT_EQ(object->GetLights().GetSize(), 1);
   EXPECT_EQ(dialog->GetPrototype(), nullptr);
   EXPECT_FALSE(dialog->IsShown());
+}
+
+TEST_F(ChildEditor, AddsTheChosenPrototypeAndRemembersTheFolder) {
+  EPrototypeManager* manager = EPrototypeManager::GetInstance();
+  manager->GetFolder(0, "Parts")["mod:Prototypes/Objects/Parts/plain.txp"] = plainBox.get();
+  manager->GetFolder(0, "Wrecks")["mod:Prototypes/Objects/Wrecks/wreck.txp"] = wreck.get();
+  dialog->SetPrototype(crane.get());
+  auto* folders = Get<XDropList>("ProtoGroupList");
+  ASSERT_EQ(folders->GetItemCount(), 2);
+  EXPECT_STREQ(dialog->GetFolder().GetText(), "Parts");
+  auto* list = Get<XListbox>("ProtoList");
+  ASSERT_EQ(list->GetItemCount(), 1);
+  ASSERT_TRUE(list->SetSelectedRow(0));
+  EXPECT_TRUE(dialog->OnEvent(XEvent(XN_CHANGED, list, list->GetSelected(), 0)));
+  EXPECT_EQ(dialog->GetChosen(), plainBox.get());
+  EXPECT_TRUE(ClickOn("AddChild"));
+  ASSERT_EQ(crane->children.size(), 3u);
+  const EPrototypeChild& added = *crane->children.back();
+  EXPECT_EQ(dialog->GetSelectedChild(), &added);
+  EXPECT_EQ(added.prototype, plainBox.get());
+  EXPECT_EQ(added.burnStatus, 7);
+  EXPECT_FALSE(added.instantiate);
+  EXPECT_EQ(added.name.Length(), 0);
+  EXPECT_TRUE(Get<XControl>("CopyChild")->IsActive());
+  EXPECT_EQ(Get<XListbox>("ChildList")->GetItemCount(), 3);
+  // The folder chosen stays chosen for the next prototype.
+  ASSERT_TRUE(folders->SetSelectedRow(1));
+  EXPECT_TRUE(dialog->OnEvent(XEvent(XN_CHANGED, folders, folders->GetSelected(), 0)));
+  EXPECT_EQ(dialog->GetChosen(), nullptr);
+  std::unique_ptr<EPrototype> other = Object("Other", "mod:Models/box.o3o");
+  dialog->SetPrototype(other.get());
+  EXPECT_STREQ(dialog->GetFolder().GetText(), "Wrecks");
+  EXPECT_STREQ(folders->GetItemText(folders->GetSelected()), "Wrecks");
+  dialog->SetPrototype(nullptr);
+  // The fixture's prototypes are the test's own: the registry lets go of
+  // them without a release.
+  manager->GetFolder(0, "Parts").clear();
+  manager->GetFolder(0, "Wrecks").clear();
 }
 
 TEST_F(ChildEditor, AddWithoutAChosenPrototypeDoesNothing) {
