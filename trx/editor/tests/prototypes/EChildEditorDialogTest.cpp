@@ -181,7 +181,14 @@ TEST_F(ChildEditor, CancelAfterPastingRemovingAndMovingGivesThePrototypeBack) {
   EXPECT_TRUE(ClickOn("RemoveChild"));
   EXPECT_EQ(crane->children.size(), 3u);
   SelectChildRow(0);
-  dialog->GetSelectedChild()->position.x += 40.0f;
+  // A left drag in the preview moves the child.
+  const OstVector_cl start = dialog->GetSelectedChild()->position;
+  float x = 0, y = 0;
+  ViewPoint(start + EChildEditorView::Origin(), x, y);
+  Mouse(XE_LBUTTONDOWN, x, y);
+  Mouse(XE_MOUSEMOVE, x + 30.0f, y + 10.0f);
+  Mouse(XE_LBUTTONUP, x + 30.0f, y + 10.0f);
+  EXPECT_NE(dialog->GetSelectedChild()->position.x, start.x);
   dialog->GetSelectedChild()->burnStatus = 2;
   EXPECT_TRUE(ClickOn("Cancel"));
   EXPECT_EQ(DescribeChildren(*crane), before);
@@ -227,6 +234,17 @@ TEST_F(ChildEditor, AddsTheChosenPrototypeAndRemembersTheFolder) {
   // them without a release.
   manager->GetFolder(0, "Parts").clear();
   manager->GetFolder(0, "Wrecks").clear();
+}
+
+TEST_F(ChildEditor, KeysGoToTheViewExceptThoseOfTheNameBox) {
+  dialog->SetPrototype(crane.get());
+  constexpr int kLeftArrow = 37;
+  EXPECT_TRUE(dialog->OnEvent(XEvent(XN_KEYDOWN, dialog->GetControl("Ok"), kLeftArrow, 0)));
+  EXPECT_EQ(dialog->GetView()->GetArrowKeys(), EPreviewView::kKeyLeft);
+  EXPECT_TRUE(dialog->OnEvent(XEvent(XN_KEYUP, dialog->GetControl("Ok"), kLeftArrow, 0)));
+  EXPECT_EQ(dialog->GetView()->GetArrowKeys(), 0);
+  EXPECT_FALSE(dialog->OnEvent(XEvent(XN_KEYDOWN, dialog->GetControl("ChildName"), kLeftArrow, 0)));
+  EXPECT_EQ(dialog->GetView()->GetArrowKeys(), 0);
 }
 
 TEST_F(ChildEditor, AddWithoutAChosenPrototypeDoesNothing) {
