@@ -9,6 +9,7 @@
 #include "editor/prototypes/EChildEditorView.h"
 #include "objects/children/ELight.h"
 #include "objects/core/EGenericObject.h"
+#include "ostra71/game/OstGame.h"
 #include "ostra71/game/Ostra.h"
 #include "ostra71/math/OstMath.h"
 #include "preview/PreviewSetFixture.h"
@@ -245,6 +246,46 @@ TEST_F(ChildEditor, KeysGoToTheViewExceptThoseOfTheNameBox) {
   EXPECT_EQ(dialog->GetView()->GetArrowKeys(), 0);
   EXPECT_FALSE(dialog->OnEvent(XEvent(XN_KEYDOWN, dialog->GetControl("ChildName"), kLeftArrow, 0)));
   EXPECT_EQ(dialog->GetView()->GetArrowKeys(), 0);
+}
+
+TEST_F(ChildEditor, AnAltDragMovesTheChildOnlyUpAndDown) {
+  dialog->SetPrototype(crane.get());
+  SelectChildRow(0);
+  EPrototypeChild* child = dialog->GetSelectedChild();
+  const OstVector_cl start = child->position;
+  float x = 0, y = 0;
+  ViewPoint(start + EChildEditorView::Origin(), x, y);
+  Mouse(XE_LBUTTONDOWN, x, y);
+  HoldKey(kModifierAlt);
+  Mouse(XE_MOUSEMOVE, x, y - 40.0f);
+  HoldKey(kModifierAlt, false);
+  Mouse(XE_LBUTTONUP, x, y - 40.0f);
+  EXPECT_EQ(child->position.x, start.x);
+  EXPECT_EQ(child->position.y, start.y);
+  EXPECT_GT(child->position.z, start.z);
+}
+
+TEST_F(ChildEditor, ASelectedParticleChildGetsTheBlueGizmo) {
+  std::unique_ptr<EPrototype> p = Object("Chimney", "mod:Models/box.o3o");
+  p->AddChild(particle.get())->SetPosition(OstVector_cl(0, 0, 50));
+  dialog->SetPrototype(p.get());
+  SelectChildRow(0);
+  const int before = Ostra::Game.GetNumQueuedLines();
+  dialog->GetView()->Update();
+  const int queued = Ostra::Game.GetNumQueuedLines() - before;
+  // Twelve box edges and the two lines.
+  ASSERT_EQ(queued, 14);
+  OstVector_cl a, b;
+  uint8_t rgb[3] = {};
+  float width = 0;
+  ASSERT_TRUE(Ostra::Game.GetQueuedLine(before + 12, a, b, rgb, width));
+  EXPECT_EQ(width, 2.0f);
+  EXPECT_EQ(rgb[2], 255);
+  EXPECT_EQ(rgb[0], 0);
+  EXPECT_FLOAT_EQ(a.z, 50.0f);
+  EXPECT_FLOAT_EQ(b.z, 70.0f);
+  EXPECT_FLOAT_EQ(a.x, 50000.0f);
+  dialog->SetPrototype(nullptr);
 }
 
 TEST_F(ChildEditor, AddWithoutAChosenPrototypeDoesNothing) {
