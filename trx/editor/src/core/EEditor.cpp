@@ -22,6 +22,8 @@
 #include "editor/maptools/EResetTraitsDialog.h"
 #include "editor/maptools/EMapToolSet.h"
 #include "editor/prototypes/EAnimationSetEditor.h"
+#include "editor/prototypes/EBridgeEditorDialog.h"
+#include "editor/prototypes/EChildEditorDialog.h"
 #include "editor/prototypes/EFireChildEditor.h"
 #include "editor/prototypes/ELightsDialog.h"
 #include "editor/traits/InstanceTraitsEditors.h"
@@ -176,10 +178,12 @@ EEditor::~EEditor() {
   SetTerrainBrushState(nullptr);
   SetTerrainScripting(nullptr);
   m_terrainTool.reset();
-  // The lights dialog and the fire child editor let go of their
-  // prototypes before the browser goes.
+  // The prototype sub-editors let go of their prototypes before the
+  // browser goes.
   m_lightsDialog.reset();
   m_fireChildEditor.reset();
+  m_childEditor.reset();
+  m_bridgeEditor.reset();
   m_objectProperties.reset();
   m_traitsEditors.reset();
   m_browser.reset();
@@ -230,6 +234,8 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
   if (m_objectProperties != nullptr && shown) m_objectProperties->UpdateView();
   if (m_fireChildEditor != nullptr && shown) m_fireChildEditor->Update();
   if (m_lightsDialog != nullptr && shown) m_lightsDialog->Update();
+  if (m_childEditor != nullptr && shown) m_childEditor->UpdateView();
+  if (m_bridgeEditor != nullptr && shown) m_bridgeEditor->Update();
 }
 
 void EEditor::CreateTools() {
@@ -287,6 +293,31 @@ void EEditor::CreateTools() {
       fire = [this](EPrototype* prototype) {
         m_fireChildEditor->Open(prototype);
         m_fireChildEditor->Show(true);
+      };
+    }
+  }
+  // The children of object prototypes, opened by the prototype object
+  // editor's "ChildEditor" (unless a hook was set before).
+  m_childEditor = std::make_unique<EChildEditorDialog>(m_undoHistory.get());
+  if (m_browser != nullptr) {
+    std::function<void(EPrototype*)>& children =
+        m_browser->GetObjectEditor().GetHooks().childEditor;
+    if (!children) {
+      children = [this](EPrototype* prototype) {
+        m_childEditor->SetPrototype(prototype);
+        m_childEditor->Show(true);
+      };
+    }
+  }
+  // The bridge box of prototypes, opened by the prototype object editor's
+  // "BridgeEditor" (unless a hook was set before).
+  m_bridgeEditor = std::make_unique<EBridgeEditorDialog>();
+  if (m_browser != nullptr) {
+    std::function<void(EPrototype*)>& bridge = m_browser->GetObjectEditor().GetHooks().bridgeEditor;
+    if (!bridge) {
+      bridge = [this](EPrototype* prototype) {
+        m_bridgeEditor->SetPrototype(prototype);
+        m_bridgeEditor->Show(true);
       };
     }
   }

@@ -229,18 +229,24 @@ bool EPreviewView::ProjectToView(const OstVector_cl& point, float& x, float& y) 
 }
 
 void EPreviewView::Draw() {
+  Ostra::TextureManager.Enable2DTexturing(1, false);
+  Ostra::TextureManager.Enable2DTexturing(0, true);
+  Ostra::TextureManager.SetActiveTextureUnit(0);
+  Ostra::TextureManager.BindTextureObject(
+      m_texture != nullptr ? m_texture->GetTextureObject() : nullptr, 0);
   // Rows flipped: the rendered picture's first row is its bottom.
-  DrawPreviewTexture(0.0f, 1.0f, 1.0f, 0.0f);
+  const float x = static_cast<float>(GetX());
+  const float y = static_cast<float>(GetY());
+  GFX2D::GetInstance()->DrawTexturedRect(x, y, x + static_cast<float>(GetWidth()),
+                                         y + static_cast<float>(GetHeight()), 0.0f, 1.0f, 1.0f,
+                                         0.0f, 0xFFFFFFFFu);
+  Ostra::TextureManager.Enable2DTexturing(0, false);
 }
 
-void EPreviewView::DrawCroppedPreviewTexture() const {
+void EPreviewView::DrawCropped() {
   const float w = static_cast<float>(GetWidth());
   const float h = static_cast<float>(GetHeight());
   const float k = w > 0.0f ? (1.0f - h / w) / 2.0f : 0.0f;
-  DrawPreviewTexture(0.0f, 1.0f - k, 1.0f, k);
-}
-
-void EPreviewView::DrawPreviewTexture(float u0, float v0, float u1, float v1) const {
   Ostra::TextureManager.Enable2DTexturing(1, false);
   Ostra::TextureManager.Enable2DTexturing(0, true);
   Ostra::TextureManager.SetActiveTextureUnit(0);
@@ -248,9 +254,7 @@ void EPreviewView::DrawPreviewTexture(float u0, float v0, float u1, float v1) co
       m_texture != nullptr ? m_texture->GetTextureObject() : nullptr, 0);
   const float x = static_cast<float>(GetX());
   const float y = static_cast<float>(GetY());
-  GFX2D::GetInstance()->DrawTexturedRect(x, y, x + static_cast<float>(GetWidth()),
-                                         y + static_cast<float>(GetHeight()), u0, v0, u1, v1,
-                                         0xFFFFFFFFu);
+  GFX2D::GetInstance()->DrawTexturedRect(x, y, x + w, y + h, 0.0f, 1.0f - k, 1.0f, k, 0xFFFFFFFFu);
   Ostra::TextureManager.Enable2DTexturing(0, false);
 }
 

@@ -5,6 +5,7 @@
 
 #include "baselib/text/BLString.h"
 #include "editor/prototypes/EFireChildView.h"
+#include "editor/prototypes/EPrototypeBackup.h"
 #include "editor/prototypes/EPrototypeEditing.h"
 #include "world/prototypes/EFireChildInfo.h"
 #include "world/prototypes/EPrototype.h"
@@ -338,10 +339,9 @@ void EFireChildEditor::ComputeSmutPatches() {
 void EFireChildEditor::RestorePrototype() {
   if (m_prototype == nullptr || m_backup == nullptr) return;
   // What the lists and the view point at goes with the assignment.
-  RestorePrototypeFromBackup(*m_prototype, *m_backup, [this] {
-    m_current = nullptr;
-    m_view->SetPrototype(nullptr);
-  });
+  m_current = nullptr;
+  m_view->SetPrototype(nullptr);
+  RestorePrototypeInScene(*m_prototype, *m_backup);
 }
 
 void EFireChildEditor::ClearClipboard() {

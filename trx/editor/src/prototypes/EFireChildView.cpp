@@ -504,7 +504,7 @@ void EFireChildView::ComputeSmutPatches() {
 
 void EFireChildView::Draw() {
   // The square texture cropped to the view's aspect, flipped.
-  DrawCroppedPreviewTexture();
+  DrawCropped();
 }
 
 // --- Mouse tools ---

@@ -391,7 +391,9 @@ void ELightEditView::DrawHandle(float x, float y, int number) const {
 
 void ELightEditView::Draw() {
   // 1. The square texture cropped to the view's aspect, flipped.
-  DrawCroppedPreviewTexture();
+  DrawCropped();
+  const float w = static_cast<float>(GetWidth());
+  const float h = static_cast<float>(GetHeight());
   // 2. The handles.
   if (m_light == nullptr) return;
   if (m_editMode != kPolygonMode) {
@@ -402,8 +404,6 @@ void ELightEditView::Draw() {
     }
     return;
   }
-  const float w = static_cast<float>(GetWidth());
-  const float h = static_cast<float>(GetHeight());
   const float sw = static_cast<float>(r_xres.GetInt());
   const float sh = static_cast<float>(r_yres.GetInt());
   for (size_t n = 0; n < m_light->polygonPoints.size(); ++n) {

@@ -8,6 +8,7 @@
 
 #include "baselib/files/BLFileSystem.h"
 #include "editor/prototypes/ELightEditView.h"
+#include "editor/prototypes/EPrototypeBackup.h"
 #include "editor/prototypes/EPrototypeEditing.h"
 #include "objects/core/EGenericObject.h"
 #include "ostra71/game/OstGame.h"
@@ -657,10 +658,9 @@ void ELightsDialog::RestorePrototype() {
   if (m_prototype == nullptr || m_backup == nullptr) return;
   // The lights the list, the selection and the view point at go with the
   // assignment.
-  RestorePrototypeFromBackup(*m_prototype, *m_backup, [this] {
-    if (m_view != nullptr) m_view->SetLight(nullptr);
-    m_selected = nullptr;
-  });
+  if (m_view != nullptr) m_view->SetLight(nullptr);
+  m_selected = nullptr;
+  RestorePrototypeInScene(*m_prototype, *m_backup);
   // The preview's entities stood on the child records the assignment
   // replaced.
   m_set.Build(m_prototype, true);

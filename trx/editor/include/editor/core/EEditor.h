@@ -49,6 +49,8 @@ class EMessageEditor;
 struct EMessageGroup;
 class ENavigator;
 class EAnimationSetEditor;
+class EBridgeEditorDialog;
+class EChildEditorDialog;
 class EFireChildEditor;
 class ELightsDialog;
 class EObjectOverview;
@@ -455,6 +457,8 @@ class EEditor : public XEventHandler,
   EAnimationSetEditor* GetAnimationSetEditor() const { return m_animationSetEditor.get(); }
   ELightsDialog* GetLightsDialog() const { return m_lightsDialog.get(); }
   EFireChildEditor* GetFireChildEditor() const { return m_fireChildEditor.get(); }
+  EChildEditorDialog* GetChildEditor() const { return m_childEditor.get(); }
+  EBridgeEditorDialog* GetBridgeEditor() const { return m_bridgeEditor.get(); }
   EResetTraitsDialog* GetResetTraitsDialog() const { return m_resetTraits.get(); }
   EObjectOverview* GetObjectOverview() const { return m_overview.get(); }
   EReplaceMissingDialog* GetReplaceMissingDialog() const { return m_replaceMissing.get(); }
@@ -734,6 +738,8 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EAnimationSetEditor> m_animationSetEditor;
   std::unique_ptr<ELightsDialog> m_lightsDialog;
   std::unique_ptr<EFireChildEditor> m_fireChildEditor;
+  std::unique_ptr<EChildEditorDialog> m_childEditor;
+  std::unique_ptr<EBridgeEditorDialog> m_bridgeEditor;
   std::unique_ptr<EResetTraitsDialog> m_resetTraits;
   std::unique_ptr<EObjectOverview> m_overview;
   std::unique_ptr<EReplaceMissingDialog> m_replaceMissing;

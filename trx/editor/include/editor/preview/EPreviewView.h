@@ -88,12 +88,10 @@ class EPreviewView : public XControl {
   // The preview texture the picture is drawn with; null when it did not
   // load.
   VTexture* GetTexture() const { return m_texture; }
-  // The rendered texture over the view's rectangle with the texture
-  // coordinates (u0, v0) at the top left and (u1, v1) at the bottom right.
-  void DrawPreviewTexture(float u0, float v0, float u1, float v1) const;
-  // The square texture cropped to the view's aspect and flipped: (0, 1 - k)
-  // at the top left, (1, k) at the bottom right, k = (1 - height / width) / 2.
-  void DrawCroppedPreviewTexture() const;
+  // The square texture over the view's rectangle, cropped to the view's
+  // aspect and flipped: texture coordinates (0, 1 - k) to (1, k), with
+  // k = (1 - height / width) / 2.
+  void DrawCropped();
   void BeginOrbit(float x, float y);
   void OrbitStep(float x, float y);
   void ZoomStep(int delta);
