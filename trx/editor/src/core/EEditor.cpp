@@ -22,6 +22,8 @@
 #include "editor/maptools/EResetTraitsDialog.h"
 #include "editor/maptools/EMapToolSet.h"
 #include "editor/prototypes/EAnimationSetEditor.h"
+#include "editor/prototypes/EHouseEditorDialog.h"
+#include "editor/prototypes/EHouseEditorView.h"
 #include "editor/prototypes/ELightsDialog.h"
 #include "editor/traits/InstanceTraitsEditors.h"
 #include "editor/maptools/ETriggerDialog.h"
@@ -37,6 +39,7 @@
 #include "ostra71/render/OstMeshBuffer.h"
 #include "ostra71/render/OstMeshBufferObject.h"
 #include "world/mapactors/EMapFile.h"
+#include "world/prototypes/EHousePrototype.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
@@ -177,6 +180,7 @@ EEditor::~EEditor() {
   m_terrainTool.reset();
   // The lights dialog lets go of its prototype before the browser goes.
   m_lightsDialog.reset();
+  m_houseEditor.reset();
   m_objectProperties.reset();
   m_traitsEditors.reset();
   m_browser.reset();
@@ -226,6 +230,7 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
   UpdateBrushMarker();
   if (m_objectProperties != nullptr && shown) m_objectProperties->UpdateView();
   if (m_lightsDialog != nullptr && shown) m_lightsDialog->Update();
+  if (m_houseEditor != nullptr && shown) m_houseEditor->Update();
 }
 
 void EEditor::CreateTools() {
@@ -270,6 +275,28 @@ void EEditor::CreateTools() {
       lights = [this](EPrototype* prototype) {
         m_lightsDialog->SetPrototype(prototype);
         m_lightsDialog->Show(true);
+      };
+    }
+  }
+  // The parts of enterable houses, opened by the prototype object editor's
+  // "ChildEditor" for open-house prototypes (unless a hook was set before).
+  m_houseEditor = std::make_unique<EHouseEditorDialog>();
+  if (EHouseEditorView* view = m_houseEditor->GetView()) {
+    view->SetUndoHooks({[this](const char* name) {
+                          if (m_undoHistory != nullptr) m_undoHistory->BeginGroup(name);
+                        },
+                        [this] {
+                          if (m_undoHistory != nullptr) m_undoHistory->EndGroup();
+                        }});
+  }
+  if (m_browser != nullptr) {
+    std::function<void(EPrototype*)>& house = m_browser->GetObjectEditor().GetHooks().houseEditor;
+    if (!house) {
+      house = [this](EPrototype* prototype) {
+        auto* open = dynamic_cast<EHousePrototype*>(prototype);
+        if (open == nullptr) return;
+        m_houseEditor->SetPrototype(open);
+        m_houseEditor->Show(true);
       };
     }
   }

@@ -243,6 +243,21 @@ void EPreviewView::Draw() {
   Ostra::TextureManager.Enable2DTexturing(0, false);
 }
 
+void EPreviewView::DrawCropped() const {
+  const float w = static_cast<float>(GetWidth());
+  const float h = static_cast<float>(GetHeight());
+  const float k = w > 0.0f ? (1.0f - h / w) / 2.0f : 0.0f;
+  Ostra::TextureManager.Enable2DTexturing(1, false);
+  Ostra::TextureManager.Enable2DTexturing(0, true);
+  Ostra::TextureManager.SetActiveTextureUnit(0);
+  Ostra::TextureManager.BindTextureObject(
+      m_texture != nullptr ? m_texture->GetTextureObject() : nullptr, 0);
+  const float x = static_cast<float>(GetX());
+  const float y = static_cast<float>(GetY());
+  GFX2D::GetInstance()->DrawTexturedRect(x, y, x + w, y + h, 0.0f, 1.0f - k, 1.0f, k, 0xFFFFFFFFu);
+  Ostra::TextureManager.Enable2DTexturing(0, false);
+}
+
 void EPreviewView::BeginOrbit(float x, float y) {
   m_lastMouse[0] = x - static_cast<float>(GetX());
   m_lastMouse[1] = y - static_cast<float>(GetY());

@@ -579,9 +579,14 @@ void EHouseEditorDialog::SetAllChildren(bool visible) {
 void EHouseEditorDialog::Ok() {
   if (m_house != nullptr) {
     if (IsHouseBoxTicked(HouseRowBox(m_jumppad, 0))) {
-      // Without the marker there is no target to store: the old one stays.
+      // Without the marker there is no target to store: the old one stays
+      // rather than a zero position and an all-zero rotation.
       if (m_view != nullptr && m_view->HasMarker()) {
-        m_house->SetJumppadTarget(m_view->GetJumppadPosition(), m_view->GetJumppadRotation());
+        OstVector_cl position = m_house->jumppadTargetPosition;
+        OstMatrix3x3_cl rotation = m_house->jumppadTargetRotation;
+        m_view->GetJumppadPosition(position);
+        m_view->GetJumppadRotation(rotation);
+        m_house->SetJumppadTarget(position, rotation);
       } else {
         m_house->jumppadTargetUsed = true;
       }

@@ -391,19 +391,9 @@ void ELightEditView::DrawHandle(float x, float y, int number) const {
 
 void ELightEditView::Draw() {
   // 1. The square texture cropped to the view's aspect, flipped.
+  DrawCropped();
   const float w = static_cast<float>(GetWidth());
   const float h = static_cast<float>(GetHeight());
-  const float k = w > 0.0f ? (1.0f - h / w) / 2.0f : 0.0f;
-  Ostra::TextureManager.Enable2DTexturing(1, false);
-  Ostra::TextureManager.Enable2DTexturing(0, true);
-  Ostra::TextureManager.SetActiveTextureUnit(0);
-  VTexture* texture = GetTexture();
-  Ostra::TextureManager.BindTextureObject(
-      texture != nullptr ? texture->GetTextureObject() : nullptr, 0);
-  const float x = static_cast<float>(GetX());
-  const float y = static_cast<float>(GetY());
-  GFX2D::GetInstance()->DrawTexturedRect(x, y, x + w, y + h, 0.0f, 1.0f - k, 1.0f, k, 0xFFFFFFFFu);
-  Ostra::TextureManager.Enable2DTexturing(0, false);
   // 2. The handles.
   if (m_light == nullptr) return;
   if (m_editMode != kPolygonMode) {

@@ -49,6 +49,7 @@ class EMessageEditor;
 struct EMessageGroup;
 class ENavigator;
 class EAnimationSetEditor;
+class EHouseEditorDialog;
 class ELightsDialog;
 class EObjectOverview;
 class EReplaceMissingDialog;
@@ -453,6 +454,7 @@ class EEditor : public XEventHandler,
   EMapPropertiesDialog* GetMapProperties() const { return m_mapProperties.get(); }
   EAnimationSetEditor* GetAnimationSetEditor() const { return m_animationSetEditor.get(); }
   ELightsDialog* GetLightsDialog() const { return m_lightsDialog.get(); }
+  EHouseEditorDialog* GetHouseEditor() const { return m_houseEditor.get(); }
   EResetTraitsDialog* GetResetTraitsDialog() const { return m_resetTraits.get(); }
   EObjectOverview* GetObjectOverview() const { return m_overview.get(); }
   EReplaceMissingDialog* GetReplaceMissingDialog() const { return m_replaceMissing.get(); }
@@ -731,6 +733,7 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EMissionConditionsDialog> m_conditionsDialog;
   std::unique_ptr<EAnimationSetEditor> m_animationSetEditor;
   std::unique_ptr<ELightsDialog> m_lightsDialog;
+  std::unique_ptr<EHouseEditorDialog> m_houseEditor;
   std::unique_ptr<EResetTraitsDialog> m_resetTraits;
   std::unique_ptr<EObjectOverview> m_overview;
   std::unique_ptr<EReplaceMissingDialog> m_replaceMissing;

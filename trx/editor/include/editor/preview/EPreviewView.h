@@ -56,6 +56,9 @@ class EPreviewView : public XControl {
   bool ProjectToView(const OstVector_cl& point, float& x, float& y) const;
 
   void Draw() override;
+  // The square texture cropped to the view's aspect (its middle rows) and
+  // flipped, over the view's rectangle.
+  void DrawCropped() const;
   // The toolkit's input events (a, b the mouse position; a the key code of
   // a key event, b the change of a wheel event). Left and right button
   // events are never used up, so derived tool views can use them; middle,
