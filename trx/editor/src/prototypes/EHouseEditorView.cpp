@@ -119,6 +119,10 @@ void EHouseEditorView::GetJumppadRotation(OstMatrix3x3_cl& out) const {
   if (m_marker != nullptr) out = m_marker->rotation;
 }
 
+OstVector_cl EHouseEditorView::ViewRay(float mx, float my) const {
+  return GetViewRay(mx + static_cast<float>(GetX()), my + static_cast<float>(GetY()));
+}
+
 OstVector_cl EHouseEditorView::PartPoint() const {
   return m_selected != nullptr ? m_selected->position + m_origin : m_origin;
 }
@@ -137,7 +141,7 @@ void EHouseEditorView::StartMove(float mx, float my) {
 
 void EHouseEditorView::Move(float mx, float my, bool vertical) {
   if (vertical) {
-    const OstVector_cl r = GetViewRay(mx, my);
+    const OstVector_cl r = ViewRay(mx, my);
     const OstVector_cl& camera = GetCameraPosition();
     const float d = (m_dragPoint - camera).GetLength();
     const float h = camera.z + d * r.z;
@@ -165,19 +169,32 @@ void EHouseEditorView::UpdateSnap() {
   m_snapOffset = OstVector_cl(0.0f, 0.0f, 0.0f);
   EPreviewEntity* own = SelectedEntity();
   if (!m_objectSnap || own == nullptr) return;
-  // The selected entity stands where the part now is.
+  // Every entity stands where its part now is.
+  m_set.Show(m_origin);
   own->Show(m_origin);
   std::vector<EPreviewEntity*> entities;
   m_set.CollectEntities(entities);
-  if (own == m_markerEntity.get()) entities.push_back(own);
-  const OstVector_cl offset = FindVertexSnapOffset(entities, *own);
+  // The main entity reports the house's own origin: its vertices are moved
+  // to where the view shows it.
+  std::vector<OstVector_cl> others;
+  std::vector<OstVector_cl> vertices;
+  for (EPreviewEntity* entity : entities) {
+    if (entity == own) continue;
+    GetEntityWorldVertices(*entity, vertices);
+    const bool main = entity == m_set.GetMainEntity();
+    for (const OstVector_cl& v : vertices) others.push_back(main ? v + m_origin : v);
+  }
+  std::vector<OstVector_cl> mine;
+  GetEntityWorldVertices(*own, mine);
+  const OstVector_cl offset = FindVertexSnapOffset(others, mine);
+  m_set.Hide();
   own->Hide();
   if (offset.GetLength() < kSnapReach) m_snapOffset = offset;
 }
 
 void EHouseEditorView::StartTurn(float mx, float my) {
   m_turnStarted = false;
-  const OstVector_cl r = GetViewRay(mx, my);
+  const OstVector_cl r = ViewRay(mx, my);
   const int axis = TurnAxis();
   const OstVector_cl n(axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f);
   const float rn = r.Dot(n);
@@ -194,7 +211,7 @@ void EHouseEditorView::Turn(float mx, float my) {
     StartTurn(mx, my);
     return;
   }
-  const OstVector_cl r = GetViewRay(mx, my);
+  const OstVector_cl r = ViewRay(mx, my);
   const int axis = TurnAxis();
   const OstVector_cl n(axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f);
   const float rn = r.Dot(n);
