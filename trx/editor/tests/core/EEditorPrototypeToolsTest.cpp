@@ -1,18 +1,21 @@
 // The editor main object's part in the prototype tools: the object
 // properties dialog it makes, opens from "Properties", updates each frame
 // and resets with its tools, the lights dialog that the prototype object
-// editor's "Lights" opens and each frame renders, and the prototype tiles'
-// pick it answers.
+// editor's "Lights" opens and each frame renders, the house editor that its
+// "ChildEditor" opens for enterable houses, and the prototype tiles' pick it
+// answers.
 #include "editor/browser/EPrototypeBrowser.h"
 #include "editor/browser/ProtoObjEditor.h"
 #include "editor/core/EEditor.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/maptools/EObjectPropertiesView.h"
+#include "editor/prototypes/EHouseEditorDialog.h"
 #include "editor/prototypes/ELightEditView.h"
 #include "editor/prototypes/ELightsDialog.h"
 #include "editor/prototypes/EPrototypePlacement.h"
 #include "editor_test/RunningEditor.h"
 #include "objects/core/EGenericObject.h"
+#include "world/prototypes/EHousePrototype.h"
 #include "world/prototypes/EPrototype.h"
 #include "xgui/core/XControl.h"
 
@@ -108,6 +111,24 @@ TEST_F(EditorPrototypeTools, TheObjectEditorsLightsOpensTheLightsDialogOnItsProt
   EXPECT_NEAR(target.x, 30000.0f, 1000.0f);
   EXPECT_NEAR(target.z, -30000.0f, 1000.0f);
   lights->Show(false);
+  editor.SetPrototype(nullptr);
+}
+
+TEST_F(EditorPrototypeTools, TheObjectEditorsChildEditorOpensTheHouseEditorOnAnOpenHouse) {
+  EHouseEditorDialog* house = main->GetHouseEditor();
+  ASSERT_NE(house, nullptr);
+  EXPECT_FALSE(house->IsShown());
+  EHousePrototype villa("OpenHouses", "villa", "mod:Prototypes/OpenHouses/villa.txp");
+  ProtoObjEditor& editor = main->GetBrowser()->GetObjectEditor();
+  editor.SetPrototype(&villa);
+  ASSERT_NE(editor.GetControl("ChildEditor"), nullptr);
+  EXPECT_TRUE(Click(editor, editor.GetControl("ChildEditor")));
+  EXPECT_TRUE(house->IsShown());
+  EXPECT_EQ(house->GetPrototype(), &villa);
+  main->Frame();
+  EXPECT_TRUE(Click(*house, house->GetControl("Ok")));
+  EXPECT_FALSE(house->IsShown());
+  EXPECT_EQ(house->GetPrototype(), nullptr);
   editor.SetPrototype(nullptr);
 }
 
