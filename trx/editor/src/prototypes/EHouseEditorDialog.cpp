@@ -608,6 +608,28 @@ void EHouseEditorDialog::Ok() {
   SetPrototype(nullptr);
 }
 
+EPrototypeChild* EHouseEditorDialog::PagePartOf(const RowList* rows) const {
+  if (rows == &m_doors) return m_door;
+  return rows == &m_children ? m_object : m_wall;
+}
+
+void EHouseEditorDialog::SelectRowPart(const RowList* rows, EPrototypeChild* part) {
+  if (rows == &m_doors) {
+    // A door row's record is a door record.
+    m_door = dynamic_cast<EPrototypeDoor*>(part);
+    UpdateDoorControls();
+  } else if (rows == &m_children) {
+    m_object = part;
+    UpdateObjectControls();
+  } else {
+    m_wall = part;
+    SetHouseCheck(m_instantiate, part != nullptr && part->instantiate);
+    SetHouseControlActive(m_instantiate, part != nullptr);
+    SetHouseControlActive(m_cloneWall, part != nullptr);
+  }
+  UpdateNames();
+}
+
 bool EHouseEditorDialog::OnCell(XControl* sender) {
   int row = -1;
   int column = -1;
@@ -615,26 +637,22 @@ bool EHouseEditorDialog::OnCell(XControl* sender) {
     if (rows->list == nullptr || !rows->list->FindCell(sender, &row, &column)) continue;
     EPrototypeChild* part = PartOfRow(rows->list, row);
     if (part == nullptr) return true;
-    EPrototypeChild** selected = rows == &m_walls   ? &m_wall
-                                 : rows == &m_doors ? reinterpret_cast<EPrototypeChild**>(&m_door)
-                                                    : &m_object;
+    const bool objects = rows == &m_children;
+    EPrototypeChild* selected = PagePartOf(rows);
     if (column == 0) {
       const bool ticked = IsHouseBoxTicked(sender);
       SetPartVisible(part, ticked);
-      if (!ticked && *selected == part) {
-        *selected = nullptr;
+      if (!ticked && selected == part) {
+        SelectRowPart(rows, nullptr);
         if (m_view != nullptr) m_view->SelectPart(nullptr);
         rows->list->SetSelection(-1, -1);
-        if (rows == &m_doors) UpdateDoorControls();
-        if (rows == &m_children) UpdateObjectControls();
-        UpdateNames();
       }
       ApplyVisibility(PagePart(m_page));
     } else {
-      *selected = part;
+      SelectRowPart(rows, part);
       rows->list->SetSelection(row, column);
       if (m_view != nullptr) m_view->SelectPart(part);
-      if (rows == &m_children) ApplyVisibility(part);
+      if (objects) ApplyVisibility(part);
     }
     return true;
   }
@@ -757,22 +775,13 @@ bool EHouseEditorDialog::OnChanged(XControl* sender, int value) {
       m_image->SetPrototype(SelectedPrototype(static_cast<XListbox*>(sender)));
     return true;
   }
-  if (sender == m_walls.list && sender != nullptr) {
-    m_wall = PartOfRow(m_walls.list, value);
-    SetHouseCheck(m_instantiate, m_wall != nullptr && m_wall->instantiate);
-    SetHouseControlActive(m_instantiate, m_wall != nullptr);
-    SetHouseControlActive(m_cloneWall, m_wall != nullptr);
-    if (m_view != nullptr) m_view->SelectPart(m_wall);
-    ApplyVisibility(m_wall);
-    UpdateNames();
-    return true;
-  }
-  if (sender == m_doors.list && sender != nullptr) {
-    m_door = dynamic_cast<EPrototypeDoor*>(PartOfRow(m_doors.list, value));
-    if (m_jumppad != nullptr) m_jumppad->SetSelection(-1, -1);
-    if (m_view != nullptr) m_view->SelectPart(m_door);
-    UpdateDoorControls();
-    ApplyVisibility(m_door);
+  for (RowList* rows : {&m_walls, &m_doors, &m_children}) {
+    if (sender != rows->list || sender == nullptr) continue;
+    EPrototypeChild* part = PartOfRow(rows->list, value);
+    if (rows == &m_doors && m_jumppad != nullptr) m_jumppad->SetSelection(-1, -1);
+    SelectRowPart(rows, part);
+    if (m_view != nullptr) m_view->SelectPart(PagePartOf(rows));
+    ApplyVisibility(PagePartOf(rows));
     return true;
   }
   if (sender == m_jumppad && sender != nullptr) {
@@ -788,14 +797,6 @@ bool EHouseEditorDialog::OnChanged(XControl* sender, int value) {
     FillPrototypeList(m_objectPrototypes, kObjectCategory,
                       m_folder.Length() > 0 ? m_folder.GetText() : nullptr, true);
     if (m_image != nullptr) m_image->SetPrototype(nullptr);
-    return true;
-  }
-  if (sender == m_children.list && sender != nullptr) {
-    m_object = PartOfRow(m_children.list, value);
-    UpdateObjectControls();
-    if (m_view != nullptr) m_view->SelectPart(m_object);
-    ApplyVisibility(m_object);
-    UpdateNames();
     return true;
   }
   if (sender == m_wallName && sender != nullptr) {

@@ -339,6 +339,11 @@ TEST_F(HouseEditorDialog, DoorControlsShowTheDoorAndTakeTypedValuesOnEnter) {
     SelectRow("DoorList", RowOf("DoorList", c.door));
     EXPECT_EQ(Get<XRadioGroup>("DoorAxis")->GetSelected(), dialog->GetAxisItem(c.axis));
   }
+  // A click on a row's text cell selects its door too.
+  ClickOn(Get<XColumnList>("DoorList")->GetRow(RowOf("DoorList", back))->GetCell(1));
+  EXPECT_EQ(dialog->GetSelectedDoor(), back);
+  EXPECT_EQ(dialog->GetView()->GetSelectedPart(), back);
+  EXPECT_EQ(Text("DoorChildName"), "back");
   SelectRow("DoorList", RowOf("DoorList", front));
   EXPECT_EQ(Text("AngleEdit"), "75.0");
   EXPECT_EQ(Text("DoorGroup"), "3");

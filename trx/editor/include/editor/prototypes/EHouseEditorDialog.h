@@ -116,6 +116,10 @@ class EHouseEditorDialog : public XEventHandler {
   void UpdateObjectControls();
   void ShowCeilingName();
   bool OnClicked(XControl* sender);
+  // The selected part of the row list's kind.
+  EPrototypeChild* PagePartOf(const RowList* rows) const;
+  // The part of the row list's kind selected, with the controls it shows.
+  void SelectRowPart(const RowList* rows, EPrototypeChild* part);
   bool OnCell(XControl* sender);
   bool OnChanged(XControl* sender, int value);
   bool OnKey(const XEvent& event);
