@@ -62,7 +62,11 @@ bool WriteBlock(const char* url, EBridgeInstallPointActor& point) {
 
 void CheckPoint(const EBridgeInstallPointActor& point) {
   const OstVector_cl& e = point.GetOrientedBox()->GetExtents();
-  if (!(e.x >= 0.0f && e.y >= 0.0f && e.z >= 0.0f) || !std::isfinite(e.x + e.y + e.z)) std::abort();
+  // Each extent on its own: three finite extents near the float limit add
+  // up to infinity.
+  if (!(e.x >= 0.0f && e.y >= 0.0f && e.z >= 0.0f) || !std::isfinite(e.x) || !std::isfinite(e.y) ||
+      !std::isfinite(e.z))
+    std::abort();
   for (const EVirtualObject* area : {point.GetGapBarricade(), point.GetApproachBarricade()}) {
     if (area != nullptr &&
         !(area->GetTerrain().name == EBridgeInstallPointActor::kBarricadeTerrain))

@@ -120,6 +120,10 @@ class PHRigidBody : public PHObject {
   // Takes the geometry off and deletes it (mass, volume and sizes are not
   // recomputed); false when the body does not hold it.
   bool RemoveGeom(PHGeom* geom);
+  // After a geometry's sizes or local pose were changed in place: its world
+  // corners and box again, and the body's bounding radius over all
+  // geometries. Nothing for an index out of range.
+  void RefreshGeom(int index);
   // The sum of the geometries' masses.
   float GetMass() const;
   // The smallest minimum size and the largest maximum size of the

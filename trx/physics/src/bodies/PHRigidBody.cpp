@@ -161,6 +161,16 @@ bool PHRigidBody::RemoveGeom(PHGeom* geom) {
   return true;
 }
 
+void PHRigidBody::RefreshGeom(int index) {
+  if (GetGeom(index) == nullptr) return;
+  UpdateGeomBounds(index);
+  // The geometry may have shrunk: the radius is taken again over all of them.
+  m_boundingRadius = 0.0f;
+  for (const PHGeom* geom : m_geoms)
+    m_boundingRadius =
+        std::max(m_boundingRadius, geom->GetLocalPosition().GetLength() + geom->GetExtentRadius());
+}
+
 float PHRigidBody::GetMass() const {
   float mass = 0.0f;
   for (const PHGeom* geom : m_geoms) mass += geom->GetMass();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -138,6 +139,31 @@ TEST(PHRigidBodyGeoms, ReplaceAndRemoveKeepTheTotals) {
   EXPECT_TRUE(body.RemoveGeom(sphere));
   EXPECT_EQ(body.GetGeomCount(), 1);
   EXPECT_FLOAT_EQ(body.GetVolume(), volume);  // not recomputed
+}
+
+TEST(PHRigidBodyGeoms, RefreshGeomTakesTheChangedSizes) {
+  PHRigidBody body;
+  body.SetPosition(OstVector_cl(100, 0, 0));
+  body.AddGeom(Box(10, 10, 10).release());
+  body.AddGeom(Box(40, 40, 40).release());
+  auto* big = static_cast<PHGeomBox*>(body.GetGeom(1));
+  big->SetSize(4, 6, 8);
+  big->SetLocalPosition(OstVector_cl(0, 10, 0));
+  OstVector_cl lo, hi;
+  big->GetBounds(lo, hi);
+  EXPECT_FLOAT_EQ(hi.x, 120.0f);  // stale until refreshed
+  body.RefreshGeom(1);
+  big->GetBounds(lo, hi);
+  EXPECT_FLOAT_EQ(lo.x, 98.0f);
+  EXPECT_FLOAT_EQ(hi.x, 102.0f);
+  EXPECT_FLOAT_EQ(lo.y, 7.0f);
+  EXPECT_FLOAT_EQ(hi.y, 13.0f);
+  // The radius shrinks to what the geometries now need.
+  const float small = body.GetGeom(0)->GetExtentRadius();
+  EXPECT_FLOAT_EQ(body.GetBoundingRadius(), std::max(small, 10.0f + big->GetExtentRadius()));
+  body.RefreshGeom(2);  // out of range: nothing
+  body.RefreshGeom(-1);
+  EXPECT_EQ(body.GetGeomCount(), 2);
 }
 
 TEST(PHPhysicsObjectGeoms, LargestPreviousDepthAndStep) {

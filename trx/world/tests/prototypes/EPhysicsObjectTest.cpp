@@ -249,7 +249,9 @@ TEST_F(PhysicsDescription, CopyOfAFileRefDescriptionIsWrittenInline) {
             Host("wheel.xml"));
   EXPECT_EQ(asRef.FirstChildElement("PhysicsObject")->FirstChildElement("Body"), nullptr);
 
+  object.edited = true;
   std::unique_ptr<EPhysicsObject> copy(object.CreateCopy());
+  EXPECT_FALSE(copy->edited);
   EXPECT_TRUE(copy->fileRef.IsEmpty());
   EXPECT_TRUE(copy->enabled);
   EXPECT_TRUE(copy->GetRouterCollision(0, 0));

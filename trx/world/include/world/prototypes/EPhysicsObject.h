@@ -69,6 +69,9 @@ class EPhysicsObject : public PHPhysicsObject, public ESerializable {
 
   bool enabled = false;
   bool useAlwaysPhysicsGeometry = false;
+  // Set or cleared by the editors while they edit the object; a copy starts
+  // without it, and no form writes it.
+  bool edited = false;
   BLString fileRef;
   std::map<int, bool> routerCollisions;
 
