@@ -68,6 +68,20 @@ std::vector<std::string> DescribeHouse(const EHousePrototype& h) {
   return out;
 }
 
+// A scene house whose animation calls the test reads; a call plays the
+// prototype's record of the name (or none), as a started animation does.
+class AnimatedHouse : public EGenericObject {
+ public:
+  explicit AnimatedHouse(EPrototype* prototype) : EGenericObject(ACTOR_OPEN_HOUSE, prototype) {}
+  void SetAnimation(const BLString& name, bool oneShot, bool forceUpdate) override {
+    calls.push_back(std::string(name.GetText()) + (oneShot ? " once" : "") +
+                    (forceUpdate ? " forced" : ""));
+    auto it = GetPrototype()->animations.find(name);
+    m_currentAnimation = it != GetPrototype()->animations.end() ? it->second.get() : nullptr;
+  }
+  std::vector<std::string> calls;
+};
+
 class HouseEditorDialog : public preview_test::PreviewSetTest {
  protected:
   void SetUp() override {
@@ -203,8 +217,15 @@ TEST_F(HouseEditorDialog, OpensWithItsViewsRowsAndLists) {
 }
 
 TEST_F(HouseEditorDialog, CancelGivesThePrototypeBackFieldForField) {
-  auto* object = new EGenericObject(ACTOR_OPEN_HOUSE, villa.get());
+  auto info = std::make_unique<EAnimationInfo>();
+  info->name = "doors open";
+  villa->animations["doors open"] = std::move(info);
+  // Its model's set-up would read the animations from the model anew.
+  villa->modelSetUp = true;
+  auto* object = new AnimatedHouse(villa.get());
   scene->AddActor(object, false);
+  object->SetAnimation(BLString("doors open"), true, false);
+  object->calls.clear();
   const std::vector<std::string> before = DescribeHouse(*villa);
   Open();
   ClickOn("EditWalls");
@@ -237,6 +258,9 @@ TEST_F(HouseEditorDialog, CancelGivesThePrototypeBackFieldForField) {
   EXPECT_EQ(villa->children.size(), 1u);
   ClickOn("Cancel");
   EXPECT_EQ(DescribeHouse(*villa), before);
+  // The house in the scene stopped while the records were replaced, and
+  // plays on.
+  EXPECT_EQ(object->calls, (std::vector<std::string>{"none once", "doors open once"}));
   EXPECT_EQ(dialog->GetPrototype(), nullptr);
   EXPECT_FALSE(dialog->IsShown());
 }
