@@ -24,6 +24,8 @@
 #include "editor/prototypes/EAnimationSetEditor.h"
 #include "editor/prototypes/EHouseEditorDialog.h"
 #include "editor/prototypes/EHouseEditorView.h"
+#include "editor/prototypes/EBridgeEditorDialog.h"
+#include "editor/prototypes/EChildEditorDialog.h"
 #include "editor/prototypes/ELightsDialog.h"
 #include "editor/traits/InstanceTraitsEditors.h"
 #include "editor/maptools/ETriggerDialog.h"
@@ -181,6 +183,8 @@ EEditor::~EEditor() {
   // The lights dialog lets go of its prototype before the browser goes.
   m_lightsDialog.reset();
   m_houseEditor.reset();
+  m_childEditor.reset();
+  m_bridgeEditor.reset();
   m_objectProperties.reset();
   m_traitsEditors.reset();
   m_browser.reset();
@@ -231,6 +235,8 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
   if (m_objectProperties != nullptr && shown) m_objectProperties->UpdateView();
   if (m_lightsDialog != nullptr && shown) m_lightsDialog->Update();
   if (m_houseEditor != nullptr && shown) m_houseEditor->Update();
+  if (m_childEditor != nullptr && shown) m_childEditor->UpdateView();
+  if (m_bridgeEditor != nullptr && shown) m_bridgeEditor->Update();
 }
 
 void EEditor::CreateTools() {
@@ -297,6 +303,31 @@ void EEditor::CreateTools() {
         if (open == nullptr) return;
         m_houseEditor->SetPrototype(open);
         m_houseEditor->Show(true);
+      };
+    }
+  }
+  // The children of object prototypes, opened by the prototype object
+  // editor's "ChildEditor" (unless a hook was set before).
+  m_childEditor = std::make_unique<EChildEditorDialog>(m_undoHistory.get());
+  if (m_browser != nullptr) {
+    std::function<void(EPrototype*)>& children =
+        m_browser->GetObjectEditor().GetHooks().childEditor;
+    if (!children) {
+      children = [this](EPrototype* prototype) {
+        m_childEditor->SetPrototype(prototype);
+        m_childEditor->Show(true);
+      };
+    }
+  }
+  // The bridge box of prototypes, opened by the prototype object editor's
+  // "BridgeEditor" (unless a hook was set before).
+  m_bridgeEditor = std::make_unique<EBridgeEditorDialog>();
+  if (m_browser != nullptr) {
+    std::function<void(EPrototype*)>& bridge = m_browser->GetObjectEditor().GetHooks().bridgeEditor;
+    if (!bridge) {
+      bridge = [this](EPrototype* prototype) {
+        m_bridgeEditor->SetPrototype(prototype);
+        m_bridgeEditor->Show(true);
       };
     }
   }

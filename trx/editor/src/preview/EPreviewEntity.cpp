@@ -133,6 +133,9 @@ void EPreviewMainEntity::Rebuild() {
 }
 
 void EPreviewMainEntity::Show(const OstVector_cl& position) {
+  // The main model stands where it is shown, as its children stand there
+  // plus their offsets: vertex snapping reads both in the one frame.
+  m_position = position;
   ShowAt(position, nullptr);
 }
 

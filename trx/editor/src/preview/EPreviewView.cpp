@@ -243,7 +243,7 @@ void EPreviewView::Draw() {
   Ostra::TextureManager.Enable2DTexturing(0, false);
 }
 
-void EPreviewView::DrawCropped() const {
+void EPreviewView::DrawCropped() {
   const float w = static_cast<float>(GetWidth());
   const float h = static_cast<float>(GetHeight());
   const float k = w > 0.0f ? (1.0f - h / w) / 2.0f : 0.0f;

@@ -7,14 +7,11 @@
 
 #include "editor/preview/EPrototypeImageView.h"
 #include "editor/prototypes/EHouseEditorView.h"
-#include "objects/core/EGenericObject.h"
-#include "world/actors/ActorType.h"
-#include "world/prototypes/EAnimationInfo.h"
+#include "editor/prototypes/EPrototypeBackup.h"
 #include "world/prototypes/EHousePrototype.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeChild.h"
 #include "world/prototypes/EPrototypeManager.h"
-#include "world/scene/EScene.h"
 #include "xgui/controls/XButton.h"
 #include "xgui/controls/XCheckbox.h"
 #include "xgui/controls/XChoice.h"
@@ -864,39 +861,13 @@ void EHouseEditorDialog::Update() {
 
 void EHouseEditorDialog::RestorePrototype() {
   if (m_house == nullptr || m_backup == nullptr) return;
-  // 1. What the prototype's objects play, and "none" meanwhile: the
-  // assignment replaces the animation records they point to.
-  EScene* scene = EScene::GetInstance();
-  std::map<int, BLString> playing;
-  std::vector<EGenericObject*> objects;
-  if (scene != nullptr) {
-    const EScene::ActorMap& actors = scene->GetGameObjects();
-    for (auto* node = actors.GetFirst(); node != nullptr; node = actors.GetNext(node)) {
-      EActor* actor = node->GetValue();
-      if (actor == nullptr || !IsGameObjectType(actor->GetType())) continue;
-      auto* object = static_cast<EGenericObject*>(actor);
-      if (object->GetPrototype() != m_house) continue;
-      EAnimationInfo* current = object->GetCurrentAnimation();
-      const EAnimationInfo* resolved = current != nullptr ? current->Resolve() : nullptr;
-      playing[object->GetID()] = resolved != nullptr ? resolved->name : BLString("none");
-      objects.push_back(object);
-      object->SetAnimation(BLString("none"), true, false);
-    }
-  }
   // The parts the lists, the selection and the view point at go with the
   // assignment.
   m_wall = nullptr;
   m_door = nullptr;
   m_object = nullptr;
   if (m_view != nullptr) m_view->SelectPart(nullptr);
-  // 2. The backup into the prototype.
-  *m_house = *m_backup;
+  RestorePrototypeInScene(*m_house, *m_backup);
   m_ceiling = m_house->ceiling.get();
-  // 3. The objects play on and get their lights anew.
-  for (EGenericObject* object : objects) {
-    const BLString& name = playing[object->GetID()];
-    if (m_house->animations.count(name) != 0) object->SetAnimation(name, true, false);
-    object->CreateLights();
-  }
   if (m_view != nullptr) m_view->Rebuild();
 }

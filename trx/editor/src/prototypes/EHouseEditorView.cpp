@@ -174,19 +174,8 @@ void EHouseEditorView::UpdateSnap() {
   own->Show(m_origin);
   std::vector<EPreviewEntity*> entities;
   m_set.CollectEntities(entities);
-  // The main entity reports the house's own origin: its vertices are moved
-  // to where the view shows it.
-  std::vector<OstVector_cl> others;
-  std::vector<OstVector_cl> vertices;
-  for (EPreviewEntity* entity : entities) {
-    if (entity == own) continue;
-    GetEntityWorldVertices(*entity, vertices);
-    const bool main = entity == m_set.GetMainEntity();
-    for (const OstVector_cl& v : vertices) others.push_back(main ? v + m_origin : v);
-  }
-  std::vector<OstVector_cl> mine;
-  GetEntityWorldVertices(*own, mine);
-  const OstVector_cl offset = FindVertexSnapOffset(others, mine);
+  if (own == m_markerEntity.get()) entities.push_back(own);
+  const OstVector_cl offset = FindVertexSnapOffset(entities, *own);
   m_set.Hide();
   own->Hide();
   if (offset.GetLength() < kSnapReach) m_snapOffset = offset;

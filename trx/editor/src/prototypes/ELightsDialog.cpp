@@ -8,6 +8,7 @@
 
 #include "baselib/files/BLFileSystem.h"
 #include "editor/prototypes/ELightEditView.h"
+#include "editor/prototypes/EPrototypeBackup.h"
 #include "objects/core/EGenericObject.h"
 #include "ostra71/game/OstGame.h"
 #include "ostra71/game/Ostra.h"
@@ -80,40 +81,6 @@ void SetLightsCheck(XCheckbox* box, bool on) {
 
 bool IsLightsBoxTicked(const XCheckbox* box) {
   return box != nullptr && box->IsChecked();
-}
-
-// A fresh copy of the prototype with the copy of its kind.
-std::unique_ptr<EPrototype> CopyOfKind(const EPrototype& p) {
-  if (const auto* person = dynamic_cast<const EPersonPrototype*>(&p); person && p.type == 1)
-    return std::make_unique<EPersonPrototype>(*person);
-  if (const auto* vehicle = dynamic_cast<const EVehiclePrototype*>(&p); vehicle && p.type == 3)
-    return std::make_unique<EVehiclePrototype>(*vehicle);
-  if (const auto* house = dynamic_cast<const EHousePrototype*>(&p); house && p.type == 5)
-    return std::make_unique<EHousePrototype>(*house);
-  return std::make_unique<EPrototype>(p);
-}
-
-// The backup into the prototype with the assignment of its kind.
-void AssignOfKind(EPrototype& p, const EPrototype& backup) {
-  auto* person = dynamic_cast<EPersonPrototype*>(&p);
-  const auto* personBackup = dynamic_cast<const EPersonPrototype*>(&backup);
-  if (person != nullptr && personBackup != nullptr) {
-    *person = *personBackup;
-    return;
-  }
-  auto* vehicle = dynamic_cast<EVehiclePrototype*>(&p);
-  const auto* vehicleBackup = dynamic_cast<const EVehiclePrototype*>(&backup);
-  if (vehicle != nullptr && vehicleBackup != nullptr) {
-    *vehicle = *vehicleBackup;
-    return;
-  }
-  auto* house = dynamic_cast<EHousePrototype*>(&p);
-  const auto* houseBackup = dynamic_cast<const EHousePrototype*>(&backup);
-  if (house != nullptr && houseBackup != nullptr) {
-    *house = *houseBackup;
-    return;
-  }
-  p.Assign(backup);
 }
 
 }  // namespace
@@ -272,7 +239,7 @@ void ELightsDialog::SetPrototype(EPrototype* prototype) {
   if (m_prototype != nullptr) m_prototype->Release();
   m_prototype = prototype;
   m_backup.reset();
-  if (prototype != nullptr) m_backup = CopyOfKind(*prototype);
+  if (prototype != nullptr) m_backup = CopyPrototypeOfKind(*prototype);
   // 2. The preview; 3. the list.
   if (prototype != nullptr) {
     m_set.Build(prototype, true);
@@ -700,37 +667,11 @@ bool ELightsDialog::OnEvent(const XEvent& event) {
 
 void ELightsDialog::RestorePrototype() {
   if (m_prototype == nullptr || m_backup == nullptr) return;
-  // 1. What the prototype's objects play, and "none" meanwhile: the
-  // assignment replaces the animation records they point to.
-  EScene* scene = EScene::GetInstance();
-  std::map<int, BLString> playing;
-  std::vector<EGenericObject*> objects;
-  if (scene != nullptr) {
-    const EScene::ActorMap& actors = scene->GetGameObjects();
-    for (auto* node = actors.GetFirst(); node != nullptr; node = actors.GetNext(node)) {
-      EActor* actor = node->GetValue();
-      if (actor == nullptr || !IsGameObjectType(actor->GetType())) continue;
-      auto* object = static_cast<EGenericObject*>(actor);
-      if (object->GetPrototype() != m_prototype) continue;
-      EAnimationInfo* current = object->GetCurrentAnimation();
-      const EAnimationInfo* resolved = current != nullptr ? current->Resolve() : nullptr;
-      playing[object->GetID()] = resolved != nullptr ? resolved->name : BLString("none");
-      objects.push_back(object);
-      object->SetAnimation(BLString("none"), true, false);
-    }
-  }
   // The lights the list, the selection and the view point at go with the
   // assignment.
   if (m_view != nullptr) m_view->SetLight(nullptr);
   m_selected = nullptr;
-  // 2. The backup into the prototype.
-  AssignOfKind(*m_prototype, *m_backup);
-  // 3. The objects play on and get their lights anew.
-  for (EGenericObject* object : objects) {
-    const BLString& name = playing[object->GetID()];
-    if (m_prototype->animations.count(name) != 0) object->SetAnimation(name, true, false);
-    object->CreateLights();
-  }
+  RestorePrototypeInScene(*m_prototype, *m_backup);
   // The preview's entities stood on the child records the assignment
   // replaced.
   m_set.Build(m_prototype, true);

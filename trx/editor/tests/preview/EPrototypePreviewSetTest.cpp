@@ -159,10 +159,11 @@ TEST_F(PreviewSetTest, ShowPlacesTheChildrenAtTheirOffsetsAndHideHidesAll) {
   std::vector<EPreviewEntity*> entities;
   set.CollectEntities(entities);
   for (const EPreviewEntity* e : entities) EXPECT_TRUE(Shown(e));
-  // The main entity keeps its own origin; the children answer with their
-  // entity's pose.
+  // The main entity stands where it is shown, and the children there plus
+  // their offsets: one frame for vertex snapping across them.
   EXPECT_EQ(set.GetMainEntity()->GetEntity()->GetPosition().x, 50000.0f);
-  EXPECT_EQ(set.GetMainEntity()->GetPosition().x, 0.0f);
+  EXPECT_EQ(set.GetMainEntity()->GetPosition().x, 50000.0f);
+  EXPECT_EQ(set.GetMainEntity()->GetPosition().y, 30000.0f);
   const EPreviewChildEntity* rear = set.FindChild(car->doors[1].get());
   EXPECT_EQ(rear->GetPosition().x, 49900.0f);
   EXPECT_EQ(rear->GetPosition().z, 30.0f);

@@ -50,6 +50,8 @@ struct EMessageGroup;
 class ENavigator;
 class EAnimationSetEditor;
 class EHouseEditorDialog;
+class EBridgeEditorDialog;
+class EChildEditorDialog;
 class ELightsDialog;
 class EObjectOverview;
 class EReplaceMissingDialog;
@@ -455,6 +457,8 @@ class EEditor : public XEventHandler,
   EAnimationSetEditor* GetAnimationSetEditor() const { return m_animationSetEditor.get(); }
   ELightsDialog* GetLightsDialog() const { return m_lightsDialog.get(); }
   EHouseEditorDialog* GetHouseEditor() const { return m_houseEditor.get(); }
+  EChildEditorDialog* GetChildEditor() const { return m_childEditor.get(); }
+  EBridgeEditorDialog* GetBridgeEditor() const { return m_bridgeEditor.get(); }
   EResetTraitsDialog* GetResetTraitsDialog() const { return m_resetTraits.get(); }
   EObjectOverview* GetObjectOverview() const { return m_overview.get(); }
   EReplaceMissingDialog* GetReplaceMissingDialog() const { return m_replaceMissing.get(); }
@@ -734,6 +738,8 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EAnimationSetEditor> m_animationSetEditor;
   std::unique_ptr<ELightsDialog> m_lightsDialog;
   std::unique_ptr<EHouseEditorDialog> m_houseEditor;
+  std::unique_ptr<EChildEditorDialog> m_childEditor;
+  std::unique_ptr<EBridgeEditorDialog> m_bridgeEditor;
   std::unique_ptr<EResetTraitsDialog> m_resetTraits;
   std::unique_ptr<EObjectOverview> m_overview;
   std::unique_ptr<EReplaceMissingDialog> m_replaceMissing;

@@ -56,9 +56,6 @@ class EPreviewView : public XControl {
   bool ProjectToView(const OstVector_cl& point, float& x, float& y) const;
 
   void Draw() override;
-  // The square texture cropped to the view's aspect (its middle rows) and
-  // flipped, over the view's rectangle.
-  void DrawCropped() const;
   // The toolkit's input events (a, b the mouse position; a the key code of
   // a key event, b the change of a wheel event). Left and right button
   // events are never used up, so derived tool views can use them; middle,
@@ -91,6 +88,10 @@ class EPreviewView : public XControl {
   // The preview texture the picture is drawn with; null when it did not
   // load.
   VTexture* GetTexture() const { return m_texture; }
+  // The square texture over the view's rectangle, cropped to the view's
+  // aspect and flipped: texture coordinates (0, 1 - k) to (1, k), with
+  // k = (1 - height / width) / 2.
+  void DrawCropped();
   void BeginOrbit(float x, float y);
   void OrbitStep(float x, float y);
   void ZoomStep(int delta);
