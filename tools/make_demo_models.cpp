@@ -23,6 +23,8 @@
 //   Objects/Equipment/firehose01.O3O   a firefighter's hose, its nozzle
 //                                      forward of the hand
 //   Objects/Equipment/firehose02.O3O   the same hose once connected
+//   Objects/Equipment/jumppad02.o3o    the jump pad that marks where units
+//                                      leaving a house by jumping land
 // The persons use the base data's person model (make_models).
 // Usage: make_demo_models <demo mod folder>
 #include "RoleModelBoxes.h"
@@ -72,6 +74,7 @@ const std::vector<DemoModel>& Models() {
       {"Objects/Equipment", "stretcher", {{{-100, -30, 0}, {100, 30, 40}}}, ".O3O"},
       {"Objects/Equipment", "firehose01", {{{-10, -4, -4}, {30, 4, 4}}}, ".O3O"},
       {"Objects/Equipment", "firehose02", {{{-10, -4, -4}, {30, 4, 4}}}, ".O3O"},
+      {"Objects/Equipment", "jumppad02", {{{-150, -150, 0}, {150, 150, 40}}}},
   };
   return models;
 }

@@ -22,6 +22,8 @@
 #include "editor/maptools/EResetTraitsDialog.h"
 #include "editor/maptools/EMapToolSet.h"
 #include "editor/prototypes/EAnimationSetEditor.h"
+#include "editor/prototypes/EHouseEditorDialog.h"
+#include "editor/prototypes/EHouseEditorView.h"
 #include "editor/prototypes/EBridgeEditorDialog.h"
 #include "editor/prototypes/EChildEditorDialog.h"
 #include "editor/prototypes/EFireChildEditor.h"
@@ -40,6 +42,7 @@
 #include "ostra71/render/OstMeshBuffer.h"
 #include "ostra71/render/OstMeshBufferObject.h"
 #include "world/mapactors/EMapFile.h"
+#include "world/prototypes/EHousePrototype.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
@@ -182,6 +185,7 @@ EEditor::~EEditor() {
   // browser goes.
   m_lightsDialog.reset();
   m_fireChildEditor.reset();
+  m_houseEditor.reset();
   m_childEditor.reset();
   m_bridgeEditor.reset();
   m_objectProperties.reset();
@@ -234,6 +238,7 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
   if (m_objectProperties != nullptr && shown) m_objectProperties->UpdateView();
   if (m_fireChildEditor != nullptr && shown) m_fireChildEditor->Update();
   if (m_lightsDialog != nullptr && shown) m_lightsDialog->Update();
+  if (m_houseEditor != nullptr && shown) m_houseEditor->Update();
   if (m_childEditor != nullptr && shown) m_childEditor->UpdateView();
   if (m_bridgeEditor != nullptr && shown) m_bridgeEditor->Update();
 }
@@ -293,6 +298,28 @@ void EEditor::CreateTools() {
       fire = [this](EPrototype* prototype) {
         m_fireChildEditor->Open(prototype);
         m_fireChildEditor->Show(true);
+      };
+    }
+  }
+  // The parts of enterable houses, opened by the prototype object editor's
+  // "ChildEditor" for open-house prototypes (unless a hook was set before).
+  m_houseEditor = std::make_unique<EHouseEditorDialog>();
+  if (EHouseEditorView* view = m_houseEditor->GetView()) {
+    view->SetUndoHooks({[this](const char* name) {
+                          if (m_undoHistory != nullptr) m_undoHistory->BeginGroup(name);
+                        },
+                        [this] {
+                          if (m_undoHistory != nullptr) m_undoHistory->EndGroup();
+                        }});
+  }
+  if (m_browser != nullptr) {
+    std::function<void(EPrototype*)>& house = m_browser->GetObjectEditor().GetHooks().houseEditor;
+    if (!house) {
+      house = [this](EPrototype* prototype) {
+        auto* open = dynamic_cast<EHousePrototype*>(prototype);
+        if (open == nullptr) return;
+        m_houseEditor->SetPrototype(open);
+        m_houseEditor->Show(true);
       };
     }
   }

@@ -2,7 +2,8 @@
 // properties dialog it makes, opens from "Properties", updates each frame
 // and resets with its tools, the lights dialog that the prototype object
 // editor's "Lights" opens and each frame renders, the fire child editor its
-// "FireChildEditor" opens, and the prototype tiles' pick it answers.
+// "FireChildEditor" opens, the house editor its "ChildEditor" opens for
+// enterable houses, and the prototype tiles' pick it answers.
 #include "editor/browser/EPrototypeBrowser.h"
 #include "editor/browser/ProtoObjEditor.h"
 #include "editor/core/EEditor.h"
@@ -10,12 +11,14 @@
 #include "editor/maptools/EObjectPropertiesView.h"
 #include "editor/prototypes/EFireChildEditor.h"
 #include "editor/prototypes/EFireChildView.h"
+#include "editor/prototypes/EHouseEditorDialog.h"
 #include "editor/prototypes/ELightEditView.h"
 #include "editor/prototypes/ELightsDialog.h"
 #include "editor/prototypes/EPrototypePlacement.h"
 #include "editor_test/RunningEditor.h"
 #include "objects/core/EGenericObject.h"
 #include "world/prototypes/EFireChildInfo.h"
+#include "world/prototypes/EHousePrototype.h"
 #include "world/prototypes/EPrototype.h"
 #include "xgui/core/XControl.h"
 
@@ -133,6 +136,24 @@ TEST_F(EditorPrototypeTools, TheObjectEditorsFireChildEditorOpensOnItsPrototype)
   EXPECT_NEAR(target.y, 50000.0f, 1000.0f);
   fire->Show(false);
   fire->Open(nullptr);
+  editor.SetPrototype(nullptr);
+}
+
+TEST_F(EditorPrototypeTools, TheObjectEditorsChildEditorOpensTheHouseEditorOnAnOpenHouse) {
+  EHouseEditorDialog* house = main->GetHouseEditor();
+  ASSERT_NE(house, nullptr);
+  EXPECT_FALSE(house->IsShown());
+  EHousePrototype villa("OpenHouses", "villa", "mod:Prototypes/OpenHouses/villa.txp");
+  ProtoObjEditor& editor = main->GetBrowser()->GetObjectEditor();
+  editor.SetPrototype(&villa);
+  ASSERT_NE(editor.GetControl("ChildEditor"), nullptr);
+  EXPECT_TRUE(Click(editor, editor.GetControl("ChildEditor")));
+  EXPECT_TRUE(house->IsShown());
+  EXPECT_EQ(house->GetPrototype(), &villa);
+  main->Frame();
+  EXPECT_TRUE(Click(*house, house->GetControl("Ok")));
+  EXPECT_FALSE(house->IsShown());
+  EXPECT_EQ(house->GetPrototype(), nullptr);
   editor.SetPrototype(nullptr);
 }
 

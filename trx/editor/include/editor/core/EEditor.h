@@ -49,6 +49,7 @@ class EMessageEditor;
 struct EMessageGroup;
 class ENavigator;
 class EAnimationSetEditor;
+class EHouseEditorDialog;
 class EBridgeEditorDialog;
 class EChildEditorDialog;
 class EFireChildEditor;
@@ -457,6 +458,7 @@ class EEditor : public XEventHandler,
   EAnimationSetEditor* GetAnimationSetEditor() const { return m_animationSetEditor.get(); }
   ELightsDialog* GetLightsDialog() const { return m_lightsDialog.get(); }
   EFireChildEditor* GetFireChildEditor() const { return m_fireChildEditor.get(); }
+  EHouseEditorDialog* GetHouseEditor() const { return m_houseEditor.get(); }
   EChildEditorDialog* GetChildEditor() const { return m_childEditor.get(); }
   EBridgeEditorDialog* GetBridgeEditor() const { return m_bridgeEditor.get(); }
   EResetTraitsDialog* GetResetTraitsDialog() const { return m_resetTraits.get(); }
@@ -738,6 +740,7 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EAnimationSetEditor> m_animationSetEditor;
   std::unique_ptr<ELightsDialog> m_lightsDialog;
   std::unique_ptr<EFireChildEditor> m_fireChildEditor;
+  std::unique_ptr<EHouseEditorDialog> m_houseEditor;
   std::unique_ptr<EChildEditorDialog> m_childEditor;
   std::unique_ptr<EBridgeEditorDialog> m_bridgeEditor;
   std::unique_ptr<EResetTraitsDialog> m_resetTraits;

@@ -85,6 +85,8 @@ class EPrototypeDoor : public EPrototypeChild {
   bool SerializeFrom(ESerializer& serializer) override;
   bool SerializeTo(ESerializer& serializer) const override;
 
+  void SetAxis(const OstVector_cl& value) { axis = value; }
+
   OstVector_cl axis{0.0f, 0.0f, 1.0f};
   float openAngle = 90.0f;
   int doorType = 0;
