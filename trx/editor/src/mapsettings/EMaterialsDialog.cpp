@@ -78,7 +78,10 @@ EMaterial* EMaterialsDialog::GetMaterial(int rowId) const {
   auto row = m_rows.find(rowId);
   EScene* scene = EScene::GetInstance();
   if (row == m_rows.end() || scene == nullptr) return nullptr;
-  // Only a material the table still holds: a reload frees the old ones.
+  // Only a material the table still holds: a reload frees the old ones, and
+  // a new one may take a freed one's address, so rows made before a reload
+  // or removal reach nothing.
+  if (scene->GetSpecTables().GetMaterialsGeneration() != m_generation) return nullptr;
   for (const auto& entry : scene->GetSpecTables().GetMaterials()) {
     if (entry.second == row->second) return row->second;
   }
@@ -105,6 +108,7 @@ void EMaterialsDialog::Fill() {
   ClearRows();
   EScene* scene = EScene::GetInstance();
   if (scene == nullptr || m_list == nullptr) return;
+  m_generation = scene->GetSpecTables().GetMaterialsGeneration();
   for (const auto& entry : scene->GetSpecTables().GetMaterials()) {
     const int id = m_list->AddRow();
     m_rows[id] = entry.second;

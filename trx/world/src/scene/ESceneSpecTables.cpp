@@ -30,6 +30,7 @@ ESceneSpecTables::~ESceneSpecTables() {
 void ESceneSpecTables::ClearMaterials() {
   for (auto& entry : m_materials) delete entry.second;
   m_materials.clear();
+  ++m_materialsGeneration;
 }
 
 void ESceneSpecTables::LoadMaterials() {
@@ -94,6 +95,7 @@ bool ESceneSpecTables::RemoveMaterial(const char* name) {
   if (it == m_materials.end()) return false;
   delete it->second;
   m_materials.erase(it);
+  ++m_materialsGeneration;
   return SaveMaterials();
 }
 

@@ -75,6 +75,8 @@ class EMaterialsDialog : public XEventHandler {
   XButton* m_duplicate = nullptr;
   XButton* m_save = nullptr;
   XButton* m_delete = nullptr;
-  // Row id to its material.
+  // Row id to its material, and the table's generation the rows were made
+  // at.
   std::map<int, EMaterial*> m_rows;
+  uint32_t m_generation = 0;
 };

@@ -10,6 +10,8 @@
 // the file and reports false, and the old file stays. Main thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "baselib/text/BLString.h"
 #include "world/prototypes/EAnimationInfo.h"
 #include "world/prototypes/EMaterial.h"
@@ -60,6 +62,10 @@ class ESceneSpecTables {
   // material not in the table.
   bool RefileMaterial(EMaterial* material);
   const MaterialTable& GetMaterials() const { return m_materials; }
+  // Counts the reloads and removals that delete materials: a pointer kept
+  // from an earlier count may name freed memory, or a new record that took
+  // the freed one's address.
+  uint32_t GetMaterialsGeneration() const { return m_materialsGeneration; }
 
   // Loads the adult set from kAdultSetFile; on failure logs "?Could not load
   // adult animation set" and keeps no set (false). Otherwise runs
@@ -91,6 +97,8 @@ class ESceneSpecTables {
   void ClearAnimationInfos();
 
   MaterialTable m_materials;
+
+  uint32_t m_materialsGeneration = 0;
   AnimationTable m_animationInfos;
   OstSkeletalAnimationSet_cl* m_adultSet = nullptr;
 };
