@@ -1,5 +1,5 @@
-// Writes the key file of the game's spec-file test: the digest (the 32-bit
-// value, little-endian) of the spec files in the folder given, as the test
+// Writes the key file of the game's Specs check: the digest (the 32-bit
+// value, little-endian) of the Specs files in the folder given, as the test
 // computes it. Every file of the test's list must be there.
 // Usage: make_spec_key <Specs folder> <key file>
 #include <cstdio>

@@ -49,7 +49,7 @@ const char* const kButtonIds[kNumButtons] = {"startgame", "freeplay", "tutorial"
 
 constexpr int kTutorialMission = 21;
 
-// The spec-file test runs on the run's first opening only.
+// The Specs check runs on the run's first opening only.
 bool g_specFilesChecked = false;
 
 void (*g_quit)() = nullptr;

@@ -24,7 +24,7 @@ class MainMenuPicture : public gui_test::GuiScreenPictureTest {
     // The mouse over the first button.
     ExpectGolden(golden, W / 2, 190 * H / 768);
   }
-  // The English edition: the first opening checks no spec files.
+  // The English edition: the first opening checks no Specs files.
   gui_test::TextVarScope language{s_language, "en"};
   CTrxMainMenu menu;
 };

@@ -1,6 +1,6 @@
 // The main menu read from the game's layout with game and audio fakes: the
 // buttons a running mission allows, opening and closing (game, soundtrack,
-// music), the quit question, the sub-menus, the tutorial; the spec-file
+// music), the quit question, the sub-menus, the tutorial; the Specs
 // test; the thumbnail; the question box and the credits' scrolling.
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ class MainMenus : public gui_test::GuiManagerTest {
     UIGameServices::Set(&game);
     CTrxMainMenu::SetQuitAction(CountQuit);
     g_quits = 0;
-    // The spec-file test passes quietly unless a test asks for it.
+    // The Specs check passes quietly unless a test asks for it.
     CTrxMainMenu::ForgetFirstOpening();
     CheckVariable();
   }
@@ -221,7 +221,7 @@ class SpecChecks : public MainMenus {
     basepath.reset();
     MainMenus::TearDown();
   }
-  // The shipped spec files and the build's key.
+  // The shipped Specs files and the build's key.
   void WriteShippedSpecs() {
     for (const char* name : SpecDigest::kFiles) {
       std::ifstream in(std::string(TARVEX_SOURCE_DATA_DIR "/base/Specs/") + name, std::ios::binary);

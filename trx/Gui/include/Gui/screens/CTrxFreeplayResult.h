@@ -5,7 +5,7 @@
 //                           time; repeat or main menu (never-ending), or
 //                           continue to the highscores (challenge)
 //   CTrxPublishScore        whether to publish the score (only while
-//                           publishing is on, no mod runs and the spec files
+//                           publishing is on, no mod runs and the Specs files
 //                           passed their check)
 //   CTrxNewHighscore        the player's name for a new entry (or for
 //                           publishing)

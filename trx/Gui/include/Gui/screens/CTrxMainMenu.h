@@ -3,7 +3,7 @@
 // (sleeping while one is open, woken by its closing), returns to a running
 // game, starts the tutorial, asks before quitting, plays its own music while
 // open with the game and the soundtrack paused, captures the game screen for
-// save-game thumbnails, and on the run's first opening checks the spec files.
+// save-game thumbnails, and on the run's first opening checks the Specs files.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +51,7 @@ class CTrxMainMenu : public UISlidingDialog {
   // What ends the program when the quit question is answered OK: the base
   // library's BLQuit unless a test puts its own in (null: BLQuit again).
   static void SetQuitAction(void (*quit)());
-  // The next opening checks the spec files again, as in a new run (tests).
+  // The next opening checks the Specs files again, as in a new run (tests).
   static void ForgetFirstOpening();
 
  private:
@@ -67,7 +67,7 @@ class CTrxMainMenu : public UISlidingDialog {
 // Whether a save game can be made now: a Game controller with a running
 // mission that is no tutorial, and no free play.
 bool CanSaveGame();
-// The spec-file test: true without the German edition; else the files'
-// digest against Specs/xml.key. A missing key or spec file fails it. Sets
+// The Specs check: true without the German edition; else the files'
+// digest against Specs/xml.key. A missing key or Specs file fails it. Sets
 // tx_xmlcheckpassed to the result.
 bool CheckSpecFiles();

@@ -1,6 +1,6 @@
-// SpecDigest: the program's own mixing function over the spec files, whose
+// SpecDigest: the program's own mixing function over the Specs files, whose
 // value the key file Specs/xml.key holds for the files as they ship. It
-// tells a damaged or edited spec file from the shipped one; it is no
+// tells a damaged or edited Specs file from the shipped one; it is no
 // authentication (anyone can compute it), so nothing may trust it as proof
 // of origin. tools/make_spec_key writes the key with this same code.
 #pragma once
