@@ -2,12 +2,7 @@
 // material table read them: the train, the level crossing's gate and
 // light, the civil car the car thief and the accidents take, the accident
 // debris, the gas tank of the gas explosions and the contamination's hall.
-#include "baselib/console/BLConsole.h"
-#include "baselib/files/BLFSDevices.h"
-#include "baselib/files/BLFileHost.h"
-#include "baselib/files/BLFileSystem.h"
-#include "baselib/xml/XmlFileAccess.h"
-#include "baselib_test/RecordingConsole.h"
+#include "FreeplayDataFixture.h"
 #include "objects/core/ObjectEnums.h"
 #include "world/prototypes/EMaterial.h"
 #include "world/prototypes/EPrototype.h"
@@ -22,44 +17,16 @@
 
 namespace {
 
-class FreeplayBaseData : public testing::Test {
+class FreeplayBaseData : public freeplay_test::DataFolderTest {
  protected:
-  void SetUp() override {
-    BLResetFileSettings();
-    // The source tree's data folder holds base/ as the build copies it.
-    BLGetFileSettings().execDir = TARVEX_SOURCE_DATA_DIR "/../";
-    local = std::make_unique<FSDeviceLocal>();
-    base = std::make_unique<BLFSDeviceBase>();
-    mod = std::make_unique<BLFSDeviceMod>();
-    previousAccess = XmlSetFileAccess(&XmlFileSystemAccess());
-    BLSetConsole(&console);
-    EPrototypeManager::DestroyInstance();
-    EPrototypeManager::GetInstance()->Rescan();
-  }
-  void TearDown() override {
-    EPrototypeManager::DestroyInstance();
-    mod.reset();
-    base.reset();
-    local.reset();
-    BLFileSystem::DestroyInstance();
-    XmlSetFileAccess(previousAccess);
-    BLSetConsole(nullptr);
-    BLResetFileSettings();
-  }
+  // The source tree's data folder holds base/ as the build copies it.
+  void SetUp() override { UseDataFolder(TARVEX_SOURCE_DATA_DIR "/../"); }
   EPrototype* Find(const char* path) {
     return EPrototypeManager::GetInstance()->FindPrototype(path);
   }
   void ExpectNoErrors() {
     for (const std::string& line : console.lines) EXPECT_NE(line[0], '?') << line;
   }
-
-  test_support::RecordingConsole console;
-
- private:
-  std::unique_ptr<FSDeviceLocal> local;
-  std::unique_ptr<BLFSDeviceBase> base;
-  std::unique_ptr<BLFSDeviceMod> mod;
-  XmlFileAccess* previousAccess = nullptr;
 };
 
 TEST_F(FreeplayBaseData, TheTrainAndTheCarsAreVehiclesAndTheCarHasItsDriver) {

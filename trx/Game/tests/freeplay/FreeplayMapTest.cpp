@@ -3,12 +3,7 @@
 // weather, the named paths, areas and triggers, and the named objects free
 // play's incidents and railway look for, each of its prototype (what the
 // prototypes hold is FreeplayBaseDataTest's).
-#include "baselib/console/BLConsole.h"
-#include "baselib/files/BLFSDevices.h"
-#include "baselib/files/BLFileHost.h"
-#include "baselib/files/BLFileSystem.h"
-#include "baselib/xml/XmlFileAccess.h"
-#include "baselib_test/RecordingConsole.h"
+#include "FreeplayDataFixture.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObject.h"
 #include "objects/houses/EHouse.h"
@@ -34,25 +29,17 @@
 
 namespace {
 
-class FreeplayMap : public testing::Test {
+class FreeplayMap : public freeplay_test::DataFolderTest {
  protected:
   void SetUp() override {
-    BLResetFileSettings();
-    // The build's data folder holds base/ with the written maps and models.
-    BLGetFileSettings().execDir = TARVEX_BUILD_DATA_DIR "/";
-    local = std::make_unique<FSDeviceLocal>();
-    base = std::make_unique<BLFSDeviceBase>();
-    mod = std::make_unique<BLFSDeviceMod>();
-    previousAccess = XmlSetFileAccess(&XmlFileSystemAccess());
-    BLSetConsole(&console);
     RegisterMapActorCreators();
     RegisterVolumeActorCreators();
     EObject::RegisterObjectCreators();
     EPerson::RegisterPersonCreators();
     EHouse::RegisterHouseCreators();
     RegisterVehicles();
-    EPrototypeManager::DestroyInstance();
-    EPrototypeManager::GetInstance()->Rescan();
+    // The build's data folder holds base/ with the written maps and models.
+    UseDataFolder(TARVEX_BUILD_DATA_DIR "/");
     scene = std::make_unique<EScene>();
     EScene::SetInstance(scene.get());
   }
@@ -61,25 +48,11 @@ class FreeplayMap : public testing::Test {
     EScene::SetInstance(nullptr);
     scene.reset();
     EMissionConditions::DestroyInstance();
-    EPrototypeManager::DestroyInstance();
-    mod.reset();
-    base.reset();
-    local.reset();
-    BLFileSystem::DestroyInstance();
-    XmlSetFileAccess(previousAccess);
-    BLSetConsole(nullptr);
-    BLResetFileSettings();
+    DataFolderTest::TearDown();
   }
   std::string LastLine() const { return console.lines.empty() ? "" : console.lines.back(); }
 
-  test_support::RecordingConsole console;
   std::unique_ptr<EScene> scene;
-
- private:
-  std::unique_ptr<FSDeviceLocal> local;
-  std::unique_ptr<BLFSDeviceBase> base;
-  std::unique_ptr<BLFSDeviceMod> mod;
-  XmlFileAccess* previousAccess = nullptr;
 };
 
 TEST_F(FreeplayMap, HoldsThePointsAreasAndObjectsFreePlayLooksFor) {
