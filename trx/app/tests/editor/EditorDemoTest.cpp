@@ -6,7 +6,10 @@
 //
 // The tests run in their order, on one editor.
 #include "EditorDriver.h"
+#include "objects/core/EGenericObject.h"
 #include "ostra71_test/GoldenImage.h"
+#include "world/prototypes/EPrototype.h"
+#include "world/scene/EScene.h"
 #include "xgui/controls/XLabel.h"
 #include "xgui/controls/XWindow.h"
 #include "xgui/dialogs/XMessageBox.h"
@@ -14,9 +17,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -25,13 +31,30 @@ namespace keys = editor_demo::keys;
 
 // Places in the window: the question box's two buttons, the file
 // requester's Ok, the prototype browser's close box, the message box's one
-// button, the toolbar's camera bounds box.
+// button, the toolbar's camera bounds box, the browser's "Demo" group and
+// (in it) the tree's tile.
 constexpr int kQuestionYes[] = {296, 349};
 constexpr int kQuestionNo[] = {502, 349};
 constexpr int kRequesterOk[] = {236, 437};
 constexpr int kBrowserClose[] = {789, 29};
 constexpr int kMessageOk[] = {400, 349};
 constexpr int kBoundsBox[] = {359, 582};
+constexpr int kBrowserDemoGroup[] = {396, 78};
+constexpr int kBrowserTreeTile[] = {470, 226};
+
+// The ids of the map's objects (the editor's own, temporary ones left out).
+std::set<int> MapObjectIds() {
+  std::set<int> ids;
+  const EScene::ActorMap* objects = EScene::GetInstance()->GetActorMap(ACTOR_OBJECT);
+  for (auto* n = objects->GetFirst(); n != nullptr; n = objects->GetNext(n))
+    if (n->GetKey() < EScene::kTemporaryIdBase) ids.insert(n->GetKey());
+  return ids;
+}
+
+float Distance(const OstVector_cl& a, const OstVector_cl& b) {
+  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
 
 std::string Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -72,14 +95,15 @@ class EditorOnTheDemoMap : public testing::Test {
 
   // Ctrl+L, no saving first, the map's name typed into the requester's
   // name field (whatever folder it shows) and Ok.
-  void OpenMap(const std::string& path) {
+  // The map's load shows the prototype browser beside the view, which is
+  // closed unless keepBrowser.
+  void OpenMap(const std::string& path, bool keepBrowser = false) {
     d.Chord(keys::kLeftControl, keys::kL);
     d.Click(kQuestionNo[0], kQuestionNo[1]);
     EnterName(path);
     d.Click(kRequesterOk[0], kRequesterOk[1]);
     d.Frames(3);
-    // The map's load shows the prototype browser beside the view.
-    d.Click(kBrowserClose[0], kBrowserClose[1]);
+    if (!keepBrowser) d.Click(kBrowserClose[0], kBrowserClose[1]);
     d.Frames(2);
   }
   void OpenDemoMap() { OpenMap("mod:Maps/demo.txm"); }
@@ -140,6 +164,58 @@ TEST_F(EditorOnTheDemoMap, ASaveIntoAReadOnlyFolderKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(shown, "Could not save map");
   EXPECT_EQ(MessageShown(), "");
   EXPECT_TRUE(Bytes(maps + "/demo.txm") == before) << "the old map was changed";
+}
+
+// A tree from the prototype browser's "Demo" group placed on the terrain,
+// the placing ended (a right click), the tree dragged away and turned (a
+// right drag around it); undo takes back the turn, then the move, redo
+// brings both again. The map is saved under a new name.
+TEST_F(EditorOnTheDemoMap, APlacedTreeMovesAndTurnsAndBothStepsUndoAndRedo) {
+  OpenMap("mod:Maps/demo.txm", true);
+  // The browser the load showed: the group, the tree's tile.
+  d.Click(kBrowserDemoGroup[0], kBrowserDemoGroup[1]);
+  d.Click(kBrowserTreeTile[0], kBrowserTreeTile[1]);
+  const std::set<int> before = MapObjectIds();
+  d.Click(150, 450);
+  d.Click(150, 300, 3);
+  std::vector<int> added;
+  for (int id : MapObjectIds())
+    if (before.count(id) == 0) added.push_back(id);
+  ASSERT_EQ(added.size(), 1u) << "one tree placed, no preview left";
+  auto* tree = dynamic_cast<EGenericObject*>(EScene::GetInstance()->GetActor(added[0]));
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(tree->GetPrototype(), nullptr);
+  EXPECT_EQ(std::string(tree->GetPrototype()->file.GetText()),
+            "mod:Prototypes/Objects/Demo/tree.txp");
+  const OstVector_cl placedAt = tree->GetObjectPosition();
+  const OstMatrix3x3_cl placedTurn = tree->GetObjectRotation();
+
+  d.Drag(150, 450, 220, 470);
+  const OstVector_cl movedTo = tree->GetObjectPosition();
+  EXPECT_GT(Distance(movedTo, placedAt), 100.0f);
+  d.Drag(300, 470, 300, 390, 3);
+  const OstMatrix3x3_cl turned = tree->GetObjectRotation();
+  EXPECT_GT(std::fabs(turned.m[1] - placedTurn.m[1]), 0.1f);
+  EXPECT_LT(Distance(tree->GetObjectPosition(), movedTo), 1.0f);
+
+  const struct {
+    int key;
+    OstVector_cl at;
+    OstMatrix3x3_cl turn;
+  } steps[] = {{keys::kZ, movedTo, placedTurn},
+               {keys::kZ, placedAt, placedTurn},
+               {keys::kY, movedTo, placedTurn},
+               {keys::kY, movedTo, turned}};
+  for (const auto& step : steps) {
+    d.Chord(keys::kLeftControl, step.key);
+    SCOPED_TRACE(step.key == keys::kZ ? "undo" : "redo");
+    EXPECT_LT(Distance(tree->GetObjectPosition(), step.at), 1.0f);
+    EXPECT_NEAR(tree->GetObjectRotation().m[0], step.turn.m[0], 1e-3f);
+    EXPECT_NEAR(tree->GetObjectRotation().m[1], step.turn.m[1], 1e-3f);
+  }
+  SaveMapAs("demo_edited");
+  EXPECT_EQ(MessageShown(), "");
+  EXPECT_TRUE(std::filesystem::exists(d.ModPath("Maps/demo_edited.txm")));
 }
 
 }  // namespace

@@ -178,12 +178,17 @@ void Driver::Move(int x, int y) {
   }
 }
 
+void Driver::Button(int button, bool pressed) {
+  const XInputState& pointer = XGetInputState();
+  platform::InjectMouseButtonEvent(TheWindow(), button, pressed, pointer.GetMouseX(),
+                                   pointer.GetMouseY());
+  Frames(1);
+}
+
 void Driver::Click(int x, int y, int button) {
   Move(x, y);
-  platform::InjectMouseButtonEvent(TheWindow(), button, true, x, y);
-  Frames(1);
-  platform::InjectMouseButtonEvent(TheWindow(), button, false, x, y);
-  Frames(1);
+  Button(button, true);
+  Button(button, false);
 }
 
 void Driver::DoubleClick(int x, int y) {

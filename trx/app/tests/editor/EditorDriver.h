@@ -61,6 +61,8 @@ class Driver {
   // Injected input; each is followed by a frame so that the toolkit sees
   // the events in their order.
   void Move(int x, int y);
+  // A button pressed or released where the pointer is.
+  void Button(int button, bool pressed);
   void Click(int x, int y, int button = 1);
   void DoubleClick(int x, int y);
   void Drag(int x0, int y0, int x1, int y1, int button = 1, int steps = 4);
