@@ -51,6 +51,9 @@ std::set<int> MapObjectIds() {
   return ids;
 }
 
+// Where the editor's tests leave the tree they placed, for the game's.
+constexpr const char* kEditedTreeFile = "edited_tree.txt";
+
 float Distance(const OstVector_cl& a, const OstVector_cl& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -216,6 +219,45 @@ TEST_F(EditorOnTheDemoMap, APlacedTreeMovesAndTurnsAndBothStepsUndoAndRedo) {
   SaveMapAs("demo_edited");
   EXPECT_EQ(MessageShown(), "");
   EXPECT_TRUE(std::filesystem::exists(d.ModPath("Maps/demo_edited.txm")));
+  // For the game's run on the saved map.
+  std::ofstream(d.Root() + kEditedTreeFile)
+      << movedTo.x << ' ' << movedTo.y << ' ' << turned.m[0] << ' ' << turned.m[1] << '\n';
+}
+
+// The game (not the editor) started on the map the editor saved, from the
+// console: the tree stands where it was moved to, turned as it was turned.
+// The editor's tests run before, in a run of their own on the same program
+// folder.
+class GameOnTheEditedMap : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { Driver::Get().Start("-game"); }
+  void SetUp() override { ASSERT_TRUE(d.Started()) << d.Why(); }
+  Driver& d = Driver::Get();
+};
+
+TEST_F(GameOnTheEditedMap, TheTreeStandsWhereTheEditorLeftIt) {
+  std::ifstream in(d.Root() + kEditedTreeFile);
+  float x = 0.0f, y = 0.0f, m0 = 0.0f, m1 = 0.0f;
+  ASSERT_TRUE(in >> x >> y >> m0 >> m1) << "the editor's tests left no tree";
+  d.Run("quitgame");
+  d.Run("startgame demo_edited");
+  d.Frames(3);
+  ASSERT_FALSE(d.Logged("?Load scene failed"));
+  EScene* scene = EScene::GetInstance();
+  ASSERT_NE(scene, nullptr);
+  const EGenericObject* found = nullptr;
+  const EScene::ActorMap* objects = scene->GetActorMap(ACTOR_OBJECT);
+  for (auto* n = objects->GetFirst(); n != nullptr; n = objects->GetNext(n)) {
+    const auto* object = dynamic_cast<const EGenericObject*>(n->GetValue());
+    if (object == nullptr || object->GetPrototype() == nullptr) continue;
+    const OstVector_cl at = object->GetObjectPosition();
+    if (std::fabs(at.x - x) < 1.0f && std::fabs(at.y - y) < 1.0f) found = object;
+  }
+  ASSERT_NE(found, nullptr) << "no object at " << x << ", " << y;
+  EXPECT_EQ(std::string(found->GetPrototype()->file.GetText()),
+            "mod:Prototypes/Objects/Demo/tree.txp");
+  EXPECT_NEAR(found->GetObjectRotation().m[0], m0, 1e-3f);
+  EXPECT_NEAR(found->GetObjectRotation().m[1], m1, 1e-3f);
 }
 
 }  // namespace

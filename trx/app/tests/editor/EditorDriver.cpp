@@ -105,14 +105,23 @@ int RunInProgramFolder(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
-    std::vector<char*> arguments(argv, argv + argc);
-    const std::string path = self.string();
-    arguments[0] = const_cast<char*>(path.c_str());
-    arguments.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawn(&child, path.c_str(), nullptr, nullptr, arguments.data(), environ) == 0) {
-      int wstatus = 0;
-      if (waitpid(child, &wstatus, 0) == child && WIFEXITED(wstatus)) status = WEXITSTATUS(wstatus);
+    // The editor's run, then the game's on the same folder: the base
+    // library starts once per process.
+    status = 0;
+    for (const char* suite : {"EditorOnTheDemoMap", "GameOnTheEditedMap"}) {
+      setenv("TARVEX_EDITOR_DEMO_SUITE", suite, 1);
+      std::vector<char*> arguments(argv, argv + argc);
+      const std::string path = self.string();
+      arguments[0] = const_cast<char*>(path.c_str());
+      arguments.push_back(nullptr);
+      pid_t child = 0;
+      int result = 1;
+      if (posix_spawn(&child, path.c_str(), nullptr, nullptr, arguments.data(), environ) == 0) {
+        int wstatus = 0;
+        if (waitpid(child, &wstatus, 0) == child && WIFEXITED(wstatus))
+          result = WEXITSTATUS(wstatus);
+      }
+      if (result != 0) status = result;
     }
   }
   fs::remove_all(root, error);
@@ -279,6 +288,15 @@ bool Driver::Logged(const std::string& text) const {
 int main(int argc, char** argv) {
   if (!editor_demo::InProgramFolder()) return editor_demo::RunInProgramFolder(argc, argv);
   testing::InitGoogleTest(&argc, argv);
+  // The run's one suite (the other one's mode is another run's), within
+  // the filter given.
+  if (const char* suite = std::getenv("TARVEX_EDITOR_DEMO_SUITE")) {
+    const std::string other =
+        std::string(suite) == "EditorOnTheDemoMap" ? "GameOnTheEditedMap" : "EditorOnTheDemoMap";
+    std::string filter = testing::GTEST_FLAG(filter);
+    filter += filter.find('-') == std::string::npos ? "-" : ":";
+    testing::GTEST_FLAG(filter) = filter + other + ".*";
+  }
   // The program ends once, after the last test (repeated runs included).
   struct Ending : testing::Environment {
     void TearDown() override { editor_demo::Driver::Get().Stop(); }
