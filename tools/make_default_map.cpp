@@ -10,7 +10,9 @@
 //   square boundary of 12800 (the incidents' area lies 2000 inside it), a
 //   road entry and exit, a boat entry and an aircraft entry, clear weather,
 //   no conditions, and the names free play looks for: the escape, car thief,
-//   drowning and train paths; level crossing 0 with its gates, lights, the
+//   drowning and train paths; the train, a locomotive and a wagon on its
+//   track (free play moves them to the track's start, 8000 further on,
+//   when it begins); level crossing 0 with its gates, lights, the
 //   road areas under the gates and the two pedestrian triggers; the two
 //   traffic lights of group 1 at the junction in the middle, with their
 //   stop areas and the trigger "traffic1" their failures switch on; the
@@ -78,6 +80,9 @@ constexpr Placed kPlaced[] = {
 constexpr float kFreeplaySide = 12800.0f;
 constexpr float kFreeplayMid = kFreeplaySide / 2.0f;
 constexpr Placed kFreeplayPlaced[] = {
+    // The locomotive first: the first train vehicle found leads.
+    {"mod:Prototypes/Vehicles/Rail/locomotive.txp", 8000.0f, 4000.0f, "train"},
+    {"mod:Prototypes/Vehicles/Rail/wagon.txp", 8000.0f, 4400.0f, "train"},
     {"mod:Prototypes/Objects/Rail/railgate.txp", 7800.0f, kFreeplayMid - 300.0f, "railgate_a_0"},
     {"mod:Prototypes/Objects/Rail/railgate.txp", 8200.0f, kFreeplayMid + 300.0f, "railgate_b_0"},
     {"mod:Prototypes/Objects/Rail/railgatelight.txp", 7750.0f, kFreeplayMid - 420.0f,

@@ -154,7 +154,7 @@ TEST_F(FreeplayMap, HoldsThePointsAreasAndObjectsFreePlayLooksFor) {
                                              "traffic1"}));
 
   // Each named object of the map and the prototype it is of.
-  std::map<std::string, std::string> objects;
+  std::multimap<std::string, std::string> objects;
   std::vector<EActor*> actors;
   for (ActorType type : {ACTOR_OBJECT, ACTOR_HOUSE, ACTOR_OPEN_HOUSE, ACTOR_VEHICLE}) {
     std::vector<EActor*> ofType;
@@ -165,9 +165,11 @@ TEST_F(FreeplayMap, HoldsThePointsAreasAndObjectsFreePlayLooksFor) {
     auto* object = dynamic_cast<EGenericObject*>(actor);
     ASSERT_NE(object, nullptr);
     ASSERT_NE(object->GetPrototype(), nullptr) << object->GetName().GetText();
-    objects[object->GetName().GetText()] = object->GetPrototype()->file.GetText();
+    objects.emplace(object->GetName().GetText(), object->GetPrototype()->file.GetText());
   }
-  const std::map<std::string, std::string> expected = {
+  const std::multimap<std::string, std::string> expected = {
+      {"train", "Vehicles/Rail/locomotive.txp"},
+      {"train", "Vehicles/Rail/wagon.txp"},
       {"railgate_a_0", "Objects/Rail/railgate.txp"},
       {"railgate_b_0", "Objects/Rail/railgate.txp"},
       {"railgatelight_a_0", "Objects/Rail/railgatelight.txp"},
@@ -182,17 +184,21 @@ TEST_F(FreeplayMap, HoldsThePointsAreasAndObjectsFreePlayLooksFor) {
       {"shop", "OpenHouses/Shop/shop_floor.txp"},
   };
   ASSERT_EQ(objects.size(), expected.size());
-  for (const auto& [name, file] : expected) {
-    ASSERT_EQ(objects.count(name), 1u) << name;
-    EXPECT_NE(objects[name].find(file), std::string::npos) << name << ": " << objects[name];
+  // Both in the order of their names and, for one name, of their ids.
+  auto wanted = expected.begin();
+  for (auto found = objects.begin(); found != objects.end(); ++found, ++wanted) {
+    EXPECT_EQ(found->first, wanted->first);
+    EXPECT_NE(found->second.find(wanted->second), std::string::npos)
+        << found->first << ": " << found->second;
   }
 }
 
-// In a game, with the engine's models: the shop holds its two civilians
-// and one of them robs it; the junction's lights form their group with
-// their stop areas, and a failure makes the group blink and switches on
-// the trigger "traffic1" until a repair.
-TEST_F(FreeplayMap, InAGameFreePlayRobsTheShopAndSwitchesTheTrafficLights) {
+// In a game, with the engine's models: the railway has its train and a
+// whole crossing; the shop holds its two civilians and one of them robs
+// it; the junction's lights form their group with their stop areas, and a
+// failure makes the group blink and switches on the trigger "traffic1"
+// until a repair.
+TEST_F(FreeplayMap, InAGameFreePlayFindsItsRailwayRobsTheShopAndSwitchesTheLights) {
   ASSERT_TRUE(StartEngine());
   game.gameRunning = true;
   game.Install();
@@ -222,6 +228,18 @@ TEST_F(FreeplayMap, InAGameFreePlayRobsTheShopAndSwitchesTheTrafficLights) {
   EFreeplay freeplay;
   freeplay.LoadParameters();
   for (const auto& event : freeplay.GetEvents()) event->Reset(freeplay.GetParameters());
+  // The railway: the locomotive leads its wagon, crossing 0 is whole.
+  freeplay.SetupRailway();
+  ASSERT_EQ(freeplay.GetTrainVehicles().size(), 2u);
+  const EGenericObject* locomotive = freeplay.GetLocomotive();
+  ASSERT_NE(locomotive, nullptr);
+  EXPECT_NE(std::string(locomotive->GetPrototype()->file.GetText()).find("locomotive"),
+            std::string::npos);
+  ASSERT_EQ(freeplay.GetCrossingCount(), 1);
+  const EFreeplayCrossing& crossing = freeplay.GetCrossing(0);
+  for (int id : {crossing.gateA, crossing.gateB, crossing.lightA, crossing.lightB, crossing.areaA,
+                 crossing.areaB, crossing.triggers[0], crossing.triggers[1]})
+    EXPECT_NE(scene->GetActor(id), nullptr) << id;
   freeplay.InitTrafficLights();
   EXPECT_FALSE(trigger->IsActive());
   BLSrand(3);
