@@ -252,6 +252,7 @@ TEST_F(FreeplayMap, InAGameFreePlayFindsItsRailwayRobsTheShopAndSwitchesTheLight
   EXPECT_EQ(keeper->GetRole(), ROLE_CIVILIAN);
   EXPECT_TRUE(thief->IsFleeing());
   EXPECT_TRUE(keeper->HasAnyAction());  // waits, runs out, waves for help
+  EXPECT_EQ(console.Count("?open house has NO entrance door!"), 0);
 
   ASSERT_TRUE(freeplay.FindEvent(kFPTrafficLightFailure)->TryStart(freeplay, at));
   EXPECT_TRUE(trigger->IsActive());
