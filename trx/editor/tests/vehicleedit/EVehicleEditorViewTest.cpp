@@ -9,6 +9,7 @@
 #include "editor/undo/EUndoHistoryDialog.h"
 #include "editor/undo/EUndoManager.h"
 #include "ostra71/game/Ostra.h"
+#include "ostra71/math/OstBoundingBox.h"
 #include "ostra71/math/OstMath.h"
 #include "vehicleedit/VehicleEditorFixture.h"
 #include "world/geometry/EditorServices.h"
@@ -147,6 +148,22 @@ TEST_F(VehicleEditorView, TheWheelArrayHoldsThePrototypesOwnRecords) {
   view->SetPrototype(nullptr);
   EXPECT_TRUE(view->GetWheels().empty());
   EXPECT_EQ(view->GetPreviewSet().GetNumChildren(), 0u);
+}
+
+TEST_F(VehicleEditorView, AFrameAimsTheCameraAtTheWholeVehicle) {
+  const OstBoundingBox_cl box = view->GetPreviewSet().GetBoundingBox();
+  const float dx = box.maxX - box.minX, dy = box.maxY - box.minY, dz = box.maxZ - box.minZ;
+  ASSERT_GT(dx, 0.0f);
+  view->Update();
+  EXPECT_NEAR(view->GetBaseDistance(), std::sqrt(dx * dx + dy * dy + dz * dz), 1e-3f);
+  EXPECT_NEAR(view->GetTarget().x, 50000.0f + (box.minX + box.maxX) * 0.5f, 1e-2f);
+  EXPECT_NEAR(view->GetTarget().y, 50000.0f + (box.minY + box.maxY) * 0.5f, 1e-2f);
+  EXPECT_NEAR(view->GetTarget().z, (box.minZ + box.maxZ) * 0.5f, 1e-2f);
+  // Hidden, the view leaves the camera alone.
+  view->SetBaseDistance(5.0f);
+  view->SetVisible(false);
+  view->Update();
+  EXPECT_EQ(view->GetBaseDistance(), 5.0f);
 }
 
 TEST_F(VehicleEditorView, GroupDragsMoveTheWheelsByTheirKeys) {
