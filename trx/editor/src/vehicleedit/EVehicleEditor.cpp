@@ -203,6 +203,8 @@ void EVehicleEditor::Show(bool visible) {
   if (visible) {
     for (int kind = 0; kind < 3; ++kind)
       FillPrototypeList(m_kinds[kind], kVehiclePartFolders[kind]);
+    // The lists come back without a choice.
+    if (m_image != nullptr) m_image->SetPrototype(ChosenPrototype(m_kinds[m_mode]));
     ShowEditorWindow(window, true);
     BeginModal(window);
   } else {

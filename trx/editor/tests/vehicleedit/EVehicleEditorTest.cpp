@@ -133,6 +133,11 @@ TEST_F(VehicleEditor, OpensWithItsViewsListsAndLabel) {
   EXPECT_EQ(Texts("DoorList"), (std::vector<std::string>{"Truck door"}));
   EXPECT_TRUE(editor->GetControl("CopyWheelAll")->IsActive());
   EXPECT_FALSE(editor->GetControl("CopyWheel")->IsActive());
+  // A prototype chosen, then the lists filled anew: the image shows none.
+  Choose("WheelPrototypeList", 1);
+  EXPECT_EQ(editor->GetImageView()->GetPrototype(), wheelPart);
+  editor->Show(true);
+  EXPECT_EQ(editor->GetImageView()->GetPrototype(), nullptr);
   ClickOn("Ok");
   EXPECT_FALSE(editor->IsShown());
   EXPECT_FALSE(XGetDesktop()->IsModalOpen());
