@@ -52,6 +52,7 @@ class EAnimationSetEditor;
 class EHouseEditorDialog;
 class EBridgeEditorDialog;
 class EChildEditorDialog;
+class EVehicleEditor;
 class EFireChildEditor;
 class ELightsDialog;
 class EObjectOverview;
@@ -460,6 +461,7 @@ class EEditor : public XEventHandler,
   EFireChildEditor* GetFireChildEditor() const { return m_fireChildEditor.get(); }
   EHouseEditorDialog* GetHouseEditor() const { return m_houseEditor.get(); }
   EChildEditorDialog* GetChildEditor() const { return m_childEditor.get(); }
+  EVehicleEditor* GetVehicleEditor() const { return m_vehicleEditor.get(); }
   EBridgeEditorDialog* GetBridgeEditor() const { return m_bridgeEditor.get(); }
   EResetTraitsDialog* GetResetTraitsDialog() const { return m_resetTraits.get(); }
   EObjectOverview* GetObjectOverview() const { return m_overview.get(); }
@@ -742,6 +744,7 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EFireChildEditor> m_fireChildEditor;
   std::unique_ptr<EHouseEditorDialog> m_houseEditor;
   std::unique_ptr<EChildEditorDialog> m_childEditor;
+  std::unique_ptr<EVehicleEditor> m_vehicleEditor;
   std::unique_ptr<EBridgeEditorDialog> m_bridgeEditor;
   std::unique_ptr<EResetTraitsDialog> m_resetTraits;
   std::unique_ptr<EObjectOverview> m_overview;
