@@ -52,6 +52,7 @@ class EAnimationSetEditor;
 class EHouseEditorDialog;
 class EBridgeEditorDialog;
 class EChildEditorDialog;
+class EPhysicsEditor;
 class EFireChildEditor;
 class ELightsDialog;
 class EObjectOverview;
@@ -461,6 +462,7 @@ class EEditor : public XEventHandler,
   EHouseEditorDialog* GetHouseEditor() const { return m_houseEditor.get(); }
   EChildEditorDialog* GetChildEditor() const { return m_childEditor.get(); }
   EBridgeEditorDialog* GetBridgeEditor() const { return m_bridgeEditor.get(); }
+  EPhysicsEditor* GetPhysicsEditor() const { return m_physicsEditor.get(); }
   EResetTraitsDialog* GetResetTraitsDialog() const { return m_resetTraits.get(); }
   EObjectOverview* GetObjectOverview() const { return m_overview.get(); }
   EReplaceMissingDialog* GetReplaceMissingDialog() const { return m_replaceMissing.get(); }
@@ -743,6 +745,7 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EHouseEditorDialog> m_houseEditor;
   std::unique_ptr<EChildEditorDialog> m_childEditor;
   std::unique_ptr<EBridgeEditorDialog> m_bridgeEditor;
+  std::unique_ptr<EPhysicsEditor> m_physicsEditor;
   std::unique_ptr<EResetTraitsDialog> m_resetTraits;
   std::unique_ptr<EObjectOverview> m_overview;
   std::unique_ptr<EReplaceMissingDialog> m_replaceMissing;
