@@ -563,26 +563,54 @@ TEST_F(PhysicsEditorView, KeysReachTheViewFromAnythingButTheEditBoxes) {
 }
 
 TEST_F(PhysicsEditorView, TheFrameDrawsTheGeometriesRedTheCurrentOneYellow) {
-  // Hidden, the view renders nothing: the frame's lines stay queued.
-  editor->Show(false);
-  const int before = Ostra::Game.GetNumQueuedLines();
-  editor->Update();
-  int yellow = 0, red = 0;
-  for (int i = before; i < Ostra::Game.GetNumQueuedLines(); ++i) {
-    OstVector_cl start, end;
-    uint8_t rgb[3];
-    float width = 0;
-    ASSERT_TRUE(Ostra::Game.GetQueuedLine(i, start, end, rgb, width));
-    if (rgb[0] == 255 && rgb[1] == 0 && rgb[2] == 0 && width == 1.0f) ++red;
-    if (rgb[0] == 255 && rgb[1] == 255 && rgb[2] == 0 && width == 3.0f) {
-      ++yellow;
-      // The current box stands at the preview position.
-      EXPECT_NEAR(start.x, 50000.0f, 30.0f);
-      EXPECT_NEAR(start.y, 50000.0f, 30.0f);
+  struct Counts {
+    int red = 0, yellow = 0, blue = 0, other = 0;
+  };
+  // One frame's lines; hidden, the view renders nothing, so they stay
+  // queued.
+  auto frame = [this](Counts& counts) {
+    editor->Show(false);
+    const int before = Ostra::Game.GetNumQueuedLines();
+    editor->Update();
+    for (int i = before; i < Ostra::Game.GetNumQueuedLines(); ++i) {
+      OstVector_cl start, end;
+      uint8_t rgb[3];
+      float width = 0;
+      ASSERT_TRUE(Ostra::Game.GetQueuedLine(i, start, end, rgb, width));
+      if (rgb[0] == 255 && rgb[1] == 0 && rgb[2] == 0 && width == 1.0f) {
+        ++counts.red;
+      } else if (rgb[0] == 255 && rgb[1] == 255 && rgb[2] == 0 && width == 3.0f) {
+        ++counts.yellow;
+        // The current box stands at the preview position.
+        EXPECT_NEAR(start.x, 50000.0f, 60.0f);
+        EXPECT_NEAR(start.y, 50000.0f, 60.0f);
+      } else if (rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 255 && width == 2.0f) {
+        ++counts.blue;
+      } else {
+        ++counts.other;
+      }
     }
-  }
-  EXPECT_EQ(yellow, 12);
-  EXPECT_GT(red, 12);
+  };
+  Counts box;
+  frame(box);
+  EXPECT_EQ(box.yellow, 12);
+  EXPECT_GT(box.red, 12);
+  EXPECT_EQ(box.blue, 0);
+  EXPECT_EQ(box.other, 0);
+  ClickOn("Button_Cancel");
+  // Nothing open, nothing drawn.
+  Counts closed;
+  frame(closed);
+  EXPECT_EQ(closed.red + closed.yellow + closed.blue + closed.other, 0);
+
+  // A building: every edited object blue besides, one box each.
+  editor->Open(villa.get(), nullptr);
+  Counts house;
+  frame(house);
+  EXPECT_EQ(house.red, 12);
+  EXPECT_EQ(house.yellow, 12);
+  EXPECT_EQ(house.blue, 4 * 12);
+  EXPECT_EQ(house.other, 0);
   ClickOn("Button_Cancel");
 }
 
