@@ -24,6 +24,7 @@
 #include "editor/prototypes/EAnimationSetEditor.h"
 #include "editor/prototypes/EHouseEditorDialog.h"
 #include "editor/prototypes/EHouseEditorView.h"
+#include "editor/physicsedit/EPhysicsEditor.h"
 #include "editor/prototypes/EBridgeEditorDialog.h"
 #include "editor/prototypes/EChildEditorDialog.h"
 #include "editor/vehicleedit/EVehicleEditor.h"
@@ -192,6 +193,7 @@ EEditor::~EEditor() {
   m_vehicleEditor.reset();
   m_childEditor.reset();
   m_bridgeEditor.reset();
+  m_physicsEditor.reset();
   m_objectProperties.reset();
   m_traitsEditors.reset();
   m_browser.reset();
@@ -246,6 +248,7 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
   if (m_childEditor != nullptr && shown) m_childEditor->UpdateView();
   if (m_vehicleEditor != nullptr && shown) m_vehicleEditor->GetView()->Update();
   if (m_bridgeEditor != nullptr && shown) m_bridgeEditor->Update();
+  if (m_physicsEditor != nullptr && shown) m_physicsEditor->Update();
 }
 
 void EEditor::CreateTools() {
@@ -369,6 +372,19 @@ void EEditor::CreateTools() {
       bridge = [this](EPrototype* prototype) {
         m_bridgeEditor->SetPrototype(prototype);
         m_bridgeEditor->Show(true);
+      };
+    }
+  }
+  // The physics objects of prototypes, opened by the prototype object
+  // editor's "PhysicsEditor" (unless a hook was set before).
+  m_physicsEditor = std::make_unique<EPhysicsEditor>();
+  if (m_browser != nullptr) {
+    std::function<void(EPrototype*)>& physics =
+        m_browser->GetObjectEditor().GetHooks().physicsEditor;
+    if (!physics) {
+      physics = [this](EPrototype* prototype) {
+        m_physicsEditor->Open(prototype, nullptr);
+        m_physicsEditor->Show(true);
       };
     }
   }

@@ -4,12 +4,14 @@
 // editor's "Lights" opens and each frame renders, the fire child editor its
 // "FireChildEditor" opens, the house editor its "ChildEditor" opens for
 // enterable houses, the vehicle editor it opens for vehicles with its way on
-// to the child editor, and the prototype tiles' pick it answers.
+// to the child editor, the physics editor its "PhysicsEditor" opens, and the
+// prototype tiles' pick it answers.
 #include "editor/browser/EPrototypeBrowser.h"
 #include "editor/browser/ProtoObjEditor.h"
 #include "editor/core/EEditor.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/maptools/EObjectPropertiesView.h"
+#include "editor/physicsedit/EPhysicsEditor.h"
 #include "editor/prototypes/EFireChildEditor.h"
 #include "editor/prototypes/EFireChildView.h"
 #include "editor/prototypes/EChildEditorDialog.h"
@@ -23,6 +25,7 @@
 #include "objects/core/EGenericObject.h"
 #include "world/prototypes/EFireChildInfo.h"
 #include "world/prototypes/EHousePrototype.h"
+#include "world/prototypes/EPhysicsObject.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EVehiclePrototype.h"
 #include "xgui/core/XControl.h"
@@ -183,6 +186,24 @@ TEST_F(EditorPrototypeTools, TheObjectEditorsChildEditorOpensTheVehicleEditorOnA
   EXPECT_EQ(children->GetPrototype(), &truck);
   EXPECT_TRUE(Click(*children, children->GetControl("Ok")));
   EXPECT_EQ(children->GetPrototype(), nullptr);
+TEST_F(EditorPrototypeTools, TheObjectEditorsPhysicsEditorOpensThePhysicsEditor) {
+  EPhysicsEditor* physics = main->GetPhysicsEditor();
+  ASSERT_NE(physics, nullptr);
+  EXPECT_FALSE(physics->IsShown());
+  ProtoObjEditor& editor = main->GetBrowser()->GetObjectEditor();
+  editor.SetPrototype(&crate);
+  ASSERT_NE(editor.GetControl("PhysicsEditor"), nullptr);
+  EXPECT_TRUE(Click(editor, editor.GetControl("PhysicsEditor")));
+  EXPECT_TRUE(physics->IsShown());
+  EXPECT_EQ(physics->GetPrototype(), &crate);
+  ASSERT_NE(crate.physicsObject, nullptr);
+  EXPECT_EQ(physics->GetPhysicsObject(), crate.physicsObject.get());
+  main->Frame();
+  EXPECT_TRUE(Click(*physics, physics->GetControl("Button_Ok")));
+  EXPECT_FALSE(physics->IsShown());
+  EXPECT_EQ(physics->GetPhysicsObject(), nullptr);
+  ASSERT_NE(crate.physicsObject, nullptr);
+  EXPECT_TRUE(crate.physicsObject->edited);
   editor.SetPrototype(nullptr);
 }
 
