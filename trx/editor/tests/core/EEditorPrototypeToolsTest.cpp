@@ -186,6 +186,9 @@ TEST_F(EditorPrototypeTools, TheObjectEditorsChildEditorOpensTheVehicleEditorOnA
   EXPECT_EQ(children->GetPrototype(), &truck);
   EXPECT_TRUE(Click(*children, children->GetControl("Ok")));
   EXPECT_EQ(children->GetPrototype(), nullptr);
+  editor.SetPrototype(nullptr);
+}
+
 TEST_F(EditorPrototypeTools, TheObjectEditorsPhysicsEditorOpensThePhysicsEditor) {
   EPhysicsEditor* physics = main->GetPhysicsEditor();
   ASSERT_NE(physics, nullptr);
