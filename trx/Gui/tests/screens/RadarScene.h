@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,16 +81,7 @@ class RadarSceneTest : public Base {
   void UseRadarScene() {
     gui_test::RegisterGameWidgetTypes();
     this->UseGameData({"UI/Game/radar/radar.xml", "UI/Game/styles/common.xml"});
-    const std::filesystem::path built(TARVEX_BUILD_BASE_DIR);
-    for (const auto& entry : std::filesystem::directory_iterator(built / "UI" / "Game" / "radar")) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-      const std::string name = "UI/Game/radar/" + entry.path().filename().string();
-      for (const char* prefix : {"", "base:", "base:/"})
-        this->pictures->files[std::string(prefix) + name] =
-            image_test::Bytes(bytes.begin(), bytes.end());
-    }
+    gui_test::PutBuiltPictures("UI/Game/radar", *this->pictures.get());
     UIGameServices::Set(&game);
     EScene::SetInstance(&scene);
     scene.SetSceneCamera(&camera);
