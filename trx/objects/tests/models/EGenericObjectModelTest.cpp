@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace models_test {
@@ -292,6 +294,50 @@ TEST_F(Models, BoundPhysicsObjectFollowsEveryNewEntity) {
   object.SetBurnStatus(OBS_NORMAL, false);
   ASSERT_EQ(ModelOf(object.GetEntity()), kBox);
   EXPECT_EQ(physics.Find(body)->boundEntity, object.GetEntity());
+  object.SetPhysicsObjectField(nullptr);
+}
+
+// A physics binding that notes every question about the entity it follows
+// asked once the object's entity is another one: the entity it names was
+// freed with the old model, and the real binding reads it to answer.
+class WatchingPhysics : public objects_test::FakeObjectPhysicsServices {
+ public:
+  const OstBaseEntity_cl* GetBoundEntity(const PHObject* object) const override {
+    const OstBaseEntity_cl* bound = FakeObjectPhysicsServices::GetBoundEntity(object);
+    if (bound != nullptr && watched != nullptr && bound != watched->GetEntity()) ++staleAsks;
+    return bound;
+  }
+  const EGenericObject* watched = nullptr;
+  mutable int staleAsks = 0;
+};
+
+TEST_F(Models, TheBindingIsAskedAboutItsEntityOnlyWhileThatLives) {
+  WatchingPhysics physics;
+  EPrototype& prototype = MakePrototype(kBox);
+  prototype.halfBurnedModelName = kVehicle;
+  TestObject& object = MakeObject(prototype);
+  ASSERT_TRUE(object.SetModel(nullptr));
+  PHPhysicsObject* body = physics.AddRigidBodies(1);
+  object.SetPhysicsObjectField(body);
+  physics.BindToEntity(body, object.GetEntity());
+  physics.watched = &object;
+
+  // Each replaces the entity: a new model, the burn model and the normal
+  // model again (as free play's clean-up restores a burnt object).
+  const std::vector<std::pair<const char*, std::function<void()>>> replacements = {
+      {"new model", [&] { ASSERT_TRUE(object.SetModel(kVehicle)); }},
+      {"half burned", [&] { object.SetBurnStatus(OBS_HALFBURNED, false); }},
+      {"normal", [&] { object.SetBurnStatus(OBS_NORMAL, false); }},
+  };
+  for (const auto& [what, replace] : replacements) {
+    SCOPED_TRACE(what);
+    const OstBaseEntity_cl* before = object.GetEntity();
+    replace();
+    ASSERT_NE(object.GetEntity(), before);
+    EXPECT_EQ(physics.staleAsks, 0);
+    EXPECT_EQ(physics.Find(body)->boundEntity, object.GetEntity());
+  }
+  physics.watched = nullptr;
   object.SetPhysicsObjectField(nullptr);
 }
 
