@@ -297,22 +297,10 @@ TEST_F(Models, BoundPhysicsObjectFollowsEveryNewEntity) {
   object.SetPhysicsObjectField(nullptr);
 }
 
-// A physics binding that notes every question about the entity it follows
-// asked once the object's entity is another one: the entity it names was
-// freed with the old model, and the real binding reads it to answer.
-class WatchingPhysics : public objects_test::FakeObjectPhysicsServices {
- public:
-  const OstBaseEntity_cl* GetBoundEntity(const PHObject* object) const override {
-    const OstBaseEntity_cl* bound = FakeObjectPhysicsServices::GetBoundEntity(object);
-    if (bound != nullptr && watched != nullptr && bound != watched->GetEntity()) ++staleAsks;
-    return bound;
-  }
-  const EGenericObject* watched = nullptr;
-  mutable int staleAsks = 0;
-};
-
+// The binding is asked about the entity it follows while that entity
+// lives: a replaced entity is freed, and the program's binding reads it.
 TEST_F(Models, TheBindingIsAskedAboutItsEntityOnlyWhileThatLives) {
-  WatchingPhysics physics;
+  objects_test::FakeObjectPhysicsServices physics;
   EPrototype& prototype = MakePrototype(kBox);
   prototype.halfBurnedModelName = kVehicle;
   TestObject& object = MakeObject(prototype);

@@ -5,6 +5,7 @@
 // patients of an ambulance leaving the scene with it.
 #include "actions/base/EActionList.h"
 #include "gfx/particles/ParticleEffect.h"
+#include "objects_test/FakeObjectPhysicsServices.h"
 #include "objects_test/FakeObjectSoundServices.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/model/OstModel.h"
@@ -376,6 +377,28 @@ TEST_F(VehicleDamage, AnExplosionTurnsTheVehicleIntoABurntTransportableWreck) {
   car->Explode();
   EXPECT_EQ(game.Count("explode", car), 1);
   EXPECT_EQ(sounds.samples.size(), 1u);
+}
+
+// A physics object that followed the vehicle's model follows its wreck. It
+// is asked about the model's entity before the wreck's replaces it: that
+// entity is freed, and the program's binding reads it.
+TEST_F(VehicleDamage, TheWrecksEntityTakesOverTheBoundPhysicsObject) {
+  objects_test::FakeObjectPhysicsServices physics;
+  TestVehicle* car = Car();
+  ASSERT_NE(car->GetEntity(), nullptr);
+  PHPhysicsObject* body = physics.AddRigidBodies(1);
+  car->m_physicsObject = body;
+  physics.BindToEntity(body, car->GetEntity());
+  physics.watched = car;
+  const OstBaseEntity_cl* model = car->GetEntity();
+
+  car->Explode();
+  ASSERT_TRUE(car->IsWrecked());
+  EXPECT_NE(car->GetEntity(), model);
+  EXPECT_EQ(physics.staleAsks, 0);
+  EXPECT_EQ(physics.Find(body)->boundEntity, car->GetEntity());
+  physics.watched = nullptr;
+  car->m_physicsObject = nullptr;
 }
 
 TEST_F(VehicleDamage, TheWreckModelFallsBackOnWreck01) {

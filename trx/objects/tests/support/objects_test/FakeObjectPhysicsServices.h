@@ -6,6 +6,7 @@
 // answers the test sets. It installs itself for its lifetime.
 #pragma once
 
+#include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectPhysicsServices.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "physics/PHCollisionObject.h"
@@ -265,11 +266,17 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
   OstVector_cl traceHitPoint;
   OstVector_cl traceHitNormal{0.0f, 0.0f, -1.0f};
   // --- Entity binding across a model change (the models area) ---
-  // The entity of the last BindToEntity.
+  // The entity of the last BindToEntity. While an object is watched, a
+  // question asked once its entity is another one is counted: the entity
+  // it names went with the old model (the program's binding reads it).
   const OstBaseEntity_cl* GetBoundEntity(const PHObject* object) const override {
     const Entry* entry = Find(object);
-    return entry != nullptr ? entry->boundEntity : nullptr;
+    const OstBaseEntity_cl* bound = entry != nullptr ? entry->boundEntity : nullptr;
+    if (bound != nullptr && watched != nullptr && bound != watched->GetEntity()) ++staleAsks;
+    return bound;
   }
+  const EGenericObject* watched = nullptr;
+  mutable int staleAsks = 0;
 
   // --- Freezing (the children area) ---
   // Every Freeze call on an object of this world, in order.
