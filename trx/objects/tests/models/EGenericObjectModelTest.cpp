@@ -297,8 +297,8 @@ TEST_F(Models, BoundPhysicsObjectFollowsEveryNewEntity) {
   object.SetPhysicsObjectField(nullptr);
 }
 
-// The binding is asked about the entity it follows while that entity
-// lives: a replaced entity is freed, and the program's binding reads it.
+// The binding is asked about the entity it follows while the object still
+// holds it: a replaced entity is freed, and the program's binding reads it.
 TEST_F(Models, TheBindingIsAskedAboutItsEntityOnlyWhileThatLives) {
   objects_test::FakeObjectPhysicsServices physics;
   EPrototype& prototype = MakePrototype(kBox);
@@ -308,24 +308,31 @@ TEST_F(Models, TheBindingIsAskedAboutItsEntityOnlyWhileThatLives) {
   PHPhysicsObject* body = physics.AddRigidBodies(1);
   object.SetPhysicsObjectField(body);
   physics.BindToEntity(body, object.GetEntity());
-  physics.watched = &object;
+  std::vector<std::string> heldWhenAsked;
+  physics.onBoundEntityAsked = [&] { heldWhenAsked.push_back(ModelOf(object.GetEntity())); };
 
-  // Each replaces the entity: a new model, the burn model and the normal
-  // model again (as free play's clean-up restores a burnt object).
-  const std::vector<std::pair<const char*, std::function<void()>>> replacements = {
-      {"new model", [&] { ASSERT_TRUE(object.SetModel(kVehicle)); }},
-      {"half burned", [&] { object.SetBurnStatus(OBS_HALFBURNED, false); }},
-      {"normal", [&] { object.SetBurnStatus(OBS_NORMAL, false); }},
+  // Each replaces the entity: the burn model, the normal model again (as
+  // free play's clean-up restores a burnt object) and a new model.
+  struct Case {
+    const char* what;
+    std::function<void()> replace;
+    const char* from;
+    const char* to;
   };
-  for (const auto& [what, replace] : replacements) {
-    SCOPED_TRACE(what);
-    const OstBaseEntity_cl* before = object.GetEntity();
-    replace();
-    ASSERT_NE(object.GetEntity(), before);
-    EXPECT_EQ(physics.staleAsks, 0);
+  const Case kCases[] = {
+      {"half burned", [&] { object.SetBurnStatus(OBS_HALFBURNED, false); }, kBox, kVehicle},
+      {"normal", [&] { object.SetBurnStatus(OBS_NORMAL, false); }, kVehicle, kBox},
+      {"new model", [&] { EXPECT_TRUE(object.SetModel(kVehicle)); }, kBox, kVehicle},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    heldWhenAsked.clear();
+    c.replace();
+    EXPECT_EQ(heldWhenAsked, std::vector<std::string>{c.from});
+    EXPECT_EQ(ModelOf(object.GetEntity()), c.to);
     EXPECT_EQ(physics.Find(body)->boundEntity, object.GetEntity());
   }
-  physics.watched = nullptr;
+  physics.onBoundEntityAsked = nullptr;
   object.SetPhysicsObjectField(nullptr);
 }
 

@@ -380,24 +380,26 @@ TEST_F(VehicleDamage, AnExplosionTurnsTheVehicleIntoABurntTransportableWreck) {
 }
 
 // A physics object that followed the vehicle's model follows its wreck. It
-// is asked about the model's entity before the wreck's replaces it: that
-// entity is freed, and the program's binding reads it.
+// is asked about the model's entity while the vehicle still holds it: the
+// wreck's replaces it, that entity is freed, and the program's binding
+// reads it.
 TEST_F(VehicleDamage, TheWrecksEntityTakesOverTheBoundPhysicsObject) {
   objects_test::FakeObjectPhysicsServices physics;
   TestVehicle* car = Car();
-  ASSERT_NE(car->GetEntity(), nullptr);
+  const std::string model = WreckModel(car);
+  ASSERT_FALSE(model.empty());
   PHPhysicsObject* body = physics.AddRigidBodies(1);
   car->m_physicsObject = body;
   physics.BindToEntity(body, car->GetEntity());
-  physics.watched = car;
-  const OstBaseEntity_cl* model = car->GetEntity();
+  std::vector<std::string> heldWhenAsked;
+  physics.onBoundEntityAsked = [&] { heldWhenAsked.push_back(WreckModel(car)); };
 
   car->Explode();
   ASSERT_TRUE(car->IsWrecked());
-  EXPECT_NE(car->GetEntity(), model);
-  EXPECT_EQ(physics.staleAsks, 0);
+  EXPECT_EQ(heldWhenAsked, std::vector<std::string>{model});
+  EXPECT_EQ(WreckModel(car), EVehicle::kDefaultWreckModel);
   EXPECT_EQ(physics.Find(body)->boundEntity, car->GetEntity());
-  physics.watched = nullptr;
+  physics.onBoundEntityAsked = nullptr;
   car->m_physicsObject = nullptr;
 }
 

@@ -6,12 +6,12 @@
 // answers the test sets. It installs itself for its lifetime.
 #pragma once
 
-#include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectPhysicsServices.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "physics/PHCollisionObject.h"
 #include "physics/PHPhysicsObject.h"
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <memory>
@@ -266,17 +266,14 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
   OstVector_cl traceHitPoint;
   OstVector_cl traceHitNormal{0.0f, 0.0f, -1.0f};
   // --- Entity binding across a model change (the models area) ---
-  // The entity of the last BindToEntity. While an object is watched, a
-  // question asked once its entity is another one is counted: the entity
-  // it names went with the old model (the program's binding reads it).
+  // The entity of the last BindToEntity; each question first runs the
+  // test's hook (which may look at what the asking object holds then).
   const OstBaseEntity_cl* GetBoundEntity(const PHObject* object) const override {
+    if (onBoundEntityAsked) onBoundEntityAsked();
     const Entry* entry = Find(object);
-    const OstBaseEntity_cl* bound = entry != nullptr ? entry->boundEntity : nullptr;
-    if (bound != nullptr && watched != nullptr && bound != watched->GetEntity()) ++staleAsks;
-    return bound;
+    return entry != nullptr ? entry->boundEntity : nullptr;
   }
-  const EGenericObject* watched = nullptr;
-  mutable int staleAsks = 0;
+  std::function<void()> onBoundEntityAsked;
 
   // --- Freezing (the children area) ---
   // Every Freeze call on an object of this world, in order.
