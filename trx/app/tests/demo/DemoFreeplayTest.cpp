@@ -166,8 +166,8 @@ TEST_F(DemoFreeplay, TwentyMinutesAtTheHighestSpeedRunIncidentsTrafficAndTheBudg
   const int firstStep = game->GetGameStepCount();
 
   // The run watches the game, not its screens: the interface sleeps as
-  // around a cutscene (an incident wakes the objectives, each look puts
-  // them back), so that the frames draw next to nothing.
+  // around a cutscene, and again after every frame (an incident wakes the
+  // objectives), so that the frames draw next to nothing.
   HideInterfaceScreens();
   Play play;
   Followed passersby, cars;
@@ -177,8 +177,8 @@ TEST_F(DemoFreeplay, TwentyMinutesAtTheHighestSpeedRunIncidentsTrafficAndTheBudg
     for (int f = 0; f < kFramesPerLook; ++f) {
       World().Frames(1);
       TextManager::GetInstance()->ClearAll();
+      HideInterfaceScreens();
     }
-    HideInterfaceScreens();
     std::vector<EGenericObject*> walking;
     for (const char* name : kPassersby)
       for (EGenericObject* person : Named(name)) walking.push_back(person);
