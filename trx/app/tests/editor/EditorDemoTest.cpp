@@ -8,6 +8,7 @@
 #include "EditorDriver.h"
 #include "objects/core/EGenericObject.h"
 #include "ostra71_test/GoldenImage.h"
+#include "world/mapactors/EPath.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
 #include "xgui/controls/XLabel.h"
@@ -32,7 +33,7 @@ namespace keys = editor_demo::keys;
 // Places in the window: the question box's two buttons, the file
 // requester's Ok, the prototype browser's close box, the message box's one
 // button, the toolbar's camera bounds box, the browser's "Demo" group and
-// (in it) the tree's tile.
+// (in it) the tree's tile, the paths dialog's "New".
 constexpr int kQuestionYes[] = {296, 349};
 constexpr int kQuestionNo[] = {502, 349};
 constexpr int kRequesterOk[] = {236, 437};
@@ -41,6 +42,7 @@ constexpr int kMessageOk[] = {400, 349};
 constexpr int kBoundsBox[] = {359, 582};
 constexpr int kBrowserDemoGroup[] = {396, 78};
 constexpr int kBrowserTreeTile[] = {470, 226};
+constexpr int kPathsNew[] = {58, 50};
 
 // The ids of the map's objects (the editor's own, temporary ones left out).
 std::set<int> MapObjectIds() {
@@ -53,6 +55,7 @@ std::set<int> MapObjectIds() {
 
 // Where the editor's tests leave the tree they placed, for the game's.
 constexpr const char* kEditedTreeFile = "edited_tree.txt";
+constexpr const char* kEditedPathFile = "edited_path.txt";
 
 float Distance(const OstVector_cl& a, const OstVector_cl& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -172,7 +175,7 @@ TEST_F(EditorOnTheDemoMap, ASaveIntoAReadOnlyFolderKeepsTheOldFileAndSaysSo) {
 // A tree from the prototype browser's "Demo" group placed on the terrain,
 // the placing ended (a right click), the tree dragged away and turned (a
 // right drag around it); undo takes back the turn, then the move, redo
-// brings both again. The map is saved under a new name.
+// brings both again.
 TEST_F(EditorOnTheDemoMap, APlacedTreeMovesAndTurnsAndBothStepsUndoAndRedo) {
   OpenMap("mod:Maps/demo.txm", true);
   // The browser the load showed: the group, the tree's tile.
@@ -216,16 +219,42 @@ TEST_F(EditorOnTheDemoMap, APlacedTreeMovesAndTurnsAndBothStepsUndoAndRedo) {
     EXPECT_NEAR(tree->GetObjectRotation().m[0], step.turn.m[0], 1e-3f);
     EXPECT_NEAR(tree->GetObjectRotation().m[1], step.turn.m[1], 1e-3f);
   }
-  SaveMapAs("demo_edited");
-  EXPECT_EQ(MessageShown(), "");
-  EXPECT_TRUE(std::filesystem::exists(d.ModPath("Maps/demo_edited.txm")));
-  // For the game's run on the saved map.
+  // For the game's run on the map the next test saves.
   std::ofstream(d.Root() + kEditedTreeFile)
       << movedTo.x << ' ' << movedTo.y << ' ' << turned.m[0] << ' ' << turned.m[1] << '\n';
 }
 
+// On the map the last test left: the paths tool (F7), "New", four clicks on
+// the terrain make a path of four points. The map is saved under a new name
+// with the tree and the path.
+TEST_F(EditorOnTheDemoMap, APathOfFourPointsIsDrawnAndTheMapSavedUnderANewName) {
+  std::set<int> before;
+  const EScene::ActorMap* paths = EScene::GetInstance()->GetActorMap(ACTOR_PATH);
+  for (auto* n = paths->GetFirst(); n != nullptr; n = paths->GetNext(n)) before.insert(n->GetKey());
+  // The browser the last test used closed, the paths tool.
+  d.Click(kBrowserClose[0], kBrowserClose[1]);
+  d.Press(keys::kF7);
+  d.Frames(2);
+  d.Click(kPathsNew[0], kPathsNew[1]);
+  // Clear of the paths dialog and of the polygon dialog the path opens.
+  const int points[][2] = {{250, 420}, {300, 500}, {550, 520}, {620, 430}};
+  for (const auto& p : points) d.Click(p[0], p[1]);
+  const EPath* made = nullptr;
+  for (auto* n = paths->GetFirst(); n != nullptr; n = paths->GetNext(n))
+    if (before.count(n->GetKey()) == 0) made = static_cast<const EPath*>(n->GetValue());
+  ASSERT_NE(made, nullptr) << "no new path";
+  EXPECT_EQ(made->GetPolygon().GetNumPoints(), 4);
+  const int id = made->GetID();
+  SaveMapAs("demo_edited");
+  EXPECT_EQ(MessageShown(), "");
+  EXPECT_TRUE(std::filesystem::exists(d.ModPath("Maps/demo_edited.txm")));
+  std::ofstream(d.Root() + kEditedPathFile)
+      << id << ' ' << made->GetPolygon().GetNumPoints() << '\n';
+}
+
 // The game (not the editor) started on the map the editor saved, from the
-// console: the tree stands where it was moved to, turned as it was turned.
+// console: the tree stands where it was moved to, turned as it was turned,
+// and the path has its four points.
 // The editor's tests run before, in a run of their own on the same program
 // folder.
 class GameOnTheEditedMap : public testing::Test {
@@ -235,7 +264,7 @@ class GameOnTheEditedMap : public testing::Test {
   Driver& d = Driver::Get();
 };
 
-TEST_F(GameOnTheEditedMap, TheTreeStandsWhereTheEditorLeftIt) {
+TEST_F(GameOnTheEditedMap, TheTreeAndThePathAreWhereTheEditorLeftThem) {
   std::ifstream in(d.Root() + kEditedTreeFile);
   float x = 0.0f, y = 0.0f, m0 = 0.0f, m1 = 0.0f;
   ASSERT_TRUE(in >> x >> y >> m0 >> m1) << "the editor's tests left no tree";
@@ -258,6 +287,13 @@ TEST_F(GameOnTheEditedMap, TheTreeStandsWhereTheEditorLeftIt) {
             "mod:Prototypes/Objects/Demo/tree.txp");
   EXPECT_NEAR(found->GetObjectRotation().m[0], m0, 1e-3f);
   EXPECT_NEAR(found->GetObjectRotation().m[1], m1, 1e-3f);
+
+  std::ifstream pathIn(d.Root() + kEditedPathFile);
+  int pathId = 0, pathPoints = 0;
+  ASSERT_TRUE(pathIn >> pathId >> pathPoints) << "the editor's tests left no path";
+  const auto* path = dynamic_cast<const EPath*>(scene->GetActor(pathId));
+  ASSERT_NE(path, nullptr) << "no path " << pathId;
+  EXPECT_EQ(path->GetPolygon().GetNumPoints(), pathPoints);
 }
 
 }  // namespace
