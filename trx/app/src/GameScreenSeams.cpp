@@ -111,6 +111,8 @@ class ScreenInterface final : public GameInterfaceServices {
   void HideInterfaceScreens() override { ::HideInterfaceScreens(); }
   void WakeInterfaceScreens() override { RestoreInterfaceScreens(); }
   void ResetInterfaceScreens() override { SetupMissionInterface(); }
+  // The four browsers list the vehicles the started mission allows.
+  void SetVehicleListsHighlightNew(bool highlight) override { UpdateVehicleBrowsers(highlight); }
   void UpdateInfobarSelection(EGenericObject* object) override {
     if (CTrxInfos* infobar = Infobar()) infobar->SetSelection(object);
   }

@@ -1,0 +1,159 @@
+#include "DemoPlay.h"
+
+#include "Gui/element/UIFindElement.h"
+#include "Gui/screens/CTrxCampaignMenu.h"
+#include "Gui/screens/CTrxMainMenu.h"
+#include "Gui/screens/CTrxModsMenu.h"
+#include "Gui/screens/GuiManager.h"
+#include "Gui/controls/UIList.h"
+#include "Gui/screens/CTrxVehicleBrowser.h"
+#include "Gui/widgets/UITrxModList.h"
+#include "Game/game/Game.h"
+#include "GameModes.h"
+#include "Game/game/GameVars.h"
+#include "Game/mission/EMission.h"
+#include "baselib/text/BLString.h"
+#include "objects/core/EGenericObject.h"
+#include "world/prototypes/EPrototype.h"
+#include "world/scene/EScene.h"
+#include "ostra71_test/GoldenImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace demo_play {
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+class DemoPlay : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string reason;
+    s_started = PlayedGame::Get().Start(kWidth, kHeight, &reason);
+    s_reason = reason;
+  }
+  static void TearDownTestSuite() { PlayedGame::Get().Stop(); }
+  void SetUp() override {
+    if (!s_started && std::getenv("CI") == nullptr) GTEST_SKIP() << s_reason;
+    ASSERT_TRUE(s_started) << s_reason;
+  }
+  // A failed play shows the program's log from the start of the test.
+  void TearDown() override {
+    if (HasFailure() && s_started) {
+      const std::string log = Game().Log();
+      std::fprintf(stderr, "--- the program's log\n%s\n", log.substr(m_logStart).c_str());
+    }
+  }
+  static PlayedGame& Game() { return PlayedGame::Get(); }
+  size_t m_logStart = s_started ? Game().Log().size() : 0;
+  static testing::AssertionResult Looks(const char* name) {
+    const std::vector<unsigned char> rgb = Game().Picture();
+    return ostra_test::MatchesGolden(name, rgb.data(), kWidth, kHeight, TARVEX_DEMO_GOLDEN_DIR);
+  }
+
+  static inline bool s_started = false;
+  static inline std::string s_reason;
+};
+
+UIElement* Element(UIBase& screen, const char* id) {
+  return FindElement<UIElement>(screen, id);
+}
+UIElement* Element(GuiSlot slot, const char* id) {
+  UIWindow* screen = GuiGetScreen(slot);
+  return screen != nullptr ? Element(*screen, id) : nullptr;
+}
+
+// A new player's way into the demo: the main menu first; "Mods" lists the
+// demo modification, which OK makes the game's; "Campaign" and a new
+// campaign start its mission.
+void StartTheDemoFromTheMainMenu() {
+  PlayedGame& game = PlayedGame::Get();
+  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "mods")));
+  game.Frames(20);
+  UITrxModList* list = FindElement<UITrxModList>(TheModsMenu(), "listMods");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetItemCount(), 1);
+  ASSERT_TRUE(game.ClickOn(Element(*list->GetRow(0), "btnSelect")));
+  ASSERT_TRUE(game.ClickOn(Element(TheModsMenu(), "btnOk")));
+  game.Frames(20);
+  ASSERT_TRUE(game.Logged("Loaded mod:lang/de/Specs/strings.xml")) << game.Log();
+  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "startgame")));
+  game.Frames(20);
+  ASSERT_TRUE(game.ClickOn(Element(TheCampaignMenu(), "btnNewCampaign")));
+  ASSERT_TRUE(game.FramesUntil(100, [] {
+    return GetGameController()->GetMission() != nullptr &&
+           GetGameController()->GetMapName().Length() > 0;
+  }));
+  EXPECT_NE(std::string(GetGameController()->GetMapName().GetText()).find("Maps/demo"),
+            std::string::npos)
+      << GetGameController()->GetMapName().GetText();
+}
+
+// A vehicle of the department's browser ordered as a player orders it:
+// the department's button on the bar, the vehicle's row, OK in the
+// vehicle's info.
+void OrderFromTheBrowser(const char* departmentButton, GuiSlot browserSlot, int row) {
+  PlayedGame& game = PlayedGame::Get();
+  auto* browser = GuiGetScreenAs<CTrxVehicleBrowser>(browserSlot);
+  ASSERT_NE(browser, nullptr);
+  if (!browser->IsUIElementShown()) {
+    ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kNavigator, departmentButton)));
+    game.Frames(10);
+  }
+  ASSERT_GT(browser->GetVehicleCount(), row);
+  UIList* list = FindElement<UIList>(*browser, "listVehicles");
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(game.ClickOn(Element(*list->GetRow(row), "btnSelect")));
+  game.Frames(10);
+  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kVehicleInfo, "btnOk")));
+  game.Frames(2);
+}
+
+// The scene's game objects of a prototype.
+int CountOf(const char* prototype) {
+  int count = 0;
+  EScene* scene = EScene::GetInstance();
+  for (auto* node = scene->GetGameObjects().GetFirst(); node != nullptr;
+       node = scene->GetGameObjects().GetNext(node)) {
+    const auto* object = static_cast<const EGenericObject*>(node->GetValue());
+    const EPrototype* p = object->GetPrototype();
+    if (p != nullptr && BLStrICmp(p->file.GetText(), prototype) == 0) ++count;
+  }
+  return count;
+}
+
+constexpr int kKey3 = 0x04;
+constexpr const char* kEngine = "mod:Prototypes/Vehicles/Demo/demo_engine.txp";
+constexpr const char* kAmbulance = "mod:Prototypes/Vehicles/Demo/demo_ambulance.txp";
+constexpr const char* kDoctorCar = "mod:Prototypes/Vehicles/Demo/demo_doctorcar.txp";
+
+// The first screen is the main menu; through it a new player starts the
+// demo mission and orders its units from the vehicle browsers.
+TEST_F(DemoPlay, ANewPlayerStartsTheDemoMissionThroughTheMenus) {
+  Game().Frames(2);
+  EXPECT_TRUE(Looks("demo_play_mainmenu"));
+  StartTheDemoFromTheMainMenu();
+  Game().Frames(20);
+  const int budget = GetGameController()->GetMission()->GetMoneyLeft();
+  OrderFromTheBrowser("btnFireDept", GuiSlot::kBrowserFireDept, 0);
+  OrderFromTheBrowser("btnAmbulance", GuiSlot::kBrowserAmbulance, 0);
+  OrderFromTheBrowser("btnAmbulance", GuiSlot::kBrowserAmbulance, 1);
+  EXPECT_LT(GetGameController()->GetMission()->GetMoneyLeft(), budget);
+  // The browser closed, the game's fastest speed on its key.
+  ASSERT_TRUE(Game().ClickOn(Element(*GuiGetScreen(GuiSlot::kBrowserAmbulance), "btnClose")));
+  Game().Frames(10);
+  Game().Tap(kKey3);
+  EXPECT_EQ(tx_gamespeed.GetInt(), 3);
+  // They arrive at the map's entry point.
+  ASSERT_TRUE(Game().FramesUntil(1000, [] {
+    return CountOf(kEngine) == 1 && CountOf(kAmbulance) == 1 && CountOf(kDoctorCar) == 1;
+  }));
+}
+
+}  // namespace
+}  // namespace demo_play
