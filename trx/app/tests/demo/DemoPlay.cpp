@@ -270,10 +270,12 @@ bool PlayedGame::ClickOn(const UIElement* element, int button) {
 }
 
 void PlayedGame::Tap(int keyNumber) {
-  for (bool pressed : {true, false}) {
-    platform::InjectKeyEvent(TheWindow(), keyNumber, pressed);
-    Frames(1);
-  }
+  for (bool pressed : {true, false}) Key(keyNumber, pressed);
+}
+
+void PlayedGame::Key(int keyNumber, bool pressed) {
+  platform::InjectKeyEvent(TheWindow(), keyNumber, pressed);
+  Frames(1);
 }
 
 std::vector<unsigned char> PlayedGame::Picture() const {

@@ -53,6 +53,8 @@ class PlayedGame {
   // A key (its DirectInput-style number) pressed and released, a frame
   // after each.
   void Tap(int keyNumber);
+  // A key pressed (or released) and one frame run.
+  void Key(int keyNumber, bool pressed);
 
   // The picture drawn last, RGB rows bottom first.
   std::vector<unsigned char> Picture() const;

@@ -13,6 +13,7 @@
 #include "Game/game/GameVars.h"
 #include "Game/mission/EMission.h"
 #include "baselib/text/BLString.h"
+#include "objects/core/EActionQueue.h"
 #include "objects/core/EGenericObject.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
@@ -20,7 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 #include <cstdlib>
 #include <string>
 
@@ -153,6 +158,83 @@ TEST_F(DemoPlay, ANewPlayerStartsTheDemoMissionThroughTheMenus) {
   ASSERT_TRUE(Game().FramesUntil(1000, [] {
     return CountOf(kEngine) == 1 && CountOf(kAmbulance) == 1 && CountOf(kDoctorCar) == 1;
   }));
+}
+
+// The mission started again while one runs: the bar's menu button, then
+// "Campaign" and a new campaign.
+void StartTheMissionAgain() {
+  PlayedGame& game = PlayedGame::Get();
+  const EMission* running = GetGameController()->GetMission();
+  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kNavigator, "btnMainMenu")));
+  game.Frames(20);
+  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "startgame")));
+  game.Frames(20);
+  ASSERT_TRUE(game.ClickOn(Element(TheCampaignMenu(), "btnNewCampaign")));
+  ASSERT_TRUE(game.FramesUntil(100, [&] {
+    return GetGameController()->GetMission() != nullptr &&
+           GetGameController()->GetMission() != running;
+  }));
+  game.Frames(20);
+}
+
+// What a save must carry of the scene: every game object by name and
+// prototype (the ids run on), where it stands, whether it burns and how
+// many actions it has; then the game's step count.
+std::vector<std::string> SceneState() {
+  std::vector<std::string> lines;
+  EScene* scene = EScene::GetInstance();
+  for (auto* node = scene->GetGameObjects().GetFirst(); node != nullptr;
+       node = scene->GetGameObjects().GetNext(node)) {
+    const auto* object = static_cast<const EGenericObject*>(node->GetValue());
+    const OstVector_cl at = object->GetObjectPosition();
+    const EPrototype* p = object->GetPrototype();
+    char line[384];
+    std::snprintf(line, sizeof line, "%s %s %.2f %.2f %.2f burning %d actions %d",
+                  object->GetName().GetText(), p != nullptr ? p->file.GetText() : "-", at.x, at.y,
+                  at.z, object->IsBurning() ? 1 : 0, object->GetActionQueue().GetCount());
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  lines.push_back("step " + std::to_string(GetGameController()->GetGameStepCount()));
+  return lines;
+}
+
+constexpr int kKeyF5 = 0x3F;
+constexpr int kKeyF9 = 0x43;
+
+// F5 half way saves the game; the mission started again through the menus
+// is the start again, and F9 gives back exactly what was saved.
+TEST_F(DemoPlay, F5SavesTheGameAndF9LoadsItBackAfterANewStart) {
+  if (GetGameController()->GetMission() == nullptr) {
+    StartTheDemoFromTheMainMenu();
+  } else {
+    StartTheMissionAgain();
+  }
+  if (HasFatalFailure()) return;
+  OrderFromTheBrowser("btnFireDept", GuiSlot::kBrowserFireDept, 0);
+  ASSERT_TRUE(Game().ClickOn(Element(*GuiGetScreen(GuiSlot::kBrowserFireDept), "btnClose")));
+  Game().Tap(kKey3);
+  ASSERT_TRUE(Game().FramesUntil(1000, [] { return CountOf(kEngine) == 1; }));
+  Game().Frames(60);
+  const std::string quicksave = Game().Root() + "mods/Demo/Save/quicksave.txs";
+  std::error_code error;
+  std::filesystem::remove(quicksave, error);
+  // The key's frame saves before its game steps: the state the frame
+  // before left is what is saved.
+  const std::vector<std::string> saved = SceneState();
+  Game().Tap(kKeyF5);
+  ASSERT_TRUE(std::filesystem::exists(quicksave));
+
+  StartTheMissionAgain();
+  ASSERT_EQ(CountOf(kEngine), 0);
+  ASSERT_NE(SceneState(), saved);
+  // The key's frame loads, then runs one step at the loaded game's speed
+  // of 1.
+  Game().Key(kKeyF9, true);
+  std::vector<std::string> loaded = SceneState();
+  loaded.back() = "step " + std::to_string(GetGameController()->GetGameStepCount() - 1);
+  EXPECT_EQ(loaded, saved);
+  Game().Key(kKeyF9, false);
 }
 
 }  // namespace
