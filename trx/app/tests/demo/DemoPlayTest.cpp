@@ -35,34 +35,37 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
+// One program start for the binary, kept when the tests repeat: the
+// program's window stays on its display to the process's end.
+class ProgramStart : public testing::Environment {
+ public:
+  void SetUp() override { started = PlayedGame::Get().Start(kWidth, kHeight, &reason); }
+  void TearDown() override { PlayedGame::Get().Stop(); }
+  static inline bool started = false;
+  static inline std::string reason;
+};
+testing::Environment* const g_programStart = testing::AddGlobalTestEnvironment(new ProgramStart);
+
 class DemoPlay : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    std::string reason;
-    s_started = PlayedGame::Get().Start(kWidth, kHeight, &reason);
-    s_reason = reason;
-  }
-  static void TearDownTestSuite() { PlayedGame::Get().Stop(); }
   void SetUp() override {
-    if (!s_started && std::getenv("CI") == nullptr) GTEST_SKIP() << s_reason;
-    ASSERT_TRUE(s_started) << s_reason;
+    if (!ProgramStart::started && std::getenv("CI") == nullptr)
+      GTEST_SKIP() << ProgramStart::reason;
+    ASSERT_TRUE(ProgramStart::started) << ProgramStart::reason;
   }
   // A failed play shows the program's log from the start of the test.
   void TearDown() override {
-    if (HasFailure() && s_started) {
+    if (HasFailure() && ProgramStart::started) {
       const std::string log = Game().Log();
       std::fprintf(stderr, "--- the program's log\n%s\n", log.substr(m_logStart).c_str());
     }
   }
   static PlayedGame& Game() { return PlayedGame::Get(); }
-  size_t m_logStart = s_started ? Game().Log().size() : 0;
+  size_t m_logStart = ProgramStart::started ? Game().Log().size() : 0;
   static testing::AssertionResult Looks(const char* name) {
     const std::vector<unsigned char> rgb = Game().Picture();
     return ostra_test::MatchesGolden(name, rgb.data(), kWidth, kHeight, TARVEX_DEMO_GOLDEN_DIR);
   }
-
-  static inline bool s_started = false;
-  static inline std::string s_reason;
 };
 
 UIElement* Element(UIBase& screen, const char* id) {
@@ -97,6 +100,23 @@ void StartTheDemoFromTheMainMenu() {
   EXPECT_NE(std::string(GetGameController()->GetMapName().GetText()).find("Maps/demo"),
             std::string::npos)
       << GetGameController()->GetMapName().GetText();
+}
+
+// The mission started again while one runs: the bar's menu button, then
+// "Campaign" and a new campaign.
+void StartTheMissionAgain() {
+  PlayedGame& game = PlayedGame::Get();
+  const EMission* running = GetGameController()->GetMission();
+  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kNavigator, "btnMainMenu")));
+  game.Frames(20);
+  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "startgame")));
+  game.Frames(20);
+  ASSERT_TRUE(game.ClickOn(Element(TheCampaignMenu(), "btnNewCampaign")));
+  ASSERT_TRUE(game.FramesUntil(100, [&] {
+    return GetGameController()->GetMission() != nullptr &&
+           GetGameController()->GetMission() != running;
+  }));
+  game.Frames(20);
 }
 
 // A vehicle of the department's browser ordered as a player orders it:
@@ -140,9 +160,15 @@ constexpr const char* kDoctorCar = "mod:Prototypes/Vehicles/Demo/demo_doctorcar.
 // The first screen is the main menu; through it a new player starts the
 // demo mission and orders its units from the vehicle browsers.
 TEST_F(DemoPlay, ANewPlayerStartsTheDemoMissionThroughTheMenus) {
-  Game().Frames(2);
-  EXPECT_TRUE(Looks("demo_play_mainmenu"));
-  StartTheDemoFromTheMainMenu();
+  if (GetGameController()->GetMission() == nullptr) {
+    Game().Frames(2);
+    EXPECT_TRUE(Looks("demo_play_mainmenu"));
+    StartTheDemoFromTheMainMenu();
+  } else {
+    // Run again in the same program: the mission runs already.
+    StartTheMissionAgain();
+  }
+  if (HasFatalFailure()) return;
   Game().Frames(20);
   const int budget = GetGameController()->GetMission()->GetMoneyLeft();
   OrderFromTheBrowser("btnFireDept", GuiSlot::kBrowserFireDept, 0);
@@ -158,23 +184,6 @@ TEST_F(DemoPlay, ANewPlayerStartsTheDemoMissionThroughTheMenus) {
   ASSERT_TRUE(Game().FramesUntil(1000, [] {
     return CountOf(kEngine) == 1 && CountOf(kAmbulance) == 1 && CountOf(kDoctorCar) == 1;
   }));
-}
-
-// The mission started again while one runs: the bar's menu button, then
-// "Campaign" and a new campaign.
-void StartTheMissionAgain() {
-  PlayedGame& game = PlayedGame::Get();
-  const EMission* running = GetGameController()->GetMission();
-  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kNavigator, "btnMainMenu")));
-  game.Frames(20);
-  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "startgame")));
-  game.Frames(20);
-  ASSERT_TRUE(game.ClickOn(Element(TheCampaignMenu(), "btnNewCampaign")));
-  ASSERT_TRUE(game.FramesUntil(100, [&] {
-    return GetGameController()->GetMission() != nullptr &&
-           GetGameController()->GetMission() != running;
-  }));
-  game.Frames(20);
 }
 
 // What a save must carry of the scene: every game object by name and
