@@ -21,6 +21,7 @@
 #include "platform/Events.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -81,45 +82,50 @@ PlayedGame& PlayedGame::Get() {
 }
 
 bool PlayedGame::StartDisplay(int width, int height, std::string* reason) {
-  std::error_code error;
-  for (int n = 200; n < 260; ++n) {
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (std::filesystem::exists(socket, error) ||
-        std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock", error))
-      continue;
-    const std::string display = ":" + std::to_string(n);
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const char* argv[] = {"Xvfb",         display.c_str(), "-screen", "0",
-                          screen.c_str(), "-nolisten",     "tcp",     nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned =
-        posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      *reason = "no Xvfb";
-      return false;
-    }
-    m_xvfb = pid;
-    // The server is up once its socket is there (at most 10 s).
-    for (int wait = 0; wait < 200; ++wait) {
-      if (std::filesystem::exists(socket, error)) {
-        setenv("DISPLAY", display.c_str(), 1);
-        return true;
-      }
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) break;
-      usleep(50000);
-    }
-    StopDisplay();
-    *reason = "Xvfb on " + display + " did not start";
+  // Xvfb picks a free display number itself and writes it to the pipe, so
+  // that tests starting servers side by side never take the same one.
+  int numberPipe[2] = {-1, -1};
+  if (pipe(numberPipe) != 0) {
+    *reason = "no pipe";
     return false;
   }
-  *reason = "no free display number";
-  return false;
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
+                        screen.c_str(), "-nolisten",  "tcp", nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, numberPipe[1], 3);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int spawned =
+      posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(numberPipe[1]);
+  if (spawned != 0) {
+    close(numberPipe[0]);
+    *reason = "no Xvfb";
+    return false;
+  }
+  m_xvfb = pid;
+  // The number once the server is up (at most 20 s).
+  std::string number;
+  pollfd wait{numberPipe[0], POLLIN, 0};
+  while (number.find('\n') == std::string::npos && poll(&wait, 1, 20000) == 1) {
+    char buffer[16];
+    const ssize_t got = read(numberPipe[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    number.append(buffer, static_cast<size_t>(got));
+  }
+  close(numberPipe[0]);
+  const size_t end = number.find('\n');
+  if (end == std::string::npos || end == 0) {
+    StopDisplay();
+    *reason = "Xvfb did not start";
+    return false;
+  }
+  setenv("DISPLAY", (":" + number.substr(0, end)).c_str(), 1);
+  return true;
 }
 
 void PlayedGame::StopDisplay() {

@@ -180,10 +180,11 @@ TEST_F(DemoPlay, ANewPlayerStartsTheDemoMissionThroughTheMenus) {
   Game().Frames(10);
   Game().Tap(kKey3);
   EXPECT_EQ(tx_gamespeed.GetInt(), 3);
-  // They arrive at the map's entry point.
+  // They arrive at the map's entry point, in the mission's first view.
   ASSERT_TRUE(Game().FramesUntil(1000, [] {
     return CountOf(kEngine) == 1 && CountOf(kAmbulance) == 1 && CountOf(kDoctorCar) == 1;
   }));
+  EXPECT_TRUE(Looks("demo_play_arrived"));
 }
 
 // What a save must carry of the scene: every game object by name and
@@ -224,7 +225,7 @@ TEST_F(DemoPlay, F5SavesTheGameAndF9LoadsItBackAfterANewStart) {
   ASSERT_TRUE(Game().ClickOn(Element(*GuiGetScreen(GuiSlot::kBrowserFireDept), "btnClose")));
   Game().Tap(kKey3);
   ASSERT_TRUE(Game().FramesUntil(1000, [] { return CountOf(kEngine) == 1; }));
-  Game().Frames(60);
+  Game().Frames(20);
   const std::string quicksave = Game().Root() + "mods/Demo/Save/quicksave.txs";
   std::error_code error;
   std::filesystem::remove(quicksave, error);
