@@ -10,6 +10,7 @@
 //                    manager's streams, the soundtrack player
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "Game/campaign/EAwardManager.h"
 #include "Game/campaign/EHighscoreTable.h"
@@ -484,6 +485,14 @@ class GameUIGame final : public UIGameServices {
     const BLString reason = BLWString(reasonKey != nullptr ? reasonKey : u"").ToNarrow();
     const BLString second = BLWString(text != nullptr ? text : u"").ToNarrow();
     freeplay->EndFreeplay(reason.GetText(), second.GetText());
+  }
+
+  // The radar's free-play marks: the lights of the crossings' defective
+  // sides.
+  void EFreeplayGetEventMarks(std::vector<OstVector_cl>& positions) override {
+    positions.clear();
+    if (const EFreeplay* freeplay = EFreeplay::GetInstance())
+      freeplay->GetDefectiveCrossingLights(positions);
   }
 
   // --- The free-play panels and the vehicle info ---

@@ -169,6 +169,9 @@ TEST_F(GuiSeams, WithoutAMissionTheScreensSeeNoMissionAndEveryCommandIsAllowed) 
     EXPECT_EQ(game->EMissionComputeRating().overall, 0.0f) << started;
     EXPECT_EQ(game->EMissionGetFailReason().Length(), 0) << started;
     EXPECT_EQ(game->EFreeplayGetScore(), 0) << started;
+    std::vector<OstVector_cl> marks(1);
+    game->EFreeplayGetEventMarks(marks);
+    EXPECT_TRUE(marks.empty()) << started;
     EXPECT_TRUE(game->EFreeplayMakeHighscoreCode("A", 1).IsEmpty()) << started;
     game->EMissionSetMoney(5000);  // no mission: nothing changes
     EXPECT_EQ(game->EMissionGetMoney(), 0) << started;
