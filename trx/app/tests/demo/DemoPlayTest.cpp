@@ -106,7 +106,9 @@ void StartTheDemoFromTheMainMenu() {
 // "Campaign" and a new campaign.
 void StartTheMissionAgain() {
   PlayedGame& game = PlayedGame::Get();
-  const EMission* running = GetGameController()->GetMission();
+  // The new mission counts its steps from 0 again (its object may take the
+  // old one's address, so that is no sign).
+  const int steps = GetGameController()->GetGameStepCount();
   ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kNavigator, "btnMainMenu")));
   game.Frames(20);
   ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "startgame")));
@@ -114,7 +116,7 @@ void StartTheMissionAgain() {
   ASSERT_TRUE(game.ClickOn(Element(TheCampaignMenu(), "btnNewCampaign")));
   ASSERT_TRUE(game.FramesUntil(100, [&] {
     return GetGameController()->GetMission() != nullptr &&
-           GetGameController()->GetMission() != running;
+           GetGameController()->GetGameStepCount() < steps;
   }));
   game.Frames(20);
 }
