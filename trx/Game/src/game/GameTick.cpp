@@ -396,7 +396,10 @@ void Game::RunForcesAndSpawnPoints(EScene& scene) {
 
 void Game::UpdateMission() {
   if (m_mission != nullptr && m_lastMissionState == EMission::kRunning) m_mission->Update();
-  if (m_mission != nullptr && !m_freePlay && !m_mission->IsTutorial()) {
+  // The result is shown and the game paused once, on the step the mission
+  // ends: what the result screen and the next start do afterwards stays.
+  if (m_mission != nullptr && m_lastMissionState == EMission::kRunning && !m_freePlay &&
+      !m_mission->IsTutorial()) {
     const int state = m_mission->GetMissionState();
     if (state == EMission::kFailed || state == EMission::kSucceeded) {
       GameInterfaceServices* screens = GameInterfaceServices::Get();

@@ -359,13 +359,17 @@ TEST_F(GameTickTest, AFailedTutorialGoesOnWhileAnEndedMissionPausesTheGameLocked
     for (const char* event :
          {"screens HideInterfaceScreens", c.screen, "screens ShowCursor", "mission HideBlackBars"})
       EXPECT_EQ(Count(event), 1) << event;
-    // The ended mission is not updated again.
+    // The ended mission is not updated again, and its result is not shown
+    // again: a resume (the result screen's, the next start's) holds.
     const int updates = mission->updates;
     game->Resume();
+    EventLog().clear();
+    EXPECT_EQ(StepsOfFrame(50), 1);
     EXPECT_EQ(StepsOfFrame(50), 1);
     EXPECT_EQ(mission->updates, updates);
-    EXPECT_TRUE(game->IsPaused());
-    game->Resume();
+    EXPECT_FALSE(game->IsPaused());
+    for (const char* event : {"screens HideInterfaceScreens", c.screen, "mission HideBlackBars"})
+      EXPECT_EQ(Count(event), 0) << event;
   }
 }
 
