@@ -364,6 +364,7 @@ TEST_F(GuiSeams, WithoutTheNavigatorAndTheObjectivesTheKeysAndTheirCallsFindNone
   screens->ShowRadar();
   screens->LoadRadarPicture("base:Maps/none.tga");
   screens->AddRadarMarker(nullptr);
+  screens->SetRadarMarkerActive(nullptr, true);
   ESceneNeighbours::Get()->SetRadarBounds(1000, 2000, 0, 0);
   EXPECT_FALSE(ESceneStreamServices::Get()->HasRadar());
   game->GameSetCameraMovedByRadar();
