@@ -8,8 +8,7 @@
 
 #include "physics/PHGeom.h"
 #include "physics/PHRigidBody.h"
-#include "preview/PreviewPictureFixture.h"
-#include "preview/PreviewSetFixture.h"
+#include "preview/ViewTexturePictureFixture.h"
 #include "world/prototypes/EPhysicsObject.h"
 
 #include <gtest/gtest.h>
@@ -19,23 +18,9 @@
 
 namespace {
 
-class PhysicsEditorPicture : public preview_test::PreviewPictureTest,
-                             protected preview_test::PreviewPrototypes {
+class PhysicsEditorPicture : public preview_test::ViewTexturePictureTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(PutModels(*files_.get()));
-    image_test::Bytes tga = image_test::TgaHeader(512, 512);
-    tga.resize(tga.size() + 512u * 512u * 3u, 0x30);
-    files_->files[EPhysicsEditor::kTexture] = tga;
-    PreviewPictureTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    Make();
-  }
-  void TearDown() override {
-    Drop();
-    EShaderCache::DestroyInstance();
-    PreviewPictureTest::TearDown();
-  }
+  PhysicsEditorPicture() : ViewTexturePictureTest(EPhysicsEditor::kTexture) {}
 };
 
 TEST_F(PhysicsEditorPicture, TheBoxsGeometriesRedTheCurrentOneYellow) {

@@ -5,8 +5,7 @@
 // compared with the reference picture in tests/golden.
 #include "editor/vehicleedit/EVehicleEditorView.h"
 
-#include "preview/PreviewPictureFixture.h"
-#include "preview/PreviewSetFixture.h"
+#include "preview/ViewTexturePictureFixture.h"
 #include "world/prototypes/EPrototypeChild.h"
 #include "world/prototypes/EVehiclePrototype.h"
 
@@ -16,23 +15,9 @@
 
 namespace {
 
-class VehicleEditorViewPicture : public preview_test::PreviewPictureTest,
-                                 protected preview_test::PreviewPrototypes {
+class VehicleEditorViewPicture : public preview_test::ViewTexturePictureTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(PutModels(*files_.get()));
-    image_test::Bytes tga = image_test::TgaHeader(512, 512);
-    tga.resize(tga.size() + 512u * 512u * 3u, 0x30);
-    files_->files[EVehicleEditorView::kTexture] = tga;
-    PreviewPictureTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    Make();
-  }
-  void TearDown() override {
-    Drop();
-    EShaderCache::DestroyInstance();
-    PreviewPictureTest::TearDown();
-  }
+  VehicleEditorViewPicture() : ViewTexturePictureTest(EVehicleEditorView::kTexture) {}
 };
 
 TEST_F(VehicleEditorViewPicture, ThePatrolCarFramedWithItsFirstDoorSelected) {
