@@ -180,6 +180,9 @@ TEST_F(DemoPlay, ANewPlayerStartsTheDemoMissionThroughTheMenus) {
   // The browser closed, the game's fastest speed on its key.
   ASSERT_TRUE(Game().ClickOn(Element(*GuiGetScreen(GuiSlot::kBrowserAmbulance), "btnClose")));
   Game().Frames(10);
+  // The pointer back in the middle, away from the edges that scroll the
+  // view.
+  Game().MoveTo(kWidth / 2, kHeight / 2);
   Game().Tap(kKey3);
   EXPECT_EQ(tx_gamespeed.GetInt(), 3);
   // They arrive at the map's entry point, in the mission's first view.
@@ -225,6 +228,7 @@ TEST_F(DemoPlay, F5SavesTheGameAndF9LoadsItBackAfterANewStart) {
   if (HasFatalFailure()) return;
   OrderFromTheBrowser("btnFireDept", GuiSlot::kBrowserFireDept, 0);
   ASSERT_TRUE(Game().ClickOn(Element(*GuiGetScreen(GuiSlot::kBrowserFireDept), "btnClose")));
+  Game().MoveTo(kWidth / 2, kHeight / 2);
   Game().Tap(kKey3);
   ASSERT_TRUE(Game().FramesUntil(1000, [] { return CountOf(kEngine) == 1; }));
   Game().Frames(20);
