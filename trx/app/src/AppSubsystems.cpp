@@ -322,7 +322,14 @@ void AppSubsystems::SetTextureLODBias(float bias) {
 
 void AppSubsystems::ActivateSceneCamera() {
   VCameraManager* cameras = VCameraManager::GetInstance();
-  cameras->SetActiveCamera(cameras->GetCamera(kSceneCamera));
+  // In the game the scene's own camera is the one the game's camera control,
+  // the scripts and the maps move; the editor looks through the program's
+  // camera of that name.
+  EScene* scene = EScene::GetInstance();
+  auto* own = scene != nullptr && GameControllerExists()
+                  ? dynamic_cast<VCamera*>(scene->GetSceneCamera())
+                  : nullptr;
+  cameras->SetActiveCamera(own != nullptr ? own : cameras->GetCamera(kSceneCamera));
 }
 
 void AppSubsystems::ApplyGammaRamp() {

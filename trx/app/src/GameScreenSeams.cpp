@@ -111,6 +111,8 @@ class ScreenInterface final : public GameInterfaceServices {
   void HideInterfaceScreens() override { ::HideInterfaceScreens(); }
   void WakeInterfaceScreens() override { RestoreInterfaceScreens(); }
   void ResetInterfaceScreens() override { SetupMissionInterface(); }
+  // The four browsers list the vehicles the started mission allows.
+  void SetVehicleListsHighlightNew(bool highlight) override { UpdateVehicleBrowsers(highlight); }
   void UpdateInfobarSelection(EGenericObject* object) override {
     if (CTrxInfos* infobar = Infobar()) infobar->SetSelection(object);
   }
@@ -153,6 +155,14 @@ class ScreenInterface final : public GameInterfaceServices {
       radar->AddBridgePointMarker(actor->GetPosition());
     else
       radar->AddWaitingPointMarker(actor->GetPosition());
+  }
+  void SetRadarMarkerActive(EActor* actor, bool on) override {
+    CTrxRadar* radar = GuiGetScreenAs<CTrxRadar>(GuiSlot::kRadar);
+    if (radar == nullptr || actor == nullptr) return;
+    if (actor->GetType() == ACTOR_BRIDGEINSTALLPOINT)
+      radar->SetBridgePointActive(actor->GetPosition(), on);
+    else
+      radar->SetWaitingPointActive(actor->GetPosition(), on);
   }
   void ShowGameSpeed() override {
     if (CTrxNavigator* navigator = Navigator()) navigator->UpdateSpeedText();

@@ -411,11 +411,12 @@ void GameSelectionControl::TraceEntities(const OstVector_cl& from, const OstVect
   EScene* scene = EScene::GetInstance();
   if (scene == nullptr) return;
   if (Ostra::CollisionToolkit.TraceLine(from, to, ~0u, ~0u, nullptr, nullptr, nullptr) != 0) return;
-  OstTraceLineInfo_t* table = nullptr;
-  const int count = Ostra::CollisionToolkit.GetTraceInfoTable(&table);
+  // The toolkit fills one pointer per hit, up to its most hits.
+  OstTraceLineInfo_t* table[OST_MAX_TRACE_HITS] = {};
+  const int count = Ostra::CollisionToolkit.GetTraceInfoTable(table);
   for (int i = 0; i < count && i < OST_MAX_TRACE_HITS; ++i) {
-    if (table[i].hitEntity == nullptr) continue;
-    owners.push_back(scene->FindObjectByEntity(table[i].hitEntity));
+    if (table[i] == nullptr || table[i]->hitEntity == nullptr) continue;
+    owners.push_back(scene->FindObjectByEntity(table[i]->hitEntity));
   }
 }
 

@@ -1,0 +1,257 @@
+#include "DemoPlay.h"
+
+#include "Gui/element/UIFindElement.h"
+#include "Gui/screens/CTrxCampaignMenu.h"
+#include "Gui/screens/CTrxMainMenu.h"
+#include "Gui/screens/CTrxModsMenu.h"
+#include "Gui/screens/GuiManager.h"
+#include "Gui/controls/UIList.h"
+#include "Gui/screens/CTrxVehicleBrowser.h"
+#include "Gui/widgets/UITrxModList.h"
+#include "Game/game/Game.h"
+#include "GameModes.h"
+#include "Game/game/GameVars.h"
+#include "Game/mission/EMission.h"
+#include "baselib/text/BLString.h"
+#include "objects/core/EActionQueue.h"
+#include "objects/core/EGenericObject.h"
+#include "world/prototypes/EPrototype.h"
+#include "world/scene/EScene.h"
+#include "ostra71_test/GoldenImage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+#include <cstdlib>
+#include <string>
+
+namespace demo_play {
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+// One program start for the binary, kept when the tests repeat: the
+// program's window stays on its display to the process's end.
+class ProgramStart : public testing::Environment {
+ public:
+  void SetUp() override { started = PlayedGame::Get().Start(kWidth, kHeight, &reason); }
+  void TearDown() override { PlayedGame::Get().Stop(); }
+  static inline bool started = false;
+  static inline std::string reason;
+};
+testing::Environment* const g_programStart = testing::AddGlobalTestEnvironment(new ProgramStart);
+
+class DemoPlay : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ProgramStart::started && std::getenv("CI") == nullptr)
+      GTEST_SKIP() << ProgramStart::reason;
+    ASSERT_TRUE(ProgramStart::started) << ProgramStart::reason;
+  }
+  // A failed play shows the program's log from the start of the test.
+  void TearDown() override {
+    if (HasFailure() && ProgramStart::started) {
+      const std::string log = Game().Log();
+      std::fprintf(stderr, "--- the program's log\n%s\n", log.substr(m_logStart).c_str());
+    }
+  }
+  static PlayedGame& Game() { return PlayedGame::Get(); }
+  size_t m_logStart = ProgramStart::started ? Game().Log().size() : 0;
+  static testing::AssertionResult Looks(const char* name) {
+    const std::vector<unsigned char> rgb = Game().Picture();
+    return ostra_test::MatchesGolden(name, rgb.data(), kWidth, kHeight, TARVEX_DEMO_GOLDEN_DIR);
+  }
+};
+
+UIElement* Element(UIBase& screen, const char* id) {
+  return FindElement<UIElement>(screen, id);
+}
+UIElement* Element(GuiSlot slot, const char* id) {
+  UIWindow* screen = GuiGetScreen(slot);
+  return screen != nullptr ? Element(*screen, id) : nullptr;
+}
+
+// A new player's way into the demo: the main menu first; "Mods" lists the
+// demo modification, which OK makes the game's; "Campaign" and a new
+// campaign start its mission.
+void StartTheDemoFromTheMainMenu() {
+  PlayedGame& game = PlayedGame::Get();
+  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "mods")));
+  game.Frames(20);
+  UITrxModList* list = FindElement<UITrxModList>(TheModsMenu(), "listMods");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetItemCount(), 1);
+  ASSERT_TRUE(game.ClickOn(Element(*list->GetRow(0), "btnSelect")));
+  ASSERT_TRUE(game.ClickOn(Element(TheModsMenu(), "btnOk")));
+  game.Frames(20);
+  ASSERT_TRUE(game.Logged("Loaded mod:lang/de/Specs/strings.xml")) << game.Log();
+  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "startgame")));
+  game.Frames(20);
+  ASSERT_TRUE(game.ClickOn(Element(TheCampaignMenu(), "btnNewCampaign")));
+  ASSERT_TRUE(game.FramesUntil(100, [] {
+    return GetGameController()->GetMission() != nullptr &&
+           GetGameController()->GetMapName().Length() > 0;
+  }));
+  EXPECT_NE(std::string(GetGameController()->GetMapName().GetText()).find("Maps/demo"),
+            std::string::npos)
+      << GetGameController()->GetMapName().GetText();
+}
+
+// The mission started again while one runs: the bar's menu button, then
+// "Campaign" and a new campaign.
+void StartTheMissionAgain() {
+  PlayedGame& game = PlayedGame::Get();
+  // The new mission counts its steps from 0 again (its object may take the
+  // old one's address, so that is no sign).
+  const int steps = GetGameController()->GetGameStepCount();
+  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kNavigator, "btnMainMenu")));
+  game.Frames(20);
+  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "startgame")));
+  game.Frames(20);
+  ASSERT_TRUE(game.ClickOn(Element(TheCampaignMenu(), "btnNewCampaign")));
+  ASSERT_TRUE(game.FramesUntil(100, [&] {
+    return GetGameController()->GetMission() != nullptr &&
+           GetGameController()->GetGameStepCount() < steps;
+  }));
+  game.Frames(20);
+}
+
+// A vehicle of the department's browser ordered as a player orders it:
+// the department's button on the bar, the vehicle's row, OK in the
+// vehicle's info.
+void OrderFromTheBrowser(const char* departmentButton, GuiSlot browserSlot, int row) {
+  PlayedGame& game = PlayedGame::Get();
+  auto* browser = GuiGetScreenAs<CTrxVehicleBrowser>(browserSlot);
+  ASSERT_NE(browser, nullptr);
+  if (!browser->IsUIElementShown()) {
+    ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kNavigator, departmentButton)));
+    game.Frames(10);
+  }
+  ASSERT_GT(browser->GetVehicleCount(), row);
+  UIList* list = FindElement<UIList>(*browser, "listVehicles");
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(game.ClickOn(Element(*list->GetRow(row), "btnSelect")));
+  game.Frames(10);
+  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kVehicleInfo, "btnOk")));
+  game.Frames(2);
+}
+
+// The scene's game objects of a prototype.
+int CountOf(const char* prototype) {
+  int count = 0;
+  EScene* scene = EScene::GetInstance();
+  for (auto* node = scene->GetGameObjects().GetFirst(); node != nullptr;
+       node = scene->GetGameObjects().GetNext(node)) {
+    const auto* object = static_cast<const EGenericObject*>(node->GetValue());
+    const EPrototype* p = object->GetPrototype();
+    if (p != nullptr && BLStrICmp(p->file.GetText(), prototype) == 0) ++count;
+  }
+  return count;
+}
+
+constexpr int kKey3 = 0x04;
+constexpr const char* kEngine = "mod:Prototypes/Vehicles/Demo/demo_engine.txp";
+constexpr const char* kAmbulance = "mod:Prototypes/Vehicles/Demo/demo_ambulance.txp";
+constexpr const char* kDoctorCar = "mod:Prototypes/Vehicles/Demo/demo_doctorcar.txp";
+
+// The first screen is the main menu; through it a new player starts the
+// demo mission and orders its units from the vehicle browsers.
+TEST_F(DemoPlay, ANewPlayerStartsTheDemoMissionThroughTheMenus) {
+  if (GetGameController()->GetMission() == nullptr) {
+    Game().Frames(2);
+    EXPECT_TRUE(Looks("demo_play_mainmenu"));
+    StartTheDemoFromTheMainMenu();
+  } else {
+    // Run again in the same program: the mission runs already.
+    StartTheMissionAgain();
+  }
+  if (HasFatalFailure()) return;
+  Game().Frames(20);
+  const int budget = GetGameController()->GetMission()->GetMoneyLeft();
+  OrderFromTheBrowser("btnFireDept", GuiSlot::kBrowserFireDept, 0);
+  OrderFromTheBrowser("btnAmbulance", GuiSlot::kBrowserAmbulance, 0);
+  OrderFromTheBrowser("btnAmbulance", GuiSlot::kBrowserAmbulance, 1);
+  EXPECT_LT(GetGameController()->GetMission()->GetMoneyLeft(), budget);
+  // The browser closed, the game's fastest speed on its key.
+  ASSERT_TRUE(Game().ClickOn(Element(*GuiGetScreen(GuiSlot::kBrowserAmbulance), "btnClose")));
+  Game().Frames(10);
+  // The pointer back in the middle, away from the edges that scroll the
+  // view.
+  Game().MoveTo(kWidth / 2, kHeight / 2);
+  Game().Tap(kKey3);
+  EXPECT_EQ(tx_gamespeed.GetInt(), 3);
+  // They arrive at the map's entry point, in the mission's first view.
+  ASSERT_TRUE(Game().FramesUntil(1000, [] {
+    return CountOf(kEngine) == 1 && CountOf(kAmbulance) == 1 && CountOf(kDoctorCar) == 1;
+  }));
+  EXPECT_TRUE(Looks("demo_play_arrived"));
+}
+
+// What a save must carry of the scene: every game object by name and
+// prototype (the ids run on), where it stands, whether it burns and how
+// many actions it has; then the game's step count.
+std::vector<std::string> SceneState() {
+  std::vector<std::string> lines;
+  EScene* scene = EScene::GetInstance();
+  for (auto* node = scene->GetGameObjects().GetFirst(); node != nullptr;
+       node = scene->GetGameObjects().GetNext(node)) {
+    const auto* object = static_cast<const EGenericObject*>(node->GetValue());
+    const OstVector_cl at = object->GetObjectPosition();
+    const EPrototype* p = object->GetPrototype();
+    char line[384];
+    std::snprintf(line, sizeof line, "%s %s %.2f %.2f %.2f burning %d actions %d",
+                  object->GetName().GetText(), p != nullptr ? p->file.GetText() : "-", at.x, at.y,
+                  at.z, object->IsBurning() ? 1 : 0, object->GetActionQueue().GetCount());
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  lines.push_back("step " + std::to_string(GetGameController()->GetGameStepCount()));
+  return lines;
+}
+
+constexpr int kKeyF5 = 0x3F;
+constexpr int kKeyF9 = 0x43;
+
+// F5 half way saves the game; the mission started again through the menus
+// is the start again, and F9 gives back exactly what was saved.
+TEST_F(DemoPlay, F5SavesTheGameAndF9LoadsItBackAfterANewStart) {
+  if (GetGameController()->GetMission() == nullptr) {
+    StartTheDemoFromTheMainMenu();
+  } else {
+    StartTheMissionAgain();
+  }
+  if (HasFatalFailure()) return;
+  OrderFromTheBrowser("btnFireDept", GuiSlot::kBrowserFireDept, 0);
+  ASSERT_TRUE(Game().ClickOn(Element(*GuiGetScreen(GuiSlot::kBrowserFireDept), "btnClose")));
+  Game().MoveTo(kWidth / 2, kHeight / 2);
+  Game().Tap(kKey3);
+  ASSERT_TRUE(Game().FramesUntil(1000, [] { return CountOf(kEngine) == 1; }));
+  Game().Frames(20);
+  const std::string quicksave = Game().Root() + "mods/Demo/Save/quicksave.txs";
+  std::error_code error;
+  std::filesystem::remove(quicksave, error);
+  // The key's frame saves before its game steps: the state the frame
+  // before left is what is saved.
+  const std::vector<std::string> saved = SceneState();
+  Game().Tap(kKeyF5);
+  ASSERT_TRUE(std::filesystem::exists(quicksave));
+
+  StartTheMissionAgain();
+  ASSERT_EQ(CountOf(kEngine), 0);
+  ASSERT_NE(SceneState(), saved);
+  // The key's frame loads, then runs one step at the loaded game's speed
+  // of 1.
+  Game().Key(kKeyF9, true);
+  std::vector<std::string> loaded = SceneState();
+  loaded.back() = "step " + std::to_string(GetGameController()->GetGameStepCount() - 1);
+  EXPECT_EQ(loaded, saved);
+  Game().Key(kKeyF9, false);
+}
+
+}  // namespace
+}  // namespace demo_play
