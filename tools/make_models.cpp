@@ -49,6 +49,16 @@
 //                                   the hydrant or vehicle (24 x 12 x 12)
 //                                   and the one at a bend (14 x 10 x 10),
 //                                   each lying along x about the origin
+//   Models/Objects/Equipment/gun.O3O
+//                                   the pistol in a shooter's right hand:
+//                                   a barrel of 16 x 3 x 3 along x from the
+//                                   origin over a grip of 3 x 3 x 8 below
+//   Models/Objects/Freeplay/debris.o3o, gastank.o3o
+//                                   the free-play map's accident debris (a
+//                                   flat heap of 160 x 120 x 10) and gas
+//                                   tank (a cylinder's box of 120 x 120 x
+//                                   120), centred on their origin in x and
+//                                   y, standing on z 0
 //   Models/OpenHouses/Shop/shop_floor.o3o
 //                                   the free-play map's shop: a hall of
 //                                   600 x 400 x 300 centred on its origin
@@ -331,6 +341,27 @@ bool WriteHoseConnectors(const std::string& dir) {
          WriteBoxModel(dir + "/firehose_connector02.O3O", "connector", bendLo, bendHi);
 }
 
+bool WriteGun(const std::string& path) {
+  Writer w;
+  std::vector<float> pos;
+  std::vector<uint16_t> idx;
+  const float barrelLo[3] = {0, -1.5f, 0}, barrelHi[3] = {16, 1.5f, 3};
+  const float gripLo[3] = {0, -1.5f, -8}, gripHi[3] = {3, 1.5f, 0};
+  GltfWriter::AppendBox(barrelLo, barrelHi, pos, idx);
+  GltfWriter::AppendBox(gripLo, gripHi, pos, idx);
+  const int node = w.Node("gun");
+  w.Child(-1, node);
+  w.Mesh(node, pos, idx, w.Material("paint", false));
+  return w.Write(path);
+}
+
+bool WriteFreeplayObjects(const std::string& dir) {
+  const float debrisLo[3] = {-80, -60, 0}, debrisHi[3] = {80, 60, 10};
+  const float tankLo[3] = {-60, -60, 0}, tankHi[3] = {60, 60, 120};
+  return WriteBoxModel(dir + "/debris.o3o", "debris", debrisLo, debrisHi) &&
+         WriteBoxModel(dir + "/gastank.o3o", "gastank", tankLo, tankHi);
+}
+
 bool WriteShop(const std::string& path) {
   const float lo[3] = {-300, -200, -10}, hi[3] = {300, 200, 300};
   return WriteBoxModel(path, "shop", lo, hi);
@@ -428,6 +459,8 @@ int main(int argc, char** argv) {
          WriteVehicleDoor(std::string(argv[2]) + "/Models/Vehicles/Police/patrol_car_door.o3o") &&
          WriteVehicleWheel(std::string(argv[2]) + "/Models/Vehicles/Police/patrol_car_wheel.o3o") &&
          WriteHoseConnectors(std::string(argv[2]) + "/Models/Objects/Equipment") &&
+         WriteGun(std::string(argv[2]) + "/Models/Objects/Equipment/gun.O3O") &&
+         WriteFreeplayObjects(std::string(argv[2]) + "/Models/Objects/Freeplay") &&
          WriteShop(std::string(argv[2]) + "/Models/OpenHouses/Shop/shop_floor.o3o");
   }
   return ok ? 0 : 1;
