@@ -206,7 +206,8 @@ TEST_F(FreeplayMap, HoldsThePointsAreasAndObjectsFreePlayLooksFor) {
 }
 
 // Each piece of the base data free play's objects and incidents ask for
-// reads as the game reads it: the prototypes' models, the shooters'
+// reads as the game reads it: the prototypes' models (and the gate's
+// animations), the shooters'
 // pistol, the particle effects of shots and lightning, the lightning's
 // particle prototypes and the sounds of explosions and rain.
 TEST_F(FreeplayMap, TheBaseDataHoldsTheModelsEffectsAndSoundsFreePlayAsksFor) {
@@ -223,6 +224,13 @@ TEST_F(FreeplayMap, TheBaseDataHoldsTheModelsEffectsAndSoundsFreePlayAsksFor) {
       {"mod:Prototypes/Vehicles/Civil/civilcar.txp", kPrototype},
       {"mod:Prototypes/Objects/Freeplay/debris.txp", kPrototype},
       {"mod:Prototypes/Objects/Freeplay/gastank.txp", kPrototype},
+      {"mod:Prototypes/Vehicles/Rail/locomotive.txp", kPrototype},
+      {"mod:Prototypes/Vehicles/Rail/wagon.txp", kPrototype},
+      {"mod:Prototypes/Objects/Rail/railgate.txp", kPrototype},
+      {"mod:Prototypes/Objects/Rail/railgatelight.txp", kPrototype},
+      {"mod:Prototypes/Objects/Traffic/trafficlight.txp", kPrototype},
+      {"mod:Prototypes/Houses/Freeplay/industry.txp", kPrototype},
+      {"mod:Prototypes/Persons/Civil/civilman01.txp", kPrototype},
       {"mod:/Models/Objects/Equipment/gun.O3O", kModel},
       {"mod:Emitters/bulletimpact01.xml", kEffect},
       {"mod:Emitters/bloodsplash01.xml", kEffect},
@@ -237,7 +245,9 @@ TEST_F(FreeplayMap, TheBaseDataHoldsTheModelsEffectsAndSoundsFreePlayAsksFor) {
       case kPrototype: {
         EPrototype* prototype = EPrototypeManager::GetInstance()->FindPrototype(piece.path);
         ASSERT_NE(prototype, nullptr);
-        EXPECT_NE(prototype->entity, nullptr);
+        ASSERT_NE(prototype->entity, nullptr);
+        // As an object of it does: its animations meet the model's sequences.
+        prototype->SetupModel(prototype->entity, false);
         break;
       }
       case kModel: {
