@@ -331,6 +331,12 @@ class GameUIGame final : public UIGameServices {
     EAwardManager* awards = EAwardManager::GetInstance();
     return CopyAward(awards != nullptr ? awards->GetAwardByType(type) : nullptr, award);
   }
+  BLString ESquadVehicleCatalogueGetUnitName(int vehicleType,
+                                             const char* personPrototype) override {
+    const ESquadVehicleCatalogue* catalogue = ESquadVehicleCatalogue::GetInstance();
+    if (catalogue == nullptr) return BLString();
+    return catalogue->GetUnitName(vehicleType, personPrototype).ToNarrow();
+  }
   bool ESquadVehicleCatalogueGetCategory(const char16_t* category,
                                          std::vector<UIVehicleRecord>& vehicles) override {
     vehicles.clear();

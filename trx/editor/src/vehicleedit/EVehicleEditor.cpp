@@ -1,7 +1,5 @@
 #include "editor/vehicleedit/EVehicleEditor.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "baselib/text/BLString.h"
@@ -34,9 +32,10 @@ constexpr const char* kVehicleDoorRows[] = {
     "DoorAxis",       "AngleLabel",         "AngleEdit",     "DoorType",
     "DoorActionType", "DoorOpenSoundLabel", "DoorOpenSound", "DoorCloseSoundLabel",
     "DoorCloseSound", "DoorGroupLabel",     "DoorGroup"};
-constexpr const char* kVehicleAxisNames[3] = {"X", "Y", "Z"};
-constexpr const char* kVehicleDoorTypeNames[2] = {"Revolving", "Sliding"};
-constexpr const char* kVehicleActionNames[4] = {"None", "Equipment", "Person", "Special"};
+constexpr const char* kVehicleActionNames[EDoorFields::kActions] = {"None", "Equipment", "Person",
+                                                                    "Special"};
+// A vehicle door's action type is the index of its item.
+constexpr int kVehicleActionValues[EDoorFields::kActions] = {0, 1, 2, 3};
 constexpr int kVehicleSetSize = 4;
 
 // The control names every kind has, from its name part.
@@ -111,12 +110,7 @@ EVehicleEditor::EVehicleEditor(EUndoHistoryDialog* history) {
     window->AddChild(m_image);
   }
   FindControls();
-  for (int i = 0; i < 3 && m_axis != nullptr; ++i)
-    m_axisItems[i] = m_axis->AddRadioButton(kVehicleAxisNames[i]);
-  for (int i = 0; i < 2 && m_doorType != nullptr; ++i)
-    m_typeItems[i] = m_doorType->AddRadioButton(kVehicleDoorTypeNames[i]);
-  for (int i = 0; i < 4 && m_action != nullptr; ++i)
-    m_actionItems[i] = m_action->AddRadioButton(kVehicleActionNames[i]);
+  m_doorFields.Create(m_dialog, kVehicleActionNames, kVehicleActionValues);
   for (PartKind& kind : m_kinds) {
     // The layout gives a list its caption as a first entry.
     if (kind.prototypes != nullptr) kind.prototypes->Clear();
@@ -160,13 +154,6 @@ void EVehicleEditor::FindControls() {
   }
   m_viewLabel = d.GetControl("ViewLabel");
   m_addWheelSet = d.GetControlOf<XButton>("AddWheelSet");
-  m_axis = d.GetControlOf<XRadioGroup>("DoorAxis");
-  m_doorType = d.GetControlOf<XRadioGroup>("DoorType");
-  m_action = d.GetControlOf<XRadioGroup>("DoorActionType");
-  m_angle = d.GetControlOf<XEditbox>("AngleEdit");
-  m_openSound = d.GetControlOf<XEditbox>("DoorOpenSound");
-  m_closeSound = d.GetControlOf<XEditbox>("DoorCloseSound");
-  m_group = d.GetControlOf<XEditbox>("DoorGroup");
   m_objectSnap = d.GetControlOf<XCheckbox>("ObjectSnap");
   m_angleSnap = d.GetControlOf<XCheckbox>("AngleSnap");
   m_ok = d.GetControlOf<XButton>("Ok");
@@ -316,29 +303,7 @@ void EVehicleEditor::UpdateSuperControls() {
 
 void EVehicleEditor::UpdateDoorControls() {
   UpdatePartControls(kDoors);
-  const EPrototypeDoor* door = GetCurrentDoor();
-  const bool on = door != nullptr;
-  for (XControl* control : {static_cast<XControl*>(m_axis), static_cast<XControl*>(m_angle),
-                            static_cast<XControl*>(m_doorType), static_cast<XControl*>(m_action),
-                            static_cast<XControl*>(m_openSound),
-                            static_cast<XControl*>(m_closeSound), static_cast<XControl*>(m_group)})
-    SetControlActive(control, on);
-  if (!on) return;
-  const int axis = door->axis.x == 1.0f ? 0 : door->axis.y == 1.0f ? 1 : 2;
-  if (m_axis != nullptr && m_axisItems[axis] != nullptr) m_axis->Select(m_axisItems[axis]);
-  char text[48];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(door->openAngle));
-  SetVehicleText(m_angle, text);
-  if (m_doorType != nullptr && door->doorType >= 0 && door->doorType < 2 &&
-      m_typeItems[door->doorType] != nullptr)
-    m_doorType->Select(m_typeItems[door->doorType]);
-  if (m_action != nullptr && door->actionType >= 0 && door->actionType < 4 &&
-      m_actionItems[door->actionType] != nullptr)
-    m_action->Select(m_actionItems[door->actionType]);
-  SetVehicleText(m_openSound, door->openSound);
-  SetVehicleText(m_closeSound, door->closeSound);
-  std::snprintf(text, sizeof text, "%d", door->groupId);
-  SetVehicleText(m_group, text);
+  m_doorFields.Show(GetCurrentDoor());
 }
 
 void EVehicleEditor::UpdateControls(int kind) {
@@ -519,23 +484,8 @@ bool EVehicleEditor::OnClicked(XControl* sender) {
     if (m_view != nullptr) m_view->SetObjectSnap(IsVehicleBoxTicked(m_objectSnap));
   } else if (sender == m_angleSnap) {
     if (m_view != nullptr) m_view->SetAngleSnap(IsVehicleBoxTicked(m_angleSnap));
-  } else if (EPrototypeDoor* door = GetCurrentDoor(); door == nullptr) {
-  } else if (sender == m_axis) {
-    for (int i = 0; i < 3; ++i) {
-      if (m_axisItems[i] != nullptr && m_axis->GetSelected() == m_axisItems[i])
-        door->SetAxis(
-            OstVector_cl(i == 0 ? 1.0f : 0.0f, i == 1 ? 1.0f : 0.0f, i == 2 ? 1.0f : 0.0f));
-    }
-  } else if (sender == m_doorType) {
-    for (int i = 0; i < 2; ++i) {
-      if (m_typeItems[i] != nullptr && m_doorType->GetSelected() == m_typeItems[i])
-        door->doorType = i;
-    }
-  } else if (sender == m_action) {
-    for (int i = 0; i < 4; ++i) {
-      if (m_actionItems[i] != nullptr && m_action->GetSelected() == m_actionItems[i])
-        door->actionType = i;
-    }
+  } else if (EPrototypeDoor* door = GetCurrentDoor()) {
+    m_doorFields.OnClicked(sender, *door);
   }
   return true;
 }
@@ -564,20 +514,7 @@ bool EVehicleEditor::OnKey(const XEvent& event) {
   const XControl* sender = event.sender;
   if (door == nullptr || sender == nullptr || event.a.Int() != editor_event::kEnterKey)
     return false;
-  char text[48];
-  if (sender == m_angle) {
-    door->openAngle = static_cast<float>(std::strtod(m_angle->GetCaption().GetText(), nullptr));
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(door->openAngle));
-    m_angle->SetCaption(text);
-  } else if (sender == m_openSound) {
-    door->openSound = m_openSound->GetCaption();
-  } else if (sender == m_closeSound) {
-    door->closeSound = m_closeSound->GetCaption();
-  } else if (sender == m_group) {
-    door->groupId = static_cast<int>(std::strtol(m_group->GetCaption().GetText(), nullptr, 10));
-    std::snprintf(text, sizeof text, "%d", door->groupId);
-    m_group->SetCaption(text);
-  }
+  m_doorFields.OnEnter(sender, *door);
   return false;
 }
 

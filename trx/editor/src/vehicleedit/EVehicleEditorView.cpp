@@ -1,38 +1,18 @@
 #include "editor/vehicleedit/EVehicleEditorView.h"
 
-#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "editor/dialogs/EDialogHelpers.h"
+#include "editor/preview/EPartDrag.h"
 #include "editor/preview/EPreviewEntity.h"
 #include "editor/undo/EUndoHistoryDialog.h"
-#include "ostra71/game/Ostra.h"
 #include "ostra71/math/OstBoundingBox.h"
-#include "ostra71/math/OstMath.h"
 #include "world/prototypes/EPrototypeChild.h"
 #include "world/prototypes/EVehiclePrototype.h"
 #include "xgui/core/XEvent.h"
 
 namespace {
-
-constexpr float kVehiclePartParallel = 0.001f;
-constexpr float kVehiclePartSmallestTurn = 0.01f;
-constexpr float kVehiclePartDegrees = 57.295776f;
-constexpr float kVehiclePartSnapStep = 45.0f;
-
-OstVector_cl VehiclePartNormalised(OstVector_cl v) {
-  if (v.GetLength() > 0.0f) v.Normalize();
-  return v;
-}
-
-// A multiple of the snap step, halves away from zero.
-float RoundToVehicleSnap(float degrees) {
-  return std::round(degrees / kVehiclePartSnapStep) * kVehiclePartSnapStep;
-}
-
-OstVector_cl VehicleAxisVector(int axis) {
-  return OstVector_cl(axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f);
-}
 
 // The axis of a right drag: x with Shift, else y with Ctrl, else z.
 int VehicleTurnAxis() {
@@ -100,10 +80,6 @@ void EVehicleEditorView::SelectPart(EPrototypeChild* part) {
   if (part != nullptr) m_set.HighlightChild(part, true);
 }
 
-OstVector_cl EVehicleEditorView::ViewRay(float x, float y) const {
-  return GetViewRay(x + static_cast<float>(GetX()), y + static_cast<float>(GetY()));
-}
-
 OstVector_cl EVehicleEditorView::PartPoint() const {
   return m_selected != nullptr ? m_origin + m_selected->position : m_origin;
 }
@@ -115,19 +91,6 @@ OstVector_cl EVehicleEditorView::WheelCentre() const {
   return m_origin + sum;
 }
 
-OstVector_cl EVehicleEditorView::HorizontalChange(const OstVector_cl& delta) const {
-  const OstVector_cl v = GetLookAt() - GetCameraPosition();
-  const OstVector_cl side = VehiclePartNormalised(OstVector_cl(v.y, -v.x, 0.0f));
-  const OstVector_cl forward = VehiclePartNormalised(OstVector_cl(v.x, v.y, 0.0f));
-  OstVector_cl up = v.Cross(side);
-  if (v.z < 0.0f) up = up * -1.0f;
-  up = VehiclePartNormalised(up);
-  OstVector_cl change =
-      side * (kDragFactor * side.Dot(delta)) + forward * (kDragFactor * up.Dot(delta));
-  change.z = 0.0f;
-  return change;
-}
-
 bool EVehicleEditorView::DragStep(float x, float y, const OstVector_cl& point,
                                   OstVector_cl& delta) {
   OstVector_cl hit;
@@ -135,14 +98,6 @@ bool EVehicleEditorView::DragStep(float x, float y, const OstVector_cl& point,
   delta = hit - m_dragPoint;
   m_dragPoint = hit;
   return true;
-}
-
-float EVehicleEditorView::VerticalStep(float x, float y) {
-  const OstVector_cl d = VehiclePartNormalised(ViewRay(x, y));
-  const OstVector_cl& camera = GetCameraPosition();
-  const float dz = camera.z + (m_dragPoint - camera).GetLength() * d.z - m_dragPoint.z;
-  m_dragPoint.z += dz;
-  return dz;
 }
 
 void EVehicleEditorView::BeginMove(float x, float y) {
@@ -156,13 +111,13 @@ void EVehicleEditorView::Move(float x, float y) {
   if (m_vehicle == nullptr || m_selected == nullptr) return;
   OstVector_cl delta;
   if (!DragStep(x, y, PartPoint(), delta)) return;
-  m_selected->position += HorizontalChange(delta);
+  m_selected->position += PartDragChange(*this, delta, kDragFactor);
   UpdateSnap();
 }
 
 void EVehicleEditorView::MoveVertical(float x, float y) {
   if (m_vehicle == nullptr || m_selected == nullptr) return;
-  m_selected->position.z += VerticalStep(x, y);
+  m_selected->position.z += PartDragHeightStep(*this, x, y, m_dragPoint);
   UpdateSnap();
 }
 
@@ -191,7 +146,7 @@ void EVehicleEditorView::MoveGroup(float x, float y) {
   if (!m_groupMode) return;
   OstVector_cl delta;
   if (!DragStep(x, y, WheelCentre(), delta)) return;
-  const OstVector_cl change = HorizontalChange(delta);
+  const OstVector_cl change = PartDragChange(*this, delta, kDragFactor);
   for (EPrototypeVehicleWheel* wheel : m_wheels) wheel->position += change;
 }
 
@@ -199,7 +154,7 @@ void EVehicleEditorView::MoveGroupSymmetric(float x, float y) {
   if (!m_groupMode) return;
   OstVector_cl delta;
   if (!DragStep(x, y, WheelCentre(), delta)) return;
-  const OstVector_cl c = HorizontalChange(delta);
+  const OstVector_cl c = PartDragChange(*this, delta, kDragFactor);
   for (EPrototypeVehicleWheel* wheel : m_wheels) {
     const float* m = wheel->rotation.m;
     OstVector_cl change(m[0] * c.x + m[1] * c.y + m[2] * c.z, m[3] * c.x + m[4] * c.y + m[5] * c.z,
@@ -214,24 +169,14 @@ void EVehicleEditorView::MoveGroupSymmetric(float x, float y) {
 
 void EVehicleEditorView::MoveGroupVertical(float x, float y) {
   if (!m_groupMode) return;
-  const float dz = VerticalStep(x, y);
+  const float dz = PartDragHeightStep(*this, x, y, m_dragPoint);
   for (EPrototypeVehicleWheel* wheel : m_wheels) wheel->position.z += dz;
-}
-
-bool EVehicleEditorView::AxisCrossing(float x, float y, int axis, OstVector_cl& out) const {
-  const OstVector_cl e = VehicleAxisVector(axis);
-  const OstVector_cl d = VehiclePartNormalised(ViewRay(x, y));
-  const float ed = e.Dot(d);
-  if (std::fabs(ed) < kVehiclePartParallel) return false;
-  const OstVector_cl& camera = GetCameraPosition();
-  out = camera + d * ((e.Dot(PartPoint()) - e.Dot(camera)) / ed);
-  return true;
 }
 
 void EVehicleEditorView::BeginRotate(float x, float y, int axis) {
   m_rotating = false;
   if (m_vehicle == nullptr || m_selected == nullptr) return;
-  if (!AxisCrossing(x, y, axis, m_rotationStart)) return;
+  if (!PartTurnCrossing(*this, x, y, PartPoint(), axis, m_rotationStart)) return;
   m_rotating = true;
   if (m_angleSnap) m_savedRotation = m_selected->rotation;
 }
@@ -245,27 +190,10 @@ void EVehicleEditorView::Rotate(float x, float y, int axis) {
     return;
   }
   OstVector_cl hit;
-  if (!AxisCrossing(x, y, axis, hit)) return;
-  const OstVector_cl part = PartPoint();
-  const OstVector_cl a = VehiclePartNormalised(m_rotationStart - part);
-  const OstVector_cl b = VehiclePartNormalised(hit - part);
-  float angle = std::acos(std::clamp(a.Dot(b), -1.0f, 1.0f));
-  if (angle < kVehiclePartSmallestTurn) return;
-  if (a.Cross(b).Dot(VehicleAxisVector(axis)) < 0.0f) angle = -angle;
-  float euler[3] = {0.0f, 0.0f, 0.0f};
-  euler[2 - axis] = angle * kVehiclePartDegrees;
-  OstMatrix3x3_cl turn;
-  Ostra::Math.EulerToMatrix(euler[0], euler[1], euler[2], turn);
-  if (!m_angleSnap) {
-    m_selected->rotation = turn * m_selected->rotation;
-  } else {
-    m_savedRotation = turn * m_savedRotation;
-    float e0 = 0.0f, e1 = 0.0f, e2 = 0.0f;
-    Ostra::Math.MatrixToEuler(m_savedRotation, e0, e1, e2);
-    Ostra::Math.EulerToMatrix(RoundToVehicleSnap(e0), RoundToVehicleSnap(e1),
-                              RoundToVehicleSnap(e2), m_selected->rotation);
-  }
-  m_rotationStart = hit;
+  if (!PartTurnCrossing(*this, x, y, PartPoint(), axis, hit)) return;
+  if (PartTurnStep(PartPoint(), axis, m_rotationStart, hit, m_angleSnap, m_savedRotation,
+                   m_selected->rotation))
+    m_rotationStart = hit;
 }
 
 bool EVehicleEditorView::HandleEvent(const XEvent& event) {

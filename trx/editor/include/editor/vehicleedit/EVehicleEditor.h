@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/prototypes/EDoorFields.h"
 #include "xgui/core/XEvent.h"
 #include "xgui/dialogs/XDialog.h"
 
@@ -33,7 +34,6 @@ class XCheckbox;
 class XControl;
 class XEditbox;
 class XListbox;
-class XRadioGroup;
 class XRadiobutton;
 class XWindow;
 
@@ -94,9 +94,9 @@ class EVehicleEditor : public XEventHandler {
   XControl* GetControl(const char* name) const { return m_dialog.GetControl(name); }
   // The items of "DoorAxis" (0 .. 2), "DoorType" (0 .. 1) and
   // "DoorActionType" (0 .. 3); null outside.
-  XRadiobutton* GetAxisItem(int i) const { return i >= 0 && i < 3 ? m_axisItems[i] : nullptr; }
-  XRadiobutton* GetTypeItem(int i) const { return i >= 0 && i < 2 ? m_typeItems[i] : nullptr; }
-  XRadiobutton* GetActionItem(int i) const { return i >= 0 && i < 4 ? m_actionItems[i] : nullptr; }
+  XRadiobutton* GetAxisItem(int i) const { return m_doorFields.GetAxisItem(i); }
+  XRadiobutton* GetTypeItem(int i) const { return m_doorFields.GetTypeItem(i); }
+  XRadiobutton* GetActionItem(int i) const { return m_doorFields.GetActionItem(i); }
 
  private:
   // The controls and the state of one part kind.
@@ -149,17 +149,8 @@ class EVehicleEditor : public XEventHandler {
   std::function<void(EPrototype*)> m_childEditor;
 
   XControl* m_viewLabel = nullptr;
-  XRadioGroup* m_axis = nullptr;
-  XRadiobutton* m_axisItems[3] = {};
-  XRadioGroup* m_doorType = nullptr;
-  XRadiobutton* m_typeItems[2] = {};
-  XRadioGroup* m_action = nullptr;
-  XRadiobutton* m_actionItems[4] = {};
+  EDoorFields m_doorFields;
   XButton* m_addWheelSet = nullptr;
-  XEditbox* m_angle = nullptr;
-  XEditbox* m_openSound = nullptr;
-  XEditbox* m_closeSound = nullptr;
-  XEditbox* m_group = nullptr;
   XCheckbox* m_objectSnap = nullptr;
   XCheckbox* m_angleSnap = nullptr;
   XButton* m_ok = nullptr;

@@ -80,20 +80,11 @@ class EVehicleEditorView : public EPreviewView {
 
  private:
   EPreviewEntity* SelectedEntity() const;
-  OstVector_cl ViewRay(float x, float y) const;
   OstVector_cl PartPoint() const;
   OstVector_cl WheelCentre() const;
-  // The horizontal change for a move of the hit point by delta.
-  OstVector_cl HorizontalChange(const OstVector_cl& delta) const;
   // The hit on the facing plane through point, the change from the drag
   // point, which then becomes the hit; false when nothing is hit.
   bool DragStep(float x, float y, const OstVector_cl& point, OstVector_cl& delta);
-  // The height change of a vertical drag from the drag point, which then
-  // rises by it.
-  float VerticalStep(float x, float y);
-  // The point where the ray meets the plane through the part point across
-  // the axis; false when the ray runs along the plane.
-  bool AxisCrossing(float x, float y, int axis, OstVector_cl& out) const;
   void UpdateSnap();
   void OpenGroup(const char* name);
   void CloseGroup();
