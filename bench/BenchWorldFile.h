@@ -1,11 +1,18 @@
 // A glTF binary world for the benchmarks that trace or sample engine worlds:
 // one geometry node whose one primitive holds the triangles (9 floats each),
-// unindexed, as the engine core reads it.
+// unindexed, as the engine core reads it; and the engine started over such
+// a world.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "ostbase71_test/ImageTestStreams.h"
+#include "ostra71/game/Ostra.h"
+#include "ostra71/system/OstTimer.h"
 
 namespace bench_world {
 
@@ -37,6 +44,17 @@ inline std::vector<unsigned char> WorldFile(const std::vector<float>& triangles)
   const unsigned char* p = reinterpret_cast<const unsigned char*>(triangles.data());
   file.insert(file.end(), p, p + bytes);
   return file;
+}
+
+// The engine started on the benchmark's clock over the world file, which
+// goes into the benchmark's memory streams as "<name>.o3d"; the run stops
+// where it does not load.
+inline void StartOnWorld(image_test::MemoryStreamManager& files, const char* name,
+                         std::vector<unsigned char> world, OstClockFn clock) {
+  files.files[std::string(name) + ".o3d"] = std::move(world);
+  Ostra::Timer.SetClock(clock);
+  Ostra::Init(nullptr);
+  if (!Ostra::LoadWorld(name)) std::abort();
 }
 
 }  // namespace bench_world

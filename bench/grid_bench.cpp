@@ -188,10 +188,7 @@ uint64_t FakeClock() {
 void BM_GridTerrainHeight(benchmark::State& state) {
   static image_test::ScopedMemoryManager* files = [] {
     auto* f = new image_test::ScopedMemoryManager;
-    (*f)->files["ground.o3d"] = GroundWorld();
-    Ostra::Timer.SetClock(&FakeClock);
-    Ostra::Init(nullptr);
-    if (!Ostra::LoadWorld("ground")) std::abort();
+    bench_world::StartOnWorld(*f->get(), "ground", GroundWorld(), &FakeClock);
     return f;
   }();
   (void)files;

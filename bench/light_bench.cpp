@@ -15,10 +15,9 @@
 
 #include "BenchAllocations.h"
 #include "BenchClock.h"
-#include "baselib/core/BLLogFile.h"
+#include "BenchEngine.h"
 #include "environment/lights/ELightSource.h"
 #include "environment/sky/ESun.h"
-#include "ostbase71_test/ImageTestStreams.h"
 #include "ostra71/camera/OstCamera.h"
 #include "ostra71/game/Ostra.h"
 #include "ostra71/render/OstMeshBuffer.h"
@@ -36,11 +35,7 @@ constexpr int kDrawnEvery = 10;
 
 struct LightBenchSetup {
   LightBenchSetup() {
-    BLLogFile::SetPathSource(nullptr);
-    auto* files = new image_test::MemoryStreamManager;
-    files->AddRef();
-    Ostbase_SetFileStreamManager(files);
-    Ostra::Init(nullptr);
+    bench_engine::StartOnMemoryStreams();
     scene = std::make_unique<EScene>();
     EScene::SetInstance(scene.get());
     sun = std::make_unique<ESun>();

@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "BenchClock.h"
-#include "baselib/core/BLLogFile.h"
+#include "BenchEngine.h"
 #include "baselib/math/BLRand.h"
 #include "gfx/particles/ParticleEffect.h"
 #include "gfx/particles/ParticleEffectTemplate.h"
 #include "gfx/particles/ParticleLayer.h"
 #include "gfx/particles/ParticleManager.h"
-#include "ostbase71_test/ImageTestStreams.h"
 #include "ostra71/game/Ostra.h"
 
 namespace {
@@ -31,11 +30,7 @@ constexpr int kSlots = 200;
 
 struct Setup {
   Setup() {
-    BLLogFile::SetPathSource(nullptr);
-    auto* files = new image_test::MemoryStreamManager;
-    files->AddRef();
-    Ostbase_SetFileStreamManager(files);
-    Ostra::Init(nullptr);
+    bench_engine::StartOnMemoryStreams();
     BLSrand(4711);
     ParticleEffectTemplate t;
     for (int i = 0; i < kLayers; ++i) {

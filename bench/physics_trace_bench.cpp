@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchScatter.h"
 #include "BenchWorldFile.h"
 #include "ostbase71_test/ImageTestStreams.h"
 #include "ostra71/collision/OstCollisionToolkit.h"
@@ -80,18 +81,10 @@ class Scene {
  private:
   Scene() {
     std::mt19937 rng(20270131);
-    std::uniform_real_distribution<float> xy(-kHalf, kHalf), z(-800.0f, 1200.0f),
-        off(-40.0f, 40.0f);
-    std::vector<float> flat;
-    flat.reserve(kTriangles * 9);
-    for (int i = 0; i < kTriangles; ++i) {
-      const float c[3] = {xy(rng), xy(rng), z(rng)};
-      for (int v = 0; v < 3; ++v) {
-        const OstVector_cl corner(c[0] + off(rng), c[1] + off(rng), c[2] + off(rng));
-        corners.push_back(corner);
-        flat.insert(flat.end(), {corner.x, corner.y, corner.z});
-      }
-    }
+    std::vector<float> flat = bench_scatter::Triangles(rng, kTriangles, kHalf, -800.0f);
+    corners.reserve(kTriangles * 3);
+    for (size_t i = 0; i < flat.size(); i += 3)
+      corners.push_back(OstVector_cl(flat[i], flat[i + 1], flat[i + 2]));
     MakeSceneWorld(world);
     mesh_ = world.CreateTriMesh("world", kTriangles, false, nullptr);
     for (int i = 0; i < kTriangles; ++i)
@@ -99,18 +92,8 @@ class Scene {
     mesh_->Finish();
     world.SetStaticMesh(mesh_, true);
 
-    files_->files["big.o3d"] = bench_world::WorldFile(flat);
-    Ostra::Timer.SetClock(&FakeClock);
-    Ostra::Init(nullptr);
-    if (!Ostra::LoadWorld("big")) std::abort();
-
-    std::uniform_real_distribution<float> length(200.0f, 4000.0f), dir(-1.0f, 1.0f);
-    for (int i = 0; i < kSegments; ++i) {
-      const OstVector_cl from(xy(rng), xy(rng), z(rng));
-      OstVector_cl d(dir(rng), dir(rng), dir(rng) * 0.5f);
-      d.Normalize();
-      segments.push_back({from, from + d * length(rng)});
-    }
+    bench_world::StartOnWorld(*files_.get(), "big", bench_world::WorldFile(flat), &FakeClock);
+    segments = bench_scatter::Segments<Segment>(rng, kSegments, kHalf, -800.0f);
   }
 
   PHTriMesh* mesh_ = nullptr;

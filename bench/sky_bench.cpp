@@ -12,11 +12,10 @@
 
 #include "BenchAllocations.h"
 #include "BenchClock.h"
-#include "baselib/core/BLLogFile.h"
+#include "BenchEngine.h"
 #include "baselib/math/BLRand.h"
 #include "environment/weather/EWeather.h"
 #include "gfx/particles/ParticleManager.h"
-#include "ostbase71_test/ImageTestStreams.h"
 #include "ostra71/camera/OstCamera.h"
 #include "ostra71/game/Ostra.h"
 #include "world/scene/ESceneUpdateServices.h"
@@ -43,11 +42,7 @@ class BenchFrameClock : public ESceneEngineServices {
 
 struct Setup {
   Setup() {
-    BLLogFile::SetPathSource(nullptr);
-    auto* files = new image_test::MemoryStreamManager;
-    files->AddRef();
-    Ostbase_SetFileStreamManager(files);
-    Ostra::Init(nullptr);
+    bench_engine::StartOnMemoryStreams();
     BLSrand(4711);
     ESceneEngineServices::Set(&frames);
     EWeather::SetTickSource(&BenchTicks);

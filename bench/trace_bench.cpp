@@ -33,6 +33,7 @@
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostbase71_test/ImageTestStreams.h"
 #include "BenchClock.h"
+#include "BenchScatter.h"
 #include "BenchWorldFile.h"
 #include "world/OstWorldState.h"
 
@@ -74,23 +75,14 @@ class Scene {
  private:
   Scene() {
     std::mt19937 rng(20261215);
-    std::uniform_real_distribution<float> xy(-kHalf, kHalf), z(-782.0f, 1200.0f),
-        off(-40.0f, 40.0f);
-    triangles.reserve(kTriangles * 9);
-    for (int i = 0; i < kTriangles; ++i) {
-      const float c[3] = {xy(rng), xy(rng), z(rng)};
-      for (int v = 0; v < 3; ++v)
-        for (int k = 0; k < 3; ++k) triangles.push_back(c[k] + off(rng));
-    }
+    std::uniform_real_distribution<float> xy(-kHalf, kHalf), z(-782.0f, 1200.0f);
+    triangles = bench_scatter::Triangles(rng, kTriangles, kHalf, -782.0f);
     const std::filesystem::path build =
         std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
     std::ifstream in(build / "test-models" / "box.o3o", std::ios::binary);
     files_->files["box.o3o"] = std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
                                                           std::istreambuf_iterator<char>());
-    files_->files["big.o3d"] = WorldFile(triangles);
-    Ostra::Timer.SetClock(&FakeClock);
-    Ostra::Init(nullptr);
-    if (!Ostra::LoadWorld("big")) std::abort();
+    bench_world::StartOnWorld(*files_.get(), "big", WorldFile(triangles), &FakeClock);
     for (int i = 0; i < kEntities; ++i) {
       OstBaseEntity_cl* e = Ostra::Game.CreateEntity(
           "OstBaseEntity_cl", OstVector_cl(xy(rng), xy(rng), z(rng)), nullptr, "box.o3o");
@@ -98,14 +90,7 @@ class Scene {
       e->SetOrientation(static_cast<float>(i % 360), 0, 0);
       e->SetTraceAccuracy(i % 3 == 0 ? 1 : i % 3 == 1 ? 2 : 7);
     }
-    rays.reserve(kRays);
-    std::uniform_real_distribution<float> len(200.0f, 4000.0f), dir(-1.0f, 1.0f);
-    for (int i = 0; i < kRays; ++i) {
-      const OstVector_cl from(xy(rng), xy(rng), z(rng));
-      OstVector_cl d(dir(rng), dir(rng), dir(rng) * 0.5f);
-      d.Normalize();
-      rays.push_back({from, from + d * len(rng)});
-    }
+    rays = bench_scatter::Segments<Ray>(rng, kRays, kHalf, -782.0f);
     // Embree over the same triangles, as one unindexed mesh.
     device_ = rtcNewDevice(nullptr);
     embree = rtcNewScene(device_);

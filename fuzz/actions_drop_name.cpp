@@ -6,7 +6,6 @@
 #include "QuietConsole.h"
 #include "actions/base/EActionList.h"
 #include "actions/classes/EActionDrop.h"
-#include "baselib/core/BLLogFile.h"
 #include "baselib/text/BLString.h"
 #include "objects/persons/EPerson.h"
 #include "world/scene/EScene.h"
@@ -69,9 +68,7 @@ void CheckPath(const std::string& name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  BLLogFile::SetPathSource(nullptr);
-  static fuzz_files::QuietConsole console;
-  BLSetConsole(&console);
+  fuzz_files::StartQuietly();
   static EScene scene;
   EScene::SetInstance(&scene);
   return 0;

@@ -8,7 +8,6 @@
 #include "EngineFuzz.h"
 #include "LocalFuzzFile.h"
 #include "QuietConsole.h"
-#include "baselib/core/BLLogFile.h"
 #include "baselib/files/BLFileSystem.h"
 #include "environment/fire/EFireObject.h"
 #include "gfx/particles/ParticleManager.h"
@@ -64,9 +63,7 @@ void CheckAndStep(EFireObject& fire) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine_fuzz::Files();
-  BLLogFile::SetPathSource(nullptr);
-  static fuzz_files::QuietConsole console;
-  BLSetConsole(&console);
+  fuzz_files::StartQuietly();
   // The effects' engine meshes go at exit before the engine's registry of
   // meshes does.
   std::atexit([] { ParticleManager::DestroyInstance(); });

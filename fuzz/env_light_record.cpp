@@ -6,7 +6,6 @@
 // light is updated once and must keep its values in range.
 #include "EngineFuzz.h"
 #include "QuietConsole.h"
-#include "baselib/core/BLLogFile.h"
 #include "environment/lights/ELightSourceServices.h"
 #include "objects/core/EGenericObject.h"
 #include "world/prototypes/EFireChildInfo.h"
@@ -48,9 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   texture.resize(texture.size() + 12, 255);
   engine_fuzz::Files()->files["mod:/Textures/lightmaps/lightmap0_nos3tc.tga"] = texture;
   engine_fuzz::Files()->files["mod:/Textures/coronas/corona0.tga"] = texture;
-  BLLogFile::SetPathSource(nullptr);
-  static fuzz_files::QuietConsole console;
-  BLSetConsole(&console);
+  fuzz_files::StartQuietly();
   g_world = new LightFuzzWorld();
   EScene::SetInstance(&g_world->scene);
   EObjectLightServices::Set(&g_world->lights);

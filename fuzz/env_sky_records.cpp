@@ -7,7 +7,6 @@
 // take a value that is not finite; a refused record changes nothing.
 #include "LocalFuzzFile.h"
 #include "QuietConsole.h"
-#include "baselib/core/BLLogFile.h"
 #include "environment/sky/EFloorTextureInfo.h"
 #include "environment/sky/ESceneSky.h"
 #include "environment/sky/ESun.h"
@@ -33,9 +32,7 @@ void CheckSun(const ESun& sun) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  BLLogFile::SetPathSource(nullptr);
-  static fuzz_files::QuietConsole console;
-  BLSetConsole(&console);
+  fuzz_files::StartQuietly();
   return 0;
 }
 

@@ -7,16 +7,13 @@
 // script method the script lacks; whatever it reads is written again.
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionScriptHost.h"
-#include "LocalFuzzFile.h"
 #include "QuietConsole.h"
-#include "baselib/core/BLLogFile.h"
-#include "world/serializer/ESerializer.h"
+#include "SerializerFuzzFile.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -45,26 +42,19 @@ FuzzHost g_host;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  BLLogFile::SetPathSource(nullptr);
-  static fuzz_files::QuietConsole console;
-  BLSetConsole(&console);
+  fuzz_files::StartQuietly();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const fuzz_files::LocalFuzzFile input("tarvex_game_mission_record_fuzz");
-  static const std::string output = std::string(input.Url()) + ".out";
-  input.Write(data, size);
+  static const fuzz_files::SerializerFuzzFile file("tarvex_game_mission_record_fuzz");
   ESerializer in;
-  uint8_t* header = nullptr;
-  int headerSize = 0;
-  if (!in.OpenRead(input.Url(), &header, &headerSize)) return 0;
-  delete[] header;
+  if (!file.OpenRead(in, data, size)) return 0;
   EMissionScriptHost::Set(size % 2 != 0 ? &g_host : nullptr);
   EMission* mission = size % 2 != 0 ? new EMission("CLASS_Fuzz", "fuzz") : new EMission();
   if (mission->SerializeFrom(in)) {
     ESerializer out;
-    if (out.OpenWrite(output.c_str(), nullptr, 0) && !mission->SerializeTo(out)) std::abort();
+    if (file.OpenWrite(out) && !mission->SerializeTo(out)) std::abort();
     // A read record is consistent: every stored state is one the Game knows.
     if (mission->GetCachedState() < EMission::kRunning ||
         mission->GetCachedState() > EMission::kFailed || mission->GetCountDownTicks() < 0)

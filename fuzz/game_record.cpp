@@ -10,11 +10,9 @@
 #include "Game/mission/EMission.h"
 #include "Game/squad/ESquadArrivals.h"
 #include "Game/start/GameStart.h"
-#include "LocalFuzzFile.h"
 #include "QuietConsole.h"
-#include "baselib/core/BLLogFile.h"
+#include "SerializerFuzzFile.h"
 #include "world/mapactors/EMissionConditions.h"
-#include "world/serializer/ESerializer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -66,9 +64,7 @@ Game* FreshGame() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  BLLogFile::SetPathSource(nullptr);
-  static fuzz_files::QuietConsole console;
-  BLSetConsole(&console);
+  fuzz_files::StartQuietly();
   GameStartServices::Set(&g_start);
   GameInterfaceServices::Set(&g_screens);
   ESquadArrivals::SetCreator(
@@ -77,13 +73,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const fuzz_files::LocalFuzzFile input("tarvex_game_record_fuzz");
-  input.Write(data, size);
+  static const fuzz_files::SerializerFuzzFile file("tarvex_game_record_fuzz");
   ESerializer in;
-  uint8_t* header = nullptr;
-  int headerSize = 0;
-  if (!in.OpenRead(input.Url(), &header, &headerSize)) return 0;
-  delete[] header;
+  if (!file.OpenRead(in, data, size)) return 0;
   in.SetVersion(size % 2 != 0 ? 265 : 260);
   FreshGame()->SerializeFrom(in);
   GetMissionConditions()->Clear();

@@ -6,16 +6,13 @@
 #include "Game/squad/ESquadVehicleCatalogue.h"
 #include "LocalFuzzFile.h"
 #include "QuietConsole.h"
-#include "baselib/core/BLLogFile.h"
 #include "world/serializer/ESerializer.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  BLLogFile::SetPathSource(nullptr);
-  static fuzz_files::QuietConsole console;
-  BLSetConsole(&console);
+  fuzz_files::StartQuietly();
   return 0;
 }
 

@@ -9,8 +9,6 @@
 // then runs through whatever is bound.
 #include "QuietConsole.h"
 #include "baselib/console/BLCommand.h"
-#include "baselib/console/BLConsole.h"
-#include "baselib/core/BLLogFile.h"
 #include "baselib/system/UpdateChain.h"
 #include "input/backend/ScriptedInputBackend.h"
 #include "input/manager/Input.h"
@@ -37,9 +35,7 @@ inputbackend::ScriptedInputBackend::ScriptedDevice* g_mouse = nullptr;
 int g_calls = 0;
 
 void SetUp() {
-  BLLogFile::SetPathSource(nullptr);
-  static fuzz_files::QuietConsole console;
-  BLSetConsole(&console);
+  fuzz_files::StartQuietly();
   Input::SetBackendFactory([] {
     auto backend = std::make_unique<inputbackend::ScriptedInputBackend>();
     g_keyboard = &backend->AddKeyboard("Keyboard");

@@ -5,58 +5,25 @@
 // with its own indices, fanned into a static mesh of a counted size. The
 // counts and indices may be anything; a bad index refuses the mesh, and
 // nothing may read or write out of bounds.
-#include "baselib/console/BLConsole.h"
 #include "baselib/core/BLError.h"
-#include "baselib/core/BLLogFile.h"
 #include "ostra71/game/OstPhysics.h"
 #include "physics/entity/PHEntityCollision.h"
 #include "physics/entity/PHStaticPrimitives.h"
 #include "physics/mesh/PHTriMesh.h"
 #include "physics/world/PHSimWorld.h"
 
+#include "PhysicsMeshFuzz.h"
 #include "QuietConsole.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
 
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  float Float() {
-    float v = 0.0f;
-    if (at + 4 <= size) std::memcpy(&v, data + at, 4);
-    at += 4;
-    return v;
-  }
-  int Int() {
-    int v = 0;
-    if (at + 4 <= size) std::memcpy(&v, data + at, 4);
-    at += 4;
-    return v;
-  }
-  bool More() const { return at < size; }
-};
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-// Every triangle of a built mesh names its own vertices.
-void CheckMesh(const PHTriMesh* mesh) {
-  if (mesh == nullptr) return;
-  Check(mesh->IsWelded());
-  for (int t = 0; t < mesh->GetTriangleCount(); ++t)
-    for (int k = 0; k < 3; ++k) {
-      const int index = mesh->GetVertexIndex(t, k);
-      Check(index >= 0 && index < mesh->GetVertexCount());
-    }
-}
+using fuzz_physics::Check;
+using fuzz_physics::CheckMesh;
+using fuzz_physics::Reader;
 
 // One polygon primitive, collidable.
 class PolygonSource final : public PHPrimitiveSource {
@@ -77,9 +44,7 @@ class PolygonSource final : public PHPrimitiveSource {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  BLLogFile::SetPathSource(nullptr);
-  static fuzz_files::QuietConsole console;
-  BLSetConsole(&console);
+  fuzz_files::StartQuietly();
   return 0;
 }
 

@@ -5,41 +5,22 @@
 // search tree, its queries and a callback mesh fed with bad indices. Nothing
 // may read or write out of bounds, and the tree's lists must equal a loop
 // over every triangle.
-#include "baselib/console/BLConsole.h"
 #include "baselib/core/BLError.h"
-#include "baselib/core/BLLogFile.h"
 #include "physics/geometry/PHCollisionMath.h"
 #include "physics/mesh/PHMeshTree.h"
 #include "physics/mesh/PHTriMesh.h"
 
+#include "PhysicsMeshFuzz.h"
 #include "QuietConsole.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
 
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  float Float() {
-    float v = 0.0f;
-    if (at + 4 <= size) std::memcpy(&v, data + at, 4);
-    at += 4;
-    return v;
-  }
-  int Int() {
-    int v = 0;
-    if (at + 4 <= size) std::memcpy(&v, data + at, 4);
-    at += 4;
-    return v;
-  }
-  bool More() const { return at < size; }
-};
+using fuzz_physics::Check;
+using fuzz_physics::Reader;
 
 struct Reported {
   std::vector<int> indices;
@@ -68,16 +49,10 @@ std::vector<int> Loop(PHTriMesh& mesh, const Test& test) {
   return out;
 }
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  BLLogFile::SetPathSource(nullptr);
-  static fuzz_files::QuietConsole console;
-  BLSetConsole(&console);
+  fuzz_files::StartQuietly();
   return 0;
 }
 
@@ -101,12 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++added;
   }
   mesh.Finish();
-  Check(mesh.IsWelded());
-  for (int t = 0; t < mesh.GetTriangleCount(); ++t)
-    for (int k = 0; k < 3; ++k) {
-      const int index = mesh.GetVertexIndex(t, k);
-      Check(index >= 0 && index < mesh.GetVertexCount());
-    }
+  fuzz_physics::CheckMesh(&mesh);
   const PHMeshTree& tree = PHMeshTree::Of(mesh);
   // Queries from the first bytes again, so that they meet the triangles.
   Reader q{data, size};

@@ -5,9 +5,7 @@
 // the written element read again. Nothing may read or write out of bounds;
 // numbers of any size and text of any shape are refused or read, never
 // overrun.
-#include "baselib/console/BLConsole.h"
 #include "baselib/core/BLError.h"
-#include "baselib/core/BLLogFile.h"
 #include "baselib/xml/XmlDocument.h"
 #include "ostra71/math/OstMatrix3x3.h"
 #include "ostra71/math/OstVector.h"
@@ -50,9 +48,7 @@ std::unique_ptr<PHPhysicsObject> Read(PHSimWorld& world, PHXmlSerializer& serial
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  BLLogFile::SetPathSource(nullptr);
-  static fuzz_files::QuietConsole console;
-  BLSetConsole(&console);
+  fuzz_files::StartQuietly();
   return 0;
 }
 

@@ -9,7 +9,6 @@
 #include "Scripting/game/ScriptSerializer.h"
 #include "Scripting/handles/GameObject.h"
 #include "Scripting/handles/HandleLists.h"
-#include "baselib/core/BLLogFile.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/persons/EPerson.h"
 #include "world/scene/EScene.h"
@@ -37,9 +36,7 @@ void CheckList(const L& list, int count, G get) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  BLLogFile::SetPathSource(nullptr);
-  static fuzz_files::QuietConsole console;
-  BLSetConsole(&console);
+  fuzz_files::StartQuietly();
   g_scene = new EScene();
   EScene::SetInstance(g_scene);
   for (const char* name : {"a", "b"}) {

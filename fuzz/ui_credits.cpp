@@ -9,8 +9,6 @@
 #include "Gui/widgets/UITrxCreditsBox.h"
 #include "LocalFuzzFile.h"
 #include "QuietConsole.h"
-#include "baselib/console/BLConsole.h"
-#include "baselib/core/BLLogFile.h"
 #include "baselib/system/ClassRegistry.h"
 #include "baselib/xml/XmlDocument.h"
 #include "gfx/draw/Bitmap.h"
@@ -23,9 +21,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  BLLogFile::SetPathSource(nullptr);
-  static fuzz_files::QuietConsole console;
-  BLSetConsole(&console);
+  fuzz_files::StartQuietly();
   UIRegisterControlTypes();
   BLRegisterClass<UITrxCreditsBox>(UITrxCreditsBox::kClassName);
   return 0;

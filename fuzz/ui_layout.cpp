@@ -26,8 +26,6 @@
 #include "Gui/widgets/UITrxScrollText.h"
 #include "Gui/widgets/UITrxWindowBG.h"
 #include "QuietConsole.h"
-#include "baselib/console/BLConsole.h"
-#include "baselib/core/BLLogFile.h"
 #include "baselib/system/ClassRegistry.h"
 #include "baselib/xml/XmlDocument.h"
 #include "baselib/xml/XmlFileAccess.h"
@@ -110,9 +108,7 @@ class FuzzDialog : public UIModalDialog {
 };
 
 void SetUp() {
-  BLLogFile::SetPathSource(nullptr);
-  static fuzz_files::QuietConsole console;
-  BLSetConsole(&console);
+  fuzz_files::StartQuietly();
   static MemoryXml xml;
   g_xml = &xml;
   XmlSetFileAccess(&xml);

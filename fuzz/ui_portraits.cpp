@@ -6,7 +6,6 @@
 #include "EngineFuzz.h"
 #include "Gui/screens/CTrxInfos.h"
 #include "QuietConsole.h"
-#include "baselib/core/BLLogFile.h"
 #include "baselib/xml/XmlDocument.h"
 #include "gfx/draw/Bitmap.h"
 
@@ -15,9 +14,7 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  BLLogFile::SetPathSource(nullptr);
-  static fuzz_files::QuietConsole console;
-  BLSetConsole(&console);
+  fuzz_files::StartQuietly();
   image_test::MemoryStreamManager* files = engine_fuzz::Files();
   // A 2 x 2 true-colour TGA.
   image_test::Bytes tga(18 + 2 * 2 * 3, 0);

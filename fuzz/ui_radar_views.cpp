@@ -6,7 +6,6 @@
 #include "Gui/screens/CTrxRadar.h"
 #include "LocalFuzzFile.h"
 #include "QuietConsole.h"
-#include "baselib/core/BLLogFile.h"
 #include "world/serializer/ESerializer.h"
 
 #include <cstddef>
@@ -31,9 +30,7 @@ bool Write(const CTrxRadar& radar, const std::string& url) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  BLLogFile::SetPathSource(nullptr);
-  static fuzz_files::QuietConsole console;
-  BLSetConsole(&console);
+  fuzz_files::StartQuietly();
   return 0;
 }
 

@@ -5,39 +5,29 @@
 // units and is written again whole, and a refused one leaves the ticker
 // empty.
 #include "Gui/screens/MessageTicker.h"
-#include "LocalFuzzFile.h"
 #include "QuietConsole.h"
-#include "baselib/core/BLLogFile.h"
-#include "world/serializer/ESerializer.h"
+#include "SerializerFuzzFile.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  BLLogFile::SetPathSource(nullptr);
-  static fuzz_files::QuietConsole console;
-  BLSetConsole(&console);
+  fuzz_files::StartQuietly();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const fuzz_files::LocalFuzzFile input("tarvex_ui_ticker_state_fuzz");
-  static const std::string output = std::string(input.Url()) + ".out";
-  input.Write(data, size);
+  static const fuzz_files::SerializerFuzzFile file("tarvex_ui_ticker_state_fuzz");
   ESerializer in;
-  uint8_t* header = nullptr;
-  int headerSize = 0;
-  if (!in.OpenRead(input.Url(), &header, &headerSize)) return 0;
-  delete[] header;
+  if (!file.OpenRead(in, data, size)) return 0;
   MessageTicker ticker;
   if (ticker.LoadState(in)) {
     if (ticker.GetMessages().size() > MessageTicker::kMaxSavedMessages) std::abort();
     for (const TickerMessage& message : ticker.GetMessages())
       if (message.text.Length() > MessageTicker::kMaxSavedTextLength) std::abort();
     ESerializer out;
-    if (out.OpenWrite(output.c_str(), nullptr, 0) && !ticker.SaveState(out)) std::abort();
+    if (file.OpenWrite(out) && !ticker.SaveState(out)) std::abort();
   } else if (!ticker.GetMessages().empty() || ticker.GetState() != 4) {
     std::abort();
   }

@@ -5,7 +5,6 @@
 // class joins with one line in kClasses.
 #include "LocalFuzzFile.h"
 #include "QuietConsole.h"
-#include "baselib/core/BLLogFile.h"
 #include "baselib/files/BLFileSystem.h"
 #include "world/actors/EActor.h"
 #include "world/mapactors/EForceField.h"
@@ -58,9 +57,7 @@ constexpr size_t kNumClasses = sizeof(kClasses) / sizeof(kClasses[0]);
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  BLLogFile::SetPathSource(nullptr);
-  static fuzz_files::QuietConsole console;
-  BLSetConsole(&console);
+  fuzz_files::StartQuietly();
   return 0;
 }
 

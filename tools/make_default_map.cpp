@@ -10,10 +10,15 @@
 //   square boundary of 12800 (the incidents' area lies 2000 inside it), a
 //   road entry and exit, a boat entry and an aircraft entry, clear weather,
 //   no conditions, and the names free play looks for: the escape, car thief,
-//   drowning and train paths; level crossing 0 with its gates, lights, the
-//   road areas under the gates and the two pedestrian triggers; the trigger
-//   of the traffic lights "a"; the car a thief takes, an accident car with
-//   its debris, the industry hall of the contaminations and a gas tank.
+//   drowning and train paths; the train, a locomotive and a wagon on its
+//   track (free play moves them to the track's start, 8000 further on,
+//   when it begins); level crossing 0 with its gates, lights, the
+//   road areas under the gates and the two pedestrian triggers; the two
+//   traffic lights of group 1 at the junction in the middle, with their
+//   stop areas and the trigger "traffic1" their failures switch on; the
+//   car a thief takes, an accident car with its debris, the industry hall
+//   of the contaminations, a gas tank, and the shop with two civilians
+//   inside.
 //
 // Usage: make_default_map <base data folder> <output file> [freeplay]; the
 // output's folder must exist. Exits 1, with "make_default_map: ..." on the
@@ -75,6 +80,9 @@ constexpr Placed kPlaced[] = {
 constexpr float kFreeplaySide = 12800.0f;
 constexpr float kFreeplayMid = kFreeplaySide / 2.0f;
 constexpr Placed kFreeplayPlaced[] = {
+    // The locomotive first: the first train vehicle found leads.
+    {"mod:Prototypes/Vehicles/Rail/locomotive.txp", 8000.0f, 4000.0f, "train"},
+    {"mod:Prototypes/Vehicles/Rail/wagon.txp", 8000.0f, 4400.0f, "train"},
     {"mod:Prototypes/Objects/Rail/railgate.txp", 7800.0f, kFreeplayMid - 300.0f, "railgate_a_0"},
     {"mod:Prototypes/Objects/Rail/railgate.txp", 8200.0f, kFreeplayMid + 300.0f, "railgate_b_0"},
     {"mod:Prototypes/Objects/Rail/railgatelight.txp", 7750.0f, kFreeplayMid - 420.0f,
@@ -86,6 +94,16 @@ constexpr Placed kFreeplayPlaced[] = {
     {"mod:Prototypes/Objects/Freeplay/debris.txp", 10150.0f, 4000.0f, "ccard1"},
     {"mod:Prototypes/Houses/Freeplay/industry.txp", 3000.0f, 3000.0f, "industry_contam1"},
     {"mod:Prototypes/Objects/Freeplay/gastank.txp", 9500.0f, 9500.0f, "gastank1"},
+    // The shop and the two civilians inside it (its hall reaches 300 to
+    // either side in x and 200 in y).
+    {"mod:Prototypes/OpenHouses/Shop/shop_floor.txp", 5000.0f, 8000.0f, "shop"},
+    {"mod:Prototypes/Persons/Civil/civilman01.txp", 4850.0f, 8000.0f, nullptr},
+    {"mod:Prototypes/Persons/Civil/civilman01.txp", 5150.0f, 8050.0f, nullptr},
+    // The junction's traffic lights: group 1, members 1 and 2, 10 s each.
+    {"mod:Prototypes/Objects/Traffic/trafficlight.txp", 6000.0f, kFreeplayMid - 250.0f,
+     "traffic_1_1_10"},
+    {"mod:Prototypes/Objects/Traffic/trafficlight.txp", 6800.0f, kFreeplayMid + 250.0f,
+     "traffic_1_2_10"},
 };
 
 int Fail(const std::string& what) {
@@ -181,14 +199,23 @@ int WriteFreeplayMap(EScene& scene) {
     point.direction = OstVector_cl(e.direction.x, e.direction.y, 0.0f);
     scene.AddEntryExitPoint(point);
   }
-  for (const auto& [name, x] :
-       {std::pair{"railgatearea_a_0", 7800.0f}, {"railgatearea_b_0", 8200.0f}}) {
+  // The road under the gates, and the traffic lights' stop areas before
+  // the junction.
+  struct NamedArea {
+    const char* name;
+    Corner at;
+    float half;
+  };
+  for (const NamedArea& a : {NamedArea{"railgatearea_a_0", {7800, kMid}, 150},
+                             NamedArea{"railgatearea_b_0", {8200, kMid}, 150},
+                             NamedArea{"traffic_1_1", {5900, kMid - 100}, 100},
+                             NamedArea{"traffic_1_2", {6900, kMid + 100}, 100}}) {
     auto* area = static_cast<EVirtualObject*>(scene.CreateVirtualObject());
     if (area == nullptr) return Fail("cannot make a virtual object");
     EPolygon outline;
-    Square(outline, x, kMid, 150.0f);
+    Square(outline, a.at.x, a.at.y, a.half);
     area->SetPolygon(outline);
-    area->SetName(name);
+    area->SetName(a.name);
   }
   struct NamedPath {
     const char* name;
@@ -216,7 +243,7 @@ int WriteFreeplayMap(EScene& scene) {
   for (const NamedTrigger& t :
        {NamedTrigger{"railtrigger_0", {7600, kMid}, 200, TRIGGER_FILTER_PERSONS},
         NamedTrigger{"railtrigger_0", {8400, kMid}, 200, TRIGGER_FILTER_PERSONS},
-        NamedTrigger{"traffica", {kMid, kMid}, 400, TRIGGER_FILTER_VEHICLES}}) {
+        NamedTrigger{"traffic1", {kMid, kMid}, 400, TRIGGER_FILTER_VEHICLES}}) {
     auto* trigger = static_cast<ETrigger*>(scene.CreateTrigger());
     if (trigger == nullptr) return Fail("cannot make a trigger");
     EPolygon outline;

@@ -1,6 +1,7 @@
-// Writes the demo modification's map "Maps/demo.txm" through the world
+// Writes the demo modification's maps "Maps/demo.txm" (the mission's) and
+// "Maps/freeplay.txm" (the same town for free play) through the world
 // model's own map writer (SaveMapFile), from a scene this tool fills with
-// the game's own actors: so the file is a map of the current version, with
+// the game's own actors: so the files are maps of the current version, with
 // the object records the game objects write themselves.
 //
 // The map: one block of a small town, 6400 units square (a boundary polygon
@@ -16,8 +17,19 @@
 // point "bystanders" across the street from the house, where onlookers gather; the stopping point
 // "halt_house" (a car halt) in front of the house on "street_ew".
 //
+// The free-play map is the mission's town with what free play looks for
+// added: passers-by walk from spawn points along "walk_ns" and "walk_ew"
+// and cars drive along "drive_ew" (each path removes who reaches its end);
+// the escape paths "escapepath1" and "escapepath2" lead out of the town from
+// the junction, the car thief's "carthief1" along the west street; the
+// civil car "stolencar" stands at the west street's kerb, the accident car
+// "ccar1" with its debris "ccard1" at the south street's and the gas tank
+// "gastank1" between house_2 and the south street; the track "train" runs along the north edge
+// (the town has no trains or level crossings, no water and no shop).
+//
 // Usage: make_demo_map <data folder> (the build tree's data/, holding
-// base/ and mods/Demo/ with its prototypes); writes mods/Demo/Maps/demo.txm.
+// base/ and mods/Demo/ with its prototypes); writes mods/Demo/Maps/demo.txm
+// and mods/Demo/Maps/freeplay.txm.
 #include "baselib/console/BLConsole.h"
 #include "baselib/files/BLFSDevices.h"
 #include "baselib/files/BLFileHost.h"
@@ -30,6 +42,7 @@
 #include "world/mapactors/EMapFile.h"
 #include "world/mapactors/EMissionConditions.h"
 #include "world/mapactors/EPath.h"
+#include "world/mapactors/ESpawnPoint.h"
 #include "world/mapactors/EStoppingPoint.h"
 #include "world/mapactors/ETrigger.h"
 #include "world/mapactors/EWaitingPoint.h"
@@ -90,6 +103,17 @@ const std::vector<Placed>& Objects() {
   return objects;
 }
 
+// The game objects free play adds.
+const std::vector<Placed>& FreeplayObjects() {
+  static const std::vector<Placed> objects = {
+      {"mod:Prototypes/Vehicles/Civil/civilcar.txp", "stolencar", {2600, 3400}, 0},
+      {"mod:Prototypes/Vehicles/Civil/civilcar.txp", "ccar1", {3400, 2300}, 90},
+      {"mod:Prototypes/Objects/Freeplay/debris.txp", "ccard1", {3400, 2620}, 0},
+      {"mod:Prototypes/Objects/Freeplay/gastank.txp", "gastank1", {2920, 2200}, 0},
+  };
+  return objects;
+}
+
 OstMatrix3x3_cl TurnAboutZ(float degrees) {
   const float r = degrees * 3.14159265f / 180.0f;
   OstMatrix3x3_cl m;
@@ -127,6 +151,28 @@ EPath* AddPath(EScene& scene, const char* name, const std::vector<Point>& points
 bool Fail(const char* what) {
   std::fprintf(stderr, "make_demo_map: %s\n", what);
   return false;
+}
+
+// Makes the objects, named, on the ground.
+bool PlaceObjects(EScene& scene, const std::vector<Placed>& objects) {
+  EPrototypeManager* prototypes = EPrototypeManager::GetInstance();
+  for (const Placed& placed : objects) {
+    EPrototype* prototype = prototypes->FindPrototype(placed.prototype);
+    if (prototype == nullptr) {
+      std::fprintf(stderr, "make_demo_map: no prototype %s\n", placed.prototype);
+      return false;
+    }
+    ESceneObject* made = scene.CreateObject(prototype);
+    if (made == nullptr) {
+      std::fprintf(stderr, "make_demo_map: cannot make %s\n", placed.name);
+      return false;
+    }
+    auto* object = static_cast<EGenericObject*>(made);
+    object->SetName(placed.name);
+    object->SetPositionAndRotation(OstVector_cl(placed.at.x, placed.at.y, kGround),
+                                   TurnAboutZ(placed.yawDegrees));
+  }
+  return true;
 }
 
 bool FillScene(EScene& scene) {
@@ -180,24 +226,70 @@ bool FillScene(EScene& scene) {
   halt->SetPath(street);
   halt->SetName("halt_house");
 
-  EPrototypeManager* prototypes = EPrototypeManager::GetInstance();
-  for (const Placed& placed : Objects()) {
-    EPrototype* prototype = prototypes->FindPrototype(placed.prototype);
-    if (prototype == nullptr) {
-      std::fprintf(stderr, "make_demo_map: no prototype %s\n", placed.prototype);
-      return false;
-    }
-    ESceneObject* made = scene.CreateObject(prototype);
-    if (made == nullptr) {
-      std::fprintf(stderr, "make_demo_map: cannot make %s\n", placed.name);
-      return false;
-    }
-    auto* object = static_cast<EGenericObject*>(made);
-    object->SetName(placed.name);
-    object->SetPositionAndRotation(OstVector_cl(placed.at.x, placed.at.y, kGround),
-                                   TurnAboutZ(placed.yawDegrees));
+  return PlaceObjects(scene, Objects());
+}
+
+// A spawn point of the kind on the path's first node: every interval
+// (give or take the variation) one of the prototype, which walks or drives
+// along the path.
+bool AddSpawnPoint(EScene& scene, const char* name, int32_t kind, EPath* path, EPath* escape,
+                   const char* prototype, float interval, float speed) {
+  EPrototype* made = EPrototypeManager::GetInstance()->FindPrototype(prototype);
+  if (made == nullptr) {
+    std::fprintf(stderr, "make_demo_map: no prototype %s\n", prototype);
+    return false;
   }
+  auto* point = static_cast<ESpawnPoint*>(scene.CreateSpawnPoint());
+  if (point == nullptr || path == nullptr) return Fail("cannot make a spawn point");
+  const EPolygonPoint* first = path->GetPolygon().GetPoints().GetHead()->GetValue();
+  point->SetKind(kind);
+  point->SetPosition(OstVector_cl(first->x, first->y, kGround));
+  point->SetStandardPath(path);
+  point->SetEscapePath(escape);
+  point->SetOnPath(true);
+  point->SetInterval(interval);
+  point->SetVariation(interval / 2.0f);
+  point->SetCountdown(interval / 4.0f);
+  point->SetInitialSpeed(speed);
+  point->AddEntry(made, 1.0f);
+  point->SetName(name);
   return true;
+}
+
+// A path whose walkers and drivers leave the map at its end.
+EPath* AddThroughPath(EScene& scene, const char* name, const std::vector<Point>& points) {
+  EPath* path = AddPath(scene, name, points);
+  if (path != nullptr) path->SetOnFinishDeleteObject(true);
+  return path;
+}
+
+bool AddFreeplayPoints(EScene& scene) {
+  // The pavements beside the streets and the east-bound lane.
+  EPath* walkNs = AddThroughPath(scene, "walk_ns", {{kMid - 150, 200}, {kMid - 150, kSide - 200}});
+  EPath* walkEw = AddThroughPath(scene, "walk_ew", {{kSide - 200, kMid - 240}, {200, kMid - 240}});
+  EPath* drive = AddThroughPath(scene, "drive_ew", {{200, kMid - 60}, {kSide - 200, kMid - 60}});
+  EPath* escape = AddPath(scene, "escapepath1", {{kMid, kMid}, {kMid, 400}});
+  if (walkNs == nullptr || walkEw == nullptr || drive == nullptr || escape == nullptr ||
+      AddPath(scene, "escapepath2", {{kMid, kMid}, {kSide - 400, kMid}}) == nullptr ||
+      AddPath(scene, "carthief1", {{2600, kMid - 60}, {400, kMid - 60}}) == nullptr ||
+      AddPath(scene, "train", {{kSide - 200, 6000}, {200, 6000}}) == nullptr) {
+    return Fail("cannot make the free-play paths");
+  }
+  constexpr const char* kPasserby = "mod:Prototypes/Persons/Freeplay/passerby.txp";
+  constexpr const char* kCar = "mod:Prototypes/Vehicles/Demo/demo_civilcar.txp";
+  return AddSpawnPoint(scene, "passersby_ns", SPAWN_PERSON, walkNs, escape, kPasserby, 40.0f,
+                       5.0f) &&
+         AddSpawnPoint(scene, "passersby_ew", SPAWN_PERSON, walkEw, escape, kPasserby, 40.0f,
+                       5.0f) &&
+         AddSpawnPoint(scene, "traffic_ew", SPAWN_VEHICLE, drive, nullptr, kCar, 30.0f, 5.0f) &&
+         PlaceObjects(scene, FreeplayObjects());
+}
+
+bool Save(EScene& scene, const std::filesystem::path& file) {
+  const std::string target = "local:" + file.string();
+  if (SaveMapFile(target.c_str(), scene, *EMissionConditions::GetMissionConditions())) return true;
+  std::fprintf(stderr, "make_demo_map: cannot write %s\n", target.c_str());
+  return false;
 }
 
 void QuietFiles(const char*) {}
@@ -236,11 +328,9 @@ int main(int argc, char** argv) {
     EPrototypeManager::GetInstance()->Rescan();
     auto scene = std::make_unique<EScene>();
     EScene::SetInstance(scene.get());
-    if (FillScene(*scene)) {
-      const std::string target = "local:" + (maps / "demo.txm").string();
-      written = SaveMapFile(target.c_str(), *scene, *EMissionConditions::GetMissionConditions());
-      if (!written) std::fprintf(stderr, "make_demo_map: cannot write %s\n", target.c_str());
-    }
+    // The mission's map, then the same town with free play's points.
+    written = FillScene(*scene) && Save(*scene, maps / "demo.txm") && AddFreeplayPoints(*scene) &&
+              Save(*scene, maps / "freeplay.txm");
     scene->Clear();
     EScene::SetInstance(nullptr);
     scene.reset();

@@ -49,6 +49,12 @@
 //                                   the hydrant or vehicle (24 x 12 x 12)
 //                                   and the one at a bend (14 x 10 x 10),
 //                                   each lying along x about the origin
+//   Models/OpenHouses/Shop/shop_floor.o3o
+//                                   the free-play map's shop: a hall of
+//                                   600 x 400 x 300 centred on its origin
+//                                   in x and y, its floor a little below
+//                                   z 0, so a person standing on the
+//                                   ground beside it counts as inside
 // Usage: make_models <output folder> [<data folder>]
 #include "GltfWriter.h"
 
@@ -325,6 +331,11 @@ bool WriteHoseConnectors(const std::string& dir) {
          WriteBoxModel(dir + "/firehose_connector02.O3O", "connector", bendLo, bendHi);
 }
 
+bool WriteShop(const std::string& path) {
+  const float lo[3] = {-300, -200, -10}, hi[3] = {300, 200, 300};
+  return WriteBoxModel(path, "shop", lo, hi);
+}
+
 bool WriteNoVertex(const std::string& dir) {
   Writer w;
   w.Child(-1, w.Node("nothing"));
@@ -416,7 +427,8 @@ int main(int argc, char** argv) {
          WriteWreck(std::string(argv[2]) + "/Models/Objects/Wrecks/wreck01.O3O") &&
          WriteVehicleDoor(std::string(argv[2]) + "/Models/Vehicles/Police/patrol_car_door.o3o") &&
          WriteVehicleWheel(std::string(argv[2]) + "/Models/Vehicles/Police/patrol_car_wheel.o3o") &&
-         WriteHoseConnectors(std::string(argv[2]) + "/Models/Objects/Equipment");
+         WriteHoseConnectors(std::string(argv[2]) + "/Models/Objects/Equipment") &&
+         WriteShop(std::string(argv[2]) + "/Models/OpenHouses/Shop/shop_floor.o3o");
   }
   return ok ? 0 : 1;
 }

@@ -96,6 +96,17 @@ constexpr TableEntry kTable[] = {
     {"TerrainDetail", "", "", "DetailUpdate", P::TERRAIN_SECTOR},
 };
 
+// The effects that mix a colour into what their program draws (red, green,
+// blue, share): a highlighted preview part is drawn half-way yellow, so it
+// stands out from the parts around it, which "Preview" draws as they are.
+struct EffectTint {
+  const char* name;
+  float tint[4];
+};
+constexpr EffectTint kTints[] = {
+    {"PreviewHighlight", {1.0f, 0.85f, 0.0f, 0.5f}},
+};
+
 constexpr const char* kPlain = "Plain";
 // Rises with every change of the loaded effect libraries.
 uint32_t g_libraryGeneration = 0;
@@ -241,6 +252,7 @@ struct OstShaders_cl::Effect {
   Shader_t current;  // what the callbacks change
   OstShaderInstance_t baseInstance;
   OstShaderInstance_t instance;
+  float tint[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // no colour mixed in
 };
 
 OstShaders_cl::OstShaders_cl() = default;
@@ -311,6 +323,8 @@ int OstShaders_cl::CreateEffect(const char* name, const char* parameters, int fl
   fx->baseInstance.fading = fx->params.hasTime;
   fx->instance = fx->baseInstance;
   fx->instance.shader = &fx->current;
+  for (const EffectTint& t : kTints)
+    if (std::strcmp(t.name, entry->name) == 0) std::copy(t.tint, t.tint + 4, fx->tint);
   m_Ids.emplace(key, fx->id);
   m_Effects.push_back(std::move(fx));
   return static_cast<int>(m_Effects.size());
@@ -584,6 +598,7 @@ OstEffectDraw_t OstShadersAccess::Describe(int effectId) {
   d.shader = fx.instance.changed ? &fx.current : &fx.base;
   const std::string name = Lower(fx.name.c_str());
   d.receivesShadow = name.size() < 7 || name.compare(name.size() - 7, 7, "_norecv") != 0;
+  std::copy(fx.tint, fx.tint + 4, d.tint);
   return d;
 }
 

@@ -30,6 +30,9 @@ struct OstEffectDraw_t {
   const OstShaderInstance_t* instance = nullptr;
   const Shader_t* shader = nullptr;
   bool receivesShadow = false;  // not a "_NoRecv" family
+  // The colour mixed into the drawn colour (red, green, blue) and its share
+  // (0 keeps the colour as drawn).
+  float tint[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 struct OstShadersAccess {

@@ -10,6 +10,7 @@
 //                    manager's streams, the soundtrack player
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "Game/campaign/EAwardManager.h"
 #include "Game/campaign/EHighscoreTable.h"
@@ -330,6 +331,12 @@ class GameUIGame final : public UIGameServices {
     EAwardManager* awards = EAwardManager::GetInstance();
     return CopyAward(awards != nullptr ? awards->GetAwardByType(type) : nullptr, award);
   }
+  BLString ESquadVehicleCatalogueGetUnitName(int vehicleType,
+                                             const char* personPrototype) override {
+    const ESquadVehicleCatalogue* catalogue = ESquadVehicleCatalogue::GetInstance();
+    if (catalogue == nullptr) return BLString();
+    return catalogue->GetUnitName(vehicleType, personPrototype).ToNarrow();
+  }
   bool ESquadVehicleCatalogueGetCategory(const char16_t* category,
                                          std::vector<UIVehicleRecord>& vehicles) override {
     vehicles.clear();
@@ -484,6 +491,14 @@ class GameUIGame final : public UIGameServices {
     const BLString reason = BLWString(reasonKey != nullptr ? reasonKey : u"").ToNarrow();
     const BLString second = BLWString(text != nullptr ? text : u"").ToNarrow();
     freeplay->EndFreeplay(reason.GetText(), second.GetText());
+  }
+
+  // The radar's free-play marks: the lights of the crossings' defective
+  // sides.
+  void EFreeplayGetEventMarks(std::vector<OstVector_cl>& positions) override {
+    positions.clear();
+    if (const EFreeplay* freeplay = EFreeplay::GetInstance())
+      freeplay->GetDefectiveCrossingLights(positions);
   }
 
   // --- The free-play panels and the vehicle info ---

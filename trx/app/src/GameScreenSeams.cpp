@@ -154,6 +154,14 @@ class ScreenInterface final : public GameInterfaceServices {
     else
       radar->AddWaitingPointMarker(actor->GetPosition());
   }
+  void SetRadarMarkerActive(EActor* actor, bool on) override {
+    CTrxRadar* radar = GuiGetScreenAs<CTrxRadar>(GuiSlot::kRadar);
+    if (radar == nullptr || actor == nullptr) return;
+    if (actor->GetType() == ACTOR_BRIDGEINSTALLPOINT)
+      radar->SetBridgePointActive(actor->GetPosition(), on);
+    else
+      radar->SetWaitingPointActive(actor->GetPosition(), on);
+  }
   void ShowGameSpeed() override {
     if (CTrxNavigator* navigator = Navigator()) navigator->UpdateSpeedText();
   }

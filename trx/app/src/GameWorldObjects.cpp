@@ -12,20 +12,29 @@
 // preload their effects through the particle manager, the seams with
 // router parts get their answers, the seams several subsystems answer get
 // their forwarding classes, and the environment its seams and creators.
-// Before every scene the route finder is made, so that it answers its seams
-// while the scene adds its actors as obstacles.
+// The game objects answer the map actors' questions about them (a spawn
+// point's new person or vehicle, a waiting point's civilians). Before every
+// scene the route finder is made, so that it answers its seams while the
+// scene adds its actors as obstacles.
 #include "GameSubsystems.h"
 #include "gfx/particles/ParticleManager.h"
+#include "objects/core/EGenericObject.h"
 #include "objects/core/EObject.h"
 #include "objects/houses/EHouse.h"
 #include "objects/persons/EPerson.h"
+#include "objects/persons/RoleInfo.h"
+#include "ostra71/entity/OstBaseEntity.h"
+#include "ostra71/model/OstModel.h"
+#include "vehicles/vehicle/EVehicle.h"
 #include "vehicles/roles/VehicleRegistration.h"
+#include "world/mapactors/EMapActorServices.h"
 #include "world/mapactors/EMissionConditions.h"
 #include "world/mapactors/EPath.h"
 #include "world/mapactors/EStoppingPoint.h"
 #include "world/mapactors/ETrigger.h"
 #include "world/mapactors/EVolumeActorCreators.h"
 #include "world/mapactors/MapActorCreators.h"
+#include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/prototypes/EPrototypeServices.h"
 #include "world/scene/EScene.h"
@@ -63,6 +72,72 @@ class EngineParticleEffects final : public EParticleEffectLoader {
   }
 };
 
+// The game objects behind the map actors: a spawn point's person or
+// vehicle follows its path with the point's path names, civilian behaviour
+// and terrain class, and is measured by its prototype's model; a waiting
+// point frees its civilians. A waiting point's lamp stays the seam's
+// default (none).
+class GameObjectServices final : public EObjectServices {
+ public:
+  bool GetPrototypeModelBox(EPrototype* prototype, OstBoundingBox_cl& box) override {
+    if (prototype == nullptr || prototype->entity == nullptr) return false;
+    const OstModelInterface_cl* model = prototype->entity->GetModel();
+    if (model == nullptr) return false;
+    box = model->GetModelBoundingBox();
+    return true;
+  }
+  void CreatePrototypeEntity(EPrototype* prototype) override {
+    if (prototype != nullptr) prototype->CreateEntity();
+  }
+  bool IsBurning(EActor* actor) override {
+    const EGenericObject* object = AsObject(actor);
+    return object != nullptr && object->IsBurning();
+  }
+  void DisablePhysicsSimulation(EActor* actor, bool force) override {
+    if (EGenericObject* object = AsObject(actor)) object->DisablePhysicsSimulation(force);
+  }
+  void SetObjectPath(EActor* actor, EPath* path, bool forward, float speed,
+                     int followRoute) override {
+    if (EGenericObject* object = AsObject(actor))
+      object->SetObjectPath(path, forward, speed, followRoute != 0);
+  }
+  void SetEnteredHouse(EActor* actor, EActor* house) override {
+    if (auto* person = dynamic_cast<EPerson*>(actor)) person->SetEnteredHouse(AsObject(house));
+  }
+  void SetPersonPathNames(EActor* actor, const char* standard, const char* escape) override {
+    auto* person = dynamic_cast<EPerson*>(actor);
+    if (person == nullptr) return;
+    person->SetStandardPathName(standard != nullptr ? standard : "");
+    person->SetEscapePathName(escape != nullptr ? escape : "");
+  }
+  bool HasCivilianRole(EActor* actor) override {
+    const auto* person = dynamic_cast<const EPerson*>(actor);
+    return person != nullptr && person->GetRole() == ROLE_CIVILIAN;
+  }
+  void SetCivilianBehaviour(EActor* actor, int behaviour) override {
+    if (auto* person = dynamic_cast<EPerson*>(actor)) person->SetBehaviour(behaviour);
+  }
+  void SetCivilianWaitingPoint(EActor* actor, EWaitingPoint* point) override {
+    const auto* person = dynamic_cast<const EPerson*>(actor);
+    if (person == nullptr) return;
+    if (auto* civilian = dynamic_cast<CivilianRoleInfo*>(person->GetRoleInfo()))
+      civilian->SetWaitingPoint(point);
+  }
+  void SetVehiclePathName(EActor* actor, const char* name) override {
+    if (auto* vehicle = dynamic_cast<EVehicle*>(actor)) vehicle->SetStandardPath(name);
+  }
+  int GetTerrainClass(EActor* actor) override {
+    const EGenericObject* object = AsObject(actor);
+    return object != nullptr ? object->GetTerrainClass() : 0;
+  }
+  void SetTerrainClass(EActor* actor, int terrainClass) override {
+    if (EGenericObject* object = AsObject(actor)) object->SetTerrainClass(terrainClass);
+  }
+
+ private:
+  static EGenericObject* AsObject(EActor* actor) { return dynamic_cast<EGenericObject*>(actor); }
+};
+
 void ConnectWorldModel() {
   static bool connected = false;
   if (connected) return;
@@ -83,6 +158,8 @@ void ConnectWorldModel() {
   ESceneEngineServices::Set(&engine);
   static EngineParticleEffects particles;
   EParticleEffectLoader::Set(&particles);
+  static GameObjectServices objects;
+  EObjectServices::Set(&objects);
   ConnectRouterSeams();
   ConnectComposedSeams();
   ConnectGuiSeams();

@@ -84,6 +84,7 @@ uniform vec4 uColor;
 uniform int uVertexColor;
 uniform vec3 uAmbient;
 uniform float uDarken;
+uniform vec4 uTint;
 uniform float uFade;
 uniform vec3 uEye;
 uniform int uFogMode;
@@ -146,6 +147,7 @@ void main() {
     }
   }
 #endif
+  color.rgb = mix(color.rgb, uTint.rgb, uTint.a);
   color.rgb *= 1.0 - uDarken;
   color.a *= uFade;
   color.rgb = ApplyFog(color.rgb);
@@ -288,6 +290,7 @@ void OstGLEffects_cl::Common(OstGLProgram& p, const OstGLView_t& view,
   glUniform1i(p.Uniform("uGradientOn"), 0);
   glUniform3f(p.Uniform("uAmbient"), 0, 0, 0);
   glUniform1f(p.Uniform("uDarken"), 0.0f);
+  glUniform4f(p.Uniform("uTint"), 0.0f, 0.0f, 0.0f, 0.0f);
   glUniform1f(p.Uniform("uFade"), 1.0f);
   glUniform2f(p.Uniform("uLayerScale"), 1.0f, 1.0f);
   glUniform4fv(p.Uniform("uColor"), 1, draw.color);
@@ -402,6 +405,7 @@ bool OstGLEffects_cl::Apply(const OstGLView_t& view, int effectId, const OstGLEf
   if (program == OstEffectProgram_e::SCREEN) glUniform1i(p.Uniform("uFogMode"), 0);
   glUniform3f(p.Uniform("uAmbient"), params.ambient, params.ambient, params.ambient);
   glUniform1f(p.Uniform("uDarken"), std::min(1.0f, std::max(0.0f, params.darken)));
+  glUniform4fv(p.Uniform("uTint"), 1, e.tint);
   const float fade = e.instance->fading ? e.instance->fadeValue : 1.0f;
   glUniform1f(p.Uniform("uFade"), fade);
   float color[4];

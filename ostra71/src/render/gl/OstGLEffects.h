@@ -5,14 +5,16 @@
 // "cullmode" and "/doublesided" the culling, "blendmode" the blending,
 // "ambient" and "darken" the lighting, "filename" a second layer that
 // multiplies the colour, sampled at the second texture coordinates scaled
-// by "texscale2", and the fade of "time"/"fadetime" the alpha. The values the
-// callbacks marked changed become the draw's uniforms: the stage texture
-// matrices (where the record's apply flag is set, as (u, v, 0, 1) x M), the
-// scroll speeds times the time, the shader's primary colour, the custom
-// constants and registers, the shadow pass and the time-gradient pass (type
-// 5 with texture generation 4 on a fading shader), whose texel at the row
-// vector (eye-space normal, 1) times its stage's texture matrix multiplies
-// the lit programs' colour, modulated by the byte colour.
+// by "texscale2", and the fade of "time"/"fadetime" the alpha; the family's
+// tint ("PreviewHighlight": half-way yellow) is mixed into the colour before
+// "darken". The values the callbacks marked changed become the draw's
+// uniforms: the stage texture matrices (where the record's apply flag is
+// set, as (u, v, 0, 1) x M), the scroll speeds times the time, the shader's
+// primary colour, the custom constants and registers, the shadow pass and
+// the time-gradient pass (type 5 with texture generation 4 on a fading
+// shader), whose texel at the row vector (eye-space normal, 1) times its
+// stage's texture matrix multiplies the lit programs' colour, modulated by
+// the byte colour.
 //
 // Every call runs on the main thread with the engine's context current.
 #pragma once

@@ -3,6 +3,8 @@
 // plain drawing, and the effect libraries that rebuild the programs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,28 @@ TEST_F(GLEffects, TwoCullModesGiveTwoPicturesEachItsOwn) {
   EXPECT_GT(GLEffectTest::Differing(front, back), 200);
   // The lit program lights as the plain one does.
   EXPECT_LE(GLEffectTest::Differing(back, plain, 2), 0);
+}
+
+// A highlighted preview part stands out: where "Preview" draws the crate,
+// "PreviewHighlight" draws that colour mixed half-way with yellow.
+TEST_F(GLEffects, TheHighlightedPreviewIsDrawnHalfWayYellow) {
+  LoadBoxScene();
+  OstBaseEntity_cl* crate = Find("crate");
+  ASSERT_NE(crate, nullptr);
+  ASSERT_TRUE(Ostra::Shaders.AssignFXToEntity(crate, "Preview", ""));
+  const std::vector<unsigned char> preview = Render();
+  ASSERT_TRUE(Ostra::Shaders.AssignFXToEntity(crate, "PreviewHighlight", ""));
+  const std::vector<unsigned char> highlight = Render();
+  ASSERT_EQ(preview.size(), highlight.size());
+  EXPECT_GT(GLEffectTest::Differing(preview, highlight), 200);
+  const int yellow[3] = {255, 217, 0};
+  int off = 0;
+  for (size_t i = 0; i + 3 <= preview.size(); i += 3) {
+    if (std::equal(&preview[i], &preview[i] + 3, &highlight[i])) continue;
+    for (int k = 0; k < 3; ++k)
+      off += std::abs(highlight[i + k] - (preview[i + k] + yellow[k]) / 2) > 2;
+  }
+  EXPECT_EQ(off, 0);
 }
 
 TEST_F(GLEffects, AnExcludedTagGivesThePlainPicture) {

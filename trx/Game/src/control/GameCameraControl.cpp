@@ -417,7 +417,8 @@ void GameCameraInputControl::ApplyInput(float frameSec) {
       if (state.orbitActive) pointer->FreezeCursor(false);
       state.orbitActive = false;
       int x = 0, y = 0;
-      if (unlocked && state.moveXYEnabled && pointer->GetCursor(x, y)) {
+      if (unlocked && pointer->GetEdgeScrollLock() <= 0 && state.moveXYEnabled &&
+          pointer->GetCursor(x, y)) {
         edge = ComputeEdgeScroll(x, y, r_xres.GetInt(), r_yres.GetInt(), frameSec);
         flags = edge.flags;
       }

@@ -408,6 +408,16 @@ bool EFreeplay::IsCrossingDefectiveB(int number) const {
   return number >= 0 && number < kMaxCrossings && m_crossings[number].defectiveB;
 }
 
+void EFreeplay::GetDefectiveCrossingLights(std::vector<OstVector_cl>& positions) const {
+  positions.clear();
+  for (int number = 0; number < kMaxCrossings; ++number) {
+    const EGenericObject* a = IsCrossingDefectiveA(number) ? GetCrossingLightA(number) : nullptr;
+    const EGenericObject* b = IsCrossingDefectiveB(number) ? GetCrossingLightB(number) : nullptr;
+    if (a != nullptr) positions.push_back(a->GetPosition());
+    if (b != nullptr) positions.push_back(b->GetPosition());
+  }
+}
+
 // --- The mission hooks ---
 
 void EFreeplay::OnTrigger(const char* trigger, EActor* actor) {

@@ -105,6 +105,9 @@ class Game::Seams final : public ESceneGameServices, public EObjectGameServices 
   void UpdateCutScene() override {
     if (Mission()) Mission()->UpdateCutScene();
   }
+  void UpdateSelectionMarkers() override {
+    if (const EScene* scene = EScene::GetInstance()) m_game.UpdateSelectionMarkers(*scene);
+  }
   void OnCameraTransitionFinished() override {
     if (Mission()) Mission()->OnCameraTransitionFinished();
   }

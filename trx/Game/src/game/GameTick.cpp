@@ -19,6 +19,7 @@
 #include "objects/core/EActionQueue.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObjectVars.h"
+#include "objects/core/EObjectVehicleServices.h"
 #include "objects/persons/EPerson.h"
 #include "objects/persons/RoleInfo.h"
 #include "ostra71/render/OstScreenMask.h"
@@ -27,9 +28,11 @@
 #include "world/mapactors/EForceField.h"
 #include "world/mapactors/EForceVolume.h"
 #include "world/mapactors/ESpawnPoint.h"
+#include "world/mapactors/EWaitingPoint.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/ESaveGame.h"
 #include "world/scene/EScene.h"
+#include "world/scene/ESceneObject.h"
 #include "world/scene/ESceneStream.h"
 
 #include <algorithm>
@@ -396,7 +399,10 @@ void Game::RunForcesAndSpawnPoints(EScene& scene) {
 
 void Game::UpdateMission() {
   if (m_mission != nullptr && m_lastMissionState == EMission::kRunning) m_mission->Update();
-  if (m_mission != nullptr && !m_freePlay && !m_mission->IsTutorial()) {
+  // The result is shown and the game paused once, on the step the mission
+  // ends: what the result screen and the next start do afterwards stays.
+  if (m_mission != nullptr && m_lastMissionState == EMission::kRunning && !m_freePlay &&
+      !m_mission->IsTutorial()) {
     const int state = m_mission->GetMissionState();
     if (state == EMission::kFailed || state == EMission::kSucceeded) {
       GameInterfaceServices* screens = GameInterfaceServices::Get();
@@ -414,4 +420,30 @@ void Game::UpdateMission() {
     }
   }
   if (m_mission != nullptr) m_lastMissionState = m_mission->GetCachedState();
+}
+
+void Game::UpdateSelectionMarkers(const EScene& scene) {
+  // A boat transporter unloads at the landing stages of its kind, a fire
+  // boat lands at its own, the bridge layer builds at the install points.
+  bool transporter = false, boat = false, bridgeLayer = false;
+  for (const EActor* actor : scene.GetSelection()) {
+    if (actor->GetType() != ACTOR_VEHICLE) continue;
+    const int type = static_cast<const ESceneObject*>(actor)->GetVehicleType();
+    transporter = transporter || type == VT_FIREFIGHTERS_TFMB;
+    boat = boat || type == VT_FIREFIGHTERS_FMB;
+    bridgeLayer = bridgeLayer || type == VT_THW_FGRB_BLF;
+  }
+  GameInterfaceServices* screens = GameInterfaceServices::Get();
+  if (const EScene::ActorMap* points = scene.GetActorMap(ACTOR_WAITINGPOINT)) {
+    for (auto* node = points->GetFirst(); node != nullptr; node = points->GetNext(node)) {
+      const int kind = static_cast<const EWaitingPoint*>(node->GetValue())->GetKind();
+      if (kind == WPK_TFMB_LANDING_STAGE || kind == WPK_FMB_LANDING_STAGE)
+        screens->SetRadarMarkerActive(node->GetValue(),
+                                      kind == WPK_TFMB_LANDING_STAGE ? transporter : boat);
+    }
+  }
+  if (const EScene::ActorMap* points = scene.GetActorMap(ACTOR_BRIDGEINSTALLPOINT)) {
+    for (auto* node = points->GetFirst(); node != nullptr; node = points->GetNext(node))
+      screens->SetRadarMarkerActive(node->GetValue(), bridgeLayer);
+  }
 }

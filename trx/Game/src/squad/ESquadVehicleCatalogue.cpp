@@ -2,7 +2,10 @@
 
 #include "baselib/console/BLConsole.h"
 #include "baselib/xml/XmlDocument.h"
+#include "world/prototypes/EPrototypeChild.h"
+#include "world/prototypes/EVehiclePrototype.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -245,4 +248,23 @@ const ESquadVehicle* ESquadVehicleCatalogue::FindByName(const BLWString& name) c
     for (const ESquadVehicle& vehicle : group.second.vehicles)
       if (std::u16string(vehicle.name.GetText()) == name.GetText()) return &vehicle;
   return nullptr;
+}
+
+BLWString ESquadVehicleCatalogue::GetUnitName(int vehicleType, const char* personPrototype) const {
+  EPrototypeLookup* prototypes = EPrototypeLookup::GetInstance();
+  if (prototypes == nullptr || personPrototype == nullptr) return BLWString();
+  for (const auto& group : m_groups) {
+    for (const ESquadVehicle& vehicle : group.second.vehicles) {
+      // The crews first: only a vehicle that lists the person is looked up.
+      const auto crew = std::find_if(vehicle.crews.begin(), vehicle.crews.end(),
+                                     [personPrototype](const ESquadCrew& listed) {
+                                       return listed.prototype == personPrototype;
+                                     });
+      if (crew == vehicle.crews.end()) continue;
+      const auto* prototype =
+          dynamic_cast<const EVehiclePrototype*>(prototypes->FindPrototype(vehicle.prototype));
+      if (prototype != nullptr && prototype->taskType == vehicleType) return crew->name;
+    }
+  }
+  return BLWString();
 }

@@ -41,6 +41,8 @@ class FakePointer : public GameCameraPointer {
   void SetCursorImage(const char* image, int hotX, int hotY) override {
     images.push_back(std::string(image) + " " + std::to_string(hotX) + "," + std::to_string(hotY));
   }
+  int GetEdgeScrollLock() const override { return scrollLock; }
+  int scrollLock = 0;
   int cursorX = 400;
   int cursorY = 300;
   float wheel = 0.0f;
@@ -134,6 +136,20 @@ TEST_F(GameCameraControlTest, KeyboardZoomPastTheUpperBoundIsDroppedTheWheelClip
   const float limit = 1600.0f - Bounds().upper;          // the velocity's clip
   EXPECT_FLOAT_EQ(game->ZoomVelocity(), limit + 10.0f);  // less this frame's step
   EXPECT_GT(camera.GetStoredPosition().z, 1600.0f);
+}
+
+TEST_F(GameCameraControlTest, TheInterfacesScrollLockStopsOnlyTheEdgeScroll) {
+  pointer.cursorX = 0;
+  pointer.scrollLock = 1;
+  pointer.wheel = 120.0f;
+  control.ApplyInput(0.1f);
+  EXPECT_EQ(game->EdgeScrollFlags(), 0);
+  EXPECT_FLOAT_EQ(camera.GetStoredPosition().y, 0.0f);
+  EXPECT_GT(game->ZoomVelocity(), 0.0f);  // the wheel still zooms
+  pointer.scrollLock = 0;
+  control.ApplyInput(0.1f);
+  EXPECT_EQ(game->EdgeScrollFlags(), kEdgeLeft);
+  EXPECT_NE(camera.GetStoredPosition().y, 0.0f);
 }
 
 TEST_F(GameCameraControlTest, EdgeScrollWhilePausedOnlyAtDifficultyZero) {

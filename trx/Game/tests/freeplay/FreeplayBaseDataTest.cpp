@@ -1,11 +1,16 @@
 // The base data's pieces of free play as the prototype reader and the
 // material table read them: the train, the level crossing's gate and
 // light, the civil car the car thief and the accidents take, the accident
-// debris, the gas tank of the gas explosions and the contamination's hall.
+// debris, the gas tank of the gas explosions, the contamination's hall,
+// the junction's traffic light and the shop with its civilians.
 #include "FreeplayDataFixture.h"
 #include "objects/core/ObjectEnums.h"
+#include "objects/persons/PersonEnums.h"
+#include "world/prototypes/EHousePrototype.h"
 #include "world/prototypes/EMaterial.h"
+#include "world/prototypes/EPersonPrototype.h"
 #include "world/prototypes/EPrototype.h"
+#include "world/prototypes/EPrototypeChild.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/prototypes/EVehiclePrototype.h"
 #include "world/scene/ESceneSpecTables.h"
@@ -14,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +73,26 @@ TEST_F(FreeplayBaseData, TheGasTanksOneFireChildIsOfTheGasMaterialWhichExplodes)
   const EMaterial* gas = tables.FindMaterial(material.GetText());
   ASSERT_NE(gas, nullptr);
   EXPECT_TRUE(gas->explode);
+  ExpectNoErrors();
+}
+
+TEST_F(FreeplayBaseData, TheTrafficLightHasItsThreeLampsAndTheShopItsEntranceAndCivilians) {
+  EPrototype* light = Find("mod:Prototypes/Objects/Traffic/trafficlight.txp");
+  ASSERT_NE(light, nullptr);
+  std::vector<int> kinds;
+  for (const auto& lamp : light->lights) kinds.push_back(lamp->lightType);
+  EXPECT_EQ(kinds,
+            (std::vector<int>{LIGHT_TRAFFIC_GREEN, LIGHT_TRAFFIC_YELLOW, LIGHT_TRAFFIC_RED}));
+  auto* shop =
+      dynamic_cast<EHousePrototype*>(Find("mod:Prototypes/OpenHouses/Shop/shop_floor.txp"));
+  ASSERT_NE(shop, nullptr);
+  const EPrototypeDoor* entrance = shop->FindEntranceDoor();
+  ASSERT_NE(entrance, nullptr);
+  EXPECT_NE(Find(entrance->filename.GetText()), nullptr) << entrance->filename.GetText();
+  auto* man = dynamic_cast<EPersonPrototype*>(Find("mod:Prototypes/Persons/Civil/civilman01.txp"));
+  ASSERT_NE(man, nullptr);
+  EXPECT_STREQ(man->name.GetText(), "Civil Man 01");  // one of the civilians' names
+  EXPECT_EQ(man->role, ROLE_CIVILIAN);
   ExpectNoErrors();
 }
 

@@ -2,12 +2,25 @@
 // objects' creators over the build's base data: its entries, boundary and
 // weather, the named paths, areas and triggers, and the named objects free
 // play's incidents and railway look for, each of its prototype (what the
-// prototypes hold is FreeplayBaseDataTest's).
+// prototypes hold is FreeplayBaseDataTest's); then, read in a game with
+// the engine, the shop's civilians and the junction's traffic lights as
+// free play uses them.
 #include "FreeplayDataFixture.h"
+#include "Game/freeplay/EFPEvent.h"
+#include "Game/freeplay/EFreeplay.h"
+#include "baselib/math/BLRand.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObject.h"
+#include "objects/core/ObjectEnums.h"
 #include "objects/houses/EHouse.h"
+#include "objects/houses/EOpenHouse.h"
 #include "objects/persons/EPerson.h"
+#include "objects/persons/PersonEnums.h"
+#include "objects_test/FakeObjectGameServices.h"
+#include "gfx/engine/VVFileManager.h"
+#include "ostra71/game/Ostra.h"
+#include "world/mapactors/ETrigger.h"
+#include "world/scene/ESceneNeighbours.h"
 #include "vehicles/roles/VehicleRegistration.h"
 #include "world/mapactors/EMapFile.h"
 #include "world/mapactors/EMissionConditions.h"
@@ -29,6 +42,12 @@
 
 namespace {
 
+// The scene's side of a running game.
+class RunningGame : public ESceneNeighbours {
+ public:
+  bool IsGameRunning() const override { return true; }
+};
+
 class FreeplayMap : public freeplay_test::DataFolderTest {
  protected:
   void SetUp() override {
@@ -47,23 +66,58 @@ class FreeplayMap : public freeplay_test::DataFolderTest {
     scene->Clear();
     EScene::SetInstance(nullptr);
     scene.reset();
+    ESceneNeighbours::Set(nullptr);
+    EObjectGameServices::Set(nullptr);
+    if (engine) {
+      Ostra::DeInit();
+      Ostra::File.SetManager(previousFiles);
+      previousFiles->Release();
+      gameFiles->Release();
+    }
     EMissionConditions::DestroyInstance();
     DataFolderTest::TearDown();
   }
   std::string LastLine() const { return console.lines.empty() ? "" : console.lines.back(); }
+  // Reads the map on the program's terrain: the engine heightfield's
+  // size, flat.
+  bool LoadFreeplayMap() {
+    const std::vector<uint16_t> flat(513 * 513, EScene::kFlatSample);
+    return scene->SetHeightmap(513, 513, flat.data(), flat.size()) &&
+           LoadMapFile("mod:Maps/freeplay.txm", *scene,
+                       *EMissionConditions::GetMissionConditions());
+  }
+  EActor* Named(ActorType type, const char* name) const {
+    std::vector<EActor*> actors;
+    scene->GetActors(type, actors);
+    for (EActor* actor : actors)
+      if (actor->GetName() == BLString(name)) return actor;
+    return nullptr;
+  }
+
+  // The engine, reading the models of the base data.
+  bool StartEngine() {
+    gameFiles = new VVFileManager(nullptr);
+    gameFiles->AddRef();
+    gameFiles->SetDataDirectory(0, "base:");
+    previousFiles = Ostra::File.GetManager();
+    previousFiles->AddRef();
+    Ostra::File.SetManager(gameFiles);
+    engine = true;
+    return Ostra::Init(nullptr);
+  }
 
   std::unique_ptr<EScene> scene;
+  bool engine = false;
+  VVFileManager* gameFiles = nullptr;
+  IVFileStreamManager* previousFiles = nullptr;
+  objects_test::FakeObjectGameServices game;
+  RunningGame running;
 };
 
 TEST_F(FreeplayMap, HoldsThePointsAreasAndObjectsFreePlayLooksFor) {
   const std::string path = TARVEX_BUILD_DATA_DIR "/base/Maps/freeplay.txm";
   ASSERT_TRUE(std::filesystem::exists(path)) << path << " (written by make_default_map)";
-  // The program's terrain: the engine heightfield's size, flat.
-  const std::vector<uint16_t> flat(513 * 513, EScene::kFlatSample);
-  ASSERT_TRUE(scene->SetHeightmap(513, 513, flat.data(), flat.size()));
-  ASSERT_TRUE(
-      LoadMapFile("mod:Maps/freeplay.txm", *scene, *EMissionConditions::GetMissionConditions()))
-      << LastLine();
+  ASSERT_TRUE(LoadFreeplayMap()) << LastLine();
   // Without an engine the objects' models and animations stay unloaded;
   // what the map read itself reports would stand here.
   for (const std::string& line : console.lines)
@@ -95,13 +149,14 @@ TEST_F(FreeplayMap, HoldsThePointsAreasAndObjectsFreePlayLooksFor) {
     scene->GetActors(type, actors);
     for (const EActor* actor : actors) names.push_back(actor->GetName().GetText());
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"railgatearea_a_0", "railgatearea_b_0",
-                                             "railtrigger_0", "railtrigger_0", "traffica"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"railgatearea_a_0", "railgatearea_b_0", "traffic_1_1",
+                                             "traffic_1_2", "railtrigger_0", "railtrigger_0",
+                                             "traffic1"}));
 
   // Each named object of the map and the prototype it is of.
-  std::map<std::string, std::string> objects;
+  std::multimap<std::string, std::string> objects;
   std::vector<EActor*> actors;
-  for (ActorType type : {ACTOR_OBJECT, ACTOR_HOUSE, ACTOR_VEHICLE}) {
+  for (ActorType type : {ACTOR_OBJECT, ACTOR_HOUSE, ACTOR_OPEN_HOUSE, ACTOR_VEHICLE}) {
     std::vector<EActor*> ofType;
     scene->GetActors(type, ofType);
     actors.insert(actors.end(), ofType.begin(), ofType.end());
@@ -110,9 +165,11 @@ TEST_F(FreeplayMap, HoldsThePointsAreasAndObjectsFreePlayLooksFor) {
     auto* object = dynamic_cast<EGenericObject*>(actor);
     ASSERT_NE(object, nullptr);
     ASSERT_NE(object->GetPrototype(), nullptr) << object->GetName().GetText();
-    objects[object->GetName().GetText()] = object->GetPrototype()->file.GetText();
+    objects.emplace(object->GetName().GetText(), object->GetPrototype()->file.GetText());
   }
-  const std::map<std::string, std::string> expected = {
+  const std::multimap<std::string, std::string> expected = {
+      {"train", "Vehicles/Rail/locomotive.txp"},
+      {"train", "Vehicles/Rail/wagon.txp"},
       {"railgate_a_0", "Objects/Rail/railgate.txp"},
       {"railgate_b_0", "Objects/Rail/railgate.txp"},
       {"railgatelight_a_0", "Objects/Rail/railgatelight.txp"},
@@ -122,11 +179,92 @@ TEST_F(FreeplayMap, HoldsThePointsAreasAndObjectsFreePlayLooksFor) {
       {"ccard1", "Objects/Freeplay/debris.txp"},
       {"industry_contam1", "Houses/Freeplay/industry.txp"},
       {"gastank1", "Objects/Freeplay/gastank.txp"},
+      {"traffic_1_1_10", "Objects/Traffic/trafficlight.txp"},
+      {"traffic_1_2_10", "Objects/Traffic/trafficlight.txp"},
+      {"shop", "OpenHouses/Shop/shop_floor.txp"},
   };
   ASSERT_EQ(objects.size(), expected.size());
-  for (const auto& [name, file] : expected) {
-    ASSERT_EQ(objects.count(name), 1u) << name;
-    EXPECT_NE(objects[name].find(file), std::string::npos) << name << ": " << objects[name];
+  // Both in the order of their names and, for one name, of their ids.
+  auto wanted = expected.begin();
+  for (auto found = objects.begin(); found != objects.end(); ++found, ++wanted) {
+    EXPECT_EQ(found->first, wanted->first);
+    EXPECT_NE(found->second.find(wanted->second), std::string::npos)
+        << found->first << ": " << found->second;
+  }
+}
+
+// In a game, with the engine's models: the railway has its train and a
+// whole crossing; the shop holds its two civilians and one of them robs
+// it; the junction's lights form their group with their stop areas, and a
+// failure makes the group blink and switches on the trigger "traffic1"
+// until a repair.
+TEST_F(FreeplayMap, InAGameFreePlayFindsItsRailwayRobsTheShopAndSwitchesTheLights) {
+  ASSERT_TRUE(StartEngine());
+  game.gameRunning = true;
+  game.Install();
+  ESceneNeighbours::Set(&running);
+  ASSERT_TRUE(LoadFreeplayMap()) << LastLine();
+
+  auto* shop = dynamic_cast<EOpenHouse*>(Named(ACTOR_OPEN_HOUSE, "shop"));
+  ASSERT_NE(shop, nullptr);
+  ASSERT_EQ(shop->NumNonSquadPersonsInside(), 2);
+  std::vector<EPerson*> inside;
+  for (EGenericObject* object : shop->GetNonSquadPersonsInside()) {
+    inside.push_back(dynamic_cast<EPerson*>(object));
+    ASSERT_NE(inside.back(), nullptr);
+    EXPECT_EQ(inside.back()->GetRole(), ROLE_CIVILIAN);
+  }
+  const ETrafficLightGroup* group = scene->FindTrafficLightGroup(1);
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->lights.size(), 2u);
+  std::vector<EGenericObject*> lights;
+  for (const auto& [index, light] : group->lights) {
+    lights.push_back(static_cast<EGenericObject*>(light));
+    EXPECT_TRUE(lights.back()->HasVirtualObject()) << index;
+  }
+  auto* trigger = dynamic_cast<ETrigger*>(Named(ACTOR_TRIGGER, "traffic1"));
+  ASSERT_NE(trigger, nullptr);
+
+  EFreeplay freeplay;
+  freeplay.LoadParameters();
+  for (const auto& event : freeplay.GetEvents()) event->Reset(freeplay.GetParameters());
+  // The railway: the locomotive leads its wagon, crossing 0 is whole.
+  freeplay.SetupRailway();
+  ASSERT_EQ(freeplay.GetTrainVehicles().size(), 2u);
+  const EGenericObject* locomotive = freeplay.GetLocomotive();
+  ASSERT_NE(locomotive, nullptr);
+  EXPECT_NE(std::string(locomotive->GetPrototype()->file.GetText()).find("locomotive"),
+            std::string::npos);
+  ASSERT_EQ(freeplay.GetCrossingCount(), 1);
+  const EFreeplayCrossing& crossing = freeplay.GetCrossing(0);
+  for (int id : {crossing.gateA, crossing.gateB, crossing.lightA, crossing.lightB, crossing.areaA,
+                 crossing.areaB, crossing.triggers[0], crossing.triggers[1]})
+    EXPECT_NE(scene->GetActor(id), nullptr) << id;
+  freeplay.InitTrafficLights();
+  EXPECT_FALSE(trigger->IsActive());
+  BLSrand(3);
+  OstVector_cl at(0.0f, 0.0f, 0.0f);
+  ASSERT_TRUE(freeplay.FindEvent(kFPShopLifting)->TryStart(freeplay, at)) << LastLine();
+  const bool firstRobs = inside[0]->GetRole() == ROLE_GANGSTER;
+  EPerson* thief = firstRobs ? inside[0] : inside[1];
+  EPerson* keeper = firstRobs ? inside[1] : inside[0];
+  EXPECT_EQ(thief->GetRole(), ROLE_GANGSTER);
+  EXPECT_EQ(keeper->GetRole(), ROLE_CIVILIAN);
+  EXPECT_TRUE(thief->IsFleeing());
+  EXPECT_TRUE(keeper->HasAnyAction());  // waits, runs out, waves for help
+  EXPECT_EQ(console.Count("?open house has NO entrance door!"), 0);
+
+  ASSERT_TRUE(freeplay.FindEvent(kFPTrafficLightFailure)->TryStart(freeplay, at));
+  EXPECT_TRUE(trigger->IsActive());
+  for (EGenericObject* light : lights) {
+    EXPECT_EQ(light->GetTrafficLightPhase(), 3);
+    EXPECT_NE(light->GetObjectFlags() & OF_USABLE, 0u);
+  }
+  ASSERT_TRUE(freeplay.RepairTrafficLight(lights[1]));
+  EXPECT_FALSE(trigger->IsActive());
+  for (EGenericObject* light : lights) {
+    EXPECT_NE(light->GetTrafficLightPhase(), 3);
+    EXPECT_EQ(light->GetObjectFlags() & OF_USABLE, 0u);
   }
 }
 

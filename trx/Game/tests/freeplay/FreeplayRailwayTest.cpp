@@ -192,8 +192,18 @@ TEST_F(FreeplayRailwayTest, ACarOnTheCrossingKeepsItsSideOpenWhileTheOtherCloses
 }
 
 TEST_F(FreeplayRailwayTest, ABrokenCrossingStaysOpenWithItsLightsOffThroughTheNextTrain) {
+  static_cast<EGenericObject*>(lightA)->SetPosition(OstVector_cl(-120.0f, 0.0f, 0.0f));
+  static_cast<EGenericObject*>(lightB)->SetPosition(OstVector_cl(120.0f, 0.0f, 0.0f));
+  std::vector<OstVector_cl> marks;
+  freeplay->GetDefectiveCrossingLights(marks);
+  EXPECT_TRUE(marks.empty());
   EXPECT_EQ(freeplay->BreakCrossing(), gateA);
   EXPECT_TRUE(Crossing().defectiveA && Crossing().defectiveB);
+  // The radar marks both lights.
+  freeplay->GetDefectiveCrossingLights(marks);
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_FLOAT_EQ(marks[0].x, -120.0f);
+  EXPECT_FLOAT_EQ(marks[1].x, 120.0f);
   EXPECT_NE(static_cast<EGenericObject*>(gateB)->GetObjectFlags() & OF_USABLE, 0u);
   RunToTrain();
   Ticks(30);
@@ -205,6 +215,8 @@ TEST_F(FreeplayRailwayTest, ABrokenCrossingStaysOpenWithItsLightsOffThroughTheNe
   Use(gateB);
   EXPECT_FALSE(Crossing().defectiveA || Crossing().defectiveB);
   EXPECT_EQ(static_cast<EGenericObject*>(gateA)->GetObjectFlags() & OF_USABLE, 0u);
+  freeplay->GetDefectiveCrossingLights(marks);
+  EXPECT_TRUE(marks.empty());
 }
 
 TEST_F(FreeplayRailwayTest, StoppedPedestriansWalkOnAfterTheGatesOpenButUnitsAreNeverStopped) {

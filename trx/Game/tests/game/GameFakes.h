@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,9 @@ class FakeScreens : public GameInterfaceServices {
   void AddRadarMarker(EActor* actor) override {
     Note("radar marker " + std::to_string(actor->GetID()));
   }
+  // By actor id: the last switch of its radar marker.
+  void SetRadarMarkerActive(EActor* actor, bool on) override { markerActive[actor->GetID()] = on; }
+  std::map<int, bool> markerActive;
   void ShowGameSpeed() override { Note("screens ShowGameSpeed"); }
   // Kept apart from the notes, which the record tests compare whole.
   void UpdateInfobarSelection(EGenericObject* object) override {

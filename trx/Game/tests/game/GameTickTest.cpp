@@ -9,11 +9,14 @@
 #include "objects/core/EObject.h"
 #include "objects/core/EObjectGameServices.h"
 #include "objects/core/EObjectVars.h"
+#include "objects/core/EObjectVehicleServices.h"
 #include "objects/persons/EPerson.h"
 #include "objects/persons/RoleInfo.h"
 #include "objects_test/FakeActionQueue.h"
 #include "ostra71/render/OstScreenMask.h"
 #include "ostra71/system/OstTimer.h"
+#include "world/mapactors/EWaitingPoint.h"
+#include "world/mapactors/MapActorCreators.h"
 #include "world/scene/ESceneGameServices.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +308,63 @@ TEST_F(GameObjectWalkTest, TheCountersFollowRoleInjuryDeathAndContamination) {
   }
 }
 
+// A bridge install point as the map's markers know one: its type bit.
+class PlainBridgePoint : public EActor {
+ public:
+  PlainBridgePoint() : EActor(ACTOR_BRIDGEINSTALLPOINT) {}
+};
+
+// A vehicle of the squad type the test gives it.
+class TypedVehicle : public EGenericObject {
+ public:
+  explicit TypedVehicle(int type) : EGenericObject(ACTOR_VEHICLE), m_vehicleType(type) {}
+  int GetVehicleType() const override { return m_vehicleType; }
+
+ private:
+  int m_vehicleType;
+};
+
+TEST_F(GameObjectWalkTest, TheSceneFrameSwitchesLandingAndBridgeMarkersByTheSelectedUnits) {
+  RegisterMapActorCreators();
+  const EActorCreator previousBridge = EScene::RegisterActorCreator(
+      ACTOR_BRIDGEINSTALLPOINT, []() -> EActor* { return new PlainBridgePoint(); });
+  auto* transporterStage = static_cast<EWaitingPoint*>(scene.CreateWaitingPoint());
+  transporterStage->SetKind(WPK_TFMB_LANDING_STAGE);
+  auto* boatStage = static_cast<EWaitingPoint*>(scene.CreateWaitingPoint());
+  boatStage->SetKind(WPK_FMB_LANDING_STAGE);
+  auto* gazer = static_cast<EWaitingPoint*>(scene.CreateWaitingPoint());
+  gazer->SetKind(WPK_GAZER_LOCATION);
+  const int bridge = scene.CreateBridgeInstallPoint()->GetID();
+  EScene::RegisterActorCreator(ACTOR_BRIDGEINSTALLPOINT, previousBridge);
+
+  struct MarkerCase {
+    const char* why;
+    std::vector<int> selected;  // vehicle types
+    bool transporterOn, boatOn, bridgeOn;
+  };
+  const MarkerCase cases[] = {
+      {"nothing selected", {}, false, false, false},
+      {"a fire engine", {VT_FIREFIGHTERS_TLF}, false, false, false},
+      {"the boat transporter", {VT_FIREFIGHTERS_TFMB}, true, false, false},
+      {"the fire boat", {VT_FIREFIGHTERS_FMB}, false, true, false},
+      {"the bridge layer among others", {VT_POLICE_SW, VT_THW_FGRB_BLF}, false, false, true},
+      {"boat and transporter", {VT_FIREFIGHTERS_FMB, VT_FIREFIGHTERS_TFMB}, true, true, false},
+  };
+  for (const MarkerCase& c : cases) {
+    SCOPED_TRACE(c.why);
+    scene.ClearSelection();
+    for (int type : c.selected) scene.Select(Add(std::make_unique<TypedVehicle>(type)));
+    ASSERT_EQ(scene.GetSelection().size(), c.selected.size());
+    screens.markerActive.clear();
+    // The scene's frame asks the game through its seam.
+    ESceneGameServices::Get()->UpdateSelectionMarkers();
+    const std::map<int, bool> expected = {{transporterStage->GetID(), c.transporterOn},
+                                          {boatStage->GetID(), c.boatOn},
+                                          {bridge, c.bridgeOn}};
+    EXPECT_EQ(screens.markerActive, expected);
+  }
+}
+
 TEST_F(GameObjectWalkTest, AFinishedObjectGoesWithinTheStepAndTheLastObjectStillSteps) {
   EPerson* finished = AddPerson(ROLE_SQUAD, PERSONSTATE_NORMAL, false, false);
   objects_test::FakeActionQueue& finishedQueue =
@@ -359,13 +419,17 @@ TEST_F(GameTickTest, AFailedTutorialGoesOnWhileAnEndedMissionPausesTheGameLocked
     for (const char* event :
          {"screens HideInterfaceScreens", c.screen, "screens ShowCursor", "mission HideBlackBars"})
       EXPECT_EQ(Count(event), 1) << event;
-    // The ended mission is not updated again.
+    // The ended mission is not updated again, and its result is not shown
+    // again: a resume (the result screen's, the next start's) holds.
     const int updates = mission->updates;
     game->Resume();
+    EventLog().clear();
+    EXPECT_EQ(StepsOfFrame(50), 1);
     EXPECT_EQ(StepsOfFrame(50), 1);
     EXPECT_EQ(mission->updates, updates);
-    EXPECT_TRUE(game->IsPaused());
-    game->Resume();
+    EXPECT_FALSE(game->IsPaused());
+    for (const char* event : {"screens HideInterfaceScreens", c.screen, "mission HideBlackBars"})
+      EXPECT_EQ(Count(event), 0) << event;
   }
 }
 

@@ -4,9 +4,13 @@
 
 #include "baselib/console/BLConsole.h"
 #include "baselib_test/RecordingConsole.h"
+#include "world/prototypes/EPrototypeChild.h"
+#include "world/prototypes/EVehiclePrototype.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,6 +101,48 @@ TEST_F(SquadCatalogueTest, RecordsDepartmentsAndDefaults) {
   EXPECT_TRUE(patrol.requiredMissions.empty());
   EXPECT_TRUE(Vehicle("Secret").hidden);
   EXPECT_FALSE(catalogue.IsVisible(Vehicle("Secret")));
+}
+
+// Vehicle prototypes by file, with the task type the test gives them.
+class FakePrototypes : public EPrototypeLookup {
+ public:
+  FakePrototypes() { EPrototypeLookup::SetInstance(this); }
+  ~FakePrototypes() override { EPrototypeLookup::SetInstance(nullptr); }
+  void Add(const char* file, int taskType) {
+    auto prototype = std::make_unique<EVehiclePrototype>("", "", file);
+    prototype->taskType = taskType;
+    byFile[file] = std::move(prototype);
+  }
+  EPrototype* FindPrototype(const char* file) override {
+    const auto found = byFile.find(file);
+    return found != byFile.end() ? found->second.get() : nullptr;
+  }
+  std::map<std::string, std::unique_ptr<EVehiclePrototype>> byFile;
+};
+
+TEST_F(SquadCatalogueTest, TheUnitNameIsTheCrewOfAVehicleOfTheTypeThatListsThePerson) {
+  struct UnitCase {
+    int vehicleType;
+    const char* person;
+    const char16_t* name;
+  };
+  const UnitCase cases[] = {
+      {8, "mod:Prototypes/Persons/ff.txp", u"Firefighter"},
+      {8, "MOD:Prototypes/Persons/Medic.txp", u"Medic"},  // files compare without case
+      {9, "mod:Prototypes/Persons/ff.txp", u""},          // the ladder lists no crew
+      {14, "mod:Prototypes/Persons/ff.txp", u""},         // the patrol car is of no listed type
+      {8, "mod:Prototypes/Persons/other.txp", u""},
+      {8, nullptr, u""},
+  };
+  // Without a prototype lookup no vehicle's type is known.
+  EXPECT_EQ(catalogue.GetUnitName(8, "mod:Prototypes/Persons/ff.txp"), BLWString(u""));
+  FakePrototypes prototypes;
+  prototypes.Add("mod:Prototypes/Vehicles/engine.txp", 8);
+  prototypes.Add("mod:Prototypes/Vehicles/ladder.txp", 9);
+  for (const UnitCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.vehicleType) + " " + (c.person != nullptr ? c.person : "null"));
+    EXPECT_EQ(catalogue.GetUnitName(c.vehicleType, c.person), BLWString(c.name));
+  }
 }
 
 TEST_F(SquadCatalogueTest, SpeedIsTheCatalogueValueOverNine) {

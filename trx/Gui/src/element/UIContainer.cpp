@@ -157,6 +157,9 @@ void UIContainer::HideVisuals() {
 }
 
 bool UIContainer::HitTest(float x, float y, const UIPlacement& parent, UIElement** out) {
+  // A container that cannot be picked (a screen while it fades in) keeps
+  // its children out of the pick as well.
+  if (!CanBePicked()) return false;
   UIPlacement placement = GetPlacement();
   placement.Combine(parent);
   if (!placement.Contains(x, y)) return false;

@@ -242,6 +242,8 @@ TEST_F(Protocol, HitTestAndPickHoverUseTheRectangleAndThePickMask) {
   auto root = LoadLayout(
       "<TestContainer id='r' width='200' height='200'>"
       "<TestElement id='m' x='10' y='10' width='4' height='2' pickmask='UI/mask.tga'/>"
+      "<TestContainer id='locked' x='50' y='50' width='20' height='20' canbepicked='false'>"
+      "<TestElement id='inside' width='20' height='20'/></TestContainer>"
       "<TestElement id='under' width='100' height='100'/>"
       "</TestContainer>");
   ASSERT_NE(root, nullptr);
@@ -264,6 +266,18 @@ TEST_F(Protocol, HitTestAndPickHoverUseTheRectangleAndThePickMask) {
   r->FindById("m")->AsElement()->Sleep();
   ASSERT_TRUE(r->HitTest(11, 11, top, &hit));
   EXPECT_EQ(hit->GetId(), "under");
+
+  // A container that cannot be picked hides its children from the pick.
+  ASSERT_TRUE(r->HitTest(55, 55, top, &hit));
+  EXPECT_EQ(hit->GetId(), "under");
+  r->FindById("locked")->AsElement()->SetCanBePicked(true);
+  ASSERT_TRUE(r->HitTest(55, 55, top, &hit));
+  EXPECT_EQ(hit->GetId(), "inside");
+  r->SetCanBePicked(false);
+  hit = nullptr;
+  EXPECT_FALSE(r->HitTest(55, 55, top, &hit));
+  EXPECT_EQ(hit, nullptr);
+  EXPECT_FALSE(r->HitTest(150, 150, top, nullptr));
 }
 
 TEST_F(Protocol, APickMaskThatCannotBeMadeIsReportedAndLeftOut) {

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -52,16 +51,7 @@ class InfobarScene {
   // The fixture's files go below folder (a GuiTest's base folder) and its
   // pictures into pictures.
   void SetUp(const std::string& baseFolder, image_test::MemoryStreamManager& pictures) {
-    const std::filesystem::path built(TARVEX_BUILD_BASE_DIR);
-    for (const auto& entry :
-         std::filesystem::directory_iterator(built / "UI" / "Game" / "Infobar")) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-      const std::string name = "UI/Game/Infobar/" + entry.path().filename().string();
-      for (const char* prefix : {"", "base:", "base:/"})
-        pictures.files[std::string(prefix) + name] = image_test::Bytes(bytes.begin(), bytes.end());
-    }
+    gui_test::PutBuiltPictures("UI/Game/Infobar", pictures);
     // Fixture portraits: a fire engine and one civilian kind with both
     // pictures, the fire hose, and an entry without a prototype.
     std::filesystem::create_directories(baseFolder + "/Specs");

@@ -5,9 +5,6 @@
 // (TARVEX_UPDATE_GOLDEN=1 writes it).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,42 +18,22 @@ namespace {
 
 constexpr int kMapPictureW = 800, kMapPictureH = 600;
 
-class MapPicture : public gui_test::GuiPictureTest {
+class MapPicture : public gui_test::GuiScreenPictureTest {
  protected:
-  MapPicture() : GuiPictureTest(kMapPictureW, kMapPictureH) {}
-  void SetUp() override {
-    GuiPictureTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    UIRegisterControlTypes();
-    gui_test::RegisterGameWidgetTypes();
-    UseGameData({"UI/Game/Map/Map.xml", "UI/Game/styles/common.xml"});
-    const std::filesystem::path built(TARVEX_BUILD_BASE_DIR);
-    for (const auto& entry : std::filesystem::directory_iterator(built / "UI" / "Game" / "Map")) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-      const std::string name = "UI/Game/Map/" + entry.path().filename().string();
-      for (const char* prefix : {"", "base:", "base:/"})
-        pictures->files[std::string(prefix) + name] = image_test::Bytes(bytes.begin(), bytes.end());
-    }
+  MapPicture()
+      : GuiScreenPictureTest(kMapPictureW, kMapPictureH,
+                             {"UI/Game/Map/Map.xml", "UI/Game/styles/common.xml"}, Time::kStepped) {
+  }
+  void PrepareScreens() override {
+    gui_test::PutBuiltPictures("UI/Game/Map", *pictures.get());
     WriteBase("Specs/map.xml",
               "<strings><string name='MISSION_X'>Fire at the mill</string></strings>");
     StringTableManager::GetInstance().LoadFile("base:Specs/map.xml");
-    ASSERT_TRUE(UIManager::InitSystem());
-    manager = gui_test::StartManager(input, cursor);
   }
-  void TearDown() override {
-    if (manager != nullptr) {
-      if (map.GetParent() != nullptr) map.Close();
-      gui_test::StopManager(manager);
-      UIManager::ShutdownSystem();
-    }
-    GuiPictureTest::TearDown();
+  void CloseScreens() override {
+    if (map.GetParent() != nullptr) map.Close();
   }
   CTrxMap map;
-  gui_test::ScriptedMouse input;
-  gui_test::PointCursor* cursor = nullptr;
-  UIManager* manager = nullptr;
 };
 
 TEST_F(MapPicture, TwoLabelledTravellers) {

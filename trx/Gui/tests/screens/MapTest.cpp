@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -24,15 +21,7 @@ class MapScreen : public gui_test::GuiManagerTest {
     GuiManagerTest::SetUp();
     gui_test::RegisterGameWidgetTypes();
     UseGameData({"UI/Game/Map/Map.xml", "UI/Game/styles/common.xml"});
-    const std::filesystem::path built(TARVEX_BUILD_BASE_DIR);
-    for (const auto& entry : std::filesystem::directory_iterator(built / "UI" / "Game" / "Map")) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-      const std::string name = "UI/Game/Map/" + entry.path().filename().string();
-      for (const char* prefix : {"", "base:", "base:/"})
-        pictures->files[std::string(prefix) + name] = image_test::Bytes(bytes.begin(), bytes.end());
-    }
+    gui_test::PutBuiltPictures("UI/Game/Map", *pictures.get());
     map = std::make_unique<CTrxMap>();
     map->Open();
     ASSERT_NE(map->GetParent(), nullptr);

@@ -29,36 +29,18 @@ class RatedGame : public gui_test::RecordingGame {
   int GameGetTicks() override { return 20 * (25 * 60 + 7); }
 };
 
-class MissionResultPicture : public gui_test::GuiPictureTest {
+class MissionResultPicture : public gui_test::GuiScreenPictureTest {
  protected:
-  MissionResultPicture() : GuiPictureTest(kPictureW, kPictureH) {}
-  void SetUp() override {
-    GuiPictureTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    UIRegisterControlTypes();
-    gui_test::RegisterGameWidgetTypes();
-    UseGameData({"UI/Game/MissionResult/MissionSucceeded.xml", "UI/Game/styles/common.xml"});
-    UIGameServices::Set(&game);
-    // The UI timer on stepped time, the UI system's frame run by it.
-    timers = std::make_unique<gui_test::SteppedTimers>();
-    ASSERT_TRUE(UIManager::InitSystem());
-    manager = gui_test::StartManager(input, cursor);
-  }
-  void TearDown() override {
-    if (manager != nullptr) {
-      if (TheMissionSucceeded().GetParent() != nullptr) TheMissionSucceeded().Close();
-      gui_test::StopManager(manager);
-      UIManager::ShutdownSystem();
-    }
-    timers.reset();
-    UIGameServices::Set(nullptr);
-    GuiPictureTest::TearDown();
+  MissionResultPicture()
+      : GuiScreenPictureTest(
+            kPictureW, kPictureH,
+            {"UI/Game/MissionResult/MissionSucceeded.xml", "UI/Game/styles/common.xml"},
+            Time::kStepped) {}
+  void PrepareScreens() override { UIGameServices::Set(&game); }
+  void CloseScreens() override {
+    if (TheMissionSucceeded().GetParent() != nullptr) TheMissionSucceeded().Close();
   }
   RatedGame game;
-  gui_test::ScriptedMouse input;
-  gui_test::PointCursor* cursor = nullptr;
-  UIManager* manager = nullptr;
-  std::unique_ptr<gui_test::SteppedTimers> timers;
 };
 
 TEST_F(MissionResultPicture, FiveBarsWithTheirVerdictsAfterTheFade) {

@@ -24,29 +24,15 @@ class ScrollPage : public UIPage {
   bool LoadLayout() override { return LoadFile("base:UI/scrollpage.xml"); }
 };
 
-class NoticePicture : public gui_test::GuiPictureTest {
+class NoticePicture : public gui_test::GuiScreenPictureTest {
  protected:
-  NoticePicture() : GuiPictureTest(kNoticeW, kNoticeH) {}
-  void SetUp() override {
-    GuiPictureTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    UIRegisterControlTypes();
-    gui_test::RegisterGameWidgetTypes();
-    // Before the manager, which loads the cursor's picture.
-    UseGameData({"UI/Game/Notice/Notice.xml", "UI/Game/styles/common.xml"});
-    manager = gui_test::StartManager(input, cursor);
+  NoticePicture()
+      : GuiScreenPictureTest(kNoticeW, kNoticeH,
+                             {"UI/Game/Notice/Notice.xml", "UI/Game/styles/common.xml"}) {}
+  void CloseScreens() override {
+    if (!TheNoticeBox().GetChildren().empty()) TheNoticeBox().Close();
+    page.Close();
   }
-  void TearDown() override {
-    if (manager != nullptr) {
-      if (!TheNoticeBox().GetChildren().empty()) TheNoticeBox().Close();
-      page.Close();
-      gui_test::StopManager(manager);
-    }
-    GuiPictureTest::TearDown();
-  }
-  gui_test::ScriptedMouse input;
-  gui_test::PointCursor* cursor = nullptr;
-  UIManager* manager = nullptr;
   ScrollPage page;
 };
 

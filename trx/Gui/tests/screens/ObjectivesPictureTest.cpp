@@ -20,15 +20,13 @@ namespace {
 
 constexpr int kObjectivesPictureW = 800, kObjectivesPictureH = 600;
 
-class ObjectivesPicture : public gui_test::GuiPictureTest {
+class ObjectivesPicture : public gui_test::GuiScreenPictureTest {
  protected:
-  ObjectivesPicture() : GuiPictureTest(kObjectivesPictureW, kObjectivesPictureH) {}
-  void SetUp() override {
-    GuiPictureTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    UIRegisterControlTypes();
-    gui_test::RegisterGameWidgetTypes();
-    UseGameData({"UI/Game/Objectives/Objectives.xml", "UI/Game/styles/common.xml"});
+  ObjectivesPicture()
+      : GuiScreenPictureTest(kObjectivesPictureW, kObjectivesPictureH,
+                             {"UI/Game/Objectives/Objectives.xml", "UI/Game/styles/common.xml"},
+                             Time::kStepped) {}
+  void PrepareScreens() override {
     WriteBase("Specs/events.xml",
               "<strings><string name='EV_FIRE'>House fire in the old town</string>"
               "<string name='EV_CRASH'>Car crash on the bridge</string>"
@@ -36,28 +34,17 @@ class ObjectivesPicture : public gui_test::GuiPictureTest {
     StringTableManager::GetInstance().LoadFile("base:Specs/events.xml");
     UIGameServices::Set(&game);
     EScene::SetInstance(&scene);
-    timers = std::make_unique<gui_test::SteppedTimers>();
-    ASSERT_TRUE(UIManager::InitSystem());
-    manager = gui_test::StartManager(input, cursor);
+  }
+  void CloseScreens() override {
+    if (panel.GetParent() != nullptr) panel.Close();
   }
   void TearDown() override {
-    if (manager != nullptr) {
-      if (panel.GetParent() != nullptr) panel.Close();
-      gui_test::StopManager(manager);
-      UIManager::ShutdownSystem();
-    }
-    timers.reset();
+    GuiScreenPictureTest::TearDown();
     EScene::SetInstance(nullptr);
-    UIGameServices::Set(nullptr);
-    GuiPictureTest::TearDown();
   }
   gui_test::RecordingGame game;
   EScene scene;
   CTrxObjectives panel;
-  gui_test::ScriptedMouse input;
-  gui_test::PointCursor* cursor = nullptr;
-  UIManager* manager = nullptr;
-  std::unique_ptr<gui_test::SteppedTimers> timers;
 };
 
 TEST_F(ObjectivesPicture, TheLogWithThreeLinesTheSecondHovered) {

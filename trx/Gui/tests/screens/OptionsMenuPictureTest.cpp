@@ -27,15 +27,12 @@ class ShadowsGame : public gui_test::RecordingGame {
   bool AppShadowsSupported() override { return true; }
 };
 
-class OptionsMenuPicture : public gui_test::GuiPictureTest {
+class OptionsMenuPicture : public gui_test::GuiScreenPictureTest {
  protected:
-  OptionsMenuPicture() : GuiPictureTest(kPictureW, kPictureH) {}
-  void SetUp() override {
-    GuiPictureTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    UIRegisterControlTypes();
-    gui_test::RegisterGameWidgetTypes();
-    UseGameData({"UI/Game/MainMenu/Optionsmenu.xml", "UI/Game/styles/common.xml"});
+  OptionsMenuPicture()
+      : GuiScreenPictureTest(kPictureW, kPictureH,
+                             {"UI/Game/MainMenu/Optionsmenu.xml", "UI/Game/styles/common.xml"}) {}
+  void PrepareScreens() override {
     UIGameServices::Set(&game);
     vars = std::make_unique<VarTexts>(
         std::vector<BLConsoleVar*>{&DetailLevel(), &tx_gamma, &r_colorbits, &r_shader_exclusion});
@@ -43,24 +40,21 @@ class OptionsMenuPicture : public gui_test::GuiPictureTest {
     tx_gamma.SetFloat(1.0f);
     r_colorbits.SetInt(32);
     r_shader_exclusion.SetString("tx_nomodelshadow");
-    manager = gui_test::StartManager(input, cursor);
-    menu = std::make_unique<CTrxOptionsMenu>();
+  }
+  void SetUp() override {
+    GuiScreenPictureTest::SetUp();
+    if (manager != nullptr) menu = std::make_unique<CTrxOptionsMenu>();
+  }
+  void CloseScreens() override {
+    if (menu->GetParent() != nullptr) menu->Close();
+    menu.reset();
   }
   void TearDown() override {
-    if (manager != nullptr) {
-      if (menu->GetParent() != nullptr) menu->Close();
-      menu.reset();
-      gui_test::StopManager(manager);
-    }
+    GuiScreenPictureTest::TearDown();
     vars.reset();
-    UIGameServices::Set(nullptr);
-    GuiPictureTest::TearDown();
   }
   ShadowsGame game;
   std::unique_ptr<VarTexts> vars;
-  gui_test::ScriptedMouse input;
-  gui_test::PointCursor* cursor = nullptr;
-  UIManager* manager = nullptr;
   std::unique_ptr<CTrxOptionsMenu> menu;
 };
 

@@ -18,32 +18,14 @@ namespace {
 
 constexpr int kRadarPictureW = 800, kRadarPictureH = 600;
 
-class RadarPicture : public gui_test::GuiPictureTest {
+class RadarPicture : public radar_test::RadarSceneTest<gui_test::GuiPictureTest> {
  protected:
-  RadarPicture() : GuiPictureTest(kRadarPictureW, kRadarPictureH) {}
+  RadarPicture() : RadarSceneTest(kRadarPictureW, kRadarPictureH) {}
   void SetUp() override {
     GuiPictureTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
     UIRegisterControlTypes();
-    gui_test::RegisterGameWidgetTypes();
-    UseGameData({"UI/Game/radar/radar.xml", "UI/Game/styles/common.xml"});
-    const std::filesystem::path built(TARVEX_BUILD_BASE_DIR);
-    for (const auto& entry : std::filesystem::directory_iterator(built / "UI" / "Game" / "radar")) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-      const std::string name = "UI/Game/radar/" + entry.path().filename().string();
-      for (const char* prefix : {"", "base:", "base:/"})
-        pictures->files[std::string(prefix) + name] = image_test::Bytes(bytes.begin(), bytes.end());
-    }
-    UIGameServices::Set(&game);
-    EScene::SetInstance(&scene);
-    scene.SetSceneCamera(&camera);
-    for (const auto& [x, y] : {std::pair{0, 0}, {2000, 0}, {2000, 1000}, {0, 1000}})
-      scene.GetBoundary().AddPoint(static_cast<float>(x), static_cast<float>(y), 0);
-    prototype = std::make_unique<EPrototype>(2, "Vehicles", "Car", "car.txp");
-    person = std::make_unique<EPersonPrototype>("Persons", "Squad", "squad.txp");
-    timers = std::make_unique<gui_test::SteppedTimers>();
+    UseRadarScene();
     ASSERT_TRUE(UIManager::InitSystem());
     manager = gui_test::StartManager(input, cursor);
     radar = std::make_unique<radar_test::FloorRadar>(camera);
@@ -55,11 +37,7 @@ class RadarPicture : public gui_test::GuiPictureTest {
       gui_test::StopManager(manager);
       UIManager::ShutdownSystem();
     }
-    timers.reset();
-    scene.Clear();
-    scene.SetSceneCamera(nullptr);
-    EScene::SetInstance(nullptr);
-    UIGameServices::Set(nullptr);
+    ClearRadarScene();
     GuiPictureTest::TearDown();
   }
   void Add(EGenericObject* object, float x, float y) {
@@ -67,17 +45,9 @@ class RadarPicture : public gui_test::GuiPictureTest {
     object->SetPosition(OstVector_cl(x, y, 0));
   }
 
-  radar_test::RadarGame game;
-  EScene scene;
-  radar_test::RecordingCamera camera;
-  objects_test::FakeObjectVehicleServices vehicles;
-  std::unique_ptr<EPrototype> prototype;
-  std::unique_ptr<EPersonPrototype> person;
   gui_test::ScriptedMouse input;
   gui_test::PointCursor* cursor = nullptr;
   UIManager* manager = nullptr;
-  std::unique_ptr<gui_test::SteppedTimers> timers;
-  std::unique_ptr<radar_test::FloorRadar> radar;
 };
 
 TEST_F(RadarPicture, FourMarkerStylesAndTheHeadingAt45Degrees) {

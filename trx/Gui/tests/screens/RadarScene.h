@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,21 +71,17 @@ class FloorRadar : public CTrxRadar {
   const RecordingCamera& m_camera;
 };
 
-class RadarTest : public gui_test::GuiManagerTest {
+// The radar's layout and pictures, the game, the scene with its camera and
+// 2000 x 1000 boundary and the two prototypes, over either fixture base
+// (the manager's tests or the picture tests).
+template <class Base>
+class RadarSceneTest : public Base {
  protected:
-  void SetUp() override {
-    GuiManagerTest::SetUp();
+  using Base::Base;
+  void UseRadarScene() {
     gui_test::RegisterGameWidgetTypes();
-    UseGameData({"UI/Game/radar/radar.xml", "UI/Game/styles/common.xml"});
-    const std::filesystem::path built(TARVEX_BUILD_BASE_DIR);
-    for (const auto& entry : std::filesystem::directory_iterator(built / "UI" / "Game" / "radar")) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-      const std::string name = "UI/Game/radar/" + entry.path().filename().string();
-      for (const char* prefix : {"", "base:", "base:/"})
-        pictures->files[std::string(prefix) + name] = image_test::Bytes(bytes.begin(), bytes.end());
-    }
+    this->UseGameData({"UI/Game/radar/radar.xml", "UI/Game/styles/common.xml"});
+    gui_test::PutBuiltPictures("UI/Game/radar", *this->pictures.get());
     UIGameServices::Set(&game);
     EScene::SetInstance(&scene);
     scene.SetSceneCamera(&camera);
@@ -96,8 +89,34 @@ class RadarTest : public gui_test::GuiManagerTest {
       scene.GetBoundary().AddPoint(static_cast<float>(x), static_cast<float>(y), 0);
     prototype = std::make_unique<EPrototype>(2, "Vehicles", "Car", "car.txp");
     person = std::make_unique<EPersonPrototype>("Persons", "Squad", "squad.txp");
-    // The UI timer on stepped time: the manager again over it.
+    // The UI timer on stepped time.
     timers = std::make_unique<gui_test::SteppedTimers>();
+  }
+  void ClearRadarScene() {
+    timers.reset();
+    scene.ClearCameraTransitions();
+    scene.Clear();
+    scene.SetSceneCamera(nullptr);
+    EScene::SetInstance(nullptr);
+    UIGameServices::Set(nullptr);
+  }
+
+  RadarGame game;
+  EScene scene;
+  RecordingCamera camera;
+  objects_test::FakeObjectVehicleServices vehicles;
+  std::unique_ptr<EPrototype> prototype;
+  std::unique_ptr<EPersonPrototype> person;
+  std::unique_ptr<gui_test::SteppedTimers> timers;
+  std::unique_ptr<FloorRadar> radar;
+};
+
+class RadarTest : public RadarSceneTest<gui_test::GuiManagerTest> {
+ protected:
+  void SetUp() override {
+    GuiManagerTest::SetUp();
+    UseRadarScene();
+    // The manager again over the stepped UI timer.
     manager->Shutdown(nullptr);
     ASSERT_TRUE(UIManager::InitSystem());
     manager->Init();
@@ -111,14 +130,10 @@ class RadarTest : public gui_test::GuiManagerTest {
   void TearDown() override {
     radar->Close();
     radar.reset();
-    scene.ClearCameraTransitions();
-    scene.Clear();
-    scene.SetSceneCamera(nullptr);
-    EScene::SetInstance(nullptr);
     manager->GetRoot().Clear();
     manager->Shutdown(nullptr);
     UIManager::ShutdownSystem();
-    timers.reset();
+    ClearRadarScene();
     GuiManagerTest::TearDown();
   }
   // Frames of the UI system (the manager's update, the radar's with it).
@@ -169,15 +184,6 @@ class RadarTest : public gui_test::GuiManagerTest {
     ButtonPixel(id, x, y);
     ClickAt(x, y);
   }
-
-  RadarGame game;
-  EScene scene;
-  RecordingCamera camera;
-  objects_test::FakeObjectVehicleServices vehicles;
-  std::unique_ptr<EPrototype> prototype;
-  std::unique_ptr<EPersonPrototype> person;
-  std::unique_ptr<gui_test::SteppedTimers> timers;
-  std::unique_ptr<FloorRadar> radar;
 };
 
 }  // namespace radar_test

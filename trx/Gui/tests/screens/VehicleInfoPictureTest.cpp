@@ -25,15 +25,14 @@ class BudgetGame : public gui_test::RecordingGame {
   int ESceneCountIntactVehiclesOfPrototype(const char*) override { return 2; }
 };
 
-class VehicleInfoPicture : public gui_test::GuiPictureTest {
+class VehicleInfoPicture : public gui_test::GuiScreenPictureTest {
  protected:
-  VehicleInfoPicture() : GuiPictureTest(kInfoPictureW, kInfoPictureH) {}
-  void SetUp() override {
-    GuiPictureTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    UIRegisterControlTypes();
-    gui_test::RegisterGameWidgetTypes();
-    UseGameData({"UI/Game/VehicleBrowser/VehicleInfo.xml", "UI/Game/styles/common.xml"});
+  VehicleInfoPicture()
+      : GuiScreenPictureTest(
+            kInfoPictureW, kInfoPictureH,
+            {"UI/Game/VehicleBrowser/VehicleInfo.xml", "UI/Game/styles/common.xml"},
+            Time::kStepped) {}
+  void PrepareScreens() override {
     WriteBase("Specs/vehicleinfo.xml",
               "<strings><string name='INFO_ENGINE'>Tank fire engine</string>"
               "<string name='INFO_FIGHTER'>Fire fighter</string>"
@@ -41,25 +40,11 @@ class VehicleInfoPicture : public gui_test::GuiPictureTest {
               "burning houses.</string></strings>");
     StringTableManager::GetInstance().LoadFile("base:Specs/vehicleinfo.xml");
     UIGameServices::Set(&game);
-    timers = std::make_unique<gui_test::SteppedTimers>();
-    ASSERT_TRUE(UIManager::InitSystem());
-    manager = gui_test::StartManager(input, cursor);
   }
-  void TearDown() override {
-    if (manager != nullptr) {
-      if (info.GetParent() != nullptr) info.Close();
-      gui_test::StopManager(manager);
-      UIManager::ShutdownSystem();
-    }
-    timers.reset();
-    UIGameServices::Set(nullptr);
-    GuiPictureTest::TearDown();
+  void CloseScreens() override {
+    if (info.GetParent() != nullptr) info.Close();
   }
   BudgetGame game;
-  gui_test::ScriptedMouse input;
-  gui_test::PointCursor* cursor = nullptr;
-  UIManager* manager = nullptr;
-  std::unique_ptr<gui_test::SteppedTimers> timers;
   CTrxVehicleInfo info;
 };
 

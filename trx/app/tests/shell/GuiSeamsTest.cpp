@@ -6,6 +6,7 @@
 // scripts' calls onto the in-game screens find none. The output is OpenAL's
 // loopback device.
 #include "Game/campaign/ECampaign.h"
+#include "Game/control/GameCameraInput.h"
 #include "Game/control/GameInputActions.h"
 #include "Game/control/GameMouseSelection.h"
 #include "Game/freeplay/EFreeplay.h"
@@ -14,6 +15,8 @@
 #include "Game/mission/EMissionServices.h"
 #include "Game/squad/ESquadArrivals.h"
 #include "Game/start/GameStart.h"
+#include "Gui/element/UIVars.h"
+#include "Gui/screens/CTrxNavigator.h"
 #include "Gui/screens/GuiManager.h"
 #include "Scripting/services/GameDialog.h"
 #include "Scripting/services/ScriptInterface.h"
@@ -169,6 +172,9 @@ TEST_F(GuiSeams, WithoutAMissionTheScreensSeeNoMissionAndEveryCommandIsAllowed) 
     EXPECT_EQ(game->EMissionComputeRating().overall, 0.0f) << started;
     EXPECT_EQ(game->EMissionGetFailReason().Length(), 0) << started;
     EXPECT_EQ(game->EFreeplayGetScore(), 0) << started;
+    std::vector<OstVector_cl> marks(1);
+    game->EFreeplayGetEventMarks(marks);
+    EXPECT_TRUE(marks.empty()) << started;
     EXPECT_TRUE(game->EFreeplayMakeHighscoreCode("A", 1).IsEmpty()) << started;
     game->EMissionSetMoney(5000);  // no mission: nothing changes
     EXPECT_EQ(game->EMissionGetMoney(), 0) << started;
@@ -180,12 +186,25 @@ TEST_F(GuiSeams, WithoutAMissionTheScreensSeeNoMissionAndEveryCommandIsAllowed) 
 
 TEST_F(GuiSeams, ThePopupMenusScrollLockNeverDropsBelowZero) {
   UIGameServices* game = UIGameServices::Get();
+  // The camera's edge scroll reads the same lock.
+  const GameCameraPointer* pointer = GameCameraPointer::Get();
   ASSERT_EQ(game->GameGetScrollLock(), 0);
   game->GameIncScrollLock();
   game->GameIncScrollLock();
   EXPECT_EQ(game->GameGetScrollLock(), 2);
+  EXPECT_EQ(pointer->GetEdgeScrollLock(), 2);
   for (int i = 0; i < 3; ++i) game->GameDecScrollLock();
   EXPECT_EQ(game->GameGetScrollLock(), 0);
+  EXPECT_EQ(pointer->GetEdgeScrollLock(), 0);
+}
+
+TEST_F(GuiSeams, TheCameraPointerIsTheInterfacesAndTheSettingsOne) {
+  const GameCameraPointer* pointer = GameCameraPointer::Get();
+  EXPECT_EQ(pointer->IsIngameMenuOpen(), IsIngameMenuOpen());
+  for (float hardware : {1.0f, 0.0f}) {
+    ui_hardwarecursor.SetFloat(hardware);
+    EXPECT_EQ(pointer->IsHardwareCursor(), hardware != 0.0f);
+  }
 }
 
 TEST_F(GuiSeams, TheAudioServicesMakePlayAndReleaseStreams) {
@@ -361,6 +380,7 @@ TEST_F(GuiSeams, WithoutTheNavigatorAndTheObjectivesTheKeysAndTheirCallsFindNone
   screens->ShowRadar();
   screens->LoadRadarPicture("base:Maps/none.tga");
   screens->AddRadarMarker(nullptr);
+  screens->SetRadarMarkerActive(nullptr, true);
   ESceneNeighbours::Get()->SetRadarBounds(1000, 2000, 0, 0);
   EXPECT_FALSE(ESceneStreamServices::Get()->HasRadar());
   game->GameSetCameraMovedByRadar();

@@ -24,8 +24,11 @@
 #include "editor/prototypes/EAnimationSetEditor.h"
 #include "editor/prototypes/EHouseEditorDialog.h"
 #include "editor/prototypes/EHouseEditorView.h"
+#include "editor/physicsedit/EPhysicsEditor.h"
 #include "editor/prototypes/EBridgeEditorDialog.h"
 #include "editor/prototypes/EChildEditorDialog.h"
+#include "editor/vehicleedit/EVehicleEditor.h"
+#include "editor/vehicleedit/EVehicleEditorView.h"
 #include "editor/prototypes/EFireChildEditor.h"
 #include "editor/prototypes/ELightsDialog.h"
 #include "editor/traits/InstanceTraitsEditors.h"
@@ -43,6 +46,7 @@
 #include "ostra71/render/OstMeshBufferObject.h"
 #include "world/mapactors/EMapFile.h"
 #include "world/prototypes/EHousePrototype.h"
+#include "world/prototypes/EVehiclePrototype.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
@@ -186,8 +190,10 @@ EEditor::~EEditor() {
   m_lightsDialog.reset();
   m_fireChildEditor.reset();
   m_houseEditor.reset();
+  m_vehicleEditor.reset();
   m_childEditor.reset();
   m_bridgeEditor.reset();
+  m_physicsEditor.reset();
   m_objectProperties.reset();
   m_traitsEditors.reset();
   m_browser.reset();
@@ -240,7 +246,9 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
   if (m_lightsDialog != nullptr && shown) m_lightsDialog->Update();
   if (m_houseEditor != nullptr && shown) m_houseEditor->Update();
   if (m_childEditor != nullptr && shown) m_childEditor->UpdateView();
+  if (m_vehicleEditor != nullptr && shown) m_vehicleEditor->GetView()->Update();
   if (m_bridgeEditor != nullptr && shown) m_bridgeEditor->Update();
+  if (m_physicsEditor != nullptr && shown) m_physicsEditor->Update();
 }
 
 void EEditor::CreateTools() {
@@ -336,6 +344,25 @@ void EEditor::CreateTools() {
       };
     }
   }
+  // The parts of vehicles, opened by the prototype object editor's
+  // "ChildEditor" for vehicle prototypes (unless a hook was set before);
+  // its "EditChilds" goes on to the child editor.
+  m_vehicleEditor->SetChildEditorHook([this](EPrototype* prototype) {
+    m_childEditor->SetPrototype(prototype);
+    m_childEditor->Show(true);
+  });
+  if (m_browser != nullptr) {
+    std::function<void(EPrototype*)>& vehicle =
+        m_browser->GetObjectEditor().GetHooks().vehicleEditor;
+    if (!vehicle) {
+      vehicle = [this](EPrototype* prototype) {
+        auto* parts = dynamic_cast<EVehiclePrototype*>(prototype);
+        if (parts == nullptr) return;
+        m_vehicleEditor->Open(parts);
+        m_vehicleEditor->Show(true);
+      };
+    }
+  }
   // The bridge box of prototypes, opened by the prototype object editor's
   // "BridgeEditor" (unless a hook was set before).
   m_bridgeEditor = std::make_unique<EBridgeEditorDialog>();
@@ -345,6 +372,19 @@ void EEditor::CreateTools() {
       bridge = [this](EPrototype* prototype) {
         m_bridgeEditor->SetPrototype(prototype);
         m_bridgeEditor->Show(true);
+      };
+    }
+  }
+  // The physics objects of prototypes, opened by the prototype object
+  // editor's "PhysicsEditor" (unless a hook was set before).
+  m_physicsEditor = std::make_unique<EPhysicsEditor>();
+  if (m_browser != nullptr) {
+    std::function<void(EPrototype*)>& physics =
+        m_browser->GetObjectEditor().GetHooks().physicsEditor;
+    if (!physics) {
+      physics = [this](EPrototype* prototype) {
+        m_physicsEditor->Open(prototype, nullptr);
+        m_physicsEditor->Show(true);
       };
     }
   }
@@ -502,6 +542,7 @@ void EEditor::Init() {
   m_traitsEditors = std::make_unique<InstanceTraitsEditors>();
   CreateBrowser();
   m_objectProperties = std::make_unique<EObjectPropertiesDialog>(m_traitsEditors.get());
+  m_vehicleEditor = std::make_unique<EVehicleEditor>(m_undoHistory.get());
   // 10: the mode items in the menu's order.
   for (uint32_t bit :
        {EDITOR_MODE_TRIGGERS, EDITOR_MODE_WAITINGPOINTS, EDITOR_MODE_LIQUIDS,

@@ -359,6 +359,17 @@ void EFireChildEditor::CopyToClipboard(EPrototypeFireChildSlot* slot, bool clear
 EPrototypeFireChildSlot* EFireChildEditor::PasteClipboard() {
   if (m_prototype == nullptr) return nullptr;
   EPrototypeFireChildSlot* last = nullptr;
+  // The running counter knows nothing of the ids fire children were read
+  // with: a pasted child's id comes after those of the prototype's fire
+  // children and of the copied ones.
+  int& next = EFireChildInfo::NextId();
+  for (const auto& slot : m_prototype->fireChildren) {
+    const EFireChildInfo* info = slot != nullptr ? slot->GetInfo() : nullptr;
+    if (info != nullptr && info->id >= next) next = info->id + 1;
+  }
+  for (const auto& copy : m_clipboard) {
+    if (copy->id >= next) next = copy->id + 1;
+  }
   for (const auto& copy : m_clipboard) {
     auto* child = new EFireChildInfo(*copy);
     child->id = EFireChildInfo::NextId()++;

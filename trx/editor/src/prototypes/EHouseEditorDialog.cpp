@@ -1,7 +1,5 @@
 #include "editor/prototypes/EHouseEditorDialog.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,9 +29,8 @@ constexpr int kHouseWalls = 1;
 constexpr int kHouseDoors = 2;
 constexpr int kHouseObjects = 3;
 
-constexpr const char* kHouseAxisNames[3] = {"X", "Y", "Z"};
-constexpr const char* kHouseTypeNames[2] = {"Revolving", "Sliding"};
-constexpr const char* kHouseActionNames[4] = {"Closed", "Open", "Locked", "Always Open"};
+constexpr const char* kHouseActionNames[EDoorFields::kActions] = {"Closed", "Open", "Locked",
+                                                                  "Always Open"};
 
 void SetHouseControlActive(XControl* control, bool active) {
   if (control != nullptr) control->SetActive(active);
@@ -93,12 +90,7 @@ EHouseEditorDialog::EHouseEditorDialog() {
     m_jumppad->AddRow();
     SetHouseText(m_jumppad->GetRow(0)->GetCell(1), kJumppadCaption);
   }
-  for (int i = 0; i < 3 && m_axis != nullptr; ++i)
-    m_axisItems[i] = m_axis->AddRadioButton(kHouseAxisNames[i]);
-  for (int i = 0; i < 2 && m_doorType != nullptr; ++i)
-    m_typeItems[i] = m_doorType->AddRadioButton(kHouseTypeNames[i]);
-  for (int i = 0; i < 4 && m_action != nullptr; ++i)
-    m_actionItems[i] = m_action->AddRadioButton(kHouseActionNames[i]);
+  m_doorFields.Create(m_dialog, kHouseActionNames, kActionValues);
   SetMode(0);
   UpdateDoorControls();
   UpdateNames();
@@ -151,13 +143,6 @@ void EHouseEditorDialog::FindControls() {
   m_wallNameLabel = d.GetControl("WallNameLabel");
   m_doorNameLabel = d.GetControl("DoorNameLabel");
   m_childNameLabel = d.GetControl("ChildNameLabel");
-  m_axis = d.GetControlOf<XRadioGroup>("DoorAxis");
-  m_doorType = d.GetControlOf<XRadioGroup>("DoorType");
-  m_action = d.GetControlOf<XRadioGroup>("DoorActionType");
-  m_angle = d.GetControlOf<XEditbox>("AngleEdit");
-  m_openSound = d.GetControlOf<XEditbox>("DoorOpenSound");
-  m_closeSound = d.GetControlOf<XEditbox>("DoorCloseSound");
-  m_group = d.GetControlOf<XEditbox>("DoorGroup");
   m_entrance = d.GetControlOf<XCheckbox>("EntranceDoor");
   m_burn[0] = d.GetControlOf<XCheckbox>("BSNormal");
   m_burn[1] = d.GetControlOf<XCheckbox>("BSHalfburned");
@@ -430,33 +415,14 @@ void EHouseEditorDialog::ApplyVisibility(EPrototypeChild* part) {
 void EHouseEditorDialog::UpdateDoorControls() {
   const EPrototypeDoor* door = m_door;
   const bool on = door != nullptr;
-  for (XControl* control :
-       {static_cast<XControl*>(m_axis), static_cast<XControl*>(m_angle),
-        static_cast<XControl*>(m_doorType), static_cast<XControl*>(m_action),
-        static_cast<XControl*>(m_openSound), static_cast<XControl*>(m_closeSound),
-        static_cast<XControl*>(m_group), static_cast<XControl*>(m_entrance),
-        static_cast<XControl*>(m_cloneDoor), static_cast<XControl*>(m_doorName), m_doorNameLabel})
+  m_doorFields.Show(door);
+  for (XControl* control : {static_cast<XControl*>(m_entrance), static_cast<XControl*>(m_cloneDoor),
+                            static_cast<XControl*>(m_doorName), m_doorNameLabel})
     SetHouseControlActive(control, on);
   if (!on) {
     SetHouseText(m_doorName, "");
     return;
   }
-  const int axis = door->axis.x == 1.0f ? 0 : door->axis.y == 1.0f ? 1 : 2;
-  if (m_axis != nullptr && m_axisItems[axis] != nullptr) m_axis->Select(m_axisItems[axis]);
-  char text[48];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(door->openAngle));
-  SetHouseText(m_angle, text);
-  if (m_doorType != nullptr && door->doorType >= 0 && door->doorType < 2 &&
-      m_typeItems[door->doorType] != nullptr)
-    m_doorType->Select(m_typeItems[door->doorType]);
-  for (int i = 0; i < 4; ++i) {
-    if (m_action != nullptr && kActionValues[i] == door->actionType && m_actionItems[i] != nullptr)
-      m_action->Select(m_actionItems[i]);
-  }
-  SetHouseText(m_openSound, door->openSound);
-  SetHouseText(m_closeSound, door->closeSound);
-  std::snprintf(text, sizeof text, "%d", door->groupId);
-  SetHouseText(m_group, text);
   SetHouseCheck(m_entrance, door->entrance);
   SetHouseText(m_doorName, door->name);
 }
@@ -743,22 +709,7 @@ bool EHouseEditorDialog::OnClicked(XControl* sender) {
           IsHouseBoxTicked(sender) ? (m_object->burnStatus | bit) : (m_object->burnStatus & ~bit);
     }
   } else if (m_door == nullptr) {
-  } else if (sender == m_axis) {
-    for (int i = 0; i < 3; ++i) {
-      if (m_axisItems[i] != nullptr && m_axis->GetSelected() == m_axisItems[i])
-        m_door->SetAxis(
-            OstVector_cl(i == 0 ? 1.0f : 0.0f, i == 1 ? 1.0f : 0.0f, i == 2 ? 1.0f : 0.0f));
-    }
-  } else if (sender == m_doorType) {
-    for (int i = 0; i < 2; ++i) {
-      if (m_typeItems[i] != nullptr && m_doorType->GetSelected() == m_typeItems[i])
-        m_door->doorType = i;
-    }
-  } else if (sender == m_action) {
-    for (int i = 0; i < 4; ++i) {
-      if (m_actionItems[i] != nullptr && m_action->GetSelected() == m_actionItems[i])
-        m_door->actionType = kActionValues[i];
-    }
+  } else if (m_doorFields.OnClicked(sender, *m_door)) {
   } else if (sender == m_entrance) {
     m_door->entrance = IsHouseBoxTicked(sender);
   }
@@ -823,20 +774,7 @@ bool EHouseEditorDialog::OnKey(const XEvent& event) {
   }
   if (m_view != nullptr && m_view->HandleEvent(XEvent(XE_KEYDOWN, m_view, key, 0))) return true;
   if (m_door == nullptr || key != kEnterKey || sender == nullptr) return false;
-  char text[48];
-  if (sender == m_angle) {
-    m_door->openAngle = static_cast<float>(std::strtod(m_angle->GetCaption().GetText(), nullptr));
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(m_door->openAngle));
-    m_angle->SetCaption(text);
-  } else if (sender == m_openSound) {
-    m_door->openSound = m_openSound->GetCaption();
-  } else if (sender == m_closeSound) {
-    m_door->closeSound = m_closeSound->GetCaption();
-  } else if (sender == m_group) {
-    m_door->groupId = static_cast<int>(std::strtol(m_group->GetCaption().GetText(), nullptr, 10));
-    std::snprintf(text, sizeof text, "%d", m_door->groupId);
-    m_group->SetCaption(text);
-  }
+  m_doorFields.OnEnter(sender, *m_door);
   return false;
 }
 

@@ -1,15 +1,14 @@
 #include "editor/prototypes/EHouseEditorView.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "editor/preview/EPartDrag.h"
 #include "editor/preview/EPreviewEntity.h"
 #include "ostra71/camera/OstCamera.h"
 #include "ostra71/game/OstGame.h"
 #include "ostra71/game/Ostra.h"
 #include "ostra71/math/OstBoundingBox.h"
-#include "ostra71/math/OstMath.h"
 #include "world/prototypes/EHousePrototype.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeChild.h"
@@ -19,24 +18,9 @@
 
 namespace {
 
-constexpr float kHouseTurnParallel = 0.001f;
-constexpr float kHouseTurnSmallest = 0.01f;
-constexpr float kHouseDegrees = 57.295776f;
-constexpr float kHouseSnapStep = 45.0f;
-
 bool IsHouseViewKeyDown(int key) {
   XInputSource* source = XGetInputSource();
   return source != nullptr && source->IsKeyDown(key);
-}
-
-OstVector_cl HouseViewNormalised(OstVector_cl v) {
-  if (v.GetLength() > 0.0f) v.Normalize();
-  return v;
-}
-
-// Halves away from zero.
-float RoundToHouseSnap(float degrees) {
-  return std::round(degrees / kHouseSnapStep) * kHouseSnapStep;
 }
 
 }  // namespace
@@ -119,10 +103,6 @@ void EHouseEditorView::GetJumppadRotation(OstMatrix3x3_cl& out) const {
   if (m_marker != nullptr) out = m_marker->rotation;
 }
 
-OstVector_cl EHouseEditorView::ViewRay(float mx, float my) const {
-  return GetViewRay(mx + static_cast<float>(GetX()), my + static_cast<float>(GetY()));
-}
-
 OstVector_cl EHouseEditorView::PartPoint() const {
   return m_selected != nullptr ? m_selected->position + m_origin : m_origin;
 }
@@ -141,26 +121,13 @@ void EHouseEditorView::StartMove(float mx, float my) {
 
 void EHouseEditorView::Move(float mx, float my, bool vertical) {
   if (vertical) {
-    const OstVector_cl r = ViewRay(mx, my);
-    const OstVector_cl& camera = GetCameraPosition();
-    const float d = (m_dragPoint - camera).GetLength();
-    const float h = camera.z + d * r.z;
-    const float dz = h - m_dragPoint.z;
-    m_selected->position.z += dz;
-    m_dragPoint.z += dz;
+    m_selected->position.z += PartDragHeightStep(*this, mx, my, m_dragPoint);
   } else {
     OstVector_cl hit;
     if (!PickOnFacingPlane(mx, my, PartPoint(), hit)) return;
     const OstVector_cl d = hit - m_dragPoint;
     m_dragPoint = hit;
-    const OstVector_cl dir = GetLookAt() - GetCameraPosition();
-    const OstVector_cl side = HouseViewNormalised(OstVector_cl(dir.y, -dir.x, 0.0f));
-    const OstVector_cl fwd = HouseViewNormalised(OstVector_cl(dir.x, dir.y, 0.0f));
-    OstVector_cl up = HouseViewNormalised(dir.Cross(side));
-    if (dir.z < 0.0f) up = up * -1.0f;
-    const float z = m_selected->position.z;
-    m_selected->position += side * (kDragFactor * side.Dot(d)) + fwd * (kDragFactor * up.Dot(d));
-    m_selected->position.z = z;
+    m_selected->position += PartDragChange(*this, d, kDragFactor);
   }
   UpdateSnap();
 }
@@ -182,17 +149,8 @@ void EHouseEditorView::UpdateSnap() {
 }
 
 void EHouseEditorView::StartTurn(float mx, float my) {
-  m_turnStarted = false;
-  const OstVector_cl r = ViewRay(mx, my);
-  const int axis = TurnAxis();
-  const OstVector_cl n(axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f);
-  const float rn = r.Dot(n);
-  if (std::fabs(rn) < kHouseTurnParallel) return;
-  const OstVector_cl& camera = GetCameraPosition();
-  const float t = (PartPoint() - camera).Dot(n) / rn;
-  m_rotationStart = camera + r * t;
-  m_turnStarted = true;
-  if (m_angleSnap) m_savedRotation = m_selected->rotation;
+  m_turnStarted = PartTurnCrossing(*this, mx, my, PartPoint(), TurnAxis(), m_rotationStart);
+  if (m_turnStarted && m_angleSnap) m_savedRotation = m_selected->rotation;
 }
 
 void EHouseEditorView::Turn(float mx, float my) {
@@ -200,33 +158,13 @@ void EHouseEditorView::Turn(float mx, float my) {
     StartTurn(mx, my);
     return;
   }
-  const OstVector_cl r = ViewRay(mx, my);
   const int axis = TurnAxis();
-  const OstVector_cl n(axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f);
-  const float rn = r.Dot(n);
-  if (std::fabs(rn) < kHouseTurnParallel) return;
-  const OstVector_cl& camera = GetCameraPosition();
   const OstVector_cl part = PartPoint();
-  const OstVector_cl hit = camera + r * ((part - camera).Dot(n) / rn);
-  const OstVector_cl a = HouseViewNormalised(m_rotationStart - part);
-  const OstVector_cl b = HouseViewNormalised(hit - part);
-  float angle = std::acos(std::clamp(a.Dot(b), -1.0f, 1.0f));
-  if (angle < kHouseTurnSmallest) return;
-  if (a.Cross(b).Dot(n) < 0.0f) angle = -angle;
-  float euler[3] = {0.0f, 0.0f, 0.0f};
-  euler[2 - axis] = angle * kHouseDegrees;
-  OstMatrix3x3_cl turn;
-  Ostra::Math.EulerToMatrix(euler[0], euler[1], euler[2], turn);
-  if (!m_angleSnap) {
-    m_selected->rotation = turn * m_selected->rotation;
-  } else {
-    m_savedRotation = turn * m_savedRotation;
-    float yaw = 0.0f, pitch = 0.0f, roll = 0.0f;
-    Ostra::Math.MatrixToEuler(m_savedRotation, yaw, pitch, roll);
-    Ostra::Math.EulerToMatrix(RoundToHouseSnap(yaw), RoundToHouseSnap(pitch),
-                              RoundToHouseSnap(roll), m_selected->rotation);
-  }
-  m_rotationStart = hit;
+  OstVector_cl hit;
+  if (!PartTurnCrossing(*this, mx, my, part, axis, hit)) return;
+  if (PartTurnStep(part, axis, m_rotationStart, hit, m_angleSnap, m_savedRotation,
+                   m_selected->rotation))
+    m_rotationStart = hit;
 }
 
 bool EHouseEditorView::HandleEvent(const XEvent& event) {

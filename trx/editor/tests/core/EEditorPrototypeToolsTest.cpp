@@ -3,23 +3,31 @@
 // and resets with its tools, the lights dialog that the prototype object
 // editor's "Lights" opens and each frame renders, the fire child editor its
 // "FireChildEditor" opens, the house editor its "ChildEditor" opens for
-// enterable houses, and the prototype tiles' pick it answers.
+// enterable houses, the vehicle editor it opens for vehicles with its way on
+// to the child editor, the physics editor its "PhysicsEditor" opens, and the
+// prototype tiles' pick it answers.
 #include "editor/browser/EPrototypeBrowser.h"
 #include "editor/browser/ProtoObjEditor.h"
 #include "editor/core/EEditor.h"
 #include "editor/maptools/EObjectPropertiesDialog.h"
 #include "editor/maptools/EObjectPropertiesView.h"
+#include "editor/physicsedit/EPhysicsEditor.h"
 #include "editor/prototypes/EFireChildEditor.h"
 #include "editor/prototypes/EFireChildView.h"
+#include "editor/prototypes/EChildEditorDialog.h"
 #include "editor/prototypes/EHouseEditorDialog.h"
 #include "editor/prototypes/ELightEditView.h"
 #include "editor/prototypes/ELightsDialog.h"
 #include "editor/prototypes/EPrototypePlacement.h"
+#include "editor/vehicleedit/EVehicleEditor.h"
+#include "editor/vehicleedit/EVehicleEditorView.h"
 #include "editor_test/RunningEditor.h"
 #include "objects/core/EGenericObject.h"
 #include "world/prototypes/EFireChildInfo.h"
 #include "world/prototypes/EHousePrototype.h"
+#include "world/prototypes/EPhysicsObject.h"
 #include "world/prototypes/EPrototype.h"
+#include "world/prototypes/EVehiclePrototype.h"
 #include "xgui/core/XControl.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +162,51 @@ TEST_F(EditorPrototypeTools, TheObjectEditorsChildEditorOpensTheHouseEditorOnAnO
   EXPECT_TRUE(Click(*house, house->GetControl("Ok")));
   EXPECT_FALSE(house->IsShown());
   EXPECT_EQ(house->GetPrototype(), nullptr);
+  editor.SetPrototype(nullptr);
+}
+
+TEST_F(EditorPrototypeTools, TheObjectEditorsChildEditorOpensTheVehicleEditorOnAVehicle) {
+  EVehicleEditor* vehicles = main->GetVehicleEditor();
+  ASSERT_NE(vehicles, nullptr);
+  EXPECT_FALSE(vehicles->IsShown());
+  EVehiclePrototype truck("Vehicles", "truck", "mod:Prototypes/Vehicles/truck.txp");
+  ProtoObjEditor& editor = main->GetBrowser()->GetObjectEditor();
+  editor.SetPrototype(&truck);
+  EXPECT_TRUE(Click(editor, editor.GetControl("ChildEditor")));
+  EXPECT_TRUE(vehicles->IsShown());
+  EXPECT_EQ(vehicles->GetPrototype(), &truck);
+  EXPECT_EQ(vehicles->GetView()->GetPrototype(), &truck);
+  main->Frame();
+  // "EditChilds" goes on to the child editor with the prototype.
+  EChildEditorDialog* children = main->GetChildEditor();
+  EXPECT_TRUE(Click(*vehicles, vehicles->GetControl("EditChilds")));
+  EXPECT_FALSE(vehicles->IsShown());
+  EXPECT_EQ(vehicles->GetPrototype(), nullptr);
+  EXPECT_TRUE(children->IsShown());
+  EXPECT_EQ(children->GetPrototype(), &truck);
+  EXPECT_TRUE(Click(*children, children->GetControl("Ok")));
+  EXPECT_EQ(children->GetPrototype(), nullptr);
+  editor.SetPrototype(nullptr);
+}
+
+TEST_F(EditorPrototypeTools, TheObjectEditorsPhysicsEditorOpensThePhysicsEditor) {
+  EPhysicsEditor* physics = main->GetPhysicsEditor();
+  ASSERT_NE(physics, nullptr);
+  EXPECT_FALSE(physics->IsShown());
+  ProtoObjEditor& editor = main->GetBrowser()->GetObjectEditor();
+  editor.SetPrototype(&crate);
+  ASSERT_NE(editor.GetControl("PhysicsEditor"), nullptr);
+  EXPECT_TRUE(Click(editor, editor.GetControl("PhysicsEditor")));
+  EXPECT_TRUE(physics->IsShown());
+  EXPECT_EQ(physics->GetPrototype(), &crate);
+  ASSERT_NE(crate.physicsObject, nullptr);
+  EXPECT_EQ(physics->GetPhysicsObject(), crate.physicsObject.get());
+  main->Frame();
+  EXPECT_TRUE(Click(*physics, physics->GetControl("Button_Ok")));
+  EXPECT_FALSE(physics->IsShown());
+  EXPECT_EQ(physics->GetPhysicsObject(), nullptr);
+  ASSERT_NE(crate.physicsObject, nullptr);
+  EXPECT_TRUE(crate.physicsObject->edited);
   editor.SetPrototype(nullptr);
 }
 

@@ -6,8 +6,7 @@
 #include "editor/prototypes/EBridgeEditorDialog.h"
 #include "world/geometry/EOrientedBox.h"
 
-#include "preview/PreviewPictureFixture.h"
-#include "preview/PreviewSetFixture.h"
+#include "preview/ViewTexturePictureFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +15,9 @@
 
 namespace {
 
-class BridgeEditorPicture : public preview_test::PreviewPictureTest,
-                            protected preview_test::PreviewPrototypes {
+class BridgeEditorPicture : public preview_test::ViewTexturePictureTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(PutModels(*files_.get()));
-    image_test::Bytes tga = image_test::TgaHeader(512, 512);
-    tga.resize(tga.size() + 512u * 512u * 3u, 0x30);
-    files_->files[EBridgeEditorDialog::kTexture] = tga;
-    PreviewPictureTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    Make();
-  }
-  void TearDown() override {
-    Drop();
-    EShaderCache::DestroyInstance();
-    PreviewPictureTest::TearDown();
-  }
+  BridgeEditorPicture() : ViewTexturePictureTest(EBridgeEditorDialog::kTexture) {}
 };
 
 TEST_F(BridgeEditorPicture, TheBoxOutlineAndItsTwoBlueSlabsOverTheModel) {

@@ -5,8 +5,7 @@
 // in tests/golden.
 #include "editor/prototypes/EHouseEditorView.h"
 
-#include "preview/PreviewPictureFixture.h"
-#include "preview/PreviewSetFixture.h"
+#include "preview/ViewTexturePictureFixture.h"
 #include "world/prototypes/EHousePrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
 
@@ -16,26 +15,19 @@
 
 namespace {
 
-class HouseEditorViewPicture : public preview_test::PreviewPictureTest,
-                               protected preview_test::PreviewPrototypes {
+class HouseEditorViewPicture : public preview_test::ViewTexturePictureTest {
  protected:
+  HouseEditorViewPicture() : ViewTexturePictureTest(EHouseEditorView::kTexture) {}
   void SetUp() override {
-    ASSERT_TRUE(PutModels(*files_.get()));
-    image_test::Bytes tga = image_test::TgaHeader(512, 512);
-    tga.resize(tga.size() + 512u * 512u * 3u, 0x30);
-    files_->files[EHouseEditorView::kTexture] = tga;
-    PreviewPictureTest::SetUp();
+    ViewTexturePictureTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
-    Make();
     auto* pad = new EPrototype(0, "Equipment", "jumppad02", EHouseEditorView::kMarkerPrototype);
     pad->modelName = "mod:Models/vehicle_wheel.o3o";
     EPrototypeManager::GetInstance()->GetFolder(0, "Equipment")[pad->file] = pad;
   }
   void TearDown() override {
     EPrototypeManager::GetInstance()->Clear();
-    Drop();
-    EShaderCache::DestroyInstance();
-    PreviewPictureTest::TearDown();
+    ViewTexturePictureTest::TearDown();
   }
 };
 

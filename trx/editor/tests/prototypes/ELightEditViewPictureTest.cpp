@@ -8,8 +8,7 @@
 #include "editor/preview/EPrototypePreviewSet.h"
 #include "world/prototypes/EFireChildInfo.h"
 
-#include "preview/PreviewPictureFixture.h"
-#include "preview/PreviewSetFixture.h"
+#include "preview/ViewTexturePictureFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +16,12 @@
 
 namespace {
 
-class LightEditViewPicture : public preview_test::PreviewPictureTest,
-                             protected preview_test::PreviewPrototypes {
+class LightEditViewPicture : public preview_test::ViewTexturePictureTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(PutModels(*files_.get()));
-    image_test::Bytes tga = image_test::TgaHeader(512, 512);
-    tga.resize(tga.size() + 512u * 512u * 3u, 0x30);
-    files_->files[ELightEditView::kTexture] = tga;
-    PreviewPictureTest::SetUp();
-    if (HasFatalFailure() || IsSkipped()) return;
-    Make();
-  }
+  LightEditViewPicture() : ViewTexturePictureTest(ELightEditView::kTexture) {}
   void TearDown() override {
     set.Clear();
-    Drop();
-    EShaderCache::DestroyInstance();
-    PreviewPictureTest::TearDown();
+    ViewTexturePictureTest::TearDown();
   }
 
   EPrototypePreviewSet set;

@@ -118,12 +118,16 @@ bool EGenericObject::HasSimulatedPhysicsBody() const {
                                            EObjectPhysicsServices::kRigidBodies;
 }
 
-void EGenericObject::RebindPhysicsToEntity() {
-  if (m_physicsObject == nullptr || m_entity == nullptr) return;
-  EObjectPhysicsServices* physics = EObjectPhysicsServices::Get();
-  // Only a physics object that followed the old entity follows the new one.
-  if (physics->GetBoundEntity(m_physicsObject) == nullptr) return;
-  physics->BindToEntity(m_physicsObject, m_entity);
+bool EGenericObject::IsPhysicsBoundToEntity() const {
+  return m_physicsObject != nullptr && m_entity != nullptr &&
+         EObjectPhysicsServices::Get()->GetBoundEntity(m_physicsObject) != nullptr;
+}
+
+void EGenericObject::RebindPhysicsToEntity(bool followed) {
+  // Only a physics object that followed the old entity follows the new one;
+  // without a new one it follows none rather than the one that is gone.
+  if (!followed || m_physicsObject == nullptr) return;
+  EObjectPhysicsServices::Get()->BindToEntity(m_physicsObject, m_entity);
 }
 
 void EGenericObject::RemoveModelEntity() {
@@ -214,11 +218,12 @@ void EGenericObject::PlaceFireObjects() {
 }
 
 bool EGenericObject::SetModel(const char* model) {
+  const bool physicsFollowed = IsPhysicsBoundToEntity();
   RemoveModelEntity();
   if (tx_ineditor.m_boolValue && m_prototype != nullptr) m_prototype->CreateEntity();
   m_entity = CreateModelEntity(model);
   SetupModelEntity();
-  RebindPhysicsToEntity();
+  RebindPhysicsToEntity(physicsFollowed);
   ScaleChildSkeleton();
   if (m_entity != nullptr) {
     m_entity->SetThinkFunctionStatus(false);
@@ -258,6 +263,8 @@ void EGenericObject::SetBurnStatus(ObjectBurnStatus status, bool force) {
   SetAnimation(BLString("none"), true, false);
   m_burnStatus = status;
   EObjectFireServices* fire = EObjectFireServices::Get();
+  // Asked while the present entity lives: a replaced one is freed.
+  const bool physicsFollowed = IsPhysicsBoundToEntity();
 
   // A status without a model of its own keeps the model and is darkened;
   // the others replace the entity.
@@ -316,7 +323,7 @@ void EGenericObject::SetBurnStatus(ObjectBurnStatus status, bool force) {
     }
     SetupModelEntity();
     SetCurrentAnimation(nullptr);
-    RebindPhysicsToEntity();
+    RebindPhysicsToEntity(physicsFollowed);
     if (m_entity != nullptr) {
       m_entity->SetPosition(m_position);
       m_entity->SetRotationMatrix(m_rotation);

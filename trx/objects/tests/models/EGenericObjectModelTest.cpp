@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace models_test {
@@ -292,6 +294,45 @@ TEST_F(Models, BoundPhysicsObjectFollowsEveryNewEntity) {
   object.SetBurnStatus(OBS_NORMAL, false);
   ASSERT_EQ(ModelOf(object.GetEntity()), kBox);
   EXPECT_EQ(physics.Find(body)->boundEntity, object.GetEntity());
+  object.SetPhysicsObjectField(nullptr);
+}
+
+// The binding is asked about the entity it follows while the object still
+// holds it: a replaced entity is freed, and the program's binding reads it.
+TEST_F(Models, TheBindingIsAskedAboutItsEntityOnlyWhileThatLives) {
+  objects_test::FakeObjectPhysicsServices physics;
+  EPrototype& prototype = MakePrototype(kBox);
+  prototype.halfBurnedModelName = kVehicle;
+  TestObject& object = MakeObject(prototype);
+  ASSERT_TRUE(object.SetModel(nullptr));
+  PHPhysicsObject* body = physics.AddRigidBodies(1);
+  object.SetPhysicsObjectField(body);
+  physics.BindToEntity(body, object.GetEntity());
+  std::vector<std::string> heldWhenAsked;
+  physics.onBoundEntityAsked = [&] { heldWhenAsked.push_back(ModelOf(object.GetEntity())); };
+
+  // Each replaces the entity: the burn model, the normal model again (as
+  // free play's clean-up restores a burnt object) and a new model.
+  struct Case {
+    const char* what;
+    std::function<void()> replace;
+    const char* from;
+    const char* to;
+  };
+  const Case kCases[] = {
+      {"half burned", [&] { object.SetBurnStatus(OBS_HALFBURNED, false); }, kBox, kVehicle},
+      {"normal", [&] { object.SetBurnStatus(OBS_NORMAL, false); }, kVehicle, kBox},
+      {"new model", [&] { EXPECT_TRUE(object.SetModel(kVehicle)); }, kBox, kVehicle},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    heldWhenAsked.clear();
+    c.replace();
+    EXPECT_EQ(heldWhenAsked, std::vector<std::string>{c.from});
+    EXPECT_EQ(ModelOf(object.GetEntity()), c.to);
+    EXPECT_EQ(physics.Find(body)->boundEntity, object.GetEntity());
+  }
+  physics.onBoundEntityAsked = nullptr;
   object.SetPhysicsObjectField(nullptr);
 }
 

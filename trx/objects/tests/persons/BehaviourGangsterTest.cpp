@@ -4,6 +4,8 @@
 #include "BehaviourFixture.h"
 
 #include "objects/core/EObjectVehicleServices.h"
+#include "world/geometry/EPolygon.h"
+#include "world/mapactors/EPath.h"
 
 #include <string>
 #include <vector>
@@ -155,6 +157,35 @@ TEST_F(GangsterTest, ARunningShotIsKeptWhileTheShotTimerRuns) {
   EXPECT_EQ(Shots(), 0);
   gangster->GetRoleInfo()->Update();  // ran out: a new shot
   EXPECT_EQ(Shots(), 1);
+}
+
+// --- Taking a path ---
+
+// Taking a path appends the moves along it: a fleeing gangster that is
+// walking its escape path keeps walking it, and takes it again only once it
+// has nothing left to do (taking it every tick grew its actions without
+// end).
+TEST_F(GangsterTest, AFleeingGangsterTakesItsEscapePathOnlyWhenIdle) {
+  auto* path = new EPath();
+  scene.AddActor(path, false);
+  EPolygon points;
+  points.SetRecordUndo(false);
+  points.AddPoint(0.0f, 0.0f, 0.0f);
+  points.AddPoint(2000.0f, 0.0f, 0.0f);
+  path->SetPolygon(points);
+  path->SetName("escapepath1");
+  EPerson* gangster = MakeGangster(BEHAVIOUR_GANGSTER_ATTACKALL, OstVector_cl(0.0f, 0.0f, 0.0f));
+  gangster->SetEscapePathName("escapepath1");
+  gangster->GetRoleInfo()->SetFleeing(true);
+
+  SetCurrent(gangster, "EActionMove");
+  for (int step = 0; step < 5; ++step) gangster->GetRoleInfo()->Update();
+  EXPECT_EQ(gangster->GetObjectPath(), nullptr);
+  EXPECT_TRUE(actions.steps.empty());
+
+  Queue(gangster).count = 0;
+  gangster->GetRoleInfo()->Update();
+  EXPECT_EQ(gangster->GetObjectPath(), path);
 }
 
 // --- Hostage guard ---

@@ -293,16 +293,13 @@ void EVehicle::BuildWreck() {
 }
 
 void EVehicle::BuildWreck(bool fallBackToDefault) {
+  const bool physicsFollowed = IsPhysicsBoundToEntity();
   if (m_entity != nullptr) Ostra::Game.RemoveEntityAndFreeModel(m_entity);
   m_entity = CreateWreckEntity(ChooseWreckModel());
   if (m_entity == nullptr && fallBackToDefault) m_entity = CreateWreckEntity(kDefaultWreckModel);
   // A wreck can be lifted away by the crane.
   SetFlag(OF_TRANSPORTABLE);
-  EObjectPhysicsServices* physics = EObjectPhysicsServices::Get();
-  if (m_physicsObject != nullptr && m_entity != nullptr &&
-      physics->GetBoundEntity(m_physicsObject) != nullptr) {
-    physics->BindToEntity(m_physicsObject, m_entity);
-  }
+  RebindPhysicsToEntity(physicsFollowed);
   // The status is set here rather than through SetBurnStatus: that would
   // replace the wreck by the prototype's burnt model and lay a dirt spot of
   // its own.

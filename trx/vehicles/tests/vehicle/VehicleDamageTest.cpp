@@ -5,6 +5,7 @@
 // patients of an ambulance leaving the scene with it.
 #include "actions/base/EActionList.h"
 #include "gfx/particles/ParticleEffect.h"
+#include "objects_test/FakeObjectPhysicsServices.h"
 #include "objects_test/FakeObjectSoundServices.h"
 #include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71/model/OstModel.h"
@@ -376,6 +377,30 @@ TEST_F(VehicleDamage, AnExplosionTurnsTheVehicleIntoABurntTransportableWreck) {
   car->Explode();
   EXPECT_EQ(game.Count("explode", car), 1);
   EXPECT_EQ(sounds.samples.size(), 1u);
+}
+
+// A physics object that followed the vehicle's model follows its wreck. It
+// is asked about the model's entity while the vehicle still holds it: the
+// wreck's replaces it, that entity is freed, and the program's binding
+// reads it.
+TEST_F(VehicleDamage, TheWrecksEntityTakesOverTheBoundPhysicsObject) {
+  objects_test::FakeObjectPhysicsServices physics;
+  TestVehicle* car = Car();
+  const std::string model = WreckModel(car);
+  ASSERT_FALSE(model.empty());
+  PHPhysicsObject* body = physics.AddRigidBodies(1);
+  car->m_physicsObject = body;
+  physics.BindToEntity(body, car->GetEntity());
+  std::vector<std::string> heldWhenAsked;
+  physics.onBoundEntityAsked = [&] { heldWhenAsked.push_back(WreckModel(car)); };
+
+  car->Explode();
+  ASSERT_TRUE(car->IsWrecked());
+  EXPECT_EQ(heldWhenAsked, std::vector<std::string>{model});
+  EXPECT_EQ(WreckModel(car), EVehicle::kDefaultWreckModel);
+  EXPECT_EQ(physics.Find(body)->boundEntity, car->GetEntity());
+  physics.onBoundEntityAsked = nullptr;
+  car->m_physicsObject = nullptr;
 }
 
 TEST_F(VehicleDamage, TheWreckModelFallsBackOnWreck01) {

@@ -71,7 +71,10 @@ TEST_F(PrototypeData, TheBaseTreeRegistersAndItsPrecacheListLoads) {
   EXPECT_EQ(m.GetPrototypeCount(4, "Superstructures"), 2);
   EXPECT_EQ(m.GetPrototypeCount(6, "Ceilings"), 1);
   EXPECT_EQ(m.GetPrototypeCount(6, "Walls"), 1);
-  EXPECT_EQ(m.GetPrototypeCount(5, ""), 2);
+  // The shop's entrance door.
+  EXPECT_EQ(m.GetPrototypeCount(6, "Doors"), 1);
+  // The open houses: the villa, the shop and the placeholder.
+  EXPECT_EQ(m.GetPrototypeCount(5, ""), 3);
 
   // The bin's smut patch comes from its ".smu".
   EPrototype* bin = m.FindPrototype("mod:Prototypes/Objects/Misc/bin.txp");

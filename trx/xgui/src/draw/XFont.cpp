@@ -126,7 +126,7 @@ bool XFont::Parse(const uint8_t* bytes, size_t size) {
 }
 
 float XFont::GetTabWidth() const {
-  return m_glyphs['W'].advance * 8.0f + 1.0f;
+  return m_glyphs[static_cast<unsigned char>('W')].advance * 8.0f + 1.0f;
 }
 
 float XFont::NextTabStop(float offset) const {

@@ -136,6 +136,9 @@ class GameCameraPointer {
   virtual void FreezeCursor(bool frozen) { (void)frozen; }
   virtual bool IsHardwareCursor() const { return false; }
   virtual bool IsIngameMenuOpen() const { return false; }
+  // The interface's scroll lock (raised while the command menu is open):
+  // above 0 the camera does not scroll at the screen edges.
+  virtual int GetEdgeScrollLock() const { return 0; }
   virtual void SetCursorImage(const char* image, int hotX, int hotY) {
     (void)image, (void)hotX, (void)hotY;
   }

@@ -268,6 +268,9 @@ class EFreeplay : public EMission {
   EGenericObject* GetCrossingLightB(int number) const;
   bool IsCrossingDefectiveA(int number) const;
   bool IsCrossingDefectiveB(int number) const;
+  // The radar's marks: the position of the light of every defective side
+  // of crossings 0-9 (a side without its light marks nothing).
+  void GetDefectiveCrossingLights(std::vector<OstVector_cl>& positions) const;
   const EFreeplayCrossing& GetCrossing(int number) const { return m_crossings[number]; }
   int GetCrossingCount() const { return m_crossingCount; }
   bool IsTrainRunning() const { return m_trainRunning; }

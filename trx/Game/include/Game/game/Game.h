@@ -227,6 +227,9 @@ class Game : public ESerializable {
   void RunFireShare(EScene& scene);
   void RunForcesAndSpawnPoints(EScene& scene);
   void UpdateMission();
+  // The scene's frame: the radar markers of the landing stages and bridge
+  // install points are on while a unit that uses them is selected.
+  void UpdateSelectionMarkers(const EScene& scene);
   // Saving and loading (GameRecord.cpp).
   bool ReadRecord(ESerializer& serializer);
   void ApplyLoadedScreens(EScene* scene, int campaignIndex);

@@ -56,6 +56,8 @@ class GameInterfaceServices {
   virtual void LoadRadarPicture(const char* file) { (void)file; }
   // A waiting point of a landing kind or a bridge install point.
   virtual void AddRadarMarker(EActor* actor) { (void)actor; }
+  // Wakes (on) or puts to sleep the marker AddRadarMarker gave the actor.
+  virtual void SetRadarMarkerActive(EActor* actor, bool on) { (void)actor, (void)on; }
 
   // --- The navigator, the infobar, the objectives and tips ---
   virtual void ShowGameSpeed() {}

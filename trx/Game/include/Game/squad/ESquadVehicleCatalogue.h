@@ -130,6 +130,10 @@ class ESquadVehicleCatalogue {
   float GetSpeed(const char* prototype) const;
   const ESquadVehicle* FindVehicle(const char* prototype) const;
   const ESquadVehicle* FindByName(const BLWString& name) const;
+  // The name of the crew that a vehicle of the type (its prototype's task
+  // type, through the program's prototype lookup) lists with the person
+  // prototype file; empty when none does.
+  BLWString GetUnitName(int vehicleType, const char* personPrototype) const;
 
   // Groups by name.
   const std::map<std::u16string, ESquadGroup>& GetGroups() const { return m_groups; }

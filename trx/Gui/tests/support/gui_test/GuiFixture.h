@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -399,6 +401,22 @@ class SteppedTimers : public BLClock {
  private:
   uint64_t m_counter = 1000;
 };
+
+#if defined(TARVEX_BUILD_BASE_DIR)
+// Every file the build writes into the folder below the base data (a
+// screen's own pictures, e.g. "UI/Game/radar") put into the picture
+// streams under the names the layouts give it: bare, "base:" and "base:/".
+inline void PutBuiltPictures(const std::string& folder, image_test::MemoryStreamManager& pictures) {
+  const std::filesystem::path built(TARVEX_BUILD_BASE_DIR);
+  for (const auto& entry : std::filesystem::directory_iterator(built / folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string name = folder + "/" + entry.path().filename().string();
+    for (const char* prefix : {"", "base:", "base:/"})
+      pictures.files[std::string(prefix) + name] = image_test::Bytes(bytes.begin(), bytes.end());
+  }
+}
+#endif
 
 class GuiTest : public ostra_test::EngineTest {
  protected:

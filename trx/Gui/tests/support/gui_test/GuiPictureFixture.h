@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,12 +46,20 @@ class GuiPictureTest : public GuiTest {
 };
 
 // A screen test's picture: the control and game widget types, the game's
-// data files named, the real manager over the scripted mouse; CloseScreens
-// (the test's) before the manager stops.
+// data files named, PrepareScreens (the test's own data and services), the
+// real manager over the scripted mouse; CloseScreens (the test's) before the
+// manager stops. With stepped time the UI timer runs on timers, the UI
+// system started before the manager and stopped after it.
 class GuiScreenPictureTest : public GuiPictureTest {
  protected:
-  GuiScreenPictureTest(int width, int height, std::vector<std::string> data)
-      : GuiPictureTest(width, height), m_width(width), m_height(height), m_data(std::move(data)) {}
+  enum class Time { kReal, kStepped };
+  GuiScreenPictureTest(int width, int height, std::vector<std::string> data,
+                       Time time = Time::kReal)
+      : GuiPictureTest(width, height),
+        m_width(width),
+        m_height(height),
+        m_data(std::move(data)),
+        m_time(time) {}
   void SetUp() override {
     GuiPictureTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
@@ -58,15 +67,24 @@ class GuiScreenPictureTest : public GuiPictureTest {
     RegisterGameWidgetTypes();
     // Before the manager, which loads the cursor's picture.
     UseGameData(m_data);
+    PrepareScreens();
+    if (HasFatalFailure()) return;
+    if (m_time == Time::kStepped) {
+      timers = std::make_unique<SteppedTimers>();
+      ASSERT_TRUE(UIManager::InitSystem());
+    }
     manager = StartManager(input, cursor);
   }
   void TearDown() override {
     if (manager != nullptr) {
       CloseScreens();
       StopManager(manager);
+      if (m_time == Time::kStepped) UIManager::ShutdownSystem();
     }
+    timers.reset();
     GuiPictureTest::TearDown();
   }
+  virtual void PrepareScreens() {}
   virtual void CloseScreens() {}
   // Two manager frames with the mouse at the pixel, then the picture
   // compared with tests/golden/<name>.png; no line printed.
@@ -84,10 +102,12 @@ class GuiScreenPictureTest : public GuiPictureTest {
   ScriptedMouse input;
   PointCursor* cursor = nullptr;
   UIManager* manager = nullptr;
+  std::unique_ptr<SteppedTimers> timers;
 
  private:
   int m_width, m_height;
   std::vector<std::string> m_data;
+  Time m_time;
 };
 
 }  // namespace gui_test

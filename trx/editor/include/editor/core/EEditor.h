@@ -52,6 +52,8 @@ class EAnimationSetEditor;
 class EHouseEditorDialog;
 class EBridgeEditorDialog;
 class EChildEditorDialog;
+class EVehicleEditor;
+class EPhysicsEditor;
 class EFireChildEditor;
 class ELightsDialog;
 class EObjectOverview;
@@ -460,7 +462,9 @@ class EEditor : public XEventHandler,
   EFireChildEditor* GetFireChildEditor() const { return m_fireChildEditor.get(); }
   EHouseEditorDialog* GetHouseEditor() const { return m_houseEditor.get(); }
   EChildEditorDialog* GetChildEditor() const { return m_childEditor.get(); }
+  EVehicleEditor* GetVehicleEditor() const { return m_vehicleEditor.get(); }
   EBridgeEditorDialog* GetBridgeEditor() const { return m_bridgeEditor.get(); }
+  EPhysicsEditor* GetPhysicsEditor() const { return m_physicsEditor.get(); }
   EResetTraitsDialog* GetResetTraitsDialog() const { return m_resetTraits.get(); }
   EObjectOverview* GetObjectOverview() const { return m_overview.get(); }
   EReplaceMissingDialog* GetReplaceMissingDialog() const { return m_replaceMissing.get(); }
@@ -742,7 +746,9 @@ class EEditor : public XEventHandler,
   std::unique_ptr<EFireChildEditor> m_fireChildEditor;
   std::unique_ptr<EHouseEditorDialog> m_houseEditor;
   std::unique_ptr<EChildEditorDialog> m_childEditor;
+  std::unique_ptr<EVehicleEditor> m_vehicleEditor;
   std::unique_ptr<EBridgeEditorDialog> m_bridgeEditor;
+  std::unique_ptr<EPhysicsEditor> m_physicsEditor;
   std::unique_ptr<EResetTraitsDialog> m_resetTraits;
   std::unique_ptr<EObjectOverview> m_overview;
   std::unique_ptr<EReplaceMissingDialog> m_replaceMissing;

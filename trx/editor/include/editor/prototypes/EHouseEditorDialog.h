@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "baselib/text/BLString.h"
+#include "editor/prototypes/EDoorFields.h"
 #include "xgui/core/XEvent.h"
 #include "xgui/dialogs/XDialog.h"
 
@@ -29,7 +30,6 @@ class XControl;
 class XDropList;
 class XEditbox;
 class XListbox;
-class XRadioGroup;
 class XRadiobutton;
 class XWindow;
 
@@ -87,9 +87,9 @@ class EHouseEditorDialog : public XEventHandler {
   XControl* GetControl(const char* name) const { return m_dialog.GetControl(name); }
   // The items of "DoorAxis" (0 .. 2), "DoorType" (0 .. 1) and
   // "DoorActionType" (0 .. 3); null outside.
-  XRadiobutton* GetAxisItem(int i) const { return i >= 0 && i < 3 ? m_axisItems[i] : nullptr; }
-  XRadiobutton* GetTypeItem(int i) const { return i >= 0 && i < 2 ? m_typeItems[i] : nullptr; }
-  XRadiobutton* GetActionItem(int i) const { return i >= 0 && i < 4 ? m_actionItems[i] : nullptr; }
+  XRadiobutton* GetAxisItem(int i) const { return m_doorFields.GetAxisItem(i); }
+  XRadiobutton* GetTypeItem(int i) const { return m_doorFields.GetTypeItem(i); }
+  XRadiobutton* GetActionItem(int i) const { return m_doorFields.GetActionItem(i); }
   // The part of a row of one of the row lists; null for none.
   EPrototypeChild* PartOfRow(const XColumnList* list, int row) const;
   static const int kActionValues[4];
@@ -172,16 +172,7 @@ class EHouseEditorDialog : public XEventHandler {
   XControl* m_wallNameLabel = nullptr;
   XControl* m_doorNameLabel = nullptr;
   XControl* m_childNameLabel = nullptr;
-  XRadioGroup* m_axis = nullptr;
-  XRadiobutton* m_axisItems[3] = {};
-  XRadioGroup* m_doorType = nullptr;
-  XRadiobutton* m_typeItems[2] = {};
-  XRadioGroup* m_action = nullptr;
-  XRadiobutton* m_actionItems[4] = {};
-  XEditbox* m_angle = nullptr;
-  XEditbox* m_openSound = nullptr;
-  XEditbox* m_closeSound = nullptr;
-  XEditbox* m_group = nullptr;
+  EDoorFields m_doorFields;
   XCheckbox* m_entrance = nullptr;
   XCheckbox* m_burn[3] = {};
   XCheckbox* m_instantiate = nullptr;

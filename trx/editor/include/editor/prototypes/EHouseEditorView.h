@@ -89,8 +89,6 @@ class EHouseEditorView : public EPreviewView {
 
  private:
   EPreviewEntity* SelectedEntity() const;
-  // The ray through a view-relative mouse position.
-  OstVector_cl ViewRay(float mx, float my) const;
   OstVector_cl PartPoint() const;
   int TurnAxis() const;
   void StartMove(float mx, float my);

@@ -1021,6 +1021,14 @@ class EGenericObject : public ESceneObject {
   virtual void OnBurnedDown();
   // Open houses: the doors take their states again after a burn change.
   virtual void ReapplyDoorStates();
+  // Whether the physics object follows the model entity. Asked before the
+  // entity is replaced, while it lives: the physics object holds it by
+  // address.
+  bool IsPhysicsBoundToEntity() const;
+  // After the model entity was replaced, with what IsPhysicsBoundToEntity
+  // said before: a physics object that followed the old entity follows the
+  // new one (or none).
+  void RebindPhysicsToEntity(bool followed);
 
  private:
   void SetCurrentAnimation(EAnimationInfo* info);
@@ -1033,8 +1041,6 @@ class EGenericObject : public ESceneObject {
   // prototype's animation sets).
   void SetupModelEntity();
   void RemoveModelEntity();
-  // A physics object bound to the old entity bound to the new one.
-  void RebindPhysicsToEntity();
   // A child person's skeleton at 70%: the root bone and its children.
   void ScaleChildSkeleton();
   // The actor's box and the bounds from the model box.

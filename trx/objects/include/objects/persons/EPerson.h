@@ -128,6 +128,8 @@ class EPerson : public EGenericObject {
   int GetPersonRole() const override;
   int GetPersonState() const override { return m_state; }
   void LeaveEnteredHouse() override { SetEnteredHouse(nullptr); }
+  // After a map is read the person is inside the open house around it.
+  void SettleAfterMapLoad() override { UpdateEnteredHouse(); }
 
   // --- The person's own operations ---
   // The role object; never null. Ownership of roleInfo passes to the

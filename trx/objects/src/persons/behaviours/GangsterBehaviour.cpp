@@ -466,7 +466,9 @@ void GangsterRoleInfo::Update() {
   }
   if (!busy) {
     SetAlerted(false);
-    if (takePath) {
+    // Taking a path appends the moves along it: a gangster still walking
+    // one keeps walking, an idle one takes its path.
+    if (takePath && gangster->IsIdle()) {
       const bool escape = IsFleeing() && !standardOnly;
       const BLString& name =
           escape ? gangster->GetEscapePathName() : gangster->GetStandardPathName();

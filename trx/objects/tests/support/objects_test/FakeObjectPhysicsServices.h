@@ -11,6 +11,7 @@
 #include "physics/PHCollisionObject.h"
 #include "physics/PHPhysicsObject.h"
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <memory>
@@ -265,11 +266,14 @@ class FakeObjectPhysicsServices : public EObjectPhysicsServices {
   OstVector_cl traceHitPoint;
   OstVector_cl traceHitNormal{0.0f, 0.0f, -1.0f};
   // --- Entity binding across a model change (the models area) ---
-  // The entity of the last BindToEntity.
+  // The entity of the last BindToEntity; each question first runs the
+  // test's hook (which may look at what the asking object holds then).
   const OstBaseEntity_cl* GetBoundEntity(const PHObject* object) const override {
+    if (onBoundEntityAsked) onBoundEntityAsked();
     const Entry* entry = Find(object);
     return entry != nullptr ? entry->boundEntity : nullptr;
   }
+  std::function<void()> onBoundEntityAsked;
 
   // --- Freezing (the children area) ---
   // Every Freeze call on an object of this world, in order.

@@ -55,6 +55,7 @@ class TestVehicle : public EVehicle {
   using EVehicle::m_lights;
   using EVehicle::m_maxPassengers;
   using EVehicle::m_passengers;
+  using EVehicle::m_physicsObject;
   using EVehicle::m_position;
   using EVehicle::m_rotation;
   using EVehicle::m_smokeEffect;
