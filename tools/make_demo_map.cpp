@@ -31,6 +31,7 @@
 // base/ and mods/Demo/ with its prototypes); writes mods/Demo/Maps/demo.txm
 // and mods/Demo/Maps/freeplay.txm.
 #include "baselib/console/BLConsole.h"
+#include "baselib/core/BLLogFile.h"
 #include "baselib/files/BLFSDevices.h"
 #include "baselib/files/BLFileHost.h"
 #include "baselib/files/BLFileSystem.h"
@@ -330,6 +331,7 @@ int main(int argc, char** argv) {
                  error.message().c_str());
     return 1;
   }
+  BLLogFile::SetPathSource(nullptr);
   BLSetFilePrint(QuietFiles);
   BLFileSettings& settings = BLGetFileSettings();
   settings.execDir = (data.string() + "/").c_str();
