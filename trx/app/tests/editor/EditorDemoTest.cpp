@@ -43,6 +43,8 @@ constexpr int kBoundsBox[] = {359, 582};
 constexpr int kBrowserDemoGroup[] = {396, 78};
 constexpr int kBrowserTreeTile[] = {470, 226};
 constexpr int kPathsNew[] = {58, 50};
+// A spot on the ground clear of the terrain dialog, the tree and the path.
+constexpr int kRaisedSpot[] = {620, 170};
 
 // The ids of the map's objects (the editor's own, temporary ones left out).
 std::set<int> MapObjectIds() {
@@ -56,6 +58,7 @@ std::set<int> MapObjectIds() {
 // Where the editor's tests leave the tree they placed, for the game's.
 constexpr const char* kEditedTreeFile = "edited_tree.txt";
 constexpr const char* kEditedPathFile = "edited_path.txt";
+constexpr const char* kRaisedGroundFile = "raised_ground.txt";
 
 float Distance(const OstVector_cl& a, const OstVector_cl& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -252,9 +255,39 @@ TEST_F(EditorOnTheDemoMap, APathOfFourPointsIsDrawnAndTheMapSavedUnderANewName) 
       << id << ' ' << made->GetPolygon().GetNumPoints() << '\n';
 }
 
+// On the map the last test saved: the terrain tool (F2, which starts in its
+// raise mode) and one click on the ground raise the heightmap around the
+// clicked spot and lower nothing. The map is saved again under its name.
+TEST_F(EditorOnTheDemoMap, OneClickOfTheTerrainToolRaisesTheGroundThereAndTheMapKeepsIt) {
+  EScene* scene = EScene::GetInstance();
+  const std::vector<uint16_t> before = scene->GetHeightmap();
+  ASSERT_FALSE(before.empty());
+  d.Press(keys::kF2);
+  d.Frames(2);
+  d.Click(kRaisedSpot[0], kRaisedSpot[1]);
+  d.Frames(2);
+  const std::vector<uint16_t>& after = scene->GetHeightmap();
+  ASSERT_EQ(after.size(), before.size());
+  size_t raised = 0, lowered = 0, most = 0;
+  for (size_t i = 0; i < after.size(); ++i) {
+    if (after[i] > before[i]) ++raised;
+    if (after[i] < before[i]) ++lowered;
+    if (after[i] - before[i] > after[most] - before[most]) most = i;
+  }
+  EXPECT_GT(raised, 0u) << "the click raised no sample";
+  EXPECT_EQ(lowered, 0u);
+  // A dab of the brush, not the whole map.
+  EXPECT_LT(raised, after.size() / 4);
+  EXPECT_TRUE(ViewMatches("editor_demo_raised"));
+  SaveMapAs("demo_edited");
+  EXPECT_EQ(MessageShown(), "");
+  std::ofstream(d.Root() + kRaisedGroundFile)
+      << most << ' ' << before[most] << ' ' << after[most] << '\n';
+}
+
 // The game (not the editor) started on the map the editor saved, from the
 // console: the tree stands where it was moved to, turned as it was turned,
-// and the path has its four points.
+// the path has its four points and the raised ground its height.
 // The editor's tests run before, in a run of their own on the same program
 // folder.
 class GameOnTheEditedMap : public testing::Test {
@@ -294,6 +327,13 @@ TEST_F(GameOnTheEditedMap, TheTreeAndThePathAreWhereTheEditorLeftThem) {
   const auto* path = dynamic_cast<const EPath*>(scene->GetActor(pathId));
   ASSERT_NE(path, nullptr) << "no path " << pathId;
   EXPECT_EQ(path->GetPolygon().GetNumPoints(), pathPoints);
+
+  std::ifstream groundIn(d.Root() + kRaisedGroundFile);
+  size_t sample = 0;
+  int low = 0, high = 0;
+  ASSERT_TRUE(groundIn >> sample >> low >> high) << "the editor's tests raised no ground";
+  ASSERT_LT(sample, scene->GetHeightmap().size());
+  EXPECT_EQ(scene->GetHeightmap()[sample], high) << "the raised ground came back at " << low;
 }
 
 }  // namespace
