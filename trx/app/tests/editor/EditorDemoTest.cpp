@@ -9,6 +9,7 @@
 #include "objects/core/EGenericObject.h"
 #include "ostra71_test/GoldenImage.h"
 #include "world/mapactors/EPath.h"
+#include "world/mapactors/ETrigger.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
 #include "xgui/controls/XLabel.h"
@@ -43,6 +44,8 @@ constexpr int kBoundsBox[] = {359, 582};
 constexpr int kBrowserDemoGroup[] = {396, 78};
 constexpr int kBrowserTreeTile[] = {470, 226};
 constexpr int kPathsNew[] = {58, 50};
+// The triggers dialog's "New".
+constexpr int kTriggersNew[] = {59, 300};
 // A spot on the ground clear of the terrain dialog, the tree and the path.
 constexpr int kRaisedSpot[] = {620, 170};
 
@@ -59,6 +62,7 @@ std::set<int> MapObjectIds() {
 constexpr const char* kEditedTreeFile = "edited_tree.txt";
 constexpr const char* kEditedPathFile = "edited_path.txt";
 constexpr const char* kRaisedGroundFile = "raised_ground.txt";
+constexpr const char* kEditedTriggerFile = "edited_trigger.txt";
 
 float Distance(const OstVector_cl& a, const OstVector_cl& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -285,9 +289,36 @@ TEST_F(EditorOnTheDemoMap, OneClickOfTheTerrainToolRaisesTheGroundThereAndTheMap
       << most << ' ' << before[most] << ' ' << after[most] << '\n';
 }
 
+// On the map the last test saved: the triggers tool (F3), "New" in its
+// dialog, four clicks on the ground make the new trigger's polygon, and the
+// map is saved again.
+TEST_F(EditorOnTheDemoMap, ATriggerPolygonOfFourPointsIsDrawnAndSaved) {
+  std::set<int> before;
+  const EScene::ActorMap* triggers = EScene::GetInstance()->GetActorMap(ACTOR_TRIGGER);
+  for (auto* n = triggers->GetFirst(); n != nullptr; n = triggers->GetNext(n))
+    before.insert(n->GetKey());
+  d.Press(keys::kF3);
+  d.Frames(2);
+  d.Click(kTriggersNew[0], kTriggersNew[1]);
+  // On open ground, clear of the triggers dialog.
+  const int points[][2] = {{450, 90}, {450, 180}, {600, 180}, {600, 90}};
+  for (const auto& p : points) d.Click(p[0], p[1]);
+  const ETrigger* made = nullptr;
+  for (auto* n = triggers->GetFirst(); n != nullptr; n = triggers->GetNext(n))
+    if (before.count(n->GetKey()) == 0) made = static_cast<const ETrigger*>(n->GetValue());
+  ASSERT_NE(made, nullptr) << "no new trigger";
+  ASSERT_NE(made->GetPolygon(), nullptr);
+  EXPECT_EQ(made->GetPolygon()->GetNumPoints(), 4);
+  SaveMapAs("demo_edited");
+  EXPECT_EQ(MessageShown(), "");
+  std::ofstream(d.Root() + kEditedTriggerFile)
+      << made->GetID() << ' ' << made->GetPolygon()->GetNumPoints() << '\n';
+}
+
 // The game (not the editor) started on the map the editor saved, from the
 // console: the tree stands where it was moved to, turned as it was turned,
-// the path has its four points and the raised ground its height.
+// the path and the trigger have their four points, the raised ground its
+// height.
 // The editor's tests run before, in a run of their own on the same program
 // folder.
 class GameOnTheEditedMap : public testing::Test {
@@ -297,7 +328,7 @@ class GameOnTheEditedMap : public testing::Test {
   Driver& d = Driver::Get();
 };
 
-TEST_F(GameOnTheEditedMap, TheTreeAndThePathAreWhereTheEditorLeftThem) {
+TEST_F(GameOnTheEditedMap, WhatTheEditorMadeIsWhereItLeftIt) {
   std::ifstream in(d.Root() + kEditedTreeFile);
   float x = 0.0f, y = 0.0f, m0 = 0.0f, m1 = 0.0f;
   ASSERT_TRUE(in >> x >> y >> m0 >> m1) << "the editor's tests left no tree";
@@ -334,6 +365,14 @@ TEST_F(GameOnTheEditedMap, TheTreeAndThePathAreWhereTheEditorLeftThem) {
   ASSERT_TRUE(groundIn >> sample >> low >> high) << "the editor's tests raised no ground";
   ASSERT_LT(sample, scene->GetHeightmap().size());
   EXPECT_EQ(scene->GetHeightmap()[sample], high) << "the raised ground came back at " << low;
+
+  std::ifstream triggerIn(d.Root() + kEditedTriggerFile);
+  int triggerId = 0, triggerPoints = 0;
+  ASSERT_TRUE(triggerIn >> triggerId >> triggerPoints) << "the editor's tests left no trigger";
+  const auto* trigger = dynamic_cast<const ETrigger*>(scene->GetActor(triggerId));
+  ASSERT_NE(trigger, nullptr) << "no trigger " << triggerId;
+  ASSERT_NE(trigger->GetPolygon(), nullptr);
+  EXPECT_EQ(trigger->GetPolygon()->GetNumPoints(), triggerPoints);
 }
 
 }  // namespace
