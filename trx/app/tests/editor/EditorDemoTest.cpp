@@ -9,6 +9,7 @@
 #include "objects/core/EGenericObject.h"
 #include "ostra71_test/GoldenImage.h"
 #include "world/mapactors/EPath.h"
+#include "world/mapactors/ESpawnPoint.h"
 #include "world/mapactors/ETrigger.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/scene/EScene.h"
@@ -46,6 +47,9 @@ constexpr int kBrowserTreeTile[] = {470, 226};
 constexpr int kPathsNew[] = {58, 50};
 // The triggers dialog's "New".
 constexpr int kTriggersNew[] = {59, 300};
+// The spawn points dialog's "New" and its interval field.
+constexpr int kSpawnNew[] = {226, 463};
+constexpr int kSpawnInterval[] = {548, 394};
 // A spot on the ground clear of the terrain dialog, the tree and the path.
 constexpr int kRaisedSpot[] = {620, 170};
 
@@ -63,6 +67,7 @@ constexpr const char* kEditedTreeFile = "edited_tree.txt";
 constexpr const char* kEditedPathFile = "edited_path.txt";
 constexpr const char* kRaisedGroundFile = "raised_ground.txt";
 constexpr const char* kEditedTriggerFile = "edited_trigger.txt";
+constexpr const char* kEditedSpawnFile = "edited_spawn.txt";
 
 float Distance(const OstVector_cl& a, const OstVector_cl& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -315,10 +320,35 @@ TEST_F(EditorOnTheDemoMap, ATriggerPolygonOfFourPointsIsDrawnAndSaved) {
       << made->GetID() << ' ' << made->GetPolygon()->GetNumPoints() << '\n';
 }
 
+// On the map the last test saved: the spawn points tool (F9), "New" in its
+// dialog makes a spawn point, the interval typed into the dialog's field
+// becomes the point's, and the map is saved again.
+TEST_F(EditorOnTheDemoMap, ANewSpawnPointTakesTheIntervalTypedIntoItsDialog) {
+  std::set<int> before;
+  const EScene::ActorMap* points = EScene::GetInstance()->GetActorMap(ACTOR_SPAWNPOINT);
+  for (auto* n = points->GetFirst(); n != nullptr; n = points->GetNext(n))
+    before.insert(n->GetKey());
+  d.Press(keys::kF9);
+  d.Frames(2);
+  d.Click(kSpawnNew[0], kSpawnNew[1]);
+  ESpawnPoint* made = nullptr;
+  for (auto* n = points->GetFirst(); n != nullptr; n = points->GetNext(n))
+    if (before.count(n->GetKey()) == 0) made = dynamic_cast<ESpawnPoint*>(n->GetValue());
+  ASSERT_NE(made, nullptr) << "no new spawn point";
+  d.Click(kSpawnInterval[0], kSpawnInterval[1]);
+  EnterName("45");
+  d.Press(keys::kEnter);
+  d.Frames(2);
+  EXPECT_FLOAT_EQ(made->GetInterval(), 45.0f);
+  SaveMapAs("demo_edited");
+  EXPECT_EQ(MessageShown(), "");
+  std::ofstream(d.Root() + kEditedSpawnFile) << made->GetID() << ' ' << made->GetInterval() << '\n';
+}
+
 // The game (not the editor) started on the map the editor saved, from the
 // console: the tree stands where it was moved to, turned as it was turned,
 // the path and the trigger have their four points, the raised ground its
-// height.
+// height and the spawn point its interval.
 // The editor's tests run before, in a run of their own on the same program
 // folder.
 class GameOnTheEditedMap : public testing::Test {
@@ -373,6 +403,14 @@ TEST_F(GameOnTheEditedMap, WhatTheEditorMadeIsWhereItLeftIt) {
   ASSERT_NE(trigger, nullptr) << "no trigger " << triggerId;
   ASSERT_NE(trigger->GetPolygon(), nullptr);
   EXPECT_EQ(trigger->GetPolygon()->GetNumPoints(), triggerPoints);
+
+  std::ifstream spawnIn(d.Root() + kEditedSpawnFile);
+  int spawnId = 0;
+  float interval = 0.0f;
+  ASSERT_TRUE(spawnIn >> spawnId >> interval) << "the editor's tests left no spawn point";
+  const auto* spawn = dynamic_cast<const ESpawnPoint*>(scene->GetActor(spawnId));
+  ASSERT_NE(spawn, nullptr) << "no spawn point " << spawnId;
+  EXPECT_FLOAT_EQ(spawn->GetInterval(), interval);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ constexpr int kZ = 0x2C;
 constexpr int kF2 = 0x3C;
 constexpr int kF3 = 0x3D;
 constexpr int kF7 = 0x41;
+constexpr int kF9 = 0x43;
 constexpr int kDelete = 0xD3;
 }  // namespace keys
 
