@@ -182,6 +182,12 @@ bool FillScene(EScene& scene) {
   Fill(scene.GetBoundary(), Square({kMid, kMid}, kMid - 100.0f), true);
   scene.GetMapValues().floorTexture = "mod:/Maps/demo/demo.tft";
   scene.SetTime(14, 30, 0);
+  // The first view: from behind the units' entry, east over the street to
+  // the junction and the house (yaw, pitch down, roll in degrees; the
+  // height is the camera's own above its lowest). It is where the game's
+  // pull, which keeps the view's corners inside the boundary, leaves it.
+  scene.GetMapValues().cameraPosition = OstVector_cl(300.0f, kMid + 1290.0f, 0.0f);
+  scene.GetMapValues().cameraOrientation = OstVector_cl(0.0f, 50.0f, 0.0f);
 
   EEntryExitPoint entry;
   entry.kind = EEntryExitPoint::kEntry;
