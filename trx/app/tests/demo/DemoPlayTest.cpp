@@ -298,9 +298,24 @@ testing::AssertionResult ClickObject(const EGenericObject* object, int button = 
   return testing::AssertionSuccess();
 }
 
+// The pointer moved onto the middle of the element and left there a
+// frame.
+bool HoverOn(const UIElement* element) {
+  if (element == nullptr) return false;
+  float x = element->GetWidth() / 2, y = element->GetHeight() / 2;
+  element->GetScreenPlacement().TransformPoint(x, y);
+  PlayedGame::Get().MoveTo(static_cast<int>(x * kWidth / 1024.0f),
+                           static_cast<int>(y * kHeight / 768.0f));
+  PlayedGame::Get().Frames(1);
+  return true;
+}
+
+constexpr const char* kFirefighter = "mod:Prototypes/Persons/Demo/demo_firefighter.txp";
+
 // The engine ordered with one of its two firefighters arrives; a click on
-// it where the player sees it selects it, and the infobar shows its crew.
-TEST_F(DemoPlay, AClickOnTheArrivedEngineSelectsItAndTheInfobarShowsItsCrew) {
+// it where the player sees it selects it, and the infobar shows its crew,
+// whose seat lets him out.
+TEST_F(DemoPlay, AClickOnTheArrivedEngineAndOnItsSeatInTheInfobarLetsItsCrewOut) {
   if (GetGameController()->GetMission() == nullptr) {
     StartTheDemoFromTheMainMenu();
   } else {
@@ -328,6 +343,15 @@ TEST_F(DemoPlay, AClickOnTheArrivedEngineSelectsItAndTheInfobarShowsItsCrew) {
   UIElement* second = Element(*passengers, "seat1");
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(second->IsSleeping());
+  // The seat clicked (the pointer rests on it a frame first, as the
+  // interface learns what is under the pointer a frame after it moved): he
+  // gets out, and the click stays the interface's: the engine is still the
+  // selection.
+  ASSERT_TRUE(HoverOn(seat));
+  ASSERT_TRUE(Game().ClickOn(seat));
+  ASSERT_TRUE(Game().FramesUntil(200, [] { return FirstOutside(kFirefighter) != nullptr; }));
+  ASSERT_EQ(scene->GetSelection().size(), 1u);
+  EXPECT_EQ(scene->GetSelection().front(), engine);
 }
 
 }  // namespace
