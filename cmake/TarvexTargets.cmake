@@ -8,11 +8,30 @@ option(TARVEX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitiz
 option(TARVEX_FUZZ "Build the libFuzzer targets too (clang, with TARVEX_SANITIZE)" OFF)
 option(TARVEX_BENCH "Build the Google Benchmark programs" OFF)
 option(TARVEX_WERROR "Treat warnings in our code as errors" OFF)
+# The trees with the test binaries build the libraries shared (see
+# tarvex_add_library): each of the few hundred test binaries, fuzz targets
+# and benchmarks then links only its own code, where it linked a static copy
+# of every library below it (a sanitized tree took 17 GB, most of it those
+# copies, and its links a sixth of its build).
+option(TARVEX_SHARED_LIBS "Build the libraries shared, with every symbol visible" ${TARVEX_BUILD_TESTS})
 
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-set(CMAKE_CXX_VISIBILITY_PRESET hidden)
-set(CMAKE_C_VISIBILITY_PRESET hidden)
-set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+# The program's tree hides all but what the sources export. A tree with
+# shared libraries shows everything, so that each library's tests reach its
+# internals in the one shared copy (linking the objects again beside it would
+# make two of every global), and inline functions keep one copy of their
+# statics across the libraries, as in one statically linked program.
+if(NOT TARVEX_SHARED_LIBS)
+  set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+  set(CMAKE_C_VISIBILITY_PRESET hidden)
+  set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+else()
+  # Every library named on a link line is loaded, also one the binary itself
+  # does not call (g++ on Debian drops those): the objects and the actions
+  # call each other, so a shared objects library needs the actions loaded
+  # beside it.
+  add_link_options(LINKER:--no-as-needed)
+endif()
 
 find_program(TARVEX_CCACHE ccache)
 if(TARVEX_CCACHE)
@@ -194,7 +213,7 @@ function(tarvex_use_program_pch name pch)
   target_precompile_headers(${name} REUSE_FROM ${pch})
 endfunction()
 
-# tarvex_add_library(NAME SHARED|STATIC
+# tarvex_add_library(NAME SHARED|STATIC|MODULE [IN_PROGRAM_IMAGE]
 #                    [BUILDING_DEFINE macro]
 #                    SOURCES src...
 #                    [PUBLIC_DEPS targets...] [PRIVATE_DEPS targets...])
@@ -209,31 +228,109 @@ endfunction()
 #     a test can reach internals without the library exporting them.
 # Hidden visibility: only what the sources mark with the library's export
 # macro is exported. Third-party libraries belong in PRIVATE_DEPS.
+#
+# With TARVEX_SHARED_LIBS (the trees with the tests) a STATIC library is
+# built SHARED, with every symbol visible, and NAME_internal links it, not
+# its objects. It stays STATIC where it is IN_PROGRAM_IMAGE (code that must
+# lie in the program's own image: the script host finds the script API there)
+# or builds on such a library, so that no shared library holds a copy of a
+# static one's objects; its NAME_internal links its objects, as before.
 function(tarvex_add_library name kind)
-  cmake_parse_arguments(ARG "" "BUILDING_DEFINE" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "IN_PROGRAM_IMAGE" "BUILDING_DEFINE" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS"
+                        ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  set(declared_kind ${kind})
+  if(TARVEX_SHARED_LIBS AND kind STREQUAL "STATIC" AND NOT ARG_IN_PROGRAM_IMAGE)
+    _tarvex_on_static_library(on_static ${ARG_PUBLIC_DEPS} ${ARG_PRIVATE_DEPS})
+    if(NOT on_static)
+      set(kind SHARED)
+    endif()
+  endif()
   add_library(${name}_objects OBJECT ${ARG_SOURCES})
   target_include_directories(${name}_objects PUBLIC ${dir}/include PRIVATE ${dir}/src)
   target_compile_options(${name}_objects PRIVATE ${TARVEX_WARNINGS} ${TARVEX_LIBRARY_OPTIONS})
   if(ARG_BUILDING_DEFINE)
     target_compile_definitions(${name}_objects PRIVATE ${ARG_BUILDING_DEFINE})
   endif()
+  # A module loaded at run time keeps its own copies hidden in every tree:
+  # built to other options (the script engine without RTTI), its inline
+  # functions must not stand in for those of the program, nor theirs for its.
+  if(kind STREQUAL "MODULE")
+    set_target_properties(${name}_objects PROPERTIES CXX_VISIBILITY_PRESET hidden
+                                                     C_VISIBILITY_PRESET hidden
+                                                     VISIBILITY_INLINES_HIDDEN ON)
+  endif()
   target_link_libraries(${name}_objects PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 
   add_library(${name} ${kind} $<TARGET_OBJECTS:${name}_objects>)
   add_library(tarvex::${name} ALIAS ${name})
+  set_target_properties(${name} PROPERTIES TARVEX_LIBRARY_KIND ${kind})
   target_include_directories(${name} PUBLIC ${dir}/include)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-  if(kind STREQUAL "SHARED")
+  # With every symbol visible, each call of a library to its own functions
+  # (at -O0 even to each inline accessor) would go through the procedure
+  # linkage table, and g++ would inline none of them, since any could be
+  # replaced from outside: one statically linked program binds each call
+  # within itself, and so does each library here. Variables stay one for the
+  # whole process.
+  if(TARVEX_SHARED_LIBS AND kind STREQUAL "SHARED")
+    target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name}_objects PRIVATE -fno-semantic-interposition)
+    endif()
+  endif()
+  if(declared_kind STREQUAL "SHARED")
     set(map ${PROJECT_SOURCE_DIR}/cmake/hide-std.map)
     target_link_options(${name} PRIVATE -Wl,--version-script=${map})
     set_target_properties(${name} PROPERTIES LINK_DEPENDS ${map})
   endif()
 
   add_library(${name}_internal INTERFACE)
-  target_sources(${name}_internal INTERFACE $<TARGET_OBJECTS:${name}_objects>)
+  if(TARVEX_SHARED_LIBS AND kind STREQUAL "SHARED")
+    target_link_libraries(${name}_internal INTERFACE ${name})
+  else()
+    target_sources(${name}_internal INTERFACE $<TARGET_OBJECTS:${name}_objects>)
+  endif()
   target_include_directories(${name}_internal INTERFACE ${dir}/include ${dir}/src)
   target_link_libraries(${name}_internal INTERFACE ${ARG_PUBLIC_DEPS} ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# _tarvex_on_static_library(OUT deps...): whether one of the link items is
+# a library of ours that stays STATIC in a tree of shared libraries (of the
+# targets defined so far).
+function(_tarvex_on_static_library out)
+  string(REGEX MATCHALL "[A-Za-z0-9_:.+-]+" tokens "${ARGN}")
+  foreach(t ${tokens})
+    string(REGEX REPLACE "^tarvex::" "" t "${t}")
+    if(TARGET ${t})
+      get_target_property(t_kind ${t} TARVEX_LIBRARY_KIND)
+      if(t_kind STREQUAL "STATIC")
+        set(${out} ON PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set(${out} OFF PARENT_SCOPE)
+endfunction()
+
+# _tarvex_whole_objects(NAME SOURCES_OUT sources...): a program or test
+# binary that takes a library whole ($<TARGET_OBJECTS:LIB_objects> among its
+# sources, for the variables and commands that register from static objects)
+# takes the shared library instead where LIB is one: all of it is loaded and
+# registers, and its objects linked again beside it would be a second copy.
+function(_tarvex_whole_objects name out)
+  set(sources)
+  foreach(src ${ARGN})
+    if(TARVEX_SHARED_LIBS AND src MATCHES "^\\$<TARGET_OBJECTS:(.+)_objects>$")
+      set(lib ${CMAKE_MATCH_1})
+      set(shared "$<STREQUAL:$<TARGET_PROPERTY:${lib},TYPE>,SHARED_LIBRARY>")
+      list(APPEND sources "$<$<NOT:${shared}>:${src}>")
+      target_link_libraries(${name} PRIVATE ${lib})
+    else()
+      list(APPEND sources ${src})
+    endif()
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
 # tarvex_optimise_when_sanitized(LIB): LIB's own sources are compiled at -O1
@@ -339,7 +436,9 @@ endfunction()
 # SUPPORT (tarvex::<lib>_test_support).
 function(tarvex_add_test_binary name)
   cmake_parse_arguments(ARG "PER_TEST" "" "SOURCES;LIBS;SUPPORT" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name})
+  _tarvex_whole_objects(${name} sources ${ARG_SOURCES})
+  target_sources(${name} PRIVATE ${sources})
   _tarvex_checking_executable(${name})
   _tarvex_test_compile_options(${name})
   set_target_properties(${name} PROPERTIES TARVEX_TEST_BINARY ON)
@@ -362,7 +461,9 @@ endfunction()
 # benchmarks and tools get the same warnings as the libraries.
 function(tarvex_add_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name})
+  _tarvex_whole_objects(${name} sources ${ARG_SOURCES})
+  target_sources(${name} PRIVATE ${sources})
   target_compile_options(${name} PRIVATE ${TARVEX_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()

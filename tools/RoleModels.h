@@ -12,7 +12,8 @@ bool WriteLadderModels(const std::string& dataDir);
 bool WriteCannonModels(const std::string& dataDir);
 // Both helicopters, the stretcher models and the rope texture.
 bool WriteHeliModels(const std::string& dataDir);
-// The taxi, the bus, the delivery car and the getaway car with its rifle.
+// The taxi, the bus, the delivery car, the getaway car with its rifle and
+// the parked civil car.
 bool WriteCivilModels(const std::string& dataDir);
 // The boat, the boat transporter, the aircraft and the rescue vehicle.
 bool WriteSupportModels(const std::string& dataDir);

@@ -5,6 +5,7 @@
 //                      length behind a stop's halt point)
 //   delivery_body.o3o  the delivery car, 520 x 200 x 240
 //   getaway_body.o3o   the getaway car, 460 x 180 x 140
+//   civilcar_body.o3o  the parked civil car, 420 x 170 x 140
 //   rifle.o3o          the getaway car's rifle, a barrel 100 x 6 x 6 along
 //                      x on the joint "rifle", with the sequences "take out"
 //                      (turned out of the right window, from along x to
@@ -56,6 +57,7 @@ bool WriteCivilModels(const std::string& dataDir) {
       {"bus_body", {{-600.0f, -130.0f, 0.0f}, {600.0f, 130.0f, 320.0f}}},
       {"delivery_body", {{-260.0f, -100.0f, 0.0f}, {260.0f, 100.0f, 240.0f}}},
       {"getaway_body", {{-230.0f, -90.0f, 0.0f}, {230.0f, 90.0f, 140.0f}}},
+      {"civilcar_body", {{-210.0f, -85.0f, 0.0f}, {210.0f, 85.0f, 140.0f}}},
   };
   return WriteBoxModels(folder, bodies) && WriteRifle(folder);
 }

@@ -49,6 +49,28 @@
 //                                   the hydrant or vehicle (24 x 12 x 12)
 //                                   and the one at a bend (14 x 10 x 10),
 //                                   each lying along x about the origin
+//   Models/Objects/Equipment/gun.O3O
+//                                   the pistol in a shooter's right hand:
+//                                   a barrel of 16 x 3 x 3 along x from the
+//                                   origin over a grip of 3 x 3 x 8 below
+//   Models/Persons/Civil/civilian.O3O
+//                                   the civilians: the reference person
+//   Models/Objects/Freeplay/debris.o3o, gastank.o3o,
+//   Models/Objects/Rail/railgate.o3o, railgatelight.o3o,
+//   Models/Objects/Traffic/trafficlight.o3o,
+//   Models/Vehicles/Rail/locomotive.o3o, wagon.o3o,
+//   Models/Houses/Freeplay/industry.o3o
+//                                   the free-play map's accident debris (a
+//                                   flat heap of 160 x 120 x 10), gas tank
+//                                   (120 x 120 x 120), crossing light and
+//                                   traffic light (posts 300 and 350 high),
+//                                   locomotive (1600 x 300 x 400), wagon
+//                                   (1400 x 300 x 350) and hall (1000 x 800
+//                                   x 500), centred on their origin in x
+//                                   and y, standing on z 0; the crossing's
+//                                   gate, a boom of 400 on the joint
+//                                   "hinge" 100 high, with the sequences
+//                                   Opened, Close and Open
 //   Models/OpenHouses/Shop/shop_floor.o3o
 //                                   the free-play map's shop: a hall of
 //                                   600 x 400 x 300 centred on its origin
@@ -268,17 +290,25 @@ bool WriteVehicle(const std::string& dir) {
   return w.Write(dir + "/vehicle.o3o");
 }
 
-// A panel on one joint, turned about z by the three door sequences.
-bool WriteVehicleDoor(const std::string& path) {
+// A sequence that turns a hinge about z from one angle to another in 1 s.
+struct HingeTurn {
+  const char* name;
+  float fromDegrees;
+  float toDegrees;
+};
+
+// A panel from lo to hi on one joint "hinge" at the origin, turned about z
+// by the sequences.
+bool WriteHinged(const std::string& path, const char* rootName, const float* lo, const float* hi,
+                 const std::vector<HingeTurn>& turns) {
   Writer w;
-  const int root = w.Node("door");
+  const int root = w.Node(rootName);
   w.Child(-1, root);
   const std::vector<Joint> hinge = {{"hinge", -1, {0, 0, 0}}};
   const std::vector<int> nodes = w.Skeleton(hinge, root);
   w.Skin(hinge, nodes);
   std::vector<float> pos, weights;
   std::vector<uint16_t> idx, joints;
-  const float lo[3] = {0, -1, 10}, hi[3] = {60, 1, 50};
   GltfWriter::AppendBox(lo, hi, pos, idx);
   for (int v = 0; v < 8; ++v)
     joints.insert(joints.end(), {0, 0, 0, 0}), weights.insert(weights.end(), {1, 0, 0, 0});
@@ -286,10 +316,25 @@ bool WriteVehicleDoor(const std::string& path) {
   w.Child(root, panel);
   w.Mesh(panel, pos, idx, w.Material("paint", false), &joints, &weights);
   w.SkinNode(panel);
-  w.Channel("open", nodes[0], "rotation", {0, 1}, TurnsZ(0, 90));
-  w.Channel("close", nodes[0], "rotation", {0, 1}, TurnsZ(90, 0));
-  w.Channel("closed", nodes[0], "rotation", {0, 1}, TurnsZ(0, 0));
+  for (const HingeTurn& turn : turns)
+    w.Channel(turn.name, nodes[0], "rotation", {0, 1}, TurnsZ(turn.fromDegrees, turn.toDegrees));
   return w.Write(path);
+}
+
+// A door of type 1: open (0 to 90 degrees), close (back) and closed (held
+// shut).
+bool WriteVehicleDoor(const std::string& path) {
+  const float lo[3] = {0, -1, 10}, hi[3] = {60, 1, 50};
+  return WriteHinged(path, "door", lo, hi, {{"open", 0, 90}, {"close", 90, 0}, {"closed", 0, 0}});
+}
+
+// A level crossing's gate: a boom of 400 x 10 x 10 along x from its post,
+// 100 above the ground; across the road at 0 degrees, swung aside at 90:
+// Opened (held aside), Close (90 to 0) and Open (0 to 90).
+bool WriteRailGate(const std::string& path) {
+  const float lo[3] = {0, -5, 95}, hi[3] = {400, 5, 105};
+  return WriteHinged(path, "railgate", lo, hi,
+                     {{"Opened", 90, 90}, {"Close", 90, 0}, {"Open", 0, 90}});
 }
 
 // One box mesh from lo to hi.
@@ -329,6 +374,43 @@ bool WriteHoseConnectors(const std::string& dir) {
   const float bendLo[3] = {-7, -5, -5}, bendHi[3] = {7, 5, 5};
   return WriteBoxModel(dir + "/firehose_connector01.O3O", "connector", sourceLo, sourceHi) &&
          WriteBoxModel(dir + "/firehose_connector02.O3O", "connector", bendLo, bendHi);
+}
+
+bool WriteGun(const std::string& path) {
+  Writer w;
+  std::vector<float> pos;
+  std::vector<uint16_t> idx;
+  const float barrelLo[3] = {0, -1.5f, 0}, barrelHi[3] = {16, 1.5f, 3};
+  const float gripLo[3] = {0, -1.5f, -8}, gripHi[3] = {3, 1.5f, 0};
+  GltfWriter::AppendBox(barrelLo, barrelHi, pos, idx);
+  GltfWriter::AppendBox(gripLo, gripHi, pos, idx);
+  const int node = w.Node("gun");
+  w.Child(-1, node);
+  w.Mesh(node, pos, idx, w.Material("paint", false));
+  return w.Write(path);
+}
+
+// The free-play map's objects, houses and vehicles below the data folder,
+// each a box centred on its origin in x and y, standing on z 0, but the
+// gate (a hinged boom).
+bool WriteFreeplayModels(const std::string& data) {
+  struct Box {
+    const char* file;
+    const char* name;
+    float lo[3], hi[3];
+  };
+  const Box boxes[] = {
+      {"/Models/Objects/Freeplay/debris.o3o", "debris", {-80, -60, 0}, {80, 60, 10}},
+      {"/Models/Objects/Freeplay/gastank.o3o", "gastank", {-60, -60, 0}, {60, 60, 120}},
+      {"/Models/Objects/Rail/railgatelight.o3o", "railgatelight", {-10, -10, 0}, {10, 10, 300}},
+      {"/Models/Objects/Traffic/trafficlight.o3o", "trafficlight", {-10, -10, 0}, {10, 10, 350}},
+      {"/Models/Vehicles/Rail/locomotive.o3o", "locomotive", {-800, -150, 0}, {800, 150, 400}},
+      {"/Models/Vehicles/Rail/wagon.o3o", "wagon", {-700, -150, 0}, {700, 150, 350}},
+      {"/Models/Houses/Freeplay/industry.o3o", "industry", {-500, -400, 0}, {500, 400, 500}},
+  };
+  for (const Box& box : boxes)
+    if (!WriteBoxModel(data + box.file, box.name, box.lo, box.hi)) return false;
+  return WriteRailGate(data + "/Models/Objects/Rail/railgate.o3o");
 }
 
 bool WriteShop(const std::string& path) {
@@ -428,6 +510,8 @@ int main(int argc, char** argv) {
          WriteVehicleDoor(std::string(argv[2]) + "/Models/Vehicles/Police/patrol_car_door.o3o") &&
          WriteVehicleWheel(std::string(argv[2]) + "/Models/Vehicles/Police/patrol_car_wheel.o3o") &&
          WriteHoseConnectors(std::string(argv[2]) + "/Models/Objects/Equipment") &&
+         WriteGun(std::string(argv[2]) + "/Models/Objects/Equipment/gun.O3O") &&
+         WriteFreeplayModels(argv[2]) && WriteReferencePerson(persons + "/Civil/civilian.O3O") &&
          WriteShop(std::string(argv[2]) + "/Models/OpenHouses/Shop/shop_floor.o3o");
   }
   return ok ? 0 : 1;

@@ -4,7 +4,8 @@
 // play's incidents and railway look for, each of its prototype (what the
 // prototypes hold is FreeplayBaseDataTest's); then, read in a game with
 // the engine, the shop's civilians and the junction's traffic lights as
-// free play uses them.
+// free play uses them, and the models, effects and sounds of the base data
+// that free play's objects and incidents ask for.
 #include "FreeplayDataFixture.h"
 #include "Game/freeplay/EFPEvent.h"
 #include "Game/freeplay/EFreeplay.h"
@@ -17,7 +18,10 @@
 #include "objects/persons/EPerson.h"
 #include "objects/persons/PersonEnums.h"
 #include "objects_test/FakeObjectGameServices.h"
+#include "baselib/files/BLFile.h"
+#include "baselib/files/BLFileSystem.h"
 #include "gfx/engine/VVFileManager.h"
+#include "gfx/particles/ParticleEffectTemplate.h"
 #include "ostra71/game/Ostra.h"
 #include "world/mapactors/ETrigger.h"
 #include "world/scene/ESceneNeighbours.h"
@@ -34,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -76,6 +82,12 @@ class FreeplayMap : public freeplay_test::DataFolderTest {
     }
     EMissionConditions::DestroyInstance();
     DataFolderTest::TearDown();
+  }
+  // No line of a kind from the first one on: "?" for errors, "!" for a
+  // model that did not load.
+  void ExpectNoLinesStartingWith(char mark, size_t first) const {
+    for (size_t i = first; i < console.lines.size(); ++i)
+      EXPECT_NE(console.lines[i][0], mark) << console.lines[i];
   }
   std::string LastLine() const { return console.lines.empty() ? "" : console.lines.back(); }
   // Reads the map on the program's terrain: the engine heightfield's
@@ -191,6 +203,102 @@ TEST_F(FreeplayMap, HoldsThePointsAreasAndObjectsFreePlayLooksFor) {
     EXPECT_NE(found->second.find(wanted->second), std::string::npos)
         << found->first << ": " << found->second;
   }
+}
+
+// Each piece of the base data free play's objects and incidents ask for
+// reads as the game reads it: the prototypes' models (and the gate's
+// animations), the shooters'
+// pistol, the particle effects of shots and lightning, the lightning's
+// particle prototypes and the sounds of explosions and rain.
+TEST_F(FreeplayMap, TheBaseDataHoldsTheModelsEffectsAndSoundsFreePlayAsksFor) {
+  ASSERT_TRUE(StartEngine());
+  // The scene the fixture made before the engine ran could not read the
+  // adult animation set yet; what the pieces print comes after.
+  const size_t first = console.lines.size();
+  enum Kind { kPrototype, kModel, kEffect, kParticlePrototype, kSound };
+  struct Piece {
+    const char* path;
+    Kind kind;
+  };
+  const Piece pieces[] = {
+      {"mod:Prototypes/Vehicles/Civil/civilcar.txp", kPrototype},
+      {"mod:Prototypes/Objects/Freeplay/debris.txp", kPrototype},
+      {"mod:Prototypes/Objects/Freeplay/gastank.txp", kPrototype},
+      {"mod:Prototypes/Vehicles/Rail/locomotive.txp", kPrototype},
+      {"mod:Prototypes/Vehicles/Rail/wagon.txp", kPrototype},
+      {"mod:Prototypes/Objects/Rail/railgate.txp", kPrototype},
+      {"mod:Prototypes/Objects/Rail/railgatelight.txp", kPrototype},
+      {"mod:Prototypes/Objects/Traffic/trafficlight.txp", kPrototype},
+      {"mod:Prototypes/Houses/Freeplay/industry.txp", kPrototype},
+      {"mod:Prototypes/Persons/Civil/civilman01.txp", kPrototype},
+      {"mod:/Models/Objects/Equipment/gun.O3O", kModel},
+      {"mod:Emitters/bulletimpact01.xml", kEffect},
+      {"mod:Emitters/bloodsplash01.xml", kEffect},
+      {"mod:Prototypes/Objects/Particles/lightning01.txp", kParticlePrototype},
+      {"mod:Prototypes/Objects/Particles/lightning02.txp", kParticlePrototype},
+      {"mod:Audio/FX/destruction/explosion04.wav", kSound},
+      {"mod:Audio/FX/weather/rain.wav", kSound},
+  };
+  for (const Piece& piece : pieces) {
+    SCOPED_TRACE(piece.path);
+    switch (piece.kind) {
+      case kPrototype: {
+        EPrototype* prototype = EPrototypeManager::GetInstance()->FindPrototype(piece.path);
+        ASSERT_NE(prototype, nullptr);
+        ASSERT_NE(prototype->entity, nullptr);
+        // As an object of it does: its animations meet the model's sequences.
+        prototype->SetupModel(prototype->entity, false);
+        break;
+      }
+      case kModel: {
+        OstBaseEntity_cl* entity = Ostra::Game.CreateEntity(
+            "OstBaseEntity_cl", OstVector_cl(0.0f, 0.0f, 0.0f), nullptr, piece.path);
+        ASSERT_NE(entity, nullptr);
+        Ostra::Game.RemoveEntityAndFreeModel(entity);
+        break;
+      }
+      case kEffect: {
+        ParticleEffectTemplate effect;
+        ASSERT_TRUE(effect.Load(piece.path));
+        EXPECT_GT(effect.GetLayerCount(), 0);
+        break;
+      }
+      case kParticlePrototype: {
+        // Its model names the effect below "mod:Emitters/".
+        EPrototype* prototype = EPrototypeManager::GetInstance()->FindPrototype(piece.path);
+        ASSERT_NE(prototype, nullptr);
+        EXPECT_TRUE(prototype->particle);
+        ParticleEffectTemplate effect;
+        ASSERT_TRUE(effect.Load(BLString("mod:Emitters/%s.xml", prototype->modelName.GetText())));
+        EXPECT_GT(effect.GetLayerCount(), 0);
+        break;
+      }
+      case kSound: {
+        // 16-bit PCM whose data chunk fills the rest of the file.
+        BLFile* file = BLFileSystem::GetInstance()->Open(piece.path, BLFM_READ);
+        ASSERT_NE(file, nullptr);
+        uint8_t header[44] = {};
+        const int got = file->Read(header, 44);
+        const int size = file->GetSize();
+        BLFileSystem::GetInstance()->Close(file);
+        ASSERT_EQ(got, 44);
+        auto u16 = [&header](int at) {
+          return static_cast<uint32_t>(header[at] | header[at + 1] << 8);
+        };
+        auto u32 = [&u16](int at) { return u16(at) | u16(at + 2) << 16; };
+        EXPECT_EQ(std::memcmp(header, "RIFF", 4), 0);
+        EXPECT_EQ(std::memcmp(header + 8, "WAVEfmt ", 8), 0);
+        EXPECT_EQ(u16(20), 1u);   // PCM
+        EXPECT_EQ(u16(34), 16u);  // bits
+        EXPECT_EQ(std::memcmp(header + 36, "data", 4), 0);
+        EXPECT_GT(u32(40), 0u);
+        EXPECT_EQ(u32(40), static_cast<uint32_t>(size - 44));
+        break;
+      }
+    }
+  }
+  ExpectNoLinesStartingWith('?', first);
+  ExpectNoLinesStartingWith('!', first);
 }
 
 // In a game, with the engine's models: the railway has its train and a
