@@ -31,9 +31,14 @@
 // base/ and mods/Demo/ with its prototypes); writes mods/Demo/Maps/demo.txm
 // and mods/Demo/Maps/freeplay.txm.
 #include "baselib/console/BLConsole.h"
+#include "baselib/core/BLLogFile.h"
 #include "baselib/files/BLFSDevices.h"
 #include "baselib/files/BLFileHost.h"
 #include "baselib/files/BLFileSystem.h"
+#include "baselib/xml/XmlFileAccess.h"
+#include "framework/game/GameFramework.h"
+#include "gfx/manager/GFX.h"
+#include "ostra71/game/Ostra.h"
 #include "objects/core/EGenericObject.h"
 #include "objects/core/EObject.h"
 #include "objects/houses/EHouse.h"
@@ -73,6 +78,14 @@ constexpr float kGround = 0.0f;
 constexpr int kSamples = EScene::kMaxHeightmapSize;
 constexpr uint16_t kGroundSample =
     static_cast<uint16_t>(EScene::kFlatSample + (kGround + 782.0f) * 16.0f);
+
+// The map's camera: its place on the x axis, its height and its pitch
+// (degrees down from the horizontal); the map screen's base.
+constexpr float kCameraX = 1000.0f;
+constexpr float kCameraHeight = 3500.0f;
+constexpr float kCameraPitch = 50.0f;
+constexpr float kMapScreenBaseX = 219.0f;
+constexpr float kMapScreenBaseY = 70.0f;
 
 struct Point {
   float x, y;
@@ -181,6 +194,14 @@ bool FillScene(EScene& scene) {
     return Fail("the heightmap was refused");
   Fill(scene.GetBoundary(), Square({kMid, kMid}, kMid - 100.0f), true);
   scene.GetMapValues().floorTexture = "mod:/Maps/demo/demo.tft";
+  // The view the editor opens the map with: from the west, above the
+  // east-west street, looking down on the town.
+  scene.GetMapValues().cameraPosition = OstVector_cl(kCameraX, kMid, kCameraHeight);
+  scene.GetMapValues().cameraOrientation = OstVector_cl(0.0f, kCameraPitch, 0.0f);
+  // The map screen's base where the program's default puts it
+  // (tx_defaultbasepos_x and _y): a map read with none gets that one, so
+  // the editor saves it.
+  scene.GetMapScreenData().basePosition = {kMapScreenBaseX, kMapScreenBaseY};
   scene.SetTime(14, 30, 0);
 
   EEntryExitPoint entry;
@@ -310,6 +331,7 @@ int main(int argc, char** argv) {
                  error.message().c_str());
     return 1;
   }
+  BLLogFile::SetPathSource(nullptr);
   BLSetFilePrint(QuietFiles);
   BLFileSettings& settings = BLGetFileSettings();
   settings.execDir = (data.string() + "/").c_str();
@@ -319,6 +341,15 @@ int main(int argc, char** argv) {
     FSDeviceLocal local;
     BLFSDeviceBase base;
     BLFSDeviceMod mod;
+    // The prototypes are read through the devices, and the objects get
+    // their models (and with them their bounds and their owned fire
+    // objects) from the engine's headless back end, as the program gives
+    // them: the map holds what the editor writes when it saves it
+    // unchanged.
+    XmlSetFileAccess(&XmlFileSystemAccess());
+    Ostra::File.SetDataDirectory("mod:", "base:basedata\\");
+    InitGFX(nullptr);
+    GameFramework::Init();
     RegisterMapActorCreators();
     RegisterVolumeActorCreators();
     EObject::RegisterObjectCreators();
@@ -336,7 +367,10 @@ int main(int argc, char** argv) {
     scene.reset();
     EMissionConditions::DestroyInstance();
     EPrototypeManager::DestroyInstance();
+    GameFramework::Destroy();
+    DestroyGFX();
   }
+  XmlSetFileAccess(nullptr);
   BLFileSystem::DestroyInstance();
   return written ? 0 : 1;
 }

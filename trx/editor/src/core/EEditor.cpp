@@ -230,8 +230,11 @@ void EEditor::Frame(const EEditorFlyAmounts& flyAmounts) {
   const bool shown = IsDesktopShown();
   m_previewCache->Update();
   if (cameras != nullptr && game != nullptr && fly != nullptr) {
-    VCamera* from = shown ? fly : game;
-    if (cameras->GetActiveCamera() == from) cameras->SetActiveCamera(shown ? game : fly);
+    // The game camera shows the map while the desktop does, the fly camera
+    // while it is hidden; at the start the program's camera is active,
+    // which neither the editor's tools nor the map's camera move.
+    VCamera* wanted = shown ? game : fly;
+    if (cameras->GetActiveCamera() != wanted) cameras->SetActiveCamera(wanted);
   }
   // The preview pictures first among the tools' frame steps.
   if (shown) m_previewCache->RenderPending();

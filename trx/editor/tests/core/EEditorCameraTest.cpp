@@ -1,7 +1,7 @@
 // The editor's cameras on a clock the test sets (frame time 0.1 s): edge
 // scrolling, the wheel's floor, the middle-button orbit and its input
 // lock, the push back into the camera bounds, the fly camera's amounts and
-// the Home key.
+// the Home key, and which of the two shows the map.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +14,7 @@
 #include "editor_test/RunningEditor.h"
 #include "gfx/engine/RendererVars.h"
 #include "gfx/world/VCamera.h"
+#include "gfx/world/VCameraManager.h"
 #include "ostra71/game/Ostra.h"
 #include "ostra71_test/EngineFixture.h"
 #include "world/geometry/EPolygon.h"
@@ -190,6 +191,27 @@ TEST_F(EditorCamera, TheFlyCameraFliesByItsAmountsAndHomeCopiesTheGameCamera) {
   EXPECT_EQ(fly.GetPosition().x, camera->GetPosition().x);
   EXPECT_EQ(fly.GetPosition().y, camera->GetPosition().y);
   SetToolkitShown(true);
+}
+
+// At the start the program's own camera is active: the frame hands the view
+// to the game camera while the desktop shows (so the map's camera and the
+// editor's steering are what is seen), to the fly camera while it is hidden.
+TEST_F(EditorCamera, TheFrameShowsTheGameCameraOverTheDesktopAndTheFlyCameraWithout) {
+  VFreeCamera fly("Free");
+  main->SetFlyCamera(&fly);
+  VCamera program("SceneCamera");
+  VCameraManager* cameras = VCameraManager::GetInstance();
+  cameras->SetActiveCamera(&program);
+  SetToolkitShown(true);
+  main->Frame();
+  EXPECT_EQ(cameras->GetActiveCamera(), camera.get());
+  SetToolkitShown(false);
+  main->Frame();
+  EXPECT_EQ(cameras->GetActiveCamera(), &fly);
+  SetToolkitShown(true);
+  main->Frame();
+  EXPECT_EQ(cameras->GetActiveCamera(), camera.get());
+  cameras->SetActiveCamera(nullptr);
 }
 
 }  // namespace

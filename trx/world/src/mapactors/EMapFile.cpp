@@ -7,9 +7,7 @@
 #include "world/mapactors/EMissionConditions.h"
 #include "world/scene/EScene.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -25,15 +23,6 @@ int ShadowValue(const char* name, int fallback) {
 void SetShadowValue(const char* name, int value) {
   BLConsoleVar* var = BLConsoleVarRegistry::GetInstance()->Find(name);
   if (var != nullptr) var->SetString(std::to_string(value).c_str());
-}
-
-// The host path of a url: the file system answers with backslashes, the host
-// takes slashes. Empty without a device.
-std::string HostPath(BLFileSystem* fs, const char* url) {
-  const char* real = fs->GetRealPath(url);
-  std::string path = real != nullptr ? real : "";
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
 }
 
 bool WriteFrameI32(BLFile* file, int32_t value) {
@@ -59,13 +48,8 @@ bool SaveMapFile(const char* path, EScene& scene, EMissionConditions& conditions
             WriteFrameI32(file, ShadowValue("tx_shadow_object", 64)) &&
             WriteFrameI32(file, ShadowValue("tx_shadow_terrain", 128));
   fs->Close(file);
-  if (ok) {
-    // Both names in the same folder, so the rename replaces the old file in
-    // one step.
-    const std::string from = HostPath(fs, temp.c_str());
-    const std::string to = HostPath(fs, path);
-    ok = !from.empty() && !to.empty() && std::rename(from.c_str(), to.c_str()) == 0;
-  }
+  // The map takes the temporary's place beside it, in one step.
+  ok = ok && fs->Replace(temp.c_str(), path);
   if (!ok && fs->Exists(temp.c_str())) fs->Delete(temp.c_str());
   return ok;
 }

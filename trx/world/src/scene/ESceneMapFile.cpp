@@ -140,7 +140,20 @@ bool ReadEntryExitPoint(BLFile* file, EEntryExitPoint& point) {
 bool EScene::SaveMap(BLFile* file) {
   if (file == nullptr) return false;
   m_grid->ComputeAreas(*this);
-  bool ok = WriteI32(file, kSceneVersion) && WriteI32(file, m_nextActorId) &&
+  // The next id the file keeps follows the actors it holds and the id it was
+  // read with. The fire objects that game objects own are not in the file:
+  // every load makes them again from the prototypes, with ids of their own,
+  // which would otherwise push the count up on every save of the same map.
+  int32_t nextId = m_mapFileNextActorId;
+  for (ActorMap::Node* node = m_all.GetFirst(); node != nullptr; node = m_all.GetNext(node)) {
+    EActor* actor = node->GetValue();
+    const int id = actor->GetID();
+    if (id >= kTemporaryIdBase || id <= nextId) continue;
+    if (actor->GetType() == ACTOR_FIREOBJECT && g_mapFileServices->IsOwnedFireObject(actor))
+      continue;
+    nextId = id;
+  }
+  bool ok = WriteI32(file, kSceneVersion) && WriteI32(file, nextId) &&
             WriteI32(file, m_heightmapWidth) && WriteI32(file, m_heightmapHeight);
   const int64_t sampleBytes = static_cast<int64_t>(m_heightmap.size()) * 2;
   ok = ok && (sampleBytes == 0 ||
@@ -271,6 +284,7 @@ bool EScene::ReadMapBlock(BLFile* file) {
   int32_t height = 0;
   if (!ReadI32(file, nextId) || !ReadI32(file, width) || !ReadI32(file, height)) return false;
   m_nextActorId = nextId;
+  m_mapFileNextActorId = nextId;
   // The file's samples go into the heightmap the terrain set-up sized,
   // which keeps its own size: a file with fewer samples (a map written
   // without terrain holds none) fills its start, one with more would not
@@ -530,6 +544,7 @@ bool EScene::ReadMapBlock(BLFile* file) {
 void EScene::NewMap() {
   Clear();
   m_nextActorId = 0;
+  m_mapFileNextActorId = 0;
   m_timeOfDay.speed = 1;
   SetTime(12, 0, 0);
   if (MapFileInEditor()) {

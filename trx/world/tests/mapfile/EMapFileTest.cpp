@@ -392,6 +392,42 @@ TEST_F(MapFileTest, OwnedFireObjectIsNotWritten) {
   EScene::SetInstance(nullptr);
 }
 
+// Every load makes the owned fire objects again, with new ids: the next id
+// the file keeps follows the actors it holds (and the id it was read with),
+// so saving what was loaded gives the same bytes, load after load, and an
+// id the file gave out is not given out again.
+TEST_F(MapFileTest, OwnedFireObjectsMadeByEveryLoadLeaveTheNextIdAlone) {
+  RecordingServices services;
+  auto scene = MakeScene();
+  Fill(*scene);
+  const int held = scene->GetNextActorId();
+  auto addOwnedFire = [&] {
+    services.ownedFire = new FakeRecord(ACTOR_FIREOBJECT);
+    scene->AddActor(services.ownedFire, false);
+  };
+  auto nextIdOf = [&](const char* name) {
+    const Bytes bytes = Read(name);
+    int32_t id = -1;
+    if (bytes.size() >= 16) std::memcpy(&id, bytes.data() + 12, 4);
+    return id;
+  };
+  addOwnedFire();
+  ASSERT_TRUE(Save("a.txm", *scene));
+  EXPECT_EQ(nextIdOf("a.txm"), held);
+  for (const char* name : {"b.txm", "c.txm"}) {
+    ASSERT_TRUE(Load(name[0] == 'b' ? "a.txm" : "b.txm", *scene));
+    addOwnedFire();
+    ASSERT_TRUE(Save(name, *scene));
+    EXPECT_EQ(Read(name), Read("a.txm")) << name;
+  }
+  // The actor of the highest id removed: its id stays given out.
+  ASSERT_TRUE(Load("c.txm", *scene));
+  scene->RemoveActor(scene->GetActor(held));
+  ASSERT_TRUE(Save("d.txm", *scene));
+  EXPECT_EQ(nextIdOf("d.txm"), held);
+  EScene::SetInstance(nullptr);
+}
+
 TEST_F(MapFileTest, FailedSaveKeepsTheOldFile) {
   auto scene = MakeScene();
   Write("m.txm", Bytes{1, 2, 3});

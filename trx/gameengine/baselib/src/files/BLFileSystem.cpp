@@ -344,17 +344,29 @@ bool BLFileSystem::Copy(const char* from, const char* to) {
 
 bool BLFileSystem::Replace(const char* temp, const char* path) {
   if (!temp || !path) return false;
-  const std::string hostTemp = TransformFilename(temp).GetText();
-  std::string hostPath = TransformFilename(path).GetText();
-  // A target that does not exist yet resolves to no host path; when the
-  // temporary is named after it (the target's name and a suffix), the
-  // target goes into the temporary's folder under its own name.
+  std::string hostTemp = TransformFilename(temp).GetText();
+  // Devices that resolve no path (the modification's) still name the host
+  // file of one they hold, as the written temporary is.
+  if (hostTemp.empty() && Exists(temp, false)) {
+    const char* real = GetRealPath(temp);
+    hostTemp = real != nullptr ? real : "";
+    std::replace(hostTemp.begin(), hostTemp.end(), '\\', '/');
+  }
+  std::string hostPath;
+  // When the temporary is named after the target (the target's name and a
+  // suffix), the target goes into the temporary's folder under its own name:
+  // that is where the device writes the name. A device that falls back to
+  // another folder for reading (the modification's to the base's) would
+  // otherwise name the fallback for a target the modification does not hold
+  // yet, and the new file would land there.
   const size_t pathLength = std::strlen(path);
   const size_t suffixLength = std::strlen(temp) - std::min(std::strlen(temp), pathLength);
-  if (hostPath.empty() && suffixLength > 0 && std::strncmp(temp, path, pathLength) == 0 &&
+  if (suffixLength > 0 && std::strncmp(temp, path, pathLength) == 0 &&
       hostTemp.size() > suffixLength &&
       hostTemp.compare(hostTemp.size() - suffixLength, suffixLength, temp + pathLength) == 0) {
     hostPath = hostTemp.substr(0, hostTemp.size() - suffixLength);
+  } else {
+    hostPath = TransformFilename(path).GetText();
   }
   if (!hostTemp.empty() && !hostPath.empty())
     return std::rename(hostTemp.c_str(), hostPath.c_str()) == 0;

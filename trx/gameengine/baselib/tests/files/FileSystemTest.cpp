@@ -182,6 +182,33 @@ TEST_F(ModDevice, ReadsFallBackToBaseAndWritesStayInTheMod) {
   EXPECT_EQ(ReadUrl("mod:a/b/c.txt"), "<none>");
 }
 
+// A finished temporary takes its target's place in the modification's own
+// folder, whether the target is new, only in the base (which reads fall
+// back to) or already in the modification; the base keeps what it held.
+TEST_F(ModDevice, AReplacedFileStandsInTheModWhereItsTemporaryWasWritten) {
+  const struct {
+    const char* why;
+    const char* baseHolds;
+    const char* modHolds;
+  } cases[] = {{"a new file", nullptr, nullptr},
+               {"a file only the base holds", "base", nullptr},
+               {"a file the modification holds", "base", "old"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::filesystem::remove_all(Host("base/Maps"));
+    std::filesystem::remove_all(Host("mods/m/Maps"));
+    if (c.baseHolds != nullptr) Put("base/Maps/a.txm", c.baseHolds);
+    if (c.modHolds != nullptr) Put("mods/m/Maps/a.txm", c.modHolds);
+    ASSERT_TRUE(WriteUrl("mod:Maps/a.txm.tmp", "new"));
+    EXPECT_TRUE(Fs()->Replace("mod:Maps/a.txm.tmp", "mod:Maps/a.txm"));
+    EXPECT_EQ(files_test::ReadHost(Host("mods/m/Maps/a.txm")), "new");
+    EXPECT_FALSE(std::filesystem::exists(Host("mods/m/Maps/a.txm.tmp")));
+    EXPECT_EQ(std::filesystem::exists(Host("base/Maps/a.txm")), c.baseHolds != nullptr);
+    if (c.baseHolds != nullptr)
+      EXPECT_EQ(files_test::ReadHost(Host("base/Maps/a.txm")), c.baseHolds);
+  }
+}
+
 TEST_F(ModDevice, AMergedListingNamesEachFileOnceModFirst) {
   Put("base/s/both.xml", "b");
   Put("base/s/base.xml", "b");

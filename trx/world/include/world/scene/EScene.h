@@ -578,6 +578,8 @@ class EScene : public ESceneServices, public EPrototypeSceneServices, public ESe
   int m_objectCount = 0;
   int m_firstFreeSlot = 0;
   int m_nextActorId = 0;
+  // The next actor id of the map file last read (0 for a new map).
+  int m_mapFileNextActorId = 0;
   std::vector<EActor*> m_deferred;
   // The actors removed while the editor runs, by id (owned).
   std::multimap<int, EActor*> m_removed;

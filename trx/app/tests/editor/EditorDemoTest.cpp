@@ -1,0 +1,299 @@
+// The map editor on the demo modification, as a map maker works with it:
+// the program's own start-up in editor mode (its window on the test run's
+// display, its main loop frame by frame), driven only by mouse and key
+// events injected into the window. The places clicked are the toolkit's
+// layouts at the window's 800 x 600.
+//
+// The tests run in their order, on one editor.
+#include "EditorDriver.h"
+#include "objects/core/EGenericObject.h"
+#include "ostra71_test/GoldenImage.h"
+#include "world/mapactors/EPath.h"
+#include "world/prototypes/EPrototype.h"
+#include "world/scene/EScene.h"
+#include "xgui/controls/XLabel.h"
+#include "xgui/controls/XWindow.h"
+#include "xgui/dialogs/XMessageBox.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <vector>
+
+namespace {
+
+using editor_demo::Driver;
+namespace keys = editor_demo::keys;
+
+// Places in the window: the question box's two buttons, the file
+// requester's Ok, the prototype browser's close box, the message box's one
+// button, the toolbar's camera bounds box, the browser's "Demo" group and
+// (in it) the tree's tile, the paths dialog's "New".
+constexpr int kQuestionYes[] = {296, 349};
+constexpr int kQuestionNo[] = {502, 349};
+constexpr int kRequesterOk[] = {236, 437};
+constexpr int kBrowserClose[] = {789, 29};
+constexpr int kMessageOk[] = {400, 349};
+constexpr int kBoundsBox[] = {359, 582};
+constexpr int kBrowserDemoGroup[] = {396, 78};
+constexpr int kBrowserTreeTile[] = {470, 226};
+constexpr int kPathsNew[] = {58, 50};
+
+// The ids of the map's objects (the editor's own, temporary ones left out).
+std::set<int> MapObjectIds() {
+  std::set<int> ids;
+  const EScene::ActorMap* objects = EScene::GetInstance()->GetActorMap(ACTOR_OBJECT);
+  for (auto* n = objects->GetFirst(); n != nullptr; n = objects->GetNext(n))
+    if (n->GetKey() < EScene::kTemporaryIdBase) ids.insert(n->GetKey());
+  return ids;
+}
+
+// Where the editor's tests leave the tree they placed, for the game's.
+constexpr const char* kEditedTreeFile = "edited_tree.txt";
+constexpr const char* kEditedPathFile = "edited_path.txt";
+
+float Distance(const OstVector_cl& a, const OstVector_cl& b) {
+  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+testing::AssertionResult ViewMatches(const char* name) {
+  int w = 0, h = 0;
+  const auto rgb = Driver::Get().Picture(&w, &h);
+  return ostra_test::MatchesGolden(name, rgb.data(), w, h, TARVEX_EDITOR_GOLDEN_DIR);
+}
+
+// The message box's text while it shows, else empty.
+std::string MessageShown() {
+  XMessageBox* box = XGetMessageBox();
+  if (box == nullptr || box->GetWindow() == nullptr || !box->GetWindow()->IsVisible()) return "";
+  return box->GetMessage() != nullptr ? box->GetMessage()->GetCaption().GetText() : "?";
+}
+
+class EditorOnTheDemoMap : public testing::Test {
+ protected:
+  // Once per program (the suite is set up again on a repeated run).
+  static void SetUpTestSuite() {
+    Driver& d = Driver::Get();
+    static bool prepared = false;
+    if (prepared || !d.Start("-editor")) return;
+    prepared = true;
+    // The frame counters change with every frame.
+    d.Run("set p_showfps 0");
+    d.Run("set p_showtricount 0");
+    d.Frames(2);
+    // The camera bounds off: they push a camera whose view reaches past the
+    // map's boundary by a share per frame, and the map keeps the camera.
+    d.Click(kBoundsBox[0], kBoundsBox[1]);
+  }
+
+  void SetUp() override { ASSERT_TRUE(d.Started()) << d.Why(); }
+
+  // Ctrl+L, no saving first, the map's name typed into the requester's
+  // name field (whatever folder it shows) and Ok.
+  // The map's load shows the prototype browser beside the view, which is
+  // closed unless keepBrowser.
+  void OpenMap(const std::string& path, bool keepBrowser = false) {
+    d.Chord(keys::kLeftControl, keys::kL);
+    d.Click(kQuestionNo[0], kQuestionNo[1]);
+    EnterName(path);
+    d.Click(kRequesterOk[0], kRequesterOk[1]);
+    d.Frames(3);
+    if (!keepBrowser) d.Click(kBrowserClose[0], kBrowserClose[1]);
+    d.Frames(2);
+  }
+  void OpenDemoMap() { OpenMap("mod:Maps/demo.txm"); }
+
+  // The requester's name field emptied (the caret stands at its end) and
+  // the text typed.
+  void EnterName(const std::string& text) {
+    d.PressTimes(keys::kBackspace, 40);
+    d.Type(text);
+  }
+
+  // Ctrl+S, the name typed: name + ".txm" among the modification's maps. An
+  // earlier file of the name is overwritten (the question's first answer).
+  void SaveMapAs(const std::string& name) {
+    d.Chord(keys::kLeftControl, keys::kS);
+    EnterName("mod:Maps/" + name + ".txm");
+    d.Click(kRequesterOk[0], kRequesterOk[1]);
+    d.Frames(1);
+    if (MessageShown() == "File already exists. Overwrite?")
+      d.Click(kQuestionYes[0], kQuestionYes[1]);
+    d.Frames(2);
+  }
+
+  Driver& d = Driver::Get();
+};
+
+TEST_F(EditorOnTheDemoMap, TheFileRequesterOpensTheDemoMapAndTheViewShowsTheTown) {
+  OpenDemoMap();
+  EXPECT_FALSE(d.Logged("Could not load map"));
+  EXPECT_EQ(MessageShown(), "");
+  EXPECT_TRUE(ViewMatches("editor_demo_map"));
+}
+
+TEST_F(EditorOnTheDemoMap, TheUnchangedMapSavesAsTheBytesTheBuildWrote) {
+  OpenDemoMap();
+  SaveMapAs("demo_same");
+  EXPECT_EQ(MessageShown(), "");
+  const std::string saved = Bytes(d.ModPath("Maps/demo_same.txm"));
+  ASSERT_FALSE(saved.empty()) << "no " << d.ModPath("Maps/demo_same.txm");
+  EXPECT_TRUE(saved == Bytes(d.ModPath("Maps/demo.txm")))
+      << "the saved map differs from the one the build wrote";
+  EXPECT_FALSE(std::filesystem::exists(d.ModPath("Maps/demo_same.txm.tmp")));
+}
+
+TEST_F(EditorOnTheDemoMap, ASaveIntoAReadOnlyFolderKeepsTheOldFileAndSaysSo) {
+  OpenDemoMap();
+  const std::string maps = d.ModPath("Maps");
+  const std::string before = Bytes(maps + "/demo.txm");
+  // The folder is read-only, and its temporary name is taken by a folder:
+  // either stops the write, also for a user whom the modes do not stop.
+  std::filesystem::create_directory(maps + "/demo.txm.tmp");
+  ASSERT_EQ(chmod(maps.c_str(), 0555), 0);
+  SaveMapAs("demo");
+  const std::string shown = MessageShown();
+  d.Click(kMessageOk[0], kMessageOk[1]);
+  chmod(maps.c_str(), 0755);
+  std::filesystem::remove(maps + "/demo.txm.tmp");
+  EXPECT_EQ(shown, "Could not save map");
+  EXPECT_EQ(MessageShown(), "");
+  EXPECT_TRUE(Bytes(maps + "/demo.txm") == before) << "the old map was changed";
+}
+
+// A tree from the prototype browser's "Demo" group placed on the terrain,
+// the placing ended (a right click), the tree dragged away and turned (a
+// right drag around it); undo takes back the turn, then the move, redo
+// brings both again.
+TEST_F(EditorOnTheDemoMap, APlacedTreeMovesAndTurnsAndBothStepsUndoAndRedo) {
+  OpenMap("mod:Maps/demo.txm", true);
+  // The browser the load showed: the group, the tree's tile.
+  d.Click(kBrowserDemoGroup[0], kBrowserDemoGroup[1]);
+  d.Click(kBrowserTreeTile[0], kBrowserTreeTile[1]);
+  const std::set<int> before = MapObjectIds();
+  d.Click(150, 450);
+  d.Click(150, 300, 3);
+  std::vector<int> added;
+  for (int id : MapObjectIds())
+    if (before.count(id) == 0) added.push_back(id);
+  ASSERT_EQ(added.size(), 1u) << "one tree placed, no preview left";
+  auto* tree = dynamic_cast<EGenericObject*>(EScene::GetInstance()->GetActor(added[0]));
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(tree->GetPrototype(), nullptr);
+  EXPECT_EQ(std::string(tree->GetPrototype()->file.GetText()),
+            "mod:Prototypes/Objects/Demo/tree.txp");
+  const OstVector_cl placedAt = tree->GetObjectPosition();
+  const OstMatrix3x3_cl placedTurn = tree->GetObjectRotation();
+
+  d.Drag(150, 450, 220, 470);
+  const OstVector_cl movedTo = tree->GetObjectPosition();
+  EXPECT_GT(Distance(movedTo, placedAt), 100.0f);
+  d.Drag(300, 470, 300, 390, 3);
+  const OstMatrix3x3_cl turned = tree->GetObjectRotation();
+  EXPECT_GT(std::fabs(turned.m[1] - placedTurn.m[1]), 0.1f);
+  EXPECT_LT(Distance(tree->GetObjectPosition(), movedTo), 1.0f);
+
+  const struct {
+    int key;
+    OstVector_cl at;
+    OstMatrix3x3_cl turn;
+  } steps[] = {{keys::kZ, movedTo, placedTurn},
+               {keys::kZ, placedAt, placedTurn},
+               {keys::kY, movedTo, placedTurn},
+               {keys::kY, movedTo, turned}};
+  for (const auto& step : steps) {
+    d.Chord(keys::kLeftControl, step.key);
+    SCOPED_TRACE(step.key == keys::kZ ? "undo" : "redo");
+    EXPECT_LT(Distance(tree->GetObjectPosition(), step.at), 1.0f);
+    EXPECT_NEAR(tree->GetObjectRotation().m[0], step.turn.m[0], 1e-3f);
+    EXPECT_NEAR(tree->GetObjectRotation().m[1], step.turn.m[1], 1e-3f);
+  }
+  // For the game's run on the map the next test saves.
+  std::ofstream(d.Root() + kEditedTreeFile)
+      << movedTo.x << ' ' << movedTo.y << ' ' << turned.m[0] << ' ' << turned.m[1] << '\n';
+}
+
+// On the map the last test left: the paths tool (F7), "New", four clicks on
+// the terrain make a path of four points. The map is saved under a new name
+// with the tree and the path.
+TEST_F(EditorOnTheDemoMap, APathOfFourPointsIsDrawnAndTheMapSavedUnderANewName) {
+  std::set<int> before;
+  const EScene::ActorMap* paths = EScene::GetInstance()->GetActorMap(ACTOR_PATH);
+  for (auto* n = paths->GetFirst(); n != nullptr; n = paths->GetNext(n)) before.insert(n->GetKey());
+  // The browser the last test used closed, the paths tool.
+  d.Click(kBrowserClose[0], kBrowserClose[1]);
+  d.Press(keys::kF7);
+  d.Frames(2);
+  d.Click(kPathsNew[0], kPathsNew[1]);
+  // Clear of the paths dialog and of the polygon dialog the path opens.
+  const int points[][2] = {{250, 420}, {300, 500}, {550, 520}, {620, 430}};
+  for (const auto& p : points) d.Click(p[0], p[1]);
+  const EPath* made = nullptr;
+  for (auto* n = paths->GetFirst(); n != nullptr; n = paths->GetNext(n))
+    if (before.count(n->GetKey()) == 0) made = static_cast<const EPath*>(n->GetValue());
+  ASSERT_NE(made, nullptr) << "no new path";
+  EXPECT_EQ(made->GetPolygon().GetNumPoints(), 4);
+  const int id = made->GetID();
+  SaveMapAs("demo_edited");
+  EXPECT_EQ(MessageShown(), "");
+  EXPECT_TRUE(std::filesystem::exists(d.ModPath("Maps/demo_edited.txm")));
+  std::ofstream(d.Root() + kEditedPathFile)
+      << id << ' ' << made->GetPolygon().GetNumPoints() << '\n';
+}
+
+// The game (not the editor) started on the map the editor saved, from the
+// console: the tree stands where it was moved to, turned as it was turned,
+// and the path has its four points.
+// The editor's tests run before, in a run of their own on the same program
+// folder.
+class GameOnTheEditedMap : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { Driver::Get().Start("-game"); }
+  void SetUp() override { ASSERT_TRUE(d.Started()) << d.Why(); }
+  Driver& d = Driver::Get();
+};
+
+TEST_F(GameOnTheEditedMap, TheTreeAndThePathAreWhereTheEditorLeftThem) {
+  std::ifstream in(d.Root() + kEditedTreeFile);
+  float x = 0.0f, y = 0.0f, m0 = 0.0f, m1 = 0.0f;
+  ASSERT_TRUE(in >> x >> y >> m0 >> m1) << "the editor's tests left no tree";
+  d.Run("quitgame");
+  d.Run("startgame demo_edited");
+  d.Frames(3);
+  ASSERT_FALSE(d.Logged("?Load scene failed"));
+  EScene* scene = EScene::GetInstance();
+  ASSERT_NE(scene, nullptr);
+  const EGenericObject* found = nullptr;
+  const EScene::ActorMap* objects = scene->GetActorMap(ACTOR_OBJECT);
+  for (auto* n = objects->GetFirst(); n != nullptr; n = objects->GetNext(n)) {
+    const auto* object = dynamic_cast<const EGenericObject*>(n->GetValue());
+    if (object == nullptr || object->GetPrototype() == nullptr) continue;
+    const OstVector_cl at = object->GetObjectPosition();
+    if (std::fabs(at.x - x) < 1.0f && std::fabs(at.y - y) < 1.0f) found = object;
+  }
+  ASSERT_NE(found, nullptr) << "no object at " << x << ", " << y;
+  EXPECT_EQ(std::string(found->GetPrototype()->file.GetText()),
+            "mod:Prototypes/Objects/Demo/tree.txp");
+  EXPECT_NEAR(found->GetObjectRotation().m[0], m0, 1e-3f);
+  EXPECT_NEAR(found->GetObjectRotation().m[1], m1, 1e-3f);
+
+  std::ifstream pathIn(d.Root() + kEditedPathFile);
+  int pathId = 0, pathPoints = 0;
+  ASSERT_TRUE(pathIn >> pathId >> pathPoints) << "the editor's tests left no path";
+  const auto* path = dynamic_cast<const EPath*>(scene->GetActor(pathId));
+  ASSERT_NE(path, nullptr) << "no path " << pathId;
+  EXPECT_EQ(path->GetPolygon().GetNumPoints(), pathPoints);
+}
+
+}  // namespace
