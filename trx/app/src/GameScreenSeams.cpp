@@ -51,6 +51,7 @@
 #include "Gui/controls/UITextEdit.h"
 #include "Gui/controls/UIWindow.h"
 #include "Gui/element/UIFindElement.h"
+#include "Gui/manager/UIManager.h"
 #include "Gui/screens/CTrxFreeplayMenu.h"
 #include "Gui/screens/CTrxFreeplayResult.h"
 #include "Gui/screens/CTrxInfos.h"
@@ -236,6 +237,25 @@ class ScreenCommands final : public GameCommandServices {
     query.targetCode = popup->GetTargetDetail();
     auto* object = dynamic_cast<EGenericObject*>(query.target);
     query.furtherTarget = object != nullptr && object->GetCommandList().GetCount() > 1;
+  }
+  // The pointer over an element of the interface (the last hover pick): a
+  // click there is the interface's, not one into the world.
+  bool IsCursorOverInterface() const override {
+    const UIManager* manager = UIManager::Existing();
+    return manager != nullptr && manager->IsMouseOverInterface();
+  }
+  // The element under the pointer lies in the open popup menu.
+  bool IsCursorOnPopupItem() const override {
+    CTrxPopUpMenu* popup = Popup();
+    UIManager* manager = UIManager::Existing();
+    if (popup == nullptr || !popup->IsOpen() || manager == nullptr) return false;
+    float x = 0.0f, y = 0.0f;
+    manager->GetMousePosition(x, y);
+    UIElement* hit = nullptr;
+    if (!manager->GetRoot().HitTest(x, y, manager->GetRootPlacement(), &hit)) return false;
+    for (const UIElement* e = hit; e != nullptr; e = e->GetParent())
+      if (e == popup) return true;
+    return false;
   }
   bool IsPopupMenuOpen() const override {
     const CTrxPopUpMenu* popup = Popup();

@@ -154,6 +154,9 @@ bool PlayedGame::Start(int width, int height, std::string* reason) {
   // A copy: the quick save writes into the modification's folder.
   std::filesystem::copy(data / "mods" / "Demo", m_root + "mods/Demo",
                         std::filesystem::copy_options::recursive, error);
+  // Without the saves and campaign progress of anyone who played in this
+  // build tree: the play starts as a new player's does.
+  std::filesystem::remove_all(m_root + "mods/Demo/Save", error);
   std::filesystem::create_directories(m_root + "run", error);
   std::filesystem::create_directories(m_root + "config", error);
   std::filesystem::permissions(m_root + "run", std::filesystem::perms::owner_all, error);

@@ -12,6 +12,8 @@
 #include "GameModes.h"
 #include "Game/game/GameVars.h"
 #include "Game/mission/EMission.h"
+#include "objects/persons/EPerson.h"
+#include "ostra71/game/Ostra.h"
 #include "baselib/text/BLString.h"
 #include "objects/core/EActionQueue.h"
 #include "objects/core/EGenericObject.h"
@@ -123,8 +125,10 @@ void StartTheMissionAgain() {
 
 // A vehicle of the department's browser ordered as a player orders it:
 // the department's button on the bar, the vehicle's row, OK in the
-// vehicle's info.
-void OrderFromTheBrowser(const char* departmentButton, GuiSlot browserSlot, int row) {
+// vehicle's info, after a click on each of the crew candidates listed
+// (their buttons' numbers; none: the vehicle comes without a crew).
+void OrderFromTheBrowser(const char* departmentButton, GuiSlot browserSlot, int row,
+                         std::vector<int> crew = {}) {
   PlayedGame& game = PlayedGame::Get();
   auto* browser = GuiGetScreenAs<CTrxVehicleBrowser>(browserSlot);
   ASSERT_NE(browser, nullptr);
@@ -137,6 +141,11 @@ void OrderFromTheBrowser(const char* departmentButton, GuiSlot browserSlot, int 
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(game.ClickOn(Element(*list->GetRow(row), "btnSelect")));
   game.Frames(10);
+  for (int candidate : crew) {
+    const std::string button = "bntPotCrewp" + std::to_string(candidate);
+    ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kVehicleInfo, button.c_str()))) << button;
+    game.Frames(2);
+  }
   ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kVehicleInfo, "btnOk")));
   game.Frames(2);
 }
@@ -251,6 +260,98 @@ TEST_F(DemoPlay, F5SavesTheGameAndF9LoadsItBackAfterANewStart) {
   loaded.back() = "step " + std::to_string(GetGameController()->GetGameStepCount() - 1);
   EXPECT_EQ(loaded, saved);
   Game().Key(kKeyF9, false);
+}
+
+// The first game object of a prototype that is not sitting in a vehicle
+// (null: none).
+EGenericObject* FirstOutside(const char* prototype) {
+  EScene* scene = EScene::GetInstance();
+  for (auto* node = scene->GetGameObjects().GetFirst(); node != nullptr;
+       node = scene->GetGameObjects().GetNext(node)) {
+    auto* object = static_cast<EGenericObject*>(node->GetValue());
+    const EPrototype* p = object->GetPrototype();
+    if (p == nullptr || BLStrICmp(p->file.GetText(), prototype) != 0) continue;
+    const auto* person = dynamic_cast<const EPerson*>(object);
+    if (person == nullptr || person->GetVehicle() == nullptr) return object;
+  }
+  return nullptr;
+}
+
+// Where the player sees a point of the world (pixels); false when it lies
+// behind the view or off the picture.
+bool SeenAt(const OstVector_cl& point, int& x, int& y) {
+  float fx = 0.0f, fy = 0.0f;
+  if (!Ostra::Game.Project2D(point, fx, fy)) return false;
+  x = static_cast<int>(fx);
+  y = static_cast<int>(fy);
+  return x >= 0 && y >= 0 && x < kWidth && y < kHeight;
+}
+
+// A click on the object where the player sees it, a little above its foot
+// point (its body, not the ground beside it).
+testing::AssertionResult ClickObject(const EGenericObject* object, int button = 1) {
+  if (object == nullptr) return testing::AssertionFailure() << "no object";
+  int x = 0, y = 0;
+  if (!SeenAt(object->GetObjectPosition() + OstVector_cl(0.0f, 0.0f, 60.0f), x, y))
+    return testing::AssertionFailure() << object->GetName().GetText() << " is not in view";
+  PlayedGame::Get().Click(x, y, button);
+  return testing::AssertionSuccess();
+}
+
+// The pointer moved onto the middle of the element and left there a
+// frame.
+bool HoverOn(const UIElement* element) {
+  if (element == nullptr) return false;
+  float x = element->GetWidth() / 2, y = element->GetHeight() / 2;
+  element->GetScreenPlacement().TransformPoint(x, y);
+  PlayedGame::Get().MoveTo(static_cast<int>(x * kWidth / 1024.0f),
+                           static_cast<int>(y * kHeight / 768.0f));
+  PlayedGame::Get().Frames(1);
+  return true;
+}
+
+constexpr const char* kFirefighter = "mod:Prototypes/Persons/Demo/demo_firefighter.txp";
+
+// The engine ordered with one of its two firefighters arrives; a click on
+// it where the player sees it selects it, and the infobar shows its crew,
+// whose seat lets him out.
+TEST_F(DemoPlay, AClickOnTheArrivedEngineAndOnItsSeatInTheInfobarLetsItsCrewOut) {
+  if (GetGameController()->GetMission() == nullptr) {
+    StartTheDemoFromTheMainMenu();
+  } else {
+    StartTheMissionAgain();
+  }
+  if (HasFatalFailure()) return;
+  OrderFromTheBrowser("btnFireDept", GuiSlot::kBrowserFireDept, 0, {0});
+  ASSERT_TRUE(Game().ClickOn(Element(*GuiGetScreen(GuiSlot::kBrowserFireDept), "btnClose")));
+  Game().MoveTo(kWidth / 2, kHeight / 2);
+  Game().Tap(kKey3);
+  ASSERT_TRUE(Game().FramesUntil(1000, [] { return CountOf(kEngine) == 1; }));
+  Game().Frames(10);
+  EScene* scene = EScene::GetInstance();
+  EGenericObject* engine = FirstOutside(kEngine);
+  ASSERT_TRUE(ClickObject(engine));
+  ASSERT_EQ(scene->GetSelection().size(), 1u);
+  EXPECT_EQ(scene->GetSelection().front(), engine);
+
+  // The infobar shows the engine's crew: a seat for its firefighter.
+  UIElement* passengers = Element(GuiSlot::kInfobar, "passengers");
+  ASSERT_NE(passengers, nullptr);
+  UIElement* seat = Element(*passengers, "seat0");
+  ASSERT_NE(seat, nullptr);
+  EXPECT_FALSE(seat->IsSleeping());
+  UIElement* second = Element(*passengers, "seat1");
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->IsSleeping());
+  // The seat clicked (the pointer rests on it a frame first, as the
+  // interface learns what is under the pointer a frame after it moved): he
+  // gets out, and the click stays the interface's: the engine is still the
+  // selection.
+  ASSERT_TRUE(HoverOn(seat));
+  ASSERT_TRUE(Game().ClickOn(seat));
+  ASSERT_TRUE(Game().FramesUntil(200, [] { return FirstOutside(kFirefighter) != nullptr; }));
+  ASSERT_EQ(scene->GetSelection().size(), 1u);
+  EXPECT_EQ(scene->GetSelection().front(), engine);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // A running editor for the terrain tool's tests: a fresh program folder
 // whose base data is a copy of the build's (layouts, the radar texture, the
-// written brushes) with three fixture brushes added, "mod:" over it (no
-// active mod: reads fall back to the base data), the engine reading files
-// through the game's file system, the flat test world under a camera
-// looking straight down, and a square fixture heightmap. The tool's own
-// brush state serves the editor's marker.
+// written brushes; not the preview pictures) with three fixture brushes
+// added, "mod:" over it (no active mod: reads fall back to the base data),
+// the engine reading files through the game's file system, the flat test
+// world under a camera looking straight down, and a square fixture
+// heightmap. The tool's own brush state serves the editor's marker.
 //
 // The fixture brushes, in key order before the written ones:
 //   brush_const.tga     8 x 8, every byte 255: the value 1 - 2^-24
@@ -69,6 +69,26 @@ inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint
             static_cast<std::streamsize>(bytes.size()));
 }
 
+// The build's base data, copied to to, without the preview windows'
+// background pictures: the tool windows' previews then draw without one,
+// which no terrain test looks at, and each test is spared decoding the five
+// large pictures anew.
+inline void CopyBaseData(const std::filesystem::path& from, const std::filesystem::path& to) {
+  const std::filesystem::path previews = std::filesystem::path("Textures") / "previews";
+  std::filesystem::create_directories(to);
+  for (auto it = std::filesystem::recursive_directory_iterator(from);
+       it != std::filesystem::recursive_directory_iterator(); ++it) {
+    const std::filesystem::path relative = it->path().lexically_relative(from);
+    if (relative == previews) {
+      it.disable_recursion_pending();
+    } else if (it->is_directory()) {
+      std::filesystem::create_directories(to / relative);
+    } else {
+      std::filesystem::copy_file(it->path(), to / relative);
+    }
+  }
+}
+
 class TerrainEditorTest : public RunningEditorTest {
  protected:
   // The fixture heightmap's side (33 or 513) and its flat value.
@@ -82,8 +102,7 @@ class TerrainEditorTest : public RunningEditorTest {
     dataRoot = pattern;
     const std::filesystem::path base = dataRoot / "base";
 #ifdef TARVEX_EDITOR_DATA_DIR
-    std::filesystem::copy(std::filesystem::path(TARVEX_EDITOR_DATA_DIR) / "base", base,
-                          std::filesystem::copy_options::recursive);
+    CopyBaseData(std::filesystem::path(TARVEX_EDITOR_DATA_DIR) / "base", base);
 #endif
     const std::filesystem::path brushes = base / "Textures" / "Brushes";
     WriteBytes(brushes / kConstBrush,
