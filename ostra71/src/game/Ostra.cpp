@@ -254,7 +254,7 @@ void RenderIntoTexture(OstRenderView_t& view) {
   TakeSceneSettings(view);
   const OstRenderContent_t content = CollectContent(view, false);
   state.frameTriangles += content.triangles;
-  if (Ostra::Video.IsDrawing()) state.backend->RenderScene(view, content);
+  state.backend->RenderScene(view, content);
   --state.renderDepth;
 }
 

@@ -68,11 +68,12 @@ class OSTRA_API OstVideo_cl {
 
   // Whether the frames are drawn (on from the start). A frame that is not
   // drawn runs as any other, the frame hook, the shader callbacks and what
-  // counts as in view included, but the back end draws nothing for it: no
-  // scene, no render into a texture, no screen masks, and UpdateScreen
-  // shows nothing (it still steps the timer and ends the frame). Until a
-  // frame is drawn again, GetZBufferReadback answers with a trace from the
-  // camera, as there is no depth of the frame. For frames nobody sees.
+  // counts as in view included, but the back end draws none of it onto the
+  // screen (no scene, no screen masks) and UpdateScreen shows nothing (it
+  // still steps the timer and ends the frame). Renders into textures are
+  // drawn as ever: what they make may be kept. Until a frame is drawn
+  // again, GetZBufferReadback answers with a trace from the camera, as
+  // there is no depth of the frame. For frames nobody sees.
   void SetDrawing(bool drawing) { m_bDrawing = drawing; }
   bool IsDrawing() const { return m_bDrawing; }
 
