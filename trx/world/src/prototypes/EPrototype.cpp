@@ -475,7 +475,7 @@ void EPrototype::WriteXml(XmlElement& root) {
   SetBool(root, "FakeShadow", fakeShadow);
   SetBool(root, "Reflection", reflection);
   SetBool(root, "DirtSpot", dirtSpot);
-  if (!dirtSpotTexture.IsEmpty()) root.SetAttribute("DirtSpotTexture", dirtSpotTexture.GetText());
+  if (dirtSpotTexture.Length() > 0) root.SetAttribute("DirtSpotTexture", dirtSpotTexture.GetText());
 
   XmlElement* childElement = Append(root, "Children");
   for (const auto& child : children) child->WriteXml(*childElement);
@@ -497,7 +497,7 @@ void EPrototype::WriteXml(XmlElement& root) {
     contvol->SetAttribute("rotation", BLString("%.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f", m[0],
                                                m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]));
   }
-  if (!explosionEmitter.IsEmpty()) {
+  if (explosionEmitter.Length() > 0) {
     Append(root, "Explosion")->SetAttribute("Emitter", explosionEmitter.GetText());
   }
 }
