@@ -6,6 +6,7 @@
 //
 // The tests run in their order, on one editor.
 #include "EditorDriver.h"
+#include "environment/surfaces/EDetailPolygon.h"
 #include "objects/core/EGenericObject.h"
 #include "ostra71_test/GoldenImage.h"
 #include "world/mapactors/EPath.h"
@@ -52,6 +53,11 @@ constexpr int kSpawnNew[] = {226, 463};
 constexpr int kSpawnInterval[] = {548, 394};
 // A spot on the ground clear of the terrain dialog, the tree and the path.
 constexpr int kRaisedSpot[] = {620, 170};
+// The detail polygons dialog's "New", its texture list and (the list open)
+// the list's first entry.
+constexpr int kDetailNew[] = {60, 231};
+constexpr int kDetailTextures[] = {145, 548};
+constexpr int kDetailFirstTexture[] = {140, 568};
 
 // The ids of the map's objects (the editor's own, temporary ones left out).
 std::set<int> MapObjectIds() {
@@ -68,6 +74,25 @@ constexpr const char* kEditedPathFile = "edited_path.txt";
 constexpr const char* kRaisedGroundFile = "raised_ground.txt";
 constexpr const char* kEditedTriggerFile = "edited_trigger.txt";
 constexpr const char* kEditedSpawnFile = "edited_spawn.txt";
+constexpr const char* kPaintedFloorFile = "painted_floor.txt";
+
+// The world point (x, y) at the centre of heightmap sample index, on the
+// heightmap's square from -16384 to 16384 (row 0 at the top, y +16384).
+OstVector_cl SampleCentre(const EScene& scene, size_t index) {
+  const int w = scene.GetHeightmapWidth();
+  const int h = scene.GetHeightmapHeight();
+  const float column = static_cast<float>(index % static_cast<size_t>(w)) + 0.5f;
+  const float row = static_cast<float>(index / static_cast<size_t>(w)) + 0.5f;
+  return OstVector_cl(-16384.0f + column / static_cast<float>(w) * 32768.0f,
+                      -16384.0f + (1.0f - row / static_cast<float>(h)) * 32768.0f, 0.0f);
+}
+
+// The sample the terrain test raised most, as it left it for the game.
+bool RaisedSample(const std::string& root, size_t* sample) {
+  std::ifstream in(root + kRaisedGroundFile);
+  int low = 0, high = 0;
+  return static_cast<bool>(in >> *sample >> low >> high);
+}
 
 float Distance(const OstVector_cl& a, const OstVector_cl& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -294,6 +319,43 @@ TEST_F(EditorOnTheDemoMap, OneClickOfTheTerrainToolRaisesTheGroundThereAndTheMap
       << most << ' ' << before[most] << ' ' << after[most] << '\n';
 }
 
+// On the map the last test saved: the detail polygons tool (Shift+F4),
+// "New", the floor texture chosen from the dialog's list, and four clicks
+// around the raised spot lay the texture on the ground there. The map is
+// saved again.
+TEST_F(EditorOnTheDemoMap, AFloorTextureIsPaintedOverTheRaisedSpot) {
+  EScene* scene = EScene::GetInstance();
+  size_t sample = 0;
+  ASSERT_TRUE(RaisedSample(d.Root(), &sample)) << "the terrain test raised no ground";
+  std::set<int> before;
+  const EScene::ActorMap* polygons = scene->GetActorMap(ACTOR_DETAILPOLYGON);
+  for (auto* n = polygons->GetFirst(); n != nullptr; n = polygons->GetNext(n))
+    before.insert(n->GetKey());
+  d.Chord(keys::kLeftShift, keys::kF4);
+  d.Frames(2);
+  d.Click(kDetailNew[0], kDetailNew[1]);
+  d.Click(kDetailTextures[0], kDetailTextures[1]);
+  d.Click(kDetailFirstTexture[0], kDetailFirstTexture[1]);
+  const int corners[][2] = {{575, 140}, {665, 140}, {665, 200}, {575, 200}};
+  for (const auto& p : corners) d.Click(p[0], p[1]);
+  // The pointer off the outline's last point, whose marker would show.
+  d.Move(kRaisedSpot[0], kRaisedSpot[1] + 120);
+  const EDetailPolygon* made = nullptr;
+  for (auto* n = polygons->GetFirst(); n != nullptr; n = polygons->GetNext(n))
+    if (before.count(n->GetKey()) == 0) made = dynamic_cast<const EDetailPolygon*>(n->GetValue());
+  ASSERT_NE(made, nullptr) << "no new detail polygon";
+  EXPECT_EQ(std::string(made->GetTextureName().GetText()), "detail.tga");
+  EXPECT_EQ(made->GetOutline().GetNumPoints(), 4);
+  const OstVector_cl raised = SampleCentre(*scene, sample);
+  EXPECT_TRUE(made->GetOutline().IsPointInside(raised.x, raised.y))
+      << "the texture lies beside the raised sample at " << raised.x << ", " << raised.y;
+  EXPECT_TRUE(ViewMatches("editor_demo_painted"));
+  SaveMapAs("demo_edited");
+  EXPECT_EQ(MessageShown(), "");
+  std::ofstream(d.Root() + kPaintedFloorFile)
+      << made->GetID() << ' ' << made->GetTextureName().GetText() << '\n';
+}
+
 // On the map the last test saved: the triggers tool (F3), "New" in its
 // dialog, four clicks on the ground make the new trigger's polygon, and the
 // map is saved again.
@@ -348,7 +410,8 @@ TEST_F(EditorOnTheDemoMap, ANewSpawnPointTakesTheIntervalTypedIntoItsDialog) {
 // The game (not the editor) started on the map the editor saved, from the
 // console: the tree stands where it was moved to, turned as it was turned,
 // the path and the trigger have their four points, the raised ground its
-// height and the spawn point its interval.
+// height, the floor texture painted there its place, and the spawn point
+// its interval.
 // The editor's tests run before, in a run of their own on the same program
 // folder.
 class GameOnTheEditedMap : public testing::Test {
@@ -411,6 +474,17 @@ TEST_F(GameOnTheEditedMap, WhatTheEditorMadeIsWhereItLeftIt) {
   const auto* spawn = dynamic_cast<const ESpawnPoint*>(scene->GetActor(spawnId));
   ASSERT_NE(spawn, nullptr) << "no spawn point " << spawnId;
   EXPECT_FLOAT_EQ(spawn->GetInterval(), interval);
+
+  std::ifstream paintedIn(d.Root() + kPaintedFloorFile);
+  int paintedId = 0;
+  std::string texture;
+  ASSERT_TRUE(paintedIn >> paintedId >> texture) << "the editor's tests painted no floor";
+  const auto* painted = dynamic_cast<const EDetailPolygon*>(scene->GetActor(paintedId));
+  ASSERT_NE(painted, nullptr) << "no detail polygon " << paintedId;
+  EXPECT_EQ(std::string(painted->GetTextureName().GetText()), texture);
+  const OstVector_cl raised = SampleCentre(*scene, sample);
+  EXPECT_TRUE(painted->GetOutline().IsPointInside(raised.x, raised.y))
+      << "the painted floor lies beside the raised ground";
 }
 
 }  // namespace
