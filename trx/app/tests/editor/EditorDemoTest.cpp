@@ -13,6 +13,7 @@
 #include "world/mapactors/ESpawnPoint.h"
 #include "world/mapactors/ETrigger.h"
 #include "world/prototypes/EPrototype.h"
+#include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
 #include "xgui/controls/XLabel.h"
 #include "xgui/controls/XWindow.h"
@@ -58,6 +59,11 @@ constexpr int kRaisedSpot[] = {620, 170};
 constexpr int kDetailNew[] = {60, 231};
 constexpr int kDetailTextures[] = {145, 548};
 constexpr int kDetailFirstTexture[] = {140, 568};
+// The prototype browser's "Edit"; in the prototype dialog, "Cast shadow"
+// and "Ok".
+constexpr int kBrowserEdit[] = {688, 233};
+constexpr int kPrototypeCastShadow[] = {326, 308};
+constexpr int kPrototypeOk[] = {524, 527};
 
 // The ids of the map's objects (the editor's own, temporary ones left out).
 std::set<int> MapObjectIds() {
@@ -75,6 +81,7 @@ constexpr const char* kRaisedGroundFile = "raised_ground.txt";
 constexpr const char* kEditedTriggerFile = "edited_trigger.txt";
 constexpr const char* kEditedSpawnFile = "edited_spawn.txt";
 constexpr const char* kPaintedFloorFile = "painted_floor.txt";
+constexpr const char* kEditedPrototypeFile = "edited_prototype.txt";
 
 // The world point (x, y) at the centre of heightmap sample index, on the
 // heightmap's square from -16384 to 16384 (row 0 at the top, y +16384).
@@ -407,11 +414,41 @@ TEST_F(EditorOnTheDemoMap, ANewSpawnPointTakesTheIntervalTypedIntoItsDialog) {
   std::ofstream(d.Root() + kEditedSpawnFile) << made->GetID() << ' ' << made->GetInterval() << '\n';
 }
 
+// The scene tool (F1, which shows the prototype browser), the tree's tile
+// in the "Demo" group, "Edit": the prototype dialog; "Cast shadow" turned
+// off and "Ok" save the prototype, over its file in the modification.
+TEST_F(EditorOnTheDemoMap, APrototypeChangedInItsDialogIsSavedInTheModification) {
+  d.Press(keys::kF1);
+  d.Frames(2);
+  d.Click(kBrowserDemoGroup[0], kBrowserDemoGroup[1]);
+  d.Click(kBrowserTreeTile[0], kBrowserTreeTile[1]);
+  const std::string file = d.ModPath("Prototypes/Objects/Demo/tree.txp");
+  const std::string before = Bytes(file);
+  ASSERT_FALSE(before.empty()) << "no " << file;
+  d.Click(kBrowserEdit[0], kBrowserEdit[1]);
+  EPrototype* tree =
+      EPrototypeManager::GetInstance()->FindPrototype("mod:Prototypes/Objects/Demo/tree.txp");
+  ASSERT_NE(tree, nullptr);
+  ASSERT_TRUE(tree->castShadow) << "the demo's tree casts a shadow";
+  d.Click(kPrototypeCastShadow[0], kPrototypeCastShadow[1]);
+  EXPECT_FALSE(tree->castShadow) << "the box changed the prototype at once";
+  d.Click(kPrototypeOk[0], kPrototypeOk[1]);
+  EXPECT_FALSE(d.Logged("Could not save Prototype"));
+  EXPECT_FALSE(Bytes(file) == before) << "the prototype's file was not written";
+  EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(d.Root() + "base/Prototypes/Objects/Demo/tree.txp"))
+      << "the prototype was written into the base data";
+  // The placing the tile armed ended, the browser closed.
+  d.Click(150, 300, 3);
+  d.Click(kBrowserClose[0], kBrowserClose[1]);
+  std::ofstream(d.Root() + kEditedPrototypeFile) << tree->castShadow << '\n';
+}
+
 // The game (not the editor) started on the map the editor saved, from the
 // console: the tree stands where it was moved to, turned as it was turned,
 // the path and the trigger have their four points, the raised ground its
-// height, the floor texture painted there its place, and the spawn point
-// its interval.
+// height, the floor texture painted there its place, the spawn point its
+// interval and the tree's prototype the value its dialog saved.
 // The editor's tests run before, in a run of their own on the same program
 // folder.
 class GameOnTheEditedMap : public testing::Test {
@@ -485,6 +522,12 @@ TEST_F(GameOnTheEditedMap, WhatTheEditorMadeIsWhereItLeftIt) {
   const OstVector_cl raised = SampleCentre(*scene, sample);
   EXPECT_TRUE(painted->GetOutline().IsPointInside(raised.x, raised.y))
       << "the painted floor lies beside the raised ground";
+
+  std::ifstream prototypeIn(d.Root() + kEditedPrototypeFile);
+  int castShadow = 1;
+  ASSERT_TRUE(prototypeIn >> castShadow) << "the editor's tests changed no prototype";
+  EXPECT_EQ(found->GetPrototype()->castShadow, castShadow != 0)
+      << "the game's tree has the prototype as it was before the editor saved it";
 }
 
 }  // namespace
