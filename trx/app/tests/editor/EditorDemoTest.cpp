@@ -328,8 +328,8 @@ TEST_F(EditorOnTheDemoMap, OneClickOfTheTerrainToolRaisesTheGroundThereAndTheMap
 
 // On the map the last test saved: the detail polygons tool (Shift+F4),
 // "New", the floor texture chosen from the dialog's list, and four clicks
-// around the raised spot lay the texture on the ground there. The map is
-// saved again.
+// around the raised spot lay the texture on the ground there. The next
+// test's save keeps it in the map.
 TEST_F(EditorOnTheDemoMap, AFloorTextureIsPaintedOverTheRaisedSpot) {
   EScene* scene = EScene::GetInstance();
   size_t sample = 0;
@@ -357,8 +357,6 @@ TEST_F(EditorOnTheDemoMap, AFloorTextureIsPaintedOverTheRaisedSpot) {
   EXPECT_TRUE(made->GetOutline().IsPointInside(raised.x, raised.y))
       << "the texture lies beside the raised sample at " << raised.x << ", " << raised.y;
   EXPECT_TRUE(ViewMatches("editor_demo_painted"));
-  SaveMapAs("demo_edited");
-  EXPECT_EQ(MessageShown(), "");
   std::ofstream(d.Root() + kPaintedFloorFile)
       << made->GetID() << ' ' << made->GetTextureName().GetText() << '\n';
 }
