@@ -413,8 +413,8 @@ TEST_F(EditorOnTheDemoMap, ANewSpawnPointTakesTheIntervalTypedIntoItsDialog) {
 }
 
 // The scene tool (F1, which shows the prototype browser), the tree's tile
-// in the "Demo" group, "Edit": the prototype dialog; "Cast shadow" turned
-// off and "Ok" save the prototype, over its file in the modification.
+// in the "Demo" group, "Edit": the prototype dialog; "Cast shadow" switched
+// and "Ok" save the prototype, over its file in the modification.
 TEST_F(EditorOnTheDemoMap, APrototypeChangedInItsDialogIsSavedInTheModification) {
   d.Press(keys::kF1);
   d.Frames(2);
@@ -427,9 +427,10 @@ TEST_F(EditorOnTheDemoMap, APrototypeChangedInItsDialogIsSavedInTheModification)
   EPrototype* tree =
       EPrototypeManager::GetInstance()->FindPrototype("mod:Prototypes/Objects/Demo/tree.txp");
   ASSERT_NE(tree, nullptr);
-  ASSERT_TRUE(tree->castShadow) << "the demo's tree casts a shadow";
+  // The demo's tree casts a shadow (and no longer does on a repeated run).
+  const bool casting = tree->castShadow;
   d.Click(kPrototypeCastShadow[0], kPrototypeCastShadow[1]);
-  EXPECT_FALSE(tree->castShadow) << "the box changed the prototype at once";
+  EXPECT_NE(tree->castShadow, casting) << "the box did not change the prototype at once";
   d.Click(kPrototypeOk[0], kPrototypeOk[1]);
   EXPECT_FALSE(d.Logged("Could not save Prototype"));
   EXPECT_FALSE(Bytes(file) == before) << "the prototype's file was not written";
