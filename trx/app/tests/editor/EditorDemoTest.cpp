@@ -327,9 +327,9 @@ TEST_F(EditorOnTheDemoMap, OneClickOfTheTerrainToolRaisesTheGroundThereAndTheMap
 }
 
 // On the map the last test saved: the detail polygons tool (Shift+F4),
-// "New", the floor texture chosen from the dialog's list, and four clicks
-// around the raised spot lay the texture on the ground there. The next
-// test's save keeps it in the map.
+// "New", the floor texture chosen from the dialog's list (the demo data has
+// one, "detail.tga"), and four clicks around the raised spot lay the
+// texture on the ground there. The next test's save keeps it in the map.
 TEST_F(EditorOnTheDemoMap, AFloorTextureIsPaintedOverTheRaisedSpot) {
   EScene* scene = EScene::GetInstance();
   size_t sample = 0;
