@@ -117,6 +117,14 @@ testing::AssertionResult ViewMatches(const char* name) {
   return ostra_test::MatchesGolden(name, rgb.data(), w, h, TARVEX_EDITOR_GOLDEN_DIR);
 }
 
+// How many lines of the program's log hold text.
+size_t LoggedTimes(const std::string& text) {
+  size_t times = 0;
+  for (const std::string& line : Driver::Get().Log())
+    if (line.find(text) != std::string::npos) ++times;
+  return times;
+}
+
 // The message box's text while it shows, else empty.
 std::string MessageShown() {
   XMessageBox* box = XGetMessageBox();
@@ -414,7 +422,8 @@ TEST_F(EditorOnTheDemoMap, ANewSpawnPointTakesTheIntervalTypedIntoItsDialog) {
 
 // The scene tool (F1, which shows the prototype browser), the tree's tile
 // in the "Demo" group, "Edit": the prototype dialog; "Cast shadow" switched
-// and "Ok" save the prototype, over its file in the modification.
+// and "Ok" save the prototype over its file in the modification, through a
+// temporary name.
 TEST_F(EditorOnTheDemoMap, APrototypeChangedInItsDialogIsSavedInTheModification) {
   d.Press(keys::kF1);
   d.Frames(2);
@@ -431,8 +440,21 @@ TEST_F(EditorOnTheDemoMap, APrototypeChangedInItsDialogIsSavedInTheModification)
   const bool casting = tree->castShadow;
   d.Click(kPrototypeCastShadow[0], kPrototypeCastShadow[1]);
   EXPECT_NE(tree->castShadow, casting) << "the box did not change the prototype at once";
+  // First with the temporary name taken by a folder: the write fails, the
+  // old file stays whole and the log says so; the dialog closes all the
+  // same and the prototype keeps the change, which "Edit" and "Ok" then
+  // save.
+  const char* failed = "?ProtoObjEditor: Could not save Prototype in Ok.";
+  const size_t failuresBefore = LoggedTimes(failed);
+  std::filesystem::create_directory(file + ".tmp");
   d.Click(kPrototypeOk[0], kPrototypeOk[1]);
-  EXPECT_FALSE(d.Logged("Could not save Prototype"));
+  std::filesystem::remove(file + ".tmp");
+  EXPECT_EQ(LoggedTimes(failed), failuresBefore + 1);
+  EXPECT_TRUE(Bytes(file) == before) << "the failed save changed the old file";
+  d.Click(kBrowserEdit[0], kBrowserEdit[1]);
+  EXPECT_NE(tree->castShadow, casting);
+  d.Click(kPrototypeOk[0], kPrototypeOk[1]);
+  EXPECT_EQ(LoggedTimes(failed), failuresBefore + 1);
   EXPECT_FALSE(Bytes(file) == before) << "the prototype's file was not written";
   EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
   EXPECT_FALSE(std::filesystem::exists(d.Root() + "base/Prototypes/Objects/Demo/tree.txp"))
