@@ -114,6 +114,7 @@ std::string Bytes(const std::string& path) {
 testing::AssertionResult ViewMatches(const char* name) {
   int w = 0, h = 0;
   const auto rgb = Driver::Get().Picture(&w, &h);
+  if (rgb.empty()) return testing::AssertionFailure() << name << ": the last frame was not drawn";
   return ostra_test::MatchesGolden(name, rgb.data(), w, h, TARVEX_EDITOR_GOLDEN_DIR);
 }
 

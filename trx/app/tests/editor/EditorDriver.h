@@ -62,10 +62,13 @@ class Driver {
   }
 
   // Frames of the program's main loop; false once the program has ended.
+  // Only the last one is drawn (a picture may follow); the ones before run
+  // as the program's frames not drawn do (Ostra::Video.SetDrawing): the
+  // same frames, only no pictures, which are what costs.
   bool Frames(int count);
 
-  // Injected input; each is followed by a frame so that the toolkit sees
-  // the events in their order.
+  // Injected input; each is followed by a frame (not drawn) so that the
+  // toolkit sees the events in their order.
   void Move(int x, int y);
   // A button pressed or released where the pointer is.
   void Button(int button, bool pressed);
@@ -79,7 +82,7 @@ class Driver {
   void Wheel(int notches);
 
   // The picture of the last frame (RGB, rows bottom first, as the golden
-  // comparison takes them).
+  // comparison takes them); empty (0 x 0) when that frame was not drawn.
   std::vector<unsigned char> Picture(int* width, int* height);
 
   // The console's command line run as typed.
@@ -90,11 +93,14 @@ class Driver {
 
  private:
   Driver() = default;
+  // One frame, drawn or not.
+  void Step(bool drawn);
   std::string m_root;
   std::string m_why;
   std::string m_mode;
   bool m_started = false;
   bool m_ended = false;
+  bool m_lastDrawn = false;
 };
 
 }  // namespace editor_demo
