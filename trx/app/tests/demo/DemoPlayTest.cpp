@@ -452,7 +452,7 @@ testing::AssertionResult ClickBody(const EGenericObject* object, int button = 1)
     return testing::AssertionFailure()
            << object->GetPrototype()->file.GetText() << " is not in view";
   PlayedGame::Get().MoveTo(x, y);
-  PlayedGame::Get().Frames(1);
+  PlayedGame::Get().Ticks(1);
   PlayedGame::Get().Click(x, y, button);
   return testing::AssertionSuccess();
 }
@@ -524,7 +524,7 @@ testing::AssertionResult LetEverybodyOut(const EGenericObject* vehicle) {
     const size_t before = Passengers(vehicle).size();
     HoverOn(seat);
     PlayedGame::Get().ClickOn(seat);
-    if (!PlayedGame::Get().FramesUntil(100, [&] { return Passengers(vehicle).size() < before; }))
+    if (!PlayedGame::Get().TicksUntil(100, [&] { return Passengers(vehicle).size() < before; }))
       return testing::AssertionFailure() << "nobody got out";
   }
   return testing::AssertionSuccess();
@@ -539,8 +539,10 @@ constexpr int kKeyZoomIn = 0x4E;  // the number pad's +
 // the command menu that a right click on it opens, take their hoses from
 // the engine and put the fire out. Then one goes into the house.
 TEST_F(DemoPlay, TheUnitsDriveToTheHouseAndTheFirefightersPutTheFireOut) {
+  // The same play whichever tests ran before.
+  SeedRandomSources();
   if (GetGameController()->GetMission() == nullptr) {
-    Game().Frames(2);
+    Game().Ticks(2);
     StartTheDemoFromTheMainMenu();
   } else {
     StartTheMissionAgain();
@@ -550,10 +552,10 @@ TEST_F(DemoPlay, TheUnitsDriveToTheHouseAndTheFirefightersPutTheFireOut) {
   OrderFromTheBrowser("btnAmbulance", GuiSlot::kBrowserAmbulance, 0, {0, 0});
   OrderFromTheBrowser("btnAmbulance", GuiSlot::kBrowserAmbulance, 1, {0});
   ASSERT_TRUE(Game().ClickOn(Element(*GuiGetScreen(GuiSlot::kBrowserAmbulance), "btnClose")));
-  Game().Frames(10);
+  Game().Ticks(10);
   Game().MoveTo(kWidth / 2, kHeight / 2);
   Game().Tap(kKey3);
-  ASSERT_TRUE(Game().FramesUntil(1000, [] {
+  ASSERT_TRUE(Game().TicksUntil(1000, [] {
     return CountOf(kEngine) == 1 && CountOf(kAmbulance) == 1 && CountOf(kDoctorCar) == 1;
   }));
   EGenericObject* engine = AllOf(kEngine).at(0);
@@ -562,7 +564,7 @@ TEST_F(DemoPlay, TheUnitsDriveToTheHouseAndTheFirefightersPutTheFireOut) {
   ASSERT_EQ(Passengers(engine).size(), 2u);
   ASSERT_EQ(Passengers(ambulance).size(), 2u);
   ASSERT_EQ(Passengers(doctorCar).size(), 1u);
-  ASSERT_TRUE(Game().FramesUntil(100, [&] { return doctorCar->GetActionQueue().IsEmpty(); }));
+  ASSERT_TRUE(Game().TicksUntil(100, [&] { return doctorCar->GetActionQueue().IsEmpty(); }));
 
   // They stop where the road from the entry ends, one on another: a click
   // there selects the one seen first, which is sent on to its place.
@@ -591,18 +593,18 @@ TEST_F(DemoPlay, TheUnitsDriveToTheHouseAndTheFirefightersPutTheFireOut) {
       ASSERT_TRUE(RightClickGround(place.x, place.y));
       ASSERT_FALSE(place.vehicle->GetActionQueue().IsEmpty());
     }
-    Game().Frames(5);
+    Game().Ticks(5);
   }
   // Each ends its drive at the point clicked.
   for (const auto& place : kPlaces) {
-    ASSERT_TRUE(Game().FramesUntil(200, [&] { return place.vehicle->GetActionQueue().IsEmpty(); }));
+    ASSERT_TRUE(Game().TicksUntil(200, [&] { return place.vehicle->GetActionQueue().IsEmpty(); }));
     const OstVector_cl at = place.vehicle->GetObjectPosition();
     EXPECT_LT(std::hypot(at.x - place.x, at.y - place.y), 100.0f)
         << place.vehicle->GetPrototype()->file.GetText() << " at " << at.x << " " << at.y;
   }
   // Closer to the house, the pointer in the middle of the view.
   Game().Key(kKeyZoomIn, true);
-  Game().Frames(10);
+  Game().Ticks(10);
   Game().Key(kKeyZoomIn, false);
   for (const auto& place : kPlaces) {
     ASSERT_TRUE(Select(place.vehicle));
@@ -616,7 +618,7 @@ TEST_F(DemoPlay, TheUnitsDriveToTheHouseAndTheFirefightersPutTheFireOut) {
   ASSERT_EQ(firefighters.size(), 2u);
   for (EGenericObject* firefighter : firefighters)
     ASSERT_TRUE(GiveCommand(firefighter, "Extinguish", house));
-  ASSERT_TRUE(Game().FramesUntil(200, [&] { return !house->IsBurning(); }));
+  ASSERT_TRUE(Game().TicksUntil(200, [&] { return !house->IsBurning(); }));
   // The last flames die down.
   Game().Frames(10);
   EXPECT_TRUE(Looks("demo_play_fire_out"));
@@ -626,7 +628,7 @@ TEST_F(DemoPlay, TheUnitsDriveToTheHouseAndTheFirefightersPutTheFireOut) {
   // With the fire out the menu on the house offers the way in.
   auto* firefighter = static_cast<EPerson*>(firefighters[0]);
   ASSERT_TRUE(GiveCommand(firefighter, "EnterHouse", house));
-  ASSERT_TRUE(Game().FramesUntil(200, [&] { return firefighter->GetEnteredHouse() == house; }));
+  ASSERT_TRUE(Game().TicksUntil(200, [&] { return firefighter->GetEnteredHouse() == house; }));
 }
 }  // namespace
 }  // namespace demo_play
