@@ -531,6 +531,7 @@ testing::AssertionResult LetEverybodyOut(const EGenericObject* vehicle) {
 }
 
 constexpr int kKeyZoomIn = 0x4E;  // the number pad's +
+constexpr int kKeyLeftCtrl = 0x1D;
 
 // The units ordered with their crews drive from where the road from the
 // entry ends to their places by the burning house, each sent with a right
@@ -611,6 +612,30 @@ TEST_F(DemoPlay, TheUnitsDriveToTheHouseAndTheFirefightersPutTheFireOut) {
     ASSERT_TRUE(LetEverybodyOut(place.vehicle));
   }
 
+  // A click with Ctrl held adds a unit to the selection, a second one
+  // takes it out again (the pointer rests on the unit first: Ctrl also
+  // turns the view while the mouse moves).
+  EGenericObject* first = nullptr;
+  EGenericObject* second = nullptr;
+  int x = 0, y = 0;
+  for (EGenericObject* candidate : AllOf(kFirefighter))
+    if (first == nullptr && VisibleAt(candidate, x, y)) first = candidate;
+  for (EGenericObject* candidate : AllOf(kParamedic))
+    if (second == nullptr && VisibleAt(candidate, x, y)) second = candidate;
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(Select(first));
+  for (const size_t selected : {2u, 1u}) {
+    Game().MoveTo(x, y);
+    Game().Ticks(1);
+    Game().Key(kKeyLeftCtrl, true);
+    Game().Click(x, y);
+    Game().Key(kKeyLeftCtrl, false);
+    const auto& selection = EScene::GetInstance()->GetSelection();
+    ASSERT_EQ(selection.size(), selected);
+    EXPECT_EQ(selection.front(), first);
+  }
+
   EGenericObject* house = Named("demo_house");
   ASSERT_NE(house, nullptr);
   ASSERT_TRUE(house->IsBurning());
@@ -626,7 +651,13 @@ TEST_F(DemoPlay, TheUnitsDriveToTheHouseAndTheFirefightersPutTheFireOut) {
     EXPECT_EQ(static_cast<EPerson*>(firefighter)->GetEquipment(), EQUIP_FIREHOSE);
 
   // With the fire out the menu on the house offers the way in.
-  auto* firefighter = static_cast<EPerson*>(firefighters[0]);
+  // The two stand on one spot: the click on them selects the one seen
+  // first, who goes.
+  ASSERT_TRUE(ClickBody(firefighters[0]));
+  ASSERT_EQ(EScene::GetInstance()->GetSelection().size(), 1u);
+  auto* firefighter = dynamic_cast<EPerson*>(EScene::GetInstance()->GetSelection().front());
+  ASSERT_NE(firefighter, nullptr);
+  ASSERT_EQ(BLStrICmp(firefighter->GetPrototype()->file.GetText(), kFirefighter), 0);
   ASSERT_TRUE(GiveCommand(firefighter, "EnterHouse", house));
   ASSERT_TRUE(Game().TicksUntil(200, [&] { return firefighter->GetEnteredHouse() == house; }));
 }
