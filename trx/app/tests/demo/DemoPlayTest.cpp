@@ -1,4 +1,5 @@
 #include "DemoPlay.h"
+#include "DemoMenus.h"
 
 #include "Gui/element/UIFindElement.h"
 #include "Gui/screens/CTrxCampaignMenu.h"
@@ -78,59 +79,6 @@ class DemoPlay : public testing::Test {
     return ostra_test::MatchesGolden(name, rgb.data(), kWidth, kHeight, TARVEX_DEMO_GOLDEN_DIR);
   }
 };
-
-UIElement* Element(UIBase& screen, const char* id) {
-  return FindElement<UIElement>(screen, id);
-}
-UIElement* Element(GuiSlot slot, const char* id) {
-  UIWindow* screen = GuiGetScreen(slot);
-  return screen != nullptr ? Element(*screen, id) : nullptr;
-}
-
-// A new player's way into the demo: the main menu first; "Mods" lists the
-// demo modification, which OK makes the game's; "Campaign" and a new
-// campaign start its mission.
-void StartTheDemoFromTheMainMenu() {
-  PlayedGame& game = PlayedGame::Get();
-  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "mods")));
-  game.Ticks(20);
-  UITrxModList* list = FindElement<UITrxModList>(TheModsMenu(), "listMods");
-  ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->GetItemCount(), 1);
-  ASSERT_TRUE(game.ClickOn(Element(*list->GetRow(0), "btnSelect")));
-  ASSERT_TRUE(game.ClickOn(Element(TheModsMenu(), "btnOk")));
-  game.Ticks(20);
-  ASSERT_TRUE(game.Logged("Loaded mod:lang/de/Specs/strings.xml")) << game.Log();
-  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "startgame")));
-  game.Ticks(20);
-  ASSERT_TRUE(game.ClickOn(Element(TheCampaignMenu(), "btnNewCampaign")));
-  ASSERT_TRUE(game.TicksUntil(100, [] {
-    return GetGameController()->GetMission() != nullptr &&
-           GetGameController()->GetMapName().Length() > 0;
-  }));
-  EXPECT_NE(std::string(GetGameController()->GetMapName().GetText()).find("Maps/demo"),
-            std::string::npos)
-      << GetGameController()->GetMapName().GetText();
-}
-
-// The mission started again while one runs: the bar's menu button, then
-// "Campaign" and a new campaign.
-void StartTheMissionAgain() {
-  PlayedGame& game = PlayedGame::Get();
-  // The new mission counts its steps from 0 again (its object may take the
-  // old one's address, so that is no sign).
-  const int steps = GetGameController()->GetGameStepCount();
-  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kNavigator, "btnMainMenu")));
-  game.Ticks(20);
-  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "startgame")));
-  game.Ticks(20);
-  ASSERT_TRUE(game.ClickOn(Element(TheCampaignMenu(), "btnNewCampaign")));
-  ASSERT_TRUE(game.TicksUntil(100, [&] {
-    return GetGameController()->GetMission() != nullptr &&
-           GetGameController()->GetGameStepCount() < steps;
-  }));
-  game.Ticks(20);
-}
 
 // A vehicle of the department's browser ordered as a player orders it:
 // the department's button on the bar, the vehicle's row, OK in the
