@@ -42,6 +42,7 @@
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/game/GameServices.h"
 #include "Game/mission/EMissionServices.h"
+#include "input/manager/InputManager.h"
 #include "Game/squad/ESquadArrivals.h"
 #include "Game/start/GameStart.h"
 #include "GamePhysicsBinding.h"
@@ -296,6 +297,17 @@ class ScreenCommands final : public GameCommandServices {
     const CTrxPopUpMenu* popup = Popup();
     return popup != nullptr ? OrNull(popup->GetReadyCursor()) : nullptr;
   }
+  // Either Ctrl key held: a click adds a unit to the selection or takes
+  // it out.
+  bool IsCtrlHeld() const override {
+    const InputManager* input = InputManager::Peek();
+    return input != nullptr &&
+           (input->IsKeyDown(kScanLeftCtrl) || input->IsKeyDown(kScanRightCtrl));
+  }
+
+ private:
+  static constexpr int kScanLeftCtrl = 29;
+  static constexpr int kScanRightCtrl = 157;
 };
 
 class ScreenStartHooks final : public GameStartHooks {
