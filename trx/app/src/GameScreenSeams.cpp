@@ -103,7 +103,7 @@ CTrxObjectives* Objectives() {
 }
 
 const char* OrNull(const BLString& text) {
-  return text.IsEmpty() ? nullptr : text.GetText();
+  return text.Length() == 0 ? nullptr : text.GetText();
 }
 
 class ScreenInterface final : public GameInterfaceServices {
