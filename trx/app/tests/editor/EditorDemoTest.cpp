@@ -354,8 +354,10 @@ TEST_F(EditorOnTheDemoMap, AFloorTextureIsPaintedOverTheRaisedSpot) {
   d.Click(kDetailFirstTexture[0], kDetailFirstTexture[1]);
   const int corners[][2] = {{575, 140}, {665, 140}, {665, 200}, {575, 200}};
   for (const auto& p : corners) d.Click(p[0], p[1]);
-  // The pointer off the outline's last point, whose marker would show.
+  // The pointer off the outline's last point, whose marker would show, and
+  // a frame drawn for the picture.
   d.Move(kRaisedSpot[0], kRaisedSpot[1] + 120);
+  d.Frames(1);
   const EDetailPolygon* made = nullptr;
   for (auto* n = polygons->GetFirst(); n != nullptr; n = polygons->GetNext(n))
     if (before.count(n->GetKey()) == 0) made = dynamic_cast<const EDetailPolygon*>(n->GetValue());
