@@ -17,6 +17,7 @@
 #include "baselib/system/UpdateChain.h"
 #include "baselib_test/FakeClock.h"
 #include "gfx/engine/RendererVars.h"
+#include "input/devices/DeviceMouse.h"
 #include "ostra71/game/OstVideo.h"
 #include "ostra71/game/Ostra.h"
 #include "platform/Events.h"
@@ -181,6 +182,10 @@ bool PlayedGame::Start(int width, int height, std::string* reason) {
   UpdateChain::CreateInstance();
   BLTimerManager::CreateInstance(&g_clock);
   Ostra::Timer.SetClock(&ReadEngineNs);
+  // The mouse speeds up a movement by the time since its last reading: on
+  // the wall clock a slow frame (shaders compiled on a fresh cache, the
+  // sanitizers) would move the pointer farther than the test moved it.
+  DeviceMouse::SetClock(&ReadNowMs);
   platform::IgnoreDesktopInput(true);
 
   ScriptManager::PrepareInterpreter();
@@ -219,6 +224,7 @@ void PlayedGame::Stop() {
   platform::IgnoreDesktopInput(false);
   BLSetScriptHostFactory(nullptr);
   Ostra::Timer.SetClock(nullptr);
+  DeviceMouse::SetClock(nullptr);
   bl_app::SetProgramPathForTesting(nullptr);
   bl_app::SetConsoleDescriptorsForTesting(0, 1);
   for (int& fd : m_consoleInput) {
