@@ -361,8 +361,13 @@ void EPrototype::LoadSmutData() {
   if (fireChildren.empty()) return;
   const BLString path = GetSmutPath();
   std::vector<unsigned char> bytes;
-  const bool read = XmlFileSystemAccess().ReadFile(path.GetText(), std::numeric_limits<int>::max(),
-                                                   &bytes) == XmlFileAccess::ReadResult::kRead;
+  // Most prototypes have no smut file (saving one without smut cells
+  // deletes it): a missing file is no error, and the file system's open
+  // would report one.
+  XmlFileAccess& files = XmlFileSystemAccess();
+  const bool read = files.Exists(path.GetText()) &&
+                    files.ReadFile(path.GetText(), std::numeric_limits<int>::max(), &bytes) ==
+                        XmlFileAccess::ReadResult::kRead;
   bool reported = false;
   size_t at = 0;
   for (const auto& slot : fireChildren) {
