@@ -77,9 +77,10 @@ endif()
 set(TARVEX_TEST_WARNINGS ${TARVEX_WARNINGS} ${TARVEX_PCH_WARNINGS})
 # In a g++ tree the test binaries' own code (the tests, fakes, helpers and
 # their precompiled header) is compiled by clang 14, through the launcher
-# cmake/test-compiler.sh; the libraries, benchmarks and programs stay with
-# g++ and its optimisation. At -O0 clang compiles the test code in less than
-# half of g++'s time, and both compilers build against the same libstdc++.
+# cmake/test-compiler.sh, and so are the build-time tools (tarvex_add_tool);
+# the libraries, benchmarks and programs stay with g++ and its optimisation.
+# At -O0 clang compiles the test code in less than half of g++'s time, and
+# both compilers build against the same libstdc++.
 # Its warnings are the sanitized tree's, as errors where the tree has them,
 # less three that tests trip on purpose and g++ does not give (a character
 # literal as a table index, a long text split over lines, an assignment of
@@ -90,9 +91,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   if(TARVEX_TEST_CLANG)
     set(TARVEX_TEST_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/test-compiler.sh ${TARVEX_TEST_CLANG}
                              ${CMAKE_CXX_COMPILER_LAUNCHER} --)
-    set(TARVEX_TEST_WARNINGS -Wall -Wextra -Wno-char-subscripts -Wno-string-concatenation
-                             -Wno-self-assign-overloaded)
+    set(TARVEX_TEST_COMPILER_WARNINGS -Wall -Wextra)
+    set(TARVEX_TEST_WARNINGS ${TARVEX_TEST_COMPILER_WARNINGS} -Wno-char-subscripts
+                             -Wno-string-concatenation -Wno-self-assign-overloaded)
     if(TARVEX_WERROR)
+      list(APPEND TARVEX_TEST_COMPILER_WARNINGS -Werror)
       list(APPEND TARVEX_TEST_WARNINGS -Werror)
     endif()
   endif()
@@ -460,12 +463,40 @@ endfunction()
 # tarvex_add_program(NAME SOURCES src... LIBS targets...): fuzz targets,
 # benchmarks and tools get the same warnings as the libraries.
 function(tarvex_add_program name)
+  _tarvex_add_program(${name} "${TARVEX_WARNINGS}" ${ARGN})
+endfunction()
+
+# _tarvex_add_program(NAME WARNINGS SOURCES src... LIBS targets...): the
+# program, with the warning options WARNINGS (a list).
+function(_tarvex_add_program name warnings)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name})
   _tarvex_whole_objects(${name} sources ${ARG_SOURCES})
   target_sources(${name} PRIVATE ${sources})
-  target_compile_options(${name} PRIVATE ${TARVEX_WARNINGS})
+  target_compile_options(${name} PRIVATE ${warnings})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+endfunction()
+
+# tarvex_add_tool(NAME SOURCES src... LIBS targets...): a build-time data tool.
+# In an optimised tree its own code is compiled as the test binaries' is, at
+# -O0 and in a g++ tree by clang 14 (with clang's warnings, as errors where
+# the tree has them): each tool runs once a build, for well under a second,
+# and optimising the glTF and JSON templates most of them include took g++
+# longer than anything else of the tools. The libraries a tool links keep
+# the tree's optimisation; the sanitized tree builds and runs the tools with
+# the sanitizers, as before.
+function(tarvex_add_tool name)
+  if(NOT CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel|RelWithDebInfo)$")
+    tarvex_add_program(${name} ${ARGN})
+    return()
+  endif()
+  if(TARVEX_TEST_LAUNCHER)
+    _tarvex_add_program(${name} "${TARVEX_TEST_COMPILER_WARNINGS}" ${ARGN})
+    _tarvex_test_compiler(${name})
+  else()
+    tarvex_add_program(${name} ${ARGN})
+  endif()
+  target_compile_options(${name} PRIVATE -O0)
 endfunction()
 
 # The base data of a build tree (data/base/) is what data/ copies there and
