@@ -108,6 +108,16 @@ set(TARVEX_TEST_OPTIONS ${TARVEX_TEST_WARNINGS} -pthread)
 if(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel|RelWithDebInfo)$")
   list(APPEND TARVEX_TEST_OPTIONS -O0)
 endif()
+# A tree that keeps line tables only (-gline-tables-only, the sanitized tree)
+# keeps them for the sanitizers' reports, whose frames in the libraries then
+# name file and line. The test binaries' own code goes without: its frames
+# are still named by function, a failed expectation names its own file and
+# line, and writing the tables took a sixth of compiling the test code. A
+# tree configured with full debug information (-g) keeps it everywhere.
+string(TOUPPER "${CMAKE_BUILD_TYPE}" tarvex_config)
+if("${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${tarvex_config}}" MATCHES "-gline-tables-only")
+  list(APPEND TARVEX_TEST_OPTIONS -g0)
+endif()
 add_compile_options(-ffp-contract=off)
 
 # The address sanitizer's stack-use-after-return check is off at run time
@@ -145,7 +155,6 @@ endif()
 # Whether the libraries' own V_ASSERTs are active (1) or not (0): with
 # V_ASSERTS_ACTIVE, or wherever the flags leave NDEBUG undefined. Tests that
 # expect a library's assertion box ask this.
-string(TOUPPER "${CMAKE_BUILD_TYPE}" tarvex_config)
 if(TARVEX_SANITIZE OR NOT "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${tarvex_config}}" MATCHES
                       "-DNDEBUG")
   set(TARVEX_LIBRARY_ASSERTS 1)
