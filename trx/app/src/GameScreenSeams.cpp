@@ -51,6 +51,7 @@
 #include "Gui/controls/UITextEdit.h"
 #include "Gui/controls/UIWindow.h"
 #include "Gui/element/UIFindElement.h"
+#include "Gui/manager/UICursor.h"
 #include "Gui/manager/UIManager.h"
 #include "Gui/screens/CTrxFreeplayMenu.h"
 #include "Gui/screens/CTrxFreeplayResult.h"
@@ -102,7 +103,7 @@ CTrxObjectives* Objectives() {
 }
 
 const char* OrNull(const BLString& text) {
-  return text.IsEmpty() ? nullptr : text.GetText();
+  return text.Length() == 0 ? nullptr : text.GetText();
 }
 
 class ScreenInterface final : public GameInterfaceServices {
@@ -180,6 +181,12 @@ class ScreenInterface final : public GameInterfaceServices {
   // The result screens ask the mission for its reason and rating.
   void ShowMissionFailed(const char* /*reason*/) override { TheMissionFailed().WakeUp(); }
   void ShowMissionSucceeded() override { TheMissionSucceeded().WakeUp(); }
+  // The interface's cursor, which the screens' hiding hid: a result screen
+  // is worked with it (hidden, it stands still).
+  void ShowCursor() override {
+    UIManager* manager = UIManager::Existing();
+    if (UICursor* cursor = manager != nullptr ? manager->GetCursor() : nullptr) cursor->Show();
+  }
   void SetMessageTickerPaused(bool paused) override {
     MessageTicker* ticker = MessageTicker::Get();
     if (ticker == nullptr) return;

@@ -1,4 +1,5 @@
 #include "DemoPlay.h"
+#include "DemoMenus.h"
 
 #include "Gui/element/UIFindElement.h"
 #include "Gui/screens/CTrxCampaignMenu.h"
@@ -66,62 +67,10 @@ class DemoPlay : public testing::Test {
   size_t m_logStart = ProgramStart::started ? Game().Log().size() : 0;
   static testing::AssertionResult Looks(const char* name) {
     const std::vector<unsigned char> rgb = Game().Picture();
+    if (rgb.empty()) return testing::AssertionFailure() << name << ": the last frame was not drawn";
     return ostra_test::MatchesGolden(name, rgb.data(), kWidth, kHeight, TARVEX_DEMO_GOLDEN_DIR);
   }
 };
-
-UIElement* Element(UIBase& screen, const char* id) {
-  return FindElement<UIElement>(screen, id);
-}
-UIElement* Element(GuiSlot slot, const char* id) {
-  UIWindow* screen = GuiGetScreen(slot);
-  return screen != nullptr ? Element(*screen, id) : nullptr;
-}
-
-// A new player's way into the demo: the main menu first; "Mods" lists the
-// demo modification, which OK makes the game's; "Campaign" and a new
-// campaign start its mission.
-void StartTheDemoFromTheMainMenu() {
-  PlayedGame& game = PlayedGame::Get();
-  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "mods")));
-  game.Frames(20);
-  UITrxModList* list = FindElement<UITrxModList>(TheModsMenu(), "listMods");
-  ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->GetItemCount(), 1);
-  ASSERT_TRUE(game.ClickOn(Element(*list->GetRow(0), "btnSelect")));
-  ASSERT_TRUE(game.ClickOn(Element(TheModsMenu(), "btnOk")));
-  game.Frames(20);
-  ASSERT_TRUE(game.Logged("Loaded mod:lang/de/Specs/strings.xml")) << game.Log();
-  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "startgame")));
-  game.Frames(20);
-  ASSERT_TRUE(game.ClickOn(Element(TheCampaignMenu(), "btnNewCampaign")));
-  ASSERT_TRUE(game.FramesUntil(100, [] {
-    return GetGameController()->GetMission() != nullptr &&
-           GetGameController()->GetMapName().Length() > 0;
-  }));
-  EXPECT_NE(std::string(GetGameController()->GetMapName().GetText()).find("Maps/demo"),
-            std::string::npos)
-      << GetGameController()->GetMapName().GetText();
-}
-
-// The mission started again while one runs: the bar's menu button, then
-// "Campaign" and a new campaign.
-void StartTheMissionAgain() {
-  PlayedGame& game = PlayedGame::Get();
-  // The new mission counts its steps from 0 again (its object may take the
-  // old one's address, so that is no sign).
-  const int steps = GetGameController()->GetGameStepCount();
-  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kNavigator, "btnMainMenu")));
-  game.Frames(20);
-  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "startgame")));
-  game.Frames(20);
-  ASSERT_TRUE(game.ClickOn(Element(TheCampaignMenu(), "btnNewCampaign")));
-  ASSERT_TRUE(game.FramesUntil(100, [&] {
-    return GetGameController()->GetMission() != nullptr &&
-           GetGameController()->GetGameStepCount() < steps;
-  }));
-  game.Frames(20);
-}
 
 // A vehicle of the department's browser ordered as a player orders it:
 // the department's button on the bar, the vehicle's row, OK in the
@@ -134,20 +83,20 @@ void OrderFromTheBrowser(const char* departmentButton, GuiSlot browserSlot, int 
   ASSERT_NE(browser, nullptr);
   if (!browser->IsUIElementShown()) {
     ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kNavigator, departmentButton)));
-    game.Frames(10);
+    game.Ticks(10);
   }
   ASSERT_GT(browser->GetVehicleCount(), row);
   UIList* list = FindElement<UIList>(*browser, "listVehicles");
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(game.ClickOn(Element(*list->GetRow(row), "btnSelect")));
-  game.Frames(10);
+  game.Ticks(10);
   for (int candidate : crew) {
     const std::string button = "bntPotCrewp" + std::to_string(candidate);
     ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kVehicleInfo, button.c_str()))) << button;
-    game.Frames(2);
+    game.Ticks(2);
   }
   ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kVehicleInfo, "btnOk")));
-  game.Frames(2);
+  game.Ticks(2);
 }
 
 // The scene's game objects of a prototype.
@@ -180,7 +129,7 @@ TEST_F(DemoPlay, ANewPlayerStartsTheDemoMissionThroughTheMenus) {
     StartTheMissionAgain();
   }
   if (HasFatalFailure()) return;
-  Game().Frames(20);
+  Game().Ticks(20);
   const int budget = GetGameController()->GetMission()->GetMoneyLeft();
   OrderFromTheBrowser("btnFireDept", GuiSlot::kBrowserFireDept, 0);
   OrderFromTheBrowser("btnAmbulance", GuiSlot::kBrowserAmbulance, 0);
@@ -188,7 +137,7 @@ TEST_F(DemoPlay, ANewPlayerStartsTheDemoMissionThroughTheMenus) {
   EXPECT_LT(GetGameController()->GetMission()->GetMoneyLeft(), budget);
   // The browser closed, the game's fastest speed on its key.
   ASSERT_TRUE(Game().ClickOn(Element(*GuiGetScreen(GuiSlot::kBrowserAmbulance), "btnClose")));
-  Game().Frames(10);
+  Game().Ticks(10);
   // The pointer back in the middle, away from the edges that scroll the
   // view.
   Game().MoveTo(kWidth / 2, kHeight / 2);
@@ -239,8 +188,8 @@ TEST_F(DemoPlay, F5SavesTheGameAndF9LoadsItBackAfterANewStart) {
   ASSERT_TRUE(Game().ClickOn(Element(*GuiGetScreen(GuiSlot::kBrowserFireDept), "btnClose")));
   Game().MoveTo(kWidth / 2, kHeight / 2);
   Game().Tap(kKey3);
-  ASSERT_TRUE(Game().FramesUntil(1000, [] { return CountOf(kEngine) == 1; }));
-  Game().Frames(20);
+  ASSERT_TRUE(Game().TicksUntil(1000, [] { return CountOf(kEngine) == 1; }));
+  Game().Ticks(20);
   const std::string quicksave = Game().Root() + "mods/Demo/Save/quicksave.txs";
   std::error_code error;
   std::filesystem::remove(quicksave, error);
@@ -306,7 +255,7 @@ bool HoverOn(const UIElement* element) {
   element->GetScreenPlacement().TransformPoint(x, y);
   PlayedGame::Get().MoveTo(static_cast<int>(x * kWidth / 1024.0f),
                            static_cast<int>(y * kHeight / 768.0f));
-  PlayedGame::Get().Frames(1);
+  PlayedGame::Get().Ticks(1);
   return true;
 }
 
@@ -326,8 +275,8 @@ TEST_F(DemoPlay, AClickOnTheArrivedEngineAndOnItsSeatInTheInfobarLetsItsCrewOut)
   ASSERT_TRUE(Game().ClickOn(Element(*GuiGetScreen(GuiSlot::kBrowserFireDept), "btnClose")));
   Game().MoveTo(kWidth / 2, kHeight / 2);
   Game().Tap(kKey3);
-  ASSERT_TRUE(Game().FramesUntil(1000, [] { return CountOf(kEngine) == 1; }));
-  Game().Frames(10);
+  ASSERT_TRUE(Game().TicksUntil(1000, [] { return CountOf(kEngine) == 1; }));
+  Game().Ticks(10);
   EScene* scene = EScene::GetInstance();
   EGenericObject* engine = FirstOutside(kEngine);
   ASSERT_TRUE(ClickObject(engine));
@@ -349,7 +298,7 @@ TEST_F(DemoPlay, AClickOnTheArrivedEngineAndOnItsSeatInTheInfobarLetsItsCrewOut)
   // selection.
   ASSERT_TRUE(HoverOn(seat));
   ASSERT_TRUE(Game().ClickOn(seat));
-  ASSERT_TRUE(Game().FramesUntil(200, [] { return FirstOutside(kFirefighter) != nullptr; }));
+  ASSERT_TRUE(Game().TicksUntil(200, [] { return FirstOutside(kFirefighter) != nullptr; }));
   ASSERT_EQ(scene->GetSelection().size(), 1u);
   EXPECT_EQ(scene->GetSelection().front(), engine);
 }
