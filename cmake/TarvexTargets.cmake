@@ -77,9 +77,10 @@ endif()
 set(TARVEX_TEST_WARNINGS ${TARVEX_WARNINGS} ${TARVEX_PCH_WARNINGS})
 # In a g++ tree the test binaries' own code (the tests, fakes, helpers and
 # their precompiled header) is compiled by clang 14, through the launcher
-# cmake/test-compiler.sh; the libraries, benchmarks and programs stay with
-# g++ and its optimisation. At -O0 clang compiles the test code in less than
-# half of g++'s time, and both compilers build against the same libstdc++.
+# cmake/test-compiler.sh, and so are the build-time tools (tarvex_add_tool);
+# the libraries, benchmarks and programs stay with g++ and its optimisation.
+# At -O0 clang compiles the test code in less than half of g++'s time, and
+# both compilers build against the same libstdc++.
 # Its warnings are the sanitized tree's, as errors where the tree has them,
 # less three that tests trip on purpose and g++ does not give (a character
 # literal as a table index, a long text split over lines, an assignment of
@@ -90,9 +91,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   if(TARVEX_TEST_CLANG)
     set(TARVEX_TEST_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/test-compiler.sh ${TARVEX_TEST_CLANG}
                              ${CMAKE_CXX_COMPILER_LAUNCHER} --)
-    set(TARVEX_TEST_WARNINGS -Wall -Wextra -Wno-char-subscripts -Wno-string-concatenation
-                             -Wno-self-assign-overloaded)
+    set(TARVEX_TEST_COMPILER_WARNINGS -Wall -Wextra)
+    set(TARVEX_TEST_WARNINGS ${TARVEX_TEST_COMPILER_WARNINGS} -Wno-char-subscripts
+                             -Wno-string-concatenation -Wno-self-assign-overloaded)
     if(TARVEX_WERROR)
+      list(APPEND TARVEX_TEST_COMPILER_WARNINGS -Werror)
       list(APPEND TARVEX_TEST_WARNINGS -Werror)
     endif()
   endif()
@@ -104,6 +107,16 @@ endif()
 set(TARVEX_TEST_OPTIONS ${TARVEX_TEST_WARNINGS} -pthread)
 if(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel|RelWithDebInfo)$")
   list(APPEND TARVEX_TEST_OPTIONS -O0)
+endif()
+# A tree that keeps line tables only (-gline-tables-only, the sanitized tree)
+# keeps them for the sanitizers' reports, whose frames in the libraries then
+# name file and line. The test binaries' own code goes without: its frames
+# are still named by function, a failed expectation names its own file and
+# line, and writing the tables took a sixth of compiling the test code. A
+# tree configured with full debug information (-g) keeps it everywhere.
+string(TOUPPER "${CMAKE_BUILD_TYPE}" tarvex_config)
+if("${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${tarvex_config}}" MATCHES "-gline-tables-only")
+  list(APPEND TARVEX_TEST_OPTIONS -g0)
 endif()
 add_compile_options(-ffp-contract=off)
 
@@ -142,7 +155,6 @@ endif()
 # Whether the libraries' own V_ASSERTs are active (1) or not (0): with
 # V_ASSERTS_ACTIVE, or wherever the flags leave NDEBUG undefined. Tests that
 # expect a library's assertion box ask this.
-string(TOUPPER "${CMAKE_BUILD_TYPE}" tarvex_config)
 if(TARVEX_SANITIZE OR NOT "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${tarvex_config}}" MATCHES
                       "-DNDEBUG")
   set(TARVEX_LIBRARY_ASSERTS 1)
@@ -460,12 +472,40 @@ endfunction()
 # tarvex_add_program(NAME SOURCES src... LIBS targets...): fuzz targets,
 # benchmarks and tools get the same warnings as the libraries.
 function(tarvex_add_program name)
+  _tarvex_add_program(${name} "${TARVEX_WARNINGS}" ${ARGN})
+endfunction()
+
+# _tarvex_add_program(NAME WARNINGS SOURCES src... LIBS targets...): the
+# program, with the warning options WARNINGS (a list).
+function(_tarvex_add_program name warnings)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name})
   _tarvex_whole_objects(${name} sources ${ARG_SOURCES})
   target_sources(${name} PRIVATE ${sources})
-  target_compile_options(${name} PRIVATE ${TARVEX_WARNINGS})
+  target_compile_options(${name} PRIVATE ${warnings})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+endfunction()
+
+# tarvex_add_tool(NAME SOURCES src... LIBS targets...): a build-time data tool.
+# In an optimised tree its own code is compiled as the test binaries' is, at
+# -O0 and in a g++ tree by clang 14 (with clang's warnings, as errors where
+# the tree has them): each tool runs once a build, for well under a second,
+# and optimising the glTF and JSON templates most of them include took g++
+# longer than anything else of the tools. The libraries a tool links keep
+# the tree's optimisation; the sanitized tree builds and runs the tools with
+# the sanitizers, as before.
+function(tarvex_add_tool name)
+  if(NOT CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel|RelWithDebInfo)$")
+    tarvex_add_program(${name} ${ARGN})
+    return()
+  endif()
+  if(TARVEX_TEST_LAUNCHER)
+    _tarvex_add_program(${name} "${TARVEX_TEST_COMPILER_WARNINGS}" ${ARGN})
+    _tarvex_test_compiler(${name})
+  else()
+    tarvex_add_program(${name} ${ARGN})
+  endif()
+  target_compile_options(${name} PRIVATE -O0)
 endfunction()
 
 # The base data of a build tree (data/base/) is what data/ copies there and
