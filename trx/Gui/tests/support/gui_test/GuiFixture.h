@@ -409,11 +409,10 @@ class SteppedTimers : public BLClock {
 inline void PutBuiltPictures(const std::string& folder, image_test::MemoryStreamManager& pictures) {
   const std::filesystem::path built(TARVEX_BUILD_BASE_DIR);
   for (const auto& entry : std::filesystem::directory_iterator(built / folder)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const image_test::Bytes bytes = test_support::ReadFile<image_test::Bytes>(entry.path());
     const std::string name = folder + "/" + entry.path().filename().string();
     for (const char* prefix : {"", "base:", "base:/"})
-      pictures.files[std::string(prefix) + name] = image_test::Bytes(bytes.begin(), bytes.end());
+      pictures.files[std::string(prefix) + name] = bytes;
   }
 }
 #endif
