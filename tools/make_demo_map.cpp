@@ -175,7 +175,14 @@ bool PlaceObjects(EScene& scene, const std::vector<Placed>& objects) {
       std::fprintf(stderr, "make_demo_map: no prototype %s\n", placed.prototype);
       return false;
     }
+    // The tool runs no command scripts, so none of the commands a
+    // prototype names is known here: the object is made without them, as
+    // its record has always been written, instead of asking for each name
+    // and logging it as unknown.
+    std::vector<BLString> commands;
+    commands.swap(prototype->commands);
     ESceneObject* made = scene.CreateObject(prototype);
+    commands.swap(prototype->commands);
     if (made == nullptr) {
       std::fprintf(stderr, "make_demo_map: cannot make %s\n", placed.name);
       return false;
@@ -315,6 +322,12 @@ bool Save(EScene& scene, const std::filesystem::path& file) {
 
 void QuietFiles(const char*) {}
 
+// The game's code reports its errors on the console, in lines that begin
+// with "?": the tool has no log file, so they go to the standard error.
+void ReportErrorLine(const BLString& line) {
+  if (line.Length() > 0 && line.GetText()[0] == '?') std::fprintf(stderr, "%s\n", line.GetText());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -333,6 +346,7 @@ int main(int argc, char** argv) {
   }
   BLLogFile::SetPathSource(nullptr);
   BLSetFilePrint(QuietFiles);
+  BLGetConsole()->SetOutputCallback(ReportErrorLine);
   BLFileSettings& settings = BLGetFileSettings();
   settings.execDir = (data.string() + "/").c_str();
   settings.mod = "Demo";

@@ -25,6 +25,9 @@
 //   Objects/Equipment/firehose02.O3O   the same hose once connected
 //   Objects/Equipment/jumppad02.o3o    the jump pad that marks where units
 //                                      leaving a house by jumping land
+//   Objects/Misc/3dcursor.o3o          the editor's tag marker, shown on top
+//                                      of the tagged object: an arrow
+//                                      pointing down at it, 100 high
 // The persons use the base data's person model (make_models).
 // Usage: make_demo_models <demo mod folder>
 #include "RoleModelBoxes.h"
@@ -75,6 +78,13 @@ const std::vector<DemoModel>& Models() {
       {"Objects/Equipment", "firehose01", {{{-10, -4, -4}, {30, 4, 4}}}, ".O3O"},
       {"Objects/Equipment", "firehose02", {{{-10, -4, -4}, {30, 4, 4}}}, ".O3O"},
       {"Objects/Equipment", "jumppad02", {{{-150, -150, 0}, {150, 150, 40}}}},
+      // The shaft, then the head narrowing down to its tip.
+      {"Objects/Misc",
+       "3dcursor",
+       {{{-6, -6, 50}, {6, 6, 100}},
+        {{-24, -24, 36}, {24, 24, 50}},
+        {{-15, -15, 20}, {15, 15, 36}},
+        {{-6, -6, 0}, {6, 6, 20}}}},
   };
   return models;
 }

@@ -40,7 +40,7 @@ diff -r "$demo" "$to/mods/Demo" || fail "the installed modification differs"
 # mission to the success.
 if [[ -n $demo_tests ]]; then
   (cd "$work" && TARVEX_DEMO_MOD=$to/mods/Demo "$demo_tests" \
-    --gtest_filter='DemoMission.TheGameListsTheModByItsInfoFile:DemoMission.ThePlayersUnits*' \
+    --gtest_filter='DemoMission.TheGameListsTheModWithItsIconAndFindsItsTagMarker:DemoMission.ThePlayersUnits*' \
     >"$work/play.log" 2>&1) || fail "the installed modification does not play: $(tail -20 "$work/play.log")"
   grep -q '\[  PASSED  \] 2 tests' "$work/play.log" ||
     fail "the play ran other tests: $(tail -5 "$work/play.log")"

@@ -135,7 +135,7 @@ int OstVideo_cl::SetMode(int width, int height, int colorBits, int depthBits, in
 
 void OstVideo_cl::UpdateScreen() {
   OstraState_t& state = OstraGetState();
-  if (state.backend) state.backend->Present();
+  if (state.backend && m_bDrawing) state.backend->Present();
   Ostra::Timer.Update();
   Ostra::Profiling.EndFrame();
   OstraCoreAccess::SetFrameTriangles(Ostra::Profiling, state.frameTriangles);

@@ -407,7 +407,12 @@ void RenderScene() {
   if (view.hookRan && visibleOnly) RunVisibleFrameCallbacks(content);
   content.masks = OstScreenMaskAccess::DrawList();
   state.frameTriangles += content.triangles;
-  state.backend->RenderScene(view, content);
+  // A frame not drawn has done all but the drawing by now.
+  if (Video.IsDrawing()) {
+    state.backend->RenderScene(view, content);
+  } else if (view.depth == 1 && view.hookRan) {
+    state.backend->OnMainPassNotDrawn();
+  }
   if (--state.renderDepth == 0) ClearFrameQueue();
 }
 
@@ -420,7 +425,7 @@ void RenderScreenMasks() {
   content.debug = &OstGetDebugQueue();
   content.texts = DrawnTexts(view);
   content.masks = OstScreenMaskAccess::DrawList();
-  state.backend->RenderScreenMasks(view, content);
+  if (Video.IsDrawing()) state.backend->RenderScreenMasks(view, content);
   if (state.renderDepth == 0 && !OstGetWorldState().loaded) ClearFrameQueue();
 }
 

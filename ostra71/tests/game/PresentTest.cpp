@@ -6,6 +6,7 @@
 #include "game/OstraState.h"
 #include "ostbase71/graphics/image/Image_cl.h"
 #include "ostbase71_test/ImageTestStreams.h"
+#include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71_test/EngineFixture.h"
 #include "render/headless/OstHeadlessBackend.h"
 
@@ -101,6 +102,46 @@ TEST_F(Present, TwoRendersBetweenPresentsRunTheHookOnceAndThePresentStepsTheCloc
   Ostra::RenderScene();
   EXPECT_EQ(app.hooks, 2);
   Ostra::Profiling.Show();
+}
+
+// A frame not drawn is a frame all the same: its hook, its clocks and what
+// is in view, only the back end gets nothing to draw or show, and what was
+// queued for the frame goes with it.
+TEST_F(Present, AFrameNotDrawnRunsItsHookAndStepsTheClocksButDrawsAndShowsNothing) {
+  class CountingApp : public OstraApp {
+   public:
+    void OnRunGameLoop() override {
+      ++hooks;
+      OstraApp::OnRunGameLoop();
+      Ostra::RenderScene();  // a nested render, as a preview is
+    }
+    int hooks = 0;
+  } app;
+  Ostra::SetApplication(&app);
+  OstBaseEntity_cl* ahead = Ostra::Game.CreateEntity("OstBaseEntity_cl", OstVector_cl(100, 0, 0));
+  ASSERT_NE(ahead, nullptr);
+  const OstBackend_i* backend = OstraGetState().backend.get();
+  Ostra::Video.SetDrawing(false);
+  Ostra::Message.Print(0, 0, "unseen");
+  Ostra::RenderScene();
+  Ostra::RenderScreenMasks();
+  ostra_test::AdvanceMs(50);
+  Ostra::Video.UpdateScreen();
+  Ostra::Video.SetDrawing(true);
+  EXPECT_EQ(app.hooks, 1);
+  EXPECT_TRUE(Records().empty());
+  EXPECT_EQ(OstGetHeadlessPresents(backend), 0);
+  EXPECT_NEAR(Ostra::Timer.GetTimeDifference(), 0.05f, 1e-6f);
+  EXPECT_TRUE(ahead->WasVisibleLastFrame());
+  // The next frame is drawn, with its own hook and without the old text.
+  Ostra::RenderScene();
+  Ostra::Video.UpdateScreen();
+  EXPECT_EQ(app.hooks, 2);
+  ASSERT_EQ(Records().size(), 2u);
+  EXPECT_TRUE(Records()[1].hookRan);
+  EXPECT_EQ(Records()[1].entities.size(), 1u);
+  EXPECT_TRUE(Records()[1].texts.empty());
+  EXPECT_EQ(OstGetHeadlessPresents(backend), 1);
 }
 
 TEST_F(Present, ModeGammaAndScreenInfo) {

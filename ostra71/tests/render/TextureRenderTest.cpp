@@ -9,6 +9,7 @@
 #include "game/OstraState.h"
 #include "ostra71/camera/OstCamera.h"
 #include "ostra71/entity/OstBaseEntity.h"
+#include "ostra71/game/OstVideo.h"
 #include "ostra71/math/OstMath.h"
 #include "ostra71/render/OstRenderer.h"
 #include "ostra71/system/OstMessage.h"
@@ -56,6 +57,20 @@ class TextureRender : public ostra_test::ModelTest {
   OstTextureObject_cl* target_ = nullptr;
   OstTextureManipulationData_t record_;
 };
+
+// A frame not drawn draws nothing onto the screen, but what it renders into
+// a texture is drawn: a cached preview made then must not stay empty.
+TEST_F(TextureRender, ARenderIntoATextureInAFrameNotDrawnIsDrawn) {
+  Ostra::Video.SetDrawing(false);
+  Ostra::RenderScene();
+  const OstVector_cl eye(-200, 0, 300);
+  Ostra::Renderer.RenderToTexture(record_, eye, Looking(eye, OstVector_cl(-500, 0, 0)), 600.0f, 6);
+  Ostra::Video.UpdateScreen();
+  Ostra::Video.SetDrawing(true);
+  ASSERT_EQ(Records().size(), 1u);
+  EXPECT_TRUE(Records()[0].toTexture);
+  EXPECT_EQ(Records()[0].target, "preview");
+}
 
 // The preview camera looks at a box behind the main camera: the render into
 // the texture draws it from there, and the main view's camera, its

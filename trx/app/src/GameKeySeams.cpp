@@ -53,7 +53,7 @@ class ScreenKeys final : public GameKeyServices {
     const auto* popup = GuiGetScreenAs<CTrxPopUpMenu>(GuiSlot::kPopupMenu);
     UIManager* manager = UIManager::Existing();
     UICursor* cursor = manager != nullptr ? manager->GetCursor() : nullptr;
-    if (popup != nullptr && cursor != nullptr && !popup->GetDefaultCursor().IsEmpty())
+    if (popup != nullptr && cursor != nullptr && popup->GetDefaultCursor().Length() > 0)
       cursor->SetImage(popup->GetDefaultCursor().GetText(), 0, 0);
   }
   void ToggleIngameMenu() override {

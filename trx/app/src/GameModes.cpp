@@ -138,7 +138,7 @@ BLString MapPathFromText(const char* mapText) {
   if (mapText == nullptr || mapText[0] == '\0') return BLString();
   const BLSplitPath parts{BLString(mapText)};
   const BLString directory = TrimSeparators(parts.directory);
-  if (!directory.IsEmpty()) return BLString("mod:/maps/%s/%s.txm", directory, parts.name);
+  if (directory.Length() > 0) return BLString("mod:/maps/%s/%s.txm", directory, parts.name);
   return BLString("mod:/maps/%s.txm", parts.name);
 }
 
@@ -165,7 +165,7 @@ void StartGame(const char* mapText) {
   GameSingletonOf<GamePrototypes>::Get()->LoadPrecacheList("mod:Specs/protoprecache.xml");
 
   const BLString mapPath = MapPathFromText(mapText);
-  if (!mapPath.IsEmpty() && g_game != nullptr) g_game->LoadMap(mapPath);
+  if (mapPath.Length() > 0 && g_game != nullptr) g_game->LoadMap(mapPath);
 }
 
 void QuitGame() {

@@ -42,6 +42,7 @@
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/game/GameServices.h"
 #include "Game/mission/EMissionServices.h"
+#include "input/manager/InputManager.h"
 #include "Game/squad/ESquadArrivals.h"
 #include "Game/start/GameStart.h"
 #include "GamePhysicsBinding.h"
@@ -51,6 +52,7 @@
 #include "Gui/controls/UITextEdit.h"
 #include "Gui/controls/UIWindow.h"
 #include "Gui/element/UIFindElement.h"
+#include "Gui/manager/UICursor.h"
 #include "Gui/manager/UIManager.h"
 #include "Gui/screens/CTrxFreeplayMenu.h"
 #include "Gui/screens/CTrxFreeplayResult.h"
@@ -102,7 +104,7 @@ CTrxObjectives* Objectives() {
 }
 
 const char* OrNull(const BLString& text) {
-  return text.IsEmpty() ? nullptr : text.GetText();
+  return text.Length() == 0 ? nullptr : text.GetText();
 }
 
 class ScreenInterface final : public GameInterfaceServices {
@@ -180,6 +182,12 @@ class ScreenInterface final : public GameInterfaceServices {
   // The result screens ask the mission for its reason and rating.
   void ShowMissionFailed(const char* /*reason*/) override { TheMissionFailed().WakeUp(); }
   void ShowMissionSucceeded() override { TheMissionSucceeded().WakeUp(); }
+  // The interface's cursor, which the screens' hiding hid: a result screen
+  // is worked with it (hidden, it stands still).
+  void ShowCursor() override {
+    UIManager* manager = UIManager::Existing();
+    if (UICursor* cursor = manager != nullptr ? manager->GetCursor() : nullptr) cursor->Show();
+  }
   void SetMessageTickerPaused(bool paused) override {
     MessageTicker* ticker = MessageTicker::Get();
     if (ticker == nullptr) return;
@@ -289,6 +297,17 @@ class ScreenCommands final : public GameCommandServices {
     const CTrxPopUpMenu* popup = Popup();
     return popup != nullptr ? OrNull(popup->GetReadyCursor()) : nullptr;
   }
+  // Either Ctrl key held: a click adds a unit to the selection or takes
+  // it out.
+  bool IsCtrlHeld() const override {
+    const InputManager* input = InputManager::Peek();
+    return input != nullptr &&
+           (input->IsKeyDown(kScanLeftCtrl) || input->IsKeyDown(kScanRightCtrl));
+  }
+
+ private:
+  static constexpr int kScanLeftCtrl = 29;
+  static constexpr int kScanRightCtrl = 157;
 };
 
 class ScreenStartHooks final : public GameStartHooks {

@@ -2,10 +2,14 @@
 // it runs: the scripts' dialogs are toolkit dialogs (XDialog) and their Input
 // functions read the toolkit's mouse (XInputState); the screens hide the
 // toolkit's desktop while they are shown (XGUIMainMenu). Installed after the
-// toolkit started, taken out before it goes. The floor and command points belong to the editor and
-// the popup menu, which are not part of the program yet: none.
+// toolkit started, taken out before it goes. The command point is the popup
+// command menu's: the world point of the player's last command, which a
+// command on the ground moves to. The floor point under the mouse belongs to
+// the editor, which is not part of the program yet: none.
 #include "GameToolkitSeams.h"
 
+#include "Gui/screens/CTrxPopUpMenu.h"
+#include "Gui/screens/GuiManager.h"
 #include "Gui/services/UIToolkitServices.h"
 #include "Scripting/system/SDialog.h"
 #include "Scripting/system/ScriptInputSource.h"
@@ -138,7 +142,16 @@ class ToolkitScriptInput final : public ScriptInputSource {
     return XGetInputState().IsMouseButtonDown(button);
   }
   bool GetFloorPoint(float*, float*, float*) const override { return false; }
-  bool GetCommandPoint(float*, float*, float*) const override { return false; }
+  // None without the in-game screens.
+  bool GetCommandPoint(float* x, float* y, float* z) const override {
+    const auto* menu = GuiGetScreenAs<CTrxPopUpMenu>(GuiSlot::kPopupMenu);
+    if (menu == nullptr) return false;
+    const OstVector_cl& point = menu->GetTargetPosition();
+    *x = point.x;
+    *y = point.y;
+    *z = point.z;
+    return true;
+  }
 };
 
 // The game's screens show and hide the toolkit's desktop through its front end.

@@ -114,7 +114,7 @@ bool WriteWhole(const BLString& path, const std::string& text) {
 
 void ListFlags(const BLString& fileName) {
   BLConsole* console = BLGetConsole();
-  if (fileName.IsEmpty()) {
+  if (fileName.Length() == 0) {
     console->Print("Usage: LISTFLAGS <filename>");
     return;
   }

@@ -63,11 +63,9 @@ id=$(window_id)
 echo "set p_showfps 0" >&3
 echo "set p_showtricount 0" >&3
 await 600 grep -qx '>set p_showtricount 0' "$work/out" || fail "the console took no command"
-# A few frames without the counters, the desktop's fade-in over.
-sleep 3
-"$capture" "$id" "$work/shot.ppm" || fail "the window cannot be captured"
-
-python3 - "$work/shot.ppm" "$golden" <<'PY' || fail "the picture differs from $golden"
+# The comparison of a captured picture with the reference (or, with
+# TARVEX_UPDATE_GOLDEN=1, the new reference).
+cat >"$work/compare.py" <<'PY'
 import os, struct, sys, tempfile, zlib
 
 def read_ppm(path):
@@ -138,11 +136,29 @@ for i in range(0, len(shot), 3):
 average = total / (w * h)
 print("average difference %.3f, %d pixels above 48" % (average, outliers))
 if average > 2 or outliers * 1000 > 5 * w * h:
+    if os.environ.get("LAST_TRY") != "1":
+        sys.exit("differs")
     folder = tempfile.mkdtemp(prefix="editor_start_")
     write_png(os.path.join(folder, "picture.png"), w, h, shot)
     write_png(os.path.join(folder, "difference.png"), w, h, bytes(diff))
     sys.exit("written to " + folder)
 PY
+
+# A few frames without the counters, the desktop's fade-in over. A loaded
+# machine can take longer to show the first frames, so the picture is taken
+# again for a while before it counts as different.
+sleep 3
+matched=0
+for try in $(seq 20); do
+  "$capture" "$id" "$work/shot.ppm" || fail "the window cannot be captured"
+  if LAST_TRY=$([[ $try == 20 ]] && echo 1) python3 "$work/compare.py" "$work/shot.ppm" "$golden" >"$work/compare.out" 2>&1; then
+    matched=1
+    break
+  fi
+  sleep 1
+done
+cat "$work/compare.out"
+[[ $matched == 1 ]] || fail "the picture differs from $golden"
 
 echo quit >&3
 status=0

@@ -66,6 +66,17 @@ class OSTRA_API OstVideo_cl {
   // next Ostra::RenderScene runs it again).
   void UpdateScreen();
 
+  // Whether the frames are drawn (on from the start). A frame that is not
+  // drawn runs as any other, the frame hook, the shader callbacks and what
+  // counts as in view included, but the back end draws none of it onto the
+  // screen (no scene, no screen masks) and UpdateScreen shows nothing (it
+  // still steps the timer and ends the frame). Renders into textures are
+  // drawn as ever: what they make may be kept. Until a frame is drawn
+  // again, GetZBufferReadback answers with a trace from the camera, as
+  // there is no depth of the frame. For frames nobody sees.
+  void SetDrawing(bool drawing) { m_bDrawing = drawing; }
+  bool IsDrawing() const { return m_bDrawing; }
+
   // GL_VENDOR and GL_RENDERER of the engine's context once a mode is set
   // (the driver's strings, valid while the mode lasts); before that and
   // whenever the engine renders headless: "Tarvex" / "headless".
@@ -92,6 +103,7 @@ class OSTRA_API OstVideo_cl {
   float m_Gamma[3][256] = {};
   float m_SavedGamma[3][256] = {};
   bool m_bGammaSaved = false;
+  bool m_bDrawing = true;
 };
 
 class OSTRA_API OstDisplay_cl {

@@ -70,6 +70,10 @@ class OstBackend_i {
   // Ostra::Renderer.GetZBufferReadback: greater than 0 when the point at
   // depthAlongView on the view ray through screen pixel (x, y) was visible.
   virtual int DepthVisible(int x, int y, float depthAlongView) = 0;
+  // The frame's main scene render was not drawn (Ostra::Video.SetDrawing):
+  // the depth the read-back would answer from is an older frame's, so it
+  // answers as before any frame until one is drawn again.
+  virtual void OnMainPassNotDrawn() {}
   // OstRenderer_cl::CopyToTexture: copies the frame buffer's w x h pixels at
   // the lower-left corner (x, y) into the texture at texel (toX, toY),
   // counted from its first row, which holds the frame buffer's lowest row:

@@ -201,6 +201,7 @@ class OstGLBackend final : public OstBackend_i {
     const int visible = m_Targets.DepthVisible(x, y, depthAlongView);
     return visible >= 0 ? visible : OstTraceDepthVisible(x, y, depthAlongView);
   }
+  void OnMainPassNotDrawn() override { m_Targets.ForgetDepth(); }
 
   GLuint DepthTexture(const OstTextureObject_cl* texture) { return m_Textures.GetDepth(texture); }
 

@@ -65,6 +65,8 @@ class OstGLTargets_cl {
   // drawn there), 0 when it lies behind it, off the captured screen, or at
   // no positive depth. -1 before any capture.
   int DepthVisible(int x, int y, float depthAlongView);
+  // DepthVisible answers -1 again, as before the first capture.
+  void ForgetDepth() { m_bCaptured = m_bMapped = false; }
 
   // The bytes of the depth buffer and the read-back buffer.
   uint64_t Bytes() const;

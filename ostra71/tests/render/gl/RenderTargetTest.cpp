@@ -411,6 +411,17 @@ TEST_F(RenderTarget, TheDepthReadBackAgreesWithTheTrace) {
   crate->SetTraceAccuracy(0);
   EXPECT_EQ(OstTraceDepthVisible(x, y, behind), 1);
   EXPECT_EQ(Ostra::Renderer.GetZBufferReadback(x, y, behind), 0);
+
+  // A frame not drawn has no depth of its own, and the one drawn before is
+  // an older frame's: the trace answers until a frame is drawn again.
+  Ostra::Video.SetDrawing(false);
+  Ostra::RenderScene();
+  Ostra::Video.UpdateScreen();
+  Ostra::Video.SetDrawing(true);
+  EXPECT_EQ(Ostra::Renderer.GetZBufferReadback(x, y, behind), 1);
+  Ostra::RenderScene();
+  Ostra::Video.UpdateScreen();
+  EXPECT_EQ(Ostra::Renderer.GetZBufferReadback(x, y, behind), 0);
 }
 
 }  // namespace

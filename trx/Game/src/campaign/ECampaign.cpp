@@ -122,7 +122,7 @@ bool ECampaign::Load(const char* file) {
 void ECampaign::LoadProgress() {
   ResetProgress();
   const BLString file = GameOwnSaveFile(kProgressFile);
-  if (file.IsEmpty()) return;
+  if (file.Length() == 0) return;
   XmlDocument document;
   if (!document.LoadFile(file)) return;
   const XmlElement* root = document.FirstChildElement();
@@ -300,7 +300,7 @@ bool ECampaign::StartMissionByIndex(int index, bool highlightNew) {
   hooks->ShowInterfaceCursor(false);
   screens->HideInterfaceScreens();
   campaignScreens->StopSounds();
-  if (!mission.video.IsEmpty()) campaignScreens->PlayVideo(mission.video);
+  if (mission.video.Length() > 0) campaignScreens->PlayVideo(mission.video);
   hooks->ShowSystemCursor(false);
   hooks->ShowLoadingScreen(BLString("ID_%02i", index));
   for (int frame = 0; frame < kLoadingFrames; ++frame) hooks->DrawLoadingFrame();

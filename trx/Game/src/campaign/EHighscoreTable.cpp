@@ -41,7 +41,7 @@ bool ParseDate(const char16_t* text, uint64_t* date) {
 void EHighscoreTable::Load() {
   m_entries.clear();
   const BLString file = GameOwnSaveFile(kFile);
-  if (file.IsEmpty()) return;
+  if (file.Length() == 0) return;
   XmlDocument document;
   if (!document.LoadFile(file)) return;
   if (const XmlElement* root = document.FirstChildElement()) ReadEntries(*root);

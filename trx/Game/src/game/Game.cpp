@@ -290,7 +290,7 @@ void Game::PrepareMission(const char* scriptName) {
   GameReleaseMission(*this);
   m_missionScriptName = scriptName != nullptr ? scriptName : "";
   EMission* mission = nullptr;
-  if (!m_missionScriptName.IsEmpty())
+  if (m_missionScriptName.Length() > 0)
     mission = GameStartServices::Get()->StartMissionScript(*this, m_missionScriptName);
   // A script that does not start, or makes no mission, leaves the plain one.
   SetMission(mission != nullptr ? mission : new EMission());

@@ -209,7 +209,7 @@ bool Game::ReadRecord(ESerializer& serializer) {
   if (serializer.Failed()) return false;
   // A save game is outside input: it may start only the mod's mission
   // scripts or the campaign's, never any other script of its choosing.
-  if (!scriptName.IsEmpty() && !IsMissionFolderScript(scriptName) &&
+  if (scriptName.Length() > 0 && !IsMissionFolderScript(scriptName) &&
       !GameCampaignServices::Get()->IsMissionScript(scriptName)) {
     BLGetConsole()->PrintLog(
         "?Game->SerializeFrom(): mission script '%s' refused; the mission "
@@ -356,5 +356,5 @@ void Game::LoadGameAction(float value) {
   // none; that save belongs to no mod, the stream refuses it after the scene
   // is cleared, and the game would be lost. Only the mod's own file is read.
   const BLString file = GameOwnSaveFile("quicksave.txs");
-  if (file.IsEmpty() || !::LoadGame(file)) LogGameRecord("couldnt load game!");
+  if (file.Length() == 0 || !::LoadGame(file)) LogGameRecord("couldnt load game!");
 }

@@ -117,14 +117,14 @@ void EMission::SpendMoney(int amount) {
 
 void EMission::PlayHint(const char* hint, const char* soundFile) {
   const BLString key(hint != nullptr ? hint : "");
-  if (!key.IsEmpty()) {
+  if (key.Length() > 0) {
     BLString lookup(key);
     EMissionServices::Get()->ShowHint(
         BLWString(StringTableManager::GetInstance().GetString(lookup.ToWide())));
   }
   if (soundFile != nullptr && *soundFile != '\0') {
     QueueHintSound(soundFile);
-  } else if (!key.IsEmpty()) {
+  } else if (key.Length() > 0) {
     QueueHintSound(BLString("mod:Audio/FX/Voices/Hints/%s.wav", key));
   }
 }

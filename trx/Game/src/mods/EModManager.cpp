@@ -37,7 +37,7 @@ BLWString WideOf(const char* text) {
 }
 
 bool SkippedFolder(const BLString& name) {
-  return name.IsEmpty() || name.GetText()[0] == '.' || BLStrICmp(name, "CVS") == 0;
+  return name.Length() == 0 || name.GetText()[0] == '.' || BLStrICmp(name, "CVS") == 0;
 }
 
 // The bytes of a host file, at most kMaxInfoBytes; false when unreadable.
@@ -54,7 +54,7 @@ bool ReadHostFile(const BLString& path, std::string* bytes) {
 
 bool SwitchModCommand(const BLString& args) {
   BLConsole* console = BLGetConsole();
-  if (args.IsEmpty()) {
+  if (args.Length() == 0) {
     console->Print("?usage: switchmod <modification name>");
     return false;
   }
@@ -185,7 +185,7 @@ void EModManager::SelectMod(const BLWString& name) {
     reloads->LoadMaterials();
     reloads->ReloadTerrain();
   } else {
-    if (BLString(tx_mod.GetString()).IsEmpty()) return;
+    if (BLString(tx_mod.GetString()).Length() == 0) return;
     tx_mod.SetString("");
     BLGetFileSettings().mod = "";
     reloads->RescanPrototypes();

@@ -321,7 +321,7 @@ void RunMissionLoading(Game& game) {
 
 // A folder or file name of one part: no separator, device or climb.
 bool IsPlainName(const BLString& name) {
-  if (name.IsEmpty()) return false;
+  if (name.Length() == 0) return false;
   if (name == "." || name == "..") return false;
   for (const char* c = name.GetText(); *c != '\0'; ++c) {
     if (*c == '/' || *c == '\\' || *c == ':') return false;
@@ -350,7 +350,7 @@ bool MissionScriptOf(const BLString& argument, BLString* path) {
   if (!IsPlainName(file)) return false;
   const BLSplitPath parts(file);
   if (!IsPlainName(parts.name)) return false;
-  if (folder.IsEmpty()) {
+  if (folder.Length() == 0) {
     *path = BLString("mod:/scripts/game/mission/%s.script", parts.name);
   } else {
     *path = BLString("mod:/scripts/game/mission/%s/%s.script", folder, parts.name);
@@ -371,7 +371,7 @@ bool MissionCommand(const BLString& args) {
   BLConsole* console = BLGetConsole();
   const BLString argument = TrimmedArgument(args);
   BLString script;
-  if (argument.IsEmpty()) {
+  if (argument.Length() == 0) {
     console->Print("?Usage: mission <scriptname | mission index>");
     return false;
   }

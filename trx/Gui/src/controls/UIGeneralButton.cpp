@@ -132,7 +132,7 @@ bool UIGeneralButton::ParseWithId(const XmlElement* element) {
   if (!UISelectable::ParseWithId(element)) return false;
   for (int state = 0; state < kNumStates; ++state) {
     const ButtonLook& look = m_looks[state];
-    if (look.textKey.Length() > 0 && look.font.IsEmpty()) {
+    if (look.textKey.Length() > 0 && look.font.Length() == 0) {
       BLGetConsole()->PrintLog("!Text without font in state '%s' of %s '%s'\n", StateName(state),
                                GetClassName(), GetId());
       break;
@@ -183,7 +183,7 @@ void UIGeneralButton::StopBlinking() {
 }
 
 int UIGeneralButton::DrawTextOf(const ButtonLook& look, UIPlacement& placement, int order) const {
-  if (look.text.Length() == 0 || look.font.IsEmpty()) return order;
+  if (look.text.Length() == 0 || look.font.Length() == 0) return order;
   const UIPlacement& own = GetPlacement();
   placement.DrawText(look.text, look.font, look.textHeight, look.charSpacing, look.textColor, order,
                      own.GetLeft() + look.marginLeft, own.GetTop() + look.marginTop,
@@ -194,7 +194,7 @@ int UIGeneralButton::DrawTextOf(const ButtonLook& look, UIPlacement& placement, 
 }
 
 int UIGeneralButton::DrawLookText(const ButtonLook& look, UIPlacement& placement, int order) const {
-  bool own = look.text.Length() > 0 && !look.font.IsEmpty();
+  bool own = look.text.Length() > 0 && look.font.Length() > 0;
   return DrawTextOf(own ? look : m_looks[kNormal], placement, order);
 }
 
@@ -242,7 +242,7 @@ void UIGeneralButton::OnBeforeStateChange() {
 void UIGeneralButton::OnStateChanged(int oldState) {
   UISelectable::OnStateChanged(oldState);
   int state = GetState();
-  if (state > oldState && !m_looks[state].sound.IsEmpty())
+  if (state > oldState && m_looks[state].sound.Length() > 0)
     UIAudioServices::Get()->PlaySample(m_looks[state].sound);
   if (state == kPressed) m_blinking = false;
 }

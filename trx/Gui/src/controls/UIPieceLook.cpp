@@ -96,7 +96,7 @@ bool UIPieceLook::LoadMasks(const UIBase& owner, const UIRect (&areas)[3],
                             std::vector<std::unique_ptr<ActivationMask>>& masks) const {
   for (int i = 0; i < 3; ++i) {
     const UIPiece& piece = pieces[i];
-    if (piece.maskFile.IsEmpty()) continue;
+    if (piece.maskFile.Length() == 0) continue;
     if (piece.image == nullptr) {
       BLGetConsole()->PrintLog("!%s '%s': Unused activation mask '%s'\n", owner.GetClassName(),
                                owner.GetId(), piece.maskFile);

@@ -70,7 +70,7 @@ const UISelectable* UISelectable::AsSelectable() const {
 bool UISelectable::SetDefaults() {
   float w = GetWidth(), h = GetHeight();
   for (StateMasks& state : m_masks) {
-    if (state.file.IsEmpty()) continue;
+    if (state.file.Length() == 0) continue;
     std::unique_ptr<ActivationMask> mask(new (std::nothrow) ActivationMask);
     if (mask == nullptr) {
       BLError("Out of memory", 1, "selectable", __LINE__);

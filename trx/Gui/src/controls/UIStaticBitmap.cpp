@@ -177,7 +177,7 @@ bool UIStaticVideo::OnLoad() {
   m_target->SetImageSize(GetWidth(), GetHeight());
   if (ui_novideostream.GetInt() == 0) OpenVideo(m_source);
   if (m_video != nullptr) return true;
-  if (!m_alternativeFile.IsEmpty()) {
+  if (m_alternativeFile.Length() > 0) {
     UIReleaseBitmap(m_alternative);
     // The bitmap manager's wrapping stays.
     m_alternative =

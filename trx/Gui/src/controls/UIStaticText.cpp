@@ -38,7 +38,7 @@ bool UIStaticText::ProcessAttribute(NodePath& path, const char16_t* name, const 
 
 bool UIStaticText::ParseWithId(const XmlElement* element) {
   if (!UIElement::ParseWithId(element)) return false;
-  if (m_font.IsEmpty()) {
+  if (m_font.Length() == 0) {
     BLGetConsole()->PrintLog("UIStaticText: No font defined for '%s'\n", GetId());
     return false;
   }

@@ -138,7 +138,7 @@ bool UITextEdit::CheckSubNode(NodePath& path) {
 
 bool UITextEdit::ParseWithId(const XmlElement* element) {
   if (!UISelectable::ParseWithId(element)) return false;
-  if (m_font.IsEmpty()) {
+  if (m_font.Length() == 0) {
     BLGetConsole()->PrintLog("?%s '%s': No font defined\n", GetClassName(), GetId());
     return false;
   }

@@ -66,7 +66,7 @@ const UIElement* UIElement::AsElement() const {
 bool UIElement::SetDefaults() {
   if (m_placement.GetWidth() < 0) m_placement.SetWidth(kDefaultWidth);
   if (m_placement.GetHeight() < 0) m_placement.SetHeight(kDefaultHeight);
-  if (!m_pickMaskFile.IsEmpty()) {
+  if (m_pickMaskFile.Length() > 0) {
     float w = m_placement.GetWidth(), h = m_placement.GetHeight();
     if (!m_pickMask.Load(m_pickMaskFile, w, h, 0, 0, w, h))
       BLGetConsole()->PrintLog("?Could not load pick mask '%s'\n", m_pickMaskFile);

@@ -17,7 +17,7 @@ BLString UIStyleSheet::ResolveName(const char* file) {
   // host path as the file system resolves it, else the name with one kind
   // of separator. Names then compare without case.
   BLString resolved = BLFileSystem::GetInstance()->TransformFilename(file);
-  if (resolved.IsEmpty()) resolved = file;
+  if (resolved.Length() == 0) resolved = file;
   resolved.Replace('\\', '/');
   std::string normal =
       std::filesystem::path(resolved.GetText()).lexically_normal().generic_string();
@@ -36,7 +36,7 @@ bool UIStyleSheet::ReadName(const XmlElement* element) {
 }
 
 bool UIStyleSheet::ParseWithId(const XmlElement* element) {
-  if (m_fileName.IsEmpty() && !ReadName(element)) return false;
+  if (m_fileName.Length() == 0 && !ReadName(element)) return false;
   SetId(BLString("<stylesheet '%s'>", m_fileName));
   XmlDocument document;
   if (!document.LoadFile(m_fileName.GetText())) {

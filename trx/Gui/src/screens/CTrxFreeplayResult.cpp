@@ -234,7 +234,7 @@ void CTrxNewHighscore::Confirm() {
     const BLString narrow = name.ToNarrow();
     const BLString code =
         UIGameServices::Get()->EFreeplayMakeHighscoreCode(narrow.GetText(), m_score.Get());
-    if (!code.IsEmpty()) PublishScore(code.GetText());
+    if (code.Length() > 0) PublishScore(code.GetText());
   }
   Sleep();
   TheChallengeHighscore().ShowTable(m_list, rank);

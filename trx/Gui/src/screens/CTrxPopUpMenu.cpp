@@ -303,9 +303,9 @@ void CTrxPopUpMenu::Open() {
     bool missing = false;
     for (int state = 0; state < 4; ++state) {
       const BLString& picture = command->GetIconPath(state);
-      missing = missing || picture.IsEmpty();
-      button->SetStateImage(picture.IsEmpty() ? kMissingPicture : static_cast<const char*>(picture),
-                            state);
+      missing = missing || picture.Length() == 0;
+      button->SetStateImage(
+          picture.Length() == 0 ? kMissingPicture : static_cast<const char*>(picture), state);
     }
     // One line per command: its four slots hold the same path.
     if (missing)

@@ -256,7 +256,7 @@ void CTrxRadar::WorldToRadar(float x, float y, float& rx, float& ry) const {
 
 void CTrxRadar::SetMapPicture(const char* file) {
   m_mapPicture = file != nullptr ? file : "";
-  if (m_map != nullptr && !m_mapPicture.IsEmpty()) m_map->SetImage(m_mapPicture.GetText());
+  if (m_map != nullptr && m_mapPicture.Length() > 0) m_map->SetImage(m_mapPicture.GetText());
 }
 
 void CTrxRadar::ForgetViews() {
@@ -355,7 +355,7 @@ void CTrxRadar::AddMarker(const OstVector_cl& position, const RadarMarkerStyle& 
   element->SetImageWidth(style.imageWidth > 0 ? style.imageWidth : style.width);
   element->SetImageHeight(style.imageHeight > 0 ? style.imageHeight : style.height);
   element->SetImageColor(style.color);
-  if (!style.image.IsEmpty()) element->ChangeBitmap(style.image.GetText(), true);
+  if (style.image.Length() > 0) element->ChangeBitmap(style.image.GetText(), true);
   PlaceMarker(*element, rx, ry);
   RadarMarker marker;
   marker.element = element;

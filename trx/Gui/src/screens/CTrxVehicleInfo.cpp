@@ -360,7 +360,7 @@ int CTrxVehicleInfo::CrewPrice(const VehicleInfoRecord::Crew& crew) const {
   UIGameServices* game = UIGameServices::Get();
   const int base = crew.freeplayPrice != 0 ? crew.freeplayPrice : crew.price;
   int persons = game->ESceneCountObjectsOfPrototype(crew.prototype.GetText());
-  if (!crew.alternative.IsEmpty())
+  if (crew.alternative.Length() > 0)
     persons += game->ESceneCountObjectsOfPrototype(crew.alternative.GetText());
   const double growth = game->EFreeplayGetPrices().priceIncrease * 0.01 + 1.0;
   return static_cast<int>(std::floor(std::pow(growth, persons) * base + 0.5));
@@ -450,7 +450,7 @@ void CTrxVehicleInfo::Order() {
   for (int k = 0; k < m_addedCount; ++k) {
     const VehicleInfoRecord::Crew* crew = CrewOf(m_added[k]);
     if (crew == nullptr) continue;
-    const bool alternative = !crew->alternative.IsEmpty() && BLRand() % 2 == 0;
+    const bool alternative = crew->alternative.Length() > 0 && BLRand() % 2 == 0;
     order.crew.push_back(alternative ? crew->alternative : crew->prototype);
     total += CrewPrice(*crew);
   }
@@ -617,7 +617,7 @@ void CTrxVehicleInfo::Update() {
     if (m_subject == kCrewSubject && m_addInfoCrew != nullptr) {
       UIGameServices* game = UIGameServices::Get();
       int persons = game->ESceneCountObjectsOfPrototype(m_addInfoCrew->prototype.GetText());
-      if (!m_addInfoCrew->alternative.IsEmpty())
+      if (m_addInfoCrew->alternative.Length() > 0)
         persons += game->ESceneCountObjectsOfPrototype(m_addInfoCrew->alternative.GetText());
       InfoNumber(m_textAddInfoCounter, persons);
       InfoNumber(m_textAddInfoPrice, CrewPrice(*m_addInfoCrew));

@@ -37,7 +37,7 @@ bool EActionInterruptAnim::Init(EGenericObject* owner, const char* animation, fl
 void EActionInterruptAnim::Finish(bool) {
   EGenericObject* owner = GetOwner();
   if (owner == nullptr) return;
-  if (!m_restoreAnimation.IsEmpty()) {
+  if (m_restoreAnimation.Length() > 0) {
     owner->SetAnimation(m_restoreAnimation, true, false);
   } else if (m_idleAtEnd && owner->GetType() == ACTOR_PERSON) {
     static_cast<EPerson*>(owner)->SetIdleAnimation();

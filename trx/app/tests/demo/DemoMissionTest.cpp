@@ -38,6 +38,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -224,15 +226,27 @@ std::vector<std::string> GameState() {
   return lines;
 }
 
-// The game lists the modification by its info file, as the mods menu
-// shows it.
-TEST_F(DemoMission, TheGameListsTheModByItsInfoFile) {
+// The game lists the modification by its info file, with its icon, as the
+// mods menu shows it; the editor finds the tag marker tx_tagmarker names.
+TEST_F(DemoMission, TheGameListsTheModWithItsIconAndFindsItsTagMarker) {
   EModManager* mods = EModManager::GetInstance();
   mods->Rescan();
   const EModInfo* info = mods->FindFolder("Demo");
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(BLString("%S", info->name.GetText()), BLString("Demo"));
   EXPECT_EQ(BLString("%S", info->author.GetText()), BLString("Tarvex"));
+  // A DDS surface of 64 x 64 pixels, 24 bits each.
+  std::ifstream in(info->preview.GetText(), std::ios::binary);
+  ASSERT_TRUE(in) << info->preview.GetText();
+  const std::string icon((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(icon.size(), 128u + 64u * 64u * 3u);
+  EXPECT_EQ(icon.substr(0, 4), "DDS ");
+
+  EPrototype* marker =
+      EPrototypeManager::GetInstance()->FindPrototype("mod:Prototypes/Objects/Misc/3dcursor.txp");
+  ASSERT_NE(marker, nullptr);
+  EXPECT_TRUE(
+      std::filesystem::is_regular_file(s_folder->ModPath("Models/Objects/Misc/3dcursor.o3o")));
 }
 
 TEST_F(DemoMission, StartsWithTheHouseBurningAndTwoResidentsTrappedInside) {

@@ -17,6 +17,7 @@
 #include "baselib/system/UpdateChain.h"
 #include "baselib_test/FakeClock.h"
 #include "gfx/engine/RendererVars.h"
+#include "ostra71/game/OstVideo.h"
 #include "ostra71/game/Ostra.h"
 #include "platform/Events.h"
 
@@ -234,14 +235,23 @@ void PlayedGame::Stop() {
   StopDisplay();
 }
 
+void PlayedGame::Step(bool drawn) {
+  if (!m_started) return;
+  g_clock.AdvanceSeconds(0.05);
+  g_nowMs += 50;
+  g_engineNs += 50'000'000ull;
+  Ostra::Video.SetDrawing(drawn);
+  if (!TheApplication().RunFrame()) m_started = false;
+  Ostra::Video.SetDrawing(true);
+  m_lastDrawn = drawn;
+}
+
 void PlayedGame::Frames(int count) {
-  GameApplication& application = TheApplication();
-  for (int i = 0; i < count && m_started; ++i) {
-    g_clock.AdvanceSeconds(0.05);
-    g_nowMs += 50;
-    g_engineNs += 50'000'000ull;
-    if (!application.RunFrame()) m_started = false;
-  }
+  for (int i = 0; i < count; ++i) Step(i + 1 == count);
+}
+
+void PlayedGame::Ticks(int count) {
+  for (int i = 0; i < count; ++i) Step(false);
 }
 
 void PlayedGame::MoveTo(int x, int y) {
@@ -256,7 +266,7 @@ void PlayedGame::MoveTo(int x, int y) {
     platform::InjectMouseMotionEvent(TheWindow(), x, y, x - cursorX, y - cursorY);
     m_mouseX = x;
     m_mouseY = y;
-    Frames(1);
+    Step(false);
   }
 }
 
@@ -264,7 +274,7 @@ void PlayedGame::Click(int x, int y, int button) {
   if (x != m_mouseX || y != m_mouseY) MoveTo(x, y);
   for (bool pressed : {true, false}) {
     platform::InjectMouseButtonEvent(TheWindow(), button, pressed, x, y);
-    Frames(1);
+    Step(false);
   }
 }
 
@@ -284,10 +294,11 @@ void PlayedGame::Tap(int keyNumber) {
 
 void PlayedGame::Key(int keyNumber, bool pressed) {
   platform::InjectKeyEvent(TheWindow(), keyNumber, pressed);
-  Frames(1);
+  Step(false);
 }
 
 std::vector<unsigned char> PlayedGame::Picture() const {
+  if (!m_lastDrawn) return {};
   std::vector<unsigned char> rgb(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 3);
   Ostra::Game.WriteScreenToBuffer(0, 0, m_width, m_height, rgb.data());
   return rgb;

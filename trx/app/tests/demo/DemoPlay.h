@@ -31,17 +31,27 @@ class PlayedGame {
   bool Started() const { return m_started; }
 
   // Frames of 50 ms of every clock, each one pass of the program's loop.
+  // Only the last one is drawn (a picture may follow); the ones before run
+  // as the program's frames not drawn do (Ostra::Video.SetDrawing): the
+  // same game, only no pictures, which are what costs.
   void Frames(int count);
+  // Frames none of which is drawn: for waits that no picture follows.
+  void Ticks(int count);
   // Frames until the condition holds, at most the count; whether it held.
+  // Each frame is drawn, so that the picture is the one of the frame in
+  // which it came to hold.
   template <typename Condition>
   bool FramesUntil(int most, Condition condition) {
-    for (int f = 0; f < most; ++f) {
-      if (condition()) return true;
-      Frames(1);
-    }
-    return condition();
+    return Until(most, condition, true);
+  }
+  // The same without drawing any of them.
+  template <typename Condition>
+  bool TicksUntil(int most, Condition condition) {
+    return Until(most, condition, false);
   }
 
+  // The input below runs its frames without drawing them.
+  //
   // The pointer moved to the pixel (in the picture's pixels, top left
   // first) and one frame run.
   void MoveTo(int x, int y);
@@ -56,7 +66,8 @@ class PlayedGame {
   // A key pressed (or released) and one frame run.
   void Key(int keyNumber, bool pressed);
 
-  // The picture drawn last, RGB rows bottom first.
+  // The picture of the last frame, RGB rows bottom first; empty when that
+  // frame was not drawn.
   std::vector<unsigned char> Picture() const;
   int Width() const { return m_width; }
   int Height() const { return m_height; }
@@ -73,6 +84,16 @@ class PlayedGame {
   // An Xvfb display of its own at the size, which DISPLAY then names.
   bool StartDisplay(int width, int height, std::string* reason);
   void StopDisplay();
+  // One frame, drawn or not.
+  void Step(bool drawn);
+  template <typename Condition>
+  bool Until(int most, Condition& condition, bool drawn) {
+    for (int f = 0; f < most; ++f) {
+      if (condition()) return true;
+      Step(drawn);
+    }
+    return condition();
+  }
 
   std::string m_root;
   int m_width = 0;
@@ -83,6 +104,7 @@ class PlayedGame {
   int m_consoleOutput = -1;
   int m_xvfb = -1;
   bool m_started = false;
+  bool m_lastDrawn = false;
 };
 
 // Reseeds both random sources (at the start of a play).

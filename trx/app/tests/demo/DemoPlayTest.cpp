@@ -1,4 +1,5 @@
 #include "DemoPlay.h"
+#include "DemoMenus.h"
 
 #include "Gui/element/UIFindElement.h"
 #include "Gui/screens/CTrxCampaignMenu.h"
@@ -7,8 +8,14 @@
 #include "Gui/screens/GuiManager.h"
 #include "Gui/controls/UIList.h"
 #include "Gui/screens/CTrxVehicleBrowser.h"
+#include "Gui/screens/CTrxPopUpMenu.h"
+#include "Gui/screens/CTrxMissionResult.h"
+#include "Gui/controls/UIGeneralButton.h"
+#include "Gui/controls/UIStaticText.h"
+#include "actions/commands/ECommandScript.h"
 #include "Gui/widgets/UITrxModList.h"
 #include "Game/game/Game.h"
+#include "Game/control/GameControl.h"
 #include "GameModes.h"
 #include "Game/game/GameVars.h"
 #include "Game/mission/EMission.h"
@@ -17,7 +24,9 @@
 #include "baselib/text/BLString.h"
 #include "objects/core/EActionQueue.h"
 #include "objects/core/EGenericObject.h"
+#include "objects/core/EObjectHouseServices.h"
 #include "world/prototypes/EPrototype.h"
+#include "world/actors/ActorType.h"
 #include "world/scene/EScene.h"
 #include "ostra71_test/GoldenImage.h"
 
@@ -66,62 +75,10 @@ class DemoPlay : public testing::Test {
   size_t m_logStart = ProgramStart::started ? Game().Log().size() : 0;
   static testing::AssertionResult Looks(const char* name) {
     const std::vector<unsigned char> rgb = Game().Picture();
+    if (rgb.empty()) return testing::AssertionFailure() << name << ": the last frame was not drawn";
     return ostra_test::MatchesGolden(name, rgb.data(), kWidth, kHeight, TARVEX_DEMO_GOLDEN_DIR);
   }
 };
-
-UIElement* Element(UIBase& screen, const char* id) {
-  return FindElement<UIElement>(screen, id);
-}
-UIElement* Element(GuiSlot slot, const char* id) {
-  UIWindow* screen = GuiGetScreen(slot);
-  return screen != nullptr ? Element(*screen, id) : nullptr;
-}
-
-// A new player's way into the demo: the main menu first; "Mods" lists the
-// demo modification, which OK makes the game's; "Campaign" and a new
-// campaign start its mission.
-void StartTheDemoFromTheMainMenu() {
-  PlayedGame& game = PlayedGame::Get();
-  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "mods")));
-  game.Frames(20);
-  UITrxModList* list = FindElement<UITrxModList>(TheModsMenu(), "listMods");
-  ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->GetItemCount(), 1);
-  ASSERT_TRUE(game.ClickOn(Element(*list->GetRow(0), "btnSelect")));
-  ASSERT_TRUE(game.ClickOn(Element(TheModsMenu(), "btnOk")));
-  game.Frames(20);
-  ASSERT_TRUE(game.Logged("Loaded mod:lang/de/Specs/strings.xml")) << game.Log();
-  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "startgame")));
-  game.Frames(20);
-  ASSERT_TRUE(game.ClickOn(Element(TheCampaignMenu(), "btnNewCampaign")));
-  ASSERT_TRUE(game.FramesUntil(100, [] {
-    return GetGameController()->GetMission() != nullptr &&
-           GetGameController()->GetMapName().Length() > 0;
-  }));
-  EXPECT_NE(std::string(GetGameController()->GetMapName().GetText()).find("Maps/demo"),
-            std::string::npos)
-      << GetGameController()->GetMapName().GetText();
-}
-
-// The mission started again while one runs: the bar's menu button, then
-// "Campaign" and a new campaign.
-void StartTheMissionAgain() {
-  PlayedGame& game = PlayedGame::Get();
-  // The new mission counts its steps from 0 again (its object may take the
-  // old one's address, so that is no sign).
-  const int steps = GetGameController()->GetGameStepCount();
-  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kNavigator, "btnMainMenu")));
-  game.Frames(20);
-  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "startgame")));
-  game.Frames(20);
-  ASSERT_TRUE(game.ClickOn(Element(TheCampaignMenu(), "btnNewCampaign")));
-  ASSERT_TRUE(game.FramesUntil(100, [&] {
-    return GetGameController()->GetMission() != nullptr &&
-           GetGameController()->GetGameStepCount() < steps;
-  }));
-  game.Frames(20);
-}
 
 // A vehicle of the department's browser ordered as a player orders it:
 // the department's button on the bar, the vehicle's row, OK in the
@@ -134,20 +91,20 @@ void OrderFromTheBrowser(const char* departmentButton, GuiSlot browserSlot, int 
   ASSERT_NE(browser, nullptr);
   if (!browser->IsUIElementShown()) {
     ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kNavigator, departmentButton)));
-    game.Frames(10);
+    game.Ticks(10);
   }
   ASSERT_GT(browser->GetVehicleCount(), row);
   UIList* list = FindElement<UIList>(*browser, "listVehicles");
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(game.ClickOn(Element(*list->GetRow(row), "btnSelect")));
-  game.Frames(10);
+  game.Ticks(10);
   for (int candidate : crew) {
     const std::string button = "bntPotCrewp" + std::to_string(candidate);
     ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kVehicleInfo, button.c_str()))) << button;
-    game.Frames(2);
+    game.Ticks(2);
   }
   ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kVehicleInfo, "btnOk")));
-  game.Frames(2);
+  game.Ticks(2);
 }
 
 // The scene's game objects of a prototype.
@@ -180,7 +137,7 @@ TEST_F(DemoPlay, ANewPlayerStartsTheDemoMissionThroughTheMenus) {
     StartTheMissionAgain();
   }
   if (HasFatalFailure()) return;
-  Game().Frames(20);
+  Game().Ticks(20);
   const int budget = GetGameController()->GetMission()->GetMoneyLeft();
   OrderFromTheBrowser("btnFireDept", GuiSlot::kBrowserFireDept, 0);
   OrderFromTheBrowser("btnAmbulance", GuiSlot::kBrowserAmbulance, 0);
@@ -188,7 +145,7 @@ TEST_F(DemoPlay, ANewPlayerStartsTheDemoMissionThroughTheMenus) {
   EXPECT_LT(GetGameController()->GetMission()->GetMoneyLeft(), budget);
   // The browser closed, the game's fastest speed on its key.
   ASSERT_TRUE(Game().ClickOn(Element(*GuiGetScreen(GuiSlot::kBrowserAmbulance), "btnClose")));
-  Game().Frames(10);
+  Game().Ticks(10);
   // The pointer back in the middle, away from the edges that scroll the
   // view.
   Game().MoveTo(kWidth / 2, kHeight / 2);
@@ -239,8 +196,8 @@ TEST_F(DemoPlay, F5SavesTheGameAndF9LoadsItBackAfterANewStart) {
   ASSERT_TRUE(Game().ClickOn(Element(*GuiGetScreen(GuiSlot::kBrowserFireDept), "btnClose")));
   Game().MoveTo(kWidth / 2, kHeight / 2);
   Game().Tap(kKey3);
-  ASSERT_TRUE(Game().FramesUntil(1000, [] { return CountOf(kEngine) == 1; }));
-  Game().Frames(20);
+  ASSERT_TRUE(Game().TicksUntil(1000, [] { return CountOf(kEngine) == 1; }));
+  Game().Ticks(20);
   const std::string quicksave = Game().Root() + "mods/Demo/Save/quicksave.txs";
   std::error_code error;
   std::filesystem::remove(quicksave, error);
@@ -306,7 +263,7 @@ bool HoverOn(const UIElement* element) {
   element->GetScreenPlacement().TransformPoint(x, y);
   PlayedGame::Get().MoveTo(static_cast<int>(x * kWidth / 1024.0f),
                            static_cast<int>(y * kHeight / 768.0f));
-  PlayedGame::Get().Frames(1);
+  PlayedGame::Get().Ticks(1);
   return true;
 }
 
@@ -326,8 +283,8 @@ TEST_F(DemoPlay, AClickOnTheArrivedEngineAndOnItsSeatInTheInfobarLetsItsCrewOut)
   ASSERT_TRUE(Game().ClickOn(Element(*GuiGetScreen(GuiSlot::kBrowserFireDept), "btnClose")));
   Game().MoveTo(kWidth / 2, kHeight / 2);
   Game().Tap(kKey3);
-  ASSERT_TRUE(Game().FramesUntil(1000, [] { return CountOf(kEngine) == 1; }));
-  Game().Frames(10);
+  ASSERT_TRUE(Game().TicksUntil(1000, [] { return CountOf(kEngine) == 1; }));
+  Game().Ticks(10);
   EScene* scene = EScene::GetInstance();
   EGenericObject* engine = FirstOutside(kEngine);
   ASSERT_TRUE(ClickObject(engine));
@@ -349,10 +306,308 @@ TEST_F(DemoPlay, AClickOnTheArrivedEngineAndOnItsSeatInTheInfobarLetsItsCrewOut)
   // selection.
   ASSERT_TRUE(HoverOn(seat));
   ASSERT_TRUE(Game().ClickOn(seat));
-  ASSERT_TRUE(Game().FramesUntil(200, [] { return FirstOutside(kFirefighter) != nullptr; }));
+  ASSERT_TRUE(Game().TicksUntil(200, [] { return FirstOutside(kFirefighter) != nullptr; }));
   ASSERT_EQ(scene->GetSelection().size(), 1u);
   EXPECT_EQ(scene->GetSelection().front(), engine);
 }
 
+constexpr const char* kParamedic = "mod:Prototypes/Persons/Demo/demo_paramedic.txp";
+constexpr const char* kDoctor = "mod:Prototypes/Persons/Demo/demo_doctor.txp";
+
+// The scene's game objects of a prototype, in id order.
+std::vector<EGenericObject*> AllOf(const char* prototype) {
+  std::vector<EGenericObject*> objects;
+  EScene* scene = EScene::GetInstance();
+  for (auto* node = scene->GetGameObjects().GetFirst(); node != nullptr;
+       node = scene->GetGameObjects().GetNext(node)) {
+    auto* object = static_cast<EGenericObject*>(node->GetValue());
+    const EPrototype* p = object->GetPrototype();
+    if (p != nullptr && BLStrICmp(p->file.GetText(), prototype) == 0) objects.push_back(object);
+  }
+  return objects;
+}
+
+// The game object of the map or mission by its name, null if none.
+EGenericObject* Named(const char* name) {
+  EScene* scene = EScene::GetInstance();
+  for (auto* node = scene->GetGameObjects().GetFirst(); node != nullptr;
+       node = scene->GetGameObjects().GetNext(node)) {
+    auto* object = static_cast<EGenericObject*>(node->GetValue());
+    if (object->GetName() == BLString(name)) return object;
+  }
+  return nullptr;
+}
+
+// The persons sitting in the vehicle.
+std::vector<EPerson*> Passengers(const EGenericObject* vehicle) {
+  std::vector<EPerson*> persons;
+  EScene* scene = EScene::GetInstance();
+  for (auto* node = scene->GetGameObjects().GetFirst(); node != nullptr;
+       node = scene->GetGameObjects().GetNext(node)) {
+    auto* person = dynamic_cast<EPerson*>(static_cast<EGenericObject*>(node->GetValue()));
+    if (person != nullptr && person->GetVehicle() == vehicle) persons.push_back(person);
+  }
+  return persons;
+}
+
+bool Selected(const EGenericObject* object) {
+  const auto& selection = EScene::GetInstance()->GetSelection();
+  return selection.size() == 1 && selection.front() == object;
+}
+
+CTrxPopUpMenu* CommandMenu() {
+  return GuiGetScreenAs<CTrxPopUpMenu>(GuiSlot::kPopupMenu);
+}
+
+// The unit selected as a player selects it: a click where he sees it.
+// Where the player sees the object and nothing in front of it: of the
+// pixels its box covers on the picture (from its middle outwards), the
+// first whose line of sight meets the object first.
+bool VisibleAt(const EGenericObject* object, int& x, int& y) {
+  const OstBoundingBox_cl& box = object->GetBounds();
+  int left = kWidth, right = -1, top = kHeight, bottom = -1;
+  for (int corner = 0; corner < 8; ++corner) {
+    const OstVector_cl point((corner & 1) ? box.maxX : box.minX, (corner & 2) ? box.maxY : box.minY,
+                             (corner & 4) ? box.maxZ : box.minZ);
+    int px = 0, py = 0;
+    if (!SeenAt(point, px, py)) continue;
+    left = std::min(left, px), right = std::max(right, px);
+    top = std::min(top, py), bottom = std::max(bottom, py);
+  }
+  if (right < left || bottom < top) return false;
+  const int midX = (left + right) / 2, midY = (top + bottom) / 2;
+  for (int ring = 0; ring <= std::max(right - left, bottom - top) / 2 + 1; ++ring) {
+    for (int dy = -ring; dy <= ring; ++dy) {
+      for (int dx = -ring; dx <= ring; ++dx) {
+        if (std::max(std::abs(dx), std::abs(dy)) != ring) continue;
+        x = midX + dx, y = midY + dy;
+        if (x < left || x > right || y < top || y > bottom) continue;
+        bool entityHit = false;
+        if (GameSelectionControl::Get()->PickObjectAt(static_cast<float>(x), static_cast<float>(y),
+                                                      entityHit) == object)
+          return true;
+      }
+    }
+  }
+  return false;
+}
+
+// A click on the object where the player sees it, the pointer resting
+// there a frame first.
+testing::AssertionResult ClickBody(const EGenericObject* object, int button = 1) {
+  int x = 0, y = 0;
+  if (!VisibleAt(object, x, y))
+    return testing::AssertionFailure()
+           << object->GetPrototype()->file.GetText() << " is not in view";
+  PlayedGame::Get().MoveTo(x, y);
+  PlayedGame::Get().Ticks(1);
+  PlayedGame::Get().Click(x, y, button);
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult Select(EGenericObject* unit) {
+  testing::AssertionResult clicked = ClickBody(unit);
+  if (!clicked) return clicked;
+  if (!Selected(unit)) {
+    const auto& selection = EScene::GetInstance()->GetSelection();
+    testing::AssertionResult failure = testing::AssertionFailure();
+    failure << "the click on " << unit->GetPrototype()->file.GetText() << " selected";
+    for (const EActor* actor : selection)
+      failure << " " << static_cast<const EGenericObject*>(actor)->GetPrototype()->file.GetText();
+    return failure;
+  }
+  return testing::AssertionSuccess();
+}
+
+// The unit's command on the target as the player gives it: the unit
+// selected with a click (unless it is the selection already), the target
+// clicked with the right button, and the
+// command's button in the command menu the game opens there.
+testing::AssertionResult GiveCommand(EGenericObject* unit, const char* command,
+                                     EGenericObject* target) {
+  if (!Selected(unit)) {
+    testing::AssertionResult selected = Select(unit);
+    if (!selected) return selected;
+  }
+  testing::AssertionResult clicked = ClickBody(target, 3);
+  if (!clicked) return clicked;
+  CTrxPopUpMenu* menu = CommandMenu();
+  if (menu == nullptr || !menu->IsOpen())
+    return testing::AssertionFailure() << "no command menu on " << target->GetName().GetText();
+  const std::vector<ECommandScript*> commands = menu->GetCommands();
+  std::string offered;
+  for (size_t i = 0; i < commands.size(); ++i) {
+    if (commands[i]->GetName() != BLString(command)) {
+      offered += std::string(" ") + commands[i]->GetName().GetText();
+      continue;
+    }
+    UIGeneralButton* button = menu->GetButton(static_cast<int>(i));
+    HoverOn(button);
+    PlayedGame::Get().ClickOn(button);
+    if (menu->IsOpen()) return testing::AssertionFailure() << "the menu stayed open";
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure()
+         << "the menu on " << target->GetName().GetText() << " offers only" << offered;
+}
+
+// A point of the ground clicked with the right button where the player
+// sees it.
+testing::AssertionResult RightClickGround(float x, float y) {
+  int sx = 0, sy = 0;
+  if (!SeenAt(OstVector_cl(x, y, 0.0f), sx, sy))
+    return testing::AssertionFailure() << x << " " << y << " is not in view";
+  PlayedGame::Get().Click(sx, sy, 3);
+  return testing::AssertionSuccess();
+}
+
+// Every passenger out of the selected vehicle: a click on the first seat
+// of the infobar's crew for each.
+testing::AssertionResult LetEverybodyOut(const EGenericObject* vehicle) {
+  UIElement* passengers = Element(GuiSlot::kInfobar, "passengers");
+  if (passengers == nullptr) return testing::AssertionFailure() << "no crew in the infobar";
+  for (int i = 0; i < 4 && !Passengers(vehicle).empty(); ++i) {
+    UIElement* seat = Element(*passengers, "seat0");
+    if (seat == nullptr || seat->IsSleeping()) return testing::AssertionFailure() << "no seat";
+    const size_t before = Passengers(vehicle).size();
+    HoverOn(seat);
+    PlayedGame::Get().ClickOn(seat);
+    if (!PlayedGame::Get().TicksUntil(100, [&] { return Passengers(vehicle).size() < before; }))
+      return testing::AssertionFailure() << "nobody got out";
+  }
+  return testing::AssertionSuccess();
+}
+
+constexpr int kKeyZoomIn = 0x4E;  // the number pad's +
+constexpr int kKeyLeftCtrl = 0x1D;
+
+// The units ordered with their crews drive from where the road from the
+// entry ends to their places by the burning house, each sent with a right
+// click on the ground there; the crews get out through their seats in the
+// infobar, and the firefighters, each given "Extinguish" on the house in
+// the command menu that a right click on it opens, take their hoses from
+// the engine and put the fire out. Then one goes into the house.
+TEST_F(DemoPlay, TheUnitsDriveToTheHouseAndTheFirefightersPutTheFireOut) {
+  // The same play whichever tests ran before.
+  SeedRandomSources();
+  if (GetGameController()->GetMission() == nullptr) {
+    Game().Ticks(2);
+    StartTheDemoFromTheMainMenu();
+  } else {
+    StartTheMissionAgain();
+  }
+  if (HasFatalFailure()) return;
+  OrderFromTheBrowser("btnFireDept", GuiSlot::kBrowserFireDept, 0, {0, 0});
+  OrderFromTheBrowser("btnAmbulance", GuiSlot::kBrowserAmbulance, 0, {0, 0});
+  OrderFromTheBrowser("btnAmbulance", GuiSlot::kBrowserAmbulance, 1, {0});
+  ASSERT_TRUE(Game().ClickOn(Element(*GuiGetScreen(GuiSlot::kBrowserAmbulance), "btnClose")));
+  Game().Ticks(10);
+  Game().MoveTo(kWidth / 2, kHeight / 2);
+  Game().Tap(kKey3);
+  ASSERT_TRUE(Game().TicksUntil(1000, [] {
+    return CountOf(kEngine) == 1 && CountOf(kAmbulance) == 1 && CountOf(kDoctorCar) == 1;
+  }));
+  EGenericObject* engine = AllOf(kEngine).at(0);
+  EGenericObject* ambulance = AllOf(kAmbulance).at(0);
+  EGenericObject* doctorCar = AllOf(kDoctorCar).at(0);
+  ASSERT_EQ(Passengers(engine).size(), 2u);
+  ASSERT_EQ(Passengers(ambulance).size(), 2u);
+  ASSERT_EQ(Passengers(doctorCar).size(), 1u);
+  ASSERT_TRUE(Game().TicksUntil(100, [&] { return doctorCar->GetActionQueue().IsEmpty(); }));
+
+  // They stop where the road from the entry ends, one on another: a click
+  // there selects the one seen first, which is sent on to its place.
+  const struct {
+    EGenericObject* vehicle;
+    float x, y;
+  } kPlaces[] = {
+      {engine, 3900.0f, 3250.0f}, {ambulance, 3300.0f, 2850.0f}, {doctorCar, 2600.0f, 3300.0f}};
+  for (int sent = 0; sent < 3; ++sent) {
+    SCOPED_TRACE(sent);
+    const EGenericObject* seen = nullptr;
+    int x = 0, y = 0;
+    for (const auto& place : kPlaces) {
+      if (place.vehicle->GetActionQueue().IsEmpty() &&
+          place.vehicle->GetObjectPosition().x < 1500.0f && VisibleAt(place.vehicle, x, y)) {
+        seen = place.vehicle;
+        break;
+      }
+    }
+    ASSERT_NE(seen, nullptr);
+    ASSERT_TRUE(ClickBody(seen));
+    const auto& selection = EScene::GetInstance()->GetSelection();
+    ASSERT_EQ(selection.size(), 1u);
+    for (const auto& place : kPlaces) {
+      if (selection.front() != place.vehicle) continue;
+      ASSERT_TRUE(RightClickGround(place.x, place.y));
+      ASSERT_FALSE(place.vehicle->GetActionQueue().IsEmpty());
+    }
+    Game().Ticks(5);
+  }
+  // Each ends its drive at the point clicked.
+  for (const auto& place : kPlaces) {
+    ASSERT_TRUE(Game().TicksUntil(200, [&] { return place.vehicle->GetActionQueue().IsEmpty(); }));
+    const OstVector_cl at = place.vehicle->GetObjectPosition();
+    EXPECT_LT(std::hypot(at.x - place.x, at.y - place.y), 100.0f)
+        << place.vehicle->GetPrototype()->file.GetText() << " at " << at.x << " " << at.y;
+  }
+  // Closer to the house, the pointer in the middle of the view.
+  Game().Key(kKeyZoomIn, true);
+  Game().Ticks(10);
+  Game().Key(kKeyZoomIn, false);
+  for (const auto& place : kPlaces) {
+    ASSERT_TRUE(Select(place.vehicle));
+    ASSERT_TRUE(LetEverybodyOut(place.vehicle));
+  }
+
+  // A click with Ctrl held adds a unit to the selection, a second one
+  // takes it out again (the pointer rests on the unit first: Ctrl also
+  // turns the view while the mouse moves).
+  EGenericObject* first = nullptr;
+  EGenericObject* second = nullptr;
+  int x = 0, y = 0;
+  for (EGenericObject* candidate : AllOf(kFirefighter))
+    if (first == nullptr && VisibleAt(candidate, x, y)) first = candidate;
+  for (EGenericObject* candidate : AllOf(kParamedic))
+    if (second == nullptr && VisibleAt(candidate, x, y)) second = candidate;
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(Select(first));
+  for (const size_t selected : {2u, 1u}) {
+    Game().MoveTo(x, y);
+    Game().Ticks(1);
+    Game().Key(kKeyLeftCtrl, true);
+    Game().Click(x, y);
+    Game().Key(kKeyLeftCtrl, false);
+    const auto& selection = EScene::GetInstance()->GetSelection();
+    ASSERT_EQ(selection.size(), selected);
+    EXPECT_EQ(selection.front(), first);
+  }
+
+  EGenericObject* house = Named("demo_house");
+  ASSERT_NE(house, nullptr);
+  ASSERT_TRUE(house->IsBurning());
+  const std::vector<EGenericObject*> firefighters = AllOf(kFirefighter);
+  ASSERT_EQ(firefighters.size(), 2u);
+  for (EGenericObject* firefighter : firefighters)
+    ASSERT_TRUE(GiveCommand(firefighter, "Extinguish", house));
+  ASSERT_TRUE(Game().TicksUntil(200, [&] { return !house->IsBurning(); }));
+  // The last flames die down.
+  Game().Frames(10);
+  EXPECT_TRUE(Looks("demo_play_fire_out"));
+  for (EGenericObject* firefighter : firefighters)
+    EXPECT_EQ(static_cast<EPerson*>(firefighter)->GetEquipment(), EQUIP_FIREHOSE);
+
+  // With the fire out the menu on the house offers the way in.
+  // The two stand on one spot: the click on them selects the one seen
+  // first, who goes.
+  ASSERT_TRUE(ClickBody(firefighters[0]));
+  ASSERT_EQ(EScene::GetInstance()->GetSelection().size(), 1u);
+  auto* firefighter = dynamic_cast<EPerson*>(EScene::GetInstance()->GetSelection().front());
+  ASSERT_NE(firefighter, nullptr);
+  ASSERT_EQ(BLStrICmp(firefighter->GetPrototype()->file.GetText(), kFirefighter), 0);
+  ASSERT_TRUE(GiveCommand(firefighter, "EnterHouse", house));
+  ASSERT_TRUE(Game().TicksUntil(200, [&] { return firefighter->GetEnteredHouse() == house; }));
+}
 }  // namespace
 }  // namespace demo_play

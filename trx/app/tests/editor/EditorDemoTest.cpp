@@ -6,12 +6,14 @@
 //
 // The tests run in their order, on one editor.
 #include "EditorDriver.h"
+#include "environment/surfaces/EDetailPolygon.h"
 #include "objects/core/EGenericObject.h"
 #include "ostra71_test/GoldenImage.h"
 #include "world/mapactors/EPath.h"
 #include "world/mapactors/ESpawnPoint.h"
 #include "world/mapactors/ETrigger.h"
 #include "world/prototypes/EPrototype.h"
+#include "world/prototypes/EPrototypeManager.h"
 #include "world/scene/EScene.h"
 #include "xgui/controls/XLabel.h"
 #include "xgui/controls/XWindow.h"
@@ -52,6 +54,16 @@ constexpr int kSpawnNew[] = {226, 463};
 constexpr int kSpawnInterval[] = {548, 394};
 // A spot on the ground clear of the terrain dialog, the tree and the path.
 constexpr int kRaisedSpot[] = {620, 170};
+// The detail polygons dialog's "New", its texture list and (the list open)
+// the list's first entry.
+constexpr int kDetailNew[] = {60, 231};
+constexpr int kDetailTextures[] = {145, 548};
+constexpr int kDetailFirstTexture[] = {140, 568};
+// The prototype browser's "Edit"; in the prototype dialog, "Cast shadow"
+// and "Ok".
+constexpr int kBrowserEdit[] = {688, 233};
+constexpr int kPrototypeCastShadow[] = {326, 308};
+constexpr int kPrototypeOk[] = {524, 527};
 
 // The ids of the map's objects (the editor's own, temporary ones left out).
 std::set<int> MapObjectIds() {
@@ -68,6 +80,26 @@ constexpr const char* kEditedPathFile = "edited_path.txt";
 constexpr const char* kRaisedGroundFile = "raised_ground.txt";
 constexpr const char* kEditedTriggerFile = "edited_trigger.txt";
 constexpr const char* kEditedSpawnFile = "edited_spawn.txt";
+constexpr const char* kPaintedFloorFile = "painted_floor.txt";
+constexpr const char* kEditedPrototypeFile = "edited_prototype.txt";
+
+// The world point (x, y) at the centre of heightmap sample index, on the
+// heightmap's square from -16384 to 16384 (row 0 at the top, y +16384).
+OstVector_cl SampleCentre(const EScene& scene, size_t index) {
+  const int w = scene.GetHeightmapWidth();
+  const int h = scene.GetHeightmapHeight();
+  const float column = static_cast<float>(index % static_cast<size_t>(w)) + 0.5f;
+  const float row = static_cast<float>(index / static_cast<size_t>(w)) + 0.5f;
+  return OstVector_cl(-16384.0f + column / static_cast<float>(w) * 32768.0f,
+                      -16384.0f + (1.0f - row / static_cast<float>(h)) * 32768.0f, 0.0f);
+}
+
+// The sample the terrain test raised most, as it left it for the game.
+bool RaisedSample(const std::string& root, size_t* sample) {
+  std::ifstream in(root + kRaisedGroundFile);
+  int low = 0, high = 0;
+  return static_cast<bool>(in >> *sample >> low >> high);
+}
 
 float Distance(const OstVector_cl& a, const OstVector_cl& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -82,7 +114,16 @@ std::string Bytes(const std::string& path) {
 testing::AssertionResult ViewMatches(const char* name) {
   int w = 0, h = 0;
   const auto rgb = Driver::Get().Picture(&w, &h);
+  if (rgb.empty()) return testing::AssertionFailure() << name << ": the last frame was not drawn";
   return ostra_test::MatchesGolden(name, rgb.data(), w, h, TARVEX_EDITOR_GOLDEN_DIR);
+}
+
+// How many lines of the program's log hold text.
+size_t LoggedTimes(const std::string& text) {
+  size_t times = 0;
+  for (const std::string& line : Driver::Get().Log())
+    if (line.find(text) != std::string::npos) ++times;
+  return times;
 }
 
 // The message box's text while it shows, else empty.
@@ -294,6 +335,43 @@ TEST_F(EditorOnTheDemoMap, OneClickOfTheTerrainToolRaisesTheGroundThereAndTheMap
       << most << ' ' << before[most] << ' ' << after[most] << '\n';
 }
 
+// On the map the last test saved: the detail polygons tool (Shift+F4),
+// "New", the floor texture chosen from the dialog's list (the demo data has
+// one, "detail.tga"), and four clicks around the raised spot lay the
+// texture on the ground there. The next test's save keeps it in the map.
+TEST_F(EditorOnTheDemoMap, AFloorTextureIsPaintedOverTheRaisedSpot) {
+  EScene* scene = EScene::GetInstance();
+  size_t sample = 0;
+  ASSERT_TRUE(RaisedSample(d.Root(), &sample)) << "the terrain test raised no ground";
+  std::set<int> before;
+  const EScene::ActorMap* polygons = scene->GetActorMap(ACTOR_DETAILPOLYGON);
+  for (auto* n = polygons->GetFirst(); n != nullptr; n = polygons->GetNext(n))
+    before.insert(n->GetKey());
+  d.Chord(keys::kLeftShift, keys::kF4);
+  d.Frames(2);
+  d.Click(kDetailNew[0], kDetailNew[1]);
+  d.Click(kDetailTextures[0], kDetailTextures[1]);
+  d.Click(kDetailFirstTexture[0], kDetailFirstTexture[1]);
+  const int corners[][2] = {{575, 140}, {665, 140}, {665, 200}, {575, 200}};
+  for (const auto& p : corners) d.Click(p[0], p[1]);
+  // The pointer off the outline's last point, whose marker would show, and
+  // a frame drawn for the picture.
+  d.Move(kRaisedSpot[0], kRaisedSpot[1] + 120);
+  d.Frames(1);
+  const EDetailPolygon* made = nullptr;
+  for (auto* n = polygons->GetFirst(); n != nullptr; n = polygons->GetNext(n))
+    if (before.count(n->GetKey()) == 0) made = dynamic_cast<const EDetailPolygon*>(n->GetValue());
+  ASSERT_NE(made, nullptr) << "no new detail polygon";
+  EXPECT_EQ(std::string(made->GetTextureName().GetText()), "detail.tga");
+  EXPECT_EQ(made->GetOutline().GetNumPoints(), 4);
+  const OstVector_cl raised = SampleCentre(*scene, sample);
+  EXPECT_TRUE(made->GetOutline().IsPointInside(raised.x, raised.y))
+      << "the texture lies beside the raised sample at " << raised.x << ", " << raised.y;
+  EXPECT_TRUE(ViewMatches("editor_demo_painted"));
+  std::ofstream(d.Root() + kPaintedFloorFile)
+      << made->GetID() << ' ' << made->GetTextureName().GetText() << '\n';
+}
+
 // On the map the last test saved: the triggers tool (F3), "New" in its
 // dialog, four clicks on the ground make the new trigger's polygon, and the
 // map is saved again.
@@ -345,10 +423,56 @@ TEST_F(EditorOnTheDemoMap, ANewSpawnPointTakesTheIntervalTypedIntoItsDialog) {
   std::ofstream(d.Root() + kEditedSpawnFile) << made->GetID() << ' ' << made->GetInterval() << '\n';
 }
 
+// The scene tool (F1, which shows the prototype browser), the tree's tile
+// in the "Demo" group, "Edit": the prototype dialog; "Cast shadow" switched
+// and "Ok" save the prototype over its file in the modification, through a
+// temporary name.
+TEST_F(EditorOnTheDemoMap, APrototypeChangedInItsDialogIsSavedInTheModification) {
+  d.Press(keys::kF1);
+  d.Frames(2);
+  d.Click(kBrowserDemoGroup[0], kBrowserDemoGroup[1]);
+  d.Click(kBrowserTreeTile[0], kBrowserTreeTile[1]);
+  const std::string file = d.ModPath("Prototypes/Objects/Demo/tree.txp");
+  const std::string before = Bytes(file);
+  ASSERT_FALSE(before.empty()) << "no " << file;
+  d.Click(kBrowserEdit[0], kBrowserEdit[1]);
+  EPrototype* tree =
+      EPrototypeManager::GetInstance()->FindPrototype("mod:Prototypes/Objects/Demo/tree.txp");
+  ASSERT_NE(tree, nullptr);
+  // The demo's tree casts a shadow (and no longer does on a repeated run).
+  const bool casting = tree->castShadow;
+  d.Click(kPrototypeCastShadow[0], kPrototypeCastShadow[1]);
+  EXPECT_NE(tree->castShadow, casting) << "the box did not change the prototype at once";
+  // First with the temporary name taken by a folder: the write fails, the
+  // old file stays whole and the log says so; the dialog closes all the
+  // same and the prototype keeps the change, which "Edit" and "Ok" then
+  // save.
+  const char* failed = "?ProtoObjEditor: Could not save Prototype in Ok.";
+  const size_t failuresBefore = LoggedTimes(failed);
+  std::filesystem::create_directory(file + ".tmp");
+  d.Click(kPrototypeOk[0], kPrototypeOk[1]);
+  std::filesystem::remove(file + ".tmp");
+  EXPECT_EQ(LoggedTimes(failed), failuresBefore + 1);
+  EXPECT_TRUE(Bytes(file) == before) << "the failed save changed the old file";
+  d.Click(kBrowserEdit[0], kBrowserEdit[1]);
+  EXPECT_NE(tree->castShadow, casting);
+  d.Click(kPrototypeOk[0], kPrototypeOk[1]);
+  EXPECT_EQ(LoggedTimes(failed), failuresBefore + 1);
+  EXPECT_FALSE(Bytes(file) == before) << "the prototype's file was not written";
+  EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(d.Root() + "base/Prototypes/Objects/Demo/tree.txp"))
+      << "the prototype was written into the base data";
+  // The placing the tile armed ended, the browser closed.
+  d.Click(150, 300, 3);
+  d.Click(kBrowserClose[0], kBrowserClose[1]);
+  std::ofstream(d.Root() + kEditedPrototypeFile) << tree->castShadow << '\n';
+}
+
 // The game (not the editor) started on the map the editor saved, from the
 // console: the tree stands where it was moved to, turned as it was turned,
 // the path and the trigger have their four points, the raised ground its
-// height and the spawn point its interval.
+// height, the floor texture painted there its place, the spawn point its
+// interval and the tree's prototype the value its dialog saved.
 // The editor's tests run before, in a run of their own on the same program
 // folder.
 class GameOnTheEditedMap : public testing::Test {
@@ -411,6 +535,23 @@ TEST_F(GameOnTheEditedMap, WhatTheEditorMadeIsWhereItLeftIt) {
   const auto* spawn = dynamic_cast<const ESpawnPoint*>(scene->GetActor(spawnId));
   ASSERT_NE(spawn, nullptr) << "no spawn point " << spawnId;
   EXPECT_FLOAT_EQ(spawn->GetInterval(), interval);
+
+  std::ifstream paintedIn(d.Root() + kPaintedFloorFile);
+  int paintedId = 0;
+  std::string texture;
+  ASSERT_TRUE(paintedIn >> paintedId >> texture) << "the editor's tests painted no floor";
+  const auto* painted = dynamic_cast<const EDetailPolygon*>(scene->GetActor(paintedId));
+  ASSERT_NE(painted, nullptr) << "no detail polygon " << paintedId;
+  EXPECT_EQ(std::string(painted->GetTextureName().GetText()), texture);
+  const OstVector_cl raised = SampleCentre(*scene, sample);
+  EXPECT_TRUE(painted->GetOutline().IsPointInside(raised.x, raised.y))
+      << "the painted floor lies beside the raised ground";
+
+  std::ifstream prototypeIn(d.Root() + kEditedPrototypeFile);
+  int castShadow = 1;
+  ASSERT_TRUE(prototypeIn >> castShadow) << "the editor's tests changed no prototype";
+  EXPECT_EQ(found->GetPrototype()->castShadow, castShadow != 0)
+      << "the game's tree has the prototype as it was before the editor saved it";
 }
 
 }  // namespace

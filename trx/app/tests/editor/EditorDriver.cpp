@@ -8,6 +8,7 @@
 #include "baselib/app/BLScriptHost.h"
 #include "baselib/console/BLBaseVars.h"
 #include "baselib/console/BLCommand.h"
+#include "ostra71/game/OstVideo.h"
 #include "platform/Events.h"
 #include "xgui/desktop/XInputState.h"
 
@@ -168,22 +169,34 @@ void Driver::Stop() {
   m_started = false;
 }
 
+void Driver::Step(bool drawn) {
+  if (m_ended) return;
+  Ostra::Video.SetDrawing(drawn);
+  m_ended = !TheApplication()->RunFrame();
+  Ostra::Video.SetDrawing(true);
+  m_lastDrawn = drawn;
+}
+
 bool Driver::Frames(int count) {
-  for (int i = 0; i < count && !m_ended; ++i) m_ended = !TheApplication()->RunFrame();
+  for (int i = 0; i < count; ++i) Step(i + 1 == count);
   return !m_ended;
 }
 
 void Driver::Move(int x, int y) {
-  // The movement from where the toolkit has the pointer. A movement after a
-  // long frame comes out scaled (the mouse's speed-up): it is corrected from
-  // where the pointer landed.
+  // The movement from where the toolkit has the pointer. A movement read
+  // more than a second after the mouse's last reading comes out scaled (the
+  // mouse's speed-up), and may land on the view's edge, which scrolls the
+  // camera. A frame without input first makes that reading a short frame
+  // ago (a drawn frame after a map's load may take more than a second).
+  // What lands elsewhere all the same is corrected from where it landed.
+  Step(false);
   const XInputState& pointer = XGetInputState();
   for (int attempt = 0; attempt < 4; ++attempt) {
     const int dx = x - pointer.GetMouseX();
     const int dy = y - pointer.GetMouseY();
     if (attempt > 0 && dx == 0 && dy == 0) return;
     platform::InjectMouseMotionEvent(TheWindow(), x, y, dx, dy);
-    Frames(1);
+    Step(false);
   }
 }
 
@@ -191,7 +204,7 @@ void Driver::Button(int button, bool pressed) {
   const XInputState& pointer = XGetInputState();
   platform::InjectMouseButtonEvent(TheWindow(), button, pressed, pointer.GetMouseX(),
                                    pointer.GetMouseY());
-  Frames(1);
+  Step(false);
 }
 
 void Driver::Click(int x, int y, int button) {
@@ -208,17 +221,17 @@ void Driver::DoubleClick(int x, int y) {
 void Driver::Drag(int x0, int y0, int x1, int y1, int button, int steps) {
   Move(x0, y0);
   platform::InjectMouseButtonEvent(TheWindow(), button, true, x0, y0);
-  Frames(1);
+  Step(false);
   for (int i = 1; i <= steps; ++i) Move(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
   platform::InjectMouseButtonEvent(TheWindow(), button, false, x1, y1);
-  Frames(1);
+  Step(false);
 }
 
 void Driver::Press(int key) {
   platform::InjectKeyEvent(TheWindow(), key, true);
-  Frames(1);
+  Step(false);
   platform::InjectKeyEvent(TheWindow(), key, false);
-  Frames(1);
+  Step(false);
 }
 
 void Driver::PressTimes(int key, int times) {
@@ -226,32 +239,34 @@ void Driver::PressTimes(int key, int times) {
   for (int i = 0; i < times; ++i) {
     platform::InjectKeyEvent(TheWindow(), key, true);
     platform::InjectKeyEvent(TheWindow(), key, false);
-    if (i % 4 == 3 || i + 1 == times) Frames(1);
+    if (i % 4 == 3 || i + 1 == times) Step(false);
   }
 }
 
 void Driver::Chord(int modifier, int key) {
   platform::InjectKeyEvent(TheWindow(), modifier, true);
-  Frames(1);
+  Step(false);
   Press(key);
   platform::InjectKeyEvent(TheWindow(), modifier, false);
-  Frames(1);
+  Step(false);
 }
 
 void Driver::Type(const std::string& text) {
   // A few characters at a time: the desktop's text events are short.
   for (size_t at = 0; at < text.size(); at += 8) {
     platform::InjectTextEvent(TheWindow(), text.substr(at, 8).c_str());
-    Frames(1);
+    Step(false);
   }
 }
 
 void Driver::Wheel(int notches) {
   platform::InjectMouseWheelEvent(TheWindow(), notches);
-  Frames(1);
+  Step(false);
 }
 
 std::vector<unsigned char> Driver::Picture(int* width, int* height) {
+  *width = *height = 0;
+  if (!m_lastDrawn) return {};
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
   *width = viewport[2];

@@ -29,8 +29,10 @@ constexpr int kS = 0x1F;
 constexpr int kL = 0x26;
 constexpr int kY = 0x15;
 constexpr int kZ = 0x2C;
+constexpr int kF1 = 0x3B;
 constexpr int kF2 = 0x3C;
 constexpr int kF3 = 0x3D;
+constexpr int kF4 = 0x3E;
 constexpr int kF7 = 0x41;
 constexpr int kF9 = 0x43;
 constexpr int kDelete = 0xD3;
@@ -60,10 +62,13 @@ class Driver {
   }
 
   // Frames of the program's main loop; false once the program has ended.
+  // Only the last one is drawn (a picture may follow); the ones before run
+  // as the program's frames not drawn do (Ostra::Video.SetDrawing): the
+  // same frames, only no pictures, which are what costs.
   bool Frames(int count);
 
-  // Injected input; each is followed by a frame so that the toolkit sees
-  // the events in their order.
+  // Injected input; each is followed by a frame (not drawn) so that the
+  // toolkit sees the events in their order.
   void Move(int x, int y);
   // A button pressed or released where the pointer is.
   void Button(int button, bool pressed);
@@ -77,7 +82,7 @@ class Driver {
   void Wheel(int notches);
 
   // The picture of the last frame (RGB, rows bottom first, as the golden
-  // comparison takes them).
+  // comparison takes them); empty (0 x 0) when that frame was not drawn.
   std::vector<unsigned char> Picture(int* width, int* height);
 
   // The console's command line run as typed.
@@ -88,11 +93,14 @@ class Driver {
 
  private:
   Driver() = default;
+  // One frame, drawn or not.
+  void Step(bool drawn);
   std::string m_root;
   std::string m_why;
   std::string m_mode;
   bool m_started = false;
   bool m_ended = false;
+  bool m_lastDrawn = false;
 };
 
 }  // namespace editor_demo

@@ -450,7 +450,7 @@ void ASoundtrackPlayer::Update() {
     if (const auto* node = playing->transitions.Find(level)) {
       const ATransition& transition = node->GetValue();
       mode = transition.mode;
-      if (!transition.file.IsEmpty()) {
+      if (transition.file.Length() > 0) {
         m_scratch->file = transition.file;
         m_scratch->id = "-1";
         m_scratch->next = piece->id;

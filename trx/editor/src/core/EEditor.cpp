@@ -748,7 +748,7 @@ void EEditor::ResetLists() {
 void EEditor::ReplaceCaptionWord(XMenuItem* item, const char* word, int n) {
   if (item == nullptr || word == nullptr) return;
   BLString caption = item->GetCaption();
-  if (!item->GetHotkeyText().IsEmpty())
+  if (item->GetHotkeyText().Length() > 0)
     caption = BLString("%s[%s]", caption.GetText(), item->GetHotkeyText().GetText());
   const int length = caption.Length();
   if (n > length) n = length;

@@ -80,7 +80,7 @@ bool WriteDesktopLayoutFile(const XDesktop& desktop, const char* path) {
   XmlElement root("desktop");
   for (int i = 0; i < desktop.GetChildCount(); ++i) {
     const XControl* child = desktop.GetChild(i);
-    if (child == nullptr || child->GetCaption().IsEmpty()) continue;
+    if (child == nullptr || child->GetCaption().Length() == 0) continue;
     const XRect r = child->GetRect();
     XmlElement window("window");
     window.SetAttribute("name", child->GetCaption().GetText());

@@ -249,8 +249,10 @@ bool EEditor::OnGesturePress(bool left, float x, float y) {
                                                                   nullptr, nullptr) == 0;
     if (grounded) {
       if (!m_pickHooks.traceGround) {
-        OstTraceLineInfo_t* table = nullptr;
-        if (Ostra::CollisionToolkit.GetTraceInfoTable(&table) > 0) ground = table[0].touchPoint;
+        // The toolkit fills one pointer per hit, nearest first.
+        OstTraceLineInfo_t* table[OST_MAX_TRACE_HITS] = {};
+        if (Ostra::CollisionToolkit.GetTraceInfoTable(table) > 0 && table[0] != nullptr)
+          ground = table[0]->touchPoint;
       }
       m_dragReference = ground;
       for (EGenericObject* object : SelectedObjects(*scene)) object->DisablePhysics();

@@ -74,7 +74,7 @@ bool EAmbientPolygonsDialog::CanAddSound() {
   std::set<BLString, BLNameLess> names;
   for (auto* node = polygons->GetFirst(); node != nullptr; node = polygons->GetNext(node)) {
     const auto* polygon = dynamic_cast<const EAmbientPolygon*>(node->GetValue());
-    if (polygon != nullptr && !polygon->GetSound().IsEmpty()) names.insert(polygon->GetSound());
+    if (polygon != nullptr && polygon->GetSound().Length() > 0) names.insert(polygon->GetSound());
   }
   return static_cast<int>(names.size()) < kMaxSounds;
 }

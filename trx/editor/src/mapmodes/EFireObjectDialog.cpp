@@ -189,7 +189,7 @@ void EFireObjectDialog::FillMaterials() {
   // kept: the map keeps its material until the user picks one.
   int key = none;
   EFireObject* fire = GetFireObject();
-  if (fire != nullptr && !fire->GetMaterialName().IsEmpty()) {
+  if (fire != nullptr && fire->GetMaterialName().Length() > 0) {
     const int found = m_material->FindItem(fire->GetMaterialName());
     if (found != -1 && found != none) key = found;
   }

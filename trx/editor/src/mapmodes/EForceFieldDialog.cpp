@@ -81,7 +81,7 @@ void EForceFieldDialog::FillVolumeList() {
     for (EActor* volume : volumes) {
       if (volume == nullptr) continue;
       const int key = m_volumes->AddItem(volume->GetName(), volume->GetID());
-      if (field != nullptr && bound == -1 && !field->GetForceVolume().IsEmpty() &&
+      if (field != nullptr && bound == -1 && field->GetForceVolume().Length() > 0 &&
           volume->GetName() == field->GetForceVolume()) {
         bound = key;
       }
@@ -92,7 +92,7 @@ void EForceFieldDialog::FillVolumeList() {
     return;
   }
   m_volumes->SetSelected(none);
-  if (field != nullptr && !field->GetForceVolume().IsEmpty()) field->SetForceVolume("");
+  if (field != nullptr && field->GetForceVolume().Length() > 0) field->SetForceVolume("");
 }
 
 void EForceFieldDialog::UpdateControls() {

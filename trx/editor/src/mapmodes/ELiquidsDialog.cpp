@@ -121,7 +121,7 @@ void ELiquidsDialog::FillShaderList() {
   m_shaders->Sort(1);
   // The liquid's own effect, when listed (an empty name selects none).
   m_shaders->SetSelected(
-      liquid->GetEffectName().IsEmpty() ? -1 : m_shaders->FindItem(liquid->GetEffectName()));
+      liquid->GetEffectName().Length() == 0 ? -1 : m_shaders->FindItem(liquid->GetEffectName()));
 }
 
 void ELiquidsDialog::OnClicked(XControl* sender) {

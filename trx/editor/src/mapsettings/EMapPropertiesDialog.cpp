@@ -198,7 +198,7 @@ void EMapPropertiesDialog::Activate() {
   if (m_gradients != nullptr) {
     const EFloorTextureInfo* texture = EFloorTextureInfo::GetSceneTexture();
     int key = -1;
-    if (texture != nullptr && !texture->GetFileName().IsEmpty()) {
+    if (texture != nullptr && texture->GetFileName().Length() > 0) {
       for (int row = 0; row < m_gradients->GetItemCount(); ++row) {
         const XListbox::Item* item = m_gradients->GetItemAt(row);
         if (item != nullptr && item->text == texture->GetFileName()) {
@@ -392,7 +392,8 @@ void EMapPropertiesDialog::CaptureCameraLocation() {
   if (scene == nullptr || m_editor == nullptr) return;
   // The editor names it with the smallest free "Unnamed%i".
   const BLString name = m_editor->CaptureCameraLocation();
-  ECameraLocation* location = name.IsEmpty() ? nullptr : scene->FindCameraLocation(name.GetText());
+  ECameraLocation* location =
+      name.Length() == 0 ? nullptr : scene->FindCameraLocation(name.GetText());
   if (location == nullptr || m_locations == nullptr) return;
   const int key = m_locations->AddItem(name, 0);
   m_locationItems[key] = location;
@@ -416,7 +417,7 @@ void EMapPropertiesDialog::RenameCameraLocation() {
   if (m_locationName == nullptr) return;
   ECameraLocation* location = SelectedLocation();
   if (location == nullptr) {
-    if (!m_locationName->GetCaption().IsEmpty()) m_locationName->SetCaption("");
+    if (m_locationName->GetCaption().Length() > 0) m_locationName->SetCaption("");
     return;
   }
   const BLString name = m_locationName->GetCaption();

@@ -116,7 +116,7 @@ void AppendLine(std::string& text, const BLString& line) {
 }
 
 void AppendIfSet(std::string& text, const BLString& line) {
-  if (!line.IsEmpty()) AppendLine(text, line);
+  if (line.Length() > 0) AppendLine(text, line);
 }
 
 }  // namespace
@@ -284,7 +284,7 @@ bool EObjectOverview::DumpInfo() {
   // The host file's name; for a file not yet there, the device's real
   // path (which the file system hands out with backslashes).
   BLString host = files->TransformFilename(kDumpFile);
-  if (host.IsEmpty()) {
+  if (host.Length() == 0) {
     const char* real = files->GetRealPath(kDumpFile);
     std::string path = real != nullptr && *real != '\0' ? real : kDumpFile;
     std::replace(path.begin(), path.end(), '\\', '/');

@@ -318,7 +318,8 @@ void EObjectPropertiesDialog::SetObject(EGenericObject* object) {
       int index = 1;
       for (const auto& entry : p->animations) {
         const EAnimationInfo* info = entry.second != nullptr ? entry.second->Resolve() : nullptr;
-        const BLString& name = info != nullptr && !info->name.IsEmpty() ? info->name : entry.first;
+        const BLString& name =
+            info != nullptr && info->name.Length() > 0 ? info->name : entry.first;
         m_animations->AddItem(name, index++);
       }
       if (EAnimationInfo* current = object->GetCurrentAnimation()) {

@@ -259,7 +259,7 @@ void EReplaceMissingDialog::Execute() {
   record.action = kActionItems[chosen].action;
   if (record.action == EReplaceAction::kReplace) {
     const BLString path = m_replacement != nullptr ? m_replacement->GetCaption() : BLString("");
-    if (path.IsEmpty() ||
+    if (path.Length() == 0 ||
         EPrototypeManager::GetInstance()->FindPrototype(path.GetText()) == nullptr) {
       if (XMessageBox* box = XGetMessageBox())
         box->Show(this, "Invalid replace prototype chosen", "Error", kMessageOneButton);

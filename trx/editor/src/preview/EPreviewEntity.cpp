@@ -60,7 +60,7 @@ void EPreviewEntity::SetBurnState(int state) {
   const BLString* model = &m_prototype->modelName;
   if (state == kHalfBurned) model = &m_prototype->halfBurnedModelName;
   if (state == kFullBurned) model = &m_prototype->fullBurnedModelName;
-  if ((state == kHalfBurned || state == kFullBurned) && model->IsEmpty()) return;
+  if ((state == kHalfBurned || state == kFullBurned) && model->Length() == 0) return;
   RemoveEntity();
   CreateEntity(model->GetText());
 }

@@ -359,9 +359,9 @@ void EFireChildEditor::CopyToClipboard(EPrototypeFireChildSlot* slot, bool clear
 EPrototypeFireChildSlot* EFireChildEditor::PasteClipboard() {
   if (m_prototype == nullptr) return nullptr;
   EPrototypeFireChildSlot* last = nullptr;
-  // The running counter knows nothing of the ids fire children were read
-  // with: a pasted child's id comes after those of the prototype's fire
-  // children and of the copied ones.
+  // The running counter has moved past the ids fire children were read
+  // with, but not past ids given otherwise: a pasted child's id comes after
+  // those of the prototype's fire children and of the copied ones.
   int& next = EFireChildInfo::NextId();
   for (const auto& slot : m_prototype->fireChildren) {
     const EFireChildInfo* info = slot != nullptr ? slot->GetInfo() : nullptr;

@@ -46,7 +46,7 @@ BLString EFloorTextureInfo::GetPath() const {
 }
 
 bool EFloorTextureInfo::Reload() {
-  if (m_fileName.IsEmpty()) return false;
+  if (m_fileName.Length() == 0) return false;
   // The old texture is only let go, not discarded: the engine's
   // shader-texture cache hands the same object to every load of its name
   // for the life of the engine, so emptying it would leave this name (and

@@ -8,6 +8,7 @@
 #include "ostra71/camera/OstCamera.h"
 #include "ostra71/collision/OstCollisionToolkit.h"
 #include "ostra71/game/OstGame.h"
+#include "ostra71/game/OstVideo.h"
 #include "ostra71/math/OstMath.h"
 #include "ostra71/render/OstRenderer.h"
 #include "ostra71/render/OstScreenMask.h"
@@ -138,6 +139,8 @@ void ESun::RenderShadowPBuffer() {
   OstProfilingScope scope(kShadowProfilingId);
   if (tx_shadowupdate.m_boolValue) FitShadowCamera();
   if (r_ds_debug.m_boolValue) DrawShadowDebug();
+  // Only the frame's picture reads the map; a frame not drawn needs none.
+  if (!Ostra::Video.IsDrawing()) return;
 
   OstTextureManipulationData_t record;
   if (m_shadowMap != nullptr &&

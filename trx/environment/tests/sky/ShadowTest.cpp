@@ -8,6 +8,7 @@
 #include "gfx/engine/RendererVars.h"
 #include "ostra71/camera/OstCamera.h"
 #include "ostra71/game/OstGame.h"
+#include "ostra71/game/OstVideo.h"
 #include "ostra71/render/OstRenderer.h"
 #include "ostra71/render/OstShaders.h"
 #include "ostra71/system/OstMessage.h"
@@ -117,6 +118,20 @@ TEST_F(SunShadow, SwitchingShadowsOnMakesTheMapOnceAndOffStopsRenderingButKeepsI
   EXPECT_EQ(sun->GetShadowMap(), map);
   tx_shadow.SetBool(true);
   EXPECT_EQ(sun->GetShadowMap(), map);
+}
+
+// A frame that is not drawn needs no map; its camera is still fitted, as
+// every frame's is, so the next drawn frame's map is the same as ever.
+TEST_F(SunShadow, AFrameNotDrawnFitsTheCameraButRendersNoMap) {
+  ESun sun;
+  sun.CreateShadowPBuffer();
+  Ostra::Video.SetDrawing(false);
+  sun.RenderShadowPBuffer();
+  Ostra::Video.SetDrawing(true);
+  EXPECT_TRUE(ShadowRenders().empty());
+  EXPECT_FALSE(picks.empty());
+  sun.RenderShadowPBuffer();
+  EXPECT_EQ(ShadowRenders().size(), 1u);
 }
 
 TEST_F(SunShadow, TheRenderTakesTheShadowCameraWithItsOffsetAndAlphaTestAndResetsThem) {

@@ -259,7 +259,7 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
   if (prototype == nullptr) {
     prototype = FindDummyPrototype(DummyPrototypeKind(static_cast<ActorType>(GetType())));
     if (prototype == nullptr) return false;
-    if (missing.IsEmpty()) missing = file;
+    if (missing.Length() == 0) missing = file;
   }
   m_prototype = prototype;
   m_missingPrototypeName = missing;
@@ -362,7 +362,7 @@ bool EGenericObject::SerializeFrom(ESerializer& s) {
   s.ReadBLString(&animation);
   // The current animation is played again; "none" names no animation and
   // leaves the pending one as it was saved.
-  if (!animation.IsEmpty() && std::strcmp(animation.GetText(), "none") != 0) {
+  if (animation.Length() > 0 && std::strcmp(animation.GetText(), "none") != 0) {
     m_pendingAnimation = animation;
   }
   s.ReadVector(&m_velocity);

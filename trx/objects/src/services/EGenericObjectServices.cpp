@@ -105,7 +105,7 @@ bool EGenericObject::Deselect() {
 
 void EGenericObject::ShowMarker(EPrototype* marker) {
   if (m_markerEntity != nullptr || marker == nullptr) return;
-  const char* model = marker->modelName.IsEmpty() ? nullptr : marker->modelName.GetText();
+  const char* model = marker->modelName.Length() == 0 ? nullptr : marker->modelName.GetText();
   OstBaseEntity_cl* entity =
       Ostra::Game.CreateEntity("OstBaseEntity_cl", GetPosition(), m_entity, model);
   if (entity == nullptr) return;

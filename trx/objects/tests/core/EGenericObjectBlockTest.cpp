@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -437,6 +439,34 @@ TEST_F(ObjectSaveStateTest, AnUnknownPrototypeGivesTheKindsDummyAndKeepsTheName)
   ASSERT_TRUE(Restore(copy));
   EXPECT_EQ(copy.GetPrototype(), dummy);
   EXPECT_STREQ(copy.GetMissingPrototypeName().GetText(), "mod:Prototypes/Vehicles/Police/gone.txp");
+}
+
+// A stored name of no text that still has a length (one zero byte) is no
+// name: the object keeps the name its unknown prototype was asked for.
+TEST_F(ObjectSaveStateTest, AStoredMissingNameWithoutTextKeepsTheAskedForName) {
+  const std::string file = "mod:Prototypes/Vehicles/Police/gone.txp";
+  EPrototype* gone = Register(3, "Police", "gone", file.c_str());
+  EGenericObject object(ACTOR_VEHICLE, gone);
+  ASSERT_TRUE(Save(object));
+  EPrototypeManager::GetInstance()->GetFolder(3, "Police").clear();
+  delete gone;
+  // The missing name follows the file name: its length 0 becomes 1, and one
+  // zero byte is its text.
+  std::vector<uint8_t> bytes = Load("s.sav");
+  const auto name = std::search(bytes.begin(), bytes.end(), file.begin(), file.end());
+  ASSERT_NE(name, bytes.end());
+  const size_t lengthAt = static_cast<size_t>(name - bytes.begin()) + file.size();
+  int32_t length = -1;
+  std::memcpy(&length, bytes.data() + lengthAt, 4);
+  ASSERT_EQ(length, 0);
+  bytes[lengthAt] = 1;
+  bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(lengthAt + 4), 0);
+  Store("s.sav", bytes);
+
+  Register(3, "Dummy", "missing_body", "mod:Prototypes/Vehicles/Dummy/missing_body.txp");
+  EGenericObject copy(ACTOR_VEHICLE);
+  ASSERT_TRUE(Restore(copy));
+  EXPECT_STREQ(copy.GetMissingPrototypeName().GetText(), file.c_str());
 }
 
 TEST_F(ObjectSaveStateTest, ASaveStateCutShortIsRefused) {

@@ -88,7 +88,7 @@ bool PHTriMesh::AddTriangle(const OstVector_cl& a, const OstVector_cl& b, const 
       BLGetConsole()->PrintLog(
           "?PHTriMesh %s: a triangle whose corners are not all numbers "
           "was left out",
-          m_name.IsEmpty() ? "(unnamed)" : static_cast<const char*>(m_name));
+          m_name.Length() == 0 ? "(unnamed)" : static_cast<const char*>(m_name));
     return false;
   }
   // A tree built over fewer triangles no longer answers for the mesh.

@@ -469,7 +469,7 @@ bool EVehicleRoleFGRB::SerializeFrom(ESerializer& s) {
                role_parts::IsFinite(launch) && role_parts::IsFinite(launchRotation);
   for (float value : wobble) sound = sound && std::isfinite(value);
   for (const OstVector_cl& v : points) sound = sound && role_parts::IsFinite(v);
-  const bool named = !prototypeName.IsEmpty();
+  const bool named = prototypeName.Length() > 0;
   if (sound && named && !role_parts::IsSavedPrototypeName(prototypeName.GetText())) sound = false;
   EPrototype* prototype =
       sound && named ? EPrototypeManager::GetInstance()->FindPrototype(prototypeName.GetText())

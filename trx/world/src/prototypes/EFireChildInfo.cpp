@@ -132,6 +132,9 @@ bool EFireChildInfo::Read(ESerializer& s) {
   s.ReadBLString(&material);
   s.ReadBool(&inHouse);
   s.ReadInt(&id);
+  // Fire children made later (in the editor or in a game) take their ids
+  // from the counter: it moves past every id read.
+  if (!s.Failed() && id >= NextId()) NextId() = id + 1;
   int32_t width = 0;
   int32_t height = 0;
   s.ReadInt(&width);

@@ -39,7 +39,7 @@ void EPhysicsObject::SetRouterCollision(int body, int geom, bool value) {
 
 bool EPhysicsObject::WriteXml(XmlElement& root) {
   if (GetBodyCount() == 1) GetBody(0)->SetPosition(OstVector_cl(0.0f, 0.0f, 0.0f));
-  if (fileRef.IsEmpty()) {
+  if (fileRef.Length() == 0) {
     PHSerializer* serializer = PHSerializer::GetCurrent();
     if (serializer == nullptr || !serializer->WritePhysicsObject(root, *this)) return false;
   } else {
@@ -79,7 +79,7 @@ bool EPhysicsObject::ReadXml(const XmlElement& root) {
   PHSerializer* serializer = PHSerializer::GetCurrent();
   bool ok = false;
   if (serializer != nullptr) {
-    if (fileRef.IsEmpty()) {
+    if (fileRef.Length() == 0) {
       ok = serializer->ReadPhysicsObject(*element, *this);
     } else {
       XmlDocument document;

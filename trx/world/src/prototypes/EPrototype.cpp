@@ -361,8 +361,13 @@ void EPrototype::LoadSmutData() {
   if (fireChildren.empty()) return;
   const BLString path = GetSmutPath();
   std::vector<unsigned char> bytes;
-  const bool read = XmlFileSystemAccess().ReadFile(path.GetText(), std::numeric_limits<int>::max(),
-                                                   &bytes) == XmlFileAccess::ReadResult::kRead;
+  // Most prototypes have no smut file (saving one without smut cells
+  // deletes it): a missing file is no error, and the file system's open
+  // would report one.
+  XmlFileAccess& files = XmlFileSystemAccess();
+  const bool read = files.Exists(path.GetText()) &&
+                    files.ReadFile(path.GetText(), std::numeric_limits<int>::max(), &bytes) ==
+                        XmlFileAccess::ReadResult::kRead;
   bool reported = false;
   size_t at = 0;
   for (const auto& slot : fireChildren) {
@@ -475,7 +480,7 @@ void EPrototype::WriteXml(XmlElement& root) {
   SetBool(root, "FakeShadow", fakeShadow);
   SetBool(root, "Reflection", reflection);
   SetBool(root, "DirtSpot", dirtSpot);
-  if (!dirtSpotTexture.IsEmpty()) root.SetAttribute("DirtSpotTexture", dirtSpotTexture.GetText());
+  if (dirtSpotTexture.Length() > 0) root.SetAttribute("DirtSpotTexture", dirtSpotTexture.GetText());
 
   XmlElement* childElement = Append(root, "Children");
   for (const auto& child : children) child->WriteXml(*childElement);
@@ -497,7 +502,7 @@ void EPrototype::WriteXml(XmlElement& root) {
     contvol->SetAttribute("rotation", BLString("%.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f", m[0],
                                                m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]));
   }
-  if (!explosionEmitter.IsEmpty()) {
+  if (explosionEmitter.Length() > 0) {
     Append(root, "Explosion")->SetAttribute("Emitter", explosionEmitter.GetText());
   }
 }

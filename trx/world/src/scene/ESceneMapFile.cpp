@@ -417,7 +417,7 @@ bool EScene::ReadMapBlock(BLFile* file) {
   if (ver >= 267) {
     BLString path;
     if (!ReadString(file, path)) return false;
-    if (!path.IsEmpty()) {
+    if (path.Length() > 0) {
       v.shaderTexture = path;
       const std::string text = path.GetText();
       const size_t slash = text.find_last_of("/\\");

@@ -817,7 +817,7 @@ bool EScene::ReadStream(ESerializer& serializer) {
   float level = 0.0f;
   serializer.ReadFloat(&level);
   if (serializer.Failed()) return FailSection("soundtrack");
-  if (entry.IsEmpty()) {
+  if (entry.Length() == 0) {
     services->SetMusicLevel(level);
   } else {
     services->PlaySoundtrack(entry.GetText(), level);

@@ -107,6 +107,27 @@ TEST_F(FireChildRecord, BinaryFormRoundTripsAndStartsWithTheVersionMark) {
   EXPECT_EQ(WriteInfo(back), bytes);
 }
 
+TEST_F(FireChildRecord, ReadingMovesTheCounterPastTheReadIdOnly) {
+  EFireChildInfo stored("roof", OstVector_cl(), 5.0f, 50.0f, "Wood");
+  stored.id = 40;
+  const Bytes high = WriteInfo(stored);
+  stored.id = 3;
+  const Bytes low = WriteInfo(stored);
+  EFireChildInfo::ResetIdCounter();
+
+  EFireChildInfo back;
+  ASSERT_TRUE(ReadInfo(high, &back));
+  EXPECT_EQ(back.id, 40);
+  // A fire child made after the read never meets the read one.
+  const EFireChildInfo made("door", OstVector_cl(), 5.0f, 60.0f, "Wood");
+  EXPECT_EQ(made.id, 41);
+  // An id below the counter leaves it where it is.
+  EFireChildInfo older;
+  ASSERT_TRUE(ReadInfo(low, &older));
+  EXPECT_EQ(older.id, 3);
+  EXPECT_EQ(EFireChildInfo::NextId(), 42);
+}
+
 TEST_F(FireChildRecord, DamagedStreamsAreRefused) {
   EFireChildInfo info("roof", OstVector_cl(), 5.0f, 50.0f, "Wood");
   info.AddSmallFire("small.eff", OstVector_cl(), OstVector_cl());

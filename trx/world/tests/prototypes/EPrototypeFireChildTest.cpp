@@ -102,6 +102,7 @@ TEST_F(FireChildren, OldAndElementFormsReadTheSameAndTheElementFormIsWritten) {
 }
 
 TEST_F(FireChildren, WithoutSmutFileAPatchEndsEmptyAndIsNotWritten) {
+  console.lines.clear();
   auto p = Parse(
       "<Prototype Name=\"a\"><Children><FireChild Name=\"f\"><Smutpatch width=\"2\" height=\"3\" "
       "rayradius=\"4\"/></FireChild></Children></Prototype>");
@@ -110,6 +111,8 @@ TEST_F(FireChildren, WithoutSmutFileAPatchEndsEmptyAndIsNotWritten) {
   EXPECT_EQ(info.smutHeight, 0);
   EXPECT_EQ(info.smutCells, nullptr);
   EXPECT_FLOAT_EQ(info.rayRadius, 10.0f);
+  // A missing smut file is the usual case, not an error.
+  EXPECT_TRUE(console.lines.empty()) << console.lines.front();
   auto written = Written(*p);
   const XmlElement* fc =
       written->FirstChildElement()->FirstChildElement("Children")->FirstChildElement("FireChild");

@@ -133,7 +133,7 @@ void XColumnList::UpdateClientRect() {
 }
 
 void XColumnList::SetCaption(const BLString& text) {
-  const BLString used = text.IsEmpty() ? BLString(" ") : text;
+  const BLString used = text.Length() == 0 ? BLString(" ") : text;
   XContainer::SetCaption(used);
   const char* s = used.GetText();
   int count = 1;

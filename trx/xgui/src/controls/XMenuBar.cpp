@@ -139,7 +139,7 @@ void XMenuBar::Draw() {
     skin->DrawBevel(m_rect, lighten(f, 64), darken(f, 64), 2);
   }
   if (XDesktop* d = XGetDesktop()) {
-    if (!m_status.IsEmpty()) {
+    if (m_status.Length() > 0) {
       XFont& font = d->GetNormalFont();
       const uint32_t saved = font.GetColor();
       font.SetColor(0xFF000000u);

@@ -60,7 +60,8 @@ void XMenuItem::SetCaption(const BLString& text) {
   } else {
     m_rect.h = (bold ? bold->GetLineHeight() : 13.0f) + 3;
     m_rect.w = (bold ? bold->GetTextWidth(m_caption.GetText(), 0) : 0.0f) + 30;
-    if (!m_hotkeyText.IsEmpty() && bold) m_rect.w += bold->GetTextWidth(m_hotkeyText.GetText(), 0);
+    if (m_hotkeyText.Length() > 0 && bold)
+      m_rect.w += bold->GetTextWidth(m_hotkeyText.GetText(), 0);
     m_separator = false;
   }
   UpdateClientRect();
@@ -155,7 +156,7 @@ void XMenuItem::Draw() {
   } else {
     XDrawIn(XNormalFont(), cl.x, cl.y - 1, text, c);
   }
-  if (!m_hotkeyText.IsEmpty()) {
+  if (m_hotkeyText.Length() > 0) {
     if (XFont* normal = XNormalFont()) {
       const float w = normal->GetTextWidth(m_hotkeyText.GetText(), 0);
       XDrawIn(normal, cl.x + cl.w - w - 4, cl.y - 1, m_hotkeyText.GetText(), c);

@@ -280,7 +280,7 @@ void EMapGrid::ShowProgress() {
 
 bool EMapGrid::Compute(const OstVector_cl& cellSize) {
   BLConsole* console = BLGetConsole();
-  if (m_fileName.IsEmpty()) {
+  if (m_fileName.Length() == 0) {
     console->PrintLog("?No map loaded");
     return false;
   }
@@ -318,7 +318,7 @@ bool EMapGrid::Compute(const OstVector_cl& cellSize) {
 }
 
 bool EMapGrid::EstimateTime(const OstVector_cl& cellSize, int& fileBytes, int& seconds) {
-  if (m_fileName.IsEmpty()) {
+  if (m_fileName.Length() == 0) {
     BLGetConsole()->PrintLog("?No map loaded");
     return false;
   }

@@ -48,7 +48,7 @@ class EFireChildInfo {
   // The binary form: float 0.1, the fields, both effect lists, unlink.
   // Write: false when the serializer failed. Read: false for damaged input
   // (an effect count beyond the bytes left, a short read); the cells are
-  // not part of it.
+  // not part of it. Read moves the id counter past the id it reads.
   bool Write(ESerializer& serializer) const;
   bool Read(ESerializer& serializer);
 

@@ -1,0 +1,66 @@
+#include "DemoMenus.h"
+
+#include "DemoPlay.h"
+#include "Game/game/Game.h"
+#include "GameModes.h"
+#include "Gui/element/UIFindElement.h"
+#include "Gui/screens/CTrxCampaignMenu.h"
+#include "Gui/screens/CTrxMainMenu.h"
+#include "Gui/screens/CTrxModsMenu.h"
+#include "Gui/widgets/UITrxModList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace demo_play {
+
+UIElement* Element(UIBase& screen, const char* id) {
+  return FindElement<UIElement>(screen, id);
+}
+UIElement* Element(GuiSlot slot, const char* id) {
+  UIWindow* screen = GuiGetScreen(slot);
+  return screen != nullptr ? Element(*screen, id) : nullptr;
+}
+
+void StartTheDemoFromTheMainMenu() {
+  PlayedGame& game = PlayedGame::Get();
+  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "mods")));
+  game.Ticks(20);
+  UITrxModList* list = FindElement<UITrxModList>(TheModsMenu(), "listMods");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetItemCount(), 1);
+  ASSERT_TRUE(game.ClickOn(Element(*list->GetRow(0), "btnSelect")));
+  ASSERT_TRUE(game.ClickOn(Element(TheModsMenu(), "btnOk")));
+  game.Ticks(20);
+  ASSERT_TRUE(game.Logged("Loaded mod:lang/de/Specs/strings.xml")) << game.Log();
+  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "startgame")));
+  game.Ticks(20);
+  ASSERT_TRUE(game.ClickOn(Element(TheCampaignMenu(), "btnNewCampaign")));
+  ASSERT_TRUE(game.TicksUntil(100, [] {
+    return GetGameController()->GetMission() != nullptr &&
+           GetGameController()->GetMapName().Length() > 0;
+  }));
+  EXPECT_NE(std::string(GetGameController()->GetMapName().GetText()).find("Maps/demo"),
+            std::string::npos)
+      << GetGameController()->GetMapName().GetText();
+}
+
+void StartTheMissionAgain() {
+  PlayedGame& game = PlayedGame::Get();
+  // The new mission counts its steps from 0 again (its object may take the
+  // old one's address, so that is no sign).
+  const int steps = GetGameController()->GetGameStepCount();
+  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kNavigator, "btnMainMenu")));
+  game.Ticks(20);
+  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "startgame")));
+  game.Ticks(20);
+  ASSERT_TRUE(game.ClickOn(Element(TheCampaignMenu(), "btnNewCampaign")));
+  ASSERT_TRUE(game.TicksUntil(100, [&] {
+    return GetGameController()->GetMission() != nullptr &&
+           GetGameController()->GetGameStepCount() < steps;
+  }));
+  game.Ticks(20);
+}
+
+}  // namespace demo_play
