@@ -71,8 +71,12 @@ EGrid::~EGrid() = default;
 void EGrid::Clear() {
   const size_t cells = static_cast<size_t>(kGridSide) * kGridSide;
   // Most cells of a scene are empty: only the others have nodes to free.
-  for (size_t i = 0; i < cells; ++i) {
-    if (!m_cells[i].IsEmpty()) m_cells[i].Clear();
+  // The walk goes over the array itself: a scene is cleared several times
+  // on its way out, and indexing through the owner per cell cost more than
+  // the check in builds without inlining.
+  BLList<EActor*>* const end = m_cells.get() + cells;
+  for (BLList<EActor*>* cell = m_cells.get(); cell != end; ++cell) {
+    if (!cell->IsEmpty()) cell->Clear();
   }
   std::fill(m_ambientMasks.get(), m_ambientMasks.get() + cells, 0u);
   std::fill(m_areas.get(), m_areas.get() + cells, uint8_t{0});

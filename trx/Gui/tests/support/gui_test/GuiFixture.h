@@ -409,11 +409,10 @@ class SteppedTimers : public BLClock {
 inline void PutBuiltPictures(const std::string& folder, image_test::MemoryStreamManager& pictures) {
   const std::filesystem::path built(TARVEX_BUILD_BASE_DIR);
   for (const auto& entry : std::filesystem::directory_iterator(built / folder)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const image_test::Bytes bytes = test_support::ReadFile<image_test::Bytes>(entry.path());
     const std::string name = folder + "/" + entry.path().filename().string();
     for (const char* prefix : {"", "base:", "base:/"})
-      pictures.files[std::string(prefix) + name] = image_test::Bytes(bytes.begin(), bytes.end());
+      pictures.files[std::string(prefix) + name] = bytes;
   }
 }
 #endif
@@ -473,6 +472,12 @@ class GuiTest : public ostra_test::EngineTest {
       EXPECT_TRUE(ok) << path;
       return bytes;
     };
+    // Copied as one block: a copy from chars to unsigned chars goes byte by
+    // byte in the sanitized tree, which cost the screens' tests a tenth.
+    auto asBytes = [](const std::string& text) {
+      const auto* first = reinterpret_cast<const unsigned char*>(text.data());
+      return image_test::Bytes(first, first + text.size());
+    };
     for (const std::string& name : sourceFiles)
       WriteBase(name, read(std::string(TARVEX_SOURCE_DATA_DIR "/base/") + name));
     WriteBase("Specs/strings.xml", read(TARVEX_SOURCE_DATA_DIR "/base/Specs/strings.xml"));
@@ -483,13 +488,13 @@ class GuiTest : public ostra_test::EngineTest {
       std::string bytes = read(entry.path().string());
       const std::string name = std::filesystem::relative(entry.path(), built).generic_string();
       // As layouts name them, and as the cursor does.
-      pictures->files[name] = image_test::Bytes(bytes.begin(), bytes.end());
-      pictures->files["base:" + name] = image_test::Bytes(bytes.begin(), bytes.end());
+      pictures->files[name] = asBytes(bytes);
+      pictures->files["base:" + name] = asBytes(bytes);
     }
     WriteBase("Fonts/mainfont.def", read(TARVEX_BUILD_BASE_DIR "/Fonts/mainfont.def"));
     std::string font = read(TARVEX_BUILD_BASE_DIR "/Fonts/mainfont.dds");
-    pictures->files["base:Fonts/mainfont.dds"] = image_test::Bytes(font.begin(), font.end());
-    pictures->files["base:/Fonts/mainfont.dds"] = image_test::Bytes(font.begin(), font.end());
+    pictures->files["base:Fonts/mainfont.dds"] = asBytes(font);
+    pictures->files["base:/Fonts/mainfont.dds"] = asBytes(font);
   }
 #endif
 
