@@ -8,6 +8,7 @@
 #include "baselib/app/BLScriptHost.h"
 #include "baselib/console/BLBaseVars.h"
 #include "baselib/console/BLCommand.h"
+#include "input/devices/DeviceMouse.h"
 #include "ostra71/game/OstVideo.h"
 #include "platform/Events.h"
 #include "xgui/desktop/XInputState.h"
@@ -39,6 +40,14 @@ extern "C" __attribute__((visibility("default"), used)) const char* __asan_defau
 
 namespace editor_demo {
 namespace {
+
+// The mouse's clock: 50 ms a frame. The mouse speeds a movement up by the
+// time since its last reading, which on the wall clock would scale a move
+// after a slow frame (a map's load, a drawn frame under the sanitizers).
+uint32_t g_mouseMs = 0;
+uint32_t ReadMouseMs() {
+  return g_mouseMs;
+}
 
 std::unique_ptr<GameApplication>& TheApplication() {
   static std::unique_ptr<GameApplication> application;
@@ -147,6 +156,7 @@ bool Driver::Start(const char* commandLine) {
   EScriptCallbackRegistry::SetActivityQueries([] { return GetGameController() != nullptr; },
                                               [] { return GetEditor() != nullptr; });
   platform::IgnoreDesktopInput(true);
+  DeviceMouse::SetClock(&ReadMouseMs);
   tx_mod.SetString("Demo");
   TheApplication() = std::make_unique<GameApplication>();
   GameApplication& application = *TheApplication();
@@ -166,11 +176,13 @@ bool Driver::Start(const char* commandLine) {
 void Driver::Stop() {
   if (!m_started) return;
   TheApplication()->Shutdown();
+  DeviceMouse::SetClock(nullptr);
   m_started = false;
 }
 
 void Driver::Step(bool drawn) {
   if (m_ended) return;
+  g_mouseMs += 50;
   Ostra::Video.SetDrawing(drawn);
   m_ended = !TheApplication()->RunFrame();
   Ostra::Video.SetDrawing(true);
@@ -183,13 +195,8 @@ bool Driver::Frames(int count) {
 }
 
 void Driver::Move(int x, int y) {
-  // The movement from where the toolkit has the pointer. A movement read
-  // more than a second after the mouse's last reading comes out scaled (the
-  // mouse's speed-up), and may land on the view's edge, which scrolls the
-  // camera. A frame without input first makes that reading a short frame
-  // ago (a drawn frame after a map's load may take more than a second).
-  // What lands elsewhere all the same is corrected from where it landed.
-  Step(false);
+  // The movement from where the toolkit has the pointer; what lands
+  // elsewhere all the same is corrected from where it landed.
   const XInputState& pointer = XGetInputState();
   for (int attempt = 0; attempt < 4; ++attempt) {
     const int dx = x - pointer.GetMouseX();
