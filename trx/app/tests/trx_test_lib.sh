@@ -9,6 +9,13 @@
 python=$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null)
 [ -n "$python" ] && [ -x "$python" ] || python=python3
 
+# The leak checker of a sanitized trx does not follow the thread-local blocks
+# of its threads: its tracking of them has crashed at the program's exit
+# ("LeakSanitizer has encountered a fatal error") while the threads wound
+# down, with or without the base data (the script engine's clang and LLVM
+# keep theirs in glibc's dynamic TLS). The leak check itself stays on.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
+
 # Fails the test: under CI=true the reason, elsewhere a skip (77) with it.
 need() {
   if [ "${CI:-}" = "true" ]; then
