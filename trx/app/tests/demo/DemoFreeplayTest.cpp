@@ -14,6 +14,7 @@
 #include "Gui/screens/GuiManager.h"
 #include "baselib/xml/StringTableManager.h"
 #include "objects/core/EGenericObject.h"
+#include "platform_test/ReadFile.h"
 #include "world/scene/EScene.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,11 +47,6 @@ constexpr int kEarnings = 5000;
 constexpr const char* kPassersby[] = {"passersby_ns", "passersby_ew"};
 constexpr const char* kTraffic = "traffic_ew";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The game objects of the name.
 std::vector<EGenericObject*> Named(const char* name) {
   std::vector<EGenericObject*> objects;
@@ -71,7 +66,7 @@ class DemoFreeplay : public testing::Test {
   static void SetUpTestSuite() {
     s_folder = new DemoFolder(true);
     const std::string parameters = s_folder->ModPath("Specs/freeplayparameters.xml");
-    std::string text = ReadFile(parameters);
+    std::string text = test_support::ReadFile(parameters);
     const std::string clockSeed = "<Seed value=\"0\"/>";
     const size_t at = text.find(clockSeed);
     s_seeded = at != std::string::npos;
