@@ -13,7 +13,6 @@
 #include "Game/start/GameStart.h"
 #include "Gui/screens/GuiManager.h"
 #include "baselib/xml/StringTableManager.h"
-#include "gfx/text/TextManager.h"
 #include "objects/core/EGenericObject.h"
 #include "world/scene/EScene.h"
 
@@ -172,11 +171,8 @@ TEST_F(DemoFreeplay, TwentyMinutesAtTheHighestSpeedRunIncidentsTrafficAndTheBudg
   Play play;
   Followed passersby, cars;
   for (int frame = 0; frame < kFrames; frame += kFramesPerLook) {
-    // Each frame ends as the engine's frame step ends it: the texts the
-    // screens drew are handed over (else they pile up frame by frame).
     for (int f = 0; f < kFramesPerLook; ++f) {
       World().Frames(1);
-      TextManager::GetInstance()->ClearAll();
       HideInterfaceScreens();
     }
     std::vector<EGenericObject*> walking;
