@@ -80,9 +80,7 @@ EScene::EScene()
     : m_objectTable(new ESceneObject*[kObjectTableSize]()),
       m_grid(new EGrid()),
       m_terrainVertices(new float[kTerrainVerticesPerRow * kTerrainVerticesPerRow * 3]) {
-  for (int j = 0; j < kTerrainVerticesPerRow; ++j) {
-    for (int i = 0; i < kTerrainVerticesPerRow; ++i) SetTerrainVertex(i, j);
-  }
+  SetTerrainVertices(0, 0, kTerrainVerticesPerRow - 1, kTerrainVerticesPerRow - 1);
   SetUp();
 }
 
