@@ -7,6 +7,7 @@
 #include "world/scene/ESceneNeighbours.h"
 #include "ostra71/entity/OstBaseEntity.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -372,7 +373,7 @@ void EScene::Clear() {
   m_deferred.clear();
   m_grid->Clear();
   m_boundary.Clear();
-  for (int slot = 0; slot < kObjectTableSize; ++slot) m_objectTable[slot] = nullptr;
+  std::fill_n(m_objectTable.get(), kObjectTableSize, nullptr);
   m_objectCount = 0;
   m_firstFreeSlot = 0;
   m_all.Clear();
