@@ -880,10 +880,13 @@ TEST_F(DemoPlay, AGameSavedHalfWayAndLoadedAfterANewStartPlaysOnToTheSameResult)
   PlayOnToTheSuccess(&loaded);
   if (HasFatalFailure()) return;
   EXPECT_EQ(loaded.efficiency, s_result.efficiency);
-  // The same time but for a second: the loaded game's first walk (the
-  // firefighter sent away from the door) takes a frame longer than the
-  // saved game's, and the play on stays that much behind; the save does not
-  // carry all of what that walk depends on.
+  // The same time but for a second: the route finder keeps a house's door
+  // as the obstacle it was when the house was added (a door opened or
+  // closed later moves its box, never adds or drops it); in the loaded game
+  // the closed entrance door is no obstacle, in the saved game it is (and
+  // stays one when it opens). The injured resident leaving the house
+  // then turns towards the way out, which he cannot beside the door in the
+  // saved game, and the walks after it end a step apart.
   EXPECT_LE(std::abs(Seconds(loaded.time) - Seconds(s_result.time)), 1) << loaded.time;
   LeaveTheSuccessScreen();
 }
