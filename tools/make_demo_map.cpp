@@ -58,6 +58,7 @@
 #include "world/scene/EScene.h"
 #include "world/scene/ESceneRegistries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -205,6 +206,20 @@ bool FillScene(EScene& scene) {
   // east-west street, looking down on the town.
   scene.GetMapValues().cameraPosition = OstVector_cl(kCameraX, kMid, kCameraHeight);
   scene.GetMapValues().cameraOrientation = OstVector_cl(0.0f, kCameraPitch, 0.0f);
+  // How the mission's result rates the play (Min, Max and Factor in percent
+  // of each, the factors summing to 100): the injured resident is one of
+  // two injuries allowed, a death or the house burnt down costs most; the
+  // time from 2 to 15 minutes (the time limit), the budget spent from 1,000
+  // to the mission's 20,000. No medal.
+  const int32_t scoring[EMapSceneValues::kScoringCount] = {0,    2,     15,  // injuries
+                                                           0,    1,     30,  // deaths
+                                                           0,    1,     15,  // burnt houses
+                                                           0,    2,     5,   // burnt vehicles
+                                                           0,    4,     5,   // burnt objects
+                                                           2,    15,    15,  // time (minutes)
+                                                           1000, 20000, 15,  // budget
+                                                           0,    0};         // medal type and score
+  std::copy_n(scoring, EMapSceneValues::kScoringCount, scene.GetMapValues().scoring);
   // The map screen's base where the program's default puts it
   // (tx_defaultbasepos_x and _y): a map read with none gets that one, so
   // the editor saves it.

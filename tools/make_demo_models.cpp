@@ -8,13 +8,23 @@
 //   Vehicles/Demo/demo_civilcar.o3o    a parked civil car, 440 x 180 x 140
 //   Vehicles/Demo/demo_door.o3o        a vehicle's door, 100 x 6 x 120, hinged
 //                                      at its front edge (the origin)
-//   OpenHouses/Demo/demohouse_floor.o3o    the burning house's two floor
-//                                          slabs (ground and upper floor)
-//   OpenHouses/Demo/demohouse_wall.o3o     its four walls, two storeys
-//                                          (600) high, a door gap at the front
+//   OpenHouses/Demo/demohouse_floor.o3o    the burning house's ground floor
+//                                          slab
+//   OpenHouses/Demo/demohouse_wall.o3o     its ground storey's four walls,
+//                                          300 high, a door gap in the north
+//                                          wall
+//   OpenHouses/Demo/demohouse_wall_upper.o3o
+//                                          its upper storey, placed 300 up:
+//                                          the floor slab and the four walls
+//                                          on it, 300 high to the roof (a part
+//                                          of its own, so that the open house
+//                                          hides it and the player sees into
+//                                          the ground floor)
 //   OpenHouses/Demo/demohouse_ceiling.o3o  its roof slab
-//   OpenHouses/Demo/demohouse_door.o3o     its front door, 120 x 10 x 220,
-//                                          hinged at its left edge
+//   OpenHouses/Demo/demohouse_door.o3o     its front door, 10 x 120 x 220,
+//                                          hinged at its edge on the origin;
+//                                          as every door its front (the way
+//                                          out) is x, the panel along y
 //   Houses/Demo/plainhouse.o3o         a plain house, 800 x 800 x 500
 //   Objects/Demo/tree.o3o              a trunk under a crown, 400 high
 //   Objects/Demo/hydrant.o3o           a hydrant, 30 x 30 x 80
@@ -54,20 +64,25 @@ const std::vector<DemoModel>& Models() {
       {"Vehicles/Demo", "demo_police", {{{-230, -90, 0}, {230, 90, 150}}}},
       {"Vehicles/Demo", "demo_civilcar", {{{-220, -90, 0}, {220, 90, 140}}}},
       {"Vehicles/Demo", "demo_door", {{{-100, -3, 20}, {0, 3, 140}}}},
-      {"OpenHouses/Demo",
-       "demohouse_floor",
-       {{{-500, -400, 0}, {500, 400, 20}}, {{-500, -400, 300}, {500, 400, 320}}}},
+      {"OpenHouses/Demo", "demohouse_floor", {{{-500, -400, 0}, {500, 400, 20}}}},
       {"OpenHouses/Demo",
        "demohouse_wall",
-       {{{-500, -400, 0}, {-480, 400, 600}},
-        {{480, -400, 0}, {500, 400, 600}},
-        {{-480, 380, 0}, {480, 400, 600}},
-        // The front, with the door's gap from -60 to 60 on the ground floor.
-        {{-480, -400, 0}, {-60, -380, 600}},
-        {{60, -400, 0}, {480, -380, 600}},
-        {{-60, -400, 220}, {60, -380, 600}}}},
+       {{{-500, -400, 0}, {-480, 400, 300}},
+        {{480, -400, 0}, {500, 400, 300}},
+        {{-480, -400, 0}, {480, -380, 300}},
+        // The north wall, with the door's gap from -60 to 60.
+        {{-480, 380, 0}, {-60, 400, 300}},
+        {{60, 380, 0}, {480, 400, 300}},
+        {{-60, 380, 220}, {60, 400, 300}}}},
+      {"OpenHouses/Demo",
+       "demohouse_wall_upper",
+       {{{-500, -400, 0}, {500, 400, 20}},
+        {{-500, -400, 20}, {-480, 400, 300}},
+        {{480, -400, 20}, {500, 400, 300}},
+        {{-480, 380, 20}, {480, 400, 300}},
+        {{-480, -400, 20}, {480, -380, 300}}}},
       {"OpenHouses/Demo", "demohouse_ceiling", {{{-520, -420, 600}, {520, 420, 640}}}},
-      {"OpenHouses/Demo", "demohouse_door", {{{0, -5, 0}, {120, 5, 220}}}},
+      {"OpenHouses/Demo", "demohouse_door", {{{-5, 0, 0}, {5, 120, 220}}}},
       {"Houses/Demo", "plainhouse", {{{-400, -400, 0}, {400, 400, 500}}}},
       {"Objects/Demo",
        "tree",

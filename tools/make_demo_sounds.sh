@@ -50,7 +50,7 @@ voice() {
 }
 
 voice demo_start "Fire at the junction. Two persons are trapped in the house."
-voice demo_house "We are at the house. Two persons on the upper floor."
+voice demo_house "We are at the house. Two persons on the ground floor."
 voice unit_yes "Yes, sir."
 voice unit_move "On our way."
 

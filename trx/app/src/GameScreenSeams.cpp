@@ -20,7 +20,8 @@
 //                            drawn and hidden; the objectives' mission text,
 //                            the free play's set-up of the screens
 //   ECampaignScreens         the objectives' refresh and sleep at a
-//                            campaign mission's start (the rest passed on)
+//                            campaign mission's start, the main menu at
+//                            the campaign's end (the rest passed on)
 //   EMissionServices         the infobar's countdown, the hints on the
 //                            message ticker and their voices
 //   ScriptInterfaceServices  the screens by name (sleep, wake, open, shown),
@@ -58,6 +59,7 @@
 #include "Gui/screens/CTrxFreeplayResult.h"
 #include "Gui/screens/CTrxInfos.h"
 #include "Gui/screens/CTrxLoadingScreen.h"
+#include "Gui/screens/CTrxMainMenu.h"
 #include "Gui/screens/CTrxMap.h"
 #include "Gui/screens/CTrxMissionResult.h"
 #include "Gui/screens/CTrxNavigator.h"
@@ -334,8 +336,11 @@ class ScreenStartHooks final : public GameStartHooks {
 };
 
 // A campaign mission's start refreshes the objectives and, for the last
-// record, puts them to sleep; the sounds, the videos and the campaign's end
-// go on to the services installed before.
+// record, puts them to sleep; the sounds and the videos go on to the
+// services installed before. The campaign's end (after the outro of the
+// last mission) goes on to them as well and returns to the main menu: the
+// success screen has put itself to sleep, and without the menu the player
+// would be left in the finished mission with no screen to go on from.
 class ScreenCampaign final : public ECampaignScreens {
  public:
   explicit ScreenCampaign(ECampaignScreens* next) : m_next(next) {}
@@ -347,7 +352,10 @@ class ScreenCampaign final : public ECampaignScreens {
   void HideObjectivesAndMissionPanel() override {
     if (CTrxObjectives* objectives = Objectives()) objectives->Sleep();
   }
-  void ShowCampaignEnd() override { m_next->ShowCampaignEnd(); }
+  void ShowCampaignEnd() override {
+    m_next->ShowCampaignEnd();
+    if (CTrxMainMenu* menu = GuiGetScreenAs<CTrxMainMenu>(GuiSlot::kMainMenu)) menu->Open();
+  }
 
  private:
   ECampaignScreens* m_next;

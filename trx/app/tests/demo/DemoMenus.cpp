@@ -7,6 +7,7 @@
 #include "Gui/screens/CTrxCampaignMenu.h"
 #include "Gui/screens/CTrxMainMenu.h"
 #include "Gui/screens/CTrxModsMenu.h"
+#include "Gui/screens/CTrxNotice.h"
 #include "Gui/widgets/UITrxModList.h"
 
 #include <gtest/gtest.h>
@@ -47,19 +48,33 @@ void StartTheDemoFromTheMainMenu() {
 }
 
 void StartTheMissionAgain() {
+  ASSERT_TRUE(PlayedGame::Get().ClickOn(Element(GuiSlot::kNavigator, "btnMainMenu")));
+  PlayedGame::Get().Ticks(20);
+  StartTheCampaignAgain();
+}
+
+void StartTheCampaignAgain() {
   PlayedGame& game = PlayedGame::Get();
   // The new mission counts its steps from 0 again (its object may take the
   // old one's address, so that is no sign).
   const int steps = GetGameController()->GetGameStepCount();
-  ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kNavigator, "btnMainMenu")));
-  game.Ticks(20);
   ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "startgame")));
   game.Ticks(20);
   ASSERT_TRUE(game.ClickOn(Element(TheCampaignMenu(), "btnNewCampaign")));
-  ASSERT_TRUE(game.TicksUntil(100, [&] {
+  const auto started = [&] {
     return GetGameController()->GetMission() != nullptr &&
            GetGameController()->GetGameStepCount() < steps;
-  }));
+  };
+  // Once the campaign has been played to its end the menu asks whether to
+  // start a new one: OK.
+  CTrxNotice& question = TheQuestionBox();
+  const auto asked = [&] { return question.GetParent() != nullptr && !question.IsSleeping(); };
+  ASSERT_TRUE(game.TicksUntil(100, [&] { return started() || asked(); }));
+  if (asked()) {
+    game.Ticks(10);
+    ASSERT_TRUE(game.ClickOn(Element(question, "btnOk")));
+  }
+  ASSERT_TRUE(game.TicksUntil(100, started));
   game.Ticks(20);
 }
 

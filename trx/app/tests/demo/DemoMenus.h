@@ -19,5 +19,7 @@ void StartTheDemoFromTheMainMenu();
 // The mission started again while one runs: the bar's menu button, then
 // "Campaign" and a new campaign.
 void StartTheMissionAgain();
+// The same from the main menu: "Campaign" and a new campaign.
+void StartTheCampaignAgain();
 
 }  // namespace demo_play

@@ -321,8 +321,9 @@ TEST_F(DemoMission, ThePrototypesPhysicsDescriptionsAreRead) {
       {persons + "demo_civilian.txp", 5, 5, false, 5},
       {persons + "demo_injured.txp", 5, 5, false, 5},
       // The floors are walked on: no obstacles for the route finder.
-      {house + "floor.txp", 1, 2, true, 0},
+      {house + "floor.txp", 1, 1, true, 0},
       {house + "wall.txp", 1, 6, true, 6},
+      {house + "wall_upper.txp", 1, 5, true, 4},
       {house + "ceiling.txp", 1, 1, true, 1},
       {house + "door.txp", 1, 1, true, 1},
       {"mod:Prototypes/Houses/Demo/plainhouse.txp", 1, 1, true, 1},

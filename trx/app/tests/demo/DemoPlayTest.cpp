@@ -12,10 +12,12 @@
 #include "Gui/screens/CTrxMissionResult.h"
 #include "Gui/controls/UIGeneralButton.h"
 #include "Gui/controls/UIStaticText.h"
+#include "baselib/text/BLWString.h"
 #include "actions/commands/ECommandScript.h"
 #include "Gui/widgets/UITrxModList.h"
 #include "Game/game/Game.h"
 #include "Game/control/GameControl.h"
+#include "Game/control/GameMouseSelection.h"
 #include "GameModes.h"
 #include "Game/game/GameVars.h"
 #include "Game/mission/EMission.h"
@@ -28,6 +30,9 @@
 #include "world/prototypes/EPrototype.h"
 #include "world/actors/ActorType.h"
 #include "world/scene/EScene.h"
+#include "world/view/ScreenGeometry.h"
+#include "ostra71/collision/OstCollisionToolkit.h"
+#include "ostra71/entity/OstBaseEntity.h"
 #include "ostra71_test/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -73,12 +78,14 @@ class DemoPlay : public testing::Test {
   }
   static PlayedGame& Game() { return PlayedGame::Get(); }
   size_t m_logStart = ProgramStart::started ? Game().Log().size() : 0;
-  static testing::AssertionResult Looks(const char* name) {
-    const std::vector<unsigned char> rgb = Game().Picture();
-    if (rgb.empty()) return testing::AssertionFailure() << name << ": the last frame was not drawn";
-    return ostra_test::MatchesGolden(name, rgb.data(), kWidth, kHeight, TARVEX_DEMO_GOLDEN_DIR);
-  }
 };
+
+// The last frame's picture against the golden image of the name.
+testing::AssertionResult Looks(const char* name) {
+  const std::vector<unsigned char> rgb = PlayedGame::Get().Picture();
+  if (rgb.empty()) return testing::AssertionFailure() << name << ": the last frame was not drawn";
+  return ostra_test::MatchesGolden(name, rgb.data(), kWidth, kHeight, TARVEX_DEMO_GOLDEN_DIR);
+}
 
 // A vehicle of the department's browser ordered as a player orders it:
 // the department's button on the bar, the vehicle's row, OK in the
@@ -183,6 +190,30 @@ std::vector<std::string> SceneState() {
 constexpr int kKeyF5 = 0x3F;
 constexpr int kKeyF9 = 0x43;
 
+// F5 tapped: the modification's quick save written anew; the state saved
+// (the key's frame saves before its game steps: the state the frame
+// before left), empty when no save was written.
+std::vector<std::string> QuickSave() {
+  const std::string quicksave = PlayedGame::Get().Root() + "mods/Demo/Save/quicksave.txs";
+  std::error_code error;
+  std::filesystem::remove(quicksave, error);
+  std::vector<std::string> saved = SceneState();
+  PlayedGame::Get().Tap(kKeyF5);
+  if (!std::filesystem::exists(quicksave)) saved.clear();
+  return saved;
+}
+
+// F9 tapped: the quick save loaded; the state it gave back. The key's
+// frame loads, then runs one step at the loaded game's speed of 1, which
+// the step count given leaves out.
+std::vector<std::string> QuickLoad() {
+  PlayedGame::Get().Key(kKeyF9, true);
+  std::vector<std::string> loaded = SceneState();
+  loaded.back() = "step " + std::to_string(GetGameController()->GetGameStepCount() - 1);
+  PlayedGame::Get().Key(kKeyF9, false);
+  return loaded;
+}
+
 // F5 half way saves the game; the mission started again through the menus
 // is the start again, and F9 gives back exactly what was saved.
 TEST_F(DemoPlay, F5SavesTheGameAndF9LoadsItBackAfterANewStart) {
@@ -198,25 +229,13 @@ TEST_F(DemoPlay, F5SavesTheGameAndF9LoadsItBackAfterANewStart) {
   Game().Tap(kKey3);
   ASSERT_TRUE(Game().TicksUntil(1000, [] { return CountOf(kEngine) == 1; }));
   Game().Ticks(20);
-  const std::string quicksave = Game().Root() + "mods/Demo/Save/quicksave.txs";
-  std::error_code error;
-  std::filesystem::remove(quicksave, error);
-  // The key's frame saves before its game steps: the state the frame
-  // before left is what is saved.
-  const std::vector<std::string> saved = SceneState();
-  Game().Tap(kKeyF5);
-  ASSERT_TRUE(std::filesystem::exists(quicksave));
+  const std::vector<std::string> saved = QuickSave();
+  ASSERT_FALSE(saved.empty());
 
   StartTheMissionAgain();
   ASSERT_EQ(CountOf(kEngine), 0);
   ASSERT_NE(SceneState(), saved);
-  // The key's frame loads, then runs one step at the loaded game's speed
-  // of 1.
-  Game().Key(kKeyF9, true);
-  std::vector<std::string> loaded = SceneState();
-  loaded.back() = "step " + std::to_string(GetGameController()->GetGameStepCount() - 1);
-  EXPECT_EQ(loaded, saved);
-  Game().Key(kKeyF9, false);
+  EXPECT_EQ(QuickLoad(), saved);
 }
 
 // The first game object of a prototype that is not sitting in a vehicle
@@ -359,11 +378,26 @@ CTrxPopUpMenu* CommandMenu() {
   return GuiGetScreenAs<CTrxPopUpMenu>(GuiSlot::kPopupMenu);
 }
 
+// The game object the line of sight through the pixel meets first (the
+// command menu's target there), null for the ground.
+const EGenericObject* FirstSeenAt(int x, int y) {
+  OstVector_cl start, end;
+  ScreenToWorldRay(static_cast<float>(x), static_cast<float>(y), start, end);
+  OstTraceLineInfo_t hit;
+  if (Ostra::CollisionToolkit.TraceLine(start, end, ~0u, ~0u, nullptr, nullptr, &hit) != 0 ||
+      hit.hitEntity == nullptr)
+    return nullptr;
+  return dynamic_cast<const EGenericObject*>(
+      EScene::GetInstance()->FindObjectByEntity(hit.hitEntity));
+}
+
 // The unit selected as a player selects it: a click where he sees it.
 // Where the player sees the object and nothing in front of it: of the
 // pixels its box covers on the picture (from its middle outwards), the
-// first whose line of sight meets the object first.
-bool VisibleAt(const EGenericObject* object, int& x, int& y) {
+// first where the selection's pick finds it. The pick lets a unit seen
+// through a house win over it; the command menu's target is what the line
+// of sight meets first, which inFront asks for as well.
+bool VisibleAt(const EGenericObject* object, int& x, int& y, bool inFront = false) {
   const OstBoundingBox_cl& box = object->GetBounds();
   int left = kWidth, right = -1, top = kHeight, bottom = -1;
   for (int corner = 0; corner < 8; ++corner) {
@@ -382,6 +416,7 @@ bool VisibleAt(const EGenericObject* object, int& x, int& y) {
         if (std::max(std::abs(dx), std::abs(dy)) != ring) continue;
         x = midX + dx, y = midY + dy;
         if (x < left || x > right || y < top || y > bottom) continue;
+        if (inFront && FirstSeenAt(x, y) != object) continue;
         bool entityHit = false;
         if (GameSelectionControl::Get()->PickObjectAt(static_cast<float>(x), static_cast<float>(y),
                                                       entityHit) == object)
@@ -392,15 +427,24 @@ bool VisibleAt(const EGenericObject* object, int& x, int& y) {
   return false;
 }
 
-// A click on the object where the player sees it, the pointer resting
-// there a frame first.
-testing::AssertionResult ClickBody(const EGenericObject* object, int button = 1) {
-  int x = 0, y = 0;
-  if (!VisibleAt(object, x, y))
+// The pointer on the object where the player sees it (nothing in front of
+// it: inFront), resting there a frame; the pixel.
+testing::AssertionResult PointAt(const EGenericObject* object, int& x, int& y,
+                                 bool inFront = false) {
+  if (!VisibleAt(object, x, y, inFront))
     return testing::AssertionFailure()
            << object->GetPrototype()->file.GetText() << " is not in view";
   PlayedGame::Get().MoveTo(x, y);
   PlayedGame::Get().Ticks(1);
+  return testing::AssertionSuccess();
+}
+
+// A click on the object where the player sees it, the pointer resting
+// there a frame first.
+testing::AssertionResult ClickBody(const EGenericObject* object, int button = 1) {
+  int x = 0, y = 0;
+  testing::AssertionResult pointed = PointAt(object, x, y);
+  if (!pointed) return pointed;
   PlayedGame::Get().Click(x, y, button);
   return testing::AssertionSuccess();
 }
@@ -421,16 +465,39 @@ testing::AssertionResult Select(EGenericObject* unit) {
 
 // The unit's command on the target as the player gives it: the unit
 // selected with a click (unless it is the selection already), the target
-// clicked with the right button, and the
-// command's button in the command menu the game opens there.
+// clicked with the right button, and the command's button in the command
+// menu the game opens there. Where the command is the only one for the
+// target, the right click gives it at once, as the pointer's picture of
+// it tells the player.
 testing::AssertionResult GiveCommand(EGenericObject* unit, const char* command,
                                      EGenericObject* target) {
   if (!Selected(unit)) {
     testing::AssertionResult selected = Select(unit);
     if (!selected) return selected;
   }
-  testing::AssertionResult clicked = ClickBody(target, 3);
-  if (!clicked) return clicked;
+  int x = 0, y = 0;
+  testing::AssertionResult pointed = PointAt(target, x, y, true);
+  if (!pointed) return pointed;
+  // The pointer rests there until the game offers the command on the
+  // target (the pointer's picture tells the player), for a second at most.
+  GameCommandServices::Query query;
+  const auto offers = [&] {
+    GameCommandServices::Get()->GetCommandsAt(static_cast<float>(x), static_cast<float>(y), query);
+    if (query.target != target) return false;
+    for (const ECommandScript* c : query.commands)
+      if (c->GetName() == BLString(command)) return true;
+    return false;
+  };
+  if (!PlayedGame::Get().TicksUntil(20, offers)) {
+    testing::AssertionResult failure = testing::AssertionFailure();
+    failure << "the pointer on " << target->GetName().GetText() << " offers";
+    for (const ECommandScript* c : query.commands) failure << " " << c->GetName().GetText();
+    const auto* on = dynamic_cast<const EGenericObject*>(query.target);
+    return failure << " on " << (on != nullptr ? on->GetName().GetText() : "the ground");
+  }
+  PlayedGame::Get().Click(x, y, 3);
+  // The only command for the target is given at once.
+  if (query.commands.size() == 1) return testing::AssertionSuccess();
   CTrxPopUpMenu* menu = CommandMenu();
   if (menu == nullptr || !menu->IsOpen())
     return testing::AssertionFailure() << "no command menu on " << target->GetName().GetText();
@@ -486,25 +553,27 @@ constexpr int kKeyLeftCtrl = 0x1D;
 // click on the ground there; the crews get out through their seats in the
 // infobar, and the firefighters, each given "Extinguish" on the house in
 // the command menu that a right click on it opens, take their hoses from
-// the engine and put the fire out. Then one goes into the house.
-TEST_F(DemoPlay, TheUnitsDriveToTheHouseAndTheFirefightersPutTheFireOut) {
-  // The same play whichever tests ran before.
+// the engine and put the fire out (the picture "demo_play_fire_out").
+// Then one goes into the house. The mission is started anew for it, and
+// played the same whichever tests ran before.
+void PlayUntilTheFireIsOut() {
+  PlayedGame& game = PlayedGame::Get();
   SeedRandomSources();
   if (GetGameController()->GetMission() == nullptr) {
-    Game().Ticks(2);
+    game.Ticks(2);
     StartTheDemoFromTheMainMenu();
   } else {
     StartTheMissionAgain();
   }
-  if (HasFatalFailure()) return;
+  if (testing::Test::HasFatalFailure()) return;
   OrderFromTheBrowser("btnFireDept", GuiSlot::kBrowserFireDept, 0, {0, 0});
   OrderFromTheBrowser("btnAmbulance", GuiSlot::kBrowserAmbulance, 0, {0, 0});
   OrderFromTheBrowser("btnAmbulance", GuiSlot::kBrowserAmbulance, 1, {0});
-  ASSERT_TRUE(Game().ClickOn(Element(*GuiGetScreen(GuiSlot::kBrowserAmbulance), "btnClose")));
-  Game().Ticks(10);
-  Game().MoveTo(kWidth / 2, kHeight / 2);
-  Game().Tap(kKey3);
-  ASSERT_TRUE(Game().TicksUntil(1000, [] {
+  ASSERT_TRUE(game.ClickOn(Element(*GuiGetScreen(GuiSlot::kBrowserAmbulance), "btnClose")));
+  game.Ticks(10);
+  game.MoveTo(kWidth / 2, kHeight / 2);
+  game.Tap(kKey3);
+  ASSERT_TRUE(game.TicksUntil(1000, [] {
     return CountOf(kEngine) == 1 && CountOf(kAmbulance) == 1 && CountOf(kDoctorCar) == 1;
   }));
   EGenericObject* engine = AllOf(kEngine).at(0);
@@ -513,7 +582,7 @@ TEST_F(DemoPlay, TheUnitsDriveToTheHouseAndTheFirefightersPutTheFireOut) {
   ASSERT_EQ(Passengers(engine).size(), 2u);
   ASSERT_EQ(Passengers(ambulance).size(), 2u);
   ASSERT_EQ(Passengers(doctorCar).size(), 1u);
-  ASSERT_TRUE(Game().TicksUntil(100, [&] { return doctorCar->GetActionQueue().IsEmpty(); }));
+  ASSERT_TRUE(game.TicksUntil(100, [&] { return doctorCar->GetActionQueue().IsEmpty(); }));
 
   // They stop where the road from the entry ends, one on another: a click
   // there selects the one seen first, which is sent on to its place.
@@ -542,19 +611,19 @@ TEST_F(DemoPlay, TheUnitsDriveToTheHouseAndTheFirefightersPutTheFireOut) {
       ASSERT_TRUE(RightClickGround(place.x, place.y));
       ASSERT_FALSE(place.vehicle->GetActionQueue().IsEmpty());
     }
-    Game().Ticks(5);
+    game.Ticks(5);
   }
   // Each ends its drive at the point clicked.
   for (const auto& place : kPlaces) {
-    ASSERT_TRUE(Game().TicksUntil(200, [&] { return place.vehicle->GetActionQueue().IsEmpty(); }));
+    ASSERT_TRUE(game.TicksUntil(200, [&] { return place.vehicle->GetActionQueue().IsEmpty(); }));
     const OstVector_cl at = place.vehicle->GetObjectPosition();
     EXPECT_LT(std::hypot(at.x - place.x, at.y - place.y), 100.0f)
         << place.vehicle->GetPrototype()->file.GetText() << " at " << at.x << " " << at.y;
   }
   // Closer to the house, the pointer in the middle of the view.
-  Game().Key(kKeyZoomIn, true);
-  Game().Ticks(10);
-  Game().Key(kKeyZoomIn, false);
+  game.Key(kKeyZoomIn, true);
+  game.Ticks(10);
+  game.Key(kKeyZoomIn, false);
   for (const auto& place : kPlaces) {
     ASSERT_TRUE(Select(place.vehicle));
     ASSERT_TRUE(LetEverybodyOut(place.vehicle));
@@ -574,11 +643,11 @@ TEST_F(DemoPlay, TheUnitsDriveToTheHouseAndTheFirefightersPutTheFireOut) {
   ASSERT_NE(second, nullptr);
   ASSERT_TRUE(Select(first));
   for (const size_t selected : {2u, 1u}) {
-    Game().MoveTo(x, y);
-    Game().Ticks(1);
-    Game().Key(kKeyLeftCtrl, true);
-    Game().Click(x, y);
-    Game().Key(kKeyLeftCtrl, false);
+    game.MoveTo(x, y);
+    game.Ticks(1);
+    game.Key(kKeyLeftCtrl, true);
+    game.Click(x, y);
+    game.Key(kKeyLeftCtrl, false);
     const auto& selection = EScene::GetInstance()->GetSelection();
     ASSERT_EQ(selection.size(), selected);
     EXPECT_EQ(selection.front(), first);
@@ -591,9 +660,9 @@ TEST_F(DemoPlay, TheUnitsDriveToTheHouseAndTheFirefightersPutTheFireOut) {
   ASSERT_EQ(firefighters.size(), 2u);
   for (EGenericObject* firefighter : firefighters)
     ASSERT_TRUE(GiveCommand(firefighter, "Extinguish", house));
-  ASSERT_TRUE(Game().TicksUntil(200, [&] { return !house->IsBurning(); }));
+  ASSERT_TRUE(game.TicksUntil(200, [&] { return !house->IsBurning(); }));
   // The last flames die down.
-  Game().Frames(10);
+  game.Frames(10);
   EXPECT_TRUE(Looks("demo_play_fire_out"));
   for (EGenericObject* firefighter : firefighters)
     EXPECT_EQ(static_cast<EPerson*>(firefighter)->GetEquipment(), EQUIP_FIREHOSE);
@@ -607,7 +676,220 @@ TEST_F(DemoPlay, TheUnitsDriveToTheHouseAndTheFirefightersPutTheFireOut) {
   ASSERT_NE(firefighter, nullptr);
   ASSERT_EQ(BLStrICmp(firefighter->GetPrototype()->file.GetText(), kFirefighter), 0);
   ASSERT_TRUE(GiveCommand(firefighter, "EnterHouse", house));
-  ASSERT_TRUE(Game().TicksUntil(200, [&] { return firefighter->GetEnteredHouse() == house; }));
+  ASSERT_TRUE(game.TicksUntil(200, [&] { return firefighter->GetEnteredHouse() == house; }));
 }
+
+TEST_F(DemoPlay, TheUnitsDriveToTheHouseAndTheFirefightersPutTheFireOut) {
+  PlayUntilTheFireIsOut();
+}
+
+// The success screen shown: at the interface's top level, awake.
+bool SuccessShown() {
+  const UIDialog* succeeded = GuiGetStaticScreen(GuiStatic::kMissionSucceeded);
+  return succeeded != nullptr && succeeded->GetParent() != nullptr && !succeeded->IsSleeping();
+}
+
+std::string TextOf(UIDialog& screen, const char* id) {
+  const UIStaticText* text = FindElement<UIStaticText>(screen, id);
+  return text != nullptr ? std::string(text->GetText().ToNarrow().GetText())
+                         : "(no " + std::string(id) + ")";
+}
+
+// What the success screen says of a play: its time and its efficiency.
+struct PlayResult {
+  std::string time;
+  std::string efficiency;
+};
+
+// The seconds of a time the screen shows ("hh:mm:ss"), -1 for another
+// text.
+int Seconds(const std::string& time) {
+  int h = 0, m = 0, sec = 0;
+  if (std::sscanf(time.c_str(), "%d:%d:%d", &h, &m, &sec) != 3) return -1;
+  return (h * 60 + m) * 60 + sec;
+}
+
+// From the fire out, one firefighter in the house, to the success: he
+// leads the injured resident out with "Rescue" on him and is sent away
+// from the door with a right click on the ground (the two stand on one
+// spot there); the doctor gives "Treat" on the injured one, a paramedic
+// "Carry" on him and then "Transport" on the ambulance, which takes him
+// away; the other firefighter goes in with "EnterHouse" and leads the
+// second resident out. Each through the command menu of a right click on
+// the person or vehicle where the player sees it (or at once, where the
+// command is the only one). Each wait is bounded and ends on what the
+// player waits for.
+void PlayOnToTheSuccess(PlayResult* result) {
+  PlayedGame& game = PlayedGame::Get();
+  EGenericObject* house = Named("demo_house");
+  auto* trapped = dynamic_cast<EPerson*>(Named("demo_trapped"));
+  auto* injured = dynamic_cast<EPerson*>(Named("demo_injured"));
+  ASSERT_NE(house, nullptr);
+  ASSERT_NE(trapped, nullptr);
+  ASSERT_NE(injured, nullptr);
+  ASSERT_EQ(trapped->GetEnteredHouse(), house);
+  ASSERT_EQ(injured->GetEnteredHouse(), house);
+  EPerson* inside = nullptr;
+  EPerson* outside = nullptr;
+  for (EGenericObject* object : AllOf(kFirefighter)) {
+    auto* firefighter = static_cast<EPerson*>(object);
+    (firefighter->GetEnteredHouse() == house ? inside : outside) = firefighter;
+  }
+  ASSERT_NE(inside, nullptr);
+  ASSERT_NE(outside, nullptr);
+  const auto still = [](const EGenericObject* unit) { return unit->GetActionQueue().IsEmpty(); };
+  // A unit takes a new command once it has done what it was doing (its
+  // way in through the door ends the menu's offer until then).
+  ASSERT_TRUE(game.TicksUntil(200, [&] { return still(inside); }));
+
+  ASSERT_TRUE(GiveCommand(inside, "Rescue", injured));
+  ASSERT_TRUE(game.TicksUntil(1000, [&] {
+    return injured->GetEnteredHouse() == nullptr && still(injured) && still(inside);
+  }));
+  ASSERT_TRUE(Select(inside));
+  ASSERT_TRUE(RightClickGround(3650.0f, 3300.0f));
+  ASSERT_TRUE(game.TicksUntil(400, [&] { return still(inside); }));
+
+  EGenericObject* doctor = AllOf(kDoctor).at(0);
+  ASSERT_TRUE(GiveCommand(doctor, "Treat", injured));
+  ASSERT_TRUE(game.TicksUntil(2000, [&] {
+    return injured->IsBeingTreated() && injured->GetLife() == injured->GetMaxLife();
+  }));
+  EGenericObject* paramedic = AllOf(kParamedic).at(0);
+  ASSERT_TRUE(GiveCommand(paramedic, "Carry", injured));
+  ASSERT_TRUE(
+      game.TicksUntil(1000, [&] { return paramedic->GetCarriedPersonId() == injured->GetID(); }));
+  EGenericObject* ambulance = AllOf(kAmbulance).at(0);
+  ASSERT_TRUE(GiveCommand(paramedic, "Transport", ambulance));
+  ASSERT_TRUE(game.TicksUntil(1000, [&] { return injured->GetVehicle() == ambulance; }));
+
+  ASSERT_TRUE(GiveCommand(outside, "EnterHouse", house));
+  ASSERT_TRUE(
+      game.TicksUntil(1000, [&] { return outside->GetEnteredHouse() == house && still(outside); }));
+  ASSERT_TRUE(GiveCommand(outside, "Rescue", trapped));
+  // The mission's logic sees it done: the game shows the success.
+  ASSERT_TRUE(game.TicksUntil(1000, SuccessShown));
+  EXPECT_EQ(trapped->GetEnteredHouse(), nullptr);
+  // The screen fades in; then the player reads it.
+  CTrxMissionSucceeded& screen = TheMissionSucceeded();
+  ASSERT_TRUE(game.TicksUntil(100, [&] { return screen.GetContentsFade() >= 1.0f; }));
+  result->time = TextOf(screen, "textTime");
+  result->efficiency = TextOf(screen, "textEfficiency");
+}
+
+PlayResult s_result;
+std::vector<std::string> s_halfWay;
+
+// Whether the screen is shown: at the interface's top level, awake.
+bool Shown(const UIElement* screen) {
+  return screen != nullptr && screen->GetParent() != nullptr && !screen->IsSleeping();
+}
+
+// The success screen left as the player leaves it after the last mission:
+// "Continue" (and "Continue" on the award it earned, the first time), then
+// the campaign's end, back in the main menu.
+void LeaveTheSuccessScreen() {
+  PlayedGame& game = PlayedGame::Get();
+  ASSERT_TRUE(game.ClickOn(FindElement<UIElement>(TheMissionSucceeded(), "btnContinue")));
+  game.Ticks(10);
+  UIDialog* award = GuiGetStaticScreen(GuiStatic::kAwardGranting);
+  if (Shown(award)) {
+    ASSERT_TRUE(game.ClickOn(FindElement<UIElement>(*award, "btnContinue")));
+  }
+  ASSERT_TRUE(game.TicksUntil(400, [] { return Shown(GuiGetScreen(GuiSlot::kMainMenu)); }));
+}
+
+constexpr int kKey1 = 0x02;
+
+// The half-way save, once the firefighters stand still (the frame of
+// the load runs a step of the loaded game, in which nothing then moves):
+// the game at the speed of 1 (as a loaded game runs, so that the play on
+// from the save and from its load takes the same steps), F5, and the
+// fastest speed again.
+void SaveHalfWay() {
+  PlayedGame& game = PlayedGame::Get();
+  ASSERT_TRUE(game.TicksUntil(200, [] {
+    for (const EGenericObject* firefighter : AllOf(kFirefighter))
+      if (!firefighter->GetActionQueue().IsEmpty()) return false;
+    return true;
+  }));
+  game.Tap(kKey1);
+  ASSERT_EQ(tx_gamespeed.GetInt(), 1);
+  s_halfWay = QuickSave();
+  ASSERT_FALSE(s_halfWay.empty());
+  // The random sources are no part of a save: the play on from here and
+  // from the load starts from the same seed.
+  SeedRandomSources();
+  game.Tap(kKey3);
+  ASSERT_EQ(tx_gamespeed.GetInt(), 3);
+}
+
+// Where the play until the fire is out left the mission: a firefighter in
+// the house, which no longer burns.
+bool AFirefighterIsInTheHouse() {
+  if (GetGameController()->GetMission() == nullptr || SuccessShown()) return false;
+  const EGenericObject* house = Named("demo_house");
+  if (house == nullptr || house->IsBurning()) return false;
+  for (EGenericObject* firefighter : AllOf(kFirefighter))
+    if (static_cast<EPerson*>(firefighter)->GetEnteredHouse() == house) return true;
+  return false;
+}
+
+// The play on from the fire out to the mission's success, saved with F5
+// half way: the success screen's time and efficiency are the seeded
+// play's, and it looks as it did.
+TEST_F(DemoPlay,
+       TheFirefightersLeadTheResidentsOutTheInjuredIsTreatedAndTakenAwayTheMissionSucceeds) {
+  if (!AFirefighterIsInTheHouse()) PlayUntilTheFireIsOut();
+  if (HasFatalFailure()) return;
+  SaveHalfWay();
+  if (HasFatalFailure()) return;
+  PlayOnToTheSuccess(&s_result);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(s_result.time, "00:02:07");
+  EXPECT_EQ(s_result.efficiency, "91%");
+  Game().Frames(1);
+  EXPECT_TRUE(Looks("demo_play_result"));
+  LeaveTheSuccessScreen();
+}
+
+// A game saved with F5 half way (the fire out, a firefighter in the
+// house), the mission left and started again, loaded with F9: it is the
+// game saved, and the same play on from it reaches the same success with
+// the same time and efficiency.
+TEST_F(DemoPlay, AGameSavedHalfWayAndLoadedAfterANewStartPlaysOnToTheSameResult) {
+  if (s_halfWay.empty() || s_result.time.empty()) {
+    PlayUntilTheFireIsOut();
+    if (HasFatalFailure()) return;
+    SaveHalfWay();
+    if (HasFatalFailure()) return;
+    PlayOnToTheSuccess(&s_result);
+    if (HasFatalFailure()) return;
+    LeaveTheSuccessScreen();
+    if (HasFatalFailure()) return;
+  }
+  StartTheCampaignAgain();
+  if (HasFatalFailure()) return;
+  ASSERT_NE(SceneState(), s_halfWay);
+  ASSERT_EQ(QuickLoad(), s_halfWay);
+  SeedRandomSources();
+  // The loaded game runs at the speed of 1: the player's fastest again.
+  Game().Tap(kKey3);
+  ASSERT_EQ(tx_gamespeed.GetInt(), 3);
+  PlayResult loaded;
+  PlayOnToTheSuccess(&loaded);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(loaded.efficiency, s_result.efficiency);
+  // The same time but for a second: the route finder keeps a house's door
+  // as the obstacle it was when the house was added (a door opened or
+  // closed later moves its box, never adds or drops it); in the loaded game
+  // the closed entrance door is no obstacle, in the saved game it is (and
+  // stays one when it opens). The injured resident leaving the house
+  // then turns towards the way out, which he cannot beside the door in the
+  // saved game, and the walks after it end a step apart.
+  EXPECT_LE(std::abs(Seconds(loaded.time) - Seconds(s_result.time)), 1) << loaded.time;
+  LeaveTheSuccessScreen();
+}
+
 }  // namespace
 }  // namespace demo_play
