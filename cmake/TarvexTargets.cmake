@@ -53,7 +53,7 @@ endif()
 # headers once a source. A source that must see the headers first (one that
 # sets a macro before including them) is marked SKIP_UNITY_BUILD_INCLUSION.
 if(NOT DEFINED CMAKE_UNITY_BUILD_BATCH_SIZE)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 32)
 endif()
 
 # Our own targets get warnings; third-party code is included as SYSTEM.
