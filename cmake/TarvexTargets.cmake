@@ -53,7 +53,7 @@ endif()
 # headers once a source. A source that must see the headers first (one that
 # sets a macro before including them) is marked SKIP_UNITY_BUILD_INCLUSION.
 if(NOT DEFINED CMAKE_UNITY_BUILD_BATCH_SIZE)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 32)
 endif()
 
 # Our own targets get warnings; third-party code is included as SYSTEM.
@@ -170,7 +170,9 @@ endif()
 # The test binaries share one precompiled header of GoogleTest, GoogleMock and
 # the standard headers, made once by this small program (an executable, so
 # that its code-generation flags are the test binaries' own): parsing them
-# took a few seconds of every test translation unit.
+# took a few seconds of every test translation unit. It holds <filesystem>,
+# <fstream> and <sstream> too, which most test binaries include through
+# their helpers (scratch folders, fixture files).
 function(tarvex_add_test_pch)
   if(TARGET tarvex_test_pch)
     return()
@@ -189,8 +191,8 @@ function(tarvex_add_test_pch)
   target_link_libraries(tarvex_test_pch PRIVATE GTest::gtest GTest::gmock Threads::Threads)
   target_precompile_headers(tarvex_test_pch PRIVATE
     <gtest/gtest.h> <gmock/gmock.h>
-    <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory> <set>
-    <string> <unordered_map> <utility> <vector>)
+    <algorithm> <array> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional> <map>
+    <memory> <set> <sstream> <string> <unordered_map> <utility> <vector>)
 endfunction()
 
 # tarvex_add_program_pch(NAME [OPTIONS options...] [LIBS targets...]

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/SettingsStore.h"
+#include "platform_test/ReadFile.h"
 
 namespace {
 
@@ -36,10 +37,7 @@ class SettingsStore : public testing::Test {
     std::filesystem::remove_all(dir_);
   }
   std::string File(const char* name) const { return dir_ + "/tarvex/" + name; }
-  std::string Read(const char* name) const {
-    std::ifstream in(File(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Read(const char* name) const { return test_support::ReadFile(File(name)); }
 
   std::string dir_;
   bool hadOld_ = false;

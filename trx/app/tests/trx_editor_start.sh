@@ -151,7 +151,7 @@ sleep 3
 matched=0
 for try in $(seq 20); do
   "$capture" "$id" "$work/shot.ppm" || fail "the window cannot be captured"
-  if LAST_TRY=$([[ $try == 20 ]] && echo 1) python3 "$work/compare.py" "$work/shot.ppm" "$golden" >"$work/compare.out" 2>&1; then
+  if LAST_TRY=$([[ $try == 20 ]] && echo 1) "$python" "$work/compare.py" "$work/shot.ppm" "$golden" >"$work/compare.out" 2>&1; then
     matched=1
     break
   fi

@@ -41,31 +41,21 @@ fail() {
 game_width=800
 game_height=600
 
-# Where a picture of the game's size lies in a window of the given size:
-# "x y width height", scaled with its aspect kept and centred.
-picture_place() {
-  python3 - "$1" "$2" "$game_width" "$game_height" <<'PY'
-import sys
-w, h, gw, gh = map(int, sys.argv[1:])
-if (w, h) == (gw, gh):
-    print(0, 0, w, h)
-else:
-    scale = min(w / gw, h / gh)
-    pw, ph = round(gw * scale), round(gh * scale)
-    print((w - pw) // 2, (h - ph) // 2, pw, ph)
-PY
-}
-
 # The boxes window_pixels counts for a window of the given size: first the
 # build stamp's place (drawn at (7, r_yres - 20) of the game's picture, so
 # within 5..200 x (r_yres - 32)..(r_yres - 8)) mapped onto the window, then
-# each black bar beside the picture.
+# each black bar beside the picture. The picture of the game's size lies in
+# the window scaled with its aspect kept and centred.
 boxes() {
-  local x y w h
-  read -r x y w h < <(picture_place "$1" "$2")
-  python3 - "$1" "$2" "$x" "$y" "$w" "$h" "$game_width" "$game_height" <<'PY'
+  "$python" - "$1" "$2" "$game_width" "$game_height" <<'PY'
 import math, sys
-W, H, x, y, w, h, gw, gh = map(int, sys.argv[1:])
+W, H, gw, gh = map(int, sys.argv[1:])
+if (W, H) == (gw, gh):
+    x, y, w, h = 0, 0, W, H
+else:
+    scale = min(W / gw, H / gh)
+    w, h = round(gw * scale), round(gh * scale)
+    x, y = (W - w) // 2, (H - h) // 2
 sx, sy = w / gw, h / gh
 out = [x + math.floor(5 * sx), y + math.floor((gh - 32) * sy),
        x + math.ceil(200 * sx), y + math.ceil((gh - 8) * sy)]

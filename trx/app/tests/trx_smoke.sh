@@ -146,12 +146,7 @@ cp "$dialog" "$work/safe/trx_crash_dialog" || fail "cannot copy $dialog"
 ln -s "$data" "$work/safe/base" || fail "cannot link the base data $data"
 mkfifo "$work/in4"
 exec 5<>"$work/in4"
-# The leak checker does not follow the thread-local blocks of the threads
-# here: its tracking of them has crashed at the program's exit ("LeakSanitizer
-# has encountered a fatal error") while the intro video's and the sound's
-# threads wound down. The leak check itself stays on.
-(cd / && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0" \
-  exec "$work/safe/trx" -safe <"$work/in4" >"$work/out4" 2>"$work/err4") &
+(cd / && exec "$work/safe/trx" -safe <"$work/in4" >"$work/out4" 2>"$work/err4") &
 pid=$!
 # The intro videos play before the window takes its name.
 await 1200 our_window || fail "trx -safe shows no window titled Tarvex"

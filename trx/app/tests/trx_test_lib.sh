@@ -3,6 +3,19 @@
 # test's scratch folder) and $capture (trx_window_capture) where they use
 # them.
 
+# The Python interpreter the picture checks below run, looked up once: where
+# python3 is a version manager's shim, every start through it costs more
+# than the check itself, and the checks run many times while a test waits.
+python=$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null)
+[ -n "$python" ] && [ -x "$python" ] || python=python3
+
+# The leak checker of a sanitized trx does not follow the thread-local blocks
+# of its threads: its tracking of them has crashed at the program's exit
+# ("LeakSanitizer has encountered a fatal error") while the threads wound
+# down, with or without the base data (the script engine's clang and LLVM
+# keep theirs in glibc's dynamic TLS). The leak check itself stays on.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
+
 # Fails the test: under CI=true the reason, elsewhere a skip (77) with it.
 need() {
   if [ "${CI:-}" = "true" ]; then
@@ -116,7 +129,7 @@ window_pixels() {
   local id=$1
   shift
   "$capture" "$id" "$work/shot.ppm" || return 1
-  python3 - "$work/shot.ppm" "$@" <<'PY'
+  "$python" - "$work/shot.ppm" "$@" <<'PY'
 import sys
 data = open(sys.argv[1], "rb").read()
 magic, size, depth, pixels = data.split(b"\n", 3)
@@ -145,7 +158,7 @@ PY
 # TARVEX_UPDATE_GOLDEN=1 the capture becomes the reference instead.
 window_matches() {
   "$capture" "$1" "$work/shot.ppm" || return 1
-  python3 - "$work/shot.ppm" "$2" <<'PY'
+  "$python" - "$work/shot.ppm" "$2" <<'PY'
 import os, struct, sys, zlib
 shot, reference = sys.argv[1], sys.argv[2]
 magic, size, depth, pixels = open(shot, "rb").read().split(b"\n", 3)

@@ -454,13 +454,20 @@ long DDSReader_cl::UnpackRawMaps(Image_cl* image) {
         const unsigned char bgra[4] = {entry[2], entry[1], entry[0], entry[3]};
         put(i, bgra);
       }
-    } else if (format == RAW_FORMAT_BGR24 || format == RAW_FORMAT_BGRA32) {
-      const int stride = format == RAW_FORMAT_BGR24 ? 3 : 4;
-      if (bytes < pixels * stride) return IMAGE_ERR_RAW_NOT_DECODABLE;
-      for (int64_t i = 0; i < pixels; ++i) {
-        unsigned char bgra[4] = {0, 0, 0, 255};
-        std::memcpy(bgra, p + stride * i, static_cast<size_t>(stride));
-        put(i, bgra);
+    } else if (format == RAW_FORMAT_BGR24) {
+      if (bytes < pixels * 3) return IMAGE_ERR_RAW_NOT_DECODABLE;
+      // The colour map holds the file's bytes as they stand.
+      std::memcpy(c, p, static_cast<size_t>(pixels) * 3);
+    } else if (format == RAW_FORMAT_BGRA32) {
+      if (bytes < pixels * 4) return IMAGE_ERR_RAW_NOT_DECODABLE;
+      // Split in one pass, without a call per pixel: the fonts and pictures
+      // of the interface are large maps of this format.
+      const unsigned char* from = p;
+      for (int64_t i = 0; i < pixels; ++i, from += 4) {
+        c[3 * i] = from[0];
+        c[3 * i + 1] = from[1];
+        c[3 * i + 2] = from[2];
+        o[i] = from[3];
       }
     } else {
       if (bytes < pixels * 2) return IMAGE_ERR_RAW_NOT_DECODABLE;

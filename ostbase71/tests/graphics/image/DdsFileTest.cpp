@@ -370,6 +370,37 @@ TEST(DdsFile, UncompressedFormatsDecodeByTheirLayout) {
   }
 }
 
+TEST(DdsFile, UncompressedMapsKeepEveryPixelInItsPlace) {
+  // 3 x 2 pixels of distinct bytes: each pixel's colour lands at 3 i, its
+  // opacity at i, whatever the file's stride.
+  for (const uint32_t bits : {24u, 32u}) {
+    SCOPED_TRACE(bits);
+    const int stride = static_cast<int>(bits / 8);
+    DdsFixture s;
+    s.width = 3;
+    s.height = 2;
+    s.pfFlags = 0x40;
+    s.bits = bits;
+    s.data.clear();
+    for (int i = 0; i < 6 * stride; ++i) s.data.push_back(static_cast<unsigned char>(10 + i));
+    Image_cl img;
+    ASSERT_EQ(LoadDds(img, MakeDds(s)), 0);
+    ImageMap_cl colourMap = img.GetColorMap(0);
+    const unsigned char* colour = reinterpret_cast<unsigned char*>(colourMap.GetData());
+    for (int i = 0; i < 6; ++i) {
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(colour[3 * i + k], 10 + stride * i + k) << i;
+    }
+    if (bits == 32) {
+      ASSERT_EQ(img.NrOpacityMaps(), 1);
+      ImageMap_cl opacityMap = img.GetOpacityMap(0);
+      const char* opacity = opacityMap.GetData();
+      for (int i = 0; i < 6; ++i) EXPECT_EQ(static_cast<unsigned char>(opacity[i]), 13 + 4 * i);
+    } else {
+      EXPECT_EQ(img.NrOpacityMaps(), 0);
+    }
+  }
+}
+
 TEST(DdsFile, HostileHeadersAreRefusedBeforeAllocating) {
   struct Case {
     const char* what;

@@ -41,7 +41,7 @@ void main() {
 
 // Lighting follows the brightness evaluation (LightSum), summed with the
 // ambient colours and clamped.
-const char* const kFragmentDeclarations = R"(#version 330
+const char* const kSceneFragmentDeclarations = R"(#version 330
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -56,7 +56,7 @@ uniform float uAlphaTest;
 out vec4 fragColor;
 )";
 
-const char* const kFragmentMain = R"(
+const char* const kSceneFragmentMain = R"(
 void main() {
   vec4 color = texture(uTexture, vUv) * uColor;
   if (color.a < uAlphaTest) discard;
@@ -70,7 +70,7 @@ void main() {
 
 const std::string& FragmentSource() {
   static const std::string source =
-      std::string(kFragmentDeclarations) + kOstGLSharedFragmentCode + kFragmentMain;
+      std::string(kSceneFragmentDeclarations) + kOstGLSharedFragmentCode + kSceneFragmentMain;
   return source;
 }
 

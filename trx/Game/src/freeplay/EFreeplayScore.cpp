@@ -44,7 +44,7 @@ bool IsGangster(const EActor* actor) {
   return person != nullptr && person->GetRole() == ROLE_GANGSTER;
 }
 
-void CountPerson(const EPerson& person, int* counts) {
+void CountIncidentPerson(const EPerson& person, int* counts) {
   if (person.GetState() == PERSONSTATE_DEAD) {
     ++counts[kFPCountDeadPersons];
   } else if (person.GetState() != PERSONSTATE_NORMAL) {
@@ -98,7 +98,7 @@ void EFreeplay::CountIncidents() {
           break;
         default:
           if (const auto* person = dynamic_cast<const EPerson*>(object))
-            CountPerson(*person, m_incidents);
+            CountIncidentPerson(*person, m_incidents);
           break;
       }
     }

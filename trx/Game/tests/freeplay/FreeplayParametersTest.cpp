@@ -8,11 +8,10 @@
 
 #include "baselib/xml/XmlDocument.h"
 #include "baselib_test/RecordingConsole.h"
+#include "platform_test/ReadFile.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -147,8 +146,7 @@ TEST(FreeplayBaseVehicles, TheFirstCountOfAPrototypeStays) {
 }
 
 std::string ReadDataFile(const char* relative) {
-  std::ifstream file(std::string(TARVEX_SOURCE_DATA_DIR) + "/" + relative, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return test_support::ReadFile(std::string(TARVEX_SOURCE_DATA_DIR) + "/" + relative);
 }
 
 TEST_F(FreeplayParametersTest, TwoZonesAtOneTimeBothStayAndTheFirstFoundCovers) {

@@ -13,10 +13,10 @@ namespace {
 
 BLSingletonGuard<UIManager> g_uiManagerGuard;
 
-constexpr float kUIWidth = 1024.0f, kUIHeight = 768.0f;
+constexpr float kUIScreenWidth = 1024.0f, kUIScreenHeight = 768.0f;
 
 bool InUISpace(float x, float y) {
-  return x >= 0 && x < kUIWidth && y >= 0 && y < kUIHeight;
+  return x >= 0 && x < kUIScreenWidth && y >= 0 && y < kUIScreenHeight;
 }
 
 }  // namespace
@@ -210,8 +210,8 @@ void UIManager::GetMousePosition(float& x, float& y) const {
   int px = 0, py = 0;
   m_cursor->GetPosition(px, py);
   int w = r_xres.GetInt(), h = r_yres.GetInt();
-  if (w > 0) x = static_cast<float>(px) * kUIWidth / static_cast<float>(w);
-  if (h > 0) y = static_cast<float>(py) * kUIHeight / static_cast<float>(h);
+  if (w > 0) x = static_cast<float>(px) * kUIScreenWidth / static_cast<float>(w);
+  if (h > 0) y = static_cast<float>(py) * kUIScreenHeight / static_cast<float>(h);
 }
 
 void UIManager::PickFocus(float x, float y) {

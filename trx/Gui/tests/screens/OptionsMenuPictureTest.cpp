@@ -20,7 +20,7 @@ namespace {
 
 using namespace option_vars;
 
-constexpr int kPictureW = 800, kPictureH = 600;
+constexpr int kOptionsPictureW = 800, kOptionsPictureH = 600;
 
 class ShadowsGame : public gui_test::RecordingGame {
  public:
@@ -30,7 +30,7 @@ class ShadowsGame : public gui_test::RecordingGame {
 class OptionsMenuPicture : public gui_test::GuiScreenPictureTest {
  protected:
   OptionsMenuPicture()
-      : GuiScreenPictureTest(kPictureW, kPictureH,
+      : GuiScreenPictureTest(kOptionsPictureW, kOptionsPictureH,
                              {"UI/Game/MainMenu/Optionsmenu.xml", "UI/Game/styles/common.xml"}) {}
   void PrepareScreens() override {
     UIGameServices::Set(&game);
@@ -66,8 +66,8 @@ TEST_F(OptionsMenuPicture, TheGraphicsPage) {
   manager->Update();
   manager->Update();
   std::vector<unsigned char> rgb = RenderMasks();
-  EXPECT_TRUE(ostra_test::MatchesGolden("ui_options_graphics", rgb.data(), kPictureW, kPictureH,
-                                        TARVEX_GUI_GOLDEN_DIR));
+  EXPECT_TRUE(ostra_test::MatchesGolden("ui_options_graphics", rgb.data(), kOptionsPictureW,
+                                        kOptionsPictureH, TARVEX_GUI_GOLDEN_DIR));
   EXPECT_EQ(TakeLines(), std::vector<std::string>{});
 }
 

@@ -19,7 +19,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // The Game control's variables, as it registers them.
-BLConsoleVar& Var(const char* name, float value) {
+BLConsoleVar& ControlVar(const char* name, float value) {
   BLConsoleVar* found = BLConsoleVarRegistry::GetInstance()->Find(name);
   if (found == nullptr) found = new BLConsoleVar(name, value, 0, nullptr);
   *found = value;
@@ -68,7 +68,7 @@ TEST_F(PausePages, TheInGameInterfaceBuildsWithThePausePageAsleep) {
 TEST_F(PausePages, PausingWakesThePageAndTheDifficultyDecidesTheBlack) {
   for (int difficulty : {0, 1, 2}) {
     SCOPED_TRACE(difficulty);
-    Var("tx_difficulty", static_cast<float>(difficulty));
+    ControlVar("tx_difficulty", static_cast<float>(difficulty));
     game.calls.clear();
     PauseGame();
     EXPECT_EQ(game.calls, Lines{"Pause(player)"});
@@ -87,7 +87,7 @@ TEST_F(PausePages, PausingWakesThePageAndTheDifficultyDecidesTheBlack) {
 }
 
 TEST_F(PausePages, TheClickDetectorResumesAlsoWhileInputIsRestricted) {
-  Var("tx_difficulty", 0.0f);
+  ControlVar("tx_difficulty", 0.0f);
   PauseGame();
   manager->SetRestricted(true);
   game.calls.clear();
@@ -106,13 +106,13 @@ TEST_F(PausePages, TogglePauseReadsTheSpeedsIntegerValue) {
   for (const Case& c : {Case{0.001f, "Resume()", true}, Case{1.0f, "Pause(player)", false},
                         Case{2.5f, "Pause(player)", false}, Case{0.0f, "Resume()", true}}) {
     SCOPED_TRACE(c.speed);
-    Var("tx_gamespeed", c.speed);
+    ControlVar("tx_gamespeed", c.speed);
     game.calls.clear();
     TogglePause();
     EXPECT_EQ(game.calls, Lines{c.call});
     EXPECT_EQ(page->IsSleeping(), c.asleep);
   }
-  Var("tx_gamespeed", 1.0f);
+  ControlVar("tx_gamespeed", 1.0f);
 }
 
 }  // namespace

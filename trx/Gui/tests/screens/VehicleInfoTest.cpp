@@ -48,7 +48,7 @@ class OrderGame : public gui_test::RecordingGame {
   std::vector<UISquadOrder> orders;
 };
 
-BLConsoleVar& Var(const char* name, float value) {
+BLConsoleVar& InfoVar(const char* name, float value) {
   BLConsoleVar* found = BLConsoleVarRegistry::GetInstance()->Find(name);
   if (found == nullptr) found = new BLConsoleVar(name, value, 0, nullptr);
   *found = value;
@@ -63,8 +63,8 @@ class VehicleInfos : public gui_test::GuiManagerTest {
     UseGameData({"UI/Game/VehicleBrowser/VehicleInfo.xml",
                  "UI/Game/VehicleBrowser/VehicleBrowser.xml", "UI/Game/styles/common.xml"});
     WriteBase("UI/page.xml", "<page version='1' id='page'/>");
-    Var("tx_difficulty", 2);
-    Var("tx_gamespeed", 1);
+    InfoVar("tx_difficulty", 2);
+    InfoVar("tx_gamespeed", 1);
     UIVehicleRecord engine;
     engine.name = BLWString(u"ID_NAME_ENGINE");
     engine.prototype = kEngine;
@@ -297,20 +297,20 @@ TEST_F(VehicleInfos, TheLowestDifficultyPausesACampaignMissionWhileTheInfoIsAwak
   game.exists = true;
   for (int difficulty : {0, 1}) {
     SCOPED_TRACE(difficulty);
-    Var("tx_difficulty", static_cast<float>(difficulty));
-    Var("tx_gamespeed", 1);
+    InfoVar("tx_difficulty", static_cast<float>(difficulty));
+    InfoVar("tx_gamespeed", 1);
     game.calls.clear();
     Pick(3, {1});
     EXPECT_EQ(info->IsPausingGame(), difficulty == 0);
     EXPECT_EQ(Awake("bmpPauseOverlay"), difficulty == 0);
-    Var("tx_gamespeed", difficulty == 0 ? 0.0f : 1.0f);  // what the pause did
+    InfoVar("tx_gamespeed", difficulty == 0 ? 0.0f : 1.0f);  // what the pause did
     ClickOn(Element("btnCancel"));
     EXPECT_TRUE(info->IsSleeping());
     EXPECT_EQ(game.calls, difficulty == 0 ? (Lines{"Pause()", "Resume()"}) : Lines{});
   }
   // Free play and the tutorial never pause.
-  Var("tx_difficulty", 0);
-  Var("tx_gamespeed", 1);
+  InfoVar("tx_difficulty", 0);
+  InfoVar("tx_gamespeed", 1);
   for (bool freeplay : {true, false}) {
     game.freeplay = freeplay;
     game.tutorial = !freeplay;

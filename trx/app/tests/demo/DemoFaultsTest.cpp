@@ -13,6 +13,7 @@
 #include "baselib/files/BLFileHost.h"
 #include "baselib/xml/StringTableManager.h"
 #include "baselib/xml/XmlDocument.h"
+#include "platform_test/ReadFile.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
@@ -48,7 +44,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 class Damaged {
  public:
   Damaged(std::string path, const std::string* bytes = nullptr)
-      : m_path(std::move(path)), m_good(ReadFile(m_path)) {
+      : m_path(std::move(path)), m_good(test_support::ReadFile(m_path)) {
     WriteFile(m_path, bytes != nullptr ? *bytes : Cut(m_good));
   }
   ~Damaged() { WriteFile(m_path, m_good); }

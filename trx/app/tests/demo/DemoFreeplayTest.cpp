@@ -13,8 +13,8 @@
 #include "Game/start/GameStart.h"
 #include "Gui/screens/GuiManager.h"
 #include "baselib/xml/StringTableManager.h"
-#include "gfx/text/TextManager.h"
 #include "objects/core/EGenericObject.h"
+#include "platform_test/ReadFile.h"
 #include "world/scene/EScene.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,6 @@
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,11 +47,6 @@ constexpr int kEarnings = 5000;
 constexpr const char* kPassersby[] = {"passersby_ns", "passersby_ew"};
 constexpr const char* kTraffic = "traffic_ew";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The game objects of the name.
 std::vector<EGenericObject*> Named(const char* name) {
   std::vector<EGenericObject*> objects;
@@ -72,7 +66,7 @@ class DemoFreeplay : public testing::Test {
   static void SetUpTestSuite() {
     s_folder = new DemoFolder(true);
     const std::string parameters = s_folder->ModPath("Specs/freeplayparameters.xml");
-    std::string text = ReadFile(parameters);
+    std::string text = test_support::ReadFile(parameters);
     const std::string clockSeed = "<Seed value=\"0\"/>";
     const size_t at = text.find(clockSeed);
     s_seeded = at != std::string::npos;
@@ -172,11 +166,8 @@ TEST_F(DemoFreeplay, TwentyMinutesAtTheHighestSpeedRunIncidentsTrafficAndTheBudg
   Play play;
   Followed passersby, cars;
   for (int frame = 0; frame < kFrames; frame += kFramesPerLook) {
-    // Each frame ends as the engine's frame step ends it: the texts the
-    // screens drew are handed over (else they pile up frame by frame).
     for (int f = 0; f < kFramesPerLook; ++f) {
       World().Frames(1);
-      TextManager::GetInstance()->ClearAll();
       HideInterfaceScreens();
     }
     std::vector<EGenericObject*> walking;

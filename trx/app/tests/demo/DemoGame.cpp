@@ -14,6 +14,7 @@
 #include "baselib/system/ClassRegistry.h"
 #include "baselib/system/UpdateChain.h"
 #include "baselib/xml/XmlFileAccess.h"
+#include "gfx/text/TextManager.h"
 #include "ostra71/game/Ostra.h"
 
 #include <stdlib.h>
@@ -186,6 +187,10 @@ void DemoWorld::Frames(int count) {
     s.GameTick();
     s.UpdateScriptCallbacks();
     s.UpdateScene();
+    // The frame ends as the engine's frame step ends it: the texts the
+    // screens drew are handed to their masks. Else they pile up frame by
+    // frame, and every frame after copies all of them as the arrays grow.
+    TextManager::GetInstance()->ClearAll();
   }
 }
 

@@ -26,6 +26,7 @@
 #include "objects/persons/EPerson.h"
 #include "physics/PHGeom.h"
 #include "physics/PHRigidBody.h"
+#include "platform_test/ReadFile.h"
 #include "world/prototypes/EPhysicsObject.h"
 #include "world/prototypes/EPrototype.h"
 #include "world/prototypes/EPrototypeManager.h"
@@ -38,8 +39,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -236,9 +235,9 @@ TEST_F(DemoMission, TheGameListsTheModWithItsIconAndFindsItsTagMarker) {
   EXPECT_EQ(BLString("%S", info->name.GetText()), BLString("Demo"));
   EXPECT_EQ(BLString("%S", info->author.GetText()), BLString("Tarvex"));
   // A DDS surface of 64 x 64 pixels, 24 bits each.
-  std::ifstream in(info->preview.GetText(), std::ios::binary);
-  ASSERT_TRUE(in) << info->preview.GetText();
-  const std::string icon((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bool read = false;
+  const std::string icon = test_support::ReadFile(info->preview.GetText(), &read);
+  ASSERT_TRUE(read) << info->preview.GetText();
   ASSERT_EQ(icon.size(), 128u + 64u * 64u * 3u);
   EXPECT_EQ(icon.substr(0, 4), "DDS ");
 

@@ -9,6 +9,7 @@
 #include "environment/surfaces/EDetailPolygon.h"
 #include "objects/core/EGenericObject.h"
 #include "ostra71_test/GoldenImage.h"
+#include "platform_test/ReadFile.h"
 #include "world/mapactors/EPath.h"
 #include "world/mapactors/ESpawnPoint.h"
 #include "world/mapactors/ETrigger.h"
@@ -25,7 +26,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <vector>
 
@@ -104,11 +104,6 @@ bool RaisedSample(const std::string& root, size_t* sample) {
 float Distance(const OstVector_cl& a, const OstVector_cl& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 testing::AssertionResult ViewMatches(const char* name) {
@@ -200,9 +195,9 @@ TEST_F(EditorOnTheDemoMap, TheUnchangedMapSavesAsTheBytesTheBuildWrote) {
   OpenDemoMap();
   SaveMapAs("demo_same");
   EXPECT_EQ(MessageShown(), "");
-  const std::string saved = Bytes(d.ModPath("Maps/demo_same.txm"));
+  const std::string saved = test_support::ReadFile(d.ModPath("Maps/demo_same.txm"));
   ASSERT_FALSE(saved.empty()) << "no " << d.ModPath("Maps/demo_same.txm");
-  EXPECT_TRUE(saved == Bytes(d.ModPath("Maps/demo.txm")))
+  EXPECT_TRUE(saved == test_support::ReadFile(d.ModPath("Maps/demo.txm")))
       << "the saved map differs from the one the build wrote";
   EXPECT_FALSE(std::filesystem::exists(d.ModPath("Maps/demo_same.txm.tmp")));
 }
@@ -210,7 +205,7 @@ TEST_F(EditorOnTheDemoMap, TheUnchangedMapSavesAsTheBytesTheBuildWrote) {
 TEST_F(EditorOnTheDemoMap, ASaveIntoAReadOnlyFolderKeepsTheOldFileAndSaysSo) {
   OpenDemoMap();
   const std::string maps = d.ModPath("Maps");
-  const std::string before = Bytes(maps + "/demo.txm");
+  const std::string before = test_support::ReadFile(maps + "/demo.txm");
   // The folder is read-only, and its temporary name is taken by a folder:
   // either stops the write, also for a user whom the modes do not stop.
   std::filesystem::create_directory(maps + "/demo.txm.tmp");
@@ -222,7 +217,7 @@ TEST_F(EditorOnTheDemoMap, ASaveIntoAReadOnlyFolderKeepsTheOldFileAndSaysSo) {
   std::filesystem::remove(maps + "/demo.txm.tmp");
   EXPECT_EQ(shown, "Could not save map");
   EXPECT_EQ(MessageShown(), "");
-  EXPECT_TRUE(Bytes(maps + "/demo.txm") == before) << "the old map was changed";
+  EXPECT_TRUE(test_support::ReadFile(maps + "/demo.txm") == before) << "the old map was changed";
 }
 
 // A tree from the prototype browser's "Demo" group placed on the terrain,
@@ -433,7 +428,7 @@ TEST_F(EditorOnTheDemoMap, APrototypeChangedInItsDialogIsSavedInTheModification)
   d.Click(kBrowserDemoGroup[0], kBrowserDemoGroup[1]);
   d.Click(kBrowserTreeTile[0], kBrowserTreeTile[1]);
   const std::string file = d.ModPath("Prototypes/Objects/Demo/tree.txp");
-  const std::string before = Bytes(file);
+  const std::string before = test_support::ReadFile(file);
   ASSERT_FALSE(before.empty()) << "no " << file;
   d.Click(kBrowserEdit[0], kBrowserEdit[1]);
   EPrototype* tree =
@@ -453,12 +448,12 @@ TEST_F(EditorOnTheDemoMap, APrototypeChangedInItsDialogIsSavedInTheModification)
   d.Click(kPrototypeOk[0], kPrototypeOk[1]);
   std::filesystem::remove(file + ".tmp");
   EXPECT_EQ(LoggedTimes(failed), failuresBefore + 1);
-  EXPECT_TRUE(Bytes(file) == before) << "the failed save changed the old file";
+  EXPECT_TRUE(test_support::ReadFile(file) == before) << "the failed save changed the old file";
   d.Click(kBrowserEdit[0], kBrowserEdit[1]);
   EXPECT_NE(tree->castShadow, casting);
   d.Click(kPrototypeOk[0], kPrototypeOk[1]);
   EXPECT_EQ(LoggedTimes(failed), failuresBefore + 1);
-  EXPECT_FALSE(Bytes(file) == before) << "the prototype's file was not written";
+  EXPECT_FALSE(test_support::ReadFile(file) == before) << "the prototype's file was not written";
   EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
   EXPECT_FALSE(std::filesystem::exists(d.Root() + "base/Prototypes/Objects/Demo/tree.txp"))
       << "the prototype was written into the base data";

@@ -33,6 +33,7 @@
 #include "xgui/controls/XLabel.h"
 #include "xgui/controls/XListbox.h"
 #include "xgui/controls/XWindow.h"
+#include "platform_test/ReadFile.h"
 
 namespace {
 
@@ -98,10 +99,7 @@ class ObjectEditor : public editor_test::RunningEditorTest {
     dialog->OnEvent(XEvent(editor_event::kChanged, list, list->GetSelected(), 0));
   }
   std::string SpeedText() { return Get<XLabel>("Speed")->GetCaption().GetText(); }
-  static std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  static std::string ReadFile(const std::string& path) { return test_support::ReadFile(path); }
 
   EPrototype oak{0, "Trees", "oak", "local:oak.txp"};
   EVehiclePrototype car{"Cars", "car", "local:car.txp"};

@@ -31,14 +31,14 @@
 #include "xgui/controls/XMenu.h"
 #include "xgui/dialogs/XFileRequester.h"
 #include "xgui/dialogs/XMessageBox.h"
+#include "platform_test/ReadFile.h"
 
 namespace {
 
 using Bytes = std::vector<char>;
 
 Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return test_support::ReadFile<Bytes>(path);
 }
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {

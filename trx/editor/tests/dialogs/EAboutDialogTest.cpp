@@ -31,9 +31,9 @@ TEST_F(AboutDialog, ItSitsInTheMiddleOfTheScreenWithItsLogo) {
   EXPECT_FALSE(window->IsVisible());
   const XRect r = window->GetRect();
   EXPECT_EQ(r.w, 300.0f);
-  EXPECT_EQ(r.h, 200.0f);
+  EXPECT_EQ(r.h, 212.0f);
   EXPECT_EQ(r.x, 362.0f);
-  EXPECT_EQ(r.y, 284.0f);
+  EXPECT_EQ(r.y, 278.0f);
   ASSERT_NE(dialog.GetLogo(), nullptr);
   EXPECT_EQ(dialog.GetLogo()->GetParent(), window);
   EXPECT_STREQ(dialog.GetLogo()->GetCaption().GetText(), "base:/Textures/ferrowynlogo.dds");

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -121,5 +124,39 @@ TEST_F(DialogHelpers, TheNumericFieldStepsClampsAndReadsWhatIsTyped) {
   EXPECT_EQ(bare.GetValue(), 0.0f);
   EXPECT_TRUE(bare.OnEvent(XEvent(editor_event::kClicked, &plus, 0, 0)));
 }
+
+#ifdef TARVEX_EDITOR_DATA_DIR
+// Every layout the editor ships keeps its controls inside the client area of
+// its titled window: a row placed below it (Ok and Cancel, mostly) showed as
+// a sliver under the frame that a click barely found.
+TEST_F(DialogHelpers, EveryShippedLayoutFitsItsWindowsClientArea) {
+  std::vector<std::string> names;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(TARVEX_EDITOR_DATA_DIR "base/UI/Dialogs")) {
+    if (entry.path().extension() == ".xml") names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  ASSERT_GT(names.size(), 50u);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    XDialog dialog;
+    CreateEditorDialog(dialog, ("base:/UI/Dialogs/" + name).c_str(), "Layout", nullptr,
+                       kEditorDialogHideFlags, 0, 0);
+    XWindow* window = dialog.GetWindow();
+    ASSERT_NE(window, nullptr);
+    const XRect client = window->GetClientRect();
+    for (int i = 0; i < window->GetChildCount(); ++i) {
+      const XControl* control = window->GetChild(i);
+      if (control == nullptr) continue;
+      const XRect r = control->GetRect();
+      SCOPED_TRACE(std::to_string(i) + " " + control->GetCaption().GetBuffer());
+      EXPECT_GE(r.x, client.x);
+      EXPECT_GE(r.y, client.y);
+      EXPECT_LE(r.x + r.w, client.x + client.w);
+      EXPECT_LE(r.y + r.h, client.y + client.h);
+    }
+  }
+}
+#endif
 
 }  // namespace

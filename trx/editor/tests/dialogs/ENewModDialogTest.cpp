@@ -22,6 +22,7 @@
 #include "xgui/controls/XEditbox.h"
 #include "xgui/controls/XMenu.h"
 #include "xgui/controls/XWindow.h"
+#include "platform_test/ReadFile.h"
 
 namespace {
 
@@ -71,10 +72,7 @@ class NewModDialog : public editor_test::RunningEditorTest {
   static void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
   }
-  static std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  static std::string ReadFile(const std::string& path) { return test_support::ReadFile(path); }
   ENewModDialog& Dialog() { return *main->GetNewModDialog(); }
   bool Create(const std::string& name) {
     Dialog().GetNameBox()->SetCaption(name.c_str());

@@ -28,6 +28,7 @@
 #include "xgui/controls/XColumnList.h"
 #include "xgui/controls/XMenu.h"
 #include "xgui/controls/XWindow.h"
+#include "platform_test/ReadFile.h"
 
 namespace {
 
@@ -88,10 +89,7 @@ class MaterialsDialogTest : public editor_test::RunningEditorTest {
       names.emplace_back(Cell(i, 0)->GetCaption().GetText());
     return names;
   }
-  std::string FileText() const {
-    std::ifstream in(specs / "materials.xml", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string FileText() const { return test_support::ReadFile(specs / "materials.xml"); }
 
   std::unique_ptr<mapmode_test::ScratchMod> mod;
   std::filesystem::path specs;

@@ -18,6 +18,7 @@
 #include "xgui/desktop/XDesktop.h"
 #include "xgui/draw/XRenderer.h"
 #include "xgui/draw/XSkin.h"
+#include "platform_test/ReadFile.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,8 @@ constexpr int kGalleryW = 320, kGalleryH = 380;
 std::vector<unsigned char> BasePicture(const std::string& name) {
   std::string path = name.substr(name.find(':') + 1);
   if (!path.empty() && path[0] == '/') path.erase(0, 1);
-  std::ifstream in(std::string(TARVEX_EDITOR_DATA_DIR) + "base/" + path, std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
-                                    std::istreambuf_iterator<char>());
+  return test_support::ReadFile<std::vector<unsigned char>>(std::string(TARVEX_EDITOR_DATA_DIR) +
+                                                            "base/" + path);
 }
 
 class GalleryPicture : public preview_test::PreviewSetTest {

@@ -28,6 +28,7 @@
 #include "xgui/dialogs/XFileRequester.h"
 #include "xgui_test/RecordingRequester.h"
 #include "xgui/dialogs/XMessageBox.h"
+#include "platform_test/ReadFile.h"
 
 namespace {
 
@@ -326,9 +327,8 @@ TEST_F(TerrainDialogTest, TheEditorsOwnHooksReadAndWriteTheRawHeightmapAndStartT
   Put(1, 1, 0xbeef);
   ASSERT_TRUE(ClickOn(dialog->GetFloorItem(3)));
   EXPECT_TRUE(Choose(("local:" + folder + "/out.txtm").c_str()));
-  std::ifstream written(folder + "/out.txtm", std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(written)),
-                                   std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes =
+      test_support::ReadFile<std::vector<uint8_t>>(folder + "/out.txtm");
   ASSERT_EQ(bytes.size(), raw.size());
   const size_t at = 2u * static_cast<size_t>(side + 1);
   EXPECT_EQ(bytes[at], 0xef);

@@ -22,11 +22,11 @@ namespace {
 constexpr int kTraceProfile = 3916;
 constexpr float kMiss = PHCollisionManager::kMissDistance;
 
-bool IsFinite(const OstVector_cl& v) {
+bool IsFiniteVector(const OstVector_cl& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-float Axis(const OstVector_cl& v, int axis) {
+float Coordinate(const OstVector_cl& v, int axis) {
   return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
 }
 
@@ -37,7 +37,8 @@ bool ClipSegmentToBox(OstVector_cl& from, OstVector_cl& to, const OstVector_cl& 
   const OstVector_cl d = to - from;
   float t0 = 0.0f, t1 = 1.0f;
   for (int k = 0; k < 3; ++k) {
-    const float p = Axis(from, k), dk = Axis(d, k), lo = Axis(low, k), hi = Axis(high, k);
+    const float p = Coordinate(from, k), dk = Coordinate(d, k), lo = Coordinate(low, k),
+                hi = Coordinate(high, k);
     if (dk == 0.0f) {
       if (p < lo || p > hi) return false;
       continue;
@@ -79,10 +80,10 @@ OstVector_cl PHSimWorld::ClipToCell(const OstVector_cl& from, const OstVector_cl
   const OstVector_cl d = to - from;
   float exit = 1.0f;
   for (int k = 0; k < 2; ++k) {
-    const float dk = Axis(d, k);
+    const float dk = Coordinate(d, k);
     if (dk == 0.0f) continue;
     const float border = dk > 0.0f ? lows[k] + size : lows[k];
-    const float t = (border - Axis(from, k)) / dk;
+    const float t = (border - Coordinate(from, k)) / dk;
     if (t >= 0.0f && t < exit) exit = t;
   }
   if (m_debug) {
@@ -171,7 +172,7 @@ bool PHSimWorld::TraceLine(const OstVector_cl& start, const OstVector_cl& end, i
   m_traceCells = 0;
   PHCollisionManager& manager = *m_collisionManager;
   // A segment without finite ends has no place in the world.
-  if (!IsFinite(start) || !IsFinite(end)) {
+  if (!IsFiniteVector(start) || !IsFiniteVector(end)) {
     manager.SetRayFilter(skipClass2, skipClass1, acceptClass7);
     return false;
   }
@@ -300,7 +301,7 @@ bool PHSimWorld::TraceLine(const OstVector_cl& start, const OstVector_cl& end, i
 
 bool PHSimWorld::TestObjectCollision(const OstVector_cl& start, const OstVector_cl& end,
                                      PHObject* object, PHTraceResult* result) {
-  if (object == nullptr || !IsFinite(start) || !IsFinite(end)) return false;
+  if (object == nullptr || !IsFiniteVector(start) || !IsFiniteVector(end)) return false;
   PHTraceResult scratch;
   PHTraceResult& out = result ? *result : scratch;
   PHCollisionManager& manager = *m_collisionManager;

@@ -18,7 +18,7 @@
 namespace {
 namespace street_search {
 
-constexpr float kNoDistance = 1.0e30f;
+constexpr float kNoStreetDistance = 1.0e30f;
 // A node of the open list not settled yet.
 constexpr int kUnsettled = -2;
 
@@ -150,7 +150,7 @@ int ERouterStreetSearch::FindNearestStreetPoint(const ERouterStreetNodes& nodes,
                                                 int& secondNode) {
   using namespace street_search;
   int match = kNotAttached;
-  float best = kNoDistance;
+  float best = kNoStreetDistance;
   for (size_t n = 0; n < nodes.size(); ++n) {
     const OstVector_cl& from = nodes[n].position;
     for (const ERouterStreetEdge& edge : nodes[n].edges) {

@@ -75,15 +75,20 @@ void DeckFloors(const EActor& actor, std::vector<EFloorTriangle>& out) {
 
 }  // namespace
 
-EFloorGrid::EFloorGrid()
-    : m_width(kSide),
-      m_height(kSide),
-      m_offset(16384),
-      m_shift(7),
-      m_cells(new Cell[static_cast<size_t>(kSide) * kSide]) {}
+EFloorGrid::EFloorGrid() : m_width(kSide), m_height(kSide), m_offset(16384), m_shift(7) {}
 
 EFloorGrid::~EFloorGrid() {
   for (auto* n = m_entries.GetFirst(); n != nullptr; n = m_entries.GetNext(n)) delete n->GetValue();
+}
+
+EFloorGrid::Cell& EFloorGrid::At(int x, int y) {
+  if (m_cells == nullptr) m_cells.reset(new Cell[static_cast<size_t>(m_width) * m_height]);
+  return m_cells[static_cast<size_t>(x + y * m_width)];
+}
+
+const EFloorGrid::Cell& EFloorGrid::At(int x, int y) const {
+  static const Cell kNoTriangles;
+  return m_cells != nullptr ? m_cells[static_cast<size_t>(x + y * m_width)] : kNoTriangles;
 }
 
 int EFloorGrid::CellX(float x) const {

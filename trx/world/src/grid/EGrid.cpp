@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <new>
+#include <type_traits>
 
 BLConsoleVar tx_smooth_Camfloor_dist("tx_smooth_Camfloor_dist", 1000.0f, 0, nullptr);
 
 namespace {
 
 constexpr int kGridSide = EGrid::kGridSize;
+constexpr size_t kNodeCount = static_cast<size_t>(EGrid::kNodesPerSide) * EGrid::kNodesPerSide;
 
 int g_queryId = 0;
 int g_addResultId = 0;
@@ -49,8 +53,7 @@ bool IsSolidActorType(const EActor* actor) {
 }
 
 EGrid::EGrid()
-    : m_cells(new BLList<EActor*>[static_cast<size_t>(kGridSide) * kGridSide]),
-      m_nodes(new EGridNode[static_cast<size_t>(kNodesPerSide) * kNodesPerSide]),
+    : m_nodes(static_cast<EGridNode*>(::operator new(kNodeCount * sizeof(EGridNode)))),
       m_ambientMasks(new uint32_t[static_cast<size_t>(kGridSide) * kGridSide]()),
       m_areas(new uint8_t[static_cast<size_t>(kGridSide) * kGridSide]()),
       m_fillStack(new int32_t[static_cast<size_t>(kGridSide) * kGridSide]()) {
@@ -64,6 +67,7 @@ EGrid::EGrid()
     Ostra::Profiling.AddElement(g_addId, "Add to grid", 1);
     Ostra::Profiling.AddElement(g_removeId, "Remove from grid", 1);
   }
+  ResetNodes();
 }
 
 EGrid::~EGrid() = default;
@@ -74,16 +78,39 @@ void EGrid::Clear() {
   // The walk goes over the array itself: a scene is cleared several times
   // on its way out, and indexing through the owner per cell cost more than
   // the check in builds without inlining.
-  BLList<EActor*>* const end = m_cells.get() + cells;
-  for (BLList<EActor*>* cell = m_cells.get(); cell != end; ++cell) {
-    if (!cell->IsEmpty()) cell->Clear();
+  if (m_cells != nullptr) {
+    BLList<EActor*>* const end = m_cells.get() + cells;
+    for (BLList<EActor*>* cell = m_cells.get(); cell != end; ++cell) {
+      if (!cell->IsEmpty()) cell->Clear();
+    }
   }
-  std::fill(m_ambientMasks.get(), m_ambientMasks.get() + cells, 0u);
-  std::fill(m_areas.get(), m_areas.get() + cells, uint8_t{0});
-  std::fill(m_nodes.get(), m_nodes.get() + static_cast<size_t>(kNodesPerSide) * kNodesPerSide,
-            EGridNode());
+  std::memset(m_ambientMasks.get(), 0, cells * sizeof(uint32_t));
+  std::memset(m_areas.get(), 0, cells * sizeof(uint8_t));
+  ResetNodes();
   m_fillStackTop = 0;
   m_queryStamp = 0;
+}
+
+void EGrid::ResetNodes() {
+  static_assert(std::is_trivially_copyable_v<EGridNode> && std::is_aggregate_v<EGridNode>);
+  EGridNode* const nodes = m_nodes.get();
+  nodes[0] = EGridNode();
+  for (size_t done = 1; done < kNodeCount;) {
+    const size_t n = std::min(done, kNodeCount - done);
+    std::memcpy(nodes + done, nodes, n * sizeof(EGridNode));
+    done += n;
+  }
+}
+
+const BLList<EActor*>& EGrid::CellAt(size_t index) const {
+  static const BLList<EActor*> kNoActors;
+  return m_cells != nullptr ? m_cells[index] : kNoActors;
+}
+
+BLList<EActor*>& EGrid::CellToChange(size_t index) {
+  if (m_cells == nullptr)
+    m_cells.reset(new BLList<EActor*>[static_cast<size_t>(kGridSide) * kGridSide]);
+  return m_cells[index];
 }
 
 void EGrid::SetTraceFunction(EGridTraceFunction trace) {
@@ -198,7 +225,7 @@ void EGrid::EnterCells(EActor* actor, const Range& r) {
           node.virtualFloorHeight = outline->GetBoundsMax().z + h;
         }
       }
-      m_cells[CellIndex(col, row)].Add(actor);
+      CellToChange(CellIndex(col, row)).Add(actor);
     }
   }
 }
@@ -231,7 +258,7 @@ void EGrid::LeaveCells(EActor* actor, const Range& stored) {
   const EGridActor* answers = AsGridActor(actor);
   for (int row = r.row0; row <= r.row1; ++row) {
     for (int col = r.col0; col <= r.col1; ++col) {
-      BLList<EActor*>& list = m_cells[CellIndex(col, row)];
+      BLList<EActor*>& list = CellToChange(CellIndex(col, row));
       list.Remove(actor);
       EGridNode& node = GetNode(col, row);
       if (node.topActor == actor) {
@@ -266,7 +293,7 @@ bool EGrid::AnyInRange(const Range& range, const EActor* except, uint32_t typeMa
   if (!Clamp(r)) return false;
   for (int row = r.row0; row <= r.row1; ++row) {
     for (int col = r.col0; col <= r.col1; ++col) {
-      const BLList<EActor*>& list = m_cells[CellIndex(col, row)];
+      const BLList<EActor*>& list = CellAt(CellIndex(col, row));
       for (BLList<EActor*>::Node* n = list.GetHead(); n != nullptr; n = n->GetNext()) {
         const EActor* a = n->GetValue();
         if (a != except && (anyKind || Matches(a, typeMask))) return true;
@@ -282,7 +309,7 @@ void EGrid::CollectInRange(const Range& range, BLList<EActor*>& out, uint32_t ty
   const int stamp = m_queryStamp;
   for (int row = r.row0; row <= r.row1; ++row) {
     for (int col = r.col0; col <= r.col1; ++col) {
-      const BLList<EActor*>& list = m_cells[CellIndex(col, row)];
+      const BLList<EActor*>& list = CellAt(CellIndex(col, row));
       for (BLList<EActor*>::Node* n = list.GetHead(); n != nullptr; n = n->GetNext()) {
         EActor* a = n->GetValue();
         if (a->GetGridQueryStamp() == stamp) continue;
@@ -341,7 +368,7 @@ bool EGrid::ContainsActor(const EActor* actor) const {
   if (!Clamp(r)) return false;
   for (int row = r.row0; row <= r.row1; ++row) {
     for (int col = r.col0; col <= r.col1; ++col) {
-      if (m_cells[CellIndex(col, row)].Find(entered) != nullptr) return true;
+      if (CellAt(CellIndex(col, row)).Find(entered) != nullptr) return true;
     }
   }
   return false;

@@ -155,7 +155,7 @@ bool EGrid::ComputeAreas(ESceneServices& scene) {
       if (bounded && !boundary->IsPointInside(p.x, p.y)) {
         code = kAreaOutside;
       } else {
-        code = ClassifyCell(m_cells[CellIndex(col, row)]);
+        code = ClassifyCell(CellAt(CellIndex(col, row)));
       }
       m_areas[CellIndex(col, row)] = code;
     }

@@ -7,6 +7,7 @@
 #include "world/scene/ESceneNeighbours.h"
 #include "ostra71/entity/OstBaseEntity.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -80,9 +81,7 @@ EScene::EScene()
     : m_objectTable(new ESceneObject*[kObjectTableSize]()),
       m_grid(new EGrid()),
       m_terrainVertices(new float[kTerrainVerticesPerRow * kTerrainVerticesPerRow * 3]) {
-  for (int j = 0; j < kTerrainVerticesPerRow; ++j) {
-    for (int i = 0; i < kTerrainVerticesPerRow; ++i) SetTerrainVertex(i, j);
-  }
+  SetTerrainVertices(0, 0, kTerrainVerticesPerRow - 1, kTerrainVerticesPerRow - 1);
   SetUp();
 }
 
@@ -374,7 +373,7 @@ void EScene::Clear() {
   m_deferred.clear();
   m_grid->Clear();
   m_boundary.Clear();
-  for (int slot = 0; slot < kObjectTableSize; ++slot) m_objectTable[slot] = nullptr;
+  std::fill_n(m_objectTable.get(), kObjectTableSize, nullptr);
   m_objectCount = 0;
   m_firstFreeSlot = 0;
   m_all.Clear();

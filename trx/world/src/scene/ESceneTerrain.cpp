@@ -7,6 +7,8 @@
 #include "world/scene/ESceneNeighbours.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -22,24 +24,55 @@ int ClampInt(int v, int lo, int hi) {
   return v < lo ? lo : (v > hi ? hi : v);
 }
 
+// The physics mesh's vertices i0..i1 x j0..j1 (x, y, z each) from the
+// heightmap of w x h samples: column 2i, row S - 1 - 2j, every second
+// sample, the rows reversed. The indices are held to the heightmap, so a
+// smaller one never reads past its end; without samples (null) the mesh is
+// flat.
+void FillTerrainVertices(float* mesh, int i0, int j0, int i1, int j1, const uint16_t* heightmap,
+                         int w, int h) {
+  const float flatHeight = EScene::SampleToHeight(EScene::kFlatSample);
+  for (int j = j0; j <= j1; ++j) {
+    float* v = mesh + (static_cast<size_t>(j) * EScene::kTerrainVerticesPerRow + i0) * 3;
+    const float y = static_cast<float>(j - kHalfCells) * kCellSize;
+    const uint16_t* samples =
+        heightmap ? heightmap + static_cast<size_t>(ClampInt(h - 1 - 2 * j, 0, w - 1)) * h
+                  : nullptr;
+    for (int i = i0; i <= i1; ++i, v += 3) {
+      v[0] = static_cast<float>(i - kHalfCells) * kCellSize;
+      v[1] = y;
+      v[2] = samples ? EScene::SampleToHeight(samples[ClampInt(2 * i, 0, h - 1)]) : flatHeight;
+    }
+  }
+}
+
+constexpr size_t kTerrainFloats =
+    static_cast<size_t>(EScene::kTerrainVerticesPerRow) * EScene::kTerrainVerticesPerRow * 3;
+
+// The whole flat mesh, the same for every scene, worked out once: every
+// scene starts with it and takes it again for each map without heightmap.
+const float* FlatTerrainMesh() {
+  static const std::vector<float> mesh = [] {
+    std::vector<float> flat(kTerrainFloats);
+    FillTerrainVertices(flat.data(), 0, 0, EScene::kTerrainCells, EScene::kTerrainCells, nullptr, 0,
+                        0);
+    return flat;
+  }();
+  return mesh.data();
+}
+
 }  // namespace
 
-void EScene::SetTerrainVertex(int i, int j) {
-  float* v = &m_terrainVertices[(static_cast<size_t>(j) * kTerrainVerticesPerRow + i) * 3];
-  v[0] = static_cast<float>(i - kHalfCells) * kCellSize;
-  v[1] = static_cast<float>(j - kHalfCells) * kCellSize;
-  // Column 2i, row S - 1 - 2j: every second sample, the rows reversed. The
-  // indices are held to the heightmap, so a smaller one never reads past
-  // its end; without samples the mesh is flat.
+void EScene::SetTerrainVertices(int i0, int j0, int i1, int j1) {
   const int w = m_heightmapWidth;
   const int h = m_heightmapHeight;
-  if (w <= 0 || h <= 0 || m_heightmap.size() < static_cast<size_t>(w) * h) {
-    v[2] = SampleToHeight(kFlatSample);
+  const bool flat = w <= 0 || h <= 0 || m_heightmap.size() < static_cast<size_t>(w) * h;
+  if (flat && i0 == 0 && j0 == 0 && i1 == kTerrainCells && j1 == kTerrainCells) {
+    std::memcpy(m_terrainVertices.get(), FlatTerrainMesh(), kTerrainFloats * sizeof(float));
     return;
   }
-  const int column = ClampInt(2 * i, 0, h - 1);
-  const int row = ClampInt(h - 1 - 2 * j, 0, w - 1);
-  v[2] = SampleToHeight(m_heightmap[static_cast<size_t>(row) * h + column]);
+  FillTerrainVertices(m_terrainVertices.get(), i0, j0, i1, j1, flat ? nullptr : m_heightmap.data(),
+                      w, h);
 }
 
 bool EScene::InitTerrain() {
@@ -120,9 +153,7 @@ void EScene::UpdateTerrainMesh(int x, int y, int w, int h) {
   const int j0 = ClampInt(y / 2, 0, kTerrainCells);
   const int i1 = std::min(x / 2 + w / 2, kTerrainCells);
   const int j1 = std::min(y / 2 + h / 2, kTerrainCells);
-  for (int j = j0; j <= j1; ++j) {
-    for (int i = i0; i <= i1; ++i) SetTerrainVertex(i, j);
-  }
+  SetTerrainVertices(i0, j0, i1, j1);
   if (i1 < i0 || j1 < j0) return;
 
   const float minX = static_cast<float>(i0 - kHalfCells) * kCellSize;

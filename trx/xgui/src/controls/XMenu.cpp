@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gfx/engine/RendererVars.h"
+#include "xgui/core/XKeyNames.h"
 #include "xgui/desktop/XDesktop.h"
 #include "xgui/desktop/XInputSource.h"
 #include "xgui/draw/XColor.h"
@@ -10,8 +11,7 @@
 
 namespace {
 
-constexpr int kXKeyDown = 0x28, kXKeyUp = 0x26, kXKeyReturn = 0x0D, kXKeyRight = 0x27,
-              kXKeyLeft = 0x25;
+constexpr int kXKeyReturn = 0x0D;
 constexpr uint32_t kXMenuFadeMs = 240;
 
 XRect XDesktopRect() {

@@ -13,6 +13,7 @@
 #include "xgui/draw/XFont.h"
 #include "xgui_test/FontFile.h"
 #include "xgui_test/RecordingRenderer.h"
+#include "platform_test/ReadFile.h"
 
 namespace {
 
@@ -184,10 +185,9 @@ TEST_F(FontTest, TheGeneratedFontsLoad) {
   for (const char* name : {"ui 11.xff", "ui 11 bold.xff", "mono 11.xff"}) {
     SCOPED_TRACE(name);
     const std::string path = std::string(TARVEX_XGUI_FONT_DIR) + "/" + name;
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in.good()) << path;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
+    bool read = false;
+    const std::vector<uint8_t> bytes = test_support::ReadFile<std::vector<uint8_t>>(path, &read);
+    ASSERT_TRUE(read) << path;
     ASSERT_TRUE(font.LoadFromMemory(bytes.data(), bytes.size(), name));
     ASSERT_GT(bytes.size(), 20u);
     EXPECT_EQ(bytes[19], '?');

@@ -472,11 +472,19 @@ class GuiTest : public ostra_test::EngineTest {
       EXPECT_TRUE(ok) << path;
       return bytes;
     };
-    // Copied as one block: a copy from chars to unsigned chars goes byte by
-    // byte in the sanitized tree, which cost the screens' tests a tenth.
-    auto asBytes = [](const std::string& text) {
-      const auto* first = reinterpret_cast<const unsigned char*>(text.data());
-      return image_test::Bytes(first, first + text.size());
+    // The pictures are read straight into the streams' bytes, and the second
+    // name takes the bytes read: each large block is made once less, and
+    // the sanitized tree pays for every fresh block page by page.
+    auto readBytes = [](const std::string& path) {
+      bool ok = false;
+      image_test::Bytes bytes = test_support::ReadFile<image_test::Bytes>(path, &ok);
+      EXPECT_TRUE(ok) << path;
+      return bytes;
+    };
+    auto putTwice = [this](const std::string& first, const std::string& second,
+                           image_test::Bytes bytes) {
+      pictures->files[first] = bytes;
+      pictures->files[second] = std::move(bytes);
     };
     for (const std::string& name : sourceFiles)
       WriteBase(name, read(std::string(TARVEX_SOURCE_DATA_DIR "/base/") + name));
@@ -485,16 +493,13 @@ class GuiTest : public ostra_test::EngineTest {
     const std::filesystem::path built(TARVEX_BUILD_BASE_DIR);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(built / "UI" / "Game")) {
       if (!entry.is_regular_file() || entry.path().extension() != ".dds") continue;
-      std::string bytes = read(entry.path().string());
       const std::string name = std::filesystem::relative(entry.path(), built).generic_string();
       // As layouts name them, and as the cursor does.
-      pictures->files[name] = asBytes(bytes);
-      pictures->files["base:" + name] = asBytes(bytes);
+      putTwice(name, "base:" + name, readBytes(entry.path().string()));
     }
     WriteBase("Fonts/mainfont.def", read(TARVEX_BUILD_BASE_DIR "/Fonts/mainfont.def"));
-    std::string font = read(TARVEX_BUILD_BASE_DIR "/Fonts/mainfont.dds");
-    pictures->files["base:Fonts/mainfont.dds"] = asBytes(font);
-    pictures->files["base:/Fonts/mainfont.dds"] = asBytes(font);
+    putTwice("base:Fonts/mainfont.dds", "base:/Fonts/mainfont.dds",
+             readBytes(TARVEX_BUILD_BASE_DIR "/Fonts/mainfont.dds"));
   }
 #endif
 

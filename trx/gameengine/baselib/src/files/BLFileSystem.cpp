@@ -3,6 +3,8 @@
 #include "baselib/files/BLFileHost.h"
 #include "baselib/text/BLArgList.h"
 
+#include "files/DevicePaths.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -189,6 +191,7 @@ BLString BLFileSystem::TransformFilename(const char* url) {
 }
 
 bool BLFileSystem::Exists(const char* url, bool followMappings) {
+  const bl_files::PathMemoScope memo;
   BLString path;
   BLFSDevice* device = Split(url, &path, true);
   if (!device) return false;
@@ -203,6 +206,7 @@ bool BLFileSystem::Exists(const char* url, bool followMappings) {
 }
 
 BLFile* BLFileSystem::Open(const char* url, int mode, bool followMappings, int storageFlags) {
+  const bl_files::PathMemoScope memo;
   if (!url) url = "";
   BLString path;
   BLFSDevice* device = Split(url, &path, true);

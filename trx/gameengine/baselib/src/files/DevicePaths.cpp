@@ -60,10 +60,8 @@ BLString WithSlash(BLString folder) {
   return folder;
 }
 
-}  // namespace
-
-bool PathBeneath(const BLString& root, const char* path, BLString* full) {
-  if (!path) return false;
+// root + path when path stays inside root (PathBeneath without memory).
+bool JoinBeneath(const BLString& root, const char* path, BLString* full) {
   if (*path == '/' || *path == '\\') ++path;
   std::vector<std::string> parts;
   std::string part;
@@ -94,6 +92,48 @@ bool PathBeneath(const BLString& root, const char* path, BLString* full) {
   if (!StaysInside(root, result)) return false;
   *full = result;
   return true;
+}
+
+// The answers of the scopes in force on this thread.
+struct RememberedPath {
+  std::string root;
+  std::string path;
+  bool beneath;
+  BLString full;
+};
+struct PathMemo {
+  int scopes = 0;
+  std::vector<RememberedPath> answers;
+};
+thread_local PathMemo t_memo;
+
+}  // namespace
+
+PathMemoScope::PathMemoScope() {
+  ++t_memo.scopes;
+}
+
+PathMemoScope::~PathMemoScope() {
+  if (--t_memo.scopes == 0) t_memo.answers.clear();
+}
+
+bool PathBeneath(const BLString& root, const char* path, BLString* full) {
+  if (!path) return false;
+  PathMemo& memo = t_memo;
+  if (memo.scopes > 0) {
+    for (const RememberedPath& answer : memo.answers) {
+      if (answer.path == path && answer.root == root.GetText()) {
+        if (answer.beneath) *full = answer.full;
+        return answer.beneath;
+      }
+    }
+  }
+  BLString joined;
+  const bool beneath = JoinBeneath(root, path, &joined);
+  if (memo.scopes > 0)
+    memo.answers.push_back(RememberedPath{root.GetText(), path, beneath, joined});
+  if (beneath) *full = joined;
+  return beneath;
 }
 
 BLFSDevice* DefaultDevice() {

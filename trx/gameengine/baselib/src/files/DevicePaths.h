@@ -13,6 +13,23 @@ namespace bl_files {
 // with "..", or leads out of root through a symbolic link.
 bool PathBeneath(const BLString& root, const char* path, BLString* full);
 
+// While one lives (for the length of one file system call: an open, an
+// existence check), PathBeneath answers a root and path it has answered
+// within it from memory. One call asks for the same path several times (the
+// storage flags, whether it exists, the open), and each answer resolves root
+// and path on the host with their real paths, most of what the call costs;
+// nothing such a call does moves where a path leads (it opens files and
+// makes the folders on the way to a written one). Scopes nest, as an open
+// through a mapping opens again; what was answered is forgotten when the
+// outermost ends, so the next call looks at the host afresh. Per thread.
+class PathMemoScope {
+ public:
+  PathMemoScope();
+  ~PathMemoScope();
+  PathMemoScope(const PathMemoScope&) = delete;
+  PathMemoScope& operator=(const PathMemoScope&) = delete;
+};
+
 // The file system's default device, the local folders the devices forward
 // to.
 BLFSDevice* DefaultDevice();

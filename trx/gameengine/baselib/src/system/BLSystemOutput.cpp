@@ -19,7 +19,7 @@ void ReportToErrorRecord(const char* message, int code, const char* sourceFile, 
 std::atomic<BLSystemPrintFunction> g_print{PrintToStderr};
 std::atomic<BLSystemErrorFunction> g_systemErrorReport{ReportToErrorRecord};
 
-const char* OrUnknown(const char* text) {
+const char* TextOrUnknown(const char* text) {
   return text != nullptr ? text : "UNKNOWN";
 }
 
@@ -38,14 +38,15 @@ void BLSystemPrint(const char* text) {
 }
 
 void BLSystemReportError(const char* message, int code, const char* sourceFile, int line) {
-  g_systemErrorReport.load()(OrUnknown(message), code, OrUnknown(sourceFile), line);
+  g_systemErrorReport.load()(TextOrUnknown(message), code, TextOrUnknown(sourceFile), line);
 }
 
 void BLSystemThrowError(const char* message, int code, const char* sourceFile, int line) {
   // An installed hook (a test's) sees the error too; the record itself writes
   // the log line, and its thrown copy does not write it again.
   const BLSystemErrorFunction report = g_systemErrorReport.load();
-  if (report != ReportToErrorRecord) report(OrUnknown(message), code, OrUnknown(sourceFile), line);
-  const BLError error(OrUnknown(message), code, OrUnknown(sourceFile), line);
+  if (report != ReportToErrorRecord)
+    report(TextOrUnknown(message), code, TextOrUnknown(sourceFile), line);
+  const BLError error(TextOrUnknown(message), code, TextOrUnknown(sourceFile), line);
   throw error;
 }

@@ -87,6 +87,19 @@ TEST_F(FileSystem, PathsCannotLeaveTheDeviceFolder) {
   EXPECT_EQ(ReadUrl("base:lang/any/../any/ok.txt"), "ok");
 }
 
+// A call remembers where its paths lead only while it runs: a folder turned
+// into a link out of the device between two opens is refused by the second.
+TEST_F(FileSystem, EachCallLooksAgainWhereAPathLeads) {
+  Put("base/d/x.txt", "inside");
+  Put("outside/x.txt", "outside");
+  EXPECT_EQ(ReadUrl("base:d/x.txt"), "inside");
+  EXPECT_TRUE(Fs()->Exists("base:d/x.txt"));
+  std::filesystem::remove_all(Host("base/d"));
+  ASSERT_EQ(symlink(Host("outside").c_str(), Host("base/d").c_str()), 0);
+  EXPECT_EQ(ReadUrl("base:d/x.txt"), "<none>");
+  EXPECT_FALSE(Fs()->Exists("base:d/x.txt"));
+}
+
 TEST_F(FileSystem, AWriteIntoAFolderThatCannotBeWrittenFails) {
   Put("base/afile", "x");
   EXPECT_FALSE(WriteUrl("base:afile/x.txt", "data"));

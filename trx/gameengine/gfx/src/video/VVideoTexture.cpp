@@ -12,7 +12,7 @@
 namespace {
 
 // The frames are written at three bytes a pixel whatever the map's depth.
-constexpr int kBytesPerPixel = 3;
+constexpr int kVideoBytesPerPixel = 3;
 constexpr int kMinBitsPerPixel = 24;
 
 // The lines of the failing step of the pipeline, by render mode.
@@ -159,7 +159,7 @@ bool VVideoTexture::Update() {
   const int rows = std::min(m_renderer->GetHeight(), static_cast<int>(m_colorMap.height));
   const int columns = std::min(m_renderer->GetWidth(), static_cast<int>(m_colorMap.width));
   const size_t pitch = static_cast<size_t>(m_renderer->GetPitch());
-  const size_t mapRow = static_cast<size_t>(m_colorMap.width) * kBytesPerPixel;
+  const size_t mapRow = static_cast<size_t>(m_colorMap.width) * kVideoBytesPerPixel;
   uint8_t* pixels = static_cast<uint8_t*>(m_colorMap.data);
   for (int i = 0; i <= rows - 2; ++i) {
     const uint8_t* src = frame + static_cast<size_t>(i) * pitch;

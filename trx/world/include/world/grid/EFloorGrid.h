@@ -76,13 +76,16 @@ class EFloorGrid {
 
   // The floor cells the triangle's xy box touches.
   void CellRange(const EFloorTriangle& t, int& x0, int& y0, int& x1, int& y1) const;
-  Cell& At(int x, int y) { return m_cells[static_cast<size_t>(x + y * m_width)]; }
-  const Cell& At(int x, int y) const { return m_cells[static_cast<size_t>(x + y * m_width)]; }
+  // The cells are made with the first triangle: until then each is empty,
+  // and the many scenes without floors build no 66,049 empty lists.
+  Cell& At(int x, int y);
+  const Cell& At(int x, int y) const;
 
   int32_t m_width;
   int32_t m_height;
   int32_t m_offset;
   int32_t m_shift;
   BLMapTree<const EActor*, Triangles*> m_entries;
+  // Null until a triangle is entered (At).
   std::unique_ptr<Cell[]> m_cells;
 };

@@ -239,7 +239,7 @@ class EGrid {
   void SetTraceFunction(EGridTraceFunction trace);
 
   // Table access, for the scene, the area computation and checks.
-  const BLList<EActor*>& GetCell(int col, int row) const { return m_cells[CellIndex(col, row)]; }
+  const BLList<EActor*>& GetCell(int col, int row) const { return CellAt(CellIndex(col, row)); }
   EGridNode& GetNode(int col, int row) { return m_nodes[NodeIndex(col, row)]; }
   const EGridNode& GetNode(int col, int row) const { return m_nodes[NodeIndex(col, row)]; }
   EFloorGrid& GetFloors() { return m_floors; }
@@ -264,6 +264,11 @@ class EGrid {
   static Range BoxRange(float x0, float y0, float x1, float y1);
   static bool Clamp(Range& r);
   static OstVector_cl NodePoint(int col, int row);
+  // The cell lists are made when the first actor enters: until then every
+  // cell is empty, and a scene that never holds one (most scenes the tools
+  // and tests make) does not build and walk 65,536 empty lists.
+  const BLList<EActor*>& CellAt(size_t index) const;
+  BLList<EActor*>& CellToChange(size_t index);
   int NextStamp();
   void SampleNode(int col, int row);
   // The cell holding (x, y) with u, v inside it; false outside. Samples its
@@ -284,8 +289,17 @@ class EGrid {
   void ChangeAmbientMasks(const EAmbientPolygon* polygon, uint32_t bits, bool set);
   void DrawViewLine(int c0, int r0, int c1, int r1);
 
+  // Null until an actor enters (CellAt).
   std::unique_ptr<BLList<EActor*>[]> m_cells;
-  std::unique_ptr<EGridNode[]> m_nodes;
+  // The nodes are plain values: the table is raw storage that ResetNodes
+  // fills by copying one default node in doubling blocks, a few block copies
+  // instead of 66,049 constructor runs, which the many scenes the tests
+  // make and clear feel in builds without optimisation.
+  struct NodeStorageDelete {
+    void operator()(EGridNode* nodes) const { ::operator delete(nodes); }
+  };
+  void ResetNodes();
+  std::unique_ptr<EGridNode[], NodeStorageDelete> m_nodes;
   std::unique_ptr<uint32_t[]> m_ambientMasks;
   std::unique_ptr<uint8_t[]> m_areas;
   EFloorGrid m_floors;

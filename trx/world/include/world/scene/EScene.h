@@ -555,7 +555,8 @@ class EScene : public ESceneServices, public EPrototypeSceneServices, public ESe
   void TakeFromRemoved(EActor* actor);
   void DeleteRemovedActors();
   EActor* CreateAndAdd(ActorType type);
-  void SetTerrainVertex(int i, int j);
+  // The physics mesh's vertices i0..i1 x j0..j1 from the heightmap.
+  void SetTerrainVertices(int i0, int j0, int i1, int j1);
   // Takes the terrain away from the physics world it was handed to.
   void ReleasePhysicsTerrain();
 
