@@ -880,13 +880,10 @@ TEST_F(DemoPlay, AGameSavedHalfWayAndLoadedAfterANewStartPlaysOnToTheSameResult)
   PlayOnToTheSuccess(&loaded);
   if (HasFatalFailure()) return;
   EXPECT_EQ(loaded.efficiency, s_result.efficiency);
-  // The same time but for a second: the route finder keeps a house's door
-  // as the obstacle it was when the house was added (a door opened or
-  // closed later moves its box, never adds or drops it); in the loaded game
-  // the closed entrance door is no obstacle, in the saved game it is (and
-  // stays one when it opens). The injured resident leaving the house
-  // then turns towards the way out, which he cannot beside the door in the
-  // saved game, and the walks after it end a step apart.
+  // The same time but for a second. The route finder's obstacles still
+  // differ by one at the house: the resident the mission made inside is
+  // none in the started game and one in the loaded game; the play on ends
+  // a step apart.
   EXPECT_LE(std::abs(Seconds(loaded.time) - Seconds(s_result.time)), 1) << loaded.time;
   LeaveTheSuccessScreen();
 }

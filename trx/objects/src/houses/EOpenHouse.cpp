@@ -267,7 +267,9 @@ bool EOpenHouse::IsDoorBroken(int id) const {
 }
 
 void EOpenHouse::TellRouteFinder() {
-  EObjectRouteServices::Get()->UpdateObject(this);
+  // A door opened, closed or broken changes the house's shape: its
+  // obstacles are built anew (a door that lets units through is none).
+  EObjectRouteServices::Get()->RefreshObject(this);
 }
 
 void EOpenHouse::OpenDoor(int id) {

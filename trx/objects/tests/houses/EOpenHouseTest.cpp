@@ -10,6 +10,7 @@
 #include "objects/persons/PersonEnums.h"
 #include "objects_test/FakeObjectFireServices.h"
 #include "objects_test/FakeObjectGameServices.h"
+#include "objects_test/FakeObjectRouteServices.h"
 #include "world/prototypes/EHousePrototype.h"
 #include "world/prototypes/EPrototypeChild.h"
 #include "world/prototypes/EPrototypeManager.h"
@@ -216,6 +217,27 @@ TEST_F(OpenHouseTest, ADoubleDoorOpensBreaksAndIsPositionedAsOne) {
   // A broken door is not closed again.
   house.CloseDoor(2);
   EXPECT_TRUE(house.IsDoorBroken(2));
+}
+
+// The route finder keeps a closed door as an obstacle and an open or
+// broken one as none: each change has the house's obstacles built anew,
+// not merely placed again.
+TEST_F(OpenHouseTest, EachDoorChangeHasTheRouteFinderBuildTheHousesObstaclesAnew) {
+  objects_test::FakeObjectRouteServices route;
+  EOpenHouse house(&prototype);
+  house.RebuildChildren();
+  house.OpenDoor(2);
+  ASSERT_EQ(route.refreshed.size(), 1u);
+  EXPECT_EQ(route.refreshed[0], &house);
+  house.CloseDoor(2);
+  EXPECT_EQ(route.refreshed.size(), 2u);
+  house.BreakDoor(3);
+  EXPECT_EQ(route.refreshed.size(), 3u);
+  EXPECT_TRUE(route.updated.empty());
+  // Nothing changed, nothing told.
+  house.OpenDoor(99);
+  house.CloseDoor(2);
+  EXPECT_EQ(route.refreshed.size(), 3u);
 }
 
 TEST_F(OpenHouseTest, UnknownDoorIdsChangeNothing) {
