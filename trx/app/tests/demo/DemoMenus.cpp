@@ -24,6 +24,10 @@ UIElement* Element(GuiSlot slot, const char* id) {
   return screen != nullptr ? Element(*screen, id) : nullptr;
 }
 
+bool Shown(const UIElement* screen) {
+  return screen != nullptr && screen->GetParent() != nullptr && !screen->IsSleeping();
+}
+
 void StartTheDemoFromTheMainMenu() {
   PlayedGame& game = PlayedGame::Get();
   ASSERT_TRUE(game.ClickOn(Element(GuiSlot::kMainMenu, "mods")));

@@ -11,6 +11,8 @@ namespace demo_play {
 // The element of the id on the screen (null: none).
 UIElement* Element(UIBase& screen, const char* id);
 UIElement* Element(GuiSlot slot, const char* id);
+// Whether the screen is shown: at the interface's top level, awake.
+bool Shown(const UIElement* screen);
 
 // A new player's way into the demo: the main menu first; "Mods" lists the
 // demo modification, which OK makes the game's; "Campaign" and a new

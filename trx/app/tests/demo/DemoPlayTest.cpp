@@ -114,17 +114,28 @@ void OrderFromTheBrowser(const char* departmentButton, GuiSlot browserSlot, int 
   game.Ticks(2);
 }
 
-// The scene's game objects of a prototype.
-int CountOf(const char* prototype) {
-  int count = 0;
+// The scene's game objects, in id order.
+std::vector<EGenericObject*> GameObjects() {
+  std::vector<EGenericObject*> objects;
   EScene* scene = EScene::GetInstance();
   for (auto* node = scene->GetGameObjects().GetFirst(); node != nullptr;
-       node = scene->GetGameObjects().GetNext(node)) {
-    const auto* object = static_cast<const EGenericObject*>(node->GetValue());
+       node = scene->GetGameObjects().GetNext(node))
+    objects.push_back(static_cast<EGenericObject*>(node->GetValue()));
+  return objects;
+}
+
+// The scene's game objects of a prototype, in id order.
+std::vector<EGenericObject*> AllOf(const char* prototype) {
+  std::vector<EGenericObject*> objects;
+  for (EGenericObject* object : GameObjects()) {
     const EPrototype* p = object->GetPrototype();
-    if (p != nullptr && BLStrICmp(p->file.GetText(), prototype) == 0) ++count;
+    if (p != nullptr && BLStrICmp(p->file.GetText(), prototype) == 0) objects.push_back(object);
   }
-  return count;
+  return objects;
+}
+
+int CountOf(const char* prototype) {
+  return static_cast<int>(AllOf(prototype).size());
 }
 
 constexpr int kKey3 = 0x04;
@@ -241,12 +252,7 @@ TEST_F(DemoPlay, F5SavesTheGameAndF9LoadsItBackAfterANewStart) {
 // The first game object of a prototype that is not sitting in a vehicle
 // (null: none).
 EGenericObject* FirstOutside(const char* prototype) {
-  EScene* scene = EScene::GetInstance();
-  for (auto* node = scene->GetGameObjects().GetFirst(); node != nullptr;
-       node = scene->GetGameObjects().GetNext(node)) {
-    auto* object = static_cast<EGenericObject*>(node->GetValue());
-    const EPrototype* p = object->GetPrototype();
-    if (p == nullptr || BLStrICmp(p->file.GetText(), prototype) != 0) continue;
+  for (EGenericObject* object : AllOf(prototype)) {
     const auto* person = dynamic_cast<const EPerson*>(object);
     if (person == nullptr || person->GetVehicle() == nullptr) return object;
   }
@@ -333,37 +339,18 @@ TEST_F(DemoPlay, AClickOnTheArrivedEngineAndOnItsSeatInTheInfobarLetsItsCrewOut)
 constexpr const char* kParamedic = "mod:Prototypes/Persons/Demo/demo_paramedic.txp";
 constexpr const char* kDoctor = "mod:Prototypes/Persons/Demo/demo_doctor.txp";
 
-// The scene's game objects of a prototype, in id order.
-std::vector<EGenericObject*> AllOf(const char* prototype) {
-  std::vector<EGenericObject*> objects;
-  EScene* scene = EScene::GetInstance();
-  for (auto* node = scene->GetGameObjects().GetFirst(); node != nullptr;
-       node = scene->GetGameObjects().GetNext(node)) {
-    auto* object = static_cast<EGenericObject*>(node->GetValue());
-    const EPrototype* p = object->GetPrototype();
-    if (p != nullptr && BLStrICmp(p->file.GetText(), prototype) == 0) objects.push_back(object);
-  }
-  return objects;
-}
-
 // The game object of the map or mission by its name, null if none.
 EGenericObject* Named(const char* name) {
-  EScene* scene = EScene::GetInstance();
-  for (auto* node = scene->GetGameObjects().GetFirst(); node != nullptr;
-       node = scene->GetGameObjects().GetNext(node)) {
-    auto* object = static_cast<EGenericObject*>(node->GetValue());
+  for (EGenericObject* object : GameObjects())
     if (object->GetName() == BLString(name)) return object;
-  }
   return nullptr;
 }
 
 // The persons sitting in the vehicle.
 std::vector<EPerson*> Passengers(const EGenericObject* vehicle) {
   std::vector<EPerson*> persons;
-  EScene* scene = EScene::GetInstance();
-  for (auto* node = scene->GetGameObjects().GetFirst(); node != nullptr;
-       node = scene->GetGameObjects().GetNext(node)) {
-    auto* person = dynamic_cast<EPerson*>(static_cast<EGenericObject*>(node->GetValue()));
+  for (EGenericObject* object : GameObjects()) {
+    auto* person = dynamic_cast<EPerson*>(object);
     if (person != nullptr && person->GetVehicle() == vehicle) persons.push_back(person);
   }
   return persons;
@@ -683,10 +670,8 @@ TEST_F(DemoPlay, TheUnitsDriveToTheHouseAndTheFirefightersPutTheFireOut) {
   PlayUntilTheFireIsOut();
 }
 
-// The success screen shown: at the interface's top level, awake.
 bool SuccessShown() {
-  const UIDialog* succeeded = GuiGetStaticScreen(GuiStatic::kMissionSucceeded);
-  return succeeded != nullptr && succeeded->GetParent() != nullptr && !succeeded->IsSleeping();
+  return Shown(GuiGetStaticScreen(GuiStatic::kMissionSucceeded));
 }
 
 std::string TextOf(UIDialog& screen, const char* id) {
@@ -779,11 +764,6 @@ void PlayOnToTheSuccess(PlayResult* result) {
 
 PlayResult s_result;
 std::vector<std::string> s_halfWay;
-
-// Whether the screen is shown: at the interface's top level, awake.
-bool Shown(const UIElement* screen) {
-  return screen != nullptr && screen->GetParent() != nullptr && !screen->IsSleeping();
-}
 
 // The success screen left as the player leaves it after the last mission:
 // "Continue" (and "Continue" on the award it earned, the first time), then

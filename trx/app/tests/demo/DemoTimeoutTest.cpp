@@ -13,6 +13,7 @@
 #include "baselib/text/BLWString.h"
 #include "baselib/xml/StringTableManager.h"
 #include "ostra71_test/GoldenImage.h"
+#include "platform_test/ReadFile.h"
 #include "Gui/controls/UIStaticText.h"
 #include "Gui/element/UIFindElement.h"
 #include "Gui/screens/GuiManager.h"
@@ -21,7 +22,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,13 +32,6 @@ constexpr const char* kScript = "mods/Demo/Scripts/Game/Mission/demo.script";
 constexpr const char* kLimit = "const int DEMO_TIME_LIMIT_SEC = 15 * 60;";
 constexpr const char* kShortLimit = "const int DEMO_TIME_LIMIT_SEC = 5;";
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 bool Write(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
@@ -48,7 +41,8 @@ bool Write(const std::string& path, const std::string& text) {
 // The script's text with the limit line replaced, and put back at the end.
 class ShortTimeLimit {
  public:
-  explicit ShortTimeLimit(const std::string& path) : m_path(path), m_text(Read(path)) {
+  explicit ShortTimeLimit(const std::string& path)
+      : m_path(path), m_text(test_support::ReadFile(path)) {
     std::string changed = m_text;
     const size_t at = changed.find(kLimit);
     if (at == std::string::npos) return;
@@ -69,9 +63,7 @@ class ShortTimeLimit {
 };
 
 bool FailureShown() {
-  const UIDialog* failed = GuiGetStaticScreen(GuiStatic::kMissionFailed);
-  // Shown is at the interface's top level, awake.
-  return failed != nullptr && failed->GetParent() != nullptr && !failed->IsSleeping();
+  return Shown(GuiGetStaticScreen(GuiStatic::kMissionFailed));
 }
 
 TEST(DemoTimeout, TheTimeLimitRunsOutAndTheFailureScreenSaysTheTimeIsUp) {
