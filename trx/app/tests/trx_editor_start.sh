@@ -59,7 +59,6 @@ exec 3<>"$work/in"
 pid=$!
 
 await 1200 our_window || fail "no window titled Tarvex"
-id=$(window_id)
 echo "set p_showfps 0" >&3
 echo "set p_showtricount 0" >&3
 await 600 grep -qx '>set p_showtricount 0' "$work/out" || fail "the console took no command"
@@ -150,8 +149,18 @@ PY
 sleep 3
 matched=0
 for try in $(seq 20); do
-  "$capture" "$id" "$work/shot.ppm" || fail "the window cannot be captured"
-  if LAST_TRY=$([[ $try == 20 ]] && echo 1) "$python" "$work/compare.py" "$work/shot.ppm" "$golden" >"$work/compare.out" 2>&1; then
+  last=$([[ $try == 20 ]] && echo 1)
+  # The window is looked up again for each picture: the program can have
+  # made it anew since the last, and the old one's id then names no window.
+  if ! id=$(window_id) || ! "$capture" "$id" "$work/shot.ppm" 2>"$work/compare.out"; then
+    if [[ $last == 1 ]]; then
+      cat "$work/compare.out"
+      fail "the window cannot be captured"
+    fi
+    sleep 1
+    continue
+  fi
+  if LAST_TRY=$last "$python" "$work/compare.py" "$work/shot.ppm" "$golden" >"$work/compare.out" 2>&1; then
     matched=1
     break
   fi

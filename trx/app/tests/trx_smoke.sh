@@ -150,7 +150,8 @@ exec 5<>"$work/in4"
 pid=$!
 # The intro videos play before the window takes its name.
 await 1200 our_window || fail "trx -safe shows no window titled Tarvex"
-id=$(window_id)
+# Each picture looks the window up again: an id taken once can name a
+# window the program has since replaced.
 
 # The first screen is the main menu over the whole picture, the cursor in
 # its middle (over "Options"): it matches its reference once the frame-rate and
@@ -158,13 +159,13 @@ id=$(window_id)
 echo "set p_showfps 0" >&5
 echo "set p_showtricount 0" >&5
 [ "${TARVEX_UPDATE_GOLDEN:-}" = 1 ] && sleep 5
-menu_shown() { window_matches "$id" "$golden/smoke_mainmenu_800.png" >"$work/menu"; }
+menu_shown() { window_matches "$(window_id)" "$golden/smoke_mainmenu_800.png" >"$work/menu"; }
 await 100 menu_shown || fail "trx -safe does not show the main menu ($(cat "$work/menu" 2>/dev/null))"
 
 # The white pixels of the build stamp's place, 5..200 x (height - 32)..(height
 # - 8) of the window: the stamp is drawn at (7, r_yres - 20) in a window of
 # r_yres (600) lines.
-stamp_pixels() { window_pixels "$id" 5 568 200 592; }
+stamp_pixels() { window_pixels "$(window_id)" 5 568 200 592; }
 stamp_shown() { [ "$(stamp_pixels)" -gt 20 ]; }
 
 before=$(stamp_pixels) || fail "the window of trx -safe cannot be captured"
